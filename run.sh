@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds a release build and starts the viewer with an optional result file.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/setup-deps.sh
+
+BUILD_DIR=${ORV_RELEASE_BUILD_DIR:-build/release}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)"
+
+VIEWER="$BUILD_DIR/Viewer/OrvViewer"
+if [ -x "$VIEWER" ]; then
+  exec "$VIEWER" "$@"
+fi
+echo "The viewer application is not built yet. What can run so far:"
+echo "  ./test.sh                          all library tests (GL under Xvfb)"
+echo "  $BUILD_DIR/OrvViz/*/*Bench          speed benchmarks of the libraries"
+ls "$BUILD_DIR"/OrvViz/*/*Bench 2>/dev/null | sed 's/^/    /' || true

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the project with its tests (AddressSanitizer and UndefinedBehaviorSanitizer on by default;
+# ORV_SANITIZE=0 turns them off) and runs every test under Xvfb with software OpenGL.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/setup-deps.sh
+
+SANITIZE=${ORV_SANITIZE:-1}
+BUILD_DIR=${ORV_TEST_BUILD_DIR:-build/test}
+JOBS=${ORV_JOBS:-$(nproc)}
+SAN_FLAG=OFF
+[ "$SANITIZE" = "1" ] && SAN_FLAG=ON
+
+cmake -S . -B "$BUILD_DIR" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+  -DORV_SANITIZE=$SAN_FLAG -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+export LIBGL_ALWAYS_SOFTWARE=1
+export QT_QPA_PLATFORM=xcb
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+
+# Xvfb for the GL and widget tests; ctest's summary is the last thing printed.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
