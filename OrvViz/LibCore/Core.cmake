@@ -1,0 +1,25 @@
+# Foundation core: objects and references, assertions, strings, arrays, system functions, logging.
+list(APPEND LIB_SOURCES
+  zrfAssert.cpp
+  zrfCharArray.cpp
+  zrfCodeLocation.cpp
+  zrfLogCaptureScope.cpp
+  zrfLogDestinationCapture.cpp
+  zrfLogDestinationConsole.cpp
+  zrfLogDestinationFile.cpp
+  zrfLogEvent.cpp
+  zrfLogger.cpp
+  zrfLogManager.cpp
+  zrfMutex.cpp
+  zrfObject.cpp
+  zrfString.cpp
+  zrfSystem.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/zrfArrayTest.cpp
+  Tests/zrfAssertTest.cpp
+  Tests/zrfLoggerTest.cpp
+  Tests/zrfObjectTest.cpp
+  Tests/zrfStringTest.cpp
+  Tests/zrfSystemTest.cpp
+)

@@ -1,0 +1,66 @@
+#include "LibCore/zrfFrustum.h"
+
+#include "LibCore/zrfAssert.h"
+
+namespace zrf {
+
+Frustum::Frustum() {}
+
+Frustum::Frustum(const Frustum& other) : Object(), m_planes(other.m_planes) {}
+
+Frustum& Frustum::operator=(const Frustum& other)
+{
+    m_planes = other.m_planes;
+    return *this;
+}
+
+Frustum::~Frustum() {}
+
+bool Frustum::operator==(const Frustum& other) const
+{
+    return m_planes == other.m_planes;
+}
+
+void Frustum::setPlane(Side side, const Plane& plane)
+{
+    ZRF_ASSERT_RETURN(side < COUNT);
+    ZRF_ASSERT_RETURN(plane.isValid());
+    m_planes[side] = plane;
+}
+
+Plane Frustum::plane(Side side) const
+{
+    const auto it = m_planes.find(side);
+    return it != m_planes.end() ? it->second : Plane();
+}
+
+void Frustum::transform(const Mat4d& matrix)
+{
+    for (auto& entry : m_planes) entry.second.transform(matrix);
+}
+
+bool Frustum::isOutside(const Vec3d& point) const
+{
+    ZRF_ASSERT(m_planes.size() == 6);
+    for (const auto& entry : m_planes) {
+        if (entry.second.distanceSquared(point) < 0.0) return true;
+    }
+    return false;
+}
+
+bool Frustum::isOutside(const BoundingBox& box) const
+{
+    ZRF_ASSERT(m_planes.size() == 6);
+    const Vec3d& min = box.min();
+    const Vec3d& max = box.max();
+    for (const auto& entry : m_planes) {
+        const Plane& plane = entry.second;
+        // The corner furthest along the normal; when even that is behind, the whole box is.
+        const Vec3d corner(plane.A() > 0.0 ? max.x() : min.x(), plane.B() > 0.0 ? max.y() : min.y(),
+                           plane.C() > 0.0 ? max.z() : min.z());
+        if (plane.distanceSquared(corner) < 0.0) return true;
+    }
+    return false;
+}
+
+} // namespace zrf

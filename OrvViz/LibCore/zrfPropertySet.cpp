@@ -1,0 +1,85 @@
+#include "LibCore/zrfPropertySet.h"
+
+namespace zrf {
+
+PropertySet::PropertySet(const String& classType)
+    : m_classType(classType)
+{
+}
+
+PropertySet::PropertySet(const PropertySet& other)
+    : Object(),
+      m_classType(other.m_classType),
+      m_values(other.m_values)
+{
+}
+
+PropertySet& PropertySet::operator=(const PropertySet& other)
+{
+    if (this == &other) return *this;
+    m_classType = other.m_classType;
+    m_values = other.m_values;
+    return *this;
+}
+
+PropertySet::~PropertySet() = default;
+
+bool PropertySet::operator==(const PropertySet& other) const
+{
+    if (m_classType != other.m_classType) return false;
+    if (m_values.size() != other.m_values.size()) return false;
+
+    auto a = m_values.begin();
+    auto b = other.m_values.begin();
+    for (; a != m_values.end(); ++a, ++b)
+    {
+        if (a->first != b->first) return false;
+        if (!(a->second == b->second)) return false;
+    }
+    return true;
+}
+
+String PropertySet::classType() const
+{
+    return m_classType;
+}
+
+bool PropertySet::isEmpty() const
+{
+    return m_values.empty();
+}
+
+Variant PropertySet::value(const String& key) const
+{
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return Variant();
+    return it->second;
+}
+
+bool PropertySet::contains(const String& key) const
+{
+    return m_values.find(key) != m_values.end();
+}
+
+void PropertySet::setValue(const String& key, const Variant& value)
+{
+    m_values[key] = value;
+}
+
+std::vector<String> PropertySet::allKeys() const
+{
+    std::vector<String> keys;
+    keys.reserve(m_values.size());
+    for (const auto& pair : m_values) keys.push_back(pair.first);
+    return keys;
+}
+
+std::vector<Variant> PropertySet::allValues() const
+{
+    std::vector<Variant> values;
+    values.reserve(m_values.size());
+    for (const auto& pair : m_values) values.push_back(pair.second);
+    return values;
+}
+
+} // namespace zrf

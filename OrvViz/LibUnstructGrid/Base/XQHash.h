@@ -1,0 +1,79 @@
+#pragma once
+
+#include <vector>
+
+class XQIntArray;
+
+/// One entry of a bucket chain of XQHash.
+struct XQHashElement
+{
+    /// Value 0, no successor.
+    XQHashElement() : value(0), next(nullptr) {}
+
+    /// The stored value.
+    int value;
+    /// The next element of the same bucket (inserted earlier); null at the end.
+    XQHashElement* next;
+};
+
+/// Chained integer hash whose bucket index the caller computes: values that may match each other are put
+/// into the same bucket and compared bucket by bucket. Elements come from blocks of 10000 in insertion
+/// order; a bucket's chain lists its values from the most recently inserted to the first.
+class XQHash
+{
+public:
+    /// No buckets, no blocks.
+    XQHash();
+    /// Frees every block and the bucket heads.
+    ~XQHash();
+    XQHash(XQHash const&) = delete;
+    XQHash& operator=(XQHash const&) = delete;
+
+    /// Frees everything and sets the counts to 0.
+    void Clean();
+    /// Forgets all values, allocates buckets empty chains (none for buckets <= 0) and pre-allocates room
+    /// for expected values (none for expected <= 0). More values than expected may still be inserted.
+    void Init(int expected, int buckets);
+    /// Puts value at the head of the bucket's chain. A bucket outside 0..buckets-1 is an assertion failure
+    /// and the value is dropped.
+    void Insert(int bucket, int value);
+    /// Empties values and appends the bucket's values in chain order; false for a null array.
+    bool GetBucketValues(int bucket, XQIntArray* values) const;
+
+    /// First (most recent) element of a bucket, or null for an empty or invalid bucket.
+    XQHashElement const* GetBucket(int bucket) const
+    {
+        return bucket >= 0 && bucket < m_numBuckets ? m_buckets[bucket] : nullptr;
+    }
+    /// Number of buckets given to Init.
+    int GetNumBuckets() const { return m_numBuckets; }
+    /// Number of values inserted since Init.
+    int GetNumElements() const { return m_numElements; }
+    /// Number of values announced to Init.
+    int GetNumExpected() const { return m_numExpected; }
+    /// Number of element blocks allocated.
+    int GetNumBlocks() const { return static_cast<int>(m_blocks.size()); }
+    /// Number of elements of a block, or 0 for an invalid block.
+    int GetBlockSize(int block) const;
+
+private:
+    struct Block
+    {
+        XQHashElement* elements;
+        int size;
+    };
+
+    // Appends a zero-filled block of size elements.
+    void AddBlock(int size);
+
+    // Chain heads, one per bucket.
+    XQHashElement** m_buckets;
+    std::vector<Block> m_blocks;
+    int m_blockSize;
+    int m_numElements;
+    int m_numBuckets;
+    int m_numExpected;
+    // Block and slot that receive the next value.
+    int m_currentBlock;
+    int m_currentSlot;
+};

@@ -1,0 +1,3 @@
+#include "LibUnstructGrid/Fem/XQElementExpansion.h"
+
+XQElementExpansion::~XQElementExpansion() = default;

@@ -1,0 +1,3 @@
+#include "LibUnstructGrid/Fem/XQPickItem.h"
+
+XQPickItem::~XQPickItem() = default;

@@ -1,0 +1,950 @@
+#include "LibUnstructGrid/Xqf/XQFBlock.h"
+
+#include "LibCore/zrfLogManager.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFTextScan.h"
+
+#include <cfloat>
+#include <cstring>
+
+namespace
+{
+
+// Text lines of the item readers may be shorter than the items asked for; the end of the file then
+// reads as empty lines. Beyond this many items past the end of the file a count is refused.
+constexpr int64_t TEXT_ITEM_SLACK = 4096;
+
+template <bool Swap>
+inline uint32_t Load32(unsigned char const* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (Swap)
+    {
+        v = __builtin_bswap32(v);
+    }
+    return v;
+}
+
+template <bool Swap>
+inline int LoadInt(unsigned char const* p)
+{
+    return static_cast<int>(Load32<Swap>(p));
+}
+
+template <bool Swap>
+inline float LoadFloat(unsigned char const* p)
+{
+    uint32_t const bits = Load32<Swap>(p);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+// Decodes n items of [ID] nc int32 from a view.
+template <bool Swap>
+void DecodeInts(unsigned char const* p, int n, int nc, int* values, int* ids)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        if (ids)
+        {
+            ids[i] = LoadInt<Swap>(p);
+            p += 4;
+        }
+        int* out = values + static_cast<int64_t>(i) * nc;
+        for (int k = 0; k < nc; ++k)
+        {
+            out[k] = LoadInt<Swap>(p);
+            p += 4;
+        }
+    }
+}
+
+// Decodes n items of [ID] nc float32 from a view.
+template <bool Swap>
+void DecodeFloats(unsigned char const* p, int n, int nc, float* values, int* ids)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        if (ids)
+        {
+            ids[i] = LoadInt<Swap>(p);
+            p += 4;
+        }
+        float* out = values + static_cast<int64_t>(i) * nc;
+        for (int k = 0; k < nc; ++k)
+        {
+            out[k] = LoadFloat<Swap>(p);
+            p += 4;
+        }
+    }
+}
+
+// Decodes n items of [ID] 3 float32 [extra float32 or 3 more float32] from a view.
+template <bool Swap>
+void DecodeVectors(unsigned char const* p, int n, int* ids, XQVector* first, float* scalar, XQVector* second)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        if (ids)
+        {
+            ids[i] = LoadInt<Swap>(p);
+            p += 4;
+        }
+        first[i].Set(LoadFloat<Swap>(p), LoadFloat<Swap>(p + 4), LoadFloat<Swap>(p + 8));
+        p += 12;
+        if (scalar)
+        {
+            scalar[i] = LoadFloat<Swap>(p);
+            p += 4;
+        }
+        if (second)
+        {
+            second[i].Set(LoadFloat<Swap>(p), LoadFloat<Swap>(p + 4), LoadFloat<Swap>(p + 8));
+            p += 12;
+        }
+    }
+}
+
+// Reads up to count floats the way "%f %f ..." does; returns how many were read.
+int ScanFloats(wchar_t const* text, float* values, int count)
+{
+    for (int k = 0; k < count; ++k)
+    {
+        if (!XQFScanFloat(text, &values[k]))
+        {
+            return k;
+        }
+    }
+    return count;
+}
+
+// Reads up to count integers the way "%d %d ..." does; returns how many were read.
+int ScanInts(wchar_t const* text, int* values, int count)
+{
+    for (int k = 0; k < count; ++k)
+    {
+        if (!XQFScanInt(text, &values[k]))
+        {
+            return k;
+        }
+    }
+    return count;
+}
+
+// Makes room for exactly n items (count n) unless the array already has room for them. Fresh storage is
+// filled with the fill value when asked (text reads, which may leave values unset).
+template <class Array, class T>
+void SizeArray(Array* array, int64_t n, bool fill, T const& value)
+{
+    int const count = static_cast<int>(n);
+    if (array->GetNumAllocated() < count)
+    {
+        array->Alloc(count, -1, true);
+        if (fill)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                (*array)[i] = value;
+            }
+        }
+    }
+    else
+    {
+        array->SetNumItems(count);
+    }
+}
+
+// Parses one word of an integer list: an integer, or a range "first-last".
+void ParseListWord(wchar_t const* begin, wchar_t const* end, int64_t* first, int64_t* last)
+{
+    wchar_t const* dash = begin;
+    while (dash < end && *dash != L'-')
+    {
+        ++dash;
+    }
+    if (dash == end)
+    {
+        *first = *last = XQFWordToInt(begin, end, 0);
+        return;
+    }
+    *first = dash > begin ? XQFWordToInt(begin, dash, 0) : 0;
+    *last = dash + 1 < end ? XQFWordToInt(dash + 1, end, 0) : 0;
+}
+
+} // namespace
+
+XQFBlock::XQFBlock(XQFParser* parser, int id)
+    : m_id(id)
+    , m_parsed(false)
+    , m_read(false)
+    , m_type(XQF_UNKNOWN)
+    , m_parser(parser)
+    , m_blockStart()
+    , m_hasBlockStart(false)
+    , m_dataSectionSize(-1)
+    , m_refCount(0)
+    , m_subType(-1)
+    , m_logger(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqf"))
+{
+}
+
+XQFBlock::~XQFBlock() = default;
+
+XQString XQFBlock::GetBlockInfo()
+{
+    return XQString::MakeFormWide(L"%ls - ID: %d", ~GetToken(), m_id);
+}
+
+bool XQFBlock::VerifyBlock()
+{
+    return true;
+}
+
+XQString XQFBlock::GetToken() const
+{
+    return GetBlockToken(m_type);
+}
+
+XQString XQFBlock::GetFileToken() const
+{
+    return GetBlockToken(static_cast<XQFBlockType>(m_subType >= 0 ? m_subType : static_cast<int>(m_type)));
+}
+
+int XQFBlock::Release()
+{
+    int const count = --m_refCount;
+    if (count <= 0)
+    {
+        delete this;
+        return 0;
+    }
+    return count;
+}
+
+bool XQFBlock::IsAscii() const
+{
+    return !m_parser || m_parser->IsAsciiFile();
+}
+
+bool XQFBlock::SetBlockStart()
+{
+    if (!m_parser || !m_parser->GetCurrentFilePos(&m_blockStart))
+    {
+        return false;
+    }
+    m_hasBlockStart = true;
+    return true;
+}
+
+bool XQFBlock::GotoBlockStart()
+{
+    return m_parser && m_hasBlockStart && m_parser->GotoFilePos(m_blockStart) == 0;
+}
+
+bool XQFBlock::SkipHeader()
+{
+    if (!m_parser)
+    {
+        return false;
+    }
+    if (IsAscii())
+    {
+        XQString line;
+        for (;;)
+        {
+            if (!m_parser->ReadLine(&line) || line.IsEmpty())
+            {
+                return false;
+            }
+            if ((~line)[0] != L'%')
+            {
+                m_parser->SetPendingLine();
+                return true;
+            }
+        }
+    }
+    int headerSize = 0;
+    int dataSize = 0;
+    if (!m_parser->ReadOneInt(&headerSize) || !m_parser->ReadOneInt(&dataSize))
+    {
+        return false;
+    }
+    if (headerSize < 8 || headerSize > XQF_MAX_HEADER_SIZE)
+    {
+        return Error("Illegal header size found.", ZRF_CODE_LOCATION);
+    }
+    return m_parser->SeekForward(headerSize - 8);
+}
+
+bool XQFBlock::SkipDataSection(int size)
+{
+    if (!m_parser || IsAscii())
+    {
+        return false;
+    }
+    if (size < 0 || size > m_parser->GetRemainingReadBytes())
+    {
+        return Error("Illegal data section size found.", ZRF_CODE_LOCATION);
+    }
+    int marker = 0;
+    if (!m_parser->SeekForward(size) || !m_parser->ReadOneInt(&marker) || !m_parser->IsEndOfBlock(marker))
+    {
+        return Error("End of block marker not found at expected position.", ZRF_CODE_LOCATION);
+    }
+    m_dataSectionSize = size;
+    return true;
+}
+
+bool XQFBlock::ValidateHeaderSize(int size, int minimum)
+{
+    if (size < minimum || size > XQF_MAX_HEADER_SIZE || size < 8)
+    {
+        return Error("Illegal header size found.", ZRF_CODE_LOCATION);
+    }
+    return true;
+}
+
+bool XQFBlock::SkipRestOfHeader(int headerSize)
+{
+    int const rest = headerSize - m_parser->GetBytesRead();
+    return rest <= 0 || m_parser->SeekForward(rest);
+}
+
+bool XQFBlock::Error(zrf::String const& message, zrf::CodeLocation const& location) const
+{
+    zrf::Logger* logger = m_logger.p();
+    if (logger && logger->level() >= zrf::Logger::LEVEL_ERROR)
+    {
+        // Built by concatenation: the message may hold text from the file, which must not be read as
+        // placeholders.
+        zrf::String text = message;
+        text += zrf::String("\nBlock Type: ");
+        text += zrf::String(GetToken());
+        text += zrf::String(". ID: ");
+        text += zrf::String(m_id);
+        logger->error(text, location);
+    }
+    return false;
+}
+
+bool XQFBlock::Clone(XQFBlock const* other)
+{
+    if (!other || !other->m_hasBlockStart || !m_parser)
+    {
+        return false;
+    }
+    m_blockStart = other->m_blockStart;
+    m_hasBlockStart = true;
+    m_parsed = false;
+    m_read = false;
+    if (!GotoBlockStart())
+    {
+        return false;
+    }
+    return ParseBlock();
+}
+
+bool XQFBlock::WriteHeader()
+{
+    if (!m_parser)
+    {
+        return false;
+    }
+    if (IsAscii())
+    {
+        return m_parser->WriteLineForm(L"%ls %d", ~GetToken(), m_id);
+    }
+    return m_parser->Write(XQFBlockTypeToBinaryBlockTypeID(m_type)) && m_parser->Write(m_id);
+}
+
+bool XQFBlock::WriteEOB()
+{
+    if (!m_parser)
+    {
+        return false;
+    }
+    if (IsAscii())
+    {
+        return m_parser->WriteLine(XQString(L""));
+    }
+    return m_parser->WriteEOB();
+}
+
+int XQFBlock::GetID(XQString const& line)
+{
+    wchar_t const* text = ~line;
+    wchar_t const* hash = std::wcschr(text, L'#');
+    if (!hash)
+    {
+        return 0;
+    }
+    wchar_t const* p = hash + 1;
+    int value = 0;
+    return XQFScanInt(p, &value) ? value : 0;
+}
+
+XQString XQFBlock::GetString(XQString const& line)
+{
+    wchar_t const* text = ~line;
+    wchar_t const* open = std::wcschr(text, L'"');
+    if (!open)
+    {
+        return XQString(L"");
+    }
+    wchar_t const* close = std::wcschr(open + 1, L'"');
+    if (!close)
+    {
+        return XQString(L"");
+    }
+    XQString result;
+    result.Assign(open + 1, static_cast<int>(close - open - 1));
+    return result;
+}
+
+int XQFBlock::GetNumCommaSeparatedValues(XQString const& line)
+{
+    wchar_t const* text = ~line;
+    wchar_t const* begin = nullptr;
+    wchar_t const* end = nullptr;
+    int64_t count = 0;
+    while (XQFNextWord(text, &begin, &end))
+    {
+        int64_t first = 0;
+        int64_t last = 0;
+        ParseListWord(begin, end, &first, &last);
+        if (last >= first)
+        {
+            count += last - first + 1;
+        }
+        if (count > INT_MAX)
+        {
+            return INT_MAX;
+        }
+    }
+    return static_cast<int>(count);
+}
+
+bool XQFBlock::ReadCommaSeparatedData(XQIntArray* values, int maxCount)
+{
+    if (!values || !m_parser)
+    {
+        return false;
+    }
+    XQString line;
+    for (;;)
+    {
+        if (!m_parser->ReadLine(&line))
+        {
+            return false;
+        }
+        wchar_t const* text = ~line;
+        if (text[0] == L'\0')
+        {
+            return true;
+        }
+        if (text[0] == L'*' || text[0] == L'%')
+        {
+            m_parser->SetPendingLine();
+            return true;
+        }
+        wchar_t const* begin = nullptr;
+        wchar_t const* end = nullptr;
+        while (XQFNextWord(text, &begin, &end))
+        {
+            int64_t first = 0;
+            int64_t last = 0;
+            ParseListWord(begin, end, &first, &last);
+            if (last < first)
+            {
+                continue;
+            }
+            // A range is capped by what the caller can expect before anything is stored.
+            if (static_cast<int64_t>(values->GetNumItems()) + (last - first + 1) > maxCount)
+            {
+                return Error("ReadCommaSeparatedData: Internal error. To many values found.", ZRF_CODE_LOCATION);
+            }
+            int const needed = values->GetNumItems() + static_cast<int>(last - first + 1);
+            if (needed > values->GetNumAllocated())
+            {
+                int64_t grown = static_cast<int64_t>(values->GetNumAllocated()) * 2;
+                values->Realloc(static_cast<int>(grown > needed ? (grown > maxCount ? maxCount : grown) : needed), -1, false);
+            }
+            for (int64_t v = first; v <= last; ++v)
+            {
+                values->Add(static_cast<int>(v));
+            }
+        }
+    }
+}
+
+bool XQFBlock::ReadCommaSeparatedData(int* values, int count)
+{
+    if (!values || count < 0)
+    {
+        return false;
+    }
+    XQIntArray read;
+    // One value more than asked is enough to tell that there are too many.
+    int const cap = count < XQF_MAX_LIST_VALUES ? count + 1 : XQF_MAX_LIST_VALUES;
+    if (!ReadCommaSeparatedData(&read, cap))
+    {
+        return false;
+    }
+    if (read.GetNumItems() != count)
+    {
+        return Error("ReadCommaSeparatedData: Internal error. To many values found.", ZRF_CODE_LOCATION);
+    }
+    if (count > 0)
+    {
+        std::memcpy(values, read.GetData(), sizeof(int) * static_cast<size_t>(count));
+    }
+    return true;
+}
+
+bool XQFBlock::WriteCommaSeparatedData(XQIntArray const& values)
+{
+    if (!m_parser)
+    {
+        return false;
+    }
+    int const n = values.GetNumItems();
+    XQString line;
+    for (int i = 0; i < n; ++i)
+    {
+        line += XQString(values[i]);
+        if (i + 1 < n)
+        {
+            line += L", ";
+        }
+        if (i % 10 == 8 || i + 1 == n)
+        {
+            if (!m_parser->WriteLine(line))
+            {
+                return false;
+            }
+            line = L"";
+        }
+    }
+    return true;
+}
+
+bool XQFBlock::CheckItemCount(int64_t n, int64_t bytesPerItem, char const* message) const
+{
+    int64_t const available = m_parser ? m_parser->GetRemainingReadBytes() : 0;
+    bool fits = n >= 0;
+    if (fits)
+    {
+        if (IsAscii())
+        {
+            // Text items are lines of at least one byte; missing lines at the very end read as empty.
+            fits = n <= available + TEXT_ITEM_SLACK;
+        }
+        else
+        {
+            fits = bytesPerItem <= 0 || n <= available / bytesPerItem;
+        }
+    }
+    if (!fits)
+    {
+        return Error(message, ZRF_CODE_LOCATION);
+    }
+    return true;
+}
+
+bool XQFBlock::CheckReadArguments(int n, int nc, bool ncMayBeZero, char const* zeroMessage) const
+{
+    if (!m_parsed)
+    {
+        return Error("Block not parsed", ZRF_CODE_LOCATION);
+    }
+    if (n == 0 || (nc == 0 && !ncMayBeZero))
+    {
+        return Error(zeroMessage, ZRF_CODE_LOCATION);
+    }
+    if (n < 0 || nc < 0 || !m_parser)
+    {
+        return Error("Illegal item count.", ZRF_CODE_LOCATION);
+    }
+    return true;
+}
+
+bool XQFBlock::ReadData(XQFloatArray* values, int nc, int n, XQIntArray* ids)
+{
+    if (!values || !CheckReadArguments(n, nc, false, "No nodes in block. Cannot read block"))
+    {
+        return false;
+    }
+    int64_t const itemBytes = 4 * (static_cast<int64_t>(nc) + (ids ? 1 : 0));
+    if (!CheckItemCount(n, itemBytes, "Item count exceeds the data of the block.") ||
+        static_cast<int64_t>(n) * nc > INT_MAX)
+    {
+        return false;
+    }
+    bool const text = IsAscii();
+    SizeArray(values, static_cast<int64_t>(n) * nc, text, FLT_MAX);
+    if (ids)
+    {
+        SizeArray(ids, n, text, -1);
+    }
+    float* out = values->GetData();
+    int* idOut = ids ? ids->GetData() : nullptr;
+    if (!IsAscii())
+    {
+        unsigned char const* view = m_parser->ReadView(itemBytes * n);
+        if (!view)
+        {
+            return false;
+        }
+        m_parser->IsSwapped() ? DecodeFloats<true>(view, n, nc, out, idOut) : DecodeFloats<false>(view, n, nc, out, idOut);
+        return true;
+    }
+    XQString line;
+    for (int i = 0; i < n; ++i)
+    {
+        if (!m_parser->ReadLine(&line))
+        {
+            return false;
+        }
+        float* item = out + static_cast<int64_t>(i) * nc;
+        wchar_t const* text = ~line;
+        if (nc <= 3)
+        {
+            item[0] = FLT_MAX;
+            if (idOut)
+            {
+                idOut[i] = -1;
+                if (!XQFScanInt(text, &idOut[i]))
+                {
+                    continue;
+                }
+            }
+            ScanFloats(text, item, nc);
+            continue;
+        }
+        wchar_t const* begin = nullptr;
+        wchar_t const* end = nullptr;
+        if (idOut)
+        {
+            idOut[i] = XQFNextWord(text, &begin, &end) ? XQFWordToInt(begin, end, -1) : -1;
+        }
+        for (int k = 0; k < nc; ++k)
+        {
+            item[k] = XQFNextWord(text, &begin, &end) ? XQFWordToFloat(begin, end, FLT_MAX) : FLT_MAX;
+        }
+    }
+    return true;
+}
+
+bool XQFBlock::ReadData(XQIntArray* values, int nc, int n, XQIntArray* ids)
+{
+    if (!values || !CheckReadArguments(n, nc, false, "No values in block. Cannot read block"))
+    {
+        return false;
+    }
+    int64_t const itemBytes = 4 * (static_cast<int64_t>(nc) + (ids ? 1 : 0));
+    if (!CheckItemCount(n, itemBytes, "Item count exceeds the data of the block.") ||
+        static_cast<int64_t>(n) * nc > INT_MAX)
+    {
+        return false;
+    }
+    SizeArray(values, static_cast<int64_t>(n) * nc, false, 0);
+    if (ids)
+    {
+        SizeArray(ids, n, false, 0);
+    }
+    return ReadData(values->GetData(), nc, n, ids ? ids->GetData() : nullptr);
+}
+
+bool XQFBlock::ReadData(XQIntArray* values, int n)
+{
+    return ReadData(values, 1, n, nullptr);
+}
+
+bool XQFBlock::ReadData(int* values, int nc, int n, int* ids)
+{
+    if ((!values && nc > 0) || !CheckReadArguments(n, nc, ids != nullptr, "No nodes in block. Cannot read block"))
+    {
+        return false;
+    }
+    int64_t const itemBytes = 4 * (static_cast<int64_t>(nc) + (ids ? 1 : 0));
+    if (!CheckItemCount(n, itemBytes, "Item count exceeds the data of the block."))
+    {
+        return false;
+    }
+    if (!IsAscii())
+    {
+        unsigned char const* view = m_parser->ReadView(itemBytes * n);
+        if (!view)
+        {
+            return false;
+        }
+        m_parser->IsSwapped() ? DecodeInts<true>(view, n, nc, values, ids) : DecodeInts<false>(view, n, nc, values, ids);
+        return true;
+    }
+    XQString line;
+    for (int i = 0; i < n; ++i)
+    {
+        if (!m_parser->ReadLine(&line))
+        {
+            return false;
+        }
+        int* item = values ? values + static_cast<int64_t>(i) * nc : nullptr;
+        wchar_t const* text = ~line;
+        if (nc <= 8)
+        {
+            // Numbers the line does not give are 0, so that a short line never leaves stale values.
+            int scanned[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+            int const wanted = nc + (ids ? 1 : 0);
+            ScanInts(text, scanned, wanted);
+            int k0 = 0;
+            if (ids)
+            {
+                ids[i] = scanned[0];
+                k0 = 1;
+            }
+            for (int k = 0; k < nc; ++k)
+            {
+                item[k] = scanned[k0 + k];
+            }
+            continue;
+        }
+        wchar_t const* begin = nullptr;
+        wchar_t const* end = nullptr;
+        if (ids)
+        {
+            ids[i] = XQFNextWord(text, &begin, &end) ? XQFWordToInt(begin, end, 0) : 0;
+        }
+        for (int k = 0; k < nc; ++k)
+        {
+            item[k] = XQFNextWord(text, &begin, &end) ? XQFWordToInt(begin, end, 0) : 0;
+        }
+    }
+    return true;
+}
+
+bool XQFBlock::ReadData(float* values, int nc, int n, int* ids)
+{
+    if (!values || !CheckReadArguments(n, nc, false, "No nodes in block. Cannot read block"))
+    {
+        return false;
+    }
+    int64_t const itemBytes = 4 * (static_cast<int64_t>(nc) + (ids ? 1 : 0));
+    if (!CheckItemCount(n, itemBytes, "Item count exceeds the data of the block."))
+    {
+        return false;
+    }
+    if (!IsAscii())
+    {
+        unsigned char const* view = m_parser->ReadView(itemBytes * n);
+        if (!view)
+        {
+            return false;
+        }
+        m_parser->IsSwapped() ? DecodeFloats<true>(view, n, nc, values, ids) : DecodeFloats<false>(view, n, nc, values, ids);
+        return true;
+    }
+    XQString line;
+    for (int i = 0; i < n; ++i)
+    {
+        if (!m_parser->ReadLine(&line))
+        {
+            return false;
+        }
+        float* item = values + static_cast<int64_t>(i) * nc;
+        wchar_t const* text = ~line;
+        wchar_t const* begin = nullptr;
+        wchar_t const* end = nullptr;
+        if (nc <= 3)
+        {
+            float scanned[3] = {0.0f, 0.0f, 0.0f};
+            if (ids)
+            {
+                ids[i] = 0;
+                if (!XQFScanInt(text, &ids[i]))
+                {
+                    ids[i] = 0;
+                }
+                else
+                {
+                    ScanFloats(text, scanned, nc);
+                }
+            }
+            else
+            {
+                ScanFloats(text, scanned, nc);
+            }
+            for (int k = 0; k < nc; ++k)
+            {
+                item[k] = scanned[k];
+            }
+            continue;
+        }
+        if (ids)
+        {
+            ids[i] = XQFNextWord(text, &begin, &end) ? XQFWordToInt(begin, end, 0) : 0;
+        }
+        for (int k = 0; k < nc; ++k)
+        {
+            item[k] = XQFNextWord(text, &begin, &end) ? XQFWordToFloat(begin, end, 0.0f) : 0.0f;
+        }
+    }
+    return true;
+}
+
+namespace
+{
+
+// Reads the text form of one vector item: [ID] x y z [further numbers]; components the line does not give
+// repeat the previous item's (kept in previous).
+void ScanVectorLine(wchar_t const* text, int* id, float* previous, int count)
+{
+    if (id)
+    {
+        if (!XQFScanInt(text, id))
+        {
+            return;
+        }
+    }
+    ScanFloats(text, previous, count);
+}
+
+} // namespace
+
+bool XQFBlock::ReadData(XQVectorArray* values, int n, XQIntArray* ids)
+{
+    if (!values || !CheckReadArguments(n, 3, false, "No nodes in block. Cannot read block"))
+    {
+        return false;
+    }
+    int64_t const itemBytes = ids ? 16 : 12;
+    if (!CheckItemCount(n, itemBytes, "Item count exceeds the data of the block."))
+    {
+        return false;
+    }
+    SizeArray(values, n, false, XQVector());
+    if (ids)
+    {
+        SizeArray(ids, n, false, 0);
+    }
+    XQVector* out = values->GetData();
+    int* idOut = ids ? ids->GetData() : nullptr;
+    if (!IsAscii())
+    {
+        unsigned char const* view = m_parser->ReadView(itemBytes * n);
+        if (!view)
+        {
+            return false;
+        }
+        m_parser->IsSwapped() ? DecodeVectors<true>(view, n, idOut, out, nullptr, nullptr)
+                              : DecodeVectors<false>(view, n, idOut, out, nullptr, nullptr);
+        return true;
+    }
+    XQString line;
+    float previous[3] = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < n; ++i)
+    {
+        if (!m_parser->ReadLine(&line))
+        {
+            return false;
+        }
+        if (idOut)
+        {
+            idOut[i] = -1;
+        }
+        ScanVectorLine(~line, idOut ? &idOut[i] : nullptr, previous, 3);
+        out[i].Set(previous[0], previous[1], previous[2]);
+    }
+    return true;
+}
+
+bool XQFBlock::Read1DData(int* ids, XQVector* positions, float* values, int n)
+{
+    if (!positions || !values || !CheckReadArguments(n, 4, false, "No nodes in block. Cannot read block"))
+    {
+        return false;
+    }
+    int64_t const itemBytes = ids ? 20 : 16;
+    if (!CheckItemCount(n, itemBytes, "Item count exceeds the data of the block."))
+    {
+        return false;
+    }
+    if (!IsAscii())
+    {
+        unsigned char const* view = m_parser->ReadView(itemBytes * n);
+        if (!view)
+        {
+            return false;
+        }
+        m_parser->IsSwapped() ? DecodeVectors<true>(view, n, ids, positions, values, nullptr)
+                              : DecodeVectors<false>(view, n, ids, positions, values, nullptr);
+        return true;
+    }
+    XQString line;
+    float previous[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < n; ++i)
+    {
+        if (!m_parser->ReadLine(&line))
+        {
+            return false;
+        }
+        if (ids)
+        {
+            ids[i] = -1;
+        }
+        ScanVectorLine(~line, ids ? &ids[i] : nullptr, previous, 4);
+        positions[i].Set(previous[0], previous[1], previous[2]);
+        values[i] = previous[3];
+    }
+    return true;
+}
+
+bool XQFBlock::Read3DData(int* ids, XQVector* first, XQVector* second, int n)
+{
+    if (!first || !CheckReadArguments(n, 3, false, "No nodes in block. Cannot read block"))
+    {
+        return false;
+    }
+    int64_t const itemBytes = (ids ? 4 : 0) + (second ? 24 : 12);
+    if (!CheckItemCount(n, itemBytes, "Item count exceeds the data of the block."))
+    {
+        return false;
+    }
+    if (!IsAscii())
+    {
+        unsigned char const* view = m_parser->ReadView(itemBytes * n);
+        if (!view)
+        {
+            return false;
+        }
+        m_parser->IsSwapped() ? DecodeVectors<true>(view, n, ids, first, nullptr, second)
+                              : DecodeVectors<false>(view, n, ids, first, nullptr, second);
+        return true;
+    }
+    XQString line;
+    float previous[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    int const count = second ? 6 : 3;
+    for (int i = 0; i < n; ++i)
+    {
+        if (!m_parser->ReadLine(&line))
+        {
+            return false;
+        }
+        if (ids)
+        {
+            ids[i] = -1;
+        }
+        ScanVectorLine(~line, ids ? &ids[i] : nullptr, previous, count);
+        first[i].Set(previous[0], previous[1], previous[2]);
+        if (second)
+        {
+            second[i].Set(previous[3], previous[4], previous[5]);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,1016 @@
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+
+#include "LibUnstructGrid/Base/XQUtils.h"
+#include "LibUnstructGrid/Fem/XQFEMElement.h"
+#include "LibUnstructGrid/Xqf/XQFBinaryCodes.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFTextScan.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+constexpr int HEADER_SIZE = 124;
+constexpr int MIN_HEADER_SIZE = 112;
+constexpr int SUB_HEADER_SIZE = 20;
+// Groups created for a binary header before the read; more are created as their records are read.
+constexpr int MAX_PLACEHOLDER_GROUPS = 65536;
+
+// Appends the decimal text of value and a blank to a wide line buffer.
+void AppendInt(std::vector<wchar_t>& line, int value)
+{
+    wchar_t digits[16];
+    int n = 0;
+    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+    do
+    {
+        digits[n++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0)
+    {
+        line.push_back(L'-');
+    }
+    while (n > 0)
+    {
+        line.push_back(digits[--n]);
+    }
+    line.push_back(L' ');
+}
+
+// The first word of a line.
+XQString FirstWord(XQString const& line)
+{
+    XQString copy = line;
+    return copy.GetFirstWord();
+}
+
+// The keyword as reported in messages: each '%' written twice.
+zrf::String DoubledPercent(XQString const& word)
+{
+    std::wstring text;
+    for (wchar_t const* p = ~word; *p != L'\0'; ++p)
+    {
+        text.push_back(*p);
+        if (*p == L'%')
+        {
+            text.push_back(L'%');
+        }
+    }
+    return zrf::String(text);
+}
+
+// The element-type keyword of a '%' word, or XQFEM_NULL.
+XQFEMElementType ElementTypeOf(XQString const& word)
+{
+    return XQFEMGetElementTypeFromXQFToken(word);
+}
+
+} // namespace
+
+XQFElementBlock::XQFElementBlock(XQFParser* parser, int id)
+    : XQFBlock(parser, id)
+    , m_descriptionBlockID(0)
+    , m_nodeBlockID(-1)
+    , m_subHeaders(false)
+    , m_withID(false)
+    , m_partID(-1)
+    , m_nodeMapping(zrf::TS_FALSE)
+    , m_expansion(false)
+    , m_headerNumGroups(0)
+{
+    SetType(XQF_ELEMENTS);
+}
+
+XQFElementBlock::~XQFElementBlock()
+{
+    DeleteGroups();
+}
+
+void XQFElementBlock::DeleteGroups()
+{
+    for (int i = 0; i < m_groups.GetSize(); ++i)
+    {
+        delete m_groups[i];
+    }
+    m_groups.RemoveAll();
+}
+
+XQFElementBlockGroup* XQFElementBlock::AppendGroup(XQFEMElementType type)
+{
+    auto* group = new XQFElementBlockGroup();
+    group->SetElementType(type);
+    m_groups.Add(group);
+    return group;
+}
+
+void XQFElementBlock::SetColor(XQRGBColor const& color)
+{
+    if (!m_color)
+    {
+        m_color = std::make_unique<XQRGBColor>();
+    }
+    *m_color = color;
+}
+
+XQString XQFElementBlock::GetBlockInfo()
+{
+    XQString info = XQFBlock::GetBlockInfo();
+    info += XQString::MakeFormWide(L"\nName: %ls\nPart ID: %d", ~m_name, m_partID);
+    info += XQString::MakeFormWide(L"\nNode Block ID: #%d", m_nodeBlockID);
+    if (IsRead())
+    {
+        info += XQString::MakeFormWide(L"\nNum Elements: %d", GetNumElements());
+        info += XQString::MakeFormWide(L"\nNum Element Nodes: %d", GetNumElementNodes());
+    }
+    info += XQString::MakeFormWide(L"\nNum Element Groups: %d", GetNumElementGroups());
+    return info;
+}
+
+bool XQFElementBlock::VerifyBlock()
+{
+    XQFParser* parser = GetParser();
+    if (!IsParsed())
+    {
+        return Error("Element Block not parsed", ZRF_CODE_LOCATION);
+    }
+    if (m_nodeBlockID <= 0)
+    {
+        return Error("No node block is specified in *ELEMENTS block.", ZRF_CODE_LOCATION);
+    }
+    if (!parser || !parser->GetBlock(XQF_NODES, m_nodeBlockID))
+    {
+        return Error(zrf::String("Node block (*NODES) with id = ") + zrf::String(m_nodeBlockID) + zrf::String(" not found in file"),
+                     ZRF_CODE_LOCATION);
+    }
+    if (m_descriptionBlockID > 0 && !parser->GetBlock(XQF_DESCRIPTION, m_descriptionBlockID))
+    {
+        return Error(zrf::String("Description block (*DESCRIPTION) with id = ") + zrf::String(m_descriptionBlockID) +
+                         zrf::String(" not found in file"),
+                     ZRF_CODE_LOCATION);
+    }
+    return true;
+}
+
+bool XQFElementBlock::ApplyOption(XQString const& line)
+{
+    wchar_t const* text = ~line;
+    if (XQFFirstWordIs(text, "%NODES"))
+    {
+        if (!std::wcschr(text, L'#'))
+        {
+            // Reported by the caller.
+            m_nodeBlockID = -1;
+            return true;
+        }
+        m_nodeBlockID = GetID(line);
+    }
+    else if (XQFFirstWordIs(text, "%NAME"))
+    {
+        m_name = GetString(line);
+    }
+    else if (XQFFirstWordIs(text, "%DESCRIPTION"))
+    {
+        if (std::wcschr(text, L'#'))
+        {
+            m_descriptionBlockID = GetID(line);
+        }
+        else
+        {
+            m_description = GetString(line);
+        }
+    }
+    else if (XQFFirstWordIs(text, "%COLORS"))
+    {
+        XQString words = line;
+        words.GetFirstWord();
+        float rgb[3] = {0.0f, 0.0f, 0.0f};
+        for (float& c : rgb)
+        {
+            XQString const word = words.GetNextWord();
+            c = word.AsFloat(0.0f);
+        }
+        SetColor(XQRGBColor(rgb[0], rgb[1], rgb[2]));
+    }
+    else if (XQFFirstWordIs(text, "%PART_ID"))
+    {
+        XQString words = line;
+        words.GetFirstWord();
+        m_partID = words.GetRest().AsInt(0);
+    }
+    else if (XQFFirstWordIs(text, "%WITH_ID"))
+    {
+        m_withID = true;
+    }
+    else if (XQFFirstWordIs(text, "%NO_ID"))
+    {
+        m_withID = false;
+    }
+    else if (XQFFirstWordIs(text, "%MAP_NODE_IDS"))
+    {
+        m_nodeMapping = zrf::TS_TRUE;
+    }
+    else if (XQFFirstWordIs(text, "%MAP_NODE_INDICES"))
+    {
+        m_nodeMapping = zrf::TS_FALSE;
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+bool XQFElementBlock::ParseBlock()
+{
+    XQFParser* parser = GetParser();
+    if (!parser || !SetBlockStart())
+    {
+        return false;
+    }
+    m_nodeMapping = zrf::TS_UNDEFINED;
+    bool const ok = parser->IsAsciiFile() ? ParseText() : ParseBinary();
+    if (!ok)
+    {
+        return false;
+    }
+    if (m_nodeBlockID < 0)
+    {
+        return Error("No valid node block is referenced in the header of *ELEMENTS.", ZRF_CODE_LOCATION);
+    }
+    SetParsed(true);
+    return true;
+}
+
+bool XQFElementBlock::ParseBinary()
+{
+    XQFParser* parser = GetParser();
+    XQFElementHeader header;
+    parser->SetBytesRead(0);
+    if (!parser->ReadOneInt(&header.m_headerSize) || !parser->ReadOneInt(&header.m_dataSize))
+    {
+        return false;
+    }
+    if (!ValidateHeaderSize(header.m_headerSize, MIN_HEADER_SIZE))
+    {
+        return false;
+    }
+    if (!parser->ReadOneInt(&header.m_nodeBlockID) || !parser->ReadC80(header.m_name) ||
+        !parser->ReadOneFloat(&header.m_color[0]) || !parser->ReadOneFloat(&header.m_color[1]) ||
+        !parser->ReadOneFloat(&header.m_color[2]) || !parser->ReadOneInt(&header.m_withID) ||
+        !parser->ReadOneInt(&header.m_numGroups))
+    {
+        return false;
+    }
+    int const known = header.m_headerSize < HEADER_SIZE ? header.m_headerSize : HEADER_SIZE;
+    int* optional[3] = {&header.m_subHeaders, &header.m_partID, &header.m_nodeMapping};
+    for (int* field : optional)
+    {
+        if (parser->GetBytesRead() < known && !parser->ReadOneInt(field))
+        {
+            return false;
+        }
+    }
+    if (!SkipRestOfHeader(header.m_headerSize))
+    {
+        return false;
+    }
+    char name[XQF_C80_SIZE + 1];
+    std::memcpy(name, header.m_name, XQF_C80_SIZE);
+    name[XQF_C80_SIZE] = '\0';
+    XQString const description(name);
+    m_description = description.IsNull() ? XQString(L"") : description;
+    m_nodeBlockID = header.m_nodeBlockID;
+    if (header.m_color[0] >= 0.0f)
+    {
+        SetColor(XQRGBColor(header.m_color[0], header.m_color[1], header.m_color[2]));
+    }
+    m_withID = header.m_withID == 1;
+    m_subHeaders = header.m_subHeaders != 0;
+    m_partID = header.m_partID;
+    m_nodeMapping = header.m_nodeMapping == 0 ? zrf::TS_FALSE : (header.m_nodeMapping == 1 ? zrf::TS_TRUE : zrf::TS_UNDEFINED);
+    if (header.m_numGroups < 0 ||
+        (!parser->IsCompressedFile() && static_cast<int64_t>(header.m_numGroups) * 8 > header.m_dataSize))
+    {
+        return Error("Illegal number of element groups.", ZRF_CODE_LOCATION);
+    }
+    if (!SkipDataSection(header.m_dataSize))
+    {
+        return false;
+    }
+    DeleteGroups();
+    m_headerNumGroups = header.m_numGroups;
+    // Types and counts are known only after the read. A compressed section is not measured here, so an
+    // implausible count gets its groups when their records are really read.
+    int const placeholders = header.m_numGroups < MAX_PLACEHOLDER_GROUPS ? header.m_numGroups : MAX_PLACEHOLDER_GROUPS;
+    for (int i = 0; i < placeholders; ++i)
+    {
+        AppendGroup(XQFEM_NULL);
+    }
+    return true;
+}
+
+bool XQFElementBlock::ParseText()
+{
+    XQFParser* parser = GetParser();
+    bool const fast = parser->IsFastParsing();
+    DeleteGroups();
+    m_expansion = false;
+    XQString line;
+    bool endOfFile = false;
+    for (;;)
+    {
+        if (!parser->ReadLine(&line))
+        {
+            return false;
+        }
+        wchar_t const* text = ~line;
+        if (text[0] == L'\0')
+        {
+            endOfFile = true;
+            break;
+        }
+        if (text[0] != L'%')
+        {
+            break;
+        }
+        if (XQFFirstWordIs(text, "%NODES") && !std::wcschr(text, L'#'))
+        {
+            return Error("No node block ID specified in %NODES. Missing #", ZRF_CODE_LOCATION);
+        }
+        if (!ApplyOption(line))
+        {
+            break;
+        }
+    }
+    if (!endOfFile && (~line)[0] == L'*')
+    {
+        parser->SetPendingLine();
+        return Error("No data in element block", ZRF_CODE_LOCATION);
+    }
+    XQFElementBlockGroup* group = AppendGroup(XQFEM_HEXAHEDRONS);
+    int required = group->GetNumNodesPerElement();
+    bool firstLine = true;
+    while (!endOfFile)
+    {
+        wchar_t const* text = ~line;
+        if (text[0] == L'*')
+        {
+            parser->SetPendingLine();
+            break;
+        }
+        if (text[0] == L'%')
+        {
+            XQString const word = FirstWord(line);
+            XQFEMElementType const type = ElementTypeOf(word);
+            if (type != XQFEM_NULL)
+            {
+                if (!firstLine)
+                {
+                    group = AppendGroup(type);
+                }
+                group->SetElementType(type);
+                required = group->GetNumNodesPerElement();
+            }
+            else if (word == XQString(L"%CROSSECTIONS") || word == XQString(L"%DIRECTIONS"))
+            {
+                m_expansion = true;
+            }
+            else
+            {
+                return Error(zrf::String("Unknown element type identifier found in block: ") + DoubledPercent(word),
+                             ZRF_CODE_LOCATION);
+            }
+        }
+        else
+        {
+            if (!fast)
+            {
+                int const found = XQFCountWords(text) - (m_withID ? 1 : 0);
+                if (found != required)
+                {
+                    return Error(zrf::String("Wrong number of nodes for element: %1 found, %2 required").arg(found).arg(required),
+                                 ZRF_CODE_LOCATION);
+                }
+            }
+            if (group->GetNumElements() == INT_MAX)
+            {
+                return Error("Too many elements.", ZRF_CODE_LOCATION);
+            }
+            group->SetNumElements(group->GetNumElements() + 1);
+        }
+        firstLine = false;
+        if (!parser->ReadLine(&line))
+        {
+            return false;
+        }
+        endOfFile = (~line)[0] == L'\0';
+    }
+    m_headerNumGroups = m_groups.GetSize();
+    return true;
+}
+
+bool XQFElementBlock::ReadBlock()
+{
+    if (IsRead())
+    {
+        return true;
+    }
+    XQFParser* parser = GetParser();
+    if (!parser || !GotoBlockStart())
+    {
+        return false;
+    }
+    if (m_headerNumGroups == 0)
+    {
+        bool const ok = parser->IsAsciiFile() || SkipHeader();
+        if (ok)
+        {
+            SetRead(true);
+        }
+        return ok;
+    }
+    bool const ok = parser->IsAsciiFile() ? ReadText() : ReadBinary();
+    if (!ok)
+    {
+        FreeBlock();
+        return false;
+    }
+    SetRead(true);
+    return true;
+}
+
+bool XQFElementBlock::ReadText()
+{
+    XQFParser* parser = GetParser();
+    XQString line;
+    // Option lines first; the data section begins at the first line that is no option.
+    for (;;)
+    {
+        if (!parser->ReadLine(&line))
+        {
+            return false;
+        }
+        wchar_t const* text = ~line;
+        if (text[0] != L'%' || !(XQFFirstWordIs(text, "%NODES") || XQFFirstWordIs(text, "%NAME") ||
+                                 XQFFirstWordIs(text, "%DESCRIPTION") || XQFFirstWordIs(text, "%COLORS") ||
+                                 XQFFirstWordIs(text, "%PART_ID") || XQFFirstWordIs(text, "%WITH_ID") ||
+                                 XQFFirstWordIs(text, "%NO_ID") || XQFFirstWordIs(text, "%MAP_NODE_IDS") ||
+                                 XQFFirstWordIs(text, "%MAP_NODE_INDICES")))
+        {
+            break;
+        }
+    }
+    int groupIndex = 0;
+    bool firstLine = true;
+    std::vector<bool> groupRead(static_cast<size_t>(m_groups.GetSize()), false);
+    for (;;)
+    {
+        wchar_t const* text = ~line;
+        if (text[0] == L'\0')
+        {
+            break;
+        }
+        if (text[0] == L'*')
+        {
+            parser->SetPendingLine();
+            break;
+        }
+        if (text[0] == L'%')
+        {
+            XQString const word = FirstWord(line);
+            if (ElementTypeOf(word) != XQFEM_NULL)
+            {
+                if (!firstLine)
+                {
+                    ++groupIndex;
+                }
+            }
+            else if (groupIndex < m_groups.GetSize() && word == XQString(L"%CROSSECTIONS"))
+            {
+                m_groups[groupIndex]->SetCrossSectionsBlockID(GetID(line));
+            }
+            else if (groupIndex < m_groups.GetSize() && word == XQString(L"%DIRECTIONS"))
+            {
+                m_groups[groupIndex]->SetDirectionsBlockID(GetID(line));
+            }
+            if (groupIndex >= m_groups.GetSize())
+            {
+                return Error("The element data changed since the block was parsed.", ZRF_CODE_LOCATION);
+            }
+        }
+        else
+        {
+            if (groupIndex >= m_groups.GetSize() || groupRead[static_cast<size_t>(groupIndex)])
+            {
+                return Error("The element lines of a group must follow one another.", ZRF_CODE_LOCATION);
+            }
+            parser->SetPendingLine();
+            if (!ReadElements(m_groups[groupIndex]))
+            {
+                return false;
+            }
+            groupRead[static_cast<size_t>(groupIndex)] = true;
+        }
+        firstLine = false;
+        if (!parser->ReadLine(&line))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool XQFElementBlock::ReadBinary()
+{
+    XQFParser* parser = GetParser();
+    if (!SkipHeader())
+    {
+        return false;
+    }
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
+        return false;
+    }
+    bool ok = true;
+    int64_t totalElements = 0;
+    int64_t totalReferences = 0;
+    for (int g = 0; ok && g < m_headerNumGroups; ++g)
+    {
+        XQFElementSubHeader sub;
+        if (m_subHeaders)
+        {
+            parser->SetBytesRead(0);
+            ok = parser->ReadOneInt(&sub.m_size);
+            if (ok && (sub.m_size < SUB_HEADER_SIZE || sub.m_size > XQF_MAX_HEADER_SIZE))
+            {
+                ok = Error("Illegal header size found.", ZRF_CODE_LOCATION);
+            }
+            ok = ok && parser->ReadOneInt(&sub.m_elementType) && parser->ReadOneInt(&sub.m_numElements) &&
+                 parser->ReadOneInt(&sub.m_crossSectionsBlockID) && parser->ReadOneInt(&sub.m_directionsBlockID) &&
+                 SkipRestOfHeader(sub.m_size);
+        }
+        else
+        {
+            sub.m_crossSectionsBlockID = -1;
+            sub.m_directionsBlockID = -1;
+            ok = parser->ReadOneInt(&sub.m_elementType) && parser->ReadOneInt(&sub.m_numElements);
+        }
+        if (!ok)
+        {
+            break;
+        }
+        XQFEMElementType const type = XQFGetElementTypeFromBinaryID(sub.m_elementType);
+        int const nodesPer = XQFEMGetNumElementNodes(type);
+        int const recordBytes = 4 * (nodesPer + (m_withID ? 1 : 0));
+        // Counts come from the file: they must fit the bytes left in the section. Elements without any
+        // data are bounded as if each took one byte.
+        if (sub.m_numElements < 0 || !CheckItemCount(sub.m_numElements, recordBytes > 0 ? recordBytes : 1,
+                                                     "Illegal number of elements in an element group."))
+        {
+            ok = sub.m_numElements >= 0 ? false : Error("Illegal number of elements in an element group.", ZRF_CODE_LOCATION);
+            break;
+        }
+        totalElements += sub.m_numElements;
+        totalReferences += static_cast<int64_t>(sub.m_numElements) * nodesPer;
+        if (totalElements > INT_MAX || totalReferences > INT_MAX)
+        {
+            ok = Error("Too many elements in the element block.", ZRF_CODE_LOCATION);
+            break;
+        }
+        XQFElementBlockGroup* group = g < m_groups.GetSize() ? m_groups[g] : AppendGroup(XQFEM_NULL);
+        group->SetElementType(type);
+        group->SetNumElements(sub.m_numElements);
+        group->SetCrossSectionsBlockID(sub.m_crossSectionsBlockID);
+        group->SetDirectionsBlockID(sub.m_directionsBlockID);
+        if (sub.m_crossSectionsBlockID >= 0 || sub.m_directionsBlockID >= 0)
+        {
+            m_expansion = true;
+        }
+        ok = ReadElements(group);
+    }
+    parser->FinishReadDataBlock();
+    return ok;
+}
+
+bool XQFElementBlock::ReferencesAreUserIDs() const
+{
+    if (m_nodeMapping == zrf::TS_TRUE)
+    {
+        return true;
+    }
+    if (m_nodeMapping == zrf::TS_FALSE)
+    {
+        return false;
+    }
+    XQFParser* parser = GetParser();
+    auto const* nodes = parser ? static_cast<XQFNodeBlock const*>(parser->GetBlock(XQF_NODES, m_nodeBlockID)) : nullptr;
+    return nodes && nodes->WithID();
+}
+
+bool XQFElementBlock::ReadElements(XQFElementBlockGroup* group)
+{
+    int const count = group->GetNumElements();
+    int const nodesPer = group->GetNumNodesPerElement();
+    XQIntArray& nodes = group->GetNodes();
+    XQIntArray& ids = group->GetIDs();
+    int64_t const references = static_cast<int64_t>(count) * nodesPer;
+    if (count == 0 || (nodesPer == 0 && !m_withID))
+    {
+        nodes.Free();
+        ids.Free();
+        return true;
+    }
+    if (!CheckItemCount(count, 4 * (static_cast<int64_t>(nodesPer) + (m_withID ? 1 : 0)),
+                        "Illegal number of elements in an element group.") ||
+        references > INT_MAX)
+    {
+        return false;
+    }
+    nodes.Alloc(static_cast<int>(references), -1, true);
+    if (m_withID)
+    {
+        ids.Alloc(count, -1, true);
+    }
+    else
+    {
+        ids.Free();
+    }
+    if (!ReadData(nodes.GetData(), nodesPer, count, m_withID ? ids.GetData() : nullptr))
+    {
+        return Error("Error reading element data", ZRF_CODE_LOCATION);
+    }
+    if (references > 0 && !ReferencesAreUserIDs())
+    {
+        if (!XQArrayOneToZeroBased(nodes.GetData(), nodes.GetNumItems()))
+        {
+            ZRF_LOG_ERROR(GetLogger(), zrf::String("Inconsistent data. Illegal one based indices"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void XQFElementBlock::FreeBlock()
+{
+    for (int i = 0; i < m_groups.GetSize(); ++i)
+    {
+        m_groups[i]->FreeData();
+    }
+    SetRead(false);
+}
+
+bool XQFElementBlock::AddElementGroup(XQFElementBlockGroup* group)
+{
+    if (!group)
+    {
+        return false;
+    }
+    m_groups.Add(group);
+    m_headerNumGroups = m_groups.GetSize();
+    return true;
+}
+
+bool XQFElementBlock::AddElements(XQFEMElementType type, int const* nodes, int n, int const* ids, int crossSectionsID,
+                                  int directionsID)
+{
+    if (!XQFEMIsValidElementType(type) || type == XQFEM_UNKNOWN)
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Illegal element type"));
+        return false;
+    }
+    int const nodesPer = XQFEMGetNumElementNodes(type);
+    if (n < 0 || (n > 0 && nodesPer > 0 && !nodes))
+    {
+        return false;
+    }
+    XQFElementBlockGroup* group = m_groups.GetSize() > 0 ? m_groups[m_groups.GetSize() - 1] : nullptr;
+    if (!group || group->GetElementType() != type || group->GetCrossSectionsBlockID() != crossSectionsID ||
+        group->GetDirectionsBlockID() != directionsID)
+    {
+        group = AppendGroup(type);
+        group->SetCrossSectionsBlockID(crossSectionsID);
+        group->SetDirectionsBlockID(directionsID);
+        m_headerNumGroups = m_groups.GetSize();
+        if (crossSectionsID >= 0 || directionsID >= 0)
+        {
+            m_expansion = true;
+        }
+    }
+    // A group holds one ID per element or none at all.
+    bool const groupHasIDs = group->GetIDs().GetNumItems() > 0;
+    if ((ids && group->GetNumElements() != group->GetIDs().GetNumItems()) || (!ids && groupHasIDs))
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Number of IDs does not match number of elements"));
+        return false;
+    }
+    if (static_cast<int64_t>(group->GetNumElements()) + n > INT_MAX ||
+        static_cast<int64_t>(group->GetNodes().GetNumItems()) + static_cast<int64_t>(n) * nodesPer > INT_MAX)
+    {
+        return false;
+    }
+    group->SetNumElements(group->GetNumElements() + n);
+    if (nodesPer > 0 && n > 0)
+    {
+        group->GetNodes().AddGrow(nodes, n * nodesPer);
+    }
+    if (ids && n > 0)
+    {
+        group->GetIDs().AddGrow(ids, n);
+    }
+    return true;
+}
+
+int XQFElementBlock::GetNumElements() const
+{
+    int64_t total = 0;
+    for (int i = 0; i < m_groups.GetSize(); ++i)
+    {
+        total += m_groups[i]->GetNumElements();
+    }
+    return total > INT_MAX ? INT_MAX : static_cast<int>(total);
+}
+
+int XQFElementBlock::GetNumElements(int group) const
+{
+    return group >= 0 && group < m_groups.GetSize() ? m_groups[group]->GetNumElements() : 0;
+}
+
+int XQFElementBlock::GetNumElementNodes() const
+{
+    int64_t total = 0;
+    for (int i = 0; i < m_groups.GetSize(); ++i)
+    {
+        total += static_cast<int64_t>(m_groups[i]->GetNumElements()) * m_groups[i]->GetNumNodesPerElement();
+    }
+    return total > INT_MAX ? INT_MAX : static_cast<int>(total);
+}
+
+XQFElementBlockGroup* XQFElementBlock::GetElementGroup(int index) const
+{
+    return index >= 0 && index < m_groups.GetSize() ? m_groups[index] : nullptr;
+}
+
+XQString XQFElementBlock::GetName() const
+{
+    return m_name.IsEmpty() ? m_description : m_name;
+}
+
+bool XQFElementBlock::WithID() const
+{
+    if (IsParsed())
+    {
+        return m_withID;
+    }
+    for (int i = 0; i < m_groups.GetSize(); ++i)
+    {
+        if (m_groups[i]->GetNodes().GetNumItems() > 0)
+        {
+            return m_groups[i]->GetIDs().GetNumItems() > 0;
+        }
+    }
+    return false;
+}
+
+int XQFElementBlock::GetElementID(int index) const
+{
+    if (index < 0)
+    {
+        return -1;
+    }
+    for (int i = 0; i < m_groups.GetSize(); ++i)
+    {
+        XQFElementBlockGroup const* group = m_groups[i];
+        if (index < group->GetNumElements())
+        {
+            return index < group->GetIDs().GetNumItems() ? group->GetIDs()[index] : -1;
+        }
+        index -= group->GetNumElements();
+    }
+    return -1;
+}
+
+int XQFElementBlock::GetElementIndex(int id) const
+{
+    int offset = 0;
+    for (int i = 0; i < m_groups.GetSize(); ++i)
+    {
+        XQFElementBlockGroup const* group = m_groups[i];
+        int const found = group->GetIDs().Find(id, 0, true);
+        if (found >= 0)
+        {
+            return offset + found;
+        }
+        offset += group->GetNumElements();
+    }
+    return -1;
+}
+
+void XQFElementBlock::GetCombinedElementIDArray(XQIntArray* ids) const
+{
+    if (!ids)
+    {
+        return;
+    }
+    ids->Alloc(GetNumElements(), -1, false);
+    for (int i = 0; i < m_groups.GetSize(); ++i)
+    {
+        XQIntArray const& groupIDs = m_groups[i]->GetIDs();
+        ids->AddGrow(groupIDs.GetData(), groupIDs.GetNumItems());
+    }
+}
+
+bool XQFElementBlock::WriteBlock()
+{
+    XQFParser* parser = GetParser();
+    if (!parser)
+    {
+        return false;
+    }
+    if (m_nodeBlockID < 0)
+    {
+        return Error("No node block defined", ZRF_CODE_LOCATION);
+    }
+    if (!WriteHeader())
+    {
+        return Error("Error writing the header", ZRF_CODE_LOCATION);
+    }
+    bool const withIDs = IsParsed() ? m_withID : WithID();
+    bool const userIDs = ReferencesAreUserIDs();
+    for (int i = 0; i < m_groups.GetSize(); ++i)
+    {
+        XQFElementBlockGroup const* group = m_groups[i];
+        int64_t const references = static_cast<int64_t>(group->GetNumElements()) * group->GetNumNodesPerElement();
+        if ((withIDs && group->GetIDs().GetNumItems() != group->GetNumElements()) ||
+            group->GetNodes().GetNumItems() != references)
+        {
+            return Error("Number of IDs does not match number of elements", ZRF_CODE_LOCATION);
+        }
+    }
+    return parser->IsAsciiFile() ? WriteText(withIDs, userIDs) : WriteBinary(withIDs, userIDs);
+}
+
+bool XQFElementBlock::WriteText(bool withIDs, bool userIDs)
+{
+    XQFParser* parser = GetParser();
+    if (!parser->WriteLineForm(L"%%NODES #%d", m_nodeBlockID))
+    {
+        return false;
+    }
+    if (!m_name.IsBlank() && !parser->WriteLineForm(L"%%NAME \"%ls\"", ~m_name))
+    {
+        return false;
+    }
+    if (!parser->WriteLine(XQString(withIDs ? L"%WITH_ID" : L"%NO_ID")))
+    {
+        return false;
+    }
+    if (m_nodeMapping == zrf::TS_TRUE && !parser->WriteLine(XQString(L"%MAP_NODE_IDS")))
+    {
+        return false;
+    }
+    if (m_nodeMapping == zrf::TS_FALSE && !parser->WriteLine(XQString(L"%MAP_NODE_INDICES")))
+    {
+        return false;
+    }
+    if (m_partID >= 0 && !parser->WriteLineForm(L"%%PART_ID %d", m_partID))
+    {
+        return false;
+    }
+    int const offset = userIDs ? 0 : 1;
+    std::vector<wchar_t> line;
+    for (int g = 0; g < m_groups.GetSize(); ++g)
+    {
+        XQFElementBlockGroup const* group = m_groups[g];
+        if (!parser->WriteLine(XQFEMGetElementXQFToken(group->GetElementType())))
+        {
+            return false;
+        }
+        if (group->GetCrossSectionsBlockID() >= 0 &&
+            !parser->WriteLineForm(L"%%CROSSECTIONS #%d", group->GetCrossSectionsBlockID()))
+        {
+            return false;
+        }
+        if (group->GetDirectionsBlockID() >= 0 && !parser->WriteLineForm(L"%%DIRECTIONS #%d", group->GetDirectionsBlockID()))
+        {
+            return false;
+        }
+        int const nodesPer = group->GetNumNodesPerElement();
+        int const* nodes = group->GetNodes().GetData();
+        int const* ids = group->GetIDs().GetData();
+        for (int e = 0; e < group->GetNumElements(); ++e)
+        {
+            line.clear();
+            if (withIDs)
+            {
+                AppendInt(line, ids[e]);
+            }
+            for (int k = 0; k < nodesPer; ++k)
+            {
+                AppendInt(line, nodes[static_cast<int64_t>(e) * nodesPer + k] + offset);
+            }
+            line.push_back(L'\0');
+            if (!parser->WriteLine(XQString(line.data())))
+            {
+                return false;
+            }
+        }
+    }
+    return WriteEOB();
+}
+
+bool XQFElementBlock::WriteBinary(bool withIDs, bool userIDs)
+{
+    XQFParser* parser = GetParser();
+    int64_t dataSize = 0;
+    for (int g = 0; g < m_groups.GetSize(); ++g)
+    {
+        XQFElementBlockGroup const* group = m_groups[g];
+        dataSize += SUB_HEADER_SIZE + 4 * static_cast<int64_t>(group->GetNodes().GetNumItems()) +
+                    (withIDs ? 4 * static_cast<int64_t>(group->GetNumElements()) : 0);
+    }
+    if (dataSize > XQF_MAX_SECTION_SIZE)
+    {
+        return Error("Too many elements for one block.", ZRF_CODE_LOCATION);
+    }
+    if (!parser->StartWriteDataBlock(static_cast<int>(dataSize)))
+    {
+        return false;
+    }
+    int const offset = userIDs ? 0 : 1;
+    bool ok = true;
+    std::vector<int> words;
+    for (int g = 0; ok && g < m_groups.GetSize(); ++g)
+    {
+        XQFElementBlockGroup const* group = m_groups[g];
+        int const subHeader[5] = {SUB_HEADER_SIZE, XQFGetBinaryIDFromElementType(group->GetElementType()),
+                                  group->GetNumElements(), group->GetCrossSectionsBlockID(), group->GetDirectionsBlockID()};
+        ok = parser->WriteInts(subHeader, 5);
+        int const nodesPer = group->GetNumNodesPerElement();
+        int const* nodes = group->GetNodes().GetData();
+        int const* ids = group->GetIDs().GetData();
+        int const perElement = nodesPer + (withIDs ? 1 : 0);
+        constexpr int CHUNK = 4096;
+        words.resize(static_cast<size_t>(CHUNK) * (perElement > 0 ? perElement : 1));
+        for (int start = 0; ok && perElement > 0 && start < group->GetNumElements(); start += CHUNK)
+        {
+            int const count = group->GetNumElements() - start < CHUNK ? group->GetNumElements() - start : CHUNK;
+            int* out = words.data();
+            for (int e = start; e < start + count; ++e)
+            {
+                if (withIDs)
+                {
+                    *out++ = ids[e];
+                }
+                int const* element = nodes + static_cast<int64_t>(e) * nodesPer;
+                for (int k = 0; k < nodesPer; ++k)
+                {
+                    *out++ = element[k] + offset;
+                }
+            }
+            ok = parser->WriteInts(words.data(), count * perElement);
+        }
+    }
+    int storedSize = 0;
+    if (!parser->FinishWriteDataBlock(&storedSize))
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error writing data block to file"));
+        return false;
+    }
+    if (!ok)
+    {
+        parser->WriteDataBlock();
+        return false;
+    }
+    XQFElementHeader header;
+    header.m_dataSize = storedSize;
+    header.m_nodeBlockID = m_nodeBlockID;
+    header.m_withID = withIDs ? 1 : 0;
+    header.m_numGroups = m_groups.GetSize();
+    header.m_subHeaders = 1;
+    header.m_partID = m_partID;
+    header.m_nodeMapping = m_nodeMapping == zrf::TS_FALSE ? 0 : (m_nodeMapping == zrf::TS_TRUE ? 1 : 255);
+    // The name field holds at most 79 characters and a terminating zero.
+    XQString name = m_name;
+    if (name.Length() > XQF_C80_SIZE - 1)
+    {
+        name = name.Left(XQF_C80_SIZE - 1);
+    }
+    if (!parser->Write(header.m_headerSize) || !parser->Write(header.m_dataSize) || !parser->Write(header.m_nodeBlockID) ||
+        !parser->WriteC80(name) || !parser->Write(header.m_color[0]) || !parser->Write(header.m_color[1]) ||
+        !parser->Write(header.m_color[2]) || !parser->Write(header.m_withID) || !parser->Write(header.m_numGroups) ||
+        !parser->Write(header.m_subHeaders) || !parser->Write(header.m_partID) || !parser->Write(header.m_nodeMapping))
+    {
+        return false;
+    }
+    if (!parser->WriteDataBlock())
+    {
+        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
+    }
+    return WriteEOB();
+}

@@ -1,0 +1,948 @@
+// Reading and writing primitives of the parser: text lines, words, views and data sections on the
+// reading side; text, words, sections and output files on the writing side.
+
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibIo/zrfFile.h"
+#include "LibUnstructGrid/Base/XQCompress.h"
+#include "LibUnstructGrid/Base/XQVector.h"
+
+#include <bzlib.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+namespace
+{
+
+// Physical lines are read with a buffer of this many bytes (one less for the text).
+constexpr int LINE_BUFFER_SIZE = 8192;
+// Sections up to this size are stored raw in compressed files.
+constexpr int MAX_RAW_SECTION = 4096;
+// Start size of the output buffer when a section is inflated; it grows as the stream really produces data.
+constexpr int64_t INFLATE_START_SIZE = int64_t(1) << 20;
+
+inline uint32_t Swap32(uint32_t v)
+{
+    return __builtin_bswap32(v);
+}
+
+zrf::String ToZrf(XQString const& text)
+{
+    return zrf::String(~text);
+}
+
+// The narrow form of a wide text through the multibyte conversion; characters without one become '?'.
+std::string Narrow(XQString const& text)
+{
+    std::string out;
+    wchar_t const* p = ~text;
+    std::mbstate_t state{};
+    char buffer[MB_LEN_MAX];
+    for (; *p != L'\0'; ++p)
+    {
+        size_t const n = std::wcrtomb(buffer, *p, &state);
+        if (n == static_cast<size_t>(-1))
+        {
+            out.push_back('?');
+            state = std::mbstate_t{};
+        }
+        else
+        {
+            out.append(buffer, n);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Reading primitives
+
+bool XQFParser::ReadPhysicalLine(bool* endOfFile)
+{
+    *endOfFile = false;
+    if (!std::fgets(m_lineBuffer.data(), LINE_BUFFER_SIZE, m_inputFile))
+    {
+        if (std::feof(m_inputFile))
+        {
+            *endOfFile = true;
+        }
+        return false;
+    }
+    ++m_lineCount;
+    return true;
+}
+
+bool XQFParser::ReadLine(XQString* line)
+{
+    if (m_pendingLine)
+    {
+        m_pendingLine = false;
+        *line = m_currentLine.IsNull() ? XQString(L"") : m_currentLine;
+        return true;
+    }
+    if (!m_inputFile)
+    {
+        m_currentLine = XQString(L"");
+        *line = m_currentLine;
+        LogError("Error reading line from ASCII XQF", ZRF_CODE_LOCATION);
+        return false;
+    }
+    for (;;)
+    {
+        bool endOfFile = false;
+        if (!ReadPhysicalLine(&endOfFile))
+        {
+            m_currentLine = XQString(L"");
+            *line = m_currentLine;
+            if (endOfFile)
+            {
+                return true;
+            }
+            LogError("Error reading line from ASCII XQF", ZRF_CODE_LOCATION);
+            return false;
+        }
+        char const first = m_lineBuffer[0];
+        if (first == '!' || first == '#' || first == ';')
+        {
+            continue;
+        }
+        // Lines that do not convert count as blank.
+        XQString converted(m_lineBuffer.data());
+        if (converted.IsBlank())
+        {
+            continue;
+        }
+        m_currentLine = converted;
+        *line = m_currentLine;
+        return true;
+    }
+}
+
+bool XQFParser::ReadRaw(void* target, int n, bool* endOfFile)
+{
+    if (endOfFile)
+    {
+        *endOfFile = false;
+    }
+    if (n <= 0)
+    {
+        return n == 0;
+    }
+    if (m_inSection)
+    {
+        if (m_sectionState != zrf::TS_TRUE || n > m_sectionBuffer.GetNumItems() - m_sectionPosition)
+        {
+            return false;
+        }
+        std::memcpy(target, m_sectionBuffer.GetData() + m_sectionPosition, static_cast<size_t>(n));
+        m_sectionPosition += n;
+        m_bytesRead += n;
+        return true;
+    }
+    if (!m_inputFile)
+    {
+        return false;
+    }
+    size_t const got = std::fread(target, 1, static_cast<size_t>(n), m_inputFile);
+    if (got != static_cast<size_t>(n))
+    {
+        if (endOfFile && got == 0 && std::feof(m_inputFile))
+        {
+            *endOfFile = true;
+        }
+        return false;
+    }
+    m_bytesRead += n;
+    return true;
+}
+
+bool XQFParser::ReadOneInt(int* value, bool* endOfFile)
+{
+    uint32_t word = 0;
+    bool end = false;
+    if (!ReadRaw(&word, 4, &end))
+    {
+        if (end && endOfFile)
+        {
+            *endOfFile = true;
+            return true;
+        }
+        if (endOfFile)
+        {
+            *endOfFile = false;
+        }
+        LogError("Error reading one int from XQF file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    if (endOfFile)
+    {
+        *endOfFile = false;
+    }
+    *value = static_cast<int>(m_swap ? Swap32(word) : word);
+    return true;
+}
+
+bool XQFParser::ReadOneFloat(float* value, bool* endOfFile)
+{
+    uint32_t word = 0;
+    bool end = false;
+    if (!ReadRaw(&word, 4, &end))
+    {
+        if (end && endOfFile)
+        {
+            *endOfFile = true;
+            return true;
+        }
+        if (endOfFile)
+        {
+            *endOfFile = false;
+        }
+        LogError("Error reading one float value", ZRF_CODE_LOCATION);
+        return false;
+    }
+    if (endOfFile)
+    {
+        *endOfFile = false;
+    }
+    if (m_swap)
+    {
+        word = Swap32(word);
+    }
+    std::memcpy(value, &word, 4);
+    return true;
+}
+
+bool XQFParser::ReadOneVector(XQVector* value)
+{
+    uint32_t words[3];
+    if (!ReadRaw(words, 12, nullptr))
+    {
+        LogError("Error reading one vector from file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    float v[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        uint32_t const w = m_swap ? Swap32(words[k]) : words[k];
+        std::memcpy(&v[k], &w, 4);
+    }
+    value->Set(v[0], v[1], v[2]);
+    return true;
+}
+
+bool XQFParser::ReadC80(char* text)
+{
+    if (!text || !ReadRaw(text, XQF_C80_SIZE, nullptr))
+    {
+        LogError("Error reading C80 string from file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool XQFParser::ReadC80AsString(XQString* text, bool* endOfFile)
+{
+    char buffer[XQF_C80_SIZE + 1];
+    bool end = false;
+    if (!ReadRaw(buffer, XQF_C80_SIZE, &end))
+    {
+        if (end && endOfFile)
+        {
+            *endOfFile = true;
+            return true;
+        }
+        if (endOfFile)
+        {
+            *endOfFile = false;
+        }
+        LogError("Error reading C80 string from file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    if (endOfFile)
+    {
+        *endOfFile = false;
+    }
+    buffer[XQF_C80_SIZE] = '\0';
+    XQString converted(buffer);
+    *text = converted.IsNull() ? XQString(L"") : converted;
+    return true;
+}
+
+bool XQFParser::ReadBytes(unsigned char* bytes, int n)
+{
+    if (!bytes || n < 0 || !ReadRaw(bytes, n, nullptr))
+    {
+        LogError("Error reading bytes from file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+int64_t XQFParser::GetRemainingReadBytes() const
+{
+    if (m_inSection)
+    {
+        return m_sectionBuffer.GetNumItems() - m_sectionPosition;
+    }
+    if (!m_inputFile)
+    {
+        return 0;
+    }
+    long const position = std::ftell(m_inputFile);
+    if (position < 0 || position > m_inputFileSize)
+    {
+        return 0;
+    }
+    return m_inputFileSize - position;
+}
+
+unsigned char const* XQFParser::ReadView(int64_t numBytes)
+{
+    if (numBytes < 0 || numBytes > GetRemainingReadBytes() || numBytes > XQF_MAX_SECTION_SIZE)
+    {
+        return nullptr;
+    }
+    int const n = static_cast<int>(numBytes);
+    if (m_inSection)
+    {
+        if (m_sectionState != zrf::TS_TRUE)
+        {
+            return nullptr;
+        }
+        unsigned char const* view = m_sectionBuffer.GetData() + m_sectionPosition;
+        m_sectionPosition += n;
+        m_bytesRead += n;
+        return view;
+    }
+    m_scratch.resize(static_cast<size_t>(n) + 1);
+    if (n > 0 && std::fread(m_scratch.data(), 1, static_cast<size_t>(n), m_inputFile) != static_cast<size_t>(n))
+    {
+        return nullptr;
+    }
+    m_bytesRead += n;
+    return m_scratch.data();
+}
+
+bool XQFParser::SeekForward(int n)
+{
+    if (n <= 0)
+    {
+        return true;
+    }
+    if (n > GetRemainingReadBytes())
+    {
+        return false;
+    }
+    if (m_inSection)
+    {
+        m_sectionPosition += n;
+        return true;
+    }
+    return std::fseek(m_inputFile, n, SEEK_CUR) == 0;
+}
+
+bool XQFParser::GetCurrentFilePos(fpos_t* position) const
+{
+    return m_inputFile && position && std::fgetpos(m_inputFile, position) == 0;
+}
+
+int XQFParser::GotoFilePos(fpos_t position)
+{
+    if (!m_inputFile)
+    {
+        return -1;
+    }
+    if (!m_binary)
+    {
+        m_pendingLine = false;
+    }
+    return std::fsetpos(m_inputFile, &position);
+}
+
+bool XQFParser::StartReadDataBlock(int size, int* bytes)
+{
+    if (bytes)
+    {
+        *bytes = 0;
+    }
+    if (!m_binary)
+    {
+        return true;
+    }
+    ZRF_ASSERT_RETURN_VALUE(!m_inSection && m_sectionState == zrf::TS_UNDEFINED && size != -1, false);
+    m_sectionBuffer.SetNumItems(0);
+    bool ok = size >= 0 && size <= GetRemainingReadBytes();
+    if (ok && size > 0)
+    {
+        if (!m_compressed)
+        {
+            m_sectionBuffer.Alloc(size, -1, true);
+            ok = std::fread(m_sectionBuffer.GetData(), 1, static_cast<size_t>(size), m_inputFile) == static_cast<size_t>(size);
+        }
+        else
+        {
+            uint32_t word = 0;
+            ok = size >= 4 && std::fread(&word, 4, 1, m_inputFile) == 1;
+            int const rawSize = static_cast<int>(m_swap ? Swap32(word) : word);
+            int const storedSize = size - 4;
+            if (ok && rawSize == -1)
+            {
+                m_sectionBuffer.Alloc(storedSize, -1, true);
+                ok = storedSize == 0 ||
+                     std::fread(m_sectionBuffer.GetData(), 1, static_cast<size_t>(storedSize), m_inputFile) ==
+                         static_cast<size_t>(storedSize);
+            }
+            else if (ok)
+            {
+                ok = rawSize >= 0 && rawSize <= XQF_MAX_SECTION_SIZE;
+                if (ok)
+                {
+                    m_scratch.resize(static_cast<size_t>(storedSize) + 1);
+                    ok = std::fread(m_scratch.data(), 1, static_cast<size_t>(storedSize), m_inputFile) ==
+                             static_cast<size_t>(storedSize) &&
+                         InflateSection(storedSize, rawSize);
+                }
+            }
+        }
+    }
+    if (!ok)
+    {
+        m_sectionBuffer.Free();
+        LogError("Error reading data section of a block into memory", ZRF_CODE_LOCATION);
+        return false;
+    }
+    if (size <= 0)
+    {
+        m_sectionBuffer.SetNumItems(0);
+    }
+    m_inSection = true;
+    m_sectionState = zrf::TS_TRUE;
+    m_sectionPosition = 0;
+    if (bytes)
+    {
+        *bytes = m_sectionBuffer.GetNumItems();
+    }
+    return true;
+}
+
+bool XQFParser::InflateSection(int compressedSize, int rawSize)
+{
+    bz_stream stream{};
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK)
+    {
+        return false;
+    }
+    // The output grows with what the stream really produces, never beyond the raw size the file gives;
+    // a stream that ends early or would give more than that fails.
+    int64_t capacity = static_cast<int64_t>(compressedSize) * 8;
+    if (capacity < INFLATE_START_SIZE)
+    {
+        capacity = INFLATE_START_SIZE;
+    }
+    if (capacity > rawSize)
+    {
+        capacity = rawSize;
+    }
+    m_sectionBuffer.Alloc(static_cast<int>(capacity), -1, false);
+    stream.next_in = reinterpret_cast<char*>(m_scratch.data());
+    stream.avail_in = static_cast<unsigned int>(compressedSize);
+    int64_t produced = 0;
+    bool ok = false;
+    for (;;)
+    {
+        char spare = 0;
+        bool const full = produced == capacity;
+        if (full && capacity < rawSize)
+        {
+            int64_t grown = capacity * 2;
+            capacity = grown > rawSize ? rawSize : grown;
+            m_sectionBuffer.SetNumItems(static_cast<int>(produced));
+            m_sectionBuffer.Realloc(static_cast<int>(capacity), -1, false);
+            continue;
+        }
+        // Once the raw size is reached, one spare byte tells a stream that goes on from one that ends.
+        stream.next_out = full ? &spare : reinterpret_cast<char*>(m_sectionBuffer.GetData()) + produced;
+        stream.avail_out = full ? 1u : static_cast<unsigned int>(capacity - produced);
+        unsigned int const before = stream.avail_out;
+        int const result = BZ2_bzDecompress(&stream);
+        unsigned int const made = before - stream.avail_out;
+        if (full && made > 0)
+        {
+            break;
+        }
+        if (!full)
+        {
+            produced += made;
+        }
+        if (result == BZ_STREAM_END)
+        {
+            ok = produced == rawSize;
+            break;
+        }
+        if (result != BZ_OK || (stream.avail_in == 0 && made == 0))
+        {
+            break;
+        }
+    }
+    BZ2_bzDecompressEnd(&stream);
+    if (!ok)
+    {
+        m_sectionBuffer.Free();
+        return false;
+    }
+    m_sectionBuffer.SetNumItems(rawSize);
+    return true;
+}
+
+bool XQFParser::FinishReadDataBlock()
+{
+    if (!m_binary)
+    {
+        return true;
+    }
+    ZRF_ASSERT_RETURN_VALUE(m_sectionState == zrf::TS_TRUE, false);
+    m_inSection = false;
+    m_sectionBuffer.Free();
+    m_sectionPosition = 0;
+    m_sectionState = zrf::TS_UNDEFINED;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Writing primitives
+
+XQString XQFParser::FormatWide(wchar_t const* format, va_list args)
+{
+    std::vector<wchar_t> buffer(256);
+    for (;;)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        int const n = std::vswprintf(buffer.data(), buffer.size(), format, copy);
+        va_end(copy);
+        if (n >= 0 && static_cast<size_t>(n) < buffer.size())
+        {
+            return XQString(buffer.data());
+        }
+        if (buffer.size() > (size_t(1) << 26))
+        {
+            return XQString(L"");
+        }
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+bool XQFParser::WriteText(XQString const& text)
+{
+    if (!m_outputFile)
+    {
+        return false;
+    }
+    std::string const narrow = Narrow(text);
+    return narrow.empty() || std::fwrite(narrow.data(), 1, narrow.size(), m_outputFile) == narrow.size();
+}
+
+bool XQFParser::WriteLine(XQString const& text)
+{
+    if (!WriteText(text))
+    {
+        LogError("Error writing line to XQF file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    if (std::fputc('\n', m_outputFile) == EOF)
+    {
+        LogError("Error writing new-line to XQF file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool XQFParser::WriteLineForm(wchar_t const* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    XQString const text = FormatWide(format, args);
+    va_end(args);
+    return WriteLine(text);
+}
+
+bool XQFParser::Write(XQString const& text)
+{
+    if (!WriteText(text))
+    {
+        LogError("Error writing string to XQF file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool XQFParser::WriteForm(wchar_t const* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    XQString const text = FormatWide(format, args);
+    va_end(args);
+    return Write(text);
+}
+
+bool XQFParser::WriteRaw(void const* bytes, size_t n)
+{
+    if (n == 0)
+    {
+        return true;
+    }
+    if (m_inSection)
+    {
+        if (m_sectionState != zrf::TS_FALSE)
+        {
+            return false;
+        }
+        int64_t const needed = static_cast<int64_t>(m_sectionPosition) + static_cast<int64_t>(n);
+        if (needed > XQF_MAX_SECTION_SIZE)
+        {
+            return false;
+        }
+        if (needed > m_sectionBuffer.GetNumAllocated())
+        {
+            int64_t grown = static_cast<int64_t>(m_sectionBuffer.GetNumAllocated()) * 2;
+            if (grown < needed)
+            {
+                grown = needed;
+            }
+            if (grown > XQF_MAX_SECTION_SIZE)
+            {
+                grown = XQF_MAX_SECTION_SIZE;
+            }
+            m_sectionBuffer.SetNumItems(m_sectionPosition);
+            m_sectionBuffer.Realloc(static_cast<int>(grown), -1, false);
+        }
+        std::memcpy(m_sectionBuffer.GetData() + m_sectionPosition, bytes, n);
+        m_sectionPosition += static_cast<int>(n);
+        m_sectionBuffer.SetNumItems(m_sectionPosition);
+        return true;
+    }
+    return m_outputFile && std::fwrite(bytes, 1, n, m_outputFile) == n;
+}
+
+bool XQFParser::Write(int value)
+{
+    uint32_t word = static_cast<uint32_t>(value);
+    if (m_writeSwapped)
+    {
+        word = Swap32(word);
+    }
+    if (!WriteRaw(&word, 4))
+    {
+        LogError("Error writing one int to file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool XQFParser::Write(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, 4);
+    if (m_writeSwapped)
+    {
+        word = Swap32(word);
+    }
+    if (!WriteRaw(&word, 4))
+    {
+        LogError("Error writing one float to file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool XQFParser::Write(double value)
+{
+    return Write(static_cast<float>(value));
+}
+
+bool XQFParser::Write(XQVector const& value)
+{
+    float const v[3] = {static_cast<float>(value.x), static_cast<float>(value.y), static_cast<float>(value.z)};
+    return WriteFloats(v, 3);
+}
+
+bool XQFParser::WriteInts(int const* values, int n)
+{
+    if (n <= 0)
+    {
+        return true;
+    }
+    bool ok = true;
+    if (!m_writeSwapped)
+    {
+        ok = WriteRaw(values, sizeof(int) * static_cast<size_t>(n));
+    }
+    else
+    {
+        // Swapped output goes through a bounded buffer.
+        uint32_t buffer[1024];
+        for (int start = 0; ok && start < n; start += 1024)
+        {
+            int const count = n - start < 1024 ? n - start : 1024;
+            for (int k = 0; k < count; ++k)
+            {
+                buffer[k] = Swap32(static_cast<uint32_t>(values[start + k]));
+            }
+            ok = WriteRaw(buffer, sizeof(uint32_t) * static_cast<size_t>(count));
+        }
+    }
+    if (!ok)
+    {
+        LogError("Error writing one int to file", ZRF_CODE_LOCATION);
+    }
+    return ok;
+}
+
+bool XQFParser::WriteFloats(float const* values, int n)
+{
+    static_assert(sizeof(float) == sizeof(int), "float32 items");
+    if (n <= 0)
+    {
+        return true;
+    }
+    bool ok = true;
+    if (!m_writeSwapped)
+    {
+        ok = WriteRaw(values, sizeof(float) * static_cast<size_t>(n));
+    }
+    else
+    {
+        uint32_t buffer[1024];
+        for (int start = 0; ok && start < n; start += 1024)
+        {
+            int const count = n - start < 1024 ? n - start : 1024;
+            std::memcpy(buffer, values + start, sizeof(uint32_t) * static_cast<size_t>(count));
+            for (int k = 0; k < count; ++k)
+            {
+                buffer[k] = Swap32(buffer[k]);
+            }
+            ok = WriteRaw(buffer, sizeof(uint32_t) * static_cast<size_t>(count));
+        }
+    }
+    if (!ok)
+    {
+        LogError("Error writing one float to file", ZRF_CODE_LOCATION);
+    }
+    return ok;
+}
+
+bool XQFParser::WriteC80(XQString const& text)
+{
+    char buffer[XQF_C80_SIZE];
+    std::memset(buffer, 0, sizeof(buffer));
+    std::string const narrow = Narrow(text);
+    std::memcpy(buffer, narrow.data(), narrow.size() < sizeof(buffer) ? narrow.size() : sizeof(buffer));
+    if (!WriteRaw(buffer, sizeof(buffer)))
+    {
+        LogError("Error writing C80 string to file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool XQFParser::Write(unsigned char const* bytes, int n)
+{
+    if (n < 0 || (!bytes && n > 0) || !WriteRaw(bytes, static_cast<size_t>(n)))
+    {
+        LogError("Error writing byte data to file", ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool XQFParser::WriteEOB()
+{
+    return Write(XQF_END_OF_BLOCK);
+}
+
+bool XQFParser::StartWriteDataBlock(int size)
+{
+    if (!m_binary)
+    {
+        return true;
+    }
+    ZRF_ASSERT_RETURN_VALUE(!m_inSection && m_sectionBuffer.GetNumItems() == 0, false);
+    m_inSection = true;
+    m_sectionState = zrf::TS_FALSE;
+    m_sectionPosition = 0;
+    m_sectionBuffer.Alloc(size > 0 ? size : 0, -1, false);
+    return true;
+}
+
+bool XQFParser::FinishWriteDataBlock(int* sectionSize)
+{
+    ZRF_ASSERT_RETURN_VALUE(m_binary && m_inSection && m_sectionState == zrf::TS_FALSE && sectionSize, false);
+    m_inSection = false;
+    m_sectionPosition = 0;
+    int const length = m_sectionBuffer.GetNumItems();
+    if (!m_compressed)
+    {
+        m_rawSize = -1;
+        *sectionSize = length;
+        return true;
+    }
+    if (length <= MAX_RAW_SECTION)
+    {
+        m_rawSize = -1;
+        *sectionSize = length + 4;
+        return true;
+    }
+    // bzip2 output is rarely larger than its input; a second try gets four times the room.
+    unsigned int capacity = static_cast<unsigned int>(static_cast<float>(length) * 1.1f);
+    std::vector<char> output(capacity);
+    bool tooSmall = false;
+    unsigned int compressedLength = capacity;
+    char* source = reinterpret_cast<char*>(m_sectionBuffer.GetData());
+    bool ok = XQCompress(output.data(), &compressedLength, source, static_cast<unsigned int>(length), &tooSmall);
+    if (!ok && tooSmall)
+    {
+        uint64_t const retry = static_cast<uint64_t>(length) * 4;
+        capacity = retry > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<unsigned int>(retry);
+        output.assign(capacity, 0);
+        compressedLength = capacity;
+        ok = XQCompress(output.data(), &compressedLength, source, static_cast<unsigned int>(length), nullptr);
+    }
+    if (!ok || compressedLength > static_cast<unsigned int>(XQF_MAX_SECTION_SIZE - 4))
+    {
+        LogError("Error compressing block", ZRF_CODE_LOCATION);
+        m_sectionBuffer.Free();
+        m_sectionState = zrf::TS_UNDEFINED;
+        return false;
+    }
+    m_rawSize = length;
+    m_sectionBuffer.Alloc(static_cast<int>(compressedLength), -1, true);
+    std::memcpy(m_sectionBuffer.GetData(), output.data(), compressedLength);
+    *sectionSize = static_cast<int>(compressedLength) + 4;
+    return true;
+}
+
+bool XQFParser::WriteDataBlock()
+{
+    ZRF_ASSERT_RETURN_VALUE(m_sectionState == zrf::TS_FALSE && !m_inSection, false);
+    bool ok = true;
+    if (m_compressed)
+    {
+        ok = Write(m_rawSize);
+    }
+    ok = ok && Write(m_sectionBuffer.GetData(), m_sectionBuffer.GetNumItems());
+    m_sectionBuffer.Free();
+    m_sectionState = zrf::TS_UNDEFINED;
+    if (!ok)
+    {
+        LogError("Error writing block", ZRF_CODE_LOCATION);
+    }
+    return ok;
+}
+
+bool XQFParser::CreateOutputFile(bool binary, bool compressed)
+{
+    if (m_outputFileName.IsBlank())
+    {
+        LogError("Output filename is blank", ZRF_CODE_LOCATION);
+        return false;
+    }
+    m_binary = binary;
+    m_compressed = binary && compressed;
+    char const* mode = binary ? "wb" : "w";
+    if (m_outputFile)
+    {
+        std::fclose(m_outputFile);
+    }
+    m_outputFile = zrf::File::shared_fopen(ToZrf(m_outputFileName), zrf::String(mode), zrf::File::SHARE_DENY_NONE);
+    if (!m_outputFile)
+    {
+        LogError(zrf::String("Error creating XQF file: '") + ToZrf(m_outputFileName) + zrf::String("' (mode: '") +
+                     zrf::String(mode) + zrf::String("')"),
+                 ZRF_CODE_LOCATION);
+        return false;
+    }
+    if (!WriteFileHeader())
+    {
+        LogError("Error writing header", ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool XQFParser::WriteFileHeader()
+{
+    if (m_binary)
+    {
+        if (!Write(XQF_MAGIC_1) || !Write(XQF_MAGIC_2) || !Write(XQF_MAGIC_3))
+        {
+            return false;
+        }
+        if (m_compressed)
+        {
+            m_fileVersion = 2;
+            return Write(2) && WriteFileInfo();
+        }
+        m_fileVersion = 1;
+        return Write(1);
+    }
+    m_fileVersion = 1;
+    return WriteLineForm(L"*XQF-%d.00", 1) && WriteLine(XQString(L""));
+}
+
+bool XQFParser::WriteFileInfo()
+{
+    return Write(4) && Write(m_compressed ? 1 : 0);
+}
+
+bool XQFParser::AppendFile(XQString const& fileName)
+{
+    if (fileName.IsEmpty())
+    {
+        LogError("XQF Parser: No file specified.", ZRF_CODE_LOCATION);
+        return false;
+    }
+    if (!OpenInputFile(fileName, "rb"))
+    {
+        LogError(zrf::String("Append: File not found: '") + ToZrf(fileName) + zrf::String("'"), ZRF_CODE_LOCATION);
+        return false;
+    }
+    if (!CheckFileHeader())
+    {
+        LogError(zrf::String("XQF File : '") + ToZrf(fileName) + zrf::String("' has an error in the header"),
+                 ZRF_CODE_LOCATION);
+        CloseInputFile();
+        return false;
+    }
+    CloseInputFile();
+    if (m_outputFile)
+    {
+        std::fclose(m_outputFile);
+    }
+    m_outputFileName = fileName;
+    m_outputFile =
+        zrf::File::shared_fopen(ToZrf(fileName), zrf::String(m_binary ? "ab" : "a+"), zrf::File::SHARE_DENY_NONE);
+    if (!m_outputFile)
+    {
+        LogError(zrf::String("Error opening file '") + ToZrf(fileName) + zrf::String("' for append"), ZRF_CODE_LOCATION);
+        return false;
+    }
+    return true;
+}
+
+bool XQFParser::CloseOutputFile()
+{
+    if (!m_outputFile)
+    {
+        return false;
+    }
+    bool const ok = std::fclose(m_outputFile) == 0;
+    m_outputFile = nullptr;
+    return ok;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LibUnstructGrid/Xqf/XQFBlock.h"
+
+class XQFStepInfo;
+class XQIntArray;
+
+/// Base of the blocks that hold a list of steps (geometry and result steps). Each derived block keeps its
+/// own array of step records, whose leading part is an XQFStepInfo, and hands them out by index.
+class XQFStepBlockBase : public XQFBlock
+{
+public:
+    /// As XQFBlock.
+    XQFStepBlockBase(XQFParser* parser, int id);
+    ~XQFStepBlockBase() override;
+
+    /// Number of steps.
+    virtual int GetNumSteps() const = 0;
+    /// Step record at an index, or null outside 0 .. GetNumSteps() - 1.
+    virtual XQFStepInfo* GetStepInfo(int index) = 0;
+    /// Step record at an index, or null.
+    virtual XQFStepInfo const* GetStepInfo(int index) const = 0;
+
+    /// Index of the step with number n, or -1 (constant time for steps numbered 1, 2, 3 ...).
+    int GetStepIndexByStepNumber(int n) const;
+    /// The record of the step with number n, or null.
+    XQFStepInfo* GetStepByStepNumber(int n);
+    /// Index before the first step whose number is greater than n; the step count when none is.
+    int GetStepInsertionIndex(int n) const;
+    /// Number of the last step, -1 without steps.
+    int GetLastStepNumber() const;
+    /// Appends every step's number, in step order.
+    void GetStepNumbers(XQIntArray* numbers) const;
+};
+
+/// Index of the step in force at a 0-based state index: with s = stateIndex + 1, for step numbers that
+/// never decrease the last step whose number is at most s (-1 when s is below the first); otherwise the
+/// first step whose number equals s. -1 without steps or for a negative state index.
+int XQGetStepIndex(int stateIndex, int const* stepNumbers, int count);
