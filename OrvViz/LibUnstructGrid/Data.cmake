@@ -10,6 +10,13 @@ list(APPEND LIB_SOURCES
   Data/XQDataResultInfoINPArray.cpp
   Data/XQDataElementPropertyInfo.cpp
   Data/XQDatabaseMetaData.cpp
+  Data/XQDataValue.cpp
+  Data/XQDataValueCollection.cpp
+  Data/XQDataElementResult1D.cpp
+  Data/XQDataElementResult3D.cpp
+  Data/XQDataPartElementResult.cpp
+  Data/XQDataPartTensorResult.cpp
+  Data/XQDataTransformations.cpp
 )
 list(APPEND LIB_TEST_SOURCES
 )

@@ -295,7 +295,9 @@ void XQOrientedBoundingBox::GetPointsFromBox(int nu, int nv, int nw, XQVectorArr
     if (!points)
         return;
     const int counts[3] = {std::max(nu, 0), std::max(nv, 0), std::max(nw, 0)};
-    const long long total = static_cast<long long>(counts[0]) * counts[1] * counts[2];
+    long long total = static_cast<long long>(counts[0]) * counts[1] * counts[2];
+    if (total > 0x7fffffffLL)
+        total = 0;
     points->Alloc(static_cast<int>(total), -1, true);
     if (total == 0)
         return;

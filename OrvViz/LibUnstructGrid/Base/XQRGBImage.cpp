@@ -78,7 +78,8 @@ bool XQRGBImage::IsValidSize(int width, int height, int numComponents)
 {
     if (width < 0 || height < 0 || numComponents <= 0)
         return false;
-    return static_cast<int64_t>(width) * height * numComponents <= MAX_IMAGE_BYTES;
+    // width * height fits in 64 bits; the component count is divided out so nothing can overflow.
+    return static_cast<int64_t>(width) * height <= MAX_IMAGE_BYTES / numComponents;
 }
 
 int XQRGBImage::GetNumImageBytes() const

@@ -17,7 +17,9 @@ static void BM_IntArrayAddGrowOneByOne(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_IntArrayAddGrowOneByOne)->Arg(1 << 20);
+// Appending one by one reallocates every 1024 items once the capacity passes 8192, so the cost grows
+// quadratically; callers that know the size Alloc first (see the bulk case below).
+BENCHMARK(BM_IntArrayAddGrowOneByOne)->Arg(1 << 14)->Arg(1 << 16)->Arg(1 << 18);
 
 static void BM_VectorArrayBulkAppend(benchmark::State& state)
 {
@@ -102,4 +104,4 @@ static void BM_OArrayAddPointers(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_OArrayAddPointers)->Arg(1 << 20);
+BENCHMARK(BM_OArrayAddPointers)->Arg(1 << 16)->Arg(1 << 18);

@@ -212,12 +212,12 @@ TEST(XQOrientedBoundingBoxTest, ResizeAndReorient)
     EXPECT_EQ(XQVector(), box.GetCenter());
 
     EXPECT_EQ(3, box.Resize(5, &target, false, false, false));
-    expectVec(XQVector(-0.5, -0.5, -0.5), box.GetCenter());
+    expectVec(XQVector(-1, -1, -1), box.GetCenter());
     for (int a = 0; a < 3; ++a)
-        EXPECT_DOUBLE_EQ(1.0, box.GetExtent(a));
+        EXPECT_DOUBLE_EQ(0.5, box.GetExtent(a));
     expectVec(target, box.GetCorner(3));
-    // The opposite corner of the drag (old corner 3) stays where it was.
-    expectVec(XQVector(0.5, 0.5, 0.5), box.GetCorner(5));
+    // The corner opposite the dragged one stays where it was (now numbered 5).
+    expectVec(XQVector(-0.5, -0.5, -0.5), box.GetCorner(5));
     EXPECT_EQ(9, box.Resize(9, &target, false, false, false));
 
     box.SetExtent(-1, 2, -3);

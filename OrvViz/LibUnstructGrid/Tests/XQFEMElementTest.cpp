@@ -308,8 +308,7 @@ TEST(XQFEMElementTable, NamesAndKeywords)
     {
         auto const t = static_cast<XQFEMElementType>(type);
         EXPECT_EQ(XQFEMGetElementTypeFromName(XQFEMGetElementName(t)), type);
-        if (type != XQFEM_NULL)
-            EXPECT_EQ(XQFEMGetElementTypeFromXQFToken(XQFEMGetElementXQFToken(t)), type);
+        EXPECT_EQ(XQFEMGetElementTypeFromXQFToken(XQFEMGetElementXQFToken(t)), type);
     }
     EXPECT_TRUE(XQFEMGetElementName(XQFEM_THICKSHELL) == XQString("Thick shell"));
     EXPECT_TRUE(XQFEMGetElementXQFToken(XQFEM_POINT) == XQString("%POINTS"));

@@ -169,10 +169,11 @@ TEST(XQFileTest, ByteSwappedReadsOfATemporaryFile)
     EXPECT_EQ(231272, magic);
     EXPECT_TRUE(in.ReadVal(&value));
     EXPECT_EQ(1.5f, value);
+    // Write() hands its items over unchanged: only WriteVal swaps.
     short pair[2] = {0, 0};
     EXPECT_EQ(2, in.Read(pair, 2, 2));
-    EXPECT_EQ(0x0102, pair[0]);
-    EXPECT_EQ(0x0304, pair[1]);
+    EXPECT_EQ(0x0201, pair[0]);
+    EXPECT_EQ(0x0403, pair[1]);
     EXPECT_FALSE(in.ReadVal(&magic));
 
     // Items of size 1 and above 32 are never swapped.

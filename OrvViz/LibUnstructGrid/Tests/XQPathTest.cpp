@@ -145,6 +145,9 @@ TEST(XQPathTest, DisplayNames)
     EXPECT_EQ(L"file.xqf", w(XQGetFileDisplayName(XQString(L"/cur/file.xqf"), XQString(L"/cur"), 10)));
     EXPECT_EQ(L"/a/b.xqf", w(XQGetFileDisplayName(XQString(L"/a/b.xqf"), XQString(L"/x"), 50)));
     EXPECT_EQ(L"name.xqf", w(XQGetFileDisplayName(XQString(L"/very/long/path/name.xqf"), XQString(L"/x"), 12)));
-    EXPECT_EQ(L"C:\\dir1\\...\\dir3\\dir4\\file.xqf",
+    // The name is taken after the last "/"; the shortening runs over backslash components.
+    EXPECT_EQ(L"C:\\dir1\\...\\dir2\\dir3\\file.xqf",
+              w(XQGetFileDisplayName(XQString(L"C:\\dir1\\dir2\\dir3\\dir4/file.xqf"), XQString(L"D:\\x"), 30)));
+    EXPECT_EQ(L"C:\\dir1\\dir2\\dir3\\dir4\\file.xqf",
               w(XQGetFileDisplayName(XQString(L"C:\\dir1\\dir2\\dir3\\dir4\\file.xqf"), XQString(L"D:\\x"), 30)));
 }

@@ -266,8 +266,10 @@ TEST(XQImageCollectionTest, NullEntries)
     EXPECT_EQ(nullptr, collection.GetImageByID(0));
     EXPECT_EQ(0, collection.GetUnusedID());
     zrf::ref<XQRGBImage> image = new XQRGBImage;
+    EXPECT_EQ(5, collection.GetCapacity());
     EXPECT_EQ(5, collection.AddImage(image.p()));
+    EXPECT_EQ(9, collection.GetCapacity());
     ASSERT_TRUE(collection.SetNumImages(2));
     EXPECT_EQ(1, image->refCount());
-    EXPECT_EQ(5, collection.GetCapacity());
+    EXPECT_EQ(9, collection.GetCapacity());
 }

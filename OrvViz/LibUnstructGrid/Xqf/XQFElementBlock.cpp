@@ -570,10 +570,15 @@ bool XQFElementBlock::ReadBinary()
         int const recordBytes = 4 * (nodesPer + (m_withID ? 1 : 0));
         // Counts come from the file: they must fit the bytes left in the section. Elements without any
         // data are bounded as if each took one byte.
-        if (sub.m_numElements < 0 || !CheckItemCount(sub.m_numElements, recordBytes > 0 ? recordBytes : 1,
-                                                     "Illegal number of elements in an element group."))
+        if (sub.m_numElements < 0)
         {
-            ok = sub.m_numElements >= 0 ? false : Error("Illegal number of elements in an element group.", ZRF_CODE_LOCATION);
+            ok = Error("Illegal number of elements in an element group.", ZRF_CODE_LOCATION);
+            break;
+        }
+        if (!CheckItemCount(sub.m_numElements, recordBytes > 0 ? recordBytes : 1,
+                            "Illegal number of elements in an element group."))
+        {
+            ok = false;
             break;
         }
         totalElements += sub.m_numElements;

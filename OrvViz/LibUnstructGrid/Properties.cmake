@@ -1,0 +1,9 @@
+# Legacy property values and groups.
+list(APPEND LIB_SOURCES
+  Properties/XQPropertyValue.cpp
+  Properties/XQLegacyPropertyGroupAPI.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/XQPropertyValueTest.cpp
+  Tests/XQLegacyPropertyGroupTest.cpp
+)

@@ -1,0 +1,184 @@
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+
+#include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace
+{
+
+// Adds a block to the writing parser (which then owns it) and writes it.
+bool AddAndWrite(XQFParser& parser, XQFBlock* block)
+{
+    block->AddRef();
+    bool const ok = parser.AddBlock(block) && block->WriteBlock();
+    block->Release();
+    return ok;
+}
+
+} // namespace
+
+std::string XqfTestFiles::TempPath(std::string const& stem, std::string const& suffix)
+{
+    static std::atomic<int> counter{0};
+    std::ostringstream name;
+    name << stem << "-" << ::getpid() << "-" << counter++ << suffix;
+    return (std::filesystem::temp_directory_path() / name.str()).string();
+}
+
+bool XqfTestFiles::WriteBytes(std::string const& path, std::string const& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string XqfTestFiles::ReadBytes(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool XqfTestFiles::WriteFile(std::string const& path, Format format, bool byteSwapped,
+                             std::function<bool(XQFParser&)> const& writeBlocks)
+{
+    XQFParser parser;
+    parser.SetOutputFile(XQString(path.c_str()));
+    parser.SetWriteByteSwapped(byteSwapped && format != TEXT);
+    if (!parser.CreateOutputFile(format != TEXT, format == COMPRESSED))
+    {
+        return false;
+    }
+    bool const ok = writeBlocks(parser);
+    return parser.CloseOutputFile() && ok;
+}
+
+bool XqfTestFiles::WriteTwoPartModel(std::string const& path, Format format, bool byteSwapped)
+{
+    using M = TwoPartModel;
+    return WriteFile(path, format, byteSwapped, [](XQFParser& parser) {
+        // 3 x 2 x 2 nodes: two hexahedra side by side along x.
+        auto* nodes = new XQFNodeBlock(&parser, M::NODE_BLOCK_ID);
+        nodes->Allocate(M::NUM_NODES, true);
+        int i = 0;
+        for (int z = 0; z < 2; ++z)
+        {
+            for (int y = 0; y < 2; ++y)
+            {
+                for (int x = 0; x < 3; ++x)
+                {
+                    nodes->AddNode(XQVector(x, y, z), M::NodeID(i++));
+                }
+            }
+        }
+        // Node user IDs of grid point (x, y, z).
+        auto id = [](int x, int y, int z) { return M::NodeID(x + 3 * y + 6 * z); };
+
+        auto* faceSet = new XQFIndexedFaceSetBlock(&parser, M::FACE_SET_ID);
+        faceSet->SetNodeBlockID(M::NODE_BLOCK_ID);
+        faceSet->SetPartID(M::FACE_SET_PART_ID);
+        faceSet->SetName(XQString(L"Skin"));
+        faceSet->SetPolygonNodeIDMapping(zrf::TS_UNDEFINED);
+        faceSet->Allocate(M::NUM_POLYGONS, M::NUM_CORNERS, true);
+        int const triangle[3] = {id(0, 0, 0), id(1, 0, 0), id(1, 1, 0)};
+        int const quad[4] = {id(1, 0, 0), id(2, 0, 0), id(2, 1, 0), id(1, 1, 0)};
+        faceSet->AddPolygon(triangle, 3, M::PolygonIDs()[0]);
+        faceSet->AddPolygon(quad, 4, M::PolygonIDs()[1]);
+
+        auto* elements = new XQFElementBlock(&parser, M::ELEMENT_BLOCK_ID);
+        elements->SetNodeBlockID(M::NODE_BLOCK_ID);
+        elements->SetPartID(M::ELEMENT_PART_ID);
+        elements->SetName(XQString(L"Solid"));
+        elements->SetElementNodeIDMapping(zrf::TS_UNDEFINED);
+        std::vector<int> const elementIDs = M::ElementIDs();
+        int hexahedra[16];
+        for (int h = 0; h < 2; ++h)
+        {
+            int const corners[8] = {id(h, 0, 0), id(h + 1, 0, 0), id(h + 1, 1, 0), id(h, 1, 0),
+                                    id(h, 0, 1), id(h + 1, 0, 1), id(h + 1, 1, 1), id(h, 1, 1)};
+            std::copy(corners, corners + 8, hexahedra + 8 * h);
+        }
+        int const quads[8] = {id(0, 0, 1), id(1, 0, 1), id(1, 1, 1), id(0, 1, 1),
+                              id(1, 0, 1), id(2, 0, 1), id(2, 1, 1), id(1, 1, 1)};
+        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, hexahedra, 2, elementIDs.data(), -1, -1) &&
+                  elements->AddElements(XQFEM_QUADS, quads, 2, elementIDs.data() + 2, -1, -1);
+
+        auto* geometry = new XQFLumarqGeometryBlock(&parser, M::GEOMETRY_ID);
+        geometry->SetName(XQString(L"Two parts"));
+        auto* first = new XQFLumarqGeometryStep();
+        first->m_stepNumber = 1;
+        first->m_stateNumber = 1;
+        first->m_name = XQString(L"Initial");
+        first->m_time = 0.0f;
+        first->m_faceSetIDs.AddGrow(M::FACE_SET_ID);
+        first->m_elementBlockIDs.AddGrow(M::ELEMENT_BLOCK_ID);
+        auto* fifth = new XQFLumarqGeometryStep();
+        fifth->m_stepNumber = 5;
+        fifth->m_stateNumber = 5;
+        fifth->m_name = XQString(L"Remeshed");
+        fifth->m_time = 4.5f;
+        fifth->m_elementBlockIDs.AddGrow(M::ELEMENT_BLOCK_ID);
+        ok = ok && geometry->AddStep(fifth) && geometry->AddStep(first);
+
+        ok = AddAndWrite(parser, nodes) && ok;
+        ok = AddAndWrite(parser, faceSet) && ok;
+        ok = AddAndWrite(parser, elements) && ok;
+        ok = AddAndWrite(parser, geometry) && ok;
+        return ok;
+    });
+}
+
+bool XqfTestFiles::WriteHexGrid(std::string const& path, int cellsPerEdge, Format format)
+{
+    return WriteFile(path, format, false, [cellsPerEdge](XQFParser& parser) {
+        int const n = cellsPerEdge;
+        int const p = n + 1;
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->Allocate(p * p * p, true);
+        int id = 1;
+        for (int z = 0; z < p; ++z)
+        {
+            for (int y = 0; y < p; ++y)
+            {
+                for (int x = 0; x < p; ++x)
+                {
+                    nodes->AddNode(XQVector(x, y, z), id++);
+                }
+            }
+        }
+        auto node = [p](int x, int y, int z) { return 1 + x + p * (y + p * z); };
+        std::vector<int> connectivity;
+        connectivity.reserve(static_cast<size_t>(n) * n * n * 8);
+        for (int z = 0; z < n; ++z)
+        {
+            for (int y = 0; y < n; ++y)
+            {
+                for (int x = 0; x < n; ++x)
+                {
+                    int const corners[8] = {node(x, y, z),         node(x + 1, y, z),         node(x + 1, y + 1, z),
+                                            node(x, y + 1, z),     node(x, y, z + 1),         node(x + 1, y, z + 1),
+                                            node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
+                    connectivity.insert(connectivity.end(), corners, corners + 8);
+                }
+            }
+        }
+        auto* elements = new XQFElementBlock(&parser, 1);
+        elements->SetNodeBlockID(1);
+        elements->SetElementNodeIDMapping(zrf::TS_TRUE);
+        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), n * n * n, nullptr, -1, -1);
+        ok = AddAndWrite(parser, nodes) && ok;
+        ok = AddAndWrite(parser, elements) && ok;
+        return ok;
+    });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class XQFParser;
+
+/// Block-file fixtures for tests, benchmarks and fuzz corpora, generated through the block writer.
+///
+/// Files are written in one of three forms (text, binary, compressed binary), optionally with the bytes of
+/// every 4-byte item reversed, as a machine of the other byte order would write them. The two-part model
+/// is the shared reference model: nodes with user IDs, one element block with a hexahedron and a quad
+/// group, one indexed face set, and a geometry block with steps 1 and 5. Nothing here uses GoogleTest.
+class XqfTestFiles
+{
+public:
+    /// Forms of a block file.
+    enum Format
+    {
+        TEXT,
+        BINARY,
+        COMPRESSED
+    };
+
+    /// Facts of the two-part model, for checks after reading it back.
+    struct TwoPartModel
+    {
+        static constexpr int NODE_BLOCK_ID = 1;
+        static constexpr int FACE_SET_ID = 1;
+        static constexpr int ELEMENT_BLOCK_ID = 2;
+        static constexpr int GEOMETRY_ID = 1;
+        static constexpr int NUM_NODES = 12;
+        static constexpr int NUM_HEXAHEDRA = 2;
+        static constexpr int NUM_QUADS = 2;
+        static constexpr int NUM_POLYGONS = 2;
+        static constexpr int NUM_CORNERS = 7;
+        static constexpr int FACE_SET_PART_ID = 10;
+        static constexpr int ELEMENT_PART_ID = 20;
+        /// User ID of node i (0-based): 101 + i.
+        static int NodeID(int i) { return 101 + i; }
+        /// Element user IDs: 1001, 1002 (hexahedra), 2001, 2002 (quads).
+        static std::vector<int> ElementIDs() { return {1001, 1002, 2001, 2002}; }
+        /// Polygon user IDs.
+        static std::vector<int> PolygonIDs() { return {51, 52}; }
+        /// Step numbers of the geometry block.
+        static std::vector<int> StepNumbers() { return {1, 5}; }
+    };
+
+    /// A path in the temporary folder, unique within the process run ("<stem>-<pid>-<n><suffix>").
+    static std::string TempPath(std::string const& stem, std::string const& suffix = ".xqf");
+    /// Writes bytes to a file; false on failure.
+    static bool WriteBytes(std::string const& path, std::string const& bytes);
+    /// The bytes of a file (empty when it cannot be read).
+    static std::string ReadBytes(std::string const& path);
+
+    /// Creates a block file through a writing parser: the header of the form, then whatever writeBlocks
+    /// writes (blocks added to the parser with AddBlock and written with WriteBlock), then closes it.
+    static bool WriteFile(std::string const& path, Format format, bool byteSwapped,
+                          std::function<bool(XQFParser&)> const& writeBlocks);
+    /// Writes the two-part model.
+    static bool WriteTwoPartModel(std::string const& path, Format format, bool byteSwapped = false);
+    /// Writes one node block and one element block of cellsPerEdge^3 hexahedra on a regular grid (node
+    /// user IDs 1..n, element block 1 over node block 1, node references as user IDs).
+    static bool WriteHexGrid(std::string const& path, int cellsPerEdge, Format format);
+};
