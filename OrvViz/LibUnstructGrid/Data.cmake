@@ -17,6 +17,25 @@ list(APPEND LIB_SOURCES
   Data/XQDataPartElementResult.cpp
   Data/XQDataPartTensorResult.cpp
   Data/XQDataTransformations.cpp
+  Data/XQFEMResultSpec.cpp
+  Data/XQFEMSetSpec.cpp
+  Data/XQFEMQuerySpec.cpp
+  Data/XQDataPartScalarResult.cpp
+  Data/XQDataScalarResult.cpp
+  Data/XQDataPartVectorResult.cpp
+  Data/XQDataVectorResult.cpp
+  Data/XQDataPartDisplacements.cpp
+  Data/XQDataDisplacements.cpp
+  Data/XQDataTensorResult.cpp
+  Data/XQDataVisibilityResult.cpp
+  Data/XQDataElementResult.cpp
 )
 list(APPEND LIB_TEST_SOURCES
+  Tests/XQDataMetaDataTest.cpp
+  Tests/XQDataValueCollectionTest.cpp
+  Tests/XQDataElementResultTest.cpp
+  Tests/XQDataScalarResultTest.cpp
+  Tests/XQDataVectorResultTest.cpp
+  Tests/XQDataDisplacementsTest.cpp
+  Tests/XQFEMSpecTest.cpp
 )

@@ -5,10 +5,20 @@ list(APPEND LIB_SOURCES
   Data/XQDataInterfaceFactory.cpp
   Data/XQDataInterface.cpp
   Data/XQDataInterfaceDirectory.cpp
+  Data/XQDataFEMModel.cpp
+  Data/XQDataState.cpp
+  Data/XQDatabase.cpp
+  Data/XQDatabaseStates.cpp
+  Data/XQDataSetQueries.cpp
   Derived/XQResultCalculatorParams.cpp
   Derived/XQResultCalculator.cpp
   Derived/XQResultCalculatorRegistry.cpp
   Derived/XQResultCalculatorManager.cpp
 )
 list(APPEND LIB_TEST_SOURCES
+  Tests/XQDatabaseTestSupport.cpp
+  Tests/XQDataInterfaceTest.cpp
+  Tests/XQDataFEMModelTest.cpp
+  Tests/XQDatabaseTest.cpp
+  Tests/XQResultCalculatorTest.cpp
 )

@@ -16,3 +16,26 @@ list(APPEND LIB_SOURCES
   Xqf/XQFIndexedFaceSetBlock.cpp
   Xqf/XQFLumarqGeometryBlock.cpp
 )
+list(APPEND LIB_TEST_SOURCES
+  Tests/XqfTestFiles.cpp
+  Tests/XQFParserTest.cpp
+  Tests/XQFBlockTest.cpp
+  Tests/XQFGeometryBlocksTest.cpp
+  Tests/XQFLumarqGeometryBlockTest.cpp
+  Tests/XQFModelRoundTripTest.cpp
+)
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQFParserBench.cpp
+  Tests/XqfTestFiles.cpp
+)
+
+# libFuzzer target of the parser (clang only): configure a separate build folder with
+#   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DORV_SANITIZE=ON -DORV_BUILD_FUZZERS=ON
+# or run scripts/fuzz.sh. The library of this folder gets coverage instrumentation in such a build.
+if(ORV_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_executable(XqfParserFuzz Fuzz/XqfParserFuzz.cpp)
+  target_link_libraries(XqfParserFuzz PRIVATE OrvLibUnstructGrid)
+  target_compile_options(XqfParserFuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(XqfParserFuzz PRIVATE -fsanitize=fuzzer)
+endif()

@@ -191,8 +191,10 @@ int XQIntArray::FindUnusedValue(int start, bool ascending) const
 
 void XQIntArray::AddUnique(int value, bool* added)
 {
-    const bool isNew = Find(value, 0, true) < 0;
+    bool isNew = Find(value, 0, true) < 0;
     if (isNew) {
+        // The non-growing form needs room made by the caller; a full array adds nothing.
+        isNew = m_iNumItems < m_iNumAllocated;
         Add(value);
     }
     if (added) {
@@ -203,11 +205,12 @@ void XQIntArray::AddUnique(int value, bool* added)
 void XQIntArray::AddUnique(const XQIntArray& other, bool* added)
 {
     const std::vector<int> fresh = collectNewValues(*this, other);
+    const bool fits = m_iNumItems + static_cast<int>(fresh.size()) <= m_iNumAllocated;
     if (!fresh.empty()) {
         Add(fresh.data(), static_cast<int>(fresh.size()));
     }
     if (added) {
-        *added = !fresh.empty();
+        *added = !fresh.empty() && fits;
     }
 }
 

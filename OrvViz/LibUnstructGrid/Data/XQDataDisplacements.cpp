@@ -6,6 +6,7 @@
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Data/XQDataVectorResult.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
 void XQDataDisplacements::ComputeMinMax(const XQDataFEMGeometry* geometry, bool recompute)

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Data/XQDataPartTensorResult.h"
 
 #include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Data/XQDataResultTopology.h"
 
 XQDataPartTensorResult::XQDataPartTensorResult() : m_values(new XQRealArray)
 {
@@ -46,4 +47,13 @@ bool XQDataPartTensorResult::GetTensor(int t, double* sixValues) const
         sixValues[k] = data[k];
     }
     return true;
+}
+
+bool XQDataPartTensorResult::MatchesPart(const XQDataFEMPart* part) const
+{
+    if (!part) {
+        return false;
+    }
+    const int expected = XQDataExpectedNumValues(*part, m_mapping);
+    return expected >= 0 && 6 * static_cast<long>(expected) == m_values->GetNumItems();
 }

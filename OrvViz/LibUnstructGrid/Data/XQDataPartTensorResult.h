@@ -4,6 +4,8 @@
 #include "LibUnstructGrid/Base/XQRefCountClass.h"
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 
+class XQDataFEMPart;
+
 /// The symmetric-tensor values of one part: six doubles per tensor (xx, yy, zz, xy, yz, zx), indexed by
 /// mapping as scalar values are. Keeps no minimum or maximum.
 class XQDataPartTensorResult : public XQRefCountClass
@@ -33,6 +35,8 @@ public:
     void SetNumResults(int numTensors);
     /// Copies tensor t into the six values; false (nothing written) outside the tensors.
     bool GetTensor(int t, double* sixValues) const;
+    /// True when the values hold six per item that the mapping gives on the part.
+    bool MatchesPart(const XQDataFEMPart* part) const;
 
 private:
     XQRealArray* m_values;

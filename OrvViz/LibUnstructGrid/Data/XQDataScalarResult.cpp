@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
 
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
 XQFEMResultMappingType XQDataScalarResult::GetResultMapping() const
 {

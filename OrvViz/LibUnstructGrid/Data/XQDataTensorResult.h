@@ -4,6 +4,8 @@
 #include "LibUnstructGrid/Data/XQDataPartTensorResult.h"
 #include "LibUnstructGrid/Data/XQDataResultParts.h"
 
+class XQDataFEMGeometry;
+
 /// A tensor result of one state over all parts of a geometry: its result ID and one XQDataPartTensorResult
 /// per part index.
 class XQDataTensorResult : public XQDataResultParts<XQDataPartTensorResult>
@@ -26,6 +28,9 @@ public:
         }
         return XQ_RESMAP_UNKNOWN;
     }
+    /// True when the geometry has a part for every slot and every part result matches its geometry part.
+    /// Used to refuse inconsistent results.
+    bool MatchesGeometry(const XQDataFEMGeometry* geometry) const;
 
 private:
     XQResultID m_id;

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Data/XQDataTransformations.h"
 
 #include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 
 const XQMatrix4& XQDataTransformations::GetMatrix(int i) const
 {
@@ -28,4 +29,9 @@ void XQDataTransformations::SetNumMatrices(int n)
     for (int i = kept; i < n; ++i) {
         m_matrices[i] = XQMatrix4();
     }
+}
+
+bool XQDataTransformations::MatchesGeometry(const XQDataFEMGeometry* geometry) const
+{
+    return geometry && m_matrices.GetNumItems() == geometry->GetNumParts();
 }

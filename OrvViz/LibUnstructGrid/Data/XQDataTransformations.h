@@ -3,6 +3,8 @@
 #include "LibUnstructGrid/Base/XQMatrix4Array.h"
 #include "LibUnstructGrid/Base/XQRefCountClass.h"
 
+class XQDataFEMGeometry;
+
 /// A transformation result: one 4x4 matrix per part index, in the geometry's part order. Reads outside the
 /// matrices give the undefined matrix; writes outside them are refused.
 class XQDataTransformations : public XQRefCountClass
@@ -28,6 +30,8 @@ public:
     XQMatrix4* GetMatrixPtr(int i) { return i >= 0 && i < m_matrices.GetNumItems() ? &m_matrices[i] : nullptr; }
     /// Assigns the matrix of a part index; false (nothing changed) outside the matrices.
     bool SetMatrix(int i, const XQMatrix4& matrix);
+    /// True when there is one matrix per part of the geometry. Used to refuse inconsistent results.
+    bool MatchesGeometry(const XQDataFEMGeometry* geometry) const;
     /// n matrices (capacity exactly n); matrices are kept only when the capacity stays, other slots are the
     /// identity until assigned. 0 frees the array.
     void SetNumMatrices(int n);

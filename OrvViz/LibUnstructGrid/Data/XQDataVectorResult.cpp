@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Data/XQDataVectorResult.h"
 
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
 XQFEMResultMappingType XQDataVectorResult::GetResultMapping() const
 {

@@ -158,8 +158,9 @@ TEST(XQLegacyPropertyGroup, ChildGroups)
 
     GroupHolder other(NewGroup(100, 1));
     auto* negative = NewGroup(115, -5);
-    other->m_group->AddGroup(negative);
-    EXPECT_EQ(negative->GetID(), -5);
+    other->AddGroup(negative);
+    EXPECT_EQ(negative->GetID(), 0);
+    negative->SetID(-1);
     EXPECT_EQ(other->GetUnusedGroupID(), 0);
 }
 

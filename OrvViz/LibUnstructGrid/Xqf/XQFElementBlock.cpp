@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 
 #include "LibUnstructGrid/Base/XQUtils.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Xqf/XQFBinaryCodes.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
@@ -293,14 +294,14 @@ bool XQFElementBlock::ParseBinary()
     m_subHeaders = header.m_subHeaders != 0;
     m_partID = header.m_partID;
     m_nodeMapping = header.m_nodeMapping == 0 ? zrf::TS_FALSE : (header.m_nodeMapping == 1 ? zrf::TS_TRUE : zrf::TS_UNDEFINED);
+    if (!SkipDataSection(header.m_dataSize))
+    {
+        return false;
+    }
     if (header.m_numGroups < 0 ||
         (!parser->IsCompressedFile() && static_cast<int64_t>(header.m_numGroups) * 8 > header.m_dataSize))
     {
         return Error("Illegal number of element groups.", ZRF_CODE_LOCATION);
-    }
-    if (!SkipDataSection(header.m_dataSize))
-    {
-        return false;
     }
     DeleteGroups();
     m_headerNumGroups = header.m_numGroups;
@@ -569,14 +570,14 @@ bool XQFElementBlock::ReadBinary()
         int const nodesPer = XQFEMGetNumElementNodes(type);
         int const recordBytes = 4 * (nodesPer + (m_withID ? 1 : 0));
         // Counts come from the file: they must fit the bytes left in the section. Elements without any
-        // data are bounded as if each took one byte.
-        if (sub.m_numElements < 0)
+        // data (types without nodes, no IDs) are bounded by the size of the whole section.
+        if (sub.m_numElements < 0 || (recordBytes == 0 && sub.m_numElements > parser->GetDataBlockSize()))
         {
             ok = Error("Illegal number of elements in an element group.", ZRF_CODE_LOCATION);
             break;
         }
-        if (!CheckItemCount(sub.m_numElements, recordBytes > 0 ? recordBytes : 1,
-                            "Illegal number of elements in an element group."))
+        if (recordBytes > 0 &&
+            !CheckItemCount(sub.m_numElements, recordBytes, "Illegal number of elements in an element group."))
         {
             ok = false;
             break;
@@ -1018,4 +1019,75 @@ bool XQFElementBlock::WriteBinary(bool withIDs, bool userIDs)
         return Error("Error writing data block to file", ZRF_CODE_LOCATION);
     }
     return WriteEOB();
+}
+
+XQDataFEMElements* XQFElementBlock::GetFEMElements() const
+{
+    int64_t totalElements = 0;
+    int64_t totalReferences = 0;
+    for (int g = 0; g < m_groups.GetSize(); ++g)
+    {
+        XQFElementBlockGroup const* group = m_groups[g];
+        int64_t const references = static_cast<int64_t>(group->GetNumElements()) * group->GetNumNodesPerElement();
+        // Groups whose data are not in memory cannot be built.
+        if (group->GetNodes().GetNumItems() != references)
+        {
+            return nullptr;
+        }
+        totalElements += group->GetNumElements();
+        totalReferences += references;
+    }
+    if (totalElements == 0 || totalElements > INT_MAX || totalReferences > INT_MAX)
+    {
+        return nullptr;
+    }
+    bool const withIDs = WithID();
+    for (int g = 0; withIDs && g < m_groups.GetSize(); ++g)
+    {
+        if (m_groups[g]->GetIDs().GetNumItems() != m_groups[g]->GetNumElements())
+        {
+            return nullptr;
+        }
+    }
+    bool const mixed = m_groups.GetSize() > 1;
+    int const numElements = static_cast<int>(totalElements);
+    auto* elements = new XQDataFEMElements();
+    elements->Allocate(numElements, static_cast<int>(totalReferences), mixed, withIDs, false, 0, true);
+    if (!mixed)
+    {
+        elements->SetSingleElementType(m_groups[0]->GetElementType());
+    }
+    // Bulk fill: starts, types, references and IDs are written straight into the block's arrays.
+    int* starts = elements->GetElementStartArray().GetData();
+    int* connects = elements->GetElementNodeArray().GetData();
+    XQFEMElementType* types = elements->GetElementTypes();
+    int* ids = withIDs && elements->GetElementIDArray() ? elements->GetElementIDArray()->GetData() : nullptr;
+    int element = 0;
+    int offset = 0;
+    for (int g = 0; g < m_groups.GetSize(); ++g)
+    {
+        XQFElementBlockGroup const* group = m_groups[g];
+        int const count = group->GetNumElements();
+        int const nodesPer = group->GetNumNodesPerElement();
+        if (nodesPer > 0 && count > 0)
+        {
+            std::memcpy(connects + offset, group->GetNodes().GetData(), sizeof(int) * static_cast<size_t>(count) * nodesPer);
+        }
+        if (ids && count > 0)
+        {
+            std::memcpy(ids + element, group->GetIDs().GetData(), sizeof(int) * static_cast<size_t>(count));
+        }
+        for (int e = 0; e < count; ++e)
+        {
+            starts[element + e] = offset + e * nodesPer;
+            if (types)
+            {
+                types[element + e] = group->GetElementType();
+            }
+        }
+        element += count;
+        offset += count * nodesPer;
+    }
+    elements->SetNumElements(numElements);
+    return elements;
 }

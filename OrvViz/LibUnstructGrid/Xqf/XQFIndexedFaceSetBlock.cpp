@@ -149,6 +149,10 @@ bool XQFIndexedFaceSetBlock::ParseBinary()
     m_nodeMapping = header.m_nodeMapping == 0 ? zrf::TS_FALSE : (header.m_nodeMapping == 1 ? zrf::TS_TRUE : zrf::TS_UNDEFINED);
     // Every polygon holds at least one corner; corners and IDs are 4 bytes each.
     int64_t const bytes = 4 * (static_cast<int64_t>(header.m_numCorners) + (m_withID ? header.m_numPolygons : 0));
+    if (!SkipDataSection(header.m_dataSize))
+    {
+        return false;
+    }
     if (header.m_numPolygons < 0 || header.m_numCorners < header.m_numPolygons ||
         (!parser->IsCompressedFile() && bytes > header.m_dataSize))
     {
@@ -156,7 +160,7 @@ bool XQFIndexedFaceSetBlock::ParseBinary()
     }
     m_parsedNumPolygons = header.m_numPolygons;
     m_parsedNumCorners = header.m_numCorners;
-    return SkipDataSection(header.m_dataSize);
+    return true;
 }
 
 bool XQFIndexedFaceSetBlock::ParseText()

@@ -299,13 +299,13 @@ bool XQFLumarqGeometryBlock::ParseBinary()
     name.Trim();
     m_name = name;
     int64_t const record = MIN_STEP_RECORD + (m_stateNumberFlag ? 4 : 0) + (m_geometryIDFlag ? 4 : 0);
-    if (numSteps < 0 || (!parser->IsCompressedFile() && numSteps * record > dataSize))
-    {
-        return Error("Illegal number of steps.", ZRF_CODE_LOCATION);
-    }
     if (!SkipDataSection(dataSize))
     {
         return false;
+    }
+    if (numSteps < 0 || (!parser->IsCompressedFile() && numSteps * record > dataSize))
+    {
+        return Error("Illegal number of steps.", ZRF_CODE_LOCATION);
     }
     DeleteSteps();
     m_headerNumSteps = numSteps;

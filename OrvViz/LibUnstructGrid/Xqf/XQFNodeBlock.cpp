@@ -53,16 +53,16 @@ bool XQFNodeBlock::ParseBlock()
         {
             return Error("Illegal number of nodes.", ZRF_CODE_LOCATION);
         }
+        if (!SkipDataSection(header.m_dataSize))
+        {
+            return false;
+        }
         if (!parser->IsCompressedFile() &&
             static_cast<int64_t>(header.m_numNodes) * (m_withID ? 16 : 12) > header.m_dataSize)
         {
             return Error("The node count exceeds the data section.", ZRF_CODE_LOCATION);
         }
         m_parsedNumNodes = header.m_numNodes;
-        if (!SkipDataSection(header.m_dataSize))
-        {
-            return false;
-        }
         SetParsed(true);
         return true;
     }

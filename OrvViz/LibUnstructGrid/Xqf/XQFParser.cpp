@@ -580,7 +580,8 @@ bool XQFParser::FindNextBlock(XQFBlockType* type, int* id, bool* endOfFile)
                 int64_t const skip = static_cast<int64_t>(headerSize) + dataSize - 8;
                 bool const sizesOk = headerSize >= 8 && headerSize <= XQF_MAX_HEADER_SIZE && dataSize >= 0 &&
                                      skip <= GetRemainingReadBytes();
-                if (!sizesOk || !SeekForward(static_cast<int>(skip)) || !ReadOneInt(&marker) || !IsEndOfBlock(marker))
+                if (!sizesOk || !SeekForward(headerSize - 8) || !SeekForward(dataSize) || !ReadOneInt(&marker) ||
+                    !IsEndOfBlock(marker))
                 {
                     LogError(zrf::String("Unknown block.\nType: %1, ID: %2. End marker found: %3. ")
                                      .arg(word)

@@ -58,7 +58,9 @@ int ScanVectorType(wchar_t const* text)
     {
         return code;
     }
-    int const named = XQFPositionResultBlock::GetVectorTypeFromString(XQString::FromRange(begin, static_cast<int>(end - begin)));
+    XQString word;
+    word.Assign(begin, static_cast<int>(end - begin));
+    int const named = XQFPositionResultBlock::GetVectorTypeFromString(word);
     return named == 999 ? XQ_VECTOR_NORMAL_ARROW : named;
 }
 

@@ -1,0 +1,634 @@
+// XQDatabase: loading states (AddState, AddStates).
+
+#include "LibUnstructGrid/Data/XQDatabase.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfTimer.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Base/XQZrfConvertApi.h"
+#include "LibUnstructGrid/Data/XQDataInterface.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/Derived/XQResultCalculator.h"
+#include "LibUnstructGrid/Derived/XQResultCalculatorManager.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+
+#include <vector>
+
+namespace {
+
+// A progress sub-range that is closed on every way out of the scope.
+class ProgressSubRange
+{
+public:
+    ProgressSubRange(XQProgress* progress, int from, int to)
+        : m_progress(progress), m_previous(XQProgress::SafeStartSubRange(progress, from, to))
+    {
+    }
+    ~ProgressSubRange() { XQProgress::SafeEndSubRange(m_progress, m_previous); }
+    ProgressSubRange(const ProgressSubRange&) = delete;
+    ProgressSubRange& operator=(const ProgressSubRange&) = delete;
+
+private:
+    XQProgress* m_progress;
+    XQIntRange m_previous;
+};
+
+int CountEntries(const XQResultIDArray* ids)
+{
+    return ids ? ids->GetNumItems() : 0;
+}
+
+int CountEntries(const XQIntArray* ids)
+{
+    return ids ? ids->GetNumItems() : 0;
+}
+
+// Whether the list is empty (meaning every model) or holds the model.
+bool ModelListed(const XQIntArray& femModelIDs, int femModelID)
+{
+    return femModelIDs.GetNumItems() == 0 || femModelIDs.Find(femModelID, 0, true) >= 0;
+}
+
+zrf::String ToString(const XQString& text)
+{
+    return XQZrfConvertApi::toString(text);
+}
+
+} // namespace
+
+// Loads the requested results of one FEM model of one state, entry by entry, each loaded result in its own
+// progress sub-range of `step` percent from `start`.
+class XQDatabase::StateLoader
+{
+public:
+    StateLoader(XQDatabase& db, int stateID, XQDataFEMModel* model, bool force, XQProgress* progress, XQError* error,
+                zrf::Timer& timer)
+        : m_db(db), m_reader(*db.m_dataInterface), m_metaData(*db.m_metaData), m_stateID(stateID), m_model(model),
+          m_force(force), m_progress(progress), m_error(error), m_timer(timer)
+    {
+    }
+
+    void SetProgressBudget(int start, int step)
+    {
+        m_start = start;
+        m_step = step;
+    }
+
+    bool LoadScalars(const XQResultIDArray* ids);
+    bool LoadVectors(const XQResultIDArray* ids);
+    bool LoadTensors(const XQResultIDArray* ids);
+    bool LoadDisplacements(const XQIntArray* ids);
+    bool LoadTransformations(const XQIntArray* ids);
+    bool LoadVisibility(const XQIntArray* ids);
+    bool LoadElementResults(const XQResultIDArray* ids);
+
+private:
+    // Logs the section errors; false when the section may not be asked for.
+    bool CheckSection(const XQDataResultInfo& info, int sectionID) const;
+    // Whether an existing result must be read again (force, or stale for the kinds with a stale check;
+    // a stale flag is taken off as the result is reloaded). A missing result is always read.
+    bool MustLoad(XQRefCountClass* existing, bool staleCheck);
+    // The request for a result of the current model and state.
+    XQFEMResultSpec MakeSpec(int resultID, int sectionID) const;
+    // Runs a reader call in the next progress sub-range; advances the range when it succeeds.
+    template <class CALL>
+    bool Read(CALL call)
+    {
+        bool ok = false;
+        {
+            ProgressSubRange range(m_progress, m_start, m_start + m_step);
+            ok = call();
+        }
+        if (ok) {
+            m_start += m_step;
+        }
+        return ok;
+    }
+    void LogLoaded(const char* line, const XQString& name) const
+    {
+        ZRF_LOG_INFO(m_db.m_logger, zrf::String(line).arg(ToString(name)));
+    }
+    void LogLoadTime() const { ZRF_LOG_INFO(m_db.m_logger, zrf::String("Load time %2").arg(m_timer.lapTime())); }
+    void LogError(const zrf::String& text) const { ZRF_LOG_ERROR(m_db.m_logger, text); }
+
+    XQDatabase& m_db;
+    XQDataInterface& m_reader;
+    XQDatabaseMetaData& m_metaData;
+    int m_stateID;
+    XQDataFEMModel* m_model;
+    bool m_force;
+    XQProgress* m_progress;
+    XQError* m_error;
+    zrf::Timer& m_timer;
+    int m_start = 5;
+    int m_step = 0;
+};
+
+bool XQDatabase::StateLoader::CheckSection(const XQDataResultInfo& info, int sectionID) const
+{
+    if (info.m_sectionIDs.GetNumItems() == 0) {
+        if (sectionID != -1) {
+            LogError(zrf::String("Section %1 specified for results with no section information: \"%2\"")
+                         .arg(sectionID)
+                         .arg(ToString(info.m_name)));
+            return false;
+        }
+        return true;
+    }
+    if (info.m_sectionIDs.Find(sectionID, 0, true) >= 0) {
+        return true;
+    }
+    if (const XQDataResultSectionInfo* section = m_metaData.m_resultSectionInfos.GetByID(sectionID)) {
+        LogError(zrf::String("Section \"%1\" not available for result \"%2\"")
+                     .arg(ToString(section->m_name))
+                     .arg(ToString(info.m_name)));
+    } else {
+        LogError(zrf::String("Illegal result section specified: %1").arg(sectionID));
+    }
+    return false;
+}
+
+bool XQDatabase::StateLoader::MustLoad(XQRefCountClass* existing, bool staleCheck)
+{
+    if (!existing) {
+        return true;
+    }
+    const bool stale = staleCheck && m_db.TakeStale(existing);
+    return m_force || stale;
+}
+
+XQFEMResultSpec XQDatabase::StateLoader::MakeSpec(int resultID, int sectionID) const
+{
+    XQFEMResultSpec spec;
+    spec.SetFEMGeometry(m_model->GetGeometry());
+    spec.m_stateID = m_stateID;
+    spec.m_femModelID = m_model->GetID();
+    spec.m_resultID = resultID;
+    spec.m_sectionID = sectionID;
+    return spec;
+}
+
+bool XQDatabase::StateLoader::LoadScalars(const XQResultIDArray* ids)
+{
+    for (int i = 0; ids && i < ids->GetNumItems(); ++i) {
+        const XQResultID id = ids->Get(i);
+        if (id.GetResultID() < 0) {
+            continue;
+        }
+        const XQDataResultInfo* info = m_metaData.m_scalarInfos.GetByID(id.GetResultID());
+        if (!info) {
+            LogError(zrf::String("Could not find meta data for scalar result with ID: %1").arg(id.GetResultID()));
+            return false;
+        }
+        if (!CheckSection(*info, id.GetSectionID())) {
+            return false;
+        }
+        if (!ModelListed(info->m_femModelIDs, m_model->GetID()) || !info->m_loadWithState ||
+            !MustLoad(m_model->GetScalarByID(id), true)) {
+            continue;
+        }
+        zrf::ref<XQDataScalarResult> result(new XQDataScalarResult);
+        const XQFEMResultSpec spec = MakeSpec(id.GetResultID(), id.GetSectionID());
+        if (!Read([&] { return m_reader.GetScalar(spec, result.p(), m_progress, m_error); })) {
+            LogError(zrf::String("Error getting scalar result"));
+            return false;
+        }
+        if (m_reader.GetComputeNodeAverage()) {
+            result->ComputeNodeAverage(m_model->GetGeometry());
+        }
+        result->SetID(id);
+        m_model->DeleteScalarByID(id);
+        m_model->AddScalar(result.p());
+        LogLoaded("Scalar result %1", info->m_name);
+        LogLoadTime();
+    }
+    return true;
+}
+
+bool XQDatabase::StateLoader::LoadVectors(const XQResultIDArray* ids)
+{
+    for (int i = 0; ids && i < ids->GetNumItems(); ++i) {
+        const XQResultID id = ids->Get(i);
+        if (id.GetResultID() < 0) {
+            continue;
+        }
+        const XQDataResultInfo* info = m_metaData.m_vectorInfos.GetByID(id.GetResultID());
+        if (!info) {
+            LogError(zrf::String("Could not find meta data for vector result with ID: %1").arg(id.GetResultID()));
+            return false;
+        }
+        if (!CheckSection(*info, id.GetSectionID())) {
+            return false;
+        }
+        if (!ModelListed(info->m_femModelIDs, m_model->GetID()) || !MustLoad(m_model->GetVectorByID(id), true)) {
+            continue;
+        }
+        zrf::ref<XQDataVectorResult> result(new XQDataVectorResult);
+        const XQFEMResultSpec spec = MakeSpec(id.GetResultID(), id.GetSectionID());
+        if (!Read([&] { return m_reader.GetVector(spec, result.p(), m_progress, m_error); })) {
+            LogError(zrf::String("Error getting vector result"));
+            return false;
+        }
+        if (m_reader.GetComputeNodeAverage()) {
+            result->ComputeNodeAverage(m_model->GetGeometry());
+        }
+        result->SetID(id);
+        m_model->DeleteVectorByID(id);
+        m_model->AddVector(result.p());
+        LogLoaded("Vector result %1", info->m_name);
+        LogLoadTime();
+    }
+    return true;
+}
+
+bool XQDatabase::StateLoader::LoadTensors(const XQResultIDArray* ids)
+{
+    for (int i = 0; ids && i < ids->GetNumItems(); ++i) {
+        const XQResultID id = ids->Get(i);
+        if (id.GetResultID() < 0) {
+            continue;
+        }
+        const XQDataResultInfo* info = m_metaData.m_tensorInfos.GetByID(id.GetResultID());
+        if (!info) {
+            LogError(zrf::String("Could not find meta data for tensor result with ID: %1").arg(id.GetResultID()));
+            return false;
+        }
+        if (!CheckSection(*info, id.GetSectionID())) {
+            return false;
+        }
+        if (!ModelListed(info->m_femModelIDs, m_model->GetID()) || !MustLoad(m_model->GetTensorByID(id), true)) {
+            continue;
+        }
+        zrf::ref<XQDataTensorResult> result(new XQDataTensorResult);
+        const XQFEMResultSpec spec = MakeSpec(id.GetResultID(), id.GetSectionID());
+        if (!Read([&] { return m_reader.GetTensor(spec, result.p(), m_progress, m_error); })) {
+            LogError(zrf::String("Error getting tensor result"));
+            return false;
+        }
+        result->SetID(id);
+        m_model->DeleteTensorByID(id);
+        m_model->AddTensor(result.p());
+        LogLoaded("Tensor result %1", info->m_name);
+        LogLoadTime();
+    }
+    return true;
+}
+
+bool XQDatabase::StateLoader::LoadDisplacements(const XQIntArray* ids)
+{
+    for (int i = 0; ids && i < ids->GetNumItems(); ++i) {
+        const int id = (*ids)[i];
+        if (id < 0) {
+            continue;
+        }
+        const XQDataResultInfo* info = m_metaData.m_displacementInfos.GetByID(id);
+        if (!info) {
+            LogError(zrf::String("Could not find meta data for displacement result with ID: %1").arg(id));
+            return false;
+        }
+        if (!ModelListed(info->m_femModelIDs, m_model->GetID()) ||
+            !MustLoad(m_model->GetDisplacementsByID(id), true)) {
+            continue;
+        }
+        zrf::ref<XQDataDisplacements> result(new XQDataDisplacements);
+        const XQFEMResultSpec spec = MakeSpec(id, -1);
+        if (!Read([&] { return m_reader.GetDisplacement(spec, result.p(), m_progress, m_error); })) {
+            LogError(zrf::String("Error getting displacement result"));
+            return false;
+        }
+        for (int p = 0; p < result->GetNumParts(); ++p) {
+            const XQDataPartDisplacements* part = result->GetPart(p);
+            const XQNodes* nodes = part ? part->GetNodes() : nullptr;
+            const XQVectorArray* positions = nodes ? nodes->GetNodeArray() : nullptr;
+            if (positions && positions->FindUndefined(0) >= 0) {
+                LogError(zrf::String("Undefined displacement results are not allowed."));
+                return false;
+            }
+        }
+        if (result->GetID() < 0) {
+            result->SetID(id);
+        }
+        m_model->DeleteDisplacementsByID(result->GetID());
+        m_model->AddDisplacements(result.p());
+        const double factor = m_db.GetDisplacementScaleFactor(result->GetID());
+        if (factor <= XQ_UNDEFINED_REAL_THRESHOLD) {
+            m_model->ScaleDisplacements(factor, result->GetID(), XQ_NO_RESULT_ID);
+        }
+        LogLoadTime();
+    }
+    return true;
+}
+
+bool XQDatabase::StateLoader::LoadTransformations(const XQIntArray* ids)
+{
+    for (int i = 0; ids && i < ids->GetNumItems(); ++i) {
+        const int id = (*ids)[i];
+        if (id < 0) {
+            continue;
+        }
+        const XQDataTransformationInfo* info = m_metaData.m_transformationInfos.GetByID(id);
+        if (!info) {
+            LogError(zrf::String("Could not find meta data for transformation result with ID: %1").arg(id));
+            return false;
+        }
+        if (!ModelListed(info->m_ids, m_model->GetID()) || !MustLoad(m_model->GetTransformationsByID(id), true)) {
+            continue;
+        }
+        zrf::ref<XQDataTransformations> result(new XQDataTransformations);
+        const XQFEMResultSpec spec = MakeSpec(id, -1);
+        if (!Read([&] { return m_reader.GetTransformations(spec, result.p(), m_progress, m_error); })) {
+            LogError(zrf::String("Error reading transformations from state with ID: %1.").arg(m_stateID));
+            return false;
+        }
+        if (result->GetID() < 0) {
+            result->SetID(id);
+        }
+        m_model->DeleteTransformationsByID(result->GetID());
+        m_model->AddTransformations(result.p());
+        LogLoaded("Tranformation result %1", info->m_name);
+        LogLoadTime();
+    }
+    return true;
+}
+
+bool XQDatabase::StateLoader::LoadVisibility(const XQIntArray* ids)
+{
+    for (int i = 0; ids && i < ids->GetNumItems(); ++i) {
+        const int id = (*ids)[i];
+        if (id < 0) {
+            continue;
+        }
+        const XQDataResultInfo* info = m_metaData.m_visibilityInfos.GetByID(id);
+        if (!info) {
+            LogError(zrf::String("Could not find meta data for visibility result with ID: %1").arg(id));
+            return false;
+        }
+        if (!MustLoad(m_model->GetVisibilityResultByID(id), false)) {
+            continue;
+        }
+        zrf::ref<XQDataVisibilityResult> result(new XQDataVisibilityResult);
+        const XQFEMResultSpec spec = MakeSpec(id, -1);
+        if (!Read([&] { return m_reader.GetVisibility(spec, result.p(), m_progress, nullptr); })) {
+            LogError(zrf::String("Error reading visibility result from state with ID: %1.").arg(m_stateID));
+            return false;
+        }
+        if (result->GetID() < 0) {
+            result->SetID(id);
+        }
+        m_model->DeleteVisibilityResultByID(result->GetID());
+        m_model->AddVisibilityResult(result.p());
+        LogLoaded("Visibility result %1", info->m_name);
+        LogLoadTime();
+    }
+    return true;
+}
+
+bool XQDatabase::StateLoader::LoadElementResults(const XQResultIDArray* ids)
+{
+    for (int i = 0; ids && i < ids->GetNumItems(); ++i) {
+        const XQResultID id = ids->Get(i);
+        if (id.GetResultID() < 0) {
+            continue;
+        }
+        const XQDataResultInfo* info = m_metaData.m_elementResultInfos.GetByID(id.GetResultID());
+        if (!info) {
+            LogError(zrf::String("Could not find meta data for element result with ID: %1 in state ID: %2")
+                         .arg(id.GetResultID())
+                         .arg(m_stateID));
+            return false;
+        }
+        if (!CheckSection(*info, id.GetSectionID())) {
+            return false;
+        }
+        if (!ModelListed(info->m_femModelIDs, m_model->GetID()) ||
+            !MustLoad(m_model->GetElementResultByID(id), false)) {
+            continue;
+        }
+        zrf::ref<XQDataElementResult> result(new XQDataElementResult);
+        const XQFEMResultSpec spec = MakeSpec(id.GetResultID(), id.GetSectionID());
+        if (!Read([&] { return m_reader.GetElementResult(spec, result.p(), m_progress, m_error); })) {
+            LogError(zrf::String("Error getting element result"));
+            return false;
+        }
+        result->SetID(id);
+        m_model->DeleteElementResultByID(id);
+        m_model->AddElementResult(result.p());
+        LogLoaded("Element result %1", info->m_name);
+        LogLoadTime();
+    }
+    return true;
+}
+
+bool XQDatabase::AddState(int stateID, const XQStateSpec& request, bool force, XQProgress* progress, XQError* error)
+{
+    zrf::Timer timer;
+    ZRF_LOG_INFO(m_logger, zrf::String("XQDatabase::AddState() called. Database ID: %1").arg(m_id));
+    if (!m_dataInterface) {
+        return true;
+    }
+
+    // Calculated results are produced from the native results their calculators need.
+    XQStateSpec spec = request;
+    XQResultCalculatorManager::ResutIds nativeIDs;
+    std::vector<XQResultCalculatorManager::CalculatorInvokation> invocations;
+    if (m_compatibleResCalcs.notNull()) {
+        m_compatibleResCalcs->determineRequiredNativeResultsAndCalculators(request, &nativeIDs, &invocations);
+        if (spec.m_pScalarResultIDs) {
+            spec.m_pScalarResultIDs = &nativeIDs.m_scalarIds;
+        }
+        if (spec.m_pVectorResultIDs) {
+            spec.m_pVectorResultIDs = &nativeIDs.m_vectorIds;
+        }
+        if (spec.m_pTensorResultIDs) {
+            spec.m_pTensorResultIDs = &nativeIDs.m_tensorIds;
+        }
+        if (spec.m_pDisplacementResultIDs) {
+            spec.m_pDisplacementResultIDs = &nativeIDs.m_displacementIds;
+        }
+    }
+
+    // The state info: the one after the last found (states loaded in order), else a scan.
+    const XQDataStateInfoINPArray& stateInfos = m_metaData->m_stateInfos;
+    int infoIndex = -1;
+    const int next = m_lastStateInfoIndex + 1;
+    if (m_lastStateInfoIndex >= -1 && next < stateInfos.GetSize() && stateInfos[next] &&
+        stateInfos[next]->m_id == stateID) {
+        infoIndex = next;
+    } else {
+        infoIndex = stateInfos.FindID(stateID, nullptr);
+    }
+    if (infoIndex < 0) {
+        ZRF_LOG_ERROR(m_logger, zrf::String("No state found or specified"));
+        return false;
+    }
+    m_lastStateInfoIndex = infoIndex;
+    const XQDataStateInfo* stateInfo = stateInfos[infoIndex];
+
+    XQDataState* state = nullptr;
+    if (infoIndex < m_states.GetSize() && m_states[infoIndex] && m_states[infoIndex]->GetID() == stateID) {
+        state = m_states[infoIndex];
+    } else {
+        state = m_states.GetByID(stateID);
+    }
+    if (!state) {
+        state = new XQDataState;
+        state->SetID(stateID);
+        m_states.Add(state);
+        ZRF_LOG_INFO(m_logger, zrf::String("Adding a new state with id: %1").arg(stateID));
+    }
+    const zrf::ref<XQDataState> keepState(state);
+
+    XQIntArray femModelIDs;
+    if (spec.m_pFEMModelIDs) {
+        femModelIDs = *spec.m_pFEMModelIDs;
+    } else {
+        m_metaData->GetAllFEMModelIDs(&femModelIDs);
+    }
+
+    for (int m = 0; m < femModelIDs.GetNumItems(); ++m) {
+        timer.lapTime();
+        const int femModelID = femModelIDs[m];
+
+        int geometryID = -1;
+        if (stateInfo->m_femModelIDs.GetNumItems() > 0) {
+            const int k = stateInfo->m_femModelIDs.Find(femModelID, 0, true);
+            if (k < 0) {
+                continue;
+            }
+            geometryID = k < stateInfo->m_femGeometryIDs.GetNumItems() ? stateInfo->m_femGeometryIDs[k] : -1;
+        } else {
+            const XQDataFEMGeometryInfo* geometryInfo =
+                m_metaData->m_femGeometryInfos.GetSize() > 0 ? m_metaData->m_femGeometryInfos[0] : nullptr;
+            if (!geometryInfo) {
+                ZRF_LOG_ERROR(m_logger, zrf::String("No geometry found or specified."));
+                return false;
+            }
+            geometryID = geometryInfo->m_ids.GetNumItems() > 0 ? geometryInfo->m_ids[0] : -1;
+        }
+        if (geometryID < 0) {
+            ZRF_LOG_ERROR(m_logger, zrf::String("No geometry found or specified."));
+            return false;
+        }
+
+        const XQDataFEMModelInfo* modelInfo = m_metaData->m_femModelInfos.GetByID(femModelID);
+        if (!modelInfo || !modelInfo->m_loadable) {
+            continue;
+        }
+
+        XQDataFEMModel* model = state->GetFEMModelByID(femModelID);
+        if (!model) {
+            model = new XQDataFEMModel;
+            model->SetID(femModelID);
+            state->AddFEMModel(model);
+        }
+
+        const int n = CountEntries(spec.m_pScalarResultIDs) + CountEntries(spec.m_pVectorResultIDs) +
+                      CountEntries(spec.m_pTensorResultIDs) + CountEntries(spec.m_pDisplacementResultIDs) +
+                      CountEntries(spec.m_pTransformationResultIDs) + CountEntries(spec.m_pElementResultIDs) +
+                      CountEntries(spec.m_pVisibilityResultIDs);
+        XQProgress::SafeUpdate(progress, 5);
+
+        // Geometry: the model's own, or one another state loaded with the same ID; read when there is none,
+        // when forced or when it is flagged stale.
+        XQDataFEMGeometry* candidate = model->GetGeometry();
+        if (!candidate || candidate->GetID() != geometryID) {
+            candidate = GetFEMGeometryByID(geometryID);
+            if (candidate) {
+                model->SetGeometry(candidate);
+                ZRF_LOG_INFO(m_logger, zrf::String("Geometry reused from another state. GeoID: %1").arg(geometryID));
+            }
+        }
+        const bool stale = candidate && TakeStale(candidate);
+        const bool loadGeometry = !candidate || force || stale;
+
+        int start = 5;
+        int budget = 95;
+        if (loadGeometry) {
+            zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry);
+            XQFEMGeometrySpec geometrySpec;
+            geometrySpec.m_geometryID = geometryID;
+            geometrySpec.m_stateID = stateID;
+            geometrySpec.m_femModelID = femModelID;
+            bool ok = false;
+            {
+                ProgressSubRange range(progress, 5, n == 0 ? 100 : 50);
+                ok = m_dataInterface->GetGeometry(geometrySpec, geometry.p(), progress, error);
+            }
+            if (!ok) {
+                ZRF_LOG_ERROR(m_logger, zrf::String("Error getting geometry from interface"));
+                return false;
+            }
+            if (geometry->GetID() < 0) {
+                geometry->SetID(geometryID);
+            }
+            ZRF_LOG_INFO(m_logger, zrf::String("Geometry loaded from current interface. GeoID: %1 Time used: %2")
+                                       .arg(geometryID)
+                                       .arg(timer.lapTime()));
+            model->SetGeometry(geometry.p());
+            start = 50;
+            budget = n == 0 ? 0 : 50;
+        }
+        const int step = n > 0 ? budget / n : 0;
+
+        if (spec.m_pSetIDs && spec.m_pSetIDs->GetNumItems() > 0) {
+            AddSets(spec.m_pSetIDs, error);
+            ZRF_LOG_INFO(m_logger, zrf::String("Adding new sets"));
+        }
+
+        StateLoader loader(*this, stateID, model, force, progress, error, timer);
+        loader.SetProgressBudget(start, step);
+        if (!loader.LoadScalars(spec.m_pScalarResultIDs) || !loader.LoadVectors(spec.m_pVectorResultIDs) ||
+            !loader.LoadTensors(spec.m_pTensorResultIDs) || !loader.LoadDisplacements(spec.m_pDisplacementResultIDs) ||
+            !loader.LoadTransformations(spec.m_pTransformationResultIDs) ||
+            !loader.LoadVisibility(spec.m_pVisibilityResultIDs) || !loader.LoadElementResults(spec.m_pElementResultIDs)) {
+            return false;
+        }
+
+        if (!invocations.empty()) {
+            const bool computeNodeAverage = m_dataInterface->GetComputeNodeAverage();
+            for (const XQResultCalculatorManager::CalculatorInvokation& invocation : invocations) {
+                XQResultCalculator* calculator = invocation.calculator.p();
+                if (!calculator) {
+                    continue;
+                }
+                if (!m_staleObjects.empty()) {
+                    XQRefCountClass* existing = nullptr;
+                    switch (calculator->outputResultType()) {
+                    case XQ_RESTYPE_SCALAR: existing = model->GetScalarByID(invocation.m_resultId); break;
+                    case XQ_RESTYPE_VECTOR: existing = model->GetVectorByID(invocation.m_resultId); break;
+                    case XQ_RESTYPE_TENSOR: existing = model->GetTensorByID(invocation.m_resultId); break;
+                    case XQ_RESTYPE_DISPLACEMENT:
+                        existing = model->GetDisplacementsByID(invocation.m_resultId.GetResultID());
+                        break;
+                    default: break;
+                    }
+                    TakeStale(existing);
+                }
+                ZRF_LOG_INFO(m_logger, zrf::String("Calculating result '%1' (resultId: %2)")
+                                           .arg(ToString(calculator->resultName()))
+                                           .arg(invocation.m_resultId.GetResultID()));
+                calculator->compute(invocation.m_resultId.GetResultID(), computeNodeAverage, model);
+            }
+        }
+    }
+
+    XQProgress::SafeUpdate(progress, 100);
+    ZRF_LOG_INFO(m_logger, zrf::String("AddState() done. Time used: %1").arg(timer.time()));
+    return true;
+}
+
+bool XQDatabase::AddStates(const XQIntArray& stateIDs, const XQStateSpec& spec, bool force, XQProgress* progress)
+{
+    for (int i = 0; i < stateIDs.GetNumItems(); ++i) {
+        if (!AddState(stateIDs[i], spec, force, progress, nullptr)) {
+            return false;
+        }
+    }
+    return true;
+}

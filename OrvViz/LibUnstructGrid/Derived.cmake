@@ -1,0 +1,23 @@
+# Derived geometry I: extraction parameters, feature-extraction results, surface intersectors, cutting planes,
+# isosurfaces, isovolumes, cut-surface resampling and convex-hull ordering of cut polygons.
+list(APPEND LIB_SOURCES
+  Derived/XQCutPlaneParameters.cpp
+  Derived/XQCutSurfaceParameters.cpp
+  Derived/XQIsoSurfaceParameters.cpp
+  Derived/XQIsoVolumeParameters.cpp
+  Derived/XQCutPlaneGrid.cpp
+  Derived/XQFeatureExtractionResult.cpp
+  Derived/XQSurfaceIntersector.cpp
+  Derived/XQPlaneIntersector.cpp
+  Derived/XQIsoSurfaceIntersector.cpp
+  Derived/XQIsecSurfBuffer.cpp
+  Derived/XQConvexHull.cpp
+  Derived/XQFEMPartExtractor.cpp
+  Derived/XQFEMPartExtractorIsoVolume.cpp
+  Derived/XQFEMPartExtractorResample.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+)
+
+# The vertex splitting of feature-extraction results uses the framework's mesh tools.
+cmake_language(DEFER CALL target_link_libraries OrvLibUnstructGrid PUBLIC OrvLibGeometry)

@@ -1,0 +1,193 @@
+#include "LibUnstructGrid/Derived/XQConvexHull.h"
+
+#include "LibUnstructGrid/Base/XQVector.h"
+
+#include <cstddef>
+#include <utility>
+
+using std::size_t;
+
+namespace {
+
+// Cut polygons have at most one vertex per element edge; larger inputs use the heap.
+constexpr int SMALL_COUNT = 256;
+
+double distSq(XQPoint2D const& p, XQPoint2D const& q)
+{
+    const double dx = p.x - q.x;
+    const double dy = p.y - q.y;
+    return dx * dx + dy * dy;
+}
+
+// Stable insertion sort of points 1 onwards by polar angle around point 0, nearer points first among
+// equal angles.
+void insertionSort(XQPoint2D* points, size_t n)
+{
+    if (n < 3) {
+        return;
+    }
+    XQPoint2D const pivot = points[0];
+    for (size_t i = 2; i < n; ++i) {
+        XQPoint2D const q = points[i];
+        size_t j = i;
+        while (j > 1) {
+            XQPoint2D const& p = points[j - 1];
+            const int o = XQOrientation(pivot, p, q);
+            if (o == 2 || (o == 0 && distSq(pivot, q) >= distSq(pivot, p))) {
+                break;
+            }
+            points[j] = points[j - 1];
+            --j;
+        }
+        points[j] = q;
+    }
+}
+
+bool projectPoints(XQVector const* points, int count, XQVector const& normal, XQPoint2D* out)
+{
+    if (!points || count < 2) {
+        return false;
+    }
+    XQVector const& p0 = points[0];
+    XQVector u;
+    bool found = false;
+    for (int k = 1; k < count && !found; ++k) {
+        u = points[k] - p0;
+        found = u.Normalize();
+    }
+    if (!found) {
+        return false;
+    }
+    XQVector v = u.Cross(normal);
+    if (!v.Normalize()) {
+        return false;
+    }
+    out[0] = XQPoint2D{0, 0.0, 0.0};
+    for (int i = 1; i < count; ++i) {
+        const XQVector d = points[i] - p0;
+        out[i] = XQPoint2D{i, d.Dot(u), d.Dot(v)};
+    }
+    return true;
+}
+
+// Graham scan over n points (reordered in place); stack needs room for n points. Writes the index fields
+// from the top of the stack down into out and returns their number.
+int convexHull(XQPoint2D* points, size_t n, XQPoint2D* stack, int* out)
+{
+    if (n == 0) {
+        return 0;
+    }
+    size_t lowest = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (points[i].y < points[lowest].y || (points[i].y == points[lowest].y && points[i].x < points[lowest].x)) {
+            lowest = i;
+        }
+    }
+    std::swap(points[0], points[lowest]);
+    insertionSort(points, n);
+    if (n <= 1) {
+        return 0;
+    }
+
+    // Of each run of points at one angle from the pivot only the farthest (the last) stays.
+    size_t m = 1;
+    for (size_t i = 1; i < n; ++i) {
+        while (i + 1 < n && XQOrientation(points[0], points[i], points[i + 1]) == 0) {
+            ++i;
+        }
+        points[m++] = points[i];
+    }
+    if (m < 3) {
+        return 0;
+    }
+
+    size_t top = 0;
+    stack[top++] = points[0];
+    stack[top++] = points[1];
+    stack[top++] = points[2];
+    for (size_t i = 3; i < m; ++i) {
+        // Pop only while more than two points remain, so the scan never runs the stack dry.
+        while (top > 2 && XQOrientation(stack[top - 2], stack[top - 1], points[i]) != 2) {
+            --top;
+        }
+        stack[top++] = points[i];
+    }
+    for (size_t k = 0; k < top; ++k) {
+        out[k] = static_cast<int>(stack[top - 1 - k].index);
+    }
+    return static_cast<int>(top);
+}
+
+} // namespace
+
+int XQOrientation(XQPoint2D const& p, XQPoint2D const& q, XQPoint2D const& r)
+{
+    const double d = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
+    if (d == 0.0) {
+        return 0;
+    }
+    return d > 0.0 ? 1 : 2;
+}
+
+bool XQConvertToPlanePolygon(XQVector const* points, int count, XQVector const& normal, std::vector<XQPoint2D>* out)
+{
+    if (!out || !points || count < 2) {
+        return false;
+    }
+    std::vector<XQPoint2D> projected(static_cast<size_t>(count));
+    if (!projectPoints(points, count, normal, projected.data())) {
+        return false;
+    }
+    *out = std::move(projected);
+    return true;
+}
+
+XQIntArray XQConvexHull(std::vector<XQPoint2D> points)
+{
+    XQIntArray hull;
+    if (points.empty()) {
+        return hull;
+    }
+    std::vector<XQPoint2D> stack(points.size());
+    std::vector<int> order(points.size());
+    const int h = convexHull(points.data(), points.size(), stack.data(), order.data());
+    if (h > 0) {
+        hull.CopyData(order.data(), h, 0);
+    }
+    return hull;
+}
+
+int XQGrahamScanOrder(XQVector const* points, int count, XQVector const& normal, int* order)
+{
+    if (!points || count < 2 || !order) {
+        return 0;
+    }
+    if (count <= SMALL_COUNT) {
+        XQPoint2D projected[SMALL_COUNT];
+        XQPoint2D stack[SMALL_COUNT];
+        if (!projectPoints(points, count, normal, projected)) {
+            return 0;
+        }
+        return convexHull(projected, static_cast<size_t>(count), stack, order);
+    }
+    std::vector<XQPoint2D> projected(static_cast<size_t>(count));
+    std::vector<XQPoint2D> stack(static_cast<size_t>(count));
+    if (!projectPoints(points, count, normal, projected.data())) {
+        return 0;
+    }
+    return convexHull(projected.data(), projected.size(), stack.data(), order);
+}
+
+XQIntArray XQGrahamScan(XQVector const* points, int count, XQVector const& normal)
+{
+    XQIntArray hull;
+    if (!points || count < 2) {
+        return hull;
+    }
+    std::vector<int> order(static_cast<size_t>(count));
+    const int h = XQGrahamScanOrder(points, count, normal, order.data());
+    if (h > 0) {
+        hull.CopyData(order.data(), h, 0);
+    }
+    return hull;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LibUnstructGrid/Base/XQIntArray.h"
+
+#include <cstdint>
+#include <vector>
+
+class XQVector;
+
+// Ordering of the vertices of a cut polygon by their convex hull: the 3D points are projected into a 2D
+// frame of the polygon's plane and a Graham scan returns the hull vertices in order. Points inside the
+// hull or on a hull edge between two others are dropped.
+
+// One projected point: its position in the input and its 2D coordinates.
+struct XQPoint2D
+{
+    int64_t index;
+    double x;
+    double y;
+};
+
+// The hull order of count points as their input positions: counter-clockwise in the 2D frame read
+// backwards (the pivot, the lowest then leftmost point, last). Empty when no order can be formed (fewer
+// than three non-collinear points, or a degenerate frame).
+XQIntArray XQGrahamScan(XQVector const* points, int count, XQVector const& normal);
+
+// As XQGrahamScan, writing the hull order into order (room for count entries); returns its length. Works
+// without heap allocation for up to 256 points.
+int XQGrahamScanOrder(XQVector const* points, int count, XQVector const& normal, int* order);
+
+// Projects the points into a frame with origin p0: the first axis from p0 to the first point that
+// differs from it, the second axis (first axis x normal). False when no frame can be formed.
+bool XQConvertToPlanePolygon(XQVector const* points, int count, XQVector const& normal, std::vector<XQPoint2D>* out);
+
+// Graham scan of 2D points; the index fields of the hull points from the top of the scan's stack down.
+XQIntArray XQConvexHull(std::vector<XQPoint2D> points);
+
+// 0 when p, q, r are collinear, 1 when they turn clockwise, 2 when counter-clockwise.
+int XQOrientation(XQPoint2D const& p, XQPoint2D const& q, XQPoint2D const& r);

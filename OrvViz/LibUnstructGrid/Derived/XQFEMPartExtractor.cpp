@@ -1,0 +1,772 @@
+#include "LibUnstructGrid/Derived/XQFEMPartExtractor.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibUnstructGrid/Base/XQBox.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQHash.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQIntersectFunctions.h"
+#include "LibUnstructGrid/Base/XQNumericFunctions.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQSort.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Base/XQZrfConvertApi.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Derived/XQConvexHull.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Derived/XQIsecSurfBuffer.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceIntersector.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQPlaneIntersector.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQElementEdgeHardTab.h"
+#include "LibUnstructGrid/Fem/XQFEMElement.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using UIntArray = zrf::Array<unsigned int>;
+
+// The node box when it is current; a stale box would give a wrong merge distance, so the intersector then
+// measures the coordinates itself.
+XQBox const* CurrentNodeBox(XQNodes const& nodes)
+{
+    return nodes.IsBoundingBoxStale() ? nullptr : nodes.GetBoundingBox(nullptr);
+}
+
+// Per element type: the fewest vertices a cut polygon needs (3 for volume types, 2 for the others).
+struct MinVerticesTable
+{
+    unsigned char value[XQFEM_NUM_ELEMENT_TYPES];
+    MinVerticesTable()
+    {
+        for (int t = 0; t < XQFEM_NUM_ELEMENT_TYPES; ++t) {
+            value[t] = XQFEM_ELEMENT_DESCRIPTIONS[t].m_volume ? 3 : 2;
+        }
+    }
+};
+
+zrf::ref<UIntArray> ToUIntArray(std::vector<unsigned int> const& values)
+{
+    return values.empty() ? zrf::ref<UIntArray>() : zrf::ref<UIntArray>(new UIntArray(values));
+}
+
+XQRealArray* ToRealArray(std::vector<double> const& values)
+{
+    XQRealArray* a = new XQRealArray;
+    if (!values.empty()) {
+        a->CopyData(values.data(), static_cast<int>(values.size()), 0);
+    }
+    return a;
+}
+
+XQVectorArray* ToVectorArray(std::vector<XQVector> const& values)
+{
+    XQVectorArray* a = new XQVectorArray;
+    if (!values.empty()) {
+        a->CopyData(values.data(), static_cast<int>(values.size()), 0);
+    }
+    return a;
+}
+
+bool Selected(unsigned char const* flags, int e, unsigned char mask, unsigned char criterion)
+{
+    return !flags || (flags[e] & mask) == criterion;
+}
+
+// Shrinks every output of one polygon builder back to the counts it had before the polygon.
+void Truncate(int vertexCount, int connectivityCount, XQVectorArray* vertices, XQIntArray* nearestNodes,
+              XQIntArray* connectivity, XQRealArray* scalars, XQVectorArray* vectors, XQRealArray* contour)
+{
+    vertices->SetNumItems(vertexCount);
+    if (nearestNodes) {
+        nearestNodes->SetNumItems(vertexCount);
+    }
+    connectivity->SetNumItems(connectivityCount);
+    if (scalars) {
+        scalars->SetNumItems(vertexCount);
+    }
+    if (vectors) {
+        vectors->SetNumItems(vertexCount);
+    }
+    if (contour) {
+        contour->SetNumItems(vertexCount);
+    }
+}
+
+// Most vertices a cut polygon can have: one per element edge.
+constexpr int MAX_POLYGON_VERTICES = 256;
+
+// Reorders the trailing items of an array from start on by order (new item j := old item order[j]) and
+// keeps h of them.
+template <class Array>
+void Reorder(Array* array, int start, int const* order, int h)
+{
+    if (!array) {
+        return;
+    }
+    using T = typename Array::ItemType;
+    T old[MAX_POLYGON_VERTICES];
+    const int m = array->GetNumItems() - start;
+    std::copy(array->GetData() + start, array->GetData() + start + m, old);
+    for (int j = 0; j < h; ++j) {
+        (*array)[start + j] = old[order[j]];
+    }
+    array->SetNumItems(start + h);
+}
+
+} // namespace
+
+XQFEMPartExtractor::XQFEMPartExtractor(XQDataFEMPart const& part) : m_part(part) {}
+
+XQFeatureExtractionResult* XQFEMPartExtractor::ComputeCutPlane(XQCutPlaneParameters const& params,
+                                                               XQFEMResultMappingType scalarMapping,
+                                                               XQFEMResultMappingType vectorMapping,
+                                                               XQNodes const& nodes, unsigned char const* elementFlags,
+                                                               XQRealArray const* mappedScalars,
+                                                               XQVectorArray const* mappedVectors,
+                                                               XQFEMResultMappingType contourMapping,
+                                                               XQRealArray const* contourValues) const
+{
+    if (!m_part.GetNodes() || !nodes.GetNodeArray()) {
+        return nullptr;
+    }
+    XQPlaneIntersector intersector(params, mappedScalars, scalarMapping, contourValues, contourMapping, mappedVectors,
+                                   vectorMapping, nodes.GetNodeArray(), CurrentNodeBox(nodes));
+    // Nodes a hair above the plane count as on it, so that a plane through a node layer cuts at the nodes.
+    intersector.SetSideTolerance(1e-7);
+
+    unsigned char mask = 0;
+    unsigned char criterion = 0;
+    params.GetElementVisibleMask(&mask, &criterion);
+    std::unique_ptr<XQFeatureExtractionResult> result(new XQFeatureExtractionResult);
+    if (!ComputeIntersectionSurface(result.get(), &intersector, elementFlags, mask, criterion)) {
+        return nullptr;
+    }
+    result->ComputeNodeAverageValues();
+    return result.release();
+}
+
+XQFeatureExtractionResult* XQFEMPartExtractor::ComputeIsoSurface(
+    XQIsoSurfaceParameters const& params, XQFEMResultMappingType isoMapping, XQFEMResultMappingType scalarMapping,
+    XQFEMResultMappingType vectorMapping, XQNodes const& nodes, XQRealArray const* isoScalars,
+    unsigned char const* elementFlags, XQRealArray const* mappedScalars, XQVectorArray const* mappedVectors,
+    XQFEMResultMappingType contourMapping, XQRealArray const* contourValues) const
+{
+    if (!m_part.GetNodes() || !isoScalars || !isoScalars->GetData() || !nodes.GetNodeArray()) {
+        return nullptr;
+    }
+    XQRealArray const* scalarToMap = mappedScalars ? mappedScalars : isoScalars;
+    std::unique_ptr<XQFeatureExtractionResult> result(new XQFeatureExtractionResult);
+
+    if (isoMapping == XQ_RESMAP_ELEMENT) {
+        ComputePerElementIsoSurface(result.get(), params, XQ_RESMAP_ELEMENT, scalarMapping, vectorMapping, nodes,
+                                    isoScalars, elementFlags, mappedScalars, mappedVectors);
+        // The display's line styles colour by node averages, so the face result gets them too.
+        result->ComputeNodeAverageValues();
+        return result.release();
+    }
+
+    XQIsoSurfaceIntersector intersector(params, isoScalars, scalarToMap, isoMapping, scalarMapping, mappedVectors,
+                                        vectorMapping, contourValues, contourMapping, nodes.GetNodeArray(),
+                                        CurrentNodeBox(nodes));
+    unsigned char mask = 0;
+    unsigned char criterion = 0;
+    params.GetElementVisibleMask(&mask, &criterion);
+    if (!ComputeIntersectionSurface(result.get(), &intersector, elementFlags, mask, criterion)) {
+        return nullptr;
+    }
+    result->ComputeNodeAverageValues();
+    if (params.GetMapScalarID() == params.GetIsoScalarID()) {
+        result->SetMapScalarResultAllEqual();
+    }
+    return result.release();
+}
+
+bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* result,
+                                                    XQSurfaceIntersector const* intersector,
+                                                    unsigned char const* elementFlags, unsigned char mask,
+                                                    unsigned char criterion) const
+{
+    if (!result || !intersector) {
+        return false;
+    }
+    const XQFEMResultMappingType scalarMapping = intersector->GetMappedScalarMapping();
+    const XQFEMResultMappingType vectorMapping = intersector->GetMappedVectorMapping();
+    const XQFEMResultMappingType contourMapping = intersector->GetContourMapping();
+
+    std::unique_ptr<XQRealArray> scalars(intersector->GetMappedScalars() ? new XQRealArray : nullptr);
+    std::unique_ptr<XQVectorArray> vectors(intersector->GetMappedVectors() ? new XQVectorArray : nullptr);
+    std::unique_ptr<XQRealArray> contour;
+    if (intersector->GetContourValues()) {
+        const bool supported = contourMapping == XQ_RESMAP_NODES || contourMapping == XQ_RESMAP_ELEMENT_NODES;
+        ZRF_ASSERT_MSG(supported, "Contour values must be mapped per node or per element node");
+        if (supported) {
+            contour.reset(new XQRealArray);
+        }
+    }
+
+    XQVectorArray vertices;
+    XQIntArray connectivity;
+    XQUbyteArray sizes;
+    XQIntArray sources;
+    if (!FindIntersectionsAndGenSurf(*intersector, elementFlags, mask, criterion, &vertices, &connectivity, &sizes,
+                                     &sources, scalars.get(), vectors.get(), contour.get()) ||
+        sizes.GetNumItems() == 0) {
+        return false;
+    }
+
+    result->m_partInstanceID = XQPartInstanceID(XQPartID(m_part.GetGeometryID(), m_part.GetID()), -1, -1);
+    result->m_vertices = XQZrfConvertApi::toVec3fArray(vertices);
+
+    const int numPolygons = sizes.GetNumItems();
+    const bool scalarsPerNode = scalarMapping == XQ_RESMAP_NODES;
+    const bool scalarsPerPolygon = scalarMapping == XQ_RESMAP_ELEMENT;
+    const bool vectorsPerNode = vectorMapping == XQ_RESMAP_NODES;
+    const bool vectorsPerPolygon = vectorMapping == XQ_RESMAP_ELEMENT;
+    const bool contourPerNode = contourMapping == XQ_RESMAP_NODES;
+
+    std::vector<unsigned int> triangles;
+    std::vector<unsigned int> lines;
+    std::vector<unsigned int> triangleSources;
+    std::vector<unsigned int> lineSources;
+    std::vector<double> triangleScalars;
+    std::vector<double> lineScalars;
+    std::vector<XQVector> triangleVectors;
+    std::vector<XQVector> lineVectors;
+    std::vector<double> triangleContour;
+    triangles.reserve(static_cast<size_t>(connectivity.GetNumItems()) * 3);
+    triangleSources.reserve(static_cast<size_t>(numPolygons) * 2);
+
+    int const* conn = connectivity.GetData();
+    std::vector<int> cleaned;
+    int offset = 0;
+    for (int p = 0; p < numPolygons; offset += sizes[p], ++p) {
+        const int size = sizes[p];
+        int const* corners = conn + offset;
+        const unsigned int source = static_cast<unsigned int>(sources[p]);
+        if (size == 2) {
+            lines.push_back(static_cast<unsigned int>(corners[0]));
+            lines.push_back(static_cast<unsigned int>(corners[1]));
+            lineSources.push_back(source);
+            if (scalars && !scalarsPerNode) {
+                if (scalarsPerPolygon) {
+                    lineScalars.push_back((*scalars)[p]);
+                } else {
+                    lineScalars.push_back((*scalars)[offset]);
+                    lineScalars.push_back((*scalars)[offset + 1]);
+                }
+            }
+            if (vectors && !vectorsPerNode) {
+                if (vectorsPerPolygon) {
+                    lineVectors.push_back((*vectors)[p]);
+                } else {
+                    lineVectors.push_back((*vectors)[offset]);
+                    lineVectors.push_back((*vectors)[offset + 1]);
+                }
+            }
+            continue;
+        }
+        cleaned.resize(static_cast<size_t>(size));
+        const int m = XQCleanCollapsedPolygon(corners, size, true, cleaned.data());
+        if (m <= 2) {
+            continue;
+        }
+        // Element-node values belong to the corners: a cleaned corner takes the value of the first
+        // uncleaned corner naming the same vertex.
+        auto cornerEntry = [&](int vertex) { return offset + std::max(0, XQFindInt(corners, size, vertex, 1)); };
+        for (int k = 1; k + 1 < m; ++k) {
+            const int tri[3] = {cleaned[0], cleaned[static_cast<size_t>(k)], cleaned[static_cast<size_t>(k) + 1]};
+            for (int c = 0; c < 3; ++c) {
+                triangles.push_back(static_cast<unsigned int>(tri[c]));
+            }
+            triangleSources.push_back(source);
+            if (scalars && !scalarsPerNode) {
+                if (scalarsPerPolygon) {
+                    triangleScalars.push_back((*scalars)[p]);
+                } else {
+                    for (int c = 0; c < 3; ++c) {
+                        triangleScalars.push_back((*scalars)[cornerEntry(tri[c])]);
+                    }
+                }
+            }
+            if (vectors && !vectorsPerNode) {
+                if (vectorsPerPolygon) {
+                    triangleVectors.push_back((*vectors)[p]);
+                } else {
+                    for (int c = 0; c < 3; ++c) {
+                        triangleVectors.push_back((*vectors)[cornerEntry(tri[c])]);
+                    }
+                }
+            }
+            if (contour && !contourPerNode) {
+                for (int c = 0; c < 3; ++c) {
+                    triangleContour.push_back((*contour)[cornerEntry(tri[c])]);
+                }
+            }
+        }
+    }
+
+    result->m_triangles = ToUIntArray(triangles);
+    result->m_lines = ToUIntArray(lines);
+    result->m_triangleSourceElements = ToUIntArray(triangleSources);
+    result->m_lineSourceElements = ToUIntArray(lineSources);
+
+    if (scalars) {
+        XQRealArray* values = scalars.release();
+        if (!scalarsPerNode) {
+            delete values;
+            triangleScalars.insert(triangleScalars.end(), lineScalars.begin(), lineScalars.end());
+            values = ToRealArray(triangleScalars);
+        }
+        delete result->m_mapScalarResult;
+        result->m_mapScalarResult = new XQDataPartScalarResult;
+        result->m_mapScalarResult->SetResults(values);
+        result->m_mapScalarResult->SetResultMapping(scalarMapping);
+    }
+    if (contour) {
+        XQRealArray* values = contour.release();
+        if (!contourPerNode) {
+            delete values;
+            values = ToRealArray(triangleContour);
+        }
+        delete result->m_contourLinesScalarResult;
+        result->m_contourLinesScalarResult = new XQDataPartScalarResult;
+        result->m_contourLinesScalarResult->SetResults(values);
+        result->m_contourLinesScalarResult->SetResultMapping(contourMapping);
+    }
+    if (vectors) {
+        XQVectorArray* values = vectors.release();
+        if (!vectorsPerNode) {
+            delete values;
+            triangleVectors.insert(triangleVectors.end(), lineVectors.begin(), lineVectors.end());
+            values = ToVectorArray(triangleVectors);
+        }
+        delete result->m_mapVectorResult;
+        result->m_mapVectorResult = new XQDataPartVectorResult;
+        result->m_mapVectorResult->SetVectors(values);
+        result->m_mapVectorResult->SetResultMapping(vectorMapping);
+    }
+    return true;
+}
+
+int XQFEMPartExtractor::CutElement(XQSurfaceIntersector const& intersector, int e, unsigned char const* minVertices,
+                                   XQUbyteArray* cutEdges, XQVectorArray* vertices, XQIntArray* nearestNodes,
+                                   XQIntArray* connectivity, XQRealArray* mappedScalars, XQVectorArray* mappedVectors,
+                                   XQRealArray* contourValues, int* numCutEdges) const
+{
+    XQDataFEMElements const& elements = *m_part.GetElements();
+    const XQFEMElementType type = elements.GetElementType(e);
+    const int minimum = XQFEMIsValidElementType(type) ? minVertices[type] : 2;
+    int mask = -1;
+    const int k = intersector.EvaluateElement(elements, e, &mask, cutEdges);
+    if (numCutEdges) {
+        *numCutEdges = k;
+    }
+    if (k < minimum) {
+        return 0;
+    }
+    const int m = CreateIntersectionPolyOneElement(minimum, intersector, e, cutEdges, mask, vertices, nearestNodes,
+                                                   connectivity, mappedScalars, mappedVectors, contourValues);
+    if (m < 0) {
+        return -1;
+    }
+    return m >= minimum ? m : 0;
+}
+
+bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const& intersector,
+                                                     unsigned char const* elementFlags, unsigned char mask,
+                                                     unsigned char criterion, XQVectorArray* vertices,
+                                                     XQIntArray* connectivity, XQUbyteArray* polygonSizes,
+                                                     XQIntArray* sourceElements, XQRealArray* mappedScalars,
+                                                     XQVectorArray* mappedVectors, XQRealArray* contourValues,
+                                                     int batchSize) const
+{
+    XQDataFEMElements const* elements = m_part.GetElements();
+    const int n = elements ? elements->GetNumElements() : 0;
+    if (n == 0) {
+        return true;
+    }
+
+    // Outputs start with room for about four vertices and one polygon per ten elements.
+    const int perVertex = n > 99 ? n / 10 * 4 : 40;
+    const int perPolygon = n > 99 ? n / 10 : 10;
+    vertices->Alloc(perVertex, perVertex, false);
+    connectivity->Alloc(perVertex, perVertex, false);
+    if (mappedScalars) {
+        mappedScalars->Alloc(perVertex, perVertex, false);
+    }
+    if (mappedVectors) {
+        mappedVectors->Alloc(perVertex, perVertex, false);
+    }
+    if (contourValues) {
+        contourValues->Alloc(perVertex, perVertex, false);
+    }
+    polygonSizes->Alloc(perPolygon, perPolygon, false);
+    sourceElements->Alloc(perPolygon, perPolygon, false);
+
+    XQBox box;
+    intersector.GetNodesBoundingBox(&box);
+    const double mergeDistance = (box.IsValid() ? box.LargestExtent() : 0.0) *
+                                 intersector.GetRemoveDuplicateNodeDistThreshold();
+    const double squaredThreshold = mergeDistance * mergeDistance;
+    XQHash hash;
+    hash.Init(-1, intersector.GetNumNodes());
+
+    XQIsecSurfBuffer buffer;
+    buffer.Configure(mappedScalars != nullptr, mappedVectors != nullptr, contourValues != nullptr);
+    const int b = std::max(1, std::min(n, batchSize));
+    buffer.Alloc(b / 2, 2 * b);
+
+    static MinVerticesTable const minVertices;
+    XQUbyteArray cutEdges;
+    cutEdges.Alloc(12, -1, false);
+
+    for (int start = 0; start < n;) {
+        const int end = std::min(start + b, n - 1);
+        buffer.SetNumItemsZero();
+        for (int e = start; e <= end; ++e) {
+            if (!Selected(elementFlags, e, mask, criterion)) {
+                continue;
+            }
+            const int m = CutElement(intersector, e, minVertices.value, &cutEdges, buffer.GetVertices(),
+                                     buffer.GetNearestNodes(), buffer.GetConnectivity(), buffer.GetMappedScalars(),
+                                     buffer.GetMappedVectors(), buffer.GetContourValues(), nullptr);
+            if (m < 0) {
+                return false;
+            }
+            if (m > 0) {
+                buffer.GetPolygonSizes()->AddGrow(static_cast<unsigned char>(std::min(m, 255)));
+                buffer.GetSourceElements()->AddGrow(e);
+            }
+        }
+        buffer.ExtractPolygonsNoDups(&hash, squaredThreshold, vertices, connectivity, polygonSizes, sourceElements,
+                                     intersector.GetMappedScalarMapping(), mappedScalars,
+                                     intersector.GetMappedVectorMapping(), mappedVectors,
+                                     intersector.GetContourMapping(), contourValues);
+        start = end + 1;
+    }
+    return true;
+}
+
+bool XQFEMPartExtractor::FindIntersectionsAndGenSurfElementRange(
+    XQSurfaceIntersector const& intersector, int first, int last, unsigned char const* elementFlags,
+    unsigned char mask, unsigned char criterion, XQVectorArray* vertices, XQIntArray* nearestNodes,
+    XQIntArray* connectivity, XQUbyteArray* polygonSizes, XQIntArray* sourceElements, XQRealArray* mappedScalars,
+    XQVectorArray* mappedVectors, XQRealArray* contourValues, int* maxCutEdges) const
+{
+    if (maxCutEdges) {
+        *maxCutEdges = 0;
+    }
+    XQDataFEMElements const* elements = m_part.GetElements();
+    const int n = elements ? elements->GetNumElements() : 0;
+    if (first < 0 || first >= n || last < first || last >= n) {
+        return false;
+    }
+    static MinVerticesTable const minVertices;
+    XQUbyteArray cutEdges;
+    cutEdges.Alloc(12, -1, false);
+    for (int e = first; e <= last; ++e) {
+        if (!Selected(elementFlags, e, mask, criterion)) {
+            continue;
+        }
+        int k = 0;
+        const int m = CutElement(intersector, e, minVertices.value, &cutEdges, vertices, nearestNodes, connectivity,
+                                 mappedScalars, mappedVectors, contourValues, &k);
+        if (maxCutEdges) {
+            *maxCutEdges = std::max(*maxCutEdges, k);
+        }
+        if (m < 0) {
+            return false;
+        }
+        if (m > 0) {
+            polygonSizes->AddGrow(static_cast<unsigned char>(std::min(m, 255)));
+            sourceElements->AddGrow(e);
+        }
+    }
+    return true;
+}
+
+int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurfaceIntersector const& intersector,
+                                                         int e, XQUbyteArray const* cutEdges, int cutEdgeMask,
+                                                         XQVectorArray* vertices, XQIntArray* nearestNodes,
+                                                         XQIntArray* connectivity, XQRealArray* mappedScalars,
+                                                         XQVectorArray* mappedVectors, XQRealArray* contourValues) const
+{
+    const int c = cutEdges ? cutEdges->GetNumItems() : 0;
+    if (c < 2) {
+        return 0;
+    }
+    XQDataFEMElements const& elements = *m_part.GetElements();
+    const XQFEMElementType type = elements.GetElementType(e);
+    const int start = elements.GetElementStart(e);
+    int const* elementNodes = elements.GetElementNodes(e);
+    const int numElementNodes = elements.GetNumElementNodes(e);
+    // The edge order table serves masks of up to 12 edges; polyhedra follow their cut-edge list.
+    const bool tableOrder = type != XQFEM_POLYHEDRONS && cutEdgeMask >= 0 && cutEdgeMask < XQ_HARDTAB_ROWS;
+    XQFEMElementEdge const* edgeTable = type != XQFEM_POLYHEDRONS ? XQFEMGetElementDescription(type).m_edges : nullptr;
+
+    const int vertexStart = vertices->GetNumItems();
+    const int connectivityStart = connectivity->GetNumItems();
+    int nodesUsed[MAX_POLYGON_VERTICES];
+    int numNodesUsed = 0;
+    XQVector normalSum(0.0, 0.0, 0.0);
+
+    for (int k = 0; k < c && k < MAX_POLYGON_VERTICES; ++k) {
+        int edge;
+        if (tableOrder) {
+            edge = k < XQ_HARDTAB_SLOTS ? XQLookupElementEdgeHardTab(cutEdgeMask, k) : -1;
+        } else {
+            edge = (*cutEdges)[k];
+        }
+        if (edge < 0) {
+            break;
+        }
+        unsigned char a;
+        unsigned char b;
+        if (edgeTable) {
+            a = edgeTable[edge].m_nodes[0];
+            b = edgeTable[edge].m_nodes[1];
+        } else if (!elements.GetElementEdge(e, static_cast<unsigned char>(edge), &a, &b)) {
+            continue;
+        }
+        if (a >= numElementNodes || b >= numElementNodes) {
+            continue;
+        }
+        const int node0 = elementNodes[a];
+        const int node1 = elementNodes[b];
+        XQVector position;
+        XQVector normal;
+        double s = XQ_UNDEFINED_REAL;
+        double q = XQ_UNDEFINED_REAL;
+        XQVector v = XQ_UNDEFINED_VECTOR;
+        double t = 0.0;
+        intersector.IntersectEdge(node0, node1, e, start + a, start + b, &position, mappedScalars ? &s : nullptr,
+                                  mappedVectors ? &v : nullptr, contourValues ? &q : nullptr, &normal, &t);
+        // A node hit exactly yields one vertex per polygon, however many of its edges are cut.
+        int atNode = -1;
+        if (std::fabs(t) < 1e-10) {
+            atNode = node0;
+        } else if (std::fabs(t - 1.0) < 1e-10) {
+            atNode = node1;
+        }
+        if (atNode >= 0) {
+            if (std::find(nodesUsed, nodesUsed + numNodesUsed, atNode) != nodesUsed + numNodesUsed) {
+                continue;
+            }
+            nodesUsed[numNodesUsed++] = atNode;
+        }
+        connectivity->AddGrow(vertices->GetNumItems());
+        vertices->AddGrow(position);
+        if (nearestNodes) {
+            nearestNodes->AddGrow(t >= 0.5 ? node1 : node0);
+        }
+        if (mappedScalars) {
+            mappedScalars->AddGrow(s);
+        }
+        if (mappedVectors) {
+            mappedVectors->AddGrow(v);
+        }
+        if (contourValues) {
+            contourValues->AddGrow(q);
+        }
+        normalSum += normal;
+    }
+
+    int m = vertices->GetNumItems() - vertexStart;
+    if (m >= 4) {
+        XQVector const* points = vertices->GetData() + vertexStart;
+        XQVector frameNormal = intersector.GetNormalContribution();
+        bool haveNormal = intersector.ReturnsNormalContribution() && frameNormal.Normalize() &&
+                          XQFeq(frameNormal.Length(), 1.0, XQ_DOUBLE_TOLERANCE);
+        if (!haveNormal) {
+            // Normal from the vertices: the farthest vertex from the first against the others, farthest first.
+            XQVector const& p0 = points[0];
+            int byDistance[MAX_POLYGON_VERTICES];
+            double distances[MAX_POLYGON_VERTICES];
+            for (int i = 0; i < m; ++i) {
+                byDistance[i] = i;
+                distances[i] = XQPointL2Dist(points[i], p0);
+            }
+            std::stable_sort(byDistance, byDistance + m, [&](int x, int y) { return distances[x] < distances[y]; });
+            const XQVector a = points[byDistance[m - 1]] - p0;
+            for (int j = m - 2; j >= 0 && !haveNormal; --j) {
+                frameNormal = (points[byDistance[j]] - p0).Cross(a);
+                haveNormal = frameNormal.Normalize() && XQFeq(frameNormal.Length(), 1.0, XQ_DOUBLE_TOLERANCE);
+            }
+        }
+        if (!haveNormal) {
+            Truncate(vertexStart, connectivityStart, vertices, nearestNodes, connectivity, mappedScalars,
+                     mappedVectors, contourValues);
+            return 0;
+        }
+        int order[MAX_POLYGON_VERTICES];
+        m = XQGrahamScanOrder(points, m, frameNormal, order);
+        Reorder(vertices, vertexStart, order, m);
+        Reorder(nearestNodes, vertexStart, order, m);
+        Reorder(mappedScalars, vertexStart, order, m);
+        Reorder(mappedVectors, vertexStart, order, m);
+        Reorder(contourValues, vertexStart, order, m);
+        connectivity->SetNumItems(connectivityStart);
+        for (int j = 0; j < m; ++j) {
+            connectivity->AddGrow(vertexStart + j);
+        }
+    }
+    if (m < minVertices) {
+        Truncate(vertexStart, connectivityStart, vertices, nearestNodes, connectivity, mappedScalars, mappedVectors,
+                 contourValues);
+        return 0;
+    }
+    if (intersector.ReturnsNormalContribution()) {
+        XQVector polygonNormal;
+        XQComputePolygonNormal(connectivity->GetData() + connectivityStart, m, vertices->GetData(), &polygonNormal);
+        if (polygonNormal.Dot(normalSum) < 0.0) {
+            connectivity->SwapArrayRange(connectivityStart, connectivityStart + m - 1);
+        }
+    }
+    return m;
+}
+
+void XQFEMPartExtractor::ComputePerElementIsoSurface(XQFeatureExtractionResult* result,
+                                                     XQIsoSurfaceParameters const& params,
+                                                     XQFEMResultMappingType computeScalarMapping,
+                                                     XQFEMResultMappingType scalarMapping,
+                                                     XQFEMResultMappingType vectorMapping, XQNodes const& nodes,
+                                                     XQRealArray const* isoScalars, unsigned char const* elementFlags,
+                                                     XQRealArray const* mappedScalars,
+                                                     XQVectorArray const* mappedVectors) const
+{
+    ZRF_ASSERT(computeScalarMapping == XQ_RESMAP_ELEMENT);
+    XQDataFEMElements const* elements = m_part.GetElements();
+    if (!result || !elements || !isoScalars || !nodes.GetNodeArray()) {
+        return;
+    }
+    unsigned char mask = 0;
+    unsigned char criterion = 0;
+    params.GetElementVisibleMask(&mask, &criterion);
+    const double level = params.GetIsoScalarValue();
+    const int n = elements->GetNumElements();
+    const int numIso = isoScalars->GetNumItems();
+    XQVectorArray const& coordinates = *nodes.GetNodeArray();
+    const int numNodes = coordinates.GetNumItems();
+
+    std::vector<XQVector> corners;
+    std::vector<unsigned int> sources;
+    std::vector<double> values;
+    std::vector<XQVector> vectors;
+    std::unordered_set<uint64_t> pairsUsed;
+    int face[XQFEM_MAX_FACE_NODES + 156];
+
+    for (int e = 0; e < n && e < numIso; ++e) {
+        if (!Selected(elementFlags, e, mask, criterion)) {
+            continue;
+        }
+        const double a = (*isoScalars)[e];
+        if (XQIsUndefined(a)) {
+            continue;
+        }
+        const int numFaces = elements->GetNumElementSurfaces(e);
+        for (int s = 0; s < numFaces; ++s) {
+            int neighbour = -1;
+            elements->GetNeighbour(e, s, &neighbour, nullptr);
+            if (neighbour < 0 || neighbour >= n || neighbour >= numIso ||
+                !Selected(elementFlags, neighbour, mask, criterion)) {
+                continue;
+            }
+            const double b = (*isoScalars)[neighbour];
+            if (XQIsUndefined(b) || !((a > level && level > b) || (a < level && level < b))) {
+                continue;
+            }
+            const uint64_t key = (static_cast<uint64_t>(std::min(e, neighbour)) << 32) |
+                                 static_cast<uint32_t>(std::max(e, neighbour));
+            if (!pairsUsed.insert(key).second) {
+                continue;
+            }
+            int count = 0;
+            if (!elements->GetElementSurface(e, static_cast<unsigned char>(s), face,
+                                             static_cast<int>(sizeof(face) / sizeof(face[0])), &count, false)) {
+                continue;
+            }
+            for (int k = 1; k + 1 < count; ++k) {
+                const int tri[3] = {face[0], face[k], face[k + 1]};
+                if (tri[0] < 0 || tri[0] >= numNodes || tri[1] < 0 || tri[1] >= numNodes || tri[2] < 0 ||
+                    tri[2] >= numNodes) {
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c) {
+                    corners.push_back(coordinates[tri[c]]);
+                }
+                sources.push_back(static_cast<unsigned int>(e));
+                if (mappedScalars) {
+                    if (scalarMapping == XQ_RESMAP_ELEMENT) {
+                        values.push_back(GetScalarValue(XQ_RESMAP_ELEMENT, mappedScalars, e, -1));
+                    } else {
+                        for (int c = 0; c < 3; ++c) {
+                            values.push_back(GetScalarValue(scalarMapping == XQ_RESMAP_ELEMENT_NODES
+                                                                ? XQ_RESMAP_ELEMENT_NODES
+                                                                : XQ_RESMAP_NODES,
+                                                            mappedScalars, e, tri[c]));
+                        }
+                    }
+                }
+                if (mappedVectors) {
+                    if (vectorMapping == XQ_RESMAP_ELEMENT) {
+                        vectors.push_back(GetVectorValue(XQ_RESMAP_ELEMENT, mappedVectors, e, -1));
+                    } else {
+                        for (int c = 0; c < 3; ++c) {
+                            vectors.push_back(GetVectorValue(vectorMapping == XQ_RESMAP_ELEMENT_NODES
+                                                                 ? XQ_RESMAP_ELEMENT_NODES
+                                                                 : XQ_RESMAP_NODES,
+                                                             mappedVectors, e, tri[c]));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    if (sources.empty()) {
+        return;
+    }
+
+    // A triangle soup whose coinciding corners share one index.
+    const int numCorners = static_cast<int>(corners.size());
+    std::vector<int> indices(corners.size());
+    for (int i = 0; i < numCorners; ++i) {
+        indices[static_cast<size_t>(i)] = i;
+    }
+    XQRemoveDuplicatedNodes(indices.data(), numCorners, corners.data(), numCorners);
+    zrf::ref<zrf::Array<zrf::Vec3f>> soup = new zrf::Array<zrf::Vec3f>;
+    soup->resize(corners.size());
+    zrf::ref<UIntArray> triangles = new UIntArray;
+    triangles->resize(corners.size());
+    for (size_t i = 0; i < corners.size(); ++i) {
+        (*soup)[i] = XQZrfConvertApi::toVec3f(corners[i]);
+        (*triangles)[i] = static_cast<unsigned int>(indices[i]);
+    }
+    result->SetVertexArray(soup.p());
+    result->m_triangles = triangles;
+    result->m_triangleSourceElements = ToUIntArray(sources);
+    if (!values.empty()) {
+        delete result->m_mapScalarResult;
+        result->m_mapScalarResult = new XQDataPartScalarResult;
+        result->m_mapScalarResult->SetResults(ToRealArray(values));
+        result->m_mapScalarResult->SetResultMapping(scalarMapping);
+    }
+    if (!vectors.empty()) {
+        delete result->m_mapVectorResult;
+        result->m_mapVectorResult = new XQDataPartVectorResult;
+        result->m_mapVectorResult->SetVectors(ToVectorArray(vectors));
+        result->m_mapVectorResult->SetResultMapping(vectorMapping);
+    }
+}

@@ -1,0 +1,187 @@
+#include "LibUnstructGrid/Derived/XQIsecSurfBuffer.h"
+
+#include "LibUnstructGrid/Base/XQHash.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class Array>
+void raiseCapacity(Array& array, int n)
+{
+    n = std::max(1, n);
+    if (array.GetNumAllocated() < n) {
+        array.Alloc(n, -1, false);
+    }
+}
+
+// Per-element values: one per polygon, the value of its first corner's vertex.
+template <class Array>
+void appendPerPolygon(Array const& values, XQIntArray const& connectivity, XQUbyteArray const& sizes, Array* out)
+{
+    const int numPolygons = sizes.GetNumItems();
+    int k = 0;
+    for (int p = 0; p < numPolygons; ++p) {
+        out->AddGrow(values[connectivity[k]]);
+        k += sizes[p];
+    }
+}
+
+// Per-element-node values: one per connectivity entry, the value of the vertex it names.
+template <class Array>
+void appendPerCorner(Array const& values, XQIntArray const& connectivity, Array* out)
+{
+    const int n = connectivity.GetNumItems();
+    for (int k = 0; k < n; ++k) {
+        out->AddGrow(values[connectivity[k]]);
+    }
+}
+
+} // namespace
+
+XQIsecSurfBuffer::XQIsecSurfBuffer() = default;
+
+XQIsecSurfBuffer::~XQIsecSurfBuffer()
+{
+    delete m_mappedScalars;
+    delete m_mappedVectors;
+    delete m_contourValues;
+}
+
+void XQIsecSurfBuffer::Configure(bool withMappedScalars, bool withMappedVectors, bool withContourValues)
+{
+    if (withMappedScalars && !m_mappedScalars) {
+        m_mappedScalars = new XQRealArray;
+    }
+    if (withMappedVectors && !m_mappedVectors) {
+        m_mappedVectors = new XQVectorArray;
+    }
+    if (withContourValues && !m_contourValues) {
+        m_contourValues = new XQRealArray;
+    }
+}
+
+void XQIsecSurfBuffer::Alloc(int numPolygons, int numVertices)
+{
+    raiseCapacity(m_vertices, numVertices);
+    raiseCapacity(m_nearestNodes, numVertices);
+    raiseCapacity(m_connectivity, numVertices);
+    if (m_mappedScalars) {
+        raiseCapacity(*m_mappedScalars, numVertices);
+    }
+    if (m_mappedVectors) {
+        raiseCapacity(*m_mappedVectors, numVertices);
+    }
+    if (m_contourValues) {
+        raiseCapacity(*m_contourValues, numVertices);
+    }
+    raiseCapacity(m_polygonSizes, numPolygons);
+    raiseCapacity(m_sourceElements, numPolygons);
+}
+
+void XQIsecSurfBuffer::SetNumItemsZero()
+{
+    m_vertices.SetNumItems(0);
+    m_nearestNodes.SetNumItems(0);
+    m_connectivity.SetNumItems(0);
+    m_polygonSizes.SetNumItems(0);
+    m_sourceElements.SetNumItems(0);
+    if (m_mappedScalars) {
+        m_mappedScalars->SetNumItems(0);
+    }
+    if (m_mappedVectors) {
+        m_mappedVectors->SetNumItems(0);
+    }
+    if (m_contourValues) {
+        m_contourValues->SetNumItems(0);
+    }
+}
+
+void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThreshold, XQVectorArray* outVertices,
+                                             XQIntArray* outConnectivity, XQUbyteArray* outSizes,
+                                             XQIntArray* outSourceElements, XQFEMResultMappingType scalarMapping,
+                                             XQRealArray* outScalars, XQFEMResultMappingType vectorMapping,
+                                             XQVectorArray* outVectors, XQFEMResultMappingType contourMapping,
+                                             XQRealArray* outContour) const
+{
+    XQRealArray* scalars = outScalars && m_mappedScalars ? outScalars : nullptr;
+    XQVectorArray* vectors = outVectors && m_mappedVectors ? outVectors : nullptr;
+    XQRealArray* contour = outContour && m_contourValues ? outContour : nullptr;
+    const bool scalarsPerNode = scalars && scalarMapping == XQ_RESMAP_NODES;
+    const bool vectorsPerNode = vectors && vectorMapping == XQ_RESMAP_NODES;
+    const bool contourPerNode = contour && contourMapping == XQ_RESMAP_NODES;
+
+    const int numEntries = m_connectivity.GetNumItems();
+    XQVector const* bufferVertices = m_vertices.GetData();
+    for (int k = 0; k < numEntries; ++k) {
+        const int e = m_connectivity[k];
+        XQVector const& v = bufferVertices[e];
+        const int node = m_nearestNodes[e];
+        int found = -1;
+        XQVector const* placed = outVertices->GetData();
+        for (XQHashElement const* h = hash->GetBucket(node); h; h = h->next) {
+            XQVector const& u = placed[h->value];
+            const double dx = u.x - v.x;
+            const double dy = u.y - v.y;
+            const double dz = u.z - v.z;
+            if (dx * dx + dy * dy + dz * dz <= squaredThreshold) {
+                found = h->value;
+                break;
+            }
+        }
+        if (found < 0) {
+            if (scalarsPerNode) {
+                scalars->AddGrow((*m_mappedScalars)[e]);
+            }
+            if (contourPerNode) {
+                contour->AddGrow((*m_contourValues)[e]);
+            }
+            if (vectorsPerNode) {
+                vectors->AddGrow((*m_mappedVectors)[e]);
+            }
+            found = outVertices->GetNumItems();
+            outVertices->AddGrow(v);
+            hash->Insert(node, found);
+        }
+        outConnectivity->AddGrow(found);
+    }
+
+    if (scalars && !scalarsPerNode) {
+        if (scalarMapping == XQ_RESMAP_ELEMENT) {
+            appendPerPolygon(*m_mappedScalars, m_connectivity, m_polygonSizes, scalars);
+        } else {
+            appendPerCorner(*m_mappedScalars, m_connectivity, scalars);
+        }
+    }
+    if (vectors && !vectorsPerNode) {
+        if (vectorMapping == XQ_RESMAP_ELEMENT) {
+            appendPerPolygon(*m_mappedVectors, m_connectivity, m_polygonSizes, vectors);
+        } else {
+            appendPerCorner(*m_mappedVectors, m_connectivity, vectors);
+        }
+    }
+    if (contour && contourMapping == XQ_RESMAP_ELEMENT_NODES) {
+        appendPerCorner(*m_contourValues, m_connectivity, contour);
+    }
+    outSizes->AddGrow(m_polygonSizes);
+    outSourceElements->AddGrow(m_sourceElements);
+}
+
+void XQIsecSurfBuffer::ExtractPolygons(XQVectorArray* outVertices, XQIntArray* outConnectivity, XQUbyteArray* outSizes,
+                                       XQIntArray* outSourceElements, XQRealArray* outScalars,
+                                       XQVectorArray* outVectors, XQRealArray* outContour) const
+{
+    outVertices->AddGrow(m_vertices);
+    outConnectivity->AddGrow(m_connectivity);
+    if (outScalars && m_mappedScalars) {
+        outScalars->AddGrow(*m_mappedScalars);
+    }
+    if (outVectors && m_mappedVectors) {
+        outVectors->AddGrow(*m_mappedVectors);
+    }
+    if (outContour && m_contourValues) {
+        outContour->AddGrow(*m_contourValues);
+    }
+    outSizes->AddGrow(m_polygonSizes);
+    outSourceElements->AddGrow(m_sourceElements);
+}

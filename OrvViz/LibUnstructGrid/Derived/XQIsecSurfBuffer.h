@@ -1,0 +1,74 @@
+#pragma once
+
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
+
+class XQHash;
+
+// Working store of a surface extraction: the polygons cut from one batch of elements, one vertex per
+// polygon corner, with each vertex's nearest node and interpolated values, the polygon sizes and source
+// elements. After each batch the polygons are appended to the output arrays, merging coincident vertices.
+// Owns everything it holds.
+class XQIsecSurfBuffer
+{
+public:
+    // All arrays empty, no optional value arrays.
+    XQIsecSurfBuffer();
+    // Frees the arrays, the optional ones included.
+    ~XQIsecSurfBuffer();
+    XQIsecSurfBuffer(XQIsecSurfBuffer const&) = delete;
+    XQIsecSurfBuffer& operator=(XQIsecSurfBuffer const&) = delete;
+
+    // Creates each optional value array that is asked for and missing; never removes one.
+    void Configure(bool withMappedScalars, bool withMappedVectors, bool withContourValues);
+    // Raises the capacity of the per-vertex arrays to max(1, numVertices) and of the per-polygon arrays
+    // to max(1, numPolygons) where smaller; a raised array loses its contents.
+    void Alloc(int numPolygons, int numVertices);
+    // Empties every array, keeping capacities.
+    void SetNumItemsZero();
+
+    // Appends the polygons to the outputs, reusing an output vertex that has the same nearest node and
+    // lies within sqrt(squaredThreshold) (the hash holds, per node, the output vertices near it and spans
+    // all batches of one extraction). Per-node values follow the merged vertices, per-element values the
+    // polygons (one per polygon) and element-node values the corners (one per connectivity entry).
+    void ExtractPolygonsNoDups(XQHash* hash, double squaredThreshold, XQVectorArray* outVertices,
+                               XQIntArray* outConnectivity, XQUbyteArray* outSizes, XQIntArray* outSourceElements,
+                               XQFEMResultMappingType scalarMapping, XQRealArray* outScalars,
+                               XQFEMResultMappingType vectorMapping, XQVectorArray* outVectors,
+                               XQFEMResultMappingType contourMapping, XQRealArray* outContour) const;
+    // Appends the polygons as they are (the connectivity indexes the buffer's vertices, so the output
+    // vertex array must start empty).
+    void ExtractPolygons(XQVectorArray* outVertices, XQIntArray* outConnectivity, XQUbyteArray* outSizes,
+                         XQIntArray* outSourceElements, XQRealArray* outScalars, XQVectorArray* outVectors,
+                         XQRealArray* outContour) const;
+
+    // Per vertex: its position.
+    XQVectorArray* GetVertices() { return &m_vertices; }
+    // Per vertex: the node of its cut edge nearer to it.
+    XQIntArray* GetNearestNodes() { return &m_nearestNodes; }
+    // Per polygon corner, in polygon order: its vertex index.
+    XQIntArray* GetConnectivity() { return &m_connectivity; }
+    // Per polygon: its corner count.
+    XQUbyteArray* GetPolygonSizes() { return &m_polygonSizes; }
+    // Per polygon: the element it was cut from.
+    XQIntArray* GetSourceElements() { return &m_sourceElements; }
+    // Per vertex: the interpolated mapped scalar, or null when not configured.
+    XQRealArray* GetMappedScalars() { return m_mappedScalars; }
+    // Per vertex: the interpolated mapped vector, or null when not configured.
+    XQVectorArray* GetMappedVectors() { return m_mappedVectors; }
+    // Per vertex: the interpolated contour value, or null when not configured.
+    XQRealArray* GetContourValues() { return m_contourValues; }
+
+private:
+    XQVectorArray m_vertices;
+    XQIntArray m_nearestNodes;
+    XQIntArray m_connectivity;
+    XQUbyteArray m_polygonSizes;
+    XQIntArray m_sourceElements;
+    XQRealArray* m_mappedScalars = nullptr;
+    XQVectorArray* m_mappedVectors = nullptr;
+    XQRealArray* m_contourValues = nullptr;
+};

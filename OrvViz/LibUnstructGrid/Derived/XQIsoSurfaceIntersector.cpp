@@ -1,0 +1,147 @@
+#include "LibUnstructGrid/Derived/XQIsoSurfaceIntersector.h"
+
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQNumericFunctions.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+
+#include <algorithm>
+#include <cmath>
+
+XQIsoSurfaceIntersector::XQIsoSurfaceIntersector(XQIsoSurfaceParameters const& params, XQRealArray const* isoScalars,
+                                                 XQRealArray const* mappedScalars, XQFEMResultMappingType isoMapping,
+                                                 XQFEMResultMappingType mappedScalarMapping,
+                                                 XQVectorArray const* mappedVectors,
+                                                 XQFEMResultMappingType mappedVectorMapping,
+                                                 XQRealArray const* contourValues,
+                                                 XQFEMResultMappingType contourMapping,
+                                                 XQVectorArray const* nodeCoordinates, XQBox const* nodeBox)
+    : XQSurfaceIntersector(mappedScalars == isoScalars ? params.GetIsoScalarID() : params.GetMapScalarID(),
+                           mappedScalars, mappedScalarMapping, params.GetMapVectorID(), mappedVectors,
+                           mappedVectorMapping, params.GetContourLinesID(), contourValues, contourMapping,
+                           nodeCoordinates, nodeBox),
+      m_isoValue(params.GetIsoScalarValue()),
+      m_isoScalars(isoScalars),
+      m_isoScalarID(params.GetIsoScalarID()),
+      m_isoMapping(isoMapping),
+      m_normalContribution(0.0, 0.0, 0.0)
+{
+}
+
+XQIsoSurfaceIntersector::~XQIsoSurfaceIntersector() = default;
+
+XQVector XQIsoSurfaceIntersector::GetNormalContribution() const { return m_normalContribution; }
+
+bool XQIsoSurfaceIntersector::ReturnsNormalContribution() const { return true; }
+
+double XQIsoSurfaceIntersector::IsoValueAt(int i) const
+{
+    return i >= 0 && i < m_isoScalars->GetNumItems() ? (*m_isoScalars)[i] : XQ_UNDEFINED_REAL;
+}
+
+int XQIsoSurfaceIntersector::EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,
+                                             XQUbyteArray* cutEdges) const
+{
+    if (!m_isoScalars) {
+        return 0;
+    }
+    const int numCorners = std::min(elements.GetNumElementPrimaryNodes(e), 255);
+    int const* nodes = elements.GetElementNodes(e);
+    double const* values = m_isoScalars->GetData();
+    const int numValues = m_isoScalars->GetNumItems();
+    const int start = elements.GetElementStart(e);
+    const double level = m_isoValue;
+
+    unsigned char above[256];
+    int numAbove = 0;
+    for (int i = 0; i < numCorners; ++i) {
+        int index;
+        switch (m_isoMapping) {
+        case XQ_RESMAP_NODES:
+            index = nodes[i];
+            break;
+        case XQ_RESMAP_ELEMENT:
+            index = e;
+            break;
+        default:
+            index = start + i;
+            break;
+        }
+        if (index < 0 || index >= numValues) {
+            return 0;
+        }
+        const double v = values[index];
+        if (v > 1e308) {
+            return 0;
+        }
+        const unsigned char a = v > level ? 1 : 0;
+        above[i] = a;
+        numAbove += a;
+    }
+    if (numAbove == 0 || numAbove == numCorners) {
+        if (cutEdgeMask) {
+            *cutEdgeMask = 0;
+        }
+        return 0;
+    }
+    return CollectCutEdges(elements, e, above, numCorners, cutEdgeMask, cutEdges);
+}
+
+void XQIsoSurfaceIntersector::IntersectEdge(int node0, int node1, int e, int elementNode0, int elementNode1,
+                                            XQVector* position, double* mappedScalar, XQVector* mappedVector,
+                                            double* contourValue, XQVector* normal, double* edgeParameter) const
+{
+    int i0;
+    int i1;
+    PickIndices(m_isoMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+    const double s0 = IsoValueAt(i0);
+    const double s1 = IsoValueAt(i1);
+    double f = s1 - s0;
+    if (XQFeqZero(f)) {
+        f = static_cast<double>(1e-30f);
+    }
+    const double t = std::clamp((m_isoValue - s0) / f, 0.0, 1.0);
+    XQVector const& p0 = (*m_nodeCoordinates)[node0];
+    XQVector const& p1 = (*m_nodeCoordinates)[node1];
+    if (position) {
+        *position = p0 + t * (p1 - p0);
+    }
+    if (normal) {
+        *normal = f > 0.0 ? p1 - p0 : p0 - p1;
+    }
+    if (mappedScalar) {
+        if (m_mappedScalars == m_isoScalars) {
+            *mappedScalar = m_isoValue;
+        } else {
+            PickIndices(m_mappedScalarMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+            *mappedScalar = InterpolateValue(m_mappedScalars, i0, i1, t);
+        }
+    }
+    if (contourValue) {
+        if (!m_contourValues) {
+            *contourValue = XQ_UNDEFINED_REAL;
+        } else if (m_contourValues == m_isoScalars) {
+            *contourValue = m_isoValue;
+        } else {
+            PickIndices(m_contourMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+            *contourValue = InterpolateValue(m_contourValues, i0, i1, t);
+        }
+    }
+    if (mappedVector) {
+        PickIndices(m_mappedVectorMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+        *mappedVector = InterpolateVector(m_mappedVectors, i0, i1, t);
+    }
+    if (edgeParameter) {
+        *edgeParameter = t;
+    }
+}
+
+bool XQIsoSurfaceIntersector::ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const
+{
+    if (!XQSurfaceIntersector::ValidateVertex(nodeIndex, scalarIndex, contourIndex)) {
+        return false;
+    }
+    return m_isoScalars && scalarIndex >= 0 && scalarIndex < m_isoScalars->GetNumItems();
+}

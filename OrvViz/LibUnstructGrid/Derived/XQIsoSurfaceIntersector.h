@@ -1,0 +1,50 @@
+#pragma once
+
+#include "LibUnstructGrid/Derived/XQSurfaceIntersector.h"
+
+class XQIsoSurfaceParameters;
+
+// Cuts elements at the level where a scalar result takes the iso value. A corner lies above when its
+// value is strictly greater than the level; an element touching an undefined value is never cut. Cut
+// polygons face towards higher values.
+class XQIsoSurfaceIntersector : public XQSurfaceIntersector
+{
+public:
+    // Result IDs from the parameters (the mapped scalar ID is the iso scalar ID when the mapped scalar
+    // array is the iso scalar array), the level from the parameters, the iso array and its mapping.
+    XQIsoSurfaceIntersector(XQIsoSurfaceParameters const& params, XQRealArray const* isoScalars,
+                            XQRealArray const* mappedScalars, XQFEMResultMappingType isoMapping,
+                            XQFEMResultMappingType mappedScalarMapping, XQVectorArray const* mappedVectors,
+                            XQFEMResultMappingType mappedVectorMapping, XQRealArray const* contourValues,
+                            XQFEMResultMappingType contourMapping, XQVectorArray const* nodeCoordinates,
+                            XQBox const* nodeBox);
+    ~XQIsoSurfaceIntersector() override;
+
+    // The zero vector.
+    XQVector GetNormalContribution() const override;
+    // True: the edge normals (towards higher values) orient the polygons.
+    bool ReturnsNormalContribution() const override;
+    int EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,
+                        XQUbyteArray* cutEdges) const override;
+    void IntersectEdge(int node0, int node1, int e, int elementNode0, int elementNode1, XQVector* position,
+                       double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
+                       double* edgeParameter) const override;
+    // The base test, and the scalar index must lie within the iso scalar array.
+    bool ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const override;
+
+    // The level.
+    double GetIsoValue() const { return m_isoValue; }
+    // The iso scalar values and their mapping.
+    XQRealArray const* GetIsoScalars() const { return m_isoScalars; }
+    XQFEMResultMappingType GetIsoMapping() const { return m_isoMapping; }
+
+private:
+    // The iso value at index i, undefined outside the array.
+    double IsoValueAt(int i) const;
+
+    double m_isoValue;
+    XQRealArray const* m_isoScalars;
+    XQResultID m_isoScalarID;
+    XQFEMResultMappingType m_isoMapping;
+    XQVector m_normalContribution;
+};

@@ -1,0 +1,102 @@
+#include "LibUnstructGrid/Derived/XQPlaneIntersector.h"
+
+#include "LibUnstructGrid/Base/XQNumericFunctions.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+
+#include <algorithm>
+#include <cmath>
+
+XQPlaneIntersector::XQPlaneIntersector(XQCutPlaneParameters const& params, XQRealArray const* mappedScalars,
+                                       XQFEMResultMappingType mappedScalarMapping, XQRealArray const* contourValues,
+                                       XQFEMResultMappingType contourMapping, XQVectorArray const* mappedVectors,
+                                       XQFEMResultMappingType mappedVectorMapping,
+                                       XQVectorArray const* nodeCoordinates, XQBox const* nodeBox)
+    : XQSurfaceIntersector(params.GetMapScalarID(), mappedScalars, mappedScalarMapping, params.GetMapVectorID(),
+                           mappedVectors, mappedVectorMapping, params.GetContourLinesID(), contourValues,
+                           contourMapping, nodeCoordinates, nodeBox),
+      m_planePoint(params.GetPos()),
+      m_planeNormal(params.GetNormal()),
+      m_planeConstant(params.GetPos().Dot(params.GetNormal()))
+{
+    m_duplicateThreshold = params.GetRemoveDuplicateNodeDistThreshold();
+}
+
+XQPlaneIntersector::~XQPlaneIntersector() = default;
+
+XQVector XQPlaneIntersector::GetNormalContribution() const { return m_planeNormal; }
+
+bool XQPlaneIntersector::ReturnsNormalContribution() const { return true; }
+
+int XQPlaneIntersector::EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,
+                                        XQUbyteArray* cutEdges) const
+{
+    if (!m_nodeCoordinates) {
+        return 0;
+    }
+    const int numCorners = std::min(elements.GetNumElementPrimaryNodes(e), 255);
+    int const* nodes = elements.GetElementNodes(e);
+    XQVector const* coordinates = m_nodeCoordinates->GetData();
+    const int numNodes = m_nodeCoordinates->GetNumItems();
+    const double nx = m_planeNormal.x;
+    const double ny = m_planeNormal.y;
+    const double nz = m_planeNormal.z;
+
+    unsigned char above[256];
+    int numAbove = 0;
+    for (int i = 0; i < numCorners; ++i) {
+        const int node = nodes[i];
+        if (node < 0 || node >= numNodes) {
+            return 0;
+        }
+        XQVector const& p = coordinates[node];
+        // normal . p - constant > tolerance, with the constant moved to the right-hand side.
+        const unsigned char a = nx * p.x + ny * p.y + nz * p.z - m_planeConstant > m_sideTolerance ? 1 : 0;
+        above[i] = a;
+        numAbove += a;
+    }
+    if (numAbove == 0 || numAbove == numCorners) {
+        if (cutEdgeMask) {
+            *cutEdgeMask = 0;
+        }
+        return 0;
+    }
+    return CollectCutEdges(elements, e, above, numCorners, cutEdgeMask, cutEdges);
+}
+
+void XQPlaneIntersector::IntersectEdge(int node0, int node1, int e, int elementNode0, int elementNode1,
+                                       XQVector* position, double* mappedScalar, XQVector* mappedVector,
+                                       double* contourValue, XQVector* normal, double* edgeParameter) const
+{
+    XQVector const& p0 = (*m_nodeCoordinates)[node0];
+    XQVector const& p1 = (*m_nodeCoordinates)[node1];
+    double w = m_planeNormal.Dot(p1 - p0);
+    if (XQFeqZero(w)) {
+        w = static_cast<double>(1e-30f);
+    }
+    const double t = std::clamp((m_planeConstant - m_planeNormal.Dot(p0)) / w, 0.0, 1.0);
+    if (position) {
+        *position = p0 + t * (p1 - p0);
+    }
+    int i0;
+    int i1;
+    if (mappedScalar) {
+        PickIndices(m_mappedScalarMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+        *mappedScalar = InterpolateValue(m_mappedScalars, i0, i1, t);
+    }
+    if (contourValue) {
+        PickIndices(m_contourMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+        *contourValue = InterpolateValue(m_contourValues, i0, i1, t);
+    }
+    if (mappedVector) {
+        PickIndices(m_mappedVectorMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+        *mappedVector = InterpolateVector(m_mappedVectors, i0, i1, t);
+    }
+    if (normal) {
+        *normal = m_planeNormal;
+    }
+    if (edgeParameter) {
+        *edgeParameter = t;
+    }
+}

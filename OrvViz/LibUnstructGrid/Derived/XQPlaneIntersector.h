@@ -1,0 +1,40 @@
+#pragma once
+
+#include "LibUnstructGrid/Derived/XQSurfaceIntersector.h"
+
+class XQCutPlaneParameters;
+
+// Cuts elements by the plane of a cutting plane's parameters. A corner lies above the plane when
+// normal . p - constant exceeds the side tolerance; cut polygons face along the plane normal.
+class XQPlaneIntersector : public XQSurfaceIntersector
+{
+public:
+    // The plane from the parameters' position and normal (not normalised), the result IDs and the
+    // duplicate-vertex threshold from the parameters; side tolerance 0.
+    XQPlaneIntersector(XQCutPlaneParameters const& params, XQRealArray const* mappedScalars,
+                       XQFEMResultMappingType mappedScalarMapping, XQRealArray const* contourValues,
+                       XQFEMResultMappingType contourMapping, XQVectorArray const* mappedVectors,
+                       XQFEMResultMappingType mappedVectorMapping, XQVectorArray const* nodeCoordinates,
+                       XQBox const* nodeBox);
+    ~XQPlaneIntersector() override;
+
+    // The plane normal.
+    XQVector GetNormalContribution() const override;
+    // True.
+    bool ReturnsNormalContribution() const override;
+    int EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,
+                        XQUbyteArray* cutEdges) const override;
+    void IntersectEdge(int node0, int node1, int e, int elementNode0, int elementNode1, XQVector* position,
+                       double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
+                       double* edgeParameter) const override;
+
+    // A node counts as above the plane only when its signed value exceeds this tolerance.
+    void SetSideTolerance(double tolerance) { m_sideTolerance = tolerance; }
+    double GetSideTolerance() const { return m_sideTolerance; }
+
+private:
+    XQVector m_planePoint;
+    XQVector m_planeNormal;
+    double m_planeConstant;
+    double m_sideTolerance = 0.0;
+};

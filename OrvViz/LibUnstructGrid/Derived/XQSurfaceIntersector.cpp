@@ -1,0 +1,163 @@
+#include "LibUnstructGrid/Derived/XQSurfaceIntersector.h"
+
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQFEMElement.h"
+
+XQSurfaceIntersector::XQSurfaceIntersector(XQResultID const& mappedScalarID, XQRealArray const* mappedScalars,
+                                           XQFEMResultMappingType mappedScalarMapping,
+                                           XQResultID const& mappedVectorID, XQVectorArray const* mappedVectors,
+                                           XQFEMResultMappingType mappedVectorMapping, XQResultID const& contourID,
+                                           XQRealArray const* contourValues, XQFEMResultMappingType contourMapping,
+                                           XQVectorArray const* nodeCoordinates, XQBox const* nodeBox)
+    : m_mappedScalars(mappedScalars),
+      m_contourValues(contourValues),
+      m_mappedVectors(mappedVectors),
+      m_mappedScalarID(mappedScalarID),
+      m_contourID(contourID),
+      m_mappedVectorID(mappedVectorID),
+      m_mappedScalarMapping(mappedScalarMapping),
+      m_contourMapping(contourMapping),
+      m_mappedVectorMapping(mappedVectorMapping),
+      m_nodeCoordinates(nodeCoordinates)
+{
+    if (nodeBox) {
+        m_nodeBox = *nodeBox;
+    } else {
+        m_nodeBox.Reset();
+    }
+}
+
+XQSurfaceIntersector::~XQSurfaceIntersector() = default;
+
+XQVector XQSurfaceIntersector::GetNormalContribution() const { return XQVector(0.0, 0.0, 0.0); }
+
+bool XQSurfaceIntersector::ReturnsNormalContribution() const { return false; }
+
+bool XQSurfaceIntersector::ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const
+{
+    if (!m_nodeCoordinates || nodeIndex < 0 || nodeIndex >= m_nodeCoordinates->GetNumItems()) {
+        return false;
+    }
+    if (m_mappedScalars && (scalarIndex < 0 || scalarIndex >= m_mappedScalars->GetNumItems())) {
+        return false;
+    }
+    if (m_contourValues && (contourIndex < 0 || contourIndex >= m_contourValues->GetNumItems())) {
+        return false;
+    }
+    if (m_mappedVectors && nodeIndex >= m_mappedVectors->GetNumItems()) {
+        return false;
+    }
+    return true;
+}
+
+void XQSurfaceIntersector::GetNodesBoundingBox(XQBox* box) const
+{
+    if (!box) {
+        return;
+    }
+    if (m_nodeBox.IsValid()) {
+        *box = m_nodeBox;
+        return;
+    }
+    box->Reset();
+    if (m_nodeCoordinates) {
+        box->Add(*m_nodeCoordinates);
+    }
+}
+
+int XQSurfaceIntersector::GetNumNodes() const { return m_nodeCoordinates ? m_nodeCoordinates->GetNumItems() : 0; }
+
+int XQSurfaceIntersector::CollectCutEdges(XQDataFEMElements const& elements, int e, unsigned char const* above,
+                                          int numCorners, int* cutEdgeMask, XQUbyteArray* cutEdges) const
+{
+    const XQFEMElementType type = elements.GetElementType(e);
+    const bool polyhedron = type == XQFEM_POLYHEDRONS;
+    const int numEdges = elements.GetNumElementEdges(e, type);
+    if (cutEdgeMask) {
+        *cutEdgeMask = 0;
+    }
+    if (cutEdges->GetNumAllocated() < numEdges) {
+        cutEdges->Alloc(numEdges, -1, false);
+    } else {
+        cutEdges->SetNumItems(0);
+    }
+    XQFEMElementEdge const* table = polyhedron ? nullptr : XQFEMGetElementDescription(type).m_edges;
+    int count = 0;
+    for (int i = 0; i < numEdges; ++i) {
+        unsigned char a;
+        unsigned char b;
+        if (table) {
+            a = table[i].m_nodes[0];
+            b = table[i].m_nodes[1];
+        } else if (!elements.GetElementEdge(e, static_cast<unsigned char>(i), &a, &b)) {
+            continue;
+        }
+        if (a >= numCorners || b >= numCorners || above[a] == above[b]) {
+            continue;
+        }
+        cutEdges->Add(static_cast<unsigned char>(i));
+        ++count;
+        if (cutEdgeMask && !polyhedron && i < 31) {
+            *cutEdgeMask |= 1 << i;
+        }
+    }
+    return count;
+}
+
+double XQSurfaceIntersector::InterpolateValue(XQRealArray const* values, int i0, int i1, double t)
+{
+    if (!values) {
+        return XQ_UNDEFINED_REAL;
+    }
+    const int n = values->GetNumItems();
+    if (i0 < 0 || i0 >= n || i1 < 0 || i1 >= n) {
+        return XQ_UNDEFINED_REAL;
+    }
+    const double a = (*values)[i0];
+    const double b = (*values)[i1];
+    // An undefined end makes the interpolated value undefined, not a large finite number.
+    if (XQIsUndefined(a) || XQIsUndefined(b)) {
+        return XQ_UNDEFINED_REAL;
+    }
+    return (1.0 - t) * a + t * b;
+}
+
+XQVector XQSurfaceIntersector::InterpolateVector(XQVectorArray const* values, int i0, int i1, double t)
+{
+    if (!values) {
+        return XQ_UNDEFINED_VECTOR;
+    }
+    const int n = values->GetNumItems();
+    if (i0 < 0 || i0 >= n || i1 < 0 || i1 >= n) {
+        return XQ_UNDEFINED_VECTOR;
+    }
+    const XQVector& a = (*values)[i0];
+    const XQVector& b = (*values)[i1];
+    if (a.IsUndefined() || b.IsUndefined()) {
+        return XQ_UNDEFINED_VECTOR;
+    }
+    return (1.0 - t) * a + t * b;
+}
+
+void XQSurfaceIntersector::PickIndices(XQFEMResultMappingType mapping, int node0, int node1, int e,
+                                       int elementNode0, int elementNode1, int* i0, int* i1)
+{
+    switch (mapping) {
+    case XQ_RESMAP_NODES:
+        *i0 = node0;
+        *i1 = node1;
+        break;
+    case XQ_RESMAP_ELEMENT:
+        *i0 = e;
+        *i1 = e;
+        break;
+    default:
+        *i0 = elementNode0;
+        *i1 = elementNode1;
+        break;
+    }
+}

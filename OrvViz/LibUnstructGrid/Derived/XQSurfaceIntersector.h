@@ -1,0 +1,97 @@
+#pragma once
+
+#include "LibUnstructGrid/Base/XQBox.h"
+#include "LibUnstructGrid/Base/XQResultID.h"
+#include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
+
+class XQDataFEMElements;
+class XQRealArray;
+class XQUbyteArray;
+class XQVectorArray;
+
+// How one element is cut by a surface (a plane, or the level of a scalar result): which corner nodes lie
+// above it, which element edges are therefore cut, and where on a cut edge the surface passes, with the
+// mapped values interpolated there. Built for one extraction from the extraction parameters and the part's
+// arrays, which it refers to and never owns. Abstract.
+class XQSurfaceIntersector
+{
+public:
+    // Stores the arrays and mappings; the node box is copied when given, else left empty (then computed
+    // from the coordinates on demand). Duplicate-vertex distance threshold 1e-10.
+    XQSurfaceIntersector(XQResultID const& mappedScalarID, XQRealArray const* mappedScalars,
+                         XQFEMResultMappingType mappedScalarMapping, XQResultID const& mappedVectorID,
+                         XQVectorArray const* mappedVectors, XQFEMResultMappingType mappedVectorMapping,
+                         XQResultID const& contourID, XQRealArray const* contourValues,
+                         XQFEMResultMappingType contourMapping, XQVectorArray const* nodeCoordinates,
+                         XQBox const* nodeBox);
+    // Releases nothing.
+    virtual ~XQSurfaceIntersector();
+    XQSurfaceIntersector(XQSurfaceIntersector const&) = delete;
+    XQSurfaceIntersector& operator=(XQSurfaceIntersector const&) = delete;
+
+    // The direction every cut polygon should face; the zero vector here.
+    virtual XQVector GetNormalContribution() const;
+    // Whether cut polygons are oriented (by the edge normals IntersectEdge returns); false here.
+    virtual bool ReturnsNormalContribution() const;
+    // Number of cut edges of element e; their indices go to cutEdges (emptied first) and, when cutEdgeMask
+    // is given and the element is no polyhedron, the bit mask of cut edges to *cutEdgeMask.
+    virtual int EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,
+                                XQUbyteArray* cutEdges) const = 0;
+    // Places the surface vertex on the edge node0-node1 of element e (connectivity positions elementNode0
+    // and elementNode1): position, interpolated values, edge normal and edge parameter, each only when
+    // its pointer is given. Values that cannot be looked up are undefined.
+    virtual void IntersectEdge(int node0, int node1, int e, int elementNode0, int elementNode1, XQVector* position,
+                               double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
+                               double* edgeParameter) const = 0;
+    // Whether a vertex's node, scalar and contour indices lie within the arrays held.
+    virtual bool ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const;
+
+    // The stored node box when valid, else the box of all node coordinates (empty without coordinates).
+    void GetNodesBoundingBox(XQBox* box) const;
+    // Number of node coordinates, 0 without them.
+    int GetNumNodes() const;
+    // Relative distance under which two cut vertices are merged.
+    double GetRemoveDuplicateNodeDistThreshold() const { return m_duplicateThreshold; }
+
+    // The node coordinates (possibly deformed) used for this extraction.
+    XQVectorArray const* GetNodeCoordinates() const { return m_nodeCoordinates; }
+    // The mapped scalar values, or null; their mapping and result ID.
+    XQRealArray const* GetMappedScalars() const { return m_mappedScalars; }
+    XQFEMResultMappingType GetMappedScalarMapping() const { return m_mappedScalarMapping; }
+    XQResultID const& GetMappedScalarID() const { return m_mappedScalarID; }
+    // The mapped vectors, or null; their mapping and result ID.
+    XQVectorArray const* GetMappedVectors() const { return m_mappedVectors; }
+    XQFEMResultMappingType GetMappedVectorMapping() const { return m_mappedVectorMapping; }
+    XQResultID const& GetMappedVectorID() const { return m_mappedVectorID; }
+    // The contour values, or null; their mapping and result ID.
+    XQRealArray const* GetContourValues() const { return m_contourValues; }
+    XQFEMResultMappingType GetContourMapping() const { return m_contourMapping; }
+    XQResultID const& GetContourID() const { return m_contourID; }
+
+protected:
+    // Collects the cut edges of element e from the side flags of its numCorners corners (1 above, 0 below).
+    int CollectCutEdges(XQDataFEMElements const& elements, int e, unsigned char const* above, int numCorners,
+                        int* cutEdgeMask, XQUbyteArray* cutEdges) const;
+    // (1 - t) a + t b of the values at indices i0 and i1, undefined when either lies outside the array.
+    static double InterpolateValue(XQRealArray const* values, int i0, int i1, double t);
+    // Per component, as InterpolateValue.
+    static XQVector InterpolateVector(XQVectorArray const* values, int i0, int i1, double t);
+    // The two value indices of an edge under a mapping: the nodes, the element twice, or the connectivity
+    // positions.
+    static void PickIndices(XQFEMResultMappingType mapping, int node0, int node1, int e, int elementNode0,
+                            int elementNode1, int* i0, int* i1);
+
+    XQRealArray const* m_mappedScalars;
+    XQRealArray const* m_contourValues;
+    XQVectorArray const* m_mappedVectors;
+    XQResultID m_mappedScalarID;
+    XQResultID m_contourID;
+    XQResultID m_mappedVectorID;
+    XQFEMResultMappingType m_mappedScalarMapping;
+    XQFEMResultMappingType m_contourMapping;
+    XQFEMResultMappingType m_mappedVectorMapping;
+    XQVectorArray const* m_nodeCoordinates;
+    XQBox m_nodeBox;
+    double m_duplicateThreshold = 1e-10;
+};

@@ -1,0 +1,148 @@
+#include "LibUnstructGrid/Fem/XQDataFEMSurfaceExtractor.h"
+
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
+#include "LibUnstructGrid/Fem/XQFEMElement.h"
+
+#include <vector>
+
+namespace
+{
+
+zrf::ref<zrf::Array<unsigned int>> MakeArray(std::vector<unsigned int> const& values)
+{
+    zrf::ref<zrf::Array<unsigned int>> array = new zrf::Array<unsigned int>;
+    array->assign(values);
+    return array;
+}
+
+} // namespace
+
+XQDataFEMSurfaceExtractor::XQDataFEMSurfaceExtractor(XQDataFEMElements const& elements) : m_elements(elements)
+{
+}
+
+void XQDataFEMSurfaceExtractor::setElementFlagsFilter(unsigned char const* flags, unsigned char mask,
+                                                      unsigned char value)
+{
+    m_flags = flags;
+    m_mask = mask;
+    m_value = value;
+}
+
+bool XQDataFEMSurfaceExtractor::elementSurfaceVisible(int e, int surface) const
+{
+    if (e < 0 || e >= m_surfaceMasks.GetNumItems())
+        return m_surfaceMasks.GetNumItems() == 0;
+    return surface >= 0 && surface < 8 && (m_surfaceMasks[e] & (1u << surface)) != 0;
+}
+
+zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
+    zrf::Array<unsigned int>* sourceElements, zrf::Array<unsigned int>* sourceSurfaces,
+    zrf::Array<unsigned char>* localSurfaces) const
+{
+    // The display normally computes the neighbour information first; a block that has none gets it here.
+    m_elements.ComputeNeighbourInformation();
+
+    const int n = m_elements.GetNumElements();
+    const bool noNeighbours = m_elements.HasNoNeighbours();
+    XQIntArray const* neighbourArray = m_elements.GetNeighbourArray();
+    int const* neighbours = neighbourArray && neighbourArray->GetNumItems() > 0 ? neighbourArray->GetData() : nullptr;
+    const bool useMasks = m_surfaceMasks.GetNumItems() > 0;
+    const bool firstOrder = m_useFirstOrderSurfaces;
+
+    std::vector<unsigned int> triangles;
+    std::vector<unsigned int> elementsOut;
+    std::vector<unsigned int> surfacesOut;
+    std::vector<unsigned char> localOut;
+
+    int s = 0;
+    for (int e = 0; e < n; ++e)
+    {
+        const XQFEMElementType type = m_elements.GetElementType(e);
+        const int numSurfaces = m_elements.GetNumElementSurfaces(e, type);
+        if (numSurfaces == 0)
+            continue;
+        if (!Passes(e))
+        {
+            s += numSurfaces;
+            continue;
+        }
+        int const* nodes = m_elements.GetElementNodes(e);
+        for (int k = 0; k < numSurfaces; ++k, ++s)
+        {
+            if (useMasks && !elementSurfaceVisible(e, k))
+                continue;
+            if (m_removeInnerSurfaces && !noNeighbours && neighbours)
+            {
+                const int other = neighbours[s];
+                if (other >= 0 && !(m_flags && (m_flags[other] & m_mask) != m_value))
+                    continue;
+            }
+            const int added = type == XQFEM_POLYHEDRONS
+                                  ? m_elements.AddTrianglesFromPolyhedronSurface(&triangles, nodes, e, k)
+                                  : XQAddTrianglesFromElementSurface(&triangles, type, nodes, k, firstOrder);
+            if (sourceElements)
+                elementsOut.insert(elementsOut.end(), static_cast<size_t>(added), static_cast<unsigned int>(e));
+            if (sourceSurfaces)
+                surfacesOut.insert(surfacesOut.end(), static_cast<size_t>(added), static_cast<unsigned int>(s));
+            if (localSurfaces)
+                localOut.insert(localOut.end(), static_cast<size_t>(added), static_cast<unsigned char>(k));
+        }
+    }
+    if (sourceElements)
+        sourceElements->assign(elementsOut);
+    if (sourceSurfaces)
+        sourceSurfaces->assign(surfacesOut);
+    if (localSurfaces)
+        localSurfaces->assign(localOut);
+    return MakeArray(triangles);
+}
+
+zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateLines(
+    zrf::Array<unsigned int>* sourceElements) const
+{
+    const int n = m_elements.GetNumElements();
+    XQElementExpansionManager const* expansions = m_elements.GetExpansionManager();
+    std::vector<unsigned int> lines;
+    std::vector<unsigned int> elementsOut;
+    for (int e = 0; e < n; ++e)
+    {
+        const XQFEMElementType type = m_elements.GetElementType(e);
+        if (type != XQFEM_BEAMS && type != XQFEM_BEAMS_3)
+            continue;
+        if ((expansions && expansions->GetElementExpansion(e)) || !Passes(e))
+            continue;
+        int const* nodes = m_elements.GetElementNodes(e);
+        const int segments = type == XQFEM_BEAMS ? 1 : 2;
+        for (int k = 0; k < segments; ++k)
+        {
+            lines.push_back(static_cast<unsigned int>(nodes[k]));
+            lines.push_back(static_cast<unsigned int>(nodes[k + 1]));
+            if (sourceElements)
+                elementsOut.push_back(static_cast<unsigned int>(e));
+        }
+    }
+    if (sourceElements)
+        sourceElements->assign(elementsOut);
+    return MakeArray(lines);
+}
+
+zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generatePoints(
+    zrf::Array<unsigned int>* sourceElements) const
+{
+    const int n = m_elements.GetNumElements();
+    std::vector<unsigned int> points;
+    std::vector<unsigned int> elementsOut;
+    for (int e = 0; e < n; ++e)
+    {
+        if (m_elements.GetElementType(e) != XQFEM_POINT || !Passes(e))
+            continue;
+        points.push_back(static_cast<unsigned int>(m_elements.GetElementNodes(e)[0]));
+        if (sourceElements)
+            elementsOut.push_back(static_cast<unsigned int>(e));
+    }
+    if (sourceElements)
+        sourceElements->assign(elementsOut);
+    return MakeArray(points);
+}

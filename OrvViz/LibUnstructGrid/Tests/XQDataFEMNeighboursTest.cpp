@@ -1,0 +1,276 @@
+#include "LibCore/zrfAssert.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/FemTestModels.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace
+{
+
+// Checks that every paired surface is paired mutually with a surface of the same node set and returns the
+// number of unpaired surfaces.
+int CheckPairsAndCountOuter(XQDataFEMElements const& elements)
+{
+    int outer = 0;
+    for (int e = 0; e < elements.GetNumElements(); ++e)
+    {
+        for (int s = 0; s < elements.GetNumElementSurfaces(e); ++s)
+        {
+            int neighbour = -2;
+            int neighbourSurface = -2;
+            EXPECT_TRUE(elements.GetNeighbour(e, s, &neighbour, &neighbourSurface));
+            if (neighbour < 0)
+            {
+                EXPECT_EQ(neighbourSurface, -1);
+                ++outer;
+                continue;
+            }
+            EXPECT_NE(neighbour, e);
+            int back = -1;
+            elements.GetNeighbour(neighbour, neighbourSurface, &back, nullptr);
+            EXPECT_EQ(back, e);
+            XQIntArray a;
+            XQIntArray b;
+            elements.GetElementSurface(e, static_cast<unsigned char>(s), &a);
+            elements.GetElementSurface(neighbour, static_cast<unsigned char>(neighbourSurface), &b);
+            EXPECT_EQ(std::set<int>(a.GetData(), a.GetData() + a.GetNumItems()),
+                      std::set<int>(b.GetData(), b.GetData() + b.GetNumItems()));
+        }
+    }
+    return outer;
+}
+
+} // namespace
+
+TEST(XQDataFEMNeighbours, TwoHexahedraShareOneFace)
+{
+    zrf::ref<XQDataFEMElements> elements = FemTestModels::CreateHexahedronElements(2, 1, 1);
+    int neighbour = 0;
+    EXPECT_FALSE(elements->GetNeighbour(0, 3, &neighbour, nullptr));
+    EXPECT_EQ(neighbour, -1);
+    EXPECT_EQ(elements->GetElementSurfaceStart(1), -1);
+
+    elements->ComputeNeighbourInformation();
+    ASSERT_TRUE(elements->IsNeighbourInformationComputed());
+    // Face 3 (nodes 1, 2, 6, 5) of element 0 is face 5 (nodes 0, 4, 7, 3) of element 1.
+    int neighbourSurface = -1;
+    EXPECT_TRUE(elements->GetNeighbour(0, 3, &neighbour, &neighbourSurface));
+    EXPECT_EQ(neighbour, 1);
+    EXPECT_EQ(neighbourSurface, 5);
+    EXPECT_TRUE(elements->GetNeighbour(1, 5, &neighbour, &neighbourSurface));
+    EXPECT_EQ(neighbour, 0);
+    EXPECT_EQ(neighbourSurface, 3);
+    EXPECT_EQ(CheckPairsAndCountOuter(*elements), 10);
+    EXPECT_EQ(elements->GetElementSurfaceStart(1), 6);
+    EXPECT_FALSE(elements->IsSurfaceVisible(0, 3, nullptr, 0, 0));
+    EXPECT_TRUE(elements->IsSurfaceVisible(0, 2, nullptr, 0, 0));
+    const unsigned char flags[2] = {1, 0};
+    EXPECT_TRUE(elements->IsSurfaceVisible(0, 3, flags, 1, 1)); // the neighbour is filtered away
+    EXPECT_FALSE(elements->IsSurfaceVisible(1, 5, flags, 1, 1)); // the neighbour passes the filter
+
+    int e = -1;
+    unsigned char surface = 0;
+    elements->GetElementAndSurfaceFromElementSurfaceIndex(8, &e, &surface);
+    EXPECT_EQ(e, 1);
+    EXPECT_EQ(surface, 2);
+    elements->GetElementAndSurfaceFromElementSurfaceIndex(12, &e, &surface);
+    EXPECT_EQ(e, -1);
+    EXPECT_EQ(surface, 255);
+
+    // Adding an element deletes the information.
+    const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    elements->AddElement(XQFEM_HEXAHEDRONS, hex, 8, -1, -1);
+    EXPECT_FALSE(elements->IsNeighbourInformationComputed());
+}
+
+TEST(XQDataFEMNeighbours, HexahedronBlockOuterQuads)
+{
+    zrf::ref<XQDataFEMElements> elements = FemTestModels::CreateHexahedronElements(2, 2, 2);
+    elements->ComputeNeighbourInformation();
+    EXPECT_EQ(CheckPairsAndCountOuter(*elements), 24);
+    // Element 0 (cell 0, 0, 0) touches cell (1, 0, 0) through face 3, (0, 1, 0) through face 4 and
+    // (0, 0, 1) through face 1.
+    int neighbour = -1;
+    elements->GetNeighbour(0, 3, &neighbour, nullptr);
+    EXPECT_EQ(neighbour, 1);
+    elements->GetNeighbour(0, 4, &neighbour, nullptr);
+    EXPECT_EQ(neighbour, 2);
+    elements->GetNeighbour(0, 1, &neighbour, nullptr);
+    EXPECT_EQ(neighbour, 4);
+    elements->GetNeighbour(0, 0, &neighbour, nullptr);
+    EXPECT_EQ(neighbour, -1);
+
+    XQIFS ifs;
+    ASSERT_TRUE(elements->CreateIFS(&ifs, nullptr, 0, 0, true, true));
+    EXPECT_EQ(ifs.GetNumPolygons(), 24);
+    EXPECT_EQ(ifs.GetNumConnects(), 96);
+    for (int p = 0; p < ifs.GetNumPolygons(); ++p)
+    {
+        int other = 0;
+        elements->GetNeighbour(ifs.GetSourceIndex(p), ifs.GetSourceSubIndex(p), &other, nullptr);
+        EXPECT_EQ(other, -1);
+    }
+}
+
+TEST(XQDataFEMNeighbours, TetrahedronBlockIsConforming)
+{
+    zrf::ref<XQDataFEMElements> elements = FemTestModels::CreateTetrahedronElements(3, 2, 2);
+    elements->ComputeNeighbourInformation();
+    // Every cell face on the block boundary is split into two triangles.
+    const int boundaryTriangles = 2 * 2 * (3 * 2 + 3 * 2 + 2 * 2);
+    EXPECT_EQ(CheckPairsAndCountOuter(*elements), boundaryTriangles);
+}
+
+TEST(XQDataFEMNeighbours, ShellsOnly)
+{
+    zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements;
+    const int quad[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 3; ++i)
+        elements->AddElement(XQFEM_SHELL, quad, 4, -1, -1);
+    elements->ComputeNeighbourInformation();
+    EXPECT_TRUE(elements->IsNeighbourInformationComputed());
+    EXPECT_TRUE(elements->HasNoNeighbours());
+    int neighbour = 5;
+    EXPECT_TRUE(elements->GetNeighbour(1, 0, &neighbour, nullptr));
+    EXPECT_EQ(neighbour, -1);
+    EXPECT_TRUE(elements->IsSurfaceVisible(1, 0, nullptr, 0, 0));
+    EXPECT_EQ(elements->GetElementSurfaceStart(2), 2);
+    int e = -1;
+    unsigned char surface = 0;
+    elements->GetElementAndSurfaceFromElementSurfaceIndex(2, &e, &surface);
+    EXPECT_EQ(e, 2);
+    EXPECT_EQ(surface, 0);
+}
+
+TEST(XQDataFEMNeighbours, BeamsAndShellsCountSurfacesBefore)
+{
+    zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements;
+    const int beam[2] = {0, 1};
+    const int tri[3] = {0, 1, 2};
+    elements->AddElement(XQFEM_BEAMS, beam, 2, -1, -1);
+    elements->AddElement(XQFEM_TRIANGLES, tri, 3, -1, -1);
+    elements->AddElement(XQFEM_BEAMS, beam, 2, -1, -1);
+    elements->AddElement(XQFEM_TRIANGLES, tri, 3, -1, -1);
+    elements->ComputeNeighbourInformation();
+    EXPECT_TRUE(elements->HasNoNeighbours());
+    EXPECT_EQ(elements->GetElementSurfaceStart(0), 0);
+    EXPECT_EQ(elements->GetElementSurfaceStart(1), 0);
+    EXPECT_EQ(elements->GetElementSurfaceStart(3), 1);
+    int e = -1;
+    unsigned char surface = 0;
+    elements->GetElementAndSurfaceFromElementSurfaceIndex(1, &e, &surface);
+    EXPECT_EQ(e, 3);
+    elements->GetElementAndSurfaceFromElementSurfaceIndex(2, &e, &surface);
+    EXPECT_EQ(e, -1);
+    EXPECT_EQ(surface, 255);
+
+    zrf::ref<XQDataFEMElements> beams = new XQDataFEMElements;
+    beams->AddElement(XQFEM_BEAMS, beam, 2, -1, -1);
+    beams->AddElement(XQFEM_BEAMS, beam, 2, -1, -1);
+    for (int index = 0; index < 3; ++index)
+    {
+        beams->GetElementAndSurfaceFromElementSurfaceIndex(index, &e, &surface);
+        EXPECT_EQ(e, -1);
+        EXPECT_EQ(surface, 255);
+    }
+}
+
+TEST(XQDataFEMNeighbours, ShellsBesideSolidsAreNeverPaired)
+{
+    zrf::ref<XQDataFEMElements> elements = FemTestModels::CreateHexahedronElements(1, 1, 1);
+    const int bottom[4] = {0, 2, 3, 1}; // lies on the hexahedron's face 0
+    elements->AddElement(XQFEM_SHELL, bottom, 4, -1, -1);
+    elements->ComputeNeighbourInformation();
+    int neighbour = 0;
+    elements->GetNeighbour(0, 0, &neighbour, nullptr);
+    EXPECT_EQ(neighbour, -1);
+    elements->GetNeighbour(1, 0, &neighbour, nullptr);
+    EXPECT_EQ(neighbour, -1);
+    EXPECT_EQ(elements->GetElementSurfaceStart(1), 6);
+}
+
+TEST(XQDataFEMNeighbours, NonManifoldTrianglePairsOnce)
+{
+    zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements;
+    const int tets[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 4}, {0, 1, 2, 5}};
+    for (auto const& tet : tets)
+        elements->AddElement(XQFEM_TETRAHEDRONS, tet, 4, -1, -1);
+    elements->ComputeNeighbourInformation();
+    // The shared triangle is face 0 of every tetrahedron; the highest surface pairs with the next lower.
+    int n0 = 0;
+    int n1 = 0;
+    int n2 = 0;
+    elements->GetNeighbour(0, 0, &n0, nullptr);
+    elements->GetNeighbour(1, 0, &n1, nullptr);
+    elements->GetNeighbour(2, 0, &n2, nullptr);
+    EXPECT_EQ(n2, 1);
+    EXPECT_EQ(n1, 2);
+    EXPECT_EQ(n0, -1);
+}
+
+TEST(XQDataFEMNeighbours, HashSurfaceSumsFaceNodes)
+{
+    zrf::ref<XQDataFEMElements> elements = FemTestModels::CreateHexahedronElements(2, 1, 1);
+    // The bucket is the sum of the face's node indices modulo the bucket count.
+    XQIntArray face;
+    ASSERT_TRUE(elements->GetElementSurface(0, 3, &face));
+    int sum = 0;
+    for (int i = 0; i < face.GetNumItems(); ++i)
+        sum += face[i];
+    EXPECT_EQ(elements->HashSurface(0, 3, 5), sum % 5);
+    EXPECT_EQ(elements->HashSurface(0, 255, 5), 0);
+    EXPECT_EQ(elements->HashSurface(0, 3, 5), elements->HashSurface(1, 5, 5));
+}
+
+TEST(XQDataFEMNeighbours, CreateIFSRemovesInnerSurfaces)
+{
+    zrf::ref<XQDataFEMElements> elements = FemTestModels::CreateHexahedronElements(2, 1, 1);
+    XQIFS quads;
+    ASSERT_TRUE(elements->CreateIFS(&quads, nullptr, 0, 0, true, true));
+    EXPECT_EQ(quads.GetNumPolygons(), 10);
+    ASSERT_EQ(quads.GetNumSourceFlags(), 2);
+    EXPECT_EQ(quads.GetSourceFlags()[0] & 1, 0);
+    EXPECT_EQ(quads.GetSourceFlags()[1] & 1, 0);
+
+    XQIFS triangles;
+    ASSERT_TRUE(elements->CreateIFS(&triangles, nullptr, 0, 0, true, false));
+    EXPECT_EQ(triangles.GetNumPolygons(), 20);
+    XQIFS all;
+    ASSERT_TRUE(elements->CreateIFS(&all, nullptr, 0, 0, false, false));
+    EXPECT_EQ(all.GetNumPolygons(), 24);
+
+    const unsigned char flags[2] = {2, 0};
+    XQIFS filtered;
+    ASSERT_TRUE(elements->CreateIFS(&filtered, flags, 2, 2, true, true));
+    EXPECT_EQ(filtered.GetNumPolygons(), 6);
+    EXPECT_EQ(filtered.GetSourceFlags()[0], 2);
+    EXPECT_EQ(filtered.GetSourceFlags()[1] & 1, 1);
+    for (int p = 0; p < filtered.GetNumPolygons(); ++p)
+        EXPECT_EQ(filtered.GetSourceIndex(p), 0);
+}
+
+TEST(XQDataFEMNeighbours, CreateIFSAddsLinesAndPoints)
+{
+    zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements;
+    const int beam3[3] = {0, 1, 2};
+    const int point[1] = {4};
+    elements->AddElement(XQFEM_BEAMS_3, beam3, 3, -1, -1);
+    elements->AddElement(XQFEM_POINT, point, 1, -1, -1);
+    XQIFS ifs;
+    ASSERT_TRUE(elements->CreateIFS(&ifs, nullptr, 0, 0, true, false));
+    ASSERT_EQ(ifs.GetNumPolygons(), 3);
+    EXPECT_EQ(ifs.GetNumPolygonVertices(0), 2);
+    EXPECT_EQ(ifs.GetNumPolygonVertices(2), 1);
+    EXPECT_EQ(ifs.GetSourceSubIndex(0), 255);
+    EXPECT_EQ(ifs.GetSourceIndex(2), 1);
+    XQIFS firstOrder;
+    ASSERT_TRUE(elements->CreateIFS(&firstOrder, nullptr, 0, 0, true, true));
+    ASSERT_EQ(firstOrder.GetNumPolygons(), 2);
+    EXPECT_EQ(firstOrder.GetConnects(0)[1], 2);
+}

@@ -1,0 +1,352 @@
+#include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
+
+#include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFResultStepBlockBase.h"
+
+#include <vector>
+
+namespace
+{
+
+// Times above this are undefined and not written.
+constexpr float UNDEFINED_TIME_LIMIT = 2.99e38f;
+
+} // namespace
+
+XQFLumarqPositionResultBlock::XQFLumarqPositionResultBlock(XQFParser* parser, int id)
+    : XQFStepBlockBase(parser, id)
+    , m_descriptionBlockID(0)
+    , m_resultID(-1)
+{
+    SetType(XQF_LUMARQPOSITIONRESULT);
+}
+
+XQFLumarqPositionResultBlock::~XQFLumarqPositionResultBlock()
+{
+    for (int i = 0; i < m_steps.GetSize(); ++i)
+    {
+        delete m_steps[i];
+    }
+}
+
+XQFResultStepInfo* XQFLumarqPositionResultBlock::GetStep(int index)
+{
+    return (index >= 0 && index < m_steps.GetSize()) ? m_steps[index] : nullptr;
+}
+
+XQFResultStepInfo const* XQFLumarqPositionResultBlock::GetStep(int index) const
+{
+    return (index >= 0 && index < m_steps.GetSize()) ? m_steps[index] : nullptr;
+}
+
+bool XQFLumarqPositionResultBlock::AddStep(XQFResultStepInfo* step)
+{
+    if (!step)
+    {
+        return false;
+    }
+    if (GetStepIndexByStepNumber(step->m_stepNumber) >= 0)
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Step already defined"));
+        return false;
+    }
+    if (m_steps.GetSize() >= XQF_MAX_NUM_STEPS)
+    {
+        return Error("Too many steps in block.", ZRF_CODE_LOCATION);
+    }
+    return m_steps.InsertAt(GetStepInsertionIndex(step->m_stepNumber), step);
+}
+
+bool XQFLumarqPositionResultBlock::VerifyBlock()
+{
+    if (!IsParsed())
+    {
+        return Error("Block not parsed.", ZRF_CODE_LOCATION);
+    }
+    XQFParser* parser = GetParser();
+    if (!m_fileSteps.IsLoaded() || !parser)
+    {
+        return true;
+    }
+    XQIntArray const* numbers = m_fileSteps.GetStepNumbers();
+    for (int step = 0; step < m_fileSteps.GetNumSteps(); ++step)
+    {
+        XQIntArray const* ids = m_fileSteps.GetStepIDs(step);
+        for (int k = 0; ids && k < ids->GetNumItems(); ++k)
+        {
+            if (!parser->GetBlock(XQF_POSITIONRESULTS, (*ids)[k]))
+            {
+                return Error(zrf::String("Position results block (*POSITIONRESULTS) with ID = ") + zrf::String((*ids)[k]) +
+                                 zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
+                                 zrf::String((*numbers)[step]),
+                             ZRF_CODE_LOCATION);
+            }
+        }
+    }
+    return true;
+}
+
+bool XQFLumarqPositionResultBlock::ParseBlock()
+{
+    XQFParser* parser = GetParser();
+    if (!parser || !SetBlockStart())
+    {
+        return false;
+    }
+    if (!parser->IsAsciiFile())
+    {
+        XQFLumarqPositionResultHeader header;
+        XQString name;
+        parser->SetBytesRead(0);
+        if (!parser->ReadOneInt(&header.m_headerSize) || !parser->ReadOneInt(&header.m_dataSize) ||
+            !ValidateHeaderSize(header.m_headerSize, 96) || !parser->ReadOneInt(&header.m_resultID) ||
+            !parser->ReadC80AsString(&name) || !parser->ReadOneInt(&header.m_numSteps) ||
+            !SkipRestOfHeader(header.m_headerSize))
+        {
+            return false;
+        }
+        m_resultID = header.m_resultID;
+        m_name = name.AsTrimmed();
+        if (!m_fileSteps.SetBinaryNumSteps(*this, header.m_numSteps, header.m_dataSize, parser->IsCompressedFile()) ||
+            !SkipDataSection(header.m_dataSize))
+        {
+            return false;
+        }
+        SetParsed(true);
+        return true;
+    }
+
+    m_fileSteps.BeginText();
+    XQString line;
+    for (;;)
+    {
+        if (!parser->ReadLine(&line))
+        {
+            return false;
+        }
+        wchar_t const* text = ~line;
+        if (text[0] == L'\0')
+        {
+            break;
+        }
+        if (text[0] == L'*')
+        {
+            parser->SetPendingLine();
+            break;
+        }
+        if (text[0] != L'%')
+        {
+            if (!m_fileSteps.TextData(*this, line))
+            {
+                return false;
+            }
+        }
+        else if (XQFFirstWordIs(text, "%NAME"))
+        {
+            m_name = GetString(line);
+        }
+        else if (XQFFirstWordIs(text, "%DESCRIPTION"))
+        {
+            if (XQFLineHas(text, L'#'))
+            {
+                m_descriptionBlockID = GetID(line);
+            }
+            else
+            {
+                m_description = GetString(line);
+            }
+        }
+        else if (XQFFirstWordIs(text, "%STEP"))
+        {
+            if (!m_fileSteps.TextStep(*this))
+            {
+                return false;
+            }
+        }
+        else if (XQFFirstWordIs(text, "%STEPNAME") || XQFFirstWordIs(text, "%STEPTIME"))
+        {
+            // Taken in the reading pass.
+        }
+        else
+        {
+            ZRF_LOG_WARNING(GetLogger(), zrf::String("Unknown directive found."));
+            return false;
+        }
+    }
+    SetParsed(true);
+    return true;
+}
+
+bool XQFLumarqPositionResultBlock::ReadBlock()
+{
+    if (IsRead())
+    {
+        return true;
+    }
+    XQFParser* parser = GetParser();
+    if (!parser || !IsParsed() || !GotoBlockStart())
+    {
+        return false;
+    }
+    bool ok = false;
+    if (parser->IsAsciiFile())
+    {
+        ok = m_fileSteps.ReadText(*this, *parser);
+    }
+    else
+    {
+        if (!SkipHeader())
+        {
+            return false;
+        }
+        if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
+        {
+            ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
+            return false;
+        }
+        ok = m_fileSteps.ReadBinary(*this, *parser);
+        parser->FinishReadDataBlock();
+    }
+    if (!ok)
+    {
+        return false;
+    }
+    SetRead(true);
+    return true;
+}
+
+void XQFLumarqPositionResultBlock::FreeBlock()
+{
+    m_fileSteps.Free();
+    SetRead(false);
+}
+
+void XQFLumarqPositionResultBlock::CollectWriteSteps(XQOArray<XQFResultStepInfo const*, XQFResultStepInfo const*>* steps,
+                                                     std::vector<XQFResultStepInfo>* made) const
+{
+    if (m_steps.GetSize() > 0)
+    {
+        for (int i = 0; i < m_steps.GetSize(); ++i)
+        {
+            steps->Add(m_steps[i]);
+        }
+        return;
+    }
+    if (!m_fileSteps.IsLoaded())
+    {
+        return;
+    }
+    int const n = m_fileSteps.GetNumSteps();
+    made->resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+    {
+        XQFResultStepInfo& step = (*made)[static_cast<size_t>(i)];
+        step.m_stepNumber = (*m_fileSteps.GetStepNumbers())[i];
+        step.m_stateNumber = step.m_stepNumber;
+        step.m_name = (*m_fileSteps.GetStepNames())[i];
+        step.m_time = (*m_fileSteps.GetStepTimes())[i];
+        step.m_resultBlockIDs = *m_fileSteps.GetStepIDs(i);
+        steps->Add(&step);
+    }
+}
+
+bool XQFLumarqPositionResultBlock::WriteBlock()
+{
+    XQFParser* parser = GetParser();
+    if (!parser)
+    {
+        return false;
+    }
+    XQOArray<XQFResultStepInfo const*, XQFResultStepInfo const*> steps;
+    std::vector<XQFResultStepInfo> made;
+    CollectWriteSteps(&steps, &made);
+    if (steps.GetSize() == 0)
+    {
+        return Error("No steps in block", ZRF_CODE_LOCATION);
+    }
+    if (!WriteHeader())
+    {
+        return Error("Error writing the header", ZRF_CODE_LOCATION);
+    }
+    return parser->IsAsciiFile() ? WriteText(steps) : WriteBinary(steps);
+}
+
+bool XQFLumarqPositionResultBlock::WriteText(XQOArray<XQFResultStepInfo const*, XQFResultStepInfo const*> const& steps)
+{
+    XQFParser* parser = GetParser();
+    if (!m_name.IsBlank() && !parser->WriteLineForm(L"%%NAME \"%ls\"", ~m_name))
+    {
+        return false;
+    }
+    if (!m_description.IsBlank() && !parser->WriteLineForm(L"%%DESCRIPTION \"%ls\"", ~m_description))
+    {
+        return false;
+    }
+    for (int i = 0; i < steps.GetSize(); ++i)
+    {
+        XQFResultStepInfo const* step = steps[i];
+        if (!parser->WriteLineForm(L"%%STEP %d", step->m_stepNumber))
+        {
+            return false;
+        }
+        if (!step->m_name.IsBlank() && !parser->WriteLineForm(L"%%STEPNAME \"%ls\"", ~step->m_name))
+        {
+            return false;
+        }
+        if (step->m_time <= UNDEFINED_TIME_LIMIT &&
+            !parser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step->m_time)))
+        {
+            return false;
+        }
+        if (step->m_resultBlockIDs.GetNumItems() > 0 && !WriteCommaSeparatedData(step->m_resultBlockIDs))
+        {
+            return false;
+        }
+    }
+    return WriteEOB();
+}
+
+bool XQFLumarqPositionResultBlock::WriteBinary(XQOArray<XQFResultStepInfo const*, XQFResultStepInfo const*> const& steps)
+{
+    XQFParser* parser = GetParser();
+    int64_t size = 0;
+    for (int i = 0; i < steps.GetSize(); ++i)
+    {
+        size += 92 + 4 * static_cast<int64_t>(steps[i]->m_resultBlockIDs.GetNumItems());
+    }
+    if (size > XQF_MAX_SECTION_SIZE)
+    {
+        return Error("Too many block IDs for one block.", ZRF_CODE_LOCATION);
+    }
+    if (!parser->StartWriteDataBlock(static_cast<int>(size)))
+    {
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; ok && i < steps.GetSize(); ++i)
+    {
+        XQFResultStepInfo const* step = steps[i];
+        int const count = step->m_resultBlockIDs.GetNumItems();
+        ok = parser->Write(step->m_stepNumber) && parser->WriteC80(step->m_name.Left(79)) && parser->Write(step->m_time) &&
+             parser->Write(count) && parser->WriteInts(step->m_resultBlockIDs.GetData(), count);
+    }
+    int dataSize = 0;
+    if (!parser->FinishWriteDataBlock(&dataSize))
+    {
+        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
+    }
+    XQFLumarqPositionResultHeader header;
+    ok = ok && parser->Write(header.m_headerSize) && parser->Write(dataSize) && parser->Write(m_resultID) &&
+         parser->WriteC80(m_name.Left(79)) && parser->Write(steps.GetSize());
+    if (!ok)
+    {
+        parser->WriteDataBlock();
+        return false;
+    }
+    if (!parser->WriteDataBlock())
+    {
+        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
+    }
+    return WriteEOB();
+}

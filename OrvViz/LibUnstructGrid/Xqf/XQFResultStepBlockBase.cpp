@@ -1,0 +1,637 @@
+#include "LibUnstructGrid/Xqf/XQFResultStepBlockBase.h"
+
+#include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFWordDecode.h"
+
+#include <cfloat>
+#include <climits>
+
+namespace
+{
+
+// Times above this are undefined and not written.
+constexpr float UNDEFINED_TIME_LIMIT = 2.99e38f;
+
+// Decodes n int32 into an array (count n).
+void DecodeIDs(unsigned char const* view, int n, bool swap, XQIntArray* ids)
+{
+    ids->Alloc(n, -1, true);
+    int* out = ids->GetData();
+    if (swap)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            out[k] = XQFLoadInt<true>(view + 4 * k);
+        }
+    }
+    else
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            out[k] = XQFLoadInt<false>(view + 4 * k);
+        }
+    }
+}
+
+} // namespace
+
+XQFResultStepBlockBase::XQFResultStepBlockBase(XQFParser* parser, int id, XQFBlockType type, bool keepDuplicates)
+    : XQFStepBlockBase(parser, id)
+    , m_descriptionBlockID(0)
+    , m_resultID(-1)
+    , m_stateNumberFlag(false)
+    , m_keepDuplicates(keepDuplicates)
+{
+    SetType(type);
+}
+
+XQFResultStepBlockBase::~XQFResultStepBlockBase()
+{
+    DeleteSteps();
+}
+
+void XQFResultStepBlockBase::DeleteSteps()
+{
+    for (int i = 0; i < m_steps.GetSize(); ++i)
+    {
+        delete m_steps[i];
+    }
+    m_steps.RemoveAll();
+    m_fileOrder.clear();
+}
+
+XQFResultStepInfo* XQFResultStepBlockBase::GetStep(int index)
+{
+    return (index >= 0 && index < m_steps.GetSize()) ? m_steps[index] : nullptr;
+}
+
+XQFResultStepInfo const* XQFResultStepBlockBase::GetStep(int index) const
+{
+    return (index >= 0 && index < m_steps.GetSize()) ? m_steps[index] : nullptr;
+}
+
+bool XQFResultStepBlockBase::AddStep(XQFResultStepInfo* step)
+{
+    if (!step)
+    {
+        return false;
+    }
+    if (GetStepIndexByStepNumber(step->m_stepNumber) >= 0)
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Step already defined"));
+        if (!m_keepDuplicates)
+        {
+            return false;
+        }
+    }
+    if (m_steps.GetSize() >= XQF_MAX_NUM_STEPS)
+    {
+        return Error("Too many steps in block.", ZRF_CODE_LOCATION);
+    }
+    return m_steps.InsertAt(GetStepInsertionIndex(step->m_stepNumber), step);
+}
+
+void XQFResultStepBlockBase::CollectStepNumbers() const
+{
+    int const n = m_steps.GetSize();
+    m_stepNumbers.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+    {
+        m_stepNumbers[static_cast<size_t>(i)] = m_steps[i]->m_stepNumber;
+    }
+}
+
+int XQFResultStepBlockBase::GetResultIndex(int stateIndex) const
+{
+    CollectStepNumbers();
+    return XQGetStepIndex(stateIndex, m_stepNumbers.data(), static_cast<int>(m_stepNumbers.size()));
+}
+
+int XQFResultStepBlockBase::GetNumResultBlocks(int stateIndex) const
+{
+    XQFResultStepInfo const* step = GetStep(GetResultIndex(stateIndex));
+    return step ? step->m_resultBlockIDs.GetNumItems() : -1;
+}
+
+int XQFResultStepBlockBase::GetResultBlockID(int stateIndex, int i) const
+{
+    XQFResultStepInfo const* step = GetStep(GetResultIndex(stateIndex));
+    if (!step || i < 0 || i >= step->m_resultBlockIDs.GetNumItems())
+    {
+        return -1;
+    }
+    return step->m_resultBlockIDs[i];
+}
+
+bool XQFResultStepBlockBase::IsResultMappingPresent(int mapping, int stateIndex) const
+{
+    XQFParser* parser = GetParser();
+    if (!parser)
+    {
+        return false;
+    }
+    int first = 0;
+    int last = m_steps.GetSize() - 1;
+    if (stateIndex != -1)
+    {
+        first = last = GetResultIndex(stateIndex);
+        if (first < 0)
+        {
+            return false;
+        }
+    }
+    for (int i = first; i <= last; ++i)
+    {
+        XQIntArray const& ids = m_steps[i]->m_resultBlockIDs;
+        for (int k = 0; k < ids.GetNumItems(); ++k)
+        {
+            // Looked up in the database array of result blocks, where the parser files every *RESULTS block.
+            XQFResultBlock const* block =
+                dynamic_cast<XQFResultBlock const*>(parser->GetBlockDB().GetBlockByID(XQF_RESULTS, ids[k]));
+            if (block && block->GetMappingType() == mapping)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+XQString XQFResultStepBlockBase::GetBlockInfo()
+{
+    XQString info = XQFBlock::GetBlockInfo();
+    info += GetInfoFields();
+    if (IsRead())
+    {
+        int const shown = GetNumSteps() < 3 ? GetNumSteps() : 3;
+        for (int i = 0; i < shown; ++i)
+        {
+            XQFResultStepInfo const* step = m_steps[i];
+            info += XQString::MakeFormWide(GetInfoStepFormat(), i + 1, step->m_stateNumber, step->m_stepNumber,
+                                           ~step->m_name);
+            for (int k = 0; k < step->m_resultBlockIDs.GetNumItems(); ++k)
+            {
+                info += XQString::MakeFormWide(L"%d, ", step->m_resultBlockIDs[k]);
+            }
+        }
+    }
+    return info;
+}
+
+bool XQFResultStepBlockBase::VerifyBlock()
+{
+    if (!IsParsed())
+    {
+        return Error("Block not parsed.", ZRF_CODE_LOCATION);
+    }
+    XQFParser* parser = GetParser();
+    if (IsRead() && parser)
+    {
+        for (int i = 0; i < m_steps.GetSize(); ++i)
+        {
+            XQFResultStepInfo const* step = m_steps[i];
+            for (int k = 0; k < step->m_resultBlockIDs.GetNumItems(); ++k)
+            {
+                int const id = step->m_resultBlockIDs[k];
+                if (!parser->GetBlock(GetReferencedType(), id))
+                {
+                    return Error(zrf::String(GetReferencedText()) + zrf::String(" with ID = ") + zrf::String(id) +
+                                     zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
+                                     zrf::String(step->m_stepNumber),
+                                 ZRF_CODE_LOCATION);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool XQFResultStepBlockBase::ReadHeaderInt(int headerSize, int* value, bool* present)
+{
+    XQFParser* parser = GetParser();
+    int const limit = headerSize < FullHeaderSize() ? headerSize : FullHeaderSize();
+    *present = parser->GetBytesRead() < limit;
+    return !*present || parser->ReadOneInt(value);
+}
+
+bool XQFResultStepBlockBase::ReadHeaderFloat(int headerSize, float* value, bool* present)
+{
+    XQFParser* parser = GetParser();
+    int const limit = headerSize < FullHeaderSize() ? headerSize : FullHeaderSize();
+    *present = parser->GetBytesRead() < limit;
+    return !*present || parser->ReadOneFloat(value);
+}
+
+bool XQFResultStepBlockBase::ParseBlock()
+{
+    XQFParser* parser = GetParser();
+    if (!parser || !SetBlockStart())
+    {
+        return false;
+    }
+    DeleteSteps();
+    bool const ok = parser->IsAsciiFile() ? ParseText() : ParseBinary();
+    if (ok)
+    {
+        SetParsed(true);
+    }
+    return ok;
+}
+
+bool XQFResultStepBlockBase::ParseBinary()
+{
+    XQFParser* parser = GetParser();
+    parser->SetBytesRead(0);
+    int headerSize = 0;
+    int dataSize = 0;
+    XQString name;
+    int numSteps = 0;
+    if (!parser->ReadOneInt(&headerSize) || !parser->ReadOneInt(&dataSize))
+    {
+        return false;
+    }
+    if (!ValidateHeaderSize(headerSize, 92))
+    {
+        return false;
+    }
+    if (!parser->ReadC80AsString(&name) || !parser->ReadOneInt(&numSteps))
+    {
+        return false;
+    }
+    // Older headers end early: the fields they lack keep their defaults.
+    m_stateNumberFlag = false;
+    if (!ReadHeaderFields(headerSize) || !SkipRestOfHeader(headerSize))
+    {
+        return false;
+    }
+    m_name = name.AsTrimmed();
+    if (numSteps < 0 || numSteps > XQF_MAX_NUM_STEPS)
+    {
+        return Error("Illegal number of steps.", ZRF_CODE_LOCATION);
+    }
+    int const recordBytes = m_stateNumberFlag ? 96 : 92;
+    if (!parser->IsCompressedFile() && static_cast<int64_t>(numSteps) * recordBytes > dataSize)
+    {
+        return Error("The number of steps exceeds the data section.", ZRF_CODE_LOCATION);
+    }
+    m_steps.SetSize(numSteps);
+    for (int i = 0; i < numSteps; ++i)
+    {
+        XQFResultStepInfo* step = new XQFResultStepInfo;
+        step->m_stepNumber = i + 1;
+        m_steps[i] = step;
+    }
+    return SkipDataSection(dataSize);
+}
+
+bool XQFResultStepBlockBase::ParseText()
+{
+    XQFParser* parser = GetParser();
+    m_stateNumberFlag = false;
+    XQString line;
+    if (!parser->ReadLine(&line))
+    {
+        return false;
+    }
+    parser->SetPendingLine();
+
+    XQFResultStepInfo* first = new XQFResultStepInfo;
+    first->m_stepNumber = 1;
+    first->m_stateNumber = 1;
+    m_steps.Add(first);
+    m_fileOrder.push_back(first);
+    bool dataSeen = false;
+    for (;;)
+    {
+        if (!parser->ReadLine(&line))
+        {
+            return false;
+        }
+        wchar_t const* text = ~line;
+        if (text[0] == L'\0')
+        {
+            return true;
+        }
+        if (text[0] == L'*')
+        {
+            parser->SetPendingLine();
+            return true;
+        }
+        if (text[0] != L'%')
+        {
+            dataSeen = true;
+            continue;
+        }
+        if (XQFFirstWordIs(text, "%NAME"))
+        {
+            m_name = GetString(line);
+        }
+        else if (XQFFirstWordIs(text, "%DESCRIPTION"))
+        {
+            if (DescriptionNamesBlock() && XQFLineHas(text, L'#'))
+            {
+                m_descriptionBlockID = GetID(line);
+            }
+            else
+            {
+                m_description = GetString(line);
+            }
+        }
+        else if (XQFFirstWordIs(text, "%RESULT_ID"))
+        {
+            m_resultID = GetID(line);
+        }
+        else if (XQFFirstWordIs(text, "%STEP"))
+        {
+            int const number = XQFDirectiveInt(text);
+            if (!dataSeen)
+            {
+                first->m_stepNumber = number;
+                first->m_stateNumber = number;
+                continue;
+            }
+            if (static_cast<int>(m_fileOrder.size()) >= XQF_MAX_NUM_STEPS)
+            {
+                return Error("Too many steps in block.", ZRF_CODE_LOCATION);
+            }
+            XQFResultStepInfo* step = new XQFResultStepInfo;
+            step->m_stepNumber = number;
+            step->m_stateNumber = number;
+            if (!AddStep(step))
+            {
+                // A dropped duplicate: its data lines are passed over when the block is read.
+                delete step;
+                step = nullptr;
+            }
+            m_fileOrder.push_back(step);
+        }
+        else if (XQFFirstWordIs(text, "%STEPNAME") || XQFFirstWordIs(text, "%STEPTIME"))
+        {
+            // Taken in the reading pass.
+        }
+        else if (ParseOwnDirective(line) == Directive::Illegal)
+        {
+            return Error("Illegal directive found.", ZRF_CODE_LOCATION);
+        }
+    }
+}
+
+bool XQFResultStepBlockBase::ReadBlock()
+{
+    if (IsRead())
+    {
+        return true;
+    }
+    XQFParser* parser = GetParser();
+    if (!parser || !IsParsed() || !GotoBlockStart())
+    {
+        return false;
+    }
+    if (m_steps.GetSize() == 0)
+    {
+        return Error(GetNoStepsMessage(), ZRF_CODE_LOCATION);
+    }
+    for (int i = 0; i < m_steps.GetSize(); ++i)
+    {
+        m_steps[i]->m_resultBlockIDs.Free();
+    }
+    bool const ok = parser->IsAsciiFile() ? ReadText() : ReadBinary();
+    if (!ok)
+    {
+        for (int i = 0; i < m_steps.GetSize(); ++i)
+        {
+            m_steps[i]->m_resultBlockIDs.Free();
+        }
+        return false;
+    }
+    SetRead(true);
+    return true;
+}
+
+bool XQFResultStepBlockBase::ReadText()
+{
+    XQFParser* parser = GetParser();
+    size_t run = 0;
+    XQFResultStepInfo* current = m_fileOrder.empty() ? nullptr : m_fileOrder[0];
+    bool dataSeen = false;
+    XQIntArray dropped;
+    XQString line;
+    for (;;)
+    {
+        if (!parser->ReadLine(&line))
+        {
+            return false;
+        }
+        wchar_t const* text = ~line;
+        if (text[0] == L'\0')
+        {
+            return true;
+        }
+        if (text[0] == L'*')
+        {
+            parser->SetPendingLine();
+            return true;
+        }
+        if (text[0] != L'%')
+        {
+            parser->SetPendingLine();
+            XQIntArray* target = current ? &current->m_resultBlockIDs : &dropped;
+            if (!ReadCommaSeparatedData(target))
+            {
+                return false;
+            }
+            dropped.SetNumItems(0);
+            dataSeen = true;
+            continue;
+        }
+        if (XQFFirstWordIs(text, "%STEP"))
+        {
+            if (dataSeen)
+            {
+                ++run;
+                current = run < m_fileOrder.size() ? m_fileOrder[run] : nullptr;
+            }
+        }
+        else if (XQFFirstWordIs(text, "%STEPNAME"))
+        {
+            if (current)
+            {
+                current->m_name = GetString(line);
+            }
+        }
+        else if (XQFFirstWordIs(text, "%STEPTIME"))
+        {
+            if (current)
+            {
+                current->m_time = XQFDirectiveFloat(text, 0.0f);
+            }
+        }
+    }
+}
+
+bool XQFResultStepBlockBase::ReadBinary()
+{
+    XQFParser* parser = GetParser();
+    if (!SkipHeader())
+    {
+        return false;
+    }
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; ok && i < m_steps.GetSize(); ++i)
+    {
+        XQFResultStepInfo* step = m_steps[i];
+        int number = 0;
+        int count = 0;
+        float time = 0.0f;
+        XQString name;
+        ok = parser->ReadOneInt(&number) && parser->ReadC80AsString(&name) && parser->ReadOneFloat(&time) &&
+             parser->ReadOneInt(&count);
+        int state = number;
+        if (ok && m_stateNumberFlag)
+        {
+            ok = parser->ReadOneInt(&state);
+        }
+        if (!ok)
+        {
+            break;
+        }
+        if (count < 0 || static_cast<int64_t>(count) * 4 > parser->GetRemainingReadBytes())
+        {
+            ok = Error("Illegal number of block IDs in step.", ZRF_CODE_LOCATION);
+            break;
+        }
+        step->m_stepNumber = number;
+        step->m_name = name.AsTrimmed();
+        step->m_time = time;
+        step->m_stateNumber = state < 0 ? number : state;
+        if (count > 0)
+        {
+            unsigned char const* view = parser->ReadView(static_cast<int64_t>(count) * 4);
+            ok = view != nullptr;
+            if (ok)
+            {
+                DecodeIDs(view, count, parser->IsSwapped(), &step->m_resultBlockIDs);
+            }
+        }
+    }
+    parser->FinishReadDataBlock();
+    return ok;
+}
+
+bool XQFResultStepBlockBase::WriteBlock()
+{
+    XQFParser* parser = GetParser();
+    if (!parser)
+    {
+        return false;
+    }
+    if (m_steps.GetSize() == 0)
+    {
+        return Error("No steps in block", ZRF_CODE_LOCATION);
+    }
+    if (!WriteHeader())
+    {
+        return Error("Error writing the header", ZRF_CODE_LOCATION);
+    }
+    return parser->IsAsciiFile() ? WriteText() : WriteBinary();
+}
+
+bool XQFResultStepBlockBase::WriteText()
+{
+    XQFParser* parser = GetParser();
+    if (!m_name.IsBlank() && !parser->WriteLineForm(L"%%NAME \"%ls\"", ~m_name))
+    {
+        return false;
+    }
+    if (m_resultID >= 0 && !parser->WriteLineForm(L"%%RESULT_ID #%d", m_resultID))
+    {
+        return false;
+    }
+    if (!WriteTextDirectives())
+    {
+        return false;
+    }
+    for (int i = 0; i < m_steps.GetSize(); ++i)
+    {
+        XQFResultStepInfo const* step = m_steps[i];
+        if (!parser->WriteLineForm(L"%%STEP %d", step->m_stepNumber))
+        {
+            return false;
+        }
+        if (!step->m_name.IsBlank() && !parser->WriteLineForm(L"%%STEPNAME \"%ls\"", ~step->m_name))
+        {
+            return false;
+        }
+        if (step->m_time <= UNDEFINED_TIME_LIMIT &&
+            !parser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step->m_time)))
+        {
+            return false;
+        }
+        if (step->m_resultBlockIDs.GetNumItems() > 0 && !WriteCommaSeparatedData(step->m_resultBlockIDs))
+        {
+            return false;
+        }
+    }
+    return WriteEOB();
+}
+
+bool XQFResultStepBlockBase::WriteBinary()
+{
+    XQFParser* parser = GetParser();
+    int64_t size = 0;
+    for (int i = 0; i < m_steps.GetSize(); ++i)
+    {
+        size += 96 + 4 * static_cast<int64_t>(m_steps[i]->m_resultBlockIDs.GetNumItems());
+    }
+    if (size > XQF_MAX_SECTION_SIZE)
+    {
+        return Error("Too many block IDs for one block.", ZRF_CODE_LOCATION);
+    }
+    if (!parser->StartWriteDataBlock(static_cast<int>(size)))
+    {
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0; ok && i < m_steps.GetSize(); ++i)
+    {
+        XQFResultStepInfo const* step = m_steps[i];
+        int const count = step->m_resultBlockIDs.GetNumItems();
+        ok = parser->Write(step->m_stepNumber) && parser->WriteC80(step->m_name.Left(79)) && parser->Write(step->m_time) &&
+             parser->Write(count) && parser->Write(step->m_stateNumber) &&
+             parser->WriteInts(step->m_resultBlockIDs.GetData(), count);
+    }
+    int dataSize = 0;
+    if (!parser->FinishWriteDataBlock(&dataSize))
+    {
+        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
+    }
+    // Every record above carries its state number: the derived header fields write the flag as 1.
+    ok = ok && parser->Write(FullHeaderSize()) && parser->Write(dataSize) && parser->WriteC80(m_name.Left(79)) &&
+         parser->Write(m_steps.GetSize()) && WriteHeaderFields();
+    if (!ok)
+    {
+        parser->WriteDataBlock();
+        return false;
+    }
+    if (!parser->WriteDataBlock())
+    {
+        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
+    }
+    return WriteEOB();
+}
+
+void XQFResultStepBlockBase::FreeBlock()
+{
+    for (int i = 0; i < m_steps.GetSize(); ++i)
+    {
+        m_steps[i]->m_resultBlockIDs.Free();
+    }
+    SetRead(false);
+}

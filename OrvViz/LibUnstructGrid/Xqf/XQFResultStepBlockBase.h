@@ -1,0 +1,149 @@
+#pragma once
+
+#include "LibUnstructGrid/Base/XQOArray.h"
+#include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
+#include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
+
+#include <vector>
+
+/// Largest number of steps one step block may hold.
+inline constexpr int XQF_MAX_NUM_STEPS = 10000;
+
+/// Shared base of the step blocks that list, per step, the IDs of the blocks holding a result's values:
+/// the scalar, vector and displacement step blocks and the transformation step block.
+///
+/// Text form: "%NAME", "%DESCRIPTION", "%RESULT_ID #<id>", "%STEP <n>", "%STEPNAME", "%STEPTIME" and the
+/// directives of the derived block, and data lines listing block IDs ("1, 4-6"). A block always has a
+/// first step (number 1); a "%STEP" line before the first data line renumbers it, every later "%STEP" line
+/// starts a new step. Steps are kept in ascending order of step number; the reading pass gives each step the
+/// data lines that follow its own "%STEP" line.
+///
+/// Binary form: a header (size, data size, an 80-byte name, the step count and the derived block's fields,
+/// of which older, shorter headers hold fewer) and a data section of one record per step: step number,
+/// 80-byte step name, time, ID count, [state number], IDs.
+///
+/// The step in force at a zero-based state index is found with XQGetStepIndex over the step numbers.
+class XQFResultStepBlockBase : public XQFStepBlockBase
+{
+public:
+    /// Deletes the step records.
+    ~XQFResultStepBlockBase() override;
+
+    /// "<keyword> - ID: <id>", the derived block's facts, and for a loaded block its first three steps.
+    XQString GetBlockInfo() override;
+    /// Not parsed: false. Loaded: every listed ID must name a block of the listed type in the file.
+    bool VerifyBlock() override;
+    bool ParseBlock() override;
+    /// Loads the steps' names, times, state numbers and block IDs; fails for a block without steps.
+    bool ReadBlock() override;
+    /// Writes the block with its steps; fails for a block without steps.
+    bool WriteBlock() override;
+    /// Number of steps.
+    int GetSize() override { return GetNumSteps(); }
+    /// Empties every step's ID list; the steps with numbers, names and times stay.
+    void FreeBlock() override;
+
+    int GetNumSteps() const override { return m_steps.GetSize(); }
+    XQFStepInfo* GetStepInfo(int index) override { return GetStep(index); }
+    XQFStepInfo const* GetStepInfo(int index) const override { return GetStep(index); }
+
+    /// The step record at an index, or null outside the steps.
+    XQFResultStepInfo* GetStep(int index);
+    /// The step record at an index, or null outside the steps.
+    XQFResultStepInfo const* GetStep(int index) const;
+    /// Inserts a step record before the first step with a greater number and takes ownership. A number
+    /// held already logs "Step already defined"; blocks that do not keep duplicates then refuse the
+    /// record (false; the caller keeps it).
+    bool AddStep(XQFResultStepInfo* step);
+
+    /// The result ID, or the block ID when the result ID is negative.
+    int GetResultID() const { return m_resultID >= 0 ? m_resultID : GetID(); }
+    /// The result ID as stored (-1 when none was given).
+    int GetStoredResultID() const { return m_resultID; }
+    /// Sets the result ID.
+    void SetResultID(int id) { m_resultID = id; }
+    /// The name.
+    XQString const& GetName() const { return m_name; }
+    /// Sets the name.
+    void SetName(XQString const& name) { m_name = name; }
+    /// The description.
+    XQString const& GetDescription() const { return m_description; }
+    /// Sets the description.
+    void SetDescription(XQString const& description) { m_description = description; }
+    /// Whether the binary step records carry state numbers.
+    bool GetStateNumberFlag() const { return m_stateNumberFlag; }
+
+    /// Index of the step in force at a zero-based state index, or -1.
+    int GetResultIndex(int stateIndex) const;
+    /// Number of block IDs of the step in force; -1 when no step is in force.
+    int GetNumResultBlocks(int stateIndex) const;
+    /// The i-th block ID of the step in force; -1 when none is in force or i is outside its IDs.
+    int GetResultBlockID(int stateIndex, int i) const;
+
+protected:
+    /// A block of the given type; keepDuplicates tells whether AddStep keeps a step whose number is held.
+    XQFResultStepBlockBase(XQFParser* parser, int id, XQFBlockType type, bool keepDuplicates);
+
+    /// How a derived block answers a text directive that the base does not handle.
+    enum class Directive
+    {
+        Handled,  // taken
+        Illegal   // not a directive of this block: the parse fails
+    };
+    /// Handles a derived block's own text directive (the first word is not a base directive).
+    virtual Directive ParseOwnDirective(XQString const& line) = 0;
+    /// Whether "%DESCRIPTION" with a '#' names a description block (else it always takes the quoted text).
+    virtual bool DescriptionNamesBlock() const { return false; }
+    /// Full size of the binary header record.
+    virtual int FullHeaderSize() const = 0;
+    /// Reads the header fields after the step count, as far as the header size allows (ReadHeaderInt).
+    virtual bool ReadHeaderFields(int headerSize) = 0;
+    /// Writes the header fields after the step count, with the state-number flag 1 (the writer puts a
+    /// state number into every step record).
+    virtual bool WriteHeaderFields() = 0;
+    /// Writes the text directive lines after "%NAME" and "%RESULT_ID".
+    virtual bool WriteTextDirectives() { return true; }
+    /// Facts of GetBlockInfo after the keyword and ID: name, IDs, step count and the derived block's fields.
+    virtual XQString GetInfoFields() const = 0;
+    /// Format of one step line of GetBlockInfo (index, state number, step number, name), ending in a line
+    /// break before the step's block IDs.
+    virtual wchar_t const* GetInfoStepFormat() const { return L"\n%%STEP Idx:%d - State:%d, StepNum:%d, Name:%ls\n"; }
+    /// Message when a block without steps is read.
+    virtual char const* GetNoStepsMessage() const = 0;
+    /// Block type the step IDs name, and its text for verification messages.
+    virtual XQFBlockType GetReferencedType() const { return XQF_RESULTS; }
+    /// Name of the referenced blocks in verification messages.
+    virtual char const* GetReferencedText() const { return "Results block (*RESULTS)"; }
+
+    /// Reads one header int when the bytes read so far are below the header size (and the full size);
+    /// *present tells whether it was there. False on a read error.
+    bool ReadHeaderInt(int headerSize, int* value, bool* present);
+    /// As ReadHeaderInt for a float.
+    bool ReadHeaderFloat(int headerSize, float* value, bool* present);
+    /// Whether a result block (*RESULTS) of the given mapping type is listed by the step in force at the
+    /// state index, or with -1 by any step. Listed IDs without a result block are passed over.
+    bool IsResultMappingPresent(int mapping, int stateIndex) const;
+
+    XQString m_name;
+    XQString m_description;
+    int m_descriptionBlockID;
+    int m_resultID;
+    bool m_stateNumberFlag;
+
+private:
+    bool ParseText();
+    bool ParseBinary();
+    bool ReadText();
+    bool ReadBinary();
+    bool WriteText();
+    bool WriteBinary();
+    void DeleteSteps();
+    // The step numbers in stored order (scratch for the step lookup).
+    void CollectStepNumbers() const;
+
+    XQOArray<XQFResultStepInfo*, XQFResultStepInfo*> m_steps;
+    bool m_keepDuplicates;
+    // Text: the step each "%STEP" run of the block fills, in file order (null for a dropped duplicate).
+    std::vector<XQFResultStepInfo*> m_fileOrder;
+    mutable std::vector<int> m_stepNumbers;
+};

@@ -1,0 +1,253 @@
+#include "LibUnstructGrid/Xqf/XQFStepIDTable.h"
+
+#include "LibUnstructGrid/Xqf/XQFBlock.h"
+#include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFResultStepBlockBase.h"
+#include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
+#include "LibUnstructGrid/Xqf/XQFWordDecode.h"
+
+#include <cfloat>
+
+void XQFStepIDTable::Reset()
+{
+    Free();
+    m_numSteps = 0;
+    m_dataSeen = false;
+    m_totalIDs = 0;
+    m_idCounts.clear();
+}
+
+void XQFStepIDTable::BeginText()
+{
+    Reset();
+    m_numSteps = 1;
+    m_idCounts.assign(1, 0);
+}
+
+bool XQFStepIDTable::TextStep(XQFBlock const& block)
+{
+    if (m_dataSeen)
+    {
+        if (m_numSteps >= XQF_MAX_NUM_STEPS)
+        {
+            return block.Error("Too many steps in block.", ZRF_CODE_LOCATION);
+        }
+        ++m_numSteps;
+        m_idCounts.push_back(0);
+    }
+    m_idCounts.back() = 0;
+    return true;
+}
+
+bool XQFStepIDTable::TextData(XQFBlock const& block, XQString const& line)
+{
+    m_dataSeen = true;
+    int const values = XQFBlock::GetNumCommaSeparatedValues(line);
+    m_totalIDs += values;
+    if (m_totalIDs > XQF_MAX_LIST_VALUES)
+    {
+        return block.Error("Too many block IDs in block.", ZRF_CODE_LOCATION);
+    }
+    m_idCounts.back() += values;
+    return true;
+}
+
+bool XQFStepIDTable::SetBinaryNumSteps(XQFBlock const& block, int numSteps, int dataSize, bool compressed)
+{
+    Reset();
+    if (numSteps < 0 || numSteps > XQF_MAX_NUM_STEPS)
+    {
+        return block.Error("Illegal number of steps.", ZRF_CODE_LOCATION);
+    }
+    if (!compressed && static_cast<int64_t>(numSteps) * 92 > dataSize)
+    {
+        return block.Error("The number of steps exceeds the data section.", ZRF_CODE_LOCATION);
+    }
+    m_numSteps = numSteps;
+    return true;
+}
+
+void XQFStepIDTable::AllocateSteps()
+{
+    Free();
+    m_ids.resize(static_cast<size_t>(m_numSteps));
+    m_stepNumbers.Alloc(m_numSteps, -1, true);
+    m_stepNames.Alloc(m_numSteps, -1, true);
+    m_stepTimes.Alloc(m_numSteps, -1, true);
+    for (int i = 0; i < m_numSteps; ++i)
+    {
+        m_stepNumbers[i] = i + 1;
+        m_stepNames[i] = XQString(L"");
+        m_stepTimes[i] = 0.0f;
+    }
+}
+
+void XQFStepIDTable::Free()
+{
+    m_ids.clear();
+    m_ids.shrink_to_fit();
+    m_stepNumbers.Free();
+    m_stepNames.Free();
+    m_stepTimes.Free();
+    m_loaded = false;
+}
+
+bool XQFStepIDTable::ReadText(XQFBlock& block, XQFParser& parser)
+{
+    if (m_numSteps < 1 || static_cast<int>(m_idCounts.size()) != m_numSteps)
+    {
+        return false;
+    }
+    AllocateSteps();
+    int current = 0;
+    bool dataSeen = false;
+    XQString line;
+    for (;;)
+    {
+        if (!parser.ReadLine(&line))
+        {
+            Free();
+            return false;
+        }
+        wchar_t const* text = ~line;
+        if (text[0] == L'\0')
+        {
+            break;
+        }
+        if (text[0] == L'*')
+        {
+            parser.SetPendingLine();
+            break;
+        }
+        if (text[0] != L'%')
+        {
+            parser.SetPendingLine();
+            int const count = m_idCounts[static_cast<size_t>(current)];
+            XQIntArray& ids = m_ids[static_cast<size_t>(current)];
+            bool read = false;
+            if (count > 0)
+            {
+                ids.Alloc(count, -1, true);
+                read = block.ReadCommaSeparatedData(ids.GetData(), count);
+            }
+            else
+            {
+                // Lines that list no value (an empty range): nothing may be found in them.
+                XQIntArray none;
+                read = block.ReadCommaSeparatedData(&none, 1) && none.GetNumItems() == 0;
+            }
+            if (!read)
+            {
+                Free();
+                return false;
+            }
+            dataSeen = true;
+            continue;
+        }
+        if (XQFFirstWordIs(text, "%STEP"))
+        {
+            if (dataSeen)
+            {
+                if (current + 1 >= m_numSteps)
+                {
+                    Free();
+                    return block.Error("More steps than found when parsing the block.", ZRF_CODE_LOCATION);
+                }
+                ++current;
+            }
+            m_stepNumbers[current] = XQFDirectiveInt(text);
+            m_stepNames[current] = XQString(L"");
+            m_stepTimes[current] = FLT_MAX;
+        }
+        else if (XQFFirstWordIs(text, "%STEPNAME"))
+        {
+            m_stepNames[current] = XQFBlock::GetString(line);
+        }
+        else if (XQFFirstWordIs(text, "%STEPTIME"))
+        {
+            m_stepTimes[current] = XQFDirectiveFloat(text);
+        }
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool XQFStepIDTable::ReadBinary(XQFBlock const& block, XQFParser& parser)
+{
+    AllocateSteps();
+    for (int i = 0; i < m_numSteps; ++i)
+    {
+        int number = 0;
+        int count = 0;
+        float time = 0.0f;
+        XQString name;
+        if (!parser.ReadOneInt(&number) || !parser.ReadC80AsString(&name) || !parser.ReadOneFloat(&time) ||
+            !parser.ReadOneInt(&count))
+        {
+            Free();
+            return false;
+        }
+        if (count < 0 || static_cast<int64_t>(count) * 4 > parser.GetRemainingReadBytes())
+        {
+            Free();
+            return block.Error("Illegal number of block IDs in step.", ZRF_CODE_LOCATION);
+        }
+        m_stepNumbers[i] = number;
+        m_stepNames[i] = name.AsTrimmed();
+        m_stepTimes[i] = time;
+        if (count > 0)
+        {
+            unsigned char const* view = parser.ReadView(static_cast<int64_t>(count) * 4);
+            if (!view)
+            {
+                Free();
+                return false;
+            }
+            XQIntArray& ids = m_ids[static_cast<size_t>(i)];
+            ids.Alloc(count, -1, true);
+            int* out = ids.GetData();
+            bool const swap = parser.IsSwapped();
+            for (int k = 0; k < count; ++k)
+            {
+                out[k] = swap ? XQFLoadInt<true>(view + 4 * k) : XQFLoadInt<false>(view + 4 * k);
+            }
+        }
+    }
+    m_loaded = true;
+    return true;
+}
+
+int XQFStepIDTable::GetStepIndex(int stateIndex) const
+{
+    if (!m_loaded)
+    {
+        return -1;
+    }
+    return XQGetStepIndex(stateIndex, m_stepNumbers.GetData(), m_stepNumbers.GetNumItems());
+}
+
+XQIntArray const* XQFStepIDTable::GetStepIDs(int step) const
+{
+    if (!m_loaded || step < 0 || step >= static_cast<int>(m_ids.size()))
+    {
+        return nullptr;
+    }
+    return &m_ids[static_cast<size_t>(step)];
+}
+
+int XQFStepIDTable::GetNumResultBlocks(int stateIndex) const
+{
+    XQIntArray const* ids = GetStepIDs(GetStepIndex(stateIndex));
+    return ids ? ids->GetNumItems() : -1;
+}
+
+int XQFStepIDTable::GetResultBlockID(int stateIndex, int i) const
+{
+    XQIntArray const* ids = GetStepIDs(GetStepIndex(stateIndex));
+    if (!ids || i < 0 || i >= ids->GetNumItems())
+    {
+        return -1;
+    }
+    return (*ids)[i];
+}

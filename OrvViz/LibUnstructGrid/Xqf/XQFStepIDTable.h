@@ -1,0 +1,81 @@
+#pragma once
+
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+
+#include <vector>
+
+class XQFBlock;
+class XQFParser;
+class XQString;
+
+/// The steps of the visibility and position-result step blocks as the file gives them: per step a number,
+/// a name, a time and the IDs of the blocks that hold the step's values, kept in file order.
+///
+/// The parsing pass fixes the step count (and, in the text form, each step's ID count); ReadText and
+/// ReadBinary load the steps; Free drops them again. Text steps follow the file: a first step exists
+/// before any directive; a "%STEP" line before the first data line renumbers it, each later one starts
+/// the next step. Step and ID counts are bounded, so a bad file never makes the table allocate without
+/// limit.
+class XQFStepIDTable
+{
+public:
+    XQFStepIDTable() = default;
+
+    /// Forgets everything, step count included.
+    void Reset();
+    /// Number of steps from the parsing pass.
+    int GetNumSteps() const { return m_numSteps; }
+    /// Whether the steps are loaded.
+    bool IsLoaded() const { return m_loaded; }
+
+    /// Text parsing pass: starts with one step without IDs.
+    void BeginText();
+    /// Text parsing pass, a "%STEP" line; false (with the block's error) beyond 10000 steps.
+    bool TextStep(XQFBlock const& block);
+    /// Text parsing pass, a data line: its values count for the current step; false (with the block's error)
+    /// when the IDs exceed the list limit.
+    bool TextData(XQFBlock const& block, XQString const& line);
+    /// Binary parsing pass: the step count of the header; false (with the block's error) when it is
+    /// negative, above 10000 or, in an uncompressed file, beyond the data section of dataSize bytes.
+    bool SetBinaryNumSteps(XQFBlock const& block, int numSteps, int dataSize, bool compressed);
+
+    /// Loads the steps of the text form; the file is at the block's first line.
+    bool ReadText(XQFBlock& block, XQFParser& parser);
+    /// Loads the steps of the binary form from the open data section (92-byte step records and IDs).
+    bool ReadBinary(XQFBlock const& block, XQFParser& parser);
+    /// Drops the loaded steps; the step count and the text ID counts stay.
+    void Free();
+
+    /// Index of the step in force at a zero-based state index; -1 when none is or the steps are not loaded.
+    int GetStepIndex(int stateIndex) const;
+    /// Number of IDs of the step in force; -1 when none is in force.
+    int GetNumResultBlocks(int stateIndex) const;
+    /// The i-th ID of the step in force; -1 when none is in force or i is outside its IDs.
+    int GetResultBlockID(int stateIndex, int i) const;
+    /// The IDs of a step (zero-based index), or null outside the loaded steps.
+    XQIntArray const* GetStepIDs(int step) const;
+    /// The step numbers, or null when not loaded.
+    XQIntArray const* GetStepNumbers() const { return m_loaded ? &m_stepNumbers : nullptr; }
+    /// The step names, or null when not loaded.
+    XQStringArray const* GetStepNames() const { return m_loaded ? &m_stepNames : nullptr; }
+    /// The step times, or null when not loaded.
+    XQFloatArray const* GetStepTimes() const { return m_loaded ? &m_stepTimes : nullptr; }
+
+private:
+    // Creates the per-step arrays for the step count.
+    void AllocateSteps();
+
+    int m_numSteps = 0;
+    bool m_loaded = false;
+    // Text parsing state.
+    bool m_dataSeen = false;
+    int64_t m_totalIDs = 0;
+    // Text: ID count of each step.
+    std::vector<int> m_idCounts;
+    std::vector<XQIntArray> m_ids;
+    XQIntArray m_stepNumbers;
+    XQStringArray m_stepNames;
+    XQFloatArray m_stepTimes;
+};

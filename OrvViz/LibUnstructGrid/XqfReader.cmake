@@ -1,0 +1,11 @@
+# Block-file reader: XQF files into the results database (open, state table, metadata, geometry, result
+# values, transformations, visibility, sets and value queries).
+list(APPEND LIB_SOURCES
+  XqfReader/XQFIDIndexMap.cpp
+  XqfReader/XQDataXQFInterface.cpp
+  XqfReader/XQDataXQFInterfaceGeometry.cpp
+  XqfReader/XQDataXQFInterfaceResultInfo.cpp
+  XqfReader/XQDataXQFInterfaceResults.cpp
+  XqfReader/XQDataXQFInterfaceTransformations.cpp
+  XqfReader/XQDataXQFInterfaceSets.cpp
+)

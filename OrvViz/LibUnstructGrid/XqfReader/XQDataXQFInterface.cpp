@@ -1,0 +1,620 @@
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+
+#include "LibCore/zrfLogManager.h"
+#include "LibUnstructGrid/Base/XQFileFunctions.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
+#include "LibUnstructGrid/Data/XQDataFEMModelInfo.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Xqf/XQFInternalStringBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfoBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqTransformationBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVisibilityBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFTransformationBlock.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <unordered_map>
+
+using namespace XQFReaderSupport;
+
+namespace
+{
+
+// More states than this cannot come from a sound file: step numbers this large are taken as damage.
+constexpr int MAX_NUM_STATES = 1000000;
+
+// The first word of a text: skips leading white space and ends at white space or a comma.
+XQString FirstWord(XQString const& text)
+{
+    wchar_t const* p = ~text;
+    while (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n')
+    {
+        ++p;
+    }
+    wchar_t const* end = p;
+    while (*end && *end != L' ' && *end != L'\t' && *end != L'\r' && *end != L'\n' && *end != L',')
+    {
+        ++end;
+    }
+    XQString word;
+    word.Assign(p, static_cast<int>(end - p));
+    return word;
+}
+
+// The plain per-step lists of a "*TRANSFORMATIONS" or "*LUMARQVISIBILITY" block.
+struct StepLists
+{
+    int m_numSteps = 0;
+    XQIntArray const* m_numbers = nullptr;
+    XQStringArray const* m_names = nullptr;
+    XQFloatArray const* m_values = nullptr;
+};
+
+} // namespace
+
+XQDataXQFInterface::XQDataXQFInterface()
+    : XQDataInterface(XQ_INTERFACE_XQF),
+      m_parser(new XQFParser(XQString())),
+      m_partBlockGeometryID(-1),
+      m_logger(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqf")),
+      m_nodeIDMapBlockID(-1)
+{
+}
+
+XQDataXQFInterface::~XQDataXQFInterface() = default;
+
+void XQDataXQFInterface::SetParser(XQFParser* parser)
+{
+    if (parser && parser != m_parser.get())
+    {
+        m_parser.reset(parser);
+    }
+}
+
+// ---- Description -------------------------------------------------------------------------------------------
+
+XQDataInterfaceInfo XQDataXQFInterface::GetInfo() const
+{
+    XQDataInterfaceInfo info;
+    info.m_name = XQString(L"XQF");
+    info.m_description = XQString(L"XQF File");
+    info.m_fileMask = XQString(L"*.xqf");
+    return info;
+}
+
+bool XQDataXQFInterface::IsDatabase(const XQStringArray& fileNames) const
+{
+    return m_parser && fileNames.GetNumItems() > 0 && m_parser->IsXQFFile(fileNames[0]);
+}
+
+XQDataInterface* XQDataXQFInterface::CreateInterface() const
+{
+    auto* reader = new XQDataXQFInterface();
+    reader->CopySettings(this);
+    return reader;
+}
+
+// ---- Open and close ----------------------------------------------------------------------------------------
+
+bool XQDataXQFInterface::Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error)
+{
+    // A reader that holds a file is closed first, so that nothing of the previous file survives.
+    if (IsOpen() || !m_parser->GetInputFile().IsEmpty() || m_stateTable.GetSize() > 0)
+    {
+        Close();
+    }
+    XQString const name = fileNames.GetNumItems() > 0 ? fileNames[0] : XQString(L"");
+    if (!XQCheckFileAccess(~name, XQ_FILE_ACCESS_EXISTS))
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_FILE_NOT_FOUND,
+                        zrf::String("Error opening file, file not found: '%1'").arg(zrf::String(name)));
+        return false;
+    }
+    if (!XQCheckFileAccess(~name, XQ_FILE_ACCESS_READ))
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_NO_READ_ACCESS,
+                        zrf::String("Error opening file, have not read access: '%1'").arg(zrf::String(name)));
+        return false;
+    }
+    if (!m_parser->IsXQFFile(name))
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_UNSUPPORTED,
+                        zrf::String("Error opening file, file not recognized as XQF file: '%1'").arg(zrf::String(name)));
+        return false;
+    }
+    m_parser->Reset();
+    m_parser->SetInputFile(name);
+    XQProgress::SafeSetMessage(progress, XQString(L"Opening XQF file..."));
+    if (!m_parser->ParseFile(progress))
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error parsing XQF file."));
+        return false;
+    }
+    if (HasGeometry() && !ComputeStepInfo(error))
+    {
+        XQF_READER_LOG(zrf::String("Error computing step info."));
+        return false;
+    }
+    XQProgress::SafeSetMessage(progress, XQString(L"XQF file opened"));
+    return XQDataInterface::Open();
+}
+
+bool XQDataXQFInterface::Close()
+{
+    if (m_parser)
+    {
+        m_parser->Reset();
+    }
+    m_stateTable.RemoveAll();
+    m_stepNumbers.Free();
+    m_geometryIDs.Free();
+    m_partBlockIDs.Free();
+    m_partNodeBlockIDs.Free();
+    m_usedScalarIDs.Free();
+    m_usedVectorIDs.Free();
+    m_partBlockGeometryID = -1;
+    m_nodeIDMap.Clear();
+    m_nodeIDMapBlockID = -1;
+    return XQDataInterface::Close();
+}
+
+bool XQDataXQFInterface::Reload()
+{
+    if (!m_parser)
+    {
+        return false;
+    }
+    XQString const name = m_parser->GetInputFile();
+    Close();
+    XQStringArray files;
+    files.AddGrow(name);
+    return Open(files, nullptr, nullptr);
+}
+
+// ---- State table -------------------------------------------------------------------------------------------
+
+bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
+{
+    XQFLumarqGeometryBlock* geometry = GetGeometryBlock();
+    if (!geometry)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("No geometry block found in XQF file."));
+        return false;
+    }
+    if (!geometry->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading geometry block."));
+        return false;
+    }
+    m_stepNumbers.Free();
+    m_geometryIDs.Free();
+    geometry->GetStepNumbers(&m_stepNumbers);
+    geometry->GetGeometryIDs(&m_geometryIDs);
+
+    if (ReadStateInfoBlocks())
+    {
+        return true;
+    }
+
+    int last = std::max(geometry->GetLastStepNumber(), 0);
+    int count = geometry->GetNumSteps();
+    XQFStepBlockBase* source = geometry;
+    StepLists lists;
+
+    struct ResultKind
+    {
+        XQFBlockType m_type;
+        char const* m_message;
+    };
+    static ResultKind const resultKinds[] = {{XQF_LUMARQSCALAR, "Error reading scalar block."},
+                                             {XQF_LUMARQVECTOR, "Error reading vector block."},
+                                             {XQF_LUMARQDISPLACEMENT, "Error reading displacement block."}};
+    auto takeStepBlock = [&](XQFStepBlockBase* block) {
+        last = std::max(last, block->GetLastStepNumber());
+        if (block->GetNumSteps() > count)
+        {
+            count = block->GetNumSteps();
+            source = block;
+        }
+    };
+    auto takeStepLists = [&](StepLists const& block) {
+        if (block.m_numSteps > 0 && block.m_numbers && block.m_numbers->GetNumItems() > 0)
+        {
+            last = std::max(last, (*block.m_numbers)[block.m_numbers->GetNumItems() - 1]);
+        }
+        if (block.m_numSteps > count)
+        {
+            count = block.m_numSteps;
+            source = nullptr;
+            lists = block;
+        }
+    };
+
+    for (ResultKind const& kind : resultKinds)
+    {
+        int const n = GetNumBlocks(m_parser.get(), kind.m_type);
+        for (int i = 0; i < n; ++i)
+        {
+            auto* block = GetBlockByIndex<XQFResultStepBlockBase>(m_parser.get(), kind.m_type, i);
+            if (!block)
+            {
+                continue;
+            }
+            if (!block->ReadBlock())
+            {
+                XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(kind.m_message));
+                return false;
+            }
+            takeStepBlock(block);
+        }
+    }
+    int const numTransformations = GetNumBlocks(m_parser.get(), XQF_TRANSFORMATIONS);
+    for (int i = 0; i < numTransformations; ++i)
+    {
+        auto* block = GetBlockByIndex<XQFTransformationBlock>(m_parser.get(), XQF_TRANSFORMATIONS, i);
+        if (!block)
+        {
+            continue;
+        }
+        if (!block->ReadBlock())
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading transformation block."));
+            return false;
+        }
+        takeStepLists(StepLists{block->GetSize(), block->GetStepNumbers(), block->GetStepNames(), block->GetStepTimes()});
+    }
+    int const numVisibility = GetNumBlocks(m_parser.get(), XQF_LUMARQVISIBILITY);
+    for (int i = 0; i < numVisibility; ++i)
+    {
+        auto* block = GetBlockByIndex<XQFLumarqVisibilityBlock>(m_parser.get(), XQF_LUMARQVISIBILITY, i);
+        if (!block)
+        {
+            continue;
+        }
+        if (!block->ReadBlock())
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
+            return false;
+        }
+        takeStepLists(StepLists{block->GetSize(), block->GetStepNumbers(), block->GetStepNames(), block->GetStepTimes()});
+    }
+    int const numLumarqTransformations = GetNumBlocks(m_parser.get(), XQF_LUMARQTRANSFORMATION);
+    for (int i = 0; i < numLumarqTransformations; ++i)
+    {
+        auto* block = GetBlockByIndex<XQFLumarqTransformationBlock>(m_parser.get(), XQF_LUMARQTRANSFORMATION, i);
+        if (!block)
+        {
+            continue;
+        }
+        if (!block->ReadBlock())
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
+            return false;
+        }
+        takeStepBlock(block);
+    }
+
+    if (last < 1)
+    {
+        return false;
+    }
+    if (last > MAX_NUM_STATES)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("Step number %1 exceeds the supported number of states.").arg(last));
+        return false;
+    }
+
+    m_stateTable.SetSize(last);
+    for (int n = 1; n <= last; ++n)
+    {
+        XQFLumarqStateInfo& record = m_stateTable[n - 1];
+        if (source)
+        {
+            XQFStepInfo const* step = source->GetStepByStepNumber(n);
+            if (step)
+            {
+                record.m_name = step->m_name;
+                record.m_referenceValue = step->m_time;
+                record.m_stateID = step->m_stateNumber >= 0 ? step->m_stateNumber : step->m_stepNumber;
+            }
+            else
+            {
+                record.m_name = XQString(L"");
+                record.m_referenceValue = -1.0f;
+                record.m_stateID = -1;
+            }
+        }
+        else
+        {
+            record.m_referenceValue = -1.0f;
+            record.m_stateID = n;
+            if (n - 1 < count)
+            {
+                if (lists.m_names && n - 1 < lists.m_names->GetNumItems())
+                {
+                    record.m_name = (*lists.m_names)[n - 1];
+                }
+                if (lists.m_values && n - 1 < lists.m_values->GetNumItems())
+                {
+                    record.m_referenceValue = (*lists.m_values)[n - 1];
+                }
+            }
+        }
+        if (record.m_name.IsBlank())
+        {
+            record.m_name = XQString::MakeForm("Step : %d", n);
+        }
+        record.m_stepNumber = n;
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::ReadStateInfoBlocks()
+{
+    int const numBlocks = GetNumBlocks(m_parser.get(), XQF_LUMARQSTATEINFO);
+    if (numBlocks < 1)
+    {
+        return false;
+    }
+    m_stateTable.RemoveAll();
+    std::unordered_map<int, int> rowOfState;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        auto* block = GetBlockByIndex<XQFLumarqStateInfoBlock>(m_parser.get(), XQF_LUMARQSTATEINFO, b);
+        if (!block || !block->ReadBlock())
+        {
+            XQF_READER_LOG(zrf::String("Error reading block."));
+            return false;
+        }
+        int const n = block->GetSize();
+        for (int i = 0; i < n; ++i)
+        {
+            XQFLumarqStateInfo const* info = block->GetStateInfo(i);
+            if (!info)
+            {
+                continue;
+            }
+            auto const found = rowOfState.find(info->m_stateID);
+            if (found != rowOfState.end())
+            {
+                m_stateTable[found->second] = *info;
+            }
+            else
+            {
+                rowOfState.emplace(info->m_stateID, m_stateTable.Add(*info));
+            }
+        }
+    }
+    return true;
+}
+
+int XQDataXQFInterface::GetNumSteps() const
+{
+    int count = 0;
+    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    {
+        if (m_stateTable[i].m_stepNumber > 0)
+        {
+            ++count;
+        }
+    }
+    return count;
+}
+
+int XQDataXQFInterface::GetStepIndex(int stateID) const
+{
+    XQFLumarqStateInfo const* info = GetStateInfoByID(stateID);
+    return info ? info->m_stepNumber - 1 : -1;
+}
+
+XQFLumarqStateInfo* XQDataXQFInterface::GetStateInfoByID(int stateID)
+{
+    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    {
+        if (m_stateTable[i].m_stateID == stateID)
+        {
+            return &m_stateTable[i];
+        }
+    }
+    return nullptr;
+}
+
+const XQFLumarqStateInfo* XQDataXQFInterface::GetStateInfoByID(int stateID) const
+{
+    return const_cast<XQDataXQFInterface*>(this)->GetStateInfoByID(stateID);
+}
+
+int XQDataXQFInterface::GetGeometryID(int stateIndex) const
+{
+    int const step = XQGetStepIndex(stateIndex, m_stepNumbers.GetData(), m_stepNumbers.GetNumItems());
+    return step >= 0 && step < m_geometryIDs.GetNumItems() ? m_geometryIDs[step] : -1;
+}
+
+// ---- File facts --------------------------------------------------------------------------------------------
+
+XQFLumarqGeometryBlock* XQDataXQFInterface::GetGeometryBlock() const
+{
+    return GetBlock<XQFLumarqGeometryBlock>(m_parser.get(), XQF_LUMARQGEOMETRY, 1);
+}
+
+XQFLumarqGeometryBlock* XQDataXQFInterface::ReadGeometryBlock(XQError* error)
+{
+    XQFLumarqGeometryBlock* geometry = GetGeometryBlock();
+    if (!geometry)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("No geometry block found in XQF file."));
+        return nullptr;
+    }
+    if (!geometry->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading geometry block."));
+        return nullptr;
+    }
+    return geometry;
+}
+
+bool XQDataXQFInterface::HasGeometry() const
+{
+    return GetGeometryBlock() != nullptr;
+}
+
+bool XQDataXQFInterface::HasPreComputedFeatures() const
+{
+    int const n = GetNumBlocks(m_parser.get(), XQF_INTERNALSTRING);
+    for (int i = 0; i < n; ++i)
+    {
+        auto* block = GetBlockByIndex<XQFInternalStringBlock>(m_parser.get(), XQF_INTERNALSTRING, i);
+        if (!block || !block->ReadBlock())
+        {
+            continue;
+        }
+        XQString const word = FirstWord(block->GetString());
+        if (word == L"%CUTPLANE" || word == L"%ISOSURFACE" || word == L"%PARTICLETRACE" || word == L"%CUTSURFACE")
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XQDataXQFInterface::IsCompressed() const
+{
+    return m_parser && m_parser->IsCompressedFile();
+}
+
+XQString XQDataXQFInterface::GetXQFInfo() const
+{
+    XQString info(L"Filename   : ");
+    if (m_parser)
+    {
+        info += m_parser->GetInputFile();
+    }
+    info += XQString(L" Compressed : ");
+    info += XQString(IsCompressed() ? L"Yes" : L"No");
+    info += XQString(L" Binary     : ");
+    info += XQString(!m_parser || m_parser->IsAsciiFile() ? L"No" : L"Yes");
+    return info;
+}
+
+// ---- Metadata ----------------------------------------------------------------------------------------------
+
+bool XQDataXQFInterface::GetMetaData(XQDatabaseMetaData* metaData, XQProgress*, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(metaData, false);
+    if (!HasGeometry())
+    {
+        return true;
+    }
+    if (!GetGeometryInfo(&metaData->m_femGeometryInfos, error) ||
+        !GetScalarResultInfo(&metaData->m_scalarInfos, error) || !GetVectorResultInfo(metaData, error) ||
+        !GetDisplacementInfo(&metaData->m_displacementInfos) ||
+        !GetElementResultInfo(&metaData->m_elementResultInfos, error) ||
+        !GetVisibilityResultInfo(&metaData->m_visibilityInfos) ||
+        !GetTransformationInfo(&metaData->m_transformationInfos) || !GetStateInfo(&metaData->m_stateInfos) ||
+        !GetResultSectionInfo(&metaData->m_resultSectionInfos, &metaData->m_scalarInfos, &metaData->m_vectorInfos) ||
+        !GetSetInfo(&metaData->m_setInfos, error))
+    {
+        return false;
+    }
+
+    auto* model = new XQDataFEMModelInfo();
+    model->m_id = 0;
+    model->m_loadable = true;
+    metaData->m_femModelInfos.SetAtGrow(metaData->m_femModelInfos.GetSize(), model);
+
+    metaData->m_simulationInfo.m_simulationType = XQ_SIMULATION_OTHER;
+    metaData->m_simulationInfo.m_solutionType = XQ_SOLUTION_OTHER;
+    metaData->m_hasPrecomputedFeatures = HasPreComputedFeatures() ? 1 : 0;
+    if (m_parser->IsAsciiFile())
+    {
+        metaData->m_simulationInfo.m_description = XQString(L"XQF ASCII file");
+    }
+    else
+    {
+        XQString description(m_parser->IsSwiftelFile() ? L"XQF Swiftel file (binary)" : L"XQF Binary file");
+        if (m_parser->IsCompressedFile())
+        {
+            description += XQString(L" [Compressed]");
+        }
+        metaData->m_simulationInfo.m_description = description;
+    }
+    if (metaData->m_stateInfos.GetSize() > 0 && metaData->m_stateInfos[0] &&
+        metaData->m_stateInfos[0]->m_name.ContainsNoCase(XQString(L"time")))
+    {
+        metaData->m_simulationInfo.m_solutionType = XQ_SOLUTION_TRANSIENT;
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::GetStateInfo(XQDataStateInfoINPArray* infos)
+{
+    ZRF_ASSERT_RETURN_VALUE(infos, false);
+    infos->RemoveAll();
+    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    {
+        XQFLumarqStateInfo const& record = m_stateTable[i];
+        auto* info = new XQDataStateInfo();
+        info->m_id = record.m_stateID;
+        info->m_name = record.m_name;
+        info->m_referenceValue = IsUndefinedFloat(record.m_referenceValue) ? DBL_MAX
+                                                                          : static_cast<double>(record.m_referenceValue);
+        info->m_referenceType = record.m_referenceType;
+        info->m_isStateGroup = record.m_group;
+        info->m_stateGroupID = record.m_parentStateID;
+        info->m_femModelIDs.AddGrow(0);
+        info->m_femGeometryIDs.AddGrow(GetGeometryID(i));
+        infos->SetAtGrow(infos->GetSize(), info);
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::GetGeometryInfo(XQDataFEMGeometryInfoINPArray* infos, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(infos, false);
+    XQFLumarqGeometryBlock* geometry = ReadGeometryBlock(error);
+    if (!geometry)
+    {
+        return false;
+    }
+    infos->RemoveAll();
+    for (int i = 0; i < geometry->GetNumSteps(); ++i)
+    {
+        auto* info = new XQDataFEMGeometryInfo();
+        if (i < m_geometryIDs.GetNumItems())
+        {
+            info->m_ids.AddGrow(m_geometryIDs[i]);
+        }
+        else if (XQFLumarqGeometryStep const* step = geometry->GetStep(i))
+        {
+            info->m_ids.AddGrow(step->GetGeometryID());
+        }
+        info->m_name = geometry->GetName();
+        int const numParts = geometry->GetNumIndexedFaceSets(i) + geometry->GetNumElmentBlocks(i);
+        for (int j = 0; j < numParts; ++j)
+        {
+            auto* part = new XQDataFEMPartInfo();
+            int const partID = geometry->GetPartID(j, i);
+            part->m_id = partID >= 0 ? partID : j + 1;
+            XQString const name = geometry->GetPartName(j, i);
+            part->m_name = name.IsBlank() ? XQString::MakeForm("Part %d", part->m_id) : name;
+            info->m_partInfos.Add(part);
+        }
+        infos->SetAtGrow(infos->GetSize(), info);
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::GetLegacyProperties(XQLegacyPropertyGroupAPI*, XQImageCollection*)
+{
+    return false;
+}

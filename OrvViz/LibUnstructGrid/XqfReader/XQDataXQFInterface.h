@@ -1,0 +1,310 @@
+#pragma once
+
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQOArray.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Data/XQDataInterface.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfo.h"
+#include "LibUnstructGrid/XqfReader/XQFIDIndexMap.h"
+
+#include <memory>
+
+class XQBox;
+class XQDataFEMElements;
+class XQDataFEMGeometryInfoINPArray;
+class XQDataFEMPart;
+class XQDataResultInfoINPArray;
+class XQDataResultSectionInfoINPArray;
+class XQDataSetInfoINPArray;
+class XQDataStateInfoINPArray;
+class XQDataTransformationInfoINPArray;
+class XQFBlock;
+class XQFElementBlock;
+class XQFIndexedFaceSetBlock;
+class XQFLumarqGeometryBlock;
+class XQFLumarqScalarBlock;
+class XQFLumarqTransformationBlock;
+class XQFLumarqVectorBlock;
+class XQFLumarqPositionResultBlock;
+class XQFNodeBlock;
+class XQFParser;
+class XQFPositionResultBlock;
+class XQFResultBlock;
+class XQFTransformationBlock;
+class XQImageCollection;
+class XQNodes;
+class XQLegacyPropertyGroupAPI;
+class XQRealArray;
+class XQRefCountClass;
+class XQStringArray;
+class XQVectorArray;
+
+/// The results database's reader of one XQF block file (text, binary or compressed binary).
+///
+/// Open parses the file header and the block headers only and builds the state table (one record per
+/// state, mapping state IDs to the file's steps); the metadata query lists geometries, results, states and
+/// sets; the getters then read the blocks they need on first use: the geometry of a state (one part per
+/// face-set block, then one per element block of the geometry step in force, each with its own compacted
+/// nodes), scalar, vector, displacement and position results, transformations, visibility, sets and value
+/// queries. Everything is built from contiguous arrays in linear passes; user IDs are resolved through
+/// index maps built once per block.
+///
+/// Failures return false, log the reason on the logger "orv.zrf.unstruct.xqf" (when it passes errors)
+/// and store an XQError code: 2 inconsistent data, 3 file not found, 4 no read access, 6 read error,
+/// 7 not a block file, 8 invalid format. A result object handed to GetScalar, GetVector, GetDisplacement
+/// or GetElementResult is released (deleted unless the caller holds a reference) when the call fails;
+/// GetTransformations and GetVisibility leave it to the caller.
+///
+/// Used on one thread. The precomputed derived objects (cutting planes, cut surfaces, isosurfaces,
+/// particle traces) and the legacy properties are answered with "nothing stored" here.
+class XQDataXQFInterface : public XQDataInterface
+{
+public:
+    /// A closed reader (interface type 1) with a parser for no file.
+    XQDataXQFInterface();
+    /// Deletes the parser (closing its files) and releases the logger.
+    ~XQDataXQFInterface() override;
+
+    // ---- Description (factory side) ----
+
+    /// Name "XQF", description "XQF File", mask "*.xqf".
+    XQDataInterfaceInfo GetInfo() const override;
+    /// True when the first file of the list is a block file.
+    bool IsDatabase(const XQStringArray& fileNames) const override;
+    /// A new closed reader of this class with this reader's compute-node-average setting; the caller owns it.
+    XQDataInterface* CreateInterface() const override;
+
+    // ---- Open, close, metadata ----
+
+    /// Opens and parses the first file of the list and builds the state table; an open reader is closed
+    /// first. Codes: 3 file not found, 4 not readable, 7 not a block file, 6 parse error.
+    bool Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error) override;
+    /// Resets the parser and empties the state table and every cache. Always true.
+    bool Close() override;
+    /// Fills empty metadata: geometries, results, states, sections, sets, one FEM model (ID 0). A file
+    /// without geometry block leaves the metadata empty and succeeds.
+    bool GetMetaData(XQDatabaseMetaData* metaData, XQProgress* progress, XQError* error) override;
+    /// Closes and opens the same file again (no progress, no error holder); false without a parser.
+    bool Reload();
+
+    // ---- Geometry, results, sets, queries ----
+
+    /// The range of a scalar, vector or relative displacement result over one state, read straight from the
+    /// value blocks (the third argument is ignored). False for a missing or unreadable block.
+    bool GetResultMinMax(XQFEMResultType type, XQResultID resultID, int reserved, int stateID,
+                         XQRealMinMax* minMax) override;
+    /// Fills an empty geometry with the parts of the state's geometry step: its face sets, then its element
+    /// blocks; afterwards the element and node blocks are unloaded. On failure the parts built so far stay
+    /// and the caller discards the geometry.
+    bool GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGeometry* geometry, XQProgress* progress,
+                     XQError* error) override;
+    /// Loads the items of the set with the spec's set ID from the first "*SET" block with that ID.
+    bool GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQProgress* progress, XQError* error) override;
+    /// Fills a new scalar result for the state (one slot per part of the spec's geometry).
+    bool GetScalar(const XQFEMResultSpec& spec, XQDataScalarResult* result, XQProgress* progress,
+                   XQError* error) override;
+    /// Fills a new vector result for the state.
+    bool GetVector(const XQFEMResultSpec& spec, XQDataVectorResult* result, XQProgress* progress,
+                   XQError* error) override;
+    /// Fills a new displacement result: from "*LUMARQDISPLACEMENT" blocks, or from the per-node vector result
+    /// with the same ID when the file has none.
+    bool GetDisplacement(const XQFEMResultSpec& spec, XQDataDisplacements* result, XQProgress* progress,
+                         XQError* error) override;
+    /// Fills a visibility result (result ID = "*LUMARQVISIBILITY" block ID); the object stays the caller's.
+    bool GetVisibility(const XQFEMResultSpec& spec, XQDataVisibilityResult* result, XQProgress* progress,
+                       XQError* error) override;
+    /// Fills a new position (element) result for the state.
+    bool GetElementResult(const XQFEMResultSpec& spec, XQDataElementResult* result, XQProgress* progress,
+                          XQError* error) override;
+    /// Appends the values of the requested scalar or vector results at the requested items and states.
+    bool Query(const XQFEMQuerySpec& spec, XQDataValueCollection* values, XQProgress* progress,
+               XQError* error) override;
+    /// Fills one matrix per part from a "*TRANSFORMATIONS" block (block ID = result ID) or else a
+    /// "*LUMARQTRANSFORMATION" block; the object stays the caller's.
+    bool GetTransformations(const XQFEMResultSpec& spec, XQDataTransformations* result, XQProgress* progress,
+                            XQError* error) override;
+
+    // ---- Operations added by the block-file reader (virtual, in this order) ----
+
+    /// The file's settings as legacy property groups; this reader hands out none (false).
+    virtual bool GetLegacyProperties(XQLegacyPropertyGroupAPI* root, XQImageCollection* images);
+    /// Replaces the records by one geometry info per geometry step, with its part infos in part order.
+    /// Codes: 8 no geometry block, 6 geometry block unreadable.
+    virtual bool GetGeometryInfo(XQDataFEMGeometryInfoINPArray* infos, XQError* error);
+    /// Replaces the records by the scalar results (and the results only precomputed objects map). Code 6
+    /// when a scalar block is unreadable.
+    virtual bool GetScalarResultInfo(XQDataResultInfoINPArray* infos, XQError* error);
+    /// Replaces the metadata's vector records likewise. Code 6 when a vector block is unreadable.
+    virtual bool GetVectorResultInfo(XQDatabaseMetaData* metaData, XQError* error);
+    /// Replaces the records by the displacement results ("*LUMARQDISPLACEMENT" blocks, else every vector with
+    /// per-node values). Always true.
+    virtual bool GetDisplacementInfo(XQDataResultInfoINPArray* infos);
+    /// Replaces the records by one visibility result per "*LUMARQVISIBILITY" block (ID = block ID). True.
+    virtual bool GetVisibilityResultInfo(XQDataResultInfoINPArray* infos);
+    /// Replaces the records by the position results. Code 6 when a block is unreadable.
+    virtual bool GetElementResultInfo(XQDataResultInfoINPArray* infos, XQError* error);
+    /// Replaces the records by the transformation results. Always true.
+    virtual bool GetTransformationInfo(XQDataTransformationInfoINPArray* infos);
+    /// Replaces the records by one state info per state-table record. Always true.
+    virtual bool GetStateInfo(XQDataStateInfoINPArray* infos);
+    /// Appends a record for each section ID used by the scalar and vector records that is not listed yet.
+    virtual bool GetResultSectionInfo(XQDataResultSectionInfoINPArray* sections, const XQDataResultInfoINPArray* scalars,
+                                      const XQDataResultInfoINPArray* vectors);
+    /// Replaces the records by one set info per "*SET" block. Codes: 8 no geometry block, 6 unreadable.
+    virtual bool GetSetInfo(XQDataSetInfoINPArray* infos, XQError* error);
+
+    // ---- State table and file facts ----
+
+    /// Builds the state table and the geometry step arrays from the state-info blocks or the step blocks.
+    bool ComputeStepInfo(XQError* error);
+    /// Rebuilds the state table from the "*LUMARQSTATEINFO" blocks; false (table untouched) without any.
+    bool ReadStateInfoBlocks();
+    /// Number of state-table records with a step number above 0.
+    int GetNumSteps() const;
+    /// Number of state-table records.
+    int GetNumStates() const { return m_stateTable.GetSize(); }
+    /// The step number - 1 of the first record with the state ID; -1 when there is none.
+    int GetStepIndex(int stateID) const;
+    /// The first state-table record with the state ID, or null.
+    XQFLumarqStateInfo* GetStateInfoByID(int stateID);
+    /// The first state-table record with the state ID, or null.
+    const XQFLumarqStateInfo* GetStateInfoByID(int stateID) const;
+    /// The geometry ID in force at a state index; -1 when no geometry step is.
+    int GetGeometryID(int stateIndex) const;
+    /// Whether the file has the geometry block ("*LUMARQGEOMETRY" with ID 1).
+    bool HasGeometry() const;
+    /// Whether an "*INTERNALSTRING" block holds a precomputed cutting plane, isosurface, particle trace or
+    /// cut surface.
+    bool HasPreComputedFeatures() const;
+    /// Whether the file has compressed data sections.
+    bool IsCompressed() const;
+    /// "Filename   : <name> Compressed : Yes|No Binary     : Yes|No".
+    XQString GetXQFInfo() const;
+    /// The parser (owned by the reader).
+    XQFParser* GetParser() const { return m_parser.get(); }
+
+    // ---- Geometry building ----
+
+    /// A new surface-only part (caller owns it) from a face-set block with its compacted nodes, or null.
+    XQDataFEMPart* CreateFEMPart(XQFIndexedFaceSetBlock* block, int partID, XQError* error);
+    /// A new part with elements (caller owns it) from an element block with its compacted nodes, or null.
+    XQDataFEMPart* CreateFEMPart(XQFElementBlock* block, int partID, XQError* error);
+    /// Gives the elements their beam expansions when the block's groups name cross sections or directions.
+    bool CreateFEMElementExpansions(XQDataFEMElements* elements, XQFElementBlock* block);
+    /// Adds each "*ELEMENTPROPERTIES" block of the element block as a user-property column; false when a
+    /// block is unreadable or its column is refused.
+    bool ReadElementProperties(XQDataFEMElements* elements, int elementBlockID);
+    /// Appends the positions, among the "*ELEMENTPROPERTIES" blocks, of those of the element block. True.
+    bool GetElementPropertiesBlocks(int elementBlockID, XQIntArray* indices) const;
+    /// The box of the node blocks of the state's geometry step (state ID -1: the first step).
+    bool GetGeometryBoundingBox(int stateID, XQBox* box);
+    /// The box of one node block; false (box untouched) when it is missing, unreadable or empty.
+    bool GetNodeBlockBoundingBox(int nodeBlockID, XQBox* box);
+
+    // ---- Result directory ----
+
+    /// Appends a scalar record "Precomputed cut/iso/pt scalar [<id>]" unless the ID is listed or negative.
+    void AddPrecomputeScalarResult(XQDataResultInfoINPArray* infos, int resultID);
+    /// Appends a vector record "Precomputed cut/iso/pt vector [<id>]" unless the ID is listed or negative.
+    void AddPrecomputeVectorResult(XQDataResultInfoINPArray* infos, int resultID);
+    /// A scalar result ID above every ID taken so far (at least 10000000), recorded as taken.
+    int GetNextUnusedScalarID();
+    /// A vector result ID above every ID taken so far (at least 10000000), recorded as taken.
+    int GetNextUnusedVectorID();
+
+    // ---- Result values ----
+
+    /// Displacements from the vector result with the requested ID (per-node vectors, one per part node).
+    bool CreateDisplacementFromVector(const XQFEMResultSpec& spec, XQDataDisplacements* result, XQProgress* progress,
+                                      XQError* error);
+    /// Moves the values of one "*RESULTS" block into the scalar parts they map to; false for item IDs on an
+    /// element-node or element-face block.
+    bool ApplyScalarResultBlock(const XQDataFEMGeometry* geometry, XQFResultBlock* block, XQDataScalarResult* result);
+    /// Moves the vectors of one "*RESULTS" block into the vector parts they map to. True.
+    bool ApplyVectorResultBlock(const XQDataFEMGeometry* geometry, XQFResultBlock* block, XQDataVectorResult* result);
+    /// Moves the vectors of one per-node "*RESULTS" block into displaced node positions. True.
+    bool ApplyDisplacementResultBlock(const XQDataFEMGeometry* geometry, XQFResultBlock* block,
+                                      XQDataDisplacements* result, bool relative);
+    /// Moves the entries of one "*POSITIONRESULTS" block into the element lists of the parts of its element
+    /// block. True.
+    bool ApplyElementResultBlock(const XQDataFEMGeometry* geometry, XQFPositionResultBlock* block,
+                                 XQDataElementResult* result);
+    /// The ID of the block that values of the mapping map to for a part of the state's geometry (node block
+    /// for per-node values, else the element or face-set block); -1 when there is none.
+    int GetMapResultBlockID(int partIndex, XQFEMResultMappingType mapping, int stateID);
+    /// The first "*LUMARQSCALAR" block with the result ID (and the section, when sectionID >= 0), or null.
+    XQFLumarqScalarBlock* GetScalarBlock(int resultID, int sectionID) const;
+    /// The first "*LUMARQVECTOR" block with the result ID (and the section, when sectionID >= 0), or null.
+    XQFLumarqVectorBlock* GetVectorBlock(int resultID, int sectionID) const;
+    /// The first "*LUMARQPOSITIONRESULT" block with the result ID, or null.
+    XQFLumarqPositionResultBlock* GetElementResultBlock(int resultID) const;
+    /// Block-file mapping code of a database mapping: 1 -> 0, 2 -> 1, 3 -> 3, 4 -> 4, other -> -1 (99 is
+    /// asserted).
+    static int GetXQFMappingType(XQFEMResultMappingType mapping);
+    /// Database mapping of a block-file mapping code: 0 -> 1, 1 -> 2, 3 -> 3, 4 -> 4, other -> 99.
+    static XQFEMResultMappingType GetFEMMappingType(int code);
+    /// Every value above the single-precision undefined threshold becomes the largest double.
+    static void ConvertUndefinedFloatToUndefinedRealIfNeeded(XQRealArray* values);
+    /// Every vector with a component above the single-precision threshold becomes the undefined vector.
+    static void ConvertUndefinedFloatToUndefinedRealIfNeeded(XQVectorArray* vectors);
+
+    // ---- Transformations ----
+
+    /// Matrices of one state from an older "*TRANSFORMATIONS" block.
+    bool GetOldTransformations(XQFTransformationBlock* block, int stateID, int resultID,
+                               const XQDataFEMGeometry* geometry, XQDataTransformations* result, XQProgress* progress,
+                               XQError* error);
+    /// Matrices of one state from a "*LUMARQTRANSFORMATION" block and its "*TRANSFORMATIONRESULT" blocks.
+    bool GetLumarqTransformations(XQFLumarqTransformationBlock* block, int stateID, int resultID,
+                                  const XQDataFEMGeometry* geometry, XQDataTransformations* result,
+                                  XQProgress* progress, XQError* error);
+
+    // ---- Value queries ----
+
+    /// Resolves the part and item indices of a query in place, from its geometry or else from the blocks.
+    bool ComputeIndices(XQFEMQuerySpec* spec);
+    /// Appends the values that one "*RESULTS" block holds for the query's items. False when the block is
+    /// unreadable.
+    bool QueryValues(const XQFEMQuerySpec& spec, XQDataValueCollection* values, XQFResultBlock* block, int stateID,
+                     int resultID);
+
+protected:
+    /// Installs another parser (a variant reader's); the reader owns it. Null is ignored.
+    void SetParser(XQFParser* parser);
+    /// The reader's logger.
+    zrf::Logger* GetLogger() const { return m_logger.p(); }
+
+private:
+    // The geometry block, or null.
+    XQFLumarqGeometryBlock* GetGeometryBlock() const;
+    // The geometry block, read; null (with code and message) when it is missing or unreadable.
+    XQFLumarqGeometryBlock* ReadGeometryBlock(XQError* error);
+    // Compacts the nodes of a loaded node block over the references (rewritten in place to part node
+    // indices) and builds the part's nodes; -1 on success, else the position of the first reference to a
+    // missing node, whose value goes to *badReference.
+    int CompactNodes(XQFNodeBlock* nodeBlock, int* references, int numReferences, bool referencesAreIDs,
+                     XQNodes** nodes, int* badReference);
+    // Reads the first Lumarq step block of a type with the result ID and (section >= 0) the section.
+    XQFBlock* FindResultStepBlock(int type, int resultID, int sectionID) const;
+    // Number of "*RESULTS" block IDs of a result step block in force at a step index (0 when none).
+    static int GetNumValueBlocks(int numResultBlocks) { return numResultBlocks > 0 ? numResultBlocks : 0; }
+    // Releases a result object after a failed getter (deleted unless the caller holds a reference).
+    static void DiscardResult(XQRefCountClass* result);
+
+    std::unique_ptr<XQFParser> m_parser;
+    XQOArray<XQFLumarqStateInfo, const XQFLumarqStateInfo&> m_stateTable;
+    XQIntArray m_stepNumbers;
+    XQIntArray m_geometryIDs;
+    int m_partBlockGeometryID;
+    XQIntArray m_partBlockIDs;
+    XQIntArray m_partNodeBlockIDs;
+    XQIntArray m_usedScalarIDs;
+    XQIntArray m_usedVectorIDs;
+    zrf::ref<zrf::Logger> m_logger;
+    // Node user ID -> node index of the node block m_nodeIDMapBlockID, kept while a geometry is built.
+    XQFIDIndexMap m_nodeIDMap;
+    int m_nodeIDMapBlockID;
+};

@@ -1,0 +1,579 @@
+// XQDataXQFInterface: the FEM geometry of a state (parts, compacted nodes, beam expansions, element
+// properties) and the bounding-box queries.
+
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+
+#include "LibUnstructGrid/Base/XQBox.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQElementExpansion.h"
+#include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
+#include "LibUnstructGrid/Fem/XQFEMElementDescription.h"
+#include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Xqf/XQFCrossections.h"
+#include "LibUnstructGrid/Xqf/XQFDirections.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFElementPropertiesBlock.h"
+#include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
+#include "LibUnstructGrid/XqfReader/XQFIDIndexMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace XQFReaderSupport;
+
+namespace
+{
+
+// Owner of a new reference-counted object (count 0) until it is handed over; deletes it otherwise.
+template <class T>
+using Pending = std::unique_ptr<T>;
+
+// Whether references of a block are node user IDs: as the block states, else when the node block has IDs.
+bool ReferencesAreIDs(zrf::TriState mapping, XQFNodeBlock const* nodeBlock)
+{
+    if (mapping == zrf::TS_TRUE)
+    {
+        return true;
+    }
+    if (mapping == zrf::TS_FALSE)
+    {
+        return false;
+    }
+    return nodeBlock->WithID();
+}
+
+} // namespace
+
+// ---- Geometry ----------------------------------------------------------------------------------------------
+
+bool XQDataXQFInterface::GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGeometry* geometry, XQProgress* progress,
+                                     XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(geometry, false);
+    XQFLumarqStateInfo const* state = GetStateInfoByID(spec.m_stateID);
+    if (!state || state->m_stepNumber < 1 || state->m_stepNumber - 1 >= GetNumSteps())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
+                        zrf::String("State %1 does not exist").arg(spec.m_stateID));
+        return false;
+    }
+    int const s = state->m_stepNumber - 1;
+    XQFLumarqGeometryBlock* geometryBlock = GetGeometryBlock();
+    if (!geometryBlock)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("Lumarq Geometry Block (*LUMARQGEOMETRY) with id = %1 not found in XQF file.").arg(1));
+        return false;
+    }
+    if (!geometryBlock->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading geometry block."));
+        return false;
+    }
+    int const g = geometryBlock->GetGeometryIndex(s);
+    int const numFaceSets = geometryBlock->GetNumIndexedFaceSets(g);
+    int const numParts = numFaceSets + geometryBlock->GetNumElmentBlocks(g);
+
+    geometry->SetNumParts(0);
+    geometry->SetID(spec.m_geometryID);
+    geometry->SetNumParts(numParts);
+    XQProgress::SafeSetMessage(progress, XQString(L"Getting geometry..."));
+
+    for (int k = 0; k < numParts; ++k)
+    {
+        XQDataFEMPart* part = nullptr;
+        if (k < numFaceSets)
+        {
+            int const blockID = geometryBlock->GetIndexedFaceSetID(s, k);
+            auto* block = GetBlock<XQFIndexedFaceSetBlock>(m_parser.get(), XQF_INDEXEDFACESET, blockID);
+            if (!block)
+            {
+                XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                                zrf::String("The geometry refers to an IFS block with ID: %1, which does not exist.")
+                                    .arg(blockID));
+                return false;
+            }
+            part = CreateFEMPart(block, block->GetPartID() >= 0 ? block->GetPartID() : k + 1, error);
+        }
+        else
+        {
+            int const blockID = geometryBlock->GetElementBlockID(s, k);
+            auto* block = GetBlock<XQFElementBlock>(m_parser.get(), XQF_ELEMENTS, blockID);
+            if (!block)
+            {
+                XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                                zrf::String("The geometry refers to an Element block with ID: %1, which does not exist.")
+                                    .arg(blockID));
+                return false;
+            }
+            part = CreateFEMPart(block, block->GetPartID() >= 0 ? block->GetPartID() : k + 1, error);
+        }
+        if (!part)
+        {
+            return false;
+        }
+        if (!geometry->SetPart(k, part))
+        {
+            delete part;
+            XQF_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
+                            zrf::String("Part %1 cannot be added to the geometry.").arg(k));
+            return false;
+        }
+        XQProgress::SafeUpdate(progress, (k + 1) * 100 / numParts);
+    }
+
+    // The raw mesh has been copied into the parts: drop it until the next geometry load.
+    for (XQFBlockType type : {XQF_ELEMENTS, XQF_NODES})
+    {
+        int const n = GetNumBlocks(m_parser.get(), type);
+        for (int i = 0; i < n; ++i)
+        {
+            if (XQFBlock* block = m_parser->GetBlockByIndex(type, i))
+            {
+                block->FreeBlock();
+            }
+        }
+    }
+    m_nodeIDMap.Clear();
+    m_nodeIDMapBlockID = -1;
+    XQProgress::SafeUpdate(progress, 100);
+    return true;
+}
+
+int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, int numReferences,
+                                     bool referencesAreIDs, XQNodes** nodes, int* badReference)
+{
+    XQVectorArray const& coordinates = *nodeBlock->GetNodes();
+    XQIntArray const& nodeIDs = *nodeBlock->GetIDs();
+    int const numNodes = coordinates.GetNumItems();
+    bool const hasIDs = nodeIDs.GetNumItems() == numNodes && numNodes > 0;
+    if (referencesAreIDs && hasIDs && m_nodeIDMapBlockID != nodeBlock->GetID())
+    {
+        m_nodeIDMap.Build(nodeIDs.GetData(), numNodes);
+        m_nodeIDMapBlockID = nodeBlock->GetID();
+    }
+    bool const lookUp = referencesAreIDs && hasIDs;
+
+    // Resolve every reference to a node index and mark the nodes in use.
+    std::vector<int> newIndex(static_cast<size_t>(numNodes), -1);
+    for (int r = 0; r < numReferences; ++r)
+    {
+        int const reference = references[r];
+        int const index = lookUp ? m_nodeIDMap.Find(reference) : reference;
+        if (index < 0 || index >= numNodes)
+        {
+            *badReference = reference;
+            return r;
+        }
+        references[r] = index;
+        newIndex[static_cast<size_t>(index)] = 1;
+    }
+    // Number the used nodes in node-block order.
+    int numUsed = 0;
+    for (int i = 0; i < numNodes; ++i)
+    {
+        if (newIndex[static_cast<size_t>(i)] > 0)
+        {
+            newIndex[static_cast<size_t>(i)] = numUsed++;
+        }
+    }
+    for (int r = 0; r < numReferences; ++r)
+    {
+        references[r] = newIndex[static_cast<size_t>(references[r])];
+    }
+
+    auto* partCoordinates = new XQVectorArray();
+    auto* sourceIndices = new XQIntArray();
+    XQIntArray* partIDs = hasIDs ? new XQIntArray() : nullptr;
+    if (numUsed > 0)
+    {
+        partCoordinates->Alloc(numUsed, -1, true);
+        sourceIndices->Alloc(numUsed, -1, true);
+        if (partIDs)
+        {
+            partIDs->Alloc(numUsed, -1, true);
+        }
+        XQVector const* from = coordinates.GetData();
+        XQVector* to = partCoordinates->GetData();
+        int* source = sourceIndices->GetData();
+        int const* fromIDs = nodeIDs.GetData();
+        int* toIDs = partIDs ? partIDs->GetData() : nullptr;
+        for (int i = 0; i < numNodes; ++i)
+        {
+            int const k = newIndex[static_cast<size_t>(i)];
+            if (k >= 0)
+            {
+                to[k] = from[i];
+                source[k] = i;
+                if (toIDs)
+                {
+                    toIDs[k] = fromIDs[i];
+                }
+            }
+        }
+    }
+    *nodes = new XQNodes(partCoordinates, partIDs, sourceIndices);
+    return -1;
+}
+
+XQDataFEMPart* XQDataXQFInterface::CreateFEMPart(XQFIndexedFaceSetBlock* block, int partID, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(block, nullptr);
+    Pending<XQDataFEMPart> part(new XQDataFEMPart());
+    int const blockID = block->GetID();
+    int const nodeBlockID = block->GetNodeBlockID();
+    XQPartInterfaceInfo info;
+    info.m_ifsBlockID = blockID;
+    info.m_nodeBlockID = nodeBlockID;
+    part->SetInterfaceInfo(info);
+    if (nodeBlockID < 0)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("IFS block %1 is not associated with any node block").arg(blockID));
+        return nullptr;
+    }
+    auto* nodeBlock = GetBlock<XQFNodeBlock>(m_parser.get(), XQF_NODES, nodeBlockID);
+    if (!nodeBlock)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("IFS block %1 has a reference to Node block %2 which does not exist.")
+                            .arg(blockID)
+                            .arg(nodeBlockID));
+        return nullptr;
+    }
+    part->SetID(partID);
+    Pending<XQIFS> faceSet(block->GetIFS());
+    if (!faceSet)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("Error creating IFS from XQF file. IFS Block: %1, Node Block: %2")
+                            .arg(blockID)
+                            .arg(nodeBlockID));
+        return nullptr;
+    }
+    if (!nodeBlock->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ,
+                        zrf::String("Error reading node block. IFS Block: %1, Node Block: %2")
+                            .arg(blockID)
+                            .arg(nodeBlockID));
+        return nullptr;
+    }
+    XQIntArray& corners = faceSet->GetConnects();
+    XQNodes* nodes = nullptr;
+    int badReference = -1;
+    if (CompactNodes(nodeBlock, corners.GetData(), corners.GetNumItems(),
+                     ReferencesAreIDs(block->GetPolygonNodeIDMapping(), nodeBlock), &nodes, &badReference) >= 0)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("IFS block %1 with Node block %2 has a reference to node %3 which does not exist.")
+                            .arg(blockID)
+                            .arg(nodeBlockID)
+                            .arg(badReference));
+        return nullptr;
+    }
+    part->SetIFS(faceSet.release());
+    part->SetNodes(nodes);
+    return part.release();
+}
+
+XQDataFEMPart* XQDataXQFInterface::CreateFEMPart(XQFElementBlock* block, int partID, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(block, nullptr);
+    Pending<XQDataFEMPart> part(new XQDataFEMPart());
+    int const blockID = block->GetID();
+    if (!block->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading element block: %1").arg(blockID));
+        return nullptr;
+    }
+    int const nodeBlockID = block->GetNodeBlockID();
+    XQPartInterfaceInfo info;
+    info.m_elementBlockID = blockID;
+    info.m_nodeBlockID = nodeBlockID;
+    part->SetInterfaceInfo(info);
+    if (nodeBlockID < 0)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("Element block %1 is not associated with any node block").arg(blockID));
+        return nullptr;
+    }
+    auto* nodeBlock = GetBlock<XQFNodeBlock>(m_parser.get(), XQF_NODES, nodeBlockID);
+    if (!nodeBlock)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("Element block %1 has a reference to Node block %2 which does not exist.")
+                            .arg(blockID)
+                            .arg(nodeBlockID));
+        return nullptr;
+    }
+    part->SetID(partID);
+    for (int g = 0; g < block->GetNumElementGroups(); ++g)
+    {
+        XQFElementBlockGroup const* group = block->GetElementGroup(g);
+        if (group && !XQFEMIsValidElementType(group->GetElementType()))
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                            zrf::String("Illegal element type %1 in element block %2")
+                                .arg(static_cast<int>(group->GetElementType()))
+                                .arg(blockID));
+            return nullptr;
+        }
+    }
+    Pending<XQDataFEMElements> elements;
+    if (block->GetNumElements() > 0)
+    {
+        elements.reset(block->GetFEMElements());
+        if (!elements)
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                            zrf::String("Error creating elements from XQF file. Element Block: %1, Node Block: %2")
+                                .arg(blockID)
+                                .arg(nodeBlockID));
+            return nullptr;
+        }
+        CreateFEMElementExpansions(elements.get(), block);
+        if (!ReadElementProperties(elements.get(), blockID))
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_READ,
+                            zrf::String("Error reading element properties from XQF file. Element Block: %1").arg(blockID));
+            return nullptr;
+        }
+    }
+    if (!nodeBlock->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading node block: %1").arg(nodeBlockID));
+        return nullptr;
+    }
+    if (nodeBlock->GetNodes()->GetNumItems() == 0)
+    {
+        part->SetNodes(new XQNodes(false, false));
+        return part.release();
+    }
+    if (!elements || elements->GetElementNodeArray().GetNumItems() == 0)
+    {
+        return part.release();
+    }
+    XQIntArray& connectivity = elements->GetElementNodeArray();
+    XQNodes* nodes = nullptr;
+    int badReference = -1;
+    if (CompactNodes(nodeBlock, connectivity.GetData(), connectivity.GetNumItems(),
+                     ReferencesAreIDs(block->GetElementNodeIDMapping(), nodeBlock), &nodes, &badReference) >= 0)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("Element block %1 with Node block %2 has a reference to node %3 which does not exist.")
+                            .arg(blockID)
+                            .arg(nodeBlockID)
+                            .arg(badReference));
+        return nullptr;
+    }
+    elements->IncreaseVersion();
+    part->SetElements(elements.release());
+    part->SetNodes(nodes);
+    return part.release();
+}
+
+bool XQDataXQFInterface::CreateFEMElementExpansions(XQDataFEMElements* elements, XQFElementBlock* block)
+{
+    ZRF_ASSERT_RETURN_VALUE(elements && block, false);
+    if (!block->HasExpansion())
+    {
+        return true;
+    }
+    int const numElements = elements->GetNumElements();
+    auto manager = std::make_unique<XQElementExpansionManager>(true, 3);
+    manager->SetNumItems(numElements, true);
+    int first = 0;
+    for (int g = 0; g < block->GetNumElementGroups(); ++g)
+    {
+        XQFElementBlockGroup const* group = block->GetElementGroup(g);
+        if (!group)
+        {
+            continue;
+        }
+        // Records beyond the group's (and the block's) elements are ignored.
+        int const n = std::max(0, std::min(group->GetNumElements(), numElements - first));
+        auto* sections = group->GetCrossSectionsBlockID() >= 0
+                             ? GetBlock<XQFCrossections>(m_parser.get(), XQF_CROSSECTIONS, group->GetCrossSectionsBlockID())
+                             : nullptr;
+        if (sections && sections->ReadBlock())
+        {
+            int const count = sections->GetNumSections();
+            int expansion = -1;
+            for (int i = 0; i < count && i < n; ++i)
+            {
+                XQFCrossectionData const* record = sections->GetSection(i);
+                int const type = record ? static_cast<int>(record->GetType()) : static_cast<int>(XQ_CROSSSECTION_EMPTY);
+                int const element = first + i;
+                if (type == XQ_CROSSSECTION_EMPTY)
+                {
+                    expansion = manager->AddExpansion(nullptr);
+                }
+                else if (type >= XQ_CROSSSECTION_IORH && type <= XQ_CROSSSECTION_CONE)
+                {
+                    XQFloatArray values;
+                    values.AddGrow(record->GetOffsetY());
+                    values.AddGrow(record->GetOffsetZ());
+                    XQFloatArray const& parameters = record->GetParameters();
+                    for (int p = 0; p < parameters.GetNumItems(); ++p)
+                    {
+                        bool const orientation =
+                            p == 4 && (type == XQ_CROSSSECTION_L || type == XQ_CROSSSECTION_CHANNEL);
+                        values.AddGrow(orientation ? std::trunc(parameters[p]) : parameters[p]);
+                    }
+                    // A record too short for its shape gives an empty slot.
+                    expansion = manager->AddExpansion(XQElementExpansionManager::ElementExpansionFactory(type, values));
+                }
+                else
+                {
+                    XQF_READER_LOG(zrf::String("Unhandled cross section type"));
+                    expansion = -1;
+                }
+                manager->SetMapping(element, expansion);
+                for (int k = 0; k < 3; ++k)
+                {
+                    manager->SetEccentricity(element, k, sections->GetEccentricity(k, i));
+                }
+            }
+            if (count == 1 && n > 1)
+            {
+                for (int e = first + 1; e < first + n; ++e)
+                {
+                    manager->SetMapping(e, expansion);
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        manager->SetEccentricity(e, k, sections->GetEccentricity(k, 0));
+                    }
+                }
+            }
+        }
+        auto* directions = group->GetDirectionsBlockID() >= 0
+                               ? GetBlock<XQFDirections>(m_parser.get(), XQF_DIRECTIONS, group->GetDirectionsBlockID())
+                               : nullptr;
+        if (directions && directions->ReadBlock())
+        {
+            XQVectorArray const& vectors = *directions->GetDirections();
+            int const count = std::min(std::min(directions->GetSize(), vectors.GetNumItems()), n);
+            for (int j = 0; j < count; ++j)
+            {
+                manager->SetDirection(first + j, vectors[j]);
+            }
+        }
+        first += group->GetNumElements();
+    }
+    elements->SetExpansionManager(manager.release());
+    return true;
+}
+
+bool XQDataXQFInterface::GetElementPropertiesBlocks(int elementBlockID, XQIntArray* indices) const
+{
+    ZRF_ASSERT_RETURN_VALUE(indices, false);
+    int const n = GetNumBlocks(m_parser.get(), XQF_ELEMENTPROPERTIES);
+    for (int i = 0; i < n; ++i)
+    {
+        auto* block = GetBlockByIndex<XQFElementPropertiesBlock>(m_parser.get(), XQF_ELEMENTPROPERTIES, i);
+        if (block && block->GetElementBlockID() == elementBlockID)
+        {
+            indices->AddGrow(i);
+        }
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::ReadElementProperties(XQDataFEMElements* elements, int elementBlockID)
+{
+    ZRF_ASSERT_RETURN_VALUE(elements, false);
+    XQIntArray indices;
+    GetElementPropertiesBlocks(elementBlockID, &indices);
+    for (int i = 0; i < indices.GetNumItems(); ++i)
+    {
+        auto* block = GetBlockByIndex<XQFElementPropertiesBlock>(m_parser.get(), XQF_ELEMENTPROPERTIES, indices[i]);
+        if (!block || !block->ReadBlock())
+        {
+            XQF_READER_LOG(zrf::String("Error reading element properties from XQF file. Block ID: %1")
+                               .arg(block ? block->GetID() : -1));
+            return false;
+        }
+        if (!elements->AddUserProperty(*block->GetPropertyIDs()))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Bounding boxes ----------------------------------------------------------------------------------------
+
+bool XQDataXQFInterface::GetGeometryBoundingBox(int stateID, XQBox* box)
+{
+    ZRF_ASSERT_RETURN_VALUE(box, false);
+    int s = 0;
+    bool found = true;
+    if (stateID != -1)
+    {
+        XQFLumarqStateInfo const* state = GetStateInfoByID(stateID);
+        s = state ? state->m_stepNumber - 1 : -1;
+        found = state != nullptr;
+    }
+    if (!found || s < 0 || m_stateTable.GetSize() == 0 || s >= GetNumSteps())
+    {
+        XQF_READER_LOG(zrf::String("Could not find Lumarq Geometry Block (*LUMARQGEOMETRY) with id = %1").arg(stateID));
+        return false;
+    }
+    XQFLumarqGeometryBlock* geometryBlock = GetGeometryBlock();
+    if (!geometryBlock || !geometryBlock->ReadBlock())
+    {
+        XQF_READER_LOG(zrf::String("Lumarq Geometry Block (*LUMARQGEOMETRY) with id = %1 not found in XQF file.").arg(1));
+        return false;
+    }
+    int const g = geometryBlock->GetGeometryIndex(s);
+    int const numFaceSets = geometryBlock->GetNumIndexedFaceSets(g);
+    int const numParts = numFaceSets + geometryBlock->GetNumElmentBlocks(g);
+    box->Reset();
+    for (int k = 0; k < numParts; ++k)
+    {
+        int nodeBlockID = -1;
+        if (k < numFaceSets)
+        {
+            auto* block = GetBlock<XQFIndexedFaceSetBlock>(m_parser.get(), XQF_INDEXEDFACESET,
+                                                           geometryBlock->GetIndexedFaceSetID(s, k));
+            nodeBlockID = block ? block->GetNodeBlockID() : -1;
+        }
+        else
+        {
+            auto* block = GetBlock<XQFElementBlock>(m_parser.get(), XQF_ELEMENTS, geometryBlock->GetElementBlockID(s, k));
+            nodeBlockID = block ? block->GetNodeBlockID() : -1;
+        }
+        XQBox partBox;
+        if (nodeBlockID >= 0 && GetNodeBlockBoundingBox(nodeBlockID, &partBox))
+        {
+            box->Add(partBox);
+        }
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::GetNodeBlockBoundingBox(int nodeBlockID, XQBox* box)
+{
+    ZRF_ASSERT_RETURN_VALUE(box, false);
+    auto* block = GetBlock<XQFNodeBlock>(m_parser.get(), XQF_NODES, nodeBlockID);
+    if (!block || !block->ReadBlock() || block->GetNodes()->GetNumItems() == 0)
+    {
+        return false;
+    }
+    box->Reset();
+    box->Add(*block->GetNodes());
+    return true;
+}

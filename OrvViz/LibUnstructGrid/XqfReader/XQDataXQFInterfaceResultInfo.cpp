@@ -1,0 +1,436 @@
+// XQDataXQFInterface: the result directory (scalar, vector, displacement, position, visibility and
+// transformation results, result sections) and the allocation of new result IDs.
+
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+
+#include "LibUnstructGrid/Data/XQDataResultInfoINPArray.h"
+#include "LibUnstructGrid/Data/XQDataResultSectionInfo.h"
+#include "LibUnstructGrid/Data/XQDataTransformationInfo.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructGrid/Properties/XQPropertyValue.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqTransformationBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVisibilityBlock.h"
+#include "LibUnstructGrid/Xqf/XQFPropertiesBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTransformationBlock.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
+
+using namespace XQFReaderSupport;
+
+namespace
+{
+
+// Class types and property IDs of the legacy groups that name results of precomputed objects.
+constexpr int CLASS_CUTPLANE = 115;
+constexpr int CLASS_ISO_SURFACE = 116;
+constexpr int CLASS_PARTICLE_TRACE = 117;
+constexpr int PR_CP_MAP_SCALAR_RES_ID = 13004;
+constexpr int PR_CP_MAP_VECTOR_RES_ID = 13005;
+constexpr int PR_IS_ISO_SCALAR_RESULT_ID = 14003;
+constexpr int PR_IS_MAP_SCALAR_RESULT_ID = 14004;
+constexpr int PR_IS_MAP_VECTOR_RESULT_ID = 14005;
+constexpr int PR_PT_TRACE_VECTOR_ID = 15007;
+constexpr int PR_PT_MAP_SCALAR_RES_ID = 15008;
+constexpr int PR_PT_MAP_VECTOR_ID = 15009;
+
+// The display name of a block: its name, or its description when the name is empty.
+XQString DisplayName(XQString const& name, XQString const& description)
+{
+    return name.IsEmpty() ? description : name;
+}
+
+// Mapping of a scalar or vector result: the first block-file code present in any of its steps.
+template <class BLOCK>
+XQFEMResultMappingType ResultMapping(BLOCK const* block)
+{
+    static int const codes[] = {0, 1, 3, 4};
+    for (int code : codes)
+    {
+        if (block->IsMappingPresent(code, -1))
+        {
+            return XQDataXQFInterface::GetFEMMappingType(code);
+        }
+    }
+    return XQ_RESMAP_UNKNOWN;
+}
+
+// The result-ID properties of one legacy group that name scalar (or vector) results of precomputed objects,
+// in the order they are taken.
+struct PropertyList
+{
+    int const* m_ids;
+    int m_count;
+    int const* begin() const { return m_ids; }
+    int const* end() const { return m_ids + m_count; }
+};
+
+PropertyList PrecomputedResultProperties(int classType, bool vectors)
+{
+    static int const cutPlaneScalar[] = {PR_CP_MAP_SCALAR_RES_ID};
+    static int const cutPlaneVector[] = {PR_CP_MAP_VECTOR_RES_ID};
+    static int const isoScalar[] = {PR_IS_ISO_SCALAR_RESULT_ID, PR_IS_MAP_SCALAR_RESULT_ID};
+    static int const isoVector[] = {PR_IS_MAP_VECTOR_RESULT_ID};
+    static int const traceScalar[] = {PR_PT_MAP_SCALAR_RES_ID};
+    static int const traceVector[] = {PR_PT_TRACE_VECTOR_ID, PR_PT_MAP_VECTOR_ID};
+    switch (classType)
+    {
+    case CLASS_CUTPLANE:
+        return vectors ? PropertyList{cutPlaneVector, 1} : PropertyList{cutPlaneScalar, 1};
+    case CLASS_ISO_SURFACE:
+        return vectors ? PropertyList{isoVector, 1} : PropertyList{isoScalar, 2};
+    case CLASS_PARTICLE_TRACE:
+        return vectors ? PropertyList{traceVector, 2} : PropertyList{traceScalar, 1};
+    default:
+        return PropertyList{nullptr, 0};
+    }
+}
+
+// Appends one record per result ID of the blocks of a type, with the sections of all its blocks; false at the
+// first block that cannot be read.
+template <class BLOCK>
+bool CollectResultInfos(XQFParser const* parser, XQFBlockType type, XQFEMResultType resultType,
+                        XQDataResultInfoINPArray* infos, XQIntArray* usedIDs)
+{
+    std::unordered_map<int, XQDataResultInfo*> byID;
+    int const n = GetNumBlocks(parser, type);
+    for (int i = 0; i < n; ++i)
+    {
+        auto* block = GetBlockByIndex<BLOCK>(parser, type, i);
+        if (!block)
+        {
+            continue;
+        }
+        if (!block->ReadBlock())
+        {
+            return false;
+        }
+        int const id = block->GetResultID();
+        XQDataResultInfo*& info = byID[id];
+        if (!info)
+        {
+            info = new XQDataResultInfo();
+            info->m_id = id;
+            info->m_name = DisplayName(block->GetName(), block->GetDescription());
+            info->m_resultType = resultType;
+            info->m_resultMapping = ResultMapping(block);
+            infos->SetAtGrow(infos->GetSize(), info);
+            usedIDs->AddGrow(id);
+        }
+        if (block->GetResultSection() >= 0)
+        {
+            info->m_sectionIDs.AddGrow(block->GetResultSection());
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool XQDataXQFInterface::GetScalarResultInfo(XQDataResultInfoINPArray* infos, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(infos, false);
+    infos->RemoveAll();
+    if (!CollectResultInfos<XQFLumarqScalarBlock>(m_parser.get(), XQF_LUMARQSCALAR, XQ_RESTYPE_SCALAR, infos,
+                                                  &m_usedScalarIDs))
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading scalar block."));
+        return false;
+    }
+    if (HasPreComputedFeatures())
+    {
+        int const n = GetNumBlocks(m_parser.get(), XQF_PROPERTIES);
+        for (int i = 0; i < n; ++i)
+        {
+            auto* block = GetBlockByIndex<XQFPropertiesBlock>(m_parser.get(), XQF_PROPERTIES, i);
+            XQLegacyPropertyGroupAPI const* group = block && block->ReadBlock() ? block->GetPropertyGroup() : nullptr;
+            if (!group)
+            {
+                continue;
+            }
+            for (int property : PrecomputedResultProperties(group->GetClassType(), false))
+            {
+                if (XQPropertyValue const* value = group->GetPropertyByID(property))
+                {
+                    AddPrecomputeScalarResult(infos, value->GetResultID().GetResultID());
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::GetVectorResultInfo(XQDatabaseMetaData* metaData, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(metaData, false);
+    XQDataResultInfoINPArray* infos = &metaData->m_vectorInfos;
+    infos->RemoveAll();
+    if (!CollectResultInfos<XQFLumarqVectorBlock>(m_parser.get(), XQF_LUMARQVECTOR, XQ_RESTYPE_VECTOR, infos,
+                                                  &m_usedVectorIDs))
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading vector block."));
+        return false;
+    }
+    if (HasPreComputedFeatures())
+    {
+        int const n = GetNumBlocks(m_parser.get(), XQF_PROPERTIES);
+        for (int i = 0; i < n; ++i)
+        {
+            auto* block = GetBlockByIndex<XQFPropertiesBlock>(m_parser.get(), XQF_PROPERTIES, i);
+            XQLegacyPropertyGroupAPI const* group = block && block->ReadBlock() ? block->GetPropertyGroup() : nullptr;
+            if (!group)
+            {
+                continue;
+            }
+            for (int property : PrecomputedResultProperties(group->GetClassType(), true))
+            {
+                if (XQPropertyValue const* value = group->GetPropertyByID(property))
+                {
+                    AddPrecomputeVectorResult(infos, value->GetResultID().GetResultID());
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void XQDataXQFInterface::AddPrecomputeScalarResult(XQDataResultInfoINPArray* infos, int resultID)
+{
+    ZRF_ASSERT_RETURN(infos);
+    if (resultID < 0 || infos->FindID(resultID) >= 0)
+    {
+        return;
+    }
+    auto* info = new XQDataResultInfo();
+    info->m_id = resultID;
+    info->m_name = XQString::MakeForm("Precomputed cut/iso/pt scalar [%d]", resultID);
+    info->m_resultType = XQ_RESTYPE_SCALAR;
+    info->m_resultMapping = XQ_RESMAP_NODES;
+    infos->SetAtGrow(infos->GetSize(), info);
+    m_usedScalarIDs.AddGrow(resultID);
+}
+
+void XQDataXQFInterface::AddPrecomputeVectorResult(XQDataResultInfoINPArray* infos, int resultID)
+{
+    ZRF_ASSERT_RETURN(infos);
+    if (resultID < 0 || infos->FindID(resultID) >= 0)
+    {
+        return;
+    }
+    auto* info = new XQDataResultInfo();
+    info->m_id = resultID;
+    info->m_name = XQString::MakeForm("Precomputed cut/iso/pt vector [%d]", resultID);
+    info->m_resultType = XQ_RESTYPE_VECTOR;
+    info->m_resultMapping = XQ_RESMAP_NODES;
+    infos->SetAtGrow(infos->GetSize(), info);
+    m_usedVectorIDs.AddGrow(resultID);
+}
+
+bool XQDataXQFInterface::GetDisplacementInfo(XQDataResultInfoINPArray* infos)
+{
+    ZRF_ASSERT_RETURN_VALUE(infos, false);
+    infos->RemoveAll();
+    int const numDisplacements = GetNumBlocks(m_parser.get(), XQF_LUMARQDISPLACEMENT);
+    if (numDisplacements > 0)
+    {
+        for (int i = 0; i < numDisplacements; ++i)
+        {
+            auto* block = GetBlockByIndex<XQFLumarqDisplacementBlock>(m_parser.get(), XQF_LUMARQDISPLACEMENT, i);
+            if (!block)
+            {
+                continue;
+            }
+            auto* info = new XQDataResultInfo();
+            info->m_id = block->GetResultID();
+            info->m_name = DisplayName(block->GetName(), block->GetDescription());
+            info->m_resultType = XQ_RESTYPE_DISPLACEMENT;
+            info->m_resultMapping = XQ_RESMAP_NODES;
+            info->m_defaultScaleFactor = block->GetDefaultScaleFactor();
+            info->m_isDefaultDisplacement = true;
+            infos->SetAtGrow(infos->GetSize(), info);
+        }
+        return true;
+    }
+    // Without displacement blocks the per-node vectors serve as displacements.
+    int const numVectors = GetNumBlocks(m_parser.get(), XQF_LUMARQVECTOR);
+    for (int i = 0; i < numVectors; ++i)
+    {
+        auto* block = GetBlockByIndex<XQFLumarqVectorBlock>(m_parser.get(), XQF_LUMARQVECTOR, i);
+        if (!block || !block->IsMappingPresent(0, -1))
+        {
+            continue;
+        }
+        auto* info = new XQDataResultInfo();
+        info->m_id = block->GetResultID();
+        info->m_name = DisplayName(block->GetName(), block->GetDescription());
+        info->m_resultType = XQ_RESTYPE_DISPLACEMENT;
+        info->m_resultMapping = XQ_RESMAP_NODES;
+        infos->SetAtGrow(infos->GetSize(), info);
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::GetElementResultInfo(XQDataResultInfoINPArray* infos, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(infos, false);
+    infos->RemoveAll();
+    std::unordered_set<int> listed;
+    int const n = GetNumBlocks(m_parser.get(), XQF_LUMARQPOSITIONRESULT);
+    for (int i = 0; i < n; ++i)
+    {
+        auto* block = GetBlockByIndex<XQFLumarqPositionResultBlock>(m_parser.get(), XQF_LUMARQPOSITIONRESULT, i);
+        if (!block)
+        {
+            continue;
+        }
+        if (!block->ReadBlock())
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
+            return false;
+        }
+        if (!listed.insert(block->GetResultID()).second)
+        {
+            continue;
+        }
+        auto* info = new XQDataResultInfo();
+        info->m_id = block->GetResultID();
+        info->m_name = DisplayName(block->GetName(), block->GetDescription());
+        info->m_resultType = XQ_RESTYPE_ELEMENT;
+        info->m_resultMapping = XQ_RESMAP_ELEMENT;
+        infos->SetAtGrow(infos->GetSize(), info);
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::GetVisibilityResultInfo(XQDataResultInfoINPArray* infos)
+{
+    ZRF_ASSERT_RETURN_VALUE(infos, false);
+    infos->RemoveAll();
+    int const n = GetNumBlocks(m_parser.get(), XQF_LUMARQVISIBILITY);
+    for (int i = 0; i < n; ++i)
+    {
+        auto* block = GetBlockByIndex<XQFLumarqVisibilityBlock>(m_parser.get(), XQF_LUMARQVISIBILITY, i);
+        if (!block)
+        {
+            continue;
+        }
+        auto* info = new XQDataResultInfo();
+        info->m_id = block->GetID();
+        info->m_name = DisplayName(block->GetName(), block->GetDescription());
+        info->m_resultType = XQ_RESTYPE_VISIBILITY;
+        info->m_resultMapping = XQ_RESMAP_UNKNOWN;
+        infos->SetAtGrow(infos->GetSize(), info);
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::GetTransformationInfo(XQDataTransformationInfoINPArray* infos)
+{
+    ZRF_ASSERT_RETURN_VALUE(infos, false);
+    infos->RemoveAll();
+    int const numLumarq = GetNumBlocks(m_parser.get(), XQF_LUMARQTRANSFORMATION);
+    if (numLumarq > 0)
+    {
+        for (int i = 0; i < numLumarq; ++i)
+        {
+            auto* block = GetBlockByIndex<XQFLumarqTransformationBlock>(m_parser.get(), XQF_LUMARQTRANSFORMATION, i);
+            if (!block)
+            {
+                continue;
+            }
+            auto* info = new XQDataTransformationInfo();
+            info->m_id = block->GetResultID();
+            info->m_name = DisplayName(block->GetName(), block->GetDescription());
+            infos->SetAtGrow(infos->GetSize(), info);
+        }
+        return true;
+    }
+    int const numOld = GetNumBlocks(m_parser.get(), XQF_TRANSFORMATIONS);
+    for (int i = 0; i < numOld; ++i)
+    {
+        auto* block = GetBlockByIndex<XQFTransformationBlock>(m_parser.get(), XQF_TRANSFORMATIONS, i);
+        if (!block)
+        {
+            continue;
+        }
+        auto* info = new XQDataTransformationInfo();
+        info->m_id = block->GetID();
+        info->m_name = block->GetName();
+        infos->SetAtGrow(infos->GetSize(), info);
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::GetResultSectionInfo(XQDataResultSectionInfoINPArray* sections,
+                                              const XQDataResultInfoINPArray* scalars,
+                                              const XQDataResultInfoINPArray* vectors)
+{
+    ZRF_ASSERT_RETURN_VALUE(sections, false);
+    std::unordered_set<int> listed;
+    for (int i = 0; i < sections->GetSize(); ++i)
+    {
+        if ((*sections)[i])
+        {
+            listed.insert((*sections)[i]->m_id);
+        }
+    }
+    for (const XQDataResultInfoINPArray* list : {scalars, vectors})
+    {
+        for (int i = 0; list && i < list->GetSize(); ++i)
+        {
+            XQDataResultInfo const* info = (*list)[i];
+            if (!info)
+            {
+                continue;
+            }
+            for (int k = 0; k < info->m_sectionIDs.GetNumItems(); ++k)
+            {
+                int const id = info->m_sectionIDs[k];
+                if (id >= 0 && listed.insert(id).second)
+                {
+                    auto* section = new XQDataResultSectionInfo();
+                    section->m_id = id;
+                    section->m_name = XQString::MakeForm("Section %d", id);
+                    sections->SetAtGrow(sections->GetSize(), section);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+namespace
+{
+
+// An ID above every ID of the list and at least 10000000.
+int NextUnusedID(XQIntArray* used)
+{
+    int largest = 0;
+    for (int i = 0; i < used->GetNumItems(); ++i)
+    {
+        largest = std::max(largest, (*used)[i]);
+    }
+    int const id = largest >= 9999999 ? largest + 1 : 10000000;
+    used->AddGrow(id);
+    return id;
+}
+
+} // namespace
+
+int XQDataXQFInterface::GetNextUnusedScalarID()
+{
+    return NextUnusedID(&m_usedScalarIDs);
+}
+
+int XQDataXQFInterface::GetNextUnusedVectorID()
+{
+    return NextUnusedID(&m_usedVectorIDs);
+}

@@ -1,0 +1,1076 @@
+// XQDataXQFInterface: scalar, vector, displacement and position result values of one state, the result
+// range read from the blocks and the mapping of parts to the blocks their values map to.
+
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataDisplacements.h"
+#include "LibUnstructGrid/Data/XQDataElementResult.h"
+#include "LibUnstructGrid/Data/XQDataElementResult1D.h"
+#include "LibUnstructGrid/Data/XQDataElementResult3D.h"
+#include "LibUnstructGrid/Data/XQDataPartDisplacements.h"
+#include "LibUnstructGrid/Data/XQDataPartElementResult.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataVectorResult.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFPositionResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
+#include "LibUnstructGrid/XqfReader/XQFIDIndexMap.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+using namespace XQFReaderSupport;
+
+namespace
+{
+
+// The block a part's values of a block-file mapping code belong to, and how many values the part takes.
+struct PartTarget
+{
+    int m_blockID = 0;
+    int m_itemCount = 0;
+};
+
+PartTarget GetPartTarget(XQDataFEMPart const* part, int code)
+{
+    PartTarget target;
+    XQPartInterfaceInfo const& info = part->GetInterfaceInfo();
+    XQDataFEMElements const* elements = part->GetElements();
+    switch (code)
+    {
+    case XQF_RESULT_PER_NODE:
+        target.m_blockID = info.m_nodeBlockID;
+        target.m_itemCount = part->GetNumNodes();
+        break;
+    case XQF_RESULT_PER_ELEMENT:
+        target.m_blockID = info.m_elementBlockID;
+        target.m_itemCount = part->GetNumElements();
+        break;
+    case XQF_RESULT_PER_ELEMENT_NODE:
+        target.m_blockID = info.m_elementBlockID;
+        target.m_itemCount = elements ? elements->GetElementNodeArray().GetNumItems() : 0;
+        break;
+    case XQF_RESULT_PER_ELEMENT_FACE:
+        target.m_blockID = info.m_elementBlockID;
+        target.m_itemCount = elements ? elements->GetNumElementSurfaces(-1) : 0;
+        break;
+    default:
+        break;
+    }
+    return target;
+}
+
+// The user IDs of a part's elements (null without), or of its nodes.
+int const* ElementIDs(XQDataFEMPart const* part)
+{
+    XQDataFEMElements const* elements = part->GetElements();
+    XQIntArray const* ids = elements ? elements->GetElementIDArray() : nullptr;
+    return ids && ids->GetNumItems() >= part->GetNumElements() && part->GetNumElements() > 0 ? ids->GetData() : nullptr;
+}
+
+int const* NodeIDs(XQDataFEMPart const* part)
+{
+    XQNodes const* nodes = part->GetNodes();
+    XQIntArray const* ids = nodes ? nodes->GetIDArray() : nullptr;
+    return ids && ids->GetNumItems() >= part->GetNumNodes() && part->GetNumNodes() > 0 ? ids->GetData() : nullptr;
+}
+
+int const* SourceIndices(XQDataFEMPart const* part)
+{
+    XQNodes const* nodes = part->GetNodes();
+    XQIntArray const* indices = nodes ? nodes->GetSourceIndexArray() : nullptr;
+    return indices && indices->GetNumItems() >= part->GetNumNodes() && part->GetNumNodes() > 0 ? indices->GetData()
+                                                                                                 : nullptr;
+}
+
+// The value-ID index of a result block, built on first use and kept for all parts of one application.
+class ValueIndex
+{
+public:
+    explicit ValueIndex(XQFResultBlock* block) : m_block(block) {}
+    XQFIDIndexMap const& Get()
+    {
+        if (!m_built)
+        {
+            XQIntArray const* ids = m_block->GetIDs();
+            m_map.Build(ids->GetData(), ids->GetNumItems());
+            m_built = true;
+        }
+        return m_map;
+    }
+
+private:
+    XQFResultBlock* m_block;
+    XQFIDIndexMap m_map;
+    bool m_built = false;
+};
+
+// A float widened to double, the undefined marker becoming the largest double.
+inline double Widen(float value)
+{
+    return IsUndefinedFloat(value) ? DBL_MAX : static_cast<double>(value);
+}
+
+// A vector that came from floats, with any undefined component making the whole vector undefined.
+inline XQVector Checked(XQVector const& v)
+{
+    return IsUndefinedFloatVector(v.x, v.y, v.z) ? XQVector(DBL_MAX, DBL_MAX, DBL_MAX) : v;
+}
+
+} // namespace
+
+// ---- Lookups and conversions -------------------------------------------------------------------------------
+
+XQFBlock* XQDataXQFInterface::FindResultStepBlock(int type, int resultID, int sectionID) const
+{
+    int const n = GetNumBlocks(m_parser.get(), static_cast<XQFBlockType>(type));
+    for (int i = 0; i < n; ++i)
+    {
+        XQFBlock* block = m_parser->GetBlockByIndex(static_cast<XQFBlockType>(type), i);
+        if (!block || block->GetType() != type)
+        {
+            continue;
+        }
+        if (type == XQF_LUMARQSCALAR)
+        {
+            auto* scalar = static_cast<XQFLumarqScalarBlock*>(block);
+            if (scalar->GetResultID() == resultID && (sectionID < 0 || scalar->GetResultSection() == sectionID))
+            {
+                return block;
+            }
+        }
+        else if (type == XQF_LUMARQVECTOR)
+        {
+            auto* vector = static_cast<XQFLumarqVectorBlock*>(block);
+            if (vector->GetResultID() == resultID && (sectionID < 0 || vector->GetResultSection() == sectionID))
+            {
+                return block;
+            }
+        }
+        else if (type == XQF_LUMARQDISPLACEMENT)
+        {
+            if (static_cast<XQFLumarqDisplacementBlock*>(block)->GetResultID() == resultID)
+            {
+                return block;
+            }
+        }
+        else if (type == XQF_LUMARQPOSITIONRESULT)
+        {
+            if (static_cast<XQFLumarqPositionResultBlock*>(block)->GetResultID() == resultID)
+            {
+                return block;
+            }
+        }
+    }
+    return nullptr;
+}
+
+XQFLumarqScalarBlock* XQDataXQFInterface::GetScalarBlock(int resultID, int sectionID) const
+{
+    return static_cast<XQFLumarqScalarBlock*>(FindResultStepBlock(XQF_LUMARQSCALAR, resultID, sectionID));
+}
+
+XQFLumarqVectorBlock* XQDataXQFInterface::GetVectorBlock(int resultID, int sectionID) const
+{
+    return static_cast<XQFLumarqVectorBlock*>(FindResultStepBlock(XQF_LUMARQVECTOR, resultID, sectionID));
+}
+
+XQFLumarqPositionResultBlock* XQDataXQFInterface::GetElementResultBlock(int resultID) const
+{
+    return static_cast<XQFLumarqPositionResultBlock*>(FindResultStepBlock(XQF_LUMARQPOSITIONRESULT, resultID, -1));
+}
+
+int XQDataXQFInterface::GetXQFMappingType(XQFEMResultMappingType mapping)
+{
+    switch (mapping)
+    {
+    case XQ_RESMAP_NODES: return XQF_RESULT_PER_NODE;
+    case XQ_RESMAP_ELEMENT: return XQF_RESULT_PER_ELEMENT;
+    case XQ_RESMAP_ELEMENT_NODES: return XQF_RESULT_PER_ELEMENT_NODE;
+    case XQ_RESMAP_ELEMENT_FACE: return XQF_RESULT_PER_ELEMENT_FACE;
+    case XQ_RESMAP_UNKNOWN: ZRF_FAIL_MSG("Unhandled result mapping type"); return -1;
+    default: return -1;
+    }
+}
+
+XQFEMResultMappingType XQDataXQFInterface::GetFEMMappingType(int code)
+{
+    switch (code)
+    {
+    case XQF_RESULT_PER_NODE: return XQ_RESMAP_NODES;
+    case XQF_RESULT_PER_ELEMENT: return XQ_RESMAP_ELEMENT;
+    case XQF_RESULT_PER_ELEMENT_NODE: return XQ_RESMAP_ELEMENT_NODES;
+    case XQF_RESULT_PER_ELEMENT_FACE: return XQ_RESMAP_ELEMENT_FACE;
+    default: return XQ_RESMAP_UNKNOWN;
+    }
+}
+
+void XQDataXQFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(XQRealArray* values)
+{
+    if (!values)
+    {
+        return;
+    }
+    double* data = values->GetData();
+    for (int i = 0; i < values->GetNumItems(); ++i)
+    {
+        if (IsUndefinedFloat(data[i]))
+        {
+            data[i] = DBL_MAX;
+        }
+    }
+}
+
+void XQDataXQFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(XQVectorArray* vectors)
+{
+    if (!vectors)
+    {
+        return;
+    }
+    XQVector* data = vectors->GetData();
+    for (int i = 0; i < vectors->GetNumItems(); ++i)
+    {
+        data[i] = Checked(data[i]);
+    }
+}
+
+void XQDataXQFInterface::DiscardResult(XQRefCountClass* result)
+{
+    // Deletes an object nobody holds; one the caller holds a reference to goes with that reference.
+    XQRefCountClass::SafeAddRef(result);
+    XQRefCountClass::SafeRelease(result);
+}
+
+// ---- Reading results ---------------------------------------------------------------------------------------
+
+namespace
+{
+
+// Texts of one result kind.
+struct KindTexts
+{
+    char const* m_readMessage;
+    wchar_t const* m_progressMessage;
+    char const* m_missingMessage;
+    char const* m_applyMessage;
+};
+
+KindTexts const SCALAR_TEXTS = {"Error reading scalar block.", L"Getting Scalar Result...",
+                                "Could not find *RESULTS block with ID #%1. Referenced by *LUMARQSCALAR block with ID #%2",
+                                "Error applying scalar results from XQF file."};
+KindTexts const VECTOR_TEXTS = {"Error reading vector block.", L"Getting Vector Result...",
+                                "Could not find *RESULTS block with ID #%1. Referenced by *LUMARQVECTOR block with ID #%2",
+                                "Error applying vector results from XQF file."};
+KindTexts const DISPLACEMENT_TEXTS = {
+    "Error reading displacement block.", L"Getting Displacement Result...",
+    "Could not find *RESULTS block with ID #%1. Referenced by *LUMARQDISPLACEMENT block with ID #%2",
+    "Error applying displacement results from XQF file."};
+KindTexts const POSITION_TEXTS = {
+    "Error reading block.", L"Getting element result...",
+    "Could not find *POSITIONRESULTS block with ID #%1. Referenced by *LUMARQPOSITIONRESULT block with ID #%2",
+    "Error applying element results from XQF file."};
+
+} // namespace
+
+// The shared walk of GetScalar, GetVector and GetDisplacement over the "*RESULTS" blocks of one step.
+#define XQF_READ_VALUE_BLOCKS(STEPBLOCK, VALUETYPE, VALUECLASS, TEXTS, APPLY) \
+    do \
+    { \
+        int const numBlocks = std::max(0, (STEPBLOCK)->GetNumResultBlocks(step)); \
+        for (int i = 0; i < numBlocks; ++i) \
+        { \
+            XQProgress::SafeUpdate(progress, i * 100 / numBlocks); \
+            int const valueID = (STEPBLOCK)->GetResultBlockID(step, i); \
+            auto* valueBlock = GetBlock<VALUECLASS>(m_parser.get(), VALUETYPE, valueID); \
+            if (!valueBlock) \
+            { \
+                XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, \
+                                zrf::String((TEXTS).m_missingMessage).arg(valueID).arg((STEPBLOCK)->GetID())); \
+                DiscardResult(result); \
+                return false; \
+            } \
+            if (!valueBlock->ReadBlock()) \
+            { \
+                XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block.")); \
+                DiscardResult(result); \
+                return false; \
+            } \
+            if (!(APPLY)) \
+            { \
+                XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String((TEXTS).m_applyMessage)); \
+                DiscardResult(result); \
+                return false; \
+            } \
+            valueBlock->FreeBlock(); \
+        } \
+        XQProgress::SafeUpdate(progress, 100); \
+    } while (false)
+
+bool XQDataXQFInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarResult* result, XQProgress* progress,
+                                   XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(result, false);
+    int const step = GetStepIndex(spec.m_stateID);
+    XQFLumarqScalarBlock* block = GetScalarBlock(spec.m_resultID, spec.m_sectionID);
+    if (!block)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQF file."));
+        DiscardResult(result);
+        return false;
+    }
+    if (!block->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(SCALAR_TEXTS.m_readMessage));
+        DiscardResult(result);
+        return false;
+    }
+    XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
+    result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
+    XQProgress::SafeSetMessage(progress, XQString(SCALAR_TEXTS.m_progressMessage));
+    XQF_READ_VALUE_BLOCKS(block, XQF_RESULTS, XQFResultBlock, SCALAR_TEXTS,
+                          ApplyScalarResultBlock(geometry, valueBlock, result));
+    return true;
+}
+
+bool XQDataXQFInterface::GetVector(const XQFEMResultSpec& spec, XQDataVectorResult* result, XQProgress* progress,
+                                   XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(result, false);
+    int const step = GetStepIndex(spec.m_stateID);
+    XQFLumarqVectorBlock* block = GetVectorBlock(spec.m_resultID, spec.m_sectionID);
+    if (!block)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQF file."));
+        DiscardResult(result);
+        return false;
+    }
+    if (!block->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(VECTOR_TEXTS.m_readMessage));
+        DiscardResult(result);
+        return false;
+    }
+    XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
+    result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
+    XQProgress::SafeSetMessage(progress, XQString(VECTOR_TEXTS.m_progressMessage));
+    XQF_READ_VALUE_BLOCKS(block, XQF_RESULTS, XQFResultBlock, VECTOR_TEXTS,
+                          ApplyVectorResultBlock(geometry, valueBlock, result));
+    return true;
+}
+
+bool XQDataXQFInterface::GetDisplacement(const XQFEMResultSpec& spec, XQDataDisplacements* result,
+                                         XQProgress* progress, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(result, false);
+    int const step = GetStepIndex(spec.m_stateID);
+    if (GetNumBlocks(m_parser.get(), XQF_LUMARQDISPLACEMENT) == 0)
+    {
+        return CreateDisplacementFromVector(spec, result, progress, error);
+    }
+    result->SetID(spec.m_resultID);
+    auto* block = static_cast<XQFLumarqDisplacementBlock*>(
+        FindResultStepBlock(XQF_LUMARQDISPLACEMENT, spec.m_resultID, -1));
+    if (!block)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQF file."));
+        DiscardResult(result);
+        return false;
+    }
+    if (!block->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(DISPLACEMENT_TEXTS.m_readMessage));
+        DiscardResult(result);
+        return false;
+    }
+    XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
+    result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
+    XQProgress::SafeSetMessage(progress, XQString(DISPLACEMENT_TEXTS.m_progressMessage));
+    bool const relative = block->GetRelativeDisplacementResults();
+    XQF_READ_VALUE_BLOCKS(block, XQF_RESULTS, XQFResultBlock, DISPLACEMENT_TEXTS,
+                          ApplyDisplacementResultBlock(geometry, valueBlock, result, relative));
+    return true;
+}
+
+bool XQDataXQFInterface::GetElementResult(const XQFEMResultSpec& spec, XQDataElementResult* result,
+                                          XQProgress* progress, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(result, false);
+    int const step = GetStepIndex(spec.m_stateID);
+    XQFLumarqPositionResultBlock* block = GetElementResultBlock(spec.m_resultID);
+    if (!block)
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQF file."));
+        DiscardResult(result);
+        return false;
+    }
+    if (!block->ReadBlock())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(POSITION_TEXTS.m_readMessage));
+        DiscardResult(result);
+        return false;
+    }
+    XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
+    result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
+    XQProgress::SafeSetMessage(progress, XQString(POSITION_TEXTS.m_progressMessage));
+    XQF_READ_VALUE_BLOCKS(block, XQF_POSITIONRESULTS, XQFPositionResultBlock, POSITION_TEXTS,
+                          ApplyElementResultBlock(geometry, valueBlock, result));
+    return true;
+}
+
+#undef XQF_READ_VALUE_BLOCKS
+
+bool XQDataXQFInterface::CreateDisplacementFromVector(const XQFEMResultSpec& spec, XQDataDisplacements* result,
+                                                      XQProgress* progress, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(result, false);
+    zrf::ref<XQDataVectorResult> vectors(new XQDataVectorResult());
+    if (!GetVector(spec, vectors.p(), progress, error))
+    {
+        DiscardResult(result);
+        return false;
+    }
+    int const numParts = vectors->GetNumParts();
+    result->SetNumParts(numParts);
+    result->SetID(spec.m_resultID);
+    XQProgress::SafeSetMessage(progress, XQString(DISPLACEMENT_TEXTS.m_progressMessage));
+    XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
+    for (int i = 0; i < numParts; ++i)
+    {
+        XQProgress::SafeUpdate(progress, i * 100 / numParts);
+        result->SetPart(i, nullptr);
+        XQDataPartVectorResult const* partVectors = vectors->GetPart(i);
+        XQDataFEMPart const* part = geometry && i < geometry->GetNumParts() ? geometry->GetPart(i) : nullptr;
+        int const numNodes = part ? part->GetNumNodes() : 0;
+        // Only one vector per node of the part can displace it.
+        if (!partVectors || !part || partVectors->GetResultMapping() != XQ_RESMAP_NODES ||
+            partVectors->GetNumVectors() != numNodes || numNodes == 0)
+        {
+            continue;
+        }
+        auto* coordinates = new XQVectorArray();
+        coordinates->Alloc(numNodes, -1, true);
+        XQVector const* from = part->GetNodes()->GetNodePtr();
+        XQVector const* by = partVectors->GetVectors()->GetData();
+        XQVector* to = coordinates->GetData();
+        for (int j = 0; j < numNodes; ++j)
+        {
+            to[j] = from[j];
+            if (!by[j].IsUndefined())
+            {
+                to[j] += by[j];
+            }
+        }
+        zrf::ref<XQDataPartDisplacements> displacements(new XQDataPartDisplacements());
+        displacements->SetNodes(new XQNodes(coordinates, nullptr, nullptr));
+        result->SetPart(i, displacements.p());
+    }
+    XQProgress::SafeUpdate(progress, 100);
+    return true;
+}
+
+// ---- Applying value blocks ---------------------------------------------------------------------------------
+
+bool XQDataXQFInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geometry, XQFResultBlock* block,
+                                                XQDataScalarResult* result)
+{
+    ZRF_ASSERT_RETURN_VALUE(block && result, false);
+    if (!geometry || !block->ReadBlock())
+    {
+        return true;
+    }
+    int const target = block->GetMapToBlockID(-1);
+    int const code = block->GetMappingType();
+    bool const withIDs = block->WithID();
+
+    // The values as floats: the block's own, or the lengths of its vectors.
+    XQFloatArray lengths;
+    XQFloatArray const* values = nullptr;
+    if (block->GetDimension() == 1)
+    {
+        values = block->GetScalarResults();
+    }
+    else if (block->GetDimension() == 3 && block->GetVectorResults()->GetNumItems() > 0)
+    {
+        XQVectorArray const& vectors = *block->GetVectorResults();
+        lengths.Alloc(vectors.GetNumItems(), -1, true);
+        for (int i = 0; i < vectors.GetNumItems(); ++i)
+        {
+            lengths[i] = static_cast<float>(vectors[i].Length());
+        }
+        values = &lengths;
+    }
+    if (!values || values->GetNumItems() == 0)
+    {
+        return true;
+    }
+    float const* from = values->GetData();
+    int const numValues = values->GetNumItems();
+    ValueIndex valueIndex(block);
+
+    for (int p = 0; p < geometry->GetNumParts(); ++p)
+    {
+        XQDataFEMPart const* part = geometry->GetPart(p);
+        if (!part)
+        {
+            continue;
+        }
+        PartTarget const partTarget = GetPartTarget(part, code);
+        if (partTarget.m_blockID != target)
+        {
+            continue;
+        }
+        if (code != XQF_RESULT_PER_NODE && code != XQF_RESULT_PER_ELEMENT && withIDs)
+        {
+            XQF_READER_LOG(zrf::String("ID mapped results not supported for %1 mapping (*RESULTS block %2)")
+                               .arg(zrf::String(code == XQF_RESULT_PER_ELEMENT_NODE   ? "PER_ELEMENT_NODE"
+                                                : code == XQF_RESULT_PER_ELEMENT_FACE ? "PER_ELEMENT_FACE"
+                                                                                       : "Unknown"))
+                               .arg(target));
+            return false;
+        }
+        XQDataPartScalarResult* partResult = result->GetPart(p);
+        if (!partResult)
+        {
+            partResult = new XQDataPartScalarResult();
+            result->SetPart(p, partResult);
+        }
+        int const count = partTarget.m_itemCount;
+        if (partResult->GetNumResults() != count)
+        {
+            auto* fresh = new XQRealArray();
+            if (count > 0)
+            {
+                fresh->Alloc(count, -1, true);
+                fresh->SetAllItems(DBL_MAX);
+            }
+            partResult->SetResults(fresh);
+        }
+        double* to = partResult->GetResults()->GetData();
+        int const positional = std::min(numValues, count);
+        if (code == XQF_RESULT_PER_ELEMENT && withIDs && ElementIDs(part))
+        {
+            XQFIDIndexMap const& index = valueIndex.Get();
+            int const* ids = ElementIDs(part);
+            for (int i = 0; i < count; ++i)
+            {
+                int const k = index.Find(ids[i]);
+                if (k >= 0 && k < numValues)
+                {
+                    to[i] = Widen(from[k]);
+                }
+            }
+        }
+        else if (code == XQF_RESULT_PER_NODE && withIDs && NodeIDs(part))
+        {
+            XQFIDIndexMap const& index = valueIndex.Get();
+            int const* ids = NodeIDs(part);
+            for (int i = 0; i < count; ++i)
+            {
+                int const k = index.Find(ids[i]);
+                if (k >= 0 && k < numValues)
+                {
+                    to[i] = Widen(from[k]);
+                }
+            }
+        }
+        else if (code == XQF_RESULT_PER_NODE)
+        {
+            // Part nodes are a compacted subset of the node block: map through the source indices.
+            if (int const* source = SourceIndices(part))
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    int const k = source[i];
+                    if (k >= 0 && k < numValues)
+                    {
+                        to[i] = Widen(from[k]);
+                    }
+                }
+            }
+        }
+        else
+        {
+            for (int i = 0; i < positional; ++i)
+            {
+                to[i] = Widen(from[i]);
+            }
+        }
+        partResult->RecomputeMinMax();
+        partResult->SetResultMapping(GetFEMMappingType(code));
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::ApplyVectorResultBlock(const XQDataFEMGeometry* geometry, XQFResultBlock* block,
+                                                XQDataVectorResult* result)
+{
+    ZRF_ASSERT_RETURN_VALUE(block && result, false);
+    if (!geometry || !block->ReadBlock() || block->GetDimension() != 3 || block->GetVectorResults()->GetNumItems() == 0)
+    {
+        return true;
+    }
+    int const target = block->GetMapToBlockID(-1);
+    int const code = block->GetMappingType();
+    bool const withIDs = block->WithID();
+    XQVector const* from = block->GetVectorResults()->GetData();
+    int const numValues = block->GetVectorResults()->GetNumItems();
+    ValueIndex valueIndex(block);
+
+    for (int p = 0; p < geometry->GetNumParts(); ++p)
+    {
+        XQDataFEMPart const* part = geometry->GetPart(p);
+        if (!part)
+        {
+            continue;
+        }
+        PartTarget const partTarget = GetPartTarget(part, code);
+        if (partTarget.m_blockID != target)
+        {
+            continue;
+        }
+        XQDataPartVectorResult* partResult = result->GetPart(p);
+        if (!partResult)
+        {
+            partResult = new XQDataPartVectorResult();
+            result->SetPart(p, partResult);
+        }
+        int const count = partTarget.m_itemCount;
+        // An array of the right size stays, so that several blocks of one step can fill one part.
+        if (!partResult->GetVectors() || partResult->GetNumVectors() != count)
+        {
+            auto* fresh = new XQVectorArray();
+            if (count > 0)
+            {
+                fresh->Alloc(count, -1, true);
+                fresh->SetAllItems(XQVector(DBL_MAX, DBL_MAX, DBL_MAX));
+            }
+            partResult->SetVectors(fresh);
+        }
+        XQVector* to = partResult->GetVectors()->GetData();
+        if (code == XQF_RESULT_PER_ELEMENT && withIDs && ElementIDs(part))
+        {
+            XQFIDIndexMap const& index = valueIndex.Get();
+            int const* ids = ElementIDs(part);
+            for (int i = 0; i < count; ++i)
+            {
+                int const k = index.Find(ids[i]);
+                if (k >= 0 && k < numValues)
+                {
+                    to[i] = Checked(from[k]);
+                }
+            }
+        }
+        else if (code == XQF_RESULT_PER_NODE && withIDs && NodeIDs(part))
+        {
+            XQFIDIndexMap const& index = valueIndex.Get();
+            int const* ids = NodeIDs(part);
+            for (int i = 0; i < count; ++i)
+            {
+                int const k = index.Find(ids[i]);
+                if (k >= 0 && k < numValues)
+                {
+                    to[i] = Checked(from[k]);
+                }
+            }
+        }
+        else if (code == XQF_RESULT_PER_NODE)
+        {
+            if (int const* source = SourceIndices(part))
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    int const k = source[i];
+                    if (k >= 0 && k < numValues)
+                    {
+                        to[i] = Checked(from[k]);
+                    }
+                }
+            }
+        }
+        else
+        {
+            int const positional = std::min(numValues, count);
+            for (int i = 0; i < positional; ++i)
+            {
+                to[i] = Checked(from[i]);
+            }
+        }
+        partResult->RecomputeMinMax();
+        partResult->SetResultMapping(GetFEMMappingType(code));
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::ApplyDisplacementResultBlock(const XQDataFEMGeometry* geometry, XQFResultBlock* block,
+                                                      XQDataDisplacements* result, bool relative)
+{
+    ZRF_ASSERT_RETURN_VALUE(block && result, false);
+    if (!geometry || !block->ReadBlock() || block->GetDimension() != 3 || block->GetVectorResults()->GetNumItems() == 0)
+    {
+        return true;
+    }
+    int const target = block->GetMapToBlockID(XQF_RESULT_PER_NODE);
+    if (target < 0)
+    {
+        return true;
+    }
+    bool const withIDs = block->WithID();
+    XQVector const* from = block->GetVectorResults()->GetData();
+    int const numValues = block->GetVectorResults()->GetNumItems();
+    ValueIndex valueIndex(block);
+
+    for (int p = 0; p < geometry->GetNumParts(); ++p)
+    {
+        XQDataFEMPart const* part = geometry->GetPart(p);
+        if (!part || part->GetInterfaceInfo().m_nodeBlockID != target)
+        {
+            continue;
+        }
+        XQDataPartDisplacements* partResult = result->GetPart(p);
+        if (!partResult)
+        {
+            partResult = new XQDataPartDisplacements();
+            result->SetPart(p, partResult);
+        }
+        int const numNodes = part->GetNumNodes();
+        auto* coordinates = new XQVectorArray();
+        if (numNodes > 0)
+        {
+            *coordinates = *part->GetNodes()->GetNodeArray();
+        }
+        XQVector* to = coordinates->GetData();
+        int const* ids = withIDs ? NodeIDs(part) : nullptr;
+        int const* source = ids ? nullptr : SourceIndices(part);
+        XQFIDIndexMap const* index = ids ? &valueIndex.Get() : nullptr;
+        if (ids || source)
+        {
+            for (int j = 0; j < numNodes; ++j)
+            {
+                int const k = ids ? index->Find(ids[j]) : source[j];
+                // Only a value that exists and is defined moves the node.
+                if (k < 0 || k >= numValues || IsUndefinedFloatVector(from[k].x, from[k].y, from[k].z))
+                {
+                    continue;
+                }
+                if (relative)
+                {
+                    to[j] += from[k];
+                }
+                else
+                {
+                    to[j] = from[k];
+                }
+            }
+        }
+        partResult->SetNodes(new XQNodes(coordinates, nullptr, nullptr));
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::ApplyElementResultBlock(const XQDataFEMGeometry* geometry, XQFPositionResultBlock* block,
+                                                 XQDataElementResult* result)
+{
+    ZRF_ASSERT_RETURN_VALUE(block && result, false);
+    if (!geometry)
+    {
+        return true;
+    }
+    int const target = block->GetMapToBlockID();
+    int const dimension = block->GetDimension();
+    XQIntArray const& itemIDs = *block->GetItemIDs();
+    XQVectorArray const& positions = *block->GetPositions();
+    XQFloatArray const& scalars = *block->Get1DResults();
+    XQVectorArray const& vectors = *block->Get3DResults();
+    XQIntArray const& vectorTypes = *block->GetVectorTypes();
+    int const numEntries = std::min(itemIDs.GetNumItems(), positions.GetNumItems());
+
+    for (int p = 0; p < geometry->GetNumParts(); ++p)
+    {
+        XQDataFEMPart const* part = geometry->GetPart(p);
+        if (!part || part->GetInterfaceInfo().m_elementBlockID != target || !part->GetElements())
+        {
+            continue;
+        }
+        XQDataPartElementResult* partResult = result->GetPart(p);
+        if (!partResult)
+        {
+            partResult = new XQDataPartElementResult();
+            partResult->SetVectorColor(block->GetVectorColor());
+            partResult->SetScalingFactor(block->GetScalingFactor());
+            result->SetPart(p, partResult);
+        }
+        int const numElements = part->GetNumElements();
+        XQFIDIndexMap elementIndex;
+        if (int const* ids = ElementIDs(part))
+        {
+            elementIndex.Build(ids, numElements);
+        }
+        if (dimension == 1)
+        {
+            partResult->SetNum1DResults(numElements);
+            int const n = std::min(numEntries, scalars.GetNumItems());
+            for (int j = 0; j < n; ++j)
+            {
+                int const e = elementIndex.Find(itemIDs[j]);
+                if (e < 0)
+                {
+                    continue;
+                }
+                XQDataElementResult1D* list = partResult->Get1DResult(e);
+                if (!list)
+                {
+                    list = new XQDataElementResult1D();
+                    partResult->Set1DResult(e, list);
+                }
+                list->Add(positions[j], scalars[j]);
+            }
+        }
+        else
+        {
+            partResult->SetNum3DResults(numElements);
+            int const n = std::min(numEntries, vectors.GetNumItems());
+            for (int j = 0; j < n; ++j)
+            {
+                int const e = elementIndex.Find(itemIDs[j]);
+                if (e < 0)
+                {
+                    continue;
+                }
+                XQDataElementResult3D* list = partResult->Get3DResult(e);
+                if (!list)
+                {
+                    list = new XQDataElementResult3D();
+                    partResult->Set3DResult(e, list);
+                }
+                XQVectorType const type =
+                    j < vectorTypes.GetNumItems() ? static_cast<XQVectorType>(vectorTypes[j]) : XQ_VECTOR_NORMAL_ARROW;
+                list->Add(positions[j], vectors[j], type);
+            }
+        }
+    }
+    return true;
+}
+
+// ---- Result range ------------------------------------------------------------------------------------------
+
+bool XQDataXQFInterface::GetResultMinMax(XQFEMResultType type, XQResultID id, int, int stateID, XQRealMinMax* minMax)
+{
+    ZRF_ASSERT_MSG(minMax, "pResultMinMax");
+    if (!minMax)
+    {
+        return false;
+    }
+    minMax->Reset();
+    int const step = GetStepIndex(stateID);
+    bool const hasDisplacementBlocks = GetNumBlocks(m_parser.get(), XQF_LUMARQDISPLACEMENT) > 0;
+
+    // Widens the range by the lengths of the defined vectors of a loaded value block.
+    auto addVectorLengths = [minMax](XQFResultBlock* valueBlock) {
+        if (valueBlock->GetDimension() != 3)
+        {
+            return;
+        }
+        XQVectorArray const& vectors = *valueBlock->GetVectorResults();
+        for (int i = 0; i < vectors.GetNumItems(); ++i)
+        {
+            XQVector const& v = vectors[i];
+            if (!IsUndefinedFloatVector(v.x, v.y, v.z))
+            {
+                minMax->Update(v.Length(), -1);
+            }
+        }
+    };
+
+    if (type == XQ_RESTYPE_SCALAR)
+    {
+        XQFLumarqScalarBlock* block = GetScalarBlock(id.GetResultID(), id.GetSectionID());
+        if (!block)
+        {
+            XQF_READER_LOG(zrf::String("Could not find the block in the XQF file."));
+            return false;
+        }
+        if (!block->ReadBlock())
+        {
+            XQF_READER_LOG(zrf::String("Error reading scalar block."));
+            return false;
+        }
+        int const n = std::max(0, block->GetNumResultBlocks(step));
+        for (int i = 0; i < n; ++i)
+        {
+            auto* valueBlock = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, block->GetResultBlockID(step, i));
+            if (!valueBlock)
+            {
+                continue;
+            }
+            if (valueBlock->ReadBlock() && valueBlock->GetDimension() == 1 && valueBlock->GetScalarResults()->GetNumItems() > 0)
+            {
+                XQFloatArray const& values = *valueBlock->GetScalarResults();
+                float low = values[0];
+                float high = values[0];
+                for (int k = 1; k < values.GetNumItems(); ++k)
+                {
+                    low = std::min(low, values[k]);
+                    high = std::max(high, values[k]);
+                }
+                // A block with an undefined value contributes nothing.
+                if (!IsUndefinedFloat(low) && !IsUndefinedFloat(high) && low <= high)
+                {
+                    minMax->Update(static_cast<double>(low), -1);
+                    minMax->Update(static_cast<double>(high), -1);
+                }
+            }
+            valueBlock->FreeBlock();
+        }
+        return true;
+    }
+    if (type == XQ_RESTYPE_VECTOR || (type == XQ_RESTYPE_DISPLACEMENT && !hasDisplacementBlocks))
+    {
+        XQFLumarqVectorBlock* block = GetVectorBlock(id.GetResultID(), id.GetSectionID());
+        if (!block)
+        {
+            XQF_READER_LOG(zrf::String("Could not find the block in the XQF file."));
+            return false;
+        }
+        if (!block->ReadBlock())
+        {
+            XQF_READER_LOG(zrf::String("Error reading vector block."));
+            return false;
+        }
+        int const n = std::max(0, block->GetNumResultBlocks(step));
+        for (int i = 0; i < n; ++i)
+        {
+            auto* valueBlock = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, block->GetResultBlockID(step, i));
+            if (!valueBlock)
+            {
+                continue;
+            }
+            if (valueBlock->ReadBlock())
+            {
+                addVectorLengths(valueBlock);
+            }
+            valueBlock->FreeBlock();
+        }
+        return true;
+    }
+    if (type == XQ_RESTYPE_DISPLACEMENT)
+    {
+        auto* block = static_cast<XQFLumarqDisplacementBlock*>(
+            FindResultStepBlock(XQF_LUMARQDISPLACEMENT, id.GetResultID(), -1));
+        if (!block)
+        {
+            XQF_READER_LOG(zrf::String("Could not find the block in the XQF file."));
+            return false;
+        }
+        if (!block->ReadBlock())
+        {
+            XQF_READER_LOG(zrf::String("Error reading displacement block."));
+            return false;
+        }
+        if (!block->GetRelativeDisplacementResults())
+        {
+            XQF_READER_LOG(zrf::String("Cannot get min/max displacement out of non-relative displacements in the file."));
+            return false;
+        }
+        int const n = std::max(0, block->GetNumResultBlocks(step));
+        for (int i = 0; i < n; ++i)
+        {
+            int const valueID = block->GetResultBlockID(step, i);
+            auto* valueBlock = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, valueID);
+            if (!valueBlock)
+            {
+                XQF_READER_LOG(zrf::String(DISPLACEMENT_TEXTS.m_missingMessage).arg(valueID).arg(block->GetID()));
+                return false;
+            }
+            if (!valueBlock->ReadBlock())
+            {
+                XQF_READER_LOG(zrf::String("Error reading block."));
+                return false;
+            }
+            addVectorLengths(valueBlock);
+            valueBlock->FreeBlock();
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---- Part to block mapping ---------------------------------------------------------------------------------
+
+int XQDataXQFInterface::GetMapResultBlockID(int partIndex, XQFEMResultMappingType mapping, int stateID)
+{
+    XQFLumarqStateInfo const* state = GetStateInfoByID(stateID);
+    if (!state || state->m_stepNumber < 1)
+    {
+        return -1;
+    }
+    int const t = state->m_stepNumber - 1;
+    int const geometryID = GetGeometryID(t);
+    if (geometryID != m_partBlockGeometryID)
+    {
+        m_partBlockIDs.Free();
+        m_partNodeBlockIDs.Free();
+        XQFLumarqGeometryBlock* geometryBlock = GetGeometryBlock();
+        if (!geometryBlock || !geometryBlock->ReadBlock())
+        {
+            return -1;
+        }
+        int const g = geometryBlock->GetGeometryIndex(t);
+        int const numFaceSets = geometryBlock->GetNumIndexedFaceSets(g);
+        int const numElementBlocks = geometryBlock->GetNumElmentBlocks(g);
+        if (numFaceSets + numElementBlocks < 1)
+        {
+            return -1;
+        }
+        m_partBlockIDs.Alloc(numFaceSets + numElementBlocks, -1, true);
+        m_partNodeBlockIDs.Alloc(numFaceSets + numElementBlocks, -1, true);
+        m_partBlockIDs.SetAllItems(-1);
+        m_partNodeBlockIDs.SetAllItems(-1);
+        for (int k = 0; k < numFaceSets; ++k)
+        {
+            auto* block = GetBlock<XQFIndexedFaceSetBlock>(m_parser.get(), XQF_INDEXEDFACESET,
+                                                           geometryBlock->GetIndexedFaceSetID(t, k));
+            if (block)
+            {
+                m_partBlockIDs[k] = block->GetID();
+                m_partNodeBlockIDs[k] = block->GetNodeBlockID();
+            }
+        }
+        for (int k = 0; k < numElementBlocks; ++k)
+        {
+            auto* block = GetBlock<XQFElementBlock>(m_parser.get(), XQF_ELEMENTS,
+                                                    geometryBlock->GetElementBlockID(t, numFaceSets + k));
+            if (block)
+            {
+                m_partBlockIDs[numFaceSets + k] = block->GetID();
+                m_partNodeBlockIDs[numFaceSets + k] = block->GetNodeBlockID();
+            }
+        }
+        m_partBlockGeometryID = geometryID;
+    }
+    if (partIndex < 0 || partIndex >= m_partBlockIDs.GetNumItems())
+    {
+        return -1;
+    }
+    return mapping == XQ_RESMAP_NODES ? m_partNodeBlockIDs[partIndex] : m_partBlockIDs[partIndex];
+}
