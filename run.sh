@@ -5,6 +5,9 @@ cd "$(dirname "$0")"
 
 ./scripts/setup-deps.sh
 
+# Share compiled objects between checkouts in other folders (CI clones elsewhere).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 BUILD_DIR=${ORV_RELEASE_BUILD_DIR:-build/release}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCHMARKS=ON >/dev/null

@@ -6,6 +6,9 @@ cd "$(dirname "$0")"
 
 ./scripts/setup-deps.sh
 
+# Share compiled objects between checkouts in other folders (CI clones elsewhere).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 SANITIZE=${ORV_SANITIZE:-1}
 BUILD_DIR=${ORV_TEST_BUILD_DIR:-build/test}
 JOBS=${ORV_JOBS:-$(nproc)}

@@ -39,3 +39,6 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataDisplacementsTest.cpp
   Tests/XQFEMSpecTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQDataResultBench.cpp
+)

@@ -17,6 +17,10 @@ list(APPEND LIB_SOURCES
   Derived/XQFEMPartExtractorResample.cpp
 )
 list(APPEND LIB_TEST_SOURCES
+  Tests/XQExtractionParametersTest.cpp
+  Tests/XQFeatureExtractionResultTest.cpp
+  Tests/XQConvexHullTest.cpp
+  Tests/XQFEMPartExtractorTest.cpp
 )
 
 # The vertex splitting of feature-extraction results uses the framework's mesh tools.

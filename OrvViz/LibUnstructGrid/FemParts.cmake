@@ -25,3 +25,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQBeamTessellationTest.cpp
   Tests/XQDataSetTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Tests/FemTestModels.cpp
+  Benchmarks/XQDataFEMSurfaceBench.cpp
+)

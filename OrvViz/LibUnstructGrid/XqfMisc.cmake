@@ -18,3 +18,10 @@ list(APPEND LIB_SOURCES
   Xqf/XQFInternalStringBlock.cpp
   Xqf/XQFUserBlock.cpp
 )
+list(APPEND LIB_TEST_SOURCES
+  Tests/XQFPropertiesBlockTest.cpp
+  Tests/XQF2DPlotBlockTest.cpp
+  Tests/XQFElementDataBlocksTest.cpp
+  Tests/XQFAppearanceBlocksTest.cpp
+  Tests/XQFTextBlocksTest.cpp
+)

@@ -9,3 +9,6 @@ list(APPEND LIB_SOURCES
   XqfReader/XQDataXQFInterfaceTransformations.cpp
   XqfReader/XQDataXQFInterfaceSets.cpp
 )
+list(APPEND LIB_TEST_SOURCES
+  Tests/XQDataXQFInterfaceTest.cpp
+)

@@ -21,4 +21,7 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XqfResultTestFiles.cpp
   Tests/XQFResultFileTest.cpp
+  Tests/XQFResultBlockTest.cpp
+  Tests/XQFResultStepBlockTest.cpp
+  Tests/XQFSetStateBlockTest.cpp
 )

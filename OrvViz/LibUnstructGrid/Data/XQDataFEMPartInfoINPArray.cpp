@@ -87,5 +87,34 @@ const XQDataFEMPartInfo* XQDataFEMPartInfoINPArray::GetByID(int id, const XQIntA
 int XQDataFEMPartInfoINPArray::GetPartIndex(int id) const
 {
     const auto it = m_idToIndex.find(id);
-    return it == m_idToIndex.end() ? -1 : it->second;
+    if (it == m_idToIndex.end() || it->second >= GetSize()) {
+        return -1;
+    }
+    const XQDataFEMPartInfo* info = GetAt(it->second);
+    return info && info->m_id == id ? it->second : -1;
+}
+
+void XQDataFEMPartInfoINPArray::RemoveAt(int i, int n, bool deleteRecords)
+{
+    if (i < 0 || n <= 0 || i + n > GetSize()) {
+        return;
+    }
+    Base::RemoveAt(i, n, deleteRecords);
+    // Later records moved down: map every remaining record again, later ones winning as when added.
+    m_idToIndex.clear();
+    for (int k = 0; k < GetSize(); ++k) {
+        if (const XQDataFEMPartInfo* info = GetAt(k)) {
+            m_idToIndex[info->m_id] = k;
+        }
+    }
+}
+
+bool XQDataFEMPartInfoINPArray::DeleteByID(int id)
+{
+    const int i = FindID(id);
+    if (i < 0) {
+        return false;
+    }
+    RemoveAt(i, 1, true);
+    return true;
 }

@@ -31,13 +31,18 @@ public:
     bool SetSize(int n, int growBy = -1);
     /// Deletes every record, frees the storage and empties the map.
     void RemoveAll();
+    /// Removes n records from index i (deleting them with the flag); the map follows the moved records.
+    void RemoveAt(int i, int n = 1, bool deleteRecords = true);
+    /// Deletes the first record with the ID; false when there is none.
+    bool DeleteByID(int id);
 
     /// The mapped record; else the first record with the ID among the candidate positions (or the whole
     /// list without candidates); null when none.
     XQDataFEMPartInfo* GetByID(int id, const XQIntArray* candidates = nullptr);
     /// Const twin of GetByID.
     const XQDataFEMPartInfo* GetByID(int id, const XQIntArray* candidates = nullptr) const;
-    /// The mapped index of the ID, or -1 (the list is not scanned).
+    /// The mapped index of the ID, or -1 when the map does not hold it or its record no longer carries the
+    /// ID (the list is not scanned).
     int GetPartIndex(int id) const;
 
 private:

@@ -22,15 +22,20 @@ inline void SetFlag(bool* flag, bool value)
     }
 }
 
-// a + (b - a) * t over a's count; undefined where a or b is undefined or b has no item.
-XQRealArray* Blend(const XQRealArray& a, const XQRealArray* b, double t)
+// out := a + (b - a) * t over a's count; undefined where a or b is undefined or b has no item. out must
+// not be a or b.
+void Blend(const XQRealArray& a, const XQRealArray* b, double t, XQRealArray* out)
 {
-    auto* out = new XQRealArray;
     const int n = a.GetNumItems();
     if (n == 0) {
-        return out;
+        out->SetNumItems(0);
+        return;
     }
-    out->Alloc(n, -1, true);
+    if (out->GetNumAllocated() != n) {
+        out->Alloc(n, -1, true);
+    } else {
+        out->SetNumItems(n);
+    }
     double* o = out->GetData();
     const double* pa = a.GetData();
     const double* pb = b ? b->GetData() : nullptr;
@@ -41,7 +46,6 @@ XQRealArray* Blend(const XQRealArray& a, const XQRealArray* b, double t)
     for (int k = nb; k < n; ++k) {
         o[k] = XQ_UNDEFINED_REAL;
     }
-    return out;
 }
 
 // Running candidate statistics of GetElementValue.
@@ -398,14 +402,24 @@ double XQDataPartScalarResult::GetElementSurfaceValue(int e, unsigned char face,
 void XQDataPartScalarResult::CreateInterpolatedResult(const XQDataPartScalarResult& a, const XQDataPartScalarResult& b,
                                                       double factor)
 {
-    // Blended into new arrays first, so that a or b may be this object.
-    XQRealArray* values = Blend(*a.m_values, b.m_values, factor);
-    XQRealArray* averages = a.m_nodeAverages ? Blend(*a.m_nodeAverages, b.m_nodeAverages, factor) : nullptr;
+    // The own arrays are reused unless a or b is this object.
+    const bool aliased = &a == this || &b == this;
+    XQRealArray* values = aliased ? new XQRealArray : m_values;
+    Blend(*a.m_values, b.m_values, factor, values);
+    XQRealArray* averages = nullptr;
+    if (a.m_nodeAverages) {
+        averages = aliased || !m_nodeAverages ? new XQRealArray : m_nodeAverages;
+        Blend(*a.m_nodeAverages, b.m_nodeAverages, factor, averages);
+    }
     const XQFEMResultMappingType mapping = a.m_mapping;
-    delete m_values;
-    m_values = values;
-    delete m_nodeAverages;
-    m_nodeAverages = averages;
+    if (values != m_values) {
+        delete m_values;
+        m_values = values;
+    }
+    if (averages != m_nodeAverages) {
+        delete m_nodeAverages;
+        m_nodeAverages = averages;
+    }
     m_mapping = mapping;
     RecomputeMinMax();
     RecomputeNodeAverageMinMax();

@@ -271,11 +271,18 @@ void XQDataPartVectorResult::CreateInterpolatedResult(const XQDataPartVectorResu
 {
     XQVectorArray* blended = nullptr;
     if (a.m_vectors) {
-        // Blended into a new array first, so that a or b may be this object.
-        blended = new XQVectorArray;
+        // The own array is reused unless a or b is this object.
+        const bool aliased = &a == this || &b == this;
+        blended = aliased || !m_vectors ? new XQVectorArray : m_vectors;
         const int n = a.m_vectors->GetNumItems();
-        if (n > 0) {
-            blended->Alloc(n, -1, true);
+        if (n == 0) {
+            blended->SetNumItems(0);
+        } else {
+            if (blended->GetNumAllocated() != n) {
+                blended->Alloc(n, -1, true);
+            } else {
+                blended->SetNumItems(n);
+            }
             XQVector* out = blended->GetData();
             const XQVector* pa = a.m_vectors->GetData();
             const XQVector* pb = b.m_vectors ? b.m_vectors->GetData() : nullptr;
@@ -290,8 +297,10 @@ void XQDataPartVectorResult::CreateInterpolatedResult(const XQDataPartVectorResu
         }
     }
     const XQFEMResultMappingType mapping = a.m_mapping;
-    delete m_vectors;
-    m_vectors = blended;
+    if (blended != m_vectors) {
+        delete m_vectors;
+        m_vectors = blended;
+    }
     if (blended) {
         m_mapping = mapping;
     }

@@ -5,6 +5,11 @@
 
 int XQDataValueCollection::AddValue(const XQDataValue& value)
 {
+    // Grow geometrically so that filling stays linear for large queries.
+    const int size = m_values.GetSize();
+    if (size == m_values.GetNumAllocated()) {
+        m_values.SetSize(size, size < 4 ? 4 : size);
+    }
     return m_values.Add(new XQDataValue(value));
 }
 
@@ -79,11 +84,29 @@ bool XQDataValueCollection::GetValues(int resultID, int stateID, int partID, int
         SortValues(openField, true);
     }
 
+    auto matches = [&](const XQDataValue& value) {
+        return (resultOpen || value.m_resultID == resultID) && (stateOpen || value.m_stateID == stateID) &&
+               (partOpen || value.m_partID == partID) && (itemOpen || value.m_itemID == itemID) &&
+               (itemType == 255 || value.m_itemType == itemType);
+    };
+    // Room for all matches first, so that appending stays linear.
+    int numMatches = 0;
+    int numComponents = 0;
+    for (int i = 0; i < m_values.GetSize(); ++i) {
+        if (matches(*m_values[i])) {
+            ++numMatches;
+            numComponents += m_values[i]->GetValues().GetNumItems();
+        }
+    }
+    if (values && values->GetNumItems() + numComponents > values->GetNumAllocated()) {
+        values->Realloc(values->GetNumItems() + numComponents, -1, false);
+    }
+    if (ids && ids->GetNumItems() + numMatches > ids->GetNumAllocated()) {
+        ids->Realloc(ids->GetNumItems() + numMatches, -1, false);
+    }
     for (int i = 0; i < m_values.GetSize(); ++i) {
         const XQDataValue& value = *m_values[i];
-        if ((!resultOpen && value.m_resultID != resultID) || (!stateOpen && value.m_stateID != stateID) ||
-            (!partOpen && value.m_partID != partID) || (!itemOpen && value.m_itemID != itemID) ||
-            (itemType != 255 && value.m_itemType != itemType)) {
+        if (!matches(value)) {
             continue;
         }
         if (values) {

@@ -20,6 +20,8 @@ namespace {
 class MinimalReader : public XQDataInterface
 {
 public:
+    using XQDataInterface::Open;
+
     explicit MinimalReader(int type, const wchar_t* extension = L".min") : XQDataInterface(type), m_extension(extension)
     {
     }

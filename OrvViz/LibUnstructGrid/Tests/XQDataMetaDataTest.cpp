@@ -281,6 +281,10 @@ TEST(XQDataRecordTest, PartRecordListMapsIDs)
         zrf::LogCaptureScope capture;
         EXPECT_FALSE(parts.InsertAt(0, nullptr));
     }
+    EXPECT_EQ(parts.GetPartIndex(6), 2);
+    parts.RemoveAt(0);
+    EXPECT_EQ(parts.GetPartIndex(6), 1);
+    EXPECT_EQ(parts.GetPartIndex(4), -1);
     parts.SetSize(1);
     EXPECT_EQ(parts.GetPartIndex(6), -1);
     EXPECT_EQ(parts.GetByID(6), nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDataInterface.h"
 
 #include <vector>

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <climits>
 #include <cwctype>
+#include <string>
 
 namespace
 {
@@ -32,42 +33,41 @@ XQString NotNull(XQString const& text)
 class ListLineWriter
 {
 public:
-    ListLineWriter(XQFParser* parser, wchar_t separator) : m_parser(parser), m_separator(separator), m_line(L"") {}
+    ListLineWriter(XQFParser* parser, wchar_t separator) : m_parser(parser), m_separator(separator)
+    {
+        m_line.reserve(MAX_LINE_LENGTH + 1);
+    }
 
     bool Add(XQString const& item)
     {
-        int const length = m_line.Length();
-        if (length > 0 && length + 1 + item.Length() > MAX_LINE_LENGTH)
+        size_t const length = static_cast<size_t>(item.Length());
+        if (!m_line.empty() && m_line.size() + 1 + length > static_cast<size_t>(MAX_LINE_LENGTH) && !Flush())
         {
-            if (!Flush())
-            {
-                return false;
-            }
+            return false;
         }
-        if (m_line.Length() > 0)
+        if (!m_line.empty())
         {
-            wchar_t const separator[2] = {m_separator, L'\0'};
-            m_line += separator;
+            m_line.push_back(m_separator);
         }
-        m_line += item;
+        m_line.append(~item, length);
         return true;
     }
 
     bool Flush()
     {
-        if (m_line.Length() == 0)
+        if (m_line.empty())
         {
             return true;
         }
-        bool const ok = m_parser->WriteLine(m_line);
-        m_line = XQString(L"");
+        bool const ok = m_parser->WriteLine(XQString(m_line.c_str()));
+        m_line.clear();
         return ok;
     }
 
 private:
     XQFParser* m_parser;
     wchar_t m_separator;
-    XQString m_line;
+    std::wstring m_line;
 };
 
 // A name or unit as an item of the text form: quoted when it would otherwise not come back as one item.

@@ -107,13 +107,11 @@ bool XQFInternalStringBlock::ReadBlock()
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;
     }
-    unsigned char const* data = parser->ReadView(bytes);
-    if (data)
-    {
-        m_string = XQFFromNarrowText(reinterpret_cast<char const*>(data), bytes);
-    }
+    unsigned char const* data = bytes > 0 ? parser->ReadView(bytes) : nullptr;
+    bool const ok = bytes == 0 || data;
+    m_string = ok ? XQFFromNarrowText(reinterpret_cast<char const*>(data), bytes) : XQString(L"");
     parser->FinishReadDataBlock();
-    if (!data)
+    if (!ok)
     {
         return Error("Error reading internal string", ZRF_CODE_LOCATION);
     }

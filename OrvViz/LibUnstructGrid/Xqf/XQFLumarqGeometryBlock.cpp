@@ -347,8 +347,11 @@ bool XQFLumarqGeometryBlock::ReadBlock()
 bool XQFLumarqGeometryBlock::ReadText()
 {
     XQFParser* parser = GetParser();
-    // Any list of block IDs is bounded by the number of blocks of the file.
-    int const maxListCount = parser->GetNumBlocks();
+    // A list names blocks of the file: it cannot sensibly hold more IDs than the file has blocks, or could
+    // have by its size (a keyword line takes at least 8 bytes). Ranges beyond that are refused.
+    int64_t bound = parser->GetInputFileSize() / 8;
+    bound = bound > parser->GetNumBlocks() ? bound : parser->GetNumBlocks();
+    int const maxListCount = static_cast<int>(bound < XQF_MAX_LIST_VALUES ? bound : XQF_MAX_LIST_VALUES);
     size_t order = 0;
     XQFLumarqGeometryStep* current = m_stepOrder.empty() ? nullptr : GetStep(GetStepIndexByStepNumber(m_stepOrder[0]));
     if (!current)

@@ -71,6 +71,8 @@ public:
     bool IsParsed() const { return m_parsed; }
     /// Position text for messages: "Filepos: <offset>" (binary) or "\nLine: <n>\nContents: <line>" (text).
     XQString GetFileContext() const;
+    /// Size of the open input file in bytes (0 without one).
+    int64_t GetInputFileSize() const { return m_inputFileSize; }
     /// Number of bytes in the section buffer.
     int GetDataBlockSize() const { return m_sectionBuffer.GetNumItems(); }
     /// The binary test on an open stream: more than 4 bytes starting FF FE are text; otherwise a byte

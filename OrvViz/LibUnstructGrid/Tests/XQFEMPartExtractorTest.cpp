@@ -1,0 +1,511 @@
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceResult.h"
+#include "LibUnstructGrid/Derived/XQFEMPartExtractor.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceIntersector.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
+#include "LibUnstructGrid/Tests/XQExtractionTestModels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace XQExtractionTestModels;
+
+namespace {
+
+using ResultPtr = std::unique_ptr<XQFeatureExtractionResult>;
+
+XQVector Vertex(XQFeatureExtractionResult const& r, unsigned int i)
+{
+    zrf::Vec3f const& v = (*r.m_vertices)[i];
+    return XQVector(v.x(), v.y(), v.z());
+}
+
+size_t NumTriangles(XQFeatureExtractionResult const& r) { return r.m_triangles.notNull() ? r.m_triangles->size() / 3 : 0; }
+
+// (b - a) x (c - a) of triangle t (twice its area, along its normal).
+XQVector TriangleCross(XQFeatureExtractionResult const& r, size_t t)
+{
+    const XQVector a = Vertex(r, (*r.m_triangles)[3 * t]);
+    const XQVector b = Vertex(r, (*r.m_triangles)[3 * t + 1]);
+    const XQVector c = Vertex(r, (*r.m_triangles)[3 * t + 2]);
+    return (b - a).Cross(c - a);
+}
+
+double TotalArea(XQFeatureExtractionResult const& r)
+{
+    double area = 0.0;
+    for (size_t t = 0; t < NumTriangles(r); ++t) {
+        area += 0.5 * TriangleCross(r, t).Length();
+    }
+    return area;
+}
+
+// Volume enclosed by a closed, outward-oriented triangle mesh (divergence theorem).
+double EnclosedVolume(XQFeatureExtractionResult const& r)
+{
+    double volume = 0.0;
+    for (size_t t = 0; t < NumTriangles(r); ++t) {
+        const XQVector a = Vertex(r, (*r.m_triangles)[3 * t]);
+        volume += a.Dot(TriangleCross(r, t)) / 6.0;
+    }
+    return volume;
+}
+
+// Sum of the area-weighted normals; zero for a closed surface.
+XQVector NormalSum(XQFeatureExtractionResult const& r)
+{
+    XQVector sum;
+    for (size_t t = 0; t < NumTriangles(r); ++t) {
+        sum += 0.5 * TriangleCross(r, t);
+    }
+    return sum;
+}
+
+XQFeatureExtractionResult* CutPlane(XQDataFEMPart const& part, XQVector const& pos, XQVector const& normal,
+                                    XQFEMResultMappingType scalarMapping = XQ_RESMAP_NODES,
+                                    XQRealArray const* scalars = nullptr)
+{
+    XQCutPlaneParameters params;
+    params.SetPos(pos);
+    params.SetNormal(normal);
+    return XQFEMPartExtractor(part).ComputeCutPlane(params, scalarMapping, XQ_RESMAP_NODES, *part.GetNodes(), nullptr,
+                                                    scalars, nullptr, XQ_RESMAP_NODES, nullptr);
+}
+
+XQFeatureExtractionResult* IsoSurface(XQDataFEMPart const& part, XQRealArray const& iso, double level,
+                                      XQRealArray const* mapped = nullptr, XQRealArray const* contour = nullptr,
+                                      XQFEMResultMappingType isoMapping = XQ_RESMAP_NODES)
+{
+    XQIsoSurfaceParameters params;
+    params.SetIsoScalarID(XQResultID(1, -1));
+    params.SetMapScalarID(mapped ? XQResultID(2, -1) : XQResultID(1, -1));
+    params.SetIsoScalarValue(level);
+    return XQFEMPartExtractor(part).ComputeIsoSurface(params, isoMapping, XQ_RESMAP_NODES, XQ_RESMAP_NODES,
+                                                      *part.GetNodes(), &iso, nullptr, mapped, nullptr,
+                                                      XQ_RESMAP_NODES, contour);
+}
+
+XQFeatureExtractionResult* IsoVolume(XQDataFEMPart const& part, XQRealArray const& iso, double min, double max,
+                                     XQFEMResultMappingType isoMapping = XQ_RESMAP_NODES,
+                                     XQFEMResultMappingType scalarMapping = XQ_RESMAP_NODES,
+                                     XQRealArray const* mapped = nullptr)
+{
+    XQIsoVolumeParameters params;
+    params.SetMinIsoScalarValue(min);
+    params.SetMaxIsoScalarValue(max);
+    return XQFEMPartExtractor(part).ComputeIsoVolume(params, isoMapping, scalarMapping, XQ_RESMAP_NODES,
+                                                     *part.GetNodes(), &iso, nullptr, mapped, nullptr);
+}
+
+// Area of the section of the cube [0, a]^3 by the plane x + y + z = c.
+double CubeSectionArea(double a, double c)
+{
+    auto sq = [](double x) { return x > 0.0 ? x * x : 0.0; };
+    return std::sqrt(3.0) / 2.0 * (sq(c) - 3.0 * sq(c - a) + 3.0 * sq(c - 2.0 * a) - sq(c - 3.0 * a));
+}
+
+// Volume of the part of the cube [0, a]^3 where x + y + z <= c.
+double CubeVolumeBelow(double a, double c)
+{
+    auto cube = [](double x) { return x > 0.0 ? x * x * x : 0.0; };
+    return (cube(c) - 3.0 * cube(c - a) + 3.0 * cube(c - 2.0 * a) - cube(c - 3.0 * a)) / 6.0;
+}
+
+double Sum(XQVector const& p) { return p.x + p.y + p.z; }
+
+} // namespace
+
+TEST(XQFEMPartExtractorTest, HexahedronCutOnItsDiagonalPlaneGivesAHexagonOfFourTriangles)
+{
+    zrf::ref<XQDataFEMPart> hex = MakeSingleElement(XQFEM_HEXAHEDRONS);
+    const XQRealArray x = NodeField(*hex, [](XQVector const& p) { return p.x; });
+    ResultPtr r(CutPlane(*hex, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQ_RESMAP_NODES, &x));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(6u, r->m_vertices->size());
+    ASSERT_EQ(4u, NumTriangles(*r));
+    EXPECT_TRUE(r->m_lines.isNull());
+    for (size_t t = 0; t < 4; ++t) {
+        EXPECT_GT(TriangleCross(*r, t).Dot(XQVector(1, 1, 1)), 0.0);
+        EXPECT_EQ(0u, (*r->m_triangleSourceElements)[t]);
+    }
+    EXPECT_NEAR(3.0 * std::sqrt(3.0) / 4.0, TotalArea(*r), 1e-6);
+    EXPECT_EQ(1, r->m_partInstanceID.GetPartID());
+    EXPECT_EQ(-1, r->m_partInstanceID.GetGeometryID());
+
+    // Per-node values follow the vertices.
+    ASSERT_NE(nullptr, r->m_mapScalarResult);
+    ASSERT_EQ(6, r->m_mapScalarResult->GetNumResults());
+    for (unsigned int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(Vertex(*r, i).x, r->m_mapScalarResult->GetValue(static_cast<int>(i)), 1e-6);
+    }
+
+    // Per-element values give one per triangle, per-element-node values three per triangle.
+    XQRealArray perElement;
+    perElement.AddGrow(7.0);
+    ResultPtr byElement(CutPlane(*hex, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQ_RESMAP_ELEMENT, &perElement));
+    ASSERT_EQ(4, byElement->m_mapScalarResult->GetNumResults());
+    EXPECT_EQ(7.0, byElement->m_mapScalarResult->GetValue(3));
+    ASSERT_NE(nullptr, byElement->m_mapScalarResult->GetNodeAverageResults());
+    EXPECT_EQ(7.0, byElement->m_mapScalarResult->GetNodeAverageValue(5));
+    ResultPtr byCorner(CutPlane(*hex, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQ_RESMAP_ELEMENT_NODES, &x));
+    EXPECT_EQ(12, byCorner->m_mapScalarResult->GetNumResults());
+}
+
+TEST(XQFEMPartExtractorTest, IsoSurfaceOfALinearFieldLiesOnTheLevelWithThePlaneArea)
+{
+    const double level = 4.2;
+    for (bool tets : {false, true}) {
+        zrf::ref<XQDataFEMPart> block = tets ? MakeTetBlock(3, 3, 3) : MakeHexBlock(3, 3, 3);
+        const XQRealArray f = NodeField(*block, Sum);
+        ResultPtr r(IsoSurface(*block, f, level, nullptr, &f));
+        ASSERT_TRUE(r);
+        EXPECT_NEAR(CubeSectionArea(3.0, level), TotalArea(*r), 1e-4) << tets;
+        for (unsigned int i = 0; i < r->m_vertices->size(); ++i) {
+            EXPECT_NEAR(level, Sum(Vertex(*r, i)), 1e-5);
+        }
+        for (size_t t = 0; t < NumTriangles(*r); ++t) {
+            EXPECT_GT(TriangleCross(*r, t).Dot(XQVector(1, 1, 1)), 0.0); // towards higher values
+        }
+        // Without a mapped scalar the iso scalar is mapped: exactly the level everywhere.
+        ASSERT_NE(nullptr, r->m_mapScalarResult);
+        EXPECT_EQ(static_cast<int>(r->m_vertices->size()), r->m_mapScalarResult->GetNumResults());
+        for (int i = 0; i < r->m_mapScalarResult->GetNumResults(); ++i) {
+            EXPECT_EQ(level, r->m_mapScalarResult->GetValue(i));
+            EXPECT_EQ(level, r->m_contourLinesScalarResult->GetValue(i));
+        }
+        EXPECT_TRUE(r->m_mapScalarResultAllEqual);
+
+        // A separate mapped scalar is interpolated linearly along the cut edges.
+        const XQRealArray g = NodeField(*block, [](XQVector const& p) { return 2.0 * p.x - p.y; });
+        ResultPtr mapped(IsoSurface(*block, f, level, &g));
+        ASSERT_TRUE(mapped);
+        EXPECT_FALSE(mapped->m_mapScalarResultAllEqual);
+        for (unsigned int i = 0; i < mapped->m_vertices->size(); ++i) {
+            const XQVector p = Vertex(*mapped, i);
+            EXPECT_NEAR(2.0 * p.x - p.y, mapped->m_mapScalarResult->GetValue(static_cast<int>(i)), 1e-5);
+        }
+    }
+}
+
+TEST(XQFEMPartExtractorTest, PlaneThroughANodeLayerCutsAtTheNodes)
+{
+    zrf::ref<XQDataFEMPart> block = MakeHexBlock(2, 2, 2);
+    ResultPtr r(CutPlane(*block, XQVector(0, 0, 1), XQVector(0, 0, 1)));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(9u, r->m_vertices->size());
+    EXPECT_EQ(8u, NumTriangles(*r));
+    for (unsigned int i = 0; i < 9; ++i) {
+        const XQVector p = Vertex(*r, i);
+        EXPECT_EQ(1.0, p.z);
+        EXPECT_EQ(std::round(p.x), p.x);
+        EXPECT_EQ(std::round(p.y), p.y);
+    }
+    EXPECT_NEAR(4.0, TotalArea(*r), 1e-9);
+}
+
+TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
+{
+    zrf::ref<XQDataFEMPart> block = MakeHexBlock(12, 12, 12, 0.5);
+    ASSERT_GT(block->GetElements()->GetNumElements(), 1001);
+    const XQRealArray f = NodeField(*block, [](XQVector const& p) {
+        return std::sin(p.x) * std::cos(0.7 * p.y) + 0.3 * p.z;
+    });
+    XQIsoSurfaceParameters params;
+    params.SetIsoScalarValue(0.8);
+    XQIsoSurfaceIntersector intersector(params, &f, &f, XQ_RESMAP_NODES, XQ_RESMAP_NODES, nullptr, XQ_RESMAP_NODES,
+                                        nullptr, XQ_RESMAP_UNKNOWN, block->GetNodes()->GetNodeArray(), nullptr);
+    XQFEMPartExtractor extractor(*block);
+    struct Output
+    {
+        XQVectorArray vertices;
+        XQIntArray connectivity;
+        XQUbyteArray sizes;
+        XQIntArray sources;
+        XQRealArray scalars;
+    };
+    Output single;
+    ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, nullptr, 0, 0, &single.vertices,
+                                                      &single.connectivity, &single.sizes, &single.sources,
+                                                      &single.scalars, nullptr, nullptr, 1 << 20));
+    ASSERT_GT(single.sizes.GetNumItems(), 100);
+    for (int batch : {XQFEMPartExtractor::DEFAULT_BATCH_SIZE, 37, 1}) {
+        Output o;
+        ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, nullptr, 0, 0, &o.vertices, &o.connectivity,
+                                                          &o.sizes, &o.sources, &o.scalars, nullptr, nullptr, batch));
+        EXPECT_TRUE(o.vertices == single.vertices) << batch;
+        EXPECT_TRUE(o.connectivity == single.connectivity) << batch;
+        EXPECT_TRUE(o.sizes == single.sizes) << batch;
+        EXPECT_TRUE(o.sources == single.sources) << batch;
+        EXPECT_TRUE(o.scalars == single.scalars) << batch;
+    }
+    // Shared vertices: far fewer vertices than polygon corners.
+    EXPECT_LT(single.vertices.GetNumItems() * 2, single.connectivity.GetNumItems());
+}
+
+TEST(XQFEMPartExtractorTest, EveryVolumeTypeIsCutWithoutTwistedPolygons)
+{
+    std::vector<zrf::ref<XQDataFEMPart>> parts = {MakeSingleElement(XQFEM_TETRAHEDRONS),
+                                                  MakeSingleElement(XQFEM_PENTAHEDRONS),
+                                                  MakeSingleElement(XQFEM_PYRAMIDS),
+                                                  MakeSingleElement(XQFEM_HEXAHEDRONS), MakeTetBlock(2, 2, 2, 0.5)};
+    int cuts = 0;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        XQDataFEMPart const& part = *parts[p];
+        for (int a = 0; a < 7; ++a) {
+            for (int b = 0; b < 5; ++b) {
+                const XQVector normal(std::cos(0.9 * a) * std::sin(0.7 * b + 0.2), std::sin(0.9 * a) * std::sin(0.7 * b + 0.2),
+                                      std::cos(0.7 * b + 0.2));
+                for (double offset : {0.15, 0.3, 0.45, 0.6}) {
+                    ResultPtr r(CutPlane(part, XQVector(offset, 0.35, offset * 0.8), normal));
+                    if (!r) {
+                        continue;
+                    }
+                    ++cuts;
+                    for (size_t t = 0; t < NumTriangles(*r); ++t) {
+                        const XQVector n = TriangleCross(*r, t);
+                        if (n.Length() > 1e-9) {
+                            EXPECT_GT(n.Dot(normal), 0.0) << "part " << p << " normal " << a << "," << b;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(cuts, 400);
+}
+
+TEST(XQFEMPartExtractorTest, ShellsAreCutIntoLines)
+{
+    std::vector<std::vector<int>> quads;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            quads.push_back({GridNode(i, j, 0, 3, 3), GridNode(i + 1, j, 0, 3, 3), GridNode(i + 1, j + 1, 0, 3, 3),
+                             GridNode(i, j + 1, 0, 3, 3)});
+        }
+    }
+    zrf::ref<XQDataFEMPart> sheet = MakePart(GridPoints(3, 3, 0, 1.0), {XQFEM_QUADS}, quads);
+    XQRealArray perElement;
+    for (int e = 0; e < 9; ++e) {
+        perElement.AddGrow(e);
+    }
+    ResultPtr r(CutPlane(*sheet, XQVector(1.5, 0, 0), XQVector(1, 0, 0), XQ_RESMAP_ELEMENT, &perElement));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->m_triangles.isNull());
+    ASSERT_TRUE(r->m_lines.notNull());
+    EXPECT_EQ(6u, r->m_lines->size());
+    EXPECT_EQ(4u, r->m_vertices->size());
+    ASSERT_EQ(3, r->m_mapScalarResult->GetNumResults());
+    for (int l = 0; l < 3; ++l) {
+        EXPECT_EQ(static_cast<double>((*r->m_lineSourceElements)[static_cast<size_t>(l)]),
+                  r->m_mapScalarResult->GetValue(l));
+    }
+}
+
+TEST(XQFEMPartExtractorTest, IsoVolumeBoundaryIsClosedAroundTheAnalyticVolume)
+{
+    for (bool tets : {false, true}) {
+        zrf::ref<XQDataFEMPart> block = tets ? MakeTetBlock(3, 3, 3) : MakeHexBlock(3, 3, 3);
+        block->GetElements()->ComputeNeighbourInformation();
+        const XQRealArray f = NodeField(*block, Sum);
+        ResultPtr r(IsoVolume(*block, f, 2.5, 5.0, XQ_RESMAP_NODES, XQ_RESMAP_NODES, &f));
+        ASSERT_TRUE(r);
+        EXPECT_NEAR(CubeVolumeBelow(3.0, 5.0) - CubeVolumeBelow(3.0, 2.5), EnclosedVolume(*r), 1e-4) << tets;
+        EXPECT_LT(NormalSum(*r).Length(), 1e-4) << tets;
+        EXPECT_TRUE(r->m_lines.isNull());
+        ASSERT_NE(nullptr, r->m_mapScalarResult);
+        ASSERT_EQ(static_cast<int>(r->m_vertices->size()), r->m_mapScalarResult->GetNumResults());
+        EXPECT_EQ(NumTriangles(*r), r->m_triangleSourceElements->size());
+        for (unsigned int i = 0; i < r->m_vertices->size(); ++i) {
+            EXPECT_NEAR(Sum(Vertex(*r, i)), r->m_mapScalarResult->GetValue(static_cast<int>(i)), 1e-5);
+        }
+    }
+
+    // A range containing every value gives the whole outer surface; a range beside all values gives nothing.
+    zrf::ref<XQDataFEMPart> block = MakeHexBlock(3, 3, 3);
+    block->GetElements()->ComputeNeighbourInformation();
+    const XQRealArray f = NodeField(*block, Sum);
+    ResultPtr all(IsoVolume(*block, f, -1.0, 100.0));
+    ASSERT_TRUE(all);
+    EXPECT_EQ(6u * 9u * 2u, NumTriangles(*all));
+    EXPECT_EQ(nullptr, all->m_mapScalarResult);
+    EXPECT_NEAR(27.0, EnclosedVolume(*all), 1e-9);
+    EXPECT_EQ(nullptr, IsoVolume(*block, f, 20.0, 30.0));
+}
+
+TEST(XQFEMPartExtractorTest, PerElementIsoVolumeIsTheFacesAroundTheElementsInRange)
+{
+    zrf::ref<XQDataFEMPart> row = MakeHexBlock(4, 1, 1);
+    row->GetElements()->ComputeNeighbourInformation();
+    XQRealArray perElement;
+    for (double v : {1.0, 2.0, 5.0, 2.2}) {
+        perElement.AddGrow(v);
+    }
+    ResultPtr r(IsoVolume(*row, perElement, 1.5, 2.5, XQ_RESMAP_ELEMENT, XQ_RESMAP_ELEMENT, &perElement));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(24u, NumTriangles(*r)); // two separate cubes of six faces
+    EXPECT_NEAR(2.0, EnclosedVolume(*r), 1e-9);
+    ASSERT_EQ(24, r->m_mapScalarResult->GetNumResults());
+    EXPECT_EQ(2.0, r->m_mapScalarResult->GetValue(0));
+}
+
+TEST(XQFEMPartExtractorTest, IsoVolumeDropsLinesTogetherWithTheirValues)
+{
+    // Two hexahedra and a shell on their front face, cut by both levels; values per element.
+    zrf::ref<XQDataFEMPart> block = MakeHexBlock(2, 1, 1);
+    XQDataFEMElements* elements = block->GetElements();
+    const int shell[4] = {GridNode(0, 0, 0, 2, 1), GridNode(2, 0, 0, 2, 1), GridNode(2, 0, 1, 2, 1),
+                          GridNode(0, 0, 1, 2, 1)};
+    elements->AddElement(XQFEM_QUADS, shell, 4);
+    elements->ComputeNeighbourInformation();
+    const XQRealArray x = NodeField(*block, [](XQVector const& p) { return p.x; });
+    XQRealArray perElement;
+    for (double v : {10.0, 20.0, 30.0}) {
+        perElement.AddGrow(v);
+    }
+    ResultPtr r(IsoVolume(*block, x, 0.5, 1.5, XQ_RESMAP_NODES, XQ_RESMAP_ELEMENT, &perElement));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->m_lines.isNull());
+    ASSERT_NE(nullptr, r->m_mapScalarResult);
+    EXPECT_EQ(static_cast<int>(NumTriangles(*r)), r->m_mapScalarResult->GetNumResults());
+    for (size_t t = 0; t < NumTriangles(*r); ++t) {
+        const unsigned int e = (*r->m_triangleSourceElements)[t];
+        EXPECT_EQ(perElement[static_cast<int>(e)], r->m_mapScalarResult->GetValue(static_cast<int>(t)));
+    }
+}
+
+TEST(XQFEMPartExtractorTest, PerElementIsoSurfaceTakesTheFacesBetweenTheSides)
+{
+    zrf::ref<XQDataFEMPart> row = MakeHexBlock(3, 1, 1);
+    XQRealArray perElement;
+    for (double v : {1.0, 2.0, 3.0}) {
+        perElement.AddGrow(v);
+    }
+    // Without neighbour information no face separates two elements: an empty result, not null.
+    ResultPtr none(IsoSurface(*row, perElement, 1.5, nullptr, nullptr, XQ_RESMAP_ELEMENT));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->m_triangles.isNull());
+
+    row->GetElements()->ComputeNeighbourInformation();
+    ResultPtr r(IsoSurface(*row, perElement, 1.5, nullptr, nullptr, XQ_RESMAP_ELEMENT));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(2u, NumTriangles(*r));
+    EXPECT_EQ(0u, (*r->m_triangleSourceElements)[0]);
+    for (unsigned int i = 0; i < 6; ++i) {
+        EXPECT_EQ(1.0, Vertex(*r, (*r->m_triangles)[i]).x);
+    }
+    EXPECT_NEAR(1.0, TotalArea(*r), 1e-12);
+    EXPECT_EQ(nullptr, r->m_mapScalarResult);
+}
+
+TEST(XQFEMPartExtractorTest, MissingInputGivesNoResult)
+{
+    zrf::ref<XQDataFEMPart> block = MakeHexBlock(2, 2, 2);
+    const XQRealArray f = NodeField(*block, Sum);
+    EXPECT_EQ(nullptr, CutPlane(*block, XQVector(10, 10, 10), XQVector(0, 0, 1)));
+    EXPECT_EQ(nullptr, IsoSurface(*block, f, 100.0));
+    XQIsoSurfaceParameters params;
+    EXPECT_EQ(nullptr, XQFEMPartExtractor(*block).ComputeIsoSurface(params, XQ_RESMAP_NODES, XQ_RESMAP_NODES,
+                                                                     XQ_RESMAP_NODES, *block->GetNodes(), nullptr,
+                                                                     nullptr, nullptr, nullptr, XQ_RESMAP_NODES,
+                                                                     nullptr));
+
+    zrf::ref<XQDataFEMPart> empty = MakePart({{0, 0, 0}}, {XQFEM_HEXAHEDRONS}, {});
+    EXPECT_EQ(nullptr, CutPlane(*empty, XQVector(0, 0, 0), XQVector(0, 0, 1)));
+    XQRealArray one;
+    one.AddGrow(1.0);
+    ResultPtr perElement(IsoSurface(*empty, one, 0.5, nullptr, nullptr, XQ_RESMAP_ELEMENT));
+    EXPECT_TRUE(perElement);
+
+    // Elements touching an undefined iso value are not cut.
+    XQRealArray partly = f;
+    partly[GridNode(1, 1, 1, 2, 2)] = XQ_UNDEFINED_REAL;
+    ResultPtr holes(IsoSurface(*block, partly, 3.0));
+    ResultPtr whole(IsoSurface(*block, f, 3.0));
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(!holes || NumTriangles(*holes) < NumTriangles(*whole));
+}
+
+TEST(XQFEMPartExtractorTest, ResamplingMatchesNodeValues)
+{
+    zrf::ref<XQDataFEMPart> block = MakeHexBlock(3, 3, 3);
+    const XQRealArray f = NodeField(*block, [](XQVector const& p) { return p.x * p.x + 3.0 * p.y - p.z; });
+    XQDataPartScalarResult perNode;
+    perNode.CopyResults(f);
+    perNode.SetResultMapping(XQ_RESMAP_NODES);
+    XQDataPartVectorResult perElementVectors;
+    perElementVectors.SetResultMapping(XQ_RESMAP_ELEMENT);
+    perElementVectors.SetNumVectors(27);
+    for (int e = 0; e < 27; ++e) {
+        perElementVectors.SetVector(e, XQVector(e, 0, 0));
+    }
+
+    // Surface nodes given in a frame shifted by -1 in x; the matrix places them.
+    XQVectorArray* points = new XQVectorArray;
+    points->AddGrow(XQVector(0, 1, 2));      // node (1, 1, 2)
+    points->AddGrow(XQVector(2, 3, 3));      // node (3, 3, 3), a corner of the block
+    points->AddGrow(XQVector(0.2, 0.5, 0.5)); // inside element 1
+    points->AddGrow(XQVector(9, 9, 9));      // outside
+    zrf::ref<XQNodes> surface = new XQNodes(points, nullptr, nullptr);
+    XQMatrix4 matrix;
+    matrix.Translate(XQVector(1, 0, 0));
+
+    XQDataPartScalarResult sampled;
+    sampled.CopyResults(XQRealArray());
+    sampled.SetNumResults(4);
+    sampled.SetValue(3, 42.0);
+    XQDataPartVectorResult sampledVectors;
+    XQCutSurfaceResult target;
+    target.m_nodes = surface.p();
+    target.m_scalarResult = &sampled;
+    target.m_vectorResult = &sampledVectors;
+
+    for (bool withTree : {false, true}) {
+        if (withTree) {
+            block->CreateSearchTree(false);
+        }
+        ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perNode, &perElementVectors, nullptr));
+        EXPECT_EQ(f[GridNode(1, 1, 2, 3, 3)], sampled.GetValue(0)) << withTree;
+        EXPECT_EQ(f[GridNode(3, 3, 3, 3, 3)], sampled.GetValue(1)) << withTree;
+        EXPECT_GT(sampled.GetValue(2), 0.0);
+        EXPECT_EQ(42.0, sampled.GetValue(3));
+        // Vectors are sampled by their own mapping: per element the element's vector.
+        EXPECT_EQ(XQVector(1, 0, 0), sampledVectors.GetVector(2)) << withTree;
+        EXPECT_TRUE(sampledVectors.GetVector(3).IsUndefined());
+    }
+
+    // Per-element values give the element's value; element-node values are not sampled.
+    XQDataPartScalarResult perElement;
+    XQRealArray values;
+    for (int e = 0; e < 27; ++e) {
+        values.AddGrow(100.0 + e);
+    }
+    perElement.CopyResults(values);
+    perElement.SetResultMapping(XQ_RESMAP_ELEMENT);
+    ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perElement, nullptr, nullptr));
+    EXPECT_EQ(101.0, sampled.GetValue(2));
+    perElement.SetResultMapping(XQ_RESMAP_ELEMENT_NODES);
+    ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perElement, nullptr, nullptr));
+    EXPECT_EQ(XQ_UNDEFINED_REAL, sampled.GetValue(2));
+
+    // Deformed coordinates are searched directly: the block moved by +1 in y.
+    XQVectorArray* moved = new XQVectorArray(*block->GetNodes()->GetNodeArray());
+    moved->Offset(0.0, 1.0, 0.0);
+    zrf::ref<XQNodes> deformed = new XQNodes(moved, nullptr, nullptr);
+    ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perNode, nullptr, deformed.p()));
+    EXPECT_EQ(f[GridNode(1, 0, 2, 3, 3)], sampled.GetValue(0));
+
+    // A surface without nodes, or a result object missing, is refused.
+    XQCutSurfaceResult incomplete;
+    EXPECT_FALSE(XQFEMPartExtractor(*block).ResampleResults(&incomplete, nullptr, &perNode, nullptr, nullptr));
+}

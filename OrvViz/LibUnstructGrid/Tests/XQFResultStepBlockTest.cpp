@@ -1,0 +1,443 @@
+#include "LibUnstructGrid/Tests/XqfResultTestSupport.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqTransformationBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVisibilityBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTransformationBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTransformationResultBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+using namespace XQFTestSupport;
+using namespace XqfResultTestSupport;
+
+namespace
+{
+
+std::vector<int> IDs(XQIntArray const& array)
+{
+    return std::vector<int>(array.GetData(), array.GetData() + array.GetNumItems());
+}
+
+// A binary step record of a step block: number, name, time, ID count, [state number], IDs.
+std::string StepRecord(int number, float time, std::vector<int> const& ids, bool withState, int state = -1)
+{
+    std::string record = Words({number}) + C80("step") + Float(time) + Words({static_cast<int>(ids.size())});
+    if (withState)
+    {
+        record += Words({state});
+    }
+    for (int id : ids)
+    {
+        record += Words({id});
+    }
+    return record;
+}
+
+// A binary block: type ID, block ID, the header words (size and data size first) and the data.
+std::string BinaryBlock(XQFBlockType type, int id, std::string const& headerFields, std::string const& data)
+{
+    int const headerSize = 8 + static_cast<int>(headerFields.size());
+    return Words({XQFBlockTypeToBinaryBlockTypeID(type), id, headerSize, static_cast<int>(data.size())}) + headerFields +
+           data + Words({XQF_END_OF_BLOCK});
+}
+
+} // namespace
+
+TEST(XQFResultStepBlockTest, TextStepsAndDirectives)
+{
+    auto parser = ParseText("*LUMARQSCALAR 3\n%DESCRIPTION #3\n1, 4-6\n"
+                            "*LUMARQSCALAR 4\n%STEP 5\n%RESULT_ID #7\n2\n"
+                            "*LUMARQDISPLACEMENT 1\n%DESCRIPTION #3\n%ABSOLUTE\n1\n");
+    ASSERT_NE(parser, nullptr);
+    auto* plain = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 3);
+    ASSERT_TRUE(plain && plain->ReadBlock());
+    ASSERT_EQ(plain->GetNumSteps(), 1);
+    EXPECT_EQ(plain->GetStep(0)->m_stepNumber, 1);
+    EXPECT_EQ(IDs(plain->GetStep(0)->m_resultBlockIDs), (std::vector<int>{1, 4, 5, 6}));
+    EXPECT_EQ(plain->GetDescriptionBlockID(), 3);
+    EXPECT_TRUE(plain->GetDescription().IsEmpty());
+    EXPECT_EQ(plain->GetResultID(), 3);
+    EXPECT_NE(std::wstring(~plain->GetBlockInfo()).find(L"ResultID: -1"), std::wstring::npos);
+
+    auto* renumbered = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 4);
+    ASSERT_TRUE(renumbered && renumbered->ReadBlock());
+    ASSERT_EQ(renumbered->GetNumSteps(), 1);
+    EXPECT_EQ(renumbered->GetStep(0)->m_stepNumber, 5);
+    EXPECT_EQ(renumbered->GetStep(0)->m_stateNumber, 5);
+    EXPECT_EQ(renumbered->GetResultID(), 7);
+    EXPECT_EQ(renumbered->GetNumResultBlocks(3), -1);
+    EXPECT_EQ(renumbered->GetNumResultBlocks(4), 1);
+
+    auto* displacement = Find<XQFLumarqDisplacementBlock>(*parser, XQF_LUMARQDISPLACEMENT, 1);
+    ASSERT_NE(displacement, nullptr);
+    EXPECT_TRUE(displacement->GetDescription().IsEmpty());
+    EXPECT_FALSE(displacement->GetRelativeDisplacementResults());
+
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    EXPECT_EQ(ParseText("*LUMARQDISPLACEMENT 1\n%SECTION_ID #2\n1\n"), nullptr);
+    EXPECT_TRUE(HasMessageStartingWith(scope, "Illegal directive found."));
+}
+
+TEST(XQFResultStepBlockTest, DuplicateAndDescendingStepNumbers)
+{
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    std::string const steps = "%STEP 3\n1\n%STEP 3\n2\n%STEP 4\n3\n";
+    auto parser = ParseText("*LUMARQSCALAR 1\n" + steps + "*LUMARQVECTOR 1\n" + steps +
+                            "*LUMARQSCALAR 2\n%STEP 5\n1\n%STEP 2\n%STEPNAME \"second\"\n2\n");
+    ASSERT_NE(parser, nullptr);
+    EXPECT_TRUE(HasMessage(scope, "Step already defined"));
+
+    // The scalar block drops the duplicate and its data; the vector block keeps both.
+    auto* scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
+    ASSERT_TRUE(scalar && scalar->ReadBlock());
+    ASSERT_EQ(scalar->GetNumSteps(), 2);
+    EXPECT_EQ(IDs(scalar->GetStep(0)->m_resultBlockIDs), std::vector<int>{1});
+    EXPECT_EQ(IDs(scalar->GetStep(1)->m_resultBlockIDs), std::vector<int>{3});
+    auto* vector = Find<XQFLumarqVectorBlock>(*parser, XQF_LUMARQVECTOR, 1);
+    ASSERT_TRUE(vector && vector->ReadBlock());
+    ASSERT_EQ(vector->GetNumSteps(), 3);
+    EXPECT_EQ(vector->GetStep(1)->m_stepNumber, 3);
+
+    // Steps are kept in ascending order; each step still gets the data that follow its own line.
+    auto* descending = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 2);
+    ASSERT_TRUE(descending && descending->ReadBlock());
+    ASSERT_EQ(descending->GetNumSteps(), 2);
+    EXPECT_EQ(descending->GetStep(0)->m_stepNumber, 2);
+    EXPECT_EQ(IDs(descending->GetStep(0)->m_resultBlockIDs), std::vector<int>{2});
+    EXPECT_EQ(descending->GetStep(0)->m_name, XQString(L"second"));
+    EXPECT_EQ(IDs(descending->GetStep(1)->m_resultBlockIDs), std::vector<int>{1});
+
+    // FreeBlock drops the IDs only; a new read loads the same.
+    descending->FreeBlock();
+    EXPECT_EQ(descending->GetNumResultBlocks(1), 0);
+    ASSERT_TRUE(descending->ReadBlock());
+    EXPECT_EQ(descending->GetResultBlockID(1, 0), 2);
+}
+
+TEST(XQFResultStepBlockTest, BinaryOlderHeadersAndStepOrder)
+{
+    // A 92-byte scalar header: no result ID, no section, step records without state numbers, stored 5, 1.
+    std::string const old = BinaryBlock(XQF_LUMARQSCALAR, 1, C80("Old") + Words({2}),
+                                        StepRecord(5, 1.0f, {7}, false) + StepRecord(1, 0.0f, {8, 9}, false));
+    auto parser = ParseBinary(old);
+    ASSERT_NE(parser, nullptr);
+    auto* scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
+    ASSERT_TRUE(scalar && scalar->ReadBlock());
+    EXPECT_EQ(scalar->GetName(), XQString(L"Old"));
+    EXPECT_EQ(scalar->GetResultID(), 1);
+    EXPECT_EQ(scalar->GetResultSection(), -1);
+    EXPECT_EQ(scalar->GetStep(0)->m_stepNumber, 5);
+    EXPECT_EQ(scalar->GetStep(0)->m_stateNumber, 5);
+    // Not ascending: only exact step numbers are in force.
+    EXPECT_EQ(scalar->GetResultBlockID(4, 0), 7);
+    EXPECT_EQ(scalar->GetResultBlockID(0, 1), 9);
+    EXPECT_EQ(scalar->GetNumResultBlocks(1), -1);
+
+    // Displacement headers of 100 bytes keep the defaults; 108 bytes with a relative flag of 2 is on.
+    std::string const shortHeader =
+        BinaryBlock(XQF_LUMARQDISPLACEMENT, 1, C80("D") + Words({1, 9, 1}), StepRecord(1, 0.0f, {1}, true, -1));
+    std::string const fullHeader = BinaryBlock(XQF_LUMARQDISPLACEMENT, 2, C80("D") + Words({1, 9, 1}) + Float(3.0f) + Words({2}),
+                                               StepRecord(1, 0.0f, {1}, true, 4));
+    parser = ParseBinary(shortHeader + fullHeader);
+    ASSERT_NE(parser, nullptr);
+    auto* first = Find<XQFLumarqDisplacementBlock>(*parser, XQF_LUMARQDISPLACEMENT, 1);
+    auto* second = Find<XQFLumarqDisplacementBlock>(*parser, XQF_LUMARQDISPLACEMENT, 2);
+    ASSERT_TRUE(first && second && first->ReadBlock() && second->ReadBlock());
+    EXPECT_EQ(first->GetDefaultScaleFactor(), 1.0f);
+    EXPECT_FALSE(first->GetRelativeDisplacementResults());
+    EXPECT_EQ(first->GetStep(0)->m_stateNumber, 1);
+    EXPECT_EQ(second->GetDefaultScaleFactor(), 3.0f);
+    EXPECT_TRUE(second->GetRelativeDisplacementResults());
+    EXPECT_EQ(second->GetStep(0)->m_stateNumber, 4);
+    EXPECT_EQ(second->GetResultID(), 9);
+}
+
+TEST(XQFResultStepBlockTest, BadBinaryStepCountsAreRefused)
+{
+    std::string const steps[] = {
+        BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({-1, -1, -1, 1}), ""),
+        BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({10001, -1, -1, 1}), std::string(10001 * 96, '\0')),
+        BinaryBlock(XQF_LUMARQVECTOR, 1, C80("S") + Words({1000000, -1, -1, 1}), StepRecord(1, 0, {}, true)),
+        BinaryBlock(XQF_LUMARQVISIBILITY, 1, C80("V") + Words({1, 20000}), StepRecord(1, 0, {}, false)),
+        BinaryBlock(XQF_LUMARQPOSITIONRESULT, 1, Words({3}) + C80("P") + Words({-2}), ""),
+        BinaryBlock(XQF_TRANSFORMATIONS, 1, C80("T") + Words({0, 5000}), std::string(96, '\0')),
+    };
+    for (std::string const& bytes : steps)
+    {
+        EXPECT_EQ(ParseBinary(bytes), nullptr);
+    }
+    // Negative or oversized ID counts fail the read.
+    struct
+    {
+        XQFBlockType type;
+        std::string header;
+        std::string data;
+    } const reads[] = {
+        {XQF_LUMARQSCALAR, C80("S") + Words({1, -1, -1, 1}), Words({1}) + C80("") + Float(0) + Words({-4, 1})},
+        {XQF_LUMARQTRANSFORMATION, C80("T") + Words({1, -1, 1}), Words({1}) + C80("") + Float(0) + Words({900000, 1})},
+        {XQF_LUMARQVISIBILITY, C80("V") + Words({1, 1}), Words({1}) + C80("") + Float(0) + Words({-1})},
+        {XQF_LUMARQPOSITIONRESULT, Words({3}) + C80("P") + Words({1}), Words({1}) + C80("") + Float(0) + Words({7, 1})},
+        {XQF_TRANSFORMATIONS, C80("T") + Words({0, 1}), Words({1}) + C80("") + Float(0) + Words({-1, 0})},
+        {XQF_TRANSFORMATIONS, C80("T") + Words({0, 1}), Words({1}) + C80("") + Float(0) + Words({1, 0})},
+    };
+    for (auto const& c : reads)
+    {
+        auto parser = ParseBinary(BinaryBlock(c.type, 1, c.header, c.data));
+        ASSERT_NE(parser, nullptr) << c.type;
+        XQFBlock* block = parser->GetBlockDB().GetBlockByID(c.type, 1);
+        ASSERT_NE(block, nullptr) << c.type;
+        EXPECT_FALSE(block->ReadBlock()) << c.type;
+    }
+}
+
+TEST(XQFResultStepBlockTest, WritingNeedsSteps)
+{
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    auto parser = ParseBinary(BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({0, -1, -1, 1}), ""));
+    ASSERT_NE(parser, nullptr);
+    auto* scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
+    ASSERT_NE(scalar, nullptr);
+    EXPECT_FALSE(scalar->ReadBlock());
+    EXPECT_TRUE(HasMessageStartingWith(scope, "No steps in scalar result block"));
+    EXPECT_FALSE(scalar->WriteBlock());
+    EXPECT_TRUE(HasMessageStartingWith(scope, "No steps in block"));
+}
+
+TEST(XQFTransformationResultBlockTest, TextMatricesAndWriting)
+{
+    auto parser = ParseText("*TRANSFORMATIONRESULT 1\n1 0 0\n0 1 0\n0 0 1\n1 2 3\n9 9 9\n"
+                            "*TRANSFORMATIONRESULT 2\n%IFS_BLOCK_ID #4\n%ELEMENT_BLOCK_ID #5\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n"
+                            "*TRANSFORMATIONRESULT 3\n1 0 0\n0 1 0\n0 0 1\n"
+                            "*TRANSFORMATIONRESULT 4\n1 0 0\n%IFS_BLOCK_ID #4\n0 0 1\n0 0 0\n");
+    ASSERT_NE(parser, nullptr);
+    auto* none = Find<XQFTransformationResultBlock>(*parser, XQF_TRANSFORMATIONRESULT, 1);
+    ASSERT_TRUE(none && none->ReadBlock());
+    EXPECT_EQ(none->GetIFSBlockID(), -1);
+    EXPECT_EQ(none->GetElementBlockID(), -1);
+    EXPECT_EQ(none->GetMatrix()->Get(2, 3), 3.0);
+    EXPECT_EQ(none->GetMatrix()->Get(3, 0), 0.0);
+    EXPECT_NE(std::wstring(~none->GetBlockInfo()).find(L" 0.000000  0.000000  0.000000  1.000000"), std::wstring::npos);
+
+    auto* both = Find<XQFTransformationResultBlock>(*parser, XQF_TRANSFORMATIONRESULT, 2);
+    ASSERT_TRUE(both && both->ReadBlock());
+    EXPECT_EQ(both->GetIFSBlockID(), 4);
+    EXPECT_EQ(both->GetElementBlockID(), 5);
+    EXPECT_FALSE(Find<XQFTransformationResultBlock>(*parser, XQF_TRANSFORMATIONRESULT, 3)->ReadBlock());
+    // An option line after the first matrix line is read as a matrix line.
+    auto* late = Find<XQFTransformationResultBlock>(*parser, XQF_TRANSFORMATIONRESULT, 4);
+    ASSERT_TRUE(late && late->ReadBlock());
+    EXPECT_EQ(late->GetMatrix()->Get(1, 1), 0.0);
+    EXPECT_EQ(late->GetMatrix()->Get(2, 2), 1.0);
+
+    // A block naming both a face set and an element block is not written.
+    std::string const path = XqfTestFiles::TempPath("xqf-transformation-result");
+    parser->SetOutputFile(XQString(path.c_str()));
+    ASSERT_TRUE(parser->CreateOutputFile(true, true));
+    EXPECT_FALSE(both->WriteBlock());
+    EXPECT_TRUE(none->WriteBlock());
+    ASSERT_TRUE(parser->CloseOutputFile());
+    // The 48 matrix bytes stay plain in a compressed file.
+    std::string const bytes = XqfTestFiles::ReadBytes(path);
+    EXPECT_EQ(bytes.size(), 24u + 8u + 16u + 48u + 4u);
+    EXPECT_NE(bytes.find(Float(1) + Float(2) + Float(3)), std::string::npos);
+    auto written = Parse(path);
+    ASSERT_NE(written, nullptr);
+    auto* back = Find<XQFTransformationResultBlock>(*written, XQF_TRANSFORMATIONRESULT, 1);
+    ASSERT_TRUE(back && back->ReadBlock());
+    EXPECT_EQ(back->GetMatrix()->Get(1, 3), 2.0);
+}
+
+TEST(XQFLumarqTransformationBlockTest, StepsAndOlderHeader)
+{
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    auto parser = ParseText("*LUMARQTRANSFORMATION 1\n%STEP 1\n1\n%STEP 1\n2\n%STEP 5\n3\n");
+    ASSERT_NE(parser, nullptr);
+    EXPECT_TRUE(HasMessage(scope, "Step already defined"));
+    auto* text = Find<XQFLumarqTransformationBlock>(*parser, XQF_LUMARQTRANSFORMATION, 1);
+    ASSERT_TRUE(text && text->ReadBlock());
+    ASSERT_EQ(text->GetNumSteps(), 2);
+    EXPECT_EQ(text->GetResultBlockID(4, 0), 3);
+    EXPECT_EQ(text->GetNumResultBlocks(0), 1);
+    EXPECT_EQ(text->GetLastStepNumber(), 5);
+    EXPECT_NE(text->GetStepByStepNumber(5), nullptr);
+
+    std::string const old = BinaryBlock(XQF_LUMARQTRANSFORMATION, 2, C80("Old") + Words({1}), StepRecord(3, 0.0f, {4}, false));
+    parser = ParseBinary(old);
+    ASSERT_NE(parser, nullptr);
+    auto* binary = Find<XQFLumarqTransformationBlock>(*parser, XQF_LUMARQTRANSFORMATION, 2);
+    ASSERT_TRUE(binary && binary->ReadBlock());
+    EXPECT_EQ(binary->GetResultID(), 2);
+    EXPECT_EQ(binary->GetStoredResultID(), -1);
+    EXPECT_EQ(binary->GetStep(0)->m_stateNumber, 3);
+}
+
+TEST(XQFLumarqVisibilityBlockTest, TextSteps)
+{
+    auto parser = ParseText("*LUMARQVISIBILITY 1\n%DESCRIPTION \"#4\"\n5\n"
+                            "*LUMARQVISIBILITY 2\n%STEP 3\n%DEFAULTINVISIBLE\n7-9\n"
+                            "*LUMARQVISIBILITY 3\n%STEP 1\n1\n%STEPNAME \"split\"\n2\n");
+    ASSERT_NE(parser, nullptr);
+    auto* first = Find<XQFLumarqVisibilityBlock>(*parser, XQF_LUMARQVISIBILITY, 1);
+    ASSERT_TRUE(first && first->ReadBlock());
+    EXPECT_TRUE(first->GetDescription().IsEmpty());
+    EXPECT_EQ(first->GetDescriptionBlockID(), 4);
+    EXPECT_EQ(first->GetStepNumbers()->GetAt(0), 1);
+    EXPECT_EQ(first->GetStepTimes()->GetAt(0), 0.0f);
+    EXPECT_TRUE(first->GetDefaultVisible());
+
+    auto* third = Find<XQFLumarqVisibilityBlock>(*parser, XQF_LUMARQVISIBILITY, 2);
+    ASSERT_TRUE(third && third->ReadBlock());
+    EXPECT_FALSE(third->GetDefaultVisible());
+    EXPECT_EQ(third->GetStepNumbers()->GetAt(0), 3);
+    EXPECT_EQ(third->GetStepTimes()->GetAt(0), FLT_MAX);
+    EXPECT_EQ(third->GetNumResultBlocks(1), -1);
+    EXPECT_EQ(third->GetResultBlockID(2, 2), 9);
+    EXPECT_FALSE(third->VerifyBlock());
+
+    // The ID lines of one step must follow each other.
+    EXPECT_FALSE(Find<XQFLumarqVisibilityBlock>(*parser, XQF_LUMARQVISIBILITY, 3)->ReadBlock());
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    EXPECT_FALSE(first->WriteBlock());
+    EXPECT_TRUE(HasMessageStartingWith(scope, "XQFLumarqVisibilityBlock::WriteBlock, not implemented yet"));
+}
+
+TEST(XQFLumarqVisibilityBlockTest, AtMostTenThousandSteps)
+{
+    std::string steps;
+    for (int i = 1; i <= 10000; ++i)
+    {
+        steps += "%STEP " + std::to_string(i) + "\n1\n";
+    }
+    auto parser = ParseText("*LUMARQVISIBILITY 1\n" + steps);
+    ASSERT_NE(parser, nullptr);
+    EXPECT_EQ(Find<XQFLumarqVisibilityBlock>(*parser, XQF_LUMARQVISIBILITY, 1)->GetSize(), 10000);
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    EXPECT_EQ(ParseText("*LUMARQVISIBILITY 1\n" + steps + "%STEP 10001\n1\n"), nullptr);
+    EXPECT_TRUE(HasMessageStartingWith(scope, "Too many steps in block."));
+}
+
+TEST(XQFLumarqPositionResultBlockTest, ResultIDStepsAndWriting)
+{
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    EXPECT_EQ(ParseText("*LUMARQPOSITIONRESULT 1\n%RESULT_ID #3\n1\n"), nullptr);
+    EXPECT_TRUE(HasMessage(scope, "Unknown directive found."));
+
+    auto parser = ParseText("*LUMARQPOSITIONRESULT 1\n%NAME \"Spots\"\n%DESCRIPTION \"Hot\"\n%STEP 2\n1, 2\n");
+    ASSERT_NE(parser, nullptr);
+    auto* text = Find<XQFLumarqPositionResultBlock>(*parser, XQF_LUMARQPOSITIONRESULT, 1);
+    ASSERT_TRUE(text && text->ReadBlock());
+    EXPECT_EQ(text->GetResultID(), -1);
+    EXPECT_EQ(text->GetSize(), 1);
+    EXPECT_EQ(text->GetNumSteps(), 0);
+    EXPECT_EQ(text->GetResultBlockID(1, 1), 2);
+
+    auto* added = new XQFResultStepInfo;
+    added->m_stepNumber = 4;
+    added->m_resultBlockIDs.AddGrow(9);
+    EXPECT_TRUE(text->AddStep(added));
+    XQFResultStepInfo duplicate;
+    duplicate.m_stepNumber = 4;
+    EXPECT_FALSE(text->AddStep(&duplicate));
+    EXPECT_EQ(text->GetNumSteps(), 1);
+
+    std::string const path = XqfTestFiles::TempPath("xqf-position-steps");
+    parser->SetOutputFile(XQString(path.c_str()));
+    ASSERT_TRUE(parser->CreateOutputFile(false, false));
+    EXPECT_TRUE(text->WriteBlock());
+    ASSERT_TRUE(parser->CloseOutputFile());
+    EXPECT_EQ(XqfTestFiles::ReadBytes(path),
+              "*XQF-1.00\n\n*LUMARQPOSITIONRESULT 1\n%NAME \"Spots\"\n%DESCRIPTION \"Hot\"\n%STEP 4\n9\n\n");
+
+    std::string const binary = BinaryBlock(XQF_LUMARQPOSITIONRESULT, 1, Words({12}) + C80("B") + Words({1}),
+                                           StepRecord(1, 0.5f, {3}, false));
+    parser = ParseBinary(binary);
+    ASSERT_NE(parser, nullptr);
+    auto* fromBinary = Find<XQFLumarqPositionResultBlock>(*parser, XQF_LUMARQPOSITIONRESULT, 1);
+    ASSERT_TRUE(fromBinary && fromBinary->ReadBlock());
+    EXPECT_EQ(fromBinary->GetResultID(), 12);
+    EXPECT_EQ(fromBinary->GetStepTimes()->GetAt(0), 0.5f);
+    EXPECT_FALSE(fromBinary->VerifyBlock());
+}
+
+TEST(XQFTransformationBlockTest, TextErrors)
+{
+    struct
+    {
+        char const* block;
+        char const* message;
+    } const cases[] = {
+        {"%WITH_ID\n%STEP 1\n2\n1 0 0\n0 1 0\n0 0 1\n%STEP 2\n", "12 or 13 values must be specified for matrix in each step."},
+        {"%WITH_ID\n%STEP 1\n2\n1 0 0\n0 1 0\n0 0 1\n", "12 or 13 values must be specified for each step."},
+        {"%WITH_ID\n1 0 0\n", "The block ID must be specifed on a separate line."},
+        {"2\n", "3 values must be specified on each line."},
+        {"%ROTATE\n", "Illegal directive found."},
+    };
+    for (auto const& c : cases)
+    {
+        zrf::LogCaptureScope scope(XqfLogger(), 4);
+        EXPECT_EQ(ParseText(std::string("*TRANSFORMATIONS 1\n") + c.block), nullptr) << c.block;
+        EXPECT_TRUE(HasMessageStartingWith(scope, c.message)) << c.block;
+    }
+}
+
+TEST(XQFTransformationBlockTest, StepsKindsAndIDs)
+{
+    std::string const matrix = "1 0 0\n0 1 0\n0 0 1\n0 0 0\n";
+    auto parser = ParseText("*TRANSFORMATIONS 1\n%STEP 2\n%STEPTIME 1.5\n" + matrix + matrix + "%STEP 4\n" + matrix +
+                            "%INDEXEDFACESET\n" + matrix + "%ELEMENTS\n" + matrix +
+                            "*TRANSFORMATIONS 2\n%WITH_ID\n%STEP 1\n7\n" + matrix + "%INDEXEDFACESET\n8\n" + matrix +
+                            "*TRANSFORMATIONS 3\n%NAME \"empty\"\n");
+    ASSERT_NE(parser, nullptr);
+    auto* plain = Find<XQFTransformationBlock>(*parser, XQF_TRANSFORMATIONS, 1);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetStepNumbers(), nullptr);
+    ASSERT_TRUE(plain->ReadBlock());
+    ASSERT_EQ(plain->GetSize(), 2);
+    EXPECT_EQ(plain->GetStepNumbers()->GetAt(0), 2);
+    EXPECT_EQ(plain->GetStepTimes()->GetAt(0), 1.5f);
+    EXPECT_EQ(plain->GetStepTimes()->GetAt(1), FLT_MAX);
+    EXPECT_EQ(plain->GetElementMatrices(0)->GetSize(), 2);
+    EXPECT_EQ(plain->GetElementMatrices(1)->GetSize(), 2);
+    EXPECT_EQ(plain->GetIFSMatrices(1)->GetSize(), 1);
+    EXPECT_EQ((*plain->GetIFSMatrices(1))[0].m_blockID, -1);
+    EXPECT_EQ(plain->GetElementMatrices(2), nullptr);
+    EXPECT_TRUE(plain->VerifyBlock());
+
+    auto* tagged = Find<XQFTransformationBlock>(*parser, XQF_TRANSFORMATIONS, 2);
+    ASSERT_TRUE(tagged && tagged->ReadBlock());
+    EXPECT_EQ((*tagged->GetElementMatrices(0))[0].m_blockID, 7);
+    EXPECT_EQ((*tagged->GetIFSMatrices(0))[0].m_blockID, 8);
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    EXPECT_FALSE(tagged->VerifyBlock());
+    EXPECT_TRUE(HasMessageStartingWith(scope, "Indexed face set block (*INDEXEDFACESET) with ID = 8 not found in file."));
+
+    auto* empty = Find<XQFTransformationBlock>(*parser, XQF_TRANSFORMATIONS, 3);
+    ASSERT_TRUE(empty && empty->ReadBlock());
+    EXPECT_EQ(empty->GetSize(), 0);
+    EXPECT_FALSE(empty->WriteBlock());
+
+    // Binary: a block without steps reads nothing and is loaded; matrices are read with their IDs.
+    std::string const data = Words({3}) + C80("s") + Float(2.0f) + Words({1, 0, 6}) + Float(1) + Float(0) + Float(0) +
+                             Float(0) + Float(1) + Float(0) + Float(0) + Float(0) + Float(1) + Float(4) + Float(5) +
+                             Float(6);
+    parser = ParseBinary(BinaryBlock(XQF_TRANSFORMATIONS, 1, C80("none") + Words({0, 0}), "") +
+                         BinaryBlock(XQF_TRANSFORMATIONS, 2, C80("one") + Words({1, 1}), data));
+    ASSERT_NE(parser, nullptr);
+    auto* noSteps = Find<XQFTransformationBlock>(*parser, XQF_TRANSFORMATIONS, 1);
+    ASSERT_TRUE(noSteps && noSteps->ReadBlock());
+    EXPECT_TRUE(noSteps->IsRead());
+    auto* one = Find<XQFTransformationBlock>(*parser, XQF_TRANSFORMATIONS, 2);
+    ASSERT_TRUE(one && one->ReadBlock());
+    EXPECT_EQ(one->GetStepNumbers()->GetAt(0), 3);
+    EXPECT_EQ(one->GetStepTimes()->GetAt(0), 2.0f);
+    ASSERT_EQ(one->GetElementMatrices(0)->GetSize(), 1);
+    EXPECT_EQ((*one->GetElementMatrices(0))[0].m_blockID, 6);
+    EXPECT_EQ((*one->GetElementMatrices(0))[0].m_matrix.Get(2, 3), 6.0);
+}
