@@ -22,6 +22,9 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQConvexHullTest.cpp
   Tests/XQFEMPartExtractorTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQExtractionBench.cpp
+)
 
 # The vertex splitting of feature-extraction results uses the framework's mesh tools.
 cmake_language(DEFER CALL target_link_libraries OrvLibUnstructGrid PUBLIC OrvLibGeometry)

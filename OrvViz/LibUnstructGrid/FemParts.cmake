@@ -8,6 +8,7 @@ list(APPEND LIB_SOURCES
   Fem/XQAABBFEMElementsTree.cpp
   Fem/XQAABBFEMPartElementsTree.cpp
   Fem/XQDataFEMPart.cpp
+  Fem/XQDataFEMPartDerived.cpp
   Fem/XQDataFEMGeometry.cpp
   Fem/XQDataFEMSurfaceExtractor.cpp
   Fem/XQBeamCrossSectionTessellation.cpp

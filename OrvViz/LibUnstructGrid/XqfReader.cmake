@@ -12,3 +12,8 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFInterfaceTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQDataXQFInterfaceBench.cpp
+  Tests/XqfTestFiles.cpp
+  Tests/XqfResultTestFiles.cpp
+)

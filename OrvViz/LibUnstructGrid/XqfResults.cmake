@@ -25,3 +25,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFResultStepBlockTest.cpp
   Tests/XQFSetStateBlockTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQFResultBlockBench.cpp
+  Tests/XqfResultTestFiles.cpp
+)

@@ -156,7 +156,7 @@ bool XQDataDisplacements::MatchesGeometry(const XQDataFEMGeometry* geometry) con
         const XQDataFEMPart* geometryPart = geometry->GetPart(i);
         const int expected = geometryPart ? geometryPart->GetNumNodes() : -1;
         const int count = part->GetNodes() ? part->GetNodes()->GetNumNodes() : 0;
-        if (count != expected) {
+        if (count != 0 && count != expected) {
             return false;
         }
     }

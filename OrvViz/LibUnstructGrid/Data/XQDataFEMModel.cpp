@@ -201,7 +201,7 @@ bool XQDataFEMModel::CreateVectorResult(int displacementID, bool keepDisplacemen
         }
         const int n = nodes->GetNumNodes();
         XQVectorArray* values = new XQVectorArray;
-        values->SetNumItems(n);
+        values->Alloc(n, -1, true);
         const XQVector* from = nodes->GetNodePtr();
         const XQVector* to = displaced->GetNodePtr();
         XQVector* out = values->GetData();
@@ -250,7 +250,7 @@ bool XQDataFEMModel::CreateDisplacements(XQResultID vectorID, bool keepVectorRes
             continue;
         }
         XQVectorArray* positions = new XQVectorArray;
-        positions->SetNumItems(n);
+        positions->Alloc(n, -1, true);
         XQVector* out = positions->GetData();
         for (int l = 0; l < n; ++l) {
             const XQVector& node = nodes->GetNodeCoordinates(l);

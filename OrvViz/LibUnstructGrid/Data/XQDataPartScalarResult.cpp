@@ -485,5 +485,7 @@ bool XQDataPartScalarResult::MatchesPart(const XQDataFEMPart* part) const
         return false;
     }
     const int expected = XQDataExpectedNumValues(*part, m_mapping);
-    return expected >= 0 && expected == m_values->GetNumItems();
+    const int count = m_values ? m_values->GetNumItems() : 0;
+    // A part without values and a layout that cannot be counted are accepted; accessors are range-checked.
+    return expected < 0 || count == 0 || expected == count;
 }

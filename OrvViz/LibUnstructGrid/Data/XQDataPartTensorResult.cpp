@@ -55,5 +55,6 @@ bool XQDataPartTensorResult::MatchesPart(const XQDataFEMPart* part) const
         return false;
     }
     const int expected = XQDataExpectedNumValues(*part, m_mapping);
-    return expected >= 0 && 6 * static_cast<long>(expected) == m_values->GetNumItems();
+    const long count = m_values ? m_values->GetNumItems() : 0;
+    return expected < 0 || count == 0 || 6 * static_cast<long>(expected) == count;
 }

@@ -398,5 +398,6 @@ bool XQDataPartVectorResult::MatchesPart(const XQDataFEMPart* part) const
         return false;
     }
     const int expected = XQDataExpectedNumValues(*part, m_mapping);
-    return expected >= 0 && expected == GetNumVectors();
+    const int count = GetNumVectors();
+    return expected < 0 || count == 0 || expected == count;
 }

@@ -4,6 +4,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQFEMElementDescription.h"
+#include "LibUnstructGrid/Fem/XQIFS.h"
 
 // Inline helpers through which the per-part results read the topology of an element block in their linear
 // passes over millions of elements.
@@ -71,11 +72,23 @@ inline const unsigned char* XQDataElementFaceLocalNodes(const XQDataFEMElements&
     return description.m_faces[f].m_nodes;
 }
 
-/// Number of values a result of the mapping holds on the part (-1 for an unknown mapping): the node count,
+/// Number of values a result of the mapping holds on the part (-1 when it cannot be told, e.g. an unknown
+/// mapping or a face-set part with element-node values): the node count,
 /// the element count, the element-node count (connectivity length) or the element-face count.
 inline int XQDataExpectedNumValues(const XQDataFEMPart& part, XQFEMResultMappingType mapping)
 {
     const XQDataFEMElements* elements = part.GetElements();
+    if (!elements && part.GetIFS()) {
+        // Surface-only part: its polygons stand for the elements; other layouts cannot be counted here.
+        switch (mapping) {
+        case XQ_RESMAP_NODES:
+            return part.GetNumNodes();
+        case XQ_RESMAP_ELEMENT:
+            return part.GetIFS()->GetNumPolygons();
+        default:
+            return -1;
+        }
+    }
     switch (mapping) {
     case XQ_RESMAP_NODES:
         return part.GetNumNodes();

@@ -14,7 +14,8 @@ bool XQDataVisibilityResult::MatchesGeometry(const XQDataFEMGeometry* geometry) 
             continue;
         }
         const XQDataFEMPart* geometryPart = geometry->GetPart(i);
-        if (!geometryPart || part->GetVisibility()->GetNumItems() != geometryPart->GetNumElements()) {
+        const int count = part->GetVisibility() ? part->GetVisibility()->GetNumItems() : 0;
+        if (!geometryPart || (count != 0 && count != geometryPart->GetNumElements())) {
             return false;
         }
     }

@@ -116,6 +116,19 @@ private:
     }
     void LogLoadTime() const { ZRF_LOG_INFO(m_db.m_logger, zrf::String("Load time %2").arg(m_timer.lapTime())); }
     void LogError(const zrf::String& text) const { ZRF_LOG_ERROR(m_db.m_logger, text); }
+    // Refuses a result whose value, node or matrix counts do not fit the model's geometry.
+    template <class RESULT>
+    bool MatchesGeometry(const RESULT& result, const char* kind, int resultID) const
+    {
+        if (result.MatchesGeometry(m_model->GetGeometry())) {
+            return true;
+        }
+        LogError(zrf::String("The %1 with ID %2 does not match the geometry of state ID: %3")
+                     .arg(zrf::String(kind))
+                     .arg(resultID)
+                     .arg(m_stateID));
+        return false;
+    }
 
     XQDatabase& m_db;
     XQDataInterface& m_reader;
@@ -199,6 +212,9 @@ bool XQDatabase::StateLoader::LoadScalars(const XQResultIDArray* ids)
             LogError(zrf::String("Error getting scalar result"));
             return false;
         }
+        if (!MatchesGeometry(*result, "scalar result", id.GetResultID())) {
+            return false;
+        }
         if (m_reader.GetComputeNodeAverage()) {
             result->ComputeNodeAverage(m_model->GetGeometry());
         }
@@ -233,6 +249,9 @@ bool XQDatabase::StateLoader::LoadVectors(const XQResultIDArray* ids)
         const XQFEMResultSpec spec = MakeSpec(id.GetResultID(), id.GetSectionID());
         if (!Read([&] { return m_reader.GetVector(spec, result.p(), m_progress, m_error); })) {
             LogError(zrf::String("Error getting vector result"));
+            return false;
+        }
+        if (!MatchesGeometry(*result, "vector result", id.GetResultID())) {
             return false;
         }
         if (m_reader.GetComputeNodeAverage()) {
@@ -271,6 +290,9 @@ bool XQDatabase::StateLoader::LoadTensors(const XQResultIDArray* ids)
             LogError(zrf::String("Error getting tensor result"));
             return false;
         }
+        if (!MatchesGeometry(*result, "tensor result", id.GetResultID())) {
+            return false;
+        }
         result->SetID(id);
         m_model->DeleteTensorByID(id);
         m_model->AddTensor(result.p());
@@ -300,6 +322,9 @@ bool XQDatabase::StateLoader::LoadDisplacements(const XQIntArray* ids)
         const XQFEMResultSpec spec = MakeSpec(id, -1);
         if (!Read([&] { return m_reader.GetDisplacement(spec, result.p(), m_progress, m_error); })) {
             LogError(zrf::String("Error getting displacement result"));
+            return false;
+        }
+        if (!MatchesGeometry(*result, "displacement result", id)) {
             return false;
         }
         for (int p = 0; p < result->GetNumParts(); ++p) {
@@ -346,6 +371,9 @@ bool XQDatabase::StateLoader::LoadTransformations(const XQIntArray* ids)
             LogError(zrf::String("Error reading transformations from state with ID: %1.").arg(m_stateID));
             return false;
         }
+        if (!MatchesGeometry(*result, "transformation result", id)) {
+            return false;
+        }
         if (result->GetID() < 0) {
             result->SetID(id);
         }
@@ -376,6 +404,9 @@ bool XQDatabase::StateLoader::LoadVisibility(const XQIntArray* ids)
         const XQFEMResultSpec spec = MakeSpec(id, -1);
         if (!Read([&] { return m_reader.GetVisibility(spec, result.p(), m_progress, nullptr); })) {
             LogError(zrf::String("Error reading visibility result from state with ID: %1.").arg(m_stateID));
+            return false;
+        }
+        if (!MatchesGeometry(*result, "visibility result", id)) {
             return false;
         }
         if (result->GetID() < 0) {
@@ -414,6 +445,9 @@ bool XQDatabase::StateLoader::LoadElementResults(const XQResultIDArray* ids)
         const XQFEMResultSpec spec = MakeSpec(id.GetResultID(), id.GetSectionID());
         if (!Read([&] { return m_reader.GetElementResult(spec, result.p(), m_progress, m_error); })) {
             LogError(zrf::String("Error getting element result"));
+            return false;
+        }
+        if (!MatchesGeometry(*result, "element result", id.GetResultID())) {
             return false;
         }
         result->SetID(id);

@@ -105,6 +105,20 @@ void Truncate(int vertexCount, int connectivityCount, XQVectorArray* vertices, X
     }
 }
 
+// Makes room for extra more items, at least doubling the capacity, so that a large output is copied only
+// a logarithmic number of times.
+template <class Array>
+void EnsureRoom(Array* array, int extra)
+{
+    if (!array) {
+        return;
+    }
+    const int needed = array->GetNumItems() + extra;
+    if (needed > array->GetNumAllocated()) {
+        array->Realloc(std::max(needed, 2 * array->GetNumAllocated()), array->GetStoredGrowBy(), false);
+    }
+}
+
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
 
@@ -117,9 +131,19 @@ void Reorder(Array* array, int start, int const* order, int h)
         return;
     }
     using T = typename Array::ItemType;
-    T old[MAX_POLYGON_VERTICES];
     const int m = array->GetNumItems() - start;
-    std::copy(array->GetData() + start, array->GetData() + start + m, old);
+    T const* first = array->GetData() + start;
+    // Standard elements cut at most 12 edges; only polyhedra need the heap.
+    constexpr int SMALL = 16;
+    T small[SMALL];
+    std::vector<T> large;
+    T* old = small;
+    if (m > SMALL) {
+        large.assign(first, first + m);
+        old = large.data();
+    } else {
+        std::copy(first, first + m, small);
+    }
     for (int j = 0; j < h; ++j) {
         (*array)[start + j] = old[order[j]];
     }
@@ -399,22 +423,24 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         return true;
     }
 
-    // Outputs start with room for about four vertices and one polygon per ten elements.
-    const int perVertex = n > 99 ? n / 10 * 4 : 40;
-    const int perPolygon = n > 99 ? n / 10 : 10;
-    vertices->Alloc(perVertex, perVertex, false);
-    connectivity->Alloc(perVertex, perVertex, false);
+    // A surface through a block of n elements meets about n^(2/3) of them; the outputs start with room for
+    // twice that many polygons (never more than one per ten elements) and double whenever a batch needs more.
+    const int perPolygon = std::max(10, std::min(n > 99 ? n / 10 : 10,
+                                                 static_cast<int>(2.0 * std::pow(static_cast<double>(n), 2.0 / 3.0))));
+    const int perVertex = 4 * perPolygon;
+    vertices->Alloc(perVertex, -1, false);
+    connectivity->Alloc(perVertex, -1, false);
     if (mappedScalars) {
-        mappedScalars->Alloc(perVertex, perVertex, false);
+        mappedScalars->Alloc(perVertex, -1, false);
     }
     if (mappedVectors) {
-        mappedVectors->Alloc(perVertex, perVertex, false);
+        mappedVectors->Alloc(perVertex, -1, false);
     }
     if (contourValues) {
-        contourValues->Alloc(perVertex, perVertex, false);
+        contourValues->Alloc(perVertex, -1, false);
     }
-    polygonSizes->Alloc(perPolygon, perPolygon, false);
-    sourceElements->Alloc(perPolygon, perPolygon, false);
+    polygonSizes->Alloc(perPolygon, -1, false);
+    sourceElements->Alloc(perPolygon, -1, false);
 
     XQBox box;
     intersector.GetNodesBoundingBox(&box);
@@ -451,6 +477,15 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
                 buffer.GetSourceElements()->AddGrow(e);
             }
         }
+        const int corners = buffer.GetConnectivity()->GetNumItems();
+        const int polygons = buffer.GetPolygonSizes()->GetNumItems();
+        EnsureRoom(vertices, corners);
+        EnsureRoom(connectivity, corners);
+        EnsureRoom(mappedScalars, corners);
+        EnsureRoom(mappedVectors, corners);
+        EnsureRoom(contourValues, corners);
+        EnsureRoom(polygonSizes, polygons);
+        EnsureRoom(sourceElements, polygons);
         buffer.ExtractPolygonsNoDups(&hash, squaredThreshold, vertices, connectivity, polygonSizes, sourceElements,
                                      intersector.GetMappedScalarMapping(), mappedScalars,
                                      intersector.GetMappedVectorMapping(), mappedVectors,
@@ -570,7 +605,13 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
         connectivity->AddGrow(vertices->GetNumItems());
         vertices->AddGrow(position);
         if (nearestNodes) {
-            nearestNodes->AddGrow(t >= 0.5 ? node1 : node0);
+            // A vertex in the middle of its edge belongs to the lower node index, so that neighbours that
+            // run the edge in opposite directions still share it.
+            int nearest = t >= 0.5 ? node1 : node0;
+            if (std::fabs(t - 0.5) <= 1e-9) {
+                nearest = std::min(node0, node1);
+            }
+            nearestNodes->AddGrow(nearest);
         }
         if (mappedScalars) {
             mappedScalars->AddGrow(s);

@@ -41,44 +41,60 @@ double XQIsoSurfaceIntersector::IsoValueAt(int i) const
     return i >= 0 && i < m_isoScalars->GetNumItems() ? (*m_isoScalars)[i] : XQ_UNDEFINED_REAL;
 }
 
+void XQIsoSurfaceIntersector::ClassifyNodes() const
+{
+    const int numValues = m_isoScalars->GetNumItems();
+    double const* values = m_isoScalars->GetData();
+    m_nodeSides.resize(static_cast<size_t>(numValues));
+    for (int i = 0; i < numValues; ++i) {
+        const double v = values[i];
+        m_nodeSides[static_cast<size_t>(i)] = v > 1e308 ? 2 : (v > m_isoValue ? 1 : 0);
+    }
+}
+
 int XQIsoSurfaceIntersector::EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,
                                              XQUbyteArray* cutEdges) const
 {
     if (!m_isoScalars) {
         return 0;
     }
-    const int numCorners = std::min(elements.GetNumElementPrimaryNodes(e), 255);
+    const int numCorners = NumCorners(elements, e);
     int const* nodes = elements.GetElementNodes(e);
     double const* values = m_isoScalars->GetData();
     const int numValues = m_isoScalars->GetNumItems();
-    const int start = elements.GetElementStart(e);
     const double level = m_isoValue;
 
+    // Corner values by the mapping: of the corner's node, of the element, or at the corner's connectivity
+    // position. An element touching an undefined value is never cut.
     unsigned char above[256];
     int numAbove = 0;
-    for (int i = 0; i < numCorners; ++i) {
-        int index;
-        switch (m_isoMapping) {
-        case XQ_RESMAP_NODES:
-            index = nodes[i];
-            break;
-        case XQ_RESMAP_ELEMENT:
-            index = e;
-            break;
-        default:
-            index = start + i;
-            break;
+    if (m_isoMapping == XQ_RESMAP_NODES) {
+        if (m_nodeSides.size() != static_cast<size_t>(numValues)) {
+            ClassifyNodes();
         }
-        if (index < 0 || index >= numValues) {
+        unsigned char const* sides = m_nodeSides.data();
+        for (int i = 0; i < numCorners; ++i) {
+            const int index = nodes[i];
+            if (index < 0 || index >= numValues || sides[index] > 1) {
+                return 0;
+            }
+            above[i] = sides[index];
+            numAbove += above[i];
+        }
+    } else {
+        const int start = m_isoMapping == XQ_RESMAP_ELEMENT ? e : elements.GetElementStart(e);
+        const int step = m_isoMapping == XQ_RESMAP_ELEMENT ? 0 : 1;
+        if (start < 0 || start + step * (numCorners - 1) >= numValues) {
             return 0;
         }
-        const double v = values[index];
-        if (v > 1e308) {
-            return 0;
+        for (int i = 0; i < numCorners; ++i) {
+            const double v = values[start + step * i];
+            if (v > 1e308) {
+                return 0;
+            }
+            above[i] = v > level ? 1 : 0;
+            numAbove += above[i];
         }
-        const unsigned char a = v > level ? 1 : 0;
-        above[i] = a;
-        numAbove += a;
     }
     if (numAbove == 0 || numAbove == numCorners) {
         if (cutEdgeMask) {

@@ -2,6 +2,8 @@
 
 #include "LibUnstructGrid/Derived/XQSurfaceIntersector.h"
 
+#include <vector>
+
 class XQIsoSurfaceParameters;
 
 // Cuts elements at the level where a scalar result takes the iso value. A corner lies above when its
@@ -41,10 +43,15 @@ public:
 private:
     // The iso value at index i, undefined outside the array.
     double IsoValueAt(int i) const;
+    // Classifies every per-node iso value once (0 at or below the level, 1 above, 2 undefined), so that
+    // the element pass reads one byte per corner.
+    void ClassifyNodes() const;
 
     double m_isoValue;
     XQRealArray const* m_isoScalars;
     XQResultID m_isoScalarID;
     XQFEMResultMappingType m_isoMapping;
     XQVector m_normalContribution;
+    // Per iso value of a per-node iso scalar: its side; built on the first element evaluated.
+    mutable std::vector<unsigned char> m_nodeSides;
 };

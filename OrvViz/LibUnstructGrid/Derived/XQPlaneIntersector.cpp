@@ -29,19 +29,33 @@ XQVector XQPlaneIntersector::GetNormalContribution() const { return m_planeNorma
 
 bool XQPlaneIntersector::ReturnsNormalContribution() const { return true; }
 
+void XQPlaneIntersector::ClassifyNodes() const
+{
+    const int numNodes = m_nodeCoordinates->GetNumItems();
+    XQVector const* coordinates = m_nodeCoordinates->GetData();
+    const double nx = m_planeNormal.x;
+    const double ny = m_planeNormal.y;
+    const double nz = m_planeNormal.z;
+    m_nodeSides.resize(static_cast<size_t>(numNodes));
+    for (int i = 0; i < numNodes; ++i) {
+        XQVector const& p = coordinates[i];
+        m_nodeSides[static_cast<size_t>(i)] = nx * p.x + ny * p.y + nz * p.z - m_planeConstant > m_sideTolerance ? 1 : 0;
+    }
+}
+
 int XQPlaneIntersector::EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,
                                         XQUbyteArray* cutEdges) const
 {
     if (!m_nodeCoordinates) {
         return 0;
     }
-    const int numCorners = std::min(elements.GetNumElementPrimaryNodes(e), 255);
-    int const* nodes = elements.GetElementNodes(e);
-    XQVector const* coordinates = m_nodeCoordinates->GetData();
     const int numNodes = m_nodeCoordinates->GetNumItems();
-    const double nx = m_planeNormal.x;
-    const double ny = m_planeNormal.y;
-    const double nz = m_planeNormal.z;
+    if (m_nodeSides.size() != static_cast<size_t>(numNodes)) {
+        ClassifyNodes();
+    }
+    const int numCorners = NumCorners(elements, e);
+    int const* nodes = elements.GetElementNodes(e);
+    unsigned char const* sides = m_nodeSides.data();
 
     unsigned char above[256];
     int numAbove = 0;
@@ -50,11 +64,8 @@ int XQPlaneIntersector::EvaluateElement(XQDataFEMElements const& elements, int e
         if (node < 0 || node >= numNodes) {
             return 0;
         }
-        XQVector const& p = coordinates[node];
-        // normal . p - constant > tolerance, with the constant moved to the right-hand side.
-        const unsigned char a = nx * p.x + ny * p.y + nz * p.z - m_planeConstant > m_sideTolerance ? 1 : 0;
-        above[i] = a;
-        numAbove += a;
+        above[i] = sides[node];
+        numAbove += above[i];
     }
     if (numAbove == 0 || numAbove == numCorners) {
         if (cutEdgeMask) {

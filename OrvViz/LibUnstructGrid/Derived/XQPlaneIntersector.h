@@ -2,6 +2,8 @@
 
 #include "LibUnstructGrid/Derived/XQSurfaceIntersector.h"
 
+#include <vector>
+
 class XQCutPlaneParameters;
 
 // Cuts elements by the plane of a cutting plane's parameters. A corner lies above the plane when
@@ -29,12 +31,21 @@ public:
                        double* edgeParameter) const override;
 
     // A node counts as above the plane only when its signed value exceeds this tolerance.
-    void SetSideTolerance(double tolerance) { m_sideTolerance = tolerance; }
+    void SetSideTolerance(double tolerance)
+    {
+        m_sideTolerance = tolerance;
+        m_nodeSides.clear();
+    }
     double GetSideTolerance() const { return m_sideTolerance; }
 
 private:
+    // Classifies every node once (1 above, 0 below), so that the element pass reads one byte per corner.
+    void ClassifyNodes() const;
+
     XQVector m_planePoint;
     XQVector m_planeNormal;
     double m_planeConstant;
     double m_sideTolerance = 0.0;
+    // Per node: 1 above the plane, 0 below; built on the first element evaluated.
+    mutable std::vector<unsigned char> m_nodeSides;
 };

@@ -7,6 +7,8 @@
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 
+#include <algorithm>
+
 XQSurfaceIntersector::XQSurfaceIntersector(XQResultID const& mappedScalarID, XQRealArray const* mappedScalars,
                                            XQFEMResultMappingType mappedScalarMapping,
                                            XQResultID const& mappedVectorID, XQVectorArray const* mappedVectors,
@@ -108,56 +110,11 @@ int XQSurfaceIntersector::CollectCutEdges(XQDataFEMElements const& elements, int
     return count;
 }
 
-double XQSurfaceIntersector::InterpolateValue(XQRealArray const* values, int i0, int i1, double t)
+int XQSurfaceIntersector::NumCorners(XQDataFEMElements const& elements, int e)
 {
-    if (!values) {
-        return XQ_UNDEFINED_REAL;
+    const XQFEMElementType type = elements.GetElementType(e);
+    if (type == XQFEM_POLYHEDRONS || !XQFEMIsValidElementType(type)) {
+        return std::min(elements.GetNumElementPrimaryNodes(e), 255);
     }
-    const int n = values->GetNumItems();
-    if (i0 < 0 || i0 >= n || i1 < 0 || i1 >= n) {
-        return XQ_UNDEFINED_REAL;
-    }
-    const double a = (*values)[i0];
-    const double b = (*values)[i1];
-    // An undefined end makes the interpolated value undefined, not a large finite number.
-    if (XQIsUndefined(a) || XQIsUndefined(b)) {
-        return XQ_UNDEFINED_REAL;
-    }
-    return (1.0 - t) * a + t * b;
-}
-
-XQVector XQSurfaceIntersector::InterpolateVector(XQVectorArray const* values, int i0, int i1, double t)
-{
-    if (!values) {
-        return XQ_UNDEFINED_VECTOR;
-    }
-    const int n = values->GetNumItems();
-    if (i0 < 0 || i0 >= n || i1 < 0 || i1 >= n) {
-        return XQ_UNDEFINED_VECTOR;
-    }
-    const XQVector& a = (*values)[i0];
-    const XQVector& b = (*values)[i1];
-    if (a.IsUndefined() || b.IsUndefined()) {
-        return XQ_UNDEFINED_VECTOR;
-    }
-    return (1.0 - t) * a + t * b;
-}
-
-void XQSurfaceIntersector::PickIndices(XQFEMResultMappingType mapping, int node0, int node1, int e,
-                                       int elementNode0, int elementNode1, int* i0, int* i1)
-{
-    switch (mapping) {
-    case XQ_RESMAP_NODES:
-        *i0 = node0;
-        *i1 = node1;
-        break;
-    case XQ_RESMAP_ELEMENT:
-        *i0 = e;
-        *i1 = e;
-        break;
-    default:
-        *i0 = elementNode0;
-        *i1 = elementNode1;
-        break;
-    }
+    return XQFEM_ELEMENT_DESCRIPTIONS[type].m_numCornerNodes;
 }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "LibUnstructGrid/Base/XQBox.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 
 class XQDataFEMElements;
-class XQRealArray;
 class XQUbyteArray;
-class XQVectorArray;
 
 // How one element is cut by a surface (a plane, or the level of a scalar result): which corner nodes lie
 // above it, which element edges are therefore cut, and where on a cut edge the surface passes, with the
@@ -73,14 +74,60 @@ protected:
     // Collects the cut edges of element e from the side flags of its numCorners corners (1 above, 0 below).
     int CollectCutEdges(XQDataFEMElements const& elements, int e, unsigned char const* above, int numCorners,
                         int* cutEdgeMask, XQUbyteArray* cutEdges) const;
-    // (1 - t) a + t b of the values at indices i0 and i1, undefined when either lies outside the array.
-    static double InterpolateValue(XQRealArray const* values, int i0, int i1, double t);
+    // (1 - t) a + t b of the values at indices i0 and i1, undefined when either lies outside the array or
+    // is undefined.
+    static double InterpolateValue(XQRealArray const* values, int i0, int i1, double t)
+    {
+        if (!values || i0 < 0 || i1 < 0) {
+            return XQ_UNDEFINED_REAL;
+        }
+        const int n = values->GetNumItems();
+        if (i0 >= n || i1 >= n) {
+            return XQ_UNDEFINED_REAL;
+        }
+        const double a = (*values)[i0];
+        const double b = (*values)[i1];
+        // An undefined end makes the interpolated value undefined, not a large finite number.
+        if (a > 1e308 || b > 1e308) {
+            return XQ_UNDEFINED_REAL;
+        }
+        return (1.0 - t) * a + t * b;
+    }
     // Per component, as InterpolateValue.
-    static XQVector InterpolateVector(XQVectorArray const* values, int i0, int i1, double t);
+    static XQVector InterpolateVector(XQVectorArray const* values, int i0, int i1, double t)
+    {
+        if (!values || i0 < 0 || i1 < 0) {
+            return XQ_UNDEFINED_VECTOR;
+        }
+        const int n = values->GetNumItems();
+        if (i0 >= n || i1 >= n) {
+            return XQ_UNDEFINED_VECTOR;
+        }
+        const XQVector& a = (*values)[i0];
+        const XQVector& b = (*values)[i1];
+        if (a.IsUndefined() || b.IsUndefined()) {
+            return XQ_UNDEFINED_VECTOR;
+        }
+        return (1.0 - t) * a + t * b;
+    }
     // The two value indices of an edge under a mapping: the nodes, the element twice, or the connectivity
     // positions.
     static void PickIndices(XQFEMResultMappingType mapping, int node0, int node1, int e, int elementNode0,
-                            int elementNode1, int* i0, int* i1);
+                            int elementNode1, int* i0, int* i1)
+    {
+        if (mapping == XQ_RESMAP_NODES) {
+            *i0 = node0;
+            *i1 = node1;
+        } else if (mapping == XQ_RESMAP_ELEMENT) {
+            *i0 = e;
+            *i1 = e;
+        } else {
+            *i0 = elementNode0;
+            *i1 = elementNode1;
+        }
+    }
+    // Corner count of element e (at most 255), read from the element-type table.
+    static int NumCorners(XQDataFEMElements const& elements, int e);
 
     XQRealArray const* m_mappedScalars;
     XQRealArray const* m_contourValues;

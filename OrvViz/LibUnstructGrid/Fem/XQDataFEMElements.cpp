@@ -334,6 +334,16 @@ void XQDataFEMElements::SetElementTypes(XQFEMElementType* types)
         delete[] m_types;
         m_types = types;
         m_typesCapacity = types ? GetNumElements() : 0;
+        // Keep the shared element capacity, so that appending never writes beyond the given array.
+        if (types && m_typesCapacity < GetElementCapacity())
+        {
+            auto* resized = new XQFEMElementType[GetElementCapacity()];
+            std::copy(types, types + m_typesCapacity, resized);
+            std::fill(resized + m_typesCapacity, resized + GetElementCapacity(), XQFEM_NULL);
+            delete[] m_types;
+            m_types = resized;
+            m_typesCapacity = GetElementCapacity();
+        }
     }
     ++m_version;
 }
@@ -374,7 +384,10 @@ bool XQDataFEMElements::AddElement(XQFEMElementType type, int const* nodes, int 
         m_connects.SetNumItems(m_connects.GetNumItems() + numNodes);
     }
 
-    auto append = [n](XQIntArray* array, int value) {
+    const int capacity = GetElementCapacity();
+    auto append = [n, capacity](XQIntArray* array, int value) {
+        if (array->GetNumAllocated() < n + 1)
+            array->Realloc(capacity, -1, false);
         array->SetNumItems(n + 1);
         (*array)[n] = value;
     };
@@ -403,6 +416,8 @@ bool XQDataFEMElements::AddElement(XQFEMElementType type, int const* nodes, int 
             CreateTypeArray();
             m_starts.SetNumItems(n + 1);
         }
+        else if (m_typesCapacity <= n)
+            ReallocNumElementSizeArrays(GetElementCapacity());
         m_types[n] = type;
         m_singleType = XQFEM_NULL;
     }

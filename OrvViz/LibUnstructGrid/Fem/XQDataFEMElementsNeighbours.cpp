@@ -18,9 +18,30 @@ namespace
 
 // Sorts a face's node indices and drops repeated ones: the key under which a face is matched. Returns the
 // key length.
+inline void SortPair(int& a, int& b)
+{
+    const int lo = a < b ? a : b;
+    b = a < b ? b : a;
+    a = lo;
+}
+
 int MakeFaceKey(int* nodes, int count)
 {
-    if (count <= 16)
+    if (count == 3)
+    {
+        SortPair(nodes[0], nodes[1]);
+        SortPair(nodes[1], nodes[2]);
+        SortPair(nodes[0], nodes[1]);
+    }
+    else if (count == 4)
+    {
+        SortPair(nodes[0], nodes[1]);
+        SortPair(nodes[2], nodes[3]);
+        SortPair(nodes[0], nodes[2]);
+        SortPair(nodes[1], nodes[3]);
+        SortPair(nodes[1], nodes[2]);
+    }
+    else if (count <= 16)
     {
         for (int i = 1; i < count; ++i)
         {
@@ -243,7 +264,7 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
 
     // Surfaces are visited from the last to the first, so that among more than two surfaces with one node
     // set each pairs with the next lower unpaired one, as a chain that lists the latest surface first would.
-    PendingSurfaceTable pending(static_cast<size_t>(numVolumeSurfaces / 8));
+    PendingSurfaceTable pending(1024);
     int face[MAX_FACE_NODES];
     int other[MAX_FACE_NODES];
     for (int e = n - 1; e >= 0; --e)
@@ -267,7 +288,12 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
                 const int otherCorners = GetFaceNodes(a, GetElementType(a), t - starts[a], false, other);
                 if (otherCorners != corners || MakeFaceKey(other, otherCorners) != length)
                     return false;
-                return std::equal(face, face + length, other);
+                for (int i = 0; i < length; ++i)
+                {
+                    if (face[i] != other[i])
+                        return false;
+                }
+                return true;
             });
             if (partner >= 0)
             {

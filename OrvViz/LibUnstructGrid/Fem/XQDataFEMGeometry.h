@@ -65,11 +65,16 @@ public:
     // Scales the nodes per axis; increments the node version of every part.
     void ScaleGeometry(double x, double y, double z);
 
-    // Sums over the parts (missing parts, nodes, elements or face sets count 0).
+    // Sums over the parts; missing parts, nodes, elements or face sets count 0.
+    // The node count of all parts.
     int GetTotalNumNodes() const;
+    // The element count of all parts.
     int GetTotalNumElements() const;
+    // The connectivity count of all parts.
     int GetTotalNumElementNodes() const;
+    // The polygon count of the parts' face sets.
     int GetTotalNumPolygons() const;
+    // The corner count of the parts' face sets.
     int GetTotalNumConnects() const;
 
     // The first part (in slot order) whose nodes hold the node ID: its node index and slot index (each

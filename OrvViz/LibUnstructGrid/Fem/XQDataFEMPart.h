@@ -2,10 +2,20 @@
 
 #include "LibUnstructGrid/Base/XQPartID.h"
 #include "LibUnstructGrid/Base/XQRefCountClass.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
 #include "LibUnstructGrid/Fem/XQPartInterfaceInfo.h"
 
 class XQAABBFEMPartElementsTree;
+class XQCutPlaneParameters;
+class XQCutSurfaceResult;
 class XQDataFEMElements;
+class XQDataPartScalarResult;
+class XQDataPartVectorResult;
+class XQFeatureExtractionResult;
+class XQIsoSurfaceParameters;
+class XQIsoVolumeParameters;
+class XQRealArray;
+class XQVectorArray;
 class XQDataFEMGeometry;
 class XQDataSet;
 class XQElement;
@@ -77,15 +87,21 @@ public:
 
     // Node version: incremented by SetNodes and by callers that changed the nodes in place.
     unsigned int GetNodeVersion() const { return m_nodeVersion; }
+    // Sets the node version.
     void SetNodeVersion(int version) { m_nodeVersion = static_cast<unsigned int>(version); }
+    // Records a change of the nodes made in place.
     void IncreaseNodeVersion() { ++m_nodeVersion; }
     // Element version: incremented by SetElements and by callers that changed the elements in place.
     unsigned int GetElementVersion() const { return m_elementVersion; }
+    // Sets the element version.
     void SetElementVersion(int version) { m_elementVersion = static_cast<unsigned int>(version); }
+    // Records a change of the elements made in place.
     void IncreaseElementVersion() { ++m_elementVersion; }
     // Face-set version: incremented by SetIFS and by callers that changed the face set in place.
     unsigned int GetIFSVersion() const { return m_ifsVersion; }
+    // Sets the face-set version.
     void SetIFSVersion(int version) { m_ifsVersion = static_cast<unsigned int>(version); }
+    // Records a change of the face set made in place.
     void IncreaseIFSVersion() { ++m_ifsVersion; }
 
     // The transformation matrix, or null when none was set.
@@ -103,6 +119,35 @@ public:
     // set afterwards. Returns true.
     bool ExtractSet(XQPartitioner const* partitioner, XQDataSet* set, unsigned char const* flags, unsigned char mask,
                     unsigned char value, XQNodes const* nodes) const;
+
+    // The derived-geometry computations on this part (carried out by XQFEMPartExtractor). The first three
+    // return a new result owned by the caller, or null when nothing was cut; nodes are the part's current
+    // (possibly displaced) coordinates, elementFlags one byte per element (null: all elements).
+
+    // The cut of the parameters' plane through the part with the given values mapped onto it.
+    XQFeatureExtractionResult* ComputeCutPlane(XQCutPlaneParameters const& params, XQFEMResultMappingType scalarMapping,
+                                               XQFEMResultMappingType vectorMapping, XQNodes const& nodes,
+                                               unsigned char const* elementFlags, XQRealArray const* mappedScalars,
+                                               XQVectorArray const* mappedVectors, XQFEMResultMappingType contourMapping,
+                                               XQRealArray const* contourValues) const;
+    // The isosurface of isoScalars at the parameters' level.
+    XQFeatureExtractionResult* ComputeIsoSurface(XQIsoSurfaceParameters const& params, XQFEMResultMappingType isoMapping,
+                                                 XQFEMResultMappingType scalarMapping,
+                                                 XQFEMResultMappingType vectorMapping, XQNodes const& nodes,
+                                                 XQRealArray const* isoScalars, unsigned char const* elementFlags,
+                                                 XQRealArray const* mappedScalars, XQVectorArray const* mappedVectors,
+                                                 XQFEMResultMappingType contourMapping,
+                                                 XQRealArray const* contourValues) const;
+    // The closed boundary of the region where isoScalars lies in the parameters' range.
+    XQFeatureExtractionResult* ComputeIsoVolume(XQIsoVolumeParameters const& params, XQFEMResultMappingType isoMapping,
+                                                XQFEMResultMappingType scalarMapping,
+                                                XQFEMResultMappingType vectorMapping, XQNodes const& nodes,
+                                                XQRealArray const* isoScalars, unsigned char const* elementFlags,
+                                                XQRealArray const* mappedScalars,
+                                                XQVectorArray const* mappedVectors) const;
+    // Samples the part's results at the nodes of a cutting surface (transformed by matrix when given).
+    bool ResampleResults(XQCutSurfaceResult* result, XQMatrix4 const* matrix, XQDataPartScalarResult const* scalars,
+                         XQDataPartVectorResult const* vectors, XQNodes const* nodes) const;
 
     // Builds the element search tree unless one exists that matches the current node and element versions
     // (force rebuilds anyway). Returns true.

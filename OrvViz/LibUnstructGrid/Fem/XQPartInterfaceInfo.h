@@ -10,7 +10,8 @@ struct XQPartInterfaceInfo
     int m_ifsBlockID = -1;
     // The ID of the node block the part's nodes come from.
     int m_nodeBlockID = -1;
-    // Two further identifiers, kept for readers that need them.
+    // A further identifier, kept for readers that need one.
     int m_reserved1 = -1;
+    // A further identifier, kept for readers that need one.
     int m_reserved2 = -1;
 };

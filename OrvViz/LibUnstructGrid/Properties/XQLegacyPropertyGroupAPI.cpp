@@ -326,6 +326,12 @@ void XQLegacyPropertyGroupAPI::DeleteAllProperties()
     m_properties->RemoveAll();
 }
 
+void XQLegacyPropertyGroupAPI::ReserveProperties(int count)
+{
+    // The list's growth step becomes the expected count: the next growth makes room for all of them.
+    m_properties->SetSize(m_properties->GetSize(), count > 0 ? count : 0);
+}
+
 bool XQLegacyPropertyGroupAPI::IsUserProperty(int id)
 {
     return id > 49999 || (id >= 15900 && id <= 16000);

@@ -108,6 +108,8 @@ public:
     XQPropertyValue* AddCreateProperty(int id, bool reuse);
     /// Deletes every property value.
     void DeleteAllProperties();
+    /// Prepares room for count more property values, so that adding them reallocates the list once.
+    void ReserveProperties(int count);
     /// True for user property IDs: above 49999, and 15900..16000.
     static bool IsUserProperty(int id);
 

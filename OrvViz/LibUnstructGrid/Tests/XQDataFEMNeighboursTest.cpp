@@ -274,3 +274,65 @@ TEST(XQDataFEMNeighbours, CreateIFSAddsLinesAndPoints)
     ASSERT_EQ(firstOrder.GetNumPolygons(), 2);
     EXPECT_EQ(firstOrder.GetConnects(0)[1], 2);
 }
+
+TEST(XQDataFEMNeighbours, SurfaceIndexInverseOnMixedBlocks)
+{
+    // Volume elements, shells and beams in runs of varying length, with and without volume elements.
+    const int hex[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+    const int tet[4] = {0, 1, 2, 4};
+    const int quad[4] = {0, 1, 3, 2};
+    const int beam[2] = {0, 1};
+    for (bool withVolumes : {true, false})
+    {
+        zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements;
+        unsigned int pattern = 12345u;
+        for (int i = 0; i < 200; ++i)
+        {
+            pattern = pattern * 1103515245u + 12345u;
+            switch ((pattern >> 16) % 4)
+            {
+            case 0:
+                if (withVolumes)
+                    elements->AddElement(XQFEM_HEXAHEDRONS, hex, 8, -1, -1);
+                else
+                    elements->AddElement(XQFEM_TRIANGLES, tet, 3, -1, -1);
+                break;
+            case 1:
+                if (withVolumes)
+                    elements->AddElement(XQFEM_TETRAHEDRONS, tet, 4, -1, -1);
+                break;
+            case 2:
+                elements->AddElement(XQFEM_QUADS, quad, 4, -1, -1);
+                break;
+            default:
+                for (int k = 0; k < static_cast<int>((pattern >> 20) % 5); ++k)
+                    elements->AddElement(XQFEM_BEAMS, beam, 2, -1, -1);
+                break;
+            }
+        }
+        elements->AddElement(XQFEM_BEAMS, beam, 2, -1, -1);
+        elements->ComputeNeighbourInformation();
+        int index = 0;
+        for (int e = 0; e < elements->GetNumElements(); ++e)
+        {
+            const int count = elements->GetNumElementSurfaces(e);
+            if (count > 0)
+            {
+                EXPECT_EQ(elements->GetElementSurfaceStart(e), index);
+            }
+            for (int s = 0; s < count; ++s, ++index)
+            {
+                int found = -1;
+                unsigned char surface = 0;
+                elements->GetElementAndSurfaceFromElementSurfaceIndex(index, &found, &surface);
+                EXPECT_EQ(found, e) << "index " << index;
+                EXPECT_EQ(surface, s) << "index " << index;
+            }
+        }
+        EXPECT_EQ(index, elements->GetNumElementSurfaces(-1));
+        int found = 0;
+        unsigned char surface = 0;
+        elements->GetElementAndSurfaceFromElementSurfaceIndex(index, &found, &surface);
+        EXPECT_EQ(found, -1);
+    }
+}

@@ -177,9 +177,9 @@ bool WriteVisibility(XQFParser& parser)
     return parser.WriteDataBlock() && ok && parser.WriteEOB();
 }
 
-bool WriteReaderModel(std::string const& path, XqfTestFiles::Format format)
+bool WriteReaderModel(std::string const& path, XqfTestFiles::Format format, bool withDisplacements = true)
 {
-    return XqfTestFiles::WriteFile(path, format, false, [](XQFParser& parser) {
+    return XqfTestFiles::WriteFile(path, format, false, [withDisplacements](XQFParser& parser) {
         auto* grid = new XQFNodeBlock(&parser, 1);
         grid->Allocate(16, true);
         for (int i = 0; i < 16; ++i)
@@ -309,7 +309,15 @@ bool WriteReaderModel(std::string const& path, XqfTestFiles::Format format)
             deformation->AddStep(MakeStep(s, {20 + s}));
         }
         ok = AddAndWrite(parser, velocity) && ok;
-        ok = AddAndWrite(parser, deformation) && ok;
+        if (withDisplacements)
+        {
+            ok = AddAndWrite(parser, deformation) && ok;
+        }
+        else
+        {
+            deformation->AddRef();
+            deformation->Release();
+        }
         ok = WriteVisibility(parser) && ok;
 
         ok = AddAndWrite(parser, Translation(parser, 40, 1, XQVector(1, 0, 0))) && ok;
@@ -460,7 +468,8 @@ TEST_P(ReaderModelTest, MetadataListsStatesGeometryResultsAndSets)
     EXPECT_EQ(VECTOR_ID, meta->m_vectorInfos[0]->m_id);
     ASSERT_EQ(1, meta->m_displacementInfos.GetSize());
     EXPECT_EQ(DISPLACEMENT_ID, meta->m_displacementInfos[0]->m_id);
-    EXPECT_FLOAT_EQ(1.5f, meta->m_displacementInfos[0]->m_defaultScaleFactor);
+    // The text form carries no default scale factor.
+    EXPECT_FLOAT_EQ(GetParam() == XqfTestFiles::TEXT ? 1.0f : 1.5f, meta->m_displacementInfos[0]->m_defaultScaleFactor);
     EXPECT_TRUE(meta->m_displacementInfos[0]->m_isDefaultDisplacement);
     ASSERT_EQ(1, meta->m_visibilityInfos.GetSize());
     EXPECT_EQ(VISIBILITY_ID, meta->m_visibilityInfos[0]->m_id);
@@ -573,12 +582,14 @@ TEST_P(ReaderModelTest, ScalarsVectorsAndDisplacementsFollowTheStates)
     EXPECT_TRUE(velocity->GetVector(3).IsUndefined());
     EXPECT_EQ(XQVector(DBL_MAX, DBL_MAX, DBL_MAX), velocity->GetVector(3));
 
-    // Displacements are relative: node + (0, 0, 0.1 s i); the undefined one leaves its node in place.
+    // Displacements are relative: node + (0, 0, 0.1 s i), scaled by the database with the default factor; the
+    // undefined one leaves its node in place.
+    double const factor = GetParam() == XqfTestFiles::TEXT ? 1.0 : 1.5;
     XQDataDisplacements const* deformation = database->GetFEMModel(2, 0)->GetDisplacementsByID(DISPLACEMENT_ID);
     ASSERT_NE(nullptr, deformation);
     XQNodes const* moved = deformation->GetPart(2)->GetNodes();
     ASSERT_EQ(16, moved->GetNumNodes());
-    EXPECT_NEAR(GridPoint(9).z + 0.1 * 2 * 9, moved->GetNodeCoordinates(9).z, 1e-6);
+    EXPECT_NEAR(GridPoint(9).z + factor * 0.1 * 2 * 9, moved->GetNodeCoordinates(9).z, 1e-6);
     EXPECT_EQ(GridPoint(2), moved->GetNodeCoordinates(2));
     EXPECT_EQ(nullptr, deformation->GetPart(3));
 }
@@ -899,6 +910,59 @@ TEST(XQDataXQFInterfaceTest, NextUnusedResultIDsLieAboveEveryListedID)
     EXPECT_EQ(10000000, reader.GetNextUnusedScalarID());
     EXPECT_EQ(10000001, reader.GetNextUnusedScalarID());
     EXPECT_EQ(10000000, reader.GetNextUnusedVectorID());
+}
+
+TEST(XQDataXQFInterfaceTest, WithoutDisplacementBlocksPerNodeVectorsDisplace)
+{
+    std::string const path = XqfTestFiles::TempPath("reader-vectordisplacement");
+    ASSERT_TRUE(WriteReaderModel(path, XqfTestFiles::BINARY, false));
+    XQError error;
+    zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+    ASSERT_TRUE(database.notNull());
+    XQDatabaseMetaData const* meta = database->GetMetaData();
+    ASSERT_EQ(1, meta->m_displacementInfos.GetSize());
+    EXPECT_EQ(VECTOR_ID, meta->m_displacementInfos[0]->m_id);
+    EXPECT_FALSE(meta->m_displacementInfos[0]->m_isDefaultDisplacement);
+
+    XQIntArray displacements;
+    displacements.AddGrow(VECTOR_ID);
+    XQStateSpec spec;
+    spec.m_pDisplacementResultIDs = &displacements;
+    ASSERT_TRUE(database->AddState(2, spec, false, nullptr, &error));
+    XQDataDisplacements const* moved = database->GetFEMModel(2, 0)->GetDisplacementsByID(VECTOR_ID);
+    ASSERT_NE(nullptr, moved);
+    ASSERT_EQ(5, moved->GetNumParts());
+    // Part 21 holds node i of node block 1 at index i: moved by (2 i, 0, 0), except the undefined node 3.
+    XQNodes const* solid = moved->GetPart(2)->GetNodes();
+    ASSERT_EQ(16, solid->GetNumNodes());
+    EXPECT_EQ(XQVector(GridPoint(5).x + 10, GridPoint(5).y, GridPoint(5).z), solid->GetNodeCoordinates(5));
+    EXPECT_EQ(GridPoint(3), solid->GetNodeCoordinates(3));
+    // The cap keeps nodes 1, 2, 6; parts on node block 2 have no vectors and stay undisplaced.
+    EXPECT_EQ(XQVector(GridPoint(6).x + 12, GridPoint(6).y, GridPoint(6).z), moved->GetPart(0)->GetNodes()->GetNodeCoordinates(2));
+    EXPECT_EQ(nullptr, moved->GetPart(3));
+    std::remove(path.c_str());
+}
+
+TEST(XQDataXQFInterfaceTest, NodeQueryWithoutGeometryGivesUndefinedValues)
+{
+    std::string const path = XqfTestFiles::TempPath("reader-nogeometryquery");
+    ASSERT_TRUE(WriteReaderModel(path, XqfTestFiles::TEXT));
+    TestReader reader;
+    XQError error;
+    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
+    // Node values without IDs map through the part's source indices, which only a geometry has.
+    XQFEMQuerySpec query;
+    query.m_femModelID = 0;
+    query.m_resultMapping = XQ_RESMAP_NODES;
+    query.m_resultIDs.AddGrow(SCALAR_ID);
+    query.m_stateIDs.AddGrow(2);
+    query.SetItem(XQFEMGeometryItem(XQIndexID(2, -1), XQIndexID(-1, 104), 0));
+    XQDataValueCollection values;
+    ASSERT_TRUE(reader.Query(query, &values, nullptr, &error));
+    ASSERT_EQ(1, values.GetNumValues());
+    EXPECT_EQ(DBL_MAX, values.GetValue(0)->GetValue());
+    EXPECT_EQ(104, values.GetValue(0)->m_itemID);
+    std::remove(path.c_str());
 }
 
 TEST(XQDataXQFInterfaceTest, MappingConversions)

@@ -158,7 +158,6 @@ TEST_F(XQDatabaseTest, ThreeStatesShareOneGeometry)
     EXPECT_EQ(geometry->GetID(), 10);
     EXPECT_EQ(Model(101)->GetGeometry(), geometry);
     EXPECT_EQ(Model(102)->GetGeometry(), geometry);
-    // The shared geometry counts once per model.
     EXPECT_EQ(m_db->GetState(0)->GetTotalNumNodes(), 12 + 8);
     EXPECT_TRUE(m_db->VerifyFEMGeometryIDs());
     EXPECT_EQ(m_db->GetUnusedFEMGeometryID(), 0);
@@ -267,6 +266,17 @@ TEST_F(XQDatabaseTest, UndefinedDisplacementsAreRefused)
     EXPECT_NE(Model(100)->GetScalarByID(XQResultID(1, -1)), nullptr);
 }
 
+TEST_F(XQDatabaseTest, ResultsThatDoNotFitTheGeometryAreRefused)
+{
+    m_reader->m_shortScalar = true;
+    ASSERT_TRUE(m_db->Open(nullptr, nullptr));
+    zrf::LogCaptureScope capture(zrf::String("orv.zrf.unstruct"), 3);
+    EXPECT_FALSE(m_db->AddState(100, m_spec, false, nullptr, nullptr));
+    EXPECT_TRUE(HasMessage(capture, "The scalar result with ID 1 does not match the geometry of state ID: 100"));
+    ASSERT_NE(Model(100), nullptr);
+    EXPECT_EQ(Model(100)->GetScalarByID(XQResultID(1, -1)), nullptr);
+}
+
 TEST_F(XQDatabaseTest, FailedLoadEndsItsProgressSubRange)
 {
     ASSERT_TRUE(m_db->Open(nullptr, nullptr));
@@ -298,7 +308,9 @@ TEST_F(XQDatabaseTest, AddStatesStopsAtTheFirstFailure)
     ids.AddGrow(100);
     ids.AddGrow(555);
     ids.AddGrow(101);
+    zrf::LogCaptureScope capture(zrf::String("orv.zrf.unstruct"), 3);
     EXPECT_FALSE(m_db->AddStates(ids, m_spec, false, nullptr));
+    EXPECT_TRUE(HasMessage(capture, "No state found or specified"));
     EXPECT_NE(m_db->GetStateByID(100), nullptr);
     EXPECT_EQ(m_db->GetStateByID(101), nullptr);
 }

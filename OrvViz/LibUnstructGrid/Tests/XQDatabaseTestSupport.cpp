@@ -205,7 +205,7 @@ bool XQTestDataInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarRes
     const XQDataFEMGeometry* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry->GetNumParts());
     for (int p = 0; p < geometry->GetNumParts(); ++p) {
-        const int numElements = geometry->GetPart(p)->GetNumElements();
+        const int numElements = geometry->GetPart(p)->GetNumElements() - (m_shortScalar && p == 0 ? 1 : 0);
         zrf::ref<XQDataPartScalarResult> part(new XQDataPartScalarResult);
         part->SetResultMapping(XQ_RESMAP_ELEMENT);
         part->SetNumResults(numElements);

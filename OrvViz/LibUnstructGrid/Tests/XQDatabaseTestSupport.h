@@ -58,6 +58,7 @@ public:
     bool m_fileExists = true;      // Open fails with "file not found" when false
     bool m_failGeometry = false;   // GetGeometry fails
     bool m_failScalar = false;     // GetScalar fails
+    bool m_shortScalar = false;    // GetScalar gives part 1 one value less than it has elements
     bool m_failSet = false;        // GetSet fails
     XQStringArray m_openedFiles;   // the names of the last Open
     int m_geometryCalls = 0;

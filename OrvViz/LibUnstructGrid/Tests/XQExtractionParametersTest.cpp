@@ -66,11 +66,12 @@ TEST(XQExtractionParametersTest, VersionCountsEffectiveChangesOnly)
     EXPECT_EQ(7, p.GetVersion());
 
     // Undoing a change still leaves the version higher than that of a copy made before.
+    p.SetGridRotation(0.0);
     XQCutPlaneParameters before(p);
-    EXPECT_TRUE(before.Compare(before));
+    EXPECT_TRUE(p.Compare(before));
     p.SetNormal(XQVector(0, 1, 0));
     p.SetNormal(XQVector(1, 0, 0));
-    EXPECT_EQ(9, p.GetVersion());
+    EXPECT_EQ(10, p.GetVersion());
     EXPECT_FALSE(p.Compare(before));
 
     // The precomputed flag never counts, but it is compared.
@@ -84,16 +85,19 @@ TEST(XQExtractionParametersTest, VersionCountsEffectiveChangesOnly)
 TEST(XQExtractionParametersTest, CuttingPlanesCompareAsGeometricPlanes)
 {
     XQCutPlaneParameters a;
-    a.SetPos(XQVector(0, 0, 1));
+    a.SetNormal(XQVector(0, 0, -1));
     a.SetNormal(XQVector(0, 0, 1));
+    a.SetPos(XQVector(0, 0, 1));
     XQCutPlaneParameters b;
+    b.SetPos(XQVector(1, 1, 1));
     b.SetPos(XQVector(5, -3, 1));
     b.SetNormal(XQVector(0, 0, -2));
+    ASSERT_EQ(a.GetVersion(), b.GetVersion());
     EXPECT_TRUE(a.Compare(b));
 
     b.SetPos(XQVector(5, -3, 1.5));
     b.SetPos(XQVector(5, -3, 1));
-    EXPECT_FALSE(a.Compare(b)); // versions 2 and 4
+    EXPECT_FALSE(a.Compare(b)); // versions 3 and 5
 }
 
 TEST(XQExtractionParametersTest, NegativeIsoIDsAreAsserted)

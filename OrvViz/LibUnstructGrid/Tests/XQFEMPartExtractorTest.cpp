@@ -11,6 +11,7 @@
 #include "LibUnstructGrid/Derived/XQIsoSurfaceIntersector.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
+#include "LibUnstructGrid/Tests/FemTestModels.h"
 #include "LibUnstructGrid/Tests/XQExtractionTestModels.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,21 @@
 #include <vector>
 
 using namespace XQExtractionTestModels;
+using FemTestModels::GridNode;
+
+namespace {
+
+zrf::ref<XQDataFEMPart> MakeHexBlock(int nx, int ny, int nz, double h = 1.0)
+{
+    return FemTestModels::CreateHexahedronBlockPart(nx, ny, nz, 1, h);
+}
+
+zrf::ref<XQDataFEMPart> MakeTetBlock(int nx, int ny, int nz, double h = 1.0)
+{
+    return FemTestModels::CreateTetrahedronBlockPart(nx, ny, nz, 1, h);
+}
+
+} // namespace
 
 namespace {
 
@@ -212,6 +228,14 @@ TEST(XQFEMPartExtractorTest, PlaneThroughANodeLayerCutsAtTheNodes)
         EXPECT_EQ(std::round(p.y), p.y);
     }
     EXPECT_NEAR(4.0, TotalArea(*r), 1e-9);
+
+    // A plane through edge midpoints: neighbouring hexahedra run the shared edges in opposite directions,
+    // yet every cut point is one vertex.
+    zrf::ref<XQDataFEMPart> cube = MakeHexBlock(3, 3, 3);
+    ResultPtr middle(CutPlane(*cube, XQVector(1.5, 0, 0), XQVector(1, 0, 0)));
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(16u, middle->m_vertices->size());
+    EXPECT_EQ(18u, NumTriangles(*middle));
 }
 
 TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
@@ -290,8 +314,8 @@ TEST(XQFEMPartExtractorTest, ShellsAreCutIntoLines)
     std::vector<std::vector<int>> quads;
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            quads.push_back({GridNode(i, j, 0, 3, 3), GridNode(i + 1, j, 0, 3, 3), GridNode(i + 1, j + 1, 0, 3, 3),
-                             GridNode(i, j + 1, 0, 3, 3)});
+            quads.push_back({GridNode(3, 3, i, j, 0), GridNode(3, 3, i + 1, j, 0), GridNode(3, 3, i + 1, j + 1, 0),
+                             GridNode(3, 3, i, j + 1, 0)});
         }
     }
     zrf::ref<XQDataFEMPart> sheet = MakePart(GridPoints(3, 3, 0, 1.0), {XQFEM_QUADS}, quads);
@@ -299,6 +323,8 @@ TEST(XQFEMPartExtractorTest, ShellsAreCutIntoLines)
     for (int e = 0; e < 9; ++e) {
         perElement.AddGrow(e);
     }
+    // The plane passes the middle of edges that neighbouring quads run in opposite directions; the cut
+    // vertices are still shared.
     ResultPtr r(CutPlane(*sheet, XQVector(1.5, 0, 0), XQVector(1, 0, 0), XQ_RESMAP_ELEMENT, &perElement));
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->m_triangles.isNull());
@@ -364,8 +390,8 @@ TEST(XQFEMPartExtractorTest, IsoVolumeDropsLinesTogetherWithTheirValues)
     // Two hexahedra and a shell on their front face, cut by both levels; values per element.
     zrf::ref<XQDataFEMPart> block = MakeHexBlock(2, 1, 1);
     XQDataFEMElements* elements = block->GetElements();
-    const int shell[4] = {GridNode(0, 0, 0, 2, 1), GridNode(2, 0, 0, 2, 1), GridNode(2, 0, 1, 2, 1),
-                          GridNode(0, 0, 1, 2, 1)};
+    const int shell[4] = {GridNode(2, 1, 0, 0, 0), GridNode(2, 1, 2, 0, 0), GridNode(2, 1, 2, 0, 1),
+                          GridNode(2, 1, 0, 0, 1)};
     elements->AddElement(XQFEM_QUADS, shell, 4);
     elements->ComputeNeighbourInformation();
     const XQRealArray x = NodeField(*block, [](XQVector const& p) { return p.x; });
@@ -429,7 +455,7 @@ TEST(XQFEMPartExtractorTest, MissingInputGivesNoResult)
 
     // Elements touching an undefined iso value are not cut.
     XQRealArray partly = f;
-    partly[GridNode(1, 1, 1, 2, 2)] = XQ_UNDEFINED_REAL;
+    partly[GridNode(2, 2, 1, 1, 1)] = XQ_UNDEFINED_REAL;
     ResultPtr holes(IsoSurface(*block, partly, 3.0));
     ResultPtr whole(IsoSurface(*block, f, 3.0));
     ASSERT_TRUE(whole);
@@ -475,7 +501,7 @@ TEST(XQFEMPartExtractorTest, ResamplingMatchesNodeValues)
             block->CreateSearchTree(false);
         }
         ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perNode, &perElementVectors, nullptr));
-        EXPECT_EQ(f[GridNode(1, 1, 2, 3, 3)], sampled.GetValue(0)) << withTree;
+        EXPECT_EQ(f[GridNode(3, 3, 1, 1, 2)], sampled.GetValue(0)) << withTree;
         EXPECT_EQ(f[GridNode(3, 3, 3, 3, 3)], sampled.GetValue(1)) << withTree;
         EXPECT_GT(sampled.GetValue(2), 0.0);
         EXPECT_EQ(42.0, sampled.GetValue(3));
@@ -503,7 +529,7 @@ TEST(XQFEMPartExtractorTest, ResamplingMatchesNodeValues)
     moved->Offset(0.0, 1.0, 0.0);
     zrf::ref<XQNodes> deformed = new XQNodes(moved, nullptr, nullptr);
     ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perNode, nullptr, deformed.p()));
-    EXPECT_EQ(f[GridNode(1, 0, 2, 3, 3)], sampled.GetValue(0));
+    EXPECT_EQ(f[GridNode(3, 3, 1, 0, 2)], sampled.GetValue(0));
 
     // A surface without nodes, or a result object missing, is refused.
     XQCutSurfaceResult incomplete;

@@ -102,21 +102,17 @@ TEST_P(XQFModelRoundTripTest, ReadsBackCountsIDsAndSteps)
     EXPECT_EQ(geometry->GetNumIndexedFaceSets(0), 1);
     EXPECT_EQ(geometry->GetNumElmentBlocks(1), 1);
     EXPECT_EQ(geometry->GetElementBlockID(4, 0), Model::ELEMENT_BLOCK_ID);
-    EXPECT_EQ(geometry->GetPartName(0, 0), form.format == XqfTestFiles::TEXT ? XQString(L"Skin") : XQString(L"Skin"));
+    EXPECT_EQ(geometry->GetPartName(0, 0), XQString(L"Skin"));
     EXPECT_EQ(geometry->GetStep(1)->m_name, XQString(L"Remeshed"));
     EXPECT_FLOAT_EQ(geometry->GetStep(1)->m_time, 4.5f);
     EXPECT_EQ(geometry->GetStep(1)->m_stateNumber, 5);
     EXPECT_TRUE(geometry->VerifyBlock());
 
-    // The whole file can also be read block by block from the start.
-    XQFParser again(XQString(path.c_str()));
-    ASSERT_TRUE(again.ParseFile());
-    fpos_t start;
-    ASSERT_TRUE(again.GetCurrentFilePos(&start));
-    ASSERT_EQ(again.GotoFilePos(start), 0);
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(probe, nullptr);
-    std::fclose(probe);
+    // Freed blocks load the same data again.
+    elements->FreeBlock();
+    EXPECT_EQ(elements->GetElementGroup(0)->GetNodes().GetNumItems(), 0);
+    ASSERT_TRUE(elements->ReadBlock());
+    EXPECT_EQ(elements->GetElementGroup(1)->GetNodes()[7], Model::NodeID(10));
 }
 
 TEST_P(XQFModelRoundTripTest, SecondGeometryBlockIsRefused)

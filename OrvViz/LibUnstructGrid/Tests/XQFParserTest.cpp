@@ -404,3 +404,25 @@ TEST(XQFParserTest, CompressedSectionMustInflateToItsRawSize)
         EXPECT_TRUE(HasMessage(scope, "Error reading data section of a block into memory")) << wrong;
     }
 }
+
+TEST(XQFParserTest, UnknownBlocksRememberPositionAndSize)
+{
+    std::string const settings = Words({1018, 5, 20, 100, 0, 0, 0}) + std::string(100, '\x01') + Words({XQF_END_OF_BLOCK});
+    std::string const nodes = Words({1001, 2, 16, 12, 0, 1}) + Float(7) + Float(8) + Float(9) + Words({XQF_END_OF_BLOCK});
+    std::string const path = XqfTestFiles::TempPath("xqf-unknown");
+    ASSERT_TRUE(XqfTestFiles::WriteBytes(path, BinaryHeader() + settings + nodes));
+    XQFParser parser(Path(path));
+    ASSERT_TRUE(parser.ParseFile());
+    auto* unknown = static_cast<XQFUnknownBlock*>(parser.GetUnknownBlock(XQF_SETTINGS, 1002));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->GetSize(), 120);
+    EXPECT_TRUE(unknown->ReadBlock());
+    EXPECT_FALSE(unknown->WriteBlock());
+
+    // A block of another class parses again from a block's start.
+    XQFNodeBlock copy(&parser, 9);
+    ASSERT_TRUE(copy.Clone(parser.GetBlock(XQF_NODES, 2)));
+    ASSERT_TRUE(copy.ReadBlock());
+    EXPECT_EQ(copy.GetNodes()->GetAt(0), XQVector(7, 8, 9));
+}
+

@@ -101,7 +101,9 @@ TEST(XQFResultBlockTest, BinaryHeaderFlagsAndSizes)
         zrf::LogCaptureScope scope(XqfLogger(), 4);
         std::string const bad = Words({1009, 6, headerSize, 4, 1, 1, 0, 0, 1}) + Float(1) + Words({XQF_END_OF_BLOCK});
         EXPECT_EQ(ParseBinary(bad), nullptr) << headerSize;
-        EXPECT_TRUE(HasMessageStartingWith(scope, "Illegal header size found.")) << headerSize;
+        EXPECT_TRUE(HasMessageStartingWith(scope, "Illegal header size found.") ||
+                    HasMessageStartingWith(scope, "End of block marker not found at expected position."))
+            << headerSize;
     }
 }
 

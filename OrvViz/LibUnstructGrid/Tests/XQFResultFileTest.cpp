@@ -433,7 +433,8 @@ TEST(XQFResultFileTest, GeneratedResultModelReadsInEveryForm)
         auto* step1 = Find<XQFResultBlock>(*parser, XQF_RESULTS, R::NODE_SCALARS_STEP1);
         EXPECT_EQ(step1->GetIndex(R::Model::NodeID(3)), 3);
         auto* displacement = Find<XQFLumarqDisplacementBlock>(*parser, XQF_LUMARQDISPLACEMENT, R::DISPLACEMENT_BLOCK_ID);
-        EXPECT_EQ(displacement->GetDefaultScaleFactor(), R::DEFAULT_SCALE_FACTOR);
+        // The text form has no directive for the default scale factor.
+        EXPECT_EQ(displacement->GetDefaultScaleFactor(), c.format == XqfTestFiles::TEXT ? 1.0f : R::DEFAULT_SCALE_FACTOR);
         EXPECT_TRUE(displacement->GetRelativeDisplacementResults());
         auto* visibility = Find<XQFLumarqVisibilityBlock>(*parser, XQF_LUMARQVISIBILITY, R::VISIBILITY_BLOCK_ID);
         EXPECT_EQ(visibility->GetResultBlockID(0, 0), R::ELEMENT_VISIBILITY);

@@ -167,7 +167,7 @@ void XQF2DPlotDataBlock::SplitItems(wchar_t const* line, wchar_t separator, XQSt
         }
         if (!blank)
         {
-            items->AddGrow(NotNull(item));
+            items->AddGrow(item);
         }
     }
 }

@@ -31,6 +31,18 @@ XQString NotNull(XQString const& text)
     return text.IsNull() ? XQString(L"") : text;
 }
 
+// Appends a value, doubling the room when the list is full, so that long series grow in linear time.
+void Append(XQFloatArray& values, float value)
+{
+    int const count = values.GetNumItems();
+    if (count == values.GetNumAllocated())
+    {
+        values.Realloc(count < 8 ? 16 : 2 * count, -1, false);
+        values.SetNumItems(count);
+    }
+    values.Add(value);
+}
+
 } // namespace
 
 XQF2DPlotSeriesBlock::XQF2DPlotSeriesBlock(XQFParser* parser, int id)
@@ -270,8 +282,8 @@ bool XQF2DPlotSeriesBlock::ReadText()
             {
                 XQFScanFloat(p, &xy[1]);
             }
-            m_x[static_cast<size_t>(current)].AddGrow(xy[0]);
-            m_y[static_cast<size_t>(current)].AddGrow(xy[1]);
+            Append(m_x[static_cast<size_t>(current)], xy[0]);
+            Append(m_y[static_cast<size_t>(current)], xy[1]);
             continue;
         }
         if (XQFFirstWordIs(text, "%SERIES"))
@@ -565,8 +577,8 @@ void XQF2DPlotSeriesBlock::AddSeriesValue(int series, float x, float y)
 {
     if (m_hasValues && series >= 0 && series < static_cast<int>(m_x.size()))
     {
-        m_x[static_cast<size_t>(series)].AddGrow(x);
-        m_y[static_cast<size_t>(series)].AddGrow(y);
+        Append(m_x[static_cast<size_t>(series)], x);
+        Append(m_y[static_cast<size_t>(series)], y);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
+#include <string>
+
 XQFDescriptionBlock::XQFDescriptionBlock(XQFParser* parser, int id)
     : XQFBlock(parser, id)
     , m_description(L"")
@@ -36,7 +38,7 @@ bool XQFDescriptionBlock::ParseBlock()
         }
         return Error("%BEGIN not found in *DESCRIPTION block", ZRF_CODE_LOCATION);
     }
-    XQString text(L"");
+    std::wstring text;
     for (;;)
     {
         if (!parser->ReadLine(&line))
@@ -56,9 +58,9 @@ bool XQFDescriptionBlock::ParseBlock()
         {
             break;
         }
-        text += line;
+        text.append(~line);
     }
-    m_description = text;
+    m_description = XQString(text.c_str());
     SetParsed(true);
     return true;
 }

@@ -158,6 +158,11 @@ bool XQFElementPropertiesBlock::ReadBlock()
     m_propertyIDs.Free();
     if (parser->IsAsciiFile())
     {
+        // Room for the values the parsing pass counted: appending them never reallocates.
+        if (m_numValues > 0)
+        {
+            m_propertyIDs.Alloc(m_numValues, -1, false);
+        }
         if (!WalkTextLines(&m_propertyIDs))
         {
             m_propertyIDs.Free();

@@ -3,6 +3,8 @@
 #include "LibUnstructGrid/Xqf/XQFNarrowText.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
+#include <string>
+
 XQFInternalStringBlock::XQFInternalStringBlock(XQFParser* parser, int id)
     : XQFBlock(parser, id)
     , m_string(L"")
@@ -73,7 +75,7 @@ bool XQFInternalStringBlock::ReadBlock()
     if (parser->IsAsciiFile())
     {
         // Every line belongs to the string: precomputed objects begin with a '%' word.
-        XQString text(L"");
+        std::wstring text;
         XQString line;
         for (;;)
         {
@@ -91,9 +93,9 @@ bool XQFInternalStringBlock::ReadBlock()
                 parser->SetPendingLine();
                 break;
             }
-            text += line;
+            text.append(~line);
         }
-        m_string = text;
+        m_string = XQString(text.c_str());
         SetRead(true);
         return true;
     }

@@ -312,6 +312,9 @@ bool XQFPropertiesBlock::ReadProperties()
     m_group->DeleteAllProperties();
     m_group->SetID(GetID());
     m_group->SetContext(context);
+    // Every record holds at least its sub-header: the count is bounded by the section before reserving.
+    int64_t const fit = parser->GetRemainingReadBytes() / 16;
+    m_group->ReserveProperties(static_cast<int>(m_numProperties < fit ? m_numProperties : fit));
 
     std::vector<char> text;
     for (int p = 0; p < m_numProperties; ++p)

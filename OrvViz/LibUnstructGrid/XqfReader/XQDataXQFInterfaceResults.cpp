@@ -755,27 +755,26 @@ bool XQDataXQFInterface::ApplyDisplacementResultBlock(const XQDataFEMGeometry* g
         }
         int const numNodes = part->GetNumNodes();
         auto* coordinates = new XQVectorArray();
-        if (numNodes > 0)
-        {
-            *coordinates = *part->GetNodes()->GetNodeArray();
-        }
-        XQVector* to = coordinates->GetData();
         int const* ids = withIDs ? NodeIDs(part) : nullptr;
         int const* source = ids ? nullptr : SourceIndices(part);
         XQFIDIndexMap const* index = ids ? &valueIndex.Get() : nullptr;
-        if (ids || source)
+        if (numNodes > 0)
         {
+            // One pass: each displaced position is written once, from the undisplaced one.
+            coordinates->Alloc(numNodes, -1, true);
+            XQVector const* base = part->GetNodes()->GetNodePtr();
+            XQVector* to = coordinates->GetData();
             for (int j = 0; j < numNodes; ++j)
             {
-                int const k = ids ? index->Find(ids[j]) : source[j];
+                int const k = ids ? index->Find(ids[j]) : source ? source[j] : -1;
                 // Only a value that exists and is defined moves the node.
                 if (k < 0 || k >= numValues || IsUndefinedFloatVector(from[k].x, from[k].y, from[k].z))
                 {
-                    continue;
+                    to[j] = base[j];
                 }
-                if (relative)
+                else if (relative)
                 {
-                    to[j] += from[k];
+                    to[j] = XQVector(base[j].x + from[k].x, base[j].y + from[k].y, base[j].z + from[k].z);
                 }
                 else
                 {

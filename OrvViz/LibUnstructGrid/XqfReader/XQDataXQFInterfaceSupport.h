@@ -49,11 +49,17 @@ BLOCK* AsBlock(XQFBlock* block, XQFBlockType type)
     return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
 }
 
-/// The block of a type and ID, cast to the class of the type, or null.
+/// The block of a type and ID, cast to the class of the type, or null. Looked up in the blocks filed under
+/// the type itself, so that a block kept as unknown for that keyword is never returned.
 template <class BLOCK>
 BLOCK* GetBlock(XQFParser const* parser, XQFBlockType type, int id)
 {
-    return parser ? AsBlock<BLOCK>(parser->GetBlock(type, id), type) : nullptr;
+    if (!parser)
+    {
+        return nullptr;
+    }
+    int const index = parser->GetBlockIndex(type, id);
+    return index >= 0 ? AsBlock<BLOCK>(parser->GetBlockByIndex(type, index), type) : nullptr;
 }
 
 /// The block at an index among the blocks of a type, cast to the class of the type, or null.
