@@ -119,6 +119,29 @@ void EnsureRoom(Array* array, int extra)
     }
 }
 
+// True when element e is certainly not cut: the corners of a table type all lie on one side, or one is
+// never cut. Anything else (polyhedra, bad node indices, mixed sides) is left to the intersector.
+inline bool NotCut(XQDataFEMElements const& elements, int e, unsigned char const* sides, int numSides)
+{
+    const XQFEMElementType type = elements.GetElementType(e);
+    if (type == XQFEM_POLYHEDRONS || !XQFEMIsValidElementType(type)) {
+        return false;
+    }
+    const int numCorners = XQFEM_ELEMENT_DESCRIPTIONS[type].m_numCornerNodes;
+    int const* nodes = elements.GetElementNodes(e);
+    unsigned int any = 0;
+    unsigned int all = 3;
+    for (int i = 0; i < numCorners; ++i) {
+        const unsigned int node = static_cast<unsigned int>(nodes[i]);
+        if (node >= static_cast<unsigned int>(numSides)) {
+            return false;
+        }
+        any |= sides[node];
+        all &= sides[node];
+    }
+    return (any & 2) != 0 || any == all;
+}
+
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
 
@@ -459,11 +482,13 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     XQUbyteArray cutEdges;
     cutEdges.Alloc(12, -1, false);
 
+    int numSides = 0;
+    unsigned char const* sides = intersector.GetNodeSides(&numSides);
     for (int start = 0; start < n;) {
         const int end = std::min(start + b, n - 1);
         buffer.SetNumItemsZero();
         for (int e = start; e <= end; ++e) {
-            if (!Selected(elementFlags, e, mask, criterion)) {
+            if (!Selected(elementFlags, e, mask, criterion) || (sides && NotCut(*elements, e, sides, numSides))) {
                 continue;
             }
             const int m = CutElement(intersector, e, minVertices.value, &cutEdges, buffer.GetVertices(),
@@ -640,7 +665,15 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
                 byDistance[i] = i;
                 distances[i] = XQPointL2Dist(points[i], p0);
             }
-            std::stable_sort(byDistance, byDistance + m, [&](int x, int y) { return distances[x] < distances[y]; });
+            // Insertion sort: stable, and cut polygons are small.
+            for (int i = 1; i < m; ++i) {
+                const int moving = byDistance[i];
+                int j = i;
+                for (; j > 0 && distances[byDistance[j - 1]] > distances[moving]; --j) {
+                    byDistance[j] = byDistance[j - 1];
+                }
+                byDistance[j] = moving;
+            }
             const XQVector a = points[byDistance[m - 1]] - p0;
             for (int j = m - 2; j >= 0 && !haveNormal; --j) {
                 frameNormal = (points[byDistance[j]] - p0).Cross(a);

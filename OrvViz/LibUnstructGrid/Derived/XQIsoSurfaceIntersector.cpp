@@ -36,11 +36,6 @@ XQVector XQIsoSurfaceIntersector::GetNormalContribution() const { return m_norma
 
 bool XQIsoSurfaceIntersector::ReturnsNormalContribution() const { return true; }
 
-double XQIsoSurfaceIntersector::IsoValueAt(int i) const
-{
-    return i >= 0 && i < m_isoScalars->GetNumItems() ? (*m_isoScalars)[i] : XQ_UNDEFINED_REAL;
-}
-
 void XQIsoSurfaceIntersector::ClassifyNodes() const
 {
     const int numValues = m_isoScalars->GetNumItems();
@@ -50,6 +45,21 @@ void XQIsoSurfaceIntersector::ClassifyNodes() const
         const double v = values[i];
         m_nodeSides[static_cast<size_t>(i)] = v > 1e308 ? 2 : (v > m_isoValue ? 1 : 0);
     }
+}
+
+unsigned char const* XQIsoSurfaceIntersector::GetNodeSides(int* count) const
+{
+    const int numValues = m_isoScalars && m_isoMapping == XQ_RESMAP_NODES ? m_isoScalars->GetNumItems() : 0;
+    if (count) {
+        *count = numValues;
+    }
+    if (numValues == 0) {
+        return nullptr;
+    }
+    if (m_nodeSides.size() != static_cast<size_t>(numValues)) {
+        ClassifyNodes();
+    }
+    return m_nodeSides.data();
 }
 
 int XQIsoSurfaceIntersector::EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,

@@ -31,6 +31,7 @@ public:
     void IntersectEdge(int node0, int node1, int e, int elementNode0, int elementNode1, XQVector* position,
                        double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
                        double* edgeParameter) const override;
+    unsigned char const* GetNodeSides(int* count) const override;
     // The base test, and the scalar index must lie within the iso scalar array.
     bool ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const override;
 
@@ -42,7 +43,10 @@ public:
 
 private:
     // The iso value at index i, undefined outside the array.
-    double IsoValueAt(int i) const;
+    double IsoValueAt(int i) const
+    {
+        return i >= 0 && i < m_isoScalars->GetNumItems() ? (*m_isoScalars)[i] : XQ_UNDEFINED_REAL;
+    }
     // Classifies every per-node iso value once (0 at or below the level, 1 above, 2 undefined), so that
     // the element pass reads one byte per corner.
     void ClassifyNodes() const;

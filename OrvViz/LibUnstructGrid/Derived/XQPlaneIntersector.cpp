@@ -43,6 +43,21 @@ void XQPlaneIntersector::ClassifyNodes() const
     }
 }
 
+unsigned char const* XQPlaneIntersector::GetNodeSides(int* count) const
+{
+    const int numNodes = m_nodeCoordinates ? m_nodeCoordinates->GetNumItems() : 0;
+    if (count) {
+        *count = numNodes;
+    }
+    if (numNodes == 0) {
+        return nullptr;
+    }
+    if (m_nodeSides.size() != static_cast<size_t>(numNodes)) {
+        ClassifyNodes();
+    }
+    return m_nodeSides.data();
+}
+
 int XQPlaneIntersector::EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,
                                         XQUbyteArray* cutEdges) const
 {

@@ -29,6 +29,7 @@ public:
     void IntersectEdge(int node0, int node1, int e, int elementNode0, int elementNode1, XQVector* position,
                        double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
                        double* edgeParameter) const override;
+    unsigned char const* GetNodeSides(int* count) const override;
 
     // A node counts as above the plane only when its signed value exceeds this tolerance.
     void SetSideTolerance(double tolerance)

@@ -56,6 +56,14 @@ bool XQSurfaceIntersector::ValidateVertex(int nodeIndex, int scalarIndex, int co
     return true;
 }
 
+unsigned char const* XQSurfaceIntersector::GetNodeSides(int* count) const
+{
+    if (count) {
+        *count = 0;
+    }
+    return nullptr;
+}
+
 void XQSurfaceIntersector::GetNodesBoundingBox(XQBox* box) const
 {
     if (!box) {

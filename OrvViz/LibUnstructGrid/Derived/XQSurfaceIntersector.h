@@ -47,6 +47,10 @@ public:
                                double* edgeParameter) const = 0;
     // Whether a vertex's node, scalar and contour indices lie within the arrays held.
     virtual bool ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const;
+    // When the side of a corner depends on its node alone: one byte per node (0 below, 1 above, 2 never
+    // cut) and their number in *count, so that the element pass can pass over elements whose corners all
+    // lie on one side without evaluating them. Null here (every element is evaluated).
+    virtual unsigned char const* GetNodeSides(int* count) const;
 
     // The stored node box when valid, else the box of all node coordinates (empty without coordinates).
     void GetNodesBoundingBox(XQBox* box) const;

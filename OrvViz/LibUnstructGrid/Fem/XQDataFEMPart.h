@@ -9,21 +9,23 @@ class XQAABBFEMPartElementsTree;
 class XQCutPlaneParameters;
 class XQCutSurfaceResult;
 class XQDataFEMElements;
+class XQDataFEMGeometry;
 class XQDataPartScalarResult;
 class XQDataPartVectorResult;
-class XQFeatureExtractionResult;
-class XQIsoSurfaceParameters;
-class XQIsoVolumeParameters;
-class XQRealArray;
-class XQVectorArray;
-class XQDataFEMGeometry;
 class XQDataSet;
 class XQElement;
+class XQFeatureExtractionResult;
 class XQIFS;
+class XQIntArray;
+class XQIsoSurfaceParameters;
+class XQIsoVolumeParameters;
 class XQMatrix4;
 class XQNode;
 class XQNodes;
 class XQPartitioner;
+class XQRealArray;
+class XQVector;
+class XQVectorArray;
 
 // One part of a FEM geometry: an element block and its nodes, or, for a surface-only part, an indexed face
 // set and its nodes. Carries its part ID, the reader's block identifiers, a back pointer to the geometry
@@ -148,6 +150,10 @@ public:
     // Samples the part's results at the nodes of a cutting surface (transformed by matrix when given).
     bool ResampleResults(XQCutSurfaceResult* result, XQMatrix4 const* matrix, XQDataPartScalarResult const* scalars,
                          XQDataPartVectorResult const* vectors, XQNodes const* nodes) const;
+
+    // The positions (0 to count-1) of the convex hull of the points, seen along normal, in hull order; empty
+    // when no order can be formed.
+    static XQIntArray GrahamScan(XQVector const* points, int count, XQVector const& normal);
 
     // Builds the element search tree unless one exists that matches the current node and element versions
     // (force rebuilds anyway). Returns true.

@@ -1,5 +1,7 @@
 // The derived-geometry entry points of XQDataFEMPart: they hand the part to the extractor.
 
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Derived/XQConvexHull.h"
 #include "LibUnstructGrid/Derived/XQFEMPartExtractor.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
@@ -41,4 +43,9 @@ bool XQDataFEMPart::ResampleResults(XQCutSurfaceResult* result, XQMatrix4 const*
                                     XQNodes const* nodes) const
 {
     return XQFEMPartExtractor(*this).ResampleResults(result, matrix, scalars, vectors, nodes);
+}
+
+XQIntArray XQDataFEMPart::GrahamScan(XQVector const* points, int count, XQVector const& normal)
+{
+    return XQGrahamScan(points, count, normal);
 }

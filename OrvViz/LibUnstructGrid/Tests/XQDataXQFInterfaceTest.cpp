@@ -35,7 +35,13 @@
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Fem/XQElementExpansion.h"
+#include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
+#include "LibUnstructGrid/Xqf/XQFCrossections.h"
+#include "LibUnstructGrid/Xqf/XQFDirections.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFElementPropertiesBlock.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlockFactory.h"
 #include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
@@ -350,7 +356,29 @@ bool WriteReaderModel(std::string const& path, XqfTestFiles::Format format, bool
     });
 }
 
-// The reader with the result-family block classes in place of the unknown blocks a parser may keep for them.
+// Whether CreateReaderBlock makes a block for the keyword type.
+bool IsReaderBlockType(int type)
+{
+    return type == XQF_CROSSECTIONS || type == XQF_DIRECTIONS || type == XQF_ELEMENTPROPERTIES ||
+           XQFIsResultFamilyType(type);
+}
+
+// A block of the classes the reader uses beyond the mesh blocks, for a keyword type; null for others.
+XQFBlock* CreateReaderBlock(XQFParser* parser, int type, int id)
+{
+    switch (type)
+    {
+    case XQF_CROSSECTIONS: return new XQFCrossections(parser, id);
+    case XQF_DIRECTIONS: return new XQFDirections(parser, id);
+    case XQF_ELEMENTPROPERTIES: return new XQFElementPropertiesBlock(parser, id);
+    default:
+        return XQFIsResultFamilyType(type) ? XQFCreateResultFamilyBlock(parser, static_cast<XQFBlockType>(type), id)
+                                           : nullptr;
+    }
+}
+
+// The reader with the block classes in place of the unknown blocks a parser may keep for their keywords
+// (nothing changes when the parser creates the classes itself).
 class TestReader : public XQDataXQFInterface
 {
 public:
@@ -360,9 +388,32 @@ public:
         {
             return false;
         }
-        int const unknown = GetParser()->GetNumBlocks(XQF_UNKNOWN);
-        return unknown == 0 || !HasGeometry() ||
-               (XqfResultTestFiles::AdoptResultBlocks(*GetParser()) && ComputeStepInfo(error));
+        XQFParser& parser = *GetParser();
+        std::vector<XQFBlock*> unknown;
+        for (int i = 0; i < parser.GetNumBlocks(XQF_UNKNOWN); ++i)
+        {
+            XQFBlock* block = parser.GetBlockByIndex(XQF_UNKNOWN, i);
+            if (block && IsReaderBlockType(block->GetSubType()))
+            {
+                unknown.push_back(block);
+            }
+        }
+        if (unknown.empty())
+        {
+            return true;
+        }
+        for (XQFBlock* block : unknown)
+        {
+            XQFBlock* adopted = CreateReaderBlock(&parser, block->GetSubType(), block->GetID());
+            adopted->AddRef();
+            bool const ok = adopted->Clone(block) && parser.AddBlock(adopted);
+            adopted->Release();
+            if (!ok)
+            {
+                return false;
+            }
+        }
+        return !HasGeometry() || ComputeStepInfo(error);
     }
 };
 
@@ -962,6 +1013,73 @@ TEST(XQDataXQFInterfaceTest, NodeQueryWithoutGeometryGivesUndefinedValues)
     ASSERT_EQ(1, values.GetNumValues());
     EXPECT_EQ(DBL_MAX, values.GetValue(0)->GetValue());
     EXPECT_EQ(104, values.GetValue(0)->m_itemID);
+    std::remove(path.c_str());
+}
+
+TEST(XQDataXQFInterfaceTest, BeamPartsGetCrossSectionsDirectionsAndProperties)
+{
+    std::string const path = XqfTestFiles::TempPath("reader-beams");
+    ASSERT_TRUE(XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->Allocate(3, false);
+        for (int i = 0; i < 3; ++i)
+        {
+            nodes->AddNode(XQVector(i, 0, 0), -1);
+        }
+        auto* sections = new XQFCrossections(&parser, 7);
+        sections->SetNumSections(1);
+        sections->SetSectionType(XQ_CROSSSECTION_PIPE, 0);
+        XQFloatArray pipe;
+        pipe.AddGrow(0.2f);
+        pipe.AddGrow(0.02f);
+        sections->SetParameters(pipe, 0);
+        sections->SetEccentricities(XQVector(0, 0.1, 0), XQVector(), XQVector(), 0);
+        auto* directions = new XQFDirections(&parser, 8);
+        directions->SetNumDirections(2);
+        directions->SetDirection(XQVector(0, 0, 1), 0);
+        directions->SetDirection(XQVector(0, 1, 0), 1);
+        auto* beams = new XQFElementBlock(&parser, 1);
+        beams->SetNodeBlockID(1);
+        beams->SetElementNodeIDMapping(zrf::TS_FALSE);
+        int const lines[4] = {0, 1, 1, 2};
+        bool ok = beams->AddElements(XQFEM_BEAMS, lines, 2, nullptr, 7, 8);
+        auto* properties = new XQFElementPropertiesBlock(&parser, 9);
+        properties->SetElementBlockID(1);
+        XQIntArray ids;
+        ids.AddGrow(5);
+        ids.AddGrow(6);
+        properties->SetPropertyIDs(&ids);
+        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
+        auto* step = new XQFLumarqGeometryStep();
+        step->m_stepNumber = 1;
+        step->m_elementBlockIDs.AddGrow(1);
+        ok = geometry->AddStep(step) && ok;
+        for (XQFBlock* block : std::vector<XQFBlock*>{nodes, sections, directions, beams, properties, geometry})
+        {
+            ok = AddAndWrite(parser, block) && ok;
+        }
+        return ok;
+    }));
+    TestReader reader;
+    XQError error;
+    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
+    XQFEMGeometrySpec spec;
+    spec.m_stateID = 1;
+    spec.m_geometryID = 1;
+    zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
+    ASSERT_TRUE(reader.GetGeometry(spec, geometry.p(), nullptr, &error));
+    XQDataFEMElements const* elements = geometry->GetPart(0)->GetElements();
+    ASSERT_NE(nullptr, elements);
+    XQElementExpansionManager const* manager = elements->GetExpansionManager();
+    ASSERT_NE(nullptr, manager);
+    // One record serves the whole group: both beams share the pipe and its eccentricity.
+    ASSERT_NE(nullptr, manager->GetElementExpansion(0));
+    EXPECT_EQ(XQ_CROSSSECTION_PIPE, manager->GetElementExpansion(0)->GetCrossSectionType());
+    EXPECT_EQ(manager->GetElementExpansion(0), manager->GetElementExpansion(1));
+    EXPECT_EQ(XQVector(0, 0.1f, 0), manager->GetEccentricity(1, 0));
+    EXPECT_EQ(XQVector(0, 1, 0), manager->GetDirection(1));
+    ASSERT_EQ(1, elements->GetNumUserProperties());
+    EXPECT_EQ(6, elements->GetUserProperty(0, 1));
     std::remove(path.c_str());
 }
 

@@ -95,7 +95,7 @@ XQFeatureExtractionResult* CutPlane(XQDataFEMPart const& part, XQVector const& p
     XQCutPlaneParameters params;
     params.SetPos(pos);
     params.SetNormal(normal);
-    return XQFEMPartExtractor(part).ComputeCutPlane(params, scalarMapping, XQ_RESMAP_NODES, *part.GetNodes(), nullptr,
+    return part.ComputeCutPlane(params, scalarMapping, XQ_RESMAP_NODES, *part.GetNodes(), nullptr,
                                                     scalars, nullptr, XQ_RESMAP_NODES, nullptr);
 }
 
@@ -107,7 +107,7 @@ XQFeatureExtractionResult* IsoSurface(XQDataFEMPart const& part, XQRealArray con
     params.SetIsoScalarID(XQResultID(1, -1));
     params.SetMapScalarID(mapped ? XQResultID(2, -1) : XQResultID(1, -1));
     params.SetIsoScalarValue(level);
-    return XQFEMPartExtractor(part).ComputeIsoSurface(params, isoMapping, XQ_RESMAP_NODES, XQ_RESMAP_NODES,
+    return part.ComputeIsoSurface(params, isoMapping, XQ_RESMAP_NODES, XQ_RESMAP_NODES,
                                                       *part.GetNodes(), &iso, nullptr, mapped, nullptr,
                                                       XQ_RESMAP_NODES, contour);
 }
@@ -120,7 +120,7 @@ XQFeatureExtractionResult* IsoVolume(XQDataFEMPart const& part, XQRealArray cons
     XQIsoVolumeParameters params;
     params.SetMinIsoScalarValue(min);
     params.SetMaxIsoScalarValue(max);
-    return XQFEMPartExtractor(part).ComputeIsoVolume(params, isoMapping, scalarMapping, XQ_RESMAP_NODES,
+    return part.ComputeIsoVolume(params, isoMapping, scalarMapping, XQ_RESMAP_NODES,
                                                      *part.GetNodes(), &iso, nullptr, mapped, nullptr);
 }
 
@@ -500,7 +500,7 @@ TEST(XQFEMPartExtractorTest, ResamplingMatchesNodeValues)
         if (withTree) {
             block->CreateSearchTree(false);
         }
-        ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perNode, &perElementVectors, nullptr));
+        ASSERT_TRUE(block->ResampleResults(&target, &matrix, &perNode, &perElementVectors, nullptr));
         EXPECT_EQ(f[GridNode(3, 3, 1, 1, 2)], sampled.GetValue(0)) << withTree;
         EXPECT_EQ(f[GridNode(3, 3, 3, 3, 3)], sampled.GetValue(1)) << withTree;
         EXPECT_GT(sampled.GetValue(2), 0.0);
@@ -518,20 +518,55 @@ TEST(XQFEMPartExtractorTest, ResamplingMatchesNodeValues)
     }
     perElement.CopyResults(values);
     perElement.SetResultMapping(XQ_RESMAP_ELEMENT);
-    ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perElement, nullptr, nullptr));
+    ASSERT_TRUE(block->ResampleResults(&target, &matrix, &perElement, nullptr, nullptr));
     EXPECT_EQ(101.0, sampled.GetValue(2));
     perElement.SetResultMapping(XQ_RESMAP_ELEMENT_NODES);
-    ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perElement, nullptr, nullptr));
+    ASSERT_TRUE(block->ResampleResults(&target, &matrix, &perElement, nullptr, nullptr));
     EXPECT_EQ(XQ_UNDEFINED_REAL, sampled.GetValue(2));
 
     // Deformed coordinates are searched directly: the block moved by +1 in y.
     XQVectorArray* moved = new XQVectorArray(*block->GetNodes()->GetNodeArray());
     moved->Offset(0.0, 1.0, 0.0);
     zrf::ref<XQNodes> deformed = new XQNodes(moved, nullptr, nullptr);
-    ASSERT_TRUE(XQFEMPartExtractor(*block).ResampleResults(&target, &matrix, &perNode, nullptr, deformed.p()));
+    ASSERT_TRUE(block->ResampleResults(&target, &matrix, &perNode, nullptr, deformed.p()));
     EXPECT_EQ(f[GridNode(3, 3, 1, 0, 2)], sampled.GetValue(0));
 
     // A surface without nodes, or a result object missing, is refused.
     XQCutSurfaceResult incomplete;
-    EXPECT_FALSE(XQFEMPartExtractor(*block).ResampleResults(&incomplete, nullptr, &perNode, nullptr, nullptr));
+    EXPECT_FALSE(block->ResampleResults(&incomplete, nullptr, &perNode, nullptr, nullptr));
+}
+
+TEST(XQFEMPartExtractorTest, ElementRangeAppendsUnmergedPolygons)
+{
+    zrf::ref<XQDataFEMPart> row = MakeHexBlock(3, 1, 1);
+    const XQRealArray f = NodeField(*row, [](XQVector const& p) { return p.y + p.z; });
+    XQIsoSurfaceParameters params;
+    params.SetIsoScalarValue(1.0);
+    XQIsoSurfaceIntersector intersector(params, &f, nullptr, XQ_RESMAP_NODES, XQ_RESMAP_NODES, nullptr,
+                                        XQ_RESMAP_NODES, nullptr, XQ_RESMAP_UNKNOWN, row->GetNodes()->GetNodeArray(),
+                                        nullptr);
+    XQFEMPartExtractor extractor(*row);
+    XQVectorArray vertices;
+    XQIntArray nearest;
+    XQIntArray connectivity;
+    XQUbyteArray sizes;
+    XQIntArray sources;
+    int maxCutEdges = -1;
+    ASSERT_TRUE(extractor.FindIntersectionsAndGenSurfElementRange(intersector, 1, 2, nullptr, 0, 0, &vertices, &nearest,
+                                                                  &connectivity, &sizes, &sources, nullptr, nullptr,
+                                                                  nullptr, &maxCutEdges));
+    // The level y + z = 1 cuts four edges of each element, all at their lower end: a rectangle per element.
+    EXPECT_EQ(2, sizes.GetNumItems());
+    EXPECT_EQ(4, sizes[0]);
+    EXPECT_EQ(8, vertices.GetNumItems());
+    EXPECT_EQ(vertices.GetNumItems(), nearest.GetNumItems());
+    EXPECT_EQ(1, sources[0]);
+    EXPECT_EQ(2, sources[1]);
+    EXPECT_EQ(4, maxCutEdges);
+    EXPECT_FALSE(extractor.FindIntersectionsAndGenSurfElementRange(intersector, 2, 1, nullptr, 0, 0, &vertices,
+                                                                   &nearest, &connectivity, &sizes, &sources, nullptr,
+                                                                   nullptr, nullptr, &maxCutEdges));
+    EXPECT_FALSE(extractor.FindIntersectionsAndGenSurfElementRange(intersector, 0, 3, nullptr, 0, 0, &vertices,
+                                                                   &nearest, &connectivity, &sizes, &sources, nullptr,
+                                                                   nullptr, nullptr, &maxCutEdges));
 }

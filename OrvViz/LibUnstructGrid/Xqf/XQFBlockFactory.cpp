@@ -1,10 +1,24 @@
 #include "LibUnstructGrid/Xqf/XQFBlockFactory.h"
 
+#include "LibUnstructGrid/Xqf/XQF2DPlotDataBlock.h"
+#include "LibUnstructGrid/Xqf/XQF2DPlotSeriesBlock.h"
+#include "LibUnstructGrid/Xqf/XQFColorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFCrossections.h"
+#include "LibUnstructGrid/Xqf/XQFDescriptionBlock.h"
+#include "LibUnstructGrid/Xqf/XQFDirections.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFElementPropertiesBlock.h"
 #include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
+#include "LibUnstructGrid/Xqf/XQFInternalStringBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqCommandBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFMaterialBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/Xqf/XQFPropertiesBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTextureBlock.h"
 #include "LibUnstructGrid/Xqf/XQFUnknownBlock.h"
+#include "LibUnstructGrid/Xqf/XQFUserBlock.h"
+#include "LibUnstructGrid/Xqf/XQFViewpointBlock.h"
 
 namespace
 {
@@ -40,9 +54,9 @@ constexpr Row KEPT = {Kind::Unknown, nullptr, XQF_UNKNOWN, -1};
 constexpr Row ROWS[XQF_NUM_BLOCK_TYPES] = {
     /*  0 *NODES                */ {Kind::Class, &Create<XQFNodeBlock>, XQF_NODES, -1},
     /*  1 *DUMMY1               */ NONE,
-    /*  2 *COLORS               */ KEPT,
-    /*  3 *MATERIALS            */ KEPT,
-    /*  4 *DESCRIPTION          */ KEPT,
+    /*  2 *COLORS               */ {Kind::Class, &Create<XQFColorBlock>, XQF_COLORS, -1},
+    /*  3 *MATERIALS            */ {Kind::Class, &Create<XQFMaterialBlock>, XQF_MATERIALS, -1},
+    /*  4 *DESCRIPTION          */ {Kind::Class, &Create<XQFDescriptionBlock>, XQF_DESCRIPTION, -1},
     /*  5 *INDEXEDFACESET       */ {Kind::Class, &Create<XQFIndexedFaceSetBlock>, XQF_INDEXEDFACESET, -1},
     /*  6 *ELEMENTS             */ {Kind::Class, &Create<XQFElementBlock>, XQF_ELEMENTS, -1},
     /*  7 *LUMARQGEOMETRY       */ {Kind::Class, &Create<XQFLumarqGeometryBlock>, XQF_LUMARQGEOMETRY, -1},
@@ -51,29 +65,29 @@ constexpr Row ROWS[XQF_NUM_BLOCK_TYPES] = {
     /* 10 *LUMARQVECTOR         */ KEPT,
     /* 11 *LUMARQVISIBILITY     */ KEPT,
     /* 12 *TRANSFORMATIONS      */ KEPT,
-    /* 13 *VIEWPOINTS           */ KEPT,
-    /* 14 *LUMARQCOMMANDS       */ KEPT,
-    /* 15 *2DPLOTSERIES         */ KEPT,
+    /* 13 *VIEWPOINTS           */ {Kind::Class, &Create<XQFViewpointBlock>, XQF_VIEWPOINTS, -1},
+    /* 14 *LUMARQCOMMANDS       */ {Kind::Class, &Create<XQFLumarqCommandBlock>, XQF_LUMARQCOMMANDS, -1},
+    /* 15 *2DPLOTSERIES         */ {Kind::Class, &Create<XQF2DPlotSeriesBlock>, XQF_2DPLOTSERIES, -1},
     /* 16 *PARTATTRIBUTES       */ {Kind::Unknown, nullptr, XQF_UNKNOWN, -1},
     /* 17 *SETTINGS             */ {Kind::Unknown, nullptr, XQF_UNKNOWN, 1002},
     /* 18 *ITEMS                */ {Kind::Unknown, nullptr, XQF_UNKNOWN, 1001},
-    /* 19 *TEXTURES             */ KEPT,
-    /* 20 *USER                 */ KEPT,
-    /* 21 *INTERNALSTRING       */ KEPT,
+    /* 19 *TEXTURES             */ {Kind::Class, &Create<XQFTextureBlock>, XQF_TEXTURES, -1},
+    /* 20 *USER                 */ {Kind::Class, &Create<XQFUserBlock>, XQF_USER, -1},
+    /* 21 *INTERNALSTRING       */ {Kind::Class, &Create<XQFInternalStringBlock>, XQF_INTERNALSTRING, -1},
     /* 22 *POSITIONRESULTS      */ KEPT,
     /* 23 *LUMARQPOSITIONRESULT */ KEPT,
     /* 24 *DUMMY2               */ NONE,
     /* 25 *TRANSFORMATIONRESULT */ KEPT,
     /* 26 *LUMARQTRANSFORMATION */ KEPT,
-    /* 27 *CROSSECTIONS         */ KEPT,
-    /* 28 *DIRECTIONS           */ KEPT,
-    /* 29 *PROPERTIES           */ KEPT,
+    /* 27 *CROSSECTIONS         */ {Kind::Class, &Create<XQFCrossections>, XQF_CROSSECTIONS, -1},
+    /* 28 *DIRECTIONS           */ {Kind::Class, &Create<XQFDirections>, XQF_DIRECTIONS, -1},
+    /* 29 *PROPERTIES           */ {Kind::Class, &Create<XQFPropertiesBlock>, XQF_PROPERTIES, -1},
     /* 30 *LUMARQSTATEINFO      */ KEPT,
     /* 31 *LUMARQDISPLACEMENT   */ KEPT,
     /* 32 *SET                  */ KEPT,
-    /* 33 *2DPLOTDATA           */ KEPT,
-    /* 34 *ELEMENTPROPERTIES    */ KEPT,
-    /* 35 *PROPERTIES_NEW       */ KEPT,
+    /* 33 *2DPLOTDATA           */ {Kind::Class, &Create<XQF2DPlotDataBlock>, XQF_2DPLOTDATA, -1},
+    /* 34 *ELEMENTPROPERTIES    */ {Kind::Class, &Create<XQFElementPropertiesBlock>, XQF_ELEMENTPROPERTIES, -1},
+    /* 35 *PROPERTIES_NEW       */ {Kind::Class, &Create<XQFPropertiesBlock>, XQF_PROPERTIES, -1},
     /* 36 *UNKNOWN              */ NONE,
 };
 

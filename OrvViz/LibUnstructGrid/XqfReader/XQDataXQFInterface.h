@@ -289,8 +289,6 @@ private:
                      XQNodes** nodes, int* badReference);
     // Reads the first Lumarq step block of a type with the result ID and (section >= 0) the section.
     XQFBlock* FindResultStepBlock(int type, int resultID, int sectionID) const;
-    // Number of "*RESULTS" block IDs of a result step block in force at a step index (0 when none).
-    static int GetNumValueBlocks(int numResultBlocks) { return numResultBlocks > 0 ? numResultBlocks : 0; }
     // Releases a result object after a failed getter (deleted unless the caller holds a reference).
     static void DiscardResult(XQRefCountClass* result);
 
