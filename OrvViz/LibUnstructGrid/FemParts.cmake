@@ -30,3 +30,5 @@ list(APPEND LIB_BENCH_SOURCES
   Tests/FemTestModels.cpp
   Benchmarks/XQDataFEMSurfaceBench.cpp
 )
+# Fem/XQDataFEMExtractSet.cpp (set extraction by a partitioner, XQDataFEMPart/XQDataFEMGeometry::ExtractSet)
+# joins LIB_SOURCES once Derived/XQPartitionerPlanes.h exists.

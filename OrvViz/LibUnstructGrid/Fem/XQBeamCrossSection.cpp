@@ -1,4 +1,5 @@
 #include "LibUnstructGrid/Fem/XQBeamCrossSection.h"
+#include "LibUnstructGrid/Fem/XQBeamCrossSectionTessellation.h"
 
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
@@ -36,8 +37,14 @@ void XQBeamCrossSection::Scale(float factor)
     ScaleShape(factor);
 }
 
-void XQBeamCrossSection::AddTessellation(XQVector const&, XQVector const&, XQVector const&, XQVector const&,
-                                         XQVector const&, float, int, int, std::vector<unsigned int>*,
-                                         std::vector<zrf::Vector3<float>>*, std::vector<unsigned int>*, bool) const
+void XQBeamCrossSection::AddTessellation(XQVector const& startNode, XQVector const& endNode,
+                                         XQVector const& direction, XQVector const& startEccentricity,
+                                         XQVector const& endEccentricity, float eccentricityScale,
+                                         int startNodeIndex, int endNodeIndex, std::vector<unsigned int>* triangles,
+                                         std::vector<zrf::Vector3<float>>* vertices,
+                                         std::vector<unsigned int>* vertexNodeIndices, bool flatShading) const
 {
+    XQAddBeamCrossSectionTessellation(*this, startNode, endNode, direction, startEccentricity, endEccentricity,
+                                      eccentricityScale, startNodeIndex, endNodeIndex, triangles, vertices,
+                                      vertexNodeIndices, flatShading);
 }

@@ -74,6 +74,19 @@ void ExpectBoxesFaceOutward(Solid const& solid, char const* name)
 
 } // namespace
 
+TEST(XQBeamTessellation, SectionsTessellateThroughTheirVirtualCall)
+{
+    auto bar = std::make_unique<XQBeamCrossSectionBar>();
+    XQBeamCrossSection const& section = *bar;
+    Solid solid;
+    section.AddTessellation(XQVector(0, 0, 0), XQVector(10, 0, 0), XQVector(0, 0, 1), XQVector(0, 0, 0),
+                            XQVector(0, 0, 0), 1.0f, 3, 4, &solid.triangles, &solid.vertices, &solid.nodes, false);
+    const Solid direct = Tessellate(*bar, XQVector(0, 0, 0), XQVector(10, 0, 0));
+    EXPECT_EQ(solid.vertices.size(), 24u);
+    EXPECT_EQ(solid.triangles, direct.triangles);
+    EXPECT_EQ(solid.nodes, direct.nodes);
+}
+
 TEST(XQBeamTessellation, PolygonalVertexCountsNodesAndFacing)
 {
     auto iorh = std::make_unique<XQBeamCrossSectionIORH>();
