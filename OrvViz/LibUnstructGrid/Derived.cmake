@@ -27,4 +27,3 @@ list(APPEND LIB_BENCH_SOURCES
 )
 
 # The vertex splitting of feature-extraction results uses the framework's mesh tools.
-cmake_language(DEFER CALL target_link_libraries OrvLibUnstructGrid PUBLIC OrvLibGeometry)

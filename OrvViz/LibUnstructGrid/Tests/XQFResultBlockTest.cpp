@@ -186,7 +186,8 @@ TEST(XQFPositionResultBlockTest, VectorTypesAndSkippedLines)
     // The arrow style may be given by name or code; a vector line with it passes the word-count check.
     std::string const head = "*POSITIONRESULTS 1\n%DIMENSION 3\n%MAPTO_ELEMENTS #2\n%MAP_ID\n"
                              "5 0 0 0 1 0 0\n5 0 0 0 1 0 0 3\n6 1 1 1 0 1 0 reverse_arrow\n";
-    EXPECT_NE(ParseText(head, false), nullptr);
+    std::string const model = "*NODES 1\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n*ELEMENTS 2\n%NODES #1\n%QUADS\n1 2 3 4\n";
+    EXPECT_NE(ParseText(model + head, false), nullptr);
     auto parser = ParseText(head + "7 1 1\n8 2 2 2 0 0 1\n");
     ASSERT_NE(parser, nullptr);
     auto* block = Find<XQFPositionResultBlock>(*parser, XQF_POSITIONRESULTS, 1);
