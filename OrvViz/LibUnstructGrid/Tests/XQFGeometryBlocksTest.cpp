@@ -192,6 +192,11 @@ TEST(XQFElementBlockTest, NodeReferenceModes)
     auto zero = ParseText("*NODES 1\n0 0 0\n*ELEMENTS 2\n%NODES #1\n%BEAMS\n0 1\n");
     EXPECT_FALSE(Elements(*zero, 2)->ReadBlock());
     EXPECT_TRUE(HasMessage(scope, "Inconsistent data. Illegal one based indices"));
+    // The smallest int is refused like any index below 1, without arithmetic overflow.
+    auto smallest = ParseText("*NODES 1\n0 0 0\n*ELEMENTS 2\n%NODES #1\n%BEAMS\n1 -2147483648\n"
+                              "*INDEXEDFACESET 3\n%NODES #1\n1 2147483648\n");
+    EXPECT_FALSE(Elements(*smallest, 2)->ReadBlock());
+    EXPECT_FALSE(FaceSet(*smallest, 3)->ReadBlock());
 }
 
 TEST(XQFElementBlockTest, TextParseFailures)

@@ -128,7 +128,6 @@ TEST_P(XQFModelRoundTripTest, SecondGeometryBlockIsRefused)
     step->m_stepNumber = 1;
     step->m_elementBlockIDs.AddGrow(Model::ELEMENT_BLOCK_ID);
     ASSERT_TRUE(extra->AddStep(step));
-    appender.SetWriteByteSwapped(form.swapped);
     ASSERT_TRUE(appender.AddBlock(extra));
     ASSERT_TRUE(extra->WriteBlock());
     ASSERT_TRUE(appender.CloseOutputFile());

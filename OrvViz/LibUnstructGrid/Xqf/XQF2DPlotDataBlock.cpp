@@ -304,9 +304,15 @@ bool XQF2DPlotDataBlock::ParseBinary()
     {
         return false;
     }
-    int64_t const needed = static_cast<int64_t>(header.m_numVariables) * (XQF_C80_SIZE + 4) +
-                           static_cast<int64_t>(header.m_numVariables) * header.m_numRows * 4;
-    if (header.m_numVariables < 0 || header.m_numRows < 0 || (!parser->IsCompressedFile() && needed > header.m_dataSize))
+    // Counts first; both are below 2^31, so their product fits and is compared before any further scaling.
+    bool countsValid = header.m_numVariables >= 0 && header.m_numRows >= 0;
+    if (countsValid && !parser->IsCompressedFile())
+    {
+        int64_t const values = static_cast<int64_t>(header.m_numVariables) * header.m_numRows;
+        int64_t const names = static_cast<int64_t>(header.m_numVariables) * (XQF_C80_SIZE + 4);
+        countsValid = values <= header.m_dataSize / 4 && names + values * 4 <= header.m_dataSize;
+    }
+    if (!countsValid)
     {
         return Error("Illegal number of variables or rows.", ZRF_CODE_LOCATION);
     }

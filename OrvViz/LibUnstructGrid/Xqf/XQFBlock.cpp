@@ -45,23 +45,43 @@ inline float LoadFloat(unsigned char const* p)
     return v;
 }
 
-// Decodes n items of [ID] nc int32 from a view.
+// Decodes n items of [ID] nc int32 from a view. Without IDs and swapping the items are one block of memory.
 template <bool Swap>
 void DecodeInts(unsigned char const* p, int n, int nc, int* values, int* ids)
 {
+    size_t const total = static_cast<size_t>(n) * static_cast<size_t>(nc);
+    if (!ids)
+    {
+        if constexpr (!Swap)
+        {
+            std::memcpy(values, p, total * 4);
+        }
+        else
+        {
+            for (size_t k = 0; k < total; ++k)
+            {
+                values[k] = LoadInt<true>(p + 4 * k);
+            }
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
-        if (ids)
-        {
-            ids[i] = LoadInt<Swap>(p);
-            p += 4;
-        }
+        ids[i] = LoadInt<Swap>(p);
+        p += 4;
         int* out = values + static_cast<int64_t>(i) * nc;
-        for (int k = 0; k < nc; ++k)
+        if constexpr (!Swap)
         {
-            out[k] = LoadInt<Swap>(p);
-            p += 4;
+            std::memcpy(out, p, static_cast<size_t>(nc) * 4);
         }
+        else
+        {
+            for (int k = 0; k < nc; ++k)
+            {
+                out[k] = LoadInt<true>(p + 4 * k);
+            }
+        }
+        p += 4 * static_cast<size_t>(nc);
     }
 }
 
@@ -69,19 +89,23 @@ void DecodeInts(unsigned char const* p, int n, int nc, int* values, int* ids)
 template <bool Swap>
 void DecodeFloats(unsigned char const* p, int n, int nc, float* values, int* ids)
 {
-    for (int i = 0; i < n; ++i)
+    static_assert(sizeof(float) == sizeof(int), "float32 items");
+    DecodeInts<Swap>(p, n, nc, reinterpret_cast<int*>(values), ids);
+}
+
+// Decodes n items of [ID] 3 float32 into vectors; the loop is chosen once, not per item.
+template <bool Swap, bool WithIDs>
+void DecodeVectorItems(unsigned char const* p, int n, int* ids, XQVector* out)
+{
+    constexpr size_t STRIDE = WithIDs ? 16 : 12;
+    for (int i = 0; i < n; ++i, p += STRIDE)
     {
-        if (ids)
+        if constexpr (WithIDs)
         {
             ids[i] = LoadInt<Swap>(p);
-            p += 4;
         }
-        float* out = values + static_cast<int64_t>(i) * nc;
-        for (int k = 0; k < nc; ++k)
-        {
-            out[k] = LoadFloat<Swap>(p);
-            p += 4;
-        }
+        unsigned char const* xyz = WithIDs ? p + 4 : p;
+        out[i].Set(LoadFloat<Swap>(xyz), LoadFloat<Swap>(xyz + 4), LoadFloat<Swap>(xyz + 8));
     }
 }
 
@@ -89,6 +113,11 @@ void DecodeFloats(unsigned char const* p, int n, int nc, float* values, int* ids
 template <bool Swap>
 void DecodeVectors(unsigned char const* p, int n, int* ids, XQVector* first, float* scalar, XQVector* second)
 {
+    if (!scalar && !second)
+    {
+        ids ? DecodeVectorItems<Swap, true>(p, n, ids, first) : DecodeVectorItems<Swap, false>(p, n, ids, first);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         if (ids)
@@ -405,6 +434,23 @@ XQString XQFBlock::GetString(XQString const& line)
     XQString result;
     result.Assign(open + 1, static_cast<int>(close - open - 1));
     return result;
+}
+
+bool XQFBlock::OneBasedToZeroBased(int* values, int count)
+{
+    if (count > 0 && !values)
+    {
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        if (values[i] < 1)
+        {
+            return false;
+        }
+        --values[i];
+    }
+    return true;
 }
 
 int XQFBlock::GetNumCommaSeparatedValues(XQString const& line)

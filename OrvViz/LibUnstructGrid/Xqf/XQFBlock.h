@@ -117,6 +117,10 @@ public:
     /// Number of values a list line holds, ranges expanded (clamped to the int range).
     static int GetNumCommaSeparatedValues(XQString const& line);
 
+    /// Turns 1-based indices read from a file into 0-based ones; false at the first value below 1 (that
+    /// value and the ones after it are left unchanged). Safe for every int value.
+    static bool OneBasedToZeroBased(int* values, int count);
+
     /// Text form: reads integer-list lines ("1, 3-5, 9") into values until the end of the file or a line
     /// beginning with '*' or '%', which is left pending. More than maxCount values in all fail.
     bool ReadCommaSeparatedData(XQIntArray* values, int maxCount = XQF_MAX_LIST_VALUES);

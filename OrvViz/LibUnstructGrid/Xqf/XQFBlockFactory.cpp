@@ -19,6 +19,18 @@
 #include "LibUnstructGrid/Xqf/XQFUnknownBlock.h"
 #include "LibUnstructGrid/Xqf/XQFUserBlock.h"
 #include "LibUnstructGrid/Xqf/XQFViewpointBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfoBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqTransformationBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVisibilityBlock.h"
+#include "LibUnstructGrid/Xqf/XQFPositionResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFSetBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTransformationBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTransformationResultBlock.h"
 
 namespace
 {
@@ -60,11 +72,11 @@ constexpr Row ROWS[XQF_NUM_BLOCK_TYPES] = {
     /*  5 *INDEXEDFACESET       */ {Kind::Class, &Create<XQFIndexedFaceSetBlock>, XQF_INDEXEDFACESET, -1},
     /*  6 *ELEMENTS             */ {Kind::Class, &Create<XQFElementBlock>, XQF_ELEMENTS, -1},
     /*  7 *LUMARQGEOMETRY       */ {Kind::Class, &Create<XQFLumarqGeometryBlock>, XQF_LUMARQGEOMETRY, -1},
-    /*  8 *RESULTS              */ KEPT,
-    /*  9 *LUMARQSCALAR         */ KEPT,
-    /* 10 *LUMARQVECTOR         */ KEPT,
-    /* 11 *LUMARQVISIBILITY     */ KEPT,
-    /* 12 *TRANSFORMATIONS      */ KEPT,
+    /*  8 *RESULTS              */ {Kind::Class, &Create<XQFResultBlock>, XQF_RESULTS, -1},
+    /*  9 *LUMARQSCALAR         */ {Kind::Class, &Create<XQFLumarqScalarBlock>, XQF_LUMARQSCALAR, -1},
+    /* 10 *LUMARQVECTOR         */ {Kind::Class, &Create<XQFLumarqVectorBlock>, XQF_LUMARQVECTOR, -1},
+    /* 11 *LUMARQVISIBILITY     */ {Kind::Class, &Create<XQFLumarqVisibilityBlock>, XQF_LUMARQVISIBILITY, -1},
+    /* 12 *TRANSFORMATIONS      */ {Kind::Class, &Create<XQFTransformationBlock>, XQF_TRANSFORMATIONS, -1},
     /* 13 *VIEWPOINTS           */ {Kind::Class, &Create<XQFViewpointBlock>, XQF_VIEWPOINTS, -1},
     /* 14 *LUMARQCOMMANDS       */ {Kind::Class, &Create<XQFLumarqCommandBlock>, XQF_LUMARQCOMMANDS, -1},
     /* 15 *2DPLOTSERIES         */ {Kind::Class, &Create<XQF2DPlotSeriesBlock>, XQF_2DPLOTSERIES, -1},
@@ -74,17 +86,17 @@ constexpr Row ROWS[XQF_NUM_BLOCK_TYPES] = {
     /* 19 *TEXTURES             */ {Kind::Class, &Create<XQFTextureBlock>, XQF_TEXTURES, -1},
     /* 20 *USER                 */ {Kind::Class, &Create<XQFUserBlock>, XQF_USER, -1},
     /* 21 *INTERNALSTRING       */ {Kind::Class, &Create<XQFInternalStringBlock>, XQF_INTERNALSTRING, -1},
-    /* 22 *POSITIONRESULTS      */ KEPT,
-    /* 23 *LUMARQPOSITIONRESULT */ KEPT,
+    /* 22 *POSITIONRESULTS      */ {Kind::Class, &Create<XQFPositionResultBlock>, XQF_POSITIONRESULTS, -1},
+    /* 23 *LUMARQPOSITIONRESULT */ {Kind::Class, &Create<XQFLumarqPositionResultBlock>, XQF_LUMARQPOSITIONRESULT, -1},
     /* 24 *DUMMY2               */ NONE,
-    /* 25 *TRANSFORMATIONRESULT */ KEPT,
-    /* 26 *LUMARQTRANSFORMATION */ KEPT,
+    /* 25 *TRANSFORMATIONRESULT */ {Kind::Class, &Create<XQFTransformationResultBlock>, XQF_TRANSFORMATIONRESULT, -1},
+    /* 26 *LUMARQTRANSFORMATION */ {Kind::Class, &Create<XQFLumarqTransformationBlock>, XQF_LUMARQTRANSFORMATION, -1},
     /* 27 *CROSSECTIONS         */ {Kind::Class, &Create<XQFCrossections>, XQF_CROSSECTIONS, -1},
     /* 28 *DIRECTIONS           */ {Kind::Class, &Create<XQFDirections>, XQF_DIRECTIONS, -1},
     /* 29 *PROPERTIES           */ {Kind::Class, &Create<XQFPropertiesBlock>, XQF_PROPERTIES, -1},
-    /* 30 *LUMARQSTATEINFO      */ KEPT,
-    /* 31 *LUMARQDISPLACEMENT   */ KEPT,
-    /* 32 *SET                  */ KEPT,
+    /* 30 *LUMARQSTATEINFO      */ {Kind::Class, &Create<XQFLumarqStateInfoBlock>, XQF_LUMARQSTATEINFO, -1},
+    /* 31 *LUMARQDISPLACEMENT   */ {Kind::Class, &Create<XQFLumarqDisplacementBlock>, XQF_LUMARQDISPLACEMENT, -1},
+    /* 32 *SET                  */ {Kind::Class, &Create<XQFSetBlock>, XQF_SET, -1},
     /* 33 *2DPLOTDATA           */ {Kind::Class, &Create<XQF2DPlotDataBlock>, XQF_2DPLOTDATA, -1},
     /* 34 *ELEMENTPROPERTIES    */ {Kind::Class, &Create<XQFElementPropertiesBlock>, XQF_ELEMENTPROPERTIES, -1},
     /* 35 *PROPERTIES_NEW       */ {Kind::Class, &Create<XQFPropertiesBlock>, XQF_PROPERTIES, -1},

@@ -1,6 +1,5 @@
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 
-#include "LibUnstructGrid/Base/XQUtils.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Xqf/XQFBinaryCodes.h"
@@ -653,7 +652,7 @@ bool XQFElementBlock::ReadElements(XQFElementBlockGroup* group)
     }
     if (references > 0 && !ReferencesAreUserIDs())
     {
-        if (!XQArrayOneToZeroBased(nodes.GetData(), nodes.GetNumItems()))
+        if (!OneBasedToZeroBased(nodes.GetData(), nodes.GetNumItems()))
         {
             ZRF_LOG_ERROR(GetLogger(), zrf::String("Inconsistent data. Illegal one based indices"));
             return false;

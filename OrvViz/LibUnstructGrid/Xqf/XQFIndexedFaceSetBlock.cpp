@@ -1,6 +1,5 @@
 #include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
 
-#include "LibUnstructGrid/Base/XQUtils.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
@@ -301,7 +300,7 @@ bool XQFIndexedFaceSetBlock::ReadBlock()
                        ZRF_CODE_LOCATION);
         }
         else if (!CornersAreUserIDs() && m_corners.GetNumItems() > 0 &&
-                 !XQArrayOneToZeroBased(m_corners.GetData(), m_corners.GetNumItems()))
+                 !OneBasedToZeroBased(m_corners.GetData(), m_corners.GetNumItems()))
         {
             ZRF_LOG_ERROR(GetLogger(), zrf::String("Inconsistent data. Illegal one based indices"));
             ok = false;

@@ -93,6 +93,7 @@ void XQFParser::Reset()
     m_inputFileName = XQString();
     m_binary = false;
     m_swap = false;
+    m_writeSwapped = false;
     m_bytesRead = 0;
     m_currentLine = XQString();
     m_lineCount = 0;

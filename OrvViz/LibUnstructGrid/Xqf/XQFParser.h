@@ -231,7 +231,8 @@ public:
     bool CreateOutputFile(bool binary, bool compressed);
     /// The binary file-info record: int32 4 and the compressed flag.
     bool WriteFileInfo();
-    /// Opens an existing block file so that blocks are added at its end, in its variant.
+    /// Opens an existing block file so that blocks are added at its end, in its variant, compression and
+    /// byte order.
     bool AppendFile(XQString const& fileName);
     /// Closes the output file; false when none was open.
     bool CloseOutputFile();

@@ -925,6 +925,8 @@ bool XQFParser::AppendFile(XQString const& fileName)
     {
         std::fclose(m_outputFile);
     }
+    // The added blocks follow the file's own byte order.
+    m_writeSwapped = m_binary && m_swap;
     m_outputFileName = fileName;
     m_outputFile =
         zrf::File::shared_fopen(ToZrf(fileName), zrf::String(m_binary ? "ab" : "a+"), zrf::File::SHARE_DENY_NONE);
