@@ -59,12 +59,12 @@ public:
     /// The range of one result in one state (the int before the state ID is ignored by the readers).
     virtual bool GetResultMinMax(XQFEMResultType type, XQResultID resultID, int reserved, int stateID,
                                  XQRealMinMax* minMax);
-    /// Fills a new geometry with the parts of the geometry the specification names.
+    /// Fills a new geometry with the parts of the geometry the request names.
     virtual bool GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGeometry* geometry, XQProgress* progress,
                              XQError* error);
-    /// Fills a set with the items of the set the specification names.
+    /// Fills a set with the items of the set the request names.
     virtual bool GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQProgress* progress, XQError* error);
-    /// Fills a new scalar result, one per-part result per part of the specification's geometry.
+    /// Fills a new scalar result, one per-part result per part of the requested geometry.
     virtual bool GetScalar(const XQFEMResultSpec& spec, XQDataScalarResult* result, XQProgress* progress,
                            XQError* error);
     /// Fills a new vector result.

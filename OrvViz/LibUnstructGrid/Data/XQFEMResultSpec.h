@@ -27,7 +27,7 @@ public:
     int m_femModelID = -1;  ///< FEM model of the result
     int m_resultID = -1;    ///< result ID (of an XQDataResultInfo)
     int m_sectionID = -1;   ///< result section; -1 for a result without sections
-    int m_reserved = 1;     ///< copied with the specification, otherwise unused
+    int m_reserved = 1;     ///< copied with the request, otherwise unused
 
 private:
     XQDataFEMGeometry* m_femGeometry = nullptr;

@@ -154,4 +154,5 @@ TEST(XQPlaneTest, TransformMovesThePlane)
     translation[3][2] = 2.0;
     plane.Transform(translation);
     ExpectPlane(plane, 0, 0, 1, -7);
+    EXPECT_NEAR(plane.GetDistance(XQVector(3, 4, 7)), 0.0, 1e-12);
 }

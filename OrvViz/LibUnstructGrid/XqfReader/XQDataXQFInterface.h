@@ -101,9 +101,9 @@ public:
     /// and the caller discards the geometry.
     bool GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGeometry* geometry, XQProgress* progress,
                      XQError* error) override;
-    /// Loads the items of the set with the spec's set ID from the first "*SET" block with that ID.
+    /// Loads the items of the set with the requested set ID from the first "*SET" block with that ID.
     bool GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQProgress* progress, XQError* error) override;
-    /// Fills a new scalar result for the state (one slot per part of the spec's geometry).
+    /// Fills a new scalar result for the state (one slot per part of the requested geometry).
     bool GetScalar(const XQFEMResultSpec& spec, XQDataScalarResult* result, XQProgress* progress,
                    XQError* error) override;
     /// Fills a new vector result for the state.
