@@ -11,8 +11,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -89,9 +89,10 @@ void BM_XQFPlainReadBinary(benchmark::State& state)
     size_t const fileSize = static_cast<size_t>(std::filesystem::file_size(path));
     for (auto _ : state)
     {
-        std::vector<unsigned char> bytes(fileSize);
+        // Uninitialised storage, as a reader that fills its arrays from the file would use.
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[fileSize]);
         std::FILE* file = std::fopen(path.c_str(), "rb");
-        size_t const got = file ? std::fread(bytes.data(), 1, fileSize, file) : 0;
+        size_t const got = file ? std::fread(bytes.get(), 1, fileSize, file) : 0;
         if (file)
         {
             std::fclose(file);
@@ -101,7 +102,7 @@ void BM_XQFPlainReadBinary(benchmark::State& state)
             state.SkipWithError("read failed");
             return;
         }
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.get());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fileSize));
 }

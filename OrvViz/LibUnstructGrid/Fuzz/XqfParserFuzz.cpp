@@ -31,6 +31,7 @@ std::string const& InputPath()
         {
             ::close(fd);
         }
+        std::atexit([] { std::remove(InputPath().c_str()); });
         return std::string(name);
     }();
     return path;

@@ -146,3 +146,54 @@ INSTANTIATE_TEST_SUITE_P(Forms, XQFModelRoundTripTest,
                                            Form{XqfTestFiles::BINARY, true, "swapped"},
                                            Form{XqfTestFiles::COMPRESSED, true, "swappedCompressed"}),
                          [](::testing::TestParamInfo<Form> const& info) { return std::string(info.param.name); });
+
+TEST(XQFLargeSectionTest, SectionsSpanningManyChunksReadWhole)
+{
+    // 40^3 hexahedra: node and element sections of several megabytes, read in chunks.
+    for (bool swapped : {false, true})
+    {
+        std::string const path = XqfTestFiles::TempPath("xqf-large");
+        ASSERT_TRUE(XqfTestFiles::WriteHexGrid(path, 40, XqfTestFiles::BINARY, swapped));
+        XQFParser parser(XQString(path.c_str()));
+        ASSERT_TRUE(parser.ParseFile());
+        auto* nodes = static_cast<XQFNodeBlock*>(parser.GetBlock(XQF_NODES, 1));
+        auto* elements = static_cast<XQFElementBlock*>(parser.GetBlock(XQF_ELEMENTS, 1));
+        ASSERT_TRUE(nodes && elements && nodes->ReadBlock() && elements->ReadBlock());
+        int const last = 41 * 41 * 41 - 1;
+        ASSERT_EQ(nodes->GetSize(), last + 1);
+        EXPECT_EQ(nodes->GetNodes()->GetAt(last), XQVector(40, 40, 40));
+        EXPECT_EQ(nodes->GetNodeIndex(last + 1), last);
+        XQIntArray const& references = elements->GetElementGroup(0)->GetNodes();
+        ASSERT_EQ(references.GetNumItems(), 8 * 40 * 40 * 40);
+        EXPECT_EQ(references[references.GetNumItems() - 2], last + 1);
+    }
+
+    // A face set of 100000 triangles: its corners run across chunk borders.
+    std::string const path = XqfTestFiles::TempPath("xqf-large-ifs");
+    int const polygons = 100000;
+    ASSERT_TRUE(XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [polygons](XQFParser& parser) {
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->Allocate(3, false);
+        nodes->AddNode(XQVector(0, 0, 0), -1);
+        nodes->AddNode(XQVector(1, 0, 0), -1);
+        nodes->AddNode(XQVector(0, 1, 0), -1);
+        auto* faces = new XQFIndexedFaceSetBlock(&parser, 1);
+        faces->SetNodeBlockID(1);
+        faces->Allocate(polygons, 3 * polygons, true);
+        for (int k = 0; k < polygons; ++k)
+        {
+            int const corners[3] = {k % 3, (k + 1) % 3, (k + 2) % 3};
+            faces->AddPolygon(corners, 3, k);
+        }
+        return parser.AddBlock(nodes) && nodes->WriteBlock() && parser.AddBlock(faces) && faces->WriteBlock();
+    }));
+    XQFParser parser(XQString(path.c_str()));
+    ASSERT_TRUE(parser.ParseFile());
+    auto* faces = static_cast<XQFIndexedFaceSetBlock*>(parser.GetBlock(XQF_INDEXEDFACESET, 1));
+    ASSERT_TRUE(faces && faces->ReadBlock());
+    ASSERT_EQ(faces->GetNumPolygons(), polygons);
+    EXPECT_EQ(faces->GetIDs()[polygons - 1], polygons - 1);
+    EXPECT_EQ(faces->GetConnects()[3 * polygons - 1], (polygons + 1) % 3);
+    EXPECT_EQ(faces->GetPolygonStart()[polygons - 1], 3 * (polygons - 1));
+}
+

@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 
 namespace
@@ -29,12 +31,45 @@ bool AddAndWrite(XQFParser& parser, XQFBlock* block)
 
 } // namespace
 
+namespace
+{
+
+// Paths handed out by TempPath; removed when the process exits.
+std::mutex g_tempMutex;
+std::vector<std::string>* g_tempPaths = nullptr;
+
+void RemoveTempFiles()
+{
+    std::lock_guard<std::mutex> lock(g_tempMutex);
+    if (!g_tempPaths)
+    {
+        return;
+    }
+    for (std::string const& path : *g_tempPaths)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    delete g_tempPaths;
+    g_tempPaths = nullptr;
+}
+
+} // namespace
+
 std::string XqfTestFiles::TempPath(std::string const& stem, std::string const& suffix)
 {
     static std::atomic<int> counter{0};
     std::ostringstream name;
     name << stem << "-" << ::getpid() << "-" << counter++ << suffix;
-    return (std::filesystem::temp_directory_path() / name.str()).string();
+    std::string const path = (std::filesystem::temp_directory_path() / name.str()).string();
+    std::lock_guard<std::mutex> lock(g_tempMutex);
+    if (!g_tempPaths)
+    {
+        g_tempPaths = new std::vector<std::string>();
+        std::atexit(RemoveTempFiles);
+    }
+    g_tempPaths->push_back(path);
+    return path;
 }
 
 bool XqfTestFiles::WriteBytes(std::string const& path, std::string const& bytes)
@@ -139,9 +174,9 @@ bool XqfTestFiles::WriteTwoPartModel(std::string const& path, Format format, boo
     });
 }
 
-bool XqfTestFiles::WriteHexGrid(std::string const& path, int cellsPerEdge, Format format)
+bool XqfTestFiles::WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped)
 {
-    return WriteFile(path, format, false, [cellsPerEdge](XQFParser& parser) {
+    return WriteFile(path, format, byteSwapped, [cellsPerEdge](XQFParser& parser) {
         int const n = cellsPerEdge;
         int const p = n + 1;
         auto* nodes = new XQFNodeBlock(&parser, 1);

@@ -47,7 +47,8 @@ public:
         static std::vector<int> StepNumbers() { return {1, 5}; }
     };
 
-    /// A path in the temporary folder, unique within the process run ("<stem>-<pid>-<n><suffix>").
+    /// A path in the temporary folder, unique within the process run ("<stem>-<pid>-<n><suffix>"); the file
+    /// is removed when the process exits.
     static std::string TempPath(std::string const& stem, std::string const& suffix = ".xqf");
     /// Writes bytes to a file; false on failure.
     static bool WriteBytes(std::string const& path, std::string const& bytes);
@@ -62,5 +63,5 @@ public:
     static bool WriteTwoPartModel(std::string const& path, Format format, bool byteSwapped = false);
     /// Writes one node block and one element block of cellsPerEdge^3 hexahedra on a regular grid (node
     /// user IDs 1..n, element block 1 over node block 1, node references as user IDs).
-    static bool WriteHexGrid(std::string const& path, int cellsPerEdge, Format format);
+    static bool WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped = false);
 };

@@ -85,14 +85,6 @@ void DecodeInts(unsigned char const* p, int n, int nc, int* values, int* ids)
     }
 }
 
-// Decodes n items of [ID] nc float32 from a view.
-template <bool Swap>
-void DecodeFloats(unsigned char const* p, int n, int nc, float* values, int* ids)
-{
-    static_assert(sizeof(float) == sizeof(int), "float32 items");
-    DecodeInts<Swap>(p, n, nc, reinterpret_cast<int*>(values), ids);
-}
-
 // Decodes n items of [ID] 3 float32 into vectors; the loop is chosen once, not per item.
 template <bool Swap, bool WithIDs>
 void DecodeVectorItems(unsigned char const* p, int n, int* ids, XQVector* out)
@@ -138,6 +130,60 @@ void DecodeVectors(unsigned char const* p, int n, int* ids, XQVector* first, flo
             p += 12;
         }
     }
+}
+
+// Bytes of one chunk of items taken from a raw section at a time.
+constexpr int64_t CHUNK_BYTES = int64_t(1) << 20;
+
+// Reads n items of itemBytes each in chunks and hands each chunk to decode(view, firstItem, count). The
+// caller checked that the items are there.
+template <class Decode>
+bool ReadItemChunks(XQFParser* parser, int n, int64_t itemBytes, Decode&& decode)
+{
+    int64_t const perChunk = itemBytes > 0 && itemBytes < CHUNK_BYTES ? CHUNK_BYTES / itemBytes : 1;
+    for (int first = 0; first < n;)
+    {
+        int const count = static_cast<int>(n - first < perChunk ? n - first : perChunk);
+        unsigned char const* view = parser->ReadView(count * itemBytes);
+        if (!view)
+        {
+            return false;
+        }
+        decode(view, first, count);
+        first += count;
+    }
+    return true;
+}
+
+// Reads n items of [ID] nc int32 (or float32, bit for bit) into values and ids.
+bool ReadIntItems(XQFParser* parser, int n, int nc, int* values, int* ids)
+{
+    int64_t const itemBytes = 4 * (static_cast<int64_t>(nc) + (ids ? 1 : 0));
+    if (!ids && !parser->IsSwapped())
+    {
+        // The items are one block of memory in the file's order: one read straight into the array.
+        return parser->ReadBytes(reinterpret_cast<unsigned char*>(values), static_cast<int>(itemBytes * n));
+    }
+    bool const swap = parser->IsSwapped();
+    return ReadItemChunks(parser, n, itemBytes, [&](unsigned char const* view, int first, int count) {
+        int* out = values + static_cast<int64_t>(first) * nc;
+        int* idOut = ids ? ids + first : nullptr;
+        swap ? DecodeInts<true>(view, count, nc, out, idOut) : DecodeInts<false>(view, count, nc, out, idOut);
+    });
+}
+
+// Reads n items of [ID] 3 float32 [1 or 3 more float32] into vectors, scalars and second vectors.
+bool ReadVectorItems(XQFParser* parser, int n, int* ids, XQVector* first, float* scalar, XQVector* second)
+{
+    int64_t const itemBytes = (ids ? 4 : 0) + 12 + (scalar ? 4 : 0) + (second ? 12 : 0);
+    bool const swap = parser->IsSwapped();
+    return ReadItemChunks(parser, n, itemBytes, [&](unsigned char const* view, int from, int count) {
+        int* idOut = ids ? ids + from : nullptr;
+        float* scalarOut = scalar ? scalar + from : nullptr;
+        XQVector* secondOut = second ? second + from : nullptr;
+        swap ? DecodeVectors<true>(view, count, idOut, first + from, scalarOut, secondOut)
+             : DecodeVectors<false>(view, count, idOut, first + from, scalarOut, secondOut);
+    });
 }
 
 // Reads up to count floats the way "%f %f ..." does; returns how many were read.
@@ -642,13 +688,7 @@ bool XQFBlock::ReadData(XQFloatArray* values, int nc, int n, XQIntArray* ids)
     int* idOut = ids ? ids->GetData() : nullptr;
     if (!IsAscii())
     {
-        unsigned char const* view = m_parser->ReadView(itemBytes * n);
-        if (!view)
-        {
-            return false;
-        }
-        m_parser->IsSwapped() ? DecodeFloats<true>(view, n, nc, out, idOut) : DecodeFloats<false>(view, n, nc, out, idOut);
-        return true;
+        return ReadIntItems(m_parser, n, nc, reinterpret_cast<int*>(out), idOut);
     }
     XQString line;
     for (int i = 0; i < n; ++i)
@@ -725,13 +765,7 @@ bool XQFBlock::ReadData(int* values, int nc, int n, int* ids)
     }
     if (!IsAscii())
     {
-        unsigned char const* view = m_parser->ReadView(itemBytes * n);
-        if (!view)
-        {
-            return false;
-        }
-        m_parser->IsSwapped() ? DecodeInts<true>(view, n, nc, values, ids) : DecodeInts<false>(view, n, nc, values, ids);
-        return true;
+        return ReadIntItems(m_parser, n, nc, values, ids);
     }
     XQString line;
     for (int i = 0; i < n; ++i)
@@ -787,13 +821,7 @@ bool XQFBlock::ReadData(float* values, int nc, int n, int* ids)
     }
     if (!IsAscii())
     {
-        unsigned char const* view = m_parser->ReadView(itemBytes * n);
-        if (!view)
-        {
-            return false;
-        }
-        m_parser->IsSwapped() ? DecodeFloats<true>(view, n, nc, values, ids) : DecodeFloats<false>(view, n, nc, values, ids);
-        return true;
+        return ReadIntItems(m_parser, n, nc, reinterpret_cast<int*>(values), ids);
     }
     XQString line;
     for (int i = 0; i < n; ++i)
@@ -882,14 +910,7 @@ bool XQFBlock::ReadData(XQVectorArray* values, int n, XQIntArray* ids)
     int* idOut = ids ? ids->GetData() : nullptr;
     if (!IsAscii())
     {
-        unsigned char const* view = m_parser->ReadView(itemBytes * n);
-        if (!view)
-        {
-            return false;
-        }
-        m_parser->IsSwapped() ? DecodeVectors<true>(view, n, idOut, out, nullptr, nullptr)
-                              : DecodeVectors<false>(view, n, idOut, out, nullptr, nullptr);
-        return true;
+        return ReadVectorItems(m_parser, n, idOut, out, nullptr, nullptr);
     }
     XQString line;
     float previous[3] = {0.0f, 0.0f, 0.0f};
@@ -922,14 +943,7 @@ bool XQFBlock::Read1DData(int* ids, XQVector* positions, float* values, int n)
     }
     if (!IsAscii())
     {
-        unsigned char const* view = m_parser->ReadView(itemBytes * n);
-        if (!view)
-        {
-            return false;
-        }
-        m_parser->IsSwapped() ? DecodeVectors<true>(view, n, ids, positions, values, nullptr)
-                              : DecodeVectors<false>(view, n, ids, positions, values, nullptr);
-        return true;
+        return ReadVectorItems(m_parser, n, ids, positions, values, nullptr);
     }
     XQString line;
     float previous[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -963,14 +977,7 @@ bool XQFBlock::Read3DData(int* ids, XQVector* first, XQVector* second, int n)
     }
     if (!IsAscii())
     {
-        unsigned char const* view = m_parser->ReadView(itemBytes * n);
-        if (!view)
-        {
-            return false;
-        }
-        m_parser->IsSwapped() ? DecodeVectors<true>(view, n, ids, first, nullptr, second)
-                              : DecodeVectors<false>(view, n, ids, first, nullptr, second);
-        return true;
+        return ReadVectorItems(m_parser, n, ids, first, nullptr, second);
     }
     XQString line;
     float previous[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};

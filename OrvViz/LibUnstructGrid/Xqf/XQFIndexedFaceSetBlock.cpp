@@ -405,15 +405,13 @@ bool XQFIndexedFaceSetBlock::ReadBinary()
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;
     }
-    int64_t const available = parser->GetRemainingReadBytes();
     int64_t const needed = 4 * (static_cast<int64_t>(m_parsedNumCorners) + (m_withID ? m_parsedNumPolygons : 0));
-    bool ok = needed <= available;
+    bool ok = needed <= parser->GetRemainingReadBytes();
     if (!ok)
     {
         Error("Illegal polygon or corner count.", ZRF_CODE_LOCATION);
     }
-    unsigned char const* p = ok ? parser->ReadView(available) : nullptr;
-    if (ok && p)
+    else
     {
         m_corners.Alloc(m_parsedNumCorners, -1, false);
         m_starts.Alloc(m_parsedNumPolygons, -1, false);
@@ -422,28 +420,47 @@ bool XQFIndexedFaceSetBlock::ReadBinary()
             m_ids.Alloc(m_parsedNumPolygons, -1, false);
         }
         bool const swap = parser->IsSwapped();
-        unsigned char const* const end = p + available;
+        // The words are taken from the section in chunks; a polygon may span two chunks.
+        constexpr int64_t CHUNK = int64_t(1) << 20;
+        unsigned char const* p = nullptr;
+        unsigned char const* end = nullptr;
+        auto next = [&](int* value) {
+            if (p == end)
+            {
+                int64_t bytes = parser->GetRemainingReadBytes() & ~int64_t(3);
+                bytes = bytes < CHUNK ? bytes : CHUNK;
+                p = bytes > 0 ? parser->ReadView(bytes) : nullptr;
+                if (!p)
+                {
+                    return false;
+                }
+                end = p + bytes;
+            }
+            *value = LoadInt(p, swap);
+            p += 4;
+            return true;
+        };
         int* corners = m_corners.GetData();
         int const capacity = m_corners.GetNumAllocated();
         int count = 0;
         for (int polygon = 0; ok && polygon < m_parsedNumPolygons; ++polygon)
         {
+            int value = 0;
             if (m_withID)
             {
-                if (end - p < 4)
+                if (!next(&value))
                 {
                     ok = false;
                     break;
                 }
-                m_ids.Add(LoadInt(p, swap));
-                p += 4;
+                m_ids.Add(value);
             }
             m_starts.Add(count);
             // Corners run while the values are positive; the first value of 0 or below is the last
             // corner, negated.
             for (;;)
             {
-                if (end - p < 4)
+                if (!next(&value))
                 {
                     ok = false;
                     break;
@@ -453,8 +470,6 @@ bool XQFIndexedFaceSetBlock::ReadBinary()
                     ok = Error("Internal error. Wrong number of connectivities.", ZRF_CODE_LOCATION);
                     break;
                 }
-                int const value = LoadInt(p, swap);
-                p += 4;
                 if (value > 0)
                 {
                     corners[count++] = value;
@@ -469,10 +484,6 @@ bool XQFIndexedFaceSetBlock::ReadBinary()
         {
             ok = Error("Internal error. Wrong number of connectivities.", ZRF_CODE_LOCATION);
         }
-    }
-    else if (ok)
-    {
-        ok = false;
     }
     parser->FinishReadDataBlock();
     return ok;

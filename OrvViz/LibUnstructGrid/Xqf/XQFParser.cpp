@@ -60,6 +60,8 @@ XQFParser::XQFParser(XQString const& fileName)
     , m_parsed(false)
     , m_fileVersion(0)
     , m_fastParsing(true)
+    , m_sectionFileBacked(false)
+    , m_sectionSize(0)
     , m_inSection(false)
     , m_sectionPosition(0)
     , m_rawSize(-1)
@@ -102,6 +104,8 @@ void XQFParser::Reset()
     m_fileVersion = 0;
     m_fastParsing = true;
     m_sectionBuffer.Free();
+    m_sectionFileBacked = false;
+    m_sectionSize = 0;
     m_inSection = false;
     m_sectionPosition = 0;
     m_rawSize = -1;

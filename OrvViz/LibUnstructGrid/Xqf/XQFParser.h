@@ -73,8 +73,8 @@ public:
     XQString GetFileContext() const;
     /// Size of the open input file in bytes (0 without one).
     int64_t GetInputFileSize() const { return m_inputFileSize; }
-    /// Number of bytes in the section buffer.
-    int GetDataBlockSize() const { return m_sectionBuffer.GetNumItems(); }
+    /// Number of bytes of the open data section (raw or inflated), or in the section buffer being written.
+    int GetDataBlockSize() const { return m_sectionFileBacked ? m_sectionSize : m_sectionBuffer.GetNumItems(); }
     /// The binary test on an open stream: more than 4 bytes starting FF FE are text; otherwise a byte
     /// other than TAB, LF, CR and 32..254 in the first 1024 bytes makes the file binary. Rewinds.
     bool CheckBinary(FILE* file) const;
@@ -182,9 +182,10 @@ public:
     bool StartReadDataBlock(int size, int* bytes);
     /// Leaves the section read mode and empties the buffer.
     bool FinishReadDataBlock();
-    /// A view of the next numBytes bytes of the open section or of the file (then copied into a scratch
-    /// buffer valid until the next view), counted as read; null when fewer bytes are left or on a read
-    /// error. 4-byte items in the view are in file byte order (see IsSwapped).
+    /// A view of the next numBytes bytes of the open section or of the file, counted as read; null when
+    /// fewer bytes are left or on a read error. Bytes that are not in memory (a raw section is read from
+    /// the file as it is consumed) are copied into a scratch buffer valid until the next view, so readers
+    /// take large items in chunks. 4-byte items in the view are in file byte order (see IsSwapped).
     unsigned char const* ReadView(int64_t numBytes);
     /// Bytes left in the open section, or else in the input file from its current position.
     int64_t GetRemainingReadBytes() const;
@@ -283,6 +284,10 @@ protected:
     int m_fileVersion;
     bool m_fastParsing;
     XQUbyteArray m_sectionBuffer;
+    // A raw (uncompressed) section being read is consumed straight from the file.
+    bool m_sectionFileBacked;
+    // Bytes of the section being read.
+    int m_sectionSize;
     bool m_inSection;
     int m_sectionPosition;
     int m_rawSize;

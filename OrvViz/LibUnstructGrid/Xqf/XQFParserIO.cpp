@@ -137,11 +137,21 @@ bool XQFParser::ReadRaw(void* target, int n, bool* endOfFile)
     }
     if (m_inSection)
     {
-        if (m_sectionState != zrf::TS_TRUE || n > m_sectionBuffer.GetNumItems() - m_sectionPosition)
+        if (m_sectionState != zrf::TS_TRUE || n > m_sectionSize - m_sectionPosition)
         {
             return false;
         }
-        std::memcpy(target, m_sectionBuffer.GetData() + m_sectionPosition, static_cast<size_t>(n));
+        if (m_sectionFileBacked)
+        {
+            if (std::fread(target, 1, static_cast<size_t>(n), m_inputFile) != static_cast<size_t>(n))
+            {
+                return false;
+            }
+        }
+        else
+        {
+            std::memcpy(target, m_sectionBuffer.GetData() + m_sectionPosition, static_cast<size_t>(n));
+        }
         m_sectionPosition += n;
         m_bytesRead += n;
         return true;
@@ -289,7 +299,7 @@ int64_t XQFParser::GetRemainingReadBytes() const
 {
     if (m_inSection)
     {
-        return m_sectionBuffer.GetNumItems() - m_sectionPosition;
+        return m_sectionSize - m_sectionPosition;
     }
     if (!m_inputFile)
     {
@@ -316,10 +326,14 @@ unsigned char const* XQFParser::ReadView(int64_t numBytes)
         {
             return nullptr;
         }
-        unsigned char const* view = m_sectionBuffer.GetData() + m_sectionPosition;
+        if (!m_sectionFileBacked)
+        {
+            unsigned char const* view = m_sectionBuffer.GetData() + m_sectionPosition;
+            m_sectionPosition += n;
+            m_bytesRead += n;
+            return view;
+        }
         m_sectionPosition += n;
-        m_bytesRead += n;
-        return view;
     }
     m_scratch.resize(static_cast<size_t>(n) + 1);
     if (n > 0 && std::fread(m_scratch.data(), 1, static_cast<size_t>(n), m_inputFile) != static_cast<size_t>(n))
@@ -343,7 +357,10 @@ bool XQFParser::SeekForward(int n)
     if (m_inSection)
     {
         m_sectionPosition += n;
-        return true;
+        if (!m_sectionFileBacked)
+        {
+            return true;
+        }
     }
     return std::fseek(m_inputFile, n, SEEK_CUR) == 0;
 }
@@ -378,13 +395,15 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes)
     }
     ZRF_ASSERT_RETURN_VALUE(!m_inSection && m_sectionState == zrf::TS_UNDEFINED && size != -1, false);
     m_sectionBuffer.SetNumItems(0);
+    m_sectionFileBacked = false;
     bool ok = size >= 0 && size <= GetRemainingReadBytes();
     if (ok && size > 0)
     {
         if (!m_compressed)
         {
-            m_sectionBuffer.Alloc(size, -1, true);
-            ok = std::fread(m_sectionBuffer.GetData(), 1, static_cast<size_t>(size), m_inputFile) == static_cast<size_t>(size);
+            // A raw section is not copied as a whole: reads go to the file within the section's bounds,
+            // so that the item readers move the bytes straight into their arrays in large chunks.
+            m_sectionFileBacked = true;
         }
         else
         {
@@ -425,9 +444,15 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes)
     m_inSection = true;
     m_sectionState = zrf::TS_TRUE;
     m_sectionPosition = 0;
+    m_sectionSize = m_sectionFileBacked ? size : m_sectionBuffer.GetNumItems();
+    if (m_scratch.capacity() > (size_t(1) << 22))
+    {
+        // The compressed input is not needed any more.
+        std::vector<unsigned char>().swap(m_scratch);
+    }
     if (bytes)
     {
-        *bytes = m_sectionBuffer.GetNumItems();
+        *bytes = m_sectionSize;
     }
     return true;
 }
@@ -508,11 +533,19 @@ bool XQFParser::FinishReadDataBlock()
         return true;
     }
     ZRF_ASSERT_RETURN_VALUE(m_sectionState == zrf::TS_TRUE, false);
+    bool ok = true;
+    if (m_sectionFileBacked && m_sectionPosition < m_sectionSize)
+    {
+        // The file moves on to the end of the section, as if it had been read whole.
+        ok = std::fseek(m_inputFile, m_sectionSize - m_sectionPosition, SEEK_CUR) == 0;
+    }
     m_inSection = false;
+    m_sectionFileBacked = false;
+    m_sectionSize = 0;
     m_sectionBuffer.Free();
     m_sectionPosition = 0;
     m_sectionState = zrf::TS_UNDEFINED;
-    return true;
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------------------
