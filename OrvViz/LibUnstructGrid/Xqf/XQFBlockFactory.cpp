@@ -60,8 +60,8 @@ struct Row
 };
 
 constexpr Row NONE = {Kind::None, nullptr, XQF_ILLEGAL_BLOCK_TYPE, -1};
-// A kind whose block class is not there: parsed and kept as an unknown block of that type.
-constexpr Row KEPT = {Kind::Unknown, nullptr, XQF_UNKNOWN, -1};
+// A kind without a block class of its own would use {Kind::Unknown, nullptr, XQF_UNKNOWN, -1}: it is parsed
+// and kept as an unknown block remembering its type.
 
 constexpr Row ROWS[XQF_NUM_BLOCK_TYPES] = {
     /*  0 *NODES                */ {Kind::Class, &Create<XQFNodeBlock>, XQF_NODES, -1},
