@@ -248,8 +248,9 @@ TEST(XQFElementBlockTest, BinaryGroupsWithAndWithoutSubHeaders)
     EXPECT_EQ(block->GetElementGroup(1)->GetNodes().GetNumItems(), 0);
 
     // Sub-headers with IDs; an element count the section cannot hold fails the read.
-    std::string const group = Words({20, 1, 1, -1, 7, 42, 1, 2});
-    std::string const full = Words({1007, 6}) + ElementHeader(124, static_cast<int>(group.size()), 1, 1, 1, 1, 3, 0) + group +
+    // A polyhedron group carries its elements' IDs only.
+    std::string const group = Words({20, 1, 1, -1, 7, 42, 1, 2}) + Words({20, 22, 2, -1, -1, 5, 6});
+    std::string const full = Words({1007, 6}) + ElementHeader(124, static_cast<int>(group.size()), 1, 1, 2, 1, 3, 0) + group +
                              Words({XQF_END_OF_BLOCK});
     std::string const huge = Words({1007, 7}) + ElementHeader(124, 20, 1, 1, 1, 1, 3, 0) + Words({20, 1, 100000000, -1, -1}) +
                              Words({XQF_END_OF_BLOCK});
@@ -260,6 +261,8 @@ TEST(XQFElementBlockTest, BinaryGroupsWithAndWithoutSubHeaders)
     EXPECT_TRUE(identified->HasExpansion());
     EXPECT_EQ(identified->GetElementGroup(0)->GetDirectionsBlockID(), 7);
     EXPECT_EQ(identified->GetElementID(0), 42);
+    EXPECT_EQ(identified->GetElementGroup(1)->GetElementType(), XQFEM_POLYHEDRONS);
+    EXPECT_EQ(identified->GetElementID(2), 6);
     EXPECT_EQ(identified->GetPartID(), 3);
     ASSERT_NE(Elements(*withIDs, 7), nullptr);
     EXPECT_FALSE(Elements(*withIDs, 7)->ReadBlock());

@@ -69,6 +69,11 @@ void DecodeInts(unsigned char const* p, int n, int nc, int* values, int* ids)
     {
         ids[i] = LoadInt<Swap>(p);
         p += 4;
+        if (nc == 0)
+        {
+            // Items of IDs only: there may be no value array at all.
+            continue;
+        }
         int* out = values + static_cast<int64_t>(i) * nc;
         if constexpr (!Swap)
         {
