@@ -1,5 +1,7 @@
 #include "LibUnstructGrid/Base/XQUtils.h"
 
+#include <climits>
+
 #include "LibUnstructGrid/Base/XQByteColor.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQSort.h"
@@ -562,11 +564,19 @@ bool XQArrayOneToZeroBased(int* values, int count)
     }
     for (int i = 0; i < count; ++i)
     {
-        if (--values[i] < 0)
+        // Checked before decrementing so that INT_MIN from a file cannot overflow.
+        if (values[i] < 1)
         {
-            ZRF_LOG_DEBUG(UnstructLogger(), zrf::String("Index below zero : %1. Node : %2").arg(values[i]).arg(i));
+            ZRF_LOG_DEBUG(UnstructLogger(), zrf::String("Index below zero : %1. Node : %2")
+                                                .arg(static_cast<int64_t>(values[i]) - 1)
+                                                .arg(i));
+            if (values[i] > INT_MIN)
+            {
+                --values[i];
+            }
             return false;
         }
+        --values[i];
     }
     return true;
 }

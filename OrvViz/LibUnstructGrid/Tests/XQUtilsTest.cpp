@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <clocale>
 #include <string>
 #include <vector>
@@ -265,4 +267,8 @@ TEST(XQUtilsTest, OneBasedReferencesAndUserIds)
     EXPECT_FALSE(XQBooleanEq(0, 1));
     EXPECT_FALSE(XQIsBigEndian());
     EXPECT_TRUE(XQIs64Bit());
+    // INT_MIN from a file is refused without overflowing.
+    int lowest[] = {INT_MIN};
+    EXPECT_FALSE(XQArrayOneToZeroBased(lowest, 1));
+    EXPECT_EQ(lowest[0], INT_MIN);
 }
