@@ -7,7 +7,7 @@ PKGS=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglew-dev
   libfreetype-dev zlib1g-dev libbz2-dev libjpeg-dev libtinyxml-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth locales
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,6 +1,7 @@
 # Foundation core: objects and references, assertions, strings, arrays, system functions, logging.
 list(APPEND LIB_SOURCES
   zrfAssert.cpp
+  zrfCLocale.cpp
   zrfCharArray.cpp
   zrfCodeLocation.cpp
   zrfLogCaptureScope.cpp

@@ -1,6 +1,7 @@
 #include "LibCore/zrfString.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfCLocale.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -289,12 +290,6 @@ bool parseInt64(const std::wstring& s, int64_t* value)
     else
         *value = static_cast<int64_t>(magnitude);
     return true;
-}
-
-locale_t cLocale()
-{
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 // Parses [ws][sign]digits[.digits][(e|E)[sign]digits] in the "C" syntax. Returns false when no
@@ -690,6 +685,7 @@ String String::number(double n, char format, int precision)
         return String();
     }
     if (precision < 0) precision = 6;
+    const CLocaleScope cNumbers;
     char buffer[64];
     const int length = std::snprintf(buffer, sizeof(buffer), spec, precision, n);
     if (length < 0) return String();

@@ -507,18 +507,23 @@ void GeometryUtils::removeUnusedVertices(const ValueArray<unsigned int>& triangl
     const size_t numIndices = indices.size();
     if (numIndices == 0 || maxVertexCount == 0) return;
 
+    // Only whole triangles with every corner below maxVertexCount are kept; the others, and a trailing
+    // partial triangle, are left out of the output.
+    const size_t numTriangles = numIndices/3;
+    auto isKept = [&](size_t t) {
+        return indices[3*t] < maxVertexCount && indices[3*t + 1] < maxVertexCount && indices[3*t + 2] < maxVertexCount;
+    };
+
     // oldToNew first marks the used vertices (0), then receives their new numbers.
     std::vector<unsigned int> oldToNew(maxVertexCount, UNDEFINED_UINT);
-    size_t numBadIndices = 0;
-    for (size_t i = 0; i < numIndices; ++i) {
-        const unsigned int index = indices[i];
-        if (index < maxVertexCount) {
-            oldToNew[index] = 0;
-        } else {
-            ++numBadIndices;
-        }
+    size_t numKept = 0;
+    for (size_t t = 0; t < numTriangles; ++t) {
+        if (!isKept(t)) continue;
+        ++numKept;
+        for (size_t k = 0; k < 3; ++k) oldToNew[indices[3*t + k]] = 0;
     }
-    ZRF_ASSERT_MSG(numBadIndices == 0, "GeometryUtils::removeUnusedVertices(): vertex index out of range");
+    ZRF_ASSERT_MSG(numKept == numTriangles, "GeometryUtils::removeUnusedVertices(): vertex index out of range");
+    ZRF_ASSERT_MSG(numIndices % 3 == 0, "GeometryUtils::removeUnusedVertices(): index count not a multiple of 3");
 
     unsigned int numUsed = 0;
     for (unsigned int v = 0; v < maxVertexCount; ++v) {
@@ -533,11 +538,12 @@ void GeometryUtils::removeUnusedVertices(const ValueArray<unsigned int>& triangl
         }
     }
 
-    newTriangleIndices->resize(numIndices);
+    newTriangleIndices->resize(3*numKept);
     unsigned int* dst = newTriangleIndices->ptr();
-    for (size_t i = 0; i < numIndices; ++i) {
-        const unsigned int index = indices[i];
-        dst[i] = index < maxVertexCount ? oldToNew[index] : UNDEFINED_UINT;
+    size_t n = 0;
+    for (size_t t = 0; t < numTriangles; ++t) {
+        if (!isKept(t)) continue;
+        for (size_t k = 0; k < 3; ++k) dst[n++] = oldToNew[indices[3*t + k]];
     }
 }
 

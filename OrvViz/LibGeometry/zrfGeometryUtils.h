@@ -77,9 +77,9 @@ public:
                         const Vec2ui& viewportSize, const Vec3d& point, Vec3d* out);
 
     // Renumbers triangle indices to the vertices they use. newToOldMapping receives the used vertices
-    // in increasing order, newTriangleIndices the renumbered indices (same count and order). Leaves
-    // both untouched for empty input or maxVertexCount 0. An index not below maxVertexCount asserts,
-    // is not kept and becomes UNDEFINED_UINT in the output.
+    // in increasing order, newTriangleIndices the renumbered indices (same order). Leaves both
+    // untouched for empty input or maxVertexCount 0. A triangle with an index not below
+    // maxVertexCount, and a trailing partial triangle, assert and are left out of both outputs.
     static void removeUnusedVertices(const ValueArray<unsigned int>& triangleIndices,
                                      Array<unsigned int>* newTriangleIndices, Array<unsigned int>* newToOldMapping,
                                      unsigned int maxVertexCount);

@@ -76,10 +76,6 @@ void TriangleVertexSplitter::splitVertices()
     m_outputTriangleIndices = new Array<unsigned int>;
     if (numIndices == 0) return;
 
-    m_outputTriangleIndices->resize(numIndices);
-    unsigned int* out = m_outputTriangleIndices->ptr();
-    for (size_t i = 0; i < numIndices; ++i) out[i] = indices[i];
-
     const ValueArrayReader<Vec3f> positions(m_vertices);
     const size_t numVertices = positions.size();
     m_firstOutputVertex.assign(numVertices, UNDEFINED_UINT);
@@ -87,25 +83,31 @@ void TriangleVertexSplitter::splitVertices()
     m_outputPositions.reserve(numVertices);
     m_normalSums.reserve(numVertices);
 
+    // Triangles with a corner beyond the vertex array and a trailing partial triangle are left out,
+    // so the output holds whole, usable triangles only.
     const size_t numTriangles = numIndices/3;
+    if (numTriangles > 0) m_outputTriangleIndices->resize(3*numTriangles);
+    unsigned int* out = m_outputTriangleIndices->ptr();
+    size_t numOut = 0;
     size_t numSkipped = 0;
     for (size_t t = 0; t < numTriangles; ++t) {
         const unsigned int i0 = indices[3*t];
         const unsigned int i1 = indices[3*t + 1];
         const unsigned int i2 = indices[3*t + 2];
         if (i0 >= numVertices || i1 >= numVertices || i2 >= numVertices) {
-            out[3*t] = out[3*t + 1] = out[3*t + 2] = UNDEFINED_UINT;
             ++numSkipped;
             continue;
         }
 
         const Vec3f p0 = positions[i0];
         const Vec3f normal = unitOrZero((positions[i1] - p0).cross(positions[i2] - p0));
-        out[3*t] = processVertex(i0, normal);
-        out[3*t + 1] = processVertex(i1, normal);
-        out[3*t + 2] = processVertex(i2, normal);
+        out[numOut++] = processVertex(i0, normal);
+        out[numOut++] = processVertex(i1, normal);
+        out[numOut++] = processVertex(i2, normal);
     }
+    if (numOut < 3*numTriangles) m_outputTriangleIndices->resize(numOut);
     ZRF_ASSERT_MSG(numSkipped == 0, "TriangleVertexSplitter: vertex index out of range");
+    ZRF_ASSERT_MSG(numIndices % 3 == 0, "TriangleVertexSplitter: index count not a multiple of 3");
 }
 
 unsigned int TriangleVertexSplitter::processVertex(unsigned int inputIndex, const Vec3f& faceNormal)

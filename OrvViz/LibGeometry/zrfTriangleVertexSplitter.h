@@ -20,7 +20,8 @@ public:
                            const ValueArray<Vec3f>& vertices);
 
     // The triangle indices renumbered to the output vertices, in input order. The same array on every
-    // call. A triangle with a corner beyond the vertex array asserts and gets UNDEFINED_UINT corners.
+    // call. A triangle with a corner beyond the vertex array, and a trailing partial triangle, assert
+    // and are left out of the output.
     ref<Array<unsigned int>> triangleIndices();
     // A new array with the positions of the output vertices.
     ref<Array<Vec3f>> vertexArray();

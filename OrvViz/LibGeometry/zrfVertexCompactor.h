@@ -14,8 +14,8 @@ public:
     // Both arrays are held by reference; the caller keeps them alive until the results are taken.
     VertexCompactor(const ValueArray<unsigned int>& triangleIndices, const ValueArray<Vec3f>& vertices);
 
-    // The renumbered triangle indices (same count and order); the same array on every call.
-    // An index beyond the vertex array asserts and becomes UNDEFINED_UINT.
+    // The renumbered triangle indices (same order); the same array on every call. A triangle with an
+    // index beyond the vertex array, and a trailing partial triangle, assert and are left out.
     ref<Array<unsigned int>> indices();
     // For each kept vertex, its index in the input vertex array, increasing; the same array on every call.
     ref<Array<unsigned int>> perVertexOriginalIndices();

@@ -1,10 +1,12 @@
 #include "LibIo/zrfXmlElementImpl.h"
 
+#include "LibCore/zrfCLocale.h"
 #include "LibIo/zrfXmlNumberText.h"
 
 #include <cerrno>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -34,19 +36,22 @@ bool parseInteger(const std::string& text, long long minValue, long long maxValu
     return true;
 }
 
-// Reads a leading floating-point number (strtod). False when there is none.
-bool parseDouble(const std::string& text, double* value)
+// Reads a leading floating-point number (strtod in the "C" locale). False when there is none.
+// overflow, when given, tells whether the number lay beyond the double range.
+bool parseDouble(const std::string& text, double* value, bool* overflow = nullptr)
 {
     const char* begin = text.c_str();
     char* end = nullptr;
-    const double parsed = strtod(begin, &end);
+    errno = 0;
+    const double parsed = strtod_l(begin, &end, cLocale());
     if (end == begin) return false;
+    if (overflow) *overflow = errno == ERANGE && std::isinf(parsed);
     *value = parsed;
     return true;
 }
 
-// Splits at spaces; true with the three components read by strtod when there are exactly three
-// parts (a part without a number gives 0).
+// Splits at spaces; true with the three components read by strtod ("C" locale) when there are
+// exactly three parts (a part without a number gives 0).
 bool parseTriple(const std::string& text, double components[3])
 {
     const std::vector<String> parts = String(text).split(String(" "));
@@ -54,7 +59,7 @@ bool parseTriple(const std::string& text, double components[3])
     for (size_t i = 0; i < 3; ++i)
     {
         const std::string part = parts[i].toStdString();
-        components[i] = strtod(part.c_str(), nullptr);
+        components[i] = strtod_l(part.c_str(), nullptr, cLocale());
     }
     return true;
 }
@@ -182,7 +187,10 @@ float XmlElementImpl::getAttributeFloat(const String& name, float defaultValue, 
 
     if (*text == kUndefinedText) return FLT_MAX;
     double value = 0.0;
-    if (!parseDouble(*text, &value)) return defaultValue;
+    bool overflow = false;
+    if (!parseDouble(*text, &value, &overflow)) return defaultValue;
+    // Beyond the float range the conversion is undefined: unusable, like an out-of-range integer.
+    if (overflow || (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX))) return defaultValue;
     return static_cast<float>(value);
 }
 

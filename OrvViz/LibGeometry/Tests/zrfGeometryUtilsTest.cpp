@@ -287,14 +287,21 @@ TEST(ZrfGeometryUtils, RemovesUnusedVertices)
     EXPECT_EQ(6u, newIndices.size());
 }
 
-TEST(ZrfGeometryUtils, UnusedVertexRemovalSkipsIndicesOutOfRange)
+TEST(ZrfGeometryUtils, UnusedVertexRemovalDropsBadAndPartialTriangles)
 {
     AssertCounter asserts;
-    zrf::ref<Array<unsigned int>> indices = makeArray(UIntVec{1, 12, 3, 3, 4000000000u, 1});
+    // Triangles with a bad corner and the trailing partial triangle are left out; no UNDEFINED_UINT
+    // corner reaches the output.
+    zrf::ref<Array<unsigned int>> indices = makeArray(UIntVec{1, 12, 0, 4, 3, 1, 3, 4000000000u, 1, 2, 4});
     Array<unsigned int> newIndices;
     Array<unsigned int> mapping;
     GeometryUtils::removeUnusedVertices(*indices, &newIndices, &mapping, 5);
-    EXPECT_EQ(1u, asserts.count());
-    EXPECT_EQ((UIntVec{1, 3}), toVector(mapping));
-    EXPECT_EQ((UIntVec{0, zrf::UNDEFINED_UINT, 1, 1, zrf::UNDEFINED_UINT, 0}), toVector(newIndices));
+    EXPECT_EQ(2u, asserts.count());
+    EXPECT_EQ((UIntVec{1, 3, 4}), toVector(mapping));
+    EXPECT_EQ((UIntVec{2, 1, 0}), toVector(newIndices));
+
+    // Nothing usable: both outputs empty.
+    GeometryUtils::removeUnusedVertices(*makeArray(UIntVec{7, 0, 1}), &newIndices, &mapping, 5);
+    EXPECT_EQ(0u, mapping.size());
+    EXPECT_EQ(0u, newIndices.size());
 }

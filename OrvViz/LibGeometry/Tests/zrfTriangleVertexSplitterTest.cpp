@@ -109,10 +109,16 @@ TEST(ZrfTriangleVertexSplitter, EdgeCases)
     EXPECT_EQ(0u, empty.perVertexOriginalIndices()->size());
 
     AssertCounter asserts;
-    zrf::ref<Array<unsigned int>> bad = makeArray(UIntVec{0, 1, 2, 2, 1, 77});
+    // A triangle with a bad corner and a trailing partial triangle are left out of the output.
+    zrf::ref<Array<unsigned int>> bad = makeArray(UIntVec{0, 1, 2, 2, 1, 77, 0, 1});
     TriangleVertexSplitter badSplitter(30*DEG, *bad, *vertices);
-    const UIntVec expected = {0, 1, 2, zrf::UNDEFINED_UINT, zrf::UNDEFINED_UINT, zrf::UNDEFINED_UINT};
-    EXPECT_EQ(expected, toVector(*badSplitter.triangleIndices()));
+    EXPECT_EQ((UIntVec{0, 1, 2}), toVector(*badSplitter.triangleIndices()));
     EXPECT_EQ(3u, badSplitter.vertexArray()->size());
-    EXPECT_EQ(1u, asserts.count());
+    EXPECT_EQ((UIntVec{0, 1, 2}), toVector(*badSplitter.perVertexOriginalIndices()));
+    EXPECT_EQ(2u, asserts.count());
+
+    zrf::ref<Array<unsigned int>> onlyBad = makeArray(UIntVec{0, 1, 99});
+    TriangleVertexSplitter onlyBadSplitter(30*DEG, *onlyBad, *vertices);
+    EXPECT_EQ(0u, onlyBadSplitter.triangleIndices()->size());
+    EXPECT_EQ(0u, onlyBadSplitter.vertexArray()->size());
 }

@@ -57,7 +57,8 @@ TEST(ZrfVertexCompactor, EmptyAndBadInput)
     AssertCounter asserts;
     zrf::ref<Array<unsigned int>> bad = makeArray(UIntVec{3, 1, 4, 1, 3, 3});
     VertexCompactor compactor(*bad, *vertices);
-    EXPECT_EQ((UIntVec{1, 0, zrf::UNDEFINED_UINT, 0, 1, 1}), toVector(*compactor.indices()));
+    // The triangle with the bad corner is left out, and with it the vertices only it used.
+    EXPECT_EQ((UIntVec{0, 1, 1}), toVector(*compactor.indices()));
     EXPECT_EQ((std::vector<Vec3f>{Vec3f(1, 0, 0), Vec3f(3, 0, 0)}), toVector(*compactor.vertexArray()));
     EXPECT_EQ(1u, asserts.count());
 }

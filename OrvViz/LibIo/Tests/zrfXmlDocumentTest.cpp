@@ -147,6 +147,7 @@ TEST(XmlDocumentTest, AttributeGettersHandleMissingAndBadValues)
                                  " i1='12abc' i2='abc' i3=' -7' i4='2147483648' i5='-2147483649'"
                                  " l1='9223372036854775807' l2='9223372036854775808' l3='x'"
                                  " d1='2.5e3xyz' d2='Undefined' d3='none'"
+                                 " f1='3e38' f2='1e39' f3='-1e39' f4='1e400'"
                                  " v1='1  2 3' v2='1 x 3' v3='1 2' c1='0.5 0.25 1'/>");
     ASSERT_TRUE(doc.notNull());
     const XmlElement* e = doc->getRootElement(String("e"));
@@ -194,6 +195,14 @@ TEST(XmlDocumentTest, AttributeGettersHandleMissingAndBadValues)
     EXPECT_EQ(2500.0, e->getAttributeDouble(String("d1"), 1.0, &found));
     EXPECT_EQ(DBL_MAX, e->getAttributeDouble(String("d2"), 1.0));
     EXPECT_EQ(FLT_MAX, e->getAttributeFloat(String("d2"), 1.0f));
+    // Outside the float range is unusable: the default, found.
+    EXPECT_EQ(3e38f, e->getAttributeFloat(String("f1"), 1.0f, &found));
+    for (const char* name : {"f2", "f3", "f4"})
+    {
+        found = false;
+        EXPECT_EQ(1.0f, e->getAttributeFloat(String(name), 1.0f, &found)) << name;
+        EXPECT_TRUE(found) << name;
+    }
     EXPECT_EQ(1.0, e->getAttributeDouble(String("d3"), 1.0, &found));
     EXPECT_TRUE(found);
     EXPECT_EQ(1.0, e->getAttributeDouble(String("empty"), 1.0, &found));
