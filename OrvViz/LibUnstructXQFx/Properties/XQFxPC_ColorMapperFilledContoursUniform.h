@@ -1,0 +1,44 @@
+#pragma once
+
+#include "LibUnstructXQFx/Properties/XQFxPropDef.h"
+
+#include <cstddef>
+
+/// Definitions of the property sets of class type "color_mapper_filled_contours_uniform".
+class XQFxPC_ColorMapperFilledContoursUniform
+{
+public:
+    XQFxPC_ColorMapperFilledContoursUniform() = delete;
+
+    /// "context_result_id" (Int).
+    static XQFxPropDef const CONTEXT_RESULT_ID;
+    /// "range_min" (Double).
+    static XQFxPropDef const RANGE_MIN;
+    /// "range_max" (Double).
+    static XQFxPropDef const RANGE_MAX;
+    /// "color_scheme" (String).
+    static XQFxPropDef const COLOR_SCHEME;
+    /// "num_colors" (Int).
+    static XQFxPropDef const NUM_COLORS;
+    /// "logarithmic_scale" (Bool).
+    static XQFxPropDef const LOGARITHMIC_SCALE;
+    /// "level_colors" (Array).
+    static XQFxPropDef const LEVEL_COLORS;
+    /// "above_range_color" (Color3f).
+    static XQFxPropDef const ABOVE_RANGE_COLOR;
+    /// "below_range_color" (Color3f).
+    static XQFxPropDef const BELOW_RANGE_COLOR;
+    /// "undefined_color" (Color3f).
+    static XQFxPropDef const UNDEFINED_COLOR;
+    /// "undefined_opacity" (Float).
+    static XQFxPropDef const UNDEFINED_OPACITY;
+
+    /// Number of definitions.
+    static constexpr size_t sm_propDefsCount = 11;
+    /// Every definition once, in definition order.
+    static XQFxPropDef const* const sm_propDefsArr[sm_propDefsCount];
+    /// Class type of the property sets of this class.
+    static char const* const sm_classTypeString;
+    /// Documentation text of the class.
+    static char const* const sm_classDescription;
+};
