@@ -66,9 +66,9 @@ size_t CountFiles(std::string const& path)
     return count;
 }
 
-bool Exists(std::string const& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool FileExists(std::string const& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-std::string ReadAll(std::string const& path)
+std::string ReadFileBytes(std::string const& path)
 {
     std::ifstream stream(path, std::ios::binary);
     std::ostringstream text;
@@ -76,7 +76,7 @@ std::string ReadAll(std::string const& path)
     return text.str();
 }
 
-std::vector<std::string> Lines(std::string const& text)
+std::vector<std::string> SplitLines(std::string const& text)
 {
     std::vector<std::string> lines;
     std::istringstream stream(text);
@@ -122,8 +122,8 @@ TEST(PropertyDocumenter, DocumentLayout)
         PropertyDocumenter documenter(&SeventhOfMarch);
         ASSERT_TRUE(documenter.createDocumentation(zrf::String::fromUtf8(path)));
     }
-    std::string const text = ReadAll(path);
-    std::vector<std::string> const lines = Lines(text);
+    std::string const text = ReadFileBytes(path);
+    std::vector<std::string> const lines = SplitLines(text);
     ASSERT_GT(lines.size(), 60u);
 
     EXPECT_EQ(lines[0], "<HTML>");
@@ -219,13 +219,13 @@ TEST(PropertyDocumenter, FileNames)
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_EQ(logged[0], zrf::String("Cannot open '%1' for writing").arg(zrf::String::fromUtf8(missing)));
     }
-    EXPECT_FALSE(Exists(missing));
+    EXPECT_FALSE(FileExists(missing));
 
     // A name with non-ASCII letters is written under that very name.
     std::string const nordic = folder.file("egenskaper_\xC3\xA6\xC3\xB8\xC3\xA5_\xE2\x82\xAC.html");
     EXPECT_TRUE(XQFxPropDefCollection::generateDocumentation(zrf::String::fromUtf8(nordic)));
-    ASSERT_TRUE(Exists(nordic));
-    EXPECT_EQ(ReadAll(nordic).rfind("<HTML>\n<HEAD>\n", 0), 0u);
+    ASSERT_TRUE(FileExists(nordic));
+    EXPECT_EQ(ReadFileBytes(nordic).rfind("<HTML>\n<HEAD>\n", 0), 0u);
     EXPECT_EQ(CountFiles(folder.path()), 1u);
 
     // An existing file is replaced.
@@ -235,7 +235,7 @@ TEST(PropertyDocumenter, FileNames)
         old << std::string(200000, 'x');
     }
     EXPECT_TRUE(XQFxPropDefCollection::generateDocumentation(zrf::String::fromUtf8(existing)));
-    EXPECT_EQ(ReadAll(existing).find('x' + std::string(20, 'x')), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(existing).find('x' + std::string(20, 'x')), std::string::npos);
 }
 
 TEST(PropertyDocumenter, WriteLineNarrowsToEightBits)
@@ -248,7 +248,7 @@ TEST(PropertyDocumenter, WriteLineNarrowsToEightBits)
         ASSERT_TRUE(documenter.createDocumentation(zrf::String::fromUtf8(path)));
         documenter.writeLine(zrf::String(L"a\u00e6\u20acb"));
     }
-    std::vector<std::string> const lines = Lines(ReadAll(path));
+    std::vector<std::string> const lines = SplitLines(ReadFileBytes(path));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "a\xE6?b");
 }

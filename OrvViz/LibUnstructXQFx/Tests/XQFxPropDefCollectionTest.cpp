@@ -12,12 +12,12 @@
 namespace
 {
 
-zrf::ref<zrf::PropertySet> MakeSet(char const* classType)
+zrf::ref<zrf::PropertySet> NewPropertySet(char const* classType)
 {
     return zrf::ref<zrf::PropertySet>(new zrf::PropertySet(classType));
 }
 
-std::vector<std::string> Utf8(std::vector<zrf::String> const& messages)
+std::vector<std::string> ToUtf8Texts(std::vector<zrf::String> const& messages)
 {
     std::vector<std::string> texts;
     for (zrf::String const& message : messages)
@@ -34,7 +34,7 @@ bool ValidateBoth(zrf::PropertySetCollection const& collection, std::vector<std:
     bool const withList = XQFxPropDefCollection::validate(collection, &list);
     bool const withoutList = XQFxPropDefCollection::validate(collection, nullptr);
     EXPECT_EQ(withList, withoutList);
-    *messages = Utf8(list);
+    *messages = ToUtf8Texts(list);
     return withList;
 }
 
@@ -60,7 +60,7 @@ TEST(XQFxPropDefCollection, EmptyCollectionPasses)
 
     // A set of a validated class without keys passes too.
     std::vector<std::string> texts;
-    EXPECT_TRUE(ValidateSet(MakeSet("viewer").p(), &texts));
+    EXPECT_TRUE(ValidateSet(NewPropertySet("viewer").p(), &texts));
     EXPECT_TRUE(texts.empty());
 }
 
@@ -70,9 +70,9 @@ TEST(XQFxPropDefCollection, UnvalidatedClassesAreReportedAndTheWalkGoesOn)
     for (char const* classType : {"set_selection", "camera", "overlay_plot", "overlay_plot_curve",
                                   "view_clipping_plane", "Camera", "no_such_group"})
     {
-        collection.addPropertySet(MakeSet(classType).p());
+        collection.addPropertySet(NewPropertySet(classType).p());
     }
-    zrf::ref<zrf::PropertySet> lastCamera = MakeSet("camera");
+    zrf::ref<zrf::PropertySet> lastCamera = NewPropertySet("camera");
     lastCamera->setValue("eye", zrf::Variant(1.0));
     collection.addPropertySet(lastCamera.p());
 
@@ -104,7 +104,7 @@ TEST(XQFxPropDefCollection, LegalValuesOfStrings)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.value);
-        zrf::ref<zrf::PropertySet> set = MakeSet("part_settings");
+        zrf::ref<zrf::PropertySet> set = NewPropertySet("part_settings");
         set->setValue("draw_style", zrf::Variant(c.value));
         std::vector<std::string> messages;
         EXPECT_EQ(ValidateSet(set.p(), &messages), c.legal);
@@ -121,7 +121,7 @@ TEST(XQFxPropDefCollection, LegalValuesOfStrings)
     }
 
     // A STRING without legal values takes any text.
-    zrf::ref<zrf::PropertySet> set = MakeSet("part_settings");
+    zrf::ref<zrf::PropertySet> set = NewPropertySet("part_settings");
     set->setValue("texture_image_name", zrf::Variant("anything at all"));
     std::vector<std::string> messages;
     EXPECT_TRUE(ValidateSet(set.p(), &messages));
@@ -151,7 +151,7 @@ TEST(XQFxPropDefCollection, KindsMustMatchExactly)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.key);
-        zrf::ref<zrf::PropertySet> set = MakeSet("part_settings");
+        zrf::ref<zrf::PropertySet> set = NewPropertySet("part_settings");
         set->setValue(c.key, c.value);
         std::vector<std::string> messages;
         EXPECT_EQ(ValidateSet(set.p(), &messages), c.message == nullptr);
@@ -169,7 +169,7 @@ TEST(XQFxPropDefCollection, KindsMustMatchExactly)
 
 TEST(XQFxPropDefCollection, ArrayElementsAreNotChecked)
 {
-    zrf::ref<zrf::PropertySet> set = MakeSet("overlay_color_legend");
+    zrf::ref<zrf::PropertySet> set = NewPropertySet("overlay_color_legend");
     set->setValue("marker_position", zrf::Variant(std::vector<zrf::Variant>{zrf::Variant("above"),
                                                                             zrf::Variant("sideways"),
                                                                             zrf::Variant(3)}));
@@ -180,7 +180,7 @@ TEST(XQFxPropDefCollection, ArrayElementsAreNotChecked)
 
 TEST(XQFxPropDefCollection, OneMessagePerKeyInKeyOrder)
 {
-    zrf::ref<zrf::PropertySet> set = MakeSet("part_settings");
+    zrf::ref<zrf::PropertySet> set = NewPropertySet("part_settings");
     set->setValue("zz_unknown", zrf::Variant(1));
     set->setValue("visible", zrf::Variant(1));
     set->setValue("Visible", zrf::Variant(true));
@@ -197,7 +197,7 @@ TEST(XQFxPropDefCollection, OneMessagePerKeyInKeyOrder)
         "Property part_settings::visible has illegal data type. Type is 'Int' but should be 'Bool'.",
         "Property part_settings::zz_unknown does not exist.",
     };
-    EXPECT_EQ(Utf8(list), expected);
+    EXPECT_EQ(ToUtf8Texts(list), expected);
 
     // The class validation on its own gives the same result and messages.
     std::vector<zrf::String> direct;
@@ -208,7 +208,7 @@ TEST(XQFxPropDefCollection, OneMessagePerKeyInKeyOrder)
 
 TEST(XQFxPropDefCollection, PlaceholderTextInKeysAndValuesStaysAsItIs)
 {
-    zrf::ref<zrf::PropertySet> set = MakeSet("camera");
+    zrf::ref<zrf::PropertySet> set = NewPropertySet("camera");
     set->setValue("%3%4", zrf::Variant(1));
     set->setValue("projection_type", zrf::Variant("%4"));
     std::vector<std::string> messages;

@@ -42,7 +42,7 @@ struct PropClassInfo
 };
 
 template <typename T>
-PropClassInfo Info(char const* typeString, size_t expectedCount, size_t expectedInternal)
+PropClassInfo ClassInfoOf(char const* typeString, size_t expectedCount, size_t expectedInternal)
 {
     return {typeString, expectedCount, expectedInternal, T::sm_classTypeString, T::sm_classDescription,
             T::sm_propDefsArr, T::sm_propDefsCount};
@@ -52,34 +52,34 @@ PropClassInfo Info(char const* typeString, size_t expectedCount, size_t expected
 std::vector<PropClassInfo> AllClasses()
 {
     return {
-        Info<XQFxPC_Background>("background", 3, 0),
-        Info<XQFxPC_OverlayImage>("overlay_image", 7, 0),
-        Info<XQFxPC_OverlayPlot>("overlay_plot", 24, 0),
-        Info<XQFxPC_OverlayPlotCurve>("overlay_plot_curve", 6, 0),
-        Info<XQFxPC_Camera>("camera", 6, 0),
-        Info<XQFxPC_ViewClippingPlane>("view_clipping_plane", 2, 0),
-        Info<XQFxPC_ResultSelection>("result_selection", 7, 0),
-        Info<XQFxPC_SetProperties>("set_selection", 2, 0),
-        Info<XQFxPC_StateSelection>("state_selection", 5, 0),
-        Info<XQFxPC_ColorMapperFilledContoursUniform>("color_mapper_filled_contours_uniform", 11, 0),
-        Info<XQFxPC_ColorMapperFilledContours>("color_mapper_filled_contours", 9, 0),
-        Info<XQFxPC_ColorMapperContinuous>("color_mapper_continuous", 10, 0),
-        Info<XQFxPC_OverlayColorLegend>("overlay_color_legend", 20, 1),
-        Info<XQFxPC_ScalarSettings>("scalar_settings", 9, 0),
-        Info<XQFxPC_VectorSettings>("vector_settings", 18, 0),
-        Info<XQFxPC_PartSettings>("part_settings", 27, 4),
-        Info<XQFxPC_CuttingPlane>("cutting_plane", 22, 0),
-        Info<XQFxPC_Isosurface>("isosurface", 13, 0),
-        Info<XQFxPC_Isovolume>("isovolume", 16, 0),
-        Info<XQFxPC_ParticleTraceGroup>("particle_trace_group", 18, 0),
-        Info<XQFxPC_MirrorSettings>("mirror_settings", 14, 0),
-        Info<XQFxPC_ViewerProperties>("viewer", 10, 0),
+        ClassInfoOf<XQFxPC_Background>("background", 3, 0),
+        ClassInfoOf<XQFxPC_OverlayImage>("overlay_image", 7, 0),
+        ClassInfoOf<XQFxPC_OverlayPlot>("overlay_plot", 24, 0),
+        ClassInfoOf<XQFxPC_OverlayPlotCurve>("overlay_plot_curve", 6, 0),
+        ClassInfoOf<XQFxPC_Camera>("camera", 6, 0),
+        ClassInfoOf<XQFxPC_ViewClippingPlane>("view_clipping_plane", 2, 0),
+        ClassInfoOf<XQFxPC_ResultSelection>("result_selection", 7, 0),
+        ClassInfoOf<XQFxPC_SetProperties>("set_selection", 2, 0),
+        ClassInfoOf<XQFxPC_StateSelection>("state_selection", 5, 0),
+        ClassInfoOf<XQFxPC_ColorMapperFilledContoursUniform>("color_mapper_filled_contours_uniform", 11, 0),
+        ClassInfoOf<XQFxPC_ColorMapperFilledContours>("color_mapper_filled_contours", 9, 0),
+        ClassInfoOf<XQFxPC_ColorMapperContinuous>("color_mapper_continuous", 10, 0),
+        ClassInfoOf<XQFxPC_OverlayColorLegend>("overlay_color_legend", 20, 1),
+        ClassInfoOf<XQFxPC_ScalarSettings>("scalar_settings", 9, 0),
+        ClassInfoOf<XQFxPC_VectorSettings>("vector_settings", 18, 0),
+        ClassInfoOf<XQFxPC_PartSettings>("part_settings", 27, 4),
+        ClassInfoOf<XQFxPC_CuttingPlane>("cutting_plane", 22, 0),
+        ClassInfoOf<XQFxPC_Isosurface>("isosurface", 13, 0),
+        ClassInfoOf<XQFxPC_Isovolume>("isovolume", 16, 0),
+        ClassInfoOf<XQFxPC_ParticleTraceGroup>("particle_trace_group", 18, 0),
+        ClassInfoOf<XQFxPC_MirrorSettings>("mirror_settings", 14, 0),
+        ClassInfoOf<XQFxPC_ViewerProperties>("viewer", 10, 0),
     };
 }
 
 // First definition whose keyword equals the key exactly, as the users of the definitions match keys.
 template <typename T>
-XQFxPropDef const* Find(char const* key)
+XQFxPropDef const* FindInClass(char const* key)
 {
     for (size_t i = 0; i < T::sm_propDefsCount; ++i)
     {
@@ -186,9 +186,9 @@ TEST(XQFxPropDef, KeywordsThatAreEasyToGetWrong)
     EXPECT_STREQ(XQFxPC_ColorMapperFilledContoursUniform::NUM_COLORS.defaultString(), "10");
     EXPECT_EQ(XQFxPC_ColorMapperFilledContoursUniform::NUM_COLORS.valueType(), zrf::Variant::INT);
 
-    EXPECT_EQ(Find<XQFxPC_PartSettings>("Visible"), nullptr);
-    EXPECT_EQ(Find<XQFxPC_PartSettings>("visible "), nullptr);
-    XQFxPropDef const* internal = Find<XQFxPC_PartSettings>("contour_lines_type");
+    EXPECT_EQ(FindInClass<XQFxPC_PartSettings>("Visible"), nullptr);
+    EXPECT_EQ(FindInClass<XQFxPC_PartSettings>("visible "), nullptr);
+    XQFxPropDef const* internal = FindInClass<XQFxPC_PartSettings>("contour_lines_type");
     ASSERT_NE(internal, nullptr);
     EXPECT_TRUE(internal->internal());
     EXPECT_EQ(internal, &XQFxPC_PartSettings::CONTOUR_LINES_TYPE);
@@ -216,8 +216,8 @@ TEST(XQFxPropDef, SharedKeywordsStandOnTheirOwn)
     EXPECT_STREQ(XQFxPC_PartSettings::DRAW_STYLE.legalValues(),
                  "surface, surface_mesh, surface_outline_mesh, line, point, outline, hidden_line_removed, none");
     EXPECT_STREQ(XQFxPC_PartSettings::DRAW_STYLE.defaultString(), "surface");
-    for (XQFxPropDef const* drawStyle : {Find<XQFxPC_CuttingPlane>("draw_style"), Find<XQFxPC_Isosurface>("draw_style"),
-                                         Find<XQFxPC_Isovolume>("draw_style")})
+    for (XQFxPropDef const* drawStyle : {FindInClass<XQFxPC_CuttingPlane>("draw_style"), FindInClass<XQFxPC_Isosurface>("draw_style"),
+                                         FindInClass<XQFxPC_Isovolume>("draw_style")})
     {
         ASSERT_NE(drawStyle, nullptr);
         EXPECT_STREQ(drawStyle->legalValues(), "surface, surface_mesh, surface_outline_mesh, line, outline");
