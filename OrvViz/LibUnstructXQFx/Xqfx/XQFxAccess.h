@@ -1,0 +1,251 @@
+#pragma once
+
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
+
+#include <memory>
+
+class XQFloatArray;
+class XQFxInfoCase;
+class XQFxInfoDatabase;
+class XQFxZipArchive;
+class XQFxZipMemFile;
+class XQFxZipRawData;
+class XQIntArray;
+class XQMatrix4;
+class XQRGBImage;
+class XQStringArray;
+class XQUbyteArray;
+class XQVectorFloatArray;
+struct XQSystemTime;
+
+namespace zrf {
+class PropertySetCollection;
+class XmlDocument;
+class XmlElement;
+} // namespace zrf
+
+/// How XQFxAccess::Open opens an archive.
+enum XQZipAccessMode
+{
+    /// The file must exist; entries can be read, added and removed.
+    XQ_ZIP_READ_WRITE = 0,
+    /// The file must exist; every write fails with "The file is read only.".
+    XQ_ZIP_READ_ONLY = 1,
+    /// A new, empty archive; an existing file or memory content is replaced.
+    XQ_ZIP_CREATE = 2
+};
+
+/// The one gateway to the zip archive of an XQFx container: open and close (disk path or in-memory file),
+/// password (WinZip AES-256), entry lookup and listing, whole-entry, streamed and typed reads and writes,
+/// XML entries, and the main document and case listing.
+///
+/// Entries are named inside the program by internal paths separated by backslashes (GetPathSeparator); the
+/// archive stores "/" and every lookup turns backslashes into "/" and compares case-sensitively.
+/// Failures log one error on "orv.zrf.unstruct.xqfx" and return false (-1 for an index). Any error of the
+/// zip library closes the archive at once without writing; the caller must open it again. The password is
+/// never logged nor returned in any text.
+class XQFxAccess
+{
+public:
+    /// Log mode of the lookups and reads: LOG_SILENT is used for existence tests.
+    enum LogMode
+    {
+        LOG_ERRORS = 0,
+        LOG_SILENT = 1
+    };
+
+    /// A closed access object with the archive parameters (-1, 7, 65536, 65536).
+    XQFxAccess();
+    /// Closes the archive (writing it) and releases the memory file.
+    virtual ~XQFxAccess();
+    XQFxAccess(XQFxAccess const&) = delete;
+    XQFxAccess& operator=(XQFxAccess const&) = delete;
+
+    // ---- Archive ------------------------------------------------------------------------------------
+
+    /// Compression level (-1 default deflate, 0 stored, 1..9), smartness flags (7: empty entries and
+    /// folders never encrypted, entries under 5 bytes stored), add buffer size and a fourth value that no
+    /// operation uses; all apply to entries added afterwards.
+    void SetArchiveParameters(int compressionLevel, int smartness, int addBufferSize, int fourth);
+    /// Every data write removes an existing entry of its name first. Nothing clears the flag.
+    void SetForceCheckForExistingFileAndDelete();
+    /// Opens a disk file. Modes 0 and 1 need an existing file; mode 2 replaces any file at the path.
+    bool Open(XQString const& path, XQZipAccessMode mode);
+    /// Opens an in-memory container (a reference is kept until the next Open from a path or the end of
+    /// this object). Mode 2 replaces the content by an empty archive.
+    bool Open(XQFxZipMemFile* memFile, XQZipAccessMode mode);
+    /// Opens again what was opened last (memory file, else path), read-only when it was read-only, else
+    /// read-write. The archive must be closed.
+    bool ReOpenFile();
+    /// Closes the archive, writing a changed one (disk file or memory file). True when nothing was open;
+    /// false, with "Error writing archive. ..." logged, when the archive could not be written.
+    bool Close();
+    /// True when no archive is open.
+    bool IsClosed() const;
+    /// The path of the disk file opened last (empty after opening a memory file).
+    XQString const& GetFilename() const { return m_filename; }
+    /// Sets the password that encrypts added entries (WinZip AES-256; empty: no encryption) and decrypts
+    /// read ones. Not checked here: a wrong password shows when an encrypted entry is read.
+    bool SetPassword(XQString const& password);
+    /// True when an archive is open and at least one entry is encrypted.
+    bool IsEncrypted();
+
+    // ---- Lookup and listing -------------------------------------------------------------------------
+
+    /// Index of the entry of that exact name (backslashes taken as "/"), or -1.
+    int InternalFindFile(XQString const& name, LogMode logMode);
+    /// Whether the entry exists; logs nothing.
+    bool IsFileInArchive(XQString const& name);
+    /// One backslash.
+    static XQString GetPathSeparator();
+    /// The folder part of the entry's stored name (empty at the root), separated by backslashes. False for
+    /// an index with no entry.
+    bool GetInternalFilePath(int index, XQString* folder);
+    /// Appends the stored names ("/"-separated) of the entries in the folder (whole folder components are
+    /// compared), and with includeDeeper of those in its sub folders. An empty folder lists the root and
+    /// the top-level folders (or everything with includeDeeper).
+    bool FindFiles(XQString const& folder, bool includeDeeper, XQStringArray* names);
+    /// Appends the direct sub folders of the folder (with includeDeeper every folder below it and the folder
+    /// itself) as backslash-separated internal paths, then sorts the whole list and drops repeats.
+    bool FindSubFolders(XQString const& folder, bool includeDeeper, XQStringArray* folders);
+    /// One more than the largest number of the sub folders of parent named prefix followed by a number;
+    /// 1 or more.
+    int GetNextFolderIdx(XQString const& parent, XQString const& prefix);
+
+    // ---- Whole entries --------------------------------------------------------------------------------
+
+    /// Extracts one entry (decompressed, decrypted) into rawData, which owns the bytes.
+    bool InternalReadDataRaw(XQString const& name, LogMode logMode, XQFxZipRawData* rawData);
+    /// InternalReadDataRaw with LOG_ERRORS.
+    bool ReadDataRaw(XQString const& name, XQFxZipRawData* rawData);
+    /// Adds an entry with the bytes (zero bytes: an empty entry). An existing entry of the name is replaced
+    /// with overwrite or the force flag, else the write is refused.
+    bool WriteDataRaw(XQString const& name, void const* data, unsigned int numBytes, bool overwrite);
+    /// Adds the whole content of the memory file as an entry (default level and smartness); logs nothing.
+    bool AddNewFile(XQFxZipMemFile* memFile, XQString const& name);
+    /// Reads the entry as an XML document (an empty entry gives an empty document).
+    bool InternalReadXmlFile(XQString const& name, LogMode logMode, zrf::XmlDocument* document);
+    /// InternalReadXmlFile with LOG_ERRORS.
+    bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document);
+    /// Adds the document's text as an entry; an existing entry is replaced only with overwrite.
+    bool WriteXmlFile(XQString const& name, zrf::XmlDocument const* document, bool overwrite);
+
+    // ---- Streamed entry (one at a time: open, write any number of times, close) ---------------------
+
+    /// Starts a new entry of the name.
+    bool OpenNewFile(XQString const& name);
+    /// Appends the text (ASCII) to the streamed entry.
+    bool WriteNewFile(XQString const& text);
+    /// Finishes the streamed entry and adds it to the archive.
+    bool CloseNewFile();
+
+    // ---- Typed value entries (little-endian, no header) ---------------------------------------------
+
+    /// The entry's 32-bit integers (trailing bytes ignored); the array is emptied first.
+    bool ReadDataInt(XQString const& name, XQIntArray* values);
+    /// The entry's 32-bit floats; the array is emptied first.
+    bool ReadDataFloat(XQString const& name, XQFloatArray* values);
+    /// The entry's float 3-vectors; the array is emptied first.
+    bool ReadDataVectorAsFloat(XQString const& name, XQVectorFloatArray* values);
+    /// The entry's bytes; the array is emptied first.
+    bool ReadData(XQString const& name, XQUbyteArray* values);
+    /// A text entry: UTF-8 up to the first zero byte or the end of the entry.
+    bool ReadDataString(XQString const& name, XQString* text);
+    /// Adds an entry of the integers.
+    bool WriteDataInt(XQString const& name, XQIntArray const& values);
+    /// Adds an entry of the floats.
+    bool WriteDataFloat(XQString const& name, XQFloatArray const& values);
+    /// Adds an entry of the vectors (three floats each).
+    bool WriteDataVectorAsFloat(XQString const& name, XQVectorFloatArray const& values);
+    /// Adds an entry of the bytes.
+    bool WriteData(XQString const& name, XQUbyteArray const& values);
+    /// Adds a text entry: the text as UTF-8 and one zero byte.
+    bool WriteDataString(XQString const& name, XQString const& text);
+
+    // ---- XML value helpers ---------------------------------------------------------------------------
+
+    /// Adds children "Value0", "Value1", ... holding the integers in decimal.
+    static bool SetIntArray(zrf::XmlElement* element, XQIntArray const& values);
+    /// Appends the integer text of every child element, whatever its name (0 when not a number).
+    static void GetIntArray(zrf::XmlElement const* element, XQIntArray* values);
+    /// Adds children "Row1" to "Row4", each the matrix row as "%f %f %f %f".
+    static bool SetMatrix(zrf::XmlElement* element, XQMatrix4 const& matrix);
+    /// Reads the rows present; missing rows keep their values. False when a present row holds fewer than
+    /// four numbers or a word that is no number.
+    static bool GetMatrix(zrf::XmlElement const* element, XQMatrix4* matrix);
+
+    // ---- Main document, cases, images and property sets ----------------------------------------------
+
+    /// A new main document ("XQF" with "FileInfo", empty "Cases" and "Databases"); the current local time
+    /// when no time is given. Null when an element could not be made. Nothing is written.
+    zrf::ref<zrf::XmlDocument> CreateMainDocument(XQString const& exportApplication, XQString const& vendorName, int vendorId,
+                                                  XQSystemTime const* exportTime = nullptr);
+    /// Writes the document as "XQF.xml", replacing it.
+    bool WriteMainDocumentFile(zrf::XmlDocument const* document);
+    /// Reads "XQF.xml" and checks its root "XQF".
+    bool ReadAndValidateMainDocumentFile(zrf::XmlDocument* document);
+    /// The "Databases" or "Cases" element under the root "XQF" of the document, or null.
+    static zrf::XmlElement* GetDatabaseRoot(zrf::XmlDocument* document);
+    static zrf::XmlElement* GetCaseRoot(zrf::XmlDocument* document);
+    /// Number of databases or cases listed in the main document (set to 0 first).
+    bool GetNumDatabases(int* count);
+    bool GetNumCases(int* count);
+    /// The database or case listed at the index (from 0).
+    bool GetDatabase(int index, XQFxInfoDatabase* info);
+    bool GetCase(int index, XQFxInfoCase* info);
+    /// The first database or case listed with the ID; true with m_id -1 when there is none.
+    bool GetDatabaseByID(int id, XQFxInfoDatabase* info);
+    bool GetCaseByID(int id, XQFxInfoCase* info);
+    /// Stores the document as the folder's "Database.xml" or "Case.xml" and lists it in the main document.
+    bool AddDatabase(zrf::XmlDocument const* databaseDocument, bool overwrite);
+    bool AddCase(zrf::XmlDocument const* caseDocument, bool overwrite);
+    /// Replaces the vendor texts of the stored main document.
+    bool SetVendorInfo(int vendorId, XQString const& vendorName, XQString const& exportApplication);
+    /// The vendor texts of the main document (outputs may be null; preset to -1, empty, empty).
+    bool GetVendorInfo(int* vendorId = nullptr, XQString* vendorName = nullptr, XQString* exportApplication = nullptr);
+    /// The export date and time of the main document (zeroed first; valid when both texts read fully).
+    bool GetExportDate(XQSystemTime* time, bool* valid = nullptr);
+    /// Whether the main document says "DisplayModelOnly"; false when "ExportType" is missing.
+    bool IsDisplayModelOnly(bool* flag);
+    /// The snapshot image of the case (cleared first; empty when the case has none).
+    bool GetCaseSnapshot(int caseId, XQRGBImage* image);
+    /// The description text of the case (set empty first).
+    bool GetCaseDescription(int caseId, XQString* text);
+    /// Reads an image entry (".raw": width, height, RGB bytes; otherwise JPEG).
+    bool ReadImage(XQString const& name, XQRGBImage* image);
+    /// Writes an image entry, replacing it.
+    bool WriteImage(XQString const& name, XQRGBImage const& image);
+    /// Writes the property sets as an "XQFxProperties" document, replacing the entry.
+    bool WriteProperties(XQString const& name, zrf::PropertySetCollection const& properties);
+    /// Appends the property sets of an "XQFxProperties" entry.
+    bool ReadProperties(XQString const& name, zrf::PropertySetCollection* properties);
+    /// Whether the path names a ".xqfx" file holding "XQF.xml" at its root; logs nothing.
+    static bool IsXQFxFile(XQString const& path);
+    /// Whether "XQF.xml" can be read with the current password (the archive is closed when it cannot).
+    bool IsPasswordValid();
+    /// Whether any entry is compressed, any is encrypted, any is binary (".dat"); outputs may be null.
+    bool GetFileDetails(bool* compressed, bool* encrypted, bool* binary);
+
+private:
+    /// Closes the archive without writing (after a zip library error).
+    void CloseAfterError();
+    /// The zip layer's error text, never holding the password.
+    XQString LibraryErrorText() const;
+    bool OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZipAccessMode mode);
+    bool AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness);
+    bool RemoveEntryIfPresent(XQString const& name);
+
+    XQString m_filename;
+    XQFxZipMemFile* m_memFile = nullptr;
+    bool m_readOnly = false;
+    bool m_forceCheckAndDelete = false;
+    std::unique_ptr<XQFxZipArchive> m_zipArchive;
+    int m_compressionLevel = -1;
+    int m_compressionSmartness = 7;
+    int m_addBufferSize = 65536;
+    int m_archiveParameter4 = 65536;
+    zrf::ref<zrf::Logger> m_logger;
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class XQFxZipMemFile;
+
+/// Small zip archive layer over libzip: one archive on disk or in an XQFxZipMemFile, opened for creating,
+/// read-write or read-only. libzip writes the archive at Close, so the layer owns the bytes of every added
+/// entry until then.
+///
+/// Outside input is checked before libzip sizes anything from it: the end record and the central directory
+/// are read by the layer itself (entry count at most MAX_ENTRIES and at most what the directory's bytes can
+/// hold; declared sizes at most MAX_ENTRY_SIZE; a deflated entry above 1 MiB claiming more than
+/// MAX_DEFLATE_RATIO times its compressed size; absolute names and ".." components are refused).
+/// Extraction grows its buffer with the bytes produced; output beyond the declared size or a CRC mismatch
+/// fails. WinZip AES entries are read in both versions: AE-1 (CRC checked) and AE-2, whose authentication
+/// code is checked here (libzip 1.7.3 reports a spurious CRC error at the end of AE-2 entries of CRC 0).
+///
+/// Every failing operation sets the error text (ErrorText); after such a failure the caller discards the
+/// archive. The password is kept only in memory, wiped when replaced or discarded, and never part of a text.
+class XQFxZipArchive
+{
+public:
+    enum class Mode
+    {
+        Create,
+        ReadWrite,
+        ReadOnly
+    };
+    /// Encryption methods reported per entry (libzip's numbers).
+    enum : uint16_t
+    {
+        ENCRYPTION_NONE = 0,
+        ENCRYPTION_TRAD_PKWARE = 1,
+        ENCRYPTION_AES_128 = 0x0101,
+        ENCRYPTION_AES_192 = 0x0102,
+        ENCRYPTION_AES_256 = 0x0103,
+        ENCRYPTION_UNKNOWN = 0xffff
+    };
+    /// Smartness flags of Add.
+    enum : int
+    {
+        /// Entries shorter than 5 bytes are stored.
+        SMART_STORE_TINY = 1,
+        /// Empty entries are not encrypted.
+        SMART_PLAIN_EMPTY = 2,
+        /// Folder entries (name ending in "/") are not encrypted.
+        SMART_PLAIN_FOLDERS = 4
+    };
+    static constexpr uint64_t MAX_ENTRIES = 1048576;
+    static constexpr uint64_t MAX_ENTRY_SIZE = 2147483647;
+    static constexpr uint64_t MAX_DEFLATE_RATIO = 1100;
+    /// Bytes of a central directory record without name, extra field and comment.
+    static constexpr uint64_t CENTRAL_RECORD_SIZE = 46;
+
+    struct EntryInfo
+    {
+        /// Stored name ("/"-separated), raw bytes as UTF-8.
+        std::string name;
+        uint64_t compressedSize = 0;
+        uint64_t size = 0;
+        uint16_t compressionMethod = 0;
+        uint16_t encryptionMethod = ENCRYPTION_NONE;
+    };
+
+    XQFxZipArchive();
+    /// Discards an open archive (nothing written) and wipes the password.
+    ~XQFxZipArchive();
+    XQFxZipArchive(XQFxZipArchive const&) = delete;
+    XQFxZipArchive& operator=(XQFxZipArchive const&) = delete;
+
+    /// Opens the disk file at the UTF-8 path. Create replaces any file there by an empty archive.
+    bool Open(std::string const& path, Mode mode);
+    /// Opens the memory file's content (a reference is held while open). Create replaces the content by an
+    /// empty archive; read-only opening reads the content in place.
+    bool Open(XQFxZipMemFile* memFile, Mode mode);
+    /// Closes normally: a changed archive is written (into the memory file for a memory archive). False
+    /// when it could not be written; the archive is closed either way and a memory file keeps its content.
+    bool Close();
+    /// Closes after an error: nothing is written.
+    void Discard();
+    bool IsOpen() const { return m_zip != nullptr; }
+    bool IsReadOnly() const { return m_mode == Mode::ReadOnly; }
+
+    /// Number of entry slots (removed entries keep their slot until Close; GetEntryInfo is false for them).
+    int64_t GetNumEntries() const;
+    /// Name, sizes and methods of the entry at the index; false for a bad or removed index.
+    bool GetEntryInfo(int64_t index, EntryInfo* info) const;
+    /// Index of the entry of exactly that name (case-sensitive), or -1.
+    int64_t Find(std::string const& name) const;
+    /// Decompresses and decrypts the entry into a malloc'ed buffer handed to the caller (null for an empty
+    /// entry). False with the error text on any failure, a wrong or missing password among them.
+    bool Extract(int64_t index, unsigned char** data, size_t* numBytes);
+    /// Adds an entry holding a copy of the bytes at the compression level (-1 default, 0 stored, 1..9
+    /// deflate) with the smartness flags, encrypted when a password is set. Backslashes in the name are
+    /// stored as "/". Refuses unsafe names (UnsafeName) and existing names.
+    bool Add(std::string const& name, unsigned char const* data, size_t numBytes, int level, int smartness);
+    /// As Add, taking over a malloc'ed buffer (freed by the layer, also on failure).
+    bool AddOwned(std::string const& name, unsigned char* data, size_t numBytes, int level, int smartness);
+    /// Removes the entry.
+    bool Remove(int64_t index);
+
+    /// Starts a streamed entry; its bytes are buffered and added at CloseStream.
+    bool OpenStream(std::string const& name, int level, int smartness);
+    bool WriteStream(void const* data, size_t numBytes);
+    bool CloseStream();
+    bool IsStreamOpen() const { return m_streamOpen; }
+
+    /// Password for entries read and added afterwards (WinZip AES-256; empty: none). False while a streamed
+    /// entry is open.
+    bool SetPassword(std::string const& password);
+    bool HasPassword() const { return !m_password.empty(); }
+
+    /// Description of the last failure.
+    std::string const& ErrorText() const { return m_errorText; }
+
+    /// Whether the name is absolute ("/x", "\x", "C:x") or has a ".." component.
+    static bool UnsafeName(std::string const& name);
+    /// Whether this libzip encrypts and decrypts WinZip AES-256.
+    static bool AesSupported();
+
+private:
+    struct Private;
+    bool Fail(std::string const& text);
+    bool FailFromZip();
+    bool OpenInternal(Mode mode);
+
+    std::unique_ptr<Private> d;
+    struct zip* m_zip = nullptr;
+    Mode m_mode = Mode::ReadOnly;
+    std::string m_password;
+    std::string m_errorText;
+    bool m_streamOpen = false;
+};
