@@ -1,0 +1,514 @@
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+
+#include "LibCore/zrfLogManager.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string accessUtf8(XQString const& text)
+{
+    return zrf::String(text).toUtf8String();
+}
+
+XQString accessFromUtf8(std::string const& text)
+{
+    return XQString(zrf::String::fromUtf8(text));
+}
+
+XQString accessNativeName(XQString const& name)
+{
+    XQString native = name;
+    native.Replace(L'\\', L'/');
+    return native;
+}
+
+// Number of backslashes in a folder path.
+int accessDepth(XQString const& folder)
+{
+    int n = 0;
+    for (int i = 0; i < folder.Length(); ++i)
+        if ((~folder)[i] == L'\\') ++n;
+    return n;
+}
+
+// Whether folder is the folder asked for or lies below it, comparing whole components.
+bool accessInFolder(XQString const& folder, XQString const& asked)
+{
+    const int n = asked.Length();
+    if (folder.Length() < n || folder.Compare(asked, n) != 0) return false;
+    return folder.Length() == n || (~folder)[n] == L'\\';
+}
+
+XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const* after)
+{
+    return XQString(before) + value + XQString(after);
+}
+
+} // namespace
+
+XQFxAccess::XQFxAccess()
+    : m_zipArchive(new XQFxZipArchive)
+    , m_logger(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqfx"))
+{
+}
+
+XQFxAccess::~XQFxAccess()
+{
+    Close();
+    m_zipArchive.reset();
+    XQRefCountClass::SafeRelease(m_memFile);
+    m_memFile = nullptr;
+}
+
+void XQFxAccess::SetArchiveParameters(int compressionLevel, int smartness, int addBufferSize, int fourth)
+{
+    m_compressionLevel = compressionLevel;
+    m_compressionSmartness = smartness;
+    m_addBufferSize = addBufferSize;
+    m_archiveParameter4 = fourth;
+}
+
+void XQFxAccess::SetForceCheckForExistingFileAndDelete()
+{
+    m_forceCheckAndDelete = true;
+}
+
+void XQFxAccess::CloseAfterError()
+{
+    m_zipArchive->Discard();
+}
+
+XQString XQFxAccess::LibraryErrorText() const
+{
+    return accessFromUtf8(m_zipArchive->ErrorText());
+}
+
+bool XQFxAccess::IsClosed() const
+{
+    return !m_zipArchive->IsOpen();
+}
+
+bool XQFxAccess::Open(XQString const& path, XQZipAccessMode mode)
+{
+    if (!IsClosed())
+    {
+        ZRF_LOG_ERROR(m_logger, "The archive is open, close it before opening.");
+        return false;
+    }
+    if (path.IsBlank())
+    {
+        ZRF_LOG_ERROR(m_logger, "No filename specified.");
+        return false;
+    }
+    if (mode == XQ_ZIP_READ_WRITE || mode == XQ_ZIP_READ_ONLY)
+    {
+        struct stat info;
+        if (::stat(accessUtf8(path).c_str(), &info) != 0)
+        {
+            ZRF_LOG_ERROR(m_logger, accessFill(L"File not found. '", path, L"'"));
+            return false;
+        }
+    }
+    if (mode != XQ_ZIP_READ_WRITE && mode != XQ_ZIP_READ_ONLY && mode != XQ_ZIP_CREATE)
+    {
+        ZRF_LOG_ERROR(m_logger, "File still closed after opening it.");
+        return false;
+    }
+    m_filename = path;
+    XQRefCountClass::SafeRelease(m_memFile);
+    m_memFile = nullptr;
+    return OpenArchive(path, nullptr, mode);
+}
+
+bool XQFxAccess::Open(XQFxZipMemFile* memFile, XQZipAccessMode mode)
+{
+    if (!IsClosed())
+    {
+        ZRF_LOG_ERROR(m_logger, "The archive is open, close it before opening.");
+        return false;
+    }
+    m_filename = XQString(L"");
+    XQRefCountClass::SafeAddRef(memFile);
+    XQRefCountClass::SafeRelease(m_memFile);
+    m_memFile = memFile;
+    if (!memFile || (mode != XQ_ZIP_READ_WRITE && mode != XQ_ZIP_READ_ONLY && mode != XQ_ZIP_CREATE))
+    {
+        ZRF_LOG_ERROR(m_logger, "File still closed after opening it.");
+        return false;
+    }
+    if (!OpenArchive(XQString(), memFile, mode))
+    {
+        ZRF_LOG_ERROR(m_logger, "File still closed after opening it.");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZipAccessMode mode)
+{
+    const XQFxZipArchive::Mode zipMode = mode == XQ_ZIP_CREATE      ? XQFxZipArchive::Mode::Create
+                                         : mode == XQ_ZIP_READ_ONLY ? XQFxZipArchive::Mode::ReadOnly
+                                                                    : XQFxZipArchive::Mode::ReadWrite;
+    m_readOnly = (mode == XQ_ZIP_READ_ONLY);
+    const bool opened = memFile ? m_zipArchive->Open(memFile, zipMode) : m_zipArchive->Open(accessUtf8(path), zipMode);
+    if (!opened)
+    {
+        CloseAfterError();
+        if (mode == XQ_ZIP_CREATE)
+            ZRF_LOG_ERROR(m_logger, XQString(L"File creation error. Error returned from file access library : ") + LibraryErrorText());
+        else
+            ZRF_LOG_ERROR(m_logger, XQString(L"Error opening file. Error returned from file access library : ") + LibraryErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::ReOpenFile()
+{
+    const XQZipAccessMode mode = m_readOnly ? XQ_ZIP_READ_ONLY : XQ_ZIP_READ_WRITE;
+    if (m_memFile) return Open(m_memFile, mode);
+    return Open(m_filename, mode);
+}
+
+bool XQFxAccess::Close()
+{
+    if (IsClosed()) return true;
+    if (!m_zipArchive->Close())
+    {
+        ZRF_LOG_ERROR(m_logger, XQString(L"Error writing archive. Error returned from file access library : ") + LibraryErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::SetPassword(XQString const& password)
+{
+    if (IsClosed())
+    {
+        ZRF_LOG_ERROR(m_logger, "Cannot set password, file is closed");
+        return false;
+    }
+    if (!XQFxZipArchive::AesSupported())
+    {
+        ZRF_LOG_ERROR(m_logger, "Failed to set archive encryption method");
+        return false;
+    }
+    std::string bytes = accessUtf8(password);
+    const bool ok = m_zipArchive->SetPassword(bytes);
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    if (!ok)
+    {
+        ZRF_LOG_ERROR(m_logger, "Failed to set password on file");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::IsEncrypted()
+{
+    if (IsClosed()) return false;
+    const int64_t count = m_zipArchive->GetNumEntries();
+    XQFxZipArchive::EntryInfo info;
+    for (int64_t i = 0; i < count; ++i)
+        if (m_zipArchive->GetEntryInfo(i, &info) && info.encryptionMethod != XQFxZipArchive::ENCRYPTION_NONE) return true;
+    return false;
+}
+
+int XQFxAccess::InternalFindFile(XQString const& name, LogMode logMode)
+{
+    const XQString native = accessNativeName(name);
+    if (IsClosed())
+    {
+        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Archive is not open.");
+        return -1;
+    }
+    if (native.IsBlank())
+    {
+        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "No filename specified.");
+        return -1;
+    }
+    if (m_zipArchive->GetNumEntries() <= 0) return -1;
+    const int64_t index = m_zipArchive->Find(accessUtf8(native));
+    return (index >= 0 && index <= 0x7fffffff) ? static_cast<int>(index) : -1;
+}
+
+bool XQFxAccess::IsFileInArchive(XQString const& name)
+{
+    return InternalFindFile(name, LOG_SILENT) >= 0;
+}
+
+XQString XQFxAccess::GetPathSeparator()
+{
+    return XQString(L"\\");
+}
+
+bool XQFxAccess::GetInternalFilePath(int index, XQString* folder)
+{
+    XQFxZipArchive::EntryInfo info;
+    if (IsClosed() || !m_zipArchive->GetEntryInfo(index, &info)) return false;
+    const size_t last = info.name.find_last_of("/\\");
+    XQString path = accessFromUtf8(last == std::string::npos ? std::string() : info.name.substr(0, last));
+    path.Replace(L'/', L'\\');
+    *folder = path;
+    return true;
+}
+
+bool XQFxAccess::FindFiles(XQString const& folder, bool includeDeeper, XQStringArray* names)
+{
+    if (IsClosed()) return true;
+    const int64_t count = m_zipArchive->GetNumEntries();
+    const int q = accessDepth(folder);
+    XQFxZipArchive::EntryInfo info;
+    for (int64_t i = 0; i < count && i <= 0x7fffffff; ++i)
+    {
+        XQString d;
+        if (!GetInternalFilePath(static_cast<int>(i), &d) || !m_zipArchive->GetEntryInfo(i, &info)) continue;
+        const int n = d.IsEmpty() ? -1 : accessDepth(d);
+        if (folder.IsEmpty())
+        {
+            if (!includeDeeper && n > 0) continue;
+        }
+        else
+        {
+            if (!accessInFolder(d, folder)) continue;
+            if (!includeDeeper && n != q) continue;
+        }
+        names->AddGrow(accessFromUtf8(info.name));
+    }
+    return true;
+}
+
+bool XQFxAccess::FindSubFolders(XQString const& folder, bool includeDeeper, XQStringArray* folders)
+{
+    if (!IsClosed())
+    {
+        const int64_t count = m_zipArchive->GetNumEntries();
+        const int q = accessDepth(folder);
+        for (int64_t i = 0; i < count && i <= 0x7fffffff; ++i)
+        {
+            XQString d;
+            if (!GetInternalFilePath(static_cast<int>(i), &d) || d.IsEmpty()) continue;
+            const int n = accessDepth(d);
+            if (folder.IsEmpty())
+            {
+                if (includeDeeper || n == 0) folders->AddGrow(d);
+            }
+            else if (accessInFolder(d, folder) && (includeDeeper || n == q + 1))
+            {
+                folders->AddGrow(d);
+            }
+        }
+    }
+    folders->RemoveDuplicates(false);
+    return true;
+}
+
+int XQFxAccess::GetNextFolderIdx(XQString const& parent, XQString const& prefix)
+{
+    XQStringArray folders;
+    FindSubFolders(parent, false, &folders);
+    int largest = 0;
+    for (int i = 0; i < folders.GetNumItems(); ++i)
+    {
+        XQString const& path = folders[i];
+        const int slash = path.Find(L'\\', 0, false);
+        const XQString component = slash >= 0 ? path.Mid(slash + 1) : path;
+        wchar_t const* text = ~component;
+        const int length = component.Length();
+        int digit = 0;
+        while (digit < length && !(text[digit] >= L'0' && text[digit] <= L'9')) ++digit;
+        XQString stem = component;
+        int number = 0;
+        if (digit < length)
+        {
+            int start = digit;
+            if (start > 0 && (text[start - 1] == L'+' || text[start - 1] == L'-')) --start;
+            if (start > 0)
+            {
+                stem = component.Left(start);
+                number = component.Mid(start).AsInt(0);
+            }
+        }
+        if (stem == prefix && number > largest) largest = number;
+    }
+    return largest + 1;
+}
+
+bool XQFxAccess::InternalReadDataRaw(XQString const& name, LogMode logMode, XQFxZipRawData* rawData)
+{
+    const int index = InternalFindFile(name, logMode);
+    if (index < 0)
+    {
+        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, accessFill(L"Unable to read raw data from '", name, L"', file not found."));
+        return false;
+    }
+    unsigned char* data = nullptr;
+    size_t numBytes = 0;
+    if (!m_zipArchive->Extract(index, &data, &numBytes))
+    {
+        CloseAfterError();
+        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
+        return false;
+    }
+    rawData->SetPayload(data, static_cast<unsigned int>(numBytes));
+    return true;
+}
+
+bool XQFxAccess::ReadDataRaw(XQString const& name, XQFxZipRawData* rawData)
+{
+    return InternalReadDataRaw(name, LOG_ERRORS, rawData);
+}
+
+bool XQFxAccess::RemoveEntryIfPresent(XQString const& name)
+{
+    const int index = InternalFindFile(name, LOG_SILENT);
+    if (index < 0) return true;
+    if (m_zipArchive->Remove(index)) return true;
+    CloseAfterError();
+    ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
+    return false;
+}
+
+bool XQFxAccess::AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness)
+{
+    if (m_zipArchive->Add(accessUtf8(name), data, numBytes, level, smartness)) return true;
+    CloseAfterError();
+    ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
+    return false;
+}
+
+bool XQFxAccess::WriteDataRaw(XQString const& name, void const* data, unsigned int numBytes, bool overwrite)
+{
+    if (IsClosed())
+    {
+        ZRF_LOG_ERROR(m_logger, "Archive is not open.");
+        return false;
+    }
+    if (m_readOnly)
+    {
+        ZRF_LOG_ERROR(m_logger, "The file is read only.");
+        return false;
+    }
+    if (name.IsBlank())
+    {
+        ZRF_LOG_ERROR(m_logger, "No filename specified.");
+        return false;
+    }
+    const bool empty = !data || numBytes == 0;
+    // A second entry of a name would make later lookups pick one arbitrarily: refused unless replacing.
+    if (XQFxZipArchive::UnsafeName(accessUtf8(accessNativeName(name))) ||
+        (IsFileInArchive(name) && !overwrite && !m_forceCheckAndDelete))
+    {
+        ZRF_LOG_ERROR(m_logger, accessFill(L"Could not add file '", name, L"' to archive"));
+        return false;
+    }
+    if (!RemoveEntryIfPresent(name)) return false;
+    if (empty) return AddEntry(name, nullptr, 0, -1, 7);
+    return AddEntry(name, static_cast<unsigned char const*>(data), numBytes, m_compressionLevel, m_compressionSmartness);
+}
+
+bool XQFxAccess::AddNewFile(XQFxZipMemFile* memFile, XQString const& name)
+{
+    if (!memFile || IsClosed() || m_readOnly || name.IsBlank() || XQFxZipArchive::UnsafeName(accessUtf8(accessNativeName(name))) ||
+        IsFileInArchive(name))
+        return false;
+    if (m_zipArchive->Add(accessUtf8(name), memFile->Bytes(), memFile->Length(), -1, 7)) return true;
+    CloseAfterError();
+    return false;
+}
+
+bool XQFxAccess::InternalReadXmlFile(XQString const& name, LogMode logMode, zrf::XmlDocument* document)
+{
+    document->clear();
+    XQFxZipRawData raw;
+    if (!InternalReadDataRaw(name, logMode, &raw)) return false;
+    if (raw.NumBytes() == 0) return true;
+    zrf::Array<unsigned char> bytes;
+    bytes.setSharedPtr(raw.DataPtr(), raw.NumBytes());
+    if (!document->setFromRawData(bytes))
+    {
+        document->clear();
+        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::ReadXmlFile(XQString const& name, zrf::XmlDocument* document)
+{
+    return InternalReadXmlFile(name, LOG_ERRORS, document);
+}
+
+bool XQFxAccess::WriteXmlFile(XQString const& name, zrf::XmlDocument const* document, bool overwrite)
+{
+    if (IsClosed())
+    {
+        ZRF_LOG_ERROR(m_logger, accessFill(L"Cannot write Xml file '", name, L"', archive is not open."));
+        return false;
+    }
+    if (m_readOnly)
+    {
+        ZRF_LOG_ERROR(m_logger, "The file is read only.");
+        return false;
+    }
+    if (name.IsBlank())
+    {
+        ZRF_LOG_ERROR(m_logger, "No filename specified.");
+        return false;
+    }
+    if (IsFileInArchive(name) && !overwrite)
+    {
+        ZRF_LOG_ERROR(m_logger, accessFill(L"Xml file '", name, L"' exists in archive, and overwrite flag is not set"));
+        return false;
+    }
+    if (!document || XQFxZipArchive::UnsafeName(accessUtf8(accessNativeName(name))))
+    {
+        ZRF_LOG_ERROR(m_logger, accessFill(L"Could not write Xml file '", name, L"' to archive"));
+        return false;
+    }
+    if (!RemoveEntryIfPresent(name)) return false;
+    zrf::Array<unsigned char> bytes;
+    document->getAsRawData(&bytes);
+    return AddEntry(name, bytes.ptr(), bytes.size(), m_compressionLevel, m_compressionSmartness);
+}
+
+bool XQFxAccess::OpenNewFile(XQString const& name)
+{
+    if (IsClosed() || m_readOnly || name.IsBlank() || XQFxZipArchive::UnsafeName(accessUtf8(accessNativeName(name))) ||
+        !m_zipArchive->OpenStream(accessUtf8(name), m_compressionLevel, m_compressionSmartness))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error opening new file");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::WriteNewFile(XQString const& text)
+{
+    const std::string bytes = accessUtf8(text);
+    if (!m_zipArchive->WriteStream(bytes.data(), bytes.size()))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error writing new file");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::CloseNewFile()
+{
+    if (!m_zipArchive->IsStreamOpen())
+    {
+        ZRF_LOG_ERROR(m_logger, "Error closing new file.");
+        return false;
+    }
+    if (m_zipArchive->CloseStream()) return true;
+    CloseAfterError();
+    ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
+    return false;
+}

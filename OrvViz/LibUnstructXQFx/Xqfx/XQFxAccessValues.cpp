@@ -1,0 +1,192 @@
+// Typed value entries and the XML value helpers of XQFxAccess.
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+
+#include "LibCore/zrfCLocale.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQFileFunctions.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
+#include "LibUnstructGrid/Base/XQUtils.h"
+#include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+static_assert(sizeof(XQVectorFloat) == 12, "vector entries are three packed floats");
+
+namespace {
+
+// Reads an entry and copies its whole values of valueSize bytes into the array (little-endian on disk).
+template <class Array>
+bool valuesRead(XQFxAccess* access, XQString const& name, unsigned int valueSize, bool swap4, Array* values)
+{
+    values->Free();
+    XQFxZipRawData raw;
+    if (!access->ReadDataRaw(name, &raw)) return false;
+    const unsigned int count = raw.NumBytes() / valueSize;
+    if (count == 0) return true;
+    if (swap4 && XQIsBigEndian()) raw.ByteSwapData(4);
+    values->AllocForOverwrite(static_cast<int>(count));
+    std::memcpy(values->GetData(), raw.DataPtr(), static_cast<size_t>(count) * valueSize);
+    return true;
+}
+
+// Writes numBytes of values (4-byte units swapped on big-endian machines, in a copy).
+bool valuesWrite(XQFxAccess* access, XQString const& name, void const* data, size_t numBytes, bool swap4)
+{
+    if (numBytes > 0x7fffffffu) return false;
+    if (swap4 && XQIsBigEndian() && numBytes >= 4)
+    {
+        std::vector<unsigned char> copy(static_cast<unsigned char const*>(data), static_cast<unsigned char const*>(data) + numBytes);
+        XQByteSwap(copy.data(), 4, static_cast<unsigned int>(numBytes / 4));
+        return access->WriteDataRaw(name, copy.data(), static_cast<unsigned int>(numBytes), false);
+    }
+    return access->WriteDataRaw(name, data, static_cast<unsigned int>(numBytes), false);
+}
+
+} // namespace
+
+bool XQFxAccess::ReadDataInt(XQString const& name, XQIntArray* values)
+{
+    return valuesRead(this, name, 4, true, values);
+}
+
+bool XQFxAccess::ReadDataFloat(XQString const& name, XQFloatArray* values)
+{
+    return valuesRead(this, name, 4, true, values);
+}
+
+bool XQFxAccess::ReadDataVectorAsFloat(XQString const& name, XQVectorFloatArray* values)
+{
+    return valuesRead(this, name, 12, true, values);
+}
+
+bool XQFxAccess::ReadData(XQString const& name, XQUbyteArray* values)
+{
+    return valuesRead(this, name, 1, false, values);
+}
+
+bool XQFxAccess::ReadDataString(XQString const& name, XQString* text)
+{
+    *text = XQString(L"");
+    XQFxZipRawData raw;
+    if (!ReadDataRaw(name, &raw)) return false;
+    if (raw.NumBytes() == 0) return true;
+    // Every byte counts: up to the first zero byte, or the whole entry when it has none.
+    char const* bytes = reinterpret_cast<char const*>(raw.DataPtr());
+    void const* zero = std::memchr(bytes, 0, raw.NumBytes());
+    const size_t length = zero ? static_cast<size_t>(static_cast<char const*>(zero) - bytes) : raw.NumBytes();
+    *text = XQString(zrf::String::fromUtf8(bytes, length));
+    return true;
+}
+
+bool XQFxAccess::WriteDataInt(XQString const& name, XQIntArray const& values)
+{
+    if (valuesWrite(this, name, values.GetData(), static_cast<size_t>(values.GetNumItems()) * 4, true)) return true;
+    ZRF_LOG_ERROR(m_logger, "Could not write integer data.");
+    return false;
+}
+
+bool XQFxAccess::WriteDataFloat(XQString const& name, XQFloatArray const& values)
+{
+    if (valuesWrite(this, name, values.GetData(), static_cast<size_t>(values.GetNumItems()) * 4, true)) return true;
+    ZRF_LOG_ERROR(m_logger, "Could not write float data.");
+    return false;
+}
+
+bool XQFxAccess::WriteDataVectorAsFloat(XQString const& name, XQVectorFloatArray const& values)
+{
+    if (valuesWrite(this, name, values.GetData(), static_cast<size_t>(values.GetNumItems()) * 12, true)) return true;
+    ZRF_LOG_ERROR(m_logger, "Could not write float vector integer data.");
+    return false;
+}
+
+bool XQFxAccess::WriteData(XQString const& name, XQUbyteArray const& values)
+{
+    if (valuesWrite(this, name, values.GetData(), static_cast<size_t>(values.GetNumItems()), false)) return true;
+    ZRF_LOG_ERROR(m_logger, "Could not write unsigned byte data.");
+    return false;
+}
+
+bool XQFxAccess::WriteDataString(XQString const& name, XQString const& text)
+{
+    // The project's UTF-8 codec cannot fail (invalid units become U+FFFD).
+    const std::string bytes = zrf::String(text).toUtf8String();
+    if (WriteDataRaw(name, bytes.c_str(), static_cast<unsigned int>(bytes.size() + 1), false)) return true;
+    ZRF_LOG_ERROR(m_logger, "Could not write string.");
+    return false;
+}
+
+bool XQFxAccess::SetIntArray(zrf::XmlElement* element, XQIntArray const& values)
+{
+    if (!element) return false;
+    zrf::CLocaleScope cLocale;
+    for (int i = 0; i < values.GetNumItems(); ++i)
+    {
+        zrf::XmlElement* child = element->addChildElement(XQString::MakeForm("Value%d", i));
+        if (!child) return false;
+        child->setValueText(XQString::MakeForm("%d", values[i]));
+    }
+    return true;
+}
+
+void XQFxAccess::GetIntArray(zrf::XmlElement const* element, XQIntArray* values)
+{
+    if (!element) return;
+    for (zrf::XmlElement const* child = element->firstChildElement(); child; child = child->nextSiblingElement())
+    {
+        const std::string text = child->valueText().toUtf8String();
+        values->AddGrow(static_cast<int>(std::strtol(text.c_str(), nullptr, 10)));
+    }
+}
+
+bool XQFxAccess::SetMatrix(zrf::XmlElement* element, XQMatrix4 const& matrix)
+{
+    if (!element) return false;
+    zrf::CLocaleScope cLocale;
+    static char const* const rowNames[4] = {"Row1", "Row2", "Row3", "Row4"};
+    for (int k = 0; k < 4; ++k)
+    {
+        const XQString text = XQString::MakeForm("%f %f %f %f", matrix[0][k], matrix[1][k], matrix[2][k], matrix[3][k]);
+        if (!element->addChildElement(rowNames[k], text)) return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::GetMatrix(zrf::XmlElement const* element, XQMatrix4* matrix)
+{
+    if (!element) return false;
+    static char const* const rowNames[4] = {"Row1", "Row2", "Row3", "Row4"};
+    bool ok = true;
+    for (int k = 0; k < 4; ++k)
+    {
+        zrf::XmlElement const* row = element->firstChildElement(rowNames[k]);
+        if (!row) continue;
+        const std::string text = row->valueText().toUtf8String();
+        float values[4];
+        int count = 0;
+        bool rowOk = true;
+        char const* p = text.c_str();
+        while (rowOk && count < 4)
+        {
+            while (*p == ' ' || *p == '\t') ++p;
+            if (!*p) break;
+            char* end = nullptr;
+            const float v = strtof_l(p, &end, zrf::cLocale());
+            if (end == p || (*end && *end != ' ' && *end != '\t')) rowOk = false;
+            else values[count++] = v;
+            p = end;
+        }
+        if (!rowOk || count < 4)
+        {
+            ok = false;
+            continue;
+        }
+        for (int j = 0; j < 4; ++j) (*matrix)[j][k] = static_cast<double>(values[j]);
+    }
+    return ok;
+}
