@@ -6,4 +6,5 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxZipArchiveTest.cpp
+  Tests/XQFxZipTestFiles.cpp
 )

@@ -1,1 +1,530 @@
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
+#include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using xqfxtest::TempFolder;
+
+namespace {
+
+const char kAccessTestPassword[] = "Pa55-w0rd-for-access";
+
+std::vector<std::string> accessTestMessages(zrf::LogCaptureScope& capture)
+{
+    std::vector<std::string> out;
+    for (zrf::String const& m : capture.messages()) out.push_back(m.toUtf8String());
+    capture.capture()->clear();
+    return out;
+}
+
+std::vector<std::string> accessTestList(XQStringArray const& a)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < a.GetNumItems(); ++i) out.push_back(zrf::String(a[i]).toUtf8String());
+    return out;
+}
+
+std::string accessTestRead(XQFxAccess* access, char const* name, bool* ok = nullptr)
+{
+    XQFxZipRawData raw;
+    const bool read = access->ReadDataRaw(name, &raw);
+    if (ok) *ok = read;
+    return read ? std::string(reinterpret_cast<char const*>(raw.DataPtr()), raw.NumBytes()) : std::string();
+}
+
+bool accessTestWrite(XQFxAccess* access, char const* name, std::string const& text, bool overwrite = false)
+{
+    return access->WriteDataRaw(name, text.data(), static_cast<unsigned int>(text.size()), overwrite);
+}
+
+zrf::ref<zrf::XmlDocument> accessTestDocument(char const* root, char const* child)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::XmlElement* element = document->createRootElement(root, -1, XQString(XQFX_NAMESPACE_URI));
+    if (child) element->addChildElement(child, "text");
+    return document;
+}
+
+struct AccessMemFileRef
+{
+    AccessMemFileRef() : p(new XQFxZipMemFile) { p->addRef(); }
+    ~AccessMemFileRef() { p->release(); }
+    XQFxZipMemFile* p;
+};
+
+class XQFxAccessTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+    zrf::LogCaptureScope capture{"orv.zrf.unstruct.xqfx"};
+};
+
+} // namespace
+
+TEST_F(XQFxAccessTest, OpenModesAndClose)
+{
+    const std::string missing = folder.File("missing.xqfx");
+    XQFxAccess access;
+    for (XQZipAccessMode mode : {XQ_ZIP_READ_WRITE, XQ_ZIP_READ_ONLY})
+    {
+        EXPECT_FALSE(access.Open(missing.c_str(), mode));
+        EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"File not found. '" + missing + "'"}));
+    }
+    EXPECT_FALSE(access.Open(XQString(L" \t"), XQ_ZIP_CREATE));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"No filename specified."}));
+
+    // Create replaces an existing file.
+    const std::string path = folder.File("a.xqfx");
+    xqfxtest::WriteFile(path, std::vector<unsigned char>(100, 'g'));
+    ASSERT_TRUE(access.Open(path.c_str(), XQ_ZIP_CREATE));
+    struct stat info;
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(access.Close());
+    ASSERT_TRUE(access.Open(path.c_str(), XQ_ZIP_READ_WRITE));
+    EXPECT_FALSE(access.IsFileInArchive("anything"));
+    ASSERT_TRUE(accessTestWrite(&access, "first", "one"));
+
+    // A second Open keeps the first archive.
+    EXPECT_FALSE(access.Open(folder.File("b.xqfx").c_str(), XQ_ZIP_CREATE));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"The archive is open, close it before opening."}));
+    EXPECT_FALSE(access.IsClosed());
+    EXPECT_EQ(accessTestRead(&access, "first"), "one");
+    EXPECT_TRUE(access.Close());
+    EXPECT_TRUE(access.Close());
+    EXPECT_TRUE(access.IsClosed());
+    EXPECT_TRUE(access.ReOpenFile());
+    EXPECT_EQ(accessTestRead(&access, "first"), "one");
+    EXPECT_TRUE(accessTestMessages(capture).empty());
+}
+
+TEST_F(XQFxAccessTest, LookupAndClosedArchive)
+{
+    XQFxAccess access;
+    EXPECT_FALSE(access.IsFileInArchive("Case001\\Case.xml"));
+    EXPECT_TRUE(accessTestMessages(capture).empty());
+    XQFxZipRawData raw;
+    EXPECT_FALSE(access.ReadDataRaw("Case001\\Case.xml", &raw));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Archive is not open.",
+                                                                     "Unable to read raw data from 'Case001\\Case.xml', file not found."}));
+
+    AccessMemFileRef mem;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
+    ASSERT_TRUE(accessTestWrite(&access, "Case001\\Case.xml", "<Case/>"));
+    EXPECT_EQ(access.InternalFindFile("Case001\\Case.xml", XQFxAccess::LOG_ERRORS), 0);
+    EXPECT_EQ(access.InternalFindFile("Case001/Case.xml", XQFxAccess::LOG_ERRORS), 0);
+    EXPECT_EQ(access.InternalFindFile("case001\\case.xml", XQFxAccess::LOG_ERRORS), -1);
+    XQStringArray names;
+    access.FindFiles(XQString(L""), true, &names);
+    EXPECT_EQ(accessTestList(names), std::vector<std::string>({"Case001/Case.xml"}));
+    EXPECT_TRUE(accessTestMessages(capture).empty());
+}
+
+TEST_F(XQFxAccessTest, DataWrites)
+{
+    XQFxAccess access;
+    AccessMemFileRef mem;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
+    ASSERT_TRUE(access.WriteDataRaw("Empty.dat", nullptr, 0, false));
+    bool ok = false;
+    EXPECT_EQ(accessTestRead(&access, "Empty.dat", &ok), "");
+    EXPECT_TRUE(ok);
+
+    // The same name again is refused without overwrite, replaced with it.
+    ASSERT_TRUE(accessTestWrite(&access, "Data\\a.dat", "first"));
+    EXPECT_FALSE(accessTestWrite(&access, "Data\\a.dat", "second"));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Could not add file 'Data\\a.dat' to archive"}));
+    EXPECT_EQ(accessTestRead(&access, "Data\\a.dat"), "first");
+    EXPECT_TRUE(accessTestWrite(&access, "Data\\a.dat", "second", true));
+    EXPECT_EQ(accessTestRead(&access, "Data\\a.dat"), "second");
+    access.SetForceCheckForExistingFileAndDelete();
+    EXPECT_TRUE(accessTestWrite(&access, "Data\\a.dat", "third"));
+    EXPECT_EQ(accessTestRead(&access, "Data\\a.dat"), "third");
+    XQStringArray names;
+    access.FindFiles("Data", false, &names);
+    EXPECT_EQ(names.GetNumItems(), 1);
+
+    for (char const* name : {"..\\x", "/x", "C:x", "a\\..\\..\\x"})
+    {
+        EXPECT_FALSE(accessTestWrite(&access, name, "data"));
+        EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({std::string("Could not add file '") + name + "' to archive"}));
+    }
+    EXPECT_FALSE(access.IsClosed());
+    EXPECT_TRUE(access.Close());
+
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY));
+    EXPECT_FALSE(accessTestWrite(&access, "b.dat", "x"));
+    EXPECT_FALSE(access.WriteXmlFile("b.xml", accessTestDocument("R", nullptr).p(), true));
+    EXPECT_FALSE(access.OpenNewFile("c.txt"));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"The file is read only.", "The file is read only.", "Error opening new file"}));
+}
+
+TEST_F(XQFxAccessTest, XmlEntries)
+{
+    XQFxAccess access;
+    AccessMemFileRef mem;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
+    ASSERT_TRUE(access.WriteDataRaw("Empty.xml", nullptr, 0, false));
+    zrf::ref<zrf::XmlDocument> read = zrf::XmlDocument::create();
+    EXPECT_TRUE(access.ReadXmlFile("Empty.xml", read.p()));
+    EXPECT_EQ(read->getRootElement(""), nullptr);
+
+    ASSERT_TRUE(access.WriteXmlFile("Doc.xml", accessTestDocument("First", nullptr).p(), false));
+    EXPECT_FALSE(access.WriteXmlFile("Doc.xml", accessTestDocument("Second", nullptr).p(), false));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Xml file 'Doc.xml' exists in archive, and overwrite flag is not set"}));
+    ASSERT_TRUE(access.ReadXmlFile("Doc.xml", read.p()));
+    EXPECT_NE(read->getRootElement("First"), nullptr);
+    ASSERT_TRUE(access.WriteXmlFile("Doc.xml", accessTestDocument("Second", "Child").p(), true));
+    ASSERT_TRUE(access.ReadXmlFile("Doc.xml", read.p()));
+    ASSERT_NE(read->getRootElement("Second"), nullptr);
+    EXPECT_EQ(read->getRootElement("Second")->firstChildElement("Child")->valueText().toUtf8String(), "text");
+
+    ASSERT_TRUE(accessTestWrite(&access, "Bad.xml", "<a><b></a>"));
+    EXPECT_FALSE(access.ReadXmlFile("Bad.xml", read.p()));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Error parsing Xml contents"}));
+    access.Close();
+    EXPECT_FALSE(access.WriteXmlFile("Doc.xml", read.p(), true));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Cannot write Xml file 'Doc.xml', archive is not open."}));
+}
+
+TEST_F(XQFxAccessTest, FoldersAndListing)
+{
+    XQFxAccess access;
+    AccessMemFileRef mem;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
+    EXPECT_EQ(access.GetNextFolderIdx("", "Case"), 1);
+    for (char const* name : {"XQF.xml", "Database001\\Database.xml", "Database001\\Nodes\\Nodes0001.xml", "Case001\\Case.xml"})
+        ASSERT_TRUE(accessTestWrite(&access, name, "<x/>"));
+    XQStringArray folders;
+    ASSERT_TRUE(access.FindSubFolders("", false, &folders));
+    EXPECT_EQ(accessTestList(folders), std::vector<std::string>({"Case001", "Database001"}));
+    folders.Free();
+    ASSERT_TRUE(access.FindSubFolders("", true, &folders));
+    EXPECT_EQ(accessTestList(folders), std::vector<std::string>({"Case001", "Database001", "Database001\\Nodes"}));
+    XQStringArray files;
+    ASSERT_TRUE(access.FindFiles("Database001", false, &files));
+    EXPECT_EQ(accessTestList(files), std::vector<std::string>({"Database001/Database.xml"}));
+    XQString path;
+    ASSERT_TRUE(access.GetInternalFilePath(2, &path));
+    EXPECT_EQ(zrf::String(path).toUtf8String(), "Database001\\Nodes");
+    EXPECT_FALSE(access.GetInternalFilePath(99, &path));
+
+    EXPECT_EQ(access.GetNextFolderIdx("", "Case"), 2);
+    ASSERT_TRUE(accessTestWrite(&access, "Case002\\Case.xml", "<x/>"));
+    EXPECT_EQ(access.GetNextFolderIdx("", "Case"), 3);
+    EXPECT_EQ(access.GetNextFolderIdx("", "Database"), 2);
+
+    // Whole folder names: Case1 is not a prefix match of Case10.
+    ASSERT_TRUE(accessTestWrite(&access, "Case1\\a.txt", "a"));
+    ASSERT_TRUE(accessTestWrite(&access, "Case10\\b.txt", "b"));
+    ASSERT_TRUE(accessTestWrite(&access, "Case10\\Sub\\c.txt", "c"));
+    files.Free();
+    ASSERT_TRUE(access.FindFiles("Case1", true, &files));
+    EXPECT_EQ(accessTestList(files), std::vector<std::string>({"Case1/a.txt"}));
+    folders.Free();
+    ASSERT_TRUE(access.FindSubFolders("Case1", true, &folders));
+    EXPECT_EQ(accessTestList(folders), std::vector<std::string>({"Case1"}));
+    folders.Free();
+    ASSERT_TRUE(access.FindSubFolders("Case10", false, &folders));
+    EXPECT_EQ(accessTestList(folders), std::vector<std::string>({"Case10\\Sub"}));
+}
+
+TEST_F(XQFxAccessTest, StreamedEntry)
+{
+    XQFxAccess access;
+    AccessMemFileRef mem;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
+    ASSERT_TRUE(access.OpenNewFile("Db\\Values.txt"));
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(access.WriteNewFile(XQString::MakeForm("%d\n", i)));
+    ASSERT_TRUE(access.CloseNewFile());
+    EXPECT_FALSE(access.CloseNewFile());
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Error closing new file."}));
+    ASSERT_TRUE(access.Close());
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY));
+    const std::string text = accessTestRead(&access, "Db/Values.txt");
+    EXPECT_EQ(text.substr(0, 6), "0\n1\n2\n");
+    EXPECT_EQ(text.size(), 3890u);
+}
+
+// A container written on disk and in memory, without and with a password; read back by the layer and
+// listed by libzip directly. The password never reaches the log.
+TEST_F(XQFxAccessTest, ProtectedAndPlainContainers)
+{
+    zrf::LogCaptureScope all("", 4);
+    XQFloatArray floats;
+    for (int i = 0; i < 20000; ++i) floats.AddGrow(static_cast<float>(i) * 0.5f);
+    for (bool protect : {false, true})
+    {
+        for (bool inMemory : {false, true})
+        {
+            SCOPED_TRACE(std::string(protect ? "password" : "plain") + (inMemory ? " memory" : " disk"));
+            const std::string path = folder.File(protect ? "p.xqfx" : "n.xqfx");
+            AccessMemFileRef mem;
+            {
+                XQFxAccess access;
+                ASSERT_TRUE(inMemory ? access.Open(mem.p, XQ_ZIP_CREATE) : access.Open(path.c_str(), XQ_ZIP_CREATE));
+                if (protect) ASSERT_TRUE(access.SetPassword(kAccessTestPassword));
+                ASSERT_TRUE(access.WriteXmlFile("XQF.xml", accessTestDocument("XQF", "FileInfo").p(), true));
+                ASSERT_TRUE(access.WriteDataFloat("Database001\\Values.dat", floats));
+                ASSERT_TRUE(access.WriteDataString("Case001\\Description.html", XQString(L"<p>Gr\u00fc\u00dfe</p>")));
+                ASSERT_TRUE(access.WriteDataRaw("UserData\\Empty.txt", nullptr, 0, false));
+                ASSERT_TRUE(access.OpenNewFile("Database001\\Values.txt"));
+                ASSERT_TRUE(access.WriteNewFile("1 2 3\n"));
+                ASSERT_TRUE(access.CloseNewFile());
+                EXPECT_EQ(access.IsEncrypted(), false); // nothing written yet: added entries are encrypted at close
+                ASSERT_TRUE(access.Close());
+            }
+            std::vector<unsigned char> bytes = inMemory ? std::vector<unsigned char>(mem.p->Bytes(), mem.p->Bytes() + mem.p->Length())
+                                                        : xqfxtest::ReadFile(path);
+            zip_error_t error;
+            zip_error_init(&error);
+            zip_t* zip = zip_open_from_source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error), ZIP_RDONLY, &error);
+            ASSERT_NE(zip, nullptr);
+            std::map<std::string, int> listed;
+            for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+            {
+                zip_stat_t st;
+                ASSERT_EQ(zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st), 0);
+                listed[st.name] = st.encryption_method;
+            }
+            zip_close(zip);
+            const int aes = protect ? ZIP_EM_AES_256 : ZIP_EM_NONE;
+            EXPECT_EQ(listed, (std::map<std::string, int>{{"XQF.xml", aes},
+                                                           {"Database001/Values.dat", aes},
+                                                           {"Case001/Description.html", aes},
+                                                           {"UserData/Empty.txt", ZIP_EM_NONE},
+                                                           {"Database001/Values.txt", aes}}));
+
+            XQFxAccess reader;
+            auto open = [&] { return inMemory ? reader.Open(mem.p, XQ_ZIP_READ_ONLY) : reader.Open(path.c_str(), XQ_ZIP_READ_ONLY); };
+            if (protect)
+            {
+                for (char const* wrong : {"wrong-password", ""})
+                {
+                    ASSERT_TRUE(open());
+                    EXPECT_TRUE(reader.IsEncrypted());
+                    ASSERT_TRUE(reader.SetPassword(wrong));
+                    XQFxZipRawData raw;
+                    EXPECT_FALSE(reader.ReadDataRaw("XQF.xml", &raw));
+                    EXPECT_TRUE(reader.IsClosed());
+                }
+            }
+            ASSERT_TRUE(open());
+            ASSERT_TRUE(reader.SetPassword(kAccessTestPassword)); // a password on a plain container is harmless
+            zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+            ASSERT_TRUE(reader.ReadXmlFile("XQF.xml", document.p()));
+            EXPECT_NE(document->getRootElement("XQF"), nullptr);
+            XQFloatArray readFloats;
+            ASSERT_TRUE(reader.ReadDataFloat("Database001\\Values.dat", &readFloats));
+            ASSERT_EQ(readFloats.GetNumItems(), floats.GetNumItems());
+            EXPECT_EQ(std::memcmp(readFloats.GetData(), floats.GetData(), 4 * floats.GetNumItems()), 0);
+            XQString text;
+            ASSERT_TRUE(reader.ReadDataString("Case001\\Description.html", &text));
+            EXPECT_TRUE(text == XQString(L"<p>Gr\u00fc\u00dfe</p>"));
+            EXPECT_EQ(accessTestRead(&reader, "Database001\\Values.txt"), "1 2 3\n");
+            EXPECT_EQ(accessTestRead(&reader, "UserData\\Empty.txt"), "");
+            EXPECT_FALSE(reader.IsClosed());
+        }
+    }
+    for (zrf::String const& line : all.lines()) EXPECT_EQ(line.toUtf8String().find(kAccessTestPassword), std::string::npos);
+    for (zrf::String const& line : all.lines()) EXPECT_EQ(line.toUtf8String().find("wrong-password"), std::string::npos);
+    EXPECT_FALSE(all.lines().empty()); // the wrong passwords were reported
+}
+
+TEST_F(XQFxAccessTest, MemoryFile)
+{
+    AccessMemFileRef mem;
+    XQUbyteArray data;
+    EXPECT_TRUE(mem.p->GetData(&data));
+    EXPECT_EQ(data.GetNumItems(), 0);
+
+    // Created, written, closed and saved: the disk file has the same entries.
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
+    ASSERT_TRUE(accessTestWrite(&access, "a\\b.txt", "content"));
+    std::string noise(300000, ' ');
+    unsigned state = 12345;
+    for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+    ASSERT_TRUE(accessTestWrite(&access, "c.txt", noise));
+    ASSERT_TRUE(access.Close());
+    EXPECT_TRUE(access.GetFilename().IsEmpty());
+    const std::string path = folder.File("saved.xqfx");
+    ASSERT_TRUE(mem.p->Save(path.c_str()));
+    EXPECT_FALSE(mem.p->Save(folder.File("no/such/folder.xqfx").c_str()));
+    ASSERT_TRUE(access.Open(path.c_str(), XQ_ZIP_READ_ONLY));
+    EXPECT_EQ(accessTestRead(&access, "a\\b.txt"), "content");
+    EXPECT_EQ(accessTestRead(&access, "c.txt"), noise);
+    access.Close();
+
+    // Attached: read in place; a read-write change that does not fit fails at Close and changes nothing.
+    ASSERT_TRUE(mem.p->GetData(&data));
+    std::vector<unsigned char> buffer(data.GetData(), data.GetData() + data.GetNumItems());
+    const std::vector<unsigned char> original = buffer;
+    AccessMemFileRef attached;
+    attached.p->SetData(buffer.data(), static_cast<int>(buffer.size()));
+    {
+        xqfxtest::LargestAllocation largest;
+        ASSERT_TRUE(access.Open(attached.p, XQ_ZIP_READ_ONLY));
+        EXPECT_EQ(accessTestRead(&access, "a\\b.txt"), "content");
+        access.Close();
+        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(largest.Bytes(), buffer.size());
+    }
+    EXPECT_EQ(attached.p->Bytes(), buffer.data());
+    ASSERT_TRUE(access.Open(attached.p, XQ_ZIP_READ_WRITE));
+    ASSERT_TRUE(accessTestWrite(&access, "more.dat", std::string(5000, 'm')));
+    EXPECT_FALSE(access.Close());
+    const std::vector<std::string> messages = accessTestMessages(capture);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Error writing archive. Error returned from file access library : ", 0), 0u);
+    EXPECT_TRUE(access.IsClosed());
+    EXPECT_EQ(buffer, original);
+    EXPECT_EQ(attached.p->Length(), original.size());
+
+    // Loaded content; CopyData makes the content exactly the bytes.
+    AccessMemFileRef loaded;
+    ASSERT_TRUE(loaded.p->Load(path.c_str()));
+    EXPECT_EQ(loaded.p->Length(), original.size());
+    EXPECT_FALSE(loaded.p->Load(folder.File("missing").c_str()));
+    EXPECT_EQ(loaded.p->Length(), original.size());
+    XQUbyteArray ten;
+    for (int i = 0; i < 10; ++i) ten.AddGrow(static_cast<unsigned char>(i));
+    ASSERT_TRUE(mem.p->CopyData(ten));
+    EXPECT_EQ(mem.p->Length(), 10u);
+
+    XQFxZipRawData raw;
+    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(10));
+    for (int i = 0; i < 10; ++i) bytes[i] = static_cast<unsigned char>(i);
+    raw.SetPayload(bytes, 10);
+    raw.ByteSwapData(4);
+    EXPECT_EQ(std::vector<unsigned char>(raw.DataPtr(), raw.DataPtr() + 10), std::vector<unsigned char>({3, 2, 1, 0, 7, 6, 5, 4, 8, 9}));
+    XQFxZipRawData moved(std::move(raw));
+    EXPECT_EQ(raw.DataPtr(), nullptr);
+    EXPECT_EQ(moved.NumBytes(), 10u);
+}
+
+TEST_F(XQFxAccessTest, TypedEntries)
+{
+    XQFxAccess access;
+    AccessMemFileRef mem;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
+    XQIntArray ints;
+    ints.AddGrow(1);
+    ints.AddGrow(-2);
+    ASSERT_TRUE(access.WriteDataInt("ints.dat", ints));
+    EXPECT_EQ(accessTestRead(&access, "ints.dat"), std::string("\x01\x00\x00\x00\xfe\xff\xff\xff", 8));
+
+    ASSERT_TRUE(accessTestWrite(&access, "ten.dat", std::string(10, '\x01')));
+    ASSERT_TRUE(access.ReadDataInt("ten.dat", &ints));
+    EXPECT_EQ(ints.GetNumItems(), 2);
+    ASSERT_TRUE(accessTestWrite(&access, "thirty.dat", std::string(30, '\0')));
+    XQVectorFloatArray vectors;
+    ASSERT_TRUE(access.ReadDataVectorAsFloat("thirty.dat", &vectors));
+    EXPECT_EQ(vectors.GetNumItems(), 2);
+    ASSERT_TRUE(access.WriteDataRaw("empty.dat", nullptr, 0, false));
+    ASSERT_TRUE(access.ReadDataInt("empty.dat", &ints));
+    EXPECT_EQ(ints.GetNumItems(), 0);
+    XQUbyteArray bytes;
+    ASSERT_TRUE(access.ReadData("thirty.dat", &bytes));
+    EXPECT_EQ(bytes.GetNumItems(), 30);
+
+    const XQString text(L"Temp\u00e9rature \u03c3 \u6e29\u5ea6");
+    ASSERT_TRUE(access.WriteDataString("text.txt", text));
+    XQString readText;
+    ASSERT_TRUE(access.ReadDataString("text.txt", &readText));
+    EXPECT_TRUE(readText == text);
+    ASSERT_TRUE(accessTestWrite(&access, "abc.txt", "abc"));
+    ASSERT_TRUE(access.ReadDataString("abc.txt", &readText));
+    EXPECT_EQ(zrf::String(readText).toUtf8String(), "abc");
+    EXPECT_FALSE(access.ReadDataString("none.txt", &readText));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Unable to read raw data from 'none.txt', file not found."}));
+    access.Close();
+
+    // Each typed write adds its own line after the access error.
+    XQFloatArray floats;
+    XQUbyteArray ubytes;
+    EXPECT_FALSE(access.WriteDataInt("a", ints));
+    EXPECT_FALSE(access.WriteDataFloat("a", floats));
+    EXPECT_FALSE(access.WriteDataVectorAsFloat("a", vectors));
+    EXPECT_FALSE(access.WriteData("a", ubytes));
+    EXPECT_FALSE(access.WriteDataString("a", text));
+    EXPECT_EQ(accessTestMessages(capture),
+              std::vector<std::string>({"Archive is not open.", "Could not write integer data.", "Archive is not open.", "Could not write float data.",
+                                        "Archive is not open.", "Could not write float vector integer data.", "Archive is not open.",
+                                        "Could not write unsigned byte data.", "Archive is not open.", "Could not write string."}));
+}
+
+TEST_F(XQFxAccessTest, XmlValueHelpers)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::XmlElement* root = document->createRootElement("Root");
+    zrf::XmlElement* list = root->addChildElement("List");
+    XQIntArray ints;
+    ints.AddGrow(5);
+    ints.AddGrow(7);
+    ASSERT_TRUE(XQFxAccess::SetIntArray(list, ints));
+    EXPECT_EQ(list->firstChildElement("Value0")->valueText().toUtf8String(), "5");
+    EXPECT_EQ(list->firstChildElement("Value1")->valueText().toUtf8String(), "7");
+    zrf::XmlElement* other = root->addChildElement("Other");
+    other->addChildElement("A", "3");
+    other->addChildElement("B", "x");
+    other->addChildElement("C", "-4");
+    XQIntArray read;
+    read.AddGrow(9);
+    XQFxAccess::GetIntArray(other, &read);
+    ASSERT_EQ(read.GetNumItems(), 4);
+    EXPECT_EQ(read[1], 3);
+    EXPECT_EQ(read[2], 0);
+    EXPECT_EQ(read[3], -4);
+
+    zrf::XmlElement* identity = root->addChildElement("Identity");
+    XQMatrix4 matrix;
+    matrix.SetAllElements(0.0);
+    for (int i = 0; i < 4; ++i) matrix.Set(i, i, 1.0);
+    ASSERT_TRUE(XQFxAccess::SetMatrix(identity, matrix));
+    EXPECT_EQ(identity->firstChildElement("Row1")->valueText().toUtf8String(), "1.000000 0.000000 0.000000 0.000000");
+    EXPECT_EQ(identity->firstChildElement("Row4")->valueText().toUtf8String(), "0.000000 0.000000 0.000000 1.000000");
+
+    zrf::XmlElement* moved = root->addChildElement("Moved");
+    matrix.Set(0, 3, 1.0);
+    matrix.Set(1, 3, 2.0);
+    matrix.Set(2, 3, 3.0);
+    matrix.Set(0, 1, 0.0000001);
+    ASSERT_TRUE(XQFxAccess::SetMatrix(moved, matrix));
+    EXPECT_EQ(moved->firstChildElement("Row1")->valueText().toUtf8String(), "1.000000 0.000000 0.000000 1.000000");
+    EXPECT_EQ(moved->firstChildElement("Row2")->valueText().toUtf8String(), "0.000000 1.000000 0.000000 2.000000");
+    EXPECT_EQ(moved->firstChildElement("Row3")->valueText().toUtf8String(), "0.000000 0.000000 1.000000 3.000000");
+    XQMatrix4 back;
+    back.SetAllElements(-5.0);
+    ASSERT_TRUE(XQFxAccess::GetMatrix(moved, &back));
+    EXPECT_EQ(back.Get(0, 1), 0.0);
+    EXPECT_EQ(back.Get(2, 3), 3.0);
+    EXPECT_EQ(back.Get(3, 3), 1.0);
+
+    // A short row or a word that is no number fails; missing rows keep their values.
+    zrf::XmlElement* bad = root->addChildElement("Bad");
+    bad->addChildElement("Row2", "1 2 3");
+    back.SetAllElements(-5.0);
+    EXPECT_FALSE(XQFxAccess::GetMatrix(bad, &back));
+    EXPECT_EQ(back.Get(1, 3), -5.0);
+    zrf::XmlElement* word = root->addChildElement("Word");
+    word->addChildElement("Row1", "1 2 x 4");
+    EXPECT_FALSE(XQFxAccess::GetMatrix(word, &back));
+}

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -53,6 +55,15 @@ struct XQFxZipArchive::Private
     // the positions in it until the archive is closed.
     XQFxZipDirectory directory;
     bool changed = false;
+    // Bytes of the entries added since opening, by index: libzip reads them at zip_close and cannot
+    // extract an entry before it is written, so reads of added entries are served from here.
+    std::map<int64_t, std::pair<unsigned char*, size_t>> added;
+
+    void FreeAdded()
+    {
+        for (auto& item : added) std::free(item.second.first);
+        added.clear();
+    }
     // Streamed entry, buffered until it is closed.
     std::string streamName;
     int streamLevel = -1;
@@ -165,9 +176,19 @@ bool XQFxZipArchive::Open(XQFxZipMemFile* memFile, Mode mode)
 
     zip_error_t error;
     zip_error_init(&error);
-    // Create starts from no bytes; the others read the content in place (no copy).
-    zip_source_t* source = (mode == Mode::Create) ? zip_source_buffer_create(nullptr, 0, 0, &error)
-                                                  : zip_source_buffer_create(memFile->Bytes(), memFile->Length(), 0, &error);
+    // Create starts from no bytes and read-only reads the content in place. Read-write hands libzip a
+    // copy it owns: its buffer source releases the original buffer when it commits the new archive.
+    zip_source_t* source = nullptr;
+    if (mode == Mode::Create) source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    else if (mode == Mode::ReadOnly || memFile->Length() == 0) source = zip_source_buffer_create(memFile->Bytes(), memFile->Length(), 0, &error);
+    else
+    {
+        void* copy = std::malloc(memFile->Length());
+        if (!copy) return Fail("Malloc failure");
+        std::memcpy(copy, memFile->Bytes(), memFile->Length());
+        source = zip_source_buffer_create(copy, memFile->Length(), 1, &error);
+        if (!source) std::free(copy);
+    }
     if (!source)
     {
         m_errorText = zip_error_strerror(&error);
@@ -268,6 +289,7 @@ void XQFxZipArchive::Discard()
     d->memSource = nullptr;
     if (d->memFile) d->memFile->release();
     d->memFile = nullptr;
+    d->FreeAdded();
     d->directory.Clear();
     d->changed = false;
 }
@@ -303,6 +325,16 @@ bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numByt
     if (!m_zip) return Fail("Archive is not open");
     zip_stat_t st;
     if (index < 0 || zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return FailFromZip();
+    auto added = d->added.find(index);
+    if (added != d->added.end())
+    {
+        if (added->second.second == 0) return true;
+        *data = static_cast<unsigned char*>(std::malloc(added->second.second));
+        if (!*data) return Fail("Malloc failure");
+        std::memcpy(*data, added->second.first, added->second.second);
+        *numBytes = added->second.second;
+        return true;
+    }
     const uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
     if (declared > MAX_ENTRY_SIZE) return Fail("Entry too large (" + std::to_string(declared) + " bytes)");
 
@@ -423,7 +455,7 @@ bool XQFxZipArchive::AddOwned(std::string const& rawName, unsigned char* data, s
         std::free(data);
         return Fail("File already exists");
     }
-    zip_source_t* source = zip_source_buffer(m_zip, numBytes ? data : nullptr, numBytes, 1);
+    zip_source_t* source = zip_source_buffer(m_zip, numBytes ? data : nullptr, numBytes, 0);
     if (!source)
     {
         std::free(data);
@@ -433,8 +465,10 @@ bool XQFxZipArchive::AddOwned(std::string const& rawName, unsigned char* data, s
     if (index < 0)
     {
         zip_source_free(source);
+        std::free(data);
         return FailFromZip();
     }
+    d->added[index] = std::make_pair(data, numBytes);
     d->changed = true;
     const bool tiny = (smartness & SMART_STORE_TINY) && numBytes < 5;
     const bool store = tiny || level == 0;
@@ -455,6 +489,12 @@ bool XQFxZipArchive::Remove(int64_t index)
     if (m_mode == Mode::ReadOnly) return Fail("Read-only archive");
     if (index < 0 || zip_delete(m_zip, static_cast<zip_uint64_t>(index)) != 0) return FailFromZip();
     d->changed = true;
+    auto added = d->added.find(index);
+    if (added != d->added.end())
+    {
+        std::free(added->second.first); // libzip freed the entry's source with the entry
+        d->added.erase(added);
+    }
     return true;
 }
 

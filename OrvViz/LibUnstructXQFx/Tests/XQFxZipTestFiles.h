@@ -1,0 +1,61 @@
+#pragma once
+
+// Helpers of the container tests: a temporary folder, whole-file I/O, hand-made zip bytes and a record of
+// the largest single allocation (AddressSanitizer builds).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xqfxtest {
+
+/// A fresh folder below the system's temporary folder, removed with its content at the end.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(TempFolder const&) = delete;
+    TempFolder& operator=(TempFolder const&) = delete;
+    std::string const& Path() const { return m_path; }
+    std::string File(std::string const& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::vector<unsigned char> ReadFile(std::string const& path);
+void WriteFile(std::string const& path, std::vector<unsigned char> const& bytes);
+
+/// One entry of a hand-made archive: stored data (or any bytes with a method) and what the central
+/// directory claims about it.
+struct CraftedEntry
+{
+    std::string name;
+    std::vector<unsigned char> data;
+    uint16_t method = 0;
+    uint32_t crc = 0;
+    /// Declared sizes; the true ones when left at UINT64_MAX.
+    uint64_t size = UINT64_MAX;
+    uint64_t compressedSize = UINT64_MAX;
+};
+
+/// A zip archive of the entries (zip64 extra fields for sizes of 2^32 or more). claimedCount and claimedSize
+/// replace the end record's entry count and directory size when set.
+std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, uint64_t claimedCount = UINT64_MAX);
+
+/// CRC-32 of the bytes.
+uint32_t Crc32(std::vector<unsigned char> const& bytes);
+
+/// Records the largest single heap allocation made while it lives (0 without AddressSanitizer).
+class LargestAllocation
+{
+public:
+    LargestAllocation();
+    ~LargestAllocation();
+    size_t Bytes() const;
+    static bool Available();
+};
+
+} // namespace xqfxtest
