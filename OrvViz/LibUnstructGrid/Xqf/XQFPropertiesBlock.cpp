@@ -1,13 +1,9 @@
 #include "LibUnstructGrid/Xqf/XQFPropertiesBlock.h"
 
+#include "LibUnstructGrid/Properties/XQLegacyAPIPropDocDirectory.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Xqf/XQFNarrowText.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
-
-#if __has_include("LibUnstructGrid/Properties/XQLegacyAPIPropDocDirectory.h")
-#include "LibUnstructGrid/Properties/XQLegacyAPIPropDocDirectory.h"
-#define XQF_HAS_PROP_DOC_DIRECTORY 1
-#endif
 
 #include <vector>
 
@@ -32,26 +28,6 @@ enum DataType
 
 // Value bytes of the data types with a fixed size (index: data type); 0 for the others.
 constexpr int FIXED_SIZES[12] = {0, 4, 4, 4, 12, 64, 0, 12, 8, 0, 16, 24};
-
-XQString ClassTypeToken(int classType)
-{
-#ifdef XQF_HAS_PROP_DOC_DIRECTORY
-    return XQString(XQLegacyAPIPropDocDirectory::GetClassTypeToken(classType));
-#else
-    (void)classType;
-    return XQString(L"N/A");
-#endif
-}
-
-XQString PropertyToken(int id)
-{
-#ifdef XQF_HAS_PROP_DOC_DIRECTORY
-    return XQString(XQLegacyAPIPropDocDirectory::GetPropertyToken(id));
-#else
-    (void)id;
-    return XQString(L"N/A");
-#endif
-}
 
 } // namespace
 
@@ -167,7 +143,8 @@ XQString XQFPropertiesBlock::GetBlockInfo()
     int const classType = m_group->GetClassType();
     XQString info = XQFBlock::GetBlockInfo();
     info += XQString::MakeFormWide(L"\nID: %d\nNum properties: %d", GetID(), m_numProperties);
-    info += XQString(L"\nClass Type: ") + ClassTypeToken(classType) + XQString::MakeFormWide(L" (ID: %d)", classType);
+    XQString const classToken = XQLegacyAPIPropDocDirectory::GetClassTypeToken(classType);
+    info += XQString::MakeFormWide(L"\nClass Type: %ls (ID: %d)", ~classToken, classType);
     if (!IsRead())
     {
         return info;
@@ -183,8 +160,8 @@ XQString XQFPropertiesBlock::GetBlockInfo()
     for (int i = 0; i < m_group->GetNumProperties(); ++i)
     {
         XQPropertyValue const* value = m_group->GetProperty(i);
-        info += XQString(L"\n") + PropertyToken(value->GetID()) + XQString::MakeFormWide(L" (%d) = ", value->GetID()) +
-                value->GetAsString();
+        XQString const token = XQLegacyAPIPropDocDirectory::GetPropertyToken(value->GetID());
+        info += XQString::MakeFormWide(L"\n%ls (%d) = ", ~token, value->GetID()) + value->GetAsString();
     }
     return info;
 }
