@@ -17,5 +17,6 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQPlaneTest.cpp
   Tests/XQCompressTest.cpp
   Tests/XQUtilsTest.cpp
+  Tests/XQNumberLocaleTest.cpp
   Tests/XQProgressTest.cpp
 )

@@ -3,6 +3,7 @@
 list(APPEND LIB_SOURCES
   Derived/XQCutPlaneParameters.cpp
   Derived/XQCutSurfaceParameters.cpp
+  Derived/XQIsoParametersBase.cpp
   Derived/XQIsoSurfaceParameters.cpp
   Derived/XQIsoVolumeParameters.cpp
   Derived/XQCutPlaneGrid.cpp
@@ -21,6 +22,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFeatureExtractionResultTest.cpp
   Tests/XQConvexHullTest.cpp
   Tests/XQFEMPartExtractorTest.cpp
+  Tests/XQFEMPartResampleTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQExtractionBench.cpp

@@ -1,6 +1,5 @@
 #include "LibUnstructGrid/Base/XQFileFunctions.h"
 
-#include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfString.h"
 
 #include <algorithm>
@@ -380,23 +379,16 @@ XQString XQGetAbsoluteFilename(XQString const& relative, XQString const& base)
     if ((!r.empty() && r[0] == L'/') || b.empty() || b[0] != L'/')
         return relative;
 
+    // Resolved on the text alone: nothing is opened. ".." above the root stays at the root.
     std::vector<std::wstring> folders = splitComponents(withoutQuotes(b.substr(0, b.rfind(L'/'))));
-    const size_t baseDepth = folders.size();
     for (std::wstring const& part : splitComponents(r))
     {
         if (part == L".")
             continue;
         if (part == L"..")
         {
-            if (folders.size() <= baseDepth)
-            {
-                ZRF_LOG_ERROR(ZRF_LOGGER("orv.zrf.unstruct"),
-                              zrf::String("The relative path '%1' leads out of the folder of '%2'; it is not used.")
-                                  .arg(zrf::String(r.c_str()))
-                                  .arg(zrf::String(b.c_str())));
-                return XQString(L"");
-            }
-            folders.pop_back();
+            if (!folders.empty())
+                folders.pop_back();
             continue;
         }
         folders.push_back(part);

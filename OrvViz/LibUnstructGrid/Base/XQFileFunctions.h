@@ -79,9 +79,9 @@ XQString XQQuoteFileName(XQString name);
 /// nothing of the path is left after the shared folders.
 XQString XQGetRelativeFilename(XQString const& path, XQString const& base);
 /// Resolves a relative path against the folder of base, component by component ("." and ".." are
-/// resolved). A relative path that would leave the folder of base is refused: an error is logged and
-/// the empty string returned. A path beginning with "/", an empty base or a base not beginning with "/"
-/// gives the path unchanged.
+/// resolved; ".." may climb above the folder of base, never above the root). Works on the text alone and
+/// opens nothing. A path beginning with "/", an empty base or a base not beginning with "/" gives the
+/// path unchanged.
 XQString XQGetAbsoluteFilename(XQString const& relative, XQString const& base);
 /// A form of the path shorter than maxLength where possible: the name for a path in the current
 /// folder, the whole path when short enough, else a backslash-component shortening "head\...\tail".

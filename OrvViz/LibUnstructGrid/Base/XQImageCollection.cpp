@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Base/XQImageCollection.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibUnstructGrid/Base/XQAssertText.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 
@@ -165,7 +166,7 @@ int XQImageCollection::GetUnusedID() const
 
 int XQImageCollection::AddImage(XQRGBImage* image)
 {
-    ZRF_ASSERT_RETURN_VALUE(image, -1);
+    XQ_ASSERT_TEXT_RETURN_VALUE(image, "pImage", -1);
     // Decide first, so that a refused image keeps the ID and name it came with.
     const int id = image->GetID() < 0 ? GetUnusedID() : image->GetID();
     const XQString name = image->GetName().IsBlank() ? XQString::MakeForm("ID:%d", id) : image->GetName();
@@ -182,7 +183,7 @@ int XQImageCollection::AddImage(XQRGBImage* image)
 
 void XQImageCollection::SetImage(int index, XQRGBImage* image)
 {
-    ZRF_ASSERT_RETURN(image);
+    XQ_ASSERT_TEXT_RETURN(image, "pImage");
     ZRF_ASSERT_RETURN(index >= 0 && index < m_count);
     if (m_images[index] == image)
         return;

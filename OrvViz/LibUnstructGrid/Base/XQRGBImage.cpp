@@ -5,6 +5,7 @@
 #include "LibCore/zrfTextureImage.h"
 #include "LibRender/zrfTexture.h"
 #include "LibRender/zrfTexture2D_FF.h"
+#include "LibUnstructGrid/Base/XQAssertText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +49,7 @@ XQRGBImage& XQRGBImage::operator=(XQRGBImage const& other)
 {
     if (this == &other)
         return *this;
-    ZRF_ASSERT(m_numComponents > 0);
+    XQ_ASSERT_TEXT(m_numComponents > 0, "m_iNumComponents > 0");
     m_id = other.m_id;
     m_name = other.m_name;
     if (other.m_numComponents == m_numComponents)
@@ -118,7 +119,7 @@ void XQRGBImage::CopyPixelsFrom(XQRGBImage const& other)
 
 bool XQRGBImage::Alloc(int width, int height, bool clear)
 {
-    ZRF_ASSERT_RETURN_VALUE(m_numComponents > 0, false);
+    XQ_ASSERT_TEXT_RETURN_VALUE(m_numComponents > 0, "m_iNumComponents > 0", false);
     if (!IsValidSize(width, height, m_numComponents))
     {
         logRefusedSize(width, height);
@@ -168,7 +169,7 @@ void XQRGBImage::Delete()
 
 void XQRGBImage::Fill(XQByteColor const& color, unsigned char alpha)
 {
-    ZRF_ASSERT(m_numComponents == 4 || alpha == 255);
+    XQ_ASSERT_TEXT(m_numComponents == 4 || alpha == 255, "m_iNumComponents == 4 || alpha == 255");
     unsigned char* p = m_pixels.get();
     const int64_t numPixels = static_cast<int64_t>(m_size.width) * m_size.height;
     if (p)
@@ -325,7 +326,7 @@ bool XQRGBImage::FlipVertical()
 
 bool XQRGBImage::Set(XQRGBImage const* source, XQIntCoord2D const* origin, XQIntSize2D const* size)
 {
-    ZRF_ASSERT_RETURN_VALUE(m_numComponents > 0, false);
+    XQ_ASSERT_TEXT_RETURN_VALUE(m_numComponents > 0, "m_iNumComponents > 0", false);
     if (!source || source == this || source->m_numComponents != m_numComponents)
         return false;
     const int srcWidth = source->m_size.width;
@@ -375,7 +376,7 @@ bool XQRGBImage::Set(XQRGBImage const* source, XQIntCoord2D const* origin, XQInt
 
 bool XQRGBImage::SetRGBData(unsigned char const* data, int width, int height)
 {
-    ZRF_ASSERT_RETURN_VALUE(m_numComponents == 3, false);
+    XQ_ASSERT_TEXT_RETURN_VALUE(m_numComponents == 3, "m_iNumComponents == 3", false);
     const int64_t iDataSize = static_cast<int64_t>(width) * height;
     ZRF_ASSERT_RETURN_VALUE(iDataSize > 0, false);
     if (!data)

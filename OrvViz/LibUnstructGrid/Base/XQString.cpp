@@ -1,5 +1,7 @@
 #include "LibUnstructGrid/Base/XQString.h"
 
+#include "LibCore/zrfCLocale.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -265,6 +267,7 @@ XQString XQString::Make(float value)
 
 XQString XQString::Make(double value)
 {
+    const zrf::CLocaleScope cNumbers;
     wchar_t buffer[NUMBER_BUFFER_SIZE];
     std::swprintf(buffer, NUMBER_BUFFER_SIZE, L"%g", value);
     return XQString(static_cast<wchar_t const*>(buffer));
@@ -312,7 +315,11 @@ void XQString::FormatV(char const* format, va_list args)
     }
     char buffer[FORMAT_BUFFER_SIZE];
     buffer[0] = 0;
-    int const written = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    int written = 0;
+    {
+        const zrf::CLocaleScope cNumbers;
+        written = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    }
     if (written < 0)
     {
         FreeText();
@@ -332,7 +339,10 @@ void XQString::FormatV(wchar_t const* format, va_list args)
     wchar_t buffer[FORMAT_BUFFER_SIZE];
     buffer[0] = 0;
     // Longer output is cut at 3,999 characters, as in the narrow form.
-    std::vswprintf(buffer, FORMAT_BUFFER_SIZE, format, args);
+    {
+        const zrf::CLocaleScope cNumbers;
+        std::vswprintf(buffer, FORMAT_BUFFER_SIZE, format, args);
+    }
     buffer[FORMAT_BUFFER_SIZE - 1] = 0;
     Assign(buffer, -1);
 }

@@ -2,6 +2,8 @@
 
 #include "LibUnstructGrid/Base/XQString.h"
 
+#include "LibCore/zrfCLocale.h"
+
 #include <cfloat>
 #include <cwctype>
 
@@ -395,7 +397,7 @@ float XQString::AsFloat(float defaultValue) const
         return defaultValue;
     }
     wchar_t* end = nullptr;
-    double const value = std::wcstod(m_text, &end);
+    double const value = wcstod_l(m_text, &end, zrf::cLocale());
     return OnlySpaceFollows(end) ? static_cast<float>(value) : defaultValue;
 }
 
@@ -406,7 +408,7 @@ double XQString::AsDouble(double defaultValue) const
         return defaultValue;
     }
     wchar_t* end = nullptr;
-    double const value = std::wcstod(m_text, &end);
+    double const value = wcstod_l(m_text, &end, zrf::cLocale());
     return OnlySpaceFollows(end) ? value : defaultValue;
 }
 
@@ -489,7 +491,7 @@ float XQString::GetFirstFloat(int start) const
     }
     XQString const number = FromRange(m_text + first, end - first);
     wchar_t* parsedEnd = nullptr;
-    double const value = std::wcstod(number.m_text, &parsedEnd);
+    double const value = wcstod_l(number.m_text, &parsedEnd, zrf::cLocale());
     return OnlySpaceFollows(parsedEnd) ? static_cast<float>(value) : FLT_MAX;
 }
 

@@ -8,6 +8,7 @@
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 
+#include "LibCore/zrfCLocale.h"
 #include "LibCore/zrfCodeLocation.h"
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
@@ -143,6 +144,7 @@ XQString FromWideBuffer(std::vector<wchar_t>* text)
 bool XQStrToFloat(XQString const& text, float* value)
 {
     float parsed = 0.0f;
+    const zrf::CLocaleScope cNumbers;
     if (!value || text.IsBlank() || std::swscanf(~text, L"%f", &parsed) != 1)
     {
         return false;
@@ -154,6 +156,7 @@ bool XQStrToFloat(XQString const& text, float* value)
 bool XQStrToDouble(XQString const& text, double* value)
 {
     double parsed = 0.0;
+    const zrf::CLocaleScope cNumbers;
     if (!value || text.IsBlank() || std::swscanf(~text, L"%lf", &parsed) != 1)
     {
         return false;
@@ -179,6 +182,7 @@ bool XQStrToVector(XQString const& text, XQVector* vector, bool commaSeparated)
     double y = 0.0;
     double z = 0.0;
     wchar_t const* format = commaSeparated ? L" %lf , %lf , %lf " : L" %lf %lf %lf ";
+    const zrf::CLocaleScope cNumbers;
     if (!vector || text.IsBlank() || std::swscanf(~text, format, &x, &y, &z) != 3)
     {
         return false;

@@ -72,7 +72,7 @@ zrf::ref<XQDataPartScalarResult> MakeScalar(XQFEMResultMappingType mapping, int 
 static void BM_ScalarNodeAverageElement(benchmark::State& state)
 {
     const zrf::ref<XQDataFEMPart> part = MakeHexGrid(static_cast<int>(state.range(0)));
-    const zrf::ref<XQDataPartScalarResult> result = MakeScalar(XQ_RESMAP_ELEMENT, part->GetNumElements());
+    const zrf::ref<XQDataPartScalarResult> result = MakeScalar(XQFEM_RESMAPPING_ELEMENT, part->GetNumElements());
     for (auto _ : state) {
         result->ComputeNodeAverage(part.p());
         benchmark::DoNotOptimize(result->GetNodeAverageResults());
@@ -85,7 +85,7 @@ BENCHMARK(BM_ScalarNodeAverageElement)->Arg(50)->Arg(100)->Unit(benchmark::kMill
 static void BM_ScalarNodeAverageElementNodes(benchmark::State& state)
 {
     const zrf::ref<XQDataFEMPart> part = MakeHexGrid(static_cast<int>(state.range(0)));
-    const zrf::ref<XQDataPartScalarResult> result = MakeScalar(XQ_RESMAP_ELEMENT_NODES, 8 * part->GetNumElements());
+    const zrf::ref<XQDataPartScalarResult> result = MakeScalar(XQFEM_RESMAPPING_ELEMENT_NODES, 8 * part->GetNumElements());
     for (auto _ : state) {
         result->ComputeNodeAverage(part.p());
         benchmark::DoNotOptimize(result->GetNodeAverageResults());
@@ -98,7 +98,7 @@ BENCHMARK(BM_ScalarNodeAverageElementNodes)->Arg(50)->Arg(100)->Unit(benchmark::
 static void BM_ScalarNodeAverageFaces(benchmark::State& state)
 {
     const zrf::ref<XQDataFEMPart> part = MakeHexGrid(static_cast<int>(state.range(0)));
-    const zrf::ref<XQDataPartScalarResult> result = MakeScalar(XQ_RESMAP_ELEMENT_FACE, 6 * part->GetNumElements());
+    const zrf::ref<XQDataPartScalarResult> result = MakeScalar(XQFEM_RESMAPPING_ELEMENT_FACE, 6 * part->GetNumElements());
     for (auto _ : state) {
         result->ComputeNodeAverage(part.p());
         benchmark::DoNotOptimize(result->GetNodeAverageResults());
@@ -111,7 +111,7 @@ BENCHMARK(BM_ScalarNodeAverageFaces)->Arg(50)->Arg(100)->Unit(benchmark::kMillis
 static void BM_ScalarMinMax(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const zrf::ref<XQDataPartScalarResult> result = MakeScalar(XQ_RESMAP_NODES, n);
+    const zrf::ref<XQDataPartScalarResult> result = MakeScalar(XQFEM_RESMAPPING_NODES, n);
     for (auto _ : state) {
         result->RecomputeMinMax();
         benchmark::DoNotOptimize(result->GetMinMax().GetMax());
@@ -124,8 +124,8 @@ BENCHMARK(BM_ScalarMinMax)->Arg(1 << 20)->Arg(1 << 23)->Unit(benchmark::kMillise
 static void BM_ScalarInterpolate(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const zrf::ref<XQDataPartScalarResult> a = MakeScalar(XQ_RESMAP_NODES, n);
-    const zrf::ref<XQDataPartScalarResult> b = MakeScalar(XQ_RESMAP_NODES, n);
+    const zrf::ref<XQDataPartScalarResult> a = MakeScalar(XQFEM_RESMAPPING_NODES, n);
+    const zrf::ref<XQDataPartScalarResult> b = MakeScalar(XQFEM_RESMAPPING_NODES, n);
     XQDataPartScalarResult blend;
     for (auto _ : state) {
         blend.CreateInterpolatedResult(*a, *b, 0.3);
@@ -140,7 +140,7 @@ static void BM_VectorNodeAverageElement(benchmark::State& state)
 {
     const zrf::ref<XQDataFEMPart> part = MakeHexGrid(static_cast<int>(state.range(0)));
     zrf::ref<XQDataPartVectorResult> result(new XQDataPartVectorResult);
-    result->SetResultMapping(XQ_RESMAP_ELEMENT);
+    result->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
     result->SetNumVectors(part->GetNumElements());
     XQVector* v = result->GetVectors()->GetData();
     for (int i = 0; i < part->GetNumElements(); ++i) {

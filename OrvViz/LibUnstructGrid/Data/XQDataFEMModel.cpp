@@ -245,7 +245,7 @@ bool XQDataFEMModel::CreateDisplacements(XQResultID vectorID, bool keepVectorRes
         const XQNodes* nodes = part->GetNodes();
         const int n = nodes ? nodes->GetNumNodes() : 0;
         // Nodal vectors: the vectors of a node result, else its node averages.
-        const XQVectorArray* nodal = vectorPart->GetVectors(XQ_RESMAP_NODES);
+        const XQVectorArray* nodal = vectorPart->GetVectors(XQFEM_RESMAPPING_NODES);
         if (n > 0 && (!nodal || nodal->GetNumItems() < n)) {
             continue;
         }

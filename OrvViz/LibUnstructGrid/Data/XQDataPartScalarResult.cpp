@@ -248,7 +248,7 @@ XQRealArray* XQDataPartScalarResult::GetResults(XQFEMResultMappingType mapping)
     if (mapping == m_mapping) {
         return m_values;
     }
-    return mapping == XQ_RESMAP_NODES ? m_nodeAverages : nullptr;
+    return mapping == XQFEM_RESMAPPING_NODES ? m_nodeAverages : nullptr;
 }
 
 const XQRealArray* XQDataPartScalarResult::GetResults(XQFEMResultMappingType mapping) const
@@ -256,7 +256,7 @@ const XQRealArray* XQDataPartScalarResult::GetResults(XQFEMResultMappingType map
     if (mapping == m_mapping) {
         return m_values;
     }
-    return mapping == XQ_RESMAP_NODES ? m_nodeAverages : nullptr;
+    return mapping == XQFEM_RESMAPPING_NODES ? m_nodeAverages : nullptr;
 }
 
 XQRealMinMax XQDataPartScalarResult::GetMinMax(XQFEMResultMappingType mapping) const
@@ -264,24 +264,24 @@ XQRealMinMax XQDataPartScalarResult::GetMinMax(XQFEMResultMappingType mapping) c
     if (mapping == m_mapping) {
         return m_minMax;
     }
-    return mapping == XQ_RESMAP_NODES ? m_nodeAverageMinMax : XQRealMinMax();
+    return mapping == XQFEM_RESMAPPING_NODES ? m_nodeAverageMinMax : XQRealMinMax();
 }
 
 double XQDataPartScalarResult::GetNodeValue(int node, bool* averaged) const
 {
-    SetFlag(averaged, m_mapping != XQ_RESMAP_NODES);
-    return m_mapping == XQ_RESMAP_NODES ? GetValue(node) : GetNodeAverageValue(node);
+    SetFlag(averaged, m_mapping != XQFEM_RESMAPPING_NODES);
+    return m_mapping == XQFEM_RESMAPPING_NODES ? GetValue(node) : GetNodeAverageValue(node);
 }
 
 double XQDataPartScalarResult::GetElementValue(int e, const XQDataFEMElements* elements, bool* averaged,
                                                XQInterpolationType type, int* itemIndex) const
 {
-    SetFlag(averaged, m_mapping != XQ_RESMAP_ELEMENT);
+    SetFlag(averaged, m_mapping != XQFEM_RESMAPPING_ELEMENT);
     const int count = m_values->GetNumItems();
     if (count == 0) {
         return XQ_UNDEFINED_REAL;
     }
-    if (m_mapping == XQ_RESMAP_ELEMENT) {
+    if (m_mapping == XQFEM_RESMAPPING_ELEMENT) {
         return GetValue(e);
     }
     if (!elements || e < 0 || e >= elements->GetNumElements()) {
@@ -297,12 +297,12 @@ double XQDataPartScalarResult::GetElementValue(int e, const XQDataFEMElements* e
     const double* values = m_values->GetData();
     Candidates candidates;
     switch (m_mapping) {
-    case XQ_RESMAP_ELEMENT_NODES:
+    case XQFEM_RESMAPPING_ELEMENT_NODES:
         for (int j = 0; j < numNodes && start + j < count; ++j) {
             candidates.Add(values[start + j], nodes[j]);
         }
         break;
-    case XQ_RESMAP_NODES:
+    case XQFEM_RESMAPPING_NODES:
         for (int j = 0; j < numNodes; ++j) {
             const int node = nodes[j];
             if (node >= 0 && node < count) {
@@ -310,7 +310,7 @@ double XQDataPartScalarResult::GetElementValue(int e, const XQDataFEMElements* e
             }
         }
         break;
-    case XQ_RESMAP_ELEMENT_FACE: {
+    case XQFEM_RESMAPPING_ELEMENT_FACE: {
         const int faceStart = elements->GetElementSurfaceStart(e);
         if (faceStart < 0) {
             return XQ_UNDEFINED_REAL;
@@ -339,7 +339,7 @@ double XQDataPartScalarResult::GetElementNodeValue(int e, unsigned char localNod
     if (!connectivity.GetElement(e, &start, &numNodes) || localNode >= numNodes) {
         return XQ_UNDEFINED_REAL;
     }
-    if (m_mapping == XQ_RESMAP_ELEMENT_NODES) {
+    if (m_mapping == XQFEM_RESMAPPING_ELEMENT_NODES) {
         SetFlag(averaged, false);
         return GetValue(start + localNode);
     }
@@ -353,7 +353,7 @@ double XQDataPartScalarResult::GetElementSurfaceValue(int e, unsigned char face,
     if (count == 0) {
         return XQ_UNDEFINED_REAL;
     }
-    if (m_mapping == XQ_RESMAP_ELEMENT) {
+    if (m_mapping == XQFEM_RESMAPPING_ELEMENT) {
         SetFlag(averaged, false);
         return GetValue(e);
     }
@@ -361,13 +361,13 @@ double XQDataPartScalarResult::GetElementSurfaceValue(int e, unsigned char face,
         return XQ_UNDEFINED_REAL;
     }
     switch (m_mapping) {
-    case XQ_RESMAP_ELEMENT_FACE: {
+    case XQFEM_RESMAPPING_ELEMENT_FACE: {
         SetFlag(averaged, false);
         const int faceStart = elements->GetElementSurfaceStart(e);
         return faceStart < 0 ? XQ_UNDEFINED_REAL : GetValue(faceStart + face);
     }
-    case XQ_RESMAP_NODES:
-    case XQ_RESMAP_ELEMENT_NODES: {
+    case XQFEM_RESMAPPING_NODES:
+    case XQFEM_RESMAPPING_ELEMENT_NODES: {
         SetFlag(averaged, true);
         const XQDataConnectivity connectivity(*elements);
         int start = 0;
@@ -386,7 +386,7 @@ double XQDataPartScalarResult::GetElementSurfaceValue(int e, unsigned char face,
             if (local[j] >= numNodes) {
                 continue;
             }
-            const int k = m_mapping == XQ_RESMAP_NODES ? nodes[local[j]] : start + local[j];
+            const int k = m_mapping == XQFEM_RESMAPPING_NODES ? nodes[local[j]] : start + local[j];
             if (k >= 0 && k < count && !IsUndefined(values[k])) {
                 sum += values[k];
                 ++defined;
@@ -446,7 +446,7 @@ bool XQDataPartScalarResult::ComputeNodeAverage(const XQDataFEMPart* part)
     DeleteNodeAverageResults();
     const int numValues = m_values->GetNumItems();
     const int numNodes = part ? part->GetNumNodes() : 0;
-    if (numNodes == 0 || numValues == 0 || m_mapping == XQ_RESMAP_NODES) {
+    if (numNodes == 0 || numValues == 0 || m_mapping == XQFEM_RESMAPPING_NODES) {
         return true;
     }
     auto* averages = new XQRealArray;

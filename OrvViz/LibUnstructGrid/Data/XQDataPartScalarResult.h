@@ -118,7 +118,7 @@ public:
 private:
     XQRealArray* m_values;
     XQRealMinMax m_minMax;
-    XQFEMResultMappingType m_mapping = XQ_RESMAP_UNKNOWN;
+    XQFEMResultMappingType m_mapping = XQFEM_RESMAPPING_UNKNOWN;
     XQRealArray* m_nodeAverages = nullptr;
     XQRealMinMax m_nodeAverageMinMax;
 };

@@ -40,5 +40,5 @@ public:
 
 private:
     XQRealArray* m_values;
-    XQFEMResultMappingType m_mapping = XQ_RESMAP_UNKNOWN;
+    XQFEMResultMappingType m_mapping = XQFEM_RESMAPPING_UNKNOWN;
 };

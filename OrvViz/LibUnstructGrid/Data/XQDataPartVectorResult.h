@@ -99,7 +99,7 @@ public:
 private:
     XQVectorArray* m_vectors;
     XQRealMinMax m_minMax;
-    XQFEMResultMappingType m_mapping = XQ_RESMAP_NODES;
+    XQFEMResultMappingType m_mapping = XQFEM_RESMAPPING_NODES;
     XQVectorArray* m_nodeAverages = nullptr;
     XQRealMinMax m_nodeAverageMinMax;
 };

@@ -24,19 +24,19 @@ XQString XQDataResultInfo::CreateDefaultIDString(const XQString& name, XQFEMResu
     XQString id(~name);
     MakeIdentifier(&id);
     switch (mapping) {
-    case XQ_RESMAP_NODES:
+    case XQFEM_RESMAPPING_NODES:
         id += L"_N";
         break;
-    case XQ_RESMAP_ELEMENT:
+    case XQFEM_RESMAPPING_ELEMENT:
         id += L"_E";
         break;
-    case XQ_RESMAP_ELEMENT_NODES:
+    case XQFEM_RESMAPPING_ELEMENT_NODES:
         id += L"_EL";
         break;
-    case XQ_RESMAP_ELEMENT_FACE:
+    case XQFEM_RESMAPPING_ELEMENT_FACE:
         id += L"_ES";
         break;
-    case XQ_RESMAP_UNKNOWN:
+    case XQFEM_RESMAPPING_UNKNOWN:
         id += L"_UN";
         break;
     default:

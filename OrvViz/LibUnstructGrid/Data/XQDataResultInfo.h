@@ -54,7 +54,7 @@ public:
     XQString m_text2;                                            ///< free text, copied only
     XQFEMResultType m_resultType = XQ_RESTYPE_SCALAR;            ///< kind of the result
     XQFEMStrainType m_strainType = XQ_STRAIN_NONE;               ///< kind of strain
-    XQFEMResultMappingType m_resultMapping = XQ_RESMAP_UNKNOWN;  ///< where the values live
+    XQFEMResultMappingType m_resultMapping = XQFEM_RESMAPPING_UNKNOWN;  ///< where the values live
     XQIntArray m_sectionIDs;                                     ///< sections with values; empty: none
     XQIntArray m_femModelIDs;                                    ///< models with this result; empty: all
     float m_defaultScaleFactor = 1.0f;                           ///< default displacement scale

@@ -81,22 +81,22 @@ inline int XQDataExpectedNumValues(const XQDataFEMPart& part, XQFEMResultMapping
     if (!elements && part.GetIFS()) {
         // Surface-only part: its polygons stand for the elements; other layouts cannot be counted here.
         switch (mapping) {
-        case XQ_RESMAP_NODES:
+        case XQFEM_RESMAPPING_NODES:
             return part.GetNumNodes();
-        case XQ_RESMAP_ELEMENT:
+        case XQFEM_RESMAPPING_ELEMENT:
             return part.GetIFS()->GetNumPolygons();
         default:
             return -1;
         }
     }
     switch (mapping) {
-    case XQ_RESMAP_NODES:
+    case XQFEM_RESMAPPING_NODES:
         return part.GetNumNodes();
-    case XQ_RESMAP_ELEMENT:
+    case XQFEM_RESMAPPING_ELEMENT:
         return part.GetNumElements();
-    case XQ_RESMAP_ELEMENT_NODES:
+    case XQFEM_RESMAPPING_ELEMENT_NODES:
         return elements && elements->GetNumElements() > 0 ? elements->GetNumElementNodes(-1) : 0;
-    case XQ_RESMAP_ELEMENT_FACE:
+    case XQFEM_RESMAPPING_ELEMENT_FACE:
         return elements && elements->GetNumElements() > 0 ? elements->GetNumElementSurfaces(-1) : 0;
     default:
         return -1;
@@ -116,7 +116,7 @@ void XQDataAccumulateNodeValues(const XQDataFEMElements& elements, XQFEMResultMa
     int start = 0;
     int numNodes = 0;
     switch (mapping) {
-    case XQ_RESMAP_ELEMENT_NODES: {
+    case XQFEM_RESMAPPING_ELEMENT_NODES: {
         // Element-node values follow the connectivity, element after element.
         int k = 0;
         for (int e = 0; e < numElements && k < numValues; ++e) {
@@ -132,7 +132,7 @@ void XQDataAccumulateNodeValues(const XQDataFEMElements& elements, XQFEMResultMa
         }
         break;
     }
-    case XQ_RESMAP_ELEMENT: {
+    case XQFEM_RESMAPPING_ELEMENT: {
         const int n = numElements < numValues ? numElements : numValues;
         for (int e = 0; e < n; ++e) {
             if (!isDefined(values[e]) || !connectivity.GetElement(e, &start, &numNodes)) {
@@ -145,7 +145,7 @@ void XQDataAccumulateNodeValues(const XQDataFEMElements& elements, XQFEMResultMa
         }
         break;
     }
-    case XQ_RESMAP_ELEMENT_FACE: {
+    case XQFEM_RESMAPPING_ELEMENT_FACE: {
         // Face values follow the block-wide surface order: element after element, face after face.
         int k = 0;
         for (int e = 0; e < numElements && k < numValues; ++e) {

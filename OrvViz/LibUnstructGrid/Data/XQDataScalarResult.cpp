@@ -10,7 +10,7 @@ XQFEMResultMappingType XQDataScalarResult::GetResultMapping() const
             return part->GetResultMapping();
         }
     }
-    return XQ_RESMAP_UNKNOWN;
+    return XQFEM_RESMAPPING_UNKNOWN;
 }
 
 XQRealMinMax XQDataScalarResult::GetMinMax() const
@@ -40,7 +40,7 @@ XQRealMinMax XQDataScalarResult::GetMinMax(XQFEMResultMappingType mapping) const
     if (mapping == GetResultMapping()) {
         return GetMinMax();
     }
-    return mapping == XQ_RESMAP_NODES ? GetNodeAverageMinMax() : XQRealMinMax();
+    return mapping == XQFEM_RESMAPPING_NODES ? GetNodeAverageMinMax() : XQRealMinMax();
 }
 
 bool XQDataScalarResult::ComputeNodeAverage(const XQDataFEMGeometry* geometry)

@@ -26,7 +26,7 @@ public:
                 return part->GetResultMapping();
             }
         }
-        return XQ_RESMAP_UNKNOWN;
+        return XQFEM_RESMAPPING_UNKNOWN;
     }
     /// True when the geometry has a part for every slot and every part result matches its geometry part.
     /// Used to refuse inconsistent results.

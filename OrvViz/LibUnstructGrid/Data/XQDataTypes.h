@@ -17,12 +17,19 @@ enum XQFEMResultType : int
 /// Where the values of a result live.
 enum XQFEMResultMappingType : int
 {
-    XQ_RESMAP_NODES = 1,          // one value per node
-    XQ_RESMAP_ELEMENT = 2,        // one value per element
-    XQ_RESMAP_ELEMENT_NODES = 3,  // one value per element-node reference, in connectivity order
-    XQ_RESMAP_ELEMENT_FACE = 4,   // one value per element face, in block-wide surface order
-    XQ_RESMAP_UNKNOWN = 99        // unknown
+    XQFEM_RESMAPPING_NODES = 1,          // one value per node
+    XQFEM_RESMAPPING_ELEMENT = 2,        // one value per element
+    XQFEM_RESMAPPING_ELEMENT_NODES = 3,  // one value per element-node reference, in connectivity order
+    XQFEM_RESMAPPING_ELEMENT_FACE = 4,   // one value per element face, in block-wide surface order
+    XQFEM_RESMAPPING_UNKNOWN = 99        // unknown
 };
+
+// Former names of the mappings, for code written before the rename; new code uses the names above.
+constexpr XQFEMResultMappingType XQ_RESMAP_NODES = XQFEM_RESMAPPING_NODES;
+constexpr XQFEMResultMappingType XQ_RESMAP_ELEMENT = XQFEM_RESMAPPING_ELEMENT;
+constexpr XQFEMResultMappingType XQ_RESMAP_ELEMENT_NODES = XQFEM_RESMAPPING_ELEMENT_NODES;
+constexpr XQFEMResultMappingType XQ_RESMAP_ELEMENT_FACE = XQFEM_RESMAPPING_ELEMENT_FACE;
+constexpr XQFEMResultMappingType XQ_RESMAP_UNKNOWN = XQFEM_RESMAPPING_UNKNOWN;
 
 /// How a derived result is computed from its base result.
 enum XQFEMResultDeriveOperation : int

@@ -10,7 +10,7 @@ XQFEMResultMappingType XQDataVectorResult::GetResultMapping() const
             return part->GetResultMapping();
         }
     }
-    return XQ_RESMAP_UNKNOWN;
+    return XQFEM_RESMAPPING_UNKNOWN;
 }
 
 XQRealMinMax XQDataVectorResult::GetVectorMinMax() const

@@ -108,19 +108,19 @@ bool XQFEMQuerySpec::ComputeIndices()
         if (partIndex >= 0 && partIndex < m_femGeometry->GetNumParts() && node.GetID() >= 0) {
             const XQDataFEMPart* femPart = m_femGeometry->GetPart(partIndex);
             switch (m_resultMapping) {
-            case XQ_RESMAP_NODES:
+            case XQFEM_RESMAPPING_NODES:
                 if (femPart && femPart->GetNodes()) {
                     node.SetIndex(femPart->GetNodes()->Find(node.GetID()));
                 }
                 break;
-            case XQ_RESMAP_ELEMENT:
-            case XQ_RESMAP_ELEMENT_NODES:
-            case XQ_RESMAP_ELEMENT_FACE:
+            case XQFEM_RESMAPPING_ELEMENT:
+            case XQFEM_RESMAPPING_ELEMENT_NODES:
+            case XQFEM_RESMAPPING_ELEMENT_FACE:
                 if (femPart && femPart->GetElements()) {
                     node.SetIndex(femPart->GetElements()->Find(node.GetID()));
                 }
                 break;
-            case XQ_RESMAP_UNKNOWN:
+            case XQFEM_RESMAPPING_UNKNOWN:
                 ZRF_FAIL_MSG("Unhandled result mapping type");
                 break;
             default:

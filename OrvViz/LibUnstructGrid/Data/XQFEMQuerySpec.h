@@ -50,7 +50,7 @@ public:
     XQIntArray m_resultIDs;                                      ///< results to query
     int m_sectionID = -1;                                        ///< section; -1: any
     XQIntArray m_stateIDs;                                       ///< states to query
-    XQFEMResultMappingType m_resultMapping = XQ_RESMAP_UNKNOWN;  ///< where the results live
+    XQFEMResultMappingType m_resultMapping = XQFEM_RESMAPPING_UNKNOWN;  ///< where the results live
     XQFEMResultType m_resultType = XQ_RESTYPE_SCALAR;            ///< kind of the results
     int m_femModelID = -1;                                       ///< FEM model to query
 

@@ -12,27 +12,20 @@ namespace {
 // Cut polygons have at most one vertex per element edge; larger inputs use the heap.
 constexpr int SMALL_COUNT = 256;
 
-double distSq(XQPoint2D const& p, XQPoint2D const& q)
-{
-    const double dx = p.x - q.x;
-    const double dy = p.y - q.y;
-    return dx * dx + dy * dy;
-}
-
 // Stable insertion sort of points 1 onwards by polar angle around point 0, nearer points first among
 // equal angles.
-void insertionSort(XQPoint2D* points, size_t n)
+void sortByAngle(Point2D* points, size_t n)
 {
     if (n < 3) {
         return;
     }
-    XQPoint2D const pivot = points[0];
+    Point2D const pivot = points[0];
     for (size_t i = 2; i < n; ++i) {
-        XQPoint2D const q = points[i];
+        Point2D const q = points[i];
         size_t j = i;
         while (j > 1) {
-            XQPoint2D const& p = points[j - 1];
-            const int o = XQOrientation(pivot, p, q);
+            Point2D const& p = points[j - 1];
+            const int o = orientation(pivot, p, q);
             if (o == 2 || (o == 0 && distSq(pivot, q) >= distSq(pivot, p))) {
                 break;
             }
@@ -43,7 +36,7 @@ void insertionSort(XQPoint2D* points, size_t n)
     }
 }
 
-bool projectPoints(XQVector const* points, int count, XQVector const& normal, XQPoint2D* out)
+bool projectPoints(XQVector const* points, int count, XQVector const& normal, Point2D* out)
 {
     if (!points || count < 2) {
         return false;
@@ -62,17 +55,17 @@ bool projectPoints(XQVector const* points, int count, XQVector const& normal, XQ
     if (!v.Normalize()) {
         return false;
     }
-    out[0] = XQPoint2D{0, 0.0, 0.0};
+    out[0] = Point2D{0, 0.0, 0.0};
     for (int i = 1; i < count; ++i) {
         const XQVector d = points[i] - p0;
-        out[i] = XQPoint2D{i, d.Dot(u), d.Dot(v)};
+        out[i] = Point2D{i, d.Dot(u), d.Dot(v)};
     }
     return true;
 }
 
 // Graham scan over n points (reordered in place); stack needs room for n points. Writes the index fields
 // from the top of the stack down into out and returns their number.
-int convexHull(XQPoint2D* points, size_t n, XQPoint2D* stack, int* out)
+int scanHull(Point2D* points, size_t n, Point2D* stack, int* out)
 {
     if (n == 0) {
         return 0;
@@ -83,8 +76,8 @@ int convexHull(XQPoint2D* points, size_t n, XQPoint2D* stack, int* out)
             lowest = i;
         }
     }
-    std::swap(points[0], points[lowest]);
-    insertionSort(points, n);
+    swap(points[0], points[lowest]);
+    sortByAngle(points, n);
     if (n <= 1) {
         return 0;
     }
@@ -92,7 +85,7 @@ int convexHull(XQPoint2D* points, size_t n, XQPoint2D* stack, int* out)
     // Of each run of points at one angle from the pivot only the farthest (the last) stays.
     size_t m = 1;
     for (size_t i = 1; i < n; ++i) {
-        while (i + 1 < n && XQOrientation(points[0], points[i], points[i + 1]) == 0) {
+        while (i + 1 < n && orientation(points[0], points[i], points[i + 1]) == 0) {
             ++i;
         }
         points[m++] = points[i];
@@ -107,7 +100,7 @@ int convexHull(XQPoint2D* points, size_t n, XQPoint2D* stack, int* out)
     stack[top++] = points[2];
     for (size_t i = 3; i < m; ++i) {
         // Pop only while more than two points remain, so the scan never runs the stack dry.
-        while (top > 2 && XQOrientation(stack[top - 2], stack[top - 1], points[i]) != 2) {
+        while (top > 2 && orientation(stack[top - 2], stack[top - 1], points[i]) != 2) {
             --top;
         }
         stack[top++] = points[i];
@@ -120,7 +113,21 @@ int convexHull(XQPoint2D* points, size_t n, XQPoint2D* stack, int* out)
 
 } // namespace
 
-int XQOrientation(XQPoint2D const& p, XQPoint2D const& q, XQPoint2D const& r)
+double distSq(Point2D const& p, Point2D const& q)
+{
+    const double dx = p.x - q.x;
+    const double dy = p.y - q.y;
+    return dx * dx + dy * dy;
+}
+
+void swap(Point2D& a, Point2D& b)
+{
+    Point2D const t = a;
+    a = b;
+    b = t;
+}
+
+int orientation(Point2D const& p, Point2D const& q, Point2D const& r)
 {
     const double d = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
     if (d == 0.0) {
@@ -129,12 +136,37 @@ int XQOrientation(XQPoint2D const& p, XQPoint2D const& q, XQPoint2D const& r)
     return d > 0.0 ? 1 : 2;
 }
 
-bool XQConvertToPlanePolygon(XQVector const* points, int count, XQVector const& normal, std::vector<XQPoint2D>* out)
+int compare(Point2D const& p0, Point2D const& p1, Point2D const& p2)
+{
+    const double d = (p1.y - p0.y) * (p2.x - p1.x) - (p1.x - p0.x) * (p2.y - p1.y);
+    if (d != 0.0) {
+        return d > 0.0 ? 1 : -1;
+    }
+    return distSq(p1, p2) >= distSq(p0, p2) ? -1 : 1;
+}
+
+void insertionSort(std::vector<Point2D>* points)
+{
+    if (points) {
+        sortByAngle(points->data(), points->size());
+    }
+}
+
+Point2D nextToTop(std::stack<Point2D>* stack)
+{
+    Point2D const top = stack->top();
+    stack->pop();
+    Point2D const below = stack->top();
+    stack->push(top);
+    return below;
+}
+
+bool convertToPlanePolygon(XQVector const* points, int count, XQVector const& normal, std::vector<Point2D>* out)
 {
     if (!out || !points || count < 2) {
         return false;
     }
-    std::vector<XQPoint2D> projected(static_cast<size_t>(count));
+    std::vector<Point2D> projected(static_cast<size_t>(count));
     if (!projectPoints(points, count, normal, projected.data())) {
         return false;
     }
@@ -142,15 +174,15 @@ bool XQConvertToPlanePolygon(XQVector const* points, int count, XQVector const& 
     return true;
 }
 
-XQIntArray XQConvexHull(std::vector<XQPoint2D> points)
+XQIntArray convexHull(std::vector<Point2D> points)
 {
     XQIntArray hull;
     if (points.empty()) {
         return hull;
     }
-    std::vector<XQPoint2D> stack(points.size());
+    std::vector<Point2D> stack(points.size());
     std::vector<int> order(points.size());
-    const int h = convexHull(points.data(), points.size(), stack.data(), order.data());
+    const int h = scanHull(points.data(), points.size(), stack.data(), order.data());
     if (h > 0) {
         hull.CopyData(order.data(), h, 0);
     }
@@ -163,19 +195,19 @@ int XQGrahamScanOrder(XQVector const* points, int count, XQVector const& normal,
         return 0;
     }
     if (count <= SMALL_COUNT) {
-        XQPoint2D projected[SMALL_COUNT];
-        XQPoint2D stack[SMALL_COUNT];
+        Point2D projected[SMALL_COUNT];
+        Point2D stack[SMALL_COUNT];
         if (!projectPoints(points, count, normal, projected)) {
             return 0;
         }
-        return convexHull(projected, static_cast<size_t>(count), stack, order);
+        return scanHull(projected, static_cast<size_t>(count), stack, order);
     }
-    std::vector<XQPoint2D> projected(static_cast<size_t>(count));
-    std::vector<XQPoint2D> stack(static_cast<size_t>(count));
+    std::vector<Point2D> projected(static_cast<size_t>(count));
+    std::vector<Point2D> stack(static_cast<size_t>(count));
     if (!projectPoints(points, count, normal, projected.data())) {
         return 0;
     }
-    return convexHull(projected.data(), projected.size(), stack.data(), order);
+    return scanHull(projected.data(), projected.size(), stack.data(), order);
 }
 
 XQIntArray XQGrahamScan(XQVector const* points, int count, XQVector const& normal)

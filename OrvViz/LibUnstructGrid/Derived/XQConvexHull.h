@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Base/XQIntArray.h"
 
 #include <cstdint>
+#include <stack>
 #include <vector>
 
 class XQVector;
@@ -12,7 +13,7 @@ class XQVector;
 // hull or on a hull edge between two others are dropped.
 
 // One projected point: its position in the input and its 2D coordinates.
-struct XQPoint2D
+struct Point2D
 {
     int64_t index;
     double x;
@@ -30,10 +31,27 @@ int XQGrahamScanOrder(XQVector const* points, int count, XQVector const& normal,
 
 // Projects the points into a frame with origin p0: the first axis from p0 to the first point that
 // differs from it, the second axis (first axis x normal). False when no frame can be formed.
-bool XQConvertToPlanePolygon(XQVector const* points, int count, XQVector const& normal, std::vector<XQPoint2D>* out);
+bool convertToPlanePolygon(XQVector const* points, int count, XQVector const& normal, std::vector<Point2D>* out);
 
 // Graham scan of 2D points; the index fields of the hull points from the top of the scan's stack down.
-XQIntArray XQConvexHull(std::vector<XQPoint2D> points);
+XQIntArray convexHull(std::vector<Point2D> points);
 
 // 0 when p, q, r are collinear, 1 when they turn clockwise, 2 when counter-clockwise.
-int XQOrientation(XQPoint2D const& p, XQPoint2D const& q, XQPoint2D const& r);
+int orientation(Point2D const& p, Point2D const& q, Point2D const& r);
+
+// Polar-angle comparator around p0: 1 when p0, p1, p2 turn clockwise, -1 counter-clockwise; for
+// collinear points -1 when p2 is at least as far from p1 as from p0, else 1.
+int compare(Point2D const& p0, Point2D const& p1, Point2D const& p2);
+
+// Stable sort of points 1 onwards by polar angle around point 0, nearer points first among equal
+// angles. Nothing for fewer than three points.
+void insertionSort(std::vector<Point2D>* points);
+
+// The element just below the top of a stack of at least two points (the stack is left as it was).
+Point2D nextToTop(std::stack<Point2D>* stack);
+
+// Exchanges two points.
+void swap(Point2D& a, Point2D& b);
+
+// Squared distance of two points.
+double distSq(Point2D const& p, Point2D const& q);

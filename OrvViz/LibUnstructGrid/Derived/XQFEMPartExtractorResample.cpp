@@ -93,10 +93,10 @@ bool XQFEMPartExtractor::ResampleResults(XQCutSurfaceResult* result, XQMatrix4 c
         if (scalars) {
             double value = XQ_UNDEFINED_REAL;
             XQRealArray const* values = scalars->GetResults();
-            if (scalars->GetResultMapping() == XQ_RESMAP_NODES) {
+            if (scalars->GetResultMapping() == XQFEM_RESMAPPING_NODES) {
                 if (NodesInRange(elementNodes, count, numCoordinates, values->GetNumItems())) {
                     bool defined = true;
-                    for (int k = 0; k < count && k < 16; ++k) {
+                    for (int k = 0; k < count; ++k) {
                         defined = defined && !XQIsUndefined((*values)[elementNodes[k]]);
                     }
                     if (defined) {
@@ -104,7 +104,7 @@ bool XQFEMPartExtractor::ResampleResults(XQCutSurfaceResult* result, XQMatrix4 c
                                     &value, nullptr);
                     }
                 }
-            } else if (scalars->GetResultMapping() == XQ_RESMAP_ELEMENT) {
+            } else if (scalars->GetResultMapping() == XQFEM_RESMAPPING_ELEMENT) {
                 value = scalars->GetValue(e);
             }
             result->m_scalarResult->SetValue(i, value);
@@ -112,10 +112,10 @@ bool XQFEMPartExtractor::ResampleResults(XQCutSurfaceResult* result, XQMatrix4 c
         if (vectors) {
             XQVector vector = XQ_UNDEFINED_VECTOR;
             XQVectorArray const* values = vectors->GetVectors();
-            if (vectors->GetResultMapping() == XQ_RESMAP_NODES) {
+            if (vectors->GetResultMapping() == XQFEM_RESMAPPING_NODES) {
                 if (values && NodesInRange(elementNodes, count, numCoordinates, values->GetNumItems())) {
                     bool defined = true;
-                    for (int k = 0; k < count && k < 16; ++k) {
+                    for (int k = 0; k < count; ++k) {
                         defined = defined && !(*values)[elementNodes[k]].IsUndefined();
                     }
                     if (defined) {
@@ -123,7 +123,7 @@ bool XQFEMPartExtractor::ResampleResults(XQCutSurfaceResult* result, XQMatrix4 c
                                     nullptr, &vector);
                     }
                 }
-            } else if (vectors->GetResultMapping() == XQ_RESMAP_ELEMENT) {
+            } else if (vectors->GetResultMapping() == XQFEM_RESMAPPING_ELEMENT) {
                 vector = vectors->GetVector(e);
             }
             result->m_vectorResult->SetVector(i, vector);

@@ -113,11 +113,11 @@ void XQFeatureExtractionResult::ComputeNodeAverage(XQDataPartScalarResult* resul
         return;
     }
     const XQFEMResultMappingType mapping = result->GetResultMapping();
-    if (mapping == XQ_RESMAP_NODES || mapping == XQ_RESMAP_UNKNOWN || result->GetNumResults() == 0) {
+    if (mapping == XQFEM_RESMAPPING_NODES || mapping == XQFEM_RESMAPPING_UNKNOWN || result->GetNumResults() == 0) {
         return;
     }
-    const bool perElement = mapping == XQ_RESMAP_ELEMENT || mapping == XQ_RESMAP_ELEMENT_FACE;
-    const bool perElementNode = mapping == XQ_RESMAP_ELEMENT_NODES;
+    const bool perElement = mapping == XQFEM_RESMAPPING_ELEMENT || mapping == XQFEM_RESMAPPING_ELEMENT_FACE;
+    const bool perElementNode = mapping == XQFEM_RESMAPPING_ELEMENT_NODES;
     ZRF_ASSERT_MSG(perElement || perElementNode, "Result mapping not supported!");
 
     const size_t numVertices = m_vertices.notNull() ? m_vertices->size() : 0;
@@ -244,8 +244,8 @@ void XQFeatureExtractionResult::splitNodes()
     const size_t numTriangleIndices = sizeOf(m_triangles);
     const size_t numLineIndices = sizeOf(m_lines);
 
-    const bool perCorner = m_mapScalarResult && m_mapScalarResult->GetResultMapping() != XQ_RESMAP_NODES &&
-                           m_mapScalarResult->GetResultMapping() != XQ_RESMAP_UNKNOWN && !m_mapScalarResultAllEqual;
+    const bool perCorner = m_mapScalarResult && m_mapScalarResult->GetResultMapping() != XQFEM_RESMAPPING_NODES &&
+                           m_mapScalarResult->GetResultMapping() != XQFEM_RESMAPPING_UNKNOWN && !m_mapScalarResultAllEqual;
     if (perCorner) {
         // Every triangle corner and line end gets a vertex of its own, so that it carries its own value.
         zrf::ref<UIntArray> sources = new UIntArray;
@@ -363,14 +363,14 @@ double XQFeatureExtractionResult::SampleScalarValue(XQVector const& point, int t
     const XQVector corners[3] = {toXQ((*m_vertices)[c[0]]), toXQ((*m_vertices)[c[1]]), toXQ((*m_vertices)[c[2]])};
     XQDataPartScalarResult const& r = *m_mapScalarResult;
     switch (r.GetResultMapping()) {
-    case XQ_RESMAP_NODES: {
+    case XQFEM_RESMAPPING_NODES: {
         const double values[3] = {r.GetValue(static_cast<int>(c[0])), r.GetValue(static_cast<int>(c[1])),
                                   r.GetValue(static_cast<int>(c[2]))};
         return interpolateScalar(corners, values, point);
     }
-    case XQ_RESMAP_ELEMENT:
+    case XQFEM_RESMAPPING_ELEMENT:
         return r.GetValue(triangle);
-    case XQ_RESMAP_ELEMENT_NODES: {
+    case XQFEM_RESMAPPING_ELEMENT_NODES: {
         // Corner k of triangle t carries element-node value 3t + k; its position is the corner's vertex.
         const double values[3] = {r.GetValue(3 * triangle), r.GetValue(3 * triangle + 1), r.GetValue(3 * triangle + 2)};
         return interpolateScalar(corners, values, point);
@@ -401,14 +401,14 @@ XQVector XQFeatureExtractionResult::SampleVectorValue(XQVector const& point, int
     const XQVector corners[3] = {toXQ((*m_vertices)[c[0]]), toXQ((*m_vertices)[c[1]]), toXQ((*m_vertices)[c[2]])};
     XQDataPartVectorResult const& r = *m_mapVectorResult;
     switch (r.GetResultMapping()) {
-    case XQ_RESMAP_NODES: {
+    case XQFEM_RESMAPPING_NODES: {
         const XQVector values[3] = {r.GetVector(static_cast<int>(c[0])), r.GetVector(static_cast<int>(c[1])),
                                     r.GetVector(static_cast<int>(c[2]))};
         return interpolateVector(corners, values, point);
     }
-    case XQ_RESMAP_ELEMENT:
+    case XQFEM_RESMAPPING_ELEMENT:
         return r.GetVector(triangle);
-    case XQ_RESMAP_ELEMENT_NODES: {
+    case XQFEM_RESMAPPING_ELEMENT_NODES: {
         const XQVector values[3] = {r.GetVector(3 * triangle), r.GetVector(3 * triangle + 1),
                                     r.GetVector(3 * triangle + 2)};
         return interpolateVector(corners, values, point);

@@ -119,10 +119,10 @@ protected:
     static void PickIndices(XQFEMResultMappingType mapping, int node0, int node1, int e, int elementNode0,
                             int elementNode1, int* i0, int* i1)
     {
-        if (mapping == XQ_RESMAP_NODES) {
+        if (mapping == XQFEM_RESMAPPING_NODES) {
             *i0 = node0;
             *i1 = node1;
-        } else if (mapping == XQ_RESMAP_ELEMENT) {
+        } else if (mapping == XQFEM_RESMAPPING_ELEMENT) {
             *i0 = e;
             *i1 = e;
         } else {

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibUnstructGrid/Base/XQAssertText.h"
 #include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
@@ -118,7 +119,7 @@ bool XQDataFEMElements::GetElementSurface(int e, unsigned char surface, int* out
 bool XQDataFEMElements::GetElementSurfaceTriangles(int e, unsigned char surface, int* out, int capacity,
                                                    int* count) const
 {
-    ZRF_ASSERT_RETURN_VALUE(out && count, false);
+    XQ_ASSERT_TEXT_RETURN_VALUE(out && count, "surfaceTriangleIndices && numIndices", false);
     *count = 0;
     const XQFEMElementType type = GetElementType(e);
     int const* nodes = GetElementNodes(e);

@@ -4,6 +4,7 @@
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
 #include "LibUnstructGrid/Base/XQBox.h"
+#include "LibUnstructGrid/Base/XQAssertText.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
@@ -14,7 +15,7 @@
 namespace
 {
 
-zrf::Logger* UnstructLogger()
+zrf::Logger* GeometryLogger()
 {
     return ZRF_LOGGER(zrf::String("orv.zrf.unstruct"));
 }
@@ -30,7 +31,7 @@ XQDataFEMGeometry::~XQDataFEMGeometry()
         XQDataFEMPart* part = m_parts[i];
         if (!part)
             continue;
-        ZRF_ASSERT(part->GetOwnerGeometry() == this);
+        XQ_ASSERT_TEXT(part->GetOwnerGeometry() == this, "pPart->GetOwnerGeometry() == this");
         ReleaseSlot(i);
     }
     m_parts.SetSize(0, -1);
@@ -62,12 +63,14 @@ bool XQDataFEMGeometry::CanInsert(XQDataFEMPart const* part) const
 {
     if (part->GetID() < 0)
     {
-        ZRF_LOG_DEBUG(UnstructLogger(), zrf::String("Part with negative ID %1 refused").arg(part->GetID()));
+        ZRF_LOG_ERROR(GeometryLogger(), zrf::String("pPart->GetID() >= 0: part with negative ID %1 refused").arg(part->GetID()));
         return false;
     }
     if (part->GetOwnerGeometry())
     {
-        ZRF_LOG_DEBUG(UnstructLogger(), zrf::String("Part %1 already belongs to a geometry").arg(part->GetID()));
+        ZRF_LOG_ERROR(GeometryLogger(),
+                      zrf::String("pPart->GetOwnerGeometry() == NULL: part %1 already belongs to a geometry; refused")
+                          .arg(part->GetID()));
         return false;
     }
     return true;

@@ -33,6 +33,55 @@ unsigned char ChannelToByte(float channel)
     return static_cast<unsigned char>(static_cast<int>(scaled) & 0xFF);
 }
 
+// Stores value in the property (when there is one) through the setter.
+template <class Setter, class T>
+bool SetValue(XQPropertyValue* target, Setter setter, T const& value)
+{
+    return target && (target->*setter)(value);
+}
+
+// The property's value read through the getter, or def when there is no property or it holds another type.
+template <class T>
+T ValueOr(XQPropertyValue const* value, bool (XQPropertyValue::*getter)(T*) const, T const& def)
+{
+    T result = def;
+    return value && (value->*getter)(&result) ? result : def;
+}
+
+// Adds the count items as properties of one ID through add(i); false at the first that fails.
+template <class Add>
+bool AddEach(int count, Add add)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (!add(i))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Replaces values by the properties of the ID, each appended by append(property, values); false when one
+// cannot be.
+template <class Array, class Append>
+bool CollectProperties(XQLegacyPropertyGroupAPI const& group, int id, Array* values, Append append)
+{
+    if (!values)
+    {
+        return false;
+    }
+    values->SetNumItems(0);
+    for (int i = group.FindProperty(id, 0); i >= 0; i = group.FindProperty(id, i + 1))
+    {
+        if (!append(*group.GetProperty(i), values))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 XQLegacyPropertyGroupAPI::XQLegacyPropertyGroupAPI()
@@ -344,44 +393,37 @@ XQPropertyValue* XQLegacyPropertyGroupAPI::ValueForAdd(int id, bool overwrite)
 
 bool XQLegacyPropertyGroupAPI::AddInt(int id, int value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetInt(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetInt, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddFloat(int id, float value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetFloat(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetFloat, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddBool(int id, bool value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetBool(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetBool, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddVector(int id, XQVector const& value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetVector(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetVector, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddMatrix4(int id, XQMatrix4 const& value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetMatrix4(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetMatrix4, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddString(int id, XQString const& value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetString(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetString, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddByteColor(int id, XQByteColor const& value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetByteColor(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetByteColor, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddByteColor(int id, float const* rgb, bool overwrite)
@@ -395,191 +437,118 @@ bool XQLegacyPropertyGroupAPI::AddByteColor(int id, float const* rgb, bool overw
 
 bool XQLegacyPropertyGroupAPI::AddResultID(int id, XQResultID const& value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetResultID(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetResultID, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddPointer(int id, XQRefCountClass* value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetPointer(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetPointer, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddRGBAColor(int id, XQRGBAColor const& value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetRGBAColor(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetRGBAColor, value);
 }
 
 bool XQLegacyPropertyGroupAPI::AddPartItem(int id, XQPartItem const& value, bool overwrite)
 {
-    XQPropertyValue* target = ValueForAdd(id, overwrite);
-    return target && target->SetPartItem(value);
+    return SetValue(ValueForAdd(id, overwrite), &XQPropertyValue::SetPartItem, value);
 }
 
 int XQLegacyPropertyGroupAPI::GetIntByID(int id, int def) const
 {
-    XQPropertyValue const* value = GetPropertyByID(id);
-    int result = def;
-    return value && value->GetInt(&result) ? result : def;
+    return ValueOr<int>(GetPropertyByID(id), &XQPropertyValue::GetInt, def);
 }
 
 float XQLegacyPropertyGroupAPI::GetFloatByID(int id, float def) const
 {
-    XQPropertyValue const* value = GetPropertyByID(id);
-    float result = def;
-    return value && value->GetFloat(&result) ? result : def;
+    return ValueOr<float>(GetPropertyByID(id), &XQPropertyValue::GetFloat, def);
 }
 
 bool XQLegacyPropertyGroupAPI::GetBoolByID(int id, bool def) const
 {
-    XQPropertyValue const* value = GetPropertyByID(id);
-    bool result = def;
-    return value && value->GetBool(&result) ? result : def;
+    return ValueOr<bool>(GetPropertyByID(id), &XQPropertyValue::GetBool, def);
 }
 
 XQVector XQLegacyPropertyGroupAPI::GetVectorByID(int id, XQVector const& def) const
 {
-    XQPropertyValue const* value = GetPropertyByID(id);
-    XQVector result = def;
-    return value && value->GetVector(&result) ? result : def;
+    return ValueOr<XQVector>(GetPropertyByID(id), &XQPropertyValue::GetVector, def);
 }
 
 XQMatrix4 XQLegacyPropertyGroupAPI::GetMatrix4ByID(int id, XQMatrix4 const& def) const
 {
-    XQPropertyValue const* value = GetPropertyByID(id);
-    XQMatrix4 result = def;
-    return value && value->GetMatrix4(&result) ? result : def;
+    return ValueOr<XQMatrix4>(GetPropertyByID(id), &XQPropertyValue::GetMatrix4, def);
 }
 
 XQString XQLegacyPropertyGroupAPI::GetStringByID(int id, XQString const& def) const
 {
-    XQPropertyValue const* value = GetPropertyByID(id);
-    XQString result;
-    return value && value->GetString(&result) ? result : def;
+    return ValueOr<XQString>(GetPropertyByID(id), &XQPropertyValue::GetString, def);
 }
 
 XQByteColor XQLegacyPropertyGroupAPI::GetByteColorByID(int id, XQByteColor const& def) const
 {
-    XQPropertyValue const* value = GetPropertyByID(id);
-    XQByteColor result = def;
-    return value && value->GetByteColor(&result) ? result : def;
+    return ValueOr<XQByteColor>(GetPropertyByID(id), &XQPropertyValue::GetByteColor, def);
 }
 
 XQResultID XQLegacyPropertyGroupAPI::GetResultIDByID(int id, XQResultID def) const
 {
-    XQPropertyValue const* value = GetPropertyByID(id);
-    XQResultID result = def;
-    return value && value->GetResultID(&result) ? result : def;
+    return ValueOr<XQResultID>(GetPropertyByID(id), &XQPropertyValue::GetResultID, def);
 }
 
 XQPartItem XQLegacyPropertyGroupAPI::GetPartItem(int id, XQPartItem def) const
 {
-    XQPropertyValue const* value = GetPropertyByID(id);
-    XQPartItem result = def;
-    return value && value->GetPartItem(&result) ? result : def;
+    return ValueOr<XQPartItem>(GetPropertyByID(id), &XQPropertyValue::GetPartItem, def);
 }
 
 bool XQLegacyPropertyGroupAPI::AddIntArray(int id, XQIntArray const* values)
 {
-    if (!values)
-    {
-        return false;
-    }
-    for (int i = 0; i < values->GetNumItems(); ++i)
-    {
-        if (!AddInt(id, (*values)[i], false))
-        {
-            return false;
-        }
-    }
-    return true;
+    return values && AddEach(values->GetNumItems(), [&](int i) { return AddInt(id, (*values)[i], false); });
 }
 
 bool XQLegacyPropertyGroupAPI::AddResArray(int id, XQResultIDArray const* values)
 {
-    if (!values)
-    {
-        return false;
-    }
-    for (int i = 0; i < values->GetNumItems(); ++i)
-    {
-        if (!AddResultID(id, values->Get(i), false))
-        {
-            return false;
-        }
-    }
-    return true;
+    return values && AddEach(values->GetNumItems(), [&](int i) { return AddResultID(id, values->Get(i), false); });
 }
 
 bool XQLegacyPropertyGroupAPI::AddStringArray(int id, XQStringArray const* values)
 {
-    if (!values)
-    {
-        return false;
-    }
-    for (int i = 0; i < values->GetNumItems(); ++i)
-    {
-        if (!AddString(id, (*values)[i], false))
-        {
-            return false;
-        }
-    }
-    return true;
+    return values && AddEach(values->GetNumItems(), [&](int i) { return AddString(id, (*values)[i], false); });
 }
 
 bool XQLegacyPropertyGroupAPI::GetIntArray(int id, XQIntArray* values) const
 {
-    if (!values)
-    {
-        return false;
-    }
-    values->SetNumItems(0);
-    for (int i = FindProperty(id, 0); i >= 0; i = FindProperty(id, i + 1))
-    {
-        XQPropertyValue const* value = m_properties->GetAt(i);
+    return CollectProperties(*this, id, values, [](XQPropertyValue const& value, XQIntArray* out) {
         int integer = 0;
         XQResultID resultID;
-        if (value->GetInt(&integer))
+        if (value.GetInt(&integer))
         {
-            values->AddGrow(integer);
+            out->AddGrow(integer);
+            return true;
         }
-        else if (value->GetResultID(&resultID))
+        if (value.GetResultID(&resultID))
         {
-            values->AddGrow(resultID.GetResultID());
+            out->AddGrow(resultID.GetResultID());
+            return true;
         }
-        else
-        {
-            return false;
-        }
-    }
-    return true;
+        return false;
+    });
 }
 
 bool XQLegacyPropertyGroupAPI::GetResArray(int id, XQResultIDArray* values) const
 {
-    if (!values)
-    {
-        return false;
-    }
-    values->SetNumItems(0);
-    for (int i = FindProperty(id, 0); i >= 0; i = FindProperty(id, i + 1))
-    {
-        XQPropertyValue const* value = m_properties->GetAt(i);
+    return CollectProperties(*this, id, values, [](XQPropertyValue const& value, XQResultIDArray* out) {
         int integer = 0;
         XQResultID resultID;
-        if (value->GetResultID(&resultID))
+        if (value.GetResultID(&resultID))
         {
-            values->AddGrow(resultID);
+            out->AddGrow(resultID);
+            return true;
         }
-        else if (value->GetInt(&integer))
+        if (value.GetInt(&integer))
         {
-            values->AddGrow(XQResultID(integer, -1));
+            out->AddGrow(XQResultID(integer, -1));
+            return true;
         }
-        else
-        {
-            return false;
-        }
-    }
-    return true;
+        return false;
+    });
 }

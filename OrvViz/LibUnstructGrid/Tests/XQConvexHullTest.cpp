@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stack>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -75,4 +77,54 @@ TEST(XQConvexHullTest, ScanKeepsExactlyTheRingOfATiltedPolygon)
         const XQVector& c = points[static_cast<size_t>(hull[(i + 2) % hull.size()])];
         EXPECT_GT((b - a).Cross(c - b).Dot(normal), 0.0);
     }
+}
+
+TEST(XQConvexHullTest, TwoDimensionalHelpers)
+{
+    const Point2D o{0, 0, 0};
+    const Point2D east{1, 2, 0};
+    const Point2D north{2, 0, 2};
+    const Point2D far{3, 4, 0};
+    EXPECT_EQ(2, orientation(o, east, north));
+    EXPECT_EQ(1, orientation(o, north, east));
+    EXPECT_EQ(0, orientation(o, east, far));
+    EXPECT_EQ(-1, compare(o, east, north));
+    EXPECT_EQ(1, compare(o, north, east));
+    // Collinear: -1 when p2 lies at least as far from p1 as from p0.
+    EXPECT_EQ(1, compare(o, east, far));
+    EXPECT_EQ(-1, compare(o, far, east));
+    EXPECT_EQ(4.0 + 4.0, distSq(east, north));
+
+    Point2D a = east;
+    Point2D b = north;
+    swap(a, b);
+    EXPECT_EQ(2, a.index);
+    EXPECT_EQ(1, b.index);
+
+    std::stack<Point2D> stack;
+    for (const Point2D& p : {o, east, north}) {
+        stack.push(p);
+    }
+    EXPECT_EQ(1, nextToTop(&stack).index);
+    EXPECT_EQ(3u, stack.size());
+    EXPECT_EQ(2, stack.top().index);
+
+    // Polar order around point 0, nearer first among equal angles.
+    std::vector<Point2D> points = {o, north, far, Point2D{4, 1, 1}, east};
+    insertionSort(&points);
+    std::vector<int64_t> order;
+    for (const Point2D& p : points) {
+        order.push_back(p.index);
+    }
+    EXPECT_EQ((std::vector<int64_t>{0, 1, 3, 4, 2}), order);
+
+    std::vector<Point2D> projected;
+    const std::vector<XQVector> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    ASSERT_TRUE(convertToPlanePolygon(square.data(), 4, XQVector(0, 0, 1), &projected));
+    ASSERT_EQ(4u, projected.size());
+    EXPECT_DOUBLE_EQ(1.0, projected[2].x);
+    XQIntArray hull = convexHull(projected);
+    EXPECT_EQ(4, hull.GetNumItems());
+    EXPECT_FALSE(convertToPlanePolygon(square.data(), 4, XQVector(1, 0, 0), &projected));
+    EXPECT_EQ(0, convexHull({}).GetNumItems());
 }

@@ -149,7 +149,7 @@ TEST(XQDataElementResultTest, InsertRemoveAndCopy)
 TEST(XQDataTensorResultTest, CountsAndResize)
 {
     XQDataPartTensorResult part;
-    EXPECT_EQ(part.GetResultMapping(), XQ_RESMAP_UNKNOWN);
+    EXPECT_EQ(part.GetResultMapping(), XQFEM_RESMAPPING_UNKNOWN);
     auto* values = new XQRealArray;
     for (int i = 0; i < 13; ++i)
     {
@@ -174,12 +174,12 @@ TEST(XQDataTensorResultTest, CountsAndResize)
     EXPECT_EQ(part.GetNumTensors(), 0);
 
     XQDataTensorResult result;
-    EXPECT_EQ(result.GetResultMapping(), XQ_RESMAP_UNKNOWN);
+    EXPECT_EQ(result.GetResultMapping(), XQFEM_RESMAPPING_UNKNOWN);
     result.AddPart(nullptr);
     auto* element = new XQDataPartTensorResult;
-    element->SetResultMapping(XQ_RESMAP_ELEMENT_NODES);
+    element->SetResultMapping(XQFEM_RESMAPPING_ELEMENT_NODES);
     result.AddPart(element);
-    EXPECT_EQ(result.GetResultMapping(), XQ_RESMAP_ELEMENT_NODES);
+    EXPECT_EQ(result.GetResultMapping(), XQFEM_RESMAPPING_ELEMENT_NODES);
 }
 
 TEST(XQDataTransformationsTest, MatricesAndVisibility)

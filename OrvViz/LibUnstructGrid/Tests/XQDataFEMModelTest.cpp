@@ -44,7 +44,7 @@ zrf::ref<XQDataScalarResult> MakeScalar(XQResultID id, const XQDataFEMGeometry* 
     result->SetNumParts(geometry->GetNumParts());
     for (int k = 0; k < geometry->GetNumParts(); ++k) {
         zrf::ref<XQDataPartScalarResult> part(new XQDataPartScalarResult);
-        part->SetResultMapping(XQ_RESMAP_ELEMENT);
+        part->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
         part->SetNumResults(1);
         part->SetValue(0, first + k);
         part->RecomputeMinMax();
@@ -123,19 +123,19 @@ TEST(XQDataFEMModelTest, ScalarAndVectorRanges)
     zrf::ref<XQDataFEMModel> model(new XQDataFEMModel);
     model->SetGeometry(geometry.p());
     XQRealMinMax mm;
-    EXPECT_FALSE(model->GetScalarMinMax(XQResultID(), &mm, XQ_RESMAP_ELEMENT));
+    EXPECT_FALSE(model->GetScalarMinMax(XQResultID(), &mm, XQFEM_RESMAPPING_ELEMENT));
     EXPECT_EQ(mm.GetMin(), 1e300);
 
     zrf::ref<XQDataScalarResult> first = MakeScalar(XQResultID(1, -1), geometry.p(), 2.0);
     zrf::ref<XQDataScalarResult> second = MakeScalar(XQResultID(2, -1), geometry.p(), -4.0);
     model->AddScalar(first.p());
     model->AddScalar(second.p());
-    ASSERT_TRUE(model->GetScalarMinMax(XQResultID(), &mm, XQ_RESMAP_ELEMENT));
+    ASSERT_TRUE(model->GetScalarMinMax(XQResultID(), &mm, XQFEM_RESMAPPING_ELEMENT));
     EXPECT_DOUBLE_EQ(mm.GetMin(), -4.0);
     EXPECT_DOUBLE_EQ(mm.GetMax(), 3.0);
-    ASSERT_TRUE(model->GetScalarMinMax(XQResultID(1, -1), &mm, XQ_RESMAP_ELEMENT));
+    ASSERT_TRUE(model->GetScalarMinMax(XQResultID(1, -1), &mm, XQFEM_RESMAPPING_ELEMENT));
     EXPECT_DOUBLE_EQ(mm.GetMin(), 2.0);
-    EXPECT_FALSE(model->GetScalarMinMax(XQResultID(1, -1), &mm, XQ_RESMAP_ELEMENT_NODES));
+    EXPECT_FALSE(model->GetScalarMinMax(XQResultID(1, -1), &mm, XQFEM_RESMAPPING_ELEMENT_NODES));
 
     model->AddDisplacements(MakeDisplacements(4, geometry.p(), XQVector(3.0, 4.0, 0.0)).p());
     ASSERT_TRUE(model->CreateVectorResult(4, true, false));
@@ -376,9 +376,9 @@ TEST_F(XQDataStateTest, PartInstanceLookups)
     EXPECT_EQ(m_state->GetTransformationMatrix(instance, -1), nullptr);
 
     XQRealMinMax mm;
-    ASSERT_TRUE(m_state->GetScalarMinMax(-1, XQResultID(1, -1), &mm, XQ_RESMAP_ELEMENT));
+    ASSERT_TRUE(m_state->GetScalarMinMax(-1, XQResultID(1, -1), &mm, XQFEM_RESMAPPING_ELEMENT));
     EXPECT_DOUBLE_EQ(mm.GetMax(), 1.0);
-    EXPECT_FALSE(m_state->GetScalarMinMax(1, XQResultID(1, -1), &mm, XQ_RESMAP_ELEMENT));
+    EXPECT_FALSE(m_state->GetScalarMinMax(1, XQResultID(1, -1), &mm, XQFEM_RESMAPPING_ELEMENT));
     EXPECT_FALSE(m_state->GetVectorMinMax(-1, XQResultID(), &mm));
 }
 

@@ -105,14 +105,27 @@ TEST(XQDataFEMGeometry, OwnershipAndRefusals)
     EXPECT_EQ(geometry->AddPart(b.p()), -1);
     EXPECT_EQ(b->GetOwnerGeometry(), nullptr);
     EXPECT_EQ(b->refCount(), 1);
-    EXPECT_EQ(geometry->AddPart(negative.p()), -1);
+    {
+        // Refusals are errors that name the broken condition.
+        zrf::LogCaptureScope capture;
+        EXPECT_EQ(geometry->AddPart(negative.p()), -1);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0].find(zrf::String("ERROR: ")), 0u);
+        EXPECT_NE(capture.lines()[0].find(zrf::String("pPart->GetID() >= 0")), zrf::String::npos);
+    }
     EXPECT_EQ(geometry->GetNumParts(), 1);
 
     // A part of another geometry is refused, by AddPart and by SetPart.
     zrf::ref<XQDataFEMGeometry> other = new XQDataFEMGeometry;
     zrf::ref<XQDataFEMPart> c = MakePart(7);
     EXPECT_EQ(other->AddPart(c.p()), 0);
-    EXPECT_EQ(geometry->AddPart(c.p()), -1);
+    {
+        zrf::LogCaptureScope capture;
+        EXPECT_EQ(geometry->AddPart(c.p()), -1);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0].find(zrf::String("ERROR: ")), 0u);
+        EXPECT_NE(capture.lines()[0].find(zrf::String("pPart->GetOwnerGeometry() == NULL")), zrf::String::npos);
+    }
     EXPECT_FALSE(geometry->SetPart(0, c.p()));
     EXPECT_FALSE(geometry->SetPart(0, negative.p()));
     EXPECT_EQ(geometry->GetPart(0), a.p());

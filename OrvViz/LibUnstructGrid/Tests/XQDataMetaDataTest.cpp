@@ -42,12 +42,12 @@ TEST(XQDataResultInfoTest, IDStrings)
     info.m_idString = L"   ";
     EXPECT_EQ(Text(info.GetIDString()), L"_UN");
 
-    EXPECT_EQ(Text(XQDataResultInfo::CreateDefaultIDString(L"Von Mises stress", XQ_RESMAP_ELEMENT_NODES)),
+    EXPECT_EQ(Text(XQDataResultInfo::CreateDefaultIDString(L"Von Mises stress", XQFEM_RESMAPPING_ELEMENT_NODES)),
               L"VON_MISES_STRESS_EL");
     EXPECT_EQ(Text(XQDataResultInfo::CreateDefaultIDString(L"disp", static_cast<XQFEMResultMappingType>(7))), L"DISP");
-    EXPECT_EQ(Text(XQDataResultInfo::CreateDefaultIDString(L"Temp", XQ_RESMAP_NODES)), L"TEMP_N");
-    EXPECT_EQ(Text(XQDataResultInfo::CreateDefaultIDString(L"Temp", XQ_RESMAP_ELEMENT)), L"TEMP_E");
-    EXPECT_EQ(Text(XQDataResultInfo::CreateDefaultIDString(L"Temp", XQ_RESMAP_ELEMENT_FACE)), L"TEMP_ES");
+    EXPECT_EQ(Text(XQDataResultInfo::CreateDefaultIDString(L"Temp", XQFEM_RESMAPPING_NODES)), L"TEMP_N");
+    EXPECT_EQ(Text(XQDataResultInfo::CreateDefaultIDString(L"Temp", XQFEM_RESMAPPING_ELEMENT)), L"TEMP_E");
+    EXPECT_EQ(Text(XQDataResultInfo::CreateDefaultIDString(L"Temp", XQFEM_RESMAPPING_ELEMENT_FACE)), L"TEMP_ES");
 
     info.m_idString = L"MY_ID";
     EXPECT_EQ(Text(info.GetIDString()), L"MY_ID");
@@ -127,9 +127,9 @@ TEST(XQDataResultInfoTest, DimensionsAttributesAndCopies)
 TEST(XQDataResultInfoTest, FindIDStringWithCandidates)
 {
     XQDataResultInfoINPArray list;
-    list.Add(MakeResult(1, L"Temp", XQ_RESMAP_NODES));
-    list.Add(MakeResult(2, L"Stress", XQ_RESMAP_ELEMENT));
-    list.Add(MakeResult(3, L"Temp", XQ_RESMAP_NODES));
+    list.Add(MakeResult(1, L"Temp", XQFEM_RESMAPPING_NODES));
+    list.Add(MakeResult(2, L"Stress", XQFEM_RESMAPPING_ELEMENT));
+    list.Add(MakeResult(3, L"Temp", XQFEM_RESMAPPING_NODES));
     EXPECT_EQ(list.FindIDString(L"TEMP_N"), 0);
     EXPECT_EQ(list.FindIDString(L"NONE"), -1);
     XQIntArray candidates;
@@ -188,11 +188,11 @@ TEST(XQDataRecordTest, StateInfoResultLists)
 TEST(XQDataRecordTest, StateInfoSetResultIDsSortsByKind)
 {
     XQDatabaseMetaData meta;
-    meta.m_scalarInfos.Add(MakeResult(1, L"a", XQ_RESMAP_NODES));
-    meta.m_vectorInfos.Add(MakeResult(2, L"b", XQ_RESMAP_NODES));
-    meta.m_tensorInfos.Add(MakeResult(3, L"c", XQ_RESMAP_NODES));
-    meta.m_visibilityInfos.Add(MakeResult(4, L"d", XQ_RESMAP_ELEMENT));
-    meta.m_displacementInfos.Add(MakeResult(2, L"e", XQ_RESMAP_NODES));
+    meta.m_scalarInfos.Add(MakeResult(1, L"a", XQFEM_RESMAPPING_NODES));
+    meta.m_vectorInfos.Add(MakeResult(2, L"b", XQFEM_RESMAPPING_NODES));
+    meta.m_tensorInfos.Add(MakeResult(3, L"c", XQFEM_RESMAPPING_NODES));
+    meta.m_visibilityInfos.Add(MakeResult(4, L"d", XQFEM_RESMAPPING_ELEMENT));
+    meta.m_displacementInfos.Add(MakeResult(2, L"e", XQFEM_RESMAPPING_NODES));
 
     XQDataStateInfo state;
     XQIntArray ids;
@@ -317,9 +317,9 @@ TEST(XQDatabaseMetaDataTest, IDListsAndLookups)
         set->m_id = id;
         meta.m_setInfos.Add(set);
     }
-    meta.m_scalarInfos.Add(MakeResult(10, L"a", XQ_RESMAP_NODES, {3, 7}));
-    meta.m_scalarInfos.Add(MakeResult(11, L"b", XQ_RESMAP_NODES));
-    meta.m_scalarInfos.Add(MakeResult(10, L"c", XQ_RESMAP_NODES, {3}));
+    meta.m_scalarInfos.Add(MakeResult(10, L"a", XQFEM_RESMAPPING_NODES, {3, 7}));
+    meta.m_scalarInfos.Add(MakeResult(11, L"b", XQFEM_RESMAPPING_NODES));
+    meta.m_scalarInfos.Add(MakeResult(10, L"c", XQFEM_RESMAPPING_NODES, {3}));
 
     auto* geometryA = new XQDataFEMGeometryInfo;
     geometryA->m_ids.AddGrow(5);
@@ -365,7 +365,7 @@ TEST(XQDatabaseMetaDataTest, IDListsAndLookups)
     EXPECT_EQ(meta.GetResults(static_cast<XQFEMResultType>(9)), nullptr);
 
     meta.m_scalarInfos.GetAt(1)->m_calculatorID = L"calc";
-    meta.m_vectorInfos.Add(MakeResult(20, L"v", XQ_RESMAP_NODES));
+    meta.m_vectorInfos.Add(MakeResult(20, L"v", XQFEM_RESMAPPING_NODES));
     meta.m_vectorInfos.GetAt(0)->m_calculatorID = L"calc";
     XQFEMResultType type = XQ_RESTYPE_NONE;
     int id = -1;

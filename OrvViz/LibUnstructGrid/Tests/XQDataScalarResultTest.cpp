@@ -52,10 +52,10 @@ TEST(XQDataScalarResultTest, MinMaxScansAndUndefinedValues)
 {
     XQDataPartScalarResult empty;
     ExpectEmpty(empty.GetMinMax());
-    EXPECT_EQ(empty.GetResultMapping(), XQ_RESMAP_UNKNOWN);
+    EXPECT_EQ(empty.GetResultMapping(), XQFEM_RESMAPPING_UNKNOWN);
     EXPECT_EQ(empty.GetValue(0), U);
 
-    zrf::ref<XQDataPartScalarResult> part(MakePart(XQ_RESMAP_NODES, {5, 1, 1, 7}));
+    zrf::ref<XQDataPartScalarResult> part(MakePart(XQFEM_RESMAPPING_NODES, {5, 1, 1, 7}));
     ExpectMinMax(part->GetMinMax(), 1, 1, 7, 3);
 
     part->CopyResults(XQRealArray());
@@ -78,7 +78,7 @@ TEST(XQDataScalarResultTest, MinMaxScansAndUndefinedValues)
     ExpectMinMax(part->GetMinMax(), -1.0, 3, static_cast<double>(2.98e38f), 0);
     EXPECT_EQ(XQ_UNDEFINED_FLOAT_THRESHOLD, static_cast<double>(2.99e38f));
 
-    zrf::ref<XQDataPartScalarResult> converted(MakePart(XQ_RESMAP_NODES, {3.0e38, 2.98e38, 1.0}));
+    zrf::ref<XQDataPartScalarResult> converted(MakePart(XQFEM_RESMAPPING_NODES, {3.0e38, 2.98e38, 1.0}));
     ExpectMinMax(converted->GetMinMax(), 1.0, 2, 3.0e38, 0);
     converted->ConvertUndefinedFloatToUndefinedRealIfNeeded();
     EXPECT_EQ(converted->GetValue(0), U);
@@ -112,7 +112,7 @@ TEST(XQDataScalarResultTest, SetValueKeepsTheExtremesCurrent)
     };
     for (const Case& c : cases)
     {
-        zrf::ref<XQDataPartScalarResult> part(MakePart(XQ_RESMAP_NODES, c.values));
+        zrf::ref<XQDataPartScalarResult> part(MakePart(XQFEM_RESMAPPING_NODES, c.values));
         part->SetValue(c.index, c.value);
         EXPECT_EQ(part->GetValue(c.index), c.value);
         ExpectMinMax(part->GetMinMax(), c.min, c.minIndex, c.max, c.maxIndex);
@@ -122,7 +122,7 @@ TEST(XQDataScalarResultTest, SetValueKeepsTheExtremesCurrent)
         EXPECT_EQ(kept, part->GetMinMax());
     }
 
-    zrf::ref<XQDataPartScalarResult> part(MakePart(XQ_RESMAP_NODES, {1, 5, 3}));
+    zrf::ref<XQDataPartScalarResult> part(MakePart(XQFEM_RESMAPPING_NODES, {1, 5, 3}));
     part->SetValue(3, -10);
     part->SetValue(-1, -10);
     EXPECT_EQ(part->GetNumResults(), 3);
@@ -131,16 +131,16 @@ TEST(XQDataScalarResultTest, SetValueKeepsTheExtremesCurrent)
 
 TEST(XQDataScalarResultTest, ResizeSetAllAndMappingLookups)
 {
-    zrf::ref<XQDataPartScalarResult> part(MakePart(XQ_RESMAP_ELEMENT, {2, 6}));
+    zrf::ref<XQDataPartScalarResult> part(MakePart(XQFEM_RESMAPPING_ELEMENT, {2, 6}));
     part->SetNumResults(5);
     EXPECT_EQ(part->GetNumResults(), 5);
     EXPECT_EQ(part->GetValue(1), 6);
     EXPECT_EQ(part->GetValue(4), U);
     ExpectMinMax(part->GetMinMax(), 2, 0, 6, 1);
 
-    EXPECT_EQ(part->GetResults(XQ_RESMAP_NODES), nullptr);
-    EXPECT_EQ(part->GetResults(XQ_RESMAP_ELEMENT), part->GetResults());
-    ExpectEmpty(part->GetMinMax(XQ_RESMAP_ELEMENT_NODES));
+    EXPECT_EQ(part->GetResults(XQFEM_RESMAPPING_NODES), nullptr);
+    EXPECT_EQ(part->GetResults(XQFEM_RESMAPPING_ELEMENT), part->GetResults());
+    ExpectEmpty(part->GetMinMax(XQFEM_RESMAPPING_ELEMENT_NODES));
     EXPECT_EQ(part->GetNodeAverageValue(0), U);
 
     part->SetAllValues(1.5);
@@ -150,23 +150,23 @@ TEST(XQDataScalarResultTest, ResizeSetAllAndMappingLookups)
     ExpectEmpty(part->GetMinMax());
 
     // A copy is exact, the mapping included.
-    zrf::ref<XQDataPartScalarResult> source(MakePart(XQ_RESMAP_ELEMENT_NODES, {1, 2}));
+    zrf::ref<XQDataPartScalarResult> source(MakePart(XQFEM_RESMAPPING_ELEMENT_NODES, {1, 2}));
     auto* averages = new XQRealArray;
     averages->AddGrow(7);
     source->SetNodeAverageResult(averages);
     ExpectMinMax(source->GetNodeAverageMinMax(), 7, 0, 7, 0);
     XQDataPartScalarResult copy;
     copy.Copy(*source);
-    EXPECT_EQ(copy.GetResultMapping(), XQ_RESMAP_ELEMENT_NODES);
+    EXPECT_EQ(copy.GetResultMapping(), XQFEM_RESMAPPING_ELEMENT_NODES);
     EXPECT_EQ(copy.GetNumNodeAverageResults(), 1);
     EXPECT_NE(copy.GetNodeAverageResults(), source->GetNodeAverageResults());
-    ExpectMinMax(copy.GetMinMax(XQ_RESMAP_NODES), 7, 0, 7, 0);
+    ExpectMinMax(copy.GetMinMax(XQFEM_RESMAPPING_NODES), 7, 0, 7, 0);
 }
 
 TEST(XQDataScalarResultTest, NodeAveragingOfElementValues)
 {
     XQDataTwoHexFixture fixture;
-    zrf::ref<XQDataPartScalarResult> part(MakePart(XQ_RESMAP_ELEMENT, {2, 4}));
+    zrf::ref<XQDataPartScalarResult> part(MakePart(XQFEM_RESMAPPING_ELEMENT, {2, 4}));
     EXPECT_TRUE(part->ComputeNodeAverage(fixture.part.p()));
     std::vector<double> averages = NodeAverages(*part);
     ASSERT_EQ(averages.size(), 13u);
@@ -184,7 +184,7 @@ TEST(XQDataScalarResultTest, NodeAveragingOfElementValues)
     EXPECT_EQ(averages[1], 4);
 
     // Node-mapped results keep no node averages.
-    zrf::ref<XQDataPartScalarResult> nodal(MakePart(XQ_RESMAP_NODES, std::vector<double>(13, 1.0)));
+    zrf::ref<XQDataPartScalarResult> nodal(MakePart(XQFEM_RESMAPPING_NODES, std::vector<double>(13, 1.0)));
     EXPECT_TRUE(nodal->ComputeNodeAverage(fixture.part.p()));
     EXPECT_EQ(nodal->GetNodeAverageResults(), nullptr);
 }
@@ -201,7 +201,7 @@ TEST(XQDataScalarResultTest, NodeAveragingOfElementNodeValues)
     {
         values.push_back(j == 1 ? U : 20 + j);
     }
-    zrf::ref<XQDataPartScalarResult> part(MakePart(XQ_RESMAP_ELEMENT_NODES, values));
+    zrf::ref<XQDataPartScalarResult> part(MakePart(XQFEM_RESMAPPING_ELEMENT_NODES, values));
     EXPECT_TRUE(part->MatchesPart(fixture.part.p()));
     part->ComputeNodeAverage(fixture.part.p());
     const std::vector<double> averages = NodeAverages(*part);
@@ -237,7 +237,7 @@ TEST(XQDataScalarResultTest, NodeAveragingOfFaceValuesAndFaceLookups)
     {
         values.push_back(f == 0 ? U : 3.0);  // face 0 of hexahedron 1: nodes 1, 4, 5, 2
     }
-    zrf::ref<XQDataPartScalarResult> part(MakePart(XQ_RESMAP_ELEMENT_FACE, values));
+    zrf::ref<XQDataPartScalarResult> part(MakePart(XQFEM_RESMAPPING_ELEMENT_FACE, values));
     EXPECT_TRUE(part->MatchesPart(fixture.part.p()));
     part->ComputeNodeAverage(fixture.part.p());
     const std::vector<double> averages = NodeAverages(*part);
@@ -264,7 +264,7 @@ TEST(XQDataScalarResultTest, NodeAveragingOfFaceValuesAndFaceLookups)
     nodal[4] = 8;
     nodal[5] = U;
     nodal[2] = 6;
-    zrf::ref<XQDataPartScalarResult> nodePart(MakePart(XQ_RESMAP_NODES, nodal));
+    zrf::ref<XQDataPartScalarResult> nodePart(MakePart(XQFEM_RESMAPPING_NODES, nodal));
     EXPECT_EQ(nodePart->GetElementSurfaceValue(1, 0, fixture.elements.p(), &averaged), 6);
     EXPECT_TRUE(averaged);
     EXPECT_EQ(nodePart->GetElementSurfaceValue(1, 255, fixture.elements.p(), &averaged), U);
@@ -276,7 +276,7 @@ TEST(XQDataScalarResultTest, NodeAveragingOfFaceValuesAndFaceLookups)
 TEST(XQDataScalarResultTest, ElementValuesOutsideTheResultAreUndefined)
 {
     XQDataTwoHexFixture fixture;
-    zrf::ref<XQDataPartScalarResult> part(MakePart(XQ_RESMAP_ELEMENT, {2, 4}));
+    zrf::ref<XQDataPartScalarResult> part(MakePart(XQFEM_RESMAPPING_ELEMENT, {2, 4}));
     bool averaged = true;
     EXPECT_EQ(part->GetElementValue(1, fixture.elements.p(), &averaged, XQ_INTERPOLATE_AVERAGE, nullptr), 4);
     EXPECT_FALSE(averaged);
@@ -288,7 +288,7 @@ TEST(XQDataScalarResultTest, ElementValuesOutsideTheResultAreUndefined)
     EXPECT_EQ(part->GetElementValue(0, fixture.elements.p(), nullptr, static_cast<XQInterpolationType>(7), nullptr), 2);
 
     // Too few values for the part: refused by MatchesPart, read safely everywhere.
-    zrf::ref<XQDataPartScalarResult> shortPart(MakePart(XQ_RESMAP_ELEMENT_NODES, {1, 2, 3}));
+    zrf::ref<XQDataPartScalarResult> shortPart(MakePart(XQFEM_RESMAPPING_ELEMENT_NODES, {1, 2, 3}));
     EXPECT_FALSE(shortPart->MatchesPart(fixture.part.p()));
     EXPECT_EQ(shortPart->GetElementValue(1, fixture.elements.p(), nullptr, XQ_INTERPOLATE_AVERAGE, nullptr), U);
     EXPECT_EQ(shortPart->GetElementNodeValue(1, 0, fixture.elements.p(), nullptr), U);
@@ -311,15 +311,15 @@ TEST(XQDataScalarResultTest, ContainerMergesPartsAndInterpolates)
     XQDataTwoHexFixture fixture;
     XQDataScalarResult result;
     EXPECT_EQ(result.GetID(), XQResultID(-1, -1));
-    EXPECT_EQ(result.GetResultMapping(), XQ_RESMAP_UNKNOWN);
+    EXPECT_EQ(result.GetResultMapping(), XQFEM_RESMAPPING_UNKNOWN);
     result.SetNumParts(3);
-    zrf::ref<XQDataPartScalarResult> a(MakePart(XQ_RESMAP_ELEMENT, {2, 4}));
-    zrf::ref<XQDataPartScalarResult> b(MakePart(XQ_RESMAP_ELEMENT, {-1, 9}));
+    zrf::ref<XQDataPartScalarResult> a(MakePart(XQFEM_RESMAPPING_ELEMENT, {2, 4}));
+    zrf::ref<XQDataPartScalarResult> b(MakePart(XQFEM_RESMAPPING_ELEMENT, {-1, 9}));
     result.SetPart(1, a.p());
     result.SetPart(2, b.p());
-    EXPECT_EQ(result.GetResultMapping(), XQ_RESMAP_ELEMENT);
+    EXPECT_EQ(result.GetResultMapping(), XQFEM_RESMAPPING_ELEMENT);
     ExpectMinMax(result.GetMinMax(), -1, 0, 9, 1);
-    ExpectEmpty(result.GetMinMax(XQ_RESMAP_ELEMENT_FACE));
+    ExpectEmpty(result.GetMinMax(XQFEM_RESMAPPING_ELEMENT_FACE));
     EXPECT_EQ(result.GetPart(3), nullptr);
     EXPECT_FALSE(result.SetPart(3, a.p()));
     EXPECT_EQ(a->refCount(), 2);
@@ -328,18 +328,18 @@ TEST(XQDataScalarResultTest, ContainerMergesPartsAndInterpolates)
     onGeometry.AddPart(a.p());
     EXPECT_TRUE(onGeometry.ComputeNodeAverage(fixture.geometry.p()));
     ExpectMinMax(onGeometry.GetNodeAverageMinMax(), 2, 0, 4, 2);
-    ExpectMinMax(onGeometry.GetMinMax(XQ_RESMAP_NODES), 2, 0, 4, 2);
+    ExpectMinMax(onGeometry.GetMinMax(XQFEM_RESMAPPING_NODES), 2, 0, 4, 2);
 
     XQDataPartScalarResult blend;
     blend.CreateInterpolatedResult(*a, *b, 0.5);
-    EXPECT_EQ(blend.GetResultMapping(), XQ_RESMAP_ELEMENT);
+    EXPECT_EQ(blend.GetResultMapping(), XQFEM_RESMAPPING_ELEMENT);
     EXPECT_EQ(blend.GetValue(0), 0.5);
     EXPECT_EQ(blend.GetValue(1), 6.5);
     EXPECT_NE(blend.GetNodeAverageResults(), nullptr);  // a has node averages; b has none
     EXPECT_EQ(blend.GetNodeAverageValue(0), U);
 
-    zrf::ref<XQDataPartScalarResult> shorter(MakePart(XQ_RESMAP_ELEMENT, {10}));
-    zrf::ref<XQDataPartScalarResult> withUndefined(MakePart(XQ_RESMAP_ELEMENT, {U, 4}));
+    zrf::ref<XQDataPartScalarResult> shorter(MakePart(XQFEM_RESMAPPING_ELEMENT, {10}));
+    zrf::ref<XQDataPartScalarResult> withUndefined(MakePart(XQFEM_RESMAPPING_ELEMENT, {U, 4}));
     blend.CreateInterpolatedResult(*withUndefined, *shorter, 0.25);
     EXPECT_EQ(blend.GetValue(0), U);
     EXPECT_EQ(blend.GetValue(1), U);  // b has no item here

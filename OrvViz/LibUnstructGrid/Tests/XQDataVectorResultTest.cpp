@@ -38,17 +38,17 @@ void ExpectMinMax(const XQRealMinMax& mm, double min, int minIndex, double max, 
 
 TEST(XQDataVectorResultTest, LengthExtremesSkipUndefinedVectors)
 {
-    zrf::ref<XQDataPartVectorResult> part(MakePart(XQ_RESMAP_NODES, {{3, 4, 0}, {0, 0, 0}, {U, 0, 0}}));
+    zrf::ref<XQDataPartVectorResult> part(MakePart(XQFEM_RESMAPPING_NODES, {{3, 4, 0}, {0, 0, 0}, {U, 0, 0}}));
     ExpectMinMax(part->GetMinMax(), 0, 1, 5, 0);
 
-    zrf::ref<XQDataPartVectorResult> undefined(MakePart(XQ_RESMAP_NODES, {{U, 0, 0}, {0, U, 0}}));
+    zrf::ref<XQDataPartVectorResult> undefined(MakePart(XQFEM_RESMAPPING_NODES, {{U, 0, 0}, {0, U, 0}}));
     ExpectMinMax(undefined->GetMinMax(), 1e300, -1, -1e300, -1);
     undefined->SetVectors(nullptr);
     EXPECT_EQ(undefined->GetVectors(), nullptr);
     ExpectMinMax(undefined->GetMinMax(), 1e300, -1, -1e300, -1);
 
     // Vectors from single-precision data: any component above 2.99e38 makes the vector undefined.
-    zrf::ref<XQDataPartVectorResult> floats(MakePart(XQ_RESMAP_NODES, {{3.0e38, 0, 0}, {0, 0, 2}}));
+    zrf::ref<XQDataPartVectorResult> floats(MakePart(XQFEM_RESMAPPING_NODES, {{3.0e38, 0, 0}, {0, 0, 2}}));
     floats->ConvertUndefinedFloatToUndefinedRealIfNeeded();
     EXPECT_EQ(floats->GetVector(0), XQ_UNDEFINED_VECTOR);
     ExpectMinMax(floats->GetMinMax(), 2, 1, 2, 1);
@@ -78,7 +78,7 @@ TEST(XQDataVectorResultTest, ElementVectorsAndNodeAveraging)
     nodal[1] = XQVector(1, 0, 0);
     nodal[2] = XQVector(0, 2, 0);
     nodal[5] = XQVector(U, 0, 0);
-    zrf::ref<XQDataPartVectorResult> part(MakePart(XQ_RESMAP_NODES, nodal));
+    zrf::ref<XQDataPartVectorResult> part(MakePart(XQFEM_RESMAPPING_NODES, nodal));
     EXPECT_TRUE(part->MatchesPart(fixture.part.p()));
     int item = -1;
     bool averaged = true;
@@ -96,7 +96,7 @@ TEST(XQDataVectorResultTest, ElementVectorsAndNodeAveraging)
     EXPECT_EQ(part->GetElementValue(2, fixture.elements.p(), nullptr, XQ_INTERPOLATE_AVERAGE, nullptr),
               XQ_UNDEFINED_VECTOR);
 
-    zrf::ref<XQDataPartVectorResult> element(MakePart(XQ_RESMAP_ELEMENT, {{2, 0, 0}, {4, 0, 0}}));
+    zrf::ref<XQDataPartVectorResult> element(MakePart(XQFEM_RESMAPPING_ELEMENT, {{2, 0, 0}, {4, 0, 0}}));
     EXPECT_TRUE(element->ComputeNodeAverage(fixture.part.p()));
     ASSERT_EQ(element->GetNumNodeAverageResults(), 13);
     EXPECT_EQ(element->GetNodeValue(1, &averaged), XQVector(3, 0, 0));
@@ -104,7 +104,7 @@ TEST(XQDataVectorResultTest, ElementVectorsAndNodeAveraging)
     EXPECT_EQ(element->GetNodeValue(0, nullptr), XQVector(2, 0, 0));
     EXPECT_EQ(element->GetNodeValue(12, nullptr), XQ_UNDEFINED_VECTOR);
     ExpectMinMax(element->GetNodeAverageMinMax(), 2, 0, 4, 2);
-    EXPECT_EQ(element->GetVectors(XQ_RESMAP_NODES), element->GetNodeAverageResults());
+    EXPECT_EQ(element->GetVectors(XQFEM_RESMAPPING_NODES), element->GetNodeAverageResults());
 
     element->SetVector(0, XQVector(0, U, 0));
     element->ComputeNodeAverage(fixture.part.p());
@@ -114,7 +114,7 @@ TEST(XQDataVectorResultTest, ElementVectorsAndNodeAveraging)
     XQDataVectorResult result;
     result.AddPart(element.p());
     result.AddPart(nullptr);
-    EXPECT_EQ(result.GetResultMapping(), XQ_RESMAP_ELEMENT);
+    EXPECT_EQ(result.GetResultMapping(), XQFEM_RESMAPPING_ELEMENT);
     ExpectMinMax(result.GetVectorMinMax(), 4, 1, 4, 1);
     EXPECT_FALSE(result.MatchesGeometry(fixture.geometry.p()));  // two slots, one geometry part
     result.SetNumParts(1);
@@ -124,11 +124,11 @@ TEST(XQDataVectorResultTest, ElementVectorsAndNodeAveraging)
 
 TEST(XQDataVectorResultTest, CopyInterpolateAndCopyRanges)
 {
-    zrf::ref<XQDataPartVectorResult> a(MakePart(XQ_RESMAP_ELEMENT, {{0, 0, 0}, {2, 2, 2}, {U, 0, 0}}));
-    zrf::ref<XQDataPartVectorResult> b(MakePart(XQ_RESMAP_ELEMENT, {{4, 0, 0}, {2, 2, 4}}));
+    zrf::ref<XQDataPartVectorResult> a(MakePart(XQFEM_RESMAPPING_ELEMENT, {{0, 0, 0}, {2, 2, 2}, {U, 0, 0}}));
+    zrf::ref<XQDataPartVectorResult> b(MakePart(XQFEM_RESMAPPING_ELEMENT, {{4, 0, 0}, {2, 2, 4}}));
     XQDataPartVectorResult blend;
     blend.CreateInterpolatedResult(*a, *b, 0.5);
-    EXPECT_EQ(blend.GetResultMapping(), XQ_RESMAP_ELEMENT);
+    EXPECT_EQ(blend.GetResultMapping(), XQFEM_RESMAPPING_ELEMENT);
     EXPECT_EQ(blend.GetVector(0), XQVector(2, 0, 0));
     EXPECT_EQ(blend.GetVector(1), XQVector(2, 2, 3));
     EXPECT_EQ(blend.GetVector(2), XQ_UNDEFINED_VECTOR);
@@ -142,7 +142,7 @@ TEST(XQDataVectorResultTest, CopyInterpolateAndCopyRanges)
     XQDataPartVectorResult copy;
     copy.Copy(*a);
     EXPECT_EQ(copy.GetNumVectors(), 3);
-    EXPECT_EQ(copy.GetResultMapping(), XQ_RESMAP_ELEMENT);
+    EXPECT_EQ(copy.GetResultMapping(), XQFEM_RESMAPPING_ELEMENT);
     copy.Copy(noVectors);
     EXPECT_EQ(copy.GetVectors(), nullptr);
     EXPECT_EQ(copy.GetMinMax(), noVectors.GetMinMax());

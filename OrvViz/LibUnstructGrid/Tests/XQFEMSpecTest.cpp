@@ -71,7 +71,7 @@ TEST(XQFEMSpecTest, QuerySpecResolvesItemIDs)
     }
     fixture.nodes->SetIDArray(ids);
     XQFEMQuerySpec query;
-    EXPECT_EQ(query.m_resultMapping, XQ_RESMAP_UNKNOWN);
+    EXPECT_EQ(query.m_resultMapping, XQFEM_RESMAPPING_UNKNOWN);
     EXPECT_FALSE(query.ComputeIndices());
     EXPECT_EQ(query.GetResultDim(), 1);
     query.m_resultType = XQ_RESTYPE_VISIBILITY;
@@ -87,7 +87,7 @@ TEST(XQFEMSpecTest, QuerySpecResolvesItemIDs)
     items.Add(XQFEMGeometryItem(XQIndexID(-1, 1), XQIndexID(-1, 999), 255));   // no such node
     items.Add(XQFEMGeometryItem(XQIndexID(7, -1), XQIndexID(3, 105), 255));    // index outside the geometry
     query.SetItems(items);
-    query.m_resultMapping = XQ_RESMAP_NODES;
+    query.m_resultMapping = XQFEM_RESMAPPING_NODES;
     EXPECT_TRUE(query.ComputeIndices());
     EXPECT_EQ(query.GetItem(0).GetPart().GetIndex(), 0);
     EXPECT_EQ(query.GetItem(0).GetItem().GetIndex(), 5);
@@ -100,14 +100,14 @@ TEST(XQFEMSpecTest, QuerySpecResolvesItemIDs)
     EXPECT_EQ(query.GetItemPtr(9), nullptr);
 
     // Elements without IDs resolve nothing.
-    query.m_resultMapping = XQ_RESMAP_ELEMENT;
+    query.m_resultMapping = XQFEM_RESMAPPING_ELEMENT;
     query.ComputeIndices();
     EXPECT_EQ(query.GetItem(0).GetItem().GetIndex(), -1);
 
     {
         zrf::Assert::ScopedFailedAction action(zrf::Assert::CONTINUE);
         zrf::LogCaptureScope capture;
-        query.m_resultMapping = XQ_RESMAP_UNKNOWN;
+        query.m_resultMapping = XQFEM_RESMAPPING_UNKNOWN;
         query.GetItemPtr(0)->SetItem(XQIndexID(2, 105));
         EXPECT_TRUE(query.ComputeIndices());
         EXPECT_EQ(query.GetItem(0).GetItem().GetIndex(), 2);

@@ -108,7 +108,7 @@ TEST(XQPathTest, RelativePathsByComponent)
         EXPECT_EQ(std::wstring(c.result), w(XQGetRelativeFilename(XQString(c.path), XQString(c.base)))) << c.path;
 }
 
-TEST(XQPathTest, AbsolutePathsStayInsideTheBaseFolder)
+TEST(XQPathTest, AbsolutePathsResolveDotComponents)
 {
     struct Case
     {
@@ -118,25 +118,39 @@ TEST(XQPathTest, AbsolutePathsStayInsideTheBaseFolder)
     };
     const Case cases[] = {
         {L"f.xqf", L"/a/b/case.xqfx", L"/a/b/f.xqf"},
+        {L"../d/f.xqf", L"/a/b/c/case.xqfx", L"/a/b/d/f.xqf"},
+        {L"sub/../../f.xqf", L"/a/b/c/case.xqfx", L"/a/b/f.xqf"},
+        {L"..\\..\\e\\g.xqf", L"/a/b/c/case.xqfx", L"/a/e/g.xqf"},
+        {L"../../../../f.xqf", L"/a/b/case.xqfx", L"/f.xqf"}, // never above the root
         {L"sub/./g.xqf", L"/a/b/case.xqfx", L"/a/b/sub/g.xqf"},
-        {L"sub/../g.xqf", L"/a/b/case.xqfx", L"/a/b/g.xqf"},
         {L"sub\\h.xqf", L"/a/b/case.xqfx", L"/a/b/sub/h.xqf"},
         {L"/abs/x.xqf", L"/a/b/case.xqfx", L"/abs/x.xqf"},
         {L"f.xqf", L"relative/case.xqfx", L"f.xqf"},
         {L"f.xqf", L"/case.xqfx", L"/f.xqf"},
+        {L"../nowhere/f.xqf", L"/no/such/folder/case.xqfx", L"/no/such/nowhere/f.xqf"}, // nothing is opened
     };
+    zrf::LogCaptureScope capture;
     for (const Case& c : cases)
         EXPECT_EQ(std::wstring(c.result), w(XQGetAbsoluteFilename(XQString(c.relative), XQString(c.base)))) << c.relative;
+    EXPECT_TRUE(capture.lines().empty());
+}
 
-    zrf::LogCaptureScope capture;
-    const wchar_t* escaping[] = {L"../d/f.xqf", L"sub/../../f.xqf", L"..\\..\\etc\\passwd"};
-    for (const wchar_t* relative : escaping)
+TEST(XQPathTest, RelativeThenAbsoluteGivesThePathBack)
+{
+    const wchar_t* base = L"/home/u/cases/run1/case.xqfx";
+    const wchar_t* paths[] = {
+        L"/home/u/cases/run2/f.xqf",        // sibling folder
+        L"/home/u/cases/run2/sub/f.xqf",    // below a sibling
+        L"/home/u/models/m.xqf",            // two levels up
+        L"/home/u/cases/run1/deeper/f.xqf", // below the base folder
+    };
+    for (const wchar_t* path : paths)
     {
-        EXPECT_EQ(L"", w(XQGetAbsoluteFilename(XQString(relative), XQString(L"/a/b/c/case.xqfx")))) << relative;
+        const XQString relative = XQGetRelativeFilename(XQString(path), XQString(base));
+        EXPECT_TRUE(XQIsRelativePath(relative)) << path;
+        EXPECT_EQ(std::wstring(path), w(XQGetAbsoluteFilename(relative, XQString(base)))) << w(relative);
     }
-    EXPECT_EQ(3u, capture.lines().size());
-    ASSERT_FALSE(capture.lines().empty());
-    EXPECT_EQ(0u, capture.lines()[0].find(zrf::String("ERROR: ")));
+    EXPECT_EQ(L"../run2/f.xqf", w(XQGetRelativeFilename(XQString(paths[0]), XQString(base))));
 }
 
 TEST(XQPathTest, DisplayNames)

@@ -273,3 +273,24 @@ TEST(XQImageCollectionTest, NullEntries)
     EXPECT_EQ(1, image->refCount());
     EXPECT_EQ(9, collection.GetCapacity());
 }
+
+TEST(XQRGBImageTest, MisuseReportsTheDocumentedAssertionTexts)
+{
+    zrf::Assert::ScopedFailedAction action(zrf::Assert::CONTINUE);
+    zrf::LogCaptureScope capture;
+    XQRGBAImage rgba;
+    const unsigned char rgb[3] = {1, 2, 3};
+    EXPECT_FALSE(rgba.SetRGBData(rgb, 1, 1));
+    XQRGBImage image;
+    EXPECT_FALSE(image.SetRGBData(rgb, 0, 1));
+    image.Fill(XQByteColor(1, 2, 3), 128);
+    zrf::ref<XQImageCollection> collection = new XQImageCollection;
+    EXPECT_EQ(-1, collection->AddImage(nullptr));
+
+    const std::vector<zrf::String> lines = capture.lines();
+    const char* texts[] = {"m_iNumComponents == 3", "iDataSize > 0", "m_iNumComponents == 4 || alpha == 255", "pImage"};
+    ASSERT_EQ(lines.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(lines[i].find(zrf::String(texts[i])), zrf::String::npos) << lines[i].toStdString();
+    }
+}

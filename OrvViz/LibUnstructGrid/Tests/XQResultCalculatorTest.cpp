@@ -43,7 +43,7 @@ public:
     XQString resultName() const override { return XQString(L"Scaled stress"); }
     XQFEMResultType outputResultType() const override { return XQ_RESTYPE_SCALAR; }
     XQString resultIdString() const override { return XQString(m_ownIdString); }
-    XQFEMResultMappingType outputResultMapping() const override { return XQ_RESMAP_ELEMENT; }
+    XQFEMResultMappingType outputResultMapping() const override { return XQFEM_RESMAPPING_ELEMENT; }
     size_t inputCount() const override { return m_inputs.size(); }
     Input inputResult(size_t index) const override { return m_inputs[index]; }
     bool getParameters(XQResultCalculatorParams* params) const override
@@ -70,7 +70,7 @@ public:
         result->SetNumParts(source->GetNumParts());
         for (int p = 0; p < source->GetNumParts(); ++p) {
             zrf::ref<XQDataPartScalarResult> part(new XQDataPartScalarResult);
-            part->SetResultMapping(XQ_RESMAP_ELEMENT);
+            part->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
             part->SetNumResults(source->GetPart(p)->GetNumResults());
             for (int i = 0; i < part->GetNumResults(); ++i) {
                 part->SetValue(i, source->GetPart(p)->GetValue(i) * m_factor);
@@ -237,7 +237,7 @@ TEST(XQResultCalculatorManagerTest, ResultIDsAndNativeInputs)
     const XQDataResultInfo* info = metaData->m_scalarInfos.GetByID(4242002);
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->m_name == XQString(L"Scaled stress"));
-    EXPECT_EQ(info->m_resultMapping, XQ_RESMAP_ELEMENT);
+    EXPECT_EQ(info->m_resultMapping, XQFEM_RESMAPPING_ELEMENT);
 }
 
 TEST(XQResultCalculatorManagerTest, InitStringCalculators)

@@ -4,6 +4,7 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfCLocale.h"
 #include "LibIo/zrfFile.h"
 #include "LibUnstructGrid/Base/XQCompress.h"
 #include "LibUnstructGrid/Base/XQVector.h"
@@ -553,6 +554,7 @@ bool XQFParser::FinishReadDataBlock()
 
 XQString XQFParser::FormatWide(wchar_t const* format, va_list args)
 {
+    const zrf::CLocaleScope cNumbers;
     std::vector<wchar_t> buffer(256);
     for (;;)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LibCore/zrfCLocale.h"
+
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -36,7 +38,7 @@ inline bool XQFScanInt(wchar_t const*& text, int* value)
 inline bool XQFScanFloat(wchar_t const*& text, float* value)
 {
     wchar_t* end = nullptr;
-    float const v = std::wcstof(text, &end);
+    float const v = wcstof_l(text, &end, zrf::cLocale());
     if (end == text)
     {
         return false;
@@ -95,7 +97,7 @@ inline float XQFWordToFloat(wchar_t const* begin, wchar_t const* end, float fall
     std::wmemcpy(buffer, begin, n);
     buffer[n] = L'\0';
     wchar_t* stop = nullptr;
-    float const v = std::wcstof(buffer, &stop);
+    float const v = wcstof_l(buffer, &stop, zrf::cLocale());
     return (stop == buffer + n) ? v : fallback;
 }
 
