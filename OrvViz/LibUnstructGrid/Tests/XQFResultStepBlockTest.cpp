@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -163,7 +164,7 @@ TEST(XQFResultStepBlockTest, BadBinaryStepCountsAreRefused)
 {
     std::string const steps[] = {
         BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({-1, -1, -1, 1}), ""),
-        BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({10001, -1, -1, 1}), std::string(10001 * 96, '\0')),
+        BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({2, -1, -1, 1}), std::string(191, '\0')),
         BinaryBlock(XQF_LUMARQVECTOR, 1, C80("S") + Words({1000000, -1, -1, 1}), StepRecord(1, 0, {}, true)),
         BinaryBlock(XQF_LUMARQVISIBILITY, 1, C80("V") + Words({1, 20000}), StepRecord(1, 0, {}, false)),
         BinaryBlock(XQF_LUMARQPOSITIONRESULT, 1, Words({3}) + C80("P") + Words({-2}), ""),
@@ -195,6 +196,78 @@ TEST(XQFResultStepBlockTest, BadBinaryStepCountsAreRefused)
         ASSERT_NE(block, nullptr) << c.type;
         EXPECT_FALSE(block->ReadBlock()) << c.type;
     }
+}
+
+TEST(XQFResultStepBlockTest, TwentyThousandStepsRoundTrip)
+{
+    int const numSteps = 20000;
+    for (XqfTestFiles::Format format : {XqfTestFiles::TEXT, XqfTestFiles::BINARY, XqfTestFiles::COMPRESSED})
+    {
+        std::string const path = XqfTestFiles::TempPath("xqf-many-steps");
+        {
+            XQFParser writer;
+            auto* scalar = new XQFLumarqScalarBlock(&writer, 1);
+            ASSERT_TRUE(writer.AddBlock(scalar));
+            for (int s = 1; s <= numSteps; ++s)
+            {
+                auto* step = new XQFResultStepInfo;
+                step->m_stepNumber = s;
+                step->m_stateNumber = s;
+                step->m_resultBlockIDs.AddGrow(s + 100);
+                ASSERT_TRUE(scalar->AddStep(step));
+            }
+            writer.SetOutputFile(XQString(path.c_str()));
+            ASSERT_TRUE(writer.CreateOutputFile(format != XqfTestFiles::TEXT, format == XqfTestFiles::COMPRESSED));
+            EXPECT_TRUE(scalar->WriteBlock());
+            ASSERT_TRUE(writer.CloseOutputFile());
+        }
+        auto parser = Parse(path);
+        ASSERT_NE(parser, nullptr) << format;
+        auto* scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
+        ASSERT_TRUE(scalar && scalar->ReadBlock()) << format;
+        ASSERT_EQ(scalar->GetNumSteps(), numSteps) << format;
+        EXPECT_EQ(scalar->GetStep(numSteps - 1)->m_stepNumber, numSteps);
+        EXPECT_EQ(scalar->GetResultBlockID(0, 0), 101);
+        EXPECT_EQ(scalar->GetResultBlockID(numSteps - 1, 0), numSteps + 100);
+        EXPECT_EQ(scalar->GetNumResultBlocks(numSteps), 1);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(XQFResultStepBlockTest, DamagedStepCountsAreBoundByTheSection)
+{
+    // Each step needs its sub-header: a count the section cannot hold fails the parse before any step is made.
+    int const huge = 0x7FFFFFFF;
+    std::string const record = StepRecord(1, 0, {}, true);
+    std::string const compressedRecord = Words({static_cast<int>(record.size())}) + record;
+    struct
+    {
+        std::string bytes;
+        bool compressed;
+    } const cases[] = {
+        {BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({huge, -1, -1, 1}), record), false},
+        {BinaryBlock(XQF_LUMARQDISPLACEMENT, 1, C80("D") + Words({huge, -1, 1}) + Float(1) + Words({0}), record), false},
+        {BinaryBlock(XQF_LUMARQTRANSFORMATION, 1, C80("T") + Words({huge, -1, 1}), record), false},
+        {BinaryBlock(XQF_LUMARQVISIBILITY, 1, C80("V") + Words({1, huge}), StepRecord(1, 0, {}, false)), false},
+        {BinaryBlock(XQF_TRANSFORMATIONS, 1, C80("T") + Words({0, huge}), std::string(96, '\0')), true},
+        // Compressed: a stored section (raw size -1) and one that declares more than its bytes inflate to.
+        {BinaryBlock(XQF_LUMARQVECTOR, 1, C80("S") + Words({huge, -1, -1, 1}), Words({-1}) + record), true},
+        {BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({huge, -1, -1, 1}), Words({0x7FFFFFF0}) + record), true},
+        {BinaryBlock(XQF_LUMARQPOSITIONRESULT, 1, Words({3}) + C80("P") + Words({huge}), compressedRecord), true},
+    };
+    for (auto const& c : cases)
+    {
+        zrf::LogCaptureScope scope(XqfLogger(), 4);
+        EXPECT_EQ(ParseBinary(c.bytes, c.compressed), nullptr);
+        EXPECT_TRUE(HasMessageStartingWith(scope, "Illegal number of steps."));
+    }
+    // Counts the section can hold still parse: two stored records in a compressed file.
+    std::string const two = Words({-1}) + StepRecord(1, 0, {5}, true) + StepRecord(2, 0, {6}, true);
+    auto parser = ParseBinary(BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({2, -1, -1, 1}), two), true);
+    ASSERT_NE(parser, nullptr);
+    auto* scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
+    ASSERT_TRUE(scalar && scalar->ReadBlock());
+    EXPECT_EQ(scalar->GetResultBlockID(1, 0), 6);
 }
 
 TEST(XQFResultStepBlockTest, WritingNeedsSteps)

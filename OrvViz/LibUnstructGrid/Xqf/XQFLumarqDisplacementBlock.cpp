@@ -30,30 +30,25 @@ XQFResultStepBlockBase::Directive XQFLumarqDisplacementBlock::ParseOwnDirective(
     return Directive::Handled;
 }
 
-bool XQFLumarqDisplacementBlock::ReadHeaderFields(int headerSize)
+bool XQFLumarqDisplacementBlock::ReadBinaryHeader(int* dataSize, int* numSteps)
 {
-    m_resultID = -1;
-    m_defaultScaleFactor = 1.0f;
-    m_relative = false;
-    int flag = 0;
-    int relative = 0;
-    bool flagPresent = false;
-    bool present = false;
-    if (!ReadHeaderInt(headerSize, &m_resultID, &present) || !ReadHeaderInt(headerSize, &flag, &flagPresent) ||
-        !ReadHeaderFloat(headerSize, &m_defaultScaleFactor, &present) || !ReadHeaderInt(headerSize, &relative, &present))
+    XQFDisplacementHeader header;
+    if (!ReadStepHeader(header, dataSize, numSteps))
     {
         return false;
     }
-    m_stateNumberFlag = flagPresent && flag != 0;
-    m_relative = present && relative != 0;
+    m_stateNumberFlag = header.m_stateNumberFlag != 0;
+    m_defaultScaleFactor = header.m_defaultScaleFactor;
+    m_relative = header.m_relative != 0;
     return true;
 }
 
-bool XQFLumarqDisplacementBlock::WriteHeaderFields()
+bool XQFLumarqDisplacementBlock::WriteBinaryHeader(int dataSize)
 {
-    XQFParser* parser = GetParser();
-    return parser->Write(m_resultID) && parser->Write(1) && parser->Write(m_defaultScaleFactor) &&
-           parser->Write(m_relative ? 1 : 0);
+    XQFDisplacementHeader header = MakeStepHeader<XQFDisplacementHeader>(dataSize);
+    header.m_defaultScaleFactor = m_defaultScaleFactor;
+    header.m_relative = m_relative ? 1 : 0;
+    return XQFWriteRecord(*GetParser(), header);
 }
 
 bool XQFLumarqDisplacementBlock::WriteTextDirectives()

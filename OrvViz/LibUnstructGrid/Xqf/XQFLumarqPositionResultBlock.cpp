@@ -10,7 +10,7 @@ namespace
 {
 
 // Times above this are undefined and not written.
-constexpr float UNDEFINED_TIME_LIMIT = 2.99e38f;
+constexpr float POSITION_UNDEFINED_TIME_LIMIT = 2.99e38f;
 
 } // namespace
 
@@ -50,10 +50,6 @@ bool XQFLumarqPositionResultBlock::AddStep(XQFResultStepInfo* step)
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Step already defined"));
         return false;
-    }
-    if (m_steps.GetSize() >= XQF_MAX_NUM_STEPS)
-    {
-        return Error("Too many steps in block.", ZRF_CODE_LOCATION);
     }
     return m_steps.InsertAt(GetStepInsertionIndex(step->m_stepNumber), step);
 }
@@ -108,7 +104,7 @@ bool XQFLumarqPositionResultBlock::ParseBlock()
         }
         m_resultID = header.m_resultID;
         m_name = name.AsTrimmed();
-        if (!m_fileSteps.SetBinaryNumSteps(*this, header.m_numSteps, header.m_dataSize, parser->IsCompressedFile()) ||
+        if (!m_fileSteps.SetBinaryNumSteps(*this, header.m_numSteps, header.m_dataSize) ||
             !SkipDataSection(header.m_dataSize))
         {
             return false;
@@ -294,7 +290,7 @@ bool XQFLumarqPositionResultBlock::WriteText(XQOArray<XQFResultStepInfo const*, 
         {
             return false;
         }
-        if (step->m_time <= UNDEFINED_TIME_LIMIT &&
+        if (step->m_time <= POSITION_UNDEFINED_TIME_LIMIT &&
             !parser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step->m_time)))
         {
             return false;

@@ -35,25 +35,23 @@ XQFResultStepBlockBase::Directive XQFLumarqScalarBlock::ParseOwnDirective(XQStri
     return Directive::Handled;
 }
 
-bool XQFLumarqScalarBlock::ReadHeaderFields(int headerSize)
+bool XQFLumarqScalarBlock::ReadBinaryHeader(int* dataSize, int* numSteps)
 {
-    m_resultID = -1;
-    m_resultSection = -1;
-    int flag = 0;
-    bool present = false;
-    if (!ReadHeaderInt(headerSize, &m_resultID, &present) || !ReadHeaderInt(headerSize, &m_resultSection, &present) ||
-        !ReadHeaderInt(headerSize, &flag, &present))
+    XQFScalarHeader header;
+    if (!ReadStepHeader(header, dataSize, numSteps))
     {
         return false;
     }
-    m_stateNumberFlag = present && flag == 1;
+    m_resultSection = header.m_resultSection;
+    m_stateNumberFlag = header.m_stateNumberFlag == 1;
     return true;
 }
 
-bool XQFLumarqScalarBlock::WriteHeaderFields()
+bool XQFLumarqScalarBlock::WriteBinaryHeader(int dataSize)
 {
-    XQFParser* parser = GetParser();
-    return parser->Write(m_resultID) && parser->Write(m_resultSection) && parser->Write(1);
+    XQFScalarHeader header = MakeStepHeader<XQFScalarHeader>(dataSize);
+    header.m_resultSection = m_resultSection;
+    return XQFWriteRecord(*GetParser(), header);
 }
 
 bool XQFLumarqScalarBlock::WriteTextDirectives()

@@ -2,6 +2,9 @@
 
 #include "LibUnstructGrid/Xqf/XQFResultStepBlockBase.h"
 
+/// Binary step record head of the scalar step block.
+using XQFScalarSubHeader = XQFResultStepSubHeader;
+
 /// "*LUMARQSCALAR" (type 9): one scalar result over the steps of a model: name, description, result ID
 /// and section, and per step the IDs of the result blocks (*RESULTS) holding its values.
 ///
@@ -32,9 +35,8 @@ public:
 protected:
     Directive ParseOwnDirective(XQString const& line) override;
     bool DescriptionNamesBlock() const override { return true; }
-    int FullHeaderSize() const override { return 104; }
-    bool ReadHeaderFields(int headerSize) override;
-    bool WriteHeaderFields() override;
+    bool ReadBinaryHeader(int* dataSize, int* numSteps) override;
+    bool WriteBinaryHeader(int dataSize) override;
     bool WriteTextDirectives() override;
     XQString GetInfoFields() const override;
     char const* GetNoStepsMessage() const override { return "No steps in scalar result block"; }

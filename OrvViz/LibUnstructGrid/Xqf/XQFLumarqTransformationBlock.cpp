@@ -9,23 +9,20 @@ XQFLumarqTransformationBlock::XQFLumarqTransformationBlock(XQFParser* parser, in
 
 XQFLumarqTransformationBlock::~XQFLumarqTransformationBlock() = default;
 
-bool XQFLumarqTransformationBlock::ReadHeaderFields(int headerSize)
+bool XQFLumarqTransformationBlock::ReadBinaryHeader(int* dataSize, int* numSteps)
 {
-    m_resultID = -1;
-    int flag = 0;
-    bool present = false;
-    if (!ReadHeaderInt(headerSize, &m_resultID, &present) || !ReadHeaderInt(headerSize, &flag, &present))
+    XQFLumarqTransformationHeader header;
+    if (!ReadStepHeader(header, dataSize, numSteps))
     {
         return false;
     }
-    m_stateNumberFlag = present && flag != 0;
+    m_stateNumberFlag = header.m_stateNumberFlag != 0;
     return true;
 }
 
-bool XQFLumarqTransformationBlock::WriteHeaderFields()
+bool XQFLumarqTransformationBlock::WriteBinaryHeader(int dataSize)
 {
-    XQFParser* parser = GetParser();
-    return parser->Write(m_resultID) && parser->Write(1);
+    return XQFWriteRecord(*GetParser(), MakeStepHeader<XQFLumarqTransformationHeader>(dataSize));
 }
 
 XQString XQFLumarqTransformationBlock::GetInfoFields() const

@@ -58,25 +58,23 @@ XQFResultStepBlockBase::Directive XQFLumarqVectorBlock::ParseOwnDirective(XQStri
     return Directive::Handled;
 }
 
-bool XQFLumarqVectorBlock::ReadHeaderFields(int headerSize)
+bool XQFLumarqVectorBlock::ReadBinaryHeader(int* dataSize, int* numSteps)
 {
-    m_resultID = -1;
-    m_resultSection = -1;
-    int flag = 0;
-    bool present = false;
-    if (!ReadHeaderInt(headerSize, &m_resultID, &present) || !ReadHeaderInt(headerSize, &m_resultSection, &present) ||
-        !ReadHeaderInt(headerSize, &flag, &present))
+    XQFVectorHeader header;
+    if (!ReadStepHeader(header, dataSize, numSteps))
     {
         return false;
     }
-    m_stateNumberFlag = present && flag != 0;
+    m_resultSection = header.m_resultSection;
+    m_stateNumberFlag = header.m_stateNumberFlag != 0;
     return true;
 }
 
-bool XQFLumarqVectorBlock::WriteHeaderFields()
+bool XQFLumarqVectorBlock::WriteBinaryHeader(int dataSize)
 {
-    XQFParser* parser = GetParser();
-    return parser->Write(m_resultID) && parser->Write(m_resultSection) && parser->Write(1);
+    XQFVectorHeader header = MakeStepHeader<XQFVectorHeader>(dataSize);
+    header.m_resultSection = m_resultSection;
+    return XQFWriteRecord(*GetParser(), header);
 }
 
 bool XQFLumarqVectorBlock::WriteTextDirectives()

@@ -3,6 +3,11 @@
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Xqf/XQFResultStepBlockBase.h"
 
+/// Binary header of the vector step block: the scalar block's layout.
+using XQFVectorHeader = XQFScalarHeader;
+/// Binary step record head of the vector step block.
+using XQFVectorSubHeader = XQFResultStepSubHeader;
+
 /// "*LUMARQVECTOR" (type 10): one vector result over the steps of a model, as the scalar step block.
 ///
 /// Own text directives: "%DESCRIPTION #<id>", "%SECTION_ID #<id>", "%SCALE_FACTOR <f>", "%OFFSET <x y z>",
@@ -37,9 +42,8 @@ public:
 protected:
     Directive ParseOwnDirective(XQString const& line) override;
     bool DescriptionNamesBlock() const override { return true; }
-    int FullHeaderSize() const override { return 104; }
-    bool ReadHeaderFields(int headerSize) override;
-    bool WriteHeaderFields() override;
+    bool ReadBinaryHeader(int* dataSize, int* numSteps) override;
+    bool WriteBinaryHeader(int dataSize) override;
     bool WriteTextDirectives() override;
     XQString GetInfoFields() const override;
     char const* GetNoStepsMessage() const override { return "No steps in vector result block"; }

@@ -63,7 +63,7 @@ bool XQFLumarqVisibilityBlock::ParseBlock()
         }
         m_name = name.AsTrimmed();
         m_defaultVisible = header.m_defaultVisible != 0;
-        if (!m_steps.SetBinaryNumSteps(*this, header.m_numSteps, header.m_dataSize, parser->IsCompressedFile()) ||
+        if (!m_steps.SetBinaryNumSteps(*this, header.m_numSteps, header.m_dataSize) ||
             !SkipDataSection(header.m_dataSize))
         {
             return false;

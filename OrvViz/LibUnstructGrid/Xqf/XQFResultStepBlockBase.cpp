@@ -86,10 +86,6 @@ bool XQFResultStepBlockBase::AddStep(XQFResultStepInfo* step)
             return false;
         }
     }
-    if (m_steps.GetSize() >= XQF_MAX_NUM_STEPS)
-    {
-        return Error("Too many steps in block.", ZRF_CODE_LOCATION);
-    }
     return m_steps.InsertAt(GetStepInsertionIndex(step->m_stepNumber), step);
 }
 
@@ -208,22 +204,6 @@ bool XQFResultStepBlockBase::VerifyBlock()
     return true;
 }
 
-bool XQFResultStepBlockBase::ReadHeaderInt(int headerSize, int* value, bool* present)
-{
-    XQFParser* parser = GetParser();
-    int const limit = headerSize < FullHeaderSize() ? headerSize : FullHeaderSize();
-    *present = parser->GetBytesRead() < limit;
-    return !*present || parser->ReadOneInt(value);
-}
-
-bool XQFResultStepBlockBase::ReadHeaderFloat(int headerSize, float* value, bool* present)
-{
-    XQFParser* parser = GetParser();
-    int const limit = headerSize < FullHeaderSize() ? headerSize : FullHeaderSize();
-    *present = parser->GetBytesRead() < limit;
-    return !*present || parser->ReadOneFloat(value);
-}
-
 bool XQFResultStepBlockBase::ParseBlock()
 {
     XQFParser* parser = GetParser();
@@ -242,39 +222,13 @@ bool XQFResultStepBlockBase::ParseBlock()
 
 bool XQFResultStepBlockBase::ParseBinary()
 {
-    XQFParser* parser = GetParser();
-    parser->SetBytesRead(0);
-    int headerSize = 0;
     int dataSize = 0;
-    XQString name;
     int numSteps = 0;
-    if (!parser->ReadOneInt(&headerSize) || !parser->ReadOneInt(&dataSize))
-    {
-        return false;
-    }
-    if (!ValidateHeaderSize(headerSize, 92))
-    {
-        return false;
-    }
-    if (!parser->ReadC80AsString(&name) || !parser->ReadOneInt(&numSteps))
-    {
-        return false;
-    }
-    // Older headers end early: the fields they lack keep their defaults.
     m_stateNumberFlag = false;
-    if (!ReadHeaderFields(headerSize) || !SkipRestOfHeader(headerSize))
+    if (!ReadBinaryHeader(&dataSize, &numSteps) ||
+        !XQFCheckStepCount(*this, numSteps, dataSize, m_stateNumberFlag ? 96 : 92, true))
     {
         return false;
-    }
-    m_name = name.AsTrimmed();
-    if (numSteps < 0 || numSteps > XQF_MAX_NUM_STEPS)
-    {
-        return Error("Illegal number of steps.", ZRF_CODE_LOCATION);
-    }
-    int const recordBytes = m_stateNumberFlag ? 96 : 92;
-    if (!parser->IsCompressedFile() && static_cast<int64_t>(numSteps) * recordBytes > dataSize)
-    {
-        return Error("The number of steps exceeds the data section.", ZRF_CODE_LOCATION);
     }
     m_steps.SetSize(numSteps);
     for (int i = 0; i < numSteps; ++i)
@@ -351,10 +305,6 @@ bool XQFResultStepBlockBase::ParseText()
                 first->m_stepNumber = number;
                 first->m_stateNumber = number;
                 continue;
-            }
-            if (static_cast<int>(m_fileOrder.size()) >= XQF_MAX_NUM_STEPS)
-            {
-                return Error("Too many steps in block.", ZRF_CODE_LOCATION);
             }
             XQFResultStepInfo* step = new XQFResultStepInfo;
             step->m_stepNumber = number;
@@ -487,30 +437,29 @@ bool XQFResultStepBlockBase::ReadBinary()
     for (int i = 0; ok && i < m_steps.GetSize(); ++i)
     {
         XQFResultStepInfo* step = m_steps[i];
-        int number = 0;
-        int count = 0;
-        float time = 0.0f;
-        XQString name;
-        ok = parser->ReadOneInt(&number) && parser->ReadC80AsString(&name) && parser->ReadOneFloat(&time) &&
-             parser->ReadOneInt(&count);
-        int state = number;
-        if (ok && m_stateNumberFlag)
+        XQFResultStepSubHeader sub;
+        XQFRecordReader reader(*parser);
+        if (!m_stateNumberFlag)
         {
-            ok = parser->ReadOneInt(&state);
+            reader.Omit({&sub.m_stateNumber});
+            sub.m_stateNumber = -1;
         }
+        XQFResultStepSubHeader::Fields(sub, reader);
+        ok = reader.IsOk();
         if (!ok)
         {
             break;
         }
+        int const count = sub.m_numResultBlocks;
         if (count < 0 || static_cast<int64_t>(count) * 4 > parser->GetRemainingReadBytes())
         {
             ok = Error("Illegal number of block IDs in step.", ZRF_CODE_LOCATION);
             break;
         }
-        step->m_stepNumber = number;
-        step->m_name = name.AsTrimmed();
-        step->m_time = time;
-        step->m_stateNumber = state < 0 ? number : state;
+        step->m_stepNumber = sub.m_stepNumber;
+        step->m_name = sub.m_stepName.m_text.AsTrimmed();
+        step->m_time = sub.m_stepTime;
+        step->m_stateNumber = sub.m_stateNumber < 0 ? sub.m_stepNumber : sub.m_stateNumber;
         if (count > 0)
         {
             unsigned char const* view = parser->ReadView(static_cast<int64_t>(count) * 4);
@@ -588,7 +537,7 @@ bool XQFResultStepBlockBase::WriteBinary()
     int64_t size = 0;
     for (int i = 0; i < m_steps.GetSize(); ++i)
     {
-        size += 96 + 4 * static_cast<int64_t>(m_steps[i]->m_resultBlockIDs.GetNumItems());
+        size += XQFRecordSize<XQFResultStepSubHeader>() + 4 * static_cast<int64_t>(m_steps[i]->m_resultBlockIDs.GetNumItems());
     }
     if (size > XQF_MAX_SECTION_SIZE)
     {
@@ -602,19 +551,20 @@ bool XQFResultStepBlockBase::WriteBinary()
     for (int i = 0; ok && i < m_steps.GetSize(); ++i)
     {
         XQFResultStepInfo const* step = m_steps[i];
-        int const count = step->m_resultBlockIDs.GetNumItems();
-        ok = parser->Write(step->m_stepNumber) && parser->WriteC80(step->m_name.Left(79)) && parser->Write(step->m_time) &&
-             parser->Write(count) && parser->Write(step->m_stateNumber) &&
-             parser->WriteInts(step->m_resultBlockIDs.GetData(), count);
+        XQFResultStepSubHeader sub;
+        sub.m_stepNumber = step->m_stepNumber;
+        sub.m_stepName.m_text = step->m_name;
+        sub.m_stepTime = step->m_time;
+        sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
+        sub.m_stateNumber = step->m_stateNumber;
+        ok = XQFWriteRecord(*parser, sub) && parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks);
     }
     int dataSize = 0;
     if (!parser->FinishWriteDataBlock(&dataSize))
     {
         return Error("Error writing data block to file", ZRF_CODE_LOCATION);
     }
-    // Every record above carries its state number: the derived header fields write the flag as 1.
-    ok = ok && parser->Write(FullHeaderSize()) && parser->Write(dataSize) && parser->WriteC80(m_name.Left(79)) &&
-         parser->Write(m_steps.GetSize()) && WriteHeaderFields();
+    ok = ok && WriteBinaryHeader(dataSize);
     if (!ok)
     {
         parser->WriteDataBlock();

@@ -1,13 +1,59 @@
 #pragma once
 
 #include "LibUnstructGrid/Base/XQOArray.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 
 #include <vector>
 
-/// Largest number of steps one step block may hold.
-inline constexpr int XQF_MAX_NUM_STEPS = 10000;
+/// Binary step record head of the scalar, vector, displacement and transformation step blocks (96 bytes;
+/// 92 without the state number, when the block header's state-number flag is 0). The block IDs follow.
+struct XQFResultStepSubHeader
+{
+    int m_stepNumber = 0;
+    XQFText80 m_stepName;
+    float m_stepTime = 0.0f;
+    /// Number of result block IDs after the record.
+    int m_numResultBlocks = 0;
+    /// Only with the state-number flag.
+    int m_stateNumber = -1;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_stepNumber);
+        visit(record.m_stepName);
+        visit(record.m_stepTime);
+        visit(record.m_numResultBlocks);
+        visit(record.m_stateNumber);
+    }
+};
+
+/// Binary header of the scalar and vector step blocks (104 bytes); older headers end after any field from
+/// the step count on.
+struct XQFScalarHeader
+{
+    int m_headerSize = 104;
+    int m_dataSize = 0;
+    XQFText80 m_name;
+    int m_numSteps = 0;
+    int m_resultID = -1;
+    int m_resultSection = -1;
+    int m_stateNumberFlag = 1;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_name);
+        visit(record.m_numSteps);
+        visit(record.m_resultID);
+        visit(record.m_resultSection);
+        visit(record.m_stateNumberFlag);
+    }
+};
 
 /// Shared base of the step blocks that list, per step, the IDs of the blocks holding a result's values:
 /// the scalar, vector and displacement step blocks and the transformation step block.
@@ -94,13 +140,11 @@ protected:
     virtual Directive ParseOwnDirective(XQString const& line) = 0;
     /// Whether "%DESCRIPTION" with a '#' names a description block (else it always takes the quoted text).
     virtual bool DescriptionNamesBlock() const { return false; }
-    /// Full size of the binary header record.
-    virtual int FullHeaderSize() const = 0;
-    /// Reads the header fields after the step count, as far as the header size allows (ReadHeaderInt).
-    virtual bool ReadHeaderFields(int headerSize) = 0;
-    /// Writes the header fields after the step count, with the state-number flag 1 (the writer puts a
-    /// state number into every step record).
-    virtual bool WriteHeaderFields() = 0;
+    /// Reads the block's binary header record (ReadStepHeader) and takes its fields; gives the data size and
+    /// the step count.
+    virtual bool ReadBinaryHeader(int* dataSize, int* numSteps) = 0;
+    /// Writes the block's binary header record (MakeStepHeader) for a data section of dataSize bytes.
+    virtual bool WriteBinaryHeader(int dataSize) = 0;
     /// Writes the text directive lines after "%NAME" and "%RESULT_ID".
     virtual bool WriteTextDirectives() { return true; }
     /// Facts of GetBlockInfo after the keyword and ID: name, IDs, step count and the derived block's fields.
@@ -115,11 +159,34 @@ protected:
     /// Name of the referenced blocks in verification messages.
     virtual char const* GetReferencedText() const { return "Results block (*RESULTS)"; }
 
-    /// Reads one header int when the bytes read so far are below the header size (and the full size);
-    /// *present tells whether it was there. False on a read error.
-    bool ReadHeaderInt(int headerSize, int* value, bool* present);
-    /// As ReadHeaderInt for a float.
-    bool ReadHeaderFloat(int headerSize, float* value, bool* present);
+    /// Reads a binary header record as far as its header size holds it and takes the fields every step
+    /// block has: name (trimmed) and result ID. A state-number flag missing from an older header is 0.
+    template <class Header>
+    bool ReadStepHeader(Header& header, int* dataSize, int* numSteps)
+    {
+        header.m_stateNumberFlag = 0;
+        if (!XQFReadHeader(*this, header, 92))
+        {
+            return false;
+        }
+        m_name = header.m_name.m_text.AsTrimmed();
+        m_resultID = header.m_resultID;
+        *dataSize = header.m_dataSize;
+        *numSteps = header.m_numSteps;
+        return true;
+    }
+    /// A binary header record with the fields every step block has; the state-number flag is 1, as the
+    /// writer puts a state number into every step record.
+    template <class Header>
+    Header MakeStepHeader(int dataSize) const
+    {
+        Header header;
+        header.m_dataSize = dataSize;
+        header.m_name.m_text = m_name;
+        header.m_numSteps = GetNumSteps();
+        header.m_resultID = m_resultID;
+        return header;
+    }
     /// Whether a result block (*RESULTS) of the given mapping type is listed by the step in force at the
     /// state index, or with -1 by any step. Listed IDs without a result block are passed over.
     bool IsResultMappingPresent(int mapping, int stateIndex) const;

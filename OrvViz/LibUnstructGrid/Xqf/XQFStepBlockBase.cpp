@@ -1,7 +1,18 @@
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 
 #include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFStepInfo.h"
+
+#include <cstdio>
+
+namespace
+{
+
+// Largest ratio of inflated to deflated bytes that deflate can reach.
+constexpr int64_t MAX_INFLATE_RATIO = 1032;
+
+} // namespace
 
 XQFStepBlockBase::XQFStepBlockBase(XQFParser* parser, int id)
     : XQFBlock(parser, id)
@@ -40,6 +51,12 @@ XQFStepInfo* XQFStepBlockBase::GetStepByStepNumber(int n)
 int XQFStepBlockBase::GetStepInsertionIndex(int n) const
 {
     int const count = GetNumSteps();
+    // Steps are held in ascending order (as GetStepIndexByStepNumber takes them): a number not below the
+    // last one's, the usual case when steps are added one by one, goes to the end.
+    if (count == 0 || GetStepInfo(count - 1)->m_stepNumber <= n)
+    {
+        return count;
+    }
     for (int i = 0; i < count; ++i)
     {
         if (GetStepInfo(i)->m_stepNumber > n)
@@ -67,6 +84,34 @@ void XQFStepBlockBase::GetStepNumbers(XQIntArray* numbers) const
     {
         numbers->AddGrow(GetStepInfo(i)->m_stepNumber);
     }
+}
+
+bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int recordBytes, bool packed)
+{
+    XQFParser* parser = block.GetParser();
+    if (!parser)
+    {
+        return false;
+    }
+    int64_t capacity = dataSize;
+    if (packed && parser->IsCompressedFile() && dataSize >= 4)
+    {
+        // The section starts with its inflated size (-1: stored as it is).
+        fpos_t start;
+        int rawSize = 0;
+        if (!parser->GetCurrentFilePos(&start) || !parser->ReadOneInt(&rawSize) || parser->GotoFilePos(start) != 0)
+        {
+            return false;
+        }
+        int64_t const stored = static_cast<int64_t>(dataSize) - 4;
+        int64_t const inflated = stored * MAX_INFLATE_RATIO;
+        capacity = rawSize == -1 ? stored : (rawSize < inflated ? rawSize : inflated);
+    }
+    if (numSteps < 0 || static_cast<int64_t>(numSteps) * recordBytes > capacity)
+    {
+        return block.Error("Illegal number of steps.", ZRF_CODE_LOCATION);
+    }
+    return true;
 }
 
 int XQGetStepIndex(int stateIndex, int const* stepNumbers, int count)

@@ -33,6 +33,13 @@ public:
     void GetStepNumbers(XQIntArray* numbers) const;
 };
 
+/// Binary parsing pass: checks a header's step count against the data section that holds the step
+/// records, each at least recordBytes long; the file is at the start of the section of dataSize stored
+/// bytes. A plain section holds dataSize bytes. A section in the compressed layout (packed) holds what
+/// its prefix declares, and never more than its stored bytes can inflate to. False, with the block's
+/// error, for a negative count or one the section cannot hold.
+bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int recordBytes, bool packed);
+
 /// Index of the step in force at a 0-based state index: with s = stateIndex + 1, for step numbers that
 /// never decrease the last step whose number is at most s (-1 when s is below the first); otherwise the
 /// first step whose number equals s. -1 without steps or for a negative state index.

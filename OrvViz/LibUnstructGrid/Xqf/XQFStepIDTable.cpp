@@ -3,7 +3,6 @@
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
-#include "LibUnstructGrid/Xqf/XQFResultStepBlockBase.h"
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
@@ -29,7 +28,7 @@ bool XQFStepIDTable::TextStep(XQFBlock const& block)
 {
     if (m_dataSeen)
     {
-        if (m_numSteps >= XQF_MAX_NUM_STEPS)
+        if (m_numSteps >= XQF_MAX_TEXT_TABLE_STEPS)
         {
             return block.Error("Too many steps in block.", ZRF_CODE_LOCATION);
         }
@@ -53,16 +52,12 @@ bool XQFStepIDTable::TextData(XQFBlock const& block, XQString const& line)
     return true;
 }
 
-bool XQFStepIDTable::SetBinaryNumSteps(XQFBlock const& block, int numSteps, int dataSize, bool compressed)
+bool XQFStepIDTable::SetBinaryNumSteps(XQFBlock const& block, int numSteps, int dataSize)
 {
     Reset();
-    if (numSteps < 0 || numSteps > XQF_MAX_NUM_STEPS)
+    if (!XQFCheckStepCount(block, numSteps, dataSize, 92, true))
     {
-        return block.Error("Illegal number of steps.", ZRF_CODE_LOCATION);
-    }
-    if (!compressed && static_cast<int64_t>(numSteps) * 92 > dataSize)
-    {
-        return block.Error("The number of steps exceeds the data section.", ZRF_CODE_LOCATION);
+        return false;
     }
     m_numSteps = numSteps;
     return true;

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+/// Largest number of steps of the text form of a step ID table.
+inline constexpr int XQF_MAX_TEXT_TABLE_STEPS = 10000;
+
 class XQFBlock;
 class XQFParser;
 class XQString;
@@ -32,14 +35,15 @@ public:
 
     /// Text parsing pass: starts with one step without IDs.
     void BeginText();
-    /// Text parsing pass, a "%STEP" line; false (with the block's error) beyond 10000 steps.
+    /// Text parsing pass, a "%STEP" line; false (with the block's error) beyond
+    /// XQF_MAX_TEXT_TABLE_STEPS steps.
     bool TextStep(XQFBlock const& block);
     /// Text parsing pass, a data line: its values count for the current step; false (with the block's error)
     /// when the IDs exceed the list limit.
     bool TextData(XQFBlock const& block, XQString const& line);
-    /// Binary parsing pass: the step count of the header; false (with the block's error) when it is
-    /// negative, above 10000 or, in an uncompressed file, beyond the data section of dataSize bytes.
-    bool SetBinaryNumSteps(XQFBlock const& block, int numSteps, int dataSize, bool compressed);
+    /// Binary parsing pass, the file at the start of the data section: the step count of the header; false
+    /// (with the block's error) when it is negative or the section of dataSize bytes cannot hold its records.
+    bool SetBinaryNumSteps(XQFBlock const& block, int numSteps, int dataSize);
 
     /// Loads the steps of the text form; the file is at the block's first line.
     bool ReadText(XQFBlock& block, XQFParser& parser);

@@ -2,10 +2,11 @@
 
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
-#include "LibUnstructGrid/Xqf/XQFResultStepBlockBase.h"
+#include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
 #include <cfloat>
+#include <climits>
 
 namespace
 {
@@ -137,10 +138,9 @@ bool XQFTransformationBlock::ParseBinary()
     m_name = name.AsTrimmed();
     m_withID = header.m_withID != 0;
     // The matrices are stored plainly also in compressed files: the step count is checked against the data.
-    if (header.m_numSteps < 0 || header.m_numSteps > XQF_MAX_NUM_STEPS ||
-        static_cast<int64_t>(header.m_numSteps) * 96 > header.m_dataSize)
+    if (!XQFCheckStepCount(*this, header.m_numSteps, header.m_dataSize, 96, false))
     {
-        return Error("Illegal number of steps.", ZRF_CODE_LOCATION);
+        return false;
     }
     m_numSteps = header.m_numSteps;
     return SkipDataSection(header.m_dataSize);
@@ -214,7 +214,7 @@ bool XQFTransformationBlock::ParseText()
             {
                 return Error("12 or 13 values must be specified for matrix in each step.", ZRF_CODE_LOCATION);
             }
-            if (m_numSteps >= XQF_MAX_NUM_STEPS)
+            if (m_numSteps == INT_MAX)
             {
                 return Error("Too many steps in block.", ZRF_CODE_LOCATION);
             }

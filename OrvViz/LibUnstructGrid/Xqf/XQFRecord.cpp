@@ -1,0 +1,86 @@
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
+
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+
+XQFRecordReader::XQFRecordReader(XQFParser& parser, int begin, int end)
+    : m_parser(parser)
+    , m_begin(begin)
+    , m_end(end)
+{
+}
+
+void XQFRecordReader::Omit(std::initializer_list<void const*> fields)
+{
+    for (void const* field : fields)
+    {
+        if (m_numOmitted < static_cast<int>(sizeof(m_omitted) / sizeof(m_omitted[0])))
+        {
+            m_omitted[m_numOmitted++] = field;
+        }
+    }
+}
+
+bool XQFRecordReader::Take(void const* field, int width)
+{
+    for (int i = 0; i < m_numOmitted; ++i)
+    {
+        if (m_omitted[i] == field)
+        {
+            return false;
+        }
+    }
+    int const offset = m_offset;
+    m_offset += width;
+    return m_ok && offset >= m_begin && offset < m_end;
+}
+
+void XQFRecordReader::operator()(int& value)
+{
+    if (Take(&value, 4))
+    {
+        m_ok = m_parser.ReadOneInt(&value);
+    }
+}
+
+void XQFRecordReader::operator()(float& value)
+{
+    if (Take(&value, 4))
+    {
+        m_ok = m_parser.ReadOneFloat(&value);
+    }
+}
+
+void XQFRecordReader::operator()(XQFText80& value)
+{
+    if (Take(&value, 80))
+    {
+        m_ok = m_parser.ReadC80AsString(&value.m_text);
+    }
+}
+
+void XQFRecordWriter::operator()(int const& value)
+{
+    m_ok = m_ok && m_parser.Write(value);
+}
+
+void XQFRecordWriter::operator()(float const& value)
+{
+    m_ok = m_ok && m_parser.Write(value);
+}
+
+void XQFRecordWriter::operator()(XQFText80 const& value)
+{
+    m_ok = m_ok && m_parser.WriteC80(value.m_text.Left(XQF_C80_SIZE - 1));
+}
+
+bool XQFReadHeaderSizes(XQFBlock& block, int* headerSize, int* dataSize, int minimumSize)
+{
+    XQFParser* parser = block.GetParser();
+    if (!parser)
+    {
+        return false;
+    }
+    parser->SetBytesRead(0);
+    return parser->ReadOneInt(headerSize) && parser->ReadOneInt(dataSize) &&
+           block.ValidateHeaderSize(*headerSize, minimumSize);
+}
