@@ -14,11 +14,14 @@ BUILD_DIR=${ORV_TEST_BUILD_DIR:-build/test}
 JOBS=${ORV_JOBS:-$(nproc)}
 SAN_FLAG=OFF
 [ "$SANITIZE" = "1" ] && SAN_FLAG=ON
+# Unity build: each library compiles in a few large batches (clean builds, CI); ORV_UNITY_BUILD=0 turns it off.
+UNITY_FLAG=ON
+[ "${ORV_UNITY_BUILD:-1}" = "0" ] && UNITY_FLAG=OFF
 
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
-  -DORV_SANITIZE=$SAN_FLAG -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCHMARKS=ON >/dev/null
+  -DORV_SANITIZE=$SAN_FLAG -DORV_UNITY_BUILD=$UNITY_FLAG -DORV_BUILD_TESTS=ON -DORV_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export LIBGL_ALWAYS_SOFTWARE=1

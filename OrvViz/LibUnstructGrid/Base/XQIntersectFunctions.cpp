@@ -13,7 +13,7 @@
 namespace
 {
 
-const double ZERO_LIMIT = 1e-60;
+const double INTERSECT_ZERO_LIMIT = 1e-60;
 // 1e30, 1e-30 and 1e-25 in single precision, widened.
 const double INF_PARAM = 1.0000000150474662e30;
 const double LINE_ZERO = 1.0000000031710769e-30;
@@ -67,7 +67,7 @@ bool rayTriangle(XQVector const& p0, XQVector const& p1, XQVector const& p2, XQV
                  XQVector const& origin, XQVector const& dir, XQVector* hit, double* t)
 {
     const double dn = normal * dir;
-    if (std::fabs(dn) < ZERO_LIMIT)
+    if (std::fabs(dn) < INTERSECT_ZERO_LIMIT)
         return false;
     const double tt = (normal * (p0 - origin)) / dn;
     const XQVector h = origin + tt * dir;
@@ -154,7 +154,7 @@ bool XQPlaneRayIntersect(XQVector const& normal, XQVector const& planePoint, XQV
                          XQVector const& dir, XQVector* hit, double* t)
 {
     const double dn = normal * dir;
-    if (std::fabs(dn) < ZERO_LIMIT)
+    if (std::fabs(dn) < INTERSECT_ZERO_LIMIT)
         return false;
     const double tt = (normal * (planePoint - origin)) / dn;
     if (hit)
@@ -242,7 +242,7 @@ bool XQRayDiscIntersect(XQVector const& center, XQVector const& normal, double r
                         XQVector const& dir, XQVector* hit, double* t)
 {
     const double dn = normal * dir;
-    if (std::fabs(dn) < ZERO_LIMIT)
+    if (std::fabs(dn) < INTERSECT_ZERO_LIMIT)
         return false;
     const double tt = (normal * (center - origin)) / dn;
     if (t)
@@ -431,7 +431,7 @@ bool XQIntersectPolygonEdge(XQVector origin, XQVector dir, XQVector normal, int 
         XQVector p = e ^ normal;
         p.Normalize();
         const double a = p * dir;
-        if (std::fabs(a) < ZERO_LIMIT)
+        if (std::fabs(a) < INTERSECT_ZERO_LIMIT)
             continue;
         const double t = (p * (n0 - origin)) / a;
         const XQVector h = origin + t * dir;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const double kDoubleTolerance = 1e-12;
+const double kMatrixTolerance = 1e-12;
 
 // Rotation block R of a quaternion, R[row][column]; a zero quaternion gives the identity.
 void quatToRotation(const XQVector4& q, double r[3][3])
@@ -156,7 +156,7 @@ bool XQMatrix4::IsIdentity() const
 {
     for (int i = 0; i < 16; ++i) {
         const bool diagonal = (i % 5) == 0;
-        if (diagonal ? !XQFeq(m_values[i], 1.0, kDoubleTolerance) : !XQFeqZero(m_values[i])) {
+        if (diagonal ? !XQFeq(m_values[i], 1.0, kMatrixTolerance) : !XQFeqZero(m_values[i])) {
             return false;
         }
     }
@@ -470,7 +470,7 @@ bool XQMatrixEqual(const XQMatrix4& a, const XQMatrix4& b, bool exact)
         return a == b;
     }
     for (int i = 0; i < 16; ++i) {
-        if (!XQFeq(a.Get(i), b.Get(i), kDoubleTolerance)) {
+        if (!XQFeq(a.Get(i), b.Get(i), kMatrixTolerance)) {
             return false;
         }
     }

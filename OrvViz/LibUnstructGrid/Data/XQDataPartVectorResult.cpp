@@ -8,7 +8,7 @@
 
 namespace {
 
-inline void SetFlag(bool* flag, bool value)
+inline void SetVectorFlag(bool* flag, bool value)
 {
     if (flag) {
         *flag = value;
@@ -22,7 +22,7 @@ inline bool IsFloatUndefined(const XQVector& v)
 }
 
 // Running candidate statistics of GetElementValue.
-struct Candidates
+struct VectorCandidates
 {
     XQVector sum = XQ_ZERO_VEC;
     int count = 0;
@@ -207,7 +207,7 @@ void XQDataPartVectorResult::DeleteNodeAverageResults()
 
 XQVector XQDataPartVectorResult::GetNodeValue(int node, bool* averaged) const
 {
-    SetFlag(averaged, m_mapping != XQ_RESMAP_NODES);
+    SetVectorFlag(averaged, m_mapping != XQ_RESMAP_NODES);
     const XQVectorArray* vectors = m_mapping == XQ_RESMAP_NODES ? m_vectors : m_nodeAverages;
     return vectors && node >= 0 && node < vectors->GetNumItems() ? (*vectors)[node] : XQ_UNDEFINED_VECTOR;
 }
@@ -215,7 +215,7 @@ XQVector XQDataPartVectorResult::GetNodeValue(int node, bool* averaged) const
 XQVector XQDataPartVectorResult::GetElementValue(int e, const XQDataFEMElements* elements, bool* averaged,
                                                  XQInterpolationType type, int* itemIndex) const
 {
-    SetFlag(averaged, m_mapping != XQ_RESMAP_ELEMENT);
+    SetVectorFlag(averaged, m_mapping != XQ_RESMAP_ELEMENT);
     const int count = GetNumVectors();
     if (count == 0) {
         return XQ_UNDEFINED_VECTOR;
@@ -234,7 +234,7 @@ XQVector XQDataPartVectorResult::GetElementValue(int e, const XQDataFEMElements*
     }
     const int* nodes = connectivity.GetNodes(start);
     const XQVector* vectors = m_vectors->GetData();
-    Candidates candidates;
+    VectorCandidates candidates;
     switch (m_mapping) {
     case XQ_RESMAP_ELEMENT_NODES:
         for (int j = 0; j < numNodes && start + j < count; ++j) {

@@ -27,7 +27,7 @@ namespace {
 
 using UIntArray = zrf::Array<unsigned int>;
 
-bool Selected(unsigned char const* flags, int e, unsigned char mask, unsigned char criterion)
+bool IsoVolumeSelected(unsigned char const* flags, int e, unsigned char mask, unsigned char criterion)
 {
     return !flags || (flags[e] & mask) == criterion;
 }
@@ -290,14 +290,14 @@ bool XQFEMPartExtractor::GenerateHullTriangles(XQNodes const& nodes, double min,
     int face[256];
     int pattern[256][3];
     for (int e = 0; e < n; ++e) {
-        if (!Selected(elementFlags, e, mask, criterion)) {
+        if (!IsoVolumeSelected(elementFlags, e, mask, criterion)) {
             continue;
         }
         const int numFaces = elements->GetNumElementSurfaces(e);
         for (int s = 0; s < numFaces; ++s) {
             int neighbour = -1;
             elements->GetNeighbour(e, s, &neighbour, nullptr);
-            if (neighbour >= n || (neighbour >= 0 && !Selected(elementFlags, neighbour, mask, criterion))) {
+            if (neighbour >= n || (neighbour >= 0 && !IsoVolumeSelected(elementFlags, neighbour, mask, criterion))) {
                 neighbour = -1;
             }
             if (isoMapping != XQ_RESMAP_ELEMENT && neighbour >= 0) {

@@ -18,7 +18,7 @@ bool IsCalculatedResultType(XQFEMResultType type)
            type == XQ_RESTYPE_TENSOR;
 }
 
-zrf::String ToString(const XQString& text)
+zrf::String ToZrfString(const XQString& text)
 {
     return XQZrfConvertApi::toString(text);
 }
@@ -63,7 +63,7 @@ void XQResultCalculatorManager::populateWithCompatibleResultCalculators(const XQ
         m_calculatorArr.push_back(entry);
         ZRF_LOG_INFO(m_logger, zrf::String("Adding compatible result calculator, calculatorId: %1, resultName: %2")
                                    .arg(idString)
-                                   .arg(ToString(calc->resultName())));
+                                   .arg(ToZrfString(calc->resultName())));
     }
 }
 
@@ -72,7 +72,7 @@ bool XQResultCalculatorManager::addInitStringCalculator(const XQString& calculat
                                                         const XQResultCalculatorRegistry& registry,
                                                         const XQDatabaseMetaData& metaData)
 {
-    const zrf::String wantedId = ToString(calculatorId);
+    const zrf::String wantedId = ToZrfString(calculatorId);
     for (size_t i = 0; i < registry.calculatorCount(); ++i) {
         if (!(registry.calculatorIdString(i) == wantedId)) {
             continue;
@@ -87,8 +87,8 @@ bool XQResultCalculatorManager::addInitStringCalculator(const XQString& calculat
             ZRF_LOG_ERROR(m_logger, zrf::String("Ignoring calculator %1: Calculator sets a different resultIdString than "
                                                 "the one in initOptions. '%2' != '%3'")
                                         .arg(wantedId)
-                                        .arg(ToString(ownIdString))
-                                        .arg(ToString(resultIdString)));
+                                        .arg(ToZrfString(ownIdString))
+                                        .arg(ToZrfString(resultIdString)));
             return false;
         }
         CheckCalculator(calc.p());
@@ -99,8 +99,8 @@ bool XQResultCalculatorManager::addInitStringCalculator(const XQString& calculat
         m_calculatorArr.push_back(entry);
         ZRF_LOG_INFO(m_logger, zrf::String("Adding result calculator, calculatorId: %1, resultName: %2, idString: %3")
                                    .arg(wantedId)
-                                   .arg(ToString(calc->resultName()))
-                                   .arg(ToString(resultIdString)));
+                                   .arg(ToZrfString(calc->resultName()))
+                                   .arg(ToZrfString(resultIdString)));
         return true;
     }
     return false;
@@ -111,7 +111,7 @@ bool XQResultCalculatorManager::recreateInitStringCalculator(const XQString& cal
                                                              const XQResultCalculatorRegistry& registry,
                                                              const XQDatabaseMetaData& metaData)
 {
-    const zrf::String wantedId = ToString(calculatorId);
+    const zrf::String wantedId = ToZrfString(calculatorId);
     size_t registryIndex = registry.calculatorCount();
     for (size_t i = 0; i < registry.calculatorCount(); ++i) {
         if (registry.calculatorIdString(i) == wantedId) {
@@ -140,16 +140,16 @@ bool XQResultCalculatorManager::recreateInitStringCalculator(const XQString& cal
             ZRF_LOG_ERROR(m_logger, zrf::String("Ignoring calculator %1: Calculator sets a different resultIdString than "
                                                 "the one in initOptions. '%2' != '%3'")
                                         .arg(wantedId)
-                                        .arg(ToString(ownIdString))
-                                        .arg(ToString(resultIdString)));
+                                        .arg(ToZrfString(ownIdString))
+                                        .arg(ToZrfString(resultIdString)));
             return false;
         }
         CheckCalculator(calc.p());
         entry.calculator = calc;
         ZRF_LOG_INFO(m_logger, zrf::String("Recreating result calculator, calculatorId: %1, resultName: %2, idString: %3")
                                    .arg(wantedId)
-                                   .arg(ToString(calc->resultName()))
-                                   .arg(ToString(resultIdString)));
+                                   .arg(ToZrfString(calc->resultName()))
+                                   .arg(ToZrfString(resultIdString)));
         return true;
     }
     return false;

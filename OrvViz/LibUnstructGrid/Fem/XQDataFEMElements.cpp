@@ -21,7 +21,7 @@ int GrowthStep(int capacity)
     return std::max(capacity / 8, 4);
 }
 
-zrf::Logger* UnstructLogger()
+zrf::Logger* ElementsLogger()
 {
     return ZRF_LOGGER(zrf::String("orv.zrf.unstruct"));
 }
@@ -821,7 +821,7 @@ bool XQDataFEMElements::ComputeDerivedPolyhedronData()
 
     std::vector<char> used(static_cast<size_t>(numRecords), 0);
     auto fail = [this](char const* reason) {
-        ZRF_LOG_DEBUG(UnstructLogger(), zrf::String("ComputeDerivedPolyhedronData(): %1").arg(zrf::String(reason)));
+        ZRF_LOG_DEBUG(ElementsLogger(), zrf::String("ComputeDerivedPolyhedronData(): %1").arg(zrf::String(reason)));
         ClearPolyhedronData();
         ++m_version;
         return false;

@@ -172,7 +172,7 @@ private:
     size_t m_live = 0;
 };
 
-zrf::Logger* UnstructLogger()
+zrf::Logger* NeighboursLogger()
 {
     return ZRF_LOGGER(zrf::String("orv.zrf.unstruct"));
 }
@@ -307,7 +307,7 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         if (neighbours[s] < 0)
             neighbours[s] = -1;
     }
-    ZRF_LOG_DEBUG(UnstructLogger(), zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
+    ZRF_LOG_DEBUG(NeighboursLogger(), zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
 }
 
 bool XQDataFEMElements::GetNeighbour(int e, int surface, int* neighbour, int* neighbourSurface) const

@@ -15,7 +15,7 @@
 namespace
 {
 
-zrf::Logger* UnstructLogger()
+zrf::Logger* PartLogger()
 {
     return ZRF_LOGGER(zrf::String("orv.zrf.unstruct"));
 }
@@ -91,7 +91,7 @@ bool XQDataFEMPart::GetNode(int index, XQNode* node) const
 {
     if (!m_nodes)
     {
-        ZRF_LOG_DEBUG(UnstructLogger(), zrf::String("No nodes available"));
+        ZRF_LOG_DEBUG(PartLogger(), zrf::String("No nodes available"));
         return false;
     }
     m_nodes->GetNode(index, node);
@@ -110,7 +110,7 @@ bool XQDataFEMPart::GetElement(int e, XQElement* element, bool nodeIDs, bool wit
 {
     if (!m_elements || !m_nodes)
     {
-        ZRF_LOG_DEBUG(UnstructLogger(), zrf::String("No elements or nodes available"));
+        ZRF_LOG_DEBUG(PartLogger(), zrf::String("No elements or nodes available"));
         return false;
     }
     m_elements->GetElement(e, element);

@@ -23,7 +23,7 @@ enum class Section
     Data
 };
 
-XQString NotNull(XQString const& text)
+XQString DataNotNull(XQString const& text)
 {
     return text.IsNull() ? XQString(L"") : text;
 }
@@ -104,7 +104,7 @@ wchar_t const* TypeWord(int type)
 // The line without its line break, for messages.
 XQString LineForMessage(XQString const& line)
 {
-    XQString text = NotNull(line);
+    XQString text = DataNotNull(line);
     text.TrimRight(true);
     return text;
 }
@@ -149,7 +149,7 @@ void XQF2DPlotDataBlock::SplitItems(wchar_t const* line, wchar_t separator, XQSt
         }
         XQString item;
         item.Assign(begin, static_cast<int>(p - begin));
-        item = NotNull(item);
+        item = DataNotNull(item);
         item.StripCharacter(L'"');
         item.Trim(true);
         // A run of white space or control characters alone is no item (a line break at the end of a line).
@@ -217,7 +217,7 @@ bool XQF2DPlotDataBlock::ParseText()
         {
             if (XQFFirstWordIs(text, "%NAME"))
             {
-                m_name = NotNull(GetString(line));
+                m_name = DataNotNull(GetString(line));
             }
             else if (XQFFirstWordIs(text, "%SEPARATOR"))
             {
@@ -571,7 +571,7 @@ bool XQF2DPlotDataBlock::WriteText()
     ListLineWriter lines(parser, m_separator);
     for (int k = 0; k < m_numVariables; ++k)
     {
-        if (!lines.Add(QuoteItem(k < m_names.GetNumItems() ? NotNull(m_names[k]) : XQString(L""), m_separator)))
+        if (!lines.Add(QuoteItem(k < m_names.GetNumItems() ? DataNotNull(m_names[k]) : XQString(L""), m_separator)))
         {
             return false;
         }
@@ -599,7 +599,7 @@ bool XQF2DPlotDataBlock::WriteText()
         }
         for (int k = 0; k < m_units.GetNumItems(); ++k)
         {
-            if (!lines.Add(QuoteItem(NotNull(m_units[k]), m_separator)))
+            if (!lines.Add(QuoteItem(DataNotNull(m_units[k]), m_separator)))
             {
                 return false;
             }
@@ -651,7 +651,7 @@ bool XQF2DPlotDataBlock::WriteBinary()
     bool ok = true;
     for (int k = 0; ok && k < numVariables; ++k)
     {
-        ok = parser->WriteC80(k < m_names.GetNumItems() ? NotNull(m_names[k]).Left(79) : XQString(L""));
+        ok = parser->WriteC80(k < m_names.GetNumItems() ? DataNotNull(m_names[k]).Left(79) : XQString(L""));
     }
     for (int k = 0; ok && k < numVariables; ++k)
     {

@@ -35,7 +35,7 @@ bool IsShape(int type)
 }
 
 // Reads up to count numbers the way "%g %g ..." does; returns how many were read.
-int ScanFloats(wchar_t const* text, float* values, int count)
+int ScanCrossectionFloats(wchar_t const* text, float* values, int count)
 {
     for (int k = 0; k < count; ++k)
     {
@@ -363,7 +363,7 @@ bool XQFCrossections::ReadText()
                 if (eccentricities)
                 {
                     float v[9] = {};
-                    ScanFloats(~following, v, 9);
+                    ScanCrossectionFloats(~following, v, 9);
                     for (int k = 0; k < 3; ++k)
                     {
                         current->SetEccentricity(k, XQVector(v[3 * k], v[3 * k + 1], v[3 * k + 2]));
@@ -372,7 +372,7 @@ bool XQFCrossections::ReadText()
                 else
                 {
                     float v[2] = {};
-                    ScanFloats(~following, v, 2);
+                    ScanCrossectionFloats(~following, v, 2);
                     current->SetYZOffsets(v[0], v[1]);
                 }
             }

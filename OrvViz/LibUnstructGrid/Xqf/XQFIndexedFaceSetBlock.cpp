@@ -12,8 +12,8 @@
 namespace
 {
 
-constexpr int MIN_HEADER_SIZE = 116;
-constexpr int HEADER_SIZE = 124;
+constexpr int IFS_MIN_HEADER_SIZE = 116;
+constexpr int IFS_HEADER_SIZE = 124;
 
 inline int LoadInt(unsigned char const* p, bool swap)
 {
@@ -22,7 +22,7 @@ inline int LoadInt(unsigned char const* p, bool swap)
     return static_cast<int>(swap ? __builtin_bswap32(v) : v);
 }
 
-void AppendInt(std::vector<wchar_t>& line, int value)
+void AppendIFSInt(std::vector<wchar_t>& line, int value)
 {
     wchar_t digits[16];
     int n = 0;
@@ -109,7 +109,7 @@ bool XQFIndexedFaceSetBlock::ParseBinary()
     {
         return false;
     }
-    if (!ValidateHeaderSize(header.m_headerSize, MIN_HEADER_SIZE))
+    if (!ValidateHeaderSize(header.m_headerSize, IFS_MIN_HEADER_SIZE))
     {
         return false;
     }
@@ -120,7 +120,7 @@ bool XQFIndexedFaceSetBlock::ParseBinary()
     {
         return false;
     }
-    int const known = header.m_headerSize < HEADER_SIZE ? header.m_headerSize : HEADER_SIZE;
+    int const known = header.m_headerSize < IFS_HEADER_SIZE ? header.m_headerSize : IFS_HEADER_SIZE;
     int* optional[2] = {&header.m_partID, &header.m_nodeMapping};
     for (int* field : optional)
     {
@@ -662,14 +662,14 @@ bool XQFIndexedFaceSetBlock::WriteText(bool userIDs)
         line.clear();
         if (withIDs)
         {
-            AppendInt(line, m_ids[k]);
+            AppendIFSInt(line, m_ids[k]);
         }
         int const start = m_starts[k];
         int const next = k + 1 < polygons ? m_starts[k + 1] : corners;
         for (int c = start; c < next; ++c)
         {
             int const value = m_corners[c] + offset;
-            AppendInt(line, c + 1 < next ? value : -value);
+            AppendIFSInt(line, c + 1 < next ? value : -value);
         }
         line.push_back(L'\0');
         if (!parser->WriteLine(XQString(line.data())))

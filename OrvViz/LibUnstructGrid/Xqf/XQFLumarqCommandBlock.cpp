@@ -9,7 +9,7 @@
 namespace
 {
 
-int DirectiveInt(wchar_t const* text)
+int CommandDirectiveInt(wchar_t const* text)
 {
     wchar_t const* begin = nullptr;
     wchar_t const* end = nullptr;
@@ -20,7 +20,7 @@ int DirectiveInt(wchar_t const* text)
     return XQFWordToInt(begin, end, 0);
 }
 
-float DirectiveFloat(wchar_t const* text)
+float CommandDirectiveFloat(wchar_t const* text)
 {
     wchar_t const* begin = nullptr;
     wchar_t const* end = nullptr;
@@ -173,7 +173,7 @@ bool XQFLumarqCommandBlock::ReadBlock()
             }
             if (IsLoaded(current))
             {
-                m_stepNumbers[static_cast<size_t>(current)] = DirectiveInt(text);
+                m_stepNumbers[static_cast<size_t>(current)] = CommandDirectiveInt(text);
                 m_stepNames[static_cast<size_t>(current)] = XQString(L"");
                 m_stepTimes[static_cast<size_t>(current)] = FLT_MAX;
             }
@@ -185,7 +185,7 @@ bool XQFLumarqCommandBlock::ReadBlock()
         }
         else if (XQFFirstWordIs(text, "%STEPTIME") && IsLoaded(current))
         {
-            m_stepTimes[static_cast<size_t>(current)] = DirectiveFloat(text);
+            m_stepTimes[static_cast<size_t>(current)] = CommandDirectiveFloat(text);
         }
     }
     SetRead(true);

@@ -14,8 +14,8 @@
 namespace
 {
 
-constexpr int HEADER_SIZE = 100;
-constexpr int MIN_HEADER_SIZE = 92;
+constexpr int GEOMETRY_HEADER_SIZE = 100;
+constexpr int GEOMETRY_MIN_HEADER_SIZE = 92;
 // Step record without the two optional fields and without IDs.
 constexpr int MIN_STEP_RECORD = 104;
 // Steps created for a binary header before the read; more are created as their records are read.
@@ -271,7 +271,7 @@ bool XQFLumarqGeometryBlock::ParseBinary()
     int headerSize = 0;
     int dataSize = 0;
     parser->SetBytesRead(0);
-    if (!parser->ReadOneInt(&headerSize) || !parser->ReadOneInt(&dataSize) || !ValidateHeaderSize(headerSize, MIN_HEADER_SIZE))
+    if (!parser->ReadOneInt(&headerSize) || !parser->ReadOneInt(&dataSize) || !ValidateHeaderSize(headerSize, GEOMETRY_MIN_HEADER_SIZE))
     {
         return false;
     }
@@ -281,7 +281,7 @@ bool XQFLumarqGeometryBlock::ParseBinary()
     {
         return false;
     }
-    int const known = headerSize < HEADER_SIZE ? headerSize : HEADER_SIZE;
+    int const known = headerSize < GEOMETRY_HEADER_SIZE ? headerSize : GEOMETRY_HEADER_SIZE;
     int flags[2] = {0, 0};
     for (int& flag : flags)
     {
@@ -653,7 +653,7 @@ bool XQFLumarqGeometryBlock::WriteBinary()
     {
         name = name.Left(XQF_C80_SIZE - 1);
     }
-    if (!parser->Write(HEADER_SIZE) || !parser->Write(storedSize) || !parser->WriteC80(name) ||
+    if (!parser->Write(GEOMETRY_HEADER_SIZE) || !parser->Write(storedSize) || !parser->WriteC80(name) ||
         !parser->Write(m_steps.GetSize()) || !parser->Write(1) || !parser->Write(1))
     {
         return false;

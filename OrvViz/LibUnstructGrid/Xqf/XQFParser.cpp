@@ -20,11 +20,11 @@ namespace
 {
 
 // Physical lines are read with a buffer of this many bytes (one less for the text).
-constexpr int LINE_BUFFER_SIZE = 8192;
+constexpr int PARSER_LINE_BUFFER_SIZE = 8192;
 // The recognition test reads at most this many bytes of the first text line.
 constexpr int RECOGNITION_LINE_SIZE = 1023;
 
-inline uint32_t Swap32(uint32_t v)
+inline uint32_t ParserSwap32(uint32_t v)
 {
     return __builtin_bswap32(v);
 }
@@ -39,7 +39,7 @@ int64_t FileSizeOf(FILE* file)
     return static_cast<int64_t>(info.st_size);
 }
 
-zrf::String ToZrf(XQString const& text)
+zrf::String ParserToZrf(XQString const& text)
 {
     return zrf::String(~text);
 }
@@ -67,7 +67,7 @@ XQFParser::XQFParser(XQString const& fileName)
     , m_rawSize(-1)
     , m_sectionState(zrf::TS_UNDEFINED)
     , m_compressed(false)
-    , m_lineBuffer(LINE_BUFFER_SIZE)
+    , m_lineBuffer(PARSER_LINE_BUFFER_SIZE)
     , m_logger(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqf"))
 {
 }
@@ -137,7 +137,7 @@ void XQFParser::CloseInputFile()
 bool XQFParser::OpenInputFile(XQString const& fileName, char const* mode)
 {
     CloseInputFile();
-    m_inputFile = zrf::File::shared_fopen(ToZrf(fileName), zrf::String(mode), zrf::File::SHARE_DENY_NONE);
+    m_inputFile = zrf::File::shared_fopen(ParserToZrf(fileName), zrf::String(mode), zrf::File::SHARE_DENY_NONE);
     if (!m_inputFile)
     {
         return false;
@@ -201,7 +201,7 @@ bool XQFParser::IsEndOfBlock(int word) const
 
 bool XQFParser::IsXQFFile(XQString const& fileName, bool* variantHeader)
 {
-    FILE* file = zrf::File::shared_fopen(ToZrf(fileName), zrf::String("rb"), zrf::File::SHARE_DENY_NONE);
+    FILE* file = zrf::File::shared_fopen(ParserToZrf(fileName), zrf::String("rb"), zrf::File::SHARE_DENY_NONE);
     if (!file)
     {
         return false;
@@ -216,11 +216,11 @@ bool XQFParser::IsXQFFile(XQString const& fileName, bool* variantHeader)
         int32_t words[6] = {0, 0, 0, 0, 0, 0};
         if (std::fread(words, 4, 6, file) >= 3)
         {
-            if (words[0] != XQF_MAGIC_1 && static_cast<int32_t>(Swap32(static_cast<uint32_t>(words[0]))) == XQF_MAGIC_1)
+            if (words[0] != XQF_MAGIC_1 && static_cast<int32_t>(ParserSwap32(static_cast<uint32_t>(words[0]))) == XQF_MAGIC_1)
             {
                 for (int32_t& w : words)
                 {
-                    w = static_cast<int32_t>(Swap32(static_cast<uint32_t>(w)));
+                    w = static_cast<int32_t>(ParserSwap32(static_cast<uint32_t>(w)));
                 }
             }
             result = words[0] == XQF_MAGIC_1 && words[1] == XQF_MAGIC_2 && words[2] == XQF_MAGIC_3;
@@ -255,7 +255,7 @@ bool XQFParser::CheckFileHeader()
         }
         if (first != XQF_MAGIC_1)
         {
-            if (static_cast<int32_t>(Swap32(static_cast<uint32_t>(first))) != XQF_MAGIC_1)
+            if (static_cast<int32_t>(ParserSwap32(static_cast<uint32_t>(first))) != XQF_MAGIC_1)
             {
                 return false;
             }
@@ -397,12 +397,12 @@ bool XQFParser::ParseFile(XQProgress* progress)
     }
     if (!OpenInputFile(m_inputFileName, "rb"))
     {
-        LogError(zrf::String("Error opening XQF file: '") + ToZrf(m_inputFileName) + zrf::String("'"), ZRF_CODE_LOCATION);
+        LogError(zrf::String("Error opening XQF file: '") + ParserToZrf(m_inputFileName) + zrf::String("'"), ZRF_CODE_LOCATION);
         return false;
     }
     if (!CheckFileHeader())
     {
-        LogError(zrf::String("XQF File : '") + ToZrf(m_inputFileName) + zrf::String("' has an error in the header"),
+        LogError(zrf::String("XQF File : '") + ParserToZrf(m_inputFileName) + zrf::String("' has an error in the header"),
                  ZRF_CODE_LOCATION);
         return false;
     }
@@ -413,7 +413,7 @@ bool XQFParser::ParseFile(XQProgress* progress)
     }
     if (!CheckBlockIDs())
     {
-        LogError(zrf::String("XQF File : '") + ToZrf(m_inputFileName) + zrf::String("' has illegal block IDs"),
+        LogError(zrf::String("XQF File : '") + ParserToZrf(m_inputFileName) + zrf::String("' has illegal block IDs"),
                  ZRF_CODE_LOCATION);
         m_parsed = false;
         return false;
@@ -495,7 +495,7 @@ bool XQFParser::ParseBlocks(XQProgress* progress)
         if (replaced)
         {
             ZRF_LOG_WARNING(m_logger,
-                            zrf::String("Duplicate block replaced: Blocktype: %1, ID: %2").arg(ToZrf(token)).arg(blockID));
+                            zrf::String("Duplicate block replaced: Blocktype: %1, ID: %2").arg(ParserToZrf(token)).arg(blockID));
         }
         if (!FindNextBlock(&type, &id, &endOfFile))
         {
@@ -592,7 +592,7 @@ bool XQFParser::FindNextBlock(XQFBlockType* type, int* id, bool* endOfFile)
                                      .arg(word)
                                      .arg(blockID)
                                      .arg(marker) +
-                                 ToZrf(GetFileContext()),
+                                 ParserToZrf(GetFileContext()),
                              ZRF_CODE_LOCATION);
                     return false;
                 }
@@ -627,7 +627,7 @@ bool XQFParser::FindNextBlock(XQFBlockType* type, int* id, bool* endOfFile)
         }
         if (text[0] != L'*')
         {
-            LogError(zrf::String("Block Not Found. '") + ToZrf(GetFileContext()) + zrf::String("'"), ZRF_CODE_LOCATION);
+            LogError(zrf::String("Block Not Found. '") + ParserToZrf(GetFileContext()) + zrf::String("'"), ZRF_CODE_LOCATION);
             return false;
         }
         if (std::wcsncmp(text, L"*XQF-", 5) == 0)
@@ -648,7 +648,7 @@ bool XQFParser::FindNextBlock(XQFBlockType* type, int* id, bool* endOfFile)
         }
         if (found != XQF_UNKNOWN)
         {
-            LogError(zrf::String("Illegal block header. ") + ToZrf(GetFileContext()), ZRF_CODE_LOCATION);
+            LogError(zrf::String("Illegal block header. ") + ParserToZrf(GetFileContext()), ZRF_CODE_LOCATION);
             return false;
         }
         if (m_logger.p() && m_logger->level() >= zrf::Logger::LEVEL_WARNING)
@@ -656,7 +656,7 @@ bool XQFParser::FindNextBlock(XQFBlockType* type, int* id, bool* endOfFile)
             XQString shown = line;
             shown.TrimRight(true);
             m_logger->warning(zrf::String("An unknown block was found in the file.\nLine: %1: '").arg(m_lineCount) +
-                                  ToZrf(shown) + zrf::String("'"),
+                                  ParserToZrf(shown) + zrf::String("'"),
                               ZRF_CODE_LOCATION);
         }
         for (;;)
@@ -778,7 +778,7 @@ bool XQFParser::ReadBlocks()
         }
         if (!block->ReadBlock())
         {
-            LogError(zrf::String("Error reading block. ") + ToZrf(GetFileContext()), ZRF_CODE_LOCATION);
+            LogError(zrf::String("Error reading block. ") + ParserToZrf(GetFileContext()), ZRF_CODE_LOCATION);
             return false;
         }
         // A block that was loaded before does not move the file, and blocks stop at different places:

@@ -10,7 +10,7 @@ namespace
 constexpr int NUM_VALUES = 12;
 
 // Stores the 12 file values into the matrix and completes its fourth row.
-void SetMatrixValues(XQMatrix4* matrix, float const* values)
+void SetResultMatrixValues(XQMatrix4* matrix, float const* values)
 {
     for (int column = 0; column < 4; ++column)
     {
@@ -173,7 +173,7 @@ bool XQFTransformationResultBlock::ReadBlock()
     {
         m_matrix = std::make_unique<XQMatrix4>();
     }
-    SetMatrixValues(m_matrix.get(), values);
+    SetResultMatrixValues(m_matrix.get(), values);
     SetRead(true);
     return true;
 }

@@ -33,7 +33,7 @@ namespace
 constexpr int MAX_NUM_STATES = 1000000;
 
 // The first word of a text: skips leading white space and ends at white space or a comma.
-XQString FirstWord(XQString const& text)
+XQString FirstWordOf(XQString const& text)
 {
     wchar_t const* p = ~text;
     while (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n')
@@ -478,7 +478,7 @@ bool XQDataXQFInterface::HasPreComputedFeatures() const
         {
             continue;
         }
-        XQString const word = FirstWord(block->GetString());
+        XQString const word = FirstWordOf(block->GetString());
         if (word == L"%CUTPLANE" || word == L"%ISOSURFACE" || word == L"%PARTICLETRACE" || word == L"%CUTSURFACE")
         {
             return true;
