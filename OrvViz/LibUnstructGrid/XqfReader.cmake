@@ -11,6 +11,7 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFInterfaceTest.cpp
+  Tests/XQLoadWithoutCopiesTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFInterfaceBench.cpp

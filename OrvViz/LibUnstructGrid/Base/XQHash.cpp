@@ -15,6 +15,8 @@ constexpr int HASH_BLOCK_SIZE = 10000;
 
 XQHash::XQHash()
     : m_buckets(nullptr)
+    , m_numSlots(0)
+    , m_shift(-1)
     , m_blocks()
     , m_blockSize(HASH_BLOCK_SIZE)
     , m_numElements(0)
@@ -40,6 +42,8 @@ void XQHash::Clean()
     m_blocks.shrink_to_fit();
     delete[] m_buckets;
     m_buckets = nullptr;
+    m_numSlots = 0;
+    m_shift = -1;
     m_numElements = 0;
     m_numBuckets = 0;
     m_numExpected = 0;
@@ -55,7 +59,35 @@ void XQHash::Init(int expected, int buckets)
     if (m_numBuckets > 0)
     {
         m_buckets = new XQHashElement*[m_numBuckets]();
+        m_numSlots = m_numBuckets;
     }
+    Reserve(expected);
+}
+
+void XQHash::InitSized(int expected, int buckets)
+{
+    Clean();
+    m_numBuckets = buckets > 0 ? buckets : 0;
+    m_numExpected = expected;
+    if (m_numBuckets == 0)
+    {
+        return;
+    }
+    // Two heads per expected value at least, and at most about one per bucket.
+    int bits = 4;
+    while (bits < 30 && (int64_t(1) << bits) < 2 * static_cast<int64_t>(expected) &&
+           (int64_t(1) << bits) < m_numBuckets)
+    {
+        ++bits;
+    }
+    m_numSlots = 1 << bits;
+    m_shift = 32 - bits;
+    m_buckets = new XQHashElement*[m_numSlots]();
+    Reserve(expected);
+}
+
+void XQHash::Reserve(int expected)
+{
     if (expected > 0)
     {
         int const numBlocks = (expected - 1) / m_blockSize + 1;
@@ -83,9 +115,36 @@ void XQHash::Insert(int bucket, int value)
     }
     XQHashElement& element = m_blocks[m_currentBlock].elements[m_currentSlot++];
     element.value = value;
-    element.next = m_buckets[bucket];
-    m_buckets[bucket] = &element;
+    element.bucket = bucket;
+    XQHashElement*& head = m_buckets[Slot(bucket)];
+    element.next = head;
+    head = &element;
     ++m_numElements;
+    if (m_shift > 2 && m_numSlots < m_numBuckets && m_numElements > 2 * m_numSlots)
+    {
+        GrowTable();
+    }
+}
+
+void XQHash::GrowTable()
+{
+    delete[] m_buckets;
+    m_buckets = nullptr;
+    --m_shift;
+    m_numSlots *= 2;
+    m_buckets = new XQHashElement*[m_numSlots]();
+    // Elements in insertion order: each goes to the head of its chain, so chains stay newest first.
+    int left = m_numElements;
+    for (Block const& block : m_blocks)
+    {
+        for (int i = 0; i < block.size && left > 0; ++i, --left)
+        {
+            XQHashElement& element = block.elements[i];
+            XQHashElement*& head = m_buckets[Slot(element.bucket)];
+            element.next = head;
+            head = &element;
+        }
+    }
 }
 
 bool XQHash::GetBucketValues(int bucket, XQIntArray* values) const

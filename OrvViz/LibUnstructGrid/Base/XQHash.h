@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class XQIntArray;
@@ -7,18 +8,25 @@ class XQIntArray;
 /// One entry of a bucket chain of XQHash.
 struct XQHashElement
 {
-    /// Value 0, no successor.
-    XQHashElement() : value(0), next(nullptr) {}
+    /// Value 0, bucket 0, no successor.
+    XQHashElement() : value(0), bucket(0), next(nullptr) {}
 
     /// The stored value.
     int value;
-    /// The next element of the same bucket (inserted earlier); null at the end.
+    /// The bucket the value was inserted into.
+    int bucket;
+    /// The next element of the same chain (inserted earlier); null at the end. Chains of a table set up
+    /// with InitSized may hold other buckets' values too: walk them with XQHash::GetNext.
     XQHashElement* next;
 };
 
 /// Chained integer hash whose bucket index the caller computes: values that may match each other are put
 /// into the same bucket and compared bucket by bucket. Elements come from blocks of 10000 in insertion
 /// order; a bucket's chain lists its values from the most recently inserted to the first.
+///
+/// Init keeps one chain head per bucket. InitSized keeps a table sized by the expected number of values
+/// instead (grown as values come), for a large bucket range of which few buckets are used: its chains are
+/// shared by several buckets, and GetBucket / GetNext skip the values of other buckets.
 class XQHash
 {
 public:
@@ -34,6 +42,9 @@ public:
     /// Forgets all values, allocates buckets empty chains (none for buckets <= 0) and pre-allocates room
     /// for expected values (none for expected <= 0). More values than expected may still be inserted.
     void Init(int expected, int buckets);
+    /// Like Init, with a table of chain heads sized by the expected number of values rather than one head
+    /// per bucket: only the table is cleared, whatever the bucket range.
+    void InitSized(int expected, int buckets);
     /// Puts value at the head of the bucket's chain. A bucket outside 0..buckets-1 is an assertion failure
     /// and the value is dropped.
     void Insert(int bucket, int value);
@@ -43,8 +54,10 @@ public:
     /// First (most recent) element of a bucket, or null for an empty or invalid bucket.
     XQHashElement const* GetBucket(int bucket) const
     {
-        return bucket >= 0 && bucket < m_numBuckets ? m_buckets[bucket] : nullptr;
+        return bucket >= 0 && bucket < m_numBuckets ? Match(m_buckets[Slot(bucket)], bucket) : nullptr;
     }
+    /// The element of the same bucket inserted before this one, or null.
+    static XQHashElement const* GetNext(XQHashElement const* element) { return Match(element->next, element->bucket); }
     /// Number of buckets given to Init.
     int GetNumBuckets() const { return m_numBuckets; }
     /// Number of values inserted since Init.
@@ -65,9 +78,30 @@ private:
 
     // Appends a zero-filled block of size elements.
     void AddBlock(int size);
+    // Pre-allocates room for expected values.
+    void Reserve(int expected);
+    // Chain head index of a bucket.
+    int Slot(int bucket) const
+    {
+        return m_shift < 0 ? bucket : static_cast<int>((static_cast<uint32_t>(bucket) * 2654435761u) >> m_shift);
+    }
+    // The element itself or the first later one in its chain that belongs to the bucket.
+    static XQHashElement const* Match(XQHashElement const* element, int bucket)
+    {
+        while (element && element->bucket != bucket)
+        {
+            element = element->next;
+        }
+        return element;
+    }
+    // Sized table: doubles the heads and relinks every value, keeping chain order.
+    void GrowTable();
 
-    // Chain heads, one per bucket.
+    // Chain heads: one per bucket, or m_numSlots of a sized table.
     XQHashElement** m_buckets;
+    int m_numSlots;
+    // Sized table: 32 - log2(m_numSlots); -1 for one head per bucket.
+    int m_shift;
     std::vector<Block> m_blocks;
     int m_blockSize;
     int m_numElements;

@@ -16,6 +16,9 @@ public:
     ~XQTypedArray() override;
 
     void Alloc(int n, int growBy = -1, bool setCount = false) override;
+    /// Alloc(n, growBy, true) for a caller that writes every item right away: items of a trivial type are
+    /// left unset instead of being constructed.
+    void AllocForOverwrite(int n, int growBy = -1);
     void Realloc(int n, int growBy = -1, bool setCount = false) override;
     void Free() override;
 

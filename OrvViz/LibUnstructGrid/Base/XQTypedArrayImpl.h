@@ -93,6 +93,18 @@ inline std::unique_ptr<T[]> cloneItems(const T* src, int n)
     return copy;
 }
 
+// A buffer of n items for a caller that overwrites them all: trivial items are not constructed. Released
+// with delete[] like any other buffer of the array.
+template <class T>
+inline T* allocateForOverwrite(int n)
+{
+    if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>) {
+        return static_cast<T*>(::operator new[](sizeof(T) * static_cast<size_t>(n)));
+    } else {
+        return new T[n];
+    }
+}
+
 } // namespace XQDetail
 
 template <class T>
@@ -192,6 +204,21 @@ void XQTypedArray<T>::Alloc(int n, int growBy, bool setCount)
     m_iNumAllocated = n;
     m_iGrowBy = growBy;
     m_iNumItems = setCount ? n : 0;
+}
+
+template <class T>
+void XQTypedArray<T>::AllocForOverwrite(int n, int growBy)
+{
+    if (n < 0) {
+        n = 0;
+    }
+    if (n != m_iNumAllocated || m_bSharedData || (n == 0 && m_pData)) {
+        ReleaseBuffer();
+        m_pData = n > 0 ? XQDetail::allocateForOverwrite<T>(n) : nullptr;
+    }
+    m_iNumAllocated = n;
+    m_iGrowBy = growBy;
+    m_iNumItems = n;
 }
 
 template <class T>

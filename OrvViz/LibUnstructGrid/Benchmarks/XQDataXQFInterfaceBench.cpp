@@ -1,6 +1,8 @@
-// Loading a binary block file of 1,000,000 hexahedra (101^3 nodes with user IDs) with one per-node scalar and
-// one per-node relative displacement for 10 states into a results database through the block-file reader:
-// open, metadata, the geometry and both results of every state.
+// Loading a binary block file of 1,000,000 hexahedra (101^3 nodes with user IDs) into a results database
+// through the block-file reader: open, metadata, the geometry and per-node results. LoadTenStates reads one
+// scalar and one relative displacement for 10 states; LoadFirstState reads a file of the geometry and one
+// scalar of state 1 and compares the time with a plain fread of the same bytes and the peak memory with
+// the resident model.
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQError.h"
@@ -21,8 +23,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,9 +61,9 @@ XQFResultStepInfo* Step(int number, int resultBlockID)
     return step;
 }
 
-bool WriteModel(std::string const& path)
+bool WriteModel(std::string const& path, int numStates, bool withDisplacement)
 {
-    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [numStates, withDisplacement](XQFParser& parser) {
         int const n = CELLS_PER_EDGE;
         int const p = n + 1;
         int const numNodes = p * p * p;
@@ -99,13 +107,17 @@ bool WriteModel(std::string const& path)
         auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
         scalar->SetName(XQString(L"Temperature"));
         scalar->SetResultID(SCALAR_ID);
-        auto* displacement = new XQFLumarqDisplacementBlock(&parser, 1);
-        displacement->SetName(XQString(L"Displacement"));
-        displacement->SetResultID(DISPLACEMENT_ID);
-        displacement->SetRelativeDisplacementResults(true);
+        XQFLumarqDisplacementBlock* displacement = nullptr;
+        if (withDisplacement)
+        {
+            displacement = new XQFLumarqDisplacementBlock(&parser, 1);
+            displacement->SetName(XQString(L"Displacement"));
+            displacement->SetResultID(DISPLACEMENT_ID);
+            displacement->SetRelativeDisplacementResults(true);
+        }
         std::vector<float> values(static_cast<size_t>(numNodes));
         std::vector<float> vectors(static_cast<size_t>(numNodes) * 3);
-        for (int s = 1; s <= NUM_STATES; ++s)
+        for (int s = 1; s <= numStates; ++s)
         {
             for (int i = 0; i < numNodes; ++i)
             {
@@ -119,46 +131,62 @@ bool WriteModel(std::string const& path)
             scalars->SetMapToBlockID(1);
             ok = scalars->SetResults(values.data(), numNodes, nullptr) && ok;
             ok = AddAndWrite(parser, scalars) && ok;
+            scalar->AddStep(Step(s, 2 * s - 1));
+            if (!displacement)
+            {
+                continue;
+            }
             auto* moves = new XQFResultBlock(&parser, 2 * s);
             moves->SetDimension(3);
             moves->SetMappingType(XQF_RESULT_PER_NODE);
             moves->SetMapToBlockID(1);
             ok = moves->SetResults(vectors.data(), numNodes, nullptr) && ok;
             ok = AddAndWrite(parser, moves) && ok;
-            scalar->AddStep(Step(s, 2 * s - 1));
             displacement->AddStep(Step(s, 2 * s));
         }
         ok = AddAndWrite(parser, scalar) && ok;
-        ok = AddAndWrite(parser, displacement) && ok;
+        if (displacement)
+        {
+            ok = AddAndWrite(parser, displacement) && ok;
+        }
         return ok;
     });
 }
 
-// The fixture file, written on first use and removed at exit.
+// A fixture file, written on first use and removed at exit.
+struct File
+{
+    std::string m_path;
+    File(char const* stem, int numStates, bool withDisplacement)
+    {
+        zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
+        m_path = XqfTestFiles::TempPath(stem);
+        if (!WriteModel(m_path, numStates, withDisplacement))
+        {
+            std::remove(m_path.c_str());
+            m_path.clear();
+        }
+    }
+    ~File()
+    {
+        if (!m_path.empty())
+        {
+            std::remove(m_path.c_str());
+        }
+    }
+};
+
+// Ten states of a scalar and a displacement.
 std::string const& ModelFile()
 {
-    struct File
-    {
-        std::string m_path;
-        File()
-        {
-            zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
-            m_path = XqfTestFiles::TempPath("xqf-bench-reader");
-            if (!WriteModel(m_path))
-            {
-                std::remove(m_path.c_str());
-                m_path.clear();
-            }
-        }
-        ~File()
-        {
-            if (!m_path.empty())
-            {
-                std::remove(m_path.c_str());
-            }
-        }
-    };
-    static File file;
+    static File file("xqf-bench-reader", NUM_STATES, true);
+    return file.m_path;
+}
+
+// The geometry and one scalar of state 1.
+std::string const& FirstStateFile()
+{
+    static File file("xqf-bench-first-state", 1, false);
     return file.m_path;
 }
 
@@ -217,6 +245,116 @@ void LoadTenStates(benchmark::State& state)
     state.counters["FileMB"] = static_cast<double>(fileSize) / (1024.0 * 1024.0);
 }
 
+// A value in kB of /proc/self/status ("VmRSS", "VmHWM"), or 0.
+double StatusKB(char const* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::string const prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+    {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+        {
+            return std::stod(line.substr(prefix.size()));
+        }
+    }
+    return 0.0;
+}
+
+// Starts the peak resident size afresh at the current one.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Seconds of a plain fread of the whole file into one buffer.
+double PlainRead(std::string const& path, int64_t size)
+{
+    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(size)]);
+    auto const start = std::chrono::steady_clock::now();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    size_t const read = file ? std::fread(buffer.get(), 1, static_cast<size_t>(size), file) : 0;
+    if (file)
+    {
+        std::fclose(file);
+    }
+    benchmark::DoNotOptimize(buffer.get());
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return read == static_cast<size_t>(size) ? seconds : -1.0;
+}
+
+void BM_PlainRead(benchmark::State& state)
+{
+    std::string const& path = FirstStateFile();
+    if (path.empty())
+    {
+        state.SkipWithError("fixture not written");
+        return;
+    }
+    int64_t const fileSize = static_cast<int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(PlainRead(path, fileSize));
+    }
+    state.SetBytesProcessed(fileSize * state.iterations());
+}
+
+// Open, metadata, geometry and the scalar of state 1. Counters: best load time as a multiple of the best plain
+// read of the same file, and the peak memory of a load as a multiple of the model left resident after it.
+void BM_LoadFirstState(benchmark::State& state)
+{
+    std::string const& path = FirstStateFile();
+    if (path.empty())
+    {
+        state.SkipWithError("fixture not written");
+        return;
+    }
+    int64_t const fileSize = static_cast<int64_t>(std::filesystem::file_size(path));
+    double bestRead = 1e30;
+    for (int i = 0; i < 5; ++i)
+    {
+        bestRead = std::min(bestRead, PlainRead(path, fileSize));
+    }
+    XQResultIDArray scalars;
+    scalars.AddGrow(XQResultID(SCALAR_ID, -1));
+    XQStateSpec spec;
+    spec.m_pScalarResultIDs = &scalars;
+    double bestLoad = 1e30;
+    double peakRatio = 0.0;
+    double residentMB = 0.0;
+    for (auto _ : state)
+    {
+        malloc_trim(0);
+        double const before = StatusKB("VmRSS");
+        ResetPeak();
+        auto const start = std::chrono::steady_clock::now();
+        zrf::ref<XQDatabase> database(new XQDatabase(new BenchReader()));
+        database->SetFilename(XQString(path.c_str()));
+        XQError error;
+        if (!database->Open(nullptr, &error) || !database->AddState(1, spec, false, nullptr, &error))
+        {
+            state.SkipWithError("load failed");
+            return;
+        }
+        bestLoad = std::min(bestLoad, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        double const peak = StatusKB("VmHWM");
+        malloc_trim(0);
+        double const resident = StatusKB("VmRSS") - before;
+        residentMB = resident / 1024.0;
+        peakRatio = resident > 0.0 ? (peak - before) / resident : 0.0;
+        benchmark::DoNotOptimize(database->GetNumStates());
+    }
+    state.SetBytesProcessed(fileSize * state.iterations());
+    state.counters["FileMB"] = static_cast<double>(fileSize) / (1024.0 * 1024.0);
+    state.counters["ReadMs"] = 1000.0 * bestRead;
+    state.counters["BestMs"] = 1000.0 * bestLoad;
+    state.counters["xRead"] = bestLoad / bestRead;
+    state.counters["ResidentMB"] = residentMB;
+    state.counters["xPeak"] = peakRatio;
+}
+
 } // namespace
 
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstState)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LoadTenStates)->Unit(benchmark::kSecond)->Iterations(3);

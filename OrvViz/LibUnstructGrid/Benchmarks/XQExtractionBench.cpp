@@ -67,6 +67,19 @@ Model const& TetModel()
     return model;
 }
 
+// 100 x 100 x 100 cells of five tetrahedra each: 5,000,000 tetrahedra.
+Model const& LargeTetModel()
+{
+    static Model const model = [] {
+        Model m;
+        m.size = 100.0;
+        m.part = FemTestModels::CreateTetrahedronBlockPart(100, 100, 100);
+        FillFields(&m);
+        return m;
+    }();
+    return model;
+}
+
 void Report(benchmark::State& state, Model const& model, XQFeatureExtractionResult const* result)
 {
     const int elements = model.part->GetElements()->GetNumElements();
@@ -84,8 +97,8 @@ void CutPlane(benchmark::State& state, Model const& model)
     XQFEMPartExtractor extractor(*model.part);
     std::unique_ptr<XQFeatureExtractionResult> result;
     for (auto _ : state) {
-        result.reset(extractor.ComputeCutPlane(params, XQ_RESMAP_NODES, XQ_RESMAP_NODES, *model.part->GetNodes(),
-                                               nullptr, &model.mapped, nullptr, XQ_RESMAP_NODES, nullptr));
+        result.reset(extractor.ComputeCutPlane(params, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, *model.part->GetNodes(),
+                                               nullptr, &model.mapped, nullptr, XQFEM_RESMAPPING_NODES, nullptr));
         benchmark::DoNotOptimize(result.get());
     }
     Report(state, model, result.get());
@@ -100,9 +113,9 @@ void IsoSurface(benchmark::State& state, Model const& model)
     XQFEMPartExtractor extractor(*model.part);
     std::unique_ptr<XQFeatureExtractionResult> result;
     for (auto _ : state) {
-        result.reset(extractor.ComputeIsoSurface(params, XQ_RESMAP_NODES, XQ_RESMAP_NODES, XQ_RESMAP_NODES,
+        result.reset(extractor.ComputeIsoSurface(params, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES,
                                                  *model.part->GetNodes(), &model.field, nullptr, &model.mapped,
-                                                 nullptr, XQ_RESMAP_NODES, nullptr));
+                                                 nullptr, XQFEM_RESMAPPING_NODES, nullptr));
         benchmark::DoNotOptimize(result.get());
     }
     Report(state, model, result.get());
@@ -110,12 +123,16 @@ void IsoSurface(benchmark::State& state, Model const& model)
 
 void BM_CutPlaneHexahedra(benchmark::State& state) { CutPlane(state, HexModel()); }
 void BM_CutPlaneTetrahedra(benchmark::State& state) { CutPlane(state, TetModel()); }
+void BM_CutPlaneTetrahedra5M(benchmark::State& state) { CutPlane(state, LargeTetModel()); }
 void BM_IsoSurfaceHexahedra(benchmark::State& state) { IsoSurface(state, HexModel()); }
 void BM_IsoSurfaceTetrahedra(benchmark::State& state) { IsoSurface(state, TetModel()); }
+void BM_IsoSurfaceTetrahedra5M(benchmark::State& state) { IsoSurface(state, LargeTetModel()); }
 
 } // namespace
 
 BENCHMARK(BM_CutPlaneHexahedra)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutPlaneTetrahedra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutPlaneTetrahedra5M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsoSurfaceHexahedra)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IsoSurfaceTetrahedra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IsoSurfaceTetrahedra5M)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQIntersectFunctions.h"
 #include "LibUnstructGrid/Base/XQNumericFunctions.h"
+#include "LibUnstructGrid/Base/XQAssertText.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQSort.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
@@ -78,6 +79,21 @@ XQVectorArray* ToVectorArray(std::vector<XQVector> const& values)
         a->CopyData(values.data(), static_cast<int>(values.size()), 0);
     }
     return a;
+}
+
+// Nodes within this distance of a cutting plane (or this fraction of the iso values' magnitude from the
+// level) lie on the surface; cut points of their edges are the nodes themselves.
+constexpr double ON_SURFACE_TOLERANCE = 1e-7;
+
+// True when a triangle has no area: its cross product vanishes against its longest edge squared.
+bool ZeroArea(XQVector const& a, XQVector const& b, XQVector const& c)
+{
+    const XQVector ab = b - a;
+    const XQVector ac = c - a;
+    const XQVector bc = c - b;
+    const double longest = std::max({ab.Dot(ab), ac.Dot(ac), bc.Dot(bc)});
+    const XQVector cross = ab.Cross(ac);
+    return cross.Dot(cross) <= 1e-24 * longest * longest;
 }
 
 bool Selected(unsigned char const* flags, int e, unsigned char mask, unsigned char criterion)
@@ -191,8 +207,8 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeCutPlane(XQCutPlaneParamet
     }
     XQPlaneIntersector intersector(params, mappedScalars, scalarMapping, contourValues, contourMapping, mappedVectors,
                                    vectorMapping, nodes.GetNodeArray(), CurrentNodeBox(nodes));
-    // Nodes a hair above the plane count as on it, so that a plane through a node layer cuts at the nodes.
-    intersector.SetSideTolerance(1e-7);
+    // Nodes a hair off the plane count as on it, so that a plane through a node layer cuts at the nodes.
+    intersector.SetSideTolerance(ON_SURFACE_TOLERANCE);
 
     unsigned char mask = 0;
     unsigned char criterion = 0;
@@ -217,8 +233,8 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeIsoSurface(
     XQRealArray const* scalarToMap = mappedScalars ? mappedScalars : isoScalars;
     std::unique_ptr<XQFeatureExtractionResult> result(new XQFeatureExtractionResult);
 
-    if (isoMapping == XQ_RESMAP_ELEMENT) {
-        ComputePerElementIsoSurface(result.get(), params, XQ_RESMAP_ELEMENT, scalarMapping, vectorMapping, nodes,
+    if (isoMapping == XQFEM_RESMAPPING_ELEMENT) {
+        ComputePerElementIsoSurface(result.get(), params, XQFEM_RESMAPPING_ELEMENT, scalarMapping, vectorMapping, nodes,
                                     isoScalars, elementFlags, mappedScalars, mappedVectors);
         // The display's line styles colour by node averages, so the face result gets them too.
         result->ComputeNodeAverageValues();
@@ -228,6 +244,7 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeIsoSurface(
     XQIsoSurfaceIntersector intersector(params, isoScalars, scalarToMap, isoMapping, scalarMapping, mappedVectors,
                                         vectorMapping, contourValues, contourMapping, nodes.GetNodeArray(),
                                         CurrentNodeBox(nodes));
+    intersector.SetLevelTolerance(ON_SURFACE_TOLERANCE);
     unsigned char mask = 0;
     unsigned char criterion = 0;
     params.GetElementVisibleMask(&mask, &criterion);
@@ -257,8 +274,9 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     std::unique_ptr<XQVectorArray> vectors(intersector->GetMappedVectors() ? new XQVectorArray : nullptr);
     std::unique_ptr<XQRealArray> contour;
     if (intersector->GetContourValues()) {
-        const bool supported = contourMapping == XQ_RESMAP_NODES || contourMapping == XQ_RESMAP_ELEMENT_NODES;
-        ZRF_ASSERT_MSG(supported, "Contour values must be mapped per node or per element node");
+        const bool supported = contourMapping == XQFEM_RESMAPPING_NODES || contourMapping == XQFEM_RESMAPPING_ELEMENT_NODES;
+        XQ_ASSERT_TEXT(supported, "pIntersector->GetContourMapping() == XQFEM_RESMAPPING_NODES || "
+                                  "pIntersector->GetContourMapping() == XQFEM_RESMAPPING_ELEMENT_NODES");
         if (supported) {
             contour.reset(new XQRealArray);
         }
@@ -278,11 +296,11 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     result->m_vertices = XQZrfConvertApi::toVec3fArray(vertices);
 
     const int numPolygons = sizes.GetNumItems();
-    const bool scalarsPerNode = scalarMapping == XQ_RESMAP_NODES;
-    const bool scalarsPerPolygon = scalarMapping == XQ_RESMAP_ELEMENT;
-    const bool vectorsPerNode = vectorMapping == XQ_RESMAP_NODES;
-    const bool vectorsPerPolygon = vectorMapping == XQ_RESMAP_ELEMENT;
-    const bool contourPerNode = contourMapping == XQ_RESMAP_NODES;
+    const bool scalarsPerNode = scalarMapping == XQFEM_RESMAPPING_NODES;
+    const bool scalarsPerPolygon = scalarMapping == XQFEM_RESMAPPING_ELEMENT;
+    const bool vectorsPerNode = vectorMapping == XQFEM_RESMAPPING_NODES;
+    const bool vectorsPerPolygon = vectorMapping == XQFEM_RESMAPPING_ELEMENT;
+    const bool contourPerNode = contourMapping == XQFEM_RESMAPPING_NODES;
 
     std::vector<unsigned int> triangles;
     std::vector<unsigned int> lines;
@@ -335,6 +353,9 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         auto cornerEntry = [&](int vertex) { return offset + std::max(0, XQFindInt(corners, size, vertex, 1)); };
         for (int k = 1; k + 1 < m; ++k) {
             const int tri[3] = {cleaned[0], cleaned[static_cast<size_t>(k)], cleaned[static_cast<size_t>(k) + 1]};
+            if (ZeroArea(vertices[tri[0]], vertices[tri[1]], vertices[tri[2]])) {
+                continue;
+            }
             for (int c = 0; c < 3; ++c) {
                 triangles.push_back(static_cast<unsigned int>(tri[c]));
             }
@@ -470,8 +491,9 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     const double mergeDistance = (box.IsValid() ? box.LargestExtent() : 0.0) *
                                  intersector.GetRemoveDuplicateNodeDistThreshold();
     const double squaredThreshold = mergeDistance * mergeDistance;
+    // Cut points are merged per nearest node; the table is sized by the expected output, not the nodes.
     XQHash hash;
-    hash.Init(-1, intersector.GetNumNodes());
+    hash.InitSized(perPolygon, intersector.GetNumNodes());
 
     XQIsecSurfBuffer buffer;
     buffer.Configure(mappedScalars != nullptr, mappedVectors != nullptr, contourValues != nullptr);
@@ -614,11 +636,12 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
         double t = 0.0;
         intersector.IntersectEdge(node0, node1, e, start + a, start + b, &position, mappedScalars ? &s : nullptr,
                                   mappedVectors ? &v : nullptr, contourValues ? &q : nullptr, &normal, &t);
-        // A node hit exactly yields one vertex per polygon, however many of its edges are cut.
+        // A cut at a node (the intersector puts cut points within its tolerance of a node on the node)
+        // yields one vertex per polygon, however many of the node's edges are cut.
         int atNode = -1;
-        if (std::fabs(t) < 1e-10) {
+        if (t <= 0.0) {
             atNode = node0;
-        } else if (std::fabs(t - 1.0) < 1e-10) {
+        } else if (t >= 1.0) {
             atNode = node1;
         }
         if (atNode >= 0) {
@@ -721,7 +744,7 @@ void XQFEMPartExtractor::ComputePerElementIsoSurface(XQFeatureExtractionResult* 
                                                      XQRealArray const* mappedScalars,
                                                      XQVectorArray const* mappedVectors) const
 {
-    ZRF_ASSERT(computeScalarMapping == XQ_RESMAP_ELEMENT);
+    ZRF_ASSERT(computeScalarMapping == XQFEM_RESMAPPING_ELEMENT);
     XQDataFEMElements const* elements = m_part.GetElements();
     if (!result || !elements || !isoScalars || !nodes.GetNodeArray()) {
         return;
@@ -783,25 +806,25 @@ void XQFEMPartExtractor::ComputePerElementIsoSurface(XQFeatureExtractionResult* 
                 }
                 sources.push_back(static_cast<unsigned int>(e));
                 if (mappedScalars) {
-                    if (scalarMapping == XQ_RESMAP_ELEMENT) {
-                        values.push_back(GetScalarValue(XQ_RESMAP_ELEMENT, mappedScalars, e, -1));
+                    if (scalarMapping == XQFEM_RESMAPPING_ELEMENT) {
+                        values.push_back(GetScalarValue(XQFEM_RESMAPPING_ELEMENT, mappedScalars, e, -1));
                     } else {
                         for (int c = 0; c < 3; ++c) {
-                            values.push_back(GetScalarValue(scalarMapping == XQ_RESMAP_ELEMENT_NODES
-                                                                ? XQ_RESMAP_ELEMENT_NODES
-                                                                : XQ_RESMAP_NODES,
+                            values.push_back(GetScalarValue(scalarMapping == XQFEM_RESMAPPING_ELEMENT_NODES
+                                                                ? XQFEM_RESMAPPING_ELEMENT_NODES
+                                                                : XQFEM_RESMAPPING_NODES,
                                                             mappedScalars, e, tri[c]));
                         }
                     }
                 }
                 if (mappedVectors) {
-                    if (vectorMapping == XQ_RESMAP_ELEMENT) {
-                        vectors.push_back(GetVectorValue(XQ_RESMAP_ELEMENT, mappedVectors, e, -1));
+                    if (vectorMapping == XQFEM_RESMAPPING_ELEMENT) {
+                        vectors.push_back(GetVectorValue(XQFEM_RESMAPPING_ELEMENT, mappedVectors, e, -1));
                     } else {
                         for (int c = 0; c < 3; ++c) {
-                            vectors.push_back(GetVectorValue(vectorMapping == XQ_RESMAP_ELEMENT_NODES
-                                                                 ? XQ_RESMAP_ELEMENT_NODES
-                                                                 : XQ_RESMAP_NODES,
+                            vectors.push_back(GetVectorValue(vectorMapping == XQFEM_RESMAPPING_ELEMENT_NODES
+                                                                 ? XQFEM_RESMAPPING_ELEMENT_NODES
+                                                                 : XQFEM_RESMAPPING_NODES,
                                                              mappedVectors, e, tri[c]));
                         }
                     }

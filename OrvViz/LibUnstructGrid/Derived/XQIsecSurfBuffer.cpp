@@ -107,9 +107,9 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThresho
     XQRealArray* scalars = outScalars && m_mappedScalars ? outScalars : nullptr;
     XQVectorArray* vectors = outVectors && m_mappedVectors ? outVectors : nullptr;
     XQRealArray* contour = outContour && m_contourValues ? outContour : nullptr;
-    const bool scalarsPerNode = scalars && scalarMapping == XQ_RESMAP_NODES;
-    const bool vectorsPerNode = vectors && vectorMapping == XQ_RESMAP_NODES;
-    const bool contourPerNode = contour && contourMapping == XQ_RESMAP_NODES;
+    const bool scalarsPerNode = scalars && scalarMapping == XQFEM_RESMAPPING_NODES;
+    const bool vectorsPerNode = vectors && vectorMapping == XQFEM_RESMAPPING_NODES;
+    const bool contourPerNode = contour && contourMapping == XQFEM_RESMAPPING_NODES;
 
     const int numEntries = m_connectivity.GetNumItems();
     XQVector const* bufferVertices = m_vertices.GetData();
@@ -119,7 +119,7 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThresho
         const int node = m_nearestNodes[e];
         int found = -1;
         XQVector const* placed = outVertices->GetData();
-        for (XQHashElement const* h = hash->GetBucket(node); h; h = h->next) {
+        for (XQHashElement const* h = hash->GetBucket(node); h; h = XQHash::GetNext(h)) {
             XQVector const& u = placed[h->value];
             const double dx = u.x - v.x;
             const double dy = u.y - v.y;
@@ -147,20 +147,20 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThresho
     }
 
     if (scalars && !scalarsPerNode) {
-        if (scalarMapping == XQ_RESMAP_ELEMENT) {
+        if (scalarMapping == XQFEM_RESMAPPING_ELEMENT) {
             appendPerPolygon(*m_mappedScalars, m_connectivity, m_polygonSizes, scalars);
         } else {
             appendPerCorner(*m_mappedScalars, m_connectivity, scalars);
         }
     }
     if (vectors && !vectorsPerNode) {
-        if (vectorMapping == XQ_RESMAP_ELEMENT) {
+        if (vectorMapping == XQFEM_RESMAPPING_ELEMENT) {
             appendPerPolygon(*m_mappedVectors, m_connectivity, m_polygonSizes, vectors);
         } else {
             appendPerCorner(*m_mappedVectors, m_connectivity, vectors);
         }
     }
-    if (contour && contourMapping == XQ_RESMAP_ELEMENT_NODES) {
+    if (contour && contourMapping == XQFEM_RESMAPPING_ELEMENT_NODES) {
         appendPerCorner(*m_contourValues, m_connectivity, contour);
     }
     outSizes->AddGrow(m_polygonSizes);

@@ -36,20 +36,41 @@ XQVector XQIsoSurfaceIntersector::GetNormalContribution() const { return m_norma
 
 bool XQIsoSurfaceIntersector::ReturnsNormalContribution() const { return true; }
 
+double XQIsoSurfaceIntersector::GetLevelTolerance() const
+{
+    if (m_levelTolerance >= 0.0) {
+        return m_levelTolerance;
+    }
+    double scale = std::fabs(m_isoValue);
+    if (m_relativeTolerance > 0.0 && m_isoScalars) {
+        const int numValues = m_isoScalars->GetNumItems();
+        double const* values = m_isoScalars->GetData();
+        for (int i = 0; i < numValues; ++i) {
+            const double a = std::fabs(values[i]);
+            if (a > scale && a <= 1e308) {
+                scale = a;
+            }
+        }
+    }
+    m_levelTolerance = m_relativeTolerance > 0.0 ? m_relativeTolerance * scale : 0.0;
+    return m_levelTolerance;
+}
+
 void XQIsoSurfaceIntersector::ClassifyNodes() const
 {
     const int numValues = m_isoScalars->GetNumItems();
     double const* values = m_isoScalars->GetData();
+    const double upper = m_isoValue + GetLevelTolerance();
     m_nodeSides.resize(static_cast<size_t>(numValues));
     for (int i = 0; i < numValues; ++i) {
         const double v = values[i];
-        m_nodeSides[static_cast<size_t>(i)] = v > 1e308 ? 2 : (v > m_isoValue ? 1 : 0);
+        m_nodeSides[static_cast<size_t>(i)] = v > 1e308 ? 2 : (v > upper ? 1 : 0);
     }
 }
 
 unsigned char const* XQIsoSurfaceIntersector::GetNodeSides(int* count) const
 {
-    const int numValues = m_isoScalars && m_isoMapping == XQ_RESMAP_NODES ? m_isoScalars->GetNumItems() : 0;
+    const int numValues = m_isoScalars && m_isoMapping == XQFEM_RESMAPPING_NODES ? m_isoScalars->GetNumItems() : 0;
     if (count) {
         *count = numValues;
     }
@@ -78,7 +99,7 @@ int XQIsoSurfaceIntersector::EvaluateElement(XQDataFEMElements const& elements, 
     // position. An element touching an undefined value is never cut.
     unsigned char above[256];
     int numAbove = 0;
-    if (m_isoMapping == XQ_RESMAP_NODES) {
+    if (m_isoMapping == XQFEM_RESMAPPING_NODES) {
         if (m_nodeSides.size() != static_cast<size_t>(numValues)) {
             ClassifyNodes();
         }
@@ -92,8 +113,9 @@ int XQIsoSurfaceIntersector::EvaluateElement(XQDataFEMElements const& elements, 
             numAbove += above[i];
         }
     } else {
-        const int start = m_isoMapping == XQ_RESMAP_ELEMENT ? e : elements.GetElementStart(e);
-        const int step = m_isoMapping == XQ_RESMAP_ELEMENT ? 0 : 1;
+        const double upper = level + GetLevelTolerance();
+        const int start = m_isoMapping == XQFEM_RESMAPPING_ELEMENT ? e : elements.GetElementStart(e);
+        const int step = m_isoMapping == XQFEM_RESMAPPING_ELEMENT ? 0 : 1;
         if (start < 0 || start + step * (numCorners - 1) >= numValues) {
             return 0;
         }
@@ -102,7 +124,7 @@ int XQIsoSurfaceIntersector::EvaluateElement(XQDataFEMElements const& elements, 
             if (v > 1e308) {
                 return 0;
             }
-            above[i] = v > level ? 1 : 0;
+            above[i] = v > upper ? 1 : 0;
             numAbove += above[i];
         }
     }
@@ -128,11 +150,20 @@ void XQIsoSurfaceIntersector::IntersectEdge(int node0, int node1, int e, int ele
     if (XQFeqZero(f)) {
         f = static_cast<double>(1e-30f);
     }
-    const double t = std::clamp((m_isoValue - s0) / f, 0.0, 1.0);
+    // An end at the level is the cut point itself: every edge cut at a node yields the node's position.
+    const double tolerance = GetLevelTolerance();
+    double t;
+    if (std::fabs(s0 - m_isoValue) <= tolerance) {
+        t = 0.0;
+    } else if (std::fabs(s1 - m_isoValue) <= tolerance) {
+        t = 1.0;
+    } else {
+        t = std::clamp((m_isoValue - s0) / f, 0.0, 1.0);
+    }
     XQVector const& p0 = (*m_nodeCoordinates)[node0];
     XQVector const& p1 = (*m_nodeCoordinates)[node1];
     if (position) {
-        *position = p0 + t * (p1 - p0);
+        *position = t == 0.0 ? p0 : (t == 1.0 ? p1 : p0 + t * (p1 - p0));
     }
     if (normal) {
         *normal = f > 0.0 ? p1 - p0 : p0 - p1;

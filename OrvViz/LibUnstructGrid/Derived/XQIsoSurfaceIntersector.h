@@ -7,8 +7,9 @@
 class XQIsoSurfaceParameters;
 
 // Cuts elements at the level where a scalar result takes the iso value. A corner lies above when its
-// value is strictly greater than the level; an element touching an undefined value is never cut. Cut
-// polygons face towards higher values.
+// value exceeds the level by more than the level tolerance, and at the level when it is within the
+// tolerance: a cut edge from such a corner is cut at its node exactly. An element touching an undefined
+// value is never cut. Cut polygons face towards higher values.
 class XQIsoSurfaceIntersector : public XQSurfaceIntersector
 {
 public:
@@ -41,6 +42,17 @@ public:
     XQRealArray const* GetIsoScalars() const { return m_isoScalars; }
     XQFEMResultMappingType GetIsoMapping() const { return m_isoMapping; }
 
+    // Values within relative x (the largest magnitude of the level and the defined iso values) of the level
+    // are at the level. 0 (the default): only values equal to the level.
+    void SetLevelTolerance(double relative)
+    {
+        m_relativeTolerance = relative;
+        m_levelTolerance = -1.0;
+        m_nodeSides.clear();
+    }
+    // The absolute level tolerance (computed on first use).
+    double GetLevelTolerance() const;
+
 private:
     // The iso value at index i, undefined outside the array.
     double IsoValueAt(int i) const
@@ -56,6 +68,9 @@ private:
     XQResultID m_isoScalarID;
     XQFEMResultMappingType m_isoMapping;
     XQVector m_normalContribution;
+    double m_relativeTolerance = 0.0;
+    // Absolute tolerance; negative until computed.
+    mutable double m_levelTolerance = -1.0;
     // Per iso value of a per-node iso scalar: its side; built on the first element evaluated.
     mutable std::vector<unsigned char> m_nodeSides;
 };

@@ -18,7 +18,8 @@ XQPlaneIntersector::XQPlaneIntersector(XQCutPlaneParameters const& params, XQRea
                            contourMapping, nodeCoordinates, nodeBox),
       m_planePoint(params.GetPos()),
       m_planeNormal(params.GetNormal()),
-      m_planeConstant(params.GetPos().Dot(params.GetNormal()))
+      m_planeConstant(params.GetPos().Dot(params.GetNormal())),
+      m_normalLength(params.GetNormal().Length())
 {
     m_duplicateThreshold = params.GetRemoveDuplicateNodeDistThreshold();
 }
@@ -36,10 +37,11 @@ void XQPlaneIntersector::ClassifyNodes() const
     const double nx = m_planeNormal.x;
     const double ny = m_planeNormal.y;
     const double nz = m_planeNormal.z;
+    const double tolerance = m_sideTolerance * m_normalLength;
     m_nodeSides.resize(static_cast<size_t>(numNodes));
     for (int i = 0; i < numNodes; ++i) {
         XQVector const& p = coordinates[i];
-        m_nodeSides[static_cast<size_t>(i)] = nx * p.x + ny * p.y + nz * p.z - m_planeConstant > m_sideTolerance ? 1 : 0;
+        m_nodeSides[static_cast<size_t>(i)] = nx * p.x + ny * p.y + nz * p.z - m_planeConstant > tolerance ? 1 : 0;
     }
 }
 
@@ -101,9 +103,19 @@ void XQPlaneIntersector::IntersectEdge(int node0, int node1, int e, int elementN
     if (XQFeqZero(w)) {
         w = static_cast<double>(1e-30f);
     }
-    const double t = std::clamp((m_planeConstant - m_planeNormal.Dot(p0)) / w, 0.0, 1.0);
+    // An end on the plane is the cut point itself: every edge cut at a node yields the node's position.
+    const double tolerance = m_sideTolerance * m_normalLength;
+    const double d0 = m_planeNormal.Dot(p0) - m_planeConstant;
+    double t;
+    if (std::fabs(d0) <= tolerance) {
+        t = 0.0;
+    } else if (std::fabs(m_planeNormal.Dot(p1) - m_planeConstant) <= tolerance) {
+        t = 1.0;
+    } else {
+        t = std::clamp(-d0 / w, 0.0, 1.0);
+    }
     if (position) {
-        *position = p0 + t * (p1 - p0);
+        *position = t == 0.0 ? p0 : (t == 1.0 ? p1 : p0 + t * (p1 - p0));
     }
     int i0;
     int i1;

@@ -6,8 +6,9 @@
 
 class XQCutPlaneParameters;
 
-// Cuts elements by the plane of a cutting plane's parameters. A corner lies above the plane when
-// normal . p - constant exceeds the side tolerance; cut polygons face along the plane normal.
+// Cuts elements by the plane of a cutting plane's parameters. A corner lies above the plane when its distance
+// from the plane exceeds the side tolerance, and on it when the distance is within the tolerance: a cut edge
+// from a node on the plane is cut at that node exactly. Cut polygons face along the plane normal.
 class XQPlaneIntersector : public XQSurfaceIntersector
 {
 public:
@@ -31,7 +32,8 @@ public:
                        double* edgeParameter) const override;
     unsigned char const* GetNodeSides(int* count) const override;
 
-    // A node counts as above the plane only when its signed value exceeds this tolerance.
+    // A node counts as above the plane only when its signed distance exceeds this tolerance, and as on the
+    // plane when the distance is within it.
     void SetSideTolerance(double tolerance)
     {
         m_sideTolerance = tolerance;
@@ -46,6 +48,8 @@ private:
     XQVector m_planePoint;
     XQVector m_planeNormal;
     double m_planeConstant;
+    // Length of the normal: signed values normal . p - constant are distances times this.
+    double m_normalLength;
     double m_sideTolerance = 0.0;
     // Per node: 1 above the plane, 0 below; built on the first element evaluated.
     mutable std::vector<unsigned char> m_nodeSides;

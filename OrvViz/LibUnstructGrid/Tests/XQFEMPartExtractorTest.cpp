@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -89,38 +90,38 @@ XQVector NormalSum(XQFeatureExtractionResult const& r)
 }
 
 XQFeatureExtractionResult* CutPlane(XQDataFEMPart const& part, XQVector const& pos, XQVector const& normal,
-                                    XQFEMResultMappingType scalarMapping = XQ_RESMAP_NODES,
+                                    XQFEMResultMappingType scalarMapping = XQFEM_RESMAPPING_NODES,
                                     XQRealArray const* scalars = nullptr)
 {
     XQCutPlaneParameters params;
     params.SetPos(pos);
     params.SetNormal(normal);
-    return part.ComputeCutPlane(params, scalarMapping, XQ_RESMAP_NODES, *part.GetNodes(), nullptr,
-                                                    scalars, nullptr, XQ_RESMAP_NODES, nullptr);
+    return part.ComputeCutPlane(params, scalarMapping, XQFEM_RESMAPPING_NODES, *part.GetNodes(), nullptr,
+                                                    scalars, nullptr, XQFEM_RESMAPPING_NODES, nullptr);
 }
 
 XQFeatureExtractionResult* IsoSurface(XQDataFEMPart const& part, XQRealArray const& iso, double level,
                                       XQRealArray const* mapped = nullptr, XQRealArray const* contour = nullptr,
-                                      XQFEMResultMappingType isoMapping = XQ_RESMAP_NODES)
+                                      XQFEMResultMappingType isoMapping = XQFEM_RESMAPPING_NODES)
 {
     XQIsoSurfaceParameters params;
     params.SetIsoScalarID(XQResultID(1, -1));
     params.SetMapScalarID(mapped ? XQResultID(2, -1) : XQResultID(1, -1));
     params.SetIsoScalarValue(level);
-    return part.ComputeIsoSurface(params, isoMapping, XQ_RESMAP_NODES, XQ_RESMAP_NODES,
+    return part.ComputeIsoSurface(params, isoMapping, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES,
                                                       *part.GetNodes(), &iso, nullptr, mapped, nullptr,
-                                                      XQ_RESMAP_NODES, contour);
+                                                      XQFEM_RESMAPPING_NODES, contour);
 }
 
 XQFeatureExtractionResult* IsoVolume(XQDataFEMPart const& part, XQRealArray const& iso, double min, double max,
-                                     XQFEMResultMappingType isoMapping = XQ_RESMAP_NODES,
-                                     XQFEMResultMappingType scalarMapping = XQ_RESMAP_NODES,
+                                     XQFEMResultMappingType isoMapping = XQFEM_RESMAPPING_NODES,
+                                     XQFEMResultMappingType scalarMapping = XQFEM_RESMAPPING_NODES,
                                      XQRealArray const* mapped = nullptr)
 {
     XQIsoVolumeParameters params;
     params.SetMinIsoScalarValue(min);
     params.SetMaxIsoScalarValue(max);
-    return part.ComputeIsoVolume(params, isoMapping, scalarMapping, XQ_RESMAP_NODES,
+    return part.ComputeIsoVolume(params, isoMapping, scalarMapping, XQFEM_RESMAPPING_NODES,
                                                      *part.GetNodes(), &iso, nullptr, mapped, nullptr);
 }
 
@@ -146,7 +147,7 @@ TEST(XQFEMPartExtractorTest, HexahedronCutOnItsDiagonalPlaneGivesAHexagonOfFourT
 {
     zrf::ref<XQDataFEMPart> hex = MakeSingleElement(XQFEM_HEXAHEDRONS);
     const XQRealArray x = NodeField(*hex, [](XQVector const& p) { return p.x; });
-    ResultPtr r(CutPlane(*hex, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQ_RESMAP_NODES, &x));
+    ResultPtr r(CutPlane(*hex, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQFEM_RESMAPPING_NODES, &x));
     ASSERT_TRUE(r);
     EXPECT_EQ(6u, r->m_vertices->size());
     ASSERT_EQ(4u, NumTriangles(*r));
@@ -169,12 +170,12 @@ TEST(XQFEMPartExtractorTest, HexahedronCutOnItsDiagonalPlaneGivesAHexagonOfFourT
     // Per-element values give one per triangle, per-element-node values three per triangle.
     XQRealArray perElement;
     perElement.AddGrow(7.0);
-    ResultPtr byElement(CutPlane(*hex, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQ_RESMAP_ELEMENT, &perElement));
+    ResultPtr byElement(CutPlane(*hex, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQFEM_RESMAPPING_ELEMENT, &perElement));
     ASSERT_EQ(4, byElement->m_mapScalarResult->GetNumResults());
     EXPECT_EQ(7.0, byElement->m_mapScalarResult->GetValue(3));
     ASSERT_NE(nullptr, byElement->m_mapScalarResult->GetNodeAverageResults());
     EXPECT_EQ(7.0, byElement->m_mapScalarResult->GetNodeAverageValue(5));
-    ResultPtr byCorner(CutPlane(*hex, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQ_RESMAP_ELEMENT_NODES, &x));
+    ResultPtr byCorner(CutPlane(*hex, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQFEM_RESMAPPING_ELEMENT_NODES, &x));
     EXPECT_EQ(12, byCorner->m_mapScalarResult->GetNumResults());
 }
 
@@ -247,8 +248,8 @@ TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
     });
     XQIsoSurfaceParameters params;
     params.SetIsoScalarValue(0.8);
-    XQIsoSurfaceIntersector intersector(params, &f, &f, XQ_RESMAP_NODES, XQ_RESMAP_NODES, nullptr, XQ_RESMAP_NODES,
-                                        nullptr, XQ_RESMAP_UNKNOWN, block->GetNodes()->GetNodeArray(), nullptr);
+    XQIsoSurfaceIntersector intersector(params, &f, &f, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, nullptr, XQFEM_RESMAPPING_NODES,
+                                        nullptr, XQFEM_RESMAPPING_UNKNOWN, block->GetNodes()->GetNodeArray(), nullptr);
     XQFEMPartExtractor extractor(*block);
     struct Output
     {
@@ -325,7 +326,7 @@ TEST(XQFEMPartExtractorTest, ShellsAreCutIntoLines)
     }
     // The plane passes the middle of edges that neighbouring quads run in opposite directions; the cut
     // vertices are still shared.
-    ResultPtr r(CutPlane(*sheet, XQVector(1.5, 0, 0), XQVector(1, 0, 0), XQ_RESMAP_ELEMENT, &perElement));
+    ResultPtr r(CutPlane(*sheet, XQVector(1.5, 0, 0), XQVector(1, 0, 0), XQFEM_RESMAPPING_ELEMENT, &perElement));
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->m_triangles.isNull());
     ASSERT_TRUE(r->m_lines.notNull());
@@ -344,7 +345,7 @@ TEST(XQFEMPartExtractorTest, IsoVolumeBoundaryIsClosedAroundTheAnalyticVolume)
         zrf::ref<XQDataFEMPart> block = tets ? MakeTetBlock(3, 3, 3) : MakeHexBlock(3, 3, 3);
         block->GetElements()->ComputeNeighbourInformation();
         const XQRealArray f = NodeField(*block, Sum);
-        ResultPtr r(IsoVolume(*block, f, 2.5, 5.0, XQ_RESMAP_NODES, XQ_RESMAP_NODES, &f));
+        ResultPtr r(IsoVolume(*block, f, 2.5, 5.0, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, &f));
         ASSERT_TRUE(r);
         EXPECT_NEAR(CubeVolumeBelow(3.0, 5.0) - CubeVolumeBelow(3.0, 2.5), EnclosedVolume(*r), 1e-4) << tets;
         EXPECT_LT(NormalSum(*r).Length(), 1e-4) << tets;
@@ -377,7 +378,7 @@ TEST(XQFEMPartExtractorTest, PerElementIsoVolumeIsTheFacesAroundTheElementsInRan
     for (double v : {1.0, 2.0, 5.0, 2.2}) {
         perElement.AddGrow(v);
     }
-    ResultPtr r(IsoVolume(*row, perElement, 1.5, 2.5, XQ_RESMAP_ELEMENT, XQ_RESMAP_ELEMENT, &perElement));
+    ResultPtr r(IsoVolume(*row, perElement, 1.5, 2.5, XQFEM_RESMAPPING_ELEMENT, XQFEM_RESMAPPING_ELEMENT, &perElement));
     ASSERT_TRUE(r);
     EXPECT_EQ(24u, NumTriangles(*r)); // two separate cubes of six faces
     EXPECT_NEAR(2.0, EnclosedVolume(*r), 1e-9);
@@ -399,7 +400,7 @@ TEST(XQFEMPartExtractorTest, IsoVolumeDropsLinesTogetherWithTheirValues)
     for (double v : {10.0, 20.0, 30.0}) {
         perElement.AddGrow(v);
     }
-    ResultPtr r(IsoVolume(*block, x, 0.5, 1.5, XQ_RESMAP_NODES, XQ_RESMAP_ELEMENT, &perElement));
+    ResultPtr r(IsoVolume(*block, x, 0.5, 1.5, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_ELEMENT, &perElement));
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->m_lines.isNull());
     ASSERT_NE(nullptr, r->m_mapScalarResult);
@@ -418,12 +419,12 @@ TEST(XQFEMPartExtractorTest, PerElementIsoSurfaceTakesTheFacesBetweenTheSides)
         perElement.AddGrow(v);
     }
     // Without neighbour information no face separates two elements: an empty result, not null.
-    ResultPtr none(IsoSurface(*row, perElement, 1.5, nullptr, nullptr, XQ_RESMAP_ELEMENT));
+    ResultPtr none(IsoSurface(*row, perElement, 1.5, nullptr, nullptr, XQFEM_RESMAPPING_ELEMENT));
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->m_triangles.isNull());
 
     row->GetElements()->ComputeNeighbourInformation();
-    ResultPtr r(IsoSurface(*row, perElement, 1.5, nullptr, nullptr, XQ_RESMAP_ELEMENT));
+    ResultPtr r(IsoSurface(*row, perElement, 1.5, nullptr, nullptr, XQFEM_RESMAPPING_ELEMENT));
     ASSERT_TRUE(r);
     ASSERT_EQ(2u, NumTriangles(*r));
     EXPECT_EQ(0u, (*r->m_triangleSourceElements)[0]);
@@ -441,16 +442,16 @@ TEST(XQFEMPartExtractorTest, MissingInputGivesNoResult)
     EXPECT_EQ(nullptr, CutPlane(*block, XQVector(10, 10, 10), XQVector(0, 0, 1)));
     EXPECT_EQ(nullptr, IsoSurface(*block, f, 100.0));
     XQIsoSurfaceParameters params;
-    EXPECT_EQ(nullptr, XQFEMPartExtractor(*block).ComputeIsoSurface(params, XQ_RESMAP_NODES, XQ_RESMAP_NODES,
-                                                                     XQ_RESMAP_NODES, *block->GetNodes(), nullptr,
-                                                                     nullptr, nullptr, nullptr, XQ_RESMAP_NODES,
+    EXPECT_EQ(nullptr, XQFEMPartExtractor(*block).ComputeIsoSurface(params, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES,
+                                                                     XQFEM_RESMAPPING_NODES, *block->GetNodes(), nullptr,
+                                                                     nullptr, nullptr, nullptr, XQFEM_RESMAPPING_NODES,
                                                                      nullptr));
 
     zrf::ref<XQDataFEMPart> empty = MakePart({{0, 0, 0}}, {XQFEM_HEXAHEDRONS}, {});
     EXPECT_EQ(nullptr, CutPlane(*empty, XQVector(0, 0, 0), XQVector(0, 0, 1)));
     XQRealArray one;
     one.AddGrow(1.0);
-    ResultPtr perElement(IsoSurface(*empty, one, 0.5, nullptr, nullptr, XQ_RESMAP_ELEMENT));
+    ResultPtr perElement(IsoSurface(*empty, one, 0.5, nullptr, nullptr, XQFEM_RESMAPPING_ELEMENT));
     EXPECT_TRUE(perElement);
 
     // Elements touching an undefined iso value are not cut.
@@ -468,9 +469,9 @@ TEST(XQFEMPartExtractorTest, ResamplingMatchesNodeValues)
     const XQRealArray f = NodeField(*block, [](XQVector const& p) { return p.x * p.x + 3.0 * p.y - p.z; });
     XQDataPartScalarResult perNode;
     perNode.CopyResults(f);
-    perNode.SetResultMapping(XQ_RESMAP_NODES);
+    perNode.SetResultMapping(XQFEM_RESMAPPING_NODES);
     XQDataPartVectorResult perElementVectors;
-    perElementVectors.SetResultMapping(XQ_RESMAP_ELEMENT);
+    perElementVectors.SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
     perElementVectors.SetNumVectors(27);
     for (int e = 0; e < 27; ++e) {
         perElementVectors.SetVector(e, XQVector(e, 0, 0));
@@ -517,10 +518,10 @@ TEST(XQFEMPartExtractorTest, ResamplingMatchesNodeValues)
         values.AddGrow(100.0 + e);
     }
     perElement.CopyResults(values);
-    perElement.SetResultMapping(XQ_RESMAP_ELEMENT);
+    perElement.SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
     ASSERT_TRUE(block->ResampleResults(&target, &matrix, &perElement, nullptr, nullptr));
     EXPECT_EQ(101.0, sampled.GetValue(2));
-    perElement.SetResultMapping(XQ_RESMAP_ELEMENT_NODES);
+    perElement.SetResultMapping(XQFEM_RESMAPPING_ELEMENT_NODES);
     ASSERT_TRUE(block->ResampleResults(&target, &matrix, &perElement, nullptr, nullptr));
     EXPECT_EQ(XQ_UNDEFINED_REAL, sampled.GetValue(2));
 
@@ -542,8 +543,8 @@ TEST(XQFEMPartExtractorTest, ElementRangeAppendsUnmergedPolygons)
     const XQRealArray f = NodeField(*row, [](XQVector const& p) { return p.y + p.z; });
     XQIsoSurfaceParameters params;
     params.SetIsoScalarValue(1.0);
-    XQIsoSurfaceIntersector intersector(params, &f, nullptr, XQ_RESMAP_NODES, XQ_RESMAP_NODES, nullptr,
-                                        XQ_RESMAP_NODES, nullptr, XQ_RESMAP_UNKNOWN, row->GetNodes()->GetNodeArray(),
+    XQIsoSurfaceIntersector intersector(params, &f, nullptr, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, nullptr,
+                                        XQFEM_RESMAPPING_NODES, nullptr, XQFEM_RESMAPPING_UNKNOWN, row->GetNodes()->GetNodeArray(),
                                         nullptr);
     XQFEMPartExtractor extractor(*row);
     XQVectorArray vertices;
@@ -569,4 +570,137 @@ TEST(XQFEMPartExtractorTest, ElementRangeAppendsUnmergedPolygons)
     EXPECT_FALSE(extractor.FindIntersectionsAndGenSurfElementRange(intersector, 0, 3, nullptr, 0, 0, &vertices,
                                                                    &nearest, &connectivity, &sizes, &sources, nullptr,
                                                                    nullptr, nullptr, &maxCutEdges));
+}
+
+namespace {
+
+// Vertices closer than this fraction of the model size count as one position.
+constexpr double SAME_POSITION = 1e-6;
+
+// Number of vertex pairs at the same position (vertices sorted by x, neighbours within the distance).
+int DuplicatePositions(XQFeatureExtractionResult const& r, double size)
+{
+    std::vector<XQVector> points;
+    for (unsigned int i = 0; i < r.m_vertices->size(); ++i) {
+        points.push_back(Vertex(r, i));
+    }
+    std::sort(points.begin(), points.end(), [](XQVector const& a, XQVector const& b) { return a.x < b.x; });
+    const double d = SAME_POSITION * size;
+    int duplicates = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        for (size_t j = i + 1; j < points.size() && points[j].x - points[i].x <= d; ++j) {
+            duplicates += (points[j] - points[i]).Length() <= d ? 1 : 0;
+        }
+    }
+    return duplicates;
+}
+
+// Number of triangles whose area is zero next to their size.
+int ZeroAreaTriangles(XQFeatureExtractionResult const& r)
+{
+    int count = 0;
+    for (size_t t = 0; t < NumTriangles(r); ++t) {
+        const XQVector a = Vertex(r, (*r.m_triangles)[3 * t]);
+        const XQVector b = Vertex(r, (*r.m_triangles)[3 * t + 1]);
+        const XQVector c = Vertex(r, (*r.m_triangles)[3 * t + 2]);
+        const double longest = std::max({(b - a).Length(), (c - a).Length(), (c - b).Length()});
+        count += TriangleCross(r, t).Length() <= 1e-6 * longest * longest ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// The plane x + y + z = 1.5 through a unit cube of n^3 cells (n even) passes through a layer of nodes whose
+// coordinates carry rounding errors. Those nodes lie on the cut: each is one vertex, and no polygon leaves a
+// sliver between nodes of the layer. The iso surface of x + y + z at 1.5 is the same surface.
+TEST(XQFEMPartExtractorTest, SurfacesThroughANodeLayerHaveOneVertexPerPositionAndNoSlivers)
+{
+    const int n = 20;
+    const double h = 1.0 / n;
+    const double level = 1.5;
+    const double area = CubeSectionArea(1.0, level);
+    for (bool tets : {false, true}) {
+        zrf::ref<XQDataFEMPart> block = tets ? MakeTetBlock(n, n, n, h) : MakeHexBlock(n, n, n, h);
+        const XQRealArray f = NodeField(*block, Sum);
+        const XQRealArray g = NodeField(*block, [](XQVector const& p) { return 2.0 * p.x - p.y; });
+        ResultPtr cut(CutPlane(*block, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQFEM_RESMAPPING_NODES, &g));
+        ResultPtr iso(IsoSurface(*block, f, level, &g));
+        for (XQFeatureExtractionResult const* r : {cut.get(), iso.get()}) {
+            ASSERT_TRUE(r) << tets;
+            const bool isIso = r == iso.get();
+            EXPECT_NEAR(area, TotalArea(*r), 1e-6) << tets << isIso;
+            EXPECT_EQ(0, DuplicatePositions(*r, 1.0)) << tets << isIso;
+            EXPECT_EQ(0, ZeroAreaTriangles(*r)) << tets << isIso;
+            // Every vertex is used, lies on the surface and carries the linear field's value there.
+            std::vector<bool> used(r->m_vertices->size(), false);
+            for (size_t k = 0; k < r->m_triangles->size(); ++k) {
+                used[(*r->m_triangles)[k]] = true;
+            }
+            for (unsigned int i = 0; i < r->m_vertices->size(); ++i) {
+                const XQVector p = Vertex(*r, i);
+                EXPECT_TRUE(used[i]) << i;
+                EXPECT_NEAR(level, Sum(p), 1e-5);
+                EXPECT_NEAR(2.0 * p.x - p.y, r->m_mapScalarResult->GetValue(static_cast<int>(i)), 1e-5);
+            }
+        }
+        // The layer's nodes are vertices of the cut: (n + 1)(n + 2) / 2 - 3 of them lie inside the
+        // triangle the plane makes with the cube, and on its border.
+        int nodesOnLayer = 0;
+        for (int i = 0; i <= n; ++i) {
+            for (int j = 0; j <= n; ++j) {
+                const int k = 3 * n / 2 - i - j;
+                nodesOnLayer += k >= 0 && k <= n ? 1 : 0;
+            }
+        }
+        int verticesAtNodes = 0;
+        for (unsigned int i = 0; i < cut->m_vertices->size(); ++i) {
+            const XQVector p = static_cast<double>(n) * Vertex(*cut, i);
+            verticesAtNodes += (p - XQVector(std::round(p.x), std::round(p.y), std::round(p.z))).Length() < 1e-4;
+        }
+        EXPECT_EQ(nodesOnLayer, verticesAtNodes) << tets;
+    }
+}
+
+TEST(XQFEMPartExtractorTest, OnlyValuesWithinTheLevelToleranceAreAtTheLevel)
+{
+    // Node values of one element: 1, 1 + 1e-12 and 1 - 1e-12 are at level 1; 2 is above it.
+    zrf::ref<XQDataFEMPart> tet = MakeTetBlock(1, 1, 1);
+    XQRealArray values;
+    values.Alloc(tet->GetNodes()->GetNumNodes(), -1, true);
+    for (int i = 0; i < values.GetNumItems(); ++i) {
+        values[i] = i % 3 == 0 ? 1.0 : (i % 3 == 1 ? 1.0 + 1e-12 : 1.0 - 1e-12);
+    }
+    values[values.GetNumItems() - 1] = 2.0;
+    XQIsoSurfaceParameters params;
+    params.SetIsoScalarValue(1.0);
+    XQIsoSurfaceIntersector exact(params, &values, &values, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, nullptr,
+                                  XQFEM_RESMAPPING_NODES, nullptr, XQFEM_RESMAPPING_NODES,
+                                  tet->GetNodes()->GetNodeArray(), nullptr);
+    EXPECT_EQ(0.0, exact.GetLevelTolerance());
+    XQIsoSurfaceIntersector tolerant(params, &values, &values, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES,
+                                     nullptr, XQFEM_RESMAPPING_NODES, nullptr, XQFEM_RESMAPPING_NODES,
+                                     tet->GetNodes()->GetNodeArray(), nullptr);
+    tolerant.SetLevelTolerance(1e-7);
+    EXPECT_DOUBLE_EQ(2e-7, tolerant.GetLevelTolerance()); // of the largest value
+    int count = 0;
+    unsigned char const* exactSides = exact.GetNodeSides(&count);
+    ASSERT_EQ(values.GetNumItems(), count);
+    std::vector<unsigned char> before(exactSides, exactSides + count);
+    unsigned char const* sides = tolerant.GetNodeSides(&count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(i + 1 == count ? 1 : 0, sides[i]) << i;
+        EXPECT_EQ(i + 1 == count || i % 3 == 1 ? 1 : 0, before[static_cast<size_t>(i)]) << i;
+    }
+    // An edge from a node at the level is cut at the node itself, with the node's values.
+    const int last = count - 1;
+    XQVector position;
+    double t = -1.0;
+    double mapped = 0.0;
+    tolerant.IntersectEdge(1, last, 0, 0, 1, &position, &mapped, nullptr, nullptr, nullptr, &t);
+    EXPECT_EQ(0.0, t);
+    EXPECT_EQ(tet->GetNodes()->GetNodeCoordinates(1), position);
+    tolerant.IntersectEdge(last, 1, 0, 1, 0, &position, &mapped, nullptr, nullptr, nullptr, &t);
+    EXPECT_EQ(1.0, t);
+    EXPECT_EQ(tet->GetNodes()->GetNodeCoordinates(1), position);
 }

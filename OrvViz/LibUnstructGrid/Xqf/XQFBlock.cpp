@@ -218,14 +218,15 @@ int ScanInts(wchar_t const* text, int* values, int count)
 }
 
 // Makes room for exactly n items (count n) unless the array already has room for them. Fresh storage is
-// filled with the fill value when asked (text reads, which may leave values unset).
+// left unset for the reader to overwrite, or filled with the fill value when asked (text reads, which may
+// leave values unset).
 template <class Array, class T>
 void SizeArray(Array* array, int64_t n, bool fill, T const& value)
 {
     int const count = static_cast<int>(n);
     if (array->GetNumAllocated() < count)
     {
-        array->Alloc(count, -1, true);
+        array->AllocForOverwrite(count);
         if (fill)
         {
             for (int i = 0; i < count; ++i)

@@ -1090,3 +1090,37 @@ XQDataFEMElements* XQFElementBlock::GetFEMElements() const
     elements->SetNumElements(numElements);
     return elements;
 }
+
+XQDataFEMElements* XQFElementBlock::TakeFEMElements()
+{
+    XQFElementBlockGroup* group = m_groups.GetSize() == 1 ? m_groups[0] : nullptr;
+    int const count = group ? group->GetNumElements() : 0;
+    int const nodesPer = group ? group->GetNumNodesPerElement() : 0;
+    int64_t const references = static_cast<int64_t>(count) * nodesPer;
+    bool const withIDs = WithID();
+    bool const movable = group && count > 0 && nodesPer > 0 && references <= INT_MAX &&
+                         group->GetNodes().GetNumItems() == references && !group->GetNodes().IsSharedData() &&
+                         (!withIDs || (group->GetIDs().GetNumItems() == count && !group->GetIDs().IsSharedData()));
+    if (!movable)
+    {
+        XQDataFEMElements* elements = GetFEMElements();
+        FreeBlock();
+        return elements;
+    }
+    auto* elements = new XQDataFEMElements();
+    elements->Allocate(count, 0, false, withIDs, false, 0, true);
+    elements->SetSingleElementType(group->GetElementType());
+    elements->GetElementNodeArray().SetDataPtr(group->GetNodes().StealData(), static_cast<int>(references));
+    if (withIDs && elements->GetElementIDArray())
+    {
+        elements->GetElementIDArray()->SetDataPtr(group->GetIDs().StealData(), count);
+    }
+    int* starts = elements->GetElementStartArray().GetData();
+    for (int e = 0; e < count; ++e)
+    {
+        starts[e] = e * nodesPer;
+    }
+    elements->SetNumElements(count);
+    FreeBlock();
+    return elements;
+}

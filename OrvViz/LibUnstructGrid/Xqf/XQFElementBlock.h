@@ -125,6 +125,10 @@ public:
     /// A new FEM element set built from the groups (references copied as held); the caller owns it. Null
     /// when the block holds no elements or a group's data are not loaded.
     XQDataFEMElements* GetFEMElements() const;
+    /// GetFEMElements for a caller done with the block's data: a single group's node references and IDs
+    /// move into the new set without a copy. The block is freed afterwards (the next ReadBlock reads it
+    /// again), also when null is returned.
+    XQDataFEMElements* TakeFEMElements();
 
 private:
     // Text: applies an option line; false when its first word is no option.

@@ -167,7 +167,7 @@ int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, i
     bool const lookUp = referencesAreIDs && hasIDs;
 
     // Resolve every reference to a node index and mark the nodes in use.
-    std::vector<int> newIndex(static_cast<size_t>(numNodes), -1);
+    std::vector<unsigned char> used(static_cast<size_t>(numNodes), 0);
     for (int r = 0; r < numReferences; ++r)
     {
         int const reference = references[r];
@@ -178,32 +178,59 @@ int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, i
             return r;
         }
         references[r] = index;
-        newIndex[static_cast<size_t>(index)] = 1;
+        used[static_cast<size_t>(index)] = 1;
     }
-    // Number the used nodes in node-block order.
     int numUsed = 0;
     for (int i = 0; i < numNodes; ++i)
     {
-        if (newIndex[static_cast<size_t>(i)] > 0)
-        {
-            newIndex[static_cast<size_t>(i)] = numUsed++;
-        }
-    }
-    for (int r = 0; r < numReferences; ++r)
-    {
-        references[r] = newIndex[static_cast<size_t>(references[r])];
+        numUsed += used[static_cast<size_t>(i)];
     }
 
     auto* partCoordinates = new XQVectorArray();
     auto* sourceIndices = new XQIntArray();
     XQIntArray* partIDs = hasIDs ? new XQIntArray() : nullptr;
-    if (numUsed > 0)
+    if (numUsed == numNodes && numUsed > 0)
     {
-        partCoordinates->Alloc(numUsed, -1, true);
-        sourceIndices->Alloc(numUsed, -1, true);
+        // Every node in use: the numbering is the node block's own, and the part takes over the block's
+        // arrays. The block is freed and reads them again when another part needs them.
+        XQVectorArray* blockCoordinates = nodeBlock->GetNodes();
+        XQIntArray* blockIDs = nodeBlock->GetIDs();
+        partCoordinates->SetDataPtr(blockCoordinates->StealData(), numNodes);
         if (partIDs)
         {
-            partIDs->Alloc(numUsed, -1, true);
+            partIDs->SetDataPtr(blockIDs->StealData(), numNodes);
+        }
+        nodeBlock->FreeBlock();
+        sourceIndices->AllocForOverwrite(numUsed);
+        int* source = sourceIndices->GetData();
+        for (int i = 0; i < numUsed; ++i)
+        {
+            source[i] = i;
+        }
+        *nodes = new XQNodes(partCoordinates, partIDs, sourceIndices);
+        return -1;
+    }
+    // Number the used nodes in node-block order.
+    std::vector<int> newIndex(static_cast<size_t>(numNodes), -1);
+    for (int i = 0, k = 0; i < numNodes; ++i)
+    {
+        if (used[static_cast<size_t>(i)])
+        {
+            newIndex[static_cast<size_t>(i)] = k++;
+        }
+    }
+    std::vector<unsigned char>().swap(used);
+    for (int r = 0; r < numReferences; ++r)
+    {
+        references[r] = newIndex[static_cast<size_t>(references[r])];
+    }
+    if (numUsed > 0)
+    {
+        partCoordinates->AllocForOverwrite(numUsed);
+        sourceIndices->AllocForOverwrite(numUsed);
+        if (partIDs)
+        {
+            partIDs->AllocForOverwrite(numUsed);
         }
         XQVector const* from = coordinates.GetData();
         XQVector* to = partCoordinates->GetData();
@@ -335,7 +362,7 @@ XQDataFEMPart* XQDataXQFInterface::CreateFEMPart(XQFElementBlock* block, int par
     Pending<XQDataFEMElements> elements;
     if (block->GetNumElements() > 0)
     {
-        elements.reset(block->GetFEMElements());
+        elements.reset(block->TakeFEMElements());
         if (!elements)
         {
             XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,

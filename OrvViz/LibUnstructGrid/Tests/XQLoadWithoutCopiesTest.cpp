@@ -1,0 +1,192 @@
+// The load road hands data on instead of copying it: arrays allocated for overwriting, element blocks whose
+// connectivity moves into the FEM elements, parts that take over the node block's arrays, and the sized
+// table that merges cut points.
+
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQHash.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/XQFTestSupport.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The FEM elements of a block, released through their reference count.
+using Elements = std::unique_ptr<XQDataFEMElements, void (*)(XQDataFEMElements*)>;
+
+Elements Own(XQDataFEMElements* elements)
+{
+    if (elements)
+    {
+        elements->addRef();
+    }
+    return Elements(elements, [](XQDataFEMElements* p) {
+        if (p)
+        {
+            p->release();
+        }
+    });
+}
+
+std::vector<int> Items(XQIntArray const* array)
+{
+    return array ? std::vector<int>(array->GetData(), array->GetData() + array->GetNumItems()) : std::vector<int>();
+}
+
+} // namespace
+
+TEST(XQTypedArrayOverwriteTest, AllocForOverwriteSizesWithoutConstructingTrivialItems)
+{
+    XQVectorArray vectors;
+    vectors.AllocForOverwrite(3);
+    EXPECT_EQ(3, vectors.GetNumItems());
+    EXPECT_EQ(3, vectors.GetNumAllocated());
+    for (int i = 0; i < 3; ++i)
+    {
+        vectors[i] = XQVector(i, 2 * i, 3 * i);
+    }
+    EXPECT_EQ(XQVector(2, 4, 6), vectors[2]);
+    // The same size keeps the buffer; a foreign buffer is never written into.
+    XQVector const* before = vectors.GetData();
+    vectors.AllocForOverwrite(3);
+    EXPECT_EQ(before, vectors.GetData());
+    XQVector foreign[3] = {XQVector(1, 1, 1), XQVector(1, 1, 1), XQVector(1, 1, 1)};
+    vectors.SetSharedDataPtr(foreign, 3);
+    vectors.AllocForOverwrite(3);
+    EXPECT_NE(foreign, vectors.GetData());
+    EXPECT_FALSE(vectors.IsSharedData());
+    vectors.AllocForOverwrite(0);
+    EXPECT_EQ(nullptr, vectors.GetData());
+    EXPECT_EQ(0, vectors.GetNumItems());
+    // Items of other types are constructed as ever.
+    XQStringArray strings;
+    strings.AllocForOverwrite(2);
+    EXPECT_TRUE(strings[1].IsEmpty());
+}
+
+TEST(XQFElementBlockTest, TakeFEMElementsMovesTheConnectivityAndFreesTheBlock)
+{
+    std::string const path = XqfTestFiles::TempPath("xqf-take");
+    ASSERT_TRUE(XqfTestFiles::WriteHexGrid(path, 2, XqfTestFiles::BINARY));
+    XQFParser parser(XQString(path.c_str()));
+    ASSERT_TRUE(parser.ParseFile());
+    auto* block = static_cast<XQFElementBlock*>(parser.GetBlock(XQF_ELEMENTS, 1));
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    Elements copied = Own(block->GetFEMElements());
+    int const* held = block->GetElementGroup(0)->GetNodes().GetData();
+    Elements taken = Own(block->TakeFEMElements());
+    ASSERT_TRUE(copied && taken);
+    EXPECT_EQ(held, taken->GetElementNodeArray().GetData());
+    EXPECT_FALSE(block->IsRead());
+    EXPECT_EQ(0, block->GetElementGroup(0)->GetNodes().GetNumItems());
+    EXPECT_EQ(8, taken->GetNumElements());
+    EXPECT_EQ(Items(&copied->GetElementNodeArray()), Items(&taken->GetElementNodeArray()));
+    EXPECT_EQ(Items(&copied->GetElementStartArray()), Items(&taken->GetElementStartArray()));
+    EXPECT_EQ(Items(copied->GetElementIDArray()), Items(taken->GetElementIDArray()));
+    for (int e = 0; e < 8; ++e)
+    {
+        EXPECT_EQ(XQFEM_HEXAHEDRONS, taken->GetElementType(e));
+    }
+    // The block reads its data again when asked.
+    ASSERT_TRUE(block->ReadBlock());
+    Elements again = Own(block->GetFEMElements());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Items(&copied->GetElementNodeArray()), Items(&again->GetElementNodeArray()));
+    std::remove(path.c_str());
+}
+
+TEST(XQDataXQFInterfaceTest, PartUsingEveryNodeTakesTheNodeBlockArraysOthersStillReadThem)
+{
+    // Node block 1 (IDs 11..14): element block 1 uses every node, block 2 three of them, block 3 every node
+    // again, out of order.
+    std::string const path = XQFTestSupport::TextFile("*XQF-1\n"
+                                                      "*NODES 1\n%WITH_ID\n11 0 0 0\n12 1 0 0\n13 0 1 0\n14 0 0 1\n\n"
+                                                      "*ELEMENTS 1\n%NODES #1\n%NO_ID\n%TETRAHEDRONS\n11 12 13 14\n\n"
+                                                      "*ELEMENTS 2\n%NODES #1\n%NO_ID\n%TRIANGLES\n14 12 13\n\n"
+                                                      "*ELEMENTS 3\n%NODES #1\n%NO_ID\n%TETRAHEDRONS\n14 13 12 11\n\n"
+                                                      "*LUMARQGEOMETRY 1\n%STEP 1\n%ELEMENTS\n1 2 3\n\n",
+                                                      "reader-shared-nodes");
+    XQDataXQFInterface reader;
+    XQError error;
+    XQStringArray files;
+    files.AddGrow(XQString(path.c_str()));
+    ASSERT_TRUE(reader.Open(files, nullptr, &error));
+    XQFEMGeometrySpec spec;
+    spec.m_stateID = 1;
+    spec.m_geometryID = 1;
+    for (int load = 0; load < 2; ++load)
+    {
+        zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
+        ASSERT_TRUE(reader.GetGeometry(spec, geometry.p(), nullptr, &error)) << load;
+        ASSERT_EQ(3, geometry->GetNumParts());
+        XQNodes const* all = geometry->GetPart(0)->GetNodes();
+        XQNodes const* some = geometry->GetPart(1)->GetNodes();
+        XQNodes const* again = geometry->GetPart(2)->GetNodes();
+        ASSERT_EQ(4, all->GetNumNodes());
+        ASSERT_EQ(3, some->GetNumNodes());
+        ASSERT_EQ(4, again->GetNumNodes());
+        EXPECT_EQ(std::vector<int>({11, 12, 13, 14}), Items(all->GetIDArray()));
+        EXPECT_EQ(std::vector<int>({0, 1, 2, 3}), Items(all->GetSourceIndexArray()));
+        EXPECT_EQ(std::vector<int>({12, 13, 14}), Items(some->GetIDArray()));
+        EXPECT_EQ(std::vector<int>({1, 2, 3}), Items(some->GetSourceIndexArray()));
+        EXPECT_EQ(XQVector(0, 0, 1), all->GetNodeCoordinates(3));
+        EXPECT_EQ(XQVector(1, 0, 0), some->GetNodeCoordinates(0));
+        EXPECT_EQ(XQVector(0, 1, 0), again->GetNodeCoordinates(2));
+        EXPECT_EQ(std::vector<int>({0, 1, 2, 3}), Items(&geometry->GetPart(0)->GetElements()->GetElementNodeArray()));
+        EXPECT_EQ(std::vector<int>({2, 0, 1}), Items(&geometry->GetPart(1)->GetElements()->GetElementNodeArray()));
+        EXPECT_EQ(std::vector<int>({3, 2, 1, 0}), Items(&geometry->GetPart(2)->GetElements()->GetElementNodeArray()));
+    }
+    std::remove(path.c_str());
+}
+
+TEST(XQHashTest, SizedTableKeepsBucketsApartAndGrows)
+{
+    XQHash hash;
+    hash.InitSized(4, 1000000);
+    EXPECT_EQ(1000000, hash.GetNumBuckets());
+    // Many values in few buckets that share chains: each bucket lists only its own, newest first, also
+    // after the table has grown.
+    for (int v = 0; v < 3000; ++v)
+    {
+        hash.Insert((v % 100) * 9973, v);
+    }
+    EXPECT_EQ(3000, hash.GetNumElements());
+    for (int b = 0; b < 100; ++b)
+    {
+        std::vector<int> values;
+        for (XQHashElement const* e = hash.GetBucket(b * 9973); e; e = XQHash::GetNext(e))
+        {
+            values.push_back(e->value);
+        }
+        ASSERT_EQ(30u, values.size()) << b;
+        for (size_t k = 0; k < values.size(); ++k)
+        {
+            EXPECT_EQ(b + 100 * static_cast<int>(29 - k), values[k]);
+        }
+    }
+    EXPECT_EQ(nullptr, hash.GetBucket(1));
+    EXPECT_EQ(nullptr, hash.GetBucket(-1));
+    EXPECT_EQ(nullptr, hash.GetBucket(1000000));
+    XQIntArray values;
+    ASSERT_TRUE(hash.GetBucketValues(9973, &values));
+    EXPECT_EQ(30, values.GetNumItems());
+    EXPECT_EQ(2901, values[0]);
+}
