@@ -79,6 +79,20 @@ bool XQFxZipMemFile::ReplaceContent(unsigned char const* bytes, size_t count)
     return true;
 }
 
+unsigned char* XQFxZipMemFile::PrepareContent(size_t count)
+{
+    if (count > m_capacity)
+    {
+        if (m_state != State::Owned) return nullptr;
+        const size_t capacity = (count + kMemFileGrowStep - 1) / kMemFileGrowStep * kMemFileGrowStep;
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(m_data, capacity));
+        if (!grown) return nullptr;
+        m_data = grown;
+        m_capacity = capacity;
+    }
+    return m_data;
+}
+
 bool XQFxZipMemFile::Save(XQString const& path) const
 {
     FILE* file = std::fopen(memFilePath(path).c_str(), "wb");

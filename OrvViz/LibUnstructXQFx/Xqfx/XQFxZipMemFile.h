@@ -51,6 +51,12 @@ public:
     /// grows in steps of 1024 bytes, or over an attached or loaded buffer when they fit. False, content
     /// unchanged, when they do not fit.
     bool ReplaceContent(unsigned char const* bytes, size_t count);
+    /// A buffer of at least count bytes for new content written in place (an owned content grows; an
+    /// attached or loaded one must hold them), or null when it cannot. The content's length is unchanged
+    /// until CommitContent; the bytes before it may be overwritten.
+    unsigned char* PrepareContent(size_t count);
+    /// Sets the content's length after PrepareContent.
+    void CommitContent(size_t count) { m_length = count <= m_capacity ? count : m_capacity; }
 
 private:
     enum class State

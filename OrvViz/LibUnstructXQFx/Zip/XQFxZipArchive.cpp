@@ -247,6 +247,7 @@ bool XQFxZipArchive::Close()
         return false;
     }
     m_zip = nullptr;
+    d->FreeAdded(); // written: the added bytes are no longer needed
     bool ok = true;
     if (writes && !d->memFile && empty)
     {
@@ -255,23 +256,30 @@ bool XQFxZipArchive::Close()
     }
     else if (writes && d->memFile)
     {
-        std::vector<unsigned char> content;
+        // The new archive goes straight from libzip's buffer into the memory file, when it fits.
         zip_stat_t st;
         zip_stat_init(&st);
-        if (!empty && zip_source_stat(d->memSource, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(d->memSource) == 0)
+        if (empty || zip_source_stat(d->memSource, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size == 0)
         {
-            content.resize(st.size);
-            zip_int64_t n = st.size ? zip_source_read(d->memSource, content.data(), st.size) : 0;
-            zip_source_close(d->memSource);
-            if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) ok = Fail("Read error");
+            if (!d->memFile->ReplaceContent(kZipEmptyArchive, sizeof(kZipEmptyArchive))) ok = Fail("The memory file cannot hold the archive");
+        }
+        else if (unsigned char* target = d->memFile->PrepareContent(st.size))
+        {
+            ok = zip_source_open(d->memSource) == 0;
+            zip_uint64_t done = 0;
+            while (ok && done < st.size)
+            {
+                const zip_int64_t n = zip_source_read(d->memSource, target + done, st.size - done);
+                if (n <= 0) ok = false;
+                else done += static_cast<zip_uint64_t>(n);
+            }
+            if (ok) zip_source_close(d->memSource);
+            if (ok) d->memFile->CommitContent(st.size);
+            else Fail("Read error");
         }
         else
         {
-            content.assign(kZipEmptyArchive, kZipEmptyArchive + sizeof(kZipEmptyArchive));
-        }
-        if (ok && !d->memFile->ReplaceContent(content.data(), content.size()))
-        {
-            ok = Fail("The memory file cannot hold the archive (" + std::to_string(content.size()) + " bytes in a buffer of " +
+            ok = Fail("The memory file cannot hold the archive (" + std::to_string(st.size) + " bytes in a buffer of " +
                       std::to_string(d->memFile->Capacity()) + ")");
         }
     }

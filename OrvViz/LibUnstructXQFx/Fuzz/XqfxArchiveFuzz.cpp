@@ -1,0 +1,224 @@
+// libFuzzer target of the container archive layer: the input is opened read-only as an in-memory
+// container, once without and once with a fixed password; every folder and file is listed, every entry is
+// read raw and as XML, images and property sets are read, and the main document and case operations run.
+//
+// XQFX_FUZZ_WRITE_SEEDS=<folder> makes the target write its seed containers (made by the project's own
+// writer) into the folder and exit.
+
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Base/XQUtils.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kFuzzPassword[] = L"fuzz-password";
+// Entries declaring more are listed but not read (a bzip2 entry may legitimately expand that far).
+const uint64_t kFuzzMaxEntryRead = 16u << 20;
+
+struct FuzzMemFile
+{
+    FuzzMemFile() : p(new XQFxZipMemFile) { p->addRef(); }
+    ~FuzzMemFile() { p->release(); }
+    XQFxZipMemFile* p;
+};
+
+bool FuzzEndsWith(std::string const& name, char const* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    if (name.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i]) return false;
+    return true;
+}
+
+void FuzzPass(XQFxZipMemFile* mem, bool withPassword)
+{
+    // Sizes first, straight from the zip layer.
+    std::vector<std::string> readable;
+    {
+        XQFxZipArchive archive;
+        if (!archive.Open(mem, XQFxZipArchive::Mode::ReadOnly)) return;
+        XQFxZipArchive::EntryInfo info;
+        for (int64_t i = 0; i < archive.GetNumEntries(); ++i)
+            if (archive.GetEntryInfo(i, &info) && info.size <= kFuzzMaxEntryRead) readable.push_back(info.name);
+        archive.Discard();
+    }
+    XQFxAccess access;
+    auto open = [&] {
+        if (!access.IsClosed()) return true;
+        if (!access.Open(mem, XQ_ZIP_READ_ONLY)) return false;
+        return !withPassword || access.SetPassword(kFuzzPassword);
+    };
+    if (!open()) return;
+    access.IsEncrypted();
+    bool compressed = false, encrypted = false, binary = false;
+    access.GetFileDetails(&compressed, &encrypted, &binary);
+    XQStringArray folders;
+    access.FindSubFolders(XQString(L""), true, &folders);
+    for (int i = 0; i < folders.GetNumItems(); ++i)
+    {
+        XQStringArray files;
+        access.FindFiles(folders[i], false, &files);
+        access.FindSubFolders(folders[i], false, &files);
+        access.GetNextFolderIdx(folders[i], XQString(L"Case"));
+    }
+    access.GetNextFolderIdx(XQString(L""), XQString(L"Database"));
+    for (std::string const& name : readable)
+    {
+        if (!open()) return;
+        const XQString entry(zrf::String::fromUtf8(name));
+        XQFxZipRawData raw;
+        access.ReadDataRaw(entry, &raw);
+        if (!open()) return;
+        zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+        access.ReadXmlFile(entry, document.p());
+        if (!open()) return;
+        XQString text;
+        access.ReadDataString(entry, &text);
+        if (!open()) return;
+        XQFloatArray floats;
+        access.ReadDataFloat(entry, &floats);
+        if (FuzzEndsWith(name, ".raw") || FuzzEndsWith(name, ".jpg") || FuzzEndsWith(name, ".jpeg"))
+        {
+            if (!open()) return;
+            XQRGBImage image;
+            access.ReadImage(entry, &image);
+        }
+        if (FuzzEndsWith(name, "properties.xml"))
+        {
+            if (!open()) return;
+            zrf::ref<zrf::PropertySetCollection> properties = new zrf::PropertySetCollection;
+            access.ReadProperties(entry, properties.p());
+        }
+    }
+    if (!open()) return;
+    access.IsPasswordValid();
+    if (!open()) return;
+    int count = 0;
+    access.GetNumDatabases(&count);
+    access.GetNumCases(&count);
+    int vendorId = 0;
+    XQString vendorName, application;
+    access.GetVendorInfo(&vendorId, &vendorName, &application);
+    XQSystemTime time;
+    bool valid = false;
+    access.GetExportDate(&time, &valid);
+    bool displayOnly = false;
+    access.IsDisplayModelOnly(&displayOnly);
+    for (int id = 0; id < 4; ++id)
+    {
+        if (!open()) return;
+        XQRGBImage image;
+        access.GetCaseSnapshot(id, &image);
+        if (!open()) return;
+        XQString description;
+        access.GetCaseDescription(id, &description);
+    }
+}
+
+// Seed containers, written by the project's own writer.
+void FuzzWriteSeed(std::string const& path, bool protect, bool many)
+{
+    FuzzMemFile mem;
+    XQFxAccess access;
+    if (!access.Open(mem.p, XQ_ZIP_CREATE)) return;
+    if (protect) access.SetPassword(kFuzzPassword);
+    zrf::ref<zrf::XmlDocument> main = zrf::XmlDocument::create();
+    zrf::XmlElement* root = main->createRootElement("XQF", -1, XQString(XQFX_NAMESPACE_URI));
+    zrf::XmlElement* info = root->addChildElement("FileInfo");
+    info->addChildElement("ExportDate", "2026-12-13");
+    info->addChildElement("ExportTime", "19:30:00");
+    info->addChildElement("ExportApplication", "Fuzz");
+    info->addChildElement("VendorName", "Orv");
+    info->addChildElement("VendorID", "7");
+    zrf::XmlElement* cases = root->addChildElement("Cases");
+    zrf::XmlElement* entry = cases->addChildElement("Case");
+    entry->setAttributeString("ID", "1");
+    entry->setAttributeString("Name", "Case 1");
+    entry->setAttributeString("DatabaseID", "1");
+    entry->setAttributeString("Folder", "Case001");
+    entry->setAttributeString("FullDatabase", "True");
+    zrf::XmlElement* databases = root->addChildElement("Databases");
+    zrf::XmlElement* db = databases->addChildElement("Database");
+    db->setAttributeString("ID", "1");
+    db->setAttributeString("Name", "Db");
+    db->setAttributeString("Folder", "Database001");
+    access.WriteXmlFile(XQString(L"XQF.xml"), main.p(), true);
+
+    zrf::ref<zrf::XmlDocument> caseDoc = zrf::XmlDocument::create();
+    zrf::XmlElement* caseRoot = caseDoc->createRootElement("Case", 1, XQString(XQFX_NAMESPACE_URI));
+    caseRoot->setAttributeString("Folder", "Case001");
+    caseRoot->addChildElement("Snapshot", "Snapshot.raw");
+    caseRoot->addChildElement("Description", "Description.html");
+    access.WriteXmlFile(XQString(L"Case001\\Case.xml"), caseDoc.p(), true);
+    access.WriteDataString(XQString(L"Case001\\Description.html"), XQString(L"<p>Case</p>"));
+    const int raw[2 + 3] = {2, 1, 0x00ff00ff, 0x0000ff00, 0};
+    access.WriteDataRaw(XQString(L"Case001\\Snapshot.raw"), raw, 8 + 6, true);
+
+    zrf::ref<zrf::XmlDocument> props = zrf::XmlDocument::create();
+    props->createRootElement("XQFxProperties", -1, XQString(XQFX_NAMESPACE_URI))->addChildElement("PropertySetCollection");
+    access.WriteXmlFile(XQString(L"Case001\\XQFxProperties.xml"), props.p(), true);
+
+    zrf::ref<zrf::XmlDocument> dbDoc = zrf::XmlDocument::create();
+    dbDoc->createRootElement("Database", 1, XQString(XQFX_NAMESPACE_URI))->setAttributeString("Folder", "Database001");
+    access.WriteXmlFile(XQString(L"Database001\\Database.xml"), dbDoc.p(), true);
+    XQFloatArray floats;
+    for (int i = 0; i < (many ? 5000 : 12); ++i) floats.AddGrow(0.25f * static_cast<float>(i));
+    access.WriteDataFloat(XQString(L"Database001\\Values.dat"), floats);
+    XQIntArray ints;
+    ints.AddGrow(1);
+    ints.AddGrow(-2);
+    access.WriteDataInt(XQString(L"Database001\\Ids.dat"), ints);
+    access.OpenNewFile(XQString(L"Database001\\Values.txt"));
+    access.WriteNewFile(XQString(L"0 0.25 0.5\n"));
+    access.CloseNewFile();
+    access.WriteDataRaw(XQString(L"UserData\\Empty.txt"), nullptr, 0, false);
+    if (!access.Close()) return;
+    mem.p->Save(XQString(zrf::String::fromUtf8(path)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    zrf::LogManager::instance()->setLevelRecursive("orv", 0);
+    if (char const* folder = std::getenv("XQFX_FUZZ_WRITE_SEEDS"))
+    {
+        const std::string base(folder);
+        FuzzWriteSeed(base + "/plain.xqfx", false, false);
+        FuzzWriteSeed(base + "/protected.xqfx", true, false);
+        FuzzWriteSeed(base + "/plain-larger.xqfx", false, true);
+        FuzzMemFile empty;
+        XQFxAccess access;
+        if (access.Open(empty.p, XQ_ZIP_CREATE) && access.Close()) empty.p->Save(XQString(zrf::String::fromUtf8(base + "/empty.xqfx")));
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    if (size > (64u << 20)) return 0;
+    std::vector<unsigned char> bytes(data, data + size);
+    FuzzMemFile mem;
+    mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
+    FuzzPass(mem.p, false);
+    FuzzPass(mem.p, true);
+    return 0;
+}
