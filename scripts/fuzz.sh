@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
-# Builds the block-file parser fuzzer with clang (AddressSanitizer, UBSan, libFuzzer) and runs it.
-#   scripts/fuzz.sh [seconds]        default 60 seconds
-# The build folder is build/fuzz (override with ORV_FUZZ_BUILD_DIR). The seed corpus is read from
-# OrvViz/LibUnstructGrid/Fuzz/corpus; new inputs go to <build>/xqf-fuzz-corpus, findings to
-# <build>/xqf-fuzz-artifacts.
+# Builds a block-file fuzzer with clang (AddressSanitizer, UBSan, libFuzzer) and runs it.
+#   scripts/fuzz.sh [seconds] [parser|reader]      default 60 seconds, the parser
+# "parser" (XqfParserFuzz) parses and reads every block of the input; "reader" (XqfReaderFuzz) takes it
+# through the whole reader road: open, metadata, geometry and results of its states, sets, and the same
+# through the results database. Needs clang and libclang-rt-14-dev.
+# The build folder is build/fuzz (override with ORV_FUZZ_BUILD_DIR). Both read the seed corpus
+# OrvViz/LibUnstructGrid/Fuzz/corpus; new inputs go to <build>/xqf-fuzz-corpus (reader:
+# <build>/xqf-reader-fuzz-corpus), findings to <build>/xqf-fuzz-artifacts (reader:
+# <build>/xqf-reader-fuzz-artifacts). Extra libFuzzer options can be given in ORV_FUZZ_OPTIONS
+# (e.g. "-jobs=2 -workers=2").
 set -euo pipefail
 seconds="${1:-60}"
+which="${2:-parser}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORV_FUZZ_BUILD_DIR:-$root/build/fuzz}"
+case "$which" in
+  parser) target=XqfParserFuzz; name=xqf-fuzz ;;
+  reader) target=XqfReaderFuzz; name=xqf-reader-fuzz ;;
+  *) echo "unknown fuzzer '$which' (parser or reader)" >&2; exit 2 ;;
+esac
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DORV_SANITIZE=ON -DORV_BUILD_FUZZERS=ON -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCHMARKS=OFF
-cmake --build "$build" --target XqfParserFuzz
-corpus="$build/xqf-fuzz-corpus"
-artifacts="$build/xqf-fuzz-artifacts"
+cmake --build "$build" --target "$target"
+corpus="$build/$name-corpus"
+artifacts="$build/$name-artifacts"
 mkdir -p "$corpus" "$artifacts"
-exec "$build/OrvViz/LibUnstructGrid/XqfParserFuzz" "$corpus" "$root/OrvViz/LibUnstructGrid/Fuzz/corpus" \
+# shellcheck disable=SC2086
+exec "$build/OrvViz/LibUnstructGrid/$target" "$corpus" "$root/OrvViz/LibUnstructGrid/Fuzz/corpus" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
-  -artifact_prefix="$artifacts/" -print_final_stats=1
+  -artifact_prefix="$artifacts/" -print_final_stats=1 ${ORV_FUZZ_OPTIONS:-}

@@ -11,10 +11,12 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFInterfaceTest.cpp
+  Tests/XQFReaderHostileFilesTest.cpp
   Tests/XQLoadWithoutCopiesTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFInterfaceBench.cpp
+  Benchmarks/XQFHostileFilesBench.cpp
   Tests/XqfTestFiles.cpp
   Tests/XqfResultTestFiles.cpp
 )

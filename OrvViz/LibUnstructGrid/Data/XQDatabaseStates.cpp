@@ -15,9 +15,12 @@
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Derived/XQResultCalculator.h"
 #include "LibUnstructGrid/Derived/XQResultCalculatorManager.h"
+#include "LibUnstructGrid/Data/XQDataVisibilityResult.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -128,6 +131,32 @@ private:
                      .arg(resultID)
                      .arg(m_stateID));
         return false;
+    }
+
+    // Drops the part visibilities whose byte count is not the part's element count (and the parts beyond the
+    // geometry), so that every element of those parts stays visible; the rest of the result is kept.
+    void IgnoreMismatchedVisibility(XQDataVisibilityResult* result, int resultID) const
+    {
+        const XQDataFEMGeometry* geometry = m_model->GetGeometry();
+        const int numParts = geometry ? geometry->GetNumParts() : 0;
+        if (result->MatchesGeometry(geometry)) {
+            return;
+        }
+        ZRF_LOG_WARNING(m_db.m_logger, zrf::String("The visibility result with ID %1 does not match the geometry of "
+                                                   "state ID: %2; its mismatched parts are ignored.")
+                                           .arg(resultID)
+                                           .arg(m_stateID));
+        for (int p = 0; p < std::min(numParts, result->GetNumParts()); ++p) {
+            const XQDataPartVisibilityResult* part = result->GetPart(p);
+            const XQDataFEMPart* geometryPart = geometry->GetPart(p);
+            const int count = part && part->GetVisibility() ? part->GetVisibility()->GetNumItems() : 0;
+            if (part && (!geometryPart || (count != 0 && count != geometryPart->GetNumElements()))) {
+                result->SetPart(p, nullptr);
+            }
+        }
+        if (result->GetNumParts() > numParts) {
+            result->SetNumParts(numParts);
+        }
     }
 
     XQDatabase& m_db;
@@ -406,9 +435,7 @@ bool XQDatabase::StateLoader::LoadVisibility(const XQIntArray* ids)
             LogError(zrf::String("Error reading visibility result from state with ID: %1.").arg(m_stateID));
             return false;
         }
-        if (!MatchesGeometry(*result, "visibility result", id)) {
-            return false;
-        }
+        IgnoreMismatchedVisibility(result.p(), id);
         if (result->GetID() < 0) {
             result->SetID(id);
         }

@@ -514,7 +514,7 @@ TEST_P(ReaderModelTest, MetadataListsStatesGeometryResultsAndSets)
 
     ASSERT_EQ(1, meta->m_scalarInfos.GetSize());
     EXPECT_EQ(SCALAR_ID, meta->m_scalarInfos[0]->m_id);
-    EXPECT_EQ(XQ_RESMAP_NODES, meta->m_scalarInfos[0]->m_resultMapping);
+    EXPECT_EQ(XQFEM_RESMAPPING_NODES, meta->m_scalarInfos[0]->m_resultMapping);
     ASSERT_EQ(1, meta->m_vectorInfos.GetSize());
     EXPECT_EQ(VECTOR_ID, meta->m_vectorInfos[0]->m_id);
     ASSERT_EQ(1, meta->m_displacementInfos.GetSize());
@@ -598,7 +598,7 @@ TEST_P(ReaderModelTest, ScalarsVectorsAndDisplacementsFollowTheStates)
     ASSERT_EQ(5, first->GetNumParts());
     XQDataPartScalarResult const* solid = first->GetPart(2);
     ASSERT_NE(nullptr, solid);
-    EXPECT_EQ(XQ_RESMAP_NODES, solid->GetResultMapping());
+    EXPECT_EQ(XQFEM_RESMAPPING_NODES, solid->GetResultMapping());
     ASSERT_EQ(16, solid->GetNumResults());
     EXPECT_DOUBLE_EQ(1.0, solid->GetValue(0));
     EXPECT_DOUBLE_EQ(16.0, solid->GetValue(15));
@@ -619,7 +619,7 @@ TEST_P(ReaderModelTest, ScalarsVectorsAndDisplacementsFollowTheStates)
     EXPECT_EQ(nullptr, second->GetPart(4));
     XQDataPartScalarResult const* third = database->GetFEMModel(3, 0)->GetScalarByID(scalarID)->GetPart(2);
     ASSERT_NE(nullptr, third);
-    EXPECT_EQ(XQ_RESMAP_ELEMENT, third->GetResultMapping());
+    EXPECT_EQ(XQFEM_RESMAPPING_ELEMENT, third->GetResultMapping());
     ASSERT_EQ(3, third->GetNumResults());
     EXPECT_DOUBLE_EQ(10.0, third->GetValue(0));
     EXPECT_EQ(DBL_MAX, third->GetValue(1));
@@ -700,7 +700,7 @@ TEST_P(ReaderModelTest, QueriesReadValuesStraightFromTheBlocks)
     // Nodes of part 21 by node user ID, two states: the geometry resolves the IDs.
     XQFEMQuerySpec query;
     query.m_femModelID = 0;
-    query.m_resultMapping = XQ_RESMAP_NODES;
+    query.m_resultMapping = XQFEM_RESMAPPING_NODES;
     query.m_resultIDs.AddGrow(SCALAR_ID);
     query.m_stateIDs.AddGrow(1);
     query.m_stateIDs.AddGrow(2);
@@ -722,7 +722,7 @@ TEST_P(ReaderModelTest, QueriesReadValuesStraightFromTheBlocks)
     // Elements by ID without a geometry: an ID the element block lacks gives the undefined value.
     XQFEMQuerySpec elements;
     elements.m_femModelID = 0;
-    elements.m_resultMapping = XQ_RESMAP_ELEMENT;
+    elements.m_resultMapping = XQFEM_RESMAPPING_ELEMENT;
     elements.m_resultIDs.AddGrow(SCALAR_ID);
     elements.m_stateIDs.AddGrow(3);
     XQFEMGeometryItemArray elementItems;
@@ -738,7 +738,7 @@ TEST_P(ReaderModelTest, QueriesReadValuesStraightFromTheBlocks)
     // Vectors at node indices; an index beyond the block gives the undefined vector.
     XQFEMQuerySpec vectors;
     vectors.m_femModelID = 0;
-    vectors.m_resultMapping = XQ_RESMAP_NODES;
+    vectors.m_resultMapping = XQFEM_RESMAPPING_NODES;
     vectors.m_resultType = XQ_RESTYPE_VECTOR;
     vectors.m_resultIDs.AddGrow(VECTOR_ID);
     vectors.m_stateIDs.AddGrow(3);
@@ -936,7 +936,7 @@ TEST(XQDataXQFInterfaceTest, NodeReferenceToAMissingNodeFailsThePart)
 
 TEST(XQDataXQFInterfaceTest, StatesWithoutStepNamesAreNumbered)
 {
-    // Geometry steps 1 and 4 without names: states 1 to 4, step 2 and 3 named by the rule.
+    // Geometry steps 1 and 4 without names: states 1 and 4 (the steps that exist), named by the rule.
     std::string const path = XQFTestSupport::TextFile("*XQF-1\n"
                                                       "*NODES 1\n%NO_ID\n0 0 0\n1 0 0\n0 1 0\n\n"
                                                       "*ELEMENTS 1\n%NODES #1\n%NO_ID\n%TRIANGLES\n1 2 3\n\n"
@@ -945,11 +945,11 @@ TEST(XQDataXQFInterfaceTest, StatesWithoutStepNamesAreNumbered)
     XQDataXQFInterface reader;
     XQError error;
     ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
-    ASSERT_EQ(4, reader.GetNumStates());
-    XQFLumarqStateInfo const* third = reader.GetStateInfoByID(-1);
-    ASSERT_NE(nullptr, third);
-    EXPECT_EQ(XQString(L"Step : 2"), third->m_name);
-    EXPECT_FLOAT_EQ(-1.0f, third->m_referenceValue);
+    ASSERT_EQ(2, reader.GetNumStates());
+    EXPECT_EQ(nullptr, reader.GetStateInfoByID(-1));
+    XQFLumarqStateInfo const* last = reader.GetStateInfoByID(4);
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(XQString(L"Step : 4"), last->m_name);
     EXPECT_EQ(XQString(L"Step : 1"), reader.GetStateInfoByID(1)->m_name);
     EXPECT_EQ(3, reader.GetStepIndex(4));
     std::remove(path.c_str());
@@ -1004,7 +1004,7 @@ TEST(XQDataXQFInterfaceTest, NodeQueryWithoutGeometryGivesUndefinedValues)
     // Node values without IDs map through the part's source indices, which only a geometry has.
     XQFEMQuerySpec query;
     query.m_femModelID = 0;
-    query.m_resultMapping = XQ_RESMAP_NODES;
+    query.m_resultMapping = XQFEM_RESMAPPING_NODES;
     query.m_resultIDs.AddGrow(SCALAR_ID);
     query.m_stateIDs.AddGrow(2);
     query.SetItem(XQFEMGeometryItem(XQIndexID(2, -1), XQIndexID(-1, 104), 0));
@@ -1090,14 +1090,14 @@ TEST(XQDataXQFInterfaceTest, MappingConversions)
         int m_code;
         XQFEMResultMappingType m_mapping;
     };
-    for (Case c : {Case{0, XQ_RESMAP_NODES}, Case{1, XQ_RESMAP_ELEMENT}, Case{3, XQ_RESMAP_ELEMENT_NODES},
-                   Case{4, XQ_RESMAP_ELEMENT_FACE}})
+    for (Case c : {Case{0, XQFEM_RESMAPPING_NODES}, Case{1, XQFEM_RESMAPPING_ELEMENT}, Case{3, XQFEM_RESMAPPING_ELEMENT_NODES},
+                   Case{4, XQFEM_RESMAPPING_ELEMENT_FACE}})
     {
         EXPECT_EQ(c.m_mapping, XQDataXQFInterface::GetFEMMappingType(c.m_code));
         EXPECT_EQ(c.m_code, XQDataXQFInterface::GetXQFMappingType(c.m_mapping));
     }
-    EXPECT_EQ(XQ_RESMAP_UNKNOWN, XQDataXQFInterface::GetFEMMappingType(2));
-    EXPECT_EQ(XQ_RESMAP_UNKNOWN, XQDataXQFInterface::GetFEMMappingType(-1));
+    EXPECT_EQ(XQFEM_RESMAPPING_UNKNOWN, XQDataXQFInterface::GetFEMMappingType(2));
+    EXPECT_EQ(XQFEM_RESMAPPING_UNKNOWN, XQDataXQFInterface::GetFEMMappingType(-1));
 }
 
 } // namespace

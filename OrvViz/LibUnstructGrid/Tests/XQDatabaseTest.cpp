@@ -8,6 +8,7 @@
 #include "LibUnstructGrid/Data/XQDataFEMGeometryPtrArray.h"
 #include "LibUnstructGrid/Data/XQDataFEMModelPtrArray.h"
 #include "LibUnstructGrid/Data/XQDataSetManager.h"
+#include "LibUnstructGrid/Data/XQDataVisibilityResult.h"
 #include "LibUnstructGrid/Data/XQDataSetQueries.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
@@ -275,6 +276,30 @@ TEST_F(XQDatabaseTest, ResultsThatDoNotFitTheGeometryAreRefused)
     EXPECT_TRUE(HasMessage(capture, "The scalar result with ID 1 does not match the geometry of state ID: 100"));
     ASSERT_NE(Model(100), nullptr);
     EXPECT_EQ(Model(100)->GetScalarByID(XQResultID(1, -1)), nullptr);
+}
+
+TEST_F(XQDatabaseTest, VisibilityThatDoesNotFitTheGeometryIsIgnored)
+{
+    m_reader->m_longVisibility = true;
+    XQIntArray visibility;
+    visibility.AddGrow(8);
+    m_spec.m_pVisibilityResultIDs = &visibility;
+    ASSERT_TRUE(m_db->Open(nullptr, nullptr));
+    zrf::LogCaptureScope capture(zrf::String("orv.zrf.unstruct"), 3);
+    ASSERT_TRUE(m_db->AddState(100, m_spec, false, nullptr, nullptr));
+    EXPECT_TRUE(HasMessage(capture, "The visibility result with ID 8 does not match the geometry of state ID: 100; "
+                                    "its mismatched parts are ignored."));
+    // Every other result of the state is there.
+    EXPECT_NE(Model(100)->GetScalarByID(XQResultID(1, -1)), nullptr);
+    EXPECT_NE(Model(100)->GetVectorByID(XQResultID(3, -1)), nullptr);
+    EXPECT_NE(Model(100)->GetDisplacementsByID(4), nullptr);
+    const XQDataVisibilityResult* result = Model(100)->GetVisibilityResultByID(8);
+    ASSERT_NE(result, nullptr);
+    // The part that fits keeps its bytes; the part that does not has none, so every element of it is shown.
+    ASSERT_NE(result->GetPart(0), nullptr);
+    EXPECT_FALSE(result->GetPart(0)->IsElementVisible(0));
+    EXPECT_TRUE(result->GetPart(0)->IsElementVisible(1));
+    EXPECT_EQ(result->GetPart(1), nullptr);
 }
 
 TEST_F(XQDatabaseTest, FailedLoadEndsItsProgressSubRange)

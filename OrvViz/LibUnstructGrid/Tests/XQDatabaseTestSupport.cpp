@@ -126,12 +126,12 @@ bool XQTestDataInterface::GetMetaData(XQDatabaseMetaData* metaData, XQProgress*,
     }
     metaData->m_femGeometryInfos.Add(geometry);
 
-    metaData->m_scalarInfos.Add(MakeResultInfo(1, L"Stress", XQ_RESTYPE_SCALAR, XQ_RESMAP_ELEMENT));
-    XQDataResultInfo* pressure = MakeResultInfo(2, L"Pressure", XQ_RESTYPE_SCALAR, XQ_RESMAP_ELEMENT);
+    metaData->m_scalarInfos.Add(MakeResultInfo(1, L"Stress", XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT));
+    XQDataResultInfo* pressure = MakeResultInfo(2, L"Pressure", XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT);
     pressure->m_sectionIDs.AddGrow(5);
     metaData->m_scalarInfos.Add(pressure);
     if (m_content.extraScalar) {
-        metaData->m_scalarInfos.Add(MakeResultInfo(12, L"Strain", XQ_RESTYPE_SCALAR, XQ_RESMAP_ELEMENT));
+        metaData->m_scalarInfos.Add(MakeResultInfo(12, L"Strain", XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT));
     }
     for (int id = 5; id <= 6; ++id) {
         XQDataResultSectionInfo* section = new XQDataResultSectionInfo;
@@ -139,17 +139,17 @@ bool XQTestDataInterface::GetMetaData(XQDatabaseMetaData* metaData, XQProgress*,
         section->m_name = XQString(id == 5 ? L"Top" : L"Bottom");
         metaData->m_resultSectionInfos.Add(section);
     }
-    metaData->m_vectorInfos.Add(MakeResultInfo(3, L"Velocity", XQ_RESTYPE_VECTOR, XQ_RESMAP_NODES));
-    XQDataResultInfo* displacement = MakeResultInfo(4, L"Displacement", XQ_RESTYPE_DISPLACEMENT, XQ_RESMAP_NODES);
+    metaData->m_vectorInfos.Add(MakeResultInfo(3, L"Velocity", XQ_RESTYPE_VECTOR, XQFEM_RESMAPPING_NODES));
+    XQDataResultInfo* displacement = MakeResultInfo(4, L"Displacement", XQ_RESTYPE_DISPLACEMENT, XQFEM_RESMAPPING_NODES);
     displacement->m_defaultScaleFactor = m_content.displacementScale;
     metaData->m_displacementInfos.Add(displacement);
     XQDataTransformationInfo* transformation = new XQDataTransformationInfo;
     transformation->m_id = 7;
     transformation->m_name = XQString(L"Placement");
     metaData->m_transformationInfos.Add(transformation);
-    metaData->m_visibilityInfos.Add(MakeResultInfo(8, L"Shown", XQ_RESTYPE_VISIBILITY, XQ_RESMAP_ELEMENT));
-    metaData->m_elementResultInfos.Add(MakeResultInfo(9, L"Beam forces", XQ_RESTYPE_ELEMENT, XQ_RESMAP_ELEMENT));
-    metaData->m_tensorInfos.Add(MakeResultInfo(11, L"Stress tensor", XQ_RESTYPE_TENSOR, XQ_RESMAP_ELEMENT));
+    metaData->m_visibilityInfos.Add(MakeResultInfo(8, L"Shown", XQ_RESTYPE_VISIBILITY, XQFEM_RESMAPPING_ELEMENT));
+    metaData->m_elementResultInfos.Add(MakeResultInfo(9, L"Beam forces", XQ_RESTYPE_ELEMENT, XQFEM_RESMAPPING_ELEMENT));
+    metaData->m_tensorInfos.Add(MakeResultInfo(11, L"Stress tensor", XQ_RESTYPE_TENSOR, XQFEM_RESMAPPING_ELEMENT));
     metaData->m_setInfos.Add(MakeSetInfo(20, L"Hot elements"));
     metaData->m_setInfos.Add(MakeSetInfo(21, L"Cold elements"));
     return true;
@@ -207,7 +207,7 @@ bool XQTestDataInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarRes
     for (int p = 0; p < geometry->GetNumParts(); ++p) {
         const int numElements = geometry->GetPart(p)->GetNumElements() - (m_shortScalar && p == 0 ? 1 : 0);
         zrf::ref<XQDataPartScalarResult> part(new XQDataPartScalarResult);
-        part->SetResultMapping(XQ_RESMAP_ELEMENT);
+        part->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
         part->SetNumResults(numElements);
         for (int e = 0; e < numElements; ++e) {
             part->SetValue(e, StateIndex(spec) * 10.0 + e + (spec.m_sectionID > 0 ? 1000.0 : 0.0));
@@ -228,7 +228,7 @@ bool XQTestDataInterface::GetVector(const XQFEMResultSpec& spec, XQDataVectorRes
     for (int p = 0; p < geometry->GetNumParts(); ++p) {
         const int numNodes = geometry->GetPart(p)->GetNumNodes();
         zrf::ref<XQDataPartVectorResult> part(new XQDataPartVectorResult);
-        part->SetResultMapping(XQ_RESMAP_NODES);
+        part->SetResultMapping(XQFEM_RESMAPPING_NODES);
         XQVectorArray* vectors = new XQVectorArray;
         for (int n = 0; n < numNodes; ++n) {
             vectors->AddGrow(XQVector(StateIndex(spec) + 1.0, 0.0, 0.0));
@@ -275,8 +275,9 @@ bool XQTestDataInterface::GetVisibility(const XQFEMResultSpec& spec, XQDataVisib
     result->SetNumParts(geometry->GetNumParts());
     for (int p = 0; p < geometry->GetNumParts(); ++p) {
         zrf::ref<XQDataPartVisibilityResult> part(new XQDataPartVisibilityResult);
-        for (int e = 0; e < geometry->GetPart(p)->GetNumElements(); ++e) {
-            part->GetVisibility()->AddGrow(1);
+        const int numBytes = geometry->GetPart(p)->GetNumElements() + (m_longVisibility && p == 1 ? 1 : 0);
+        for (int e = 0; e < numBytes; ++e) {
+            part->GetVisibility()->AddGrow(p == 0 && e == 0 ? 0 : 1);
         }
         result->SetPart(p, part.p());
     }
@@ -292,7 +293,7 @@ bool XQTestDataInterface::GetTensor(const XQFEMResultSpec& spec, XQDataTensorRes
     result->SetNumParts(geometry->GetNumParts());
     for (int p = 0; p < geometry->GetNumParts(); ++p) {
         zrf::ref<XQDataPartTensorResult> part(new XQDataPartTensorResult);
-        part->SetResultMapping(XQ_RESMAP_ELEMENT);
+        part->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
         part->SetNumResults(geometry->GetPart(p)->GetNumElements());
         result->SetPart(p, part.p());
     }

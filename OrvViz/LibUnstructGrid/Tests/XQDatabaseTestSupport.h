@@ -59,6 +59,7 @@ public:
     bool m_failGeometry = false;   // GetGeometry fails
     bool m_failScalar = false;     // GetScalar fails
     bool m_shortScalar = false;    // GetScalar gives part 1 one value less than it has elements
+    bool m_longVisibility = false; // GetVisibility gives part 2 one byte more than it has elements
     bool m_failSet = false;        // GetSet fails
     XQStringArray m_openedFiles;   // the names of the last Open
     int m_geometryCalls = 0;

@@ -178,8 +178,9 @@ public:
     /// Moves the input file; 0 on success. Clears a pending line.
     int GotoFilePos(fpos_t position);
     /// Loads a data section of D bytes into the section buffer (binary); *bytes (optional) receives the
-    /// number of bytes loaded. Text: nothing to do.
-    bool StartReadDataBlock(int size, int* bytes);
+    /// number of bytes loaded. Text: nothing to do. With maxRawSize 0 or more (what the block's header says
+    /// the section holds), a compressed section that declares more inflated bytes is refused before inflating.
+    bool StartReadDataBlock(int size, int* bytes, int64_t maxRawSize = -1);
     /// Leaves the section read mode and empties the buffer.
     bool FinishReadDataBlock();
     /// A view of the next numBytes bytes of the open section or of the file, counted as read; null when

@@ -384,7 +384,7 @@ int XQFParser::GotoFilePos(fpos_t position)
     return std::fsetpos(m_inputFile, &position);
 }
 
-bool XQFParser::StartReadDataBlock(int size, int* bytes)
+bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
 {
     if (bytes)
     {
@@ -422,6 +422,15 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes)
             else if (ok)
             {
                 ok = rawSize >= 0 && rawSize <= XQF_MAX_SECTION_SIZE;
+                if (ok && maxRawSize >= 0 && rawSize > maxRawSize)
+                {
+                    // Here maxRawSize < rawSize, so it fits an int.
+                    LogError(zrf::String("Compressed data section declares %1 bytes, but its block holds %2")
+                                 .arg(rawSize)
+                                 .arg(static_cast<int>(maxRawSize)),
+                             ZRF_CODE_LOCATION);
+                    ok = false;
+                }
                 if (ok)
                 {
                     m_scratch.resize(static_cast<size_t>(storedSize) + 1);

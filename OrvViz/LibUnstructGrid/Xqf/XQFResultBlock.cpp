@@ -258,7 +258,9 @@ bool XQFResultBlock::ReadBlock()
         {
             return false;
         }
-        if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
+        // The values (and IDs) are all the section holds: one 32-bit word per component and ID.
+        int64_t const words = (m_dimension == 1 ? 1 : 3) + (m_withID ? 1 : 0);
+        if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr, words * 4 * m_parsedNumValues))
         {
             ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
             return false;

@@ -23,14 +23,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <unordered_map>
+#include <vector>
 
 using namespace XQFReaderSupport;
 
 namespace
 {
-
-// More states than this cannot come from a sound file: step numbers this large are taken as damage.
-constexpr int MAX_NUM_STATES = 1000000;
 
 // The first word of a text: skips leading white space and ends at white space or a comma.
 XQString FirstWordOf(XQString const& text)
@@ -155,6 +153,9 @@ bool XQDataXQFInterface::Close()
         m_parser->Reset();
     }
     m_stateTable.RemoveAll();
+    m_stateRows.clear();
+    m_lastStepNumber = 0;
+    m_statesFromSteps = true;
     m_stepNumbers.Free();
     m_geometryIDs.Free();
     m_partBlockIDs.Free();
@@ -218,7 +219,10 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
     static ResultKind const resultKinds[] = {{XQF_LUMARQSCALAR, "Error reading scalar block."},
                                              {XQF_LUMARQVECTOR, "Error reading vector block."},
                                              {XQF_LUMARQDISPLACEMENT, "Error reading displacement block."}};
+    std::vector<XQFStepBlockBase const*> stepBlocks;
+    std::vector<StepLists> listBlocks;
     auto takeStepBlock = [&](XQFStepBlockBase* block) {
+        stepBlocks.push_back(block);
         last = std::max(last, block->GetLastStepNumber());
         if (block->GetNumSteps() > count)
         {
@@ -227,6 +231,7 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
         }
     };
     auto takeStepLists = [&](StepLists const& block) {
+        listBlocks.push_back(block);
         if (block.m_numSteps > 0 && block.m_numbers && block.m_numbers->GetNumItems() > 0)
         {
             last = std::max(last, (*block.m_numbers)[block.m_numbers->GetNumItems() - 1]);
@@ -307,17 +312,47 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
     {
         return false;
     }
-    if (last > MAX_NUM_STATES)
-    {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                        zrf::String("Step number %1 exceeds the supported number of states.").arg(last));
-        return false;
-    }
 
-    m_stateTable.SetSize(last);
-    for (int n = 1; n <= last; ++n)
+    // One record per step number from 1 to last that a block mentions, in ascending order: a damaged file
+    // whose only step is numbered a million gets one state, not a million empty ones.
+    std::vector<int> numbers;
+    auto addNumber = [&](int n) {
+        if (n >= 1 && n <= last)
+        {
+            numbers.push_back(n);
+        }
+    };
+    for (int i = 0; i < m_stepNumbers.GetNumItems(); ++i)
     {
-        XQFLumarqStateInfo& record = m_stateTable[n - 1];
+        addNumber(m_stepNumbers[i]);
+    }
+    for (XQFStepBlockBase const* block : stepBlocks)
+    {
+        for (int i = 0; i < block->GetNumSteps(); ++i)
+        {
+            if (XQFStepInfo const* step = block->GetStepInfo(i))
+            {
+                addNumber(step->m_stepNumber);
+            }
+        }
+    }
+    for (StepLists const& block : listBlocks)
+    {
+        // Without a number list a block's steps are taken by position (1, 2, ...).
+        bool const numbered = block.m_numbers && block.m_numbers->GetNumItems() > 0;
+        for (int i = 0; i < block.m_numSteps; ++i)
+        {
+            addNumber(numbered ? (i < block.m_numbers->GetNumItems() ? (*block.m_numbers)[i] : 0) : i + 1);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+
+    m_stateTable.SetSize(static_cast<int>(numbers.size()));
+    for (size_t r = 0; r < numbers.size(); ++r)
+    {
+        int const n = numbers[r];
+        XQFLumarqStateInfo& record = m_stateTable[static_cast<int>(r)];
         if (source)
         {
             XQFStepInfo const* step = source->GetStepByStepNumber(n);
@@ -356,6 +391,8 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
         }
         record.m_stepNumber = n;
     }
+    m_statesFromSteps = true;
+    IndexStates();
     return true;
 }
 
@@ -395,7 +432,20 @@ bool XQDataXQFInterface::ReadStateInfoBlocks()
             }
         }
     }
+    m_statesFromSteps = false;
+    IndexStates();
     return true;
+}
+
+void XQDataXQFInterface::IndexStates()
+{
+    m_stateRows.clear();
+    m_lastStepNumber = 0;
+    for (int i = 0; i < m_stateTable.GetSize(); ++i)
+    {
+        m_stateRows.emplace(m_stateTable[i].m_stateID, i);
+        m_lastStepNumber = std::max(m_lastStepNumber, m_stateTable[i].m_stepNumber);
+    }
 }
 
 int XQDataXQFInterface::GetNumSteps() const
@@ -413,12 +463,20 @@ int XQDataXQFInterface::GetNumSteps() const
 
 int XQDataXQFInterface::GetStepIndex(int stateID) const
 {
+    // A step number below 1 (up to the smallest int a damaged record may hold) names no step.
     XQFLumarqStateInfo const* info = GetStateInfoByID(stateID);
-    return info ? info->m_stepNumber - 1 : -1;
+    return info && info->m_stepNumber >= 1 ? info->m_stepNumber - 1 : -1;
 }
 
 XQFLumarqStateInfo* XQDataXQFInterface::GetStateInfoByID(int stateID)
 {
+    auto const found = m_stateRows.find(stateID);
+    if (found != m_stateRows.end() && found->second < m_stateTable.GetSize() &&
+        m_stateTable[found->second].m_stateID == stateID)
+    {
+        return &m_stateTable[found->second];
+    }
+    // A table changed since it was indexed is searched.
     for (int i = 0; i < m_stateTable.GetSize(); ++i)
     {
         if (m_stateTable[i].m_stateID == stateID)
@@ -560,6 +618,7 @@ bool XQDataXQFInterface::GetStateInfo(XQDataStateInfoINPArray* infos)
 {
     ZRF_ASSERT_RETURN_VALUE(infos, false);
     infos->RemoveAll();
+    infos->SetSize(m_stateTable.GetSize());
     for (int i = 0; i < m_stateTable.GetSize(); ++i)
     {
         XQFLumarqStateInfo const& record = m_stateTable[i];
@@ -572,8 +631,9 @@ bool XQDataXQFInterface::GetStateInfo(XQDataStateInfoINPArray* infos)
         info->m_isStateGroup = record.m_group;
         info->m_stateGroupID = record.m_parentStateID;
         info->m_femModelIDs.AddGrow(0);
-        info->m_femGeometryIDs.AddGrow(GetGeometryID(i));
-        infos->SetAtGrow(infos->GetSize(), info);
+        // A table built from the steps holds only the steps that exist, so its index is not the step index.
+        info->m_femGeometryIDs.AddGrow(GetGeometryID(m_statesFromSteps ? record.m_stepNumber - 1 : i));
+        infos->SetAt(i, info);
     }
     return true;
 }

@@ -10,7 +10,10 @@
 #include "LibUnstructGrid/Xqf/XQFLumarqStateInfo.h"
 #include "LibUnstructGrid/XqfReader/XQFIDIndexMap.h"
 
+#include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class XQBox;
 class XQDataFEMElements;
@@ -166,7 +169,10 @@ public:
     int GetNumSteps() const;
     /// Number of state-table records.
     int GetNumStates() const { return m_stateTable.GetSize(); }
-    /// The step number - 1 of the first record with the state ID; -1 when there is none.
+    /// The largest step number of the state-table records (0 for none).
+    int GetLastStepNumber() const { return m_lastStepNumber; }
+    /// The step number - 1 of the first record with the state ID; -1 when there is none or its step number is
+    /// below 1.
     int GetStepIndex(int stateID) const;
     /// The first state-table record with the state ID, or null.
     XQFLumarqStateInfo* GetStateInfoByID(int stateID);
@@ -210,9 +216,11 @@ public:
     void AddPrecomputeScalarResult(XQDataResultInfoINPArray* infos, int resultID);
     /// Appends a vector record "Precomputed cut/iso/pt vector [<id>]" unless the ID is listed or negative.
     void AddPrecomputeVectorResult(XQDataResultInfoINPArray* infos, int resultID);
-    /// A scalar result ID above every ID taken so far (at least 10000000), recorded as taken.
+    /// A scalar result ID above every ID taken so far (at least 10000000), recorded as taken; -1 (logged) when
+    /// the largest int is taken.
     int GetNextUnusedScalarID();
-    /// A vector result ID above every ID taken so far (at least 10000000), recorded as taken.
+    /// A vector result ID above every ID taken so far (at least 10000000), recorded as taken; -1 (logged) when
+    /// the largest int is taken.
     int GetNextUnusedVectorID();
 
     // ---- Result values ----
@@ -287,13 +295,37 @@ private:
     // missing node, whose value goes to *badReference.
     int CompactNodes(XQFNodeBlock* nodeBlock, int* references, int numReferences, bool referencesAreIDs,
                      XQNodes** nodes, int* badReference);
+    // The step numbers that the state table covers, 1 to this: the largest step number for a table built
+    // from the steps (which holds only the steps that exist), else the number of records with a step.
+    int GetStepLimit() const { return m_statesFromSteps ? m_lastStepNumber : GetNumSteps(); }
+    // The scalar (or vector) result records with the precomputed results: GetScalarResultInfo and
+    // GetVectorResultInfo.
+    bool CollectStepResultInfos(XQDataResultInfoINPArray* infos, bool vectors, XQError* error);
+    // Indexes the state table by state ID (first record of each ID) and notes its largest step number.
+    void IndexStates();
     // Reads the first Lumarq step block of a type with the result ID and (section >= 0) the section.
     XQFBlock* FindResultStepBlock(int type, int resultID, int sectionID) const;
     // Releases a result object after a failed getter (deleted unless the caller holds a reference).
     static void DiscardResult(XQRefCountClass* result);
+    // Reads the step block of a result getter; a missing block (code 8) or one that cannot be read (code 6,
+    // readMessage) is logged and the result discarded (false).
+    bool ReadStepBlock(XQFBlock* block, char const* readMessage, XQRefCountClass* result, XQError* error);
+    // Applies the value blocks of type valueType that a step lists (ids, in list order) to a result, each
+    // distinct block once at its last reference, with progress per reference; a missing block (code 8,
+    // missingMessage with the value and step block IDs), one that cannot be read (code 6) or a refused
+    // application (code 8, applyMessage) is logged and the result discarded (false).
+    bool ApplyValueBlocks(std::vector<int> const& ids, int valueType, XQFBlock* stepBlock, char const* missingMessage,
+                          char const* applyMessage, XQRefCountClass* result, XQProgress* progress, XQError* error,
+                          std::function<bool(XQFBlock*)> const& apply);
 
     std::unique_ptr<XQFParser> m_parser;
     XQOArray<XQFLumarqStateInfo, const XQFLumarqStateInfo&> m_stateTable;
+    // Row of the first record of each state ID, and the largest step number of the table.
+    std::unordered_map<int, int> m_stateRows;
+    int m_lastStepNumber = 0;
+    // Whether the table was built from the step blocks (one record per existing step, in step order) rather
+    // than from state-info blocks.
+    bool m_statesFromSteps = true;
     XQIntArray m_stepNumbers;
     XQIntArray m_geometryIDs;
     int m_partBlockGeometryID;

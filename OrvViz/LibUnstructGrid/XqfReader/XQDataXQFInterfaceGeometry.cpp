@@ -63,7 +63,7 @@ bool XQDataXQFInterface::GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGeo
 {
     ZRF_ASSERT_RETURN_VALUE(geometry, false);
     XQFLumarqStateInfo const* state = GetStateInfoByID(spec.m_stateID);
-    if (!state || state->m_stepNumber < 1 || state->m_stepNumber - 1 >= GetNumSteps())
+    if (!state || state->m_stepNumber < 1 || state->m_stepNumber - 1 >= GetStepLimit())
     {
         XQF_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
                         zrf::String("State %1 does not exist").arg(spec.m_stateID));
@@ -554,7 +554,7 @@ bool XQDataXQFInterface::GetGeometryBoundingBox(int stateID, XQBox* box)
         s = state ? state->m_stepNumber - 1 : -1;
         found = state != nullptr;
     }
-    if (!found || s < 0 || m_stateTable.GetSize() == 0 || s >= GetNumSteps())
+    if (!found || s < 0 || m_stateTable.GetSize() == 0 || s >= GetStepLimit())
     {
         XQF_READER_LOG(zrf::String("Could not find Lumarq Geometry Block (*LUMARQGEOMETRY) with id = %1").arg(stateID));
         return false;

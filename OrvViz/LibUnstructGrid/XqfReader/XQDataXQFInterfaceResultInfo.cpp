@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -60,7 +61,7 @@ XQFEMResultMappingType ResultMapping(BLOCK const* block)
             return XQDataXQFInterface::GetFEMMappingType(code);
         }
     }
-    return XQ_RESMAP_UNKNOWN;
+    return XQFEM_RESMAPPING_UNKNOWN;
 }
 
 // The result-ID properties of one legacy group that name scalar (or vector) results of precomputed objects,
@@ -133,50 +134,50 @@ bool CollectResultInfos(XQFParser const* parser, XQFBlockType type, XQFEMResultT
     return true;
 }
 
+// Appends a record "Precomputed cut/iso/pt scalar [<id>]" (or vector) with per-node mapping, unless the ID is
+// listed already or negative, and notes the ID as taken.
+void AddPrecomputedResult(XQDataResultInfoINPArray* infos, int resultID, bool vectors, XQIntArray* usedIDs)
+{
+    if (resultID < 0 || infos->FindID(resultID) >= 0)
+    {
+        return;
+    }
+    auto* info = new XQDataResultInfo();
+    info->m_id = resultID;
+    info->m_name = XQString::MakeForm(vectors ? "Precomputed cut/iso/pt vector [%d]" : "Precomputed cut/iso/pt scalar [%d]",
+                                      resultID);
+    info->m_resultType = vectors ? XQ_RESTYPE_VECTOR : XQ_RESTYPE_SCALAR;
+    info->m_resultMapping = XQFEM_RESMAPPING_NODES;
+    infos->SetAtGrow(infos->GetSize(), info);
+    usedIDs->AddGrow(resultID);
+}
+
 } // namespace
 
 bool XQDataXQFInterface::GetScalarResultInfo(XQDataResultInfoINPArray* infos, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(infos, false);
-    infos->RemoveAll();
-    if (!CollectResultInfos<XQFLumarqScalarBlock>(m_parser.get(), XQF_LUMARQSCALAR, XQ_RESTYPE_SCALAR, infos,
-                                                  &m_usedScalarIDs))
-    {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading scalar block."));
-        return false;
-    }
-    if (HasPreComputedFeatures())
-    {
-        int const n = GetNumBlocks(m_parser.get(), XQF_PROPERTIES);
-        for (int i = 0; i < n; ++i)
-        {
-            auto* block = GetBlockByIndex<XQFPropertiesBlock>(m_parser.get(), XQF_PROPERTIES, i);
-            XQLegacyPropertyGroupAPI const* group = block && block->ReadBlock() ? block->GetPropertyGroup() : nullptr;
-            if (!group)
-            {
-                continue;
-            }
-            for (int property : PrecomputedResultProperties(group->GetClassType(), false))
-            {
-                if (XQPropertyValue const* value = group->GetPropertyByID(property))
-                {
-                    AddPrecomputeScalarResult(infos, value->GetResultID().GetResultID());
-                }
-            }
-        }
-    }
-    return true;
+    return CollectStepResultInfos(infos, false, error);
 }
 
 bool XQDataXQFInterface::GetVectorResultInfo(XQDatabaseMetaData* metaData, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(metaData, false);
-    XQDataResultInfoINPArray* infos = &metaData->m_vectorInfos;
+    return CollectStepResultInfos(&metaData->m_vectorInfos, true, error);
+}
+
+bool XQDataXQFInterface::CollectStepResultInfos(XQDataResultInfoINPArray* infos, bool vectors, XQError* error)
+{
     infos->RemoveAll();
-    if (!CollectResultInfos<XQFLumarqVectorBlock>(m_parser.get(), XQF_LUMARQVECTOR, XQ_RESTYPE_VECTOR, infos,
-                                                  &m_usedVectorIDs))
+    bool const read =
+        vectors ? CollectResultInfos<XQFLumarqVectorBlock>(m_parser.get(), XQF_LUMARQVECTOR, XQ_RESTYPE_VECTOR, infos,
+                                                           &m_usedVectorIDs)
+                : CollectResultInfos<XQFLumarqScalarBlock>(m_parser.get(), XQF_LUMARQSCALAR, XQ_RESTYPE_SCALAR, infos,
+                                                           &m_usedScalarIDs);
+    if (!read)
     {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading vector block."));
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ,
+                        zrf::String(vectors ? "Error reading vector block." : "Error reading scalar block."));
         return false;
     }
     if (HasPreComputedFeatures())
@@ -190,11 +191,12 @@ bool XQDataXQFInterface::GetVectorResultInfo(XQDatabaseMetaData* metaData, XQErr
             {
                 continue;
             }
-            for (int property : PrecomputedResultProperties(group->GetClassType(), true))
+            for (int property : PrecomputedResultProperties(group->GetClassType(), vectors))
             {
                 if (XQPropertyValue const* value = group->GetPropertyByID(property))
                 {
-                    AddPrecomputeVectorResult(infos, value->GetResultID().GetResultID());
+                    AddPrecomputedResult(infos, value->GetResultID().GetResultID(), vectors,
+                                         vectors ? &m_usedVectorIDs : &m_usedScalarIDs);
                 }
             }
         }
@@ -205,33 +207,13 @@ bool XQDataXQFInterface::GetVectorResultInfo(XQDatabaseMetaData* metaData, XQErr
 void XQDataXQFInterface::AddPrecomputeScalarResult(XQDataResultInfoINPArray* infos, int resultID)
 {
     ZRF_ASSERT_RETURN(infos);
-    if (resultID < 0 || infos->FindID(resultID) >= 0)
-    {
-        return;
-    }
-    auto* info = new XQDataResultInfo();
-    info->m_id = resultID;
-    info->m_name = XQString::MakeForm("Precomputed cut/iso/pt scalar [%d]", resultID);
-    info->m_resultType = XQ_RESTYPE_SCALAR;
-    info->m_resultMapping = XQ_RESMAP_NODES;
-    infos->SetAtGrow(infos->GetSize(), info);
-    m_usedScalarIDs.AddGrow(resultID);
+    AddPrecomputedResult(infos, resultID, false, &m_usedScalarIDs);
 }
 
 void XQDataXQFInterface::AddPrecomputeVectorResult(XQDataResultInfoINPArray* infos, int resultID)
 {
     ZRF_ASSERT_RETURN(infos);
-    if (resultID < 0 || infos->FindID(resultID) >= 0)
-    {
-        return;
-    }
-    auto* info = new XQDataResultInfo();
-    info->m_id = resultID;
-    info->m_name = XQString::MakeForm("Precomputed cut/iso/pt vector [%d]", resultID);
-    info->m_resultType = XQ_RESTYPE_VECTOR;
-    info->m_resultMapping = XQ_RESMAP_NODES;
-    infos->SetAtGrow(infos->GetSize(), info);
-    m_usedVectorIDs.AddGrow(resultID);
+    AddPrecomputedResult(infos, resultID, true, &m_usedVectorIDs);
 }
 
 bool XQDataXQFInterface::GetDisplacementInfo(XQDataResultInfoINPArray* infos)
@@ -252,7 +234,7 @@ bool XQDataXQFInterface::GetDisplacementInfo(XQDataResultInfoINPArray* infos)
             info->m_id = block->GetResultID();
             info->m_name = DisplayName(block->GetName(), block->GetDescription());
             info->m_resultType = XQ_RESTYPE_DISPLACEMENT;
-            info->m_resultMapping = XQ_RESMAP_NODES;
+            info->m_resultMapping = XQFEM_RESMAPPING_NODES;
             info->m_defaultScaleFactor = block->GetDefaultScaleFactor();
             info->m_isDefaultDisplacement = true;
             infos->SetAtGrow(infos->GetSize(), info);
@@ -272,7 +254,7 @@ bool XQDataXQFInterface::GetDisplacementInfo(XQDataResultInfoINPArray* infos)
         info->m_id = block->GetResultID();
         info->m_name = DisplayName(block->GetName(), block->GetDescription());
         info->m_resultType = XQ_RESTYPE_DISPLACEMENT;
-        info->m_resultMapping = XQ_RESMAP_NODES;
+        info->m_resultMapping = XQFEM_RESMAPPING_NODES;
         infos->SetAtGrow(infos->GetSize(), info);
     }
     return true;
@@ -304,7 +286,7 @@ bool XQDataXQFInterface::GetElementResultInfo(XQDataResultInfoINPArray* infos, X
         info->m_id = block->GetResultID();
         info->m_name = DisplayName(block->GetName(), block->GetDescription());
         info->m_resultType = XQ_RESTYPE_ELEMENT;
-        info->m_resultMapping = XQ_RESMAP_ELEMENT;
+        info->m_resultMapping = XQFEM_RESMAPPING_ELEMENT;
         infos->SetAtGrow(infos->GetSize(), info);
     }
     return true;
@@ -326,7 +308,7 @@ bool XQDataXQFInterface::GetVisibilityResultInfo(XQDataResultInfoINPArray* infos
         info->m_id = block->GetID();
         info->m_name = DisplayName(block->GetName(), block->GetDescription());
         info->m_resultType = XQ_RESTYPE_VISIBILITY;
-        info->m_resultMapping = XQ_RESMAP_UNKNOWN;
+        info->m_resultMapping = XQFEM_RESMAPPING_UNKNOWN;
         infos->SetAtGrow(infos->GetSize(), info);
     }
     return true;
@@ -410,13 +392,18 @@ bool XQDataXQFInterface::GetResultSectionInfo(XQDataResultSectionInfoINPArray* s
 namespace
 {
 
-// An ID above every ID of the list and at least 10000000.
+// An ID above every ID of the list and at least 10000000; -1 when the list holds the largest int, above which
+// there is no ID.
 int NextUnusedID(XQIntArray* used)
 {
     int largest = 0;
     for (int i = 0; i < used->GetNumItems(); ++i)
     {
         largest = std::max(largest, (*used)[i]);
+    }
+    if (largest == std::numeric_limits<int>::max())
+    {
+        return -1;
     }
     int const id = largest >= 9999999 ? largest + 1 : 10000000;
     used->AddGrow(id);
@@ -427,10 +414,20 @@ int NextUnusedID(XQIntArray* used)
 
 int XQDataXQFInterface::GetNextUnusedScalarID()
 {
-    return NextUnusedID(&m_usedScalarIDs);
+    int const id = NextUnusedID(&m_usedScalarIDs);
+    if (id < 0)
+    {
+        XQF_READER_LOG(zrf::String("No scalar result ID is left above the largest one taken."));
+    }
+    return id;
 }
 
 int XQDataXQFInterface::GetNextUnusedVectorID()
 {
-    return NextUnusedID(&m_usedVectorIDs);
+    int const id = NextUnusedID(&m_usedVectorIDs);
+    if (id < 0)
+    {
+        XQF_READER_LOG(zrf::String("No vector result ID is left above the largest one taken."));
+    }
+    return id;
 }

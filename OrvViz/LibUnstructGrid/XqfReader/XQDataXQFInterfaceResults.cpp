@@ -39,6 +39,8 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 using namespace XQFReaderSupport;
 
@@ -205,11 +207,11 @@ int XQDataXQFInterface::GetXQFMappingType(XQFEMResultMappingType mapping)
 {
     switch (mapping)
     {
-    case XQ_RESMAP_NODES: return XQF_RESULT_PER_NODE;
-    case XQ_RESMAP_ELEMENT: return XQF_RESULT_PER_ELEMENT;
-    case XQ_RESMAP_ELEMENT_NODES: return XQF_RESULT_PER_ELEMENT_NODE;
-    case XQ_RESMAP_ELEMENT_FACE: return XQF_RESULT_PER_ELEMENT_FACE;
-    case XQ_RESMAP_UNKNOWN: ZRF_FAIL_MSG("Unhandled result mapping type"); return -1;
+    case XQFEM_RESMAPPING_NODES: return XQF_RESULT_PER_NODE;
+    case XQFEM_RESMAPPING_ELEMENT: return XQF_RESULT_PER_ELEMENT;
+    case XQFEM_RESMAPPING_ELEMENT_NODES: return XQF_RESULT_PER_ELEMENT_NODE;
+    case XQFEM_RESMAPPING_ELEMENT_FACE: return XQF_RESULT_PER_ELEMENT_FACE;
+    case XQFEM_RESMAPPING_UNKNOWN: ZRF_FAIL_MSG("Unhandled result mapping type"); return -1;
     default: return -1;
     }
 }
@@ -218,11 +220,11 @@ XQFEMResultMappingType XQDataXQFInterface::GetFEMMappingType(int code)
 {
     switch (code)
     {
-    case XQF_RESULT_PER_NODE: return XQ_RESMAP_NODES;
-    case XQF_RESULT_PER_ELEMENT: return XQ_RESMAP_ELEMENT;
-    case XQF_RESULT_PER_ELEMENT_NODE: return XQ_RESMAP_ELEMENT_NODES;
-    case XQF_RESULT_PER_ELEMENT_FACE: return XQ_RESMAP_ELEMENT_FACE;
-    default: return XQ_RESMAP_UNKNOWN;
+    case XQF_RESULT_PER_NODE: return XQFEM_RESMAPPING_NODES;
+    case XQF_RESULT_PER_ELEMENT: return XQFEM_RESMAPPING_ELEMENT;
+    case XQF_RESULT_PER_ELEMENT_NODE: return XQFEM_RESMAPPING_ELEMENT_NODES;
+    case XQF_RESULT_PER_ELEMENT_FACE: return XQFEM_RESMAPPING_ELEMENT_FACE;
+    default: return XQFEM_RESMAPPING_UNKNOWN;
     }
 }
 
@@ -293,46 +295,9 @@ KindTexts const POSITION_TEXTS = {
 
 } // namespace
 
-// The shared walk of GetScalar, GetVector and GetDisplacement over the "*RESULTS" blocks of one step.
-#define XQF_READ_VALUE_BLOCKS(STEPBLOCK, VALUETYPE, VALUECLASS, TEXTS, APPLY) \
-    do \
-    { \
-        int const numBlocks = std::max(0, (STEPBLOCK)->GetNumResultBlocks(step)); \
-        for (int i = 0; i < numBlocks; ++i) \
-        { \
-            XQProgress::SafeUpdate(progress, i * 100 / numBlocks); \
-            int const valueID = (STEPBLOCK)->GetResultBlockID(step, i); \
-            auto* valueBlock = GetBlock<VALUECLASS>(m_parser.get(), VALUETYPE, valueID); \
-            if (!valueBlock) \
-            { \
-                XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, \
-                                zrf::String((TEXTS).m_missingMessage).arg(valueID).arg((STEPBLOCK)->GetID())); \
-                DiscardResult(result); \
-                return false; \
-            } \
-            if (!valueBlock->ReadBlock()) \
-            { \
-                XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block.")); \
-                DiscardResult(result); \
-                return false; \
-            } \
-            if (!(APPLY)) \
-            { \
-                XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String((TEXTS).m_applyMessage)); \
-                DiscardResult(result); \
-                return false; \
-            } \
-            valueBlock->FreeBlock(); \
-        } \
-        XQProgress::SafeUpdate(progress, 100); \
-    } while (false)
-
-bool XQDataXQFInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarResult* result, XQProgress* progress,
-                                   XQError* error)
+bool XQDataXQFInterface::ReadStepBlock(XQFBlock* block, char const* readMessage, XQRefCountClass* result,
+                                       XQError* error)
 {
-    ZRF_ASSERT_RETURN_VALUE(result, false);
-    int const step = GetStepIndex(spec.m_stateID);
-    XQFLumarqScalarBlock* block = GetScalarBlock(spec.m_resultID, spec.m_sectionID);
     if (!block)
     {
         XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQF file."));
@@ -341,16 +306,66 @@ bool XQDataXQFInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarResu
     }
     if (!block->ReadBlock())
     {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(SCALAR_TEXTS.m_readMessage));
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(readMessage));
         DiscardResult(result);
+        return false;
+    }
+    return true;
+}
+
+bool XQDataXQFInterface::ApplyValueBlocks(std::vector<int> const& ids, int valueType, XQFBlock* stepBlock,
+                                          char const* missingMessage, char const* applyMessage,
+                                          XQRefCountClass* result, XQProgress* progress, XQError* error,
+                                          std::function<bool(XQFBlock*)> const& apply)
+{
+    int const numBlocks = static_cast<int>(ids.size());
+    for (int i : DistinctReferences(ids))
+    {
+        XQProgress::SafeUpdate(progress, i * 100 / numBlocks);
+        int const valueID = ids[static_cast<size_t>(i)];
+        XQFBlock* valueBlock = GetBlock<XQFBlock>(m_parser.get(), static_cast<XQFBlockType>(valueType), valueID);
+        if (!valueBlock)
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                            zrf::String(missingMessage).arg(valueID).arg(stepBlock->GetID()));
+            DiscardResult(result);
+            return false;
+        }
+        if (!valueBlock->ReadBlock())
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
+            DiscardResult(result);
+            return false;
+        }
+        if (!apply(valueBlock))
+        {
+            XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String(applyMessage));
+            DiscardResult(result);
+            return false;
+        }
+        valueBlock->FreeBlock();
+    }
+    XQProgress::SafeUpdate(progress, 100);
+    return true;
+}
+
+bool XQDataXQFInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarResult* result, XQProgress* progress,
+                                   XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(result, false);
+    int const step = GetStepIndex(spec.m_stateID);
+    XQFLumarqScalarBlock* block = GetScalarBlock(spec.m_resultID, spec.m_sectionID);
+    if (!ReadStepBlock(block, SCALAR_TEXTS.m_readMessage, result, error))
+    {
         return false;
     }
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(SCALAR_TEXTS.m_progressMessage));
-    XQF_READ_VALUE_BLOCKS(block, XQF_RESULTS, XQFResultBlock, SCALAR_TEXTS,
-                          ApplyScalarResultBlock(geometry, valueBlock, result));
-    return true;
+    return ApplyValueBlocks(StepReferenceIDs(block, step), XQF_RESULTS, block, SCALAR_TEXTS.m_missingMessage,
+                            SCALAR_TEXTS.m_applyMessage, result, progress, error, [&](XQFBlock* values) {
+                                return ApplyScalarResultBlock(geometry, static_cast<XQFResultBlock*>(values), result);
+                            });
 }
 
 bool XQDataXQFInterface::GetVector(const XQFEMResultSpec& spec, XQDataVectorResult* result, XQProgress* progress,
@@ -359,24 +374,17 @@ bool XQDataXQFInterface::GetVector(const XQFEMResultSpec& spec, XQDataVectorResu
     ZRF_ASSERT_RETURN_VALUE(result, false);
     int const step = GetStepIndex(spec.m_stateID);
     XQFLumarqVectorBlock* block = GetVectorBlock(spec.m_resultID, spec.m_sectionID);
-    if (!block)
+    if (!ReadStepBlock(block, VECTOR_TEXTS.m_readMessage, result, error))
     {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQF file."));
-        DiscardResult(result);
-        return false;
-    }
-    if (!block->ReadBlock())
-    {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(VECTOR_TEXTS.m_readMessage));
-        DiscardResult(result);
         return false;
     }
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(VECTOR_TEXTS.m_progressMessage));
-    XQF_READ_VALUE_BLOCKS(block, XQF_RESULTS, XQFResultBlock, VECTOR_TEXTS,
-                          ApplyVectorResultBlock(geometry, valueBlock, result));
-    return true;
+    return ApplyValueBlocks(StepReferenceIDs(block, step), XQF_RESULTS, block, VECTOR_TEXTS.m_missingMessage,
+                            VECTOR_TEXTS.m_applyMessage, result, progress, error, [&](XQFBlock* values) {
+                                return ApplyVectorResultBlock(geometry, static_cast<XQFResultBlock*>(values), result);
+                            });
 }
 
 bool XQDataXQFInterface::GetDisplacement(const XQFEMResultSpec& spec, XQDataDisplacements* result,
@@ -391,25 +399,19 @@ bool XQDataXQFInterface::GetDisplacement(const XQFEMResultSpec& spec, XQDataDisp
     result->SetID(spec.m_resultID);
     auto* block = static_cast<XQFLumarqDisplacementBlock*>(
         FindResultStepBlock(XQF_LUMARQDISPLACEMENT, spec.m_resultID, -1));
-    if (!block)
+    if (!ReadStepBlock(block, DISPLACEMENT_TEXTS.m_readMessage, result, error))
     {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQF file."));
-        DiscardResult(result);
-        return false;
-    }
-    if (!block->ReadBlock())
-    {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(DISPLACEMENT_TEXTS.m_readMessage));
-        DiscardResult(result);
         return false;
     }
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(DISPLACEMENT_TEXTS.m_progressMessage));
     bool const relative = block->GetRelativeDisplacementResults();
-    XQF_READ_VALUE_BLOCKS(block, XQF_RESULTS, XQFResultBlock, DISPLACEMENT_TEXTS,
-                          ApplyDisplacementResultBlock(geometry, valueBlock, result, relative));
-    return true;
+    return ApplyValueBlocks(StepReferenceIDs(block, step), XQF_RESULTS, block, DISPLACEMENT_TEXTS.m_missingMessage,
+                            DISPLACEMENT_TEXTS.m_applyMessage, result, progress, error, [&](XQFBlock* values) {
+                                return ApplyDisplacementResultBlock(geometry, static_cast<XQFResultBlock*>(values),
+                                                                    result, relative);
+                            });
 }
 
 bool XQDataXQFInterface::GetElementResult(const XQFEMResultSpec& spec, XQDataElementResult* result,
@@ -418,27 +420,20 @@ bool XQDataXQFInterface::GetElementResult(const XQFEMResultSpec& spec, XQDataEle
     ZRF_ASSERT_RETURN_VALUE(result, false);
     int const step = GetStepIndex(spec.m_stateID);
     XQFLumarqPositionResultBlock* block = GetElementResultBlock(spec.m_resultID);
-    if (!block)
+    if (!ReadStepBlock(block, POSITION_TEXTS.m_readMessage, result, error))
     {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQF file."));
-        DiscardResult(result);
-        return false;
-    }
-    if (!block->ReadBlock())
-    {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String(POSITION_TEXTS.m_readMessage));
-        DiscardResult(result);
         return false;
     }
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(POSITION_TEXTS.m_progressMessage));
-    XQF_READ_VALUE_BLOCKS(block, XQF_POSITIONRESULTS, XQFPositionResultBlock, POSITION_TEXTS,
-                          ApplyElementResultBlock(geometry, valueBlock, result));
-    return true;
+    return ApplyValueBlocks(StepTableReferenceIDs(block, step), XQF_POSITIONRESULTS, block,
+                            POSITION_TEXTS.m_missingMessage, POSITION_TEXTS.m_applyMessage, result, progress, error,
+                            [&](XQFBlock* values) {
+                                return ApplyElementResultBlock(geometry, static_cast<XQFPositionResultBlock*>(values),
+                                                               result);
+                            });
 }
-
-#undef XQF_READ_VALUE_BLOCKS
 
 bool XQDataXQFInterface::CreateDisplacementFromVector(const XQFEMResultSpec& spec, XQDataDisplacements* result,
                                                       XQProgress* progress, XQError* error)
@@ -463,7 +458,7 @@ bool XQDataXQFInterface::CreateDisplacementFromVector(const XQFEMResultSpec& spe
         XQDataFEMPart const* part = geometry && i < geometry->GetNumParts() ? geometry->GetPart(i) : nullptr;
         int const numNodes = part ? part->GetNumNodes() : 0;
         // Only one vector per node of the part can displace it.
-        if (!partVectors || !part || partVectors->GetResultMapping() != XQ_RESMAP_NODES ||
+        if (!partVectors || !part || partVectors->GetResultMapping() != XQFEM_RESMAPPING_NODES ||
             partVectors->GetNumVectors() != numNodes || numNodes == 0)
         {
             continue;
@@ -491,6 +486,111 @@ bool XQDataXQFInterface::CreateDisplacementFromVector(const XQFEMResultSpec& spe
 
 // ---- Applying value blocks ---------------------------------------------------------------------------------
 
+namespace
+{
+
+// The value array of a part result for count items, made anew with every value undefined unless it has that
+// count already (so that several blocks of one step can fill one part).
+double* PartValues(XQDataPartScalarResult* partResult, int count)
+{
+    if (partResult->GetNumResults() != count)
+    {
+        auto* fresh = new XQRealArray();
+        if (count > 0)
+        {
+            fresh->Alloc(count, -1, true);
+            fresh->SetAllItems(DBL_MAX);
+        }
+        partResult->SetResults(fresh);
+    }
+    return partResult->GetResults()->GetData();
+}
+
+XQVector* PartValues(XQDataPartVectorResult* partResult, int count)
+{
+    if (!partResult->GetVectors() || partResult->GetNumVectors() != count)
+    {
+        auto* fresh = new XQVectorArray();
+        if (count > 0)
+        {
+            fresh->Alloc(count, -1, true);
+            fresh->SetAllItems(XQVector(DBL_MAX, DBL_MAX, DBL_MAX));
+        }
+        partResult->SetVectors(fresh);
+    }
+    return partResult->GetVectors()->GetData();
+}
+
+// Moves the numValues values of a loaded "*RESULTS" block (from, converted by convert) into every part of a
+// scalar or vector result whose block of the block's mapping is the block's target: by element or node ID
+// through the block's value IDs, through the source node indices of a compacted part, or by position.
+template <class RESULT, class VALUE, class CONVERT>
+void GatherIntoParts(XQDataFEMGeometry const* geometry, XQFResultBlock* block, VALUE const* from, int numValues,
+                     RESULT* result, CONVERT convert)
+{
+    int const target = block->GetMapToBlockID(-1);
+    int const code = block->GetMappingType();
+    bool const withIDs = block->WithID();
+    ValueIndex valueIndex(block);
+
+    for (int p = 0; p < geometry->GetNumParts(); ++p)
+    {
+        XQDataFEMPart const* part = geometry->GetPart(p);
+        if (!part)
+        {
+            continue;
+        }
+        PartTarget const partTarget = GetPartTarget(part, code);
+        if (partTarget.m_blockID != target)
+        {
+            continue;
+        }
+        auto* partResult = result->GetPart(p);
+        if (!partResult)
+        {
+            partResult = new std::remove_pointer_t<decltype(partResult)>();
+            result->SetPart(p, partResult);
+        }
+        int const count = partTarget.m_itemCount;
+        auto* to = PartValues(partResult, count);
+        auto gather = [&](auto valueOf) {
+            for (int i = 0; i < count; ++i)
+            {
+                int const k = valueOf(i);
+                if (k >= 0 && k < numValues)
+                {
+                    to[i] = convert(from[k]);
+                }
+            }
+        };
+        int const* ids = !withIDs                             ? nullptr
+                         : code == XQF_RESULT_PER_ELEMENT ? ElementIDs(part)
+                         : code == XQF_RESULT_PER_NODE    ? NodeIDs(part)
+                                                          : nullptr;
+        if (ids)
+        {
+            XQFIDIndexMap const& index = valueIndex.Get();
+            gather([&](int i) { return index.Find(ids[i]); });
+        }
+        else if (code == XQF_RESULT_PER_NODE)
+        {
+            // Part nodes are a compacted subset of the node block: map through the source indices.
+            if (int const* source = SourceIndices(part))
+            {
+                gather([&](int i) { return source[i]; });
+            }
+        }
+        else
+        {
+            gather([](int i) { return i; });
+        }
+        partResult->RecomputeMinMax();
+        partResult->SetResultMapping(XQDataXQFInterface::GetFEMMappingType(code));
+    }
+}
+
+} // namespace
+
 bool XQDataXQFInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geometry, XQFResultBlock* block,
                                                 XQDataScalarResult* result)
 {
@@ -501,7 +601,6 @@ bool XQDataXQFInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geometr
     }
     int const target = block->GetMapToBlockID(-1);
     int const code = block->GetMappingType();
-    bool const withIDs = block->WithID();
 
     // The values as floats: the block's own, or the lengths of its vectors.
     XQFloatArray lengths;
@@ -524,101 +623,23 @@ bool XQDataXQFInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geometr
     {
         return true;
     }
-    float const* from = values->GetData();
-    int const numValues = values->GetNumItems();
-    ValueIndex valueIndex(block);
-
-    for (int p = 0; p < geometry->GetNumParts(); ++p)
+    if (code != XQF_RESULT_PER_NODE && code != XQF_RESULT_PER_ELEMENT && block->WithID())
     {
-        XQDataFEMPart const* part = geometry->GetPart(p);
-        if (!part)
+        for (int p = 0; p < geometry->GetNumParts(); ++p)
         {
-            continue;
-        }
-        PartTarget const partTarget = GetPartTarget(part, code);
-        if (partTarget.m_blockID != target)
-        {
-            continue;
-        }
-        if (code != XQF_RESULT_PER_NODE && code != XQF_RESULT_PER_ELEMENT && withIDs)
-        {
-            XQF_READER_LOG(zrf::String("ID mapped results not supported for %1 mapping (*RESULTS block %2)")
-                               .arg(zrf::String(code == XQF_RESULT_PER_ELEMENT_NODE   ? "PER_ELEMENT_NODE"
-                                                : code == XQF_RESULT_PER_ELEMENT_FACE ? "PER_ELEMENT_FACE"
-                                                                                       : "Unknown"))
-                               .arg(target));
-            return false;
-        }
-        XQDataPartScalarResult* partResult = result->GetPart(p);
-        if (!partResult)
-        {
-            partResult = new XQDataPartScalarResult();
-            result->SetPart(p, partResult);
-        }
-        int const count = partTarget.m_itemCount;
-        if (partResult->GetNumResults() != count)
-        {
-            auto* fresh = new XQRealArray();
-            if (count > 0)
+            XQDataFEMPart const* part = geometry->GetPart(p);
+            if (part && GetPartTarget(part, code).m_blockID == target)
             {
-                fresh->Alloc(count, -1, true);
-                fresh->SetAllItems(DBL_MAX);
-            }
-            partResult->SetResults(fresh);
-        }
-        double* to = partResult->GetResults()->GetData();
-        int const positional = std::min(numValues, count);
-        if (code == XQF_RESULT_PER_ELEMENT && withIDs && ElementIDs(part))
-        {
-            XQFIDIndexMap const& index = valueIndex.Get();
-            int const* ids = ElementIDs(part);
-            for (int i = 0; i < count; ++i)
-            {
-                int const k = index.Find(ids[i]);
-                if (k >= 0 && k < numValues)
-                {
-                    to[i] = Widen(from[k]);
-                }
+                XQF_READER_LOG(zrf::String("ID mapped results not supported for %1 mapping (*RESULTS block %2)")
+                                   .arg(zrf::String(code == XQF_RESULT_PER_ELEMENT_NODE   ? "PER_ELEMENT_NODE"
+                                                    : code == XQF_RESULT_PER_ELEMENT_FACE ? "PER_ELEMENT_FACE"
+                                                                                           : "Unknown"))
+                                   .arg(target));
+                return false;
             }
         }
-        else if (code == XQF_RESULT_PER_NODE && withIDs && NodeIDs(part))
-        {
-            XQFIDIndexMap const& index = valueIndex.Get();
-            int const* ids = NodeIDs(part);
-            for (int i = 0; i < count; ++i)
-            {
-                int const k = index.Find(ids[i]);
-                if (k >= 0 && k < numValues)
-                {
-                    to[i] = Widen(from[k]);
-                }
-            }
-        }
-        else if (code == XQF_RESULT_PER_NODE)
-        {
-            // Part nodes are a compacted subset of the node block: map through the source indices.
-            if (int const* source = SourceIndices(part))
-            {
-                for (int i = 0; i < count; ++i)
-                {
-                    int const k = source[i];
-                    if (k >= 0 && k < numValues)
-                    {
-                        to[i] = Widen(from[k]);
-                    }
-                }
-            }
-        }
-        else
-        {
-            for (int i = 0; i < positional; ++i)
-            {
-                to[i] = Widen(from[i]);
-            }
-        }
-        partResult->RecomputeMinMax();
-        partResult->SetResultMapping(GetFEMMappingType(code));
     }
+    GatherIntoParts(geometry, block, values->GetData(), values->GetNumItems(), result, Widen);
     return true;
 }
 
@@ -630,95 +651,8 @@ bool XQDataXQFInterface::ApplyVectorResultBlock(const XQDataFEMGeometry* geometr
     {
         return true;
     }
-    int const target = block->GetMapToBlockID(-1);
-    int const code = block->GetMappingType();
-    bool const withIDs = block->WithID();
-    XQVector const* from = block->GetVectorResults()->GetData();
-    int const numValues = block->GetVectorResults()->GetNumItems();
-    ValueIndex valueIndex(block);
-
-    for (int p = 0; p < geometry->GetNumParts(); ++p)
-    {
-        XQDataFEMPart const* part = geometry->GetPart(p);
-        if (!part)
-        {
-            continue;
-        }
-        PartTarget const partTarget = GetPartTarget(part, code);
-        if (partTarget.m_blockID != target)
-        {
-            continue;
-        }
-        XQDataPartVectorResult* partResult = result->GetPart(p);
-        if (!partResult)
-        {
-            partResult = new XQDataPartVectorResult();
-            result->SetPart(p, partResult);
-        }
-        int const count = partTarget.m_itemCount;
-        // An array of the right size stays, so that several blocks of one step can fill one part.
-        if (!partResult->GetVectors() || partResult->GetNumVectors() != count)
-        {
-            auto* fresh = new XQVectorArray();
-            if (count > 0)
-            {
-                fresh->Alloc(count, -1, true);
-                fresh->SetAllItems(XQVector(DBL_MAX, DBL_MAX, DBL_MAX));
-            }
-            partResult->SetVectors(fresh);
-        }
-        XQVector* to = partResult->GetVectors()->GetData();
-        if (code == XQF_RESULT_PER_ELEMENT && withIDs && ElementIDs(part))
-        {
-            XQFIDIndexMap const& index = valueIndex.Get();
-            int const* ids = ElementIDs(part);
-            for (int i = 0; i < count; ++i)
-            {
-                int const k = index.Find(ids[i]);
-                if (k >= 0 && k < numValues)
-                {
-                    to[i] = Checked(from[k]);
-                }
-            }
-        }
-        else if (code == XQF_RESULT_PER_NODE && withIDs && NodeIDs(part))
-        {
-            XQFIDIndexMap const& index = valueIndex.Get();
-            int const* ids = NodeIDs(part);
-            for (int i = 0; i < count; ++i)
-            {
-                int const k = index.Find(ids[i]);
-                if (k >= 0 && k < numValues)
-                {
-                    to[i] = Checked(from[k]);
-                }
-            }
-        }
-        else if (code == XQF_RESULT_PER_NODE)
-        {
-            if (int const* source = SourceIndices(part))
-            {
-                for (int i = 0; i < count; ++i)
-                {
-                    int const k = source[i];
-                    if (k >= 0 && k < numValues)
-                    {
-                        to[i] = Checked(from[k]);
-                    }
-                }
-            }
-        }
-        else
-        {
-            int const positional = std::min(numValues, count);
-            for (int i = 0; i < positional; ++i)
-            {
-                to[i] = Checked(from[i]);
-            }
-        }
-        partResult->RecomputeMinMax();
-        partResult->SetResultMapping(GetFEMMappingType(code));
-    }
+    GatherIntoParts(geometry, block, block->GetVectorResults()->GetData(), block->GetVectorResults()->GetNumItems(),
+                    result, Checked);
     return true;
 }
 
@@ -900,10 +834,29 @@ bool XQDataXQFInterface::GetResultMinMax(XQFEMResultType type, XQResultID id, in
             }
         }
     };
-
-    if (type == XQ_RESTYPE_SCALAR)
-    {
-        XQFLumarqScalarBlock* block = GetScalarBlock(id.GetResultID(), id.GetSectionID());
+    // Widens the range by the defined values of a loaded value block; one with an undefined value adds nothing.
+    auto addValues = [minMax](XQFResultBlock* valueBlock) {
+        if (valueBlock->GetDimension() != 1 || valueBlock->GetScalarResults()->GetNumItems() == 0)
+        {
+            return;
+        }
+        XQFloatArray const& values = *valueBlock->GetScalarResults();
+        float low = values[0];
+        float high = values[0];
+        for (int k = 1; k < values.GetNumItems(); ++k)
+        {
+            low = std::min(low, values[k]);
+            high = std::max(high, values[k]);
+        }
+        if (!IsUndefinedFloat(low) && !IsUndefinedFloat(high) && low <= high)
+        {
+            minMax->Update(static_cast<double>(low), -1);
+            minMax->Update(static_cast<double>(high), -1);
+        }
+    };
+    // Reads the step block and takes each distinct value block of the step once; with strict, a missing or
+    // unreadable value block fails the range, otherwise it is skipped.
+    auto walk = [&](auto* block, char const* readMessage, char const* missingMessage, auto take) -> bool {
         if (!block)
         {
             XQF_READER_LOG(zrf::String("Could not find the block in the XQF file."));
@@ -911,105 +864,61 @@ bool XQDataXQFInterface::GetResultMinMax(XQFEMResultType type, XQResultID id, in
         }
         if (!block->ReadBlock())
         {
-            XQF_READER_LOG(zrf::String("Error reading scalar block."));
+            XQF_READER_LOG(zrf::String(readMessage));
             return false;
         }
-        int const n = std::max(0, block->GetNumResultBlocks(step));
-        for (int i = 0; i < n; ++i)
+        if constexpr (std::is_same_v<decltype(block), XQFLumarqDisplacementBlock*>)
         {
-            auto* valueBlock = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, block->GetResultBlockID(step, i));
-            if (!valueBlock)
+            if (!block->GetRelativeDisplacementResults())
             {
-                continue;
+                XQF_READER_LOG(
+                    zrf::String("Cannot get min/max displacement out of non-relative displacements in the file."));
+                return false;
             }
-            if (valueBlock->ReadBlock() && valueBlock->GetDimension() == 1 && valueBlock->GetScalarResults()->GetNumItems() > 0)
-            {
-                XQFloatArray const& values = *valueBlock->GetScalarResults();
-                float low = values[0];
-                float high = values[0];
-                for (int k = 1; k < values.GetNumItems(); ++k)
-                {
-                    low = std::min(low, values[k]);
-                    high = std::max(high, values[k]);
-                }
-                // A block with an undefined value contributes nothing.
-                if (!IsUndefinedFloat(low) && !IsUndefinedFloat(high) && low <= high)
-                {
-                    minMax->Update(static_cast<double>(low), -1);
-                    minMax->Update(static_cast<double>(high), -1);
-                }
-            }
-            valueBlock->FreeBlock();
         }
-        return true;
-    }
-    if (type == XQ_RESTYPE_VECTOR || (type == XQ_RESTYPE_DISPLACEMENT && !hasDisplacementBlocks))
-    {
-        XQFLumarqVectorBlock* block = GetVectorBlock(id.GetResultID(), id.GetSectionID());
-        if (!block)
+        std::vector<int> const ids = StepReferenceIDs(block, step);
+        for (int i : DistinctReferences(ids))
         {
-            XQF_READER_LOG(zrf::String("Could not find the block in the XQF file."));
-            return false;
-        }
-        if (!block->ReadBlock())
-        {
-            XQF_READER_LOG(zrf::String("Error reading vector block."));
-            return false;
-        }
-        int const n = std::max(0, block->GetNumResultBlocks(step));
-        for (int i = 0; i < n; ++i)
-        {
-            auto* valueBlock = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, block->GetResultBlockID(step, i));
-            if (!valueBlock)
-            {
-                continue;
-            }
-            if (valueBlock->ReadBlock())
-            {
-                addVectorLengths(valueBlock);
-            }
-            valueBlock->FreeBlock();
-        }
-        return true;
-    }
-    if (type == XQ_RESTYPE_DISPLACEMENT)
-    {
-        auto* block = static_cast<XQFLumarqDisplacementBlock*>(
-            FindResultStepBlock(XQF_LUMARQDISPLACEMENT, id.GetResultID(), -1));
-        if (!block)
-        {
-            XQF_READER_LOG(zrf::String("Could not find the block in the XQF file."));
-            return false;
-        }
-        if (!block->ReadBlock())
-        {
-            XQF_READER_LOG(zrf::String("Error reading displacement block."));
-            return false;
-        }
-        if (!block->GetRelativeDisplacementResults())
-        {
-            XQF_READER_LOG(zrf::String("Cannot get min/max displacement out of non-relative displacements in the file."));
-            return false;
-        }
-        int const n = std::max(0, block->GetNumResultBlocks(step));
-        for (int i = 0; i < n; ++i)
-        {
-            int const valueID = block->GetResultBlockID(step, i);
+            int const valueID = ids[static_cast<size_t>(i)];
             auto* valueBlock = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, valueID);
             if (!valueBlock)
             {
-                XQF_READER_LOG(zrf::String(DISPLACEMENT_TEXTS.m_missingMessage).arg(valueID).arg(block->GetID()));
+                if (!missingMessage)
+                {
+                    continue;
+                }
+                XQF_READER_LOG(zrf::String(missingMessage).arg(valueID).arg(block->GetID()));
                 return false;
             }
-            if (!valueBlock->ReadBlock())
+            if (valueBlock->ReadBlock())
+            {
+                take(valueBlock);
+            }
+            else if (missingMessage)
             {
                 XQF_READER_LOG(zrf::String("Error reading block."));
                 return false;
             }
-            addVectorLengths(valueBlock);
             valueBlock->FreeBlock();
         }
         return true;
+    };
+
+    if (type == XQ_RESTYPE_SCALAR)
+    {
+        return walk(GetScalarBlock(id.GetResultID(), id.GetSectionID()), SCALAR_TEXTS.m_readMessage, nullptr,
+                    addValues);
+    }
+    if (type == XQ_RESTYPE_VECTOR || (type == XQ_RESTYPE_DISPLACEMENT && !hasDisplacementBlocks))
+    {
+        return walk(GetVectorBlock(id.GetResultID(), id.GetSectionID()), VECTOR_TEXTS.m_readMessage, nullptr,
+                    addVectorLengths);
+    }
+    if (type == XQ_RESTYPE_DISPLACEMENT)
+    {
+        return walk(static_cast<XQFLumarqDisplacementBlock*>(
+                        FindResultStepBlock(XQF_LUMARQDISPLACEMENT, id.GetResultID(), -1)),
+                    DISPLACEMENT_TEXTS.m_readMessage, DISPLACEMENT_TEXTS.m_missingMessage, addVectorLengths);
     }
     return false;
 }
@@ -1071,5 +980,5 @@ int XQDataXQFInterface::GetMapResultBlockID(int partIndex, XQFEMResultMappingTyp
     {
         return -1;
     }
-    return mapping == XQ_RESMAP_NODES ? m_partNodeBlockIDs[partIndex] : m_partBlockIDs[partIndex];
+    return mapping == XQFEM_RESMAPPING_NODES ? m_partNodeBlockIDs[partIndex] : m_partBlockIDs[partIndex];
 }

@@ -93,6 +93,7 @@ bool XQDataXQFInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQProg
     set->SetType(block->GetItemType());
     bool const asIDs = block->GetItemsSpecifiedAsIDs();
     int const numLists = block->GetNumBlocks();
+    std::unordered_map<int, XQFIDIndexMap> elementIndices;
     for (int k = 0; k < numLists; ++k)
     {
         XQProgress::SafeUpdate(progress, k, numLists);
@@ -161,10 +162,16 @@ bool XQDataXQFInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQProg
         resolved.reserve(static_cast<size_t>(values.GetNumItems()));
         if (asIDs)
         {
-            XQIntArray elementIDs;
-            elementBlock->GetCombinedElementIDArray(&elementIDs);
-            XQFIDIndexMap index;
-            index.Build(elementIDs.GetData(), elementIDs.GetNumItems());
+            // Built once per element block and request, however many lists name the block.
+            auto indexed = elementIndices.find(elementBlockID);
+            if (indexed == elementIndices.end())
+            {
+                XQIntArray elementIDs;
+                elementBlock->GetCombinedElementIDArray(&elementIDs);
+                indexed = elementIndices.emplace(elementBlockID, XQFIDIndexMap()).first;
+                indexed->second.Build(elementIDs.GetData(), elementIDs.GetNumItems());
+            }
+            XQFIDIndexMap const& index = indexed->second;
             for (int i = 0; i < values.GetNumItems(); ++i)
             {
                 int const element = index.Find(values[i]);
@@ -222,10 +229,10 @@ int QueryMappingCode(XQFEMResultMappingType mapping)
 {
     switch (mapping)
     {
-    case XQ_RESMAP_NODES: return XQF_RESULT_PER_NODE;
-    case XQ_RESMAP_ELEMENT: return XQF_RESULT_PER_ELEMENT;
-    case XQ_RESMAP_ELEMENT_NODES: return XQF_RESULT_PER_ELEMENT_NODE;
-    case XQ_RESMAP_ELEMENT_FACE: return XQF_RESULT_PER_ELEMENT_FACE;
+    case XQFEM_RESMAPPING_NODES: return XQF_RESULT_PER_NODE;
+    case XQFEM_RESMAPPING_ELEMENT: return XQF_RESULT_PER_ELEMENT;
+    case XQFEM_RESMAPPING_ELEMENT_NODES: return XQF_RESULT_PER_ELEMENT_NODE;
+    case XQFEM_RESMAPPING_ELEMENT_FACE: return XQF_RESULT_PER_ELEMENT_FACE;
     default: return -1;
     }
 }
@@ -261,7 +268,7 @@ bool XQDataXQFInterface::Query(const XQFEMQuerySpec& spec, XQDataValueCollection
                         zrf::String("Only model %1 is available from the XQF interface").arg(0));
         return false;
     }
-    if (spec.m_resultMapping == XQ_RESMAP_UNKNOWN)
+    if (spec.m_resultMapping == XQFEM_RESMAPPING_UNKNOWN)
     {
         XQF_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("No mapping specified"));
         return false;
@@ -312,10 +319,10 @@ bool XQDataXQFInterface::Query(const XQFEMQuerySpec& spec, XQDataValueCollection
                 XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
                 return false;
             }
-            int const numBlocks = std::max(0, block->GetNumResultBlocks(step));
-            for (int j = 0; j < numBlocks; ++j)
+            std::vector<int> const ids = StepReferenceIDs(block, step);
+            for (int j : DistinctReferences(ids))
             {
-                int const valueID = block->GetResultBlockID(step, j);
+                int const valueID = ids[static_cast<size_t>(j)];
                 auto* valueBlock = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, valueID);
                 if (!valueBlock)
                 {
@@ -381,7 +388,7 @@ bool XQDataXQFInterface::ComputeIndices(XQFEMQuerySpec* spec)
                     XQF_READER_LOG(zrf::String("Cannot find IFS block %1.").arg(blockID));
                     return false;
                 }
-                if (mapping == XQ_RESMAP_NODES)
+                if (mapping == XQFEM_RESMAPPING_NODES)
                 {
                     nodeBlockID = faceSet->GetNodeBlockID();
                 }
@@ -395,7 +402,7 @@ bool XQDataXQFInterface::ComputeIndices(XQFEMQuerySpec* spec)
                     XQF_READER_LOG(zrf::String("Cannot find element block %1.").arg(blockID));
                     return false;
                 }
-                if (mapping == XQ_RESMAP_ELEMENT || mapping == XQ_RESMAP_ELEMENT_NODES || mapping == XQ_RESMAP_ELEMENT_FACE)
+                if (mapping == XQFEM_RESMAPPING_ELEMENT || mapping == XQFEM_RESMAPPING_ELEMENT_NODES || mapping == XQFEM_RESMAPPING_ELEMENT_FACE)
                 {
                     if (!elementBlock->ReadBlock())
                     {
@@ -414,12 +421,12 @@ bool XQDataXQFInterface::ComputeIndices(XQFEMQuerySpec* spec)
                         node.SetIndex(itemID - 1);
                     }
                 }
-                else if (mapping == XQ_RESMAP_NODES)
+                else if (mapping == XQFEM_RESMAPPING_NODES)
                 {
                     nodeBlockID = elementBlock->GetNodeBlockID();
                 }
             }
-            if (mapping == XQ_RESMAP_NODES)
+            if (mapping == XQFEM_RESMAPPING_NODES)
             {
                 auto* nodeBlock = GetBlock<XQFNodeBlock>(m_parser.get(), XQF_NODES, nodeBlockID);
                 if (!nodeBlock)
@@ -518,7 +525,7 @@ bool XQDataXQFInterface::QueryValues(const XQFEMQuerySpec& spec, XQDataValueColl
             {
                 k = valueIndex.Find(id);
             }
-            else if (mapping == XQ_RESMAP_NODES)
+            else if (mapping == XQFEM_RESMAPPING_NODES)
             {
                 XQNodes const* nodes = part ? part->GetNodes() : nullptr;
                 XQIntArray const* source = nodes ? nodes->GetSourceIndexArray() : nullptr;
@@ -529,14 +536,14 @@ bool XQDataXQFInterface::QueryValues(const XQFEMQuerySpec& spec, XQDataValueColl
                 k = i;
             }
             double result = DBL_MAX;
-            if (mapping == XQ_RESMAP_NODES || mapping == XQ_RESMAP_ELEMENT)
+            if (mapping == XQFEM_RESMAPPING_NODES || mapping == XQFEM_RESMAPPING_ELEMENT)
             {
                 if (k >= 0 && k < scalars.GetNumItems() && !IsUndefinedFloat(scalars[k]))
                 {
                     result = static_cast<double>(scalars[k]);
                 }
             }
-            else if (mapping == XQ_RESMAP_ELEMENT_NODES)
+            else if (mapping == XQFEM_RESMAPPING_ELEMENT_NODES)
             {
                 // The element's first connectivity position, from the query's geometry.
                 XQDataFEMElements const* elements = part ? part->GetElements() : nullptr;

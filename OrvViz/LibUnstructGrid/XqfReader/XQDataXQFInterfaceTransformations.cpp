@@ -21,6 +21,7 @@
 #include "LibUnstructGrid/XqfReader/XQFIDIndexMap.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace XQFReaderSupport;
 
@@ -126,10 +127,10 @@ bool XQDataXQFInterface::GetLumarqTransformations(XQFLumarqTransformationBlock* 
     {
         result->SetMatrix(p, identity);
     }
-    int const n = std::max(0, block->GetNumResultBlocks(t));
-    for (int i = 0; i < n; ++i)
+    std::vector<int> const ids = StepReferenceIDs(block, t);
+    for (int i : DistinctReferences(ids))
     {
-        int const id = block->GetResultBlockID(t, i);
+        int const id = ids[static_cast<size_t>(i)];
         auto* matrixBlock = GetBlock<XQFTransformationResultBlock>(m_parser.get(), XQF_TRANSFORMATIONRESULT, id);
         if (!matrixBlock)
         {
@@ -189,15 +190,16 @@ bool XQDataXQFInterface::GetVisibility(const XQFEMResultSpec& spec, XQDataVisibi
     }
     unsigned char const byDefault = block->GetDefaultVisible() ? 1 : 0;
     unsigned char const marked = static_cast<unsigned char>(1 - byDefault);
-    int const n = std::max(0, block->GetNumResultBlocks(t));
+    std::vector<int> const ids = StepTableReferenceIDs(block, t);
+    int const n = static_cast<int>(ids.size());
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     int const numParts = geometry ? geometry->GetNumParts() : 0;
     result->SetNumParts(numParts);
     XQProgress::SafeSetMessage(progress, XQString(L"Getting Visibility Result..."));
-    for (int i = 0; i < n; ++i)
+    for (int i : DistinctReferences(ids))
     {
         // A listed block that the file lacks is handled like one that cannot be read.
-        auto* values = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, block->GetResultBlockID(t, i));
+        auto* values = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, ids[static_cast<size_t>(i)]);
         if (!values || !values->ReadBlock())
         {
             XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading ResultBlock."));

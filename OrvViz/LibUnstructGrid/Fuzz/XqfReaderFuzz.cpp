@@ -1,0 +1,288 @@
+// libFuzzer target of the whole block-file reader road. Every input is written to a temporary file and taken
+// two ways:
+//  - straight through the reader: Open, the metadata, and for the first and last states the geometry, every
+//    listed result (scalar, vector, displacement, position, transformation, visibility), the result ranges,
+//    the sets and a value query;
+//  - through the results database: Open, then AddState for the same states with every result and set listed,
+//    each state twice, so that geometries are reused and sets go through the set manager.
+
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Data/XQDataDisplacements.h"
+#include "LibUnstructGrid/Data/XQDataElementResult.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataSet.h"
+#include "LibUnstructGrid/Data/XQDataSetInfo.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructGrid/Data/XQDataTransformationInfo.h"
+#include "LibUnstructGrid/Data/XQDataTransformations.h"
+#include "LibUnstructGrid/Data/XQDataValueCollection.h"
+#include "LibUnstructGrid/Data/XQDataVectorResult.h"
+#include "LibUnstructGrid/Data/XQDataVisibilityResult.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
+#include "LibUnstructGrid/Data/XQFEMQuerySpec.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
+#include "LibUnstructGrid/Data/XQFEMSetSpec.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// One temporary file per process, rewritten for every input.
+std::string const& InputPath()
+{
+    static std::string const path = [] {
+        char name[] = "/tmp/xqf-reader-fuzz-XXXXXX";
+        int const fd = ::mkstemp(name);
+        if (fd >= 0)
+        {
+            ::close(fd);
+        }
+        std::atexit([] { std::remove(InputPath().c_str()); });
+        return std::string(name);
+    }();
+    return path;
+}
+
+// The states worth loading: the first two and the last two of the metadata.
+std::vector<XQDataStateInfo const*> ChosenStates(XQDatabaseMetaData const& meta)
+{
+    std::vector<XQDataStateInfo const*> states;
+    int const n = meta.m_stateInfos.GetSize();
+    for (int i = 0; i < n; ++i)
+    {
+        if ((i < 2 || i >= n - 2) && meta.m_stateInfos[i])
+        {
+            states.push_back(meta.m_stateInfos[i]);
+        }
+    }
+    return states;
+}
+
+int SectionOf(XQDataResultInfo const* info)
+{
+    return info && info->m_sectionIDs.GetNumItems() > 0 ? info->m_sectionIDs[0] : -1;
+}
+
+XQFEMResultSpec ResultSpec(XQDataFEMGeometry* geometry, int stateID, int resultID, int sectionID)
+{
+    XQFEMResultSpec spec;
+    spec.SetFEMGeometry(geometry);
+    spec.m_stateID = stateID;
+    spec.m_femModelID = 0;
+    spec.m_resultID = resultID;
+    spec.m_sectionID = sectionID;
+    return spec;
+}
+
+// Every result of the metadata for one state over its geometry, straight from the reader.
+void ReadResults(XQDataXQFInterface& reader, XQDatabaseMetaData const& meta, XQDataFEMGeometry* geometry, int stateID)
+{
+    for (int i = 0; i < meta.m_scalarInfos.GetSize(); ++i)
+    {
+        XQDataResultInfo const* info = meta.m_scalarInfos[i];
+        zrf::ref<XQDataScalarResult> result(new XQDataScalarResult());
+        reader.GetScalar(ResultSpec(geometry, stateID, info->m_id, SectionOf(info)), result.p(), nullptr, nullptr);
+        XQRealMinMax range;
+        reader.GetResultMinMax(XQ_RESTYPE_SCALAR, XQResultID(info->m_id, SectionOf(info)), 0, stateID, &range);
+    }
+    for (int i = 0; i < meta.m_vectorInfos.GetSize(); ++i)
+    {
+        XQDataResultInfo const* info = meta.m_vectorInfos[i];
+        zrf::ref<XQDataVectorResult> result(new XQDataVectorResult());
+        reader.GetVector(ResultSpec(geometry, stateID, info->m_id, SectionOf(info)), result.p(), nullptr, nullptr);
+        XQRealMinMax range;
+        reader.GetResultMinMax(XQ_RESTYPE_VECTOR, XQResultID(info->m_id, SectionOf(info)), 0, stateID, &range);
+    }
+    for (int i = 0; i < meta.m_displacementInfos.GetSize(); ++i)
+    {
+        XQDataResultInfo const* info = meta.m_displacementInfos[i];
+        zrf::ref<XQDataDisplacements> result(new XQDataDisplacements());
+        reader.GetDisplacement(ResultSpec(geometry, stateID, info->m_id, -1), result.p(), nullptr, nullptr);
+        XQRealMinMax range;
+        reader.GetResultMinMax(XQ_RESTYPE_DISPLACEMENT, XQResultID(info->m_id, -1), 0, stateID, &range);
+    }
+    for (int i = 0; i < meta.m_elementResultInfos.GetSize(); ++i)
+    {
+        zrf::ref<XQDataElementResult> result(new XQDataElementResult());
+        reader.GetElementResult(ResultSpec(geometry, stateID, meta.m_elementResultInfos[i]->m_id, -1), result.p(),
+                                nullptr, nullptr);
+    }
+    for (int i = 0; i < meta.m_transformationInfos.GetSize(); ++i)
+    {
+        zrf::ref<XQDataTransformations> result(new XQDataTransformations());
+        reader.GetTransformations(ResultSpec(geometry, stateID, meta.m_transformationInfos[i]->m_id, -1), result.p(),
+                                  nullptr, nullptr);
+    }
+    for (int i = 0; i < meta.m_visibilityInfos.GetSize(); ++i)
+    {
+        zrf::ref<XQDataVisibilityResult> result(new XQDataVisibilityResult());
+        reader.GetVisibility(ResultSpec(geometry, stateID, meta.m_visibilityInfos[i]->m_id, -1), result.p(), nullptr,
+                             nullptr);
+    }
+    if (meta.m_scalarInfos.GetSize() > 0 && geometry && geometry->GetNumParts() > 0)
+    {
+        // The first two items of the first part, by index.
+        XQFEMQuerySpec query;
+        query.SetFEMGeometry(geometry);
+        query.m_resultIDs.AddGrow(meta.m_scalarInfos[0]->m_id);
+        query.m_stateIDs.AddGrow(stateID);
+        query.m_resultMapping = meta.m_scalarInfos[0]->m_resultMapping;
+        query.m_femModelID = 0;
+        XQFEMGeometryItemArray items;
+        for (int k = 0; k < 2; ++k)
+        {
+            items.Add(XQFEMGeometryItem(XQIndexID(0, -1), XQIndexID(k, -1), 255));
+        }
+        query.SetItems(items);
+        XQDataValueCollection values;
+        reader.Query(query, &values, nullptr, nullptr);
+    }
+}
+
+void ReaderRoad(std::string const& path)
+{
+    XQDataXQFInterface reader;
+    XQStringArray files;
+    files.AddGrow(XQString(path.c_str()));
+    XQError error;
+    if (!reader.Open(files, nullptr, &error))
+    {
+        return;
+    }
+    XQDatabaseMetaData meta;
+    if (!reader.GetMetaData(&meta, nullptr, &error))
+    {
+        return;
+    }
+    for (XQDataStateInfo const* state : ChosenStates(meta))
+    {
+        zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
+        XQFEMGeometrySpec spec;
+        spec.m_geometryID = state->m_femGeometryIDs.GetNumItems() > 0 ? state->m_femGeometryIDs[0] : -1;
+        spec.m_stateID = state->m_id;
+        spec.m_femModelID = 0;
+        if (!reader.GetGeometry(spec, geometry.p(), nullptr, &error))
+        {
+            continue;
+        }
+        ReadResults(reader, meta, geometry.p(), state->m_id);
+    }
+    for (int i = 0; i < meta.m_setInfos.GetSize(); ++i)
+    {
+        XQFEMSetSpec spec;
+        spec.m_setID = meta.m_setInfos[i]->m_id;
+        zrf::ref<XQDataSet> set(new XQDataSet());
+        reader.GetSet(spec, set.p(), nullptr, &error);
+    }
+}
+
+void DatabaseRoad(std::string const& path)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFInterface()));
+    database->SetFilename(XQString(path.c_str()));
+    XQError error;
+    if (!database->Open(nullptr, &error))
+    {
+        return;
+    }
+    XQDatabaseMetaData const& meta = *database->GetMetaData();
+    XQResultIDArray scalars;
+    XQResultIDArray vectors;
+    XQResultIDArray elementResults;
+    XQIntArray displacements;
+    XQIntArray transformations;
+    XQIntArray visibility;
+    XQIntArray sets;
+    for (int i = 0; i < meta.m_scalarInfos.GetSize(); ++i)
+    {
+        scalars.AddGrow(XQResultID(meta.m_scalarInfos[i]->m_id, SectionOf(meta.m_scalarInfos[i])));
+    }
+    for (int i = 0; i < meta.m_vectorInfos.GetSize(); ++i)
+    {
+        vectors.AddGrow(XQResultID(meta.m_vectorInfos[i]->m_id, SectionOf(meta.m_vectorInfos[i])));
+    }
+    for (int i = 0; i < meta.m_elementResultInfos.GetSize(); ++i)
+    {
+        elementResults.AddGrow(XQResultID(meta.m_elementResultInfos[i]->m_id, -1));
+    }
+    for (int i = 0; i < meta.m_displacementInfos.GetSize(); ++i)
+    {
+        displacements.AddGrow(meta.m_displacementInfos[i]->m_id);
+    }
+    for (int i = 0; i < meta.m_transformationInfos.GetSize(); ++i)
+    {
+        transformations.AddGrow(meta.m_transformationInfos[i]->m_id);
+    }
+    for (int i = 0; i < meta.m_visibilityInfos.GetSize(); ++i)
+    {
+        visibility.AddGrow(meta.m_visibilityInfos[i]->m_id);
+    }
+    for (int i = 0; i < meta.m_setInfos.GetSize(); ++i)
+    {
+        sets.AddGrow(meta.m_setInfos[i]->m_id);
+    }
+    XQStateSpec spec;
+    spec.m_pScalarResultIDs = &scalars;
+    spec.m_pVectorResultIDs = &vectors;
+    spec.m_pElementResultIDs = &elementResults;
+    spec.m_pDisplacementResultIDs = &displacements;
+    spec.m_pTransformationResultIDs = &transformations;
+    spec.m_pVisibilityResultIDs = &visibility;
+    spec.m_pSetIDs = &sets;
+    std::vector<int> stateIDs;
+    for (XQDataStateInfo const* state : ChosenStates(meta))
+    {
+        stateIDs.push_back(state->m_id);
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int id : stateIDs)
+        {
+            database->AddState(id, spec, false, nullptr, &error);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Bad input is logged by design; the fuzzer only looks for crashes, hangs and excessive memory.
+    zrf::LogManager::instance()->setLevelRecursive("", 0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    std::string const& path = InputPath();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+    {
+        return 0;
+    }
+    if (size > 0)
+    {
+        std::fwrite(data, 1, size, file);
+    }
+    std::fclose(file);
+
+    ReaderRoad(path);
+    DatabaseRoad(path);
+    return 0;
+}
