@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds a block-file fuzzer with clang (AddressSanitizer, UBSan, libFuzzer) and runs it.
-#   scripts/fuzz.sh [seconds] [parser|reader]      default 60 seconds, the parser
+#   scripts/fuzz.sh [seconds] [parser|reader|archive]      default 60 seconds, the parser
 # "parser" (XqfParserFuzz) parses and reads every block of the input; "reader" (XqfReaderFuzz) takes it
 # through the whole reader road: open, metadata, geometry and results of its states, sets, and the same
-# through the results database. Needs clang and libclang-rt-14-dev.
+# through the results database; "archive" (XqfxArchiveFuzz) opens the input as an in-memory XQFx container
+# and reads everything in it (seed corpus OrvViz/LibUnstructXQFx/Fuzz/corpus). Needs clang and libclang-rt-14-dev.
 # The build folder is build/fuzz (override with ORV_FUZZ_BUILD_DIR). Both read the seed corpus
 # OrvViz/LibUnstructGrid/Fuzz/corpus; new inputs go to <build>/xqf-fuzz-corpus (reader:
 # <build>/xqf-reader-fuzz-corpus), findings to <build>/xqf-fuzz-artifacts (reader:
@@ -17,7 +18,8 @@ build="${ORV_FUZZ_BUILD_DIR:-$root/build/fuzz}"
 case "$which" in
   parser) target=XqfParserFuzz; name=xqf-fuzz ;;
   reader) target=XqfReaderFuzz; name=xqf-reader-fuzz ;;
-  *) echo "unknown fuzzer '$which' (parser or reader)" >&2; exit 2 ;;
+  archive) target=XqfxArchiveFuzz; name=xqfx-archive-fuzz; lib=LibUnstructXQFx ;;
+  *) echo "unknown fuzzer '$which' (parser, reader or archive)" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
@@ -28,6 +30,7 @@ corpus="$build/$name-corpus"
 artifacts="$build/$name-artifacts"
 mkdir -p "$corpus" "$artifacts"
 # shellcheck disable=SC2086
-exec "$build/OrvViz/LibUnstructGrid/$target" "$corpus" "$root/OrvViz/LibUnstructGrid/Fuzz/corpus" \
+lib="${lib:-LibUnstructGrid}"
+exec "$build/OrvViz/$lib/$target" "$corpus" "$root/OrvViz/$lib/Fuzz/corpus" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 ${ORV_FUZZ_OPTIONS:-}
