@@ -50,7 +50,10 @@ void XQIsoParametersBase::SetUsePerNodeScalarResultForCompute(bool use)
 {
     XQSetParameter(m_usePerNodeForCompute, use, m_version);
 }
-void XQIsoParametersBase::SetUsePerNodeScalarResultForMap(bool use) { XQSetParameter(m_usePerNodeForMap, use, m_version); }
+void XQIsoParametersBase::SetUsePerNodeScalarResultForMap(bool use)
+{
+    XQSetParameter(m_usePerNodeForMap, use, m_version);
+}
 void XQIsoParametersBase::SetUsePerNodeVectorResult(bool use) { XQSetParameter(m_usePerNodeVector, use, m_version); }
 void XQIsoParametersBase::SetVisiblePartsOnly(bool only) { XQSetParameter(m_visiblePartsOnly, only, m_version); }
 

@@ -67,7 +67,8 @@ protected:
         std::filesystem::path const folder =
             std::filesystem::temp_directory_path(error) / ("orv-locale-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder, error);
-        std::string const command = "localedef -i de_DE -f UTF-8 '" + (folder / COMMA_LOCALE).string() + "' >/dev/null 2>&1";
+        std::string const command =
+            "localedef -i de_DE -f UTF-8 '" + (folder / COMMA_LOCALE).string() + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) == 0)
         {
             s_folder = folder.string();
@@ -214,7 +215,8 @@ TEST_F(XQNumberLocaleTest, PropertySetXmlHoldsDotDecimalsAndReadsBackUnderBothLo
         doc->getAsRawData(&bytes);
         text.assign(reinterpret_cast<char const*>(bytes.ptr()), bytes.size());
     });
-    for (char const* piece : {">2.5<", ">0.125<", "0.5 -1.5 0.001", "0.25 0.5 0.75", "scale=\"1.5\"", "origin=\"0.25 2 -3.5\""})
+    for (char const* piece :
+         {">2.5<", ">0.125<", "0.5 -1.5 0.001", "0.25 0.5 0.75", "scale=\"1.5\"", "origin=\"0.25 2 -3.5\""})
     {
         EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
     }
