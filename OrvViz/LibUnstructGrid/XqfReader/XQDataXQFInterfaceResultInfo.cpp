@@ -134,6 +134,36 @@ bool CollectResultInfos(XQFParser const* parser, XQFBlockType type, XQFEMResultT
     return true;
 }
 
+// Appends the record that make(block) gives for each block of a type, in the parser's order; a block for
+// which it gives null adds nothing.
+template <class BLOCK, class INFOS, class MAKE>
+void AppendPerBlock(XQFParser const* parser, XQFBlockType type, INFOS* infos, MAKE make)
+{
+    int const n = GetNumBlocks(parser, type);
+    for (int i = 0; i < n; ++i)
+    {
+        if (auto* block = GetBlockByIndex<BLOCK>(parser, type, i))
+        {
+            if (auto* info = make(block))
+            {
+                infos->SetAtGrow(infos->GetSize(), info);
+            }
+        }
+    }
+}
+
+// A new result record with the ID, the block's display name, the result type and the mapping.
+template <class BLOCK>
+XQDataResultInfo* ResultRecord(BLOCK const* block, int id, XQFEMResultType type, XQFEMResultMappingType mapping)
+{
+    auto* info = new XQDataResultInfo();
+    info->m_id = id;
+    info->m_name = DisplayName(block->GetName(), block->GetDescription());
+    info->m_resultType = type;
+    info->m_resultMapping = mapping;
+    return info;
+}
+
 // Appends a record "Precomputed cut/iso/pt scalar [<id>]" (or vector) with per-node mapping, unless the ID is
 // listed already or negative, and notes the ID as taken.
 void AddPrecomputedResult(XQDataResultInfoINPArray* infos, int resultID, bool vectors, XQIntArray* usedIDs)
@@ -220,43 +250,23 @@ bool XQDataXQFInterface::GetDisplacementInfo(XQDataResultInfoINPArray* infos)
 {
     ZRF_ASSERT_RETURN_VALUE(infos, false);
     infos->RemoveAll();
-    int const numDisplacements = GetNumBlocks(m_parser.get(), XQF_LUMARQDISPLACEMENT);
-    if (numDisplacements > 0)
+    if (GetNumBlocks(m_parser.get(), XQF_LUMARQDISPLACEMENT) > 0)
     {
-        for (int i = 0; i < numDisplacements; ++i)
-        {
-            auto* block = GetBlockByIndex<XQFLumarqDisplacementBlock>(m_parser.get(), XQF_LUMARQDISPLACEMENT, i);
-            if (!block)
-            {
-                continue;
-            }
-            auto* info = new XQDataResultInfo();
-            info->m_id = block->GetResultID();
-            info->m_name = DisplayName(block->GetName(), block->GetDescription());
-            info->m_resultType = XQ_RESTYPE_DISPLACEMENT;
-            info->m_resultMapping = XQFEM_RESMAPPING_NODES;
+        AppendPerBlock<XQFLumarqDisplacementBlock>(m_parser.get(), XQF_LUMARQDISPLACEMENT, infos, [](auto* block) {
+            XQDataResultInfo* info =
+                ResultRecord(block, block->GetResultID(), XQ_RESTYPE_DISPLACEMENT, XQFEM_RESMAPPING_NODES);
             info->m_defaultScaleFactor = block->GetDefaultScaleFactor();
             info->m_isDefaultDisplacement = true;
-            infos->SetAtGrow(infos->GetSize(), info);
-        }
+            return info;
+        });
         return true;
     }
     // Without displacement blocks the per-node vectors serve as displacements.
-    int const numVectors = GetNumBlocks(m_parser.get(), XQF_LUMARQVECTOR);
-    for (int i = 0; i < numVectors; ++i)
-    {
-        auto* block = GetBlockByIndex<XQFLumarqVectorBlock>(m_parser.get(), XQF_LUMARQVECTOR, i);
-        if (!block || !block->IsMappingPresent(0, -1))
-        {
-            continue;
-        }
-        auto* info = new XQDataResultInfo();
-        info->m_id = block->GetResultID();
-        info->m_name = DisplayName(block->GetName(), block->GetDescription());
-        info->m_resultType = XQ_RESTYPE_DISPLACEMENT;
-        info->m_resultMapping = XQFEM_RESMAPPING_NODES;
-        infos->SetAtGrow(infos->GetSize(), info);
-    }
+    AppendPerBlock<XQFLumarqVectorBlock>(m_parser.get(), XQF_LUMARQVECTOR, infos, [](auto* block) {
+        return block->IsMappingPresent(0, -1)
+                   ? ResultRecord(block, block->GetResultID(), XQ_RESTYPE_DISPLACEMENT, XQFEM_RESMAPPING_NODES)
+                   : nullptr;
+    });
     return true;
 }
 
@@ -265,29 +275,18 @@ bool XQDataXQFInterface::GetElementResultInfo(XQDataResultInfoINPArray* infos, X
     ZRF_ASSERT_RETURN_VALUE(infos, false);
     infos->RemoveAll();
     std::unordered_set<int> listed;
-    int const n = GetNumBlocks(m_parser.get(), XQF_LUMARQPOSITIONRESULT);
-    for (int i = 0; i < n; ++i)
+    bool read = true;
+    AppendPerBlock<XQFLumarqPositionResultBlock>(m_parser.get(), XQF_LUMARQPOSITIONRESULT, infos, [&](auto* block) {
+        // Nothing more is listed after a block that cannot be read.
+        read = read && block->ReadBlock();
+        return read && listed.insert(block->GetResultID()).second
+                   ? ResultRecord(block, block->GetResultID(), XQ_RESTYPE_ELEMENT, XQFEM_RESMAPPING_ELEMENT)
+                   : nullptr;
+    });
+    if (!read)
     {
-        auto* block = GetBlockByIndex<XQFLumarqPositionResultBlock>(m_parser.get(), XQF_LUMARQPOSITIONRESULT, i);
-        if (!block)
-        {
-            continue;
-        }
-        if (!block->ReadBlock())
-        {
-            XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
-            return false;
-        }
-        if (!listed.insert(block->GetResultID()).second)
-        {
-            continue;
-        }
-        auto* info = new XQDataResultInfo();
-        info->m_id = block->GetResultID();
-        info->m_name = DisplayName(block->GetName(), block->GetDescription());
-        info->m_resultType = XQ_RESTYPE_ELEMENT;
-        info->m_resultMapping = XQFEM_RESMAPPING_ELEMENT;
-        infos->SetAtGrow(infos->GetSize(), info);
+        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
+        return false;
     }
     return true;
 }
@@ -296,21 +295,9 @@ bool XQDataXQFInterface::GetVisibilityResultInfo(XQDataResultInfoINPArray* infos
 {
     ZRF_ASSERT_RETURN_VALUE(infos, false);
     infos->RemoveAll();
-    int const n = GetNumBlocks(m_parser.get(), XQF_LUMARQVISIBILITY);
-    for (int i = 0; i < n; ++i)
-    {
-        auto* block = GetBlockByIndex<XQFLumarqVisibilityBlock>(m_parser.get(), XQF_LUMARQVISIBILITY, i);
-        if (!block)
-        {
-            continue;
-        }
-        auto* info = new XQDataResultInfo();
-        info->m_id = block->GetID();
-        info->m_name = DisplayName(block->GetName(), block->GetDescription());
-        info->m_resultType = XQ_RESTYPE_VISIBILITY;
-        info->m_resultMapping = XQFEM_RESMAPPING_UNKNOWN;
-        infos->SetAtGrow(infos->GetSize(), info);
-    }
+    AppendPerBlock<XQFLumarqVisibilityBlock>(m_parser.get(), XQF_LUMARQVISIBILITY, infos, [](auto* block) {
+        return ResultRecord(block, block->GetID(), XQ_RESTYPE_VISIBILITY, XQFEM_RESMAPPING_UNKNOWN);
+    });
     return true;
 }
 
@@ -318,36 +305,24 @@ bool XQDataXQFInterface::GetTransformationInfo(XQDataTransformationInfoINPArray*
 {
     ZRF_ASSERT_RETURN_VALUE(infos, false);
     infos->RemoveAll();
-    int const numLumarq = GetNumBlocks(m_parser.get(), XQF_LUMARQTRANSFORMATION);
-    if (numLumarq > 0)
+    if (GetNumBlocks(m_parser.get(), XQF_LUMARQTRANSFORMATION) > 0)
     {
-        for (int i = 0; i < numLumarq; ++i)
-        {
-            auto* block = GetBlockByIndex<XQFLumarqTransformationBlock>(m_parser.get(), XQF_LUMARQTRANSFORMATION, i);
-            if (!block)
-            {
-                continue;
-            }
-            auto* info = new XQDataTransformationInfo();
-            info->m_id = block->GetResultID();
-            info->m_name = DisplayName(block->GetName(), block->GetDescription());
-            infos->SetAtGrow(infos->GetSize(), info);
-        }
+        AppendPerBlock<XQFLumarqTransformationBlock>(m_parser.get(), XQF_LUMARQTRANSFORMATION, infos,
+                                                     [](auto* block) {
+                                                         auto* info = new XQDataTransformationInfo();
+                                                         info->m_id = block->GetResultID();
+                                                         info->m_name =
+                                                             DisplayName(block->GetName(), block->GetDescription());
+                                                         return info;
+                                                     });
         return true;
     }
-    int const numOld = GetNumBlocks(m_parser.get(), XQF_TRANSFORMATIONS);
-    for (int i = 0; i < numOld; ++i)
-    {
-        auto* block = GetBlockByIndex<XQFTransformationBlock>(m_parser.get(), XQF_TRANSFORMATIONS, i);
-        if (!block)
-        {
-            continue;
-        }
+    AppendPerBlock<XQFTransformationBlock>(m_parser.get(), XQF_TRANSFORMATIONS, infos, [](auto* block) {
         auto* info = new XQDataTransformationInfo();
         info->m_id = block->GetID();
         info->m_name = block->GetName();
-        infos->SetAtGrow(infos->GetSize(), info);
-    }
+        return info;
+    });
     return true;
 }
 
