@@ -156,6 +156,7 @@ bool XQDataXQFInterface::Close()
     m_stateRows.clear();
     m_lastStepNumber = 0;
     m_statesFromSteps = true;
+    m_geometryStepsAscending = false;
     m_stepNumbers.Free();
     m_geometryIDs.Free();
     m_partBlockIDs.Free();
@@ -200,6 +201,8 @@ bool XQDataXQFInterface::ComputeStepInfo(XQError* error)
     m_geometryIDs.Free();
     geometry->GetStepNumbers(&m_stepNumbers);
     geometry->GetGeometryIDs(&m_geometryIDs);
+    m_geometryStepsAscending =
+        std::is_sorted(m_stepNumbers.GetData(), m_stepNumbers.GetData() + m_stepNumbers.GetNumItems());
 
     if (ReadStateInfoBlocks())
     {
@@ -414,6 +417,8 @@ bool XQDataXQFInterface::ReadStateInfoBlocks()
             return false;
         }
         int const n = block->GetSize();
+        // Room for every record of the block at once, not a bounded step at a time.
+        m_stateTable.SetSize(m_stateTable.GetSize(), std::max(n, 4));
         for (int i = 0; i < n; ++i)
         {
             XQFLumarqStateInfo const* info = block->GetStateInfo(i);
@@ -432,6 +437,7 @@ bool XQDataXQFInterface::ReadStateInfoBlocks()
             }
         }
     }
+    m_stateTable.SetSize(m_stateTable.GetSize(), 0);
     m_statesFromSteps = false;
     IndexStates();
     return true;
@@ -494,7 +500,20 @@ const XQFLumarqStateInfo* XQDataXQFInterface::GetStateInfoByID(int stateID) cons
 
 int XQDataXQFInterface::GetGeometryID(int stateIndex) const
 {
-    int const step = XQGetStepIndex(stateIndex, m_stepNumbers.GetData(), m_stepNumbers.GetNumItems());
+    // Geometry step numbers in order (the usual case) are searched without checking the order on each call,
+    // so that listing every state takes no time quadratic in the steps.
+    int const* numbers = m_stepNumbers.GetData();
+    int const count = m_stepNumbers.GetNumItems();
+    int step = -1;
+    if (m_geometryStepsAscending && numbers && count > 0 && stateIndex >= 0)
+    {
+        long long const s = static_cast<long long>(stateIndex) + 1;
+        step = static_cast<int>(std::upper_bound(numbers, numbers + count, s) - numbers) - 1;
+    }
+    else
+    {
+        step = XQGetStepIndex(stateIndex, numbers, count);
+    }
     return step >= 0 && step < m_geometryIDs.GetNumItems() ? m_geometryIDs[step] : -1;
 }
 

@@ -326,6 +326,8 @@ private:
     // Whether the table was built from the step blocks (one record per existing step, in step order) rather
     // than from state-info blocks.
     bool m_statesFromSteps = true;
+    // Whether m_stepNumbers never decrease.
+    bool m_geometryStepsAscending = false;
     XQIntArray m_stepNumbers;
     XQIntArray m_geometryIDs;
     int m_partBlockGeometryID;
