@@ -25,6 +25,7 @@ list(APPEND LIB_SOURCES
   Properties/XQFxPropClassDef.cpp
   Properties/XQFxPropDefCollection.cpp
   Properties/PropertyDocumenter.cpp
+  Properties/XQXQFxLegacyProperties.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxPropDefTest.cpp

@@ -5,6 +5,9 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxAccessMainDocument.cpp
   Xqfx/XQFxZipMemFile.cpp
   Xqfx/XQFxZipRawData.cpp
+  Xqfx/XQFxImageJpeg.cpp
+  Xqfx/XQFxInfoDatabase.cpp
+  Xqfx/XQFxInfoCase.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp

@@ -1,41 +1,634 @@
 // Main document, case listing, images and property sets of XQFxAccess.
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibIo/zrfPropertyXmlSerializer.h"
 #include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Base/XQUtils.h"
+#include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
-// Placeholders until the main document and case operations are written: each fails.
+#include <sys/stat.h>
 
-zrf::ref<zrf::XmlDocument> XQFxAccess::CreateMainDocument(XQString const&, XQString const&, int, XQSystemTime const*) { return nullptr; }
-bool XQFxAccess::WriteMainDocumentFile(zrf::XmlDocument const*) { return false; }
-bool XQFxAccess::ReadAndValidateMainDocumentFile(zrf::XmlDocument*) { return false; }
-zrf::XmlElement* XQFxAccess::GetDatabaseRoot(zrf::XmlDocument*) { return nullptr; }
-zrf::XmlElement* XQFxAccess::GetCaseRoot(zrf::XmlDocument*) { return nullptr; }
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const wchar_t kMainDocumentName[] = L"XQF.xml";
+
+// Text of the named child element; empty when it is missing.
+zrf::String mainDocChildText(zrf::XmlElement const* element, char const* name)
+{
+    zrf::XmlElement const* child = element ? element->firstChildElement(name) : nullptr;
+    return child ? child->valueText() : zrf::String();
+}
+
+// Extension of the entry name (from its last point, when no folder separator follows it), or empty.
+XQString mainDocExtension(XQString const& name)
+{
+    const int dot = name.Find(L'.', -1, false);
+    if (dot < 0) return XQString();
+    XQString extension = name.Mid(dot);
+    if (extension.Find(L'\\') >= 0 || extension.Find(L'/') >= 0) return XQString();
+    return extension;
+}
+
+bool mainDocIsRawImage(XQString const& name)
+{
+    return mainDocExtension(name).CompareNoCase(XQString(L".raw")) == 0;
+}
+
+XQString mainDocCaseText(wchar_t const* text, int caseId)
+{
+    return XQString(text) + XQString::Make(caseId) + XQString(L")");
+}
+
+// The child element at the index (a negative index takes the first), or null.
+zrf::XmlElement const* mainDocChildAt(zrf::XmlElement const* parent, int index)
+{
+    zrf::XmlElement const* child = parent->firstChildElement();
+    for (int i = 0; child && i < index; ++i) child = child->nextSiblingElement();
+    return child;
+}
+
+void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info)
+{
+    const zrf::String folder = element->getAttributeString("Folder", zrf::String());
+    info->m_xmlFile = XQString(folder) + XQFxAccess::GetPathSeparator() + XQString(L"Database.xml");
+    info->m_id = element->getAttributeInt("ID", -1);
+    info->m_folder = XQString(folder);
+    info->m_name = XQString(element->getAttributeString("Name", zrf::String()));
+}
+
+void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool withFullDatabase)
+{
+    const zrf::String folder = element->getAttributeString("Folder", zrf::String());
+    info->m_xmlFile = XQString(folder) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
+    info->m_id = element->getAttributeInt("ID", -1);
+    info->m_folder = XQString(folder);
+    info->m_name = XQString(element->getAttributeString("Name", zrf::String()));
+    info->m_databaseId = element->getAttributeInt("DatabaseID", -1);
+    if (withFullDatabase)
+        info->m_fullDatabase = element->getAttributeString("FullDatabase", "False").toLower() == zrf::String("true");
+}
+
+// Copies the listed attributes as text (empty when absent; defaults where given) onto the listing element.
+void mainDocCopyAttributes(zrf::XmlElement const* from, zrf::XmlElement* to, std::vector<std::pair<char const*, char const*>> const& names)
+{
+    for (auto const& name : names) to->setAttributeString(name.first, from->getAttributeString(name.first, name.second));
+}
+
+} // namespace
+
+zrf::ref<zrf::XmlDocument> XQFxAccess::CreateMainDocument(XQString const& exportApplication, XQString const& vendorName, int vendorId,
+                                                          XQSystemTime const* exportTime)
+{
+    XQSystemTime now;
+    std::memset(&now, 0, sizeof(now));
+    if (!exportTime)
+    {
+        XQGetSystemTime(&now, true);
+        exportTime = &now;
+    }
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::XmlElement* root = document.p() ? document->createRootElement("XQF", -1, XQString(XQFX_NAMESPACE_URI)) : nullptr;
+    zrf::XmlElement* fileInfo = root ? root->addChildElement("FileInfo") : nullptr;
+    if (!fileInfo) return nullptr;
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.4d-%.2d-%.2d", exportTime->year, exportTime->month, exportTime->day);
+    if (!fileInfo->addChildElement("ExportDate", text)) return nullptr;
+    std::snprintf(text, sizeof(text), "%.2d:%.2d:%.2d", exportTime->hour, exportTime->minute, exportTime->second);
+    if (!fileInfo->addChildElement("ExportTime", text)) return nullptr;
+    if (!fileInfo->addChildElement("ExportApplication", exportApplication)) return nullptr;
+    if (!fileInfo->addChildElement("VendorName", vendorName)) return nullptr;
+    if (!fileInfo->addChildElement("VendorID", zrf::String(vendorId))) return nullptr;
+    if (!root->addChildElement("Cases") || !root->addChildElement("Databases")) return nullptr;
+    return document;
+}
+
+bool XQFxAccess::WriteMainDocumentFile(zrf::XmlDocument const* document)
+{
+    return WriteXmlFile(kMainDocumentName, document, true);
+}
+
+bool XQFxAccess::ReadAndValidateMainDocumentFile(zrf::XmlDocument* document)
+{
+    if (!InternalReadXmlFile(kMainDocumentName, LOG_ERRORS, document))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading main document (XQF.xml) file.");
+        return false;
+    }
+    if (!document->getRootElement("XQF"))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error validating main document file, <XQF> missing");
+        return false;
+    }
+    return true;
+}
+
+zrf::XmlElement* XQFxAccess::GetDatabaseRoot(zrf::XmlDocument* document)
+{
+    zrf::XmlElement* root = document ? document->getRootElement("XQF") : nullptr;
+    return root ? root->firstChildElement("Databases") : nullptr;
+}
+
+zrf::XmlElement* XQFxAccess::GetCaseRoot(zrf::XmlDocument* document)
+{
+    zrf::XmlElement* root = document ? document->getRootElement("XQF") : nullptr;
+    return root ? root->firstChildElement("Cases") : nullptr;
+}
+
 bool XQFxAccess::GetNumDatabases(int* count)
 {
-    if (count) *count = 0;
-    return false;
+    *count = 0;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* databases = GetDatabaseRoot(document.p());
+    if (!databases)
+    {
+        ZRF_LOG_ERROR(m_logger, "Databases root not found in main document");
+        return false;
+    }
+    for (zrf::XmlElement const* child = databases->firstChildElement(); child; child = child->nextSiblingElement()) ++*count;
+    return true;
 }
+
 bool XQFxAccess::GetNumCases(int* count)
 {
-    if (count) *count = 0;
-    return false;
+    *count = 0;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* cases = GetCaseRoot(document.p());
+    if (!cases)
+    {
+        ZRF_LOG_ERROR(m_logger, "Cases root not found in main document");
+        return false;
+    }
+    for (zrf::XmlElement const* child = cases->firstChildElement(); child; child = child->nextSiblingElement()) ++*count;
+    return true;
 }
-bool XQFxAccess::GetDatabase(int, XQFxInfoDatabase*) { return false; }
-bool XQFxAccess::GetCase(int, XQFxInfoCase*) { return false; }
-bool XQFxAccess::GetDatabaseByID(int, XQFxInfoDatabase*) { return false; }
-bool XQFxAccess::GetCaseByID(int, XQFxInfoCase*) { return false; }
-bool XQFxAccess::AddDatabase(zrf::XmlDocument const*, bool) { return false; }
-bool XQFxAccess::AddCase(zrf::XmlDocument const*, bool) { return false; }
-bool XQFxAccess::SetVendorInfo(int, XQString const&, XQString const&) { return false; }
-bool XQFxAccess::GetVendorInfo(int*, XQString*, XQString*) { return false; }
-bool XQFxAccess::GetExportDate(XQSystemTime*, bool*) { return false; }
-bool XQFxAccess::IsDisplayModelOnly(bool*) { return false; }
-bool XQFxAccess::GetCaseSnapshot(int, XQRGBImage*) { return false; }
-bool XQFxAccess::GetCaseDescription(int, XQString*) { return false; }
-bool XQFxAccess::ReadImage(XQString const&, XQRGBImage*) { return false; }
-bool XQFxAccess::WriteImage(XQString const&, XQRGBImage const&) { return false; }
-bool XQFxAccess::WriteProperties(XQString const&, zrf::PropertySetCollection const&) { return false; }
-bool XQFxAccess::ReadProperties(XQString const&, zrf::PropertySetCollection*) { return false; }
-bool XQFxAccess::IsXQFxFile(XQString const&) { return false; }
-bool XQFxAccess::IsPasswordValid() { return false; }
-bool XQFxAccess::GetFileDetails(bool*, bool*, bool*) { return false; }
+
+bool XQFxAccess::GetDatabase(int index, XQFxInfoDatabase* info)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* databases = GetDatabaseRoot(document.p());
+    zrf::XmlElement const* element = databases ? mainDocChildAt(databases, index) : nullptr;
+    if (!element) return false;
+    mainDocFillDatabase(element, info);
+    return true;
+}
+
+bool XQFxAccess::GetCase(int index, XQFxInfoCase* info)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* cases = GetCaseRoot(document.p());
+    zrf::XmlElement const* element = cases ? mainDocChildAt(cases, index) : nullptr;
+    if (!element) return false;
+    mainDocFillCase(element, info, true);
+    return true;
+}
+
+bool XQFxAccess::GetDatabaseByID(int id, XQFxInfoDatabase* info)
+{
+    info->m_id = -1;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* databases = GetDatabaseRoot(document.p());
+    if (!databases)
+    {
+        ZRF_LOG_ERROR(m_logger, "Databases root not found in main document");
+        return false;
+    }
+    for (zrf::XmlElement const* child = databases->firstChildElement(); child; child = child->nextSiblingElement())
+    {
+        if (child->getAttributeInt("ID", -1) == id)
+        {
+            mainDocFillDatabase(child, info);
+            break;
+        }
+    }
+    return true;
+}
+
+bool XQFxAccess::GetCaseByID(int id, XQFxInfoCase* info)
+{
+    info->m_id = -1;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* cases = GetCaseRoot(document.p());
+    if (!cases)
+    {
+        ZRF_LOG_ERROR(m_logger, "Cases root not found in main document");
+        return false;
+    }
+    for (zrf::XmlElement const* child = cases->firstChildElement(); child; child = child->nextSiblingElement())
+    {
+        if (child->getAttributeInt("ID", -1) == id)
+        {
+            mainDocFillCase(child, info, false);
+            break;
+        }
+    }
+    return true;
+}
+
+bool XQFxAccess::AddDatabase(zrf::XmlDocument const* databaseDocument, bool overwrite)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* root = databaseDocument ? databaseDocument->getRootElement("Database") : nullptr;
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "<Database> not found in database Xml document.");
+        return false;
+    }
+    const XQString entry = XQString(root->getAttributeString("Folder", zrf::String())) + GetPathSeparator() + XQString(L"Database.xml");
+    if (!WriteXmlFile(entry, databaseDocument, overwrite))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error writing Xml file.");
+        return false;
+    }
+    zrf::XmlElement* databases = GetDatabaseRoot(document.p());
+    if (!databases)
+    {
+        ZRF_LOG_ERROR(m_logger, "Database root not found in main document");
+        return false;
+    }
+    mainDocCopyAttributes(root, databases->addChildElement(root->name()), {{"ID", ""}, {"Name", ""}, {"Folder", ""}});
+    if (!WriteMainDocumentFile(document.p()))
+    {
+        ZRF_LOG_ERROR(m_logger, "Could not overwrite main document with new database info");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::AddCase(zrf::XmlDocument const* caseDocument, bool overwrite)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* root = caseDocument ? caseDocument->getRootElement("Case") : nullptr;
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "<Case> not found in case Xml document.");
+        return false;
+    }
+    const XQString entry = XQString(root->getAttributeString("Folder", zrf::String())) + GetPathSeparator() + XQString(L"Case.xml");
+    if (!WriteXmlFile(entry, caseDocument, overwrite))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error writing Xml file.");
+        return false;
+    }
+    zrf::XmlElement* cases = GetCaseRoot(document.p());
+    if (!cases)
+    {
+        ZRF_LOG_ERROR(m_logger, "Could not find case root element in main document");
+        return false;
+    }
+    mainDocCopyAttributes(root, cases->addChildElement(root->name()),
+                          {{"ID", ""}, {"Name", ""}, {"DatabaseID", ""}, {"Folder", ""}, {"FullDatabase", "False"}});
+    if (!WriteMainDocumentFile(document.p()))
+    {
+        ZRF_LOG_ERROR(m_logger, "Could not overwrite main document with new case info");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::SetVendorInfo(int vendorId, XQString const& vendorName, XQString const& exportApplication)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p()))
+    {
+        ZRF_LOG_ERROR(m_logger, "Main document file (XQF.xml) is either missing or invalid");
+        return false;
+    }
+    zrf::XmlElement* root = document->getRootElement("XQF");
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading main document file, <XQF> missing");
+        return false;
+    }
+    zrf::XmlElement* fileInfo = root->firstChildElement("FileInfo");
+    if (!fileInfo)
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading main document file, <FileInfo> missing");
+        return false;
+    }
+    zrf::XmlElement* idElement = fileInfo->firstChildElement("VendorID");
+    if (!idElement)
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading main document file, <VendorID> missing");
+        return false;
+    }
+    zrf::XmlElement* nameElement = fileInfo->firstChildElement("VendorName");
+    if (!nameElement)
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading main document file, <VendorName> missing");
+        return false;
+    }
+    zrf::XmlElement* applicationElement = fileInfo->firstChildElement("ExportApplication");
+    if (!applicationElement)
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading main document file, <ExportApplication> missing");
+        return false;
+    }
+    idElement->setValueText(zrf::String(vendorId));
+    nameElement->setValueText(vendorName);
+    applicationElement->setValueText(exportApplication);
+    if (!WriteMainDocumentFile(document.p()))
+    {
+        ZRF_LOG_ERROR(m_logger, "Could not overwrite main document with new database info");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::GetVendorInfo(int* vendorId, XQString* vendorName, XQString* exportApplication)
+{
+    if (vendorId) *vendorId = -1;
+    if (vendorName) *vendorName = XQString(L"");
+    if (exportApplication) *exportApplication = XQString(L"");
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* fileInfo = document->getRootElement("XQF")->firstChildElement("FileInfo");
+    if (!fileInfo) return true;
+    if (zrf::XmlElement const* element = fileInfo->firstChildElement("VendorID"))
+        if (vendorId) *vendorId = XQString(element->valueText()).AsInt(0);
+    if (zrf::XmlElement const* element = fileInfo->firstChildElement("VendorName"))
+        if (vendorName) *vendorName = XQString(element->valueText());
+    if (zrf::XmlElement const* element = fileInfo->firstChildElement("ExportApplication"))
+        if (exportApplication) *exportApplication = XQString(element->valueText());
+    return true;
+}
+
+bool XQFxAccess::GetExportDate(XQSystemTime* time, bool* valid)
+{
+    std::memset(time, 0, sizeof(*time));
+    if (valid) *valid = false;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* fileInfo = document->getRootElement("XQF")->firstChildElement("FileInfo");
+    const XQString date(mainDocChildText(fileInfo, "ExportDate"));
+    const XQString clock(mainDocChildText(fileInfo, "ExportTime"));
+    if (!date.IsBlank() && !clock.IsBlank())
+    {
+        const std::string dateText = zrf::String(date).toUtf8String();
+        const std::string clockText = zrf::String(clock).toUtf8String();
+        const int numDate = std::sscanf(dateText.c_str(), "%d-%d-%d", &time->year, &time->month, &time->day);
+        const int numClock = std::sscanf(clockText.c_str(), "%d:%d:%d", &time->hour, &time->minute, &time->second);
+        if (valid) *valid = (numDate == 3 && numClock == 3);
+    }
+    return true;
+}
+
+bool XQFxAccess::IsDisplayModelOnly(bool* flag)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::XmlElement const* fileInfo = document->getRootElement("XQF")->firstChildElement("FileInfo");
+    zrf::XmlElement const* exportType = fileInfo ? fileInfo->firstChildElement("ExportType") : nullptr;
+    if (!exportType) return false;
+    *flag = (exportType->valueText() == zrf::String("DisplayModelOnly"));
+    return true;
+}
+
+bool XQFxAccess::GetCaseSnapshot(int caseId, XQRGBImage* image)
+{
+    image->Delete();
+    XQFxInfoCase info;
+    if (!GetCaseByID(caseId, &info)) return false;
+    if (info.m_id == -1)
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"The specified case does not exist (case ID ", caseId));
+        return false;
+    }
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadXmlFile(info.m_xmlFile, document.p()))
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Cannot read Case.xml (case ID ", caseId));
+        return false;
+    }
+    zrf::XmlElement const* root = document->getRootElement("Case");
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Invalid Case.xml file (case ID ", caseId));
+        return false;
+    }
+    const zrf::String snapshot = mainDocChildText(root, "Snapshot");
+    if (snapshot.isEmpty()) return true;
+    const XQString entry = info.m_folder + GetPathSeparator() + XQString(snapshot);
+    if (!IsFileInArchive(entry))
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Cannot find snapshot (case ID ", caseId));
+        return false;
+    }
+    if (!ReadImage(entry, image))
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Error reading snapshot (case ID ", caseId));
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::GetCaseDescription(int caseId, XQString* text)
+{
+    *text = XQString(L"");
+    XQFxInfoCase info;
+    if (!GetCaseByID(caseId, &info)) return false;
+    if (info.m_id == -1)
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"The specified case does not exist (case ID ", caseId));
+        return false;
+    }
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadXmlFile(info.m_xmlFile, document.p()))
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Cannot read Case.xml (case ID ", caseId));
+        return false;
+    }
+    zrf::XmlElement const* root = document->getRootElement("Case");
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Invalid Case.xml file (case ID ", caseId));
+        return false;
+    }
+    const zrf::String description = mainDocChildText(root, "Description");
+    if (description.isEmpty()) return true;
+    const XQString entry = info.m_folder + GetPathSeparator() + XQString(description);
+    if (!IsFileInArchive(entry))
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Cannot find description (case ID ", caseId));
+        return false;
+    }
+    if (!ReadDataString(entry, text))
+    {
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Error reading description(case ID ", caseId));
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::ReadImage(XQString const& name, XQRGBImage* image)
+{
+    XQFxZipRawData raw;
+    if (!InternalReadDataRaw(name, LOG_ERRORS, &raw)) return false;
+    if (raw.NumBytes() == 0)
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading JPEG image from archive");
+        return false;
+    }
+    if (mainDocIsRawImage(name))
+    {
+        // Width, height (machine byte order), then the RGB bytes: sizes that the bytes cannot hold are refused.
+        int32_t size[2] = {-1, -1};
+        if (raw.NumBytes() >= sizeof(size)) std::memcpy(size, raw.DataPtr(), sizeof(size));
+        const uint64_t available = raw.NumBytes() >= sizeof(size) ? raw.NumBytes() - sizeof(size) : 0;
+        const bool sizeOk = size[0] >= 0 && size[1] >= 0 &&
+                            static_cast<uint64_t>(size[0]) * static_cast<uint64_t>(size[1]) * 3 <= available;
+        const bool stored = sizeOk && image->GetNumComponents() == 3 &&
+                            (static_cast<int64_t>(size[0]) * size[1] == 0 ? image->Alloc(size[0], size[1], true)
+                                                                           : image->SetRGBData(raw.DataPtr() + sizeof(size), size[0], size[1]));
+        if (!stored)
+        {
+            ZRF_LOG_ERROR(m_logger, XQString(L"Error reading raw image '") + name + XQString(L"'"));
+            return false;
+        }
+        return true;
+    }
+    if (!XQFxImageJpeg::loadImageFromMemory(image, raw.DataPtr(), raw.NumBytes()))
+    {
+        ZRF_LOG_ERROR(m_logger, XQString(L"Error decoding JPEG image '") + name + XQString(L"'"));
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::WriteImage(XQString const& name, XQRGBImage const& image)
+{
+    std::vector<unsigned char> bytes;
+    if (mainDocIsRawImage(name))
+    {
+        const int32_t size[2] = {image.GetSize().width, image.GetSize().height};
+        const int numPixelBytes = image.GetImageDataPtr() ? image.GetNumImageBytes() : 0;
+        bytes.resize(sizeof(size) + static_cast<size_t>(numPixelBytes > 0 ? numPixelBytes : 0));
+        std::memcpy(bytes.data(), size, sizeof(size));
+        if (numPixelBytes > 0) std::memcpy(bytes.data() + sizeof(size), image.GetImageDataPtr(), static_cast<size_t>(numPixelBytes));
+    }
+    else if (!XQFxImageJpeg::saveImageToMemory(&image, &bytes))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error encoding JPEG image");
+        return false;
+    }
+    if (bytes.size() > 0xffffffffu || !WriteDataRaw(name, bytes.data(), static_cast<unsigned int>(bytes.size()), true))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error writing snapshot image to XQFx");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::WriteProperties(XQString const& name, zrf::PropertySetCollection const& properties)
+{
+    if (name.IsBlank())
+    {
+        ZRF_LOG_ERROR(m_logger, "No file name.");
+        return false;
+    }
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::XmlElement* root = document->createRootElement("XQFxProperties", -1, XQString(XQFX_NAMESPACE_URI));
+    if (root) zrf::PropertyXmlSerializer::toXml(properties, root);
+    if (!root || !WriteXmlFile(name, document.p(), true))
+    {
+        ZRF_LOG_ERROR(m_logger, "Unable to write properties Xml to archive");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxAccess::ReadProperties(XQString const& name, zrf::PropertySetCollection* properties)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!ReadXmlFile(name, document.p()))
+    {
+        ZRF_LOG_ERROR(m_logger, "Unable to read properties Xml from archive");
+        return false;
+    }
+    zrf::XmlElement const* root = document->getRootElement("XQFxProperties");
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "No valid root element found in Xml");
+        return false;
+    }
+    zrf::XmlElement const* collection = root->firstChildElement("PropertySetCollection");
+    if (!collection)
+    {
+        ZRF_LOG_ERROR(m_logger, "No PropertySetCollection element found in Xml");
+        return false;
+    }
+    zrf::PropertyXmlSerializer::toPropertySetCollection(*collection, properties);
+    return true;
+}
+
+bool XQFxAccess::IsXQFxFile(XQString const& path)
+{
+    if (mainDocExtension(path).CompareNoCase(XQString(L".xqfx")) != 0) return false;
+    const std::string file = zrf::String(path).toUtf8String();
+    struct stat info;
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    XQFxZipArchive archive;
+    if (!archive.Open(file, XQFxZipArchive::Mode::ReadOnly))
+    {
+        archive.Discard();
+        return false;
+    }
+    bool found = false;
+    XQFxZipArchive::EntryInfo entry;
+    for (int64_t i = archive.GetNumEntries() - 1; i >= 0 && !found; --i)
+        found = archive.GetEntryInfo(i, &entry) && entry.name == "XQF.xml";
+    archive.Close();
+    return found;
+}
+
+bool XQFxAccess::IsPasswordValid()
+{
+    if (IsClosed()) return false;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    return InternalReadXmlFile(kMainDocumentName, LOG_SILENT, document.p());
+}
+
+bool XQFxAccess::GetFileDetails(bool* compressed, bool* encrypted, bool* binary)
+{
+    if (IsClosed())
+    {
+        ZRF_LOG_ERROR(m_logger, "Archive is not open.");
+        return false;
+    }
+    bool anyCompressed = false;
+    bool anyBinary = false;
+    const int64_t count = m_zipArchive->GetNumEntries();
+    XQFxZipArchive::EntryInfo entry;
+    for (int64_t i = 0; i < count && !(anyCompressed && anyBinary); ++i)
+    {
+        // Removed entries keep their slot until the archive is written; they are no entries.
+        if (!m_zipArchive->GetEntryInfo(i, &entry)) continue;
+        if (entry.size == 0 || static_cast<float>(entry.compressedSize) / static_cast<float>(entry.size) < 1.0f) anyCompressed = true;
+        const XQString extension = mainDocExtension(XQString(zrf::String::fromUtf8(entry.name)));
+        if (extension.CompareNoCase(XQString(L".DAT")) == 0) anyBinary = true;
+    }
+    if (compressed) *compressed = anyCompressed;
+    if (binary) *binary = anyBinary;
+    // Whether entries are encrypted, not whether a password happens to be set.
+    if (encrypted) *encrypted = IsEncrypted();
+    return true;
+}

@@ -1,0 +1,560 @@
+#include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
+
+#include "LibIo/zrfFile.h"
+#include "LibUnstructGrid/Base/XQAssertText.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+
+#include <climits>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace xqfx_jpgFreeImage {
+
+namespace {
+
+const size_t JPEG_STREAM_BUFFER_SIZE = 4096;
+const long MEMORY_STREAM_LIMIT = 2147483647L;
+
+// ---- C file procedures ------------------------------------------------------------------------------
+
+unsigned _ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    return static_cast<unsigned>(fread(buffer, size, count, static_cast<FILE*>(handle)));
+}
+
+unsigned _WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    return static_cast<unsigned>(fwrite(buffer, size, count, static_cast<FILE*>(handle)));
+}
+
+int _SeekProc(fi_handle handle, long offset, int origin)
+{
+    return fseek(static_cast<FILE*>(handle), offset, origin);
+}
+
+long _TellProc(fi_handle handle)
+{
+    return ftell(static_cast<FILE*>(handle));
+}
+
+// ---- Memory procedures ------------------------------------------------------------------------------
+
+unsigned _MemoryReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    FIMEMORYHEADER* mem = static_cast<FIMEMORY*>(handle)->data;
+    if (size == 0) return 0;
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    unsigned done = 0;
+    for (; done < count; ++done)
+    {
+        if (mem->curpos < 0 || mem->curpos > mem->filelen || static_cast<long>(size) > mem->filelen - mem->curpos)
+        {
+            if (mem->curpos < mem->filelen) mem->curpos = mem->filelen;
+            break;
+        }
+        std::memcpy(out, mem->data + mem->curpos, size);
+        mem->curpos += size;
+        out += size;
+    }
+    return done;
+}
+
+unsigned _MemoryWriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
+{
+    FIMEMORYHEADER* mem = static_cast<FIMEMORY*>(handle)->data;
+    // A wrapped buffer belongs to the caller: it is never written nor reallocated.
+    if (!mem->delete_me) return 0;
+    const unsigned long long bytes = static_cast<unsigned long long>(size) * count;
+    if (bytes == 0) return count;
+    if (mem->curpos < 0 || static_cast<unsigned long long>(mem->curpos) + bytes > static_cast<unsigned long long>(MEMORY_STREAM_LIMIT))
+        return 0;
+    const long end = mem->curpos + static_cast<long>(bytes);
+    long capacity = mem->datalen;
+    while (end >= capacity)
+    {
+        if (capacity >= MEMORY_STREAM_LIMIT) return 0;
+        if (capacity == 0)
+            capacity = 4096;
+        else if (capacity < (1L << 30))
+            capacity *= 2;
+        else
+            capacity = MEMORY_STREAM_LIMIT;
+    }
+    if (capacity != mem->datalen)
+    {
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(mem->data, static_cast<size_t>(capacity)));
+        if (!grown) return 0;
+        // A position beyond the file length leaves a gap: it reads as zeros, never as old heap bytes.
+        std::memset(grown + mem->datalen, 0, static_cast<size_t>(capacity - mem->datalen));
+        mem->data = grown;
+        mem->datalen = capacity;
+    }
+    std::memcpy(mem->data + mem->curpos, buffer, static_cast<size_t>(bytes));
+    mem->curpos = end;
+    if (mem->curpos > mem->filelen) mem->filelen = mem->curpos;
+    return count;
+}
+
+int _MemorySeekProc(fi_handle handle, long offset, int origin)
+{
+    FIMEMORYHEADER* mem = static_cast<FIMEMORY*>(handle)->data;
+    long base = 0;
+    if (origin == SEEK_CUR)
+        base = mem->curpos;
+    else if (origin == SEEK_END)
+        base = mem->filelen;
+    long position = 0;
+    if (__builtin_add_overflow(base, offset, &position) || position < 0) return -1;
+    mem->curpos = position;
+    return 0;
+}
+
+long _MemoryTellProc(fi_handle handle)
+{
+    return static_cast<FIMEMORY*>(handle)->data->curpos;
+}
+
+// ---- libjpeg managers -------------------------------------------------------------------------------
+
+struct jpegErrorManager
+{
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+
+// Fatal errors leave libjpeg's call chain by a long jump back to the load or save routine, which
+// releases the libjpeg object. No C++ object with a destructor lives in the frames jumped over.
+void jpegErrorExit(j_common_ptr cinfo)
+{
+    jpegErrorManager* err = reinterpret_cast<jpegErrorManager*>(cinfo->err);
+    longjmp(err->jump, 1);
+}
+
+void jpegOutputMessage(j_common_ptr cinfo)
+{
+    char buffer[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, buffer);
+}
+
+struct jpegSourceManager
+{
+    jpeg_source_mgr pub;
+    FreeImageIO* io;
+    fi_handle handle;
+    JOCTET* buffer;
+    boolean start_of_file;
+};
+
+void jpegInitSource(j_decompress_ptr cinfo)
+{
+    reinterpret_cast<jpegSourceManager*>(cinfo->src)->start_of_file = TRUE;
+}
+
+boolean jpegFillInputBuffer(j_decompress_ptr cinfo)
+{
+    jpegSourceManager* src = reinterpret_cast<jpegSourceManager*>(cinfo->src);
+    size_t count = src->io->read_proc(src->buffer, 1, JPEG_STREAM_BUFFER_SIZE, src->handle);
+    if (count == 0)
+    {
+        if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // A truncated stream still decodes: an end-of-image marker ends it and libjpeg completes the picture.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = static_cast<JOCTET>(0xFF);
+        src->buffer[1] = static_cast<JOCTET>(JPEG_EOI);
+        count = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = count;
+    src->start_of_file = FALSE;
+    return TRUE;
+}
+
+void jpegSkipInputData(j_decompress_ptr cinfo, long numBytes)
+{
+    jpegSourceManager* src = reinterpret_cast<jpegSourceManager*>(cinfo->src);
+    if (numBytes <= 0) return;
+    while (numBytes > static_cast<long>(src->pub.bytes_in_buffer))
+    {
+        numBytes -= static_cast<long>(src->pub.bytes_in_buffer);
+        jpegFillInputBuffer(cinfo);
+    }
+    src->pub.next_input_byte += numBytes;
+    src->pub.bytes_in_buffer -= static_cast<size_t>(numBytes);
+}
+
+void jpegTermSource(j_decompress_ptr) {}
+
+void jpeg_freeimage_src(j_decompress_ptr cinfo, fi_handle handle, FreeImageIO* io)
+{
+    if (!cinfo->src)
+    {
+        jpegSourceManager* src = static_cast<jpegSourceManager*>(
+            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(jpegSourceManager)));
+        src->buffer = static_cast<JOCTET*>(
+            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, JPEG_STREAM_BUFFER_SIZE * sizeof(JOCTET)));
+        cinfo->src = &src->pub;
+    }
+    jpegSourceManager* src = reinterpret_cast<jpegSourceManager*>(cinfo->src);
+    src->pub.init_source = jpegInitSource;
+    src->pub.fill_input_buffer = jpegFillInputBuffer;
+    src->pub.skip_input_data = jpegSkipInputData;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = jpegTermSource;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    src->io = io;
+    src->handle = handle;
+}
+
+struct jpegDestinationManager
+{
+    jpeg_destination_mgr pub;
+    FreeImageIO* io;
+    fi_handle handle;
+    JOCTET* buffer;
+};
+
+void jpegInitDestination(j_compress_ptr cinfo)
+{
+    jpegDestinationManager* dest = reinterpret_cast<jpegDestinationManager*>(cinfo->dest);
+    dest->buffer = static_cast<JOCTET*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, JPEG_STREAM_BUFFER_SIZE * sizeof(JOCTET)));
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = JPEG_STREAM_BUFFER_SIZE;
+}
+
+boolean jpegEmptyOutputBuffer(j_compress_ptr cinfo)
+{
+    jpegDestinationManager* dest = reinterpret_cast<jpegDestinationManager*>(cinfo->dest);
+    if (dest->io->write_proc(dest->buffer, 1, JPEG_STREAM_BUFFER_SIZE, dest->handle) != JPEG_STREAM_BUFFER_SIZE)
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = JPEG_STREAM_BUFFER_SIZE;
+    return TRUE;
+}
+
+// The final flush is checked too: a stream missing its tail would be a corrupt image reported as saved.
+void jpegTermDestination(j_compress_ptr cinfo)
+{
+    jpegDestinationManager* dest = reinterpret_cast<jpegDestinationManager*>(cinfo->dest);
+    const size_t count = JPEG_STREAM_BUFFER_SIZE - dest->pub.free_in_buffer;
+    if (count > 0 && dest->io->write_proc(dest->buffer, 1, static_cast<unsigned>(count), dest->handle) != count)
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+void jpeg_freeimage_dst(j_compress_ptr cinfo, fi_handle handle, FreeImageIO* io)
+{
+    if (!cinfo->dest)
+        cinfo->dest = static_cast<jpeg_destination_mgr*>(
+            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(jpegDestinationManager)));
+    jpegDestinationManager* dest = reinterpret_cast<jpegDestinationManager*>(cinfo->dest);
+    dest->pub.init_destination = jpegInitDestination;
+    dest->pub.empty_output_buffer = jpegEmptyOutputBuffer;
+    dest->pub.term_destination = jpegTermDestination;
+    dest->io = io;
+    dest->handle = handle;
+}
+
+// Memory source manager over a fixed block of bytes (no caller in the system).
+struct jpegMemorySourceManager
+{
+    jpeg_source_mgr pub;
+    JOCTET eoi_buffer[2];
+};
+
+void jpegMemoryInitSource(j_decompress_ptr) {}
+
+boolean jpegMemoryFillInputBuffer(j_decompress_ptr cinfo)
+{
+    jpegMemorySourceManager* src = reinterpret_cast<jpegMemorySourceManager*>(cinfo->src);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->eoi_buffer[0] = static_cast<JOCTET>(0xFF);
+    src->eoi_buffer[1] = static_cast<JOCTET>(JPEG_EOI);
+    src->pub.next_input_byte = src->eoi_buffer;
+    src->pub.bytes_in_buffer = 2;
+    return TRUE;
+}
+
+void jpegMemorySkipInputData(j_decompress_ptr cinfo, long numBytes)
+{
+    jpegMemorySourceManager* src = reinterpret_cast<jpegMemorySourceManager*>(cinfo->src);
+    if (numBytes <= 0) return;
+    if (numBytes > static_cast<long>(src->pub.bytes_in_buffer))
+    {
+        jpegMemoryFillInputBuffer(cinfo);
+        return;
+    }
+    src->pub.next_input_byte += numBytes;
+    src->pub.bytes_in_buffer -= static_cast<size_t>(numBytes);
+}
+
+// Standard luminance and chrominance quantization tables (JPEG standard, Annex K).
+const unsigned int kStdLuminanceQuantTable[DCTSIZE2] = {
+    16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,  14, 13, 16, 24, 40,  57,  69,  56,
+    14, 17, 22, 29, 51,  87,  80,  62,  18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+    49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+const unsigned int kStdChrominanceQuantTable[DCTSIZE2] = {
+    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99, 99, 99,
+    47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+
+void jpegSetupErrorManager(jpegErrorManager* err)
+{
+    jpeg_std_error(&err->pub);
+    err->pub.error_exit = jpegErrorExit;
+    err->pub.output_message = jpegOutputMessage;
+}
+
+} // namespace
+
+void jpeg_memory_src(j_decompress_ptr cinfo, unsigned char const* data, size_t numBytes)
+{
+    if (!cinfo->src)
+        cinfo->src = static_cast<jpeg_source_mgr*>(
+            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(jpegMemorySourceManager)));
+    jpegMemorySourceManager* src = reinterpret_cast<jpegMemorySourceManager*>(cinfo->src);
+    src->pub.init_source = jpegMemoryInitSource;
+    src->pub.fill_input_buffer = jpegMemoryFillInputBuffer;
+    src->pub.skip_input_data = jpegMemorySkipInputData;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = jpegMemoryInitSource;
+    src->pub.next_input_byte = data;
+    src->pub.bytes_in_buffer = numBytes;
+}
+
+void SetDefaultIO(FreeImageIO* io)
+{
+    io->read_proc = _ReadProc;
+    io->write_proc = _WriteProc;
+    io->seek_proc = _SeekProc;
+    io->tell_proc = _TellProc;
+}
+
+void SetMemoryIO(FreeImageIO* io)
+{
+    io->read_proc = _MemoryReadProc;
+    io->write_proc = _MemoryWriteProc;
+    io->seek_proc = _MemorySeekProc;
+    io->tell_proc = _MemoryTellProc;
+}
+
+FIMEMORY* FreeImage_OpenMemory(unsigned char* data, unsigned size)
+{
+    FIMEMORY* stream = static_cast<FIMEMORY*>(std::calloc(1, sizeof(FIMEMORY)));
+    if (!stream) return nullptr;
+    FIMEMORYHEADER* mem = static_cast<FIMEMORYHEADER*>(std::calloc(1, sizeof(FIMEMORYHEADER)));
+    if (!mem)
+    {
+        std::free(stream);
+        return nullptr;
+    }
+    stream->data = mem;
+    if (data && size > 0 && size <= static_cast<unsigned>(MEMORY_STREAM_LIMIT))
+    {
+        mem->delete_me = false;
+        mem->data = data;
+        mem->filelen = static_cast<long>(size);
+        mem->datalen = static_cast<long>(size);
+    }
+    else
+    {
+        mem->delete_me = true;
+    }
+    return stream;
+}
+
+void FreeImage_CloseMemory(FIMEMORY* stream)
+{
+    if (!stream) return;
+    FIMEMORYHEADER* mem = stream->data;
+    if (mem && mem->delete_me) std::free(mem->data);
+    std::free(mem);
+    std::free(stream);
+}
+
+bool FreeImage_AcquireMemory(FIMEMORY* stream, unsigned char** data, unsigned* size)
+{
+    if (!stream || !data || !size) return false;
+    *data = stream->data->data;
+    *size = static_cast<unsigned>(stream->data->filelen);
+    return true;
+}
+
+unsigned FreeImage_ReadMemory(void* buffer, unsigned size, unsigned count, FIMEMORY* stream)
+{
+    return stream ? _MemoryReadProc(buffer, size, count, stream) : 0;
+}
+
+unsigned FreeImage_WriteMemory(void const* buffer, unsigned size, unsigned count, FIMEMORY* stream)
+{
+    return stream ? _MemoryWriteProc(const_cast<void*>(buffer), size, count, stream) : 0;
+}
+
+int FreeImage_SeekMemory(FIMEMORY* stream, long offset, int origin)
+{
+    return stream ? _MemorySeekProc(stream, offset, origin) : -1;
+}
+
+long FreeImage_TellMemory(FIMEMORY* stream)
+{
+    return stream ? _MemoryTellProc(stream) : -1;
+}
+
+bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
+{
+    if (!io || !handle || !image) return false;
+    jpeg_decompress_struct cinfo;
+    jpegErrorManager err;
+    std::memset(&cinfo, 0, sizeof(cinfo));
+    cinfo.err = jpeg_std_error(&err.pub);
+    jpegSetupErrorManager(&err);
+    if (setjmp(err.jump))
+    {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_freeimage_src(&cinfo, handle, io);
+    jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m) jpeg_save_markers(&cinfo, JPEG_APP0 + m, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.num_components != 3)
+    {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != 3 || cinfo.output_width > INT_MAX || cinfo.output_height > INT_MAX ||
+        !image->Alloc(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), true))
+    {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    unsigned char* pixels = image->GetImageDataPtr();
+    const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
+    // Rows arrive from the top of the picture; the image keeps the bottom row first.
+    while (cinfo.output_scanline < cinfo.output_height)
+    {
+        JSAMPROW row = pixels + static_cast<size_t>(cinfo.output_height - 1 - cinfo.output_scanline) * rowBytes;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    image->IncreaseVersion();
+    return true;
+}
+
+bool FreeImageSave(FreeImageIO* io, XQRGBImage const* image, fi_handle handle)
+{
+    if (!io || !image || !handle) return false;
+    // Rows are read as width x 3 bytes: a 4-component image would be encoded as a scrambled picture.
+    if (image->GetNumComponents() != 3) return false;
+    const int width = image->GetSize().width;
+    const int height = image->GetSize().height;
+    if (width < 0 || height < 0) return false;
+    unsigned char const* pixels = image->GetImageDataPtr();
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+
+    jpeg_compress_struct cinfo;
+    jpegErrorManager err;
+    std::memset(&cinfo, 0, sizeof(cinfo));
+    cinfo.err = jpeg_std_error(&err.pub);
+    jpegSetupErrorManager(&err);
+    if (setjmp(err.jump))
+    {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_freeimage_dst(&cinfo, handle, io);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    // Scaling by 0 percent clamps every value to 1: the tables of quality 100.
+    jpeg_add_quant_table(&cinfo, 0, kStdLuminanceQuantTable, 0, TRUE);
+    jpeg_add_quant_table(&cinfo, 1, kStdChrominanceQuantTable, 0, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                 static_cast<JDIMENSION>(rowBytes), 1);
+    // The image keeps the bottom row first; the stream starts with the top row.
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        std::memcpy(row[0], pixels + static_cast<size_t>(cinfo.image_height - 1 - cinfo.next_scanline) * rowBytes, rowBytes);
+        jpeg_write_scanlines(&cinfo, row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+} // namespace xqfx_jpgFreeImage
+
+using namespace xqfx_jpgFreeImage;
+
+bool XQFxImageJpeg::loadImage(XQRGBImage* image, zrf::String fileName)
+{
+    FILE* file = zrf::File::fopen(fileName, "rb");
+    if (!file) return false;
+    FreeImageIO io;
+    SetDefaultIO(&io);
+    const bool ok = FreeImageLoad(&io, file, image);
+    fclose(file);
+    return ok;
+}
+
+bool XQFxImageJpeg::loadImageFromMemory(XQRGBImage* image, std::vector<unsigned char> const& bytes)
+{
+    return loadImageFromMemory(image, bytes.data(), bytes.size());
+}
+
+bool XQFxImageJpeg::loadImageFromMemory(XQRGBImage* image, unsigned char const* bytes, size_t numBytes)
+{
+    if (numBytes > static_cast<size_t>(MEMORY_STREAM_LIMIT)) return false;
+    // The stream only reads a wrapped buffer.
+    FIMEMORY* stream = FreeImage_OpenMemory(const_cast<unsigned char*>(bytes), static_cast<unsigned>(numBytes));
+    if (!stream) return false;
+    FreeImageIO io;
+    SetMemoryIO(&io);
+    const bool ok = FreeImageLoad(&io, stream, image);
+    FreeImage_CloseMemory(stream);
+    return ok;
+}
+
+bool XQFxImageJpeg::saveImage(XQRGBImage const* image, zrf::String fileName)
+{
+    FILE* file = zrf::File::fopen(fileName, "wb");
+    if (!file) return false;
+    FreeImageIO io;
+    SetDefaultIO(&io);
+    bool ok = FreeImageSave(&io, image, file);
+    ok = (fclose(file) == 0) && ok;
+    // No truncated picture is left behind under the name.
+    if (!ok) std::remove(fileName.toUtf8String().c_str());
+    return ok;
+}
+
+bool XQFxImageJpeg::saveImageToMemory(XQRGBImage const* image, std::vector<unsigned char>* bytes)
+{
+    XQ_ASSERT_TEXT_RETURN_VALUE(bytes, "buffer", false);
+    FIMEMORY* stream = FreeImage_OpenMemory();
+    if (!stream) return false;
+    FreeImageIO io;
+    SetMemoryIO(&io);
+    bool ok = FreeImageSave(&io, image, stream);
+    if (ok)
+    {
+        unsigned char* data = nullptr;
+        unsigned size = 0;
+        ok = FreeImage_AcquireMemory(stream, &data, &size);
+        if (ok) bytes->assign(data, data + size);
+    }
+    FreeImage_CloseMemory(stream);
+    return ok;
+}

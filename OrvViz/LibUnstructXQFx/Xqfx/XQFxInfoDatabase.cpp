@@ -1,0 +1,6 @@
+#include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+
+XQFxInfoDatabase::XQFxInfoDatabase()
+    : m_id(-1)
+{
+}
