@@ -1,12 +1,15 @@
 #include "LibUnstructGrid/Tests/XqfResultTestSupport.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfoBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqTransformationBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqVisibilityBlock.h"
 #include "LibUnstructGrid/Xqf/XQFTransformationBlock.h"
 #include "LibUnstructGrid/Xqf/XQFTransformationResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFViewpointBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,31 @@ std::string BinaryBlock(XQFBlockType type, int id, std::string const& headerFiel
 }
 
 } // namespace
+
+TEST(XQFRecordTest, LayoutsHaveTheirSizes)
+{
+    // Each header's default header size is the size of its own layout.
+    EXPECT_EQ(XQFRecordSize<XQFGeometryHeader>(), XQFGeometryHeader().m_headerSize);
+    EXPECT_EQ(XQFRecordSize<XQFScalarHeader>(), XQFScalarHeader().m_headerSize);
+    EXPECT_EQ(XQFRecordSize<XQFVectorHeader>(), 104);
+    EXPECT_EQ(XQFRecordSize<XQFDisplacementHeader>(), XQFDisplacementHeader().m_headerSize);
+    EXPECT_EQ(XQFRecordSize<XQFLumarqTransformationHeader>(), XQFLumarqTransformationHeader().m_headerSize);
+    EXPECT_EQ(XQFRecordSize<XQFVisibilityHeader>(), XQFVisibilityHeader().m_headerSize);
+    EXPECT_EQ(XQFRecordSize<XQFLumarqPositionResultHeader>(), XQFLumarqPositionResultHeader().m_headerSize);
+    EXPECT_EQ(XQFRecordSize<XQFLumarqStateInfoHeader>(), XQFLumarqStateInfoHeader().m_headerSize);
+    EXPECT_EQ(XQFRecordSize<XQFViewpointHeader>(), XQFViewpointHeader().m_headerSize);
+    EXPECT_EQ(XQFRecordSize<XQFTransformationsHeader>(), XQFTransformationsHeader().m_headerSize);
+    EXPECT_EQ(XQFRecordSize<XQFGeometrySubHeader>(), 112);
+    EXPECT_EQ(XQFRecordSize<XQFScalarSubHeader>(), 96);
+    EXPECT_EQ(XQFRecordSize<XQFVectorSubHeader>(), 96);
+    EXPECT_EQ(XQFRecordSize<XQFDisplacementSubHeader>(), 96);
+    EXPECT_EQ(XQFRecordSize<XQFLumarqTransformationSubHeader>(), 96);
+    EXPECT_EQ(XQFRecordSize<XQFVisibilitySubHeader>(), 92);
+    EXPECT_EQ(XQFRecordSize<XQFLumarqPositionResultSubHeader>(), 92);
+    EXPECT_EQ(XQFRecordSize<XQFLumarqStateInfoSubHeader>(), XQFLumarqStateInfoSubHeader().m_recordSize);
+    EXPECT_EQ(XQFRecordSize<XQFViewpointSubHeader>(), 88);
+    EXPECT_EQ(XQFRecordSize<XQFTransformationsSubHeader>(), 96);
+}
 
 TEST(XQFResultStepBlockTest, TextStepsAndDirectives)
 {

@@ -14,10 +14,7 @@
 namespace
 {
 
-constexpr int GEOMETRY_HEADER_SIZE = 100;
 constexpr int GEOMETRY_MIN_HEADER_SIZE = 92;
-// Step record without the two optional fields and without IDs.
-constexpr int MIN_STEP_RECORD = 104;
 // Steps created for a binary header before the read; more are created as their records are read.
 constexpr int MAX_PLACEHOLDER_STEPS = 65536;
 
@@ -268,37 +265,22 @@ bool XQFLumarqGeometryBlock::ParseText()
 bool XQFLumarqGeometryBlock::ParseBinary()
 {
     XQFParser* parser = GetParser();
-    int headerSize = 0;
-    int dataSize = 0;
-    parser->SetBytesRead(0);
-    if (!parser->ReadOneInt(&headerSize) || !parser->ReadOneInt(&dataSize) || !ValidateHeaderSize(headerSize, GEOMETRY_MIN_HEADER_SIZE))
+    XQFGeometryHeader header;
+    // Flags that an older header lacks are off.
+    header.m_stateNumberFlag = 0;
+    header.m_geometryIDFlag = 0;
+    if (!XQFReadHeader(*this, header, GEOMETRY_MIN_HEADER_SIZE))
     {
         return false;
     }
-    XQString name;
-    int numSteps = 0;
-    if (!parser->ReadC80AsString(&name) || !parser->ReadOneInt(&numSteps))
-    {
-        return false;
-    }
-    int const known = headerSize < GEOMETRY_HEADER_SIZE ? headerSize : GEOMETRY_HEADER_SIZE;
-    int flags[2] = {0, 0};
-    for (int& flag : flags)
-    {
-        if (parser->GetBytesRead() < known && !parser->ReadOneInt(&flag))
-        {
-            return false;
-        }
-    }
-    if (!SkipRestOfHeader(headerSize))
-    {
-        return false;
-    }
-    m_stateNumberFlag = flags[0] != 0;
-    m_geometryIDFlag = flags[1] != 0;
+    int const dataSize = header.m_dataSize;
+    int const numSteps = header.m_numSteps;
+    m_stateNumberFlag = header.m_stateNumberFlag != 0;
+    m_geometryIDFlag = header.m_geometryIDFlag != 0;
+    XQString name = header.m_name.m_text;
     name.Trim();
     m_name = name;
-    int64_t const record = MIN_STEP_RECORD + (m_stateNumberFlag ? 4 : 0) + (m_geometryIDFlag ? 4 : 0);
+    int64_t const record = StepRecordSize();
     if (!SkipDataSection(dataSize))
     {
         return false;
@@ -440,8 +422,7 @@ bool XQFLumarqGeometryBlock::ReadBinary()
         return false;
     }
     bool ok = true;
-    int64_t const record = MIN_STEP_RECORD + (m_stateNumberFlag ? 4 : 0) + (m_geometryIDFlag ? 4 : 0);
-    if (!CheckItemCount(m_headerNumSteps, record, "Illegal number of steps."))
+    if (!CheckItemCount(m_headerNumSteps, StepRecordSize(), "Illegal number of steps."))
     {
         ok = false;
     }
@@ -453,26 +434,22 @@ bool XQFLumarqGeometryBlock::ReadBinary()
             step = new XQFLumarqGeometryStep();
             m_steps.Add(step);
         }
-        int elementCount = 0;
-        int faceSetCount = 0;
-        int spare = 0;
-        ok = parser->ReadOneInt(&step->m_stepNumber) && parser->ReadC80AsString(&step->m_name) &&
-             parser->ReadOneFloat(&step->m_time) && parser->ReadOneInt(&elementCount) && parser->ReadOneInt(&faceSetCount) &&
-             parser->ReadOneInt(&spare) && parser->ReadOneInt(&spare);
-        step->m_stateNumber = step->m_stepNumber;
-        step->m_geometryID = step->m_stepNumber;
-        if (ok && m_stateNumberFlag)
-        {
-            ok = parser->ReadOneInt(&step->m_stateNumber);
-        }
-        if (ok && m_geometryIDFlag)
-        {
-            ok = parser->ReadOneInt(&step->m_geometryID);
-        }
+        XQFGeometrySubHeader sub;
+        XQFRecordReader reader(*parser);
+        OmitAbsentFields(sub, reader);
+        XQFGeometrySubHeader::Fields(sub, reader);
+        ok = reader.IsOk();
         if (!ok)
         {
             break;
         }
+        int const elementCount = sub.m_numElementBlocks;
+        int const faceSetCount = sub.m_numFaceSets;
+        step->m_stepNumber = sub.m_stepNumber;
+        step->m_name = sub.m_stepName.m_text;
+        step->m_time = sub.m_stepTime;
+        step->m_stateNumber = m_stateNumberFlag ? sub.m_stateNumber : sub.m_stepNumber;
+        step->m_geometryID = m_geometryIDFlag ? sub.m_geometryID : sub.m_stepNumber;
         if (step->m_stateNumber < 0)
         {
             step->m_stateNumber = step->m_stepNumber;
@@ -613,7 +590,7 @@ bool XQFLumarqGeometryBlock::WriteBinary()
     int64_t dataSize = 0;
     for (int i = 0; i < m_steps.GetSize(); ++i)
     {
-        dataSize += 112 + 4 * static_cast<int64_t>(m_steps[i]->GetNumParts());
+        dataSize += XQFRecordSize<XQFGeometrySubHeader>() + 4 * static_cast<int64_t>(m_steps[i]->GetNumParts());
     }
     if (dataSize > XQF_MAX_SECTION_SIZE)
     {
@@ -627,14 +604,15 @@ bool XQFLumarqGeometryBlock::WriteBinary()
     for (int i = 0; ok && i < m_steps.GetSize(); ++i)
     {
         XQFLumarqGeometryStep const* step = m_steps[i];
-        XQString name = step->m_name;
-        if (name.Length() > XQF_C80_SIZE - 1)
-        {
-            name = name.Left(XQF_C80_SIZE - 1);
-        }
-        ok = parser->Write(step->m_stepNumber) && parser->WriteC80(name) && parser->Write(step->m_time) &&
-             parser->Write(step->m_elementBlockIDs.GetNumItems()) && parser->Write(step->m_faceSetIDs.GetNumItems()) &&
-             parser->Write(0) && parser->Write(-1) && parser->Write(step->m_stateNumber) && parser->Write(step->m_geometryID) &&
+        XQFGeometrySubHeader sub;
+        sub.m_stepNumber = step->m_stepNumber;
+        sub.m_stepName.m_text = step->m_name;
+        sub.m_stepTime = step->m_time;
+        sub.m_numElementBlocks = step->m_elementBlockIDs.GetNumItems();
+        sub.m_numFaceSets = step->m_faceSetIDs.GetNumItems();
+        sub.m_stateNumber = step->m_stateNumber;
+        sub.m_geometryID = step->m_geometryID;
+        ok = XQFWriteRecord(*parser, sub) &&
              parser->WriteInts(step->m_elementBlockIDs.GetData(), step->m_elementBlockIDs.GetNumItems()) &&
              parser->WriteInts(step->m_faceSetIDs.GetData(), step->m_faceSetIDs.GetNumItems());
     }
@@ -648,13 +626,11 @@ bool XQFLumarqGeometryBlock::WriteBinary()
         parser->WriteDataBlock();
         return false;
     }
-    XQString name = m_name;
-    if (name.Length() > XQF_C80_SIZE - 1)
-    {
-        name = name.Left(XQF_C80_SIZE - 1);
-    }
-    if (!parser->Write(GEOMETRY_HEADER_SIZE) || !parser->Write(storedSize) || !parser->WriteC80(name) ||
-        !parser->Write(m_steps.GetSize()) || !parser->Write(1) || !parser->Write(1))
+    XQFGeometryHeader header;
+    header.m_dataSize = storedSize;
+    header.m_name.m_text = m_name;
+    header.m_numSteps = m_steps.GetSize();
+    if (!XQFWriteRecord(*parser, header))
     {
         return false;
     }
@@ -663,6 +639,23 @@ bool XQFLumarqGeometryBlock::WriteBinary()
         return Error("Error writing data block to file", ZRF_CODE_LOCATION);
     }
     return WriteEOB();
+}
+
+void XQFLumarqGeometryBlock::OmitAbsentFields(XQFGeometrySubHeader const& sub, XQFRecordReader& reader) const
+{
+    if (!m_stateNumberFlag)
+    {
+        reader.Omit({&sub.m_stateNumber});
+    }
+    if (!m_geometryIDFlag)
+    {
+        reader.Omit({&sub.m_geometryID});
+    }
+}
+
+int XQFLumarqGeometryBlock::StepRecordSize() const
+{
+    return XQFRecordSize<XQFGeometrySubHeader>() - (m_stateNumberFlag ? 0 : 4) - (m_geometryIDFlag ? 0 : 4);
 }
 
 int XQFLumarqGeometryBlock::GetGeometryIndex(int stateIndex) const

@@ -2,11 +2,67 @@
 
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqGeometryStep.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 
 #include <vector>
 
 class XQRGBColor;
+
+/// Binary header of the geometry block (100 bytes); headers from 92 bytes end before the flags they lack.
+struct XQFGeometryHeader
+{
+    int m_headerSize = 100;
+    int m_dataSize = 0;
+    XQFText80 m_name;
+    int m_numSteps = 0;
+    /// Non-zero: each step record carries a state number.
+    int m_stateNumberFlag = 1;
+    /// Non-zero: each step record carries a geometry ID.
+    int m_geometryIDFlag = 1;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_name);
+        visit(record.m_numSteps);
+        visit(record.m_stateNumberFlag);
+        visit(record.m_geometryIDFlag);
+    }
+};
+
+/// Binary step record head of the geometry block (112 bytes; the state number and the geometry ID only
+/// with the header's flags). The element block IDs and then the face set IDs follow.
+struct XQFGeometrySubHeader
+{
+    int m_stepNumber = 0;
+    XQFText80 m_stepName;
+    float m_stepTime = 0.0f;
+    int m_numElementBlocks = 0;
+    int m_numFaceSets = 0;
+    /// Not used.
+    int m_spare0 = 0;
+    /// Not used.
+    int m_spare1 = -1;
+    int m_stateNumber = -1;
+    int m_geometryID = -1;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_stepNumber);
+        visit(record.m_stepName);
+        visit(record.m_stepTime);
+        visit(record.m_numElementBlocks);
+        visit(record.m_numFaceSets);
+        visit(record.m_spare0);
+        visit(record.m_spare1);
+        visit(record.m_stateNumber);
+        visit(record.m_geometryID);
+    }
+};
 
 /// "*LUMARQGEOMETRY" (type 7): which element blocks and face set blocks form the model, step by step. A
 /// step applies from its number on: state index i (state number i + 1) takes the step found by
@@ -81,6 +137,10 @@ public:
     int GetElementBlockGeometryID(int elementBlockID) const;
 
 private:
+    // Binary: the optional step record fields that the header's flags leave out.
+    void OmitAbsentFields(XQFGeometrySubHeader const& sub, XQFRecordReader& reader) const;
+    // Binary: bytes of a step record without its IDs.
+    int StepRecordSize() const;
     bool ParseText();
     bool ParseBinary();
     bool ReadText();

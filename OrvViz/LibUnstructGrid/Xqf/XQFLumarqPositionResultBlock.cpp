@@ -93,17 +93,12 @@ bool XQFLumarqPositionResultBlock::ParseBlock()
     if (!parser->IsAsciiFile())
     {
         XQFLumarqPositionResultHeader header;
-        XQString name;
-        parser->SetBytesRead(0);
-        if (!parser->ReadOneInt(&header.m_headerSize) || !parser->ReadOneInt(&header.m_dataSize) ||
-            !ValidateHeaderSize(header.m_headerSize, 96) || !parser->ReadOneInt(&header.m_resultID) ||
-            !parser->ReadC80AsString(&name) || !parser->ReadOneInt(&header.m_numSteps) ||
-            !SkipRestOfHeader(header.m_headerSize))
+        if (!XQFReadHeader(*this, header, 96))
         {
             return false;
         }
         m_resultID = header.m_resultID;
-        m_name = name.AsTrimmed();
+        m_name = header.m_name.m_text.AsTrimmed();
         if (!m_fileSteps.SetBinaryNumSteps(*this, header.m_numSteps, header.m_dataSize) ||
             !SkipDataSection(header.m_dataSize))
         {
@@ -309,7 +304,7 @@ bool XQFLumarqPositionResultBlock::WriteBinary(XQOArray<XQFResultStepInfo const*
     int64_t size = 0;
     for (int i = 0; i < steps.GetSize(); ++i)
     {
-        size += 92 + 4 * static_cast<int64_t>(steps[i]->m_resultBlockIDs.GetNumItems());
+        size += XQFRecordSize<XQFLumarqPositionResultSubHeader>() + 4 * static_cast<int64_t>(steps[i]->m_resultBlockIDs.GetNumItems());
     }
     if (size > XQF_MAX_SECTION_SIZE)
     {
@@ -323,9 +318,12 @@ bool XQFLumarqPositionResultBlock::WriteBinary(XQOArray<XQFResultStepInfo const*
     for (int i = 0; ok && i < steps.GetSize(); ++i)
     {
         XQFResultStepInfo const* step = steps[i];
-        int const count = step->m_resultBlockIDs.GetNumItems();
-        ok = parser->Write(step->m_stepNumber) && parser->WriteC80(step->m_name.Left(79)) && parser->Write(step->m_time) &&
-             parser->Write(count) && parser->WriteInts(step->m_resultBlockIDs.GetData(), count);
+        XQFLumarqPositionResultSubHeader sub;
+        sub.m_stepNumber = step->m_stepNumber;
+        sub.m_stepName.m_text = step->m_name;
+        sub.m_stepTime = step->m_time;
+        sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
+        ok = XQFWriteRecord(*parser, sub) && parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks);
     }
     int dataSize = 0;
     if (!parser->FinishWriteDataBlock(&dataSize))
@@ -333,9 +331,11 @@ bool XQFLumarqPositionResultBlock::WriteBinary(XQOArray<XQFResultStepInfo const*
         return Error("Error writing data block to file", ZRF_CODE_LOCATION);
     }
     XQFLumarqPositionResultHeader header;
-    ok = ok && parser->Write(header.m_headerSize) && parser->Write(dataSize) && parser->Write(m_resultID) &&
-         parser->WriteC80(m_name.Left(79)) && parser->Write(steps.GetSize());
-    if (!ok)
+    header.m_dataSize = dataSize;
+    header.m_resultID = m_resultID;
+    header.m_name.m_text = m_name;
+    header.m_numSteps = steps.GetSize();
+    if (!ok || !XQFWriteRecord(*parser, header))
     {
         parser->WriteDataBlock();
         return false;

@@ -5,18 +5,29 @@
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 #include "LibUnstructGrid/Xqf/XQFStepIDTable.h"
 
-/// Binary header record of the position-result step block (96 bytes).
+/// Binary header of the position-result step block (96 bytes).
 struct XQFLumarqPositionResultHeader
 {
-    /// Size of the record in bytes.
     int m_headerSize = 96;
-    /// Bytes of the data section as stored.
     int m_dataSize = 0;
     /// ID of the element position result.
     int m_resultID = -1;
-    /// Number of steps.
+    XQFText80 m_name;
     int m_numSteps = 0;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_resultID);
+        visit(record.m_name);
+        visit(record.m_numSteps);
+    }
 };
+
+/// Binary step record head of the position-result step block: the visibility block's layout.
+using XQFLumarqPositionResultSubHeader = XQFVisibilitySubHeader;
 
 /// "*LUMARQPOSITIONRESULT" (type 23): one element position result: per step the IDs of the position
 /// result blocks (*POSITIONRESULTS) that carry its values.
@@ -27,7 +38,7 @@ struct XQFLumarqPositionResultHeader
 ///
 /// Text form: "%NAME", "%DESCRIPTION", "%STEP", "%STEPNAME", "%STEPTIME" and data lines of block IDs; a
 /// text block has no result ID (-1). Binary form: XQFLumarqPositionResultHeader (with the result ID) and a
-/// data section of 92-byte step records and IDs.
+/// data section of step records (XQFLumarqPositionResultSubHeader) and IDs.
 class XQFLumarqPositionResultBlock : public XQFStepBlockBase
 {
 public:

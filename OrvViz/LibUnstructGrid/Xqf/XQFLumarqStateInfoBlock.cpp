@@ -9,7 +9,7 @@ namespace
 {
 
 // Size of a state record as written.
-constexpr int RECORD_SIZE = 112;
+int const RECORD_SIZE = XQFRecordSize<XQFLumarqStateInfoSubHeader>();
 // Smallest state record: up to and including the reference value.
 constexpr int MIN_RECORD_SIZE = 100;
 // Reference values above this are undefined and not written.
@@ -68,10 +68,7 @@ bool XQFLumarqStateInfoBlock::ParseBlock()
     if (!parser->IsAsciiFile())
     {
         XQFLumarqStateInfoHeader header;
-        parser->SetBytesRead(0);
-        if (!parser->ReadOneInt(&header.m_headerSize) || !parser->ReadOneInt(&header.m_dataSize) ||
-            !ValidateHeaderSize(header.m_headerSize, 12) || !parser->ReadOneInt(&header.m_numStates) ||
-            !SkipRestOfHeader(header.m_headerSize))
+        if (!XQFReadHeader(*this, header, 12))
         {
             return false;
         }
@@ -272,36 +269,31 @@ bool XQFLumarqStateInfoBlock::ReadBinary()
     {
         XQFLumarqStateInfo* info = new XQFLumarqStateInfo;
         m_records.Add(info);
-        int size = 0;
-        int reserved = 0;
+        XQFLumarqStateInfoSubHeader sub;
         parser->SetBytesRead(0);
-        ok = parser->ReadOneInt(&size);
+        ok = parser->ReadOneInt(&sub.m_recordSize);
+        int const size = sub.m_recordSize;
         if (ok && (size < MIN_RECORD_SIZE || size > XQF_MAX_HEADER_SIZE))
         {
             ok = Error("Illegal header size found.", ZRF_CODE_LOCATION);
         }
-        ok = ok && parser->ReadOneInt(&reserved) && parser->ReadOneInt(&info->m_stateID) &&
-             parser->ReadOneInt(&info->m_stepNumber) && parser->ReadC80AsString(&info->m_name) &&
-             parser->ReadOneFloat(&info->m_referenceValue);
-        // Shorter records end early: the fields they lack keep their defaults.
-        if (ok && size >= 104)
+        if (!ok)
         {
-            ok = parser->ReadOneInt(&info->m_referenceType);
+            break;
         }
-        if (ok && size >= 108)
-        {
-            int group = 0;
-            ok = parser->ReadOneInt(&group);
-            info->m_group = group != 0;
-        }
-        if (ok && size >= RECORD_SIZE)
-        {
-            ok = parser->ReadOneInt(&info->m_parentStateID);
-        }
-        ok = ok && SkipRestOfHeader(size);
+        // Shorter records end early: the fields they do not hold whole keep their defaults.
+        XQFRecordReader reader(*parser, 4, size & ~3);
+        XQFLumarqStateInfoSubHeader::Fields(sub, reader);
+        ok = reader.IsOk() && SkipRestOfHeader(size);
         if (ok)
         {
-            info->m_name = info->m_name.AsTrimmed();
+            info->m_stateID = sub.m_stateID;
+            info->m_stepNumber = sub.m_stepNumber;
+            info->m_name = sub.m_name.m_text.AsTrimmed();
+            info->m_referenceValue = sub.m_referenceValue;
+            info->m_referenceType = sub.m_referenceType;
+            info->m_group = sub.m_group != 0;
+            info->m_parentStateID = sub.m_parentStateID;
         }
     }
     parser->FinishReadDataBlock();
@@ -369,10 +361,15 @@ bool XQFLumarqStateInfoBlock::WriteBinary()
     for (int i = 0; ok && i < n; ++i)
     {
         XQFLumarqStateInfo const* info = m_records[i];
-        ok = parser->Write(RECORD_SIZE) && parser->Write(0) && parser->Write(info->m_stateID) &&
-             parser->Write(info->m_stepNumber) && parser->WriteC80(info->m_name.Left(79)) &&
-             parser->Write(info->m_referenceValue) && parser->Write(info->m_referenceType) &&
-             parser->Write(info->m_group ? 1 : 0) && parser->Write(info->m_parentStateID);
+        XQFLumarqStateInfoSubHeader sub;
+        sub.m_stateID = info->m_stateID;
+        sub.m_stepNumber = info->m_stepNumber;
+        sub.m_name.m_text = info->m_name;
+        sub.m_referenceValue = info->m_referenceValue;
+        sub.m_referenceType = info->m_referenceType;
+        sub.m_group = info->m_group ? 1 : 0;
+        sub.m_parentStateID = info->m_parentStateID;
+        ok = XQFWriteRecord(*parser, sub);
     }
     int dataSize = 0;
     if (!parser->FinishWriteDataBlock(&dataSize))
@@ -380,7 +377,9 @@ bool XQFLumarqStateInfoBlock::WriteBinary()
         return Error("Error writing data block to file", ZRF_CODE_LOCATION);
     }
     XQFLumarqStateInfoHeader header;
-    ok = ok && parser->Write(header.m_headerSize) && parser->Write(dataSize) && parser->Write(n);
+    header.m_dataSize = dataSize;
+    header.m_numStates = n;
+    ok = ok && XQFWriteRecord(*parser, header);
     if (!ok)
     {
         parser->WriteDataBlock();

@@ -3,16 +3,55 @@
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqStateInfo.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 
-/// Binary header record of the state info block (12 bytes).
+#include <cfloat>
+
+/// Binary header of the state info block (12 bytes).
 struct XQFLumarqStateInfoHeader
 {
-    /// Size of the record in bytes.
     int m_headerSize = 12;
-    /// Bytes of the data section as stored.
     int m_dataSize = 0;
-    /// Number of state records.
     int m_numStates = 0;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_numStates);
+    }
+};
+
+/// Binary record of one state (112 bytes written; shorter records of older writers end early).
+struct XQFLumarqStateInfoSubHeader
+{
+    int m_recordSize = 112;
+    /// Written 0, not read into the state.
+    int m_reserved = 0;
+    int m_stateID = -1;
+    int m_stepNumber = -1;
+    XQFText80 m_name;
+    /// The largest float: undefined.
+    float m_referenceValue = FLT_MAX;
+    int m_referenceType = 0;
+    /// Non-zero: a group of states.
+    int m_group = 0;
+    int m_parentStateID = -1;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_recordSize);
+        visit(record.m_reserved);
+        visit(record.m_stateID);
+        visit(record.m_stepNumber);
+        visit(record.m_name);
+        visit(record.m_referenceValue);
+        visit(record.m_referenceType);
+        visit(record.m_group);
+        visit(record.m_parentStateID);
+    }
 };
 
 /// "*LUMARQSTATEINFO" (type 30): the states of a result file: per state its ID, step, name, reference value

@@ -52,16 +52,11 @@ bool XQFLumarqVisibilityBlock::ParseBlock()
     if (!parser->IsAsciiFile())
     {
         XQFVisibilityHeader header;
-        XQString name;
-        parser->SetBytesRead(0);
-        if (!parser->ReadOneInt(&header.m_headerSize) || !parser->ReadOneInt(&header.m_dataSize) ||
-            !ValidateHeaderSize(header.m_headerSize, 96) || !parser->ReadC80AsString(&name) ||
-            !parser->ReadOneInt(&header.m_defaultVisible) || !parser->ReadOneInt(&header.m_numSteps) ||
-            !SkipRestOfHeader(header.m_headerSize))
+        if (!XQFReadHeader(*this, header, 96))
         {
             return false;
         }
-        m_name = name.AsTrimmed();
+        m_name = header.m_name.m_text.AsTrimmed();
         m_defaultVisible = header.m_defaultVisible != 0;
         if (!m_steps.SetBinaryNumSteps(*this, header.m_numSteps, header.m_dataSize) ||
             !SkipDataSection(header.m_dataSize))

@@ -3,17 +3,25 @@
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 #include "LibUnstructGrid/Xqf/XQFStepIDTable.h"
 
-/// Binary header record of the visibility block (96 bytes).
+/// Binary header of the visibility block (96 bytes).
 struct XQFVisibilityHeader
 {
-    /// Size of the record in bytes.
     int m_headerSize = 96;
-    /// Bytes of the data section as stored.
     int m_dataSize = 0;
+    XQFText80 m_name;
     /// Non-zero: elements are visible by default.
     int m_defaultVisible = 0;
-    /// Number of steps.
     int m_numSteps = 0;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_name);
+        visit(record.m_defaultVisible);
+        visit(record.m_numSteps);
+    }
 };
 
 /// "*LUMARQVISIBILITY" (type 11): one visibility result: per step the IDs of the per-element result blocks
@@ -22,7 +30,8 @@ struct XQFVisibilityHeader
 ///
 /// Text form: "%NAME", "%DESCRIPTION" (quoted text, or '#' and a description block ID), "%STEP",
 /// "%STEPNAME", "%STEPTIME", "%DEFAULTVISIBLE", "%DEFAULTINVISIBLE" and data lines of block IDs; at most
-/// 10000 steps. Binary form: XQFVisibilityHeader and a data section of 92-byte step records and IDs.
+/// XQF_MAX_TEXT_TABLE_STEPS steps. Binary form: XQFVisibilityHeader and a data section of step records
+/// (XQFVisibilitySubHeader) and IDs.
 class XQFLumarqVisibilityBlock : public XQFBlock
 {
 public:

@@ -55,7 +55,7 @@ bool XQFStepIDTable::TextData(XQFBlock const& block, XQString const& line)
 bool XQFStepIDTable::SetBinaryNumSteps(XQFBlock const& block, int numSteps, int dataSize)
 {
     Reset();
-    if (!XQFCheckStepCount(block, numSteps, dataSize, 92, true))
+    if (!XQFCheckStepCount(block, numSteps, dataSize, XQFRecordSize<XQFVisibilitySubHeader>(), true))
     {
         return false;
     }
@@ -173,24 +173,21 @@ bool XQFStepIDTable::ReadBinary(XQFBlock const& block, XQFParser& parser)
     AllocateSteps();
     for (int i = 0; i < m_numSteps; ++i)
     {
-        int number = 0;
-        int count = 0;
-        float time = 0.0f;
-        XQString name;
-        if (!parser.ReadOneInt(&number) || !parser.ReadC80AsString(&name) || !parser.ReadOneFloat(&time) ||
-            !parser.ReadOneInt(&count))
+        XQFVisibilitySubHeader sub;
+        if (!XQFReadRecord(parser, sub))
         {
             Free();
             return false;
         }
+        int const count = sub.m_numResultBlocks;
         if (count < 0 || static_cast<int64_t>(count) * 4 > parser.GetRemainingReadBytes())
         {
             Free();
             return block.Error("Illegal number of block IDs in step.", ZRF_CODE_LOCATION);
         }
-        m_stepNumbers[i] = number;
-        m_stepNames[i] = name.AsTrimmed();
-        m_stepTimes[i] = time;
+        m_stepNumbers[i] = sub.m_stepNumber;
+        m_stepNames[i] = sub.m_stepName.m_text.AsTrimmed();
+        m_stepTimes[i] = sub.m_stepTime;
         if (count > 0)
         {
             unsigned char const* view = parser.ReadView(static_cast<int64_t>(count) * 4);

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 
 #include <vector>
 
@@ -12,6 +13,26 @@ inline constexpr int XQF_MAX_TEXT_TABLE_STEPS = 10000;
 class XQFBlock;
 class XQFParser;
 class XQString;
+
+/// Binary step record head of the visibility block (92 bytes), also that of the position-result step
+/// block. The block IDs follow.
+struct XQFVisibilitySubHeader
+{
+    int m_stepNumber = 0;
+    XQFText80 m_stepName;
+    float m_stepTime = 0.0f;
+    /// Number of block IDs after the record.
+    int m_numResultBlocks = 0;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_stepNumber);
+        visit(record.m_stepName);
+        visit(record.m_stepTime);
+        visit(record.m_numResultBlocks);
+    }
+};
 
 /// The steps of the visibility and position-result step blocks as the file gives them: per step a number,
 /// a name, a time and the IDs of the blocks that hold the step's values, kept in file order.

@@ -124,21 +124,15 @@ bool XQFTransformationBlock::ParseBlock()
 
 bool XQFTransformationBlock::ParseBinary()
 {
-    XQFParser* parser = GetParser();
     XQFTransformationsHeader header;
-    XQString name;
-    parser->SetBytesRead(0);
-    if (!parser->ReadOneInt(&header.m_headerSize) || !parser->ReadOneInt(&header.m_dataSize) ||
-        !ValidateHeaderSize(header.m_headerSize, 96) || !parser->ReadC80AsString(&name) ||
-        !parser->ReadOneInt(&header.m_withID) || !parser->ReadOneInt(&header.m_numSteps) ||
-        !SkipRestOfHeader(header.m_headerSize))
+    if (!XQFReadHeader(*this, header, 96))
     {
         return false;
     }
-    m_name = name.AsTrimmed();
+    m_name = header.m_name.m_text.AsTrimmed();
     m_withID = header.m_withID != 0;
     // The matrices are stored plainly also in compressed files: the step count is checked against the data.
-    if (!XQFCheckStepCount(*this, header.m_numSteps, header.m_dataSize, 96, false))
+    if (!XQFCheckStepCount(*this, header.m_numSteps, header.m_dataSize, XQFRecordSize<XQFTransformationsSubHeader>(), false))
     {
         return false;
     }
@@ -400,27 +394,25 @@ bool XQFTransformationBlock::ReadBinary()
     int64_t const dataSize = GetDataSectionSize();
     int64_t used = 0;
     int const itemBytes = m_withID ? 52 : 48;
+    int const recordBytes = XQFRecordSize<XQFTransformationsSubHeader>();
     for (int step = 0; step < m_numSteps; ++step)
     {
-        int number = 0;
-        float time = 0.0f;
-        int numElements = 0;
-        int numFaceSets = 0;
-        XQString name;
-        if (used + 96 > dataSize || !parser->ReadOneInt(&number) || !parser->ReadC80AsString(&name) ||
-            !parser->ReadOneFloat(&time) || !parser->ReadOneInt(&numElements) || !parser->ReadOneInt(&numFaceSets))
+        XQFTransformationsSubHeader sub;
+        if (used + recordBytes > dataSize || !XQFReadRecord(*parser, sub))
         {
             return false;
         }
-        used += 96;
+        used += recordBytes;
+        int const numElements = sub.m_numElementMatrices;
+        int const numFaceSets = sub.m_numFaceSetMatrices;
         if (numElements < 0 || numFaceSets < 0 ||
             (static_cast<int64_t>(numElements) + numFaceSets) * itemBytes > dataSize - used)
         {
             return Error("Illegal number of matrices in step.", ZRF_CODE_LOCATION);
         }
-        m_stepNumbers[step] = number;
-        m_stepNames[step] = name.AsTrimmed();
-        m_stepTimes[step] = time;
+        m_stepNumbers[step] = sub.m_stepNumber;
+        m_stepNames[step] = sub.m_stepName.m_text.AsTrimmed();
+        m_stepTimes[step] = sub.m_stepTime;
         int const counts[2] = {numElements, numFaceSets};
         ItemArray* lists[2] = {&m_elementMatrices[step], &m_ifsMatrices[step]};
         for (int kind = 0; kind < 2; ++kind)

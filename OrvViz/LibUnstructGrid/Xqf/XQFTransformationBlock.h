@@ -5,21 +5,52 @@
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTransformationItem.h"
 
 #include <memory>
 
-/// Binary header record of the transformations block (96 bytes).
+/// Binary header of the transformations block (96 bytes).
 struct XQFTransformationsHeader
 {
-    /// Size of the record in bytes.
     int m_headerSize = 96;
     /// Bytes of the data after the header.
     int m_dataSize = 0;
+    XQFText80 m_name;
     /// Non-zero: each matrix is preceded by the ID of the block it moves.
     int m_withID = 0;
-    /// Number of steps.
     int m_numSteps = 0;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_name);
+        visit(record.m_withID);
+        visit(record.m_numSteps);
+    }
+};
+
+/// Binary step record head of the transformations block (96 bytes); the step's element block matrices and
+/// then its face set matrices follow.
+struct XQFTransformationsSubHeader
+{
+    int m_stepNumber = 0;
+    XQFText80 m_stepName;
+    float m_stepTime = 0.0f;
+    int m_numElementMatrices = 0;
+    int m_numFaceSetMatrices = 0;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_stepNumber);
+        visit(record.m_stepName);
+        visit(record.m_stepTime);
+        visit(record.m_numElementMatrices);
+        visit(record.m_numFaceSetMatrices);
+    }
 };
 
 /// "*TRANSFORMATIONS" (type 12): one transformation result in a single block: per step a list of matrices
@@ -29,8 +60,7 @@ struct XQFTransformationsHeader
 /// Text form: "%NAME", "%WITH_ID" / "%NO_ID", "%STEP", "%STEPNAME", "%STEPTIME", "%ELEMENTS" /
 /// "%INDEXEDFACESET", and per matrix an optional ID line and four lines of three values (the three axis
 /// columns and the translation). Matrices before the first "%STEP" line form an implicit first step.
-/// Binary form: XQFTransformationsHeader, then per step a 96-byte record (number, name, time, the two
-/// matrix counts) and its matrices ([int32 ID] 12 float32), stored outside the compressed section layout.
+/// Binary form: XQFTransformationsHeader, then per step an XQFTransformationsSubHeader and its matrices ([int32 ID] 12 float32), stored outside the compressed section layout.
 class XQFTransformationBlock : public XQFBlock
 {
 public:

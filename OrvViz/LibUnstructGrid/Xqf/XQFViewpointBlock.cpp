@@ -9,8 +9,8 @@
 namespace
 {
 
-// Bytes of one binary viewpoint record: step number, name, time and three vectors.
-constexpr int RECORD_BYTES = 4 + 80 + 4 + 36;
+// Bytes of one binary viewpoint record: its head and three vectors.
+int const RECORD_BYTES = XQFRecordSize<XQFViewpointSubHeader>() + 36;
 
 // The second word of a directive line read as an integer (0 when missing) or as a number.
 int DirectiveInt(wchar_t const* text)
@@ -130,13 +130,8 @@ bool XQFViewpointBlock::ParseText()
 
 bool XQFViewpointBlock::ParseBinary()
 {
-    XQFParser* parser = GetParser();
     XQFViewpointHeader header;
-    XQString name;
-    parser->SetBytesRead(0);
-    if (!parser->ReadOneInt(&header.m_headerSize) || !parser->ReadOneInt(&header.m_dataSize) ||
-        !ValidateHeaderSize(header.m_headerSize, 92) || !parser->ReadC80AsString(&name) ||
-        !parser->ReadOneInt(&header.m_numViewpoints) || !SkipRestOfHeader(header.m_headerSize))
+    if (!XQFReadHeader(*this, header, 92))
     {
         return false;
     }
@@ -148,6 +143,7 @@ bool XQFViewpointBlock::ParseBinary()
     {
         return false;
     }
+    XQString name = header.m_name.m_text;
     name.Trim();
     m_name = name;
     m_numViewpoints = header.m_numViewpoints;
@@ -270,14 +266,15 @@ bool XQFViewpointBlock::ReadBinary()
     for (int i = 0; i < m_numViewpoints; ++i)
     {
         size_t const k = static_cast<size_t>(i);
-        XQString name;
-        if (!parser->ReadOneInt(&m_stepNumbers[k]) || !parser->ReadC80AsString(&name) ||
-            !parser->ReadOneFloat(&m_stepTimes[k]) || !parser->ReadOneVector(&m_vectors[k][0]) ||
+        XQFViewpointSubHeader sub;
+        if (!XQFReadRecord(*parser, sub) || !parser->ReadOneVector(&m_vectors[k][0]) ||
             !parser->ReadOneVector(&m_vectors[k][1]) || !parser->ReadOneVector(&m_vectors[k][2]))
         {
             return Error("Error reading viewpoints", ZRF_CODE_LOCATION);
         }
-        m_stepNames[k] = name;
+        m_stepNumbers[k] = sub.m_stepNumber;
+        m_stepNames[k] = sub.m_stepName.m_text;
+        m_stepTimes[k] = sub.m_stepTime;
     }
     return true;
 }

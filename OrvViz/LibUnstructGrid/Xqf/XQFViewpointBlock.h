@@ -2,19 +2,44 @@
 
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 
 #include <array>
 #include <vector>
 
-/// Binary header record of the viewpoint block (92 bytes).
+/// Binary header of the viewpoint block (92 bytes).
 struct XQFViewpointHeader
 {
-    /// Size of the record in bytes.
     int m_headerSize = 92;
     /// Bytes of the viewpoint records.
     int m_dataSize = 0;
-    /// Number of viewpoints.
+    XQFText80 m_name;
     int m_numViewpoints = 0;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_name);
+        visit(record.m_numViewpoints);
+    }
+};
+
+/// Head of a binary viewpoint record (88 bytes); the three vectors (three float32 each) follow.
+struct XQFViewpointSubHeader
+{
+    int m_stepNumber = 0;
+    XQFText80 m_stepName;
+    float m_stepTime = 0.0f;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_stepNumber);
+        visit(record.m_stepName);
+        visit(record.m_stepTime);
+    }
 };
 
 /// "*VIEWPOINTS" (type 13): per step (number, optional name and time) three vectors of a viewpoint, kept
@@ -22,8 +47,7 @@ struct XQFViewpointHeader
 ///
 /// Text form: "%STEP <n>", "%STEPNAME" (quoted), "%STEPTIME <t>" and three lines "x y z" per viewpoint;
 /// values before the first "%STEP" form a viewpoint of their own (step 1, time 0). Binary form:
-/// XQFViewpointHeader, then per viewpoint a record of int32 step number, 80-byte name, float32 time and
-/// nine float32, read straight from the file (no data-section prefix).
+/// XQFViewpointHeader, then per viewpoint an XQFViewpointSubHeader and nine float32, read straight from the file (no data-section prefix).
 class XQFViewpointBlock : public XQFBlock
 {
 public:
