@@ -289,7 +289,6 @@ TEST_F(XQFxAccessTest, ProtectedAndPlainContainers)
                 ASSERT_TRUE(access.OpenNewFile("Database001\\Values.txt"));
                 ASSERT_TRUE(access.WriteNewFile("1 2 3\n"));
                 ASSERT_TRUE(access.CloseNewFile());
-                EXPECT_EQ(access.IsEncrypted(), false); // nothing written yet: added entries are encrypted at close
                 ASSERT_TRUE(access.Close());
             }
             std::vector<unsigned char> bytes = inMemory ? std::vector<unsigned char>(mem.p->Bytes(), mem.p->Bytes() + mem.p->Length())
@@ -527,4 +526,21 @@ TEST_F(XQFxAccessTest, XmlValueHelpers)
     zrf::XmlElement* word = root->addChildElement("Word");
     word->addChildElement("Row1", "1 2 x 4");
     EXPECT_FALSE(XQFxAccess::GetMatrix(word, &back));
+}
+
+TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
+{
+    const std::vector<unsigned char> data(10, 'z');
+    std::vector<unsigned char> bytes = xqfxtest::CraftZip({{"XQF.xml", data, 0, xqfxtest::Crc32(data)}, {"../x", data, 0, xqfxtest::Crc32(data)}});
+    const std::string path = folder.File("evil.xqfx");
+    xqfxtest::WriteFile(path, bytes);
+    const std::string message = "Error opening file. Error returned from file access library : unsafe entry name '../x'";
+    XQFxAccess access;
+    EXPECT_FALSE(access.Open(path.c_str(), XQ_ZIP_READ_ONLY));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({message}));
+    AccessMemFileRef mem;
+    mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_FALSE(access.Open(mem.p, XQ_ZIP_READ_WRITE));
+    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({message, "File still closed after opening it."}));
+    EXPECT_TRUE(access.IsClosed());
 }

@@ -27,36 +27,36 @@ namespace xqfxtest {
 
 namespace {
 
-std::atomic<int> gRecording{0};
-std::atomic<size_t> gLargest{0};
+std::atomic<int> gCraftRecording{0};
+std::atomic<size_t> gCraftLargest{0};
 
 #ifdef XQFX_TEST_ASAN
-void recordAllocation(const volatile void*, size_t size)
+void craftRecordAllocation(const volatile void*, size_t size)
 {
-    if (gRecording.load(std::memory_order_relaxed) == 0) return;
-    size_t seen = gLargest.load(std::memory_order_relaxed);
-    while (size > seen && !gLargest.compare_exchange_weak(seen, size)) {}
+    if (gCraftRecording.load(std::memory_order_relaxed) == 0) return;
+    size_t seen = gCraftLargest.load(std::memory_order_relaxed);
+    while (size > seen && !gCraftLargest.compare_exchange_weak(seen, size)) {}
 }
-void recordFree(const volatile void*) {}
-const bool gHooksInstalled = __sanitizer_install_malloc_and_free_hooks(recordAllocation, recordFree) != 0;
+void craftRecordFree(const volatile void*) {}
+const bool gCraftHooksInstalled = __sanitizer_install_malloc_and_free_hooks(craftRecordAllocation, craftRecordFree) != 0;
 #else
-const bool gHooksInstalled = false;
+const bool gCraftHooksInstalled = false;
 #endif
 
-void put16(std::vector<unsigned char>* out, uint64_t v)
+void craftPut16(std::vector<unsigned char>* out, uint64_t v)
 {
     out->push_back(static_cast<unsigned char>(v));
     out->push_back(static_cast<unsigned char>(v >> 8));
 }
-void put32(std::vector<unsigned char>* out, uint64_t v)
+void craftPut32(std::vector<unsigned char>* out, uint64_t v)
 {
-    put16(out, v & 0xffff);
-    put16(out, (v >> 16) & 0xffff);
+    craftPut16(out, v & 0xffff);
+    craftPut16(out, (v >> 16) & 0xffff);
 }
-void put64(std::vector<unsigned char>* out, uint64_t v)
+void craftPut64(std::vector<unsigned char>* out, uint64_t v)
 {
-    put32(out, v & 0xffffffffu);
-    put32(out, v >> 32);
+    craftPut32(out, v & 0xffffffffu);
+    craftPut32(out, v >> 32);
 }
 
 } // namespace
@@ -109,77 +109,77 @@ std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, ui
         const uint64_t comp = e.compressedSize == UINT64_MAX ? e.data.size() : e.compressedSize;
         const bool big = size >= 0xffffffffu || comp >= 0xffffffffu;
         const uint64_t offset = out.size();
-        put32(&out, 0x04034b50);
-        put16(&out, 20);
-        put16(&out, 0);
-        put16(&out, e.method);
-        put32(&out, 0);
-        put32(&out, e.crc);
-        put32(&out, e.data.size());
-        put32(&out, e.data.size());
-        put16(&out, e.name.size());
-        put16(&out, 0);
+        craftPut32(&out, 0x04034b50);
+        craftPut16(&out, 20);
+        craftPut16(&out, 0);
+        craftPut16(&out, e.method);
+        craftPut32(&out, 0);
+        craftPut32(&out, e.crc);
+        craftPut32(&out, e.data.size());
+        craftPut32(&out, e.data.size());
+        craftPut16(&out, e.name.size());
+        craftPut16(&out, 0);
         out.insert(out.end(), e.name.begin(), e.name.end());
         out.insert(out.end(), e.data.begin(), e.data.end());
 
-        put32(&cd, 0x02014b50);
-        put16(&cd, 45);
-        put16(&cd, 45);
-        put16(&cd, 0);
-        put16(&cd, e.method);
-        put32(&cd, 0);
-        put32(&cd, e.crc);
-        put32(&cd, big ? 0xffffffffu : comp);
-        put32(&cd, big ? 0xffffffffu : size);
-        put16(&cd, e.name.size());
-        put16(&cd, big ? 20 : 0);
-        put16(&cd, 0);
-        put16(&cd, 0);
-        put16(&cd, 0);
-        put32(&cd, 0);
-        put32(&cd, offset);
+        craftPut32(&cd, 0x02014b50);
+        craftPut16(&cd, 45);
+        craftPut16(&cd, 45);
+        craftPut16(&cd, 0);
+        craftPut16(&cd, e.method);
+        craftPut32(&cd, 0);
+        craftPut32(&cd, e.crc);
+        craftPut32(&cd, big ? 0xffffffffu : comp);
+        craftPut32(&cd, big ? 0xffffffffu : size);
+        craftPut16(&cd, e.name.size());
+        craftPut16(&cd, big ? 20 : 0);
+        craftPut16(&cd, 0);
+        craftPut16(&cd, 0);
+        craftPut16(&cd, 0);
+        craftPut32(&cd, 0);
+        craftPut32(&cd, offset);
         cd.insert(cd.end(), e.name.begin(), e.name.end());
         if (big)
         {
-            put16(&cd, 1);
-            put16(&cd, 16);
-            put64(&cd, size);
-            put64(&cd, comp);
+            craftPut16(&cd, 1);
+            craftPut16(&cd, 16);
+            craftPut64(&cd, size);
+            craftPut64(&cd, comp);
         }
     }
     const uint64_t cdOffset = out.size();
     out.insert(out.end(), cd.begin(), cd.end());
     const uint64_t count = claimedCount == UINT64_MAX ? entries.size() : claimedCount;
-    put32(&out, 0x06054b50);
-    put16(&out, 0);
-    put16(&out, 0);
-    put16(&out, count > 0xffff ? 0xffff : count);
-    put16(&out, count > 0xffff ? 0xffff : count);
-    put32(&out, cd.size());
-    put32(&out, cdOffset);
-    put16(&out, 0);
+    craftPut32(&out, 0x06054b50);
+    craftPut16(&out, 0);
+    craftPut16(&out, 0);
+    craftPut16(&out, count > 0xffff ? 0xffff : count);
+    craftPut16(&out, count > 0xffff ? 0xffff : count);
+    craftPut32(&out, cd.size());
+    craftPut32(&out, cdOffset);
+    craftPut16(&out, 0);
     return out;
 }
 
 LargestAllocation::LargestAllocation()
 {
-    gLargest = 0;
-    ++gRecording;
+    gCraftLargest = 0;
+    ++gCraftRecording;
 }
 
 LargestAllocation::~LargestAllocation()
 {
-    --gRecording;
+    --gCraftRecording;
 }
 
 size_t LargestAllocation::Bytes() const
 {
-    return gLargest.load();
+    return gCraftLargest.load();
 }
 
 bool LargestAllocation::Available()
 {
-    return gHooksInstalled;
+    return gCraftHooksInstalled;
 }
 
 } // namespace xqfxtest
