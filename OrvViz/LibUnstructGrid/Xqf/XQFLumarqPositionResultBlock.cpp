@@ -61,26 +61,7 @@ bool XQFLumarqPositionResultBlock::VerifyBlock()
         return Error("Block not parsed.", ZRF_CODE_LOCATION);
     }
     XQFParser* parser = GetParser();
-    if (!m_fileSteps.IsLoaded() || !parser)
-    {
-        return true;
-    }
-    XQIntArray const* numbers = m_fileSteps.GetStepNumbers();
-    for (int step = 0; step < m_fileSteps.GetNumSteps(); ++step)
-    {
-        XQIntArray const* ids = m_fileSteps.GetStepIDs(step);
-        for (int k = 0; ids && k < ids->GetNumItems(); ++k)
-        {
-            if (!parser->GetBlock(XQF_POSITIONRESULTS, (*ids)[k]))
-            {
-                return Error(zrf::String("Position results block (*POSITIONRESULTS) with ID = ") + zrf::String((*ids)[k]) +
-                                 zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
-                                 zrf::String((*numbers)[step]),
-                             ZRF_CODE_LOCATION);
-            }
-        }
-    }
-    return true;
+    return !parser || m_fileSteps.Verify(*this, *parser, XQF_POSITIONRESULTS, "Position results block (*POSITIONRESULTS)");
 }
 
 bool XQFLumarqPositionResultBlock::ParseBlock()
@@ -108,62 +89,10 @@ bool XQFLumarqPositionResultBlock::ParseBlock()
         return true;
     }
 
-    m_fileSteps.BeginText();
-    XQString line;
-    for (;;)
+    XQFStepIDTable::TextHeader const header = {&m_name, &m_description, &m_descriptionBlockID};
+    if (!m_fileSteps.ParseText(*this, *parser, header, [this](wchar_t const* text) { return UnknownDirective(); }))
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
-        wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
-        if (text[0] != L'%')
-        {
-            if (!m_fileSteps.TextData(*this, line))
-            {
-                return false;
-            }
-        }
-        else if (XQFFirstWordIs(text, "%NAME"))
-        {
-            m_name = GetString(line);
-        }
-        else if (XQFFirstWordIs(text, "%DESCRIPTION"))
-        {
-            if (XQFLineHas(text, L'#'))
-            {
-                m_descriptionBlockID = GetID(line);
-            }
-            else
-            {
-                m_description = GetString(line);
-            }
-        }
-        else if (XQFFirstWordIs(text, "%STEP"))
-        {
-            if (!m_fileSteps.TextStep(*this))
-            {
-                return false;
-            }
-        }
-        else if (XQFFirstWordIs(text, "%STEPNAME") || XQFFirstWordIs(text, "%STEPTIME"))
-        {
-            // Taken in the reading pass.
-        }
-        else
-        {
-            ZRF_LOG_WARNING(GetLogger(), zrf::String("Unknown directive found."));
-            return false;
-        }
+        return false;
     }
     SetParsed(true);
     return true;
@@ -180,31 +109,18 @@ bool XQFLumarqPositionResultBlock::ReadBlock()
     {
         return false;
     }
-    bool ok = false;
-    if (parser->IsAsciiFile())
-    {
-        ok = m_fileSteps.ReadText(*this, *parser);
-    }
-    else
-    {
-        if (!SkipHeader())
-        {
-            return false;
-        }
-        if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
-        {
-            ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
-            return false;
-        }
-        ok = m_fileSteps.ReadBinary(*this, *parser);
-        parser->FinishReadDataBlock();
-    }
-    if (!ok)
+    if (!m_fileSteps.Read(*this, *parser))
     {
         return false;
     }
     SetRead(true);
     return true;
+}
+
+bool XQFLumarqPositionResultBlock::UnknownDirective() const
+{
+    ZRF_LOG_WARNING(GetLogger(), zrf::String("Unknown directive found."));
+    return false;
 }
 
 void XQFLumarqPositionResultBlock::FreeBlock()

@@ -100,6 +100,8 @@ public:
     XQIntArray const* GetStepResultBlockIDs(int step) const { return m_fileSteps.GetStepIDs(step); }
 
 private:
+    // Text: a directive the block does not know; warns, and the parse fails (false).
+    bool UnknownDirective() const;
     // The records to write: the added ones, or records made from the loaded file steps.
     void CollectWriteSteps(XQOArray<XQFResultStepInfo const*, XQFResultStepInfo const*>* steps,
                            std::vector<XQFResultStepInfo>* made) const;

@@ -20,26 +20,7 @@ bool XQFLumarqVisibilityBlock::VerifyBlock()
         return Error("Block not parsed.", ZRF_CODE_LOCATION);
     }
     XQFParser* parser = GetParser();
-    if (!m_steps.IsLoaded() || !parser)
-    {
-        return true;
-    }
-    XQIntArray const* numbers = m_steps.GetStepNumbers();
-    for (int step = 0; step < m_steps.GetNumSteps(); ++step)
-    {
-        XQIntArray const* ids = m_steps.GetStepIDs(step);
-        for (int k = 0; ids && k < ids->GetNumItems(); ++k)
-        {
-            if (!parser->GetBlock(XQF_RESULTS, (*ids)[k]))
-            {
-                return Error(zrf::String("Results block (*RESULTS) with ID = ") + zrf::String((*ids)[k]) +
-                                 zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
-                                 zrf::String((*numbers)[step]),
-                             ZRF_CODE_LOCATION);
-            }
-        }
-    }
-    return true;
+    return !parser || m_steps.Verify(*this, *parser, XQF_RESULTS, "Results block (*RESULTS)");
 }
 
 bool XQFLumarqVisibilityBlock::ParseBlock()
@@ -67,69 +48,10 @@ bool XQFLumarqVisibilityBlock::ParseBlock()
         return true;
     }
 
-    m_steps.BeginText();
-    XQString line;
-    for (;;)
+    XQFStepIDTable::TextHeader const header = {&m_name, &m_description, &m_descriptionBlockID};
+    if (!m_steps.ParseText(*this, *parser, header, [this](wchar_t const* text) { return ApplyOwnDirective(text); }))
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
-        wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
-        if (text[0] != L'%')
-        {
-            if (!m_steps.TextData(*this, line))
-            {
-                return false;
-            }
-        }
-        else if (XQFFirstWordIs(text, "%NAME"))
-        {
-            m_name = GetString(line);
-        }
-        else if (XQFFirstWordIs(text, "%DESCRIPTION"))
-        {
-            if (XQFLineHas(text, L'#'))
-            {
-                m_descriptionBlockID = GetID(line);
-            }
-            else
-            {
-                m_description = GetString(line);
-            }
-        }
-        else if (XQFFirstWordIs(text, "%STEP"))
-        {
-            if (!m_steps.TextStep(*this))
-            {
-                return false;
-            }
-        }
-        else if (XQFFirstWordIs(text, "%STEPNAME") || XQFFirstWordIs(text, "%STEPTIME"))
-        {
-            // Taken in the reading pass.
-        }
-        else if (XQFFirstWordIs(text, "%DEFAULTVISIBLE"))
-        {
-            m_defaultVisible = true;
-        }
-        else if (XQFFirstWordIs(text, "%DEFAULTINVISIBLE"))
-        {
-            m_defaultVisible = false;
-        }
-        else
-        {
-            return Error("Illegal directive found.", ZRF_CODE_LOCATION);
-        }
+        return false;
     }
     SetParsed(true);
     return true;
@@ -146,30 +68,28 @@ bool XQFLumarqVisibilityBlock::ReadBlock()
     {
         return false;
     }
-    bool ok = false;
-    if (parser->IsAsciiFile())
-    {
-        ok = m_steps.ReadText(*this, *parser);
-    }
-    else
-    {
-        if (!SkipHeader())
-        {
-            return false;
-        }
-        if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
-        {
-            ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
-            return false;
-        }
-        ok = m_steps.ReadBinary(*this, *parser);
-        parser->FinishReadDataBlock();
-    }
-    if (!ok)
+    if (!m_steps.Read(*this, *parser))
     {
         return false;
     }
     SetRead(true);
+    return true;
+}
+
+bool XQFLumarqVisibilityBlock::ApplyOwnDirective(wchar_t const* text)
+{
+    if (XQFFirstWordIs(text, "%DEFAULTVISIBLE"))
+    {
+        m_defaultVisible = true;
+    }
+    else if (XQFFirstWordIs(text, "%DEFAULTINVISIBLE"))
+    {
+        m_defaultVisible = false;
+    }
+    else
+    {
+        return Error("Illegal directive found.", ZRF_CODE_LOCATION);
+    }
     return true;
 }
 

@@ -73,6 +73,9 @@ public:
     XQIntArray const* GetStepResultBlockIDs(int step) const { return m_steps.GetStepIDs(step); }
 
 private:
+    // Text: "%DEFAULTVISIBLE" and "%DEFAULTINVISIBLE"; false ("Illegal directive found.") for others.
+    bool ApplyOwnDirective(wchar_t const* text);
+
     XQString m_name;
     XQString m_description;
     int m_descriptionBlockID;

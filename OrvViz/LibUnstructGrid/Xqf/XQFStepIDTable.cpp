@@ -17,6 +17,110 @@ void XQFStepIDTable::Reset()
     m_idCounts.clear();
 }
 
+bool XQFStepIDTable::ParseText(XQFBlock const& block, XQFParser& parser, TextHeader const& header,
+                               std::function<bool(wchar_t const* text)> const& ownDirective)
+{
+    BeginText();
+    XQString line;
+    for (;;)
+    {
+        if (!parser.ReadLine(&line))
+        {
+            return false;
+        }
+        wchar_t const* text = ~line;
+        if (text[0] == L'\0')
+        {
+            return true;
+        }
+        if (text[0] == L'*')
+        {
+            parser.SetPendingLine();
+            return true;
+        }
+        if (text[0] != L'%')
+        {
+            if (!TextData(block, line))
+            {
+                return false;
+            }
+        }
+        else if (XQFFirstWordIs(text, "%NAME"))
+        {
+            *header.m_name = XQFBlock::GetString(line);
+        }
+        else if (XQFFirstWordIs(text, "%DESCRIPTION"))
+        {
+            if (XQFLineHas(text, L'#'))
+            {
+                *header.m_descriptionBlockID = XQFBlock::GetID(line);
+            }
+            else
+            {
+                *header.m_description = XQFBlock::GetString(line);
+            }
+        }
+        else if (XQFFirstWordIs(text, "%STEP"))
+        {
+            if (!TextStep(block))
+            {
+                return false;
+            }
+        }
+        else if (XQFFirstWordIs(text, "%STEPNAME") || XQFFirstWordIs(text, "%STEPTIME"))
+        {
+            // Taken in the reading pass.
+        }
+        else if (!ownDirective(text))
+        {
+            return false;
+        }
+    }
+}
+
+bool XQFStepIDTable::Read(XQFBlock& block, XQFParser& parser)
+{
+    if (parser.IsAsciiFile())
+    {
+        return ReadText(block, parser);
+    }
+    if (!block.SkipHeader())
+    {
+        return false;
+    }
+    if (!parser.StartReadDataBlock(block.GetDataSectionSize(), nullptr))
+    {
+        ZRF_LOG_ERROR(parser.GetLogger(), zrf::String("Error reading start of data block"));
+        return false;
+    }
+    bool const ok = ReadBinary(block, parser);
+    parser.FinishReadDataBlock();
+    return ok;
+}
+
+bool XQFStepIDTable::Verify(XQFBlock const& block, XQFParser const& parser, XQFBlockType type, char const* what) const
+{
+    if (!m_loaded)
+    {
+        return true;
+    }
+    for (int step = 0; step < m_numSteps; ++step)
+    {
+        XQIntArray const& ids = m_ids[static_cast<size_t>(step)];
+        for (int k = 0; k < ids.GetNumItems(); ++k)
+        {
+            if (!parser.GetBlock(type, ids[k]))
+            {
+                return block.Error(zrf::String(what) + zrf::String(" with ID = ") + zrf::String(ids[k]) +
+                                       zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
+                                       zrf::String(m_stepNumbers[step]),
+                                   ZRF_CODE_LOCATION);
+            }
+        }
+    }
+    return true;
+}
+
 void XQFStepIDTable::BeginText()
 {
     Reset();

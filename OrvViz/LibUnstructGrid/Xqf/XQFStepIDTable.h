@@ -3,8 +3,10 @@
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Xqf/XQFBlockType.h"
 #include "LibUnstructGrid/Xqf/XQFRecord.h"
 
+#include <functional>
 #include <vector>
 
 /// Largest number of steps of the text form of a step ID table.
@@ -53,6 +55,25 @@ public:
     int GetNumSteps() const { return m_numSteps; }
     /// Whether the steps are loaded.
     bool IsLoaded() const { return m_loaded; }
+
+    /// What the blocks keep from their text header lines.
+    struct TextHeader
+    {
+        XQString* m_name;
+        XQString* m_description;
+        int* m_descriptionBlockID;
+    };
+    /// Text parsing pass over a block's lines, up to the next keyword line (handed back) or the end of the
+    /// file: "%NAME", "%DESCRIPTION" (a quoted text, or with '#' a description block ID), "%STEP",
+    /// "%STEPNAME" and "%STEPTIME" (taken by the reading pass) and data lines of IDs. Any other directive
+    /// goes to ownDirective, which answers false to fail the parse.
+    bool ParseText(XQFBlock const& block, XQFParser& parser, TextHeader const& header,
+                   std::function<bool(wchar_t const* text)> const& ownDirective);
+    /// Reading pass of either form; the file is at the block start.
+    bool Read(XQFBlock& block, XQFParser& parser);
+    /// Whether every ID of the loaded steps names a block of the given type; otherwise the block's error
+    /// "<what> with ID = <id> not found in file. Referenced in step <n>".
+    bool Verify(XQFBlock const& block, XQFParser const& parser, XQFBlockType type, char const* what) const;
 
     /// Text parsing pass: starts with one step without IDs.
     void BeginText();
