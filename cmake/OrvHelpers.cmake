@@ -29,7 +29,9 @@ function(orv_test_code_options target)
 endfunction()
 
 # orv_add_test(<target> SOURCES ... LINKS ...)
-# One GoogleTest executable per library; each test case becomes its own CTest entry.
+# One GoogleTest executable per library; each test case becomes its own CTest entry. Test executables are
+# linked without PIE: under the sanitizers they carry over a million relative relocations, which every
+# test process would otherwise apply at start (a third of a short test's run time).
 function(orv_add_test target)
   if(NOT ORV_BUILD_TESTS)
     return()
@@ -38,6 +40,7 @@ function(orv_add_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   orv_test_code_options(${target})
+  target_link_options(${target} PRIVATE -no-pie)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
