@@ -31,4 +31,5 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxPropDefTest.cpp
   Tests/XQFxPropDefCollectionTest.cpp
   Tests/PropertyDocumenterTest.cpp
+  Tests/XQXQFxLegacyPropertiesTest.cpp
 )

@@ -11,6 +11,8 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
+  Tests/XQFxImageJpegTest.cpp
+  Tests/XQFxMainDocumentTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

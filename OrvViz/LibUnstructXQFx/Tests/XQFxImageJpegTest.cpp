@@ -1,0 +1,210 @@
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
+#include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+
+using namespace xqfx_jpgFreeImage;
+
+namespace {
+
+// Red rises from the bottom row to the top one, green from left to right: a flipped row order shows.
+void jpegTestFill(XQRGBImage* image, int width, int height)
+{
+    ASSERT_TRUE(image->Alloc(width, height, true));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->SetPixel(x, y, XQByteColor(static_cast<unsigned char>(20 + 200 * y / (height - 1)),
+                                              static_cast<unsigned char>(40 + 150 * x / (width - 1)), 90));
+}
+
+// A JPEG of the given colour space written by libjpeg directly (greyscale: 1, CMYK: 4 components).
+std::vector<unsigned char> jpegTestForeign(J_COLOR_SPACE space, int components)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = 8;
+    cinfo.image_height = 8;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(8 * components, 128);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<unsigned char> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+// A stream that takes whole buffers but drops the last byte of every shorter write (the final flush).
+unsigned jpegTestShortFlushWrite(void*, unsigned size, unsigned count, fi_handle)
+{
+    return size * count < 4096 ? count - 1 : count;
+}
+
+} // namespace
+
+TEST(XQFxImageJpeg, RoundTripKeepsSizeAndRowOrder)
+{
+    XQRGBImage image;
+    jpegTestFill(&image, 37, 23);
+    std::vector<unsigned char> bytes(1000, 7); // replaced by the encoded stream
+    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &bytes));
+    ASSERT_GT(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xD8);
+    EXPECT_EQ(bytes[bytes.size() - 2], 0xFF);
+    EXPECT_EQ(bytes[bytes.size() - 1], 0xD9);
+
+    XQRGBImage back;
+    ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&back, bytes));
+    ASSERT_EQ(back.GetSize().width, 37);
+    ASSERT_EQ(back.GetSize().height, 23);
+    EXPECT_EQ(back.GetNumComponents(), 3);
+    int worst = 0;
+    for (int i = 0; i < image.GetNumImageBytes(); ++i)
+        worst = std::max(worst, std::abs(int(image.GetImageDataPtr()[i]) - int(back.GetImageDataPtr()[i])));
+    EXPECT_LE(worst, 6); // the loss of quality 100 with subsampled chroma
+
+    // Every quantization value of the stream is 1.
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
+    ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+    for (int t = 0; t < 2; ++t)
+    {
+        ASSERT_NE(cinfo.quant_tbl_ptrs[t], nullptr);
+        for (int k = 0; k < DCTSIZE2; ++k) EXPECT_EQ(cinfo.quant_tbl_ptrs[t]->quantval[k], 1);
+    }
+    jpeg_destroy_decompress(&cinfo);
+
+    // On disk too; a folder that does not exist gives false.
+    xqfxtest::TempFolder folder;
+    ASSERT_TRUE(XQFxImageJpeg::saveImage(&image, zrf::String::fromUtf8(folder.File("a.jpg"))));
+    XQRGBImage fromFile;
+    ASSERT_TRUE(XQFxImageJpeg::loadImage(&fromFile, zrf::String::fromUtf8(folder.File("a.jpg"))));
+    EXPECT_EQ(fromFile.GetSize().width, 37);
+    EXPECT_FALSE(XQFxImageJpeg::saveImage(&image, zrf::String::fromUtf8(folder.File("missing/a.jpg"))));
+    EXPECT_FALSE(XQFxImageJpeg::loadImage(&fromFile, zrf::String::fromUtf8(folder.File("none.jpg"))));
+}
+
+TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
+{
+    XQRGBImage image;
+    jpegTestFill(&image, 4, 3);
+    const XQByteColor before = image.GetPixel(1, 1);
+    struct Case
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+    };
+    const std::vector<Case> cases = {{"greyscale", jpegTestForeign(JCS_GRAYSCALE, 1)},
+                                     {"CMYK", jpegTestForeign(JCS_CMYK, 4)},
+                                     {"no JPEG", std::vector<unsigned char>(300, 'x')},
+                                     {"empty", {}}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(XQFxImageJpeg::loadImageFromMemory(&image, c.bytes));
+        EXPECT_EQ(image.GetSize().width, 4);
+        EXPECT_EQ(image.GetSize().height, 3);
+        EXPECT_TRUE(image.GetPixel(1, 1) == before);
+    }
+
+    XQRGBImage empty;
+    std::vector<unsigned char> bytes;
+    EXPECT_FALSE(XQFxImageJpeg::saveImageToMemory(&empty, &bytes));
+}
+
+TEST(XQFxImageJpeg, CutStreamDecodesAtFullSize)
+{
+    XQRGBImage image;
+    jpegTestFill(&image, 120, 90);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &bytes));
+    bytes.resize(bytes.size() * 2 / 3);
+    XQRGBImage back;
+    ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&back, bytes));
+    EXPECT_EQ(back.GetSize().width, 120);
+    EXPECT_EQ(back.GetSize().height, 90);
+}
+
+TEST(XQFxImageJpeg, ShortWriteFailsTheSave)
+{
+    XQRGBImage image;
+    jpegTestFill(&image, 16, 16);
+    FreeImageIO io;
+    SetMemoryIO(&io);
+    FIMEMORY* stream = FreeImage_OpenMemory();
+    ASSERT_TRUE(FreeImageSave(&io, &image, stream));
+    FreeImage_CloseMemory(stream);
+
+    // The whole stream is smaller than one buffer: only the final flush writes, and it comes up short.
+    io.write_proc = jpegTestShortFlushWrite;
+    int handle = 0;
+    EXPECT_FALSE(FreeImageSave(&io, &image, &handle));
+    EXPECT_FALSE(FreeImageSave(&io, nullptr, &handle));
+    EXPECT_FALSE(FreeImageLoad(&io, nullptr, &image));
+}
+
+TEST(XQFxImageJpeg, MemoryStream)
+{
+    FIMEMORY* owned = FreeImage_OpenMemory();
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(FreeImage_SeekMemory(owned, -1, SEEK_SET), -1);
+    EXPECT_EQ(FreeImage_TellMemory(owned), 0);
+    std::vector<unsigned char> data(5000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 7);
+    EXPECT_EQ(FreeImage_WriteMemory(data.data(), 1, 5000, owned), 5000u);
+    EXPECT_EQ(owned->data->datalen, 8192);
+    EXPECT_EQ(owned->data->filelen, 5000);
+
+    // Reads take whole items only; a short read ends at the file length.
+    ASSERT_EQ(FreeImage_SeekMemory(owned, 4990, SEEK_SET), 0);
+    unsigned char items[12];
+    EXPECT_EQ(FreeImage_ReadMemory(items, 4, 3, owned), 2u);
+    EXPECT_EQ(FreeImage_TellMemory(owned), 5000);
+    EXPECT_EQ(items[0], static_cast<unsigned char>(4990 * 7));
+    ASSERT_EQ(FreeImage_SeekMemory(owned, -10, SEEK_END), 0);
+    EXPECT_EQ(FreeImage_TellMemory(owned), 4990);
+
+    // A position beyond the end leaves a gap of zeros.
+    ASSERT_EQ(FreeImage_SeekMemory(owned, 6000, SEEK_SET), 0);
+    EXPECT_EQ(FreeImage_WriteMemory("ab", 1, 2, owned), 2u);
+    unsigned char* bytes = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(FreeImage_AcquireMemory(owned, &bytes, &size));
+    EXPECT_EQ(size, 6002u);
+    EXPECT_EQ(bytes[5500], 0);
+    EXPECT_EQ(bytes[6001], 'b');
+    FreeImage_CloseMemory(owned);
+
+    unsigned char wrapped[4] = {1, 2, 3, 4};
+    FIMEMORY* stream = FreeImage_OpenMemory(wrapped, 4);
+    EXPECT_EQ(FreeImage_WriteMemory("xy", 1, 2, stream), 0u);
+    EXPECT_EQ(wrapped[0], 1);
+    FreeImage_CloseMemory(stream);
+    EXPECT_EQ(FreeImage_WriteMemory("xy", 1, 2, nullptr), 0u);
+    EXPECT_EQ(FreeImage_ReadMemory(items, 1, 2, nullptr), 0u);
+    EXPECT_FALSE(FreeImage_AcquireMemory(nullptr, &bytes, &size));
+}
