@@ -15,6 +15,7 @@ list(APPEND LIB_SOURCES
   Xqf/XQFElementBlockGroup.cpp
   Xqf/XQFElementBlock.cpp
   Xqf/XQFIndexedFaceSetBlock.cpp
+  Xqf/XQFPartTextOptions.cpp
   Xqf/XQFLumarqGeometryBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES

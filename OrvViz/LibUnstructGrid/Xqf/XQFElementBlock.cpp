@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Xqf/XQFBinaryCodes.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
 #include <climits>
@@ -156,75 +157,6 @@ bool XQFElementBlock::VerifyBlock()
     return true;
 }
 
-bool XQFElementBlock::ApplyOption(XQString const& line)
-{
-    wchar_t const* text = ~line;
-    if (XQFFirstWordIs(text, "%NODES"))
-    {
-        if (!std::wcschr(text, L'#'))
-        {
-            // Reported by the caller.
-            m_nodeBlockID = -1;
-            return true;
-        }
-        m_nodeBlockID = GetID(line);
-    }
-    else if (XQFFirstWordIs(text, "%NAME"))
-    {
-        m_name = GetString(line);
-    }
-    else if (XQFFirstWordIs(text, "%DESCRIPTION"))
-    {
-        if (std::wcschr(text, L'#'))
-        {
-            m_descriptionBlockID = GetID(line);
-        }
-        else
-        {
-            m_description = GetString(line);
-        }
-    }
-    else if (XQFFirstWordIs(text, "%COLORS"))
-    {
-        XQString words = line;
-        words.GetFirstWord();
-        float rgb[3] = {0.0f, 0.0f, 0.0f};
-        for (float& c : rgb)
-        {
-            XQString const word = words.GetNextWord();
-            c = word.AsFloat(0.0f);
-        }
-        SetColor(XQRGBColor(rgb[0], rgb[1], rgb[2]));
-    }
-    else if (XQFFirstWordIs(text, "%PART_ID"))
-    {
-        XQString words = line;
-        words.GetFirstWord();
-        m_partID = words.GetRest().AsInt(0);
-    }
-    else if (XQFFirstWordIs(text, "%WITH_ID"))
-    {
-        m_withID = true;
-    }
-    else if (XQFFirstWordIs(text, "%NO_ID"))
-    {
-        m_withID = false;
-    }
-    else if (XQFFirstWordIs(text, "%MAP_NODE_IDS"))
-    {
-        m_nodeMapping = zrf::TS_TRUE;
-    }
-    else if (XQFFirstWordIs(text, "%MAP_NODE_INDICES"))
-    {
-        m_nodeMapping = zrf::TS_FALSE;
-    }
-    else
-    {
-        return false;
-    }
-    return true;
-}
-
 bool XQFElementBlock::ParseBlock()
 {
     XQFParser* parser = GetParser();
@@ -320,37 +252,22 @@ bool XQFElementBlock::ParseText()
     bool const fast = parser->IsFastParsing();
     DeleteGroups();
     m_expansion = false;
+    XQFPartTextOptions options;
+    options.m_name = &m_name;
+    options.m_description = &m_description;
+    options.m_descriptionBlockID = &m_descriptionBlockID;
+    options.m_nodeBlockID = &m_nodeBlockID;
+    options.m_partID = &m_partID;
+    options.m_withID = &m_withID;
+    options.m_nodeMapping = &m_nodeMapping;
+    options.m_setColor = [this](XQRGBColor const& color) { SetColor(color); };
+    options.m_missingNodeIDMessage = "No node block ID specified in %NODES. Missing #";
+    options.m_noDataMessage = "No data in element block";
     XQString line;
     bool endOfFile = false;
-    for (;;)
+    if (!options.Read(*this, *parser, &line, &endOfFile))
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
-        wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            endOfFile = true;
-            break;
-        }
-        if (text[0] != L'%')
-        {
-            break;
-        }
-        if (XQFFirstWordIs(text, "%NODES") && !std::wcschr(text, L'#'))
-        {
-            return Error("No node block ID specified in %NODES. Missing #", ZRF_CODE_LOCATION);
-        }
-        if (!ApplyOption(line))
-        {
-            break;
-        }
-    }
-    if (!endOfFile && (~line)[0] == L'*')
-    {
-        parser->SetPendingLine();
-        return Error("No data in element block", ZRF_CODE_LOCATION);
+        return false;
     }
     XQFElementBlockGroup* group = AppendGroup(XQFEM_HEXAHEDRONS);
     int required = group->GetNumNodesPerElement();
@@ -455,12 +372,7 @@ bool XQFElementBlock::ReadText()
         {
             return false;
         }
-        wchar_t const* text = ~line;
-        if (text[0] != L'%' || !(XQFFirstWordIs(text, "%NODES") || XQFFirstWordIs(text, "%NAME") ||
-                                 XQFFirstWordIs(text, "%DESCRIPTION") || XQFFirstWordIs(text, "%COLORS") ||
-                                 XQFFirstWordIs(text, "%PART_ID") || XQFFirstWordIs(text, "%WITH_ID") ||
-                                 XQFFirstWordIs(text, "%NO_ID") || XQFFirstWordIs(text, "%MAP_NODE_IDS") ||
-                                 XQFFirstWordIs(text, "%MAP_NODE_INDICES")))
+        if (!XQFPartTextOptions::IsOption(~line))
         {
             break;
         }

@@ -131,8 +131,6 @@ public:
     XQDataFEMElements* TakeFEMElements();
 
 private:
-    // Text: applies an option line; false when its first word is no option.
-    bool ApplyOption(XQString const& line);
     // Reads the elements of one group from the current position.
     bool ReadElements(XQFElementBlockGroup* group);
     // Whether the node references are node user IDs (by the mode, or by the node block).

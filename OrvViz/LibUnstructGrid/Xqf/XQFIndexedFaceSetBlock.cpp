@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
 #include <climits>
@@ -165,82 +166,22 @@ bool XQFIndexedFaceSetBlock::ParseBinary()
 bool XQFIndexedFaceSetBlock::ParseText()
 {
     XQFParser* parser = GetParser();
+    XQFPartTextOptions options;
+    options.m_name = &m_name;
+    options.m_description = &m_description;
+    options.m_nodeBlockID = &m_nodeBlockID;
+    options.m_partID = &m_partID;
+    options.m_withID = &m_withID;
+    options.m_nodeMapping = &m_nodeMapping;
+    options.m_setColor = [this](XQRGBColor const& color) { SetColor(color); };
+    options.m_missingNodeIDMessage = "No node block ID specified in %NODES. Missing #ID.";
+    options.m_unknownOptionMessage = "Illegal token found";
+    options.m_noDataMessage = "No data in indexed face set block.";
     XQString line;
     bool endOfFile = false;
-    for (;;)
+    if (!options.Read(*this, *parser, &line, &endOfFile))
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
-        wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            endOfFile = true;
-            break;
-        }
-        if (text[0] != L'%')
-        {
-            break;
-        }
-        if (XQFFirstWordIs(text, "%NODES"))
-        {
-            if (!std::wcschr(text, L'#'))
-            {
-                return Error("No node block ID specified in %NODES. Missing #ID.", ZRF_CODE_LOCATION);
-            }
-            m_nodeBlockID = GetID(line);
-        }
-        else if (XQFFirstWordIs(text, "%NAME"))
-        {
-            m_name = GetString(line);
-        }
-        else if (XQFFirstWordIs(text, "%DESCRIPTION"))
-        {
-            m_description = GetString(line);
-        }
-        else if (XQFFirstWordIs(text, "%COLORS"))
-        {
-            XQString words = line;
-            words.GetFirstWord();
-            float rgb[3] = {0.0f, 0.0f, 0.0f};
-            for (float& c : rgb)
-            {
-                c = words.GetNextWord().AsFloat(0.0f);
-            }
-            SetColor(XQRGBColor(rgb[0], rgb[1], rgb[2]));
-        }
-        else if (XQFFirstWordIs(text, "%PART_ID"))
-        {
-            XQString words = line;
-            words.GetFirstWord();
-            m_partID = words.GetRest().AsInt(0);
-        }
-        else if (XQFFirstWordIs(text, "%WITH_ID"))
-        {
-            m_withID = true;
-        }
-        else if (XQFFirstWordIs(text, "%NO_ID"))
-        {
-            m_withID = false;
-        }
-        else if (XQFFirstWordIs(text, "%MAP_NODE_IDS"))
-        {
-            m_nodeMapping = zrf::TS_TRUE;
-        }
-        else if (XQFFirstWordIs(text, "%MAP_NODE_INDICES"))
-        {
-            m_nodeMapping = zrf::TS_FALSE;
-        }
-        else
-        {
-            return Error("Illegal token found", ZRF_CODE_LOCATION);
-        }
-    }
-    if (!endOfFile && (~line)[0] == L'*')
-    {
-        parser->SetPendingLine();
-        return Error("No data in indexed face set block.", ZRF_CODE_LOCATION);
+        return false;
     }
     int64_t polygons = 0;
     int64_t corners = 0;
