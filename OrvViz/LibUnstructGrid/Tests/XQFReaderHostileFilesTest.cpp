@@ -7,7 +7,9 @@
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDataDisplacements.h"
+#include "LibUnstructGrid/Data/XQDataElementResult.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataPartElementResult.h"
 #include "LibUnstructGrid/Data/XQDataPartDisplacements.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
@@ -26,6 +28,7 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
 #include "LibUnstructGrid/Tests/XqfHostileFiles.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
@@ -205,4 +208,46 @@ TEST(XQFReaderHostileFilesTest, CompressedSectionLargerThanItsBlockIsRefused)
     zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
     EXPECT_FALSE(block->ReadBlock());
     EXPECT_TRUE(HasMessageStartingWith(capture, "Compressed data section declares 4000000 bytes, but its block holds 8"));
+}
+
+TEST(XQFReaderHostileFilesTest, PositionResultsFollowTheirSteps)
+{
+    // The step table of the position results is read as the other step blocks are: step 1 gives the vectors at
+    // elements 1001 and 2001, step 5 the scalar at element 1002. (The text form of the model stores no result ID
+    // for them, and a result without an ID is not loaded with a state.)
+    for (XqfTestFiles::Format format : {XqfTestFiles::BINARY, XqfTestFiles::COMPRESSED})
+    {
+        std::string const path = XqfTestFiles::TempPath("xqf-positions");
+        ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(path, format)) << format;
+        XQError error;
+        zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+        ASSERT_TRUE(database.notNull()) << format;
+        XQDatabaseMetaData const* meta = database->GetMetaData();
+        ASSERT_EQ(meta->m_elementResultInfos.GetSize(), 1) << format;
+        int const id = meta->m_elementResultInfos[0]->m_id;
+        XQResultIDArray positions;
+        positions.AddGrow(XQResultID(id, -1));
+        XQStateSpec spec;
+        spec.m_pElementResultIDs = &positions;
+        for (int state : {1, 5})
+        {
+            ASSERT_TRUE(database->AddState(state, spec, false, nullptr, &error)) << format << " " << state;
+            XQDataElementResult const* result = database->GetFEMModel(state, 0)->GetElementResultByID(XQResultID(id, -1));
+            ASSERT_NE(result, nullptr);
+            ASSERT_EQ(result->GetNumParts(), 2);
+            XQDataPartElementResult const* solid = result->GetPart(1);
+            ASSERT_NE(solid, nullptr) << format << " " << state;
+            if (state == 1)
+            {
+                EXPECT_NE(solid->Get3DResult(0), nullptr) << format;
+                EXPECT_EQ(solid->Get3DResult(1), nullptr) << format;
+                EXPECT_NE(solid->Get3DResult(2), nullptr) << format;
+            }
+            else
+            {
+                EXPECT_EQ(solid->Get1DResult(0), nullptr) << format;
+                EXPECT_NE(solid->Get1DResult(1), nullptr) << format;
+            }
+        }
+    }
 }
