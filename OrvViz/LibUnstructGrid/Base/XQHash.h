@@ -80,11 +80,9 @@ private:
     void AddBlock(int size);
     // Pre-allocates room for expected values.
     void Reserve(int expected);
-    // Chain head index of a bucket.
-    int Slot(int bucket) const
-    {
-        return m_shift < 0 ? bucket : static_cast<int>((static_cast<uint32_t>(bucket) * 2654435761u) >> m_shift);
-    }
+    // Chain head index of a bucket. A sized table takes the low bits, so that buckets near each other (the
+    // nodes a surface passes in turn) keep their heads near each other.
+    int Slot(int bucket) const { return m_shift < 0 ? bucket : bucket & (m_numSlots - 1); }
     // The element itself or the first later one in its chain that belongs to the bucket.
     static XQHashElement const* Match(XQHashElement const* element, int bucket)
     {

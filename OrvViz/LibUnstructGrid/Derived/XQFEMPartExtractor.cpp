@@ -158,6 +158,23 @@ inline bool NotCut(XQDataFEMElements const& elements, int e, unsigned char const
     return (any & 2) != 0 || any == all;
 }
 
+// NotCut for a type of N corners.
+template <int N>
+inline bool NotCutCorners(int const* nodes, unsigned char const* sides, unsigned int numSides)
+{
+    unsigned int any = 0;
+    unsigned int all = 3;
+    for (int i = 0; i < N; ++i) {
+        const unsigned int node = static_cast<unsigned int>(nodes[i]);
+        if (node >= numSides) {
+            return false;
+        }
+        any |= sides[node];
+        all &= sides[node];
+    }
+    return (any & 2) != 0 || any == all;
+}
+
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
 
@@ -274,7 +291,8 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     std::unique_ptr<XQVectorArray> vectors(intersector->GetMappedVectors() ? new XQVectorArray : nullptr);
     std::unique_ptr<XQRealArray> contour;
     if (intersector->GetContourValues()) {
-        const bool supported = contourMapping == XQFEM_RESMAPPING_NODES || contourMapping == XQFEM_RESMAPPING_ELEMENT_NODES;
+        const bool supported =
+            contourMapping == XQFEM_RESMAPPING_NODES || contourMapping == XQFEM_RESMAPPING_ELEMENT_NODES;
         XQ_ASSERT_TEXT(supported, "pIntersector->GetContourMapping() == XQFEM_RESMAPPING_NODES || "
                                   "pIntersector->GetContourMapping() == XQFEM_RESMAPPING_ELEMENT_NODES");
         if (supported) {
@@ -506,11 +524,27 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
 
     int numSides = 0;
     unsigned char const* sides = intersector.GetNodeSides(&numSides);
+    // Elements of one type with four or eight corners skip the per-element type look-up.
+    const XQFEMElementType singleType = elements->GetElementTypes() ? XQFEM_NULL : elements->GetElementType(0);
+    const int fixedCorners = sides && singleType != XQFEM_POLYHEDRONS && XQFEMIsValidElementType(singleType)
+                                 ? XQFEM_ELEMENT_DESCRIPTIONS[singleType].m_numCornerNodes
+                                 : 0;
+    int const* connects = elements->GetElementNodeArray().GetData();
+    int const* starts = elements->GetElementStartArray().GetData();
+    auto notCut = [&](int e) {
+        if (fixedCorners == 4) {
+            return NotCutCorners<4>(connects + starts[e], sides, static_cast<unsigned int>(numSides));
+        }
+        if (fixedCorners == 8) {
+            return NotCutCorners<8>(connects + starts[e], sides, static_cast<unsigned int>(numSides));
+        }
+        return sides && NotCut(*elements, e, sides, numSides);
+    };
     for (int start = 0; start < n;) {
         const int end = std::min(start + b, n - 1);
         buffer.SetNumItemsZero();
         for (int e = start; e <= end; ++e) {
-            if (!Selected(elementFlags, e, mask, criterion) || (sides && NotCut(*elements, e, sides, numSides))) {
+            if (!Selected(elementFlags, e, mask, criterion) || notCut(e)) {
                 continue;
             }
             const int m = CutElement(intersector, e, minVertices.value, &cutEdges, buffer.GetVertices(),
