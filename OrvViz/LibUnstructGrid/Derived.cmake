@@ -16,16 +16,30 @@ list(APPEND LIB_SOURCES
   Derived/XQFEMPartExtractor.cpp
   Derived/XQFEMPartExtractorIsoVolume.cpp
   Derived/XQFEMPartExtractorResample.cpp
+  Derived/XQParticleTraceParameters.cpp
+  Derived/XQParticleTraceData.cpp
+  Derived/XQParticleComputeStatus.cpp
+  Derived/XQParticlePartParams.cpp
+  Derived/XQParticleTraceMethod.cpp
+  Derived/XQBasicParticle.cpp
+  Derived/XQElementStepParticle.cpp
+  Derived/XQPartitionPlane.cpp
+  Derived/XQPartitionerPlanes.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQExtractionParametersTest.cpp
   Tests/XQFeatureExtractionResultTest.cpp
   Tests/XQConvexHullTest.cpp
   Tests/XQFEMPartExtractorTest.cpp
+  Tests/XQParticleTraceTest.cpp
+  Tests/XQParticleMethodTest.cpp
+  Tests/XQPartitionerTest.cpp
+  Tests/XQDataFEMExtractSetTest.cpp
   Tests/XQFEMPartResampleTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQExtractionBench.cpp
+  Benchmarks/XQPartitionTraceBench.cpp
 )
 
 # The vertex splitting of feature-extraction results uses the framework's mesh tools.

@@ -10,6 +10,7 @@ list(APPEND LIB_SOURCES
   Fem/XQDataFEMPart.cpp
   Fem/XQDataFEMPartDerived.cpp
   Fem/XQDataFEMGeometry.cpp
+  Fem/XQDataFEMExtractSet.cpp
   Fem/XQDataFEMSurfaceExtractor.cpp
   Fem/XQBeamCrossSectionTessellation.cpp
   Data/XQDataSet.cpp
@@ -30,5 +31,3 @@ list(APPEND LIB_BENCH_SOURCES
   Tests/FemTestModels.cpp
   Benchmarks/XQDataFEMSurfaceBench.cpp
 )
-# Fem/XQDataFEMExtractSet.cpp (set extraction by a partitioner, XQDataFEMPart/XQDataFEMGeometry::ExtractSet)
-# joins LIB_SOURCES once Derived/XQPartitionerPlanes.h exists.

@@ -24,9 +24,13 @@ bool XQDataFEMPart::ExtractSet(XQPartitioner const* partitioner, XQDataSet* set,
     bool planeElementTest = false;
     if (planes)
     {
+        // The cached box of the nodes, unless it no longer matches their coordinates.
         XQBox box;
-        box.Reset();
-        box.Add(positions);
+        if (source->IsBoundingBoxStale() || !source->GetBoundingBox(&box))
+        {
+            box.Reset();
+            box.Add(positions);
+        }
         // Items touching the region count for the part test.
         std::unique_ptr<XQPartitioner> clone(planes->Clone());
         auto* touching = static_cast<XQPartitionerPlanes*>(clone.get());
