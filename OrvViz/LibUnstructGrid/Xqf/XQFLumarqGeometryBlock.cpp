@@ -592,53 +592,35 @@ bool XQFLumarqGeometryBlock::WriteBinary()
     {
         dataSize += XQFRecordSize<XQFGeometrySubHeader>() + 4 * static_cast<int64_t>(m_steps[i]->GetNumParts());
     }
-    if (dataSize > XQF_MAX_SECTION_SIZE)
-    {
-        return Error("Too many steps for one block.", ZRF_CODE_LOCATION);
-    }
-    if (!parser->StartWriteDataBlock(static_cast<int>(dataSize)))
-    {
-        return false;
-    }
-    bool ok = true;
-    for (int i = 0; ok && i < m_steps.GetSize(); ++i)
-    {
-        XQFLumarqGeometryStep const* step = m_steps[i];
-        XQFGeometrySubHeader sub;
-        sub.m_stepNumber = step->m_stepNumber;
-        sub.m_stepName.m_text = step->m_name;
-        sub.m_stepTime = step->m_time;
-        sub.m_numElementBlocks = step->m_elementBlockIDs.GetNumItems();
-        sub.m_numFaceSets = step->m_faceSetIDs.GetNumItems();
-        sub.m_stateNumber = step->m_stateNumber;
-        sub.m_geometryID = step->m_geometryID;
-        ok = XQFWriteRecord(*parser, sub) &&
-             parser->WriteInts(step->m_elementBlockIDs.GetData(), step->m_elementBlockIDs.GetNumItems()) &&
-             parser->WriteInts(step->m_faceSetIDs.GetData(), step->m_faceSetIDs.GetNumItems());
-    }
-    int storedSize = 0;
-    if (!parser->FinishWriteDataBlock(&storedSize))
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    if (!ok)
-    {
-        parser->WriteDataBlock();
-        return false;
-    }
-    XQFGeometryHeader header;
-    header.m_dataSize = storedSize;
-    header.m_name.m_text = m_name;
-    header.m_numSteps = m_steps.GetSize();
-    if (!XQFWriteRecord(*parser, header))
-    {
-        return false;
-    }
-    if (!parser->WriteDataBlock())
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    return WriteEOB();
+    auto writeSteps = [&] {
+        for (int i = 0; i < m_steps.GetSize(); ++i)
+        {
+            XQFLumarqGeometryStep const* step = m_steps[i];
+            XQFGeometrySubHeader sub;
+            sub.m_stepNumber = step->m_stepNumber;
+            sub.m_stepName.m_text = step->m_name;
+            sub.m_stepTime = step->m_time;
+            sub.m_numElementBlocks = step->m_elementBlockIDs.GetNumItems();
+            sub.m_numFaceSets = step->m_faceSetIDs.GetNumItems();
+            sub.m_stateNumber = step->m_stateNumber;
+            sub.m_geometryID = step->m_geometryID;
+            if (!XQFWriteRecord(*parser, sub) ||
+                !parser->WriteInts(step->m_elementBlockIDs.GetData(), sub.m_numElementBlocks) ||
+                !parser->WriteInts(step->m_faceSetIDs.GetData(), sub.m_numFaceSets))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto writeHeader = [&](int storedSize) {
+        XQFGeometryHeader header;
+        header.m_dataSize = storedSize;
+        header.m_name.m_text = m_name;
+        header.m_numSteps = m_steps.GetSize();
+        return XQFWriteRecord(*parser, header);
+    };
+    return XQFWriteSectionBlock(*this, dataSize, "Too many steps for one block.", writeSteps, writeHeader);
 }
 
 void XQFLumarqGeometryBlock::OmitAbsentFields(XQFGeometrySubHeader const& sub, XQFRecordReader& reader) const

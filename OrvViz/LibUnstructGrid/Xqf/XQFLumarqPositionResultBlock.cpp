@@ -222,43 +222,29 @@ bool XQFLumarqPositionResultBlock::WriteBinary(XQOArray<XQFResultStepInfo const*
     {
         size += XQFRecordSize<XQFLumarqPositionResultSubHeader>() + 4 * static_cast<int64_t>(steps[i]->m_resultBlockIDs.GetNumItems());
     }
-    if (size > XQF_MAX_SECTION_SIZE)
-    {
-        return Error("Too many block IDs for one block.", ZRF_CODE_LOCATION);
-    }
-    if (!parser->StartWriteDataBlock(static_cast<int>(size)))
-    {
-        return false;
-    }
-    bool ok = true;
-    for (int i = 0; ok && i < steps.GetSize(); ++i)
-    {
-        XQFResultStepInfo const* step = steps[i];
-        XQFLumarqPositionResultSubHeader sub;
-        sub.m_stepNumber = step->m_stepNumber;
-        sub.m_stepName.m_text = step->m_name;
-        sub.m_stepTime = step->m_time;
-        sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
-        ok = XQFWriteRecord(*parser, sub) && parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks);
-    }
-    int dataSize = 0;
-    if (!parser->FinishWriteDataBlock(&dataSize))
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    XQFLumarqPositionResultHeader header;
-    header.m_dataSize = dataSize;
-    header.m_resultID = m_resultID;
-    header.m_name.m_text = m_name;
-    header.m_numSteps = steps.GetSize();
-    if (!ok || !XQFWriteRecord(*parser, header))
-    {
-        parser->WriteDataBlock();
-        return false;
-    }
-    if (!parser->WriteDataBlock())
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    return WriteEOB();
+    auto writeSteps = [&] {
+        for (int i = 0; i < steps.GetSize(); ++i)
+        {
+            XQFResultStepInfo const* step = steps[i];
+            XQFLumarqPositionResultSubHeader sub;
+            sub.m_stepNumber = step->m_stepNumber;
+            sub.m_stepName.m_text = step->m_name;
+            sub.m_stepTime = step->m_time;
+            sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
+            if (!XQFWriteRecord(*parser, sub) || !parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto writeHeader = [&](int storedSize) {
+        XQFLumarqPositionResultHeader header;
+        header.m_dataSize = storedSize;
+        header.m_resultID = m_resultID;
+        header.m_name.m_text = m_name;
+        header.m_numSteps = steps.GetSize();
+        return XQFWriteRecord(*parser, header);
+    };
+    return XQFWriteSectionBlock(*this, size, "Too many block IDs for one block.", writeSteps, writeHeader);
 }

@@ -349,47 +349,33 @@ bool XQFLumarqStateInfoBlock::WriteBinary()
 {
     XQFParser* parser = GetParser();
     int const n = m_records.GetSize();
-    if (static_cast<int64_t>(n) * RECORD_SIZE > XQF_MAX_SECTION_SIZE)
-    {
-        return Error("Too many states for one block.", ZRF_CODE_LOCATION);
-    }
-    if (!parser->StartWriteDataBlock(n * RECORD_SIZE))
-    {
-        return false;
-    }
-    bool ok = true;
-    for (int i = 0; ok && i < n; ++i)
-    {
-        XQFLumarqStateInfo const* info = m_records[i];
-        XQFLumarqStateInfoSubHeader sub;
-        sub.m_stateID = info->m_stateID;
-        sub.m_stepNumber = info->m_stepNumber;
-        sub.m_name.m_text = info->m_name;
-        sub.m_referenceValue = info->m_referenceValue;
-        sub.m_referenceType = info->m_referenceType;
-        sub.m_group = info->m_group ? 1 : 0;
-        sub.m_parentStateID = info->m_parentStateID;
-        ok = XQFWriteRecord(*parser, sub);
-    }
-    int dataSize = 0;
-    if (!parser->FinishWriteDataBlock(&dataSize))
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    XQFLumarqStateInfoHeader header;
-    header.m_dataSize = dataSize;
-    header.m_numStates = n;
-    ok = ok && XQFWriteRecord(*parser, header);
-    if (!ok)
-    {
-        parser->WriteDataBlock();
-        return false;
-    }
-    if (!parser->WriteDataBlock())
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    return WriteEOB();
+    auto writeStates = [&] {
+        for (int i = 0; i < n; ++i)
+        {
+            XQFLumarqStateInfo const* info = m_records[i];
+            XQFLumarqStateInfoSubHeader sub;
+            sub.m_stateID = info->m_stateID;
+            sub.m_stepNumber = info->m_stepNumber;
+            sub.m_name.m_text = info->m_name;
+            sub.m_referenceValue = info->m_referenceValue;
+            sub.m_referenceType = info->m_referenceType;
+            sub.m_group = info->m_group ? 1 : 0;
+            sub.m_parentStateID = info->m_parentStateID;
+            if (!XQFWriteRecord(*parser, sub))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto writeHeader = [&](int storedSize) {
+        XQFLumarqStateInfoHeader header;
+        header.m_dataSize = storedSize;
+        header.m_numStates = n;
+        return XQFWriteRecord(*parser, header);
+    };
+    return XQFWriteSectionBlock(*this, static_cast<int64_t>(n) * RECORD_SIZE, "Too many states for one block.",
+                                writeStates, writeHeader);
 }
 
 int XQFLumarqStateInfoBlock::GetSize()

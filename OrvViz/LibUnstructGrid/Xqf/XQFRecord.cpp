@@ -84,3 +84,38 @@ bool XQFReadHeaderSizes(XQFBlock& block, int* headerSize, int* dataSize, int min
     return parser->ReadOneInt(headerSize) && parser->ReadOneInt(dataSize) &&
            block.ValidateHeaderSize(*headerSize, minimumSize);
 }
+
+bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLargeMessage,
+                          std::function<bool()> const& writeData, std::function<bool(int storedSize)> const& writeHeader)
+{
+    XQFParser* parser = block.GetParser();
+    if (!parser)
+    {
+        return false;
+    }
+    if (dataSize > XQF_MAX_SECTION_SIZE)
+    {
+        return block.Error(tooLargeMessage, ZRF_CODE_LOCATION);
+    }
+    if (!parser->StartWriteDataBlock(static_cast<int>(dataSize)))
+    {
+        return false;
+    }
+    bool const ok = writeData();
+    int storedSize = 0;
+    if (!parser->FinishWriteDataBlock(&storedSize))
+    {
+        return block.Error("Error writing data block to file", ZRF_CODE_LOCATION);
+    }
+    if (!ok || !writeHeader(storedSize))
+    {
+        // Leaves the section state of the parser clean.
+        parser->WriteDataBlock();
+        return false;
+    }
+    if (!parser->WriteDataBlock())
+    {
+        return block.Error("Error writing data block to file", ZRF_CODE_LOCATION);
+    }
+    return block.WriteEOB();
+}

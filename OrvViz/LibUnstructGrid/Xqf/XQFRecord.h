@@ -3,6 +3,8 @@
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 class XQFParser;
@@ -138,3 +140,11 @@ bool XQFReadHeader(XQFBlock& block, Header& header, int minimumSize)
     Header::Fields(header, reader);
     return reader.IsOk() && block.SkipRestOfHeader(header.m_headerSize);
 }
+
+/// Writes the binary form of a block after its type and ID: the data section of dataSize bytes built by
+/// writeData, then the header record that writeHeader writes for the stored size of the section, the
+/// section itself and the end marker. A section larger than the format allows fails with the block's
+/// tooLargeMessage; a section that cannot be finished or written fails with "Error writing data block to
+/// file".
+bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLargeMessage,
+                          std::function<bool()> const& writeData, std::function<bool(int storedSize)> const& writeHeader);

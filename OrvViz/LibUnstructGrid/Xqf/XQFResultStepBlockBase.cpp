@@ -539,42 +539,25 @@ bool XQFResultStepBlockBase::WriteBinary()
     {
         size += XQFRecordSize<XQFResultStepSubHeader>() + 4 * static_cast<int64_t>(m_steps[i]->m_resultBlockIDs.GetNumItems());
     }
-    if (size > XQF_MAX_SECTION_SIZE)
-    {
-        return Error("Too many block IDs for one block.", ZRF_CODE_LOCATION);
-    }
-    if (!parser->StartWriteDataBlock(static_cast<int>(size)))
-    {
-        return false;
-    }
-    bool ok = true;
-    for (int i = 0; ok && i < m_steps.GetSize(); ++i)
-    {
-        XQFResultStepInfo const* step = m_steps[i];
-        XQFResultStepSubHeader sub;
-        sub.m_stepNumber = step->m_stepNumber;
-        sub.m_stepName.m_text = step->m_name;
-        sub.m_stepTime = step->m_time;
-        sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
-        sub.m_stateNumber = step->m_stateNumber;
-        ok = XQFWriteRecord(*parser, sub) && parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks);
-    }
-    int dataSize = 0;
-    if (!parser->FinishWriteDataBlock(&dataSize))
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    ok = ok && WriteBinaryHeader(dataSize);
-    if (!ok)
-    {
-        parser->WriteDataBlock();
-        return false;
-    }
-    if (!parser->WriteDataBlock())
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    return WriteEOB();
+    auto writeSteps = [&] {
+        for (int i = 0; i < m_steps.GetSize(); ++i)
+        {
+            XQFResultStepInfo const* step = m_steps[i];
+            XQFResultStepSubHeader sub;
+            sub.m_stepNumber = step->m_stepNumber;
+            sub.m_stepName.m_text = step->m_name;
+            sub.m_stepTime = step->m_time;
+            sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
+            sub.m_stateNumber = step->m_stateNumber;
+            if (!XQFWriteRecord(*parser, sub) || !parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    return XQFWriteSectionBlock(*this, size, "Too many block IDs for one block.", writeSteps,
+                                [this](int storedSize) { return WriteBinaryHeader(storedSize); });
 }
 
 void XQFResultStepBlockBase::FreeBlock()
