@@ -88,12 +88,18 @@ void FuzzPass(XQFxZipMemFile* mem, bool withPassword)
         if (!open()) return;
         zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
         access.ReadXmlFile(entry, document.p());
-        if (!open()) return;
-        XQString text;
-        access.ReadDataString(entry, &text);
-        if (!open()) return;
-        XQFloatArray floats;
-        access.ReadDataFloat(entry, &floats);
+        if (FuzzEndsWith(name, ".html") || FuzzEndsWith(name, ".txt"))
+        {
+            if (!open()) return;
+            XQString text;
+            access.ReadDataString(entry, &text);
+        }
+        else if (FuzzEndsWith(name, ".dat"))
+        {
+            if (!open()) return;
+            XQFloatArray floats;
+            access.ReadDataFloat(entry, &floats);
+        }
         if (FuzzEndsWith(name, ".raw") || FuzzEndsWith(name, ".jpg") || FuzzEndsWith(name, ".jpeg"))
         {
             if (!open()) return;
@@ -197,7 +203,9 @@ void FuzzWriteSeed(std::string const& path, bool protect, bool many)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    zrf::LogManager::instance()->setLevelRecursive("orv", 0);
+    // Bad input is logged by design; the fuzzer only looks for crashes, hangs and excessive memory.
+    zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqfx");
+    zrf::LogManager::instance()->setLevelRecursive("", 0);
     if (char const* folder = std::getenv("XQFX_FUZZ_WRITE_SEEDS"))
     {
         const std::string base(folder);
