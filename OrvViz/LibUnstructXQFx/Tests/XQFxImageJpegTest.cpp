@@ -11,8 +11,6 @@
 
 #include <jpeglib.h>
 
-using namespace xqfx_jpgFreeImage;
-
 namespace {
 
 // Red rises from the bottom row to the top one, green from left to right: a flipped row order shows.
@@ -55,7 +53,7 @@ std::vector<unsigned char> jpegTestForeign(J_COLOR_SPACE space, int components)
 }
 
 // A stream that takes whole buffers but drops the last byte of every shorter write (the final flush).
-unsigned jpegTestShortFlushWrite(void*, unsigned size, unsigned count, fi_handle)
+unsigned jpegTestShortFlushWrite(void*, unsigned size, unsigned count, xqfx_jpgFreeImage::fi_handle)
 {
     return size * count < 4096 ? count - 1 : count;
 }
@@ -153,58 +151,58 @@ TEST(XQFxImageJpeg, ShortWriteFailsTheSave)
 {
     XQRGBImage image;
     jpegTestFill(&image, 16, 16);
-    FreeImageIO io;
-    SetMemoryIO(&io);
-    FIMEMORY* stream = FreeImage_OpenMemory();
-    ASSERT_TRUE(FreeImageSave(&io, &image, stream));
-    FreeImage_CloseMemory(stream);
+    xqfx_jpgFreeImage::FreeImageIO io;
+    xqfx_jpgFreeImage::SetMemoryIO(&io);
+    xqfx_jpgFreeImage::FIMEMORY* stream = xqfx_jpgFreeImage::FreeImage_OpenMemory();
+    ASSERT_TRUE(xqfx_jpgFreeImage::FreeImageSave(&io, &image, stream));
+    xqfx_jpgFreeImage::FreeImage_CloseMemory(stream);
 
     // The whole stream is smaller than one buffer: only the final flush writes, and it comes up short.
     io.write_proc = jpegTestShortFlushWrite;
     int handle = 0;
-    EXPECT_FALSE(FreeImageSave(&io, &image, &handle));
-    EXPECT_FALSE(FreeImageSave(&io, nullptr, &handle));
-    EXPECT_FALSE(FreeImageLoad(&io, nullptr, &image));
+    EXPECT_FALSE(xqfx_jpgFreeImage::FreeImageSave(&io, &image, &handle));
+    EXPECT_FALSE(xqfx_jpgFreeImage::FreeImageSave(&io, nullptr, &handle));
+    EXPECT_FALSE(xqfx_jpgFreeImage::FreeImageLoad(&io, nullptr, &image));
 }
 
 TEST(XQFxImageJpeg, MemoryStream)
 {
-    FIMEMORY* owned = FreeImage_OpenMemory();
+    xqfx_jpgFreeImage::FIMEMORY* owned = xqfx_jpgFreeImage::FreeImage_OpenMemory();
     ASSERT_NE(owned, nullptr);
-    EXPECT_EQ(FreeImage_SeekMemory(owned, -1, SEEK_SET), -1);
-    EXPECT_EQ(FreeImage_TellMemory(owned), 0);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_SeekMemory(owned, -1, SEEK_SET), -1);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_TellMemory(owned), 0);
     std::vector<unsigned char> data(5000);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 7);
-    EXPECT_EQ(FreeImage_WriteMemory(data.data(), 1, 5000, owned), 5000u);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_WriteMemory(data.data(), 1, 5000, owned), 5000u);
     EXPECT_EQ(owned->data->datalen, 8192);
     EXPECT_EQ(owned->data->filelen, 5000);
 
     // Reads take whole items only; a short read ends at the file length.
-    ASSERT_EQ(FreeImage_SeekMemory(owned, 4990, SEEK_SET), 0);
+    ASSERT_EQ(xqfx_jpgFreeImage::FreeImage_SeekMemory(owned, 4990, SEEK_SET), 0);
     unsigned char items[12];
-    EXPECT_EQ(FreeImage_ReadMemory(items, 4, 3, owned), 2u);
-    EXPECT_EQ(FreeImage_TellMemory(owned), 5000);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_ReadMemory(items, 4, 3, owned), 2u);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_TellMemory(owned), 5000);
     EXPECT_EQ(items[0], static_cast<unsigned char>(4990 * 7));
-    ASSERT_EQ(FreeImage_SeekMemory(owned, -10, SEEK_END), 0);
-    EXPECT_EQ(FreeImage_TellMemory(owned), 4990);
+    ASSERT_EQ(xqfx_jpgFreeImage::FreeImage_SeekMemory(owned, -10, SEEK_END), 0);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_TellMemory(owned), 4990);
 
     // A position beyond the end leaves a gap of zeros.
-    ASSERT_EQ(FreeImage_SeekMemory(owned, 6000, SEEK_SET), 0);
-    EXPECT_EQ(FreeImage_WriteMemory("ab", 1, 2, owned), 2u);
+    ASSERT_EQ(xqfx_jpgFreeImage::FreeImage_SeekMemory(owned, 6000, SEEK_SET), 0);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_WriteMemory("ab", 1, 2, owned), 2u);
     unsigned char* bytes = nullptr;
     unsigned size = 0;
-    ASSERT_TRUE(FreeImage_AcquireMemory(owned, &bytes, &size));
+    ASSERT_TRUE(xqfx_jpgFreeImage::FreeImage_AcquireMemory(owned, &bytes, &size));
     EXPECT_EQ(size, 6002u);
     EXPECT_EQ(bytes[5500], 0);
     EXPECT_EQ(bytes[6001], 'b');
-    FreeImage_CloseMemory(owned);
+    xqfx_jpgFreeImage::FreeImage_CloseMemory(owned);
 
     unsigned char wrapped[4] = {1, 2, 3, 4};
-    FIMEMORY* stream = FreeImage_OpenMemory(wrapped, 4);
-    EXPECT_EQ(FreeImage_WriteMemory("xy", 1, 2, stream), 0u);
+    xqfx_jpgFreeImage::FIMEMORY* stream = xqfx_jpgFreeImage::FreeImage_OpenMemory(wrapped, 4);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_WriteMemory("xy", 1, 2, stream), 0u);
     EXPECT_EQ(wrapped[0], 1);
-    FreeImage_CloseMemory(stream);
-    EXPECT_EQ(FreeImage_WriteMemory("xy", 1, 2, nullptr), 0u);
-    EXPECT_EQ(FreeImage_ReadMemory(items, 1, 2, nullptr), 0u);
-    EXPECT_FALSE(FreeImage_AcquireMemory(nullptr, &bytes, &size));
+    xqfx_jpgFreeImage::FreeImage_CloseMemory(stream);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_WriteMemory("xy", 1, 2, nullptr), 0u);
+    EXPECT_EQ(xqfx_jpgFreeImage::FreeImage_ReadMemory(items, 1, 2, nullptr), 0u);
+    EXPECT_FALSE(xqfx_jpgFreeImage::FreeImage_AcquireMemory(nullptr, &bytes, &size));
 }

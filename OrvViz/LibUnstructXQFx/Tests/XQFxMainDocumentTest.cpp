@@ -438,7 +438,10 @@ TEST_F(XQFxMainDocumentTest, RealContainers)
             {
                 XQFxAccess access;
                 ASSERT_TRUE(inMemory ? access.Open(mem.p, XQ_ZIP_CREATE) : access.Open(path.c_str(), XQ_ZIP_CREATE));
-                if (protect) ASSERT_TRUE(access.SetPassword(kMainDocTestPassword));
+                if (protect)
+                {
+                    ASSERT_TRUE(access.SetPassword(kMainDocTestPassword));
+                }
                 XQSystemTime time = mainDocTestTime();
                 zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Exporter", "Vendor", 7, &time);
                 ASSERT_TRUE(access.WriteMainDocumentFile(main.p()));
@@ -542,7 +545,10 @@ TEST_F(XQFxMainDocumentTest, RealContainers)
             EXPECT_EQ(encrypted, protect);
             EXPECT_TRUE(binary);
             EXPECT_FALSE(reader.IsClosed());
-            if (!inMemory) EXPECT_TRUE(XQFxAccess::IsXQFxFile(path.c_str()));
+            if (!inMemory)
+            {
+                EXPECT_TRUE(XQFxAccess::IsXQFxFile(path.c_str()));
+            }
         }
     }
     bool anyLine = false;

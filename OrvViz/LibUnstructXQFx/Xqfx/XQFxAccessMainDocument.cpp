@@ -15,7 +15,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -44,6 +48,29 @@ XQString mainDocExtension(XQString const& name)
 bool mainDocIsRawImage(XQString const& name)
 {
     return mainDocExtension(name).CompareNoCase(XQString(L".raw")) == 0;
+}
+
+// Reads up to three integers separated by the character, as sscanf with "%d<c>%d<c>%d" does (white space
+// before each number), storing each number read; a number outside the range of int ends the reading.
+int mainDocScanThree(std::string const& text, char separator, int* a, int* b, int* c)
+{
+    int* targets[3] = {a, b, c};
+    char const* p = text.c_str();
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i > 0)
+        {
+            if (*p != separator) return i;
+            ++p;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(p, &end, 10);
+        if (end == p || errno == ERANGE || value < INT_MIN || value > INT_MAX) return i;
+        *targets[i] = static_cast<int>(value);
+        p = end;
+    }
+    return 3;
 }
 
 XQString mainDocCaseText(wchar_t const* text, int caseId)
@@ -385,8 +412,8 @@ bool XQFxAccess::GetExportDate(XQSystemTime* time, bool* valid)
     {
         const std::string dateText = zrf::String(date).toUtf8String();
         const std::string clockText = zrf::String(clock).toUtf8String();
-        const int numDate = std::sscanf(dateText.c_str(), "%d-%d-%d", &time->year, &time->month, &time->day);
-        const int numClock = std::sscanf(clockText.c_str(), "%d:%d:%d", &time->hour, &time->minute, &time->second);
+        const int numDate = mainDocScanThree(dateText, '-', &time->year, &time->month, &time->day);
+        const int numClock = mainDocScanThree(clockText, ':', &time->hour, &time->minute, &time->second);
         if (valid) *valid = (numDate == 3 && numClock == 3);
     }
     return true;

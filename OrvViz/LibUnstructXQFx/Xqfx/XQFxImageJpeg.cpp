@@ -496,15 +496,13 @@ bool FreeImageSave(FreeImageIO* io, XQRGBImage const* image, fi_handle handle)
 
 } // namespace xqfx_jpgFreeImage
 
-using namespace xqfx_jpgFreeImage;
-
 bool XQFxImageJpeg::loadImage(XQRGBImage* image, zrf::String fileName)
 {
     FILE* file = zrf::File::fopen(fileName, "rb");
     if (!file) return false;
-    FreeImageIO io;
-    SetDefaultIO(&io);
-    const bool ok = FreeImageLoad(&io, file, image);
+    xqfx_jpgFreeImage::FreeImageIO io;
+    xqfx_jpgFreeImage::SetDefaultIO(&io);
+    const bool ok = xqfx_jpgFreeImage::FreeImageLoad(&io, file, image);
     fclose(file);
     return ok;
 }
@@ -516,14 +514,14 @@ bool XQFxImageJpeg::loadImageFromMemory(XQRGBImage* image, std::vector<unsigned 
 
 bool XQFxImageJpeg::loadImageFromMemory(XQRGBImage* image, unsigned char const* bytes, size_t numBytes)
 {
-    if (numBytes > static_cast<size_t>(MEMORY_STREAM_LIMIT)) return false;
+    if (numBytes > static_cast<size_t>(xqfx_jpgFreeImage::MEMORY_STREAM_LIMIT)) return false;
     // The stream only reads a wrapped buffer.
-    FIMEMORY* stream = FreeImage_OpenMemory(const_cast<unsigned char*>(bytes), static_cast<unsigned>(numBytes));
+    xqfx_jpgFreeImage::FIMEMORY* stream = xqfx_jpgFreeImage::FreeImage_OpenMemory(const_cast<unsigned char*>(bytes), static_cast<unsigned>(numBytes));
     if (!stream) return false;
-    FreeImageIO io;
-    SetMemoryIO(&io);
-    const bool ok = FreeImageLoad(&io, stream, image);
-    FreeImage_CloseMemory(stream);
+    xqfx_jpgFreeImage::FreeImageIO io;
+    xqfx_jpgFreeImage::SetMemoryIO(&io);
+    const bool ok = xqfx_jpgFreeImage::FreeImageLoad(&io, stream, image);
+    xqfx_jpgFreeImage::FreeImage_CloseMemory(stream);
     return ok;
 }
 
@@ -531,9 +529,9 @@ bool XQFxImageJpeg::saveImage(XQRGBImage const* image, zrf::String fileName)
 {
     FILE* file = zrf::File::fopen(fileName, "wb");
     if (!file) return false;
-    FreeImageIO io;
-    SetDefaultIO(&io);
-    bool ok = FreeImageSave(&io, image, file);
+    xqfx_jpgFreeImage::FreeImageIO io;
+    xqfx_jpgFreeImage::SetDefaultIO(&io);
+    bool ok = xqfx_jpgFreeImage::FreeImageSave(&io, image, file);
     ok = (fclose(file) == 0) && ok;
     // No truncated picture is left behind under the name.
     if (!ok) std::remove(fileName.toUtf8String().c_str());
@@ -543,18 +541,18 @@ bool XQFxImageJpeg::saveImage(XQRGBImage const* image, zrf::String fileName)
 bool XQFxImageJpeg::saveImageToMemory(XQRGBImage const* image, std::vector<unsigned char>* bytes)
 {
     XQ_ASSERT_TEXT_RETURN_VALUE(bytes, "buffer", false);
-    FIMEMORY* stream = FreeImage_OpenMemory();
+    xqfx_jpgFreeImage::FIMEMORY* stream = xqfx_jpgFreeImage::FreeImage_OpenMemory();
     if (!stream) return false;
-    FreeImageIO io;
-    SetMemoryIO(&io);
-    bool ok = FreeImageSave(&io, image, stream);
+    xqfx_jpgFreeImage::FreeImageIO io;
+    xqfx_jpgFreeImage::SetMemoryIO(&io);
+    bool ok = xqfx_jpgFreeImage::FreeImageSave(&io, image, stream);
     if (ok)
     {
         unsigned char* data = nullptr;
         unsigned size = 0;
-        ok = FreeImage_AcquireMemory(stream, &data, &size);
+        ok = xqfx_jpgFreeImage::FreeImage_AcquireMemory(stream, &data, &size);
         if (ok) bytes->assign(data, data + size);
     }
-    FreeImage_CloseMemory(stream);
+    xqfx_jpgFreeImage::FreeImage_CloseMemory(stream);
     return ok;
 }
