@@ -234,3 +234,49 @@ TEST(XQDataFEMExtractSet, BeamsAndShellsAreTestedAsPolygonsAndPartsInSlotOrder)
     EXPECT_TRUE(block->ExtractSet(&frustum, alone.p(), nullptr, 0, 0, nullptr));
     EXPECT_EQ(alone->GetNumItems(), first3);
 }
+
+namespace
+{
+
+// A partitioner other than the plane partitioner: selects polygons that use one node.
+class ExtractNodePartitioner : public XQPartitioner
+{
+public:
+    explicit ExtractNodePartitioner(int node) : m_node(node) {}
+    XQPartitioner* Clone() const override { return new ExtractNodePartitioner(m_node); }
+    void Transform(XQMatrix4 const&) override {}
+    bool Evaluate(XQVector const&) const override { return false; }
+    bool Evaluate(XQVectorArray const&) const override { return false; }
+    bool Evaluate(XQVectorArray const&, int const*, int) const override { return false; }
+    bool EvaluatePolygon(XQVectorArray const&, int const* indices, int count) const override
+    {
+        ++m_polygons;
+        return std::find(indices, indices + count, m_node) != indices + count;
+    }
+    mutable int m_polygons = 0;
+
+private:
+    int m_node;
+};
+
+} // namespace
+
+TEST(XQDataFEMExtractSet, OtherPartitionersTestTheFaces)
+{
+    zrf::ref<XQDataFEMPart> part = FemTestModels::CreateHexahedronBlockPart(2, 2, 2, 1);
+    // The centre node is used by all eight hexahedra; a corner node by one.
+    struct Case
+    {
+        int node;
+        std::vector<int> expected;
+    };
+    for (Case const& c : {Case{FemTestModels::GridNode(2, 2, 1, 1, 1), {0, 1, 2, 3, 4, 5, 6, 7}},
+                          Case{FemTestModels::GridNode(2, 2, 2, 2, 2), {7}}})
+    {
+        ExtractNodePartitioner partitioner(c.node);
+        zrf::ref<XQDataSet> set = new XQDataSet;
+        EXPECT_TRUE(part->ExtractSet(&partitioner, set.p(), nullptr, 0, 0, nullptr));
+        EXPECT_EQ(ExtractedElements(*set, 1), c.expected) << c.node;
+        EXPECT_GE(partitioner.m_polygons, 8) << c.node; // at least one face per element
+    }
+}
