@@ -175,7 +175,7 @@ zrf::XmlElement* XQFxAccess::GetCaseRoot(zrf::XmlDocument* document)
 
 bool XQFxAccess::GetNumDatabases(int* count)
 {
-    *count = 0;
+    if (count) *count = 0;
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
     if (!ReadAndValidateMainDocumentFile(document.p())) return false;
     zrf::XmlElement const* databases = GetDatabaseRoot(document.p());
@@ -184,13 +184,15 @@ bool XQFxAccess::GetNumDatabases(int* count)
         ZRF_LOG_ERROR(m_logger, "Databases root not found in main document");
         return false;
     }
-    for (zrf::XmlElement const* child = databases->firstChildElement(); child; child = child->nextSiblingElement()) ++*count;
+    int n = 0;
+    for (zrf::XmlElement const* child = databases->firstChildElement(); child; child = child->nextSiblingElement()) ++n;
+    if (count) *count = n;
     return true;
 }
 
 bool XQFxAccess::GetNumCases(int* count)
 {
-    *count = 0;
+    if (count) *count = 0;
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
     if (!ReadAndValidateMainDocumentFile(document.p())) return false;
     zrf::XmlElement const* cases = GetCaseRoot(document.p());
@@ -199,7 +201,9 @@ bool XQFxAccess::GetNumCases(int* count)
         ZRF_LOG_ERROR(m_logger, "Cases root not found in main document");
         return false;
     }
-    for (zrf::XmlElement const* child = cases->firstChildElement(); child; child = child->nextSiblingElement()) ++*count;
+    int n = 0;
+    for (zrf::XmlElement const* child = cases->firstChildElement(); child; child = child->nextSiblingElement()) ++n;
+    if (count) *count = n;
     return true;
 }
 
