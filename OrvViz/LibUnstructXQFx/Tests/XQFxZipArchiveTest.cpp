@@ -268,3 +268,50 @@ TEST(XQFxZipArchive, LyingSizeOrCrcIsAReadError)
         mem->release();
     }
 }
+
+// WinZip AES version 1 keeps the CRC: read when intact, refused with a flipped byte.
+TEST(XQFxZipArchive, ReadsAe1EntriesAndChecksTheirCrc)
+{
+    XQFxZipMemFile* mem = new XQFxZipMemFile;
+    mem->addRef();
+    const std::vector<unsigned char> data = zipTestPattern(5000);
+    {
+        XQFxZipArchive archive;
+        ASSERT_TRUE(archive.Open(mem, XQFxZipArchive::Mode::Create));
+        archive.SetPassword(kZipTestPassword);
+        ASSERT_TRUE(archive.Add("a.dat", data.data(), data.size(), 0, 0));
+        ASSERT_TRUE(archive.Close());
+    }
+    std::vector<unsigned char> bytes(mem->Bytes(), mem->Bytes() + mem->Length());
+    mem->release();
+    // libzip writes version 2 with the CRC; turn both AES fields (local and central) into version 1.
+    const std::vector<unsigned char> ae2 = {0x01, 0x99, 0x07, 0x00, 0x02, 0x00, 'A', 'E'};
+    int patched = 0;
+    for (auto it = std::search(bytes.begin(), bytes.end(), ae2.begin(), ae2.end()); it != bytes.end();
+         it = std::search(it + 1, bytes.end(), ae2.begin(), ae2.end()))
+    {
+        it[4] = 0x01;
+        ++patched;
+    }
+    ASSERT_EQ(patched, 2);
+    for (bool tamper : {false, true})
+    {
+        SCOPED_TRACE(tamper ? "tampered" : "intact");
+        std::vector<unsigned char> copy = bytes;
+        const size_t nameLength = copy[26] | (copy[27] << 8);
+        const size_t extraLength = copy[28] | (copy[29] << 8);
+        if (tamper) copy[30 + nameLength + extraLength + 16 + 2 + 100] ^= 0x01;
+        XQFxZipMemFile* file = new XQFxZipMemFile;
+        file->addRef();
+        file->SetData(copy.data(), static_cast<int>(copy.size()));
+        XQFxZipArchive archive;
+        ASSERT_TRUE(archive.Open(file, XQFxZipArchive::Mode::ReadOnly));
+        archive.SetPassword(kZipTestPassword);
+        bool ok = false;
+        const std::vector<unsigned char> read = zipTestExtract(&archive, "a.dat", &ok);
+        EXPECT_EQ(ok, !tamper) << archive.ErrorText();
+        if (!tamper) EXPECT_EQ(read, data);
+        archive.Discard();
+        file->release();
+    }
+}
