@@ -5,6 +5,7 @@ list(APPEND LIB_SOURCES
   Xqf/XQFResultBlock.cpp
   Xqf/XQFPositionResultBlock.cpp
   Xqf/XQFResultStepBlockBase.cpp
+  Xqf/XQFSectionResultStepBlock.cpp
   Xqf/XQFLumarqScalarBlock.cpp
   Xqf/XQFLumarqVectorBlock.cpp
   Xqf/XQFLumarqDisplacementBlock.cpp
