@@ -116,7 +116,20 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
         char const* what;
         std::vector<unsigned char> bytes;
     };
+    // A frame header claiming 65000 x 65000 pixels, more than an image may hold.
+    std::vector<unsigned char> huge;
+    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &huge));
+    for (size_t i = 0; i + 9 < huge.size(); ++i)
+    {
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0)
+        {
+            huge[i + 5] = huge[i + 7] = 0xFD;
+            huge[i + 6] = huge[i + 8] = 0xE8;
+            break;
+        }
+    }
     const std::vector<Case> cases = {{"greyscale", jpegTestForeign(JCS_GRAYSCALE, 1)},
+                                     {"huge", huge},
                                      {"CMYK", jpegTestForeign(JCS_CMYK, 4)},
                                      {"no JPEG", std::vector<unsigned char>(300, 'x')},
                                      {"empty", {}}};

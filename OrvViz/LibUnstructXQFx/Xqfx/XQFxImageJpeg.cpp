@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -423,7 +424,9 @@ bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
     jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
     for (int m = 0; m < 16; ++m) jpeg_save_markers(&cinfo, JPEG_APP0 + m, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.num_components != 3)
+    // A size the image cannot take is refused before libjpeg allocates its buffers for it.
+    if (cinfo.num_components != 3 ||
+        static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 3 > static_cast<uint64_t>(XQRGBImage::MAX_IMAGE_BYTES))
     {
         jpeg_destroy_decompress(&cinfo);
         return false;
