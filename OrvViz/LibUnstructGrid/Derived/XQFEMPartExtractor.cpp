@@ -81,9 +81,10 @@ XQVectorArray* ToVectorArray(std::vector<XQVector> const& values)
     return a;
 }
 
-// Nodes within this distance of a cutting plane (or this fraction of the iso values' magnitude from the
-// level) lie on the surface; cut points of their edges are the nodes themselves.
-constexpr double ON_SURFACE_TOLERANCE = 1e-7;
+// Nodes within this fraction of the model size from a cutting plane (or of the iso values' magnitude from
+// the level) lie on the surface, and cut points of their edges are the nodes themselves. It covers the
+// rounding of coordinates and values stored in single precision.
+constexpr double ON_SURFACE_TOLERANCE = 1e-6;
 
 // True when a triangle has no area: its cross product vanishes against its longest edge squared.
 bool ZeroArea(XQVector const& a, XQVector const& b, XQVector const& c)
@@ -225,7 +226,10 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeCutPlane(XQCutPlaneParamet
     XQPlaneIntersector intersector(params, mappedScalars, scalarMapping, contourValues, contourMapping, mappedVectors,
                                    vectorMapping, nodes.GetNodeArray(), CurrentNodeBox(nodes));
     // Nodes a hair off the plane count as on it, so that a plane through a node layer cuts at the nodes.
-    intersector.SetSideTolerance(ON_SURFACE_TOLERANCE);
+    XQBox box;
+    intersector.GetNodesBoundingBox(&box);
+    const double size = box.IsValid() ? box.LargestExtent() : 0.0;
+    intersector.SetSideTolerance(size > 0.0 ? ON_SURFACE_TOLERANCE * size : 1e-7);
 
     unsigned char mask = 0;
     unsigned char criterion = 0;

@@ -612,8 +612,9 @@ int ZeroAreaTriangles(XQFeatureExtractionResult const& r)
 } // namespace
 
 // The plane x + y + z = 1.5 through a unit cube of n^3 cells (n even) passes through a layer of nodes whose
-// coordinates carry rounding errors. Those nodes lie on the cut: each is one vertex, and no polygon leaves a
-// sliver between nodes of the layer. The iso surface of x + y + z at 1.5 is the same surface.
+// coordinates carry the rounding of single precision, as read from a file. Those nodes lie on the cut: each
+// is one vertex, and no polygon leaves a sliver between nodes of the layer. The iso surface of x + y + z
+// (in single precision too) at 1.5 is the same surface.
 TEST(XQFEMPartExtractorTest, SurfacesThroughANodeLayerHaveOneVertexPerPositionAndNoSlivers)
 {
     const int n = 20;
@@ -622,7 +623,13 @@ TEST(XQFEMPartExtractorTest, SurfacesThroughANodeLayerHaveOneVertexPerPositionAn
     const double area = CubeSectionArea(1.0, level);
     for (bool tets : {false, true}) {
         zrf::ref<XQDataFEMPart> block = tets ? MakeTetBlock(n, n, n, h) : MakeHexBlock(n, n, n, h);
-        const XQRealArray f = NodeField(*block, Sum);
+        XQVectorArray stored(*block->GetNodes()->GetNodeArray());
+        for (int i = 0; i < stored.GetNumItems(); ++i) {
+            XQVector& p = stored[i];
+            p.Set(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+        }
+        block->GetNodes()->CopyNodeArray(stored);
+        const XQRealArray f = NodeField(*block, [](XQVector const& p) { return static_cast<float>(Sum(p)); });
         const XQRealArray g = NodeField(*block, [](XQVector const& p) { return 2.0 * p.x - p.y; });
         ResultPtr cut(CutPlane(*block, XQVector(0.5, 0.5, 0.5), XQVector(1, 1, 1), XQFEM_RESMAPPING_NODES, &g));
         ResultPtr iso(IsoSurface(*block, f, level, &g));
