@@ -1,0 +1,9 @@
+#include "OrvCore/Instance_p.h"
+
+namespace orv {
+
+InstancePrivate::InstancePrivate()
+{
+}
+
+} // namespace orv

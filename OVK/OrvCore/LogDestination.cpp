@@ -1,0 +1,9 @@
+#include "OrvCore/LogDestination.h"
+
+namespace orv {
+
+LogDestination::~LogDestination()
+{
+}
+
+} // namespace orv
