@@ -329,11 +329,8 @@ int XQFxAccess::GetNextFolderIdx(XQString const& parent, XQString const& prefix)
         {
             int start = digit;
             if (start > 0 && (text[start - 1] == L'+' || text[start - 1] == L'-')) --start;
-            if (start > 0)
-            {
-                stem = component.Left(start);
-                number = component.Mid(start).AsInt(0);
-            }
+            number = component.Mid(start).AsInt(0);
+            if (start > 0) stem = component.Left(start);
         }
         if (stem == prefix && number > largest) largest = number;
     }
