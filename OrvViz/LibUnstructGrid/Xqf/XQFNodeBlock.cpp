@@ -141,7 +141,9 @@ bool XQFNodeBlock::ReadBlock()
     }
     if (m_parsedNumNodes > 0)
     {
-        if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
+        // The section holds the nodes (each with its ID) and nothing more.
+        if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr,
+                                        static_cast<int64_t>(m_parsedNumNodes) * (m_withID ? 16 : 12)))
         {
             ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
             return false;
@@ -154,10 +156,7 @@ bool XQFNodeBlock::ReadBlock()
             m_ids.Free();
             return Error("Error reading node values", ZRF_CODE_LOCATION);
         }
-        if (m_withID)
-        {
-            BuildIndex();
-        }
+        // The ID index is built on the first look-up by ID: loading a part does not need it.
     }
     SetRead(true);
     return true;
