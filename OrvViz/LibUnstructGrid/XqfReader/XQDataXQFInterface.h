@@ -161,7 +161,8 @@ public:
 
     // ---- State table and file facts ----
 
-    /// Builds the state table and the geometry step arrays from the state-info blocks or the step blocks.
+    /// Builds the state table and the geometry step arrays from the state-info blocks or else the step blocks:
+    /// then one record per step number that some block mentions (from 1 up to the greatest), in step order.
     bool ComputeStepInfo(XQError* error);
     /// Rebuilds the state table from the "*LUMARQSTATEINFO" blocks; false (table untouched) without any.
     bool ReadStateInfoBlocks();
