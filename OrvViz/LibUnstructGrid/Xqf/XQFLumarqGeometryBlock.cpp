@@ -412,65 +412,57 @@ bool XQFLumarqGeometryBlock::ReadText()
 bool XQFLumarqGeometryBlock::ReadBinary()
 {
     XQFParser* parser = GetParser();
-    if (!SkipHeader())
-    {
-        return false;
-    }
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
-    {
-        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
-        return false;
-    }
-    bool ok = true;
-    if (!CheckItemCount(m_headerNumSteps, StepRecordSize(), "Illegal number of steps."))
-    {
-        ok = false;
-    }
-    for (int i = 0; ok && i < m_headerNumSteps; ++i)
-    {
-        XQFLumarqGeometryStep* step = i < m_steps.GetSize() ? m_steps[i] : nullptr;
-        if (!step)
-        {
-            step = new XQFLumarqGeometryStep();
-            m_steps.Add(step);
-        }
-        XQFGeometrySubHeader sub;
-        XQFRecordReader reader(*parser);
-        OmitAbsentFields(sub, reader);
-        XQFGeometrySubHeader::Fields(sub, reader);
-        ok = reader.IsOk();
-        if (!ok)
-        {
-            break;
-        }
-        int const elementCount = sub.m_numElementBlocks;
-        int const faceSetCount = sub.m_numFaceSets;
-        step->m_stepNumber = sub.m_stepNumber;
-        step->m_name = sub.m_stepName.m_text;
-        step->m_time = sub.m_stepTime;
-        step->m_stateNumber = m_stateNumberFlag ? sub.m_stateNumber : sub.m_stepNumber;
-        step->m_geometryID = m_geometryIDFlag ? sub.m_geometryID : sub.m_stepNumber;
-        if (step->m_stateNumber < 0)
-        {
-            step->m_stateNumber = step->m_stepNumber;
-        }
-        if (elementCount < 0 || faceSetCount < 0)
-        {
-            ok = Error("Illegal number of blocks in a geometry step.", ZRF_CODE_LOCATION);
-            break;
-        }
-        if (!CheckItemCount(static_cast<int64_t>(elementCount) + faceSetCount, 4, "Illegal number of blocks in a geometry step."))
+    return XQFReadSectionBlock(*this, [&] {
+        bool ok = true;
+        if (!CheckItemCount(m_headerNumSteps, StepRecordSize(), "Illegal number of steps."))
         {
             ok = false;
-            break;
         }
-        step->m_elementBlockIDs.Alloc(elementCount, -1, true);
-        step->m_faceSetIDs.Alloc(faceSetCount, -1, true);
-        ok = (elementCount == 0 || ReadData(step->m_elementBlockIDs.GetData(), 1, elementCount, nullptr)) &&
-             (faceSetCount == 0 || ReadData(step->m_faceSetIDs.GetData(), 1, faceSetCount, nullptr));
-    }
-    parser->FinishReadDataBlock();
-    return ok;
+        for (int i = 0; ok && i < m_headerNumSteps; ++i)
+        {
+            XQFLumarqGeometryStep* step = i < m_steps.GetSize() ? m_steps[i] : nullptr;
+            if (!step)
+            {
+                step = new XQFLumarqGeometryStep();
+                m_steps.Add(step);
+            }
+            XQFGeometrySubHeader sub;
+            XQFRecordReader reader(*parser);
+            OmitAbsentFields(sub, reader);
+            XQFGeometrySubHeader::Fields(sub, reader);
+            ok = reader.IsOk();
+            if (!ok)
+            {
+                break;
+            }
+            int const elementCount = sub.m_numElementBlocks;
+            int const faceSetCount = sub.m_numFaceSets;
+            step->m_stepNumber = sub.m_stepNumber;
+            step->m_name = sub.m_stepName.m_text;
+            step->m_time = sub.m_stepTime;
+            step->m_stateNumber = m_stateNumberFlag ? sub.m_stateNumber : sub.m_stepNumber;
+            step->m_geometryID = m_geometryIDFlag ? sub.m_geometryID : sub.m_stepNumber;
+            if (step->m_stateNumber < 0)
+            {
+                step->m_stateNumber = step->m_stepNumber;
+            }
+            if (elementCount < 0 || faceSetCount < 0)
+            {
+                ok = Error("Illegal number of blocks in a geometry step.", ZRF_CODE_LOCATION);
+                break;
+            }
+            if (!CheckItemCount(static_cast<int64_t>(elementCount) + faceSetCount, 4, "Illegal number of blocks in a geometry step."))
+            {
+                ok = false;
+                break;
+            }
+            step->m_elementBlockIDs.Alloc(elementCount, -1, true);
+            step->m_faceSetIDs.Alloc(faceSetCount, -1, true);
+            ok = (elementCount == 0 || ReadData(step->m_elementBlockIDs.GetData(), 1, elementCount, nullptr)) &&
+                 (faceSetCount == 0 || ReadData(step->m_faceSetIDs.GetData(), 1, faceSetCount, nullptr));
+        }
+        return ok;
+    });
 }
 
 void XQFLumarqGeometryBlock::MakeGeometryIDsUnique()
@@ -528,20 +520,8 @@ void XQFLumarqGeometryBlock::FreeBlock()
 
 bool XQFLumarqGeometryBlock::WriteBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser)
-    {
-        return false;
-    }
-    if (m_steps.GetSize() == 0)
-    {
-        return Error("No steps in block", ZRF_CODE_LOCATION);
-    }
-    if (!WriteHeader())
-    {
-        return Error("Error writing the header", ZRF_CODE_LOCATION);
-    }
-    return parser->IsAsciiFile() ? WriteText() : WriteBinary();
+    return XQFWriteBlockForms(*this, m_steps.GetSize() > 0, "No steps in block", [this] { return WriteText(); },
+                              [this] { return WriteBinary(); });
 }
 
 bool XQFLumarqGeometryBlock::WriteText()

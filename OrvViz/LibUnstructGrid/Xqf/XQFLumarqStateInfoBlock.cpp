@@ -251,71 +251,51 @@ bool XQFLumarqStateInfoBlock::ReadText()
 bool XQFLumarqStateInfoBlock::ReadBinary()
 {
     XQFParser* parser = GetParser();
-    if (!SkipHeader())
-    {
-        return false;
-    }
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
-    {
-        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
-        return false;
-    }
-    bool ok = static_cast<int64_t>(m_countedStates) * MIN_RECORD_SIZE <= parser->GetRemainingReadBytes();
-    if (!ok)
-    {
-        Error("The number of states exceeds the data section.", ZRF_CODE_LOCATION);
-    }
-    for (int i = 0; ok && i < m_countedStates; ++i)
-    {
-        XQFLumarqStateInfo* info = new XQFLumarqStateInfo;
-        m_records.Add(info);
-        XQFLumarqStateInfoSubHeader sub;
-        parser->SetBytesRead(0);
-        ok = parser->ReadOneInt(&sub.m_recordSize);
-        int const size = sub.m_recordSize;
-        if (ok && (size < MIN_RECORD_SIZE || size > XQF_MAX_HEADER_SIZE))
-        {
-            ok = Error("Illegal header size found.", ZRF_CODE_LOCATION);
-        }
+    return XQFReadSectionBlock(*this, [&] {
+        bool ok = static_cast<int64_t>(m_countedStates) * MIN_RECORD_SIZE <= parser->GetRemainingReadBytes();
         if (!ok)
         {
-            break;
+            Error("The number of states exceeds the data section.", ZRF_CODE_LOCATION);
         }
-        // Shorter records end early: the fields they do not hold whole keep their defaults.
-        XQFRecordReader reader(*parser, 4, size & ~3);
-        XQFLumarqStateInfoSubHeader::Fields(sub, reader);
-        ok = reader.IsOk() && SkipRestOfHeader(size);
-        if (ok)
+        for (int i = 0; ok && i < m_countedStates; ++i)
         {
-            info->m_stateID = sub.m_stateID;
-            info->m_stepNumber = sub.m_stepNumber;
-            info->m_name = sub.m_name.m_text.AsTrimmed();
-            info->m_referenceValue = sub.m_referenceValue;
-            info->m_referenceType = sub.m_referenceType;
-            info->m_group = sub.m_group != 0;
-            info->m_parentStateID = sub.m_parentStateID;
+            XQFLumarqStateInfo* info = new XQFLumarqStateInfo;
+            m_records.Add(info);
+            XQFLumarqStateInfoSubHeader sub;
+            parser->SetBytesRead(0);
+            ok = parser->ReadOneInt(&sub.m_recordSize);
+            int const size = sub.m_recordSize;
+            if (ok && (size < MIN_RECORD_SIZE || size > XQF_MAX_HEADER_SIZE))
+            {
+                ok = Error("Illegal header size found.", ZRF_CODE_LOCATION);
+            }
+            if (!ok)
+            {
+                break;
+            }
+            // Shorter records end early: the fields they do not hold whole keep their defaults.
+            XQFRecordReader reader(*parser, 4, size & ~3);
+            XQFLumarqStateInfoSubHeader::Fields(sub, reader);
+            ok = reader.IsOk() && SkipRestOfHeader(size);
+            if (ok)
+            {
+                info->m_stateID = sub.m_stateID;
+                info->m_stepNumber = sub.m_stepNumber;
+                info->m_name = sub.m_name.m_text.AsTrimmed();
+                info->m_referenceValue = sub.m_referenceValue;
+                info->m_referenceType = sub.m_referenceType;
+                info->m_group = sub.m_group != 0;
+                info->m_parentStateID = sub.m_parentStateID;
+            }
         }
-    }
-    parser->FinishReadDataBlock();
-    return ok;
+        return ok;
+    });
 }
 
 bool XQFLumarqStateInfoBlock::WriteBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser)
-    {
-        return false;
-    }
-    if (m_records.GetSize() == 0)
-    {
-        return Error("No state info in block", ZRF_CODE_LOCATION);
-    }
-    if (!WriteHeader())
-    {
-        return Error("Error writing the header", ZRF_CODE_LOCATION);
-    }
-    return parser->IsAsciiFile() ? WriteText() : WriteBinary();
+    return XQFWriteBlockForms(*this, m_records.GetSize() > 0, "No state info in block", [this] { return WriteText(); },
+                              [this] { return WriteBinary(); });
 }
 
 bool XQFLumarqStateInfoBlock::WriteText()

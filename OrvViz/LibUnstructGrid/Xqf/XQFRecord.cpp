@@ -119,3 +119,39 @@ bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLarg
     }
     return block.WriteEOB();
 }
+
+bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData)
+{
+    XQFParser* parser = block.GetParser();
+    if (!parser || !block.SkipHeader())
+    {
+        return false;
+    }
+    if (!parser->StartReadDataBlock(block.GetDataSectionSize(), nullptr))
+    {
+        ZRF_LOG_ERROR(parser->GetLogger(), zrf::String("Error reading start of data block"));
+        return false;
+    }
+    bool const ok = readData();
+    parser->FinishReadDataBlock();
+    return ok;
+}
+
+bool XQFWriteBlockForms(XQFBlock& block, bool hasContent, char const* emptyMessage,
+                        std::function<bool()> const& writeText, std::function<bool()> const& writeBinary)
+{
+    XQFParser* parser = block.GetParser();
+    if (!parser)
+    {
+        return false;
+    }
+    if (!hasContent)
+    {
+        return block.Error(emptyMessage, ZRF_CODE_LOCATION);
+    }
+    if (!block.WriteHeader())
+    {
+        return block.Error("Error writing the header", ZRF_CODE_LOCATION);
+    }
+    return parser->IsAsciiFile() ? writeText() : writeBinary();
+}

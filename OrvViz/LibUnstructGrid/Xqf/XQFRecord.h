@@ -148,3 +148,13 @@ bool XQFReadHeader(XQFBlock& block, Header& header, int minimumSize)
 /// file".
 bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLargeMessage,
                           std::function<bool()> const& writeData, std::function<bool(int storedSize)> const& writeHeader);
+
+/// Reads the data section of a binary block with readData: skips the header, loads the section (failing
+/// with "Error reading start of data block" at error level) and leaves it again after the read.
+bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData);
+
+/// WriteBlock of a block that has a text and a binary form: fails with the block's emptyMessage when it
+/// holds nothing, writes the keyword line or the type and ID ("Error writing the header" on failure), then
+/// the form of the output file.
+bool XQFWriteBlockForms(XQFBlock& block, bool hasContent, char const* emptyMessage,
+                        std::function<bool()> const& writeText, std::function<bool()> const& writeBinary);

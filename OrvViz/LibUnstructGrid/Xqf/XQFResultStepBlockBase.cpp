@@ -424,72 +424,52 @@ bool XQFResultStepBlockBase::ReadText()
 bool XQFResultStepBlockBase::ReadBinary()
 {
     XQFParser* parser = GetParser();
-    if (!SkipHeader())
-    {
-        return false;
-    }
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
-    {
-        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
-        return false;
-    }
-    bool ok = true;
-    for (int i = 0; ok && i < m_steps.GetSize(); ++i)
-    {
-        XQFResultStepInfo* step = m_steps[i];
-        XQFResultStepSubHeader sub;
-        XQFRecordReader reader(*parser);
-        if (!m_stateNumberFlag)
+    return XQFReadSectionBlock(*this, [&] {
+        bool ok = true;
+        for (int i = 0; ok && i < m_steps.GetSize(); ++i)
         {
-            reader.Omit({&sub.m_stateNumber});
-            sub.m_stateNumber = -1;
-        }
-        XQFResultStepSubHeader::Fields(sub, reader);
-        ok = reader.IsOk();
-        if (!ok)
-        {
-            break;
-        }
-        int const count = sub.m_numResultBlocks;
-        if (count < 0 || static_cast<int64_t>(count) * 4 > parser->GetRemainingReadBytes())
-        {
-            ok = Error("Illegal number of block IDs in step.", ZRF_CODE_LOCATION);
-            break;
-        }
-        step->m_stepNumber = sub.m_stepNumber;
-        step->m_name = sub.m_stepName.m_text.AsTrimmed();
-        step->m_time = sub.m_stepTime;
-        step->m_stateNumber = sub.m_stateNumber < 0 ? sub.m_stepNumber : sub.m_stateNumber;
-        if (count > 0)
-        {
-            unsigned char const* view = parser->ReadView(static_cast<int64_t>(count) * 4);
-            ok = view != nullptr;
-            if (ok)
+            XQFResultStepInfo* step = m_steps[i];
+            XQFResultStepSubHeader sub;
+            XQFRecordReader reader(*parser);
+            if (!m_stateNumberFlag)
             {
-                DecodeIDs(view, count, parser->IsSwapped(), &step->m_resultBlockIDs);
+                reader.Omit({&sub.m_stateNumber});
+                sub.m_stateNumber = -1;
+            }
+            XQFResultStepSubHeader::Fields(sub, reader);
+            ok = reader.IsOk();
+            if (!ok)
+            {
+                break;
+            }
+            int const count = sub.m_numResultBlocks;
+            if (count < 0 || static_cast<int64_t>(count) * 4 > parser->GetRemainingReadBytes())
+            {
+                ok = Error("Illegal number of block IDs in step.", ZRF_CODE_LOCATION);
+                break;
+            }
+            step->m_stepNumber = sub.m_stepNumber;
+            step->m_name = sub.m_stepName.m_text.AsTrimmed();
+            step->m_time = sub.m_stepTime;
+            step->m_stateNumber = sub.m_stateNumber < 0 ? sub.m_stepNumber : sub.m_stateNumber;
+            if (count > 0)
+            {
+                unsigned char const* view = parser->ReadView(static_cast<int64_t>(count) * 4);
+                ok = view != nullptr;
+                if (ok)
+                {
+                    DecodeIDs(view, count, parser->IsSwapped(), &step->m_resultBlockIDs);
+                }
             }
         }
-    }
-    parser->FinishReadDataBlock();
-    return ok;
+        return ok;
+    });
 }
 
 bool XQFResultStepBlockBase::WriteBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser)
-    {
-        return false;
-    }
-    if (m_steps.GetSize() == 0)
-    {
-        return Error("No steps in block", ZRF_CODE_LOCATION);
-    }
-    if (!WriteHeader())
-    {
-        return Error("Error writing the header", ZRF_CODE_LOCATION);
-    }
-    return parser->IsAsciiFile() ? WriteText() : WriteBinary();
+    return XQFWriteBlockForms(*this, m_steps.GetSize() > 0, "No steps in block", [this] { return WriteText(); },
+                              [this] { return WriteBinary(); });
 }
 
 bool XQFResultStepBlockBase::WriteText()

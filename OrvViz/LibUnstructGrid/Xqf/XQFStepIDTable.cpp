@@ -84,18 +84,7 @@ bool XQFStepIDTable::Read(XQFBlock& block, XQFParser& parser)
     {
         return ReadText(block, parser);
     }
-    if (!block.SkipHeader())
-    {
-        return false;
-    }
-    if (!parser.StartReadDataBlock(block.GetDataSectionSize(), nullptr))
-    {
-        ZRF_LOG_ERROR(parser.GetLogger(), zrf::String("Error reading start of data block"));
-        return false;
-    }
-    bool const ok = ReadBinary(block, parser);
-    parser.FinishReadDataBlock();
-    return ok;
+    return XQFReadSectionBlock(block, [&] { return ReadBinary(block, parser); });
 }
 
 bool XQFStepIDTable::Verify(XQFBlock const& block, XQFParser const& parser, XQFBlockType type, char const* what) const
