@@ -16,8 +16,6 @@ class Str;
 class LogEvent
 {
 public:
-    // Copies the framework event.
-    explicit LogEvent(const zrf::LogEvent& event);
     LogEvent(const LogEvent& other);
     ~LogEvent();
     LogEvent& operator=(const LogEvent& rhs);
@@ -34,6 +32,10 @@ public:
     const zrf::LogEvent& internal_zrfLogEvent() const;
 
 private:
+    friend class LogDestinationAdapter;
+    // Copies the framework event.
+    explicit LogEvent(const zrf::LogEvent& event);
+
     internal::PimplPointerHolder<LogEventPrivate> m_pimpl;
 };
 

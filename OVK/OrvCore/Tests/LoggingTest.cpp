@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -38,7 +39,8 @@ protected:
     }
     void TearDown() override
     {
-        std::system(("rm -rf '" + m_folder + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
     }
 
     std::string path(const std::string& name) const { return m_folder + name; }
