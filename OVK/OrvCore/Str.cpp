@@ -63,12 +63,14 @@ Str Str::number(unsigned int n)
 
 Str Str::number(double n, char format, int precision)
 {
+    // The framework writes 'F' as 'f'; only infinity and not-a-number differ in upper case.
+    if (format == 'F') return StrPrivate::fromZrf(zrf::String::number(n, 'f', precision).toUpper());
     return StrPrivate::fromZrf(zrf::String::number(n, format, precision));
 }
 
 Str Str::number(float n, char format, int precision)
 {
-    return StrPrivate::fromZrf(zrf::String::number(n, format, precision));
+    return number(static_cast<double>(n), format, precision);
 }
 
 Str Str::numberFromAddress(const void* address)
@@ -260,12 +262,12 @@ Str Str::arg(unsigned long a, int fieldWidth, char fillChar) const
 
 Str Str::arg(double a, int fieldWidth, char format, int precision, char fillChar) const
 {
-    return StrPrivate::fromZrf(m_pimpl->m_string.arg(a, fieldWidth, format, precision, StrPrivate::widenFillChar(fillChar)));
+    return arg(number(a, format, precision), fieldWidth, fillChar);
 }
 
 Str Str::arg(float a, int fieldWidth, char format, int precision, char fillChar) const
 {
-    return StrPrivate::fromZrf(m_pimpl->m_string.arg(a, fieldWidth, format, precision, StrPrivate::widenFillChar(fillChar)));
+    return arg(number(a, format, precision), fieldWidth, fillChar);
 }
 
 Str& Str::operator+=(const Str& rhs)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -92,6 +94,10 @@ TEST(StrTest, ArgAndNumberFormatting)
         {Str::number(1234567.0, 'E', 1), "1.2E+06"},
         {Str::number(2.5f, 'f', -1), "2.500000"},
         {Str::number(1.0, 'x', 2), ""},
+        {Str::number(-HUGE_VAL, 'F', 2), "-INF"},
+        {Str::number(NAN, 'G', 2), "NAN"},
+        {Str::number(HUGE_VALF, 'f', 2), "inf"},
+        {Str("%1").arg(-HUGE_VAL, 6, 'F', 1, '_'), "__-INF"},
         {Str::number(-42), "-42"},
         {Str::number(4294967295u), "4294967295"},
         {Str::numberFromAddress(nullptr), "0"},
