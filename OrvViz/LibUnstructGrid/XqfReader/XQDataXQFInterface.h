@@ -302,6 +302,10 @@ private:
     // The scalar (or vector) result records with the precomputed results: GetScalarResultInfo and
     // GetVectorResultInfo.
     bool CollectStepResultInfos(XQDataResultInfoINPArray* infos, bool vectors, XQError* error);
+    // Reads a transformation block and gives the result one matrix per part of the geometry; code 6 and
+    // false when the block cannot be read.
+    bool ReadTransformationBlock(XQFBlock* block, const XQDataFEMGeometry* geometry, XQDataTransformations* result,
+                                 XQError* error);
     // Indexes the state table by state ID (first record of each ID) and notes its largest step number.
     void IndexStates();
     // Reads the first Lumarq step block of a type with the result ID and (section >= 0) the section.

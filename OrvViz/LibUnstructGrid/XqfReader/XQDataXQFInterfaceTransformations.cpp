@@ -48,19 +48,29 @@ bool XQDataXQFInterface::GetTransformations(const XQFEMResultSpec& spec, XQDataT
     return false;
 }
 
-bool XQDataXQFInterface::GetOldTransformations(XQFTransformationBlock* block, int stateID, int resultID,
-                                               const XQDataFEMGeometry* geometry, XQDataTransformations* result,
-                                               XQProgress*, XQError* error)
+bool XQDataXQFInterface::ReadTransformationBlock(XQFBlock* block, const XQDataFEMGeometry* geometry,
+                                                 XQDataTransformations* result, XQError* error)
 {
-    ZRF_ASSERT_RETURN_VALUE(block && result, false);
     if (!block->ReadBlock())
     {
         XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
         return false;
     }
+    result->SetNumMatrices(geometry ? geometry->GetNumParts() : 0);
+    return true;
+}
+
+bool XQDataXQFInterface::GetOldTransformations(XQFTransformationBlock* block, int stateID, int resultID,
+                                               const XQDataFEMGeometry* geometry, XQDataTransformations* result,
+                                               XQProgress*, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(block && result, false);
+    if (!ReadTransformationBlock(block, geometry, result, error))
+    {
+        return false;
+    }
     int const t = GetStepIndex(stateID);
-    int const numParts = geometry ? geometry->GetNumParts() : 0;
-    result->SetNumMatrices(numParts);
+    int const numParts = result->GetNumMatrices();
     XQFTransformationBlock::ItemArray const* elementItems = t >= 0 && t < block->GetSize() ? block->GetElementMatrices(t) : nullptr;
     XQFTransformationBlock::ItemArray const* faceSetItems = t >= 0 && t < block->GetSize() ? block->GetIFSMatrices(t) : nullptr;
     int const numElementItems = elementItems ? elementItems->GetSize() : 0;
@@ -113,14 +123,12 @@ bool XQDataXQFInterface::GetLumarqTransformations(XQFLumarqTransformationBlock* 
                                                   XQProgress*, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(block && result, false);
-    if (!block->ReadBlock())
+    if (!ReadTransformationBlock(block, geometry, result, error))
     {
-        XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
         return false;
     }
     int const t = GetStepIndex(stateID);
-    int const numParts = geometry ? geometry->GetNumParts() : 0;
-    result->SetNumMatrices(numParts);
+    int const numParts = result->GetNumMatrices();
     XQMatrix4 identity;
     identity.LoadIdentity();
     for (int p = 0; p < numParts; ++p)
