@@ -14,7 +14,6 @@ namespace
 {
 
 constexpr int IFS_MIN_HEADER_SIZE = 116;
-constexpr int IFS_HEADER_SIZE = 124;
 
 inline int LoadInt(unsigned char const* p, bool swap)
 {
@@ -105,40 +104,11 @@ bool XQFIndexedFaceSetBlock::ParseBinary()
 {
     XQFParser* parser = GetParser();
     XQFIndexedFaceSetHeader header;
-    parser->SetBytesRead(0);
-    if (!parser->ReadOneInt(&header.m_headerSize) || !parser->ReadOneInt(&header.m_dataSize))
+    if (!XQFReadHeader(*this, header, IFS_MIN_HEADER_SIZE))
     {
         return false;
     }
-    if (!ValidateHeaderSize(header.m_headerSize, IFS_MIN_HEADER_SIZE))
-    {
-        return false;
-    }
-    if (!parser->ReadOneInt(&header.m_nodeBlockID) || !parser->ReadC80(header.m_name) ||
-        !parser->ReadOneFloat(&header.m_color[0]) || !parser->ReadOneFloat(&header.m_color[1]) ||
-        !parser->ReadOneFloat(&header.m_color[2]) || !parser->ReadOneInt(&header.m_withID) ||
-        !parser->ReadOneInt(&header.m_numPolygons) || !parser->ReadOneInt(&header.m_numCorners))
-    {
-        return false;
-    }
-    int const known = header.m_headerSize < IFS_HEADER_SIZE ? header.m_headerSize : IFS_HEADER_SIZE;
-    int* optional[2] = {&header.m_partID, &header.m_nodeMapping};
-    for (int* field : optional)
-    {
-        if (parser->GetBytesRead() < known && !parser->ReadOneInt(field))
-        {
-            return false;
-        }
-    }
-    if (!SkipRestOfHeader(header.m_headerSize))
-    {
-        return false;
-    }
-    char name[XQF_C80_SIZE + 1];
-    std::memcpy(name, header.m_name, XQF_C80_SIZE);
-    name[XQF_C80_SIZE] = '\0';
-    XQString const description(name);
-    m_description = description.IsNull() ? XQString(L"") : description;
+    m_description = header.m_name.m_text;
     m_nodeBlockID = header.m_nodeBlockID;
     if (header.m_color[0] >= 0.0f)
     {
@@ -666,16 +636,15 @@ bool XQFIndexedFaceSetBlock::WriteBinary(bool userIDs)
         return false;
     }
     XQFIndexedFaceSetHeader header;
-    XQString name = m_name;
-    if (name.Length() > XQF_C80_SIZE - 1)
-    {
-        name = name.Left(XQF_C80_SIZE - 1);
-    }
-    int const mapping = m_nodeMapping == zrf::TS_FALSE ? 0 : (m_nodeMapping == zrf::TS_TRUE ? 1 : 255);
-    if (!parser->Write(header.m_headerSize) || !parser->Write(storedSize) || !parser->Write(m_nodeBlockID) ||
-        !parser->WriteC80(name) || !parser->Write(-1.0f) || !parser->Write(-1.0f) || !parser->Write(-1.0f) ||
-        !parser->Write(withIDs ? 1 : 0) || !parser->Write(polygons) || !parser->Write(corners) || !parser->Write(m_partID) ||
-        !parser->Write(mapping))
+    header.m_dataSize = storedSize;
+    header.m_nodeBlockID = m_nodeBlockID;
+    header.m_name.m_text = m_name;
+    header.m_withID = withIDs ? 1 : 0;
+    header.m_numPolygons = polygons;
+    header.m_numCorners = corners;
+    header.m_partID = m_partID;
+    header.m_nodeMapping = m_nodeMapping == zrf::TS_FALSE ? 0 : (m_nodeMapping == zrf::TS_TRUE ? 1 : 255);
+    if (!XQFWriteRecord(*parser, header))
     {
         return false;
     }

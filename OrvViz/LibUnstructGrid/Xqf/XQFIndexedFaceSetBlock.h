@@ -3,20 +3,22 @@
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQRGBColor.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTriState.h"
 
 #include <memory>
 
 class XQIFS;
 
-/// Binary header record of the indexed face set block (124 bytes).
+/// Binary header of the indexed face set block (124 bytes); headers from 116 bytes end before the fields
+/// they lack.
 struct XQFIndexedFaceSetHeader
 {
     int m_headerSize = 124;
     int m_dataSize = 0;
     int m_nodeBlockID = 0;
-    /// Name (read into the description), NUL-terminated.
-    char m_name[XQF_C80_SIZE] = {};
+    /// Name (read into the description).
+    XQFText80 m_name;
     /// A red value of 0 or more gives the block its colour.
     float m_color[3] = {-1.0f, -1.0f, -1.0f};
     /// 1: each polygon is preceded by its user ID.
@@ -27,6 +29,24 @@ struct XQFIndexedFaceSetHeader
     int m_partID = -1;
     /// 0 node indices, 1 node user IDs, any other value not given.
     int m_nodeMapping = 255;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_nodeBlockID);
+        visit(record.m_name);
+        for (auto& component : record.m_color)
+        {
+            visit(component);
+        }
+        visit(record.m_withID);
+        visit(record.m_numPolygons);
+        visit(record.m_numCorners);
+        visit(record.m_partID);
+        visit(record.m_nodeMapping);
+    }
 };
 
 /// "*INDEXEDFACESET" (type 5): the polygons of one surface-only part over one node block, with optional
