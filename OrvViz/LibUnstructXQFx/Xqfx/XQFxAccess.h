@@ -88,7 +88,8 @@ public:
     /// The path of the disk file opened last (empty after opening a memory file).
     XQString const& GetFilename() const { return m_filename; }
     /// Sets the password that encrypts added entries (WinZip AES-256; empty: no encryption) and decrypts
-    /// read ones. Not checked here: a wrong password shows when an encrypted entry is read.
+    /// read ones, until the archive is closed (set it again after each Open). Not checked here: a wrong
+    /// password shows when an encrypted entry is read.
     bool SetPassword(XQString const& password);
     /// True when an archive is open and at least one entry is encrypted.
     bool IsEncrypted();

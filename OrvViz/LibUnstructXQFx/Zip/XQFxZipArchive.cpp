@@ -101,7 +101,6 @@ XQFxZipArchive::XQFxZipArchive() : d(new Private) {}
 XQFxZipArchive::~XQFxZipArchive()
 {
     Discard();
-    SetPassword(std::string());
 }
 
 bool XQFxZipArchive::AesSupported()
@@ -300,6 +299,9 @@ void XQFxZipArchive::Discard()
     d->FreeAdded();
     d->directory.Clear();
     d->changed = false;
+    // The password lives no longer than the archive it was set for.
+    if (!m_password.empty()) OPENSSL_cleanse(&m_password[0], m_password.size());
+    m_password.clear();
 }
 
 int64_t XQFxZipArchive::GetNumEntries() const

@@ -110,8 +110,8 @@ public:
     bool CloseStream();
     bool IsStreamOpen() const { return m_streamOpen; }
 
-    /// Password for entries read and added afterwards (WinZip AES-256; empty: none). False while a streamed
-    /// entry is open.
+    /// Password for entries read and added afterwards (WinZip AES-256; empty: none), until the archive is
+    /// closed or discarded. False while a streamed entry is open.
     bool SetPassword(std::string const& password);
     bool HasPassword() const { return !m_password.empty(); }
 
