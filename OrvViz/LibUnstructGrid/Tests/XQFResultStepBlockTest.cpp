@@ -1,4 +1,14 @@
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XqfResultTestSupport.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
@@ -226,38 +236,64 @@ TEST(XQFResultStepBlockTest, BadBinaryStepCountsAreRefused)
     }
 }
 
-TEST(XQFResultStepBlockTest, TwentyThousandStepsRoundTrip)
+TEST(XQFResultStepBlockTest, TwentyThousandStepsReadBackAndLoad)
 {
+    // A transient result of 20,000 steps, each listing the per-node values of block 1, after the two-part model.
+    using M = XqfTestFiles::TwoPartModel;
     int const numSteps = 20000;
     for (XqfTestFiles::Format format : {XqfTestFiles::TEXT, XqfTestFiles::BINARY, XqfTestFiles::COMPRESSED})
     {
         std::string const path = XqfTestFiles::TempPath("xqf-many-steps");
+        ASSERT_TRUE(XqfTestFiles::WriteTwoPartModel(path, format));
         {
             XQFParser writer;
+            ASSERT_TRUE(writer.AppendFile(XQString(path.c_str())));
+            auto* values = new XQFResultBlock(&writer, 1);
+            values->SetMappingType(XQF_RESULT_PER_NODE);
+            values->SetMapToBlockID(M::NODE_BLOCK_ID);
+            values->Allocate(M::NUM_NODES, false, false);
+            for (int i = 0; i < M::NUM_NODES; ++i)
+            {
+                values->AddResult(static_cast<float>(i), -1);
+            }
             auto* scalar = new XQFLumarqScalarBlock(&writer, 1);
-            ASSERT_TRUE(writer.AddBlock(scalar));
+            scalar->SetName(XQString(L"Transient"));
             for (int s = 1; s <= numSteps; ++s)
             {
                 auto* step = new XQFResultStepInfo;
                 step->m_stepNumber = s;
                 step->m_stateNumber = s;
-                step->m_resultBlockIDs.AddGrow(s + 100);
+                step->m_resultBlockIDs.AddGrow(1);
                 ASSERT_TRUE(scalar->AddStep(step));
             }
-            writer.SetOutputFile(XQString(path.c_str()));
-            ASSERT_TRUE(writer.CreateOutputFile(format != XqfTestFiles::TEXT, format == XqfTestFiles::COMPRESSED));
-            EXPECT_TRUE(scalar->WriteBlock());
+            ASSERT_TRUE(writer.AddBlock(values) && values->WriteBlock());
+            ASSERT_TRUE(writer.AddBlock(scalar) && scalar->WriteBlock());
             ASSERT_TRUE(writer.CloseOutputFile());
         }
+
         auto parser = Parse(path);
         ASSERT_NE(parser, nullptr) << format;
         auto* scalar = Find<XQFLumarqScalarBlock>(*parser, XQF_LUMARQSCALAR, 1);
         ASSERT_TRUE(scalar && scalar->ReadBlock()) << format;
         ASSERT_EQ(scalar->GetNumSteps(), numSteps) << format;
         EXPECT_EQ(scalar->GetStep(numSteps - 1)->m_stepNumber, numSteps);
-        EXPECT_EQ(scalar->GetResultBlockID(0, 0), 101);
-        EXPECT_EQ(scalar->GetResultBlockID(numSteps - 1, 0), numSteps + 100);
-        EXPECT_EQ(scalar->GetNumResultBlocks(numSteps), 1);
+        EXPECT_EQ(scalar->GetResultBlockID(numSteps - 1, 0), 1);
+        parser.reset();
+
+        zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFInterface()));
+        database->SetFilename(XQString(path.c_str()));
+        XQError error;
+        ASSERT_TRUE(database->Open(nullptr, &error)) << format << " " << error.GetError();
+        XQIntArray states;
+        database->GetMetaData()->GetAllStateIDs(&states);
+        EXPECT_GE(states.GetNumItems(), numSteps) << format;
+        XQResultIDArray scalars;
+        scalars.AddGrow(XQResultID(1, -1));
+        XQStateSpec spec;
+        spec.m_pScalarResultIDs = &scalars;
+        ASSERT_TRUE(database->AddState(numSteps, spec, false, nullptr, &error)) << format << " " << error.GetError();
+        EXPECT_NE(database->GetFEMModel(numSteps, 0)->GetScalarByID(XQResultID(1, -1)), nullptr) << format;
+        database = nullptr;
         std::remove(path.c_str());
     }
 }
