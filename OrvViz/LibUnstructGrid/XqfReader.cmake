@@ -8,6 +8,7 @@ list(APPEND LIB_SOURCES
   XqfReader/XQDataXQFInterfaceResults.cpp
   XqfReader/XQDataXQFInterfaceTransformations.cpp
   XqfReader/XQDataXQFInterfaceSets.cpp
+  XqfReader/XQDataXQFInterfacePrecomputed.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFInterfaceTest.cpp

@@ -40,6 +40,8 @@ class XQFTransformationBlock;
 class XQImageCollection;
 class XQNodes;
 class XQLegacyPropertyGroupAPI;
+class XQPropertyGroupIPArray;
+class XQRGBImage;
 class XQRealArray;
 class XQRefCountClass;
 class XQStringArray;
@@ -61,8 +63,10 @@ class XQVectorArray;
 /// or GetElementResult is released (deleted unless the caller holds a reference) when the call fails;
 /// GetTransformations and GetVisibility leave it to the caller.
 ///
-/// Used on one thread. The precomputed derived objects (cutting planes, cut surfaces, isosurfaces,
-/// particle traces) and the legacy properties are answered with "nothing stored" here.
+/// The precomputed derived objects (cutting planes with their grids, cut surfaces, isosurfaces, particle
+/// traces) come from "*INTERNALSTRING" item texts naming the blocks that hold them; a getter answers false
+/// without a code when the file holds no such item for the state. The stored view settings come out as
+/// legacy property groups with their textures. Used on one thread.
 class XQDataXQFInterface : public XQDataInterface
 {
 public:
@@ -130,9 +134,30 @@ public:
     bool GetTransformations(const XQFEMResultSpec& spec, XQDataTransformations* result, XQProgress* progress,
                             XQError* error) override;
 
+    // ---- Precomputed derived objects ----
+
+    /// Appends one result per part record of the stored cutting plane (parameters' ID) at the state and, when
+    /// the state line has a grid, stores a new grid through grid (the caller owns it; untouched otherwise).
+    /// False without a code when the item or state is not stored. Codes: 8 missing block or bad grid size,
+    /// 6 unreadable block.
+    bool GetCutPlane(const XQCutPlaneParameters& params, int stateID, XQFeatureExtractionResultPtrArray* results,
+                     XQCutPlaneGrid** grid, XQProgress* progress, XQError* error) override;
+    /// Appends one result per part record of the stored isosurface (parameters' ID) at the state.
+    bool GetIsoSurface(const XQIsoSurfaceParameters& params, int stateID, XQFeatureExtractionResultPtrArray* results,
+                       XQProgress* progress, XQError* error) override;
+    /// Fills the value objects that the result has (per-node scalars, vectors) from the stored cut surface.
+    bool GetCutSurface(const XQCutSurfaceParameters& params, int stateID, XQCutSurfaceResult* result,
+                       XQProgress* progress, XQError* error) override;
+    /// Sets the trace from the stored trace of the group at the state (every trace of a group gets the same
+    /// data); the trace is changed only on success.
+    bool GetParticleTrace(int groupID, int traceIndex, const XQParticleTraceParameters& params, int stateID,
+                          XQParticleTraceData* trace, XQProgress* progress, XQError* error) override;
+
     // ---- Operations added by the block-file reader (virtual, in this order) ----
 
-    /// The file's settings as legacy property groups; this reader hands out none (false).
+    /// Gathers the groups of the "*PROPERTIES" blocks under root (ID 1, class type 100), adjusted for the
+    /// viewer, and hands the textures that part attributes name to images (may be null). False without any
+    /// such block (root untouched), or when a texture or a cut surface's blocks cannot be loaded.
     virtual bool GetLegacyProperties(XQLegacyPropertyGroupAPI* root, XQImageCollection* images);
     /// Replaces the records by one geometry info per geometry step, with its part infos in part order.
     /// Codes: 8 no geometry block, 6 geometry block unreadable.
@@ -158,6 +183,25 @@ public:
                                       const XQDataResultInfoINPArray* vectors);
     /// Replaces the records by one set info per "*SET" block. Codes: 8 no geometry block, 6 unreadable.
     virtual bool GetSetInfo(XQDataSetInfoINPArray* infos, XQError* error);
+
+    // ---- Precomputed items and legacy settings ----
+
+    /// Whether an "*INTERNALSTRING" block holds a precomputed cutting plane.
+    bool HasPrecomputedCuttingPlanes();
+    /// Whether an "*INTERNALSTRING" block holds a precomputed isosurface.
+    bool HasPrecomputedIsosurfaces();
+    /// The group IDs of the precomputed particle traces, in block order (0 for an ID that is no number).
+    XQIntArray GetPrecomputedParticleTraceIDs();
+    /// Appends the cutting-plane groups and the part attributes of cutting-plane parts (part type 2).
+    void GetLegacyCutplaneProperties(XQPropertyGroupIPArray* cutPlanes, XQPropertyGroupIPArray* partAttributes);
+    /// Appends the isosurface groups and the part attributes of isosurface parts (part type 1).
+    void GetLegacyIsoSurfaceProperties(XQPropertyGroupIPArray* isoSurfaces, XQPropertyGroupIPArray* partAttributes);
+    /// A new image (caller owns it) from the first readable texture block (category 0) of the name, or null.
+    XQRGBImage* LoadTexture(XQString name);
+    /// Reads the snapshot picture straight from a binary block file. True with the image set, or with it
+    /// untouched when the first block (after an optional "*INTERNALSTRING" block) is no texture block; false
+    /// for a file that cannot be opened, a text file and a damaged header or snapshot block.
+    static bool GetSnapshotImage(const XQString& fileName, XQRGBImage* image);
 
     // ---- State table and file facts ----
 
