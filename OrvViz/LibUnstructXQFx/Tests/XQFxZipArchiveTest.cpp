@@ -246,13 +246,16 @@ TEST(XQFxZipArchive, RefusesCraftedArchivesWithoutLargeAllocations)
     mem->release();
 }
 
-// An entry whose data holds more than its declared size, or whose CRC does not match, fails to read.
+// An entry whose data holds more than its declared size, whose CRC does not match, or whose methods are
+// unknown (here an encrypted one, which libzip 1.7.3 would leak), fails to read.
 TEST(XQFxZipArchive, LyingSizeOrCrcIsAReadError)
 {
     std::vector<unsigned char> data(4000, 'y');
     CraftedEntry shortSize{"short", data, 0, xqfxtest::Crc32(data), 100, 4000};
     CraftedEntry badCrc{"crc", data, 0, 12345};
-    for (CraftedEntry const& entry : {shortSize, badCrc})
+    CraftedEntry method{"method", data, 29541, 0};
+    method.flags = 1;
+    for (CraftedEntry const& entry : {shortSize, badCrc, method})
     {
         SCOPED_TRACE(entry.name);
         std::vector<unsigned char> bytes = xqfxtest::CraftZip({entry});
@@ -261,6 +264,7 @@ TEST(XQFxZipArchive, LyingSizeOrCrcIsAReadError)
         mem->SetData(bytes.data(), static_cast<int>(bytes.size()));
         XQFxZipArchive archive;
         ASSERT_TRUE(archive.Open(mem, XQFxZipArchive::Mode::ReadOnly)) << archive.ErrorText();
+        archive.SetPassword(kZipTestPassword);
         bool ok = true;
         zipTestExtract(&archive, entry.name, &ok);
         EXPECT_FALSE(ok);

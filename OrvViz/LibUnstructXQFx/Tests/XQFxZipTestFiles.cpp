@@ -111,7 +111,7 @@ std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, ui
         const uint64_t offset = out.size();
         craftPut32(&out, 0x04034b50);
         craftPut16(&out, 20);
-        craftPut16(&out, 0);
+        craftPut16(&out, e.flags);
         craftPut16(&out, e.method);
         craftPut32(&out, 0);
         craftPut32(&out, e.crc);
@@ -125,7 +125,7 @@ std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, ui
         craftPut32(&cd, 0x02014b50);
         craftPut16(&cd, 45);
         craftPut16(&cd, 45);
-        craftPut16(&cd, 0);
+        craftPut16(&cd, e.flags);
         craftPut16(&cd, e.method);
         craftPut32(&cd, 0);
         craftPut32(&cd, e.crc);

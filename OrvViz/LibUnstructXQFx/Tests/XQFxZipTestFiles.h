@@ -39,6 +39,8 @@ struct CraftedEntry
     /// Declared sizes; the true ones when left at UINT64_MAX.
     uint64_t size = UINT64_MAX;
     uint64_t compressedSize = UINT64_MAX;
+    /// General purpose flags (bit 0: encrypted).
+    uint16_t flags = 0;
 };
 
 /// A zip archive of the entries (zip64 extra fields for sizes of 2^32 or more). claimedCount and claimedSize

@@ -358,6 +358,11 @@ bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numByt
     }
     const bool ae2 = original && original->aesVersion == 2;
 
+    // Methods libzip cannot handle are refused before it builds its reading chain: libzip 1.7.3 leaks the
+    // decryption layer of an encrypted entry whose compression method it does not support.
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) return Fail(zipCodeText(ZIP_ER_COMPNOTSUPP));
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE && !zip_encryption_method_supported(st.encryption_method, 0))
+        return Fail(zipCodeText(ZIP_ER_ENCRNOTSUPP));
     zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
     if (!file) return FailFromZip();
     if (ae2)
