@@ -133,25 +133,12 @@ bool XQFLumarqGeometryBlock::VerifyBlock()
     for (int i = 0; i < m_steps.GetSize(); ++i)
     {
         XQFLumarqGeometryStep const* step = m_steps[i];
-        for (int k = 0; k < step->m_faceSetIDs.GetNumItems(); ++k)
+        if (!XQFVerifyStepReferences(*this, step->m_faceSetIDs, XQF_INDEXEDFACESET,
+                                     "Indexed face set (*INDEXEDFACESET)", step->m_stepNumber) ||
+            !XQFVerifyStepReferences(*this, step->m_elementBlockIDs, XQF_ELEMENTS, "Element block (*ELEMENTS)",
+                                     step->m_stepNumber))
         {
-            if (!parser->GetBlock(XQF_INDEXEDFACESET, step->m_faceSetIDs[k]))
-            {
-                return Error(zrf::String("Indexed face set (*INDEXEDFACESET) with ID = ") + zrf::String(step->m_faceSetIDs[k]) +
-                                 zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
-                                 zrf::String(step->m_stepNumber),
-                             ZRF_CODE_LOCATION);
-            }
-        }
-        for (int k = 0; k < step->m_elementBlockIDs.GetNumItems(); ++k)
-        {
-            if (!parser->GetBlock(XQF_ELEMENTS, step->m_elementBlockIDs[k]))
-            {
-                return Error(zrf::String("Element block (*ELEMENTS) with ID = ") + zrf::String(step->m_elementBlockIDs[k]) +
-                                 zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
-                                 zrf::String(step->m_stepNumber),
-                             ZRF_CODE_LOCATION);
-            }
+            return false;
         }
     }
     return true;

@@ -60,8 +60,7 @@ bool XQFLumarqPositionResultBlock::VerifyBlock()
     {
         return Error("Block not parsed.", ZRF_CODE_LOCATION);
     }
-    XQFParser* parser = GetParser();
-    return !parser || m_fileSteps.Verify(*this, *parser, XQF_POSITIONRESULTS, "Position results block (*POSITIONRESULTS)");
+    return m_fileSteps.Verify(*this, XQF_POSITIONRESULTS, "Position results block (*POSITIONRESULTS)");
 }
 
 bool XQFLumarqPositionResultBlock::ParseBlock()

@@ -19,8 +19,7 @@ bool XQFLumarqVisibilityBlock::VerifyBlock()
     {
         return Error("Block not parsed.", ZRF_CODE_LOCATION);
     }
-    XQFParser* parser = GetParser();
-    return !parser || m_steps.Verify(*this, *parser, XQF_RESULTS, "Results block (*RESULTS)");
+    return m_steps.Verify(*this, XQF_RESULTS, "Results block (*RESULTS)");
 }
 
 bool XQFLumarqVisibilityBlock::ParseBlock()

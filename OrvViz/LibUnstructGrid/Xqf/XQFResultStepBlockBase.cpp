@@ -182,23 +182,13 @@ bool XQFResultStepBlockBase::VerifyBlock()
     {
         return Error("Block not parsed.", ZRF_CODE_LOCATION);
     }
-    XQFParser* parser = GetParser();
-    if (IsRead() && parser)
+    for (int i = 0; IsRead() && i < m_steps.GetSize(); ++i)
     {
-        for (int i = 0; i < m_steps.GetSize(); ++i)
+        XQFResultStepInfo const* step = m_steps[i];
+        if (!XQFVerifyStepReferences(*this, step->m_resultBlockIDs, GetReferencedType(), GetReferencedText(),
+                                     step->m_stepNumber))
         {
-            XQFResultStepInfo const* step = m_steps[i];
-            for (int k = 0; k < step->m_resultBlockIDs.GetNumItems(); ++k)
-            {
-                int const id = step->m_resultBlockIDs[k];
-                if (!parser->GetBlock(GetReferencedType(), id))
-                {
-                    return Error(zrf::String(GetReferencedText()) + zrf::String(" with ID = ") + zrf::String(id) +
-                                     zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
-                                     zrf::String(step->m_stepNumber),
-                                 ZRF_CODE_LOCATION);
-                }
-            }
+            return false;
         }
     }
     return true;

@@ -114,6 +114,23 @@ bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int re
     return true;
 }
 
+bool XQFVerifyStepReferences(XQFBlock const& block, XQIntArray const& ids, XQFBlockType type, char const* what,
+                             int stepNumber)
+{
+    XQFParser const* parser = block.GetParser();
+    for (int k = 0; parser && k < ids.GetNumItems(); ++k)
+    {
+        if (!parser->GetBlock(type, ids[k]))
+        {
+            return block.Error(zrf::String(what) + zrf::String(" with ID = ") + zrf::String(ids[k]) +
+                                   zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
+                                   zrf::String(stepNumber),
+                               ZRF_CODE_LOCATION);
+        }
+    }
+    return true;
+}
+
 int XQGetStepIndex(int stateIndex, int const* stepNumbers, int count)
 {
     if (!stepNumbers || count < 1 || stateIndex < 0)

@@ -40,6 +40,11 @@ public:
 /// error, for a negative count or one the section cannot hold.
 bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int recordBytes, bool packed);
 
+/// Verification of a step's list of block IDs: whether each names a block of the given type in the file;
+/// otherwise the block's error "<what> with ID = <id> not found in file. Referenced in step <number>".
+bool XQFVerifyStepReferences(XQFBlock const& block, XQIntArray const& ids, XQFBlockType type, char const* what,
+                             int stepNumber);
+
 /// Index of the step in force at a 0-based state index: with s = stateIndex + 1, for step numbers that
 /// never decrease the last step whose number is at most s (-1 when s is below the first); otherwise the
 /// first step whose number equals s. -1 without steps or for a negative state index.

@@ -87,7 +87,7 @@ bool XQFStepIDTable::Read(XQFBlock& block, XQFParser& parser)
     return XQFReadSectionBlock(block, [&] { return ReadBinary(block, parser); });
 }
 
-bool XQFStepIDTable::Verify(XQFBlock const& block, XQFParser const& parser, XQFBlockType type, char const* what) const
+bool XQFStepIDTable::Verify(XQFBlock const& block, XQFBlockType type, char const* what) const
 {
     if (!m_loaded)
     {
@@ -95,16 +95,9 @@ bool XQFStepIDTable::Verify(XQFBlock const& block, XQFParser const& parser, XQFB
     }
     for (int step = 0; step < m_numSteps; ++step)
     {
-        XQIntArray const& ids = m_ids[static_cast<size_t>(step)];
-        for (int k = 0; k < ids.GetNumItems(); ++k)
+        if (!XQFVerifyStepReferences(block, m_ids[static_cast<size_t>(step)], type, what, m_stepNumbers[step]))
         {
-            if (!parser.GetBlock(type, ids[k]))
-            {
-                return block.Error(zrf::String(what) + zrf::String(" with ID = ") + zrf::String(ids[k]) +
-                                       zrf::String(" not found in file.") + zrf::String(" Referenced in step ") +
-                                       zrf::String(m_stepNumbers[step]),
-                                   ZRF_CODE_LOCATION);
-            }
+            return false;
         }
     }
     return true;

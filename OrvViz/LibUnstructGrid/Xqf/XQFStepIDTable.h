@@ -73,7 +73,7 @@ public:
     bool Read(XQFBlock& block, XQFParser& parser);
     /// Whether every ID of the loaded steps names a block of the given type; otherwise the block's error
     /// "<what> with ID = <id> not found in file. Referenced in step <n>".
-    bool Verify(XQFBlock const& block, XQFParser const& parser, XQFBlockType type, char const* what) const;
+    bool Verify(XQFBlock const& block, XQFBlockType type, char const* what) const;
 
     /// Text parsing pass: starts with one step without IDs.
     void BeginText();
