@@ -9,6 +9,7 @@ list(APPEND LIB_SOURCES
   XqfReader/XQDataXQFInterfaceTransformations.cpp
   XqfReader/XQDataXQFInterfaceSets.cpp
   XqfReader/XQDataXQFInterfacePrecomputed.cpp
+  XqfReader/XQDataXQFInterfaceLegacy.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFInterfaceTest.cpp

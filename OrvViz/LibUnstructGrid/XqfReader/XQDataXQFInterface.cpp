@@ -692,8 +692,3 @@ bool XQDataXQFInterface::GetGeometryInfo(XQDataFEMGeometryInfoINPArray* infos, X
     }
     return true;
 }
-
-bool XQDataXQFInterface::GetLegacyProperties(XQLegacyPropertyGroupAPI*, XQImageCollection*)
-{
-    return false;
-}
