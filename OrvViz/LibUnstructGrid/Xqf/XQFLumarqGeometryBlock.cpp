@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
 
 #include "LibUnstructGrid/Base/XQRGBColor.h"
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
@@ -175,20 +176,16 @@ bool XQFLumarqGeometryBlock::ParseText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got == XQFBlockLine::Failed)
         {
             return false;
         }
+        if (got == XQFBlockLine::End)
+        {
+            break;
+        }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] != L'%')
         {
             idSeen = true;
@@ -332,20 +329,12 @@ bool XQFLumarqGeometryBlock::ReadText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            return true;
-        }
         if (text[0] != L'%')
         {
             parser->SetPendingLine();

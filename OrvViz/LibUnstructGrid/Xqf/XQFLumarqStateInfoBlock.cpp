@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQFLumarqStateInfoBlock.h"
 
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
@@ -92,20 +93,16 @@ bool XQFLumarqStateInfoBlock::ParseBlock()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got == XQFBlockLine::Failed)
         {
             return false;
         }
+        if (got == XQFBlockLine::End)
+        {
+            break;
+        }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (XQFFirstWordIs(text, "%STATE_ID"))
         {
             if (m_countedStates == INT_MAX)
@@ -170,20 +167,12 @@ bool XQFLumarqStateInfoBlock::ReadText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            return true;
-        }
         if (text[0] != L'%')
         {
             continue;

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFStepIDTable.h"
 
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
@@ -24,20 +25,12 @@ bool XQFStepIDTable::ParseText(XQFBlock const& block, XQFParser& parser, TextHea
     XQString line;
     for (;;)
     {
-        if (!parser.ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser.SetPendingLine();
-            return true;
-        }
         if (text[0] != L'%')
         {
             if (!TextData(block, line))
@@ -186,21 +179,17 @@ bool XQFStepIDTable::ReadText(XQFBlock& block, XQFParser& parser)
     XQString line;
     for (;;)
     {
-        if (!parser.ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(parser, &line);
+        if (got == XQFBlockLine::Failed)
         {
             Free();
             return false;
         }
+        if (got == XQFBlockLine::End)
+        {
+            break;
+        }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser.SetPendingLine();
-            break;
-        }
         if (text[0] != L'%')
         {
             parser.SetPendingLine();

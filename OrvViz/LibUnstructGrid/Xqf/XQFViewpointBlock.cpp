@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQFViewpointBlock.h"
 
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
@@ -70,19 +71,16 @@ bool XQFViewpointBlock::ParseText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got == XQFBlockLine::Failed)
         {
             return false;
         }
-        wchar_t const* text = ~line;
-        if (text[0] == L'\0' || text[0] == L'*')
+        if (got == XQFBlockLine::End)
         {
-            if (text[0] == L'*')
-            {
-                parser->SetPendingLine();
-            }
             break;
         }
+        wchar_t const* text = ~line;
         if (text[0] == L'%')
         {
             if (XQFFirstWordIs(text, "%STEP"))
@@ -197,19 +195,12 @@ bool XQFViewpointBlock::ReadText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0' || text[0] == L'*')
-        {
-            if (text[0] == L'*')
-            {
-                parser->SetPendingLine();
-            }
-            return true;
-        }
         if (text[0] == L'%')
         {
             if (XQFFirstWordIs(text, "%STEP"))
