@@ -219,7 +219,8 @@ bool XQFLumarqPositionResultBlock::WriteBinary(XQOArray<XQFResultStepInfo const*
     int64_t size = 0;
     for (int i = 0; i < steps.GetSize(); ++i)
     {
-        size += XQFRecordSize<XQFLumarqPositionResultSubHeader>() + 4 * static_cast<int64_t>(steps[i]->m_resultBlockIDs.GetNumItems());
+        size += XQFRecordSize<XQFLumarqPositionResultSubHeader>() +
+                4 * static_cast<int64_t>(steps[i]->m_resultBlockIDs.GetNumItems());
     }
     auto writeSteps = [&] {
         for (int i = 0; i < steps.GetSize(); ++i)
@@ -230,7 +231,8 @@ bool XQFLumarqPositionResultBlock::WriteBinary(XQOArray<XQFResultStepInfo const*
             sub.m_stepName.m_text = step->m_name;
             sub.m_stepTime = step->m_time;
             sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
-            if (!XQFWriteRecord(*parser, sub) || !parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks))
+            if (!XQFWriteRecord(*parser, sub) ||
+                !parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks))
             {
                 return false;
             }

@@ -86,7 +86,8 @@ bool XQFReadHeaderSizes(XQFBlock& block, int* headerSize, int* dataSize, int min
 }
 
 bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLargeMessage,
-                          std::function<bool()> const& writeData, std::function<bool(int storedSize)> const& writeHeader)
+                          std::function<bool()> const& writeData,
+                          std::function<bool(int storedSize)> const& writeHeader)
 {
     XQFParser* parser = block.GetParser();
     if (!parser)

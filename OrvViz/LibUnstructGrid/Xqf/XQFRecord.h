@@ -147,7 +147,8 @@ bool XQFReadHeader(XQFBlock& block, Header& header, int minimumSize)
 /// tooLargeMessage; a section that cannot be finished or written fails with "Error writing data block to
 /// file".
 bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLargeMessage,
-                          std::function<bool()> const& writeData, std::function<bool(int storedSize)> const& writeHeader);
+                          std::function<bool()> const& writeData,
+                          std::function<bool(int storedSize)> const& writeHeader);
 
 /// Reads the data section of a binary block with readData: skips the header, loads the section (failing
 /// with "Error reading start of data block" at error level) and leaves it again after the read.

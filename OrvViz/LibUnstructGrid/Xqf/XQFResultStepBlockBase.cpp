@@ -492,7 +492,8 @@ bool XQFResultStepBlockBase::WriteBinary()
     int64_t size = 0;
     for (int i = 0; i < m_steps.GetSize(); ++i)
     {
-        size += XQFRecordSize<XQFResultStepSubHeader>() + 4 * static_cast<int64_t>(m_steps[i]->m_resultBlockIDs.GetNumItems());
+        size += XQFRecordSize<XQFResultStepSubHeader>() +
+                4 * static_cast<int64_t>(m_steps[i]->m_resultBlockIDs.GetNumItems());
     }
     auto writeSteps = [&] {
         for (int i = 0; i < m_steps.GetSize(); ++i)
@@ -504,7 +505,8 @@ bool XQFResultStepBlockBase::WriteBinary()
             sub.m_stepTime = step->m_time;
             sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
             sub.m_stateNumber = step->m_stateNumber;
-            if (!XQFWriteRecord(*parser, sub) || !parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks))
+            if (!XQFWriteRecord(*parser, sub) ||
+                !parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks))
             {
                 return false;
             }

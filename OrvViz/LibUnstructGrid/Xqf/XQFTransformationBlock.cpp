@@ -133,7 +133,8 @@ bool XQFTransformationBlock::ParseBinary()
     m_name = header.m_name.m_text.AsTrimmed();
     m_withID = header.m_withID != 0;
     // The matrices are stored plainly also in compressed files: the step count is checked against the data.
-    if (!XQFCheckStepCount(*this, header.m_numSteps, header.m_dataSize, XQFRecordSize<XQFTransformationsSubHeader>(), false))
+    int const recordBytes = XQFRecordSize<XQFTransformationsSubHeader>();
+    if (!XQFCheckStepCount(*this, header.m_numSteps, header.m_dataSize, recordBytes, false))
     {
         return false;
     }
