@@ -10,9 +10,17 @@ list(APPEND LIB_SOURCES
   XqfReader/XQDataXQFInterfaceSets.cpp
   XqfReader/XQDataXQFInterfacePrecomputed.cpp
   XqfReader/XQDataXQFInterfaceLegacy.cpp
+  XqfReader/XQFSwiftelParser.cpp
+  XqfReader/XQDataXQFSwiftelInterface.cpp
+  XqfReader/XQFOlderSettingsRecords.cpp
+  XqfReader/XQFPartAttributesBlock.cpp
+  XqfReader/XQFSettingsBlock.cpp
+  XqfReader/XQFItemsBlock.cpp
+  XqfReader/XQFLmq6Converter.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFInterfaceTest.cpp
+  Tests/XQDataXQFInterfacePrecomputedTest.cpp
   Tests/XQFReaderHostileFilesTest.cpp
   Tests/XQLoadWithoutCopiesTest.cpp
 )
