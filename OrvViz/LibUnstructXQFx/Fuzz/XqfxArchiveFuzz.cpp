@@ -14,7 +14,11 @@
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Base/XQUtils.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructXQFx/Properties/XQXQFxLegacyProperties.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
@@ -87,7 +91,13 @@ void FuzzPass(XQFxZipMemFile* mem, bool withPassword)
         access.ReadDataRaw(entry, &raw);
         if (!open()) return;
         zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-        access.ReadXmlFile(entry, document.p());
+        if (access.ReadXmlFile(entry, document.p()))
+        {
+            XQLegacyPropertyGroupAPI* root = new XQLegacyPropertyGroupAPI;
+            root->addRef();
+            XQXQFxLegacyProperties().CreateProperties(*document, root);
+            root->release();
+        }
         if (FuzzEndsWith(name, ".html") || FuzzEndsWith(name, ".txt"))
         {
             if (!open()) return;
@@ -116,9 +126,26 @@ void FuzzPass(XQFxZipMemFile* mem, bool withPassword)
     if (!open()) return;
     access.IsPasswordValid();
     if (!open()) return;
-    int count = 0;
-    access.GetNumDatabases(&count);
-    access.GetNumCases(&count);
+    int databases = 0, cases = 0;
+    access.GetNumDatabases(&databases);
+    access.GetNumCases(&cases);
+    std::vector<int> caseIds = {0, 1, 2};
+    for (int i = 0; i < databases && i < 64; ++i)
+    {
+        if (!open()) return;
+        XQFxInfoDatabase database;
+        if (access.GetDatabase(i, &database)) access.GetDatabaseByID(database.m_id, &database);
+    }
+    for (int i = 0; i < cases && i < 64; ++i)
+    {
+        if (!open()) return;
+        XQFxInfoCase info;
+        if (access.GetCase(i, &info))
+        {
+            access.GetCaseByID(info.m_id, &info);
+            caseIds.push_back(info.m_id);
+        }
+    }
     int vendorId = 0;
     XQString vendorName, application;
     access.GetVendorInfo(&vendorId, &vendorName, &application);
@@ -127,7 +154,7 @@ void FuzzPass(XQFxZipMemFile* mem, bool withPassword)
     access.GetExportDate(&time, &valid);
     bool displayOnly = false;
     access.IsDisplayModelOnly(&displayOnly);
-    for (int id = 0; id < 4; ++id)
+    for (int id : caseIds)
     {
         if (!open()) return;
         XQRGBImage image;

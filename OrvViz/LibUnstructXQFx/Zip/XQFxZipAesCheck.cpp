@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,14 @@ struct AesMacDeleter
 
 } // namespace
 
-bool XQFxZipAesCheck::Verify(XQFxZipDirectory::Entry const& entry, std::string const& password, ReadAt const& readAt, std::string* errorText)
+void XQFxZipAesCheck::KeyCache::Wipe()
+{
+    for (auto& item : m_keys) OPENSSL_cleanse(item.second.data(), item.second.size());
+    m_keys.clear();
+}
+
+bool XQFxZipAesCheck::Verify(XQFxZipDirectory::Entry const& entry, std::string const& password, ReadAt const& readAt, KeyCache* cache,
+                             std::string* errorText)
 {
     const size_t keyLength = aesKeyLength(entry.aesStrength);
     const size_t saltLength = keyLength / 2;
@@ -61,18 +69,33 @@ bool XQFxZipAesCheck::Verify(XQFxZipDirectory::Entry const& entry, std::string c
         return false;
     }
 
-    unsigned char keys[2 * 32 + kAesVerifierSize];
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(saltLength), kAesIterations, EVP_sha1(),
-                          static_cast<int>(2 * keyLength + kAesVerifierSize), keys) != 1)
+    const std::string cacheKey = std::string(1, static_cast<char>(entry.aesStrength)) + std::string(reinterpret_cast<char const*>(salt), saltLength);
+    std::vector<unsigned char>* authKey = nullptr;
+    if (cache)
     {
-        *errorText = "Internal error";
-        return false;
+        auto found = cache->m_keys.find(cacheKey);
+        if (found != cache->m_keys.end()) authKey = &found->second;
+    }
+    unsigned char keys[2 * 32 + kAesVerifierSize];
+    if (!authKey)
+    {
+        if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, static_cast<int>(saltLength), kAesIterations,
+                              EVP_sha1(), static_cast<int>(2 * keyLength + kAesVerifierSize), keys) != 1)
+        {
+            *errorText = "Internal error";
+            return false;
+        }
+    }
+    else
+    {
+        std::memcpy(keys + keyLength, authKey->data(), keyLength);
     }
     std::unique_ptr<EVP_MAC, AesMacDeleter> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
     std::unique_ptr<EVP_MAC_CTX, AesMacDeleter> ctx(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
     char digest[] = "SHA1";
     OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
     bool ok = ctx && EVP_MAC_init(ctx.get(), keys + keyLength, keyLength, params) == 1;
+    if (ok && cache && !authKey && cache->m_keys.size() < 4096) cache->m_keys[cacheKey].assign(keys + keyLength, keys + 2 * keyLength);
     OPENSSL_cleanse(keys, sizeof(keys));
 
     std::vector<unsigned char> chunk(std::min<uint64_t>(encryptedSize, 1 << 20));

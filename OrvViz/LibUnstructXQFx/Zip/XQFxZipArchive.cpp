@@ -54,6 +54,7 @@ struct XQFxZipArchive::Private
     // Central directory as found in the file at opening; libzip's indexes of the original entries equal
     // the positions in it until the archive is closed.
     XQFxZipDirectory directory;
+    XQFxZipAesCheck::KeyCache aesKeys;
     bool changed = false;
     // Bytes of the entries added since opening, by index: libzip reads them at zip_close and cannot
     // extract an entry before it is written, so reads of added entries are served from here.
@@ -302,6 +303,7 @@ void XQFxZipArchive::Discard()
     // The password lives no longer than the archive it was set for.
     if (!m_password.empty()) OPENSSL_cleanse(&m_password[0], m_password.size());
     m_password.clear();
+    d->aesKeys.Wipe();
 }
 
 int64_t XQFxZipArchive::GetNumEntries() const
@@ -369,7 +371,7 @@ bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numByt
     {
         std::string text;
         auto reader = [this](uint64_t offset, void* buffer, size_t count) { return d->ReadOriginal(offset, buffer, count); };
-        if (!XQFxZipAesCheck::Verify(*original, m_password, reader, &text))
+        if (!XQFxZipAesCheck::Verify(*original, m_password, reader, &d->aesKeys, &text))
         {
             zip_fclose(file);
             return Fail(text);
@@ -568,6 +570,7 @@ bool XQFxZipArchive::SetPassword(std::string const& password)
     if (!m_password.empty()) OPENSSL_cleanse(&m_password[0], m_password.size());
     m_password.clear();
     m_password.shrink_to_fit();
+    d->aesKeys.Wipe();
     m_password = password;
     if (m_zip && zip_set_default_password(m_zip, m_password.empty() ? nullptr : m_password.c_str()) != 0) return FailFromZip();
     return true;
