@@ -1,5 +1,7 @@
 #include "OrvCore/Vec3d.h"
 
+#include "OrvCore/Mat4d.h"
+
 #include "LibCore/zrfMath.h"
 
 namespace orv {
@@ -133,6 +135,24 @@ double Vec3d::angle(const Vec3d& other) const
     if (c < -VEC3D_PARALLEL_COSINE) return VEC3D_PI;
     if (c > VEC3D_PARALLEL_COSINE) return 0.0;
     return zrf::Math::acos(c);
+}
+
+void Vec3d::transformPoint(const Mat4d& m)
+{
+    const double* e = m.rawPointer();
+    const double x = m_x, y = m_y, z = m_z;
+    m_x = e[0] * x + e[4] * y + e[8] * z + e[12];
+    m_y = e[1] * x + e[5] * y + e[9] * z + e[13];
+    m_z = e[2] * x + e[6] * y + e[10] * z + e[14];
+}
+
+void Vec3d::transformVector(const Mat4d& m)
+{
+    const double* e = m.rawPointer();
+    const double x = m_x, y = m_y, z = m_z;
+    m_x = e[0] * x + e[4] * y + e[8] * z;
+    m_y = e[1] * x + e[5] * y + e[9] * z;
+    m_z = e[2] * x + e[6] * y + e[10] * z;
 }
 
 } // namespace orv

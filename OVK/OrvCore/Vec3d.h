@@ -4,6 +4,8 @@
 
 namespace orv {
 
+class Mat4d;
+
 // Point or direction of three doubles. Any values may be stored, infinities and NaN included;
 // comparisons are exact.
 class Vec3d
@@ -48,6 +50,11 @@ public:
     // Angle to other in radians, 0 to pi; exactly 0 or pi within about 0.081 degrees of parallel
     // or antiparallel, and 0 when either vector is zero or has a NaN component.
     double angle(const Vec3d& other) const;
+
+    // Becomes m applied to (x, y, z, 1): the upper three rows, no division by w.
+    void transformPoint(const Mat4d& m);
+    // Becomes the upper-left 3x3 of m applied to (x, y, z): translation does not apply.
+    void transformVector(const Mat4d& m);
 
 private:
     double m_x;

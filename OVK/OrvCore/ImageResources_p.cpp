@@ -1,0 +1,9 @@
+#include "OrvCore/ImageResources_p.h"
+
+namespace orv {
+
+ImageResourcesPrivate::ImageResourcesPrivate()
+{
+}
+
+} // namespace orv

@@ -1,0 +1,67 @@
+#include "OrvCore/PropertySet.h"
+
+#include "OrvCore/PropertySet_p.h"
+
+namespace orv {
+
+PropertySet::PropertySet(const Str& classType) : m_pimpl(new PropertySetPrivate(classType))
+{
+}
+
+PropertySet::PropertySet(const PropertySet& other) : RefCountedObject(), m_pimpl(new PropertySetPrivate(*other.m_pimpl))
+{
+}
+
+PropertySet::~PropertySet()
+{
+}
+
+PropertySet& PropertySet::operator=(const PropertySet& other)
+{
+    if (this != &other) *m_pimpl = *other.m_pimpl;
+    return *this;
+}
+
+Str PropertySet::classType() const
+{
+    return m_pimpl->m_classType;
+}
+
+void PropertySet::setValue(const Str& key, Variant value)
+{
+    m_pimpl->m_values[key] = value;
+}
+
+Variant PropertySet::value(const Str& key) const
+{
+    const auto it = m_pimpl->m_values.find(key);
+    return it != m_pimpl->m_values.end() ? it->second : Variant();
+}
+
+std::vector<Str> PropertySet::allKeys() const
+{
+    std::vector<Str> keys;
+    keys.reserve(m_pimpl->m_values.size());
+    for (const auto& entry : m_pimpl->m_values) keys.push_back(entry.first);
+    return keys;
+}
+
+std::vector<Variant> PropertySet::allValues() const
+{
+    std::vector<Variant> values;
+    values.reserve(m_pimpl->m_values.size());
+    for (const auto& entry : m_pimpl->m_values) values.push_back(entry.second);
+    return values;
+}
+
+bool PropertySet::operator==(const PropertySet& rhs) const
+{
+    return m_pimpl->m_classType == rhs.m_pimpl->m_classType && m_pimpl->m_values == rhs.m_pimpl->m_values;
+}
+
+bool PropertySet::operator!=(const PropertySet& rhs) const
+{
+    return !(*this == rhs);
+}
+
+} // namespace orv
