@@ -289,6 +289,7 @@ TEST_F(XQFxAccessTest, ProtectedAndPlainContainers)
                 ASSERT_TRUE(access.OpenNewFile("Database001\\Values.txt"));
                 ASSERT_TRUE(access.WriteNewFile("1 2 3\n"));
                 ASSERT_TRUE(access.CloseNewFile());
+                EXPECT_EQ(access.IsEncrypted(), protect);
                 ASSERT_TRUE(access.Close());
             }
             std::vector<unsigned char> bytes = inMemory ? std::vector<unsigned char>(mem.p->Bytes(), mem.p->Bytes() + mem.p->Length())

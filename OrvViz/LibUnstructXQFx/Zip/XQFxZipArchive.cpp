@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -59,11 +60,14 @@ struct XQFxZipArchive::Private
     // Bytes of the entries added since opening, by index: libzip reads them at zip_close and cannot
     // extract an entry before it is written, so reads of added entries are served from here.
     std::map<int64_t, std::pair<unsigned char*, size_t>> added;
+    // Added entries that will be encrypted (libzip reports them as plain until they are written).
+    std::set<int64_t> addedEncrypted;
 
     void FreeAdded()
     {
         for (auto& item : added) std::free(item.second.first);
         added.clear();
+        addedEncrypted.clear();
     }
     // Streamed entry, buffered until it is closed.
     std::string streamName;
@@ -321,6 +325,7 @@ bool XQFxZipArchive::GetEntryInfo(int64_t index, EntryInfo* info) const
     info->compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : info->size;
     info->compressionMethod = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
     info->encryptionMethod = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method : static_cast<uint16_t>(ENCRYPTION_NONE);
+    if (d->addedEncrypted.count(index)) info->encryptionMethod = ENCRYPTION_AES_256;
     return true;
 }
 
@@ -497,6 +502,7 @@ bool XQFxZipArchive::AddOwned(std::string const& rawName, unsigned char* data, s
     if (!m_password.empty() && !plain &&
         zip_file_set_encryption(m_zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, m_password.c_str()) != 0)
         return FailFromZip();
+    if (!m_password.empty() && !plain) d->addedEncrypted.insert(index);
     return true;
 }
 
@@ -511,6 +517,7 @@ bool XQFxZipArchive::Remove(int64_t index)
     {
         std::free(added->second.first); // libzip freed the entry's source with the entry
         d->added.erase(added);
+        d->addedEncrypted.erase(index);
     }
     return true;
 }
