@@ -21,8 +21,10 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFInterfaceTest.cpp
   Tests/XQDataXQFInterfacePrecomputedTest.cpp
+  Tests/XQDataXQFInterfaceLegacyTest.cpp
   Tests/XQFReaderHostileFilesTest.cpp
   Tests/XQLoadWithoutCopiesTest.cpp
+  Tests/XQFSwiftelParserTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFInterfaceBench.cpp

@@ -441,23 +441,30 @@ bool XQDataXQFInterface::GetSnapshotImage(const XQString& fileName, XQRGBImage* 
         return false;
     }
 
+    // A compressed file's data section is the raw size (negative for bytes stored as they are) followed by
+    // the stored bytes; the data size counts both.
     int const numBytes = width * height * 3;
-    XQUbyteArray pixels;
+    int storedSize = dataSize;
     int rawSize = -1;
-    if (compressed && !file.ReadVal(&rawSize))
+    if (compressed)
     {
-        return false;
+        storedSize = dataSize - 4;
+        if (storedSize < 0 || !file.ReadVal(&rawSize))
+        {
+            return false;
+        }
     }
-    if (compressed && rawSize >= 0)
+    XQUbyteArray pixels;
+    if (rawSize >= 0)
     {
         XQUbyteArray packed;
-        if (rawSize != numBytes || !SnapshotReadBytes(file, fileSize, dataSize, &packed) ||
+        if (rawSize != numBytes || !SnapshotReadBytes(file, fileSize, storedSize, &packed) ||
             !XQDecompress(packed, &pixels, rawSize))
         {
             return false;
         }
     }
-    else if (dataSize != numBytes || !SnapshotReadBytes(file, fileSize, dataSize, &pixels))
+    else if (storedSize != numBytes || !SnapshotReadBytes(file, fileSize, storedSize, &pixels))
     {
         return false;
     }
