@@ -101,8 +101,13 @@ bool XqfTestFiles::WriteFile(std::string const& path, Format format, bool byteSw
 
 bool XqfTestFiles::WriteTwoPartModel(std::string const& path, Format format, bool byteSwapped)
 {
+    return WriteFile(path, format, byteSwapped, &WriteTwoPartModelBlocks);
+}
+
+bool XqfTestFiles::WriteTwoPartModelBlocks(XQFParser& parser)
+{
     using M = TwoPartModel;
-    return WriteFile(path, format, byteSwapped, [](XQFParser& parser) {
+    {
         // 3 x 2 x 2 nodes: two hexahedra side by side along x.
         auto* nodes = new XQFNodeBlock(&parser, M::NODE_BLOCK_ID);
         nodes->Allocate(M::NUM_NODES, true);
@@ -171,7 +176,7 @@ bool XqfTestFiles::WriteTwoPartModel(std::string const& path, Format format, boo
         ok = AddAndWrite(parser, elements) && ok;
         ok = AddAndWrite(parser, geometry) && ok;
         return ok;
-    });
+    }
 }
 
 bool XqfTestFiles::WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped)

@@ -61,6 +61,8 @@ public:
                           std::function<bool(XQFParser&)> const& writeBlocks);
     /// Writes the two-part model.
     static bool WriteTwoPartModel(std::string const& path, Format format, bool byteSwapped = false);
+    /// Adds the blocks of the two-part model to a writing parser and writes them.
+    static bool WriteTwoPartModelBlocks(XQFParser& parser);
     /// Writes one node block and one element block of cellsPerEdge^3 hexahedra on a regular grid (node
     /// user IDs 1..n, element block 1 over node block 1, node references as user IDs).
     static bool WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped = false);
