@@ -234,19 +234,19 @@ double SymmetricTensor::thirdPrincipalValue() const
 
 Vec3d SymmetricTensor::firstPrincipalVector() const
 {
-    m_pimpl->ensurePrincipals();
+    m_pimpl->ensurePrincipalVectors();
     return m_pimpl->m_principalVectors[0];
 }
 
 Vec3d SymmetricTensor::secondPrincipalVector() const
 {
-    m_pimpl->ensurePrincipals();
+    m_pimpl->ensurePrincipalVectors();
     return m_pimpl->m_principalVectors[1];
 }
 
 Vec3d SymmetricTensor::thirdPrincipalVector() const
 {
-    m_pimpl->ensurePrincipals();
+    m_pimpl->ensurePrincipalVectors();
     return m_pimpl->m_principalVectors[2];
 }
 

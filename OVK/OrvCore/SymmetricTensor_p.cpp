@@ -25,6 +25,7 @@ SymmetricTensorPrivate::SymmetricTensorPrivate()
     : m_data(m_ownData), m_principalsStale(true), m_vonMisesStale(true), m_vonMises(DBL_MAX),
       m_principalValues{DBL_MAX, DBL_MAX, DBL_MAX},
       m_principalVectors{UNDEFINED_VECTOR, UNDEFINED_VECTOR, UNDEFINED_VECTOR}, m_shared(false),
+      m_principalVectorsStale(false), m_scaledComponents{0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, m_scaledValues{0.0, 0.0, 0.0},
       m_ownData{0.0, 0.0, 0.0, 0.0, 0.0, 0.0}
 {
 }
@@ -50,7 +51,10 @@ void SymmetricTensorPrivate::assign(const SymmetricTensorPrivate& other)
     {
         m_principalValues[i] = other.m_principalValues[i];
         m_principalVectors[i] = other.m_principalVectors[i];
+        m_scaledValues[i] = other.m_scaledValues[i];
     }
+    m_principalVectorsStale = other.m_principalVectorsStale;
+    std::memcpy(m_scaledComponents, other.m_scaledComponents, sizeof(m_scaledComponents));
 }
 
 void SymmetricTensorPrivate::set(double xx, double yy, double zz, double xy, double yz, double zx)
@@ -102,6 +106,7 @@ double SymmetricTensorPrivate::vonMises() const
 void SymmetricTensorPrivate::computePrincipals() const
 {
     m_principalsStale = false;
+    m_principalVectorsStale = false;
     const double* src = m_data;
     double* values = m_principalValues;
 
@@ -123,7 +128,7 @@ void SymmetricTensorPrivate::computePrincipals() const
     if (!(maxAbs > TENSOR_ZERO_LIMIT)) return;
 
     // Large components: computed on an exactly scaled copy, the values scaled back at the end.
-    double c[6];
+    double* c = m_scaledComponents;
     int exponent = 0;
     if (maxAbs > TENSOR_SCALING_LIMIT)
     {
@@ -188,20 +193,29 @@ void SymmetricTensorPrivate::computePrincipals() const
         found[2] = 0.0;
     }
 
-    for (int i = 0; i < 3; ++i) values[i] = exponent != 0 ? std::ldexp(found[i], exponent) : found[i];
+    for (int i = 0; i < 3; ++i)
+    {
+        m_scaledValues[i] = found[i];
+        values[i] = exponent != 0 ? std::ldexp(found[i], exponent) : found[i];
+    }
     if (values[0] == DBL_MAX)
     {
         m_principalVectors[0] = m_principalVectors[1] = m_principalVectors[2] = UNDEFINED_VECTOR;
         return;
     }
+    m_principalVectorsStale = true;
+}
 
+void SymmetricTensorPrivate::computePrincipalVectors() const
+{
+    m_principalVectorsStale = false;
     for (int i = 0; i < 3; ++i)
     {
         Vec3d v(0.0, 0.0, 0.0);
-        eigenVector(c, found[i], &v);
+        eigenVector(m_scaledComponents, m_scaledValues[i], &v);
         // An undefined vector normalises to zeros: its squared length overflows.
         v.normalize();
-        m_principalVectors[i] = v * values[i];
+        m_principalVectors[i] = v * m_principalValues[i];
     }
 }
 

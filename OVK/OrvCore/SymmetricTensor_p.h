@@ -27,12 +27,19 @@ public:
     const double* rawPointer() const { return m_data; }
     double* data() { return m_data; }
 
-    // Computed when stale, then cached (the cache is mutable: queries are const).
+    // Computed when stale, then cached (the cache is mutable: queries are const). The principal
+    // vectors are derived, when first asked for, from the components the values were computed from.
     double vonMises() const;
     void computePrincipals() const;
+    void computePrincipalVectors() const;
     void ensurePrincipals() const
     {
         if (m_principalsStale) computePrincipals();
+    }
+    void ensurePrincipalVectors() const
+    {
+        if (m_principalsStale) computePrincipals();
+        if (m_principalVectorsStale) computePrincipalVectors();
     }
 
     // Eigenvector of the symmetric matrix of the six components c for the eigenvalue value, from its
@@ -46,6 +53,11 @@ public:
     mutable double m_principalValues[3];
     mutable Vec3d m_principalVectors[3];
     bool m_shared;
+    // The vectors lag behind the values until asked for; they are computed from the (scaled)
+    // components and values kept with the values.
+    mutable bool m_principalVectorsStale;
+    mutable double m_scaledComponents[6];
+    mutable double m_scaledValues[3];
 
 private:
     double m_ownData[6];

@@ -180,6 +180,8 @@ TEST(SymmetricTensorTest, CachesUntilAModifiableReferenceIsHandedOut)
     EXPECT_EQ(4.0, tensor.firstPrincipalValue());
     xx = 9;
     EXPECT_EQ(4.0, tensor.firstPrincipalValue());
+    // Vectors asked for later still belong to the cached values.
+    EXPECT_EQ(Vec3d(4, 0, 0), tensor.firstPrincipalVector());
     tensor.set(2, 0, 0, 0, 0, 0);
     EXPECT_EQ(2.0, tensor.firstPrincipalValue());
 
