@@ -25,6 +25,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFReaderHostileFilesTest.cpp
   Tests/XQLoadWithoutCopiesTest.cpp
   Tests/XQFSwiftelParserTest.cpp
+  Tests/XQFOlderSettingsBlocksTest.cpp
+  Tests/XQFLmq6ConverterTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFInterfaceBench.cpp
