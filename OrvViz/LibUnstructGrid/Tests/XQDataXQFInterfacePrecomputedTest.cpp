@@ -115,9 +115,10 @@ bool PcItem(XQFParser& parser, int id, std::string const& text)
 }
 
 // The model's data blocks and the given item texts.
-bool PcWriteModel(std::string const& path, XqfTestFiles::Format format, std::vector<std::string> const& items)
+bool PcWriteModel(std::string const& path, XqfTestFiles::Format format, std::vector<std::string> const& items,
+                  bool withLargeBlock = false)
 {
-    return XqfTestFiles::WriteFile(path, format, false, [&items](XQFParser& parser) {
+    return XqfTestFiles::WriteFile(path, format, false, [&items, withLargeBlock](XQFParser& parser) {
         bool ok = PcNodes(parser, 11, {XQVector(0, 0, 0), XQVector(1, 0, 0), XQVector(2, 0, 0), XQVector(0, 1, 0),
                                        XQVector(1, 1, 0), XQVector(2, 1, 0)});
         ok = PcFaceSet(parser, 11, {{0, 1, 4, 3}, {1, 2, 5, 4}}) && ok;
@@ -155,6 +156,18 @@ bool PcWriteModel(std::string const& path, XqfTestFiles::Format format, std::vec
         {
             ok = PcItem(parser, id++, item) && ok;
         }
+        if (withLargeBlock)
+        {
+            // Results 50, last in the file: 2000 scalars, large enough to be compressed in a compressed file.
+            std::vector<float> values;
+            unsigned int state = 12345;
+            for (int i = 0; i < 2000; ++i)
+            {
+                state = state * 1103515245u + 12345u;
+                values.push_back(static_cast<float>(state >> 8));
+            }
+            ok = PcScalars(parser, 50, values) && ok;
+        }
         return ok;
     });
 }
@@ -169,10 +182,21 @@ XQStringArray PcFiles(std::string const& path)
 // A written model, opened.
 struct PcOpenModel
 {
-    explicit PcOpenModel(std::vector<std::string> const& items, XqfTestFiles::Format format = XqfTestFiles::BINARY)
+    explicit PcOpenModel(std::vector<std::string> const& items, XqfTestFiles::Format format = XqfTestFiles::BINARY,
+                         bool damageLastBlock = false)
     {
         path = XqfTestFiles::TempPath("precomputed");
-        written = PcWriteModel(path, format, items);
+        written = PcWriteModel(path, format, items, damageLastBlock);
+        if (written && damageLastBlock)
+        {
+            // Spoils the middle of the last block's compressed data: it parses but cannot be read.
+            std::string bytes = XqfTestFiles::ReadBytes(path);
+            for (size_t i = bytes.size() - 200; i < bytes.size() - 100; ++i)
+            {
+                bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+            }
+            written = XqfTestFiles::WriteBytes(path, bytes);
+        }
         XQError error;
         opened = written && reader.Open(PcFiles(path), nullptr, &error);
     }
@@ -413,6 +437,68 @@ TEST(XQDataXQFInterfacePrecomputedTest, CutPlaneFailuresGiveTheirCodeAndText)
         EXPECT_EQ(rows[i].code, cut.error.GetError());
         EXPECT_TRUE(HasMessage(capture, rows[i].text));
         EXPECT_EQ(PcCut::sentinel(), cut.grid);
+    }
+}
+
+TEST(XQDataXQFInterfacePrecomputedTest, UnreadableBlocksGiveTheirCodeAndText)
+{
+    struct Row
+    {
+        char const* item;
+        XQError::ErrorCode code;
+    };
+    std::vector<Row> const rows = {
+        {"%CUTPLANE 1 1\n1 1 11,50,0,-1\n", XQError::XQ_ERR_READ},
+        {"%CUTPLANE 2 1\n1 1 11,-1,0,50\n", XQError::XQ_ERR_READ},
+        {"%CUTPLANE 3 1\n1 0 GRID: 30,10,10,50,-1,-1\n", XQError::XQ_ERR_INVALID_FORMAT},
+        {"%CUTPLANE 4 1\n1 0 GRID: 30,10,10,31,50,-1\n", XQError::XQ_ERR_READ},
+        {"%CUTPLANE 5 1\n1 0 GRID: 30,10,10,31,-1,50\n", XQError::XQ_ERR_INVALID_FORMAT},
+        {"%ISOSURFACE 6 1\n1 1 11,50,0,-1\n", XQError::XQ_ERR_READ},
+        {"%PARTICLETRACE 7 1\n1 40,50,-1,0\n", XQError::XQ_ERR_READ},
+        {"%CUTSURFACE 8 1\n1 0 0,50,0,-1\n", XQError::XQ_ERR_READ},
+    };
+    std::vector<std::string> items;
+    for (Row const& row : rows)
+    {
+        items.push_back(row.item);
+    }
+    PcOpenModel model(items, XqfTestFiles::COMPRESSED, true);
+    ASSERT_TRUE(model.opened);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE(rows[i].item);
+        zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
+        int const id = static_cast<int>(i) + 1;
+        PcCut cut;
+        if (id <= 5)
+        {
+            PcGetCut(model.reader, id, 1, &cut);
+            EXPECT_EQ(PcCut::sentinel(), cut.grid);
+        }
+        else if (id == 6)
+        {
+            XQIsoSurfaceParameters params;
+            params.SetID(id);
+            cut.ok = model.reader.GetIsoSurface(params, 1, &cut.results, nullptr, &cut.error);
+        }
+        else if (id == 7)
+        {
+            zrf::ref<XQParticleTraceData> trace = new XQParticleTraceData();
+            cut.ok = model.reader.GetParticleTrace(id, 0, XQParticleTraceParameters(), 1, trace.p(), nullptr,
+                                                   &cut.error);
+        }
+        else
+        {
+            XQCutSurfaceParameters params;
+            params.SetID(id);
+            XQDataPartScalarResult scalars;
+            XQCutSurfaceResult result;
+            result.m_scalarResult = &scalars;
+            cut.ok = model.reader.GetCutSurface(params, 1, &result, nullptr, &cut.error);
+        }
+        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(rows[i].code, cut.error.GetError());
+        EXPECT_TRUE(HasMessage(capture, "Error reading block."));
     }
 }
 
