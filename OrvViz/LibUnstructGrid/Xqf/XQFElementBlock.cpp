@@ -3,7 +3,6 @@
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Xqf/XQFBinaryCodes.h"
-#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
@@ -15,33 +14,14 @@
 namespace
 {
 
-constexpr int HEADER_SIZE = 124;
 constexpr int MIN_HEADER_SIZE = 112;
 constexpr int SUB_HEADER_SIZE = 20;
 // Groups created for a binary header before the read; more are created as their records are read.
 constexpr int MAX_PLACEHOLDER_GROUPS = 65536;
 
-// Appends the decimal text of value and a blank to a wide line buffer.
-void AppendInt(std::vector<wchar_t>& line, int value)
-{
-    wchar_t digits[16];
-    int n = 0;
-    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
-    do
-    {
-        digits[n++] = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (value < 0)
-    {
-        line.push_back(L'-');
-    }
-    while (n > 0)
-    {
-        line.push_back(digits[--n]);
-    }
-    line.push_back(L' ');
-}
+constexpr XQFPartTextOptions::Messages MESSAGES = {
+    "No node block ID specified in %NODES. Missing #", nullptr, "No data in element block",
+    "No valid node block is referenced in the header of *ELEMENTS."};
 
 // The first word of a line.
 XQString FirstWord(XQString const& line)
@@ -157,22 +137,19 @@ bool XQFElementBlock::VerifyBlock()
     return true;
 }
 
+XQFPartTextOptions XQFElementBlock::PartFields()
+{
+    XQFPartTextOptions fields(&m_name, &m_description, &m_nodeBlockID, &m_partID, &m_withID, &m_nodeMapping,
+                              [this](XQRGBColor const& color) { SetColor(color); }, MESSAGES);
+    fields.m_descriptionBlockID = &m_descriptionBlockID;
+    return fields;
+}
+
 bool XQFElementBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
+    if (!PartFields().Parse(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); }))
     {
         return false;
-    }
-    m_nodeMapping = zrf::TS_UNDEFINED;
-    bool const ok = parser->IsAsciiFile() ? ParseText() : ParseBinary();
-    if (!ok)
-    {
-        return false;
-    }
-    if (m_nodeBlockID < 0)
-    {
-        return Error("No valid node block is referenced in the header of *ELEMENTS.", ZRF_CODE_LOCATION);
     }
     SetParsed(true);
     return true;
@@ -182,49 +159,12 @@ bool XQFElementBlock::ParseBinary()
 {
     XQFParser* parser = GetParser();
     XQFElementHeader header;
-    parser->SetBytesRead(0);
-    if (!parser->ReadOneInt(&header.m_headerSize) || !parser->ReadOneInt(&header.m_dataSize))
+    if (!XQFReadHeader(*this, header, MIN_HEADER_SIZE))
     {
         return false;
     }
-    if (!ValidateHeaderSize(header.m_headerSize, MIN_HEADER_SIZE))
-    {
-        return false;
-    }
-    if (!parser->ReadOneInt(&header.m_nodeBlockID) || !parser->ReadC80(header.m_name) ||
-        !parser->ReadOneFloat(&header.m_color[0]) || !parser->ReadOneFloat(&header.m_color[1]) ||
-        !parser->ReadOneFloat(&header.m_color[2]) || !parser->ReadOneInt(&header.m_withID) ||
-        !parser->ReadOneInt(&header.m_numGroups))
-    {
-        return false;
-    }
-    int const known = header.m_headerSize < HEADER_SIZE ? header.m_headerSize : HEADER_SIZE;
-    int* optional[3] = {&header.m_subHeaders, &header.m_partID, &header.m_nodeMapping};
-    for (int* field : optional)
-    {
-        if (parser->GetBytesRead() < known && !parser->ReadOneInt(field))
-        {
-            return false;
-        }
-    }
-    if (!SkipRestOfHeader(header.m_headerSize))
-    {
-        return false;
-    }
-    char name[XQF_C80_SIZE + 1];
-    std::memcpy(name, header.m_name, XQF_C80_SIZE);
-    name[XQF_C80_SIZE] = '\0';
-    XQString const description(name);
-    m_description = description.IsNull() ? XQString(L"") : description;
-    m_nodeBlockID = header.m_nodeBlockID;
-    if (header.m_color[0] >= 0.0f)
-    {
-        SetColor(XQRGBColor(header.m_color[0], header.m_color[1], header.m_color[2]));
-    }
-    m_withID = header.m_withID == 1;
+    PartFields().ApplyHeader(header);
     m_subHeaders = header.m_subHeaders != 0;
-    m_partID = header.m_partID;
-    m_nodeMapping = header.m_nodeMapping == 0 ? zrf::TS_FALSE : (header.m_nodeMapping == 1 ? zrf::TS_TRUE : zrf::TS_UNDEFINED);
     if (!SkipDataSection(header.m_dataSize))
     {
         return false;
@@ -252,17 +192,7 @@ bool XQFElementBlock::ParseText()
     bool const fast = parser->IsFastParsing();
     DeleteGroups();
     m_expansion = false;
-    XQFPartTextOptions options;
-    options.m_name = &m_name;
-    options.m_description = &m_description;
-    options.m_descriptionBlockID = &m_descriptionBlockID;
-    options.m_nodeBlockID = &m_nodeBlockID;
-    options.m_partID = &m_partID;
-    options.m_withID = &m_withID;
-    options.m_nodeMapping = &m_nodeMapping;
-    options.m_setColor = [this](XQRGBColor const& color) { SetColor(color); };
-    options.m_missingNodeIDMessage = "No node block ID specified in %NODES. Missing #";
-    options.m_noDataMessage = "No data in element block";
+    XQFPartTextOptions const options = PartFields();
     XQString line;
     bool endOfFile = false;
     if (!options.Read(*this, *parser, &line, &endOfFile))
@@ -337,28 +267,12 @@ bool XQFElementBlock::ReadBlock()
     {
         return true;
     }
-    XQFParser* parser = GetParser();
-    if (!parser || !GotoBlockStart())
-    {
-        return false;
-    }
-    if (m_headerNumGroups == 0)
-    {
-        bool const ok = parser->IsAsciiFile() || SkipHeader();
-        if (ok)
-        {
-            SetRead(true);
-        }
-        return ok;
-    }
-    bool const ok = parser->IsAsciiFile() ? ReadText() : ReadBinary();
-    if (!ok)
-    {
-        FreeBlock();
-        return false;
-    }
-    SetRead(true);
-    return true;
+    // A block without groups has no data; the binary form still skips its header.
+    bool const ok = XQFReadBlockForms(
+        *this, [this] { return m_headerNumGroups == 0 || ReadText(); },
+        [this] { return m_headerNumGroups == 0 ? SkipHeader() : ReadBinary(); });
+    SetRead(ok);
+    return ok;
 }
 
 bool XQFElementBlock::ReadText()
@@ -437,97 +351,79 @@ bool XQFElementBlock::ReadText()
     return true;
 }
 
-bool XQFElementBlock::ReadBinary()
+bool XQFElementBlock::ReadGroupHead(XQFElementSubHeader* sub)
 {
     XQFParser* parser = GetParser();
-    if (!SkipHeader())
+    if (!m_subHeaders)
+    {
+        sub->m_crossSectionsBlockID = -1;
+        sub->m_directionsBlockID = -1;
+        return parser->ReadOneInt(&sub->m_elementType) && parser->ReadOneInt(&sub->m_numElements);
+    }
+    parser->SetBytesRead(0);
+    if (!parser->ReadOneInt(&sub->m_size) || !ValidateHeaderSize(sub->m_size, SUB_HEADER_SIZE))
     {
         return false;
     }
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
-    {
-        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
-        return false;
-    }
-    bool ok = true;
-    int64_t totalElements = 0;
-    int64_t totalReferences = 0;
-    for (int g = 0; ok && g < m_headerNumGroups; ++g)
-    {
-        XQFElementSubHeader sub;
-        if (m_subHeaders)
+    XQFRecordReader reader(*parser, 4);
+    XQFElementSubHeader::Fields(*sub, reader);
+    return reader.IsOk() && SkipRestOfHeader(sub->m_size);
+}
+
+bool XQFElementBlock::ReadBinary()
+{
+    return XQFReadSectionBlock(*this, [this] {
+        XQFParser* parser = GetParser();
+        int64_t totalElements = 0;
+        int64_t totalReferences = 0;
+        for (int g = 0; g < m_headerNumGroups; ++g)
         {
-            parser->SetBytesRead(0);
-            ok = parser->ReadOneInt(&sub.m_size);
-            if (ok && (sub.m_size < SUB_HEADER_SIZE || sub.m_size > XQF_MAX_HEADER_SIZE))
+            XQFElementSubHeader sub;
+            if (!ReadGroupHead(&sub))
             {
-                ok = Error("Illegal header size found.", ZRF_CODE_LOCATION);
+                return false;
             }
-            ok = ok && parser->ReadOneInt(&sub.m_elementType) && parser->ReadOneInt(&sub.m_numElements) &&
-                 parser->ReadOneInt(&sub.m_crossSectionsBlockID) && parser->ReadOneInt(&sub.m_directionsBlockID) &&
-                 SkipRestOfHeader(sub.m_size);
+            XQFEMElementType const type = XQFGetElementTypeFromBinaryID(sub.m_elementType);
+            int const nodesPer = XQFEMGetNumElementNodes(type);
+            int const recordBytes = 4 * (nodesPer + (m_withID ? 1 : 0));
+            // Counts come from the file: they must fit the bytes left in the section. Elements without any
+            // data (types without nodes, no IDs) are bounded by the size of the whole section.
+            if (sub.m_numElements < 0 || (recordBytes == 0 && sub.m_numElements > parser->GetDataBlockSize()))
+            {
+                return Error("Illegal number of elements in an element group.", ZRF_CODE_LOCATION);
+            }
+            if (recordBytes > 0 &&
+                !CheckItemCount(sub.m_numElements, recordBytes, "Illegal number of elements in an element group."))
+            {
+                return false;
+            }
+            totalElements += sub.m_numElements;
+            totalReferences += static_cast<int64_t>(sub.m_numElements) * nodesPer;
+            if (totalElements > INT_MAX || totalReferences > INT_MAX)
+            {
+                return Error("Too many elements in the element block.", ZRF_CODE_LOCATION);
+            }
+            XQFElementBlockGroup* group = g < m_groups.GetSize() ? m_groups[g] : AppendGroup(XQFEM_NULL);
+            group->SetElementType(type);
+            group->SetNumElements(sub.m_numElements);
+            group->SetCrossSectionsBlockID(sub.m_crossSectionsBlockID);
+            group->SetDirectionsBlockID(sub.m_directionsBlockID);
+            if (sub.m_crossSectionsBlockID >= 0 || sub.m_directionsBlockID >= 0)
+            {
+                m_expansion = true;
+            }
+            if (!ReadElements(group))
+            {
+                return false;
+            }
         }
-        else
-        {
-            sub.m_crossSectionsBlockID = -1;
-            sub.m_directionsBlockID = -1;
-            ok = parser->ReadOneInt(&sub.m_elementType) && parser->ReadOneInt(&sub.m_numElements);
-        }
-        if (!ok)
-        {
-            break;
-        }
-        XQFEMElementType const type = XQFGetElementTypeFromBinaryID(sub.m_elementType);
-        int const nodesPer = XQFEMGetNumElementNodes(type);
-        int const recordBytes = 4 * (nodesPer + (m_withID ? 1 : 0));
-        // Counts come from the file: they must fit the bytes left in the section. Elements without any
-        // data (types without nodes, no IDs) are bounded by the size of the whole section.
-        if (sub.m_numElements < 0 || (recordBytes == 0 && sub.m_numElements > parser->GetDataBlockSize()))
-        {
-            ok = Error("Illegal number of elements in an element group.", ZRF_CODE_LOCATION);
-            break;
-        }
-        if (recordBytes > 0 &&
-            !CheckItemCount(sub.m_numElements, recordBytes, "Illegal number of elements in an element group."))
-        {
-            ok = false;
-            break;
-        }
-        totalElements += sub.m_numElements;
-        totalReferences += static_cast<int64_t>(sub.m_numElements) * nodesPer;
-        if (totalElements > INT_MAX || totalReferences > INT_MAX)
-        {
-            ok = Error("Too many elements in the element block.", ZRF_CODE_LOCATION);
-            break;
-        }
-        XQFElementBlockGroup* group = g < m_groups.GetSize() ? m_groups[g] : AppendGroup(XQFEM_NULL);
-        group->SetElementType(type);
-        group->SetNumElements(sub.m_numElements);
-        group->SetCrossSectionsBlockID(sub.m_crossSectionsBlockID);
-        group->SetDirectionsBlockID(sub.m_directionsBlockID);
-        if (sub.m_crossSectionsBlockID >= 0 || sub.m_directionsBlockID >= 0)
-        {
-            m_expansion = true;
-        }
-        ok = ReadElements(group);
-    }
-    parser->FinishReadDataBlock();
-    return ok;
+        return true;
+    });
 }
 
 bool XQFElementBlock::ReferencesAreUserIDs() const
 {
-    if (m_nodeMapping == zrf::TS_TRUE)
-    {
-        return true;
-    }
-    if (m_nodeMapping == zrf::TS_FALSE)
-    {
-        return false;
-    }
-    XQFParser* parser = GetParser();
-    auto const* nodes = parser ? static_cast<XQFNodeBlock const*>(parser->GetBlock(XQF_NODES, m_nodeBlockID)) : nullptr;
-    return nodes && nodes->WithID();
+    return XQFPartTextOptions::ReferencesAreUserIDs(GetParser(), m_nodeMapping, m_nodeBlockID);
 }
 
 bool XQFElementBlock::ReadElements(XQFElementBlockGroup* group)
@@ -742,23 +638,8 @@ void XQFElementBlock::GetCombinedElementIDArray(XQIntArray* ids) const
     }
 }
 
-bool XQFElementBlock::WriteBlock()
+bool XQFElementBlock::GroupsComplete(bool withIDs) const
 {
-    XQFParser* parser = GetParser();
-    if (!parser)
-    {
-        return false;
-    }
-    if (m_nodeBlockID < 0)
-    {
-        return Error("No node block defined", ZRF_CODE_LOCATION);
-    }
-    if (!WriteHeader())
-    {
-        return Error("Error writing the header", ZRF_CODE_LOCATION);
-    }
-    bool const withIDs = IsParsed() ? m_withID : WithID();
-    bool const userIDs = ReferencesAreUserIDs();
     for (int i = 0; i < m_groups.GetSize(); ++i)
     {
         XQFElementBlockGroup const* group = m_groups[i];
@@ -769,33 +650,23 @@ bool XQFElementBlock::WriteBlock()
             return Error("Number of IDs does not match number of elements", ZRF_CODE_LOCATION);
         }
     }
-    return parser->IsAsciiFile() ? WriteText(withIDs, userIDs) : WriteBinary(withIDs, userIDs);
+    return true;
+}
+
+bool XQFElementBlock::WriteBlock()
+{
+    bool const withIDs = IsParsed() ? m_withID : WithID();
+    bool const userIDs = ReferencesAreUserIDs();
+    return XQFWriteBlockForms(
+        *this, m_nodeBlockID >= 0, "No node block defined",
+        [=] { return GroupsComplete(withIDs) && WriteText(withIDs, userIDs); },
+        [=] { return GroupsComplete(withIDs) && WriteBinary(withIDs, userIDs); });
 }
 
 bool XQFElementBlock::WriteText(bool withIDs, bool userIDs)
 {
     XQFParser* parser = GetParser();
-    if (!parser->WriteLineForm(L"%%NODES #%d", m_nodeBlockID))
-    {
-        return false;
-    }
-    if (!m_name.IsBlank() && !parser->WriteLineForm(L"%%NAME \"%ls\"", ~m_name))
-    {
-        return false;
-    }
-    if (!parser->WriteLine(XQString(withIDs ? L"%WITH_ID" : L"%NO_ID")))
-    {
-        return false;
-    }
-    if (m_nodeMapping == zrf::TS_TRUE && !parser->WriteLine(XQString(L"%MAP_NODE_IDS")))
-    {
-        return false;
-    }
-    if (m_nodeMapping == zrf::TS_FALSE && !parser->WriteLine(XQString(L"%MAP_NODE_INDICES")))
-    {
-        return false;
-    }
-    if (m_partID >= 0 && !parser->WriteLineForm(L"%%PART_ID %d", m_partID))
+    if (!PartFields().Write(*parser, withIDs))
     {
         return false;
     }
@@ -825,11 +696,11 @@ bool XQFElementBlock::WriteText(bool withIDs, bool userIDs)
             line.clear();
             if (withIDs)
             {
-                AppendInt(line, ids[e]);
+                XQFAppendIntWord(line, ids[e]);
             }
             for (int k = 0; k < nodesPer; ++k)
             {
-                AppendInt(line, nodes[static_cast<int64_t>(e) * nodesPer + k] + offset);
+                XQFAppendIntWord(line, nodes[static_cast<int64_t>(e) * nodesPer + k] + offset);
             }
             line.push_back(L'\0');
             if (!parser->WriteLine(XQString(line.data())))
@@ -851,85 +722,53 @@ bool XQFElementBlock::WriteBinary(bool withIDs, bool userIDs)
         dataSize += SUB_HEADER_SIZE + 4 * static_cast<int64_t>(group->GetNodes().GetNumItems()) +
                     (withIDs ? 4 * static_cast<int64_t>(group->GetNumElements()) : 0);
     }
-    if (dataSize > XQF_MAX_SECTION_SIZE)
-    {
-        return Error("Too many elements for one block.", ZRF_CODE_LOCATION);
-    }
-    if (!parser->StartWriteDataBlock(static_cast<int>(dataSize)))
-    {
-        return false;
-    }
-    int const offset = userIDs ? 0 : 1;
-    bool ok = true;
-    std::vector<int> words;
-    for (int g = 0; ok && g < m_groups.GetSize(); ++g)
-    {
-        XQFElementBlockGroup const* group = m_groups[g];
-        int const subHeader[5] = {SUB_HEADER_SIZE, XQFGetBinaryIDFromElementType(group->GetElementType()),
-                                  group->GetNumElements(), group->GetCrossSectionsBlockID(), group->GetDirectionsBlockID()};
-        ok = parser->WriteInts(subHeader, 5);
-        int const nodesPer = group->GetNumNodesPerElement();
-        int const* nodes = group->GetNodes().GetData();
-        int const* ids = group->GetIDs().GetData();
-        int const perElement = nodesPer + (withIDs ? 1 : 0);
-        constexpr int CHUNK = 4096;
-        words.resize(static_cast<size_t>(CHUNK) * (perElement > 0 ? perElement : 1));
-        for (int start = 0; ok && perElement > 0 && start < group->GetNumElements(); start += CHUNK)
+    auto const writeData = [&] {
+        int const offset = userIDs ? 0 : 1;
+        bool ok = true;
+        std::vector<int> words;
+        for (int g = 0; ok && g < m_groups.GetSize(); ++g)
         {
-            int const count = group->GetNumElements() - start < CHUNK ? group->GetNumElements() - start : CHUNK;
-            int* out = words.data();
-            for (int e = start; e < start + count; ++e)
+            XQFElementBlockGroup const* group = m_groups[g];
+            XQFElementSubHeader sub;
+            sub.m_elementType = XQFGetBinaryIDFromElementType(group->GetElementType());
+            sub.m_numElements = group->GetNumElements();
+            sub.m_crossSectionsBlockID = group->GetCrossSectionsBlockID();
+            sub.m_directionsBlockID = group->GetDirectionsBlockID();
+            ok = XQFWriteRecord(*parser, sub);
+            int const nodesPer = group->GetNumNodesPerElement();
+            int const* nodes = group->GetNodes().GetData();
+            int const* ids = group->GetIDs().GetData();
+            int const perElement = nodesPer + (withIDs ? 1 : 0);
+            constexpr int CHUNK = 4096;
+            words.resize(static_cast<size_t>(CHUNK) * (perElement > 0 ? perElement : 1));
+            for (int start = 0; ok && perElement > 0 && start < group->GetNumElements(); start += CHUNK)
             {
-                if (withIDs)
+                int const count = group->GetNumElements() - start < CHUNK ? group->GetNumElements() - start : CHUNK;
+                int* out = words.data();
+                for (int e = start; e < start + count; ++e)
                 {
-                    *out++ = ids[e];
+                    if (withIDs)
+                    {
+                        *out++ = ids[e];
+                    }
+                    int const* element = nodes + static_cast<int64_t>(e) * nodesPer;
+                    for (int k = 0; k < nodesPer; ++k)
+                    {
+                        *out++ = element[k] + offset;
+                    }
                 }
-                int const* element = nodes + static_cast<int64_t>(e) * nodesPer;
-                for (int k = 0; k < nodesPer; ++k)
-                {
-                    *out++ = element[k] + offset;
-                }
+                ok = parser->WriteInts(words.data(), count * perElement);
             }
-            ok = parser->WriteInts(words.data(), count * perElement);
         }
-    }
-    int storedSize = 0;
-    if (!parser->FinishWriteDataBlock(&storedSize))
-    {
-        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error writing data block to file"));
-        return false;
-    }
-    if (!ok)
-    {
-        parser->WriteDataBlock();
-        return false;
-    }
-    XQFElementHeader header;
-    header.m_dataSize = storedSize;
-    header.m_nodeBlockID = m_nodeBlockID;
-    header.m_withID = withIDs ? 1 : 0;
-    header.m_numGroups = m_groups.GetSize();
-    header.m_subHeaders = 1;
-    header.m_partID = m_partID;
-    header.m_nodeMapping = m_nodeMapping == zrf::TS_FALSE ? 0 : (m_nodeMapping == zrf::TS_TRUE ? 1 : 255);
-    // The name field holds at most 79 characters and a terminating zero.
-    XQString name = m_name;
-    if (name.Length() > XQF_C80_SIZE - 1)
-    {
-        name = name.Left(XQF_C80_SIZE - 1);
-    }
-    if (!parser->Write(header.m_headerSize) || !parser->Write(header.m_dataSize) || !parser->Write(header.m_nodeBlockID) ||
-        !parser->WriteC80(name) || !parser->Write(header.m_color[0]) || !parser->Write(header.m_color[1]) ||
-        !parser->Write(header.m_color[2]) || !parser->Write(header.m_withID) || !parser->Write(header.m_numGroups) ||
-        !parser->Write(header.m_subHeaders) || !parser->Write(header.m_partID) || !parser->Write(header.m_nodeMapping))
-    {
-        return false;
-    }
-    if (!parser->WriteDataBlock())
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    return WriteEOB();
+        return ok;
+    };
+    return XQFWriteSectionBlock(*this, dataSize, "Too many elements for one block.", writeData, [&](int storedSize) {
+        XQFElementHeader header;
+        PartFields().FillHeader(header, withIDs, storedSize);
+        header.m_numGroups = m_groups.GetSize();
+        header.m_subHeaders = 1;
+        return XQFWriteRecord(*parser, header);
+    });
 }
 
 XQDataFEMElements* XQFElementBlock::GetFEMElements() const

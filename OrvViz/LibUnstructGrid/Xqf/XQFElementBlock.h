@@ -5,6 +5,8 @@
 #include "LibUnstructGrid/Fem/XQFEMElementDescription.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlockGroup.h"
+#include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTriState.h"
 
 #include <memory>
@@ -12,14 +14,15 @@
 class XQDataFEMElements;
 class XQIntArray;
 
-/// Binary header record of the element block (124 bytes).
+/// Binary header record of the element block (124 bytes); headers from 112 bytes end before the fields
+/// they lack.
 struct XQFElementHeader
 {
     int m_headerSize = 124;
     int m_dataSize = 0;
     int m_nodeBlockID = 0;
-    /// Name (read into the description), NUL-terminated.
-    char m_name[XQF_C80_SIZE] = {};
+    /// Name (read into the description).
+    XQFText80 m_name;
     /// A red value of 0 or more gives the block its colour.
     float m_color[3] = {-1.0f, -1.0f, -1.0f};
     /// 1: each element is preceded by its user ID.
@@ -30,9 +33,27 @@ struct XQFElementHeader
     int m_partID = -1;
     /// 0 node indices, 1 node user IDs, any other value not given.
     int m_nodeMapping = 255;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_nodeBlockID);
+        visit(record.m_name);
+        for (auto& component : record.m_color)
+        {
+            visit(component);
+        }
+        visit(record.m_withID);
+        visit(record.m_numGroups);
+        visit(record.m_subHeaders);
+        visit(record.m_partID);
+        visit(record.m_nodeMapping);
+    }
 };
 
-/// Binary head of one group record (20 bytes).
+/// Binary head of one group record (20 bytes); records without sub-headers hold only type and count.
 struct XQFElementSubHeader
 {
     int m_size = 20;
@@ -40,6 +61,16 @@ struct XQFElementSubHeader
     int m_numElements = 0;
     int m_crossSectionsBlockID = 0;
     int m_directionsBlockID = 0;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_size);
+        visit(record.m_elementType);
+        visit(record.m_numElements);
+        visit(record.m_crossSectionsBlockID);
+        visit(record.m_directionsBlockID);
+    }
 };
 
 /// "*ELEMENTS" (type 6): the elements of one part, in groups of one element type over one node block,
@@ -131,6 +162,12 @@ public:
     XQDataFEMElements* TakeFEMElements();
 
 private:
+    // The part fields and option lines shared with the face set block.
+    XQFPartTextOptions PartFields();
+    // Reads the sub-header or the type and count of the next group record of the data section.
+    bool ReadGroupHead(XQFElementSubHeader* sub);
+    // Whether every group holds its node references (and one ID per element with IDs).
+    bool GroupsComplete(bool withIDs) const;
     // Reads the elements of one group from the current position.
     bool ReadElements(XQFElementBlockGroup* group);
     // Whether the node references are node user IDs (by the mode, or by the node block).

@@ -22,26 +22,9 @@ inline int LoadInt(unsigned char const* p, bool swap)
     return static_cast<int>(swap ? __builtin_bswap32(v) : v);
 }
 
-void AppendIFSInt(std::vector<wchar_t>& line, int value)
-{
-    wchar_t digits[16];
-    int n = 0;
-    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
-    do
-    {
-        digits[n++] = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (value < 0)
-    {
-        line.push_back(L'-');
-    }
-    while (n > 0)
-    {
-        line.push_back(digits[--n]);
-    }
-    line.push_back(L' ');
-}
+constexpr XQFPartTextOptions::Messages MESSAGES = {"No node block ID specified in %NODES. Missing #ID.",
+                                                   "Illegal token found", "No data in indexed face set block.",
+                                                   "No valid node block is referenced in the header of *INDEXEDFACESET."};
 
 } // namespace
 
@@ -80,21 +63,20 @@ XQString XQFIndexedFaceSetBlock::GetName() const
     return m_name.IsEmpty() ? m_description : m_name;
 }
 
+XQFPartTextOptions XQFIndexedFaceSetBlock::PartFields()
+{
+    XQFPartTextOptions fields(&m_name, &m_description, &m_nodeBlockID, &m_partID, &m_withID, &m_nodeMapping,
+                              [this](XQRGBColor const& color) { SetColor(color); }, MESSAGES);
+    fields.m_writeBlankName = true;
+    fields.m_writeDescription = true;
+    return fields;
+}
+
 bool XQFIndexedFaceSetBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    m_nodeMapping = zrf::TS_UNDEFINED;
-    if (!parser || !SetBlockStart())
+    if (!PartFields().Parse(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); }))
     {
         return false;
-    }
-    if (!(parser->IsAsciiFile() ? ParseText() : ParseBinary()))
-    {
-        return false;
-    }
-    if (m_nodeBlockID < 0)
-    {
-        return Error("No valid node block is referenced in the header of *INDEXEDFACESET.", ZRF_CODE_LOCATION);
     }
     SetParsed(true);
     return true;
@@ -108,15 +90,7 @@ bool XQFIndexedFaceSetBlock::ParseBinary()
     {
         return false;
     }
-    m_description = header.m_name.m_text;
-    m_nodeBlockID = header.m_nodeBlockID;
-    if (header.m_color[0] >= 0.0f)
-    {
-        SetColor(XQRGBColor(header.m_color[0], header.m_color[1], header.m_color[2]));
-    }
-    m_withID = header.m_withID == 1;
-    m_partID = header.m_partID;
-    m_nodeMapping = header.m_nodeMapping == 0 ? zrf::TS_FALSE : (header.m_nodeMapping == 1 ? zrf::TS_TRUE : zrf::TS_UNDEFINED);
+    PartFields().ApplyHeader(header);
     // Every polygon holds at least one corner; corners and IDs are 4 bytes each.
     int64_t const bytes = 4 * (static_cast<int64_t>(header.m_numCorners) + (m_withID ? header.m_numPolygons : 0));
     if (!SkipDataSection(header.m_dataSize))
@@ -136,17 +110,7 @@ bool XQFIndexedFaceSetBlock::ParseBinary()
 bool XQFIndexedFaceSetBlock::ParseText()
 {
     XQFParser* parser = GetParser();
-    XQFPartTextOptions options;
-    options.m_name = &m_name;
-    options.m_description = &m_description;
-    options.m_nodeBlockID = &m_nodeBlockID;
-    options.m_partID = &m_partID;
-    options.m_withID = &m_withID;
-    options.m_nodeMapping = &m_nodeMapping;
-    options.m_setColor = [this](XQRGBColor const& color) { SetColor(color); };
-    options.m_missingNodeIDMessage = "No node block ID specified in %NODES. Missing #ID.";
-    options.m_unknownOptionMessage = "Illegal token found";
-    options.m_noDataMessage = "No data in indexed face set block.";
+    XQFPartTextOptions const options = PartFields();
     XQString line;
     bool endOfFile = false;
     if (!options.Read(*this, *parser, &line, &endOfFile))
@@ -195,34 +159,27 @@ bool XQFIndexedFaceSetBlock::ReadBlock()
     {
         return true;
     }
+    bool const ok = XQFReadBlockForms(
+        *this, [this] { return ReadText() && CheckCorners(); }, [this] { return ReadBinary() && CheckCorners(); });
+    SetRead(ok);
+    return ok;
+}
+
+bool XQFIndexedFaceSetBlock::CheckCorners()
+{
     XQFParser* parser = GetParser();
-    if (!parser || !GotoBlockStart())
+    if (!parser->GetBlock(XQF_NODES, m_nodeBlockID))
     {
+        return Error(zrf::String("IFS block #") + zrf::String(GetID()) + zrf::String(" refers to node block #") +
+                         zrf::String(m_nodeBlockID) + zrf::String(". The node block is not found."),
+                     ZRF_CODE_LOCATION);
+    }
+    if (!CornersAreUserIDs() && m_corners.GetNumItems() > 0 &&
+        !OneBasedToZeroBased(m_corners.GetData(), m_corners.GetNumItems()))
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Inconsistent data. Illegal one based indices"));
         return false;
     }
-    bool ok = parser->IsAsciiFile() ? ReadText() : ReadBinary();
-    if (ok)
-    {
-        XQFBlock const* nodes = parser->GetBlock(XQF_NODES, m_nodeBlockID);
-        if (!nodes)
-        {
-            ok = Error(zrf::String("IFS block #") + zrf::String(GetID()) + zrf::String(" refers to node block #") +
-                           zrf::String(m_nodeBlockID) + zrf::String(". The node block is not found."),
-                       ZRF_CODE_LOCATION);
-        }
-        else if (!CornersAreUserIDs() && m_corners.GetNumItems() > 0 &&
-                 !OneBasedToZeroBased(m_corners.GetData(), m_corners.GetNumItems()))
-        {
-            ZRF_LOG_ERROR(GetLogger(), zrf::String("Inconsistent data. Illegal one based indices"));
-            ok = false;
-        }
-    }
-    if (!ok)
-    {
-        FreeBlock();
-        return false;
-    }
-    SetRead(true);
     return true;
 }
 
@@ -306,113 +263,95 @@ bool XQFIndexedFaceSetBlock::ReadText()
 
 bool XQFIndexedFaceSetBlock::ReadBinary()
 {
-    XQFParser* parser = GetParser();
-    if (!SkipHeader())
-    {
-        return false;
-    }
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
-    {
-        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
-        return false;
-    }
-    int64_t const needed = 4 * (static_cast<int64_t>(m_parsedNumCorners) + (m_withID ? m_parsedNumPolygons : 0));
-    bool ok = needed <= parser->GetRemainingReadBytes();
-    if (!ok)
-    {
-        Error("Illegal polygon or corner count.", ZRF_CODE_LOCATION);
-    }
-    else
-    {
-        m_corners.Alloc(m_parsedNumCorners, -1, false);
-        m_starts.Alloc(m_parsedNumPolygons, -1, false);
-        if (m_withID)
+    return XQFReadSectionBlock(*this, [this] {
+        XQFParser* parser = GetParser();
+        int64_t const needed = 4 * (static_cast<int64_t>(m_parsedNumCorners) + (m_withID ? m_parsedNumPolygons : 0));
+        bool ok = needed <= parser->GetRemainingReadBytes();
+        if (!ok)
         {
-            m_ids.Alloc(m_parsedNumPolygons, -1, false);
+            Error("Illegal polygon or corner count.", ZRF_CODE_LOCATION);
         }
-        bool const swap = parser->IsSwapped();
-        // The words are taken from the section in chunks; a polygon may span two chunks.
-        constexpr int64_t CHUNK = int64_t(1) << 20;
-        unsigned char const* p = nullptr;
-        unsigned char const* end = nullptr;
-        auto next = [&](int* value) {
-            if (p == end)
-            {
-                int64_t bytes = parser->GetRemainingReadBytes() & ~int64_t(3);
-                bytes = bytes < CHUNK ? bytes : CHUNK;
-                p = bytes > 0 ? parser->ReadView(bytes) : nullptr;
-                if (!p)
-                {
-                    return false;
-                }
-                end = p + bytes;
-            }
-            *value = LoadInt(p, swap);
-            p += 4;
-            return true;
-        };
-        int* corners = m_corners.GetData();
-        int const capacity = m_corners.GetNumAllocated();
-        int count = 0;
-        for (int polygon = 0; ok && polygon < m_parsedNumPolygons; ++polygon)
+        else
         {
-            int value = 0;
+            m_corners.Alloc(m_parsedNumCorners, -1, false);
+            m_starts.Alloc(m_parsedNumPolygons, -1, false);
             if (m_withID)
             {
-                if (!next(&value))
-                {
-                    ok = false;
-                    break;
-                }
-                m_ids.Add(value);
+                m_ids.Alloc(m_parsedNumPolygons, -1, false);
             }
-            m_starts.Add(count);
-            // Corners run while the values are positive; the first value of 0 or below is the last
-            // corner, negated.
-            for (;;)
+            bool const swap = parser->IsSwapped();
+            // The words are taken from the section in chunks; a polygon may span two chunks.
+            constexpr int64_t CHUNK = int64_t(1) << 20;
+            unsigned char const* p = nullptr;
+            unsigned char const* end = nullptr;
+            auto next = [&](int* value) {
+                if (p == end)
+                {
+                    int64_t bytes = parser->GetRemainingReadBytes() & ~int64_t(3);
+                    bytes = bytes < CHUNK ? bytes : CHUNK;
+                    p = bytes > 0 ? parser->ReadView(bytes) : nullptr;
+                    if (!p)
+                    {
+                        return false;
+                    }
+                    end = p + bytes;
+                }
+                *value = LoadInt(p, swap);
+                p += 4;
+                return true;
+            };
+            int* corners = m_corners.GetData();
+            int const capacity = m_corners.GetNumAllocated();
+            int count = 0;
+            for (int polygon = 0; ok && polygon < m_parsedNumPolygons; ++polygon)
             {
-                if (!next(&value))
+                int value = 0;
+                if (m_withID)
                 {
-                    ok = false;
+                    if (!next(&value))
+                    {
+                        ok = false;
+                        break;
+                    }
+                    m_ids.Add(value);
+                }
+                m_starts.Add(count);
+                // Corners run while the values are positive; the first value of 0 or below is the last
+                // corner, negated.
+                for (;;)
+                {
+                    if (!next(&value))
+                    {
+                        ok = false;
+                        break;
+                    }
+                    if (count >= capacity)
+                    {
+                        ok = Error("Internal error. Wrong number of connectivities.", ZRF_CODE_LOCATION);
+                        break;
+                    }
+                    if (value > 0)
+                    {
+                        corners[count++] = value;
+                        continue;
+                    }
+                    corners[count++] = value == INT_MIN ? INT_MAX : -value;
                     break;
                 }
-                if (count >= capacity)
-                {
-                    ok = Error("Internal error. Wrong number of connectivities.", ZRF_CODE_LOCATION);
-                    break;
-                }
-                if (value > 0)
-                {
-                    corners[count++] = value;
-                    continue;
-                }
-                corners[count++] = value == INT_MIN ? INT_MAX : -value;
-                break;
+            }
+            m_corners.SetNumItems(count);
+            if (ok && count != m_parsedNumCorners)
+            {
+                ok = Error("Internal error. Wrong number of connectivities.", ZRF_CODE_LOCATION);
             }
         }
-        m_corners.SetNumItems(count);
-        if (ok && count != m_parsedNumCorners)
-        {
-            ok = Error("Internal error. Wrong number of connectivities.", ZRF_CODE_LOCATION);
-        }
-    }
-    parser->FinishReadDataBlock();
-    return ok;
+        return ok;
+    });
 }
 
 bool XQFIndexedFaceSetBlock::CornersAreUserIDs() const
 {
-    if (m_nodeMapping == zrf::TS_TRUE)
-    {
-        return true;
-    }
-    if (m_nodeMapping == zrf::TS_FALSE)
-    {
-        return false;
-    }
-    XQFParser* parser = GetParser();
-    auto const* nodes = parser ? static_cast<XQFNodeBlock const*>(parser->GetBlock(XQF_NODES, m_nodeBlockID)) : nullptr;
-    return nodes && nodes->WithID();
+    return XQFPartTextOptions::ReferencesAreUserIDs(GetParser(), m_nodeMapping, m_nodeBlockID);
 }
 
 void XQFIndexedFaceSetBlock::FreeBlock()
@@ -519,48 +458,25 @@ XQIFS* XQFIndexedFaceSetBlock::GetIFS()
 
 bool XQFIndexedFaceSetBlock::WriteBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !WriteHeader())
-    {
-        return Error("Error writing the header", ZRF_CODE_LOCATION);
-    }
+    return XQFWriteBlockForms(
+        *this, true, "", [this] { return CheckPolygons() && WriteText(CornersAreUserIDs()); },
+        [this] { return CheckPolygons() && WriteBinary(CornersAreUserIDs()); });
+}
+
+bool XQFIndexedFaceSetBlock::CheckPolygons() const
+{
     if (m_ids.GetNumItems() > 0 && m_ids.GetNumItems() != GetNumPolygons())
     {
         return Error("Num IDs differs from num. polygons", ZRF_CODE_LOCATION);
     }
-    if (!ArraysConsistent())
-    {
-        return Error("The polygon starts do not match the corners.", ZRF_CODE_LOCATION);
-    }
-    bool const userIDs = CornersAreUserIDs();
-    return parser->IsAsciiFile() ? WriteText(userIDs) : WriteBinary(userIDs);
+    return ArraysConsistent() || Error("The polygon starts do not match the corners.", ZRF_CODE_LOCATION);
 }
 
 bool XQFIndexedFaceSetBlock::WriteText(bool userIDs)
 {
     XQFParser* parser = GetParser();
     bool const withIDs = m_ids.GetNumItems() > 0;
-    if (!parser->WriteLineForm(L"%%NODES #%d", m_nodeBlockID) || !parser->WriteLineForm(L"%%NAME \"%ls\"", ~m_name))
-    {
-        return false;
-    }
-    if (!m_description.IsBlank() && !parser->WriteLineForm(L"%%DESCRIPTION \"%ls\"", ~m_description))
-    {
-        return false;
-    }
-    if (!parser->WriteLine(XQString(withIDs ? L"%WITH_ID" : L"%NO_ID")))
-    {
-        return false;
-    }
-    if (m_nodeMapping == zrf::TS_TRUE && !parser->WriteLine(XQString(L"%MAP_NODE_IDS")))
-    {
-        return false;
-    }
-    if (m_nodeMapping == zrf::TS_FALSE && !parser->WriteLine(XQString(L"%MAP_NODE_INDICES")))
-    {
-        return false;
-    }
-    if (m_partID >= 0 && !parser->WriteLineForm(L"%%PART_ID %d", m_partID))
+    if (!PartFields().Write(*parser, withIDs))
     {
         return false;
     }
@@ -573,14 +489,14 @@ bool XQFIndexedFaceSetBlock::WriteText(bool userIDs)
         line.clear();
         if (withIDs)
         {
-            AppendIFSInt(line, m_ids[k]);
+            XQFAppendIntWord(line, m_ids[k]);
         }
         int const start = m_starts[k];
         int const next = k + 1 < polygons ? m_starts[k + 1] : corners;
         for (int c = start; c < next; ++c)
         {
             int const value = m_corners[c] + offset;
-            AppendIFSInt(line, c + 1 < next ? value : -value);
+            XQFAppendIntWord(line, c + 1 < next ? value : -value);
         }
         line.push_back(L'\0');
         if (!parser->WriteLine(XQString(line.data())))
@@ -598,59 +514,31 @@ bool XQFIndexedFaceSetBlock::WriteBinary(bool userIDs)
     int const polygons = GetNumPolygons();
     int const corners = m_corners.GetNumItems();
     int64_t const dataSize = 4 * (static_cast<int64_t>(corners) + (withIDs ? polygons : 0));
-    if (dataSize > XQF_MAX_SECTION_SIZE)
-    {
-        return Error("Too many polygons for one block.", ZRF_CODE_LOCATION);
-    }
-    if (!parser->StartWriteDataBlock(static_cast<int>(dataSize)))
-    {
-        return false;
-    }
-    int const offset = userIDs ? 0 : 1;
-    std::vector<int> words;
-    words.reserve(static_cast<size_t>(dataSize / 4));
-    for (int k = 0; k < polygons; ++k)
-    {
-        if (withIDs)
+    auto const writeData = [&] {
+        int const offset = userIDs ? 0 : 1;
+        std::vector<int> words;
+        words.reserve(static_cast<size_t>(dataSize / 4));
+        for (int k = 0; k < polygons; ++k)
         {
-            words.push_back(m_ids[k]);
+            if (withIDs)
+            {
+                words.push_back(m_ids[k]);
+            }
+            int const start = m_starts[k];
+            int const next = k + 1 < polygons ? m_starts[k + 1] : corners;
+            for (int c = start; c < next; ++c)
+            {
+                int const value = m_corners[c] + offset;
+                words.push_back(c + 1 < next ? value : -value);
+            }
         }
-        int const start = m_starts[k];
-        int const next = k + 1 < polygons ? m_starts[k + 1] : corners;
-        for (int c = start; c < next; ++c)
-        {
-            int const value = m_corners[c] + offset;
-            words.push_back(c + 1 < next ? value : -value);
-        }
-    }
-    bool const ok = parser->WriteInts(words.data(), static_cast<int>(words.size()));
-    int storedSize = 0;
-    if (!parser->FinishWriteDataBlock(&storedSize))
-    {
-        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error writing data block to file"));
-        return false;
-    }
-    if (!ok)
-    {
-        parser->WriteDataBlock();
-        return false;
-    }
-    XQFIndexedFaceSetHeader header;
-    header.m_dataSize = storedSize;
-    header.m_nodeBlockID = m_nodeBlockID;
-    header.m_name.m_text = m_name;
-    header.m_withID = withIDs ? 1 : 0;
-    header.m_numPolygons = polygons;
-    header.m_numCorners = corners;
-    header.m_partID = m_partID;
-    header.m_nodeMapping = m_nodeMapping == zrf::TS_FALSE ? 0 : (m_nodeMapping == zrf::TS_TRUE ? 1 : 255);
-    if (!XQFWriteRecord(*parser, header))
-    {
-        return false;
-    }
-    if (!parser->WriteDataBlock())
-    {
-        return Error("Error writing data block to file", ZRF_CODE_LOCATION);
-    }
-    return WriteEOB();
+        return parser->WriteInts(words.data(), static_cast<int>(words.size()));
+    };
+    return XQFWriteSectionBlock(*this, dataSize, "Too many polygons for one block.", writeData, [&](int storedSize) {
+        XQFIndexedFaceSetHeader header;
+        PartFields().FillHeader(header, withIDs, storedSize);
+        header.m_numPolygons = polygons;
+        header.m_numCorners = corners;
+        return XQFWriteRecord(*parser, header);
+    });
 }

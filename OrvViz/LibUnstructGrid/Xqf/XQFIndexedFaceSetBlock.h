@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQRGBColor.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
+#include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
 #include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTriState.h"
 
@@ -121,6 +122,12 @@ public:
     void SetColor(XQRGBColor const& color);
 
 private:
+    // The part fields and option lines shared with the element block.
+    XQFPartTextOptions PartFields();
+    // After a read: the node block exists and index corners are made 0-based.
+    bool CheckCorners();
+    // Before a write: IDs and starts fit the polygons.
+    bool CheckPolygons() const;
     bool ParseText();
     bool ParseBinary();
     bool ReadText();

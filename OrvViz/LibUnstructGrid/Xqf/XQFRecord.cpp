@@ -138,6 +138,21 @@ bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData)
     return ok;
 }
 
+bool XQFReadBlockForms(XQFBlock& block, std::function<bool()> const& readText, std::function<bool()> const& readBinary)
+{
+    XQFParser* parser = block.GetParser();
+    if (!parser || !block.GotoBlockStart())
+    {
+        return false;
+    }
+    if (!(parser->IsAsciiFile() ? readText() : readBinary()))
+    {
+        block.FreeBlock();
+        return false;
+    }
+    return true;
+}
+
 bool XQFWriteBlockForms(XQFBlock& block, bool hasContent, char const* emptyMessage,
                         std::function<bool()> const& writeText, std::function<bool()> const& writeBinary)
 {
