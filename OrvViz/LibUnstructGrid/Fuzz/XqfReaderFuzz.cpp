@@ -4,7 +4,10 @@
 //    listed result (scalar, vector, displacement, position, transformation, visibility), the result ranges,
 //    the sets and a value query;
 //  - through the results database: Open, then AddState for the same states with every result and set listed,
-//    each state twice, so that geometries are reused and sets go through the set manager.
+//    each state twice, so that geometries are reused and sets go through the set manager;
+//  - through the Swiftel reader that data sources create: Open, the metadata, the legacy properties (stored,
+//    or converted from the older settings blocks) twice, the precomputed item directory, and the snapshot
+//    picture read straight from the file.
 
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfRef.h"
@@ -30,7 +33,12 @@
 #include "LibUnstructGrid/Data/XQFEMSetSpec.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Base/XQImageCollection.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructGrid/Properties/XQPropertyGroupIPArray.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFSwiftelInterface.h"
 
 #include <unistd.h>
 
@@ -259,6 +267,34 @@ void DatabaseRoad(std::string const& path)
     }
 }
 
+void SwiftelRoad(std::string const& path)
+{
+    XQDataXQFSwiftelInterface reader;
+    XQStringArray files;
+    files.AddGrow(XQString(path.c_str()));
+    XQError error;
+    if (reader.Open(files, nullptr, &error))
+    {
+        XQDatabaseMetaData meta;
+        reader.GetMetaData(&meta, nullptr, &error);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI());
+            zrf::ref<XQImageCollection> images(new XQImageCollection());
+            reader.GetLegacyProperties(root.p(), images.p());
+        }
+        reader.HasPrecomputedCuttingPlanes();
+        reader.HasPrecomputedIsosurfaces();
+        reader.GetPrecomputedParticleTraceIDs();
+        XQPropertyGroupIPArray groups;
+        XQPropertyGroupIPArray parts;
+        reader.GetLegacyCutplaneProperties(&groups, &parts);
+        reader.GetLegacyIsoSurfaceProperties(&groups, &parts);
+    }
+    zrf::ref<XQRGBImage> snapshot(new XQRGBImage());
+    XQDataXQFInterface::GetSnapshotImage(XQString(path.c_str()), snapshot.p());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -284,5 +320,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 
     ReaderRoad(path);
     DatabaseRoad(path);
+    SwiftelRoad(path);
     return 0;
 }
