@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Xqf/XQFBinaryCodes.h"
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
@@ -147,43 +148,9 @@ XQFPartTextOptions XQFElementBlock::PartFields()
 
 bool XQFElementBlock::ParseBlock()
 {
-    if (!PartFields().Parse(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); }))
-    {
-        return false;
-    }
-    SetParsed(true);
-    return true;
-}
-
-bool XQFElementBlock::ParseBinary()
-{
-    XQFParser* parser = GetParser();
-    XQFElementHeader header;
-    if (!XQFReadHeader(*this, header, MIN_HEADER_SIZE))
-    {
-        return false;
-    }
-    PartFields().ApplyHeader(header);
-    m_subHeaders = header.m_subHeaders != 0;
-    if (!SkipDataSection(header.m_dataSize))
-    {
-        return false;
-    }
-    if (header.m_numGroups < 0 ||
-        (!parser->IsCompressedFile() && static_cast<int64_t>(header.m_numGroups) * 8 > header.m_dataSize))
-    {
-        return Error("Illegal number of element groups.", ZRF_CODE_LOCATION);
-    }
-    DeleteGroups();
-    m_headerNumGroups = header.m_numGroups;
-    // Types and counts are known only after the read. A compressed section is not measured here, so an
-    // implausible count gets its groups when their records are really read.
-    int const placeholders = header.m_numGroups < MAX_PLACEHOLDER_GROUPS ? header.m_numGroups : MAX_PLACEHOLDER_GROUPS;
-    for (int i = 0; i < placeholders; ++i)
-    {
-        AppendGroup(XQFEM_NULL);
-    }
-    return true;
+    bool const ok = PartFields().Parse(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); });
+    SetParsed(ok || IsParsed());
+    return ok;
 }
 
 bool XQFElementBlock::ParseText()
@@ -194,22 +161,13 @@ bool XQFElementBlock::ParseText()
     m_expansion = false;
     XQFPartTextOptions const options = PartFields();
     XQString line;
-    bool endOfFile = false;
-    if (!options.Read(*this, *parser, &line, &endOfFile))
-    {
-        return false;
-    }
+    XQFBlockLine got = options.Read(*this, *parser, &line);
     XQFElementBlockGroup* group = AppendGroup(XQFEM_HEXAHEDRONS);
     int required = group->GetNumNodesPerElement();
     bool firstLine = true;
-    while (!endOfFile)
+    for (; got == XQFBlockLine::Line; got = XQFNextBlockLine(*parser, &line))
     {
         wchar_t const* text = ~line;
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] == L'%')
         {
             XQString const word = FirstWord(line);
@@ -251,22 +209,47 @@ bool XQFElementBlock::ParseText()
             group->SetNumElements(group->GetNumElements() + 1);
         }
         firstLine = false;
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
-        endOfFile = (~line)[0] == L'\0';
+    }
+    if (got == XQFBlockLine::Failed)
+    {
+        return false;
     }
     m_headerNumGroups = m_groups.GetSize();
     return true;
 }
 
+bool XQFElementBlock::ParseBinary()
+{
+    XQFParser* parser = GetParser();
+    XQFElementHeader header;
+    if (!PartFields().ReadHeader(*this, header, MIN_HEADER_SIZE))
+    {
+        return false;
+    }
+    m_subHeaders = header.m_subHeaders != 0;
+    if (!SkipDataSection(header.m_dataSize))
+    {
+        return false;
+    }
+    if (header.m_numGroups < 0 ||
+        (!parser->IsCompressedFile() && static_cast<int64_t>(header.m_numGroups) * 8 > header.m_dataSize))
+    {
+        return Error("Illegal number of element groups.", ZRF_CODE_LOCATION);
+    }
+    DeleteGroups();
+    m_headerNumGroups = header.m_numGroups;
+    // Types and counts are known only after the read. A compressed section is not measured here, so an
+    // implausible count gets its groups when their records are really read.
+    int const placeholders = header.m_numGroups < MAX_PLACEHOLDER_GROUPS ? header.m_numGroups : MAX_PLACEHOLDER_GROUPS;
+    for (int i = 0; i < placeholders; ++i)
+    {
+        AppendGroup(XQFEM_NULL);
+    }
+    return true;
+}
+
 bool XQFElementBlock::ReadBlock()
 {
-    if (IsRead())
-    {
-        return true;
-    }
     // A block without groups has no data; the binary form still skips its header.
     bool const ok = XQFReadBlockForms(
         *this, [this] { return m_headerNumGroups == 0 || ReadText(); },
@@ -280,32 +263,17 @@ bool XQFElementBlock::ReadText()
     XQFParser* parser = GetParser();
     XQString line;
     // Option lines first; the data section begins at the first line that is no option.
-    for (;;)
+    XQFBlockLine got = XQFBlockLine::Line;
+    do
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
-        if (!XQFPartTextOptions::IsOption(~line))
-        {
-            break;
-        }
-    }
+        got = XQFNextBlockLine(*parser, &line);
+    } while (got == XQFBlockLine::Line && XQFPartTextOptions::IsOption(~line));
     int groupIndex = 0;
     bool firstLine = true;
     std::vector<bool> groupRead(static_cast<size_t>(m_groups.GetSize()), false);
-    for (;;)
+    for (; got == XQFBlockLine::Line; got = XQFNextBlockLine(*parser, &line))
     {
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] == L'%')
         {
             XQString const word = FirstWord(line);
@@ -343,12 +311,8 @@ bool XQFElementBlock::ReadText()
             groupRead[static_cast<size_t>(groupIndex)] = true;
         }
         firstLine = false;
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
     }
-    return true;
+    return got != XQFBlockLine::Failed;
 }
 
 bool XQFElementBlock::ReadGroupHead(XQFElementSubHeader* sub)

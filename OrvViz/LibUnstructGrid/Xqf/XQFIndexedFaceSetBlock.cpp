@@ -1,7 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
 
 #include "LibUnstructGrid/Fem/XQIFS.h"
-#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
@@ -74,23 +73,19 @@ XQFPartTextOptions XQFIndexedFaceSetBlock::PartFields()
 
 bool XQFIndexedFaceSetBlock::ParseBlock()
 {
-    if (!PartFields().Parse(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); }))
-    {
-        return false;
-    }
-    SetParsed(true);
-    return true;
+    bool const ok = PartFields().Parse(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); });
+    SetParsed(ok || IsParsed());
+    return ok;
 }
 
 bool XQFIndexedFaceSetBlock::ParseBinary()
 {
     XQFParser* parser = GetParser();
     XQFIndexedFaceSetHeader header;
-    if (!XQFReadHeader(*this, header, IFS_MIN_HEADER_SIZE))
+    if (!PartFields().ReadHeader(*this, header, IFS_MIN_HEADER_SIZE))
     {
         return false;
     }
-    PartFields().ApplyHeader(header);
     // Every polygon holds at least one corner; corners and IDs are 4 bytes each.
     int64_t const bytes = 4 * (static_cast<int64_t>(header.m_numCorners) + (m_withID ? header.m_numPolygons : 0));
     if (!SkipDataSection(header.m_dataSize))
@@ -112,21 +107,12 @@ bool XQFIndexedFaceSetBlock::ParseText()
     XQFParser* parser = GetParser();
     XQFPartTextOptions const options = PartFields();
     XQString line;
-    bool endOfFile = false;
-    if (!options.Read(*this, *parser, &line, &endOfFile))
-    {
-        return false;
-    }
+    XQFBlockLine got = options.Read(*this, *parser, &line);
     int64_t polygons = 0;
     int64_t corners = 0;
-    while (!endOfFile)
+    for (; got == XQFBlockLine::Line; got = XQFNextBlockLine(*parser, &line))
     {
         wchar_t const* text = ~line;
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] == L'%')
         {
             return Error("A directive (%XX) was found in the data section.", ZRF_CODE_LOCATION);
@@ -142,11 +128,10 @@ bool XQFIndexedFaceSetBlock::ParseText()
         {
             return Error("Too many polygon corners.", ZRF_CODE_LOCATION);
         }
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
-        endOfFile = (~line)[0] == L'\0';
+    }
+    if (got == XQFBlockLine::Failed)
+    {
+        return false;
     }
     m_parsedNumPolygons = static_cast<int>(polygons);
     m_parsedNumCorners = static_cast<int>(corners);
@@ -155,10 +140,6 @@ bool XQFIndexedFaceSetBlock::ParseText()
 
 bool XQFIndexedFaceSetBlock::ReadBlock()
 {
-    if (IsRead())
-    {
-        return true;
-    }
     bool const ok = XQFReadBlockForms(
         *this, [this] { return ReadText() && CheckCorners(); }, [this] { return ReadBinary() && CheckCorners(); });
     SetRead(ok);
@@ -197,22 +178,10 @@ bool XQFIndexedFaceSetBlock::ReadText()
         m_ids.Alloc(m_parsedNumPolygons, -1, false);
     }
     XQString line;
-    for (;;)
+    XQFBlockLine got = XQFBlockLine::Line;
+    while ((got = XQFNextBlockLine(*parser, &line)) == XQFBlockLine::Line)
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] == L'%')
         {
             continue;
@@ -249,6 +218,10 @@ bool XQFIndexedFaceSetBlock::ReadText()
         int& last = m_corners[m_corners.GetNumItems() - 1];
         last = last == INT_MIN ? INT_MAX : -last;
         m_starts.Add(start);
+    }
+    if (got == XQFBlockLine::Failed)
+    {
+        return false;
     }
     if (m_starts.GetNumItems() != m_parsedNumPolygons)
     {

@@ -126,20 +126,18 @@ bool XQFPartTextOptions::Apply(XQString const& line) const
     return true;
 }
 
-bool XQFPartTextOptions::Read(XQFBlock const& block, XQFParser& parser, XQString* line, bool* endOfFile) const
+XQFBlockLine XQFPartTextOptions::Read(XQFBlock const& block, XQFParser& parser, XQString* line) const
 {
-    *endOfFile = false;
     for (;;)
     {
         if (!parser.ReadLine(line))
         {
-            return false;
+            return XQFBlockLine::Failed;
         }
         wchar_t const* text = ~*line;
         if (text[0] == L'\0')
         {
-            *endOfFile = true;
-            return true;
+            return XQFBlockLine::End;
         }
         if (text[0] != L'%')
         {
@@ -147,13 +145,15 @@ bool XQFPartTextOptions::Read(XQFBlock const& block, XQFParser& parser, XQString
         }
         if (XQFFirstWordIs(text, "%NODES") && !std::wcschr(text, L'#'))
         {
-            return block.Error(m_messages.m_missingNodeID, ZRF_CODE_LOCATION);
+            block.Error(m_messages.m_missingNodeID, ZRF_CODE_LOCATION);
+            return XQFBlockLine::Failed;
         }
         if (!Apply(*line))
         {
             if (m_messages.m_unknownOption)
             {
-                return block.Error(m_messages.m_unknownOption, ZRF_CODE_LOCATION);
+                block.Error(m_messages.m_unknownOption, ZRF_CODE_LOCATION);
+                return XQFBlockLine::Failed;
             }
             break;
         }
@@ -161,9 +161,10 @@ bool XQFPartTextOptions::Read(XQFBlock const& block, XQFParser& parser, XQString
     if ((~*line)[0] == L'*')
     {
         parser.SetPendingLine();
-        return block.Error(m_messages.m_noData, ZRF_CODE_LOCATION);
+        block.Error(m_messages.m_noData, ZRF_CODE_LOCATION);
+        return XQFBlockLine::Failed;
     }
-    return true;
+    return XQFBlockLine::Line;
 }
 
 bool XQFPartTextOptions::Write(XQFParser& parser, bool withIDs) const

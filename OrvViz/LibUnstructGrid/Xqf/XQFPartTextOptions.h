@@ -1,9 +1,10 @@
 #pragma once
 
-#include "LibUnstructGrid/Base/XQString.h"
-#include "LibUnstructGrid/Xqf/XQFTriState.h"
-
 #include "LibUnstructGrid/Base/XQRGBColor.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
+#include "LibUnstructGrid/Xqf/XQFTriState.h"
 
 #include <functional>
 #include <vector>
@@ -59,10 +60,10 @@ struct XQFPartTextOptions
     /// Whether the first word of a line is one of the options.
     static bool IsOption(wchar_t const* text);
 
-    /// Text parsing pass: applies the option lines from the block start on. On success *line holds the
-    /// first line after them, or *endOfFile is set. Failures (a failed line read, the messages above,
-    /// through the block's error) return false; a keyword line is handed back to the parser.
-    bool Read(XQFBlock const& block, XQFParser& parser, XQString* line, bool* endOfFile) const;
+    /// Text parsing pass: applies the option lines from the block start on. Line: *line holds the first line
+    /// after them; End: the file ends there. Failures (a failed line read, the messages above, through the
+    /// block's error) give Failed; a keyword line is handed back to the parser.
+    XQFBlockLine Read(XQFBlock const& block, XQFParser& parser, XQString* line) const;
 
     /// Writes the option lines of the text form: "%NODES", "%NAME", "%DESCRIPTION" (as the flags above
     /// say), "%WITH_ID" or "%NO_ID", the node reference mode when given and "%PART_ID" when not negative.
@@ -90,6 +91,18 @@ struct XQFPartTextOptions
         *m_withID = header.m_withID == 1;
         *m_partID = header.m_partID;
         *m_nodeMapping = XQFNodeMappingOfCode(header.m_nodeMapping);
+    }
+
+    /// Reads a binary header record (XQFReadHeader) and takes its shared fields.
+    template <class Header>
+    bool ReadHeader(XQFBlock& block, Header& header, int minimumSize) const
+    {
+        if (!XQFReadHeader(block, header, minimumSize))
+        {
+            return false;
+        }
+        ApplyHeader(header);
+        return true;
     }
 
     /// Fills the shared fields of a binary header for writing (the colour is not written).

@@ -140,6 +140,10 @@ bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData)
 
 bool XQFReadBlockForms(XQFBlock& block, std::function<bool()> const& readText, std::function<bool()> const& readBinary)
 {
+    if (block.IsRead())
+    {
+        return true;
+    }
     XQFParser* parser = block.GetParser();
     if (!parser || !block.GotoBlockStart())
     {

@@ -154,8 +154,9 @@ bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLarg
 /// with "Error reading start of data block" at error level) and leaves it again after the read.
 bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData);
 
-/// ReadBlock of a block that has a text and a binary form: moves to the block start and reads the form of
-/// the input file; a failed read frees the block. The caller sets the read flag by the result.
+/// ReadBlock of a block that has a text and a binary form: true at once for a block that is read already;
+/// else moves to the block start and reads the form of the input file, and a failed read frees the block.
+/// The caller sets the read flag by the result.
 bool XQFReadBlockForms(XQFBlock& block, std::function<bool()> const& readText, std::function<bool()> const& readBinary);
 
 /// WriteBlock of a block that has a text and a binary form: fails with the block's emptyMessage when it
