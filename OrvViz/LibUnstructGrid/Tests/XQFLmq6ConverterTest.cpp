@@ -206,7 +206,7 @@ TEST(XQFLmq6ConverterTest, ConversionsNumberTheirGroupsOnwardAndKeepOtherTreesOu
 TEST(XQFLmq6ConverterTest, PartAttributesAndCutPlanes)
 {
     OlderModel model;
-    model.boundingBox = "boundingbox;0;0;0;5;1;1";
+    model.boundingBox = "boundingbox;0;0;0;5;1;1;";
     Record undefinedOpacity = PartAttributesRecord();
     undefinedOpacity.SetFloat(104, FLT_MAX).SetInt(4, 5);
     Record brightOpacity = PartAttributesRecord();

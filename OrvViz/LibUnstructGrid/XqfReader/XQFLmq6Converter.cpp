@@ -942,13 +942,7 @@ float XQFLmq6Converter::GetModelExtent()
         double values[6];
         for (int k = 0; k < 6; ++k)
         {
-            // The sixth number takes the rest of the text.
-            std::wstring token = tokens[static_cast<size_t>(k + 1)];
-            for (size_t t = static_cast<size_t>(k + 2); k == 5 && t < tokens.size(); ++t)
-            {
-                token += L";" + tokens[t];
-            }
-            float const value = XQString(token.c_str()).AsFloat(std::nanf(""));
+            float const value = XQString(tokens[static_cast<size_t>(k + 1)].c_str()).AsFloat(std::nanf(""));
             if (std::isnan(value))
             {
                 return FLT_MAX;
