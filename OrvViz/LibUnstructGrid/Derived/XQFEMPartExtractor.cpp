@@ -102,26 +102,6 @@ bool Selected(unsigned char const* flags, int e, unsigned char mask, unsigned ch
     return !flags || (flags[e] & mask) == criterion;
 }
 
-// Shrinks every output of one polygon builder back to the counts it had before the polygon.
-void Truncate(int vertexCount, int connectivityCount, XQVectorArray* vertices, XQIntArray* nearestNodes,
-              XQIntArray* connectivity, XQRealArray* scalars, XQVectorArray* vectors, XQRealArray* contour)
-{
-    vertices->SetNumItems(vertexCount);
-    if (nearestNodes) {
-        nearestNodes->SetNumItems(vertexCount);
-    }
-    connectivity->SetNumItems(connectivityCount);
-    if (scalars) {
-        scalars->SetNumItems(vertexCount);
-    }
-    if (vectors) {
-        vectors->SetNumItems(vertexCount);
-    }
-    if (contour) {
-        contour->SetNumItems(vertexCount);
-    }
-}
-
 // Makes room for extra more items, at least doubling the capacity, so that a large output is copied only
 // a logarithmic number of times.
 template <class Array>
@@ -159,52 +139,66 @@ inline bool NotCut(XQDataFEMElements const& elements, int e, unsigned char const
     return (any & 2) != 0 || any == all;
 }
 
-// NotCut for a type of N corners.
+// NotCut for a type of N corners, cheaper and coarser: sides 0 and 1 only sum to 1..N-1 when mixed. An
+// element with an undefined corner (side 2) may pass; the intersector then finds it uncut.
 template <int N>
 inline bool NotCutCorners(int const* nodes, unsigned char const* sides, unsigned int numSides)
 {
-    unsigned int any = 0;
-    unsigned int all = 3;
+    unsigned int sum = 0;
     for (int i = 0; i < N; ++i) {
         const unsigned int node = static_cast<unsigned int>(nodes[i]);
         if (node >= numSides) {
             return false;
         }
-        any |= sides[node];
-        all &= sides[node];
+        sum += sides[node];
     }
-    return (any & 2) != 0 || any == all;
+    return sum - 1 >= static_cast<unsigned int>(N - 1);
+}
+
+// True when an intersector cuts exactly the edges whose end nodes lie on different sides (0 and 1) of its
+// per-node classification: isosurfaces of per-node values and cutting planes.
+bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
+{
+    if (auto const* iso = dynamic_cast<XQIsoSurfaceIntersector const*>(&intersector)) {
+        return iso->GetIsoMapping() == XQFEM_RESMAPPING_NODES;
+    }
+    return dynamic_cast<XQPlaneIntersector const*>(&intersector) != nullptr;
 }
 
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
 
-// Reorders the trailing items of an array from start on by order (new item j := old item order[j]) and
-// keeps h of them.
-template <class Array>
-void Reorder(Array* array, int start, int const* order, int h)
+// Room for n items on the stack when they are few (standard elements cut at most 12 edges), else on the
+// heap.
+template <class T>
+struct LocalArray
+{
+    static constexpr int SMALL = 16;
+    T small[SMALL];
+    std::vector<T> large;
+    T* data;
+    explicit LocalArray(int n) : data(n > 0 ? small : nullptr)
+    {
+        if (n > SMALL) {
+            large.resize(static_cast<size_t>(n));
+            data = large.data();
+        }
+    }
+};
+
+// Appends items[order[0..m-1]] to an optional array.
+template <class Array, class T>
+void AppendOrdered(Array* array, T const* items, int const* order, int m)
 {
     if (!array) {
         return;
     }
-    using T = typename Array::ItemType;
-    const int m = array->GetNumItems() - start;
-    T const* first = array->GetData() + start;
-    // Standard elements cut at most 12 edges; only polyhedra need the heap.
-    constexpr int SMALL = 16;
-    T small[SMALL];
-    std::vector<T> large;
-    T* old = small;
-    if (m > SMALL) {
-        large.assign(first, first + m);
-        old = large.data();
-    } else {
-        std::copy(first, first + m, small);
+    EnsureRoom(array, m);
+    T* out = array->GetData() + array->GetNumItems();
+    for (int j = 0; j < m; ++j) {
+        out[j] = items[order[j]];
     }
-    for (int j = 0; j < h; ++j) {
-        (*array)[start + j] = old[order[j]];
-    }
-    array->SetNumItems(start + h);
+    array->SetNumItems(array->GetNumItems() + m);
 }
 
 } // namespace
@@ -544,6 +538,50 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         }
         return sides && NotCut(*elements, e, sides, numSides);
     };
+    // Elements of one table type whose cut edges follow from the node sides get them here, without asking
+    // the intersector; -2 leaves an element (a bad node index, an undefined corner) to CutElement.
+    XQFEMElementDescription const* description =
+        fixedCorners > 0 && fixedCorners <= 32 ? &XQFEM_ELEMENT_DESCRIPTIONS[singleType] : nullptr;
+    const bool fastEdges = description && description->m_edges && SidesDecideCuts(intersector);
+    const int minimum = fastEdges ? minVertices.value[singleType] : 0;
+    auto CutEdgesFromSides = [&](int e) {
+        int const* nodes = connects + starts[e];
+        unsigned char above[32];
+        for (int i = 0; i < fixedCorners; ++i) {
+            const unsigned int node = static_cast<unsigned int>(nodes[i]);
+            if (node >= static_cast<unsigned int>(numSides) || sides[node] > 1) {
+                return -2;
+            }
+            above[i] = sides[node];
+        }
+        const int numEdges = description->m_numEdges;
+        if (cutEdges.GetNumAllocated() < numEdges) {
+            cutEdges.Alloc(numEdges, -1, false);
+        }
+        unsigned char* list = cutEdges.GetData();
+        int count = 0;
+        int edgeMask = 0;
+        for (int i = 0; i < numEdges; ++i) {
+            const int a = description->m_edges[i].m_nodes[0];
+            const int b = description->m_edges[i].m_nodes[1];
+            if (a >= fixedCorners || b >= fixedCorners || above[a] == above[b]) {
+                continue;
+            }
+            list[count++] = static_cast<unsigned char>(i);
+            if (i < 31) {
+                edgeMask |= 1 << i;
+            }
+        }
+        cutEdges.SetNumItems(count);
+        if (count < minimum) {
+            return 0;
+        }
+        const int m = CreateIntersectionPolyOneElement(minimum, intersector, e, &cutEdges, edgeMask,
+                                                       buffer.GetVertices(), buffer.GetNearestNodes(),
+                                                       buffer.GetConnectivity(), buffer.GetMappedScalars(),
+                                                       buffer.GetMappedVectors(), buffer.GetContourValues());
+        return m < 0 ? -1 : (m >= minimum ? m : 0);
+    };
     for (int start = 0; start < n;) {
         const int end = std::min(start + b, n - 1);
         buffer.SetNumItemsZero();
@@ -551,9 +589,12 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
             if (!Selected(elementFlags, e, mask, criterion) || notCut(e)) {
                 continue;
             }
-            const int m = CutElement(intersector, e, minVertices.value, &cutEdges, buffer.GetVertices(),
-                                     buffer.GetNearestNodes(), buffer.GetConnectivity(), buffer.GetMappedScalars(),
-                                     buffer.GetMappedVectors(), buffer.GetContourValues(), nullptr);
+            int m = fastEdges ? CutEdgesFromSides(e) : -2;
+            if (m == -2) {
+                m = CutElement(intersector, e, minVertices.value, &cutEdges, buffer.GetVertices(),
+                               buffer.GetNearestNodes(), buffer.GetConnectivity(), buffer.GetMappedScalars(),
+                               buffer.GetMappedVectors(), buffer.GetContourValues(), nullptr);
+            }
             if (m < 0) {
                 return false;
             }
@@ -637,10 +678,18 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
     const bool tableOrder = type != XQFEM_POLYHEDRONS && cutEdgeMask >= 0 && cutEdgeMask < XQ_HARDTAB_ROWS;
     XQFEMElementEdge const* edgeTable = type != XQFEM_POLYHEDRONS ? XQFEMGetElementDescription(type).m_edges : nullptr;
 
-    const int vertexStart = vertices->GetNumItems();
-    const int connectivityStart = connectivity->GetNumItems();
+    // The polygon is built in local arrays and appended once it is complete.
+    const int capacity = std::min(c, MAX_POLYGON_VERTICES);
+    LocalArray<XQVector> pointStore(capacity);
+    LocalArray<XQVector> vectorStore(mappedVectors ? capacity : 0);
+    XQVector* points = pointStore.data;
+    XQVector* vectors = vectorStore.data;
+    int nearest[MAX_POLYGON_VERTICES];
+    double scalars[MAX_POLYGON_VERTICES];
+    double contour[MAX_POLYGON_VERTICES];
     int nodesUsed[MAX_POLYGON_VERTICES];
     int numNodesUsed = 0;
+    int m = 0;
     XQVector normalSum(0.0, 0.0, 0.0);
 
     for (int k = 0; k < c && k < MAX_POLYGON_VERTICES; ++k) {
@@ -688,32 +737,27 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
             }
             nodesUsed[numNodesUsed++] = atNode;
         }
-        connectivity->AddGrow(vertices->GetNumItems());
-        vertices->AddGrow(position);
-        if (nearestNodes) {
-            // A vertex in the middle of its edge belongs to the lower node index, so that neighbours that
-            // run the edge in opposite directions still share it.
-            int nearest = t >= 0.5 ? node1 : node0;
-            if (std::fabs(t - 0.5) <= 1e-9) {
-                nearest = std::min(node0, node1);
-            }
-            nearestNodes->AddGrow(nearest);
+        points[m] = position;
+        // A vertex in the middle of its edge belongs to the lower node index, so that neighbours that run
+        // the edge in opposite directions still share it.
+        nearest[m] = t >= 0.5 ? node1 : node0;
+        if (std::fabs(t - 0.5) <= 1e-9) {
+            nearest[m] = std::min(node0, node1);
         }
-        if (mappedScalars) {
-            mappedScalars->AddGrow(s);
+        scalars[m] = s;
+        if (vectors) {
+            vectors[m] = v;
         }
-        if (mappedVectors) {
-            mappedVectors->AddGrow(v);
-        }
-        if (contourValues) {
-            contourValues->AddGrow(q);
-        }
+        contour[m] = q;
         normalSum += normal;
+        ++m;
     }
 
-    int m = vertices->GetNumItems() - vertexStart;
+    int order[MAX_POLYGON_VERTICES];
+    for (int j = 0; j < m; ++j) {
+        order[j] = j;
+    }
     if (m >= 4) {
-        XQVector const* points = vertices->GetData() + vertexStart;
         XQVector frameNormal = intersector.GetNormalContribution();
         bool haveNormal = intersector.ReturnsNormalContribution() && frameNormal.Normalize() &&
                           XQFeq(frameNormal.Length(), 1.0, XQ_DOUBLE_TOLERANCE);
@@ -742,34 +786,33 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
             }
         }
         if (!haveNormal) {
-            Truncate(vertexStart, connectivityStart, vertices, nearestNodes, connectivity, mappedScalars,
-                     mappedVectors, contourValues);
             return 0;
         }
-        int order[MAX_POLYGON_VERTICES];
         m = XQGrahamScanOrder(points, m, frameNormal, order);
-        Reorder(vertices, vertexStart, order, m);
-        Reorder(nearestNodes, vertexStart, order, m);
-        Reorder(mappedScalars, vertexStart, order, m);
-        Reorder(mappedVectors, vertexStart, order, m);
-        Reorder(contourValues, vertexStart, order, m);
-        connectivity->SetNumItems(connectivityStart);
-        for (int j = 0; j < m; ++j) {
-            connectivity->AddGrow(vertexStart + j);
-        }
     }
     if (m < minVertices) {
-        Truncate(vertexStart, connectivityStart, vertices, nearestNodes, connectivity, mappedScalars, mappedVectors,
-                 contourValues);
         return 0;
     }
+    // Vertex j of the polygon is local vertex order[j]; the corners run backwards when the normals point
+    // the other way.
+    bool backwards = false;
     if (intersector.ReturnsNormalContribution()) {
         XQVector polygonNormal;
-        XQComputePolygonNormal(connectivity->GetData() + connectivityStart, m, vertices->GetData(), &polygonNormal);
-        if (polygonNormal.Dot(normalSum) < 0.0) {
-            connectivity->SwapArrayRange(connectivityStart, connectivityStart + m - 1);
-        }
+        XQComputePolygonNormal(order, m, points, &polygonNormal);
+        backwards = polygonNormal.Dot(normalSum) < 0.0;
     }
+    AppendOrdered(vertices, points, order, m);
+    AppendOrdered(nearestNodes, nearest, order, m);
+    AppendOrdered(mappedScalars, scalars, order, m);
+    AppendOrdered(mappedVectors, vectors, order, m);
+    AppendOrdered(contourValues, contour, order, m);
+    EnsureRoom(connectivity, m);
+    int* corners = connectivity->GetData() + connectivity->GetNumItems();
+    const int vertexStart = vertices->GetNumItems() - m;
+    for (int j = 0; j < m; ++j) {
+        corners[j] = vertexStart + (backwards ? m - 1 - j : j);
+    }
+    connectivity->SetNumItems(connectivity->GetNumItems() + m);
     return m;
 }
 

@@ -45,12 +45,20 @@ double XQIsoSurfaceIntersector::GetLevelTolerance() const
     if (m_relativeTolerance > 0.0 && m_isoScalars) {
         const int numValues = m_isoScalars->GetNumItems();
         double const* values = m_isoScalars->GetData();
-        for (int i = 0; i < numValues; ++i) {
-            const double a = std::fabs(values[i]);
-            if (a > scale && a <= 1e308) {
-                scale = a;
+        // Four running maxima: the loop is bound by the compare chain otherwise.
+        double largest[4] = {scale, scale, scale, scale};
+        int i = 0;
+        for (; i + 4 <= numValues; i += 4) {
+            for (int k = 0; k < 4; ++k) {
+                const double a = std::fabs(values[i + k]);
+                largest[k] = a > largest[k] && a <= 1e308 ? a : largest[k];
             }
         }
+        for (; i < numValues; ++i) {
+            const double a = std::fabs(values[i]);
+            largest[0] = a > largest[0] && a <= 1e308 ? a : largest[0];
+        }
+        scale = std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
     }
     m_levelTolerance = m_relativeTolerance > 0.0 ? m_relativeTolerance * scale : 0.0;
     return m_levelTolerance;
@@ -62,9 +70,18 @@ void XQIsoSurfaceIntersector::ClassifyNodes() const
     double const* values = m_isoScalars->GetData();
     const double upper = m_isoValue + GetLevelTolerance();
     m_nodeSides.resize(static_cast<size_t>(numValues));
+    unsigned char* sides = m_nodeSides.data();
+    if (upper <= 1e308) {
+        // An undefined value lies above the level too, so the sum is its side; the loop vectorises.
+        for (int i = 0; i < numValues; ++i) {
+            const double v = values[i];
+            sides[i] = static_cast<unsigned char>((v > upper ? 1 : 0) + (v > 1e308 ? 1 : 0));
+        }
+        return;
+    }
     for (int i = 0; i < numValues; ++i) {
         const double v = values[i];
-        m_nodeSides[static_cast<size_t>(i)] = v > 1e308 ? 2 : (v > upper ? 1 : 0);
+        sides[i] = v > 1e308 ? 2 : (v > upper ? 1 : 0);
     }
 }
 
