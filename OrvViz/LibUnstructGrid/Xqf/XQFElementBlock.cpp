@@ -15,6 +15,10 @@
 namespace
 {
 
+// Count words of the binary header.
+constexpr int NUM_GROUPS = 0;
+constexpr int SUB_HEADERS = 1;
+
 constexpr int MIN_HEADER_SIZE = 112;
 constexpr int SUB_HEADER_SIZE = 20;
 // Groups created for a binary header before the read; more are created as their records are read.
@@ -138,19 +142,19 @@ bool XQFElementBlock::VerifyBlock()
     return true;
 }
 
+bool XQFElementBlock::ParseBlock()
+{
+    bool const ok = PartFields().Parse(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); });
+    SetParsed(ok || IsParsed());
+    return ok;
+}
+
 XQFPartTextOptions XQFElementBlock::PartFields()
 {
     XQFPartTextOptions fields(&m_name, &m_description, &m_nodeBlockID, &m_partID, &m_withID, &m_nodeMapping,
                               [this](XQRGBColor const& color) { SetColor(color); }, MESSAGES);
     fields.m_descriptionBlockID = &m_descriptionBlockID;
     return fields;
-}
-
-bool XQFElementBlock::ParseBlock()
-{
-    bool const ok = PartFields().Parse(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); });
-    SetParsed(ok || IsParsed());
-    return ok;
 }
 
 bool XQFElementBlock::ParseText()
@@ -221,26 +225,26 @@ bool XQFElementBlock::ParseText()
 bool XQFElementBlock::ParseBinary()
 {
     XQFParser* parser = GetParser();
-    XQFElementHeader header;
+    XQFPartHeader header;
     if (!PartFields().ReadHeader(*this, header, MIN_HEADER_SIZE))
     {
         return false;
     }
-    m_subHeaders = header.m_subHeaders != 0;
+    int const numGroups = header.m_counts[NUM_GROUPS];
+    m_subHeaders = header.m_counts[SUB_HEADERS] != 0;
     if (!SkipDataSection(header.m_dataSize))
     {
         return false;
     }
-    if (header.m_numGroups < 0 ||
-        (!parser->IsCompressedFile() && static_cast<int64_t>(header.m_numGroups) * 8 > header.m_dataSize))
+    if (numGroups < 0 || (!parser->IsCompressedFile() && static_cast<int64_t>(numGroups) * 8 > header.m_dataSize))
     {
         return Error("Illegal number of element groups.", ZRF_CODE_LOCATION);
     }
     DeleteGroups();
-    m_headerNumGroups = header.m_numGroups;
+    m_headerNumGroups = numGroups;
     // Types and counts are known only after the read. A compressed section is not measured here, so an
     // implausible count gets its groups when their records are really read.
-    int const placeholders = header.m_numGroups < MAX_PLACEHOLDER_GROUPS ? header.m_numGroups : MAX_PLACEHOLDER_GROUPS;
+    int const placeholders = numGroups < MAX_PLACEHOLDER_GROUPS ? numGroups : MAX_PLACEHOLDER_GROUPS;
     for (int i = 0; i < placeholders; ++i)
     {
         AppendGroup(XQFEM_NULL);
@@ -727,10 +731,10 @@ bool XQFElementBlock::WriteBinary(bool withIDs, bool userIDs)
         return ok;
     };
     return XQFWriteSectionBlock(*this, dataSize, "Too many elements for one block.", writeData, [&](int storedSize) {
-        XQFElementHeader header;
+        XQFPartHeader header;
         PartFields().FillHeader(header, withIDs, storedSize);
-        header.m_numGroups = m_groups.GetSize();
-        header.m_subHeaders = 1;
+        header.m_counts[NUM_GROUPS] = m_groups.GetSize();
+        header.m_counts[SUB_HEADERS] = 1;
         return XQFWriteRecord(*parser, header);
     });
 }

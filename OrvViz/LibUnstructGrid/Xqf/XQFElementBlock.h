@@ -6,52 +6,12 @@
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlockGroup.h"
 #include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
-#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTriState.h"
 
 #include <memory>
 
 class XQDataFEMElements;
 class XQIntArray;
-
-/// Binary header record of the element block (124 bytes); headers from 112 bytes end before the fields
-/// they lack.
-struct XQFElementHeader
-{
-    int m_headerSize = 124;
-    int m_dataSize = 0;
-    int m_nodeBlockID = 0;
-    /// Name (read into the description).
-    XQFText80 m_name;
-    /// A red value of 0 or more gives the block its colour.
-    float m_color[3] = {-1.0f, -1.0f, -1.0f};
-    /// 1: each element is preceded by its user ID.
-    int m_withID = 0;
-    int m_numGroups = 0;
-    /// Non-zero: each group record begins with a sub-header.
-    int m_subHeaders = 0;
-    int m_partID = -1;
-    /// 0 node indices, 1 node user IDs, any other value not given.
-    int m_nodeMapping = 255;
-
-    template <class Record, class Visitor>
-    static void Fields(Record& record, Visitor& visit)
-    {
-        visit(record.m_headerSize);
-        visit(record.m_dataSize);
-        visit(record.m_nodeBlockID);
-        visit(record.m_name);
-        for (auto& component : record.m_color)
-        {
-            visit(component);
-        }
-        visit(record.m_withID);
-        visit(record.m_numGroups);
-        visit(record.m_subHeaders);
-        visit(record.m_partID);
-        visit(record.m_nodeMapping);
-    }
-};
 
 /// Binary head of one group record (20 bytes); records without sub-headers hold only type and count.
 struct XQFElementSubHeader
@@ -79,9 +39,10 @@ struct XQFElementSubHeader
 /// Text form: option lines ("%NODES #<id>", "%NAME", "%DESCRIPTION", "%COLORS", "%PART_ID", "%WITH_ID",
 /// "%NO_ID", "%MAP_NODE_IDS", "%MAP_NODE_INDICES"), then the data section: element-type keywords
 /// ("%HEXAHEDRONS", ...; the first group is Hexahedron until a keyword types it), "%CROSSECTIONS #<id>",
-/// "%DIRECTIONS #<id>" and element lines "[id] n1 n2 ...". Binary form: XQFElementHeader, then a data
-/// section of group records (XQFElementSubHeader or type and count, then the elements). Node indices are
-/// 1-based in the file and 0-based in memory; node user IDs stay as they are.
+/// "%DIRECTIONS #<id>" and element lines "[id] n1 n2 ...". Binary form: XQFPartHeader (counts: groups and
+/// the sub-header flag; from 112 bytes), then a data section of group records (XQFElementSubHeader or type
+/// and count, then the elements). Node indices are 1-based in the file and 0-based in memory; node user
+/// IDs stay as they are.
 class XQFElementBlock : public XQFBlock
 {
 public:

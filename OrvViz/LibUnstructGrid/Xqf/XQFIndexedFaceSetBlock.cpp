@@ -12,6 +12,10 @@
 namespace
 {
 
+// Count words of the binary header.
+constexpr int NUM_POLYGONS = 0;
+constexpr int NUM_CORNERS = 1;
+
 constexpr int IFS_MIN_HEADER_SIZE = 116;
 
 inline int LoadInt(unsigned char const* p, bool swap)
@@ -21,9 +25,9 @@ inline int LoadInt(unsigned char const* p, bool swap)
     return static_cast<int>(swap ? __builtin_bswap32(v) : v);
 }
 
-constexpr XQFPartTextOptions::Messages MESSAGES = {"No node block ID specified in %NODES. Missing #ID.",
-                                                   "Illegal token found", "No data in indexed face set block.",
-                                                   "No valid node block is referenced in the header of *INDEXEDFACESET."};
+constexpr XQFPartTextOptions::Messages MESSAGES = {
+    "No node block ID specified in %NODES. Missing #ID.", "Illegal token found", "No data in indexed face set block.",
+    "No valid node block is referenced in the header of *INDEXEDFACESET."};
 
 } // namespace
 
@@ -81,24 +85,25 @@ bool XQFIndexedFaceSetBlock::ParseBlock()
 bool XQFIndexedFaceSetBlock::ParseBinary()
 {
     XQFParser* parser = GetParser();
-    XQFIndexedFaceSetHeader header;
+    XQFPartHeader header;
     if (!PartFields().ReadHeader(*this, header, IFS_MIN_HEADER_SIZE))
     {
         return false;
     }
     // Every polygon holds at least one corner; corners and IDs are 4 bytes each.
-    int64_t const bytes = 4 * (static_cast<int64_t>(header.m_numCorners) + (m_withID ? header.m_numPolygons : 0));
+    int const polygons = header.m_counts[NUM_POLYGONS];
+    int const corners = header.m_counts[NUM_CORNERS];
+    int64_t const bytes = 4 * (static_cast<int64_t>(corners) + (m_withID ? polygons : 0));
     if (!SkipDataSection(header.m_dataSize))
     {
         return false;
     }
-    if (header.m_numPolygons < 0 || header.m_numCorners < header.m_numPolygons ||
-        (!parser->IsCompressedFile() && bytes > header.m_dataSize))
+    if (polygons < 0 || corners < polygons || (!parser->IsCompressedFile() && bytes > header.m_dataSize))
     {
         return Error("Illegal polygon or corner count.", ZRF_CODE_LOCATION);
     }
-    m_parsedNumPolygons = header.m_numPolygons;
-    m_parsedNumCorners = header.m_numCorners;
+    m_parsedNumPolygons = polygons;
+    m_parsedNumCorners = corners;
     return true;
 }
 
@@ -508,10 +513,10 @@ bool XQFIndexedFaceSetBlock::WriteBinary(bool userIDs)
         return parser->WriteInts(words.data(), static_cast<int>(words.size()));
     };
     return XQFWriteSectionBlock(*this, dataSize, "Too many polygons for one block.", writeData, [&](int storedSize) {
-        XQFIndexedFaceSetHeader header;
+        XQFPartHeader header;
         PartFields().FillHeader(header, withIDs, storedSize);
-        header.m_numPolygons = polygons;
-        header.m_numCorners = corners;
+        header.m_counts[NUM_POLYGONS] = polygons;
+        header.m_counts[NUM_CORNERS] = corners;
         return XQFWriteRecord(*parser, header);
     });
 }

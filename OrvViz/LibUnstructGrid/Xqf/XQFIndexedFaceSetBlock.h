@@ -4,51 +4,11 @@
 #include "LibUnstructGrid/Base/XQRGBColor.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 #include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
-#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTriState.h"
 
 #include <memory>
 
 class XQIFS;
-
-/// Binary header of the indexed face set block (124 bytes); headers from 116 bytes end before the fields
-/// they lack.
-struct XQFIndexedFaceSetHeader
-{
-    int m_headerSize = 124;
-    int m_dataSize = 0;
-    int m_nodeBlockID = 0;
-    /// Name (read into the description).
-    XQFText80 m_name;
-    /// A red value of 0 or more gives the block its colour.
-    float m_color[3] = {-1.0f, -1.0f, -1.0f};
-    /// 1: each polygon is preceded by its user ID.
-    int m_withID = 0;
-    int m_numPolygons = 0;
-    /// Total corners of all polygons.
-    int m_numCorners = 0;
-    int m_partID = -1;
-    /// 0 node indices, 1 node user IDs, any other value not given.
-    int m_nodeMapping = 255;
-
-    template <class Record, class Visitor>
-    static void Fields(Record& record, Visitor& visit)
-    {
-        visit(record.m_headerSize);
-        visit(record.m_dataSize);
-        visit(record.m_nodeBlockID);
-        visit(record.m_name);
-        for (auto& component : record.m_color)
-        {
-            visit(component);
-        }
-        visit(record.m_withID);
-        visit(record.m_numPolygons);
-        visit(record.m_numCorners);
-        visit(record.m_partID);
-        visit(record.m_nodeMapping);
-    }
-};
 
 /// "*INDEXEDFACESET" (type 5): the polygons of one surface-only part over one node block, with optional
 /// polygon user IDs, a part ID, a name and a colour.
@@ -56,8 +16,8 @@ struct XQFIndexedFaceSetHeader
 /// Each polygon is written as its corners with the last one negated (in index form 1-based: corners 2, 6,
 /// 7 in memory are written 3, 7, -8). Text form: option lines ("%NODES #<id>", "%NAME", "%DESCRIPTION",
 /// "%COLORS", "%PART_ID", "%WITH_ID", "%NO_ID", "%MAP_NODE_IDS", "%MAP_NODE_INDICES"), then one line per
-/// polygon. Binary form: XQFIndexedFaceSetHeader, then a data section of [int32 ID] corners per polygon.
-/// In memory the corners are 0-based node indices or node user IDs.
+/// polygon. Binary form: XQFPartHeader (counts: polygons and corners; from 116 bytes), then a data section
+/// of [int32 ID] corners per polygon. In memory the corners are 0-based node indices or node user IDs.
 class XQFIndexedFaceSetBlock : public XQFBlock
 {
 public:

@@ -20,6 +20,47 @@ zrf::TriState XQFNodeMappingOfCode(int code);
 /// Binary header code of a node reference mode (255: not given).
 int XQFNodeMappingCode(zrf::TriState mode);
 
+/// Binary header record of the element and indexed face set blocks (124 bytes): the part fields around two
+/// count words of the block. Headers shorter than the record end before the fields they lack.
+struct XQFPartHeader
+{
+    int m_headerSize = 124;
+    int m_dataSize = 0;
+    int m_nodeBlockID = 0;
+    /// Name (read into the description).
+    XQFText80 m_name;
+    /// A red value of 0 or more gives the block its colour.
+    float m_color[3] = {-1.0f, -1.0f, -1.0f};
+    /// 1: each item is preceded by its user ID.
+    int m_withID = 0;
+    /// Element block: the number of groups, and non-zero when each group record begins with a sub-header.
+    /// Face set block: the number of polygons and the corners of all polygons.
+    int m_counts[2] = {0, 0};
+    int m_partID = -1;
+    /// 0 node indices, 1 node user IDs, any other value not given.
+    int m_nodeMapping = 255;
+
+    template <class Record, class Visitor>
+    static void Fields(Record& record, Visitor& visit)
+    {
+        visit(record.m_headerSize);
+        visit(record.m_dataSize);
+        visit(record.m_nodeBlockID);
+        visit(record.m_name);
+        for (auto& component : record.m_color)
+        {
+            visit(component);
+        }
+        visit(record.m_withID);
+        for (auto& count : record.m_counts)
+        {
+            visit(count);
+        }
+        visit(record.m_partID);
+        visit(record.m_nodeMapping);
+    }
+};
+
 /// The part fields that the element and indexed face set blocks share, given as pointers to the block's
 /// members: the option lines that head their text form ("%NODES #<id>", "%NAME", "%DESCRIPTION",
 /// "%COLORS r g b", "%PART_ID <id>", "%WITH_ID", "%NO_ID", "%MAP_NODE_IDS" and "%MAP_NODE_INDICES"), the
