@@ -32,6 +32,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -168,22 +170,25 @@ bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
 
-// Room for n items on the stack when they are few (standard elements cut at most 12 edges), else on the
-// heap.
+// Room for n items of a trivially copyable type on the stack when they are few (standard elements cut at
+// most 12 edges), else on the heap. The items are not constructed: each is placed when written.
 template <class T>
 struct LocalArray
 {
+    static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                  "LocalArray holds plain items");
     static constexpr int SMALL = 16;
-    T small[SMALL];
-    std::vector<T> large;
+    alignas(T) unsigned char small[SMALL * sizeof(T)];
+    std::unique_ptr<unsigned char[]> large;
     T* data;
-    explicit LocalArray(int n) : data(n > 0 ? small : nullptr)
+    explicit LocalArray(int n) : data(n > 0 ? reinterpret_cast<T*>(small) : nullptr)
     {
         if (n > SMALL) {
-            large.resize(static_cast<size_t>(n));
-            data = large.data();
+            large.reset(new unsigned char[static_cast<size_t>(n) * sizeof(T)]);
+            data = reinterpret_cast<T*>(large.get());
         }
     }
+    void Set(int i, T const& item) { new (data + i) T(item); }
 };
 
 // Appends items[order[0..m-1]] to an optional array.
@@ -737,7 +742,7 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
             }
             nodesUsed[numNodesUsed++] = atNode;
         }
-        points[m] = position;
+        pointStore.Set(m, position);
         // A vertex in the middle of its edge belongs to the lower node index, so that neighbours that run
         // the edge in opposite directions still share it.
         nearest[m] = t >= 0.5 ? node1 : node0;
@@ -746,7 +751,7 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
         }
         scalars[m] = s;
         if (vectors) {
-            vectors[m] = v;
+            vectorStore.Set(m, v);
         }
         contour[m] = q;
         normalSum += normal;
