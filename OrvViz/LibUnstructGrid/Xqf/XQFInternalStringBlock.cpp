@@ -2,6 +2,7 @@
 
 #include "LibUnstructGrid/Xqf/XQFNarrowText.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 
 #include <string>
 
@@ -21,44 +22,9 @@ XQString XQFInternalStringBlock::GetBlockInfo()
 
 bool XQFInternalStringBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
-    {
-        return false;
-    }
-    if (parser->IsAsciiFile())
-    {
-        XQString line;
-        for (;;)
-        {
-            if (!parser->ReadLine(&line))
-            {
-                return false;
-            }
-            wchar_t const first = (~line)[0];
-            if (first == L'\0')
-            {
-                break;
-            }
-            if (first == L'*')
-            {
-                parser->SetPendingLine();
-                break;
-            }
-        }
-        SetParsed(true);
-        return true;
-    }
-    int headerSize = 0;
-    int dataSize = 0;
-    parser->SetBytesRead(0);
-    if (!parser->ReadOneInt(&headerSize) || !parser->ReadOneInt(&dataSize) || !ValidateHeaderSize(headerSize, 8) ||
-        !SkipRestOfHeader(headerSize) || !SkipDataSection(dataSize))
-    {
-        return false;
-    }
-    SetParsed(true);
-    return true;
+    bool const ok = XQFSkipBlock(*this);
+    SetParsed(ok || IsParsed());
+    return ok;
 }
 
 bool XQFInternalStringBlock::ReadBlock()

@@ -247,6 +247,9 @@ protected:
     bool ReadPhysicalLine(bool* endOfFile);
     /// Reads n raw bytes from the section or the file; *endOfFile tells a clean end of the file.
     bool ReadRaw(void* target, int n, bool* endOfFile);
+    /// Reads one 4-byte word in the file's byte order. At a clean end of the file with endOfFile given:
+    /// true, *endOfFile set and *word untouched; another failure logs the message.
+    bool ReadWord(uint32_t* word, bool* endOfFile, char const* message);
     /// Writes n raw bytes to the section buffer or the output file.
     bool WriteRaw(void const* bytes, size_t n);
     /// Writes narrow text (through the multibyte conversion) to the output file.

@@ -174,59 +174,53 @@ bool XQFParser::ReadRaw(void* target, int n, bool* endOfFile)
     return true;
 }
 
-bool XQFParser::ReadOneInt(int* value, bool* endOfFile)
+bool XQFParser::ReadWord(uint32_t* word, bool* endOfFile, char const* message)
 {
-    uint32_t word = 0;
+    uint32_t read = 0;
     bool end = false;
-    if (!ReadRaw(&word, 4, &end))
+    if (endOfFile)
+    {
+        *endOfFile = false;
+    }
+    if (!ReadRaw(&read, 4, &end))
     {
         if (end && endOfFile)
         {
             *endOfFile = true;
             return true;
         }
-        if (endOfFile)
-        {
-            *endOfFile = false;
-        }
-        LogError("Error reading one int from XQF file", ZRF_CODE_LOCATION);
+        LogError(message, ZRF_CODE_LOCATION);
         return false;
     }
-    if (endOfFile)
+    *word = m_swap ? Swap32(read) : read;
+    return true;
+}
+
+bool XQFParser::ReadOneInt(int* value, bool* endOfFile)
+{
+    uint32_t word = 0;
+    if (!ReadWord(&word, endOfFile, "Error reading one int from XQF file"))
     {
-        *endOfFile = false;
+        return false;
     }
-    *value = static_cast<int>(m_swap ? Swap32(word) : word);
+    if (!endOfFile || !*endOfFile)
+    {
+        *value = static_cast<int>(word);
+    }
     return true;
 }
 
 bool XQFParser::ReadOneFloat(float* value, bool* endOfFile)
 {
     uint32_t word = 0;
-    bool end = false;
-    if (!ReadRaw(&word, 4, &end))
+    if (!ReadWord(&word, endOfFile, "Error reading one float value"))
     {
-        if (end && endOfFile)
-        {
-            *endOfFile = true;
-            return true;
-        }
-        if (endOfFile)
-        {
-            *endOfFile = false;
-        }
-        LogError("Error reading one float value", ZRF_CODE_LOCATION);
         return false;
     }
-    if (endOfFile)
+    if (!endOfFile || !*endOfFile)
     {
-        *endOfFile = false;
+        std::memcpy(value, &word, 4);
     }
-    if (m_swap)
-    {
-        word = Swap32(word);
-    }
-    std::memcpy(value, &word, 4);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQFRecord.h"
 
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
 XQFRecordReader::XQFRecordReader(XQFParser& parser, int begin, int end)
@@ -136,6 +137,36 @@ bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData)
     bool const ok = readData();
     parser->FinishReadDataBlock();
     return ok;
+}
+
+bool XQFSkipBlock(XQFBlock& block, int* headerSize)
+{
+    XQFParser* parser = block.GetParser();
+    if (!parser || !block.SetBlockStart())
+    {
+        return false;
+    }
+    if (parser->IsAsciiFile())
+    {
+        XQString line;
+        XQFBlockLine got = XQFBlockLine::Line;
+        while ((got = XQFNextBlockLine(*parser, &line)) == XQFBlockLine::Line)
+        {
+        }
+        return got == XQFBlockLine::End;
+    }
+    int size = 0;
+    int dataSize = 0;
+    if (!XQFReadHeaderSizes(block, &size, &dataSize, 8) || !block.SkipRestOfHeader(size) ||
+        !block.SkipDataSection(dataSize))
+    {
+        return false;
+    }
+    if (headerSize)
+    {
+        *headerSize = size;
+    }
+    return true;
 }
 
 bool XQFReadBlockForms(XQFBlock& block, std::function<bool()> const& readText, std::function<bool()> const& readBinary)

@@ -154,6 +154,11 @@ bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLarg
 /// with "Error reading start of data block" at error level) and leaves it again after the read.
 bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData);
 
+/// ParseBlock of a block whose content is not parsed: remembers the block start and skips the block (text,
+/// its lines up to the end of the file or the next keyword line; binary, the header by its size, at least 8
+/// bytes, and the data section). The binary header size goes to *headerSize when given.
+bool XQFSkipBlock(XQFBlock& block, int* headerSize = nullptr);
+
 /// ReadBlock of a block that has a text and a binary form: true at once for a block that is read already;
 /// else moves to the block start and reads the form of the input file, and a failed read frees the block.
 /// The caller sets the read flag by the result.

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFUnknownBlock.h"
 
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 
 XQFUnknownBlock::XQFUnknownBlock(XQFParser* parser, int id, int createdForType)
     : XQFBlock(parser, id)
@@ -14,45 +15,9 @@ XQFUnknownBlock::~XQFUnknownBlock() = default;
 
 bool XQFUnknownBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
-    {
-        return false;
-    }
-    if (parser->IsAsciiFile())
-    {
-        XQString line;
-        for (;;)
-        {
-            if (!parser->ReadLine(&line))
-            {
-                return false;
-            }
-            wchar_t const first = (~line)[0];
-            if (first == L'\0')
-            {
-                break;
-            }
-            if (first == L'*')
-            {
-                parser->SetPendingLine();
-                break;
-            }
-        }
-        SetParsed(true);
-        return true;
-    }
-    int headerSize = 0;
-    int dataSize = 0;
-    parser->SetBytesRead(0);
-    if (!parser->ReadOneInt(&headerSize) || !parser->ReadOneInt(&dataSize) || !ValidateHeaderSize(headerSize, 8) ||
-        !SkipRestOfHeader(headerSize) || !SkipDataSection(dataSize))
-    {
-        return false;
-    }
-    m_headerSize = headerSize;
-    SetParsed(true);
-    return true;
+    bool const ok = XQFSkipBlock(*this, &m_headerSize);
+    SetParsed(ok || IsParsed());
+    return ok;
 }
 
 bool XQFUnknownBlock::ReadBlock()
