@@ -7,6 +7,7 @@
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
+#include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
 #include <cfloat>
 #include <cstring>
@@ -17,33 +18,6 @@ namespace
 // Text lines of the item readers may be shorter than the items asked for; the end of the file then
 // reads as empty lines. Beyond this many items past the end of the file a count is refused.
 constexpr int64_t TEXT_ITEM_SLACK = 4096;
-
-template <bool Swap>
-inline uint32_t Load32(unsigned char const* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (Swap)
-    {
-        v = __builtin_bswap32(v);
-    }
-    return v;
-}
-
-template <bool Swap>
-inline int LoadInt(unsigned char const* p)
-{
-    return static_cast<int>(Load32<Swap>(p));
-}
-
-template <bool Swap>
-inline float LoadFloat(unsigned char const* p)
-{
-    uint32_t const bits = Load32<Swap>(p);
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return v;
-}
 
 // Decodes n items of [ID] nc int32 from a view. Without IDs and swapping the items are one block of memory.
 template <bool Swap>
@@ -60,14 +34,14 @@ void DecodeInts(unsigned char const* p, int n, int nc, int* values, int* ids)
         {
             for (size_t k = 0; k < total; ++k)
             {
-                values[k] = LoadInt<true>(p + 4 * k);
+                values[k] = XQFLoadInt<true>(p + 4 * k);
             }
         }
         return;
     }
     for (int i = 0; i < n; ++i)
     {
-        ids[i] = LoadInt<Swap>(p);
+        ids[i] = XQFLoadInt<Swap>(p);
         p += 4;
         if (nc == 0)
         {
@@ -83,7 +57,7 @@ void DecodeInts(unsigned char const* p, int n, int nc, int* values, int* ids)
         {
             for (int k = 0; k < nc; ++k)
             {
-                out[k] = LoadInt<true>(p + 4 * k);
+                out[k] = XQFLoadInt<true>(p + 4 * k);
             }
         }
         p += 4 * static_cast<size_t>(nc);
@@ -99,10 +73,10 @@ void DecodeVectorItems(unsigned char const* p, int n, int* ids, XQVector* out)
     {
         if constexpr (WithIDs)
         {
-            ids[i] = LoadInt<Swap>(p);
+            ids[i] = XQFLoadInt<Swap>(p);
         }
         unsigned char const* xyz = WithIDs ? p + 4 : p;
-        out[i].Set(LoadFloat<Swap>(xyz), LoadFloat<Swap>(xyz + 4), LoadFloat<Swap>(xyz + 8));
+        out[i].Set(XQFLoadFloat<Swap>(xyz), XQFLoadFloat<Swap>(xyz + 4), XQFLoadFloat<Swap>(xyz + 8));
     }
 }
 
@@ -119,19 +93,19 @@ void DecodeVectors(unsigned char const* p, int n, int* ids, XQVector* first, flo
     {
         if (ids)
         {
-            ids[i] = LoadInt<Swap>(p);
+            ids[i] = XQFLoadInt<Swap>(p);
             p += 4;
         }
-        first[i].Set(LoadFloat<Swap>(p), LoadFloat<Swap>(p + 4), LoadFloat<Swap>(p + 8));
+        first[i].Set(XQFLoadFloat<Swap>(p), XQFLoadFloat<Swap>(p + 4), XQFLoadFloat<Swap>(p + 8));
         p += 12;
         if (scalar)
         {
-            scalar[i] = LoadFloat<Swap>(p);
+            scalar[i] = XQFLoadFloat<Swap>(p);
             p += 4;
         }
         if (second)
         {
-            second[i].Set(LoadFloat<Swap>(p), LoadFloat<Swap>(p + 4), LoadFloat<Swap>(p + 8));
+            second[i].Set(XQFLoadFloat<Swap>(p), XQFLoadFloat<Swap>(p + 4), XQFLoadFloat<Swap>(p + 8));
             p += 12;
         }
     }

@@ -4,9 +4,9 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
+#include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
 #include <climits>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -17,13 +17,6 @@ constexpr int NUM_POLYGONS = 0;
 constexpr int NUM_CORNERS = 1;
 
 constexpr int IFS_MIN_HEADER_SIZE = 116;
-
-inline int LoadInt(unsigned char const* p, bool swap)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return static_cast<int>(swap ? __builtin_bswap32(v) : v);
-}
 
 constexpr XQFPartTextOptions::Messages MESSAGES = {
     "No node block ID specified in %NODES. Missing #ID.", "Illegal token found", "No data in indexed face set block.",
@@ -274,7 +267,7 @@ bool XQFIndexedFaceSetBlock::ReadBinary()
                     }
                     end = p + bytes;
                 }
-                *value = LoadInt(p, swap);
+                *value = swap ? XQFLoadInt<true>(p) : XQFLoadInt<false>(p);
                 p += 4;
                 return true;
             };
