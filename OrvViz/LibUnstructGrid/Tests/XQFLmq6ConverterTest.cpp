@@ -1,6 +1,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQImageCollection.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Data/XQDataResultInfo.h"
@@ -11,6 +12,7 @@
 #include "LibUnstructGrid/Tests/XqfSwiftelTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFInternalStringBlock.h"
 #include "LibUnstructGrid/Xqf/XQFPropertiesBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTextureBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFSwiftelInterface.h"
 #include "LibUnstructGrid/XqfReader/XQFLmq6Converter.h"
 
@@ -409,6 +411,22 @@ TEST(XQFLmq6ConverterTest, ViewBackgroundAnimationCameraAndFrameSettings)
     EXPECT_EQ(nullptr, d.Group(XQ_CT_FRAME_GENERATOR_SETTINGS)->GetPropertyByID(XQ_PI_FG_NUM_MODE_SHAPE_FRAMES));
     EXPECT_EQ(1, d.Group(XQ_CT_FRAME_GENERATOR_SETTINGS)->GetNumProperties(XQ_PI_FG_STATE_IDS));
     EXPECT_NE(nullptr, d.Group(XQ_CT_NAVIGATION_SETUP)->GetPropertyByID(XQ_PV_NS_EYE_POINT));
+
+    // A logo with a texture of its name: the image goes to the collection under that name.
+    OlderModel textured;
+    textured.lumarq.SetText(612, "logo");
+    textured.extra = [](XQFParser& writer) {
+        auto* texture = new XQFTextureBlock(&writer, 1);
+        texture->SetName(XQString(L"logo"));
+        texture->SetSize(2, 1);
+        texture->SetCategory(0);
+        texture->SetTextureData(new unsigned char[6]{1, 2, 3, 4, 5, 6});
+        return Lmq6AddAndWrite(writer, texture);
+    };
+    Converted t(textured);
+    ASSERT_TRUE(t.converted);
+    ASSERT_EQ(1, t.images->GetNumImages());
+    EXPECT_EQ(XQString(L"logo"), t.images->GetImage(0)->GetName());
 }
 
 TEST(XQFLmq6ConverterTest, DisplacementInfosTakeMarkAndScaleFromTheFirstRecords)
