@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQF2DPlotSeriesBlock.h"
 
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
@@ -255,20 +256,12 @@ bool XQF2DPlotSeriesBlock::ReadText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            return true;
-        }
         if (text[0] != L'%')
         {
             seenData = true;

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFCrossections.h"
 
 #include "LibUnstructGrid/Xqf/XQFBinaryCodes.h"
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
@@ -206,20 +207,12 @@ bool XQFCrossections::ParseText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            return true;
-        }
         if (text[0] == L'%')
         {
             if (XQFFirstWordIs(text, "%TYPE"))
@@ -322,20 +315,12 @@ bool XQFCrossections::ReadText()
     int section = -1;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            return true;
-        }
         XQFCrossectionData* current =
             section >= 0 && section < GetNumSections() ? &m_sections[static_cast<size_t>(section)] : nullptr;
         if (text[0] == L'%')

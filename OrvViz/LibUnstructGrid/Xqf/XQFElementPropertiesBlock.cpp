@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQFElementPropertiesBlock.h"
 
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
@@ -49,20 +50,12 @@ bool XQFElementPropertiesBlock::WalkTextLines(XQIntArray* values)
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            return true;
-        }
         if (text[0] == L'%')
         {
             if (XQFFirstWordIs(text, "%NAME"))

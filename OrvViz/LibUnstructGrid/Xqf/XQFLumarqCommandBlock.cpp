@@ -1,37 +1,11 @@
 #include "LibUnstructGrid/Xqf/XQFLumarqCommandBlock.h"
 
+#include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
 #include <cfloat>
 #include <climits>
-
-namespace
-{
-
-int CommandDirectiveInt(wchar_t const* text)
-{
-    wchar_t const* begin = nullptr;
-    wchar_t const* end = nullptr;
-    if (!XQFNextWord(text, &begin, &end) || !XQFNextWord(text, &begin, &end))
-    {
-        return 0;
-    }
-    return XQFWordToInt(begin, end, 0);
-}
-
-float CommandDirectiveFloat(wchar_t const* text)
-{
-    wchar_t const* begin = nullptr;
-    wchar_t const* end = nullptr;
-    if (!XQFNextWord(text, &begin, &end) || !XQFNextWord(text, &begin, &end))
-    {
-        return 0.0f;
-    }
-    return XQFWordToFloat(begin, end, 0.0f);
-}
-
-} // namespace
 
 XQFLumarqCommandBlock::XQFLumarqCommandBlock(XQFParser* parser, int id)
     : XQFBlock(parser, id)
@@ -173,7 +147,7 @@ bool XQFLumarqCommandBlock::ReadBlock()
             }
             if (IsLoaded(current))
             {
-                m_stepNumbers[static_cast<size_t>(current)] = CommandDirectiveInt(text);
+                m_stepNumbers[static_cast<size_t>(current)] = XQFDirectiveInt(text);
                 m_stepNames[static_cast<size_t>(current)] = XQString(L"");
                 m_stepTimes[static_cast<size_t>(current)] = FLT_MAX;
             }
@@ -185,7 +159,7 @@ bool XQFLumarqCommandBlock::ReadBlock()
         }
         else if (XQFFirstWordIs(text, "%STEPTIME") && IsLoaded(current))
         {
-            m_stepTimes[static_cast<size_t>(current)] = CommandDirectiveFloat(text);
+            m_stepTimes[static_cast<size_t>(current)] = XQFDirectiveFloat(text);
         }
     }
     SetRead(true);

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 
 #include "LibUnstructGrid/Base/XQSortedIntArray.h"
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
@@ -146,20 +147,12 @@ bool XQFResultBlock::ParseText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            return true;
-        }
         if (text[0] != L'%')
         {
             if (!parser->IsFastParsing())

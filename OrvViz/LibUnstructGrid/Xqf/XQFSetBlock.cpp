@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQFSetBlock.h"
 
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
@@ -142,20 +143,12 @@ bool XQFSetBlock::ParseText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            return true;
-        }
         if (text[0] != L'%')
         {
             if (m_records.GetSize() == 0)
@@ -328,20 +321,12 @@ bool XQFSetBlock::ReadText()
     XQString line;
     for (;;)
     {
-        if (!parser->ReadLine(&line))
+        XQFBlockLine const got = XQFNextBlockLine(*parser, &line);
+        if (got != XQFBlockLine::Line)
         {
-            return false;
+            return got == XQFBlockLine::End;
         }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            return true;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            return true;
-        }
         if (text[0] == L'%')
         {
             if (XQFFirstWordIs(text, "%BLOCK"))

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFViewpointBlock.h"
 
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
+#include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
@@ -12,29 +13,6 @@ namespace
 
 // Bytes of one binary viewpoint record: its head and three vectors.
 int const RECORD_BYTES = XQFRecordSize<XQFViewpointSubHeader>() + 36;
-
-// The second word of a directive line read as an integer (0 when missing) or as a number.
-int DirectiveInt(wchar_t const* text)
-{
-    wchar_t const* begin = nullptr;
-    wchar_t const* end = nullptr;
-    if (!XQFNextWord(text, &begin, &end) || !XQFNextWord(text, &begin, &end))
-    {
-        return 0;
-    }
-    return XQFWordToInt(begin, end, 0);
-}
-
-float DirectiveFloat(wchar_t const* text)
-{
-    wchar_t const* begin = nullptr;
-    wchar_t const* end = nullptr;
-    if (!XQFNextWord(text, &begin, &end) || !XQFNextWord(text, &begin, &end))
-    {
-        return 0.0f;
-    }
-    return XQFWordToFloat(begin, end, 0.0f);
-}
 
 } // namespace
 
@@ -212,7 +190,7 @@ bool XQFViewpointBlock::ReadText()
                 }
                 if (IsLoaded(current))
                 {
-                    m_stepNumbers[static_cast<size_t>(current)] = DirectiveInt(text);
+                    m_stepNumbers[static_cast<size_t>(current)] = XQFDirectiveInt(text);
                     m_stepNames[static_cast<size_t>(current)] = XQString(L"");
                     m_stepTimes[static_cast<size_t>(current)] = FLT_MAX;
                 }
@@ -224,7 +202,7 @@ bool XQFViewpointBlock::ReadText()
             }
             else if (XQFFirstWordIs(text, "%STEPTIME") && IsLoaded(current))
             {
-                m_stepTimes[static_cast<size_t>(current)] = DirectiveFloat(text);
+                m_stepTimes[static_cast<size_t>(current)] = XQFDirectiveFloat(text);
             }
             continue;
         }
