@@ -15,6 +15,16 @@ void raiseCapacity(Array& array, int n)
     }
 }
 
+// Makes room for extra more items, at least doubling the capacity.
+template <class Array>
+void makeRoom(Array* array, int extra)
+{
+    const int needed = array->GetNumItems() + extra;
+    if (needed > array->GetNumAllocated()) {
+        array->Realloc(std::max(needed, 2 * array->GetNumAllocated()), array->GetStoredGrowBy(), false);
+    }
+}
+
 // Per-element values: one per polygon, the value of its first corner's vertex.
 template <class Array>
 void appendPerPolygon(Array const& values, XQIntArray const& connectivity, XQUbyteArray const& sizes, Array* out)
@@ -112,13 +122,36 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThresho
     const bool contourPerNode = contour && contourMapping == XQFEM_RESMAPPING_NODES;
 
     const int numEntries = m_connectivity.GetNumItems();
+    // Room for every entry up front; the loop then writes straight into the outputs.
+    makeRoom(outVertices, numEntries);
+    makeRoom(outConnectivity, numEntries);
+    if (scalarsPerNode) {
+        makeRoom(scalars, numEntries);
+    }
+    if (contourPerNode) {
+        makeRoom(contour, numEntries);
+    }
+    if (vectorsPerNode) {
+        makeRoom(vectors, numEntries);
+    }
+    XQVector* placed = outVertices->GetData();
+    int numPlaced = outVertices->GetNumItems();
+    int* corners = outConnectivity->GetData() + outConnectivity->GetNumItems();
+    double* placedScalars = scalarsPerNode ? scalars->GetData() : nullptr;
+    double* placedContour = contourPerNode ? contour->GetData() : nullptr;
+    XQVector* placedVectors = vectorsPerNode ? vectors->GetData() : nullptr;
+    // The per-node value arrays run in step with the output vertices.
+    const int scalarOffset = scalarsPerNode ? scalars->GetNumItems() - numPlaced : 0;
+    const int contourOffset = contourPerNode ? contour->GetNumItems() - numPlaced : 0;
+    const int vectorOffset = vectorsPerNode ? vectors->GetNumItems() - numPlaced : 0;
     XQVector const* bufferVertices = m_vertices.GetData();
+    int const* bufferConnectivity = m_connectivity.GetData();
+    int const* bufferNearest = m_nearestNodes.GetData();
     for (int k = 0; k < numEntries; ++k) {
-        const int e = m_connectivity[k];
+        const int e = bufferConnectivity[k];
         XQVector const& v = bufferVertices[e];
-        const int node = m_nearestNodes[e];
+        const int node = bufferNearest[e];
         int found = -1;
-        XQVector const* placed = outVertices->GetData();
         for (XQHashElement const* h = hash->GetBucket(node); h; h = XQHash::GetNext(h)) {
             XQVector const& u = placed[h->value];
             const double dx = u.x - v.x;
@@ -130,20 +163,32 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThresho
             }
         }
         if (found < 0) {
-            if (scalarsPerNode) {
-                scalars->AddGrow((*m_mappedScalars)[e]);
+            found = numPlaced++;
+            if (placedScalars) {
+                placedScalars[scalarOffset + found] = (*m_mappedScalars)[e];
             }
-            if (contourPerNode) {
-                contour->AddGrow((*m_contourValues)[e]);
+            if (placedContour) {
+                placedContour[contourOffset + found] = (*m_contourValues)[e];
             }
-            if (vectorsPerNode) {
-                vectors->AddGrow((*m_mappedVectors)[e]);
+            if (placedVectors) {
+                placedVectors[vectorOffset + found] = (*m_mappedVectors)[e];
             }
-            found = outVertices->GetNumItems();
-            outVertices->AddGrow(v);
+            placed[found] = v;
             hash->Insert(node, found);
         }
-        outConnectivity->AddGrow(found);
+        corners[k] = found;
+    }
+    const int added = numPlaced - outVertices->GetNumItems();
+    outVertices->SetNumItems(numPlaced);
+    outConnectivity->SetNumItems(outConnectivity->GetNumItems() + numEntries);
+    if (placedScalars) {
+        scalars->SetNumItems(scalars->GetNumItems() + added);
+    }
+    if (placedContour) {
+        contour->SetNumItems(contour->GetNumItems() + added);
+    }
+    if (placedVectors) {
+        vectors->SetNumItems(vectors->GetNumItems() + added);
     }
 
     if (scalars && !scalarsPerNode) {
