@@ -2,6 +2,7 @@
 
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
 #include <climits>
@@ -64,17 +65,9 @@ XQF2DPlotSeriesBlock::~XQF2DPlotSeriesBlock() = default;
 
 bool XQF2DPlotSeriesBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
-    {
-        return false;
-    }
-    if (!(parser->IsAsciiFile() ? ParseText() : ParseBinary()))
-    {
-        return false;
-    }
-    SetParsed(true);
-    return true;
+    bool const ok = XQFParseBlockForms(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); });
+    SetParsed(ok || IsParsed());
+    return ok;
 }
 
 bool XQF2DPlotSeriesBlock::ParseText()

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Xqf/XQFBinaryCodes.h"
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
 #include <climits>
@@ -186,17 +187,9 @@ bool XQFCrossections::ReadDirectiveLine(XQString* line)
 
 bool XQFCrossections::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
-    {
-        return false;
-    }
-    if (!(parser->IsAsciiFile() ? ParseText() : ParseBinary()))
-    {
-        return false;
-    }
-    SetParsed(true);
-    return true;
+    bool const ok = XQFParseBlockForms(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); });
+    SetParsed(ok || IsParsed());
+    return ok;
 }
 
 bool XQFCrossections::ParseText()

@@ -139,6 +139,17 @@ bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData)
     return ok;
 }
 
+bool XQFParseBlockForms(XQFBlock& block, std::function<bool()> const& parseText,
+                        std::function<bool()> const& parseBinary)
+{
+    XQFParser* parser = block.GetParser();
+    if (!parser || !block.SetBlockStart())
+    {
+        return false;
+    }
+    return parser->IsAsciiFile() ? parseText() : parseBinary();
+}
+
 bool XQFSkipBlock(XQFBlock& block, int* headerSize)
 {
     XQFParser* parser = block.GetParser();

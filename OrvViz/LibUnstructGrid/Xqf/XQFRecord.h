@@ -154,6 +154,11 @@ bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLarg
 /// with "Error reading start of data block" at error level) and leaves it again after the read.
 bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData);
 
+/// ParseBlock of a block that has a text and a binary form: remembers the block start and parses the form
+/// of the input file. The caller sets the parsed flag by the result.
+bool XQFParseBlockForms(XQFBlock& block, std::function<bool()> const& parseText,
+                        std::function<bool()> const& parseBinary);
+
 /// ParseBlock of a block whose content is not parsed: remembers the block start and skips the block (text,
 /// its lines up to the end of the file or the next keyword line; binary, the header by its size, at least 8
 /// bytes, and the data section). The binary header size goes to *headerSize when given.

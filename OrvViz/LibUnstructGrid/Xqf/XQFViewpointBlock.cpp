@@ -27,17 +27,9 @@ XQFViewpointBlock::~XQFViewpointBlock() = default;
 
 bool XQFViewpointBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
-    {
-        return false;
-    }
-    if (!(parser->IsAsciiFile() ? ParseText() : ParseBinary()))
-    {
-        return false;
-    }
-    SetParsed(true);
-    return true;
+    bool const ok = XQFParseBlockForms(*this, [this] { return ParseText(); }, [this] { return ParseBinary(); });
+    SetParsed(ok || IsParsed());
+    return ok;
 }
 
 bool XQFViewpointBlock::ParseText()
