@@ -164,11 +164,12 @@ void XQIsoSurfaceIntersector::IntersectEdge(int node0, int node1, int e, int ele
     const double s0 = IsoValueAt(i0);
     const double s1 = IsoValueAt(i1);
     double f = s1 - s0;
-    if (XQFeqZero(f)) {
+    // XQFeqZero, inline: this runs once per cut edge.
+    if (std::fabs(f) < 1e-60) {
         f = static_cast<double>(1e-30f);
     }
     // An end at the level is the cut point itself: every edge cut at a node yields the node's position.
-    const double tolerance = GetLevelTolerance();
+    const double tolerance = m_levelTolerance >= 0.0 ? m_levelTolerance : GetLevelTolerance();
     double t;
     if (std::fabs(s0 - m_isoValue) <= tolerance) {
         t = 0.0;
