@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQF2DPlotDataBlock.h"
 
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
@@ -197,22 +198,10 @@ bool XQF2DPlotDataBlock::ParseText()
     int64_t numValues = 0;
     XQStringArray items;
     XQString line;
-    for (;;)
+    XQFBlockLine got = XQFBlockLine::Line;
+    while ((got = XQFNextBlockLine(*parser, &line)) == XQFBlockLine::Line)
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] == L'%')
         {
             if (XQFFirstWordIs(text, "%NAME"))
@@ -284,6 +273,10 @@ bool XQF2DPlotDataBlock::ParseText()
             }
             numValues += count;
         }
+    }
+    if (got == XQFBlockLine::Failed)
+    {
+        return false;
     }
     m_numVariables = static_cast<int>(numVariables);
     int64_t const rows = numVariables > 0 ? numValues / numVariables : 0;

@@ -76,22 +76,10 @@ bool XQF2DPlotSeriesBlock::ParseText()
     int current = 0;
     bool seenData = false;
     XQString line;
-    for (;;)
+    XQFBlockLine got = XQFBlockLine::Line;
+    while ((got = XQFNextBlockLine(*parser, &line)) == XQFBlockLine::Line)
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] != L'%')
         {
             if (XQFCountWords(text) != 2)
@@ -143,6 +131,10 @@ bool XQF2DPlotSeriesBlock::ParseText()
             ReadDirectiveNumbers(text, &m_axisValues[axis], 1);
             m_automatic[axis] = false;
         }
+    }
+    if (got == XQFBlockLine::Failed)
+    {
+        return false;
     }
     m_numSeries = current + 1;
     return true;

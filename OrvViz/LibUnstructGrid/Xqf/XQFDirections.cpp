@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQFDirections.h"
 
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
@@ -47,22 +48,10 @@ bool XQFDirections::ParseBlock()
     }
 
     XQString line;
-    for (;;)
+    XQFBlockLine got = XQFBlockLine::Line;
+    while ((got = XQFNextBlockLine(*parser, &line)) == XQFBlockLine::Line)
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] == L'%')
         {
             ZRF_LOG_WARNING(GetLogger(), zrf::String("Unknown Identifier found in directions block."));
@@ -77,6 +66,10 @@ bool XQFDirections::ParseBlock()
             return Error("Too many directions.", ZRF_CODE_LOCATION);
         }
         ++m_numDirections;
+    }
+    if (got == XQFBlockLine::Failed)
+    {
+        return false;
     }
     SetParsed(true);
     return true;

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 
 #include "LibUnstructGrid/Base/XQSortedIntArray.h"
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
@@ -69,22 +70,10 @@ bool XQFNodeBlock::ParseBlock()
 
     m_parsedNumNodes = 0;
     XQString line;
-    for (;;)
+    XQFBlockLine got = XQFBlockLine::Line;
+    while ((got = XQFNextBlockLine(*parser, &line)) == XQFBlockLine::Line)
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] == L'%')
         {
             if (XQFFirstWordIs(text, "%NO_ID"))
@@ -119,6 +108,10 @@ bool XQFNodeBlock::ParseBlock()
             return Error("Too many nodes.", ZRF_CODE_LOCATION);
         }
         ++m_parsedNumNodes;
+    }
+    if (got == XQFBlockLine::Failed)
+    {
+        return false;
     }
     SetParsed(true);
     return true;

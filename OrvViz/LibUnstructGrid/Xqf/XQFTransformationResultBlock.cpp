@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQFTransformationResultBlock.h"
 
+#include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
@@ -84,22 +85,10 @@ bool XQFTransformationResultBlock::ParseBlock()
     }
 
     XQString line;
-    for (;;)
+    XQFBlockLine got = XQFBlockLine::Line;
+    while ((got = XQFNextBlockLine(*parser, &line)) == XQFBlockLine::Line)
     {
-        if (!parser->ReadLine(&line))
-        {
-            return false;
-        }
         wchar_t const* text = ~line;
-        if (text[0] == L'\0')
-        {
-            break;
-        }
-        if (text[0] == L'*')
-        {
-            parser->SetPendingLine();
-            break;
-        }
         if (text[0] == L'%')
         {
             if (XQFFirstWordIs(text, "%IFS_BLOCK_ID"))
@@ -120,6 +109,10 @@ bool XQFTransformationResultBlock::ParseBlock()
         {
             return Error("Error in matrix. \nEach line must contain 3 values.", ZRF_CODE_LOCATION);
         }
+    }
+    if (got == XQFBlockLine::Failed)
+    {
+        return false;
     }
     SetParsed(true);
     return true;
