@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFColorBlock.h"
 
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
 #include <climits>
@@ -18,15 +19,11 @@ XQFColorBlock::~XQFColorBlock() = default;
 
 bool XQFColorBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
+    if (!XQFStartTextBlock(*this))
     {
         return false;
     }
-    if (!parser->IsAsciiFile())
-    {
-        return Error("Binary version of block is not supported.", ZRF_CODE_LOCATION);
-    }
+    XQFParser* parser = GetParser();
     m_numColors = 0;
     XQString line;
     for (;;)

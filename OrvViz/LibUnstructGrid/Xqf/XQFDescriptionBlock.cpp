@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFDescriptionBlock.h"
 
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
 #include <string>
@@ -16,15 +17,11 @@ XQFDescriptionBlock::~XQFDescriptionBlock() = default;
 
 bool XQFDescriptionBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
+    if (!XQFStartTextBlock(*this))
     {
         return false;
     }
-    if (!parser->IsAsciiFile())
-    {
-        return Error("Binary version of block is not supported.", ZRF_CODE_LOCATION);
-    }
+    XQFParser* parser = GetParser();
     XQString line;
     if (!parser->ReadLine(&line))
     {

@@ -2,6 +2,7 @@
 
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
 #include <cfloat>
@@ -19,15 +20,11 @@ XQFLumarqCommandBlock::~XQFLumarqCommandBlock() = default;
 
 bool XQFLumarqCommandBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
+    if (!XQFStartTextBlock(*this))
     {
         return false;
     }
-    if (!parser->IsAsciiFile())
-    {
-        return Error("Binary version of block is not supported.", ZRF_CODE_LOCATION);
-    }
+    XQFParser* parser = GetParser();
     std::vector<int> counts(1, 0);
     XQString line;
     for (;;)

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Xqf/XQFMaterialBlock.h"
 
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
 namespace
@@ -50,15 +51,11 @@ XQFMaterialBlock::~XQFMaterialBlock() = default;
 
 bool XQFMaterialBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
+    if (!XQFStartTextBlock(*this))
     {
         return false;
     }
-    if (!parser->IsAsciiFile())
-    {
-        return Error("Binary version of block is not supported.", ZRF_CODE_LOCATION);
-    }
+    XQFParser* parser = GetParser();
     XQString line;
     for (;;)
     {

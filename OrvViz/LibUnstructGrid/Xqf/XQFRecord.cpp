@@ -150,6 +150,16 @@ bool XQFParseBlockForms(XQFBlock& block, std::function<bool()> const& parseText,
     return parser->IsAsciiFile() ? parseText() : parseBinary();
 }
 
+bool XQFStartTextBlock(XQFBlock& block)
+{
+    XQFParser* parser = block.GetParser();
+    if (!parser || !block.SetBlockStart())
+    {
+        return false;
+    }
+    return parser->IsAsciiFile() || block.Error("Binary version of block is not supported.", ZRF_CODE_LOCATION);
+}
+
 bool XQFSkipBlock(XQFBlock& block, int* headerSize)
 {
     XQFParser* parser = block.GetParser();

@@ -159,6 +159,10 @@ bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData)
 bool XQFParseBlockForms(XQFBlock& block, std::function<bool()> const& parseText,
                         std::function<bool()> const& parseBinary);
 
+/// Start of ParseBlock of a block that has only a text form: remembers the block start; a binary input file
+/// fails with "Binary version of block is not supported.".
+bool XQFStartTextBlock(XQFBlock& block);
+
 /// ParseBlock of a block whose content is not parsed: remembers the block start and skips the block (text,
 /// its lines up to the end of the file or the next keyword line; binary, the header by its size, at least 8
 /// bytes, and the data section). The binary header size goes to *headerSize when given.
