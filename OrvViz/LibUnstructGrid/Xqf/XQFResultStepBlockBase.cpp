@@ -197,17 +197,9 @@ bool XQFResultStepBlockBase::VerifyBlock()
 
 bool XQFResultStepBlockBase::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
-    {
-        return false;
-    }
-    DeleteSteps();
-    bool const ok = parser->IsAsciiFile() ? ParseText() : ParseBinary();
-    if (ok)
-    {
-        SetParsed(true);
-    }
+    bool const ok = XQFParseBlockForms(
+        *this, [this] { DeleteSteps(); return ParseText(); }, [this] { DeleteSteps(); return ParseBinary(); });
+    SetParsed(ok || IsParsed());
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFRecord.h"
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
 #include <climits>
@@ -123,17 +124,9 @@ bool XQFSetBlock::AddItem(int item, int blockID)
 
 bool XQFSetBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
-    {
-        return false;
-    }
-    DeleteRecords();
-    bool const ok = parser->IsAsciiFile() ? ParseText() : ParseBinary();
-    if (ok)
-    {
-        SetParsed(true);
-    }
+    bool const ok = XQFParseBlockForms(
+        *this, [this] { DeleteRecords(); return ParseText(); }, [this] { DeleteRecords(); return ParseBinary(); });
+    SetParsed(ok || IsParsed());
     return ok;
 }
 

@@ -109,17 +109,9 @@ bool XQFTransformationBlock::VerifyBlock()
 
 bool XQFTransformationBlock::ParseBlock()
 {
-    XQFParser* parser = GetParser();
-    if (!parser || !SetBlockStart())
-    {
-        return false;
-    }
-    FreeSteps();
-    bool const ok = parser->IsAsciiFile() ? ParseText() : ParseBinary();
-    if (ok)
-    {
-        SetParsed(true);
-    }
+    bool const ok = XQFParseBlockForms(
+        *this, [this] { FreeSteps(); return ParseText(); }, [this] { FreeSteps(); return ParseBinary(); });
+    SetParsed(ok || IsParsed());
     return ok;
 }
 
