@@ -157,6 +157,20 @@ inline bool NotCutCorners(int const* nodes, unsigned char const* sides, unsigned
     return sum - 1 >= static_cast<unsigned int>(N - 1);
 }
 
+// Writes the elements first..last that NotCutCorners<N> lets pass to out; returns their count.
+template <int N>
+int ListCandidates(int const* connects, int const* starts, int first, int last, unsigned char const* sides,
+                   int numSides, int* out)
+{
+    const unsigned int limit = static_cast<unsigned int>(numSides);
+    int count = 0;
+    for (int e = first; e <= last; ++e) {
+        out[count] = e;
+        count += NotCutCorners<N>(connects + starts[e], sides, limit) ? 0 : 1;
+    }
+    return count;
+}
+
 // True when an intersector cuts exactly the edges whose end nodes lie on different sides (0 and 1) of its
 // per-node classification: isosurfaces of per-node values and cutting planes.
 bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
@@ -587,13 +601,25 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
                                                        buffer.GetMappedVectors(), buffer.GetContourValues());
         return m < 0 ? -1 : (m >= minimum ? m : 0);
     };
+    // The elements of a batch that may be cut, listed first in a tight loop where no flags select.
+    std::vector<int> candidates(static_cast<size_t>(b) + 1);
     for (int start = 0; start < n;) {
         const int end = std::min(start + b, n - 1);
         buffer.SetNumItemsZero();
-        for (int e = start; e <= end; ++e) {
-            if (!Selected(elementFlags, e, mask, criterion) || notCut(e)) {
-                continue;
+        int numCandidates = 0;
+        if (!elementFlags && fixedCorners == 4) {
+            numCandidates = ListCandidates<4>(connects, starts, start, end, sides, numSides, candidates.data());
+        } else if (!elementFlags && fixedCorners == 8) {
+            numCandidates = ListCandidates<8>(connects, starts, start, end, sides, numSides, candidates.data());
+        } else {
+            for (int e = start; e <= end; ++e) {
+                if (Selected(elementFlags, e, mask, criterion) && !notCut(e)) {
+                    candidates[static_cast<size_t>(numCandidates++)] = e;
+                }
             }
+        }
+        for (int c = 0; c < numCandidates; ++c) {
+            const int e = candidates[static_cast<size_t>(c)];
             int m = fastEdges ? CutEdgesFromSides(e) : -2;
             if (m == -2) {
                 m = CutElement(intersector, e, minVertices.value, &cutEdges, buffer.GetVertices(),
