@@ -1,0 +1,42 @@
+#pragma once
+
+class XQError;
+
+namespace orv {
+namespace ug {
+
+// Error code holder filled by the loading operations; a plain value.
+class Error
+{
+public:
+    enum Code
+    {
+        NO_ERROR = 0,
+        USER_ABORT = 1,
+        INCONSISTENT_DATA = 2,
+        FILE_NOT_FOUND = 3,
+        FILE_OPEN_ERROR = 4,
+        FILE_READ_ERROR = 5,
+        UNSUPPORTED_FILE_TYPE = 6,
+        INVALID_FILE_FORMAT = 7,
+        WRONG_PASSWORD = 8
+    };
+
+    Error();
+
+    void setErrorCode(Code code);
+    Code errorCode() const;
+
+    // Stores the code when error is not null.
+    static void safeSetErrorCode(Error* error, Code code);
+
+private:
+    int m_errorCode;
+};
+
+// The component's code for an error of the data libraries; an unknown code is reported and gives
+// NO_ERROR.
+Error::Code XQErrorCodeToErrorCode(const XQError& xqError);
+
+} // namespace ug
+} // namespace orv

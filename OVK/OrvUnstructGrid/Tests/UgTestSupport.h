@@ -1,0 +1,16 @@
+#pragma once
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfString.h"
+
+#include <string>
+
+// True when one captured message contains text.
+inline bool ugLogged(zrf::LogCaptureScope& capture, const char* text)
+{
+    for (const zrf::String& message : capture.messages())
+    {
+        if (message.toStdString().find(text) != std::string::npos) return true;
+    }
+    return false;
+}
