@@ -8,11 +8,20 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxImageJpeg.cpp
   Xqfx/XQFxInfoDatabase.cpp
   Xqfx/XQFxInfoCase.cpp
+  Xqfx/XQFxDatabase.cpp
+  Xqfx/XQFxDatabaseData.cpp
+  Xqfx/XQFxBlockDB.cpp
+  Xqfx/XQFxBlock.cpp
+  Xqfx/XQFxNodeBlock.cpp
+  Xqfx/XQFxElementBlock.cpp
+  Xqfx/XQFxIndexedFaceSetBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
   Tests/XQFxImageJpegTest.cpp
   Tests/XQFxMainDocumentTest.cpp
+  Tests/XQFxTestDatabaseWriter.cpp
+  Tests/XQFxDatabaseTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

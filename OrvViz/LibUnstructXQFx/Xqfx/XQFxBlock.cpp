@@ -1,0 +1,211 @@
+#include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
+
+#include "LibCore/zrfLogManager.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+
+namespace {
+
+struct BlockEnumText
+{
+    int value;
+    wchar_t const* key;  // upper-case key read, null when the value has none
+    wchar_t const* text; // mixed-case text written
+};
+
+const BlockEnumText kResultTypeTexts[] = {
+    {XQ_RESTYPE_NONE, nullptr, L"None"},
+    {XQ_RESTYPE_SCALAR, L"SCALAR", L"Scalar"},
+    {XQ_RESTYPE_VECTOR, L"VECTOR", L"Vector"},
+    {XQ_RESTYPE_DISPLACEMENT, L"DISPLACEMENT", L"Displacement"},
+    {XQ_RESTYPE_VISIBILITY, L"VISIBILITY", L"Visibility"},
+    {XQ_RESTYPE_TENSOR, L"TENSOR", L"Tensor"},
+    {XQ_RESTYPE_ELEMENT, L"ELEMENT", L"Element"},
+};
+
+const BlockEnumText kStrainTypeTexts[] = {
+    {XQ_STRAIN_NONE, nullptr, L"None"},
+    {XQ_STRAIN_ENGINEERING, L"ENGINEERING", L"Engineering"},
+    {XQ_STRAIN_STANDARD, L"STANDARD", L"Standard"},
+};
+
+// Keys only; the written texts of the mappings follow the first four rows.
+const BlockEnumText kMappingTexts[] = {
+    {XQFEM_RESMAPPING_NODES, L"NODE", L"Node"},
+    {XQFEM_RESMAPPING_ELEMENT, L"ELEMENT", L"Element"},
+    {XQFEM_RESMAPPING_ELEMENT_NODES, L"ELEMENTNODE", L"ElementNode"},
+    {XQFEM_RESMAPPING_ELEMENT_FACE, L"SURFACE", L"Surface"},
+    {XQFEM_RESMAPPING_UNKNOWN, L"SURFACENODE", nullptr},
+    {XQFEM_RESMAPPING_ELEMENT, L"POLYGON", nullptr},
+    {XQFEM_RESMAPPING_ELEMENT_NODES, L"POLYGONNODE", nullptr},
+};
+
+const BlockEnumText kDeriveTexts[] = {
+    {XQ_DERIVE_NONE, L"NONE", L"None"},
+    {XQ_DERIVE_VECTOR_X, L"X COMPONENT", L"X Component"},
+    {XQ_DERIVE_VECTOR_Y, L"Y COMPONENT", L"Y Component"},
+    {XQ_DERIVE_VECTOR_Z, L"Z COMPONENT", L"Z Component"},
+    {XQ_DERIVE_VECTOR_LENGTH, L"MAGNITUDE", L"Magnitude"},
+    {XQ_DERIVE_TENSOR_XX, L"XX COMPONENT", L"XX Component"},
+    {XQ_DERIVE_TENSOR_YY, L"YY COMPONENT", L"YY Component"},
+    {XQ_DERIVE_TENSOR_ZZ, L"ZZ COMPONENT", L"ZZ Component"},
+    {XQ_DERIVE_TENSOR_XY, L"XY COMPONENT", L"XY Component"},
+    {XQ_DERIVE_TENSOR_YZ, L"YZ COMPONENT", L"YZ Component"},
+    {XQ_DERIVE_TENSOR_ZX, L"ZX COMPONENT", L"ZX Component"},
+    {XQ_DERIVE_TENSOR_VON_MISES, L"VON MISES", L"Von Mises"},
+    {XQ_DERIVE_TENSOR_PRINCIPAL_1, L"1ST PRINCIPAL", L"1st Principal"},
+    {XQ_DERIVE_TENSOR_PRINCIPAL_2, L"2ND PRINCIPAL", L"2nd Principal"},
+    {XQ_DERIVE_TENSOR_PRINCIPAL_3, L"3RD PRINCIPAL", L"3rd Principal"},
+    {XQ_DERIVE_TENSOR_PRINCIPAL_VECTOR_1, L"1ST PRINCIPAL VECTOR", L"1st Principal Vector"},
+    {XQ_DERIVE_TENSOR_PRINCIPAL_VECTOR_2, L"2ND PRINCIPAL VECTOR", L"2nd Principal Vector"},
+    {XQ_DERIVE_TENSOR_PRINCIPAL_VECTOR_3, L"3RD PRINCIPAL VECTOR", L"3rd Principal Vector"},
+    {XQ_DERIVE_DISPLACEMENT_VECTOR, L"DISPLACEMENT VECTOR", L"Displacement Vector"},
+};
+
+template <size_t N>
+int blockEnumFromText(BlockEnumText const (&table)[N], XQString const& text, int fallback)
+{
+    const XQString upper = text.AsUpper();
+    for (BlockEnumText const& row : table)
+    {
+        if (row.key && upper == row.key) return row.value;
+    }
+    return fallback;
+}
+
+template <size_t N>
+XQString blockEnumToText(BlockEnumText const (&table)[N], int value, wchar_t const* fallback)
+{
+    for (BlockEnumText const& row : table)
+    {
+        if (row.text && row.value == value) return XQString(row.text);
+    }
+    return XQString(fallback);
+}
+
+} // namespace
+
+XQFxBlock::XQFxBlock(XQFxDatabase* database, int id)
+    : m_id(id)
+    , m_type(XQFX_BLOCK_INVALID)
+    , m_database(database)
+    , m_loaded(false)
+    , m_metaDataRead(false)
+    , m_logger(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqfx"))
+{
+}
+
+XQFxBlock::~XQFxBlock() = default;
+
+bool XQFxBlock::ReadMetaData()
+{
+    m_metaDataRead = true;
+    return true;
+}
+
+bool XQFxBlock::WriteBlock(XQFxDatabase* database)
+{
+    XQFxDatabase* previous = m_database;
+    m_database = database;
+    const bool ok = WriteBlock();
+    m_database = previous;
+    return ok;
+}
+
+zrf::XmlElement* XQFxBlock::GetRootElement(zrf::XmlDocument* doc)
+{
+    if (!doc || !m_database || !m_database->ReadXmlFile(m_xmlFilename, doc)) return nullptr;
+    const XQString elementName = XQFxDatabase::GetBlockElementName(m_type);
+    zrf::XmlElement* root = doc->getRootElement(elementName);
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Illegal root element in %1 block Xml '%2'").arg(elementName).arg(m_xmlFilename));
+        return nullptr;
+    }
+    const int fileId = root->getAttributeInt("ID", -1);
+    if (fileId != m_id)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("%1 block ID %2 in '%3' does not match ID %4 in Database-TOC")
+                                    .arg(elementName).arg(fileId).arg(m_xmlFilename).arg(m_id));
+        return nullptr;
+    }
+    return root;
+}
+
+zrf::XmlElement* XQFxBlock::CreateRootElement(zrf::XmlDocument* doc) const
+{
+    if (!doc) return nullptr;
+    return doc->createRootElement(XQFxDatabase::GetBlockElementName(m_type), m_id >= 0 ? m_id : -1, XQString(XQFX_NAMESPACE_URI));
+}
+
+XQString XQFxBlock::GetBaseFilename() const
+{
+    const XQString name = XQFxDatabase::GetBlockElementName(m_type);
+    return name + XQFxAccess::GetPathSeparator() + name + XQString::MakeForm("%.4d", m_id);
+}
+
+bool XQFxBlock::WriteBlockXml(zrf::XmlDocument const& doc)
+{
+    if (!m_database) return false;
+    return m_database->WriteBlock(XQFxDatabase::GetBlockElementName(m_type), m_id, GetBaseFilename() + L".xml", doc, true);
+}
+
+XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, int id)
+{
+    switch (type)
+    {
+    case XQFX_BLOCK_NODES: return new XQFxNodeBlock(database, id);
+    case XQFX_BLOCK_INDEXED_FACE_SET: return new XQFxIndexedFaceSetBlock(database, id);
+    case XQFX_BLOCK_ELEMENTS: return new XQFxElementBlock(database, id);
+    default: break;
+    }
+    // Known names without a class (texture, user, directions, per-element properties) and any other value.
+    ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqfx"), "Block type not implemented");
+    return nullptr;
+}
+
+XQFEMResultType XQFxBlock::GetResultType(XQString const& text)
+{
+    return static_cast<XQFEMResultType>(blockEnumFromText(kResultTypeTexts, text, XQ_RESTYPE_SCALAR));
+}
+
+XQString XQFxBlock::GetResultType(XQFEMResultType type)
+{
+    return blockEnumToText(kResultTypeTexts, type, L"Unknown");
+}
+
+XQFEMStrainType XQFxBlock::GetStrainType(XQString const& text)
+{
+    return static_cast<XQFEMStrainType>(blockEnumFromText(kStrainTypeTexts, text, XQ_STRAIN_NONE));
+}
+
+XQString XQFxBlock::GetStrainType(XQFEMStrainType type)
+{
+    return blockEnumToText(kStrainTypeTexts, type, L"None");
+}
+
+XQFEMResultMappingType XQFxBlock::GetMappingType(XQString const& text)
+{
+    return static_cast<XQFEMResultMappingType>(blockEnumFromText(kMappingTexts, text, XQFEM_RESMAPPING_UNKNOWN));
+}
+
+XQString XQFxBlock::GetMappingType(XQFEMResultMappingType type)
+{
+    return blockEnumToText(kMappingTexts, type, L"Unknown");
+}
+
+XQFEMResultDeriveOperation XQFxBlock::GetDeriveOperation(XQString const& text)
+{
+    return static_cast<XQFEMResultDeriveOperation>(blockEnumFromText(kDeriveTexts, text, XQ_DERIVE_UNKNOWN));
+}
+
+XQString XQFxBlock::GetDeriveOperation(XQFEMResultDeriveOperation operation)
+{
+    return blockEnumToText(kDeriveTexts, operation, L"Unknown");
+}

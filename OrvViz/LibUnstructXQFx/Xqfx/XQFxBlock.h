@@ -1,0 +1,80 @@
+#pragma once
+
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQRefCountClass.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
+
+class XQFxDatabase;
+
+namespace zrf {
+class XmlDocument;
+class XmlElement;
+} // namespace zrf
+
+/// Reference-counted base of the blocks of a container database: identity (type, ID), owning database,
+/// XML entry name and the loaded state. A block is one XML entry plus data entries beside it; the class
+/// reads and checks its root element, creates it, names the entries and stores the XML.
+class XQFxBlock : public XQRefCountClass
+{
+public:
+    /// Type 999999 until the class constructor sets its own; not loaded, metadata not read.
+    XQFxBlock(XQFxDatabase* database, int id);
+    ~XQFxBlock() override;
+    XQFxBlock(XQFxBlock const&) = delete;
+    XQFxBlock& operator=(XQFxBlock const&) = delete;
+
+    /// Reads the XML entry and the data entries; true at once when loaded.
+    virtual bool ReadBlock() = 0;
+    /// Writes the data entries and the XML entry through the database.
+    virtual bool WriteBlock() = 0;
+    /// Frees what ReadBlock loaded and clears the loaded flag.
+    virtual void FreeBlock() = 0;
+    /// Reads what the database needs before the data; the base only marks the metadata read.
+    virtual bool ReadMetaData();
+
+    /// Writes the block into another database (the back pointer is restored afterwards).
+    bool WriteBlock(XQFxDatabase* database);
+
+    void SetFilename(XQString const& name) { m_xmlFilename = name; }
+    XQString const& GetXmlFilename() const { return m_xmlFilename; }
+    int GetID() const { return m_id; }
+    XQFxBlockType GetType() const { return m_type; }
+    XQFxDatabase* GetDatabase() const { return m_database; }
+    bool IsLoaded() const { return m_loaded; }
+    bool IsMetaDataRead() const { return m_metaDataRead; }
+
+    /// Loads the XML entry into doc and returns its root element after checking its name and "ID"; null
+    /// on failure (a missing entry is reported by the database).
+    zrf::XmlElement* GetRootElement(zrf::XmlDocument* doc);
+    /// Creates the root element of a new block document ("xmlns", and "ID" when not negative).
+    zrf::XmlElement* CreateRootElement(zrf::XmlDocument* doc) const;
+    /// Element name, backslash, element name, ID with at least four digits: "Nodes\Nodes0007".
+    XQString GetBaseFilename() const;
+    /// Stores the document as base name + ".xml" and lists the block in the table of contents.
+    bool WriteBlockXml(zrf::XmlDocument const& doc);
+
+    /// A new empty block of the type's class (count 0), or null with "Block type not implemented".
+    static XQFxBlock* CreateBlock(XQFxBlockType type, XQFxDatabase* database, int id);
+
+    /// Text forms of the enumerations stored as attributes; reading ignores letter case.
+    static XQFEMResultType GetResultType(XQString const& text);
+    static XQString GetResultType(XQFEMResultType type);
+    static XQFEMStrainType GetStrainType(XQString const& text);
+    static XQString GetStrainType(XQFEMStrainType type);
+    static XQFEMResultMappingType GetMappingType(XQString const& text);
+    static XQString GetMappingType(XQFEMResultMappingType type);
+    static XQFEMResultDeriveOperation GetDeriveOperation(XQString const& text);
+    static XQString GetDeriveOperation(XQFEMResultDeriveOperation operation);
+
+protected:
+    int m_id;
+    XQFxBlockType m_type;
+    XQFxDatabase* m_database;
+    XQString m_xmlFilename;
+    bool m_loaded;
+    bool m_metaDataRead;
+    zrf::ref<zrf::Logger> m_logger;
+};

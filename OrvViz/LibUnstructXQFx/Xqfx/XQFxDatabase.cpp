@@ -1,0 +1,358 @@
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+
+#include "LibCore/zrfLogManager.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQFileFunctions.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Data/XQDataFEMSimulationInfo.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlockDB.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
+
+namespace {
+
+wchar_t const* const kBlockElementNames[XQFX_NUM_BLOCK_TYPES] = {
+    L"Nodes",
+    L"IndexedFaceSet",
+    L"Elements",
+    L"Geometry",
+    L"ResultValues",
+    L"Results",
+    L"Texture",
+    L"User",
+    L"CrossSections",
+    L"Directions",
+    L"StateInfo",
+    L"Set",
+    L"Plot2D",
+    L"PerElementProperties",
+    L"TransformationResultValues",
+    L"TransformationResults",
+    L"PrecomputedItem",
+    L"PositionResultValues",
+    L"GeometryInfo",
+    L"PrecomputedCuttingPlane",
+    L"PrecomputedIsosurface",
+    L"PrecomputedParticleTraceGroup",
+    L"PrecomputedIsovolume",
+};
+
+} // namespace
+
+XQFxDatabase::XQFxDatabase(XQFxAccess* access)
+    : m_access(access)
+    , m_logger(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqfx"))
+{
+}
+
+XQFxDatabase::~XQFxDatabase() = default;
+
+XQString XQFxDatabase::EntryPath(XQString const& name) const
+{
+    if (m_folder.IsEmpty()) return name;
+    return m_folder + XQFxAccess::GetPathSeparator() + name;
+}
+
+bool XQFxDatabase::Create(XQString const& name, int id, XQString const& sourceName, XQFEMSimulationType simulationType,
+                          XQFEMSolutionType solutionType, XQString const& description)
+{
+    XQFxInfoDatabase listed;
+    if (!m_access || !m_access->GetDatabaseByID(id, &listed))
+    {
+        ZRF_LOG_ERROR(m_logger, "File structure error.");
+        return false;
+    }
+    if (listed.m_id != -1)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Database with ID=%1 already exists").arg(id));
+        return false;
+    }
+    m_name = name;
+    m_sourceName = sourceName;
+    m_id = id;
+    m_folder = XQString::MakeForm("Database%.3d", id);
+    m_simulationType = simulationType;
+    m_solutionType = solutionType;
+    m_description = description;
+
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::XmlElement* root = document->createRootElement("Database", -1, XQString(XQFX_NAMESPACE_URI));
+    root->setAttributeInt("ID", m_id);
+    root->setAttributeString("Name", m_name);
+    root->setAttributeString("Folder", m_folder);
+    root->setAttributeString("SourceName", m_sourceName);
+    root->setAttributeString("SimulationType", XQDataFEMSimulationInfo::GetSimulationTypeAsString(m_simulationType));
+    root->setAttributeString("SolutionType", XQDataFEMSimulationInfo::GetSolutionTypeAsString(m_solutionType));
+    root->addChildElement("Description", m_description);
+    if (!m_access->AddDatabase(document.p(), false))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error adding database.");
+        return false;
+    }
+    return CreateTOC();
+}
+
+bool XQFxDatabase::CreateTOC()
+{
+    m_toc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = m_toc->createRootElement("DatabaseTOC", -1, XQString(XQFX_NAMESPACE_URI));
+    root->setAttributeInt("DatabaseID", m_id);
+    return true;
+}
+
+bool XQFxDatabase::WriteBlock(XQString const& elementName, int id, XQString const& fileName, zrf::XmlDocument const& document,
+                              bool overwrite)
+{
+    if (!m_access || !m_access->WriteXmlFile(EntryPath(fileName), &document, overwrite))
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Error writing block xml file (type '%1' ID %2)").arg(elementName).arg(id));
+        return false;
+    }
+    if (m_toc.p())
+    {
+        zrf::XmlElement* entry = m_toc->getRootElement("DatabaseTOC")->addChildElement(elementName);
+        entry->setAttributeInt("ID", id);
+        entry->setAttributeString("File", fileName);
+    }
+    return true;
+}
+
+bool XQFxDatabase::WriteTOC()
+{
+    if (!m_toc.p() || !m_access) return false;
+    if (!m_access->WriteXmlFile(EntryPath(L"Database-TOC.xml"), m_toc.p(), true))
+    {
+        ZRF_LOG_ERROR(m_logger, "Cannot write Database TOC to archive.");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxDatabase::WriteXmlFile(XQString const& name, zrf::XmlDocument const& document, bool overwrite)
+{
+    return m_access && m_access->WriteXmlFile(EntryPath(name), &document, overwrite);
+}
+
+bool XQFxDatabase::ReadXmlFile(XQString const& name, zrf::XmlDocument* document)
+{
+    return m_access && document && m_access->ReadXmlFile(EntryPath(name), document);
+}
+
+bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)
+{
+    XQProgress::SafeSetMessage(progress, L"Parsing XQFx file...");
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!m_access || !m_access->ReadXmlFile(descriptorPath, document.p()))
+    {
+        ZRF_LOG_ERROR(m_logger, "Database Xml file not found.");
+        return false;
+    }
+    zrf::XmlElement const* root = document->getRootElement("Database");
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Illegal root element in database.xml file.");
+        return false;
+    }
+    m_id = root->getAttributeInt("ID", -1);
+    m_name = root->getAttributeString("Name", zrf::String());
+    m_folder = root->getAttributeString("Folder", zrf::String());
+    m_sourceName = root->getAttributeString("SourceName", zrf::String());
+    m_simulationType = XQDataFEMSimulationInfo::GetSimulationTypeFromString(root->getAttributeString("SimulationType", zrf::String()));
+    m_solutionType = XQDataFEMSimulationInfo::GetSolutionTypeFromString(root->getAttributeString("SolutionType", zrf::String()));
+    if (zrf::XmlElement const* description = root->firstChildElement("Description")) m_description = description->valueText();
+    if (m_id < 0)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Invalid Database ID %1 specified").arg(m_id));
+        return false;
+    }
+    if (m_folder.IsBlank())
+    {
+        ZRF_LOG_ERROR(m_logger, "Invalid Database Folder, is blank.");
+        return false;
+    }
+    m_blockDB = std::make_unique<XQFxBlockDB>();
+    CreateTOC();
+    const XQString tocPath = EntryPath(L"Database-TOC.xml");
+    if (m_access->IsFileInArchive(tocPath)) return ParseTOC(tocPath);
+    return ParseArchive();
+}
+
+bool XQFxDatabase::RegisterBlock(XQFxBlock* block, XQString const& elementName)
+{
+    bool replaced = false;
+    if (!m_blockDB->AddBlock(block, &replaced))
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Error adding block (type '%1', ID %2)").arg(elementName).arg(block->GetID()));
+        return false;
+    }
+    zrf::XmlElement* entry = m_toc->getRootElement("DatabaseTOC")->addChildElement(elementName);
+    entry->setAttributeInt("ID", block->GetID());
+    entry->setAttributeString("File", block->GetXmlFilename());
+    return true;
+}
+
+bool XQFxDatabase::ParseTOC(XQString const& tocPath)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!m_access->ReadXmlFile(tocPath, document.p()))
+    {
+        ZRF_LOG_ERROR(m_logger, "Cannot find database TOC file.");
+        return false;
+    }
+    zrf::XmlElement const* root = document->getRootElement("DatabaseTOC");
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Illegal root element in database TOC file.");
+        return false;
+    }
+    if (root->getAttributeInt("DatabaseID", -1) != m_id)
+    {
+        ZRF_LOG_ERROR(m_logger, "Illegal database ID in TOC file.");
+        return false;
+    }
+    for (zrf::XmlElement const* child = root->firstChildElement(); child; child = child->nextSiblingElement())
+    {
+        const XQString elementName = child->name();
+        const int id = child->getAttributeInt("ID", -1);
+        const XQString file = child->getAttributeString("File", zrf::String());
+        const XQFxBlockType type = GetBlockType(elementName);
+        if (file.IsBlank())
+        {
+            ZRF_LOG_ERROR(m_logger, "No filename specified for block.");
+            return false;
+        }
+        if (id < 0)
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Invalid ID %1 specified for block").arg(id));
+            return false;
+        }
+        if (type == XQFX_BLOCK_INVALID)
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Invalid block type '%1' specified").arg(elementName));
+            return false;
+        }
+        zrf::ref<XQFxBlock> block = XQFxBlock::CreateBlock(type, this, id);
+        if (!block.p())
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Error create block (type '%1', ID %2)").arg(elementName).arg(id));
+            return false;
+        }
+        block->SetFilename(file);
+        if (!block->ReadMetaData())
+        {
+            ZRF_LOG_ERROR(m_logger, "Error reading block meta data.");
+            return false;
+        }
+        if (!RegisterBlock(block.p(), elementName)) return false;
+    }
+    return true;
+}
+
+bool XQFxDatabase::ParseArchive()
+{
+    XQStringArray entries;
+    if (!m_access->FindFiles(m_folder, true, &entries)) return false;
+    for (int i = 0; i < entries.GetNumItems(); ++i)
+    {
+        const XQString path = entries[i];
+        if (XQGetFileExtension(path).AsLower().AsTrimmed() != L".xml") continue;
+        const XQString fileName = XQGetFileName(path, true).AsLower().AsTrimmed();
+        if (fileName == L"database.xml" || fileName == L"database-toc.xml") continue;
+        zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+        if (!m_access->ReadXmlFile(path, document.p())) return false;
+        zrf::XmlElement const* root = document->getRootElement(zrf::String());
+        if (!root) continue;
+        const XQString elementName = root->name();
+        const XQFxBlockType type = GetBlockType(elementName);
+        if (type == XQFX_BLOCK_INVALID) continue;
+        const int id = root->getAttributeInt("ID", -1);
+        if (id < 0)
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Invalid ID specified for block (type '%1', ID %2)").arg(elementName).arg(id));
+            return false;
+        }
+        zrf::ref<XQFxBlock> block = XQFxBlock::CreateBlock(type, this, id);
+        if (!block.p())
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Error create block (type '%1', ID %2)").arg(elementName).arg(id));
+            return false;
+        }
+        // The listing separates by "/": the file name is the path after the folder and one separator.
+        XQString relative = path.Mid(m_folder.Length() + 1);
+        relative.Replace(L'/', L'\\');
+        block->SetFilename(relative);
+        if (!block->ReadMetaData())
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Error reading block meta data (type '%1', ID %2)").arg(elementName).arg(id));
+            return false;
+        }
+        if (!RegisterBlock(block.p(), elementName)) return false;
+    }
+    return true;
+}
+
+int XQFxDatabase::GetNumBlocks() const
+{
+    return m_blockDB ? m_blockDB->GetNumBlocks() : 0;
+}
+
+int XQFxDatabase::GetNumBlocks(XQFxBlockType type) const
+{
+    return m_blockDB ? m_blockDB->GetNumBlocksByType(type) : 0;
+}
+
+XQFxBlock* XQFxDatabase::GetBlockByIndex(XQFxBlockType type, int index) const
+{
+    return m_blockDB ? m_blockDB->GetBlock(type, index) : nullptr;
+}
+
+XQFxBlock* XQFxDatabase::GetBlockByID(XQFxBlockType type, int id) const
+{
+    return m_blockDB ? m_blockDB->GetBlockByID(type, id) : nullptr;
+}
+
+int XQFxDatabase::GetBlockIndex(XQFxBlockType type, int id) const
+{
+    return m_blockDB ? m_blockDB->GetBlockIndex(type, id) : -1;
+}
+
+int XQFxDatabase::GetNextUnusedBlockID(XQFxBlockType type) const
+{
+    if (!m_blockDB || m_blockDB->GetNumBlocksByType(type) == 0) return 1;
+    const int largest = m_blockDB->GetUnusedBlockID(type) - 1;
+    return (largest > 0 ? largest : 0) + 1;
+}
+
+XQFxBlock* XQFxDatabase::GetGeometryBlock() const
+{
+    return GetBlockByIndex(XQFX_BLOCK_GEOMETRY, 0);
+}
+
+XQFxBlock* XQFxDatabase::GetStateInfoBlock() const
+{
+    return GetBlockByIndex(XQFX_BLOCK_STATE_INFO, 0);
+}
+
+XQFxBlock* XQFxDatabase::GetGeometryInfoBlock() const
+{
+    return GetBlockByIndex(XQFX_BLOCK_GEOMETRY_INFO, 0);
+}
+
+XQFxBlockType XQFxDatabase::GetBlockType(XQString const& elementName)
+{
+    for (int type = 0; type < XQFX_NUM_BLOCK_TYPES; ++type)
+    {
+        if (elementName == kBlockElementNames[type]) return static_cast<XQFxBlockType>(type);
+    }
+    return XQFX_BLOCK_INVALID;
+}
+
+XQString XQFxDatabase::GetBlockElementName(XQFxBlockType type)
+{
+    if (type < 0 || type >= XQFX_NUM_BLOCK_TYPES) return XQString(L"INVALID_BLOCK");
+    return XQString(kBlockElementNames[type]);
+}

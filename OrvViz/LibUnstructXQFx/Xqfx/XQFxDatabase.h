@@ -1,0 +1,138 @@
+#pragma once
+
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
+
+#include <memory>
+#include <string>
+
+class XQFloatArray;
+class XQFxAccess;
+class XQFxBlock;
+class XQFxBlockDB;
+class XQIntArray;
+class XQProgress;
+class XQUbyteArray;
+class XQVectorFloatArray;
+
+namespace zrf {
+class XmlDocument;
+class XmlElement;
+} // namespace zrf
+
+/// One database folder of a container: its descriptor "Database.xml", table of contents
+/// "Database-TOC.xml", the registry of its blocks and the blocks' data entries (".dat" binary,
+/// ".txt" text). The access object is not owned and must outlive the database.
+class XQFxDatabase
+{
+public:
+    explicit XQFxDatabase(XQFxAccess* access);
+    virtual ~XQFxDatabase();
+    XQFxDatabase(XQFxDatabase const&) = delete;
+    XQFxDatabase& operator=(XQFxDatabase const&) = delete;
+
+    /// Chooses text (true) or binary data entries for the writes that follow.
+    void SetWriteASCIIDataFiles(bool ascii) { m_writeASCII = ascii; }
+    bool GetWriteASCIIDataFiles() const { return m_writeASCII; }
+
+    int GetID() const { return m_id; }
+    XQString const& GetName() const { return m_name; }
+    XQString const& GetFolder() const { return m_folder; }
+    XQString const& GetSourceName() const { return m_sourceName; }
+    XQFEMSimulationType GetSimulationType() const { return m_simulationType; }
+    XQFEMSolutionType GetSolutionType() const { return m_solutionType; }
+    XQString GetDescription() const { return m_description; }
+    XQFxAccess* GetAccess() const { return m_access; }
+
+    // ---- Writing ------------------------------------------------------------------------------------
+
+    /// Stores the descriptor, lists the database in the main document and starts the table of contents.
+    bool Create(XQString const& name, int id, XQString const& sourceName, XQFEMSimulationType simulationType,
+                XQFEMSolutionType solutionType, XQString const& description);
+    /// A new in-memory table of contents (root only); always true.
+    bool CreateTOC();
+    /// Stores a block's XML entry and lists it in the in-memory table of contents.
+    bool WriteBlock(XQString const& elementName, int id, XQString const& fileName, zrf::XmlDocument const& document, bool overwrite);
+    /// Stores the in-memory table of contents; false without one (no message).
+    bool WriteTOC();
+    /// Stores a document as folder\name.
+    bool WriteXmlFile(XQString const& name, zrf::XmlDocument const& document, bool overwrite);
+    /// Reads folder\name (name alone when the folder is empty).
+    bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document);
+
+    // ---- Reading ------------------------------------------------------------------------------------
+
+    /// Reads the descriptor and registers the blocks of the table of contents (or of the folder when it
+    /// has none), reading only their metadata.
+    bool Parse(XQString const& descriptorPath, XQProgress* progress);
+
+    // ---- Lookups (null, 0 or -1 while there is no registry) -----------------------------------------
+
+    int GetNumBlocks() const;
+    int GetNumBlocks(XQFxBlockType type) const;
+    XQFxBlock* GetBlockByIndex(XQFxBlockType type, int index) const;
+    XQFxBlock* GetBlockByID(XQFxBlockType type, int id) const;
+    int GetBlockIndex(XQFxBlockType type, int id) const;
+    /// 1 without blocks of the type, else the larger of 0 and the largest ID, plus one.
+    int GetNextUnusedBlockID(XQFxBlockType type) const;
+    XQFxBlock* GetGeometryBlock() const;
+    XQFxBlock* GetStateInfoBlock() const;
+    XQFxBlock* GetGeometryInfoBlock() const;
+    /// The registry (null before Parse).
+    XQFxBlockDB* GetBlockDB() const { return m_blockDB.get(); }
+    /// The in-memory table of contents (null before Create or Parse).
+    zrf::XmlDocument* GetTOC() const { return m_toc.p(); }
+
+    /// The type of an element name (exact match), or 999999.
+    static XQFxBlockType GetBlockType(XQString const& elementName);
+    /// The element name of a type, "INVALID_BLOCK" outside 0 to 22.
+    static XQString GetBlockElementName(XQFxBlockType type);
+
+    // ---- Data entries (read names carry their extension, write names do not) -------------------------
+
+    bool ReadDataInt(XQString const& name, XQIntArray* values, int expected);
+    bool ReadDataFloat(XQString const& name, XQFloatArray* values, int expected);
+    bool ReadDataVector(XQString const& name, XQVectorFloatArray* values, int expected);
+    /// Six floats per tensor; expected counts tensors.
+    bool ReadDataTensor(XQString const& name, XQFloatArray* values, int expected);
+    bool ReadData(XQString const& name, XQUbyteArray* values, int expected);
+    /// itemsPerLine (text layout only) may be at most 20.
+    bool WriteDataInt(XQString const& name, XQIntArray const& values, unsigned int itemsPerLine);
+    bool WriteDataFloat(XQString const& name, XQFloatArray const& values);
+    bool WriteDataVector(XQString const& name, XQVectorFloatArray const& values);
+    bool WriteDataTensor(XQString const& name, XQFloatArray const& values);
+    bool WriteData(XQString const& name, XQUbyteArray const& values);
+
+    /// Appends "File" with "Filename", "NumItems" and, unless idsName is blank, "IDs".
+    bool AddFile(zrf::XmlElement* parent, XQString const& name, int numItems, XQString const& idsName);
+    /// Reads the first "File" child; numItems -1 when absent. True when the file name is not blank.
+    bool GetFile(zrf::XmlElement const* parent, XQString* name, int* numItems, XQString* idsName) const;
+    bool AddFileInfo(zrf::XmlElement* parent, XQString const& elementName, XQString const& name, int numItems);
+    bool GetFileInfo(zrf::XmlElement const* parent, XQString const& elementName, XQString* name, int* numItems) const;
+    /// name + ".txt" or ".dat" by the write-ASCII flag.
+    XQString GetFilenameWithExtension(XQString const& name) const;
+
+private:
+    bool ParseTOC(XQString const& tocPath);
+    bool ParseArchive();
+    XQString EntryPath(XQString const& name) const;
+    bool RegisterBlock(XQFxBlock* block, XQString const& elementName);
+    bool WriteTextLines(XQString const& path, int count, char const* openMessage, char const* lineMessage,
+                        bool (*formatLine)(void const* context, int index, std::string* line), void const* context);
+
+    int m_id = -1;
+    XQString m_name;
+    XQString m_folder;
+    XQString m_sourceName;
+    XQFEMSimulationType m_simulationType = XQ_SIMULATION_OTHER;
+    XQFEMSolutionType m_solutionType = XQ_SOLUTION_OTHER;
+    XQString m_description;
+    XQFxAccess* m_access;
+    std::unique_ptr<XQFxBlockDB> m_blockDB;
+    zrf::ref<zrf::XmlDocument> m_toc;
+    zrf::ref<zrf::Logger> m_logger;
+    bool m_writeASCII = false;
+};

@@ -1,0 +1,600 @@
+// Data entries of XQFxDatabase: binary (".dat") and text (".txt") encodings of int, float, vector,
+// tensor and unsigned byte arrays, and the "File" and file-info elements that name them.
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+
+#include "LibCore/zrfCLocale.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQFileFunctions.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
+#include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr float kUndefinedThreshold = 2.99e38f;
+constexpr size_t kTextChunkBytes = 65536;
+
+bool dataIsText(XQString const& name)
+{
+    return XQGetFileExtension(name).AsUpper() == L".TXT";
+}
+
+bool dataIsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// One "%d" conversion: leading white space, optional sign, digits (saturated to the int range).
+bool dataParseInt(char const*& p, char const* end, int* value)
+{
+    while (p < end && dataIsSpace(*p)) ++p;
+    char const* q = p;
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) negative = (*q++ == '-');
+    if (q >= end || *q < '0' || *q > '9') return false;
+    long long v = 0;
+    while (q < end && *q >= '0' && *q <= '9')
+    {
+        if (v <= 0x80000000LL) v = v * 10 + (*q - '0');
+        ++q;
+    }
+    if (negative) v = -v;
+    if (v > std::numeric_limits<int>::max()) v = std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) v = std::numeric_limits<int>::min();
+    *value = static_cast<int>(v);
+    p = q;
+    return true;
+}
+
+// One "%g" conversion in the C form: leading white space, optional "+", then the number.
+bool dataParseFloat(char const*& p, char const* end, float* value)
+{
+    while (p < end && dataIsSpace(*p)) ++p;
+    char const* q = p;
+    if (q < end && *q == '+') ++q;
+    if (q < end && *q == '-' && q + 1 < end && q[1] == '+') return false;
+    double d = 0.0;
+    const auto result = std::from_chars(q, end, d, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument) return false;
+    // Out of range: the sign and magnitude decide, as for scanf.
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        const bool negative = *q == '-';
+        bool tiny = false;
+        for (char const* e = q; e < result.ptr; ++e)
+            if ((*e == 'e' || *e == 'E') && e + 1 < result.ptr && e[1] == '-') tiny = true;
+        d = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+    }
+    *value = static_cast<float>(d);
+    p = result.ptr;
+    return true;
+}
+
+// Calls onLine(begin, end) for each line (without LF and a CR before it); stops when it returns false.
+template <class OnLine>
+bool dataForEachLine(unsigned char const* bytes, unsigned int numBytes, OnLine onLine)
+{
+    char const* p = reinterpret_cast<char const*>(bytes);
+    char const* const end = p + numBytes;
+    while (p < end)
+    {
+        char const* lineEnd = static_cast<char const*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        char const* next = lineEnd ? lineEnd + 1 : end;
+        if (!lineEnd) lineEnd = end;
+        char const* contentEnd = lineEnd;
+        if (contentEnd > p && contentEnd[-1] == '\r') --contentEnd;
+        if (!onLine(p, contentEnd)) return false;
+        p = next;
+    }
+    return true;
+}
+
+XQString dataText(char const* begin, char const* end, size_t limit)
+{
+    const size_t n = std::min(static_cast<size_t>(end - begin), limit);
+    return XQString(zrf::String::fromUtf8(begin, n));
+}
+
+// Reservation from the stated count, limited to what the entry's bytes can hold.
+int dataReservation(int expected, unsigned int numBytes, unsigned int bytesPerItem)
+{
+    if (expected <= 0) return 0;
+    const unsigned int bound = numBytes / bytesPerItem + 1;
+    return static_cast<int>(std::min<unsigned int>(static_cast<unsigned int>(expected), bound));
+}
+
+bool dataIsUndefined(float v)
+{
+    return v > kUndefinedThreshold;
+}
+
+} // namespace
+
+bool XQFxDatabase::ReadDataInt(XQString const& name, XQIntArray* values, int expected)
+{
+    const XQString path = EntryPath(name);
+    if (!dataIsText(name))
+    {
+        if (!m_access || !m_access->ReadDataInt(path, values))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read binary int data.");
+            return false;
+        }
+    }
+    else
+    {
+        XQFxZipRawData raw;
+        if (!m_access || !m_access->ReadDataRaw(path, &raw))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read ASCII int data");
+            return false;
+        }
+        values->Free();
+        values->Alloc(dataReservation(expected, raw.NumBytes(), 2));
+        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+            char const* const begin = p;
+            int count = 0;
+            int v = 0;
+            while (count < 20 && dataParseInt(p, end, &v))
+            {
+                values->AddGrow(v);
+                ++count;
+            }
+            if (count > 0) return true;
+            ZRF_LOG_ERROR(m_logger, zrf::String("Could not read integer values '%1' from file '%2'").arg(dataText(begin, end, 256)).arg(path));
+            return false;
+        });
+        if (!ok) return false;
+    }
+    if (values->GetNumItems() != expected)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
+                                    .arg(expected).arg(values->GetNumItems()).arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool XQFxDatabase::ReadDataFloat(XQString const& name, XQFloatArray* values, int expected)
+{
+    const XQString path = EntryPath(name);
+    if (!dataIsText(name))
+    {
+        if (!m_access || !m_access->ReadDataFloat(path, values))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read binary float data.");
+            return false;
+        }
+    }
+    else
+    {
+        XQFxZipRawData raw;
+        if (!m_access || !m_access->ReadDataRaw(path, &raw))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read ASCII float data");
+            return false;
+        }
+        values->Free();
+        values->Alloc(dataReservation(expected, raw.NumBytes(), 2));
+        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+            float v = FLT_MAX;
+            if ((p < end && *p == 'U') || dataParseFloat(p, end, &v))
+            {
+                values->AddGrow(v);
+                return true;
+            }
+            ZRF_LOG_ERROR(m_logger, zrf::String("Could not read one float value in file '%1' (text: %2 ...)").arg(path).arg(dataText(p, end, 15)));
+            return false;
+        });
+        if (!ok) return false;
+    }
+    if (values->GetNumItems() != expected)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
+                                    .arg(expected).arg(values->GetNumItems()).arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool XQFxDatabase::ReadDataVector(XQString const& name, XQVectorFloatArray* values, int expected)
+{
+    const XQString path = EntryPath(name);
+    if (!dataIsText(name))
+    {
+        if (!m_access || !m_access->ReadDataVectorAsFloat(path, values))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read binary vector data.");
+            return false;
+        }
+    }
+    else
+    {
+        XQFxZipRawData raw;
+        if (!m_access || !m_access->ReadDataRaw(path, &raw))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read ASCII vector data");
+            return false;
+        }
+        values->Free();
+        values->Alloc(dataReservation(expected, raw.NumBytes(), 6));
+        const float undefined = static_cast<float>(std::numeric_limits<double>::max());
+        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+            char const* const begin = p;
+            if (p < end && *p == 'U')
+            {
+                values->AddGrow(XQVectorFloat(undefined, undefined, undefined));
+                return true;
+            }
+            XQVectorFloat v;
+            if (dataParseFloat(p, end, &v.x) && dataParseFloat(p, end, &v.y) && dataParseFloat(p, end, &v.z))
+            {
+                values->AddGrow(v);
+                return true;
+            }
+            ZRF_LOG_ERROR(m_logger, zrf::String("Could not read three float values in file '%1' (text: %2 ...)").arg(path).arg(dataText(begin, end, 45)));
+            return false;
+        });
+        if (!ok) return false;
+    }
+    if (values->GetNumItems() != expected)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
+                                    .arg(expected).arg(values->GetNumItems()).arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool XQFxDatabase::ReadDataTensor(XQString const& name, XQFloatArray* values, int expected)
+{
+    const XQString path = EntryPath(name);
+    if (!dataIsText(name))
+    {
+        if (!m_access || !m_access->ReadDataFloat(path, values))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read binary tensor data.");
+            return false;
+        }
+    }
+    else
+    {
+        XQFxZipRawData raw;
+        if (!m_access || !m_access->ReadDataRaw(path, &raw))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read ASCII tensor data");
+            return false;
+        }
+        values->Free();
+        values->Alloc(dataReservation(expected, raw.NumBytes(), 12) * 6);
+        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+            char const* const begin = p;
+            float t[6] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+            bool read = p < end && *p == 'U';
+            if (!read)
+            {
+                read = true;
+                for (float& c : t) read = read && dataParseFloat(p, end, &c);
+            }
+            if (read)
+            {
+                values->AddGrow(t, 6);
+                return true;
+            }
+            ZRF_LOG_ERROR(m_logger, zrf::String("Could not read six float values in file '%1' (text: %2 ...)").arg(path).arg(dataText(begin, end, 45)));
+            return false;
+        });
+        if (!ok) return false;
+    }
+    const int tensors = values->GetNumItems() / 6;
+    if (tensors != expected)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Number of specified tensors (%1) does not match number of tensors (%2) in '%3'")
+                                    .arg(expected).arg(tensors).arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool XQFxDatabase::ReadData(XQString const& name, XQUbyteArray* values, int expected)
+{
+    const XQString path = EntryPath(name);
+    if (!dataIsText(name))
+    {
+        if (!m_access || !m_access->ReadData(path, values))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read binary unsigned byte data.");
+            return false;
+        }
+    }
+    else
+    {
+        XQFxZipRawData raw;
+        if (!m_access || !m_access->ReadDataRaw(path, &raw))
+        {
+            ZRF_LOG_ERROR(m_logger, "Could not read ASCII unsigned byte data");
+            return false;
+        }
+        values->Free();
+        values->Alloc(dataReservation(expected, raw.NumBytes(), 2));
+        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+            char const* const begin = p;
+            int v = 0;
+            if (!dataParseInt(p, end, &v))
+            {
+                ZRF_LOG_ERROR(m_logger, zrf::String("Could not read one unsigned byte value in file '%1' (text: %2 ...)").arg(path).arg(dataText(begin, end, 4)));
+                return false;
+            }
+            if (v < 0 || v > 255)
+            {
+                ZRF_LOG_ERROR(m_logger, zrf::String("Found value %1 (index %2) outside unsigned byte range.").arg(v).arg(values->GetNumItems()));
+                return false;
+            }
+            values->AddGrow(static_cast<unsigned char>(v));
+            return true;
+        });
+        if (!ok) return false;
+    }
+    if (values->GetNumItems() != expected)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
+                                    .arg(expected).arg(values->GetNumItems()).arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool XQFxDatabase::WriteTextLines(XQString const& path, int count, char const* openMessage, char const* lineMessage,
+                                  bool (*formatLine)(void const* context, int index, std::string* line), void const* context)
+{
+    if (!m_access || !m_access->OpenNewFile(path))
+    {
+        ZRF_LOG_ERROR(m_logger, openMessage);
+        return false;
+    }
+    // Lines are formatted in the C form and handed over in chunks of whole lines.
+    zrf::CLocaleScope cLocale;
+    std::string chunk;
+    chunk.reserve(kTextChunkBytes + 256);
+    for (int i = 0; i < count;)
+    {
+        while (i < count && chunk.size() < kTextChunkBytes)
+        {
+            formatLine(context, i, &chunk);
+            ++i;
+        }
+        if (!m_access->WriteNewFile(XQString(zrf::String::fromUtf8(chunk.data(), chunk.size()))))
+        {
+            ZRF_LOG_ERROR(m_logger, lineMessage);
+            return false;
+        }
+        chunk.clear();
+    }
+    return m_access->CloseNewFile();
+}
+
+namespace {
+
+struct DataIntLines
+{
+    XQIntArray const* values;
+    int perLine;
+};
+
+void dataAppendf(std::string* line, char const* format, double v)
+{
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof(buffer), format, v);
+    if (n > 0) line->append(buffer, static_cast<size_t>(std::min(n, 63)));
+}
+
+void dataAppendInt(std::string* line, int v, bool blank)
+{
+    char buffer[16];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), v);
+    line->append(buffer, result.ptr);
+    if (blank) line->push_back(' ');
+}
+
+bool dataFormatFloatLine(void const* context, int index, std::string* line)
+{
+    const float v = (*static_cast<XQFloatArray const*>(context))[index];
+    if (dataIsUndefined(v)) line->append("UNDEF");
+    else dataAppendf(line, "%g", v);
+    line->push_back('\n');
+    return true;
+}
+
+bool dataFormatVectorLine(void const* context, int index, std::string* line)
+{
+    XQVectorFloat const& v = (*static_cast<XQVectorFloatArray const*>(context))[index];
+    if (dataIsUndefined(v.x) || dataIsUndefined(v.y) || dataIsUndefined(v.z))
+    {
+        line->append("UNDEF\n");
+        return true;
+    }
+    dataAppendf(line, "%g", v.x);
+    line->push_back(' ');
+    dataAppendf(line, "%g", v.y);
+    line->push_back(' ');
+    dataAppendf(line, "%g", v.z);
+    line->push_back('\n');
+    return true;
+}
+
+bool dataFormatTensorLine(void const* context, int index, std::string* line)
+{
+    float const* t = static_cast<XQFloatArray const*>(context)->GetData() + static_cast<size_t>(index) * 6;
+    for (int c = 0; c < 6; ++c)
+    {
+        if (dataIsUndefined(t[c]))
+        {
+            line->append("UNDEF\n");
+            return true;
+        }
+    }
+    for (int c = 0; c < 6; ++c)
+    {
+        if (c > 0) line->push_back(' ');
+        dataAppendf(line, "%g", t[c]);
+    }
+    line->push_back('\n');
+    return true;
+}
+
+bool dataFormatByteLine(void const* context, int index, std::string* line)
+{
+    dataAppendInt(line, (*static_cast<XQUbyteArray const*>(context))[index], false);
+    line->push_back('\n');
+    return true;
+}
+
+// One line per index: a full line of perLine values while they last, then single values.
+bool dataFormatIntLine(void const* context, int index, std::string* line)
+{
+    DataIntLines const& lines = *static_cast<DataIntLines const*>(context);
+    const int n = lines.values->GetNumItems();
+    const int perLine = lines.perLine;
+    const int fullLines = perLine >= 2 ? n / perLine : 0;
+    if (index < fullLines)
+    {
+        int const* v = lines.values->GetData() + static_cast<size_t>(index) * perLine;
+        for (int k = 0; k < perLine; ++k) dataAppendInt(line, v[k], true);
+    }
+    else
+    {
+        dataAppendInt(line, (*lines.values)[fullLines * perLine + (index - fullLines)], false);
+    }
+    line->push_back('\n');
+    return true;
+}
+
+} // namespace
+
+bool XQFxDatabase::WriteDataInt(XQString const& name, XQIntArray const& values, unsigned int itemsPerLine)
+{
+    if (itemsPerLine > 20)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Max number of items per line is 20, %1 were requested").arg(itemsPerLine));
+        return false;
+    }
+    const XQString path = EntryPath(GetFilenameWithExtension(name));
+    if (!m_writeASCII)
+    {
+        if (m_access && m_access->WriteDataInt(path, values)) return true;
+        ZRF_LOG_ERROR(m_logger, "CCould not write new file for binary int data.");
+        return false;
+    }
+    DataIntLines lines{&values, static_cast<int>(itemsPerLine)};
+    const int n = values.GetNumItems();
+    const int fullLines = itemsPerLine >= 2 ? n / static_cast<int>(itemsPerLine) : 0;
+    const int numLines = fullLines + (n - fullLines * (itemsPerLine >= 2 ? static_cast<int>(itemsPerLine) : 0));
+    return WriteTextLines(path, numLines, "Could not open new file for ASCII int data.", "Could not write new file for ASCII int data.",
+                          dataFormatIntLine, &lines);
+}
+
+bool XQFxDatabase::WriteDataFloat(XQString const& name, XQFloatArray const& values)
+{
+    const XQString path = EntryPath(GetFilenameWithExtension(name));
+    if (!m_writeASCII)
+    {
+        if (m_access && m_access->WriteDataFloat(path, values)) return true;
+        ZRF_LOG_ERROR(m_logger, "Error writing binary float data.");
+        return false;
+    }
+    return WriteTextLines(path, values.GetNumItems(), "Could not open new file for ASCII float data.", "Error writing ASCII float value.",
+                          dataFormatFloatLine, &values);
+}
+
+bool XQFxDatabase::WriteDataVector(XQString const& name, XQVectorFloatArray const& values)
+{
+    const XQString path = EntryPath(GetFilenameWithExtension(name));
+    if (!m_writeASCII)
+    {
+        if (m_access && m_access->WriteDataVectorAsFloat(path, values)) return true;
+        ZRF_LOG_ERROR(m_logger, "Error writing binary vector data.");
+        return false;
+    }
+    return WriteTextLines(path, values.GetNumItems(), "Could not open new file for ASCII vector data.", "Error writing ASCII vector value.",
+                          dataFormatVectorLine, &values);
+}
+
+bool XQFxDatabase::WriteDataTensor(XQString const& name, XQFloatArray const& values)
+{
+    const XQString path = EntryPath(GetFilenameWithExtension(name));
+    if (!m_writeASCII)
+    {
+        if (m_access && m_access->WriteDataFloat(path, values)) return true;
+        ZRF_LOG_ERROR(m_logger, "Error writing binary tensor data.");
+        return false;
+    }
+    return WriteTextLines(path, values.GetNumItems() / 6, "Could not open new file for ASCII tensor data.", "Error writing ASCII tensor value.",
+                          dataFormatTensorLine, &values);
+}
+
+bool XQFxDatabase::WriteData(XQString const& name, XQUbyteArray const& values)
+{
+    const XQString path = EntryPath(GetFilenameWithExtension(name));
+    if (!m_writeASCII)
+    {
+        if (m_access && m_access->WriteData(path, values)) return true;
+        ZRF_LOG_ERROR(m_logger, "Error writing binary unsigned byte data.");
+        return false;
+    }
+    return WriteTextLines(path, values.GetNumItems(), "Could not open new file for ASCII unsigned byte data.",
+                          "Error writing ASCII unsigned byte value.", dataFormatByteLine, &values);
+}
+
+XQString XQFxDatabase::GetFilenameWithExtension(XQString const& name) const
+{
+    return name + (m_writeASCII ? L".txt" : L".dat");
+}
+
+bool XQFxDatabase::AddFile(zrf::XmlElement* parent, XQString const& name, int numItems, XQString const& idsName)
+{
+    if (!parent) return false;
+    zrf::XmlElement* file = parent->addChildElement("File");
+    file->setAttributeString("Filename", GetFilenameWithExtension(name));
+    file->setAttributeInt("NumItems", numItems);
+    if (!idsName.IsBlank()) file->setAttributeString("IDs", GetFilenameWithExtension(idsName));
+    return true;
+}
+
+bool XQFxDatabase::GetFile(zrf::XmlElement const* parent, XQString* name, int* numItems, XQString* idsName) const
+{
+    zrf::XmlElement const* file = parent ? parent->firstChildElement("File") : nullptr;
+    if (!file) return false;
+    *name = file->getAttributeString("Filename", zrf::String());
+    if (idsName) *idsName = file->getAttributeString("IDs", zrf::String());
+    if (numItems) *numItems = file->getAttributeInt("NumItems", -1);
+    return !name->IsBlank();
+}
+
+bool XQFxDatabase::AddFileInfo(zrf::XmlElement* parent, XQString const& elementName, XQString const& name, int numItems)
+{
+    if (!parent) return false;
+    zrf::XmlElement* info = parent->addChildElement(elementName);
+    info->setAttributeString("Filename", GetFilenameWithExtension(name));
+    info->setAttributeInt("NumItems", numItems);
+    return true;
+}
+
+bool XQFxDatabase::GetFileInfo(zrf::XmlElement const* parent, XQString const& elementName, XQString* name, int* numItems) const
+{
+    zrf::XmlElement const* info = parent ? parent->firstChildElement(elementName) : nullptr;
+    if (!info) return false;
+    *name = info->getAttributeString("Filename", zrf::String());
+    if (numItems) *numItems = info->getAttributeInt("NumItems", -1);
+    return !name->IsBlank();
+}
