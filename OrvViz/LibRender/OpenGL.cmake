@@ -1,0 +1,20 @@
+# OpenGL context group, function tables, error checks and resources.
+list(APPEND LIB_SOURCES
+  zrfBufferObjectManaged.cpp
+  zrfOglRc.cpp
+  zrfOpenGLAuxFunctions_glew.cpp
+  zrfOpenGLBackend_glew.cpp
+  zrfOpenGLCapabilities.cpp
+  zrfOpenGLContext.cpp
+  zrfOpenGLContextGroup.cpp
+  zrfOpenGLError.cpp
+  zrfOpenGLFixedFunctions_glew.cpp
+  zrfOpenGLFunctions_glew.cpp
+  zrfOpenGLInfo.cpp
+  zrfOpenGLResourceManager.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/zrfOpenGLCapabilitiesTest.cpp
+  Tests/zrfOpenGLContextGroupTest.cpp
+  Tests/zrfOpenGLResourceManagerTest.cpp
+)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "LibCore/zrfObject.h"
+#include "LibRender/zrfOpenGLContextGroup.h"
+#include "zrfTestImage.h"
+#include "zrfTestOpenGLContext.h"
+
+#include <gtest/gtest.h>
+
+namespace zrf {
+
+class OpenGLFunctions;
+
+// Test fixture with a current offscreen context in an initialised context group.
+// Set m_width, m_height, m_coreProfile or m_functions before SetUp to change the defaults.
+class GLTestFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The group's first context, current.
+    TestOpenGLContext* context() { return m_context.p(); }
+    OpenGLContextGroup* group() { return m_group.p(); }
+
+    // Binds the window framebuffer, sets the viewport and clears colour and depth.
+    void clearWindow(float r, float g, float b, float a = 1.0f);
+    // Reads the window framebuffer back as RGBA.
+    TestImage readBack();
+
+    int m_width = 128;
+    int m_height = 128;
+    bool m_coreProfile = false;
+    // A table to install in the group (owned by the group afterwards); null uses the built-in one.
+    OpenGLFunctions* m_functions = nullptr;
+
+    ref<OpenGLContextGroup> m_group;
+    ref<TestOpenGLContext> m_context;
+};
+
+} // namespace zrf

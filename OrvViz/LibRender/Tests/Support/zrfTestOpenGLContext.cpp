@@ -1,0 +1,92 @@
+#include "zrfTestOpenGLContext.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QSurfaceFormat>
+
+namespace zrf {
+
+namespace {
+void ensureGuiApplication()
+{
+    static int argc = 1;
+    static char arg0[] = "LibRenderTests";
+    static char* argv[] = { arg0, nullptr };
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+}
+} // namespace
+
+TestOpenGLContext::TestOpenGLContext(OpenGLContextGroup* group, int width, int height, bool coreProfile, TestOpenGLContext* shareWith)
+    : OpenGLContext(group), m_width(width), m_height(height), m_valid(false)
+{
+    ensureGuiApplication();
+
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    // A compatibility context is asked for without a version: the driver then gives its highest one
+    // (4.5 on llvmpipe), where asking for 4.5 explicitly ends up with a core context.
+    if (coreProfile)
+    {
+        format.setVersion(4, 5);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+    }
+    else
+    {
+        format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    }
+    format.setDepthBufferSize(24);
+
+    m_context = std::make_unique<QOpenGLContext>();
+    m_context->setFormat(format);
+    if (shareWith) m_context->setShareContext(shareWith->m_context.get());
+    if (!m_context->create()) return;
+
+    m_surface = std::make_unique<QOffscreenSurface>();
+    m_surface->setFormat(m_context->format());
+    m_surface->create();
+    if (!m_surface->isValid() || !m_context->makeCurrent(m_surface.get())) return;
+
+    QOpenGLFramebufferObjectFormat fboFormat;
+    fboFormat.setAttachment(QOpenGLFramebufferObject::Depth);
+    fboFormat.setInternalTextureFormat(0x8058); // GL_RGBA8
+    m_fbo = std::make_unique<QOpenGLFramebufferObject>(width, height, fboFormat);
+    m_valid = m_fbo->isValid();
+    if (m_valid) m_fbo->bind();
+}
+
+TestOpenGLContext::~TestOpenGLContext()
+{
+    if (m_context && m_surface && m_surface->isValid())
+    {
+        m_context->makeCurrent(m_surface.get());
+        m_fbo.reset();
+        m_context->doneCurrent();
+    }
+}
+
+bool TestOpenGLContext::makeCurrent()
+{
+    if (!m_context || !m_surface) return false;
+    const bool ok = m_context->makeCurrent(m_surface.get());
+    if (ok && m_fbo) m_fbo->bind();
+    return ok;
+}
+
+bool TestOpenGLContext::isCurrent() const
+{
+    return m_context && QOpenGLContext::currentContext() == m_context.get();
+}
+
+unsigned int TestOpenGLContext::defaultFramebufferObject() const
+{
+    return m_fbo ? m_fbo->handle() : 0;
+}
+
+void TestOpenGLContext::doneCurrent()
+{
+    if (m_context) m_context->doneCurrent();
+}
+
+} // namespace zrf

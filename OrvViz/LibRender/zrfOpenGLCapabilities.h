@@ -1,0 +1,51 @@
+#pragma once
+
+namespace zrf {
+
+// What the OpenGL implementation behind a context group can do.
+class OpenGLCapabilities
+{
+public:
+    enum Capability
+    {
+        FRAMEBUFFER_OBJECT = 1,
+        TEXTURE_FLOAT = 2,
+        TEXTURE_RG = 4,
+        TEXTURE_RECTANGLE = 8,
+        GPU_SHADER4 = 16,
+        FRAMEBUFFER_BLIT = 32
+    };
+
+    OpenGLCapabilities();
+
+    bool operator==(const OpenGLCapabilities& other) const;
+    bool operator!=(const OpenGLCapabilities& other) const { return !(*this == other); }
+
+    // True when any bit of the argument is set.
+    bool hasCapability(Capability capability) const;
+    void addCapability(Capability capability);
+    void removeCapability(Capability capability);
+
+    void configureDesktopOpenGLSupport(unsigned int major, unsigned int minor, bool supportsFixedFunction);
+    void configureOpenGLESSupport(unsigned int major, unsigned int minor);
+
+    unsigned int majorOpenGLVer() const { return m_majorVersion; }
+    unsigned int minorOpenGLVer() const { return m_minorVersion; }
+    bool supportsFixedFunction() const { return m_supportsFixedFunction; }
+    bool isOpenGLES() const { return m_isOpenGLES; }
+    bool isDesktopOpenGL() const { return !m_isOpenGLES; }
+    bool supportsShaderBasedPipeline() const { return m_majorVersion > 1; }
+    bool supportsDesktopOpenGLVer(unsigned int major, unsigned int minor) const;
+    bool supportsOpenGLESVer(unsigned int major, unsigned int minor) const;
+
+private:
+    bool versionAtLeast(unsigned int major, unsigned int minor) const;
+
+    unsigned int m_capabilityFlags;
+    unsigned int m_majorVersion;
+    unsigned int m_minorVersion;
+    bool m_supportsFixedFunction;
+    bool m_isOpenGLES;
+};
+
+} // namespace zrf
