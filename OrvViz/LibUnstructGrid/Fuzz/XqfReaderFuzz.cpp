@@ -6,13 +6,15 @@
 //  - through the results database: Open, then AddState for the same states with every result and set listed,
 //    each state twice, so that geometries are reused and sets go through the set manager;
 //  - through the Swiftel reader that data sources create: Open, the metadata, the legacy properties (stored,
-//    or converted from the older settings blocks) twice, the precomputed item directory, and the snapshot
-//    picture read straight from the file.
+//    or converted from the older settings blocks) twice, the precomputed item directory, every precomputed
+//    cutting plane, isosurface, cut surface and particle trace named in the file for a few states, and the
+//    snapshot picture read straight from the file.
 
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfRef.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDataDisplacements.h"
 #include "LibUnstructGrid/Data/XQDataElementResult.h"
@@ -32,16 +34,30 @@
 #include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Data/XQFEMSetSpec.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceResult.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Base/XQImageCollection.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Properties/XQPropertyGroupIPArray.h"
+#include "LibUnstructGrid/Xqf/XQFBlockType.h"
+#include "LibUnstructGrid/Xqf/XQFInternalStringBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFSwiftelInterface.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +283,142 @@ void DatabaseRoad(std::string const& path)
     }
 }
 
+// A precomputed item named by an "*INTERNALSTRING" block: its keyword, its ID and the states to ask for.
+struct PrecomputedItem
+{
+    std::wstring keyword;
+    int id = 0;
+    std::vector<int> states;
+};
+
+// The next word of a line as the reader splits it: leading blanks and tabs skipped, ended by a blank, a tab
+// or a comma.
+std::wstring NextItemWord(std::wstring const& line, size_t* pos)
+{
+    while (*pos < line.size() && (line[*pos] == L' ' || line[*pos] == L'\t'))
+    {
+        ++*pos;
+    }
+    size_t const start = *pos;
+    while (*pos < line.size() && line[*pos] != L' ' && line[*pos] != L'\t' && line[*pos] != L',')
+    {
+        ++*pos;
+    }
+    std::wstring word = line.substr(start, *pos - start);
+    if (*pos < line.size())
+    {
+        ++*pos;
+    }
+    return word;
+}
+
+int ItemInt(std::wstring const& word)
+{
+    return XQString(word.c_str()).AsInt(0);
+}
+
+// The items of the first item blocks, each with the states -1 to 3 and those of its first state lines;
+// bounded so that one input stays fast.
+std::vector<PrecomputedItem> PrecomputedItems(XQFParser* parser)
+{
+    constexpr int MAX_ITEMS = 16;
+    constexpr size_t MAX_STATE_LINES = 4;
+    std::vector<PrecomputedItem> items;
+    int const numBlocks = parser ? parser->GetNumBlocks(XQF_INTERNALSTRING) : 0;
+    for (int i = 0; i < numBlocks && static_cast<int>(items.size()) < MAX_ITEMS; ++i)
+    {
+        auto* block = dynamic_cast<XQFInternalStringBlock*>(parser->GetBlockByIndex(XQF_INTERNALSTRING, i));
+        if (!block || !block->ReadBlock() || !~block->GetString())
+        {
+            continue;
+        }
+        std::wstring const text(~block->GetString());
+        std::vector<std::wstring> lines;
+        for (size_t start = 0; start <= text.size() && lines.size() <= MAX_STATE_LINES;)
+        {
+            size_t const end = std::min(text.find(L'\n', start), text.size());
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        size_t pos = 0;
+        PrecomputedItem item;
+        item.keyword = NextItemWord(lines.front(), &pos);
+        item.id = ItemInt(NextItemWord(lines.front(), &pos));
+        item.states = {-1, 0, 1, 2, 3};
+        for (size_t k = 1; k < lines.size(); ++k)
+        {
+            size_t statePos = 0;
+            int const state = ItemInt(NextItemWord(lines[k], &statePos));
+            if (std::find(item.states.begin(), item.states.end(), state) == item.states.end())
+            {
+                item.states.push_back(state);
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+void DeleteResults(XQFeatureExtractionResultPtrArray* results)
+{
+    for (int i = 0; i < results->GetSize(); ++i)
+    {
+        delete (*results)[i];
+    }
+    results->RemoveAll();
+}
+
+// Every getter of the precomputed items, for each item's ID and states.
+void ReadPrecomputedItems(XQDataXQFInterface& reader)
+{
+    for (PrecomputedItem const& item : PrecomputedItems(reader.GetParser()))
+    {
+        for (int state : item.states)
+        {
+            XQError error;
+            XQFeatureExtractionResultPtrArray results;
+            if (item.keyword == L"%CUTPLANE")
+            {
+                XQCutPlaneParameters params;
+                params.SetID(item.id);
+                XQCutPlaneGrid* grid = nullptr;
+                reader.GetCutPlane(params, state, &results, &grid, nullptr, &error);
+                delete grid;
+                DeleteResults(&results);
+                reader.GetCutPlane(params, state, &results, nullptr, nullptr, &error);
+                DeleteResults(&results);
+            }
+            else if (item.keyword == L"%ISOSURFACE")
+            {
+                XQIsoSurfaceParameters params;
+                params.SetID(item.id);
+                reader.GetIsoSurface(params, state, &results, nullptr, &error);
+                DeleteResults(&results);
+            }
+            else if (item.keyword == L"%CUTSURFACE")
+            {
+                XQCutSurfaceParameters params;
+                params.SetID(item.id);
+                zrf::ref<XQDataPartScalarResult> scalars(new XQDataPartScalarResult());
+                zrf::ref<XQDataPartVectorResult> vectors(new XQDataPartVectorResult());
+                XQCutSurfaceResult result;
+                result.m_scalarResult = scalars.p();
+                result.m_vectorResult = vectors.p();
+                reader.GetCutSurface(params, state, &result, nullptr, &error);
+            }
+            else if (item.keyword == L"%PARTICLETRACE")
+            {
+                XQParticleTraceParameters params;
+                zrf::ref<XQParticleTraceData> trace(new XQParticleTraceData());
+                for (int traceIndex = 0; traceIndex < 2; ++traceIndex)
+                {
+                    reader.GetParticleTrace(item.id, traceIndex, params, state, trace.p(), nullptr, &error);
+                }
+            }
+        }
+    }
+}
+
 void SwiftelRoad(std::string const& path)
 {
     XQDataXQFSwiftelInterface reader;
@@ -290,6 +442,7 @@ void SwiftelRoad(std::string const& path)
         XQPropertyGroupIPArray parts;
         reader.GetLegacyCutplaneProperties(&groups, &parts);
         reader.GetLegacyIsoSurfaceProperties(&groups, &parts);
+        ReadPrecomputedItems(reader);
     }
     zrf::ref<XQRGBImage> snapshot(new XQRGBImage());
     XQDataXQFInterface::GetSnapshotImage(XQString(path.c_str()), snapshot.p());

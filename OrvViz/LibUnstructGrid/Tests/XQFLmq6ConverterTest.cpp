@@ -291,6 +291,36 @@ TEST(XQFLmq6ConverterTest, ParticleTraceSeedsRunOverTheBoxWithTheLastAxisFastest
     EXPECT_EQ(1, c.Group(XQ_CT_PARTICLE_TRACE_ATTRIBUTES)->GetIntByID(XQ_PI_TA_DRAW_STYLE, -1));
 }
 
+TEST(XQFLmq6ConverterTest, SeedsOfOneConversionAreBoundedAsAWhole)
+{
+    OlderModel model;
+    XQVector const zero(0, 0, 0);
+    XQVector const one(1, 1, 1);
+    model.traces = {SeedBox(3, 1, 2, zero, one).Bytes(), SeedBox(1, 1, 4, zero, one).Bytes(),
+                    SeedBox(2, 1, 1, zero, one).Bytes(), SeedBox(1000, 1000, 1, zero, one).Bytes(),
+                    SeedBox(1, 1, 1, zero, one).Bytes()};
+    // The default bound keeps every record that is not too large by itself.
+    Converted c(model);
+    ASSERT_TRUE(c.converted);
+    EXPECT_EQ(13u, c.Groups(XQ_CT_PARTICLE_TRACE).size());
+
+    // With a bound of 10 the records beyond it are skipped, each logged with the total it would bring; a
+    // second conversion counts from zero again.
+    c.reader.GetConverter()->SetMaxConversionSeeds(10);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        zrf::LogCaptureScope capture(XqfLogger());
+        c.root = new XQLegacyPropertyGroupAPI();
+        ASSERT_TRUE(c.reader.GetLegacyProperties(c.root.p(), c.images.p()));
+        EXPECT_EQ(10u, c.Groups(XQ_CT_PARTICLE_TRACE).size());
+        EXPECT_EQ(10u, c.Groups(XQ_CT_PARTICLE_TRACE_ATTRIBUTES).size());
+        EXPECT_TRUE(HasMessage(capture, "Too many particle trace seeds (12)"));
+        EXPECT_TRUE(HasMessage(capture, "Too many particle trace seeds (1000000)"));
+        EXPECT_TRUE(HasMessage(capture, "Too many particle trace seeds (11)"));
+    }
+}
+
 TEST(XQFLmq6ConverterTest, LegendColoursDecideBetweenInterpolatedAndLevelLegends)
 {
     float const defaults[16][3] = {{0, 0, 255},   {0, 125, 255}, {0, 170, 255}, {0, 215, 255},

@@ -383,6 +383,9 @@ bool XQFLmq6Converter::ConvertItems(XQFItemsBlock* items, XQLegacyPropertyGroupA
         }
     }
 
+    // Every record may hold a box of seeds, so a damaged items block of a few kilobytes could ask for
+    // millions; the seeds of one conversion are bounded as a whole.
+    long long totalSeeds = 0;
     for (int i = 0; i < items->GetNumParticleTraces(); ++i)
     {
         XQFItemParticeTrace const* trace = items->GetParticleTrace(i);
@@ -398,13 +401,24 @@ bool XQFLmq6Converter::ConvertItems(XQFItemsBlock* items, XQLegacyPropertyGroupA
             continue;
         }
         long long const numSeeds = static_cast<long long>(nx) * ny * nz;
+        // The record's own seeds when it is too large by itself, else the total it would bring.
+        long long tooMany = 0;
         if (numSeeds > MAX_PARTICLE_TRACE_SEEDS)
+        {
+            tooMany = numSeeds;
+        }
+        else if (totalSeeds + numSeeds > m_maxConversionSeeds)
+        {
+            tooMany = totalSeeds + numSeeds;
+        }
+        if (tooMany > 0)
         {
             zrf::ref<zrf::Logger> logger = zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqf");
             ZRF_LOG_WARNING(logger.p(), zrf::String("Too many particle trace seeds (") +
-                                            zrf::String(std::to_string(numSeeds).c_str()) + zrf::String(")"));
+                                            zrf::String(std::to_string(tooMany).c_str()) + zrf::String(")"));
             continue;
         }
+        totalSeeds += numSeeds;
         int const counts[3] = {nx, ny, nz};
         float spacing[3];
         for (int k = 0; k < 3; ++k)

@@ -27,8 +27,8 @@ using XQLegendLevelColorsArray = XQOArray<XQByteColor, XQByteColor&>;
 /// Every group created takes the next value of a counter that is never reset, so group IDs keep rising over
 /// repeated conversions by the same converter; the model box used for distances relative to the model
 /// extent is computed once and kept. Blocks are cloned from the unknown blocks for one call and destroyed
-/// before it returns. The converter logs nothing itself except skipped oversized seed boxes; the blocks
-/// log their own failures. Groups added before a failure stay in the root.
+/// before it returns. The converter logs nothing itself except skipped seed boxes (too large, or beyond the
+/// seeds of one conversion); the blocks log their own failures. Groups added before a failure stay in the root.
 class XQFLmq6Converter
 {
 public:
@@ -75,6 +75,11 @@ public:
 
     /// Largest number of seeds one particle-trace record may produce; larger records are skipped.
     static constexpr long long MAX_PARTICLE_TRACE_SEEDS = 100000;
+    /// Default largest number of seeds of all particle-trace records of one conversion; a record that would
+    /// go beyond it is skipped.
+    static constexpr long long MAX_CONVERSION_PARTICLE_TRACE_SEEDS = 1000000;
+    /// Sets the largest number of seeds of one conversion.
+    void SetMaxConversionSeeds(long long maxSeeds) { m_maxConversionSeeds = maxSeeds; }
 
 private:
     // A new group of the class type with the context integers and the next ID, added to the root; null
@@ -82,6 +87,7 @@ private:
     XQLegacyPropertyGroupAPI* AddNewGroup(XQLegacyPropertyGroupAPI* root, int classType, std::initializer_list<int> context);
 
     int m_nextGroupID;
+    long long m_maxConversionSeeds = MAX_CONVERSION_PARTICLE_TRACE_SEEDS;
     std::unique_ptr<XQBox> m_modelBox;
     XQFParser* m_parser;
     XQDataXQFSwiftelInterface* m_reader;
