@@ -22,6 +22,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxMainDocumentTest.cpp
   Tests/XQFxTestDatabaseWriter.cpp
   Tests/XQFxDatabaseTest.cpp
+  Tests/XQFxDataEntryTest.cpp
+  Tests/XQFxMeshBlockTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

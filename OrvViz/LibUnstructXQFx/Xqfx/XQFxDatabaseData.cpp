@@ -188,13 +188,14 @@ bool XQFxDatabase::ReadDataFloat(XQString const& name, XQFloatArray* values, int
         values->Free();
         values->Alloc(dataReservation(expected, raw.NumBytes(), 2));
         const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+            char const* const begin = p;
             float v = FLT_MAX;
             if ((p < end && *p == 'U') || dataParseFloat(p, end, &v))
             {
                 values->AddGrow(v);
                 return true;
             }
-            ZRF_LOG_ERROR(m_logger, zrf::String("Could not read one float value in file '%1' (text: %2 ...)").arg(path).arg(dataText(p, end, 15)));
+            ZRF_LOG_ERROR(m_logger, zrf::String("Could not read one float value in file '%1' (text: %2 ...)").arg(path).arg(dataText(begin, end, 15)));
             return false;
         });
         if (!ok) return false;
