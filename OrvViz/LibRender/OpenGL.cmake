@@ -12,9 +12,24 @@ list(APPEND LIB_SOURCES
   zrfOpenGLFunctions_glew.cpp
   zrfOpenGLInfo.cpp
   zrfOpenGLResourceManager.cpp
+  zrfMatrixState.cpp
+  zrfShader.cpp
+  zrfShaderProgram.cpp
+  zrfUniform.cpp
+  zrfUniformFloat.cpp
+  zrfUniformInt.cpp
+  zrfUniformMatrixf.cpp
+  zrfUniformSet.cpp
+  zrfAttribSetupStrategy.cpp
+  zrfDrawableGeo.cpp
+  zrfPrimitiveSet.cpp
+  zrfPrimitiveSetDirect.cpp
+  zrfVertexBundle.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfOpenGLCapabilitiesTest.cpp
   Tests/zrfOpenGLContextGroupTest.cpp
   Tests/zrfOpenGLResourceManagerTest.cpp
+  Tests/zrfShaderProgramTest.cpp
+  Tests/zrfDrawableGeoTest.cpp
 )
