@@ -75,7 +75,6 @@ void DataPartSymmetricTensor::resize(size_t count)
     if (!ORV_UG_COUNT_FITS(count) || count > static_cast<size_t>(std::numeric_limits<int>::max()) / 6) return;
     ZRF_ASSERT_RETURN(m_pimpl->xqPart());
     m_pimpl->xqPart()->SetNumResults(static_cast<int>(count));
-    m_pimpl->syncTensorViews(this->count());
 }
 
 void DataPartSymmetricTensor::setValue(size_t index, const SymmetricTensor& tensor)
@@ -115,7 +114,6 @@ void DataPartSymmetricTensor::setValues(const double* values, size_t count)
     XQRealArray* storage = m_pimpl->xqPart()->GetResults();
     storage->AllocForOverwrite(static_cast<int>(6 * count));
     std::memcpy(storage->GetData(), values, 6 * count * sizeof(double));
-    m_pimpl->syncTensorViews(count);
 }
 
 } // namespace ug

@@ -25,7 +25,7 @@ public:
 
     static DataPartSymmetricTensorPrivate* get(DataPartSymmetricTensor* part);
 
-    // One view per tensor, rebuilt (unbound) when the tensor count differs from the view count.
+    // One view per tensor, rebuilt (unbound) on the first access after the tensor count changed.
     void syncTensorViews(size_t tensorCount);
     // View i bound to tensor i's six stored doubles.
     SharedMemorySymmetricTensor* boundView(size_t index);

@@ -1,0 +1,152 @@
+// A 100 x 100 x 100 hexahedron grid built through the public data API, each bulk step next to a plain
+// memcpy of the same bytes.
+
+#include "OrvUnstructGrid/DataElements.h"
+#include "OrvUnstructGrid/DataNodes.h"
+#include "OrvUnstructGrid/DataPartScalar.h"
+#include "OrvUnstructGrid/DataPartSymmetricTensor.h"
+
+#include "OrvCore/PtrRef.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const unsigned int GRID_CELLS = 100;
+const unsigned int GRID_NODES = GRID_CELLS + 1;
+const size_t GRID_NODE_COUNT = static_cast<size_t>(GRID_NODES) * GRID_NODES * GRID_NODES;
+const size_t GRID_ELEMENT_COUNT = static_cast<size_t>(GRID_CELLS) * GRID_CELLS * GRID_CELLS;
+
+const std::vector<double>& gridCoordinates()
+{
+    static std::vector<double> xyz;
+    if (xyz.empty())
+    {
+        xyz.reserve(3 * GRID_NODE_COUNT);
+        for (unsigned int k = 0; k < GRID_NODES; ++k)
+            for (unsigned int j = 0; j < GRID_NODES; ++j)
+                for (unsigned int i = 0; i < GRID_NODES; ++i)
+                {
+                    xyz.push_back(i);
+                    xyz.push_back(j);
+                    xyz.push_back(k);
+                }
+    }
+    return xyz;
+}
+
+const std::vector<unsigned int>& gridConnectivity()
+{
+    static std::vector<unsigned int> nodes;
+    if (nodes.empty())
+    {
+        nodes.reserve(8 * GRID_ELEMENT_COUNT);
+        const auto index = [](unsigned int i, unsigned int j, unsigned int k) {
+            return (k * GRID_NODES + j) * GRID_NODES + i;
+        };
+        for (unsigned int k = 0; k < GRID_CELLS; ++k)
+            for (unsigned int j = 0; j < GRID_CELLS; ++j)
+                for (unsigned int i = 0; i < GRID_CELLS; ++i)
+                {
+                    const unsigned int corners[8] = {index(i, j, k),         index(i + 1, j, k),
+                                                     index(i + 1, j + 1, k), index(i, j + 1, k),
+                                                     index(i, j, k + 1),     index(i + 1, j, k + 1),
+                                                     index(i + 1, j + 1, k + 1), index(i, j + 1, k + 1)};
+                    nodes.insert(nodes.end(), corners, corners + 8);
+                }
+    }
+    return nodes;
+}
+
+void memcpyBytes(benchmark::State& state, size_t byteCount)
+{
+    const std::vector<char> source(byteCount, 1);
+    for (auto _ : state)
+    {
+        std::vector<char> target(byteCount);
+        std::memcpy(target.data(), source.data(), byteCount);
+        benchmark::DoNotOptimize(target.data());
+    }
+}
+
+void BM_SetNodes(benchmark::State& state)
+{
+    const std::vector<double>& xyz = gridCoordinates();
+    for (auto _ : state)
+    {
+        orv::PtrRef<orv::ug::DataNodes> nodes = new orv::ug::DataNodes(false);
+        nodes->setNodes(xyz.data(), GRID_NODE_COUNT);
+        benchmark::DoNotOptimize(nodes->rawNodesPointer());
+    }
+}
+BENCHMARK(BM_SetNodes)->Unit(benchmark::kMillisecond);
+
+void BM_SetNodesMemcpy(benchmark::State& state)
+{
+    memcpyBytes(state, GRID_NODE_COUNT * 3 * sizeof(double));
+}
+BENCHMARK(BM_SetNodesMemcpy)->Unit(benchmark::kMillisecond);
+
+void BM_AddHexahedra(benchmark::State& state)
+{
+    const std::vector<unsigned int>& connectivity = gridConnectivity();
+    for (auto _ : state)
+    {
+        orv::PtrRef<orv::ug::DataElements> elements = new orv::ug::DataElements(false, 0);
+        elements->addElements(orv::ug::Element::HEXAHEDRONS, GRID_ELEMENT_COUNT, connectivity.data(),
+                              connectivity.size());
+        benchmark::DoNotOptimize(elements->elementCount());
+    }
+}
+BENCHMARK(BM_AddHexahedra)->Unit(benchmark::kMillisecond);
+
+void BM_AddHexahedraMemcpy(benchmark::State& state)
+{
+    memcpyBytes(state, GRID_ELEMENT_COUNT * 8 * sizeof(int));
+}
+BENCHMARK(BM_AddHexahedraMemcpy)->Unit(benchmark::kMillisecond);
+
+void BM_SetScalars(benchmark::State& state)
+{
+    std::vector<double> values(GRID_ELEMENT_COUNT);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i % 977);
+    for (auto _ : state)
+    {
+        orv::PtrRef<orv::ug::DataPartScalar> part = new orv::ug::DataPartScalar;
+        part->setValues(values.data(), values.size());
+        benchmark::DoNotOptimize(part->rawValuePointer());
+    }
+}
+BENCHMARK(BM_SetScalars)->Unit(benchmark::kMillisecond);
+
+void BM_SetScalarsMemcpy(benchmark::State& state)
+{
+    memcpyBytes(state, GRID_ELEMENT_COUNT * sizeof(double));
+}
+BENCHMARK(BM_SetScalarsMemcpy)->Unit(benchmark::kMillisecond);
+
+void BM_SetTensors(benchmark::State& state)
+{
+    std::vector<double> values(6 * GRID_ELEMENT_COUNT);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i % 977);
+    for (auto _ : state)
+    {
+        orv::PtrRef<orv::ug::DataPartSymmetricTensor> part = new orv::ug::DataPartSymmetricTensor;
+        part->setValues(values.data(), GRID_ELEMENT_COUNT);
+        benchmark::DoNotOptimize(part->rawValuePointer());
+    }
+}
+BENCHMARK(BM_SetTensors)->Unit(benchmark::kMillisecond);
+
+void BM_SetTensorsMemcpy(benchmark::State& state)
+{
+    memcpyBytes(state, GRID_ELEMENT_COUNT * 6 * sizeof(double));
+}
+BENCHMARK(BM_SetTensorsMemcpy)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
