@@ -18,8 +18,16 @@ namespace {
 // The node array of the part; the failed assertion is reported when there is none.
 XQNodes* displacementNodes(XQDataPartDisplacements* xqPart)
 {
-    ZRF_ASSERT_RETURN_VALUE(xqPart, nullptr);
-    ZRF_ASSERT_RETURN_VALUE(xqPart->GetNodes(), nullptr);
+    if (!xqPart)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_xqPart.notNull()", nullptr);
+        return nullptr;
+    }
+    if (!xqPart->GetNodes())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_xqPart->GetNodes()", nullptr);
+        return nullptr;
+    }
     return xqPart->GetNodes();
 }
 

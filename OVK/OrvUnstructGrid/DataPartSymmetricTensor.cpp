@@ -46,7 +46,11 @@ const SymmetricTensor& DataPartSymmetricTensor::value(size_t index) const
 
 SymmetricTensor& DataPartSymmetricTensor::value(size_t index)
 {
-    ZRF_ASSERT_RETURN_VALUE(m_pimpl->xqPart(), undefinedTensorSlot());
+    if (!m_pimpl->xqPart())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_xqPart.notNull()", nullptr);
+        return undefinedTensorSlot();
+    }
     const size_t tensorCount = count();
     if (!resultIndexInRange(index, tensorCount))
     {
