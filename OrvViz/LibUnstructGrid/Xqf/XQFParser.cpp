@@ -334,14 +334,10 @@ bool XQFParser::ReadFileInfo()
     return true;
 }
 
-bool XQFParser::SkipMidFileHeader(int firstWord)
+bool XQFParser::SkipHeaderWords(int count)
 {
-    if (firstWord != XQF_MAGIC_1)
-    {
-        return false;
-    }
     int word = 0;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < count; ++k)
     {
         if (!ReadOneInt(&word))
         {
@@ -359,27 +355,16 @@ bool XQFParser::SkipMidFileHeader(int firstWord)
     return true;
 }
 
+bool XQFParser::SkipMidFileHeader(int firstWord)
+{
+    return firstWord == XQF_MAGIC_1 && SkipHeaderWords(3);
+}
+
 bool XQFParser::SkipHeader()
 {
     if (m_binary)
     {
-        int word = 0;
-        for (int k = 0; k < 4; ++k)
-        {
-            if (!ReadOneInt(&word))
-            {
-                return false;
-            }
-        }
-        if (m_fileVersion >= 2)
-        {
-            int size = 0;
-            if (!ReadOneInt(&size) || size < 0 || !SeekForward(size))
-            {
-                return false;
-            }
-        }
-        return true;
+        return SkipHeaderWords(4);
     }
     XQString line;
     return ReadLine(&line) && !line.IsEmpty();

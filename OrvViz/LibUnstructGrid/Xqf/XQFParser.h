@@ -250,6 +250,8 @@ protected:
     /// Reads one 4-byte word in the file's byte order. At a clean end of the file with endOfFile given:
     /// true, *endOfFile set and *word untouched; another failure logs the message.
     bool ReadWord(uint32_t* word, bool* endOfFile, char const* message);
+    /// Skips count words of a binary file header, then (file version 2 on) the sized extension after them.
+    bool SkipHeaderWords(int count);
     /// Writes n raw bytes to the section buffer or the output file.
     bool WriteRaw(void const* bytes, size_t n);
     /// Writes narrow text (through the multibyte conversion) to the output file.
