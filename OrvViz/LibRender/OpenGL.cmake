@@ -33,3 +33,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfShaderProgramTest.cpp
   Tests/zrfDrawableGeoTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/zrfDrawableGeoBench.cpp
+  Tests/Support/zrfTestOpenGLContext.cpp
+)
