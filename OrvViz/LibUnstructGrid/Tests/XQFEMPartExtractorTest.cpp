@@ -711,3 +711,71 @@ TEST(XQFEMPartExtractorTest, OnlyValuesWithinTheLevelToleranceAreAtTheLevel)
     EXPECT_EQ(1.0, t);
     EXPECT_EQ(tet->GetNodes()->GetNodeCoordinates(1), position);
 }
+
+// Blocks of one element type take the extraction's shortcuts (cut edges from the node sides, the listed
+// element scan); the same block with a type per element takes the general path. Both give the same
+// surfaces, bit for bit, with undefined values, a level through node layers and element flags.
+TEST(XQFEMPartExtractorTest, OneTypeBlocksAreCutLikeBlocksWithATypePerElement)
+{
+    auto expectSame = [](XQFeatureExtractionResult const* a, XQFeatureExtractionResult const* b) {
+        ASSERT_TRUE(a && b);
+        ASSERT_TRUE(a->m_vertices.notNull() && b->m_vertices.notNull());
+        ASSERT_EQ(a->m_vertices->size(), b->m_vertices->size());
+        for (unsigned int i = 0; i < a->m_vertices->size(); ++i) {
+            EXPECT_EQ(Vertex(*a, i), Vertex(*b, i));
+        }
+        ASSERT_EQ(NumTriangles(*a), NumTriangles(*b));
+        ASSERT_GT(NumTriangles(*a), 0u);
+        for (size_t i = 0; i < a->m_triangles->size(); ++i) {
+            EXPECT_EQ((*a->m_triangles)[i], (*b->m_triangles)[i]);
+        }
+        ASSERT_TRUE(a->m_mapScalarResult && b->m_mapScalarResult);
+        ASSERT_EQ(a->m_mapScalarResult->GetNumResults(), b->m_mapScalarResult->GetNumResults());
+        for (int i = 0; i < a->m_mapScalarResult->GetNumResults(); ++i) {
+            EXPECT_EQ((*a->m_mapScalarResult->GetResults())[i], (*b->m_mapScalarResult->GetResults())[i]);
+        }
+    };
+    for (bool tetrahedra : {false, true}) {
+        SCOPED_TRACE(tetrahedra ? "tetrahedra" : "hexahedra");
+        zrf::ref<XQDataFEMPart> single = tetrahedra ? MakeTetBlock(5, 4, 3) : MakeHexBlock(5, 4, 3);
+        zrf::ref<XQDataFEMPart> typed = tetrahedra ? MakeTetBlock(5, 4, 3) : MakeHexBlock(5, 4, 3);
+        XQDataFEMElements* elements = typed->GetElements();
+        const int n = elements->GetNumElements();
+        const XQFEMElementType type = elements->GetElementType(0);
+        XQFEMElementType* types = new XQFEMElementType[static_cast<size_t>(n)];
+        std::fill(types, types + n, type);
+        elements->SetElementTypes(types);
+        ASSERT_NE(nullptr, elements->GetElementTypes());
+
+        XQRealArray field = NodeField(*single, [](XQVector const& p) { return p.x + 0.5 * p.y * p.y + p.z; });
+        const XQRealArray mapped = NodeField(*single, [](XQVector const& p) { return p.x * p.y - p.z; });
+        field[GridNode(5, 4, 2, 2, 1)] = XQ_UNDEFINED_REAL;
+        for (double level : {3.0, 4.3}) {
+            ResultPtr a(IsoSurface(*single, field, level, &mapped));
+            ResultPtr b(IsoSurface(*typed, field, level, &mapped));
+            expectSame(a.get(), b.get());
+        }
+        ResultPtr a(CutPlane(*single, XQVector(1, 1, 1), XQVector(1, 1, 1), XQFEM_RESMAPPING_NODES, &mapped));
+        ResultPtr b(CutPlane(*typed, XQVector(1, 1, 1), XQVector(1, 1, 1), XQFEM_RESMAPPING_NODES, &mapped));
+        expectSame(a.get(), b.get());
+
+        // Element flags select half of the elements: the flagged scan, with the same shortcuts.
+        std::vector<unsigned char> flags(static_cast<size_t>(n));
+        XQCutPlaneParameters params;
+        params.SetPos(XQVector(2.5, 2.0, 1.5));
+        params.SetNormal(XQVector(1.0, 0.7, 0.4));
+        params.SetElementVisibleMask(1, 1);
+        for (int e = 0; e < n; ++e) {
+            flags[static_cast<size_t>(e)] = static_cast<unsigned char>(e % 2);
+        }
+        ResultPtr c(single->ComputeCutPlane(params, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, *single->GetNodes(),
+                                            flags.data(), &mapped, nullptr, XQFEM_RESMAPPING_NODES, nullptr));
+        ResultPtr d(typed->ComputeCutPlane(params, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, *typed->GetNodes(),
+                                           flags.data(), &mapped, nullptr, XQFEM_RESMAPPING_NODES, nullptr));
+        expectSame(c.get(), d.get());
+        ResultPtr all(CutPlane(*single, XQVector(2.5, 2.0, 1.5), XQVector(1.0, 0.7, 0.4), XQFEM_RESMAPPING_NODES,
+                               &mapped));
+        ASSERT_TRUE(all && c);
+        EXPECT_LT(NumTriangles(*c), NumTriangles(*all));
+    }
+}
