@@ -15,6 +15,8 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxNodeBlock.cpp
   Xqfx/XQFxElementBlock.cpp
   Xqfx/XQFxIndexedFaceSetBlock.cpp
+  Xqfx/XQFxGeometryBlock.cpp
+  Xqfx/XQFxCrossSectionsBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
@@ -24,6 +26,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxDatabaseTest.cpp
   Tests/XQFxDataEntryTest.cpp
   Tests/XQFxMeshBlockTest.cpp
+  Tests/XQFxGeometryBlockTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

@@ -5,7 +5,9 @@
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
@@ -163,6 +165,8 @@ XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, in
     case XQFX_BLOCK_NODES: return new XQFxNodeBlock(database, id);
     case XQFX_BLOCK_INDEXED_FACE_SET: return new XQFxIndexedFaceSetBlock(database, id);
     case XQFX_BLOCK_ELEMENTS: return new XQFxElementBlock(database, id);
+    case XQFX_BLOCK_GEOMETRY: return new XQFxGeometryBlock(database, id);
+    case XQFX_BLOCK_CROSS_SECTIONS: return new XQFxCrossSectionsBlock(database, id);
     default: break;
     }
     // Known names without a class (texture, user, directions, per-element properties) and any other value.

@@ -1,0 +1,245 @@
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
+#include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+using xqfxtest::DatabaseWriter;
+using xqfxtest::DatabaseWriterOptions;
+
+namespace {
+
+std::string geometryTestMessages(zrf::LogCaptureScope& capture)
+{
+    std::string out;
+    for (zrf::String const& m : capture.messages()) out += m.toUtf8String() + "\n";
+    capture.capture()->clear();
+    return out;
+}
+
+// A hand-made "Geometry" XML: the callback fills the root.
+template <class Fill>
+void geometryTestWriteXml(XQFxDatabase* db, int id, Fill fill)
+{
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = doc->createRootElement("Geometry", id, XQString(XQFX_NAMESPACE_URI));
+    fill(root);
+    ASSERT_TRUE(db->WriteBlock("Geometry", id, XQString::MakeForm("Geometry\\Geometry%d.xml", id), *doc, true));
+}
+
+zrf::XmlElement* geometryTestPart(zrf::XmlElement* parent, char const* name, int blockId, int partId)
+{
+    zrf::XmlElement* part = parent->addChildElement(name);
+    part->setAttributeInt("BlockID", blockId);
+    if (partId != -999) part->setAttributeInt("PartID", partId);
+    return part;
+}
+
+class XQFxGeometryRoundTripTest : public testing::TestWithParam<std::tuple<bool, bool>>
+{
+};
+
+} // namespace
+
+TEST_P(XQFxGeometryRoundTripTest, CurrentFormAndCrossSections)
+{
+    DatabaseWriterOptions options;
+    options.ascii = std::get<0>(GetParam());
+    if (std::get<1>(GetParam())) options.password = "geo";
+    DatabaseWriter writer(options);
+    {
+        XQFxGeometryBlock geometry(writer.Writer(), 1);
+        geometry.addRef();
+        geometry.SetGeometryCountPerState(2);
+        for (int s = 0; s < 2; ++s)
+        {
+            auto* state = new XQFxGeometryState(10 + s, 2);
+            state->AddGeometryPart(0, XQFxGeometryPart(1, 1, XQFX_BLOCK_ELEMENTS));
+            state->AddGeometryPart(0, XQFxGeometryPart(2, 1, XQFX_BLOCK_INDEXED_FACE_SET));
+            state->AddGeometryPart(1, XQFxGeometryPart(3, 2 + s, XQFX_BLOCK_ELEMENTS));
+            state->SetAPIGeometryID(1, 40 + s);
+            geometry.AddState(state);
+        }
+        ASSERT_TRUE(geometry.WriteBlock());
+
+        XQFxCrossSectionsBlock sections(writer.Writer(), 1);
+        sections.addRef();
+        for (int type = 0; type <= 8; ++type)
+        {
+            auto* data = new XQFxCrossSectionData;
+            data->m_type = type;
+            for (int i = 0; i < 3; ++i)
+            {
+                data->m_parameterNames.AddGrow(XQString::MakeForm("P%d", i));
+                data->m_parameterValues.AddGrow(i == 2 ? FLT_MAX : 0.5f * static_cast<float>(type + i));
+            }
+            EXPECT_EQ(sections.Add(data), type);
+        }
+        ASSERT_TRUE(sections.WriteBlock());
+    }
+    XQFxDatabase* reader = writer.Reopen();
+    ASSERT_TRUE(reader);
+    auto* geometry = static_cast<XQFxGeometryBlock*>(reader->GetGeometryBlock());
+    ASSERT_TRUE(geometry);
+    EXPECT_TRUE(geometry->HasGeometryCountPerState());
+    ASSERT_TRUE(geometry->ReadBlock());
+    EXPECT_EQ(geometry->GetGeometryCountPerState(), 2);
+    ASSERT_EQ(geometry->GetNumStates(), 2);
+    XQFxGeometryState* state = geometry->GetStateByID(11);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->GetPartCount(0), 2);
+    EXPECT_EQ(state->GetPart(0, 1).m_blockType, XQFX_BLOCK_INDEXED_FACE_SET);
+    EXPECT_EQ(state->GetAPIGeometryID(0), -1);
+    EXPECT_EQ(state->GetAPIGeometryID(1), 41);
+    EXPECT_EQ(geometry->GetStateByID(12), nullptr);
+    XQFxBlockType type = XQFX_BLOCK_INVALID;
+    EXPECT_EQ(geometry->GetBlockID(41, 3, &type), 3);
+    EXPECT_EQ(type, XQFX_BLOCK_ELEMENTS);
+    EXPECT_EQ(geometry->GetBlockID(41, 9, &type), -1);
+
+    auto* sections = static_cast<XQFxCrossSectionsBlock*>(reader->GetBlockByID(XQFX_BLOCK_CROSS_SECTIONS, 1));
+    ASSERT_TRUE(sections && sections->ReadBlock());
+    ASSERT_EQ(sections->GetNumCrossSections(), 9);
+    for (int t = 0; t <= 8; ++t)
+    {
+        XQFxCrossSectionData const* data = sections->GetCrossSection(t);
+        EXPECT_EQ(data->m_type, t);
+        ASSERT_EQ(data->m_parameterNames.GetNumItems(), 3);
+        EXPECT_EQ(data->m_parameterNames[1], XQString("P1"));
+        EXPECT_FLOAT_EQ(data->m_parameterValues[1], 0.5f * static_cast<float>(t + 1));
+        EXPECT_EQ(data->m_parameterValues[2], FLT_MAX);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, XQFxGeometryRoundTripTest, testing::Combine(testing::Bool(), testing::Bool()));
+
+TEST(XQFxGeometryBlockTest, OlderFormAndReadFailures)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    DatabaseWriter writer;
+    XQFxDatabase* db = writer.Writer();
+    geometryTestWriteXml(db, 1, [](zrf::XmlElement* root) {
+        zrf::XmlElement* state = root->addChildElement("State");
+        state->setAttributeInt("ID", 3);
+        geometryTestPart(state, "Elements", 1, -999);
+        state->addChildElement("LumarqAPIGeometryIDs");
+        geometryTestPart(state, "Elements", 2, -5)->setAttributeString("PartName", "Second");
+        geometryTestPart(state, "IndexedFaceSet", 1, -999);
+    });
+    geometryTestWriteXml(db, 2, [](zrf::XmlElement* root) {
+        root->setAttributeInt("GeometryCountPerState", 2);
+        zrf::XmlElement* geometry = root->addChildElement("State")->addChildElement("Geometry");
+        geometry->setAttributeInt("Index", 2);
+    });
+    geometryTestWriteXml(db, 3, [](zrf::XmlElement* root) {
+        root->setAttributeInt("GeometryCountPerState", 1);
+        zrf::XmlElement* geometry = root->addChildElement("State")->addChildElement("Geometry");
+        geometry->setAttributeInt("Index", 0);
+        geometryTestPart(geometry, "Nodes", 1, 1);
+    });
+    XQFxDatabase* reader = writer.Reopen();
+    ASSERT_TRUE(reader);
+
+    auto* older = static_cast<XQFxGeometryBlock*>(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
+    EXPECT_FALSE(older->HasGeometryCountPerState());
+    ASSERT_TRUE(older->ReadBlock());
+    ASSERT_EQ(older->GetNumStates(), 1);
+    EXPECT_EQ(older->GetState(0)->GetPartCount(0), 3);
+    EXPECT_EQ(older->GetStateByID(7), older->GetState(0));
+    EXPECT_FALSE(older->HasStateWithID(7));
+    const XQFxGeometryPart absent = older->GetState(0)->GetPartByID(0, 77);
+    EXPECT_EQ(absent.m_partID, -1);
+    EXPECT_EQ(absent.m_blockID, -1);
+    EXPECT_EQ(absent.m_blockType, XQFX_BLOCK_ELEMENTS);
+
+    XQDataFEMGeometryInfoINPArray infos;
+    XQError error;
+    ASSERT_TRUE(older->GetLegacyGeometryInfo(&infos, &error));
+    ASSERT_EQ(infos.GetSize(), 1);
+    XQDataFEMGeometryInfo const* info = infos.GetAt(0);
+    ASSERT_EQ(info->m_partInfos.GetSize(), 3);
+    EXPECT_EQ(info->m_partInfos.GetAt(0)->m_id, 0);
+    EXPECT_EQ(info->m_partInfos.GetAt(1)->m_id, 1);
+    EXPECT_EQ(info->m_partInfos.GetAt(1)->m_name, XQString("Second"));
+    EXPECT_EQ(info->m_partInfos.GetAt(2)->m_id, 2);
+
+    EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY, 2)->ReadBlock());
+    EXPECT_NE(geometryTestMessages(capture).find("Illegal Geometry Index specified in Geometry::State::Geometry block"), std::string::npos);
+    EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY, 3)->ReadBlock());
+    EXPECT_NE(geometryTestMessages(capture).find("Only Elements and Indexed face sets are allowed in geometry spec"), std::string::npos);
+}
+
+TEST(XQFxGeometryBlockTest, GeometryIdsFromBlockCombinations)
+{
+    XQFxGeometryBlock geometry(nullptr, 1);
+    const std::vector<std::vector<int>> blocks = {{1, 2}, {1, 2}, {1, 3}};
+    for (size_t s = 0; s < blocks.size(); ++s)
+    {
+        auto* state = new XQFxGeometryState(static_cast<int>(s), 1);
+        for (int b : blocks[s]) state->AddGeometryPart(0, XQFxGeometryPart(b, b, XQFX_BLOCK_ELEMENTS));
+        geometry.AddState(state);
+    }
+    XQDataFEMGeometryInfoINPArray geometryInfos;
+    XQDataStateInfoINPArray stateInfos;
+    // Refused without changes: fewer geometry infos than geometries per state.
+    EXPECT_FALSE(geometry.UpdateGeometryIDsBasedOnStateInfo(&geometryInfos, &stateInfos));
+    geometryInfos.Add(new XQDataFEMGeometryInfo);
+    for (int s = 0; s < 4; ++s) stateInfos.Add(new XQDataStateInfo);
+    // More state infos than states of a multi-state block.
+    EXPECT_FALSE(geometry.UpdateGeometryIDsBasedOnStateInfo(&geometryInfos, &stateInfos));
+    EXPECT_EQ(stateInfos.GetAt(0)->m_femGeometryIDs.GetNumItems(), 0);
+    stateInfos.RemoveAt(3);
+    ASSERT_TRUE(geometry.UpdateGeometryIDsBasedOnStateInfo(&geometryInfos, &stateInfos));
+    EXPECT_EQ(stateInfos.GetAt(0)->m_femGeometryIDs[0], 0);
+    EXPECT_EQ(stateInfos.GetAt(1)->m_femGeometryIDs[0], 0);
+    EXPECT_EQ(stateInfos.GetAt(2)->m_femGeometryIDs[0], 1);
+    EXPECT_EQ(stateInfos.GetAt(2)->m_femModelIDs[0], 0);
+    ASSERT_EQ(geometryInfos.GetAt(0)->m_ids.GetNumItems(), 2);
+    EXPECT_EQ(geometryInfos.GetAt(0)->m_ids[1], 1);
+    EXPECT_EQ(geometry.GetAPIGeometryIDFromBlockIDs({1, 3}), 1);
+    EXPECT_EQ(geometry.GetAPIGeometryIDFromBlockIDs({}), -1);
+}
+
+TEST(XQFxGeometryBlockTest, CrossSectionNamesAndParameters)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionTypeFromName(" pipe "), XQ_CROSSSECTION_PIPE);
+    EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionTypeFromName("UNKNOWN"), XQ_CROSSSECTION_EMPTY);
+    EXPECT_TRUE(geometryTestMessages(capture).empty());
+    EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionTypeFromName("FOO"), XQ_CROSSSECTION_EMPTY);
+    EXPECT_NE(geometryTestMessages(capture).find("Unhandled cross section"), std::string::npos);
+    EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionNameFromType(XQ_CROSSSECTION_UNSYMMETRIC_I), XQString("UNSYMMETRIC_I"));
+    EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionNameFromType(static_cast<XQCrossectionType>(12)), XQString("UNKNOWN"));
+    EXPECT_NE(geometryTestMessages(capture).find("Unhandled cross section type"), std::string::npos);
+
+    XQFxCrossSectionsBlock block(nullptr, 1);
+    XQFxCrossSectionData data;
+    for (float v : {1.0f, 2.0f, 3.0f}) data.m_parameterValues.AddGrow(v);
+    data.m_parameterNames.AddGrow(XQString("OffsetY"));
+    data.m_parameterNames.AddGrow(XQString("OffsetZ"));
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* element = doc->createRootElement("CrossSection");
+    element->setAttributeString("Type", "PIPE");
+    ASSERT_TRUE(block.SetParameters(&data, element));
+    element->setAttributeString("Height", "tall");
+    std::vector<zrf::String> names, values;
+    element->getAttributes(&names, &values);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[2].toUtf8String(), "OffsetZ");
+    XQFxCrossSectionData back;
+    ASSERT_TRUE(block.ReadParameters(&back, element));
+    ASSERT_EQ(back.m_parameterValues.GetNumItems(), 3);
+    EXPECT_EQ(back.m_parameterValues[1], 2.0f);
+    EXPECT_EQ(back.m_parameterValues[2], FLT_MAX);
+}

@@ -1,0 +1,308 @@
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
+
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Present and an integer.
+bool geometryIntAttribute(zrf::XmlElement const* element, char const* name, int* value)
+{
+    bool found = false;
+    *value = element->getAttributeInt(name, 1, &found);
+    return found;
+}
+
+} // namespace
+
+XQFxGeometryState::XQFxGeometryState(int stateID, int geometryCount)
+    : m_stateID(stateID)
+    , m_apiGeometryIDs(static_cast<size_t>(geometryCount > 0 ? geometryCount : 0), -1)
+    , m_groups(static_cast<size_t>(geometryCount > 0 ? geometryCount : 0))
+{
+}
+
+XQFxGeometryPart XQFxGeometryState::GetPartByID(int geometryIndex, int partID) const
+{
+    for (XQFxGeometryPart const& part : m_groups[static_cast<size_t>(geometryIndex)])
+        if (part.m_partID == partID) return part;
+    return XQFxGeometryPart();
+}
+
+std::vector<int> XQFxGeometryState::GetBlockIDs(int geometryIndex) const
+{
+    std::vector<int> ids;
+    for (XQFxGeometryPart const& part : m_groups[static_cast<size_t>(geometryIndex)]) ids.push_back(part.m_blockID);
+    return ids;
+}
+
+XQFxGeometryBlock::XQFxGeometryBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
+{
+    m_type = XQFX_BLOCK_GEOMETRY;
+}
+
+XQFxGeometryBlock::~XQFxGeometryBlock()
+{
+    DeleteStates();
+}
+
+void XQFxGeometryBlock::DeleteStates()
+{
+    for (int i = 0; i < m_states.GetSize(); ++i) delete m_states[i];
+    m_states.RemoveAll();
+}
+
+void XQFxGeometryBlock::FreeBlock()
+{
+    DeleteStates();
+    m_blockIdCombinations.clear();
+    m_loaded = false;
+}
+
+bool XQFxGeometryBlock::ReadPart(zrf::XmlElement const* element, XQFxGeometryPart* part)
+{
+    const XQFxBlockType type = XQFxDatabase::GetBlockType(element->name());
+    if (type != XQFX_BLOCK_ELEMENTS && type != XQFX_BLOCK_INDEXED_FACE_SET)
+    {
+        ZRF_LOG_ERROR(m_logger, "Only Elements and Indexed face sets are allowed in geometry spec");
+        return false;
+    }
+    *part = XQFxGeometryPart(element->getAttributeInt("PartID", -1), element->getAttributeInt("BlockID", -1), type);
+    return true;
+}
+
+bool XQFxGeometryBlock::ReadBlock()
+{
+    if (m_loaded) return true;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = GetRootElement(doc.p());
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Invalid XML");
+        return false;
+    }
+    int count = 1;
+    const bool currentForm = geometryIntAttribute(root, "GeometryCountPerState", &count);
+    m_geometryCountPerState = currentForm ? count : 1;
+    for (zrf::XmlElement const* stateElement = root->firstChildElement("State"); stateElement;
+         stateElement = stateElement->nextSiblingElement("State"))
+    {
+        auto state = std::make_unique<XQFxGeometryState>(stateElement->getAttributeInt("ID", -1), m_geometryCountPerState);
+        if (currentForm)
+        {
+            for (zrf::XmlElement const* geometry = stateElement->firstChildElement("Geometry"); geometry;
+                 geometry = geometry->nextSiblingElement("Geometry"))
+            {
+                const int index = geometry->getAttributeInt("Index", -1);
+                if (index < 0 || index >= m_geometryCountPerState)
+                {
+                    ZRF_LOG_ERROR(m_logger, "Illegal Geometry Index specified in Geometry::State::Geometry block");
+                    return false;
+                }
+                const int apiId = geometry->getAttributeInt("APIGeometryID", -1);
+                if (apiId >= 0) state->SetAPIGeometryID(index, apiId);
+                std::vector<XQFxGeometryPart> parts;
+                for (zrf::XmlElement const* child = geometry->firstChildElement(); child; child = child->nextSiblingElement())
+                {
+                    XQFxGeometryPart part;
+                    if (!ReadPart(child, &part)) return false;
+                    parts.push_back(part);
+                }
+                state->SetGeometryParts(index, parts);
+            }
+        }
+        else
+        {
+            for (zrf::XmlElement const* child = stateElement->firstChildElement(); child; child = child->nextSiblingElement())
+            {
+                if (child->name() == zrf::String("LumarqAPIGeometryIDs")) continue;
+                XQFxGeometryPart part;
+                if (!ReadPart(child, &part)) return false;
+                state->AddGeometryPart(0, part);
+            }
+        }
+        m_states.Add(state.release());
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool XQFxGeometryBlock::WriteBlock()
+{
+    if (!m_database) return false;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = CreateRootElement(doc.p());
+    root->setAttributeInt("GeometryCountPerState", m_geometryCountPerState);
+    for (int s = 0; s < m_states.GetSize(); ++s)
+    {
+        XQFxGeometryState const& state = *m_states[s];
+        zrf::XmlElement* stateElement = root->addChildElement("State");
+        stateElement->setAttributeInt("ID", state.GetStateID());
+        const int count = std::min(m_geometryCountPerState, state.GetGeometryCountPerState());
+        for (int g = 0; g < count; ++g)
+        {
+            zrf::XmlElement* geometry = stateElement->addChildElement("Geometry");
+            geometry->setAttributeInt("Index", g);
+            if (state.GetAPIGeometryID(g) >= 0) geometry->setAttributeInt("APIGeometryID", state.GetAPIGeometryID(g));
+            for (int i = 0; i < state.GetPartCount(g); ++i)
+            {
+                const XQFxGeometryPart part = state.GetPart(g, i);
+                zrf::XmlElement* partElement = geometry->addChildElement(XQFxDatabase::GetBlockElementName(part.m_blockType));
+                partElement->setAttributeInt("BlockID", part.m_blockID);
+                partElement->setAttributeInt("PartID", part.m_partID);
+            }
+        }
+    }
+    if (WriteBlockXml(*doc)) return true;
+    ZRF_LOG_ERROR(m_logger, "File write error");
+    return false;
+}
+
+bool XQFxGeometryBlock::AddState(XQFxGeometryState* state)
+{
+    if (!state) return false;
+    m_states.Add(state);
+    return true;
+}
+
+XQFxGeometryState* XQFxGeometryBlock::GetStateByID(int stateID) const
+{
+    if (m_states.GetSize() == 1) return m_states[0];
+    for (int i = 0; i < m_states.GetSize(); ++i)
+        if (m_states[i]->GetStateID() == stateID) return m_states[i];
+    return nullptr;
+}
+
+bool XQFxGeometryBlock::HasStateWithID(int stateID) const
+{
+    for (int i = 0; i < m_states.GetSize(); ++i)
+        if (m_states[i]->GetStateID() == stateID) return true;
+    return false;
+}
+
+bool XQFxGeometryBlock::HasGeometryCountPerState()
+{
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = GetRootElement(doc.p());
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Invalid XML");
+        return false;
+    }
+    int count = 0;
+    return geometryIntAttribute(root, "GeometryCountPerState", &count);
+}
+
+int XQFxGeometryBlock::GetBlockID(int geometryID, int partID, XQFxBlockType* type) const
+{
+    for (int s = 0; s < m_states.GetSize(); ++s)
+    {
+        XQFxGeometryState const& state = *m_states[s];
+        for (int g = 0; g < state.GetGeometryCountPerState(); ++g)
+        {
+            if (state.GetAPIGeometryID(g) != geometryID) continue;
+            for (int i = 0; i < state.GetPartCount(g); ++i)
+            {
+                const XQFxGeometryPart part = state.GetPart(g, i);
+                if (part.m_partID != partID) continue;
+                if (type) *type = part.m_blockType;
+                return part.m_blockID;
+            }
+        }
+    }
+    return -1;
+}
+
+int XQFxGeometryBlock::GetAPIGeometryIDFromBlockIDs(std::vector<int> const& blockIDs) const
+{
+    if (blockIDs.empty()) return -1;
+    for (size_t i = 0; i < m_blockIdCombinations.size(); ++i)
+        if (m_blockIdCombinations[i] == blockIDs) return static_cast<int>(i);
+    return -1;
+}
+
+bool XQFxGeometryBlock::GetLegacyGeometryInfo(XQDataFEMGeometryInfoINPArray* infos, XQError* error)
+{
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = GetRootElement(doc.p());
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Invalid XML");
+        return false;
+    }
+    zrf::XmlElement const* state = root->firstChildElement("State");
+    if (!state || !infos) return true;
+    auto info = std::make_unique<XQDataFEMGeometryInfo>();
+    info->m_ids.AddGrow(infos->GetSize());
+    for (zrf::XmlElement const* child = state->firstChildElement(); child; child = child->nextSiblingElement())
+    {
+        if (child->name() == zrf::String("LumarqAPIGeometryIDs")) continue;
+        const XQFxBlockType type = XQFxDatabase::GetBlockType(child->name());
+        if (type != XQFX_BLOCK_ELEMENTS && type != XQFX_BLOCK_INDEXED_FACE_SET)
+        {
+            ZRF_LOG_ERROR(m_logger, "Only Elements and Indexed face sets are allowed in geometry spec");
+            XQError::SafeSetError(error, XQError::XQ_ERR_INVALID_FORMAT);
+            return false;
+        }
+        auto part = std::make_unique<XQDataFEMPartInfo>();
+        const int position = info->m_partInfos.GetSize();
+        part->m_id = child->getAttributeInt("PartID", position);
+        if (part->m_id < 0) part->m_id = position;
+        part->m_name = child->getAttributeString("PartName", zrf::String());
+        info->m_partInfos.Add(part.release());
+    }
+    infos->Add(info.release());
+    return true;
+}
+
+bool XQFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoINPArray* geometryInfos, XQDataStateInfoINPArray* stateInfos)
+{
+    const int count = m_geometryCountPerState;
+    if (!geometryInfos || !stateInfos || geometryInfos->GetSize() < count || m_states.GetSize() == 0 ||
+        (m_states.GetSize() >= 2 && m_states.GetSize() < stateInfos->GetSize()))
+        return false;
+    for (int s = 0; s < m_states.GetSize(); ++s)
+        if (m_states[s]->GetGeometryCountPerState() < count) return false;
+    for (int g = 0; g < count; ++g)
+        if (geometryInfos->GetAt(g)) geometryInfos->GetAt(g)->m_ids.Free();
+    for (int k = 0; k < stateInfos->GetSize(); ++k)
+    {
+        XQDataStateInfo* stateInfo = stateInfos->GetAt(k);
+        XQFxGeometryState const& state = *m_states[m_states.GetSize() < 2 ? 0 : k];
+        XQIntArray geometryIds;
+        XQIntArray indices;
+        for (int g = 0; g < count; ++g)
+        {
+            int id = state.GetAPIGeometryID(g);
+            if (id < 0)
+            {
+                const std::vector<int> blockIds = state.GetBlockIDs(g);
+                id = GetAPIGeometryIDFromBlockIDs(blockIds);
+                if (id < 0)
+                {
+                    m_blockIdCombinations.push_back(blockIds);
+                    id = static_cast<int>(m_blockIdCombinations.size()) - 1;
+                }
+            }
+            XQDataFEMGeometryInfo* info = geometryInfos->GetAt(g);
+            if (info && info->m_ids.Find(id) < 0) info->m_ids.AddGrow(id);
+            geometryIds.AddGrow(id);
+            indices.AddGrow(g);
+        }
+        if (stateInfo)
+        {
+            stateInfo->m_femGeometryIDs.Free();
+            stateInfo->m_femGeometryIDs.AddGrow(geometryIds);
+            stateInfo->m_femModelIDs.Free();
+            stateInfo->m_femModelIDs.AddGrow(indices);
+        }
+    }
+    return true;
+}
