@@ -15,6 +15,7 @@
 #include "LibRender/zrfUniformSet.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace zrf {
 
@@ -312,9 +313,11 @@ int ShaderProgram::attributeLocation(OpenGLContext* oglContext, const char* name
 
 int ShaderProgram::uniformLocation(const char* name) const
 {
-    auto it = m_uniformsNameLocationMap.find(name);
+    // Looked up without building a string: drawing allocates nothing.
+    const std::string_view key(name);
+    auto it = m_uniformsNameLocationMap.find(key);
     if (it != m_uniformsNameLocationMap.end()) return it->second;
-    it = m_fixedUniformsNameLocationMap.find(name);
+    it = m_fixedUniformsNameLocationMap.find(key);
     if (it != m_fixedUniformsNameLocationMap.end()) return it->second;
     return -1;
 }

@@ -5,6 +5,7 @@
 #include "LibCore/zrfString.h"
 #include "LibRender/zrfShader.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -95,8 +96,8 @@ private:
     bool m_needsLinking;
     ref<UniformSet> m_defaultUniformSet;
     std::map<FixedUniform, int> m_fixedUniformsMap;
-    std::map<std::string, int> m_fixedUniformsNameLocationMap;
-    std::map<std::string, int> m_uniformsNameLocationMap;
+    std::map<std::string, int, std::less<>> m_fixedUniformsNameLocationMap;
+    std::map<std::string, int, std::less<>> m_uniformsNameLocationMap;
     std::set<int> m_uniformsApplied;
     std::set<std::string> m_uniformsNotTracked;
 };
