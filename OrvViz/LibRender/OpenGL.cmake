@@ -32,6 +32,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfOpenGLResourceManagerTest.cpp
   Tests/zrfShaderProgramTest.cpp
   Tests/zrfDrawableGeoTest.cpp
+  Tests/zrfVertexBundleTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/zrfDrawableGeoBench.cpp

@@ -102,7 +102,11 @@ bool OpenGLFunctions_glew::initializeWGLEW()
 
 void OpenGLFunctions_glew::configureCapablititesFromGLEW(OpenGLCapabilities* capabilities) const
 {
-    const glew_backend::Detection d = glew_backend::detect();
+    configureCapabilities(glew_backend::detect(), capabilities);
+}
+
+void OpenGLFunctions_glew::configureCapabilities(const glew_backend::Detection& d, OpenGLCapabilities* capabilities)
+{
     const bool atLeast30 = d.majorVersion >= 3;
     const bool atLeast31 = d.majorVersion > 3 || (d.majorVersion == 3 && d.minorVersion >= 1);
 

@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfObject.h"
 #include "LibCore/zrfString.h"
+#include "LibRender/zrfOpenGLBackend_glew.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 
 namespace zrf {
@@ -26,6 +27,8 @@ public:
     bool useExtForFramebufferBind() const { return m_useExtForFramebufferBind; }
     // The framebuffer-bind workaround rule on the driver's vendor and renderer strings.
     static bool needsExtForFramebufferBind(const String& vendor, const String& renderer, bool hasExtFramebufferObject);
+    // Version, fixed-function support and capability bits from what GLEW reported.
+    static void configureCapabilities(const glew_backend::Detection& detection, OpenGLCapabilities* capabilities);
 
     ZRF_OGL_FUNCTION_SLOTS(ZRF_OGL_DECLARE_OVERRIDE_SLOT)
 

@@ -81,3 +81,37 @@ TEST(OpenGLFunctionsGlew, FramebufferBindWorkaroundRule)
             << c.vendor << " / " << c.renderer;
     }
 }
+
+TEST(OpenGLFunctionsGlew, CapabilitiesFromDetection)
+{
+    zrf::glew_backend::Detection d41;
+    d41.majorVersion = 4;
+    d41.minorVersion = 1;
+    OpenGLCapabilities caps41;
+    zrf::OpenGLFunctions_glew::configureCapabilities(d41, &caps41);
+    EXPECT_TRUE(caps41.supportsDesktopOpenGLVer(4, 1));
+    EXPECT_TRUE(caps41.supportsFixedFunction());
+    for (int bit = 1; bit <= 32; bit <<= 1) EXPECT_TRUE(caps41.hasCapability(static_cast<OpenGLCapabilities::Capability>(bit)));
+
+    zrf::glew_backend::Detection d21;
+    d21.majorVersion = 2;
+    d21.minorVersion = 1;
+    d21.arbFramebufferObject = true;
+    d21.arbTextureRectangle = true;
+    OpenGLCapabilities caps21;
+    zrf::OpenGLFunctions_glew::configureCapabilities(d21, &caps21);
+    EXPECT_EQ(2u, caps21.majorOpenGLVer());
+    EXPECT_EQ(1u, caps21.minorOpenGLVer());
+    EXPECT_TRUE(caps21.hasCapability(OpenGLCapabilities::FRAMEBUFFER_OBJECT));
+    EXPECT_TRUE(caps21.hasCapability(OpenGLCapabilities::TEXTURE_RECTANGLE));
+    for (auto bit : { OpenGLCapabilities::TEXTURE_FLOAT, OpenGLCapabilities::TEXTURE_RG, OpenGLCapabilities::GPU_SHADER4,
+                      OpenGLCapabilities::FRAMEBUFFER_BLIT })
+        EXPECT_FALSE(caps21.hasCapability(bit));
+
+    // A core-profile context has no fixed-function pipeline.
+    zrf::glew_backend::Detection core = d41;
+    core.coreProfile = true;
+    OpenGLCapabilities coreCaps;
+    zrf::OpenGLFunctions_glew::configureCapabilities(core, &coreCaps);
+    EXPECT_FALSE(coreCaps.supportsFixedFunction());
+}

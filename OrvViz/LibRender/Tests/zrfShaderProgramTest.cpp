@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace zrf;
 
@@ -272,4 +273,13 @@ TEST(MatrixState, TicksAndDerivedMatrices)
     ortho(1, 1) = 2.0 / 10.0;
     const MatrixState orthoState(Vector2<int>(0, 0), Vector2<unsigned int>(500, 500), ortho, Matrix4<double>());
     EXPECT_NEAR(0.02f, orthoState.pixelHeightAtUnitDistance(), 1e-6f);
+
+    // Perspective with a 40-degree field of view on 600 pixels.
+    const double f = 1.0 / std::tan(20.0 * 3.14159265358979 / 180.0);
+    const double n = 0.1, fa = 100.0;
+    const Matrix4<double> perspective(f, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), 2 * fa * n / (n - fa), 0, 0, -1, 0);
+    const MatrixState perspectiveState(Vector2<int>(0, 0), Vector2<unsigned int>(800, 600), perspective, Matrix4<double>());
+    EXPECT_NEAR(0.0012132f, perspectiveState.pixelHeightAtUnitDistance(), 1e-6f);
+    const MatrixState flat(Vector2<int>(0, 0), Vector2<unsigned int>(800, 0), perspective, Matrix4<double>());
+    EXPECT_EQ(0.0f, flat.pixelHeightAtUnitDistance());
 }
