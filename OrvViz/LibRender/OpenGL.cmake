@@ -2,6 +2,11 @@
 list(APPEND LIB_SOURCES
   zrfBufferObjectManaged.cpp
   zrfOglRc.cpp
+  zrfOglRcShader.cpp
+  zrfOglRcProgram.cpp
+  zrfOglRcTexture.cpp
+  zrfOglRcRenderbuffer.cpp
+  zrfOglRcFramebuffer.cpp
   zrfOpenGLAuxFunctions_glew.cpp
   zrfOpenGLBackend_glew.cpp
   zrfOpenGLCapabilities.cpp
@@ -20,7 +25,9 @@ list(APPEND LIB_SOURCES
   zrfUniformInt.cpp
   zrfUniformMatrixf.cpp
   zrfUniformSet.cpp
-  zrfAttribSetupStrategy.cpp
+  zrfAttribSetupStrategyDirectFloat.cpp
+  zrfAttribSetupStrategyInt.cpp
+  zrfAttribSetupStrategyNormFloat.cpp
   zrfDrawableGeo.cpp
   zrfPrimitiveSet.cpp
   zrfPrimitiveSetDirect.cpp

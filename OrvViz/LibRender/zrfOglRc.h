@@ -28,40 +28,4 @@ protected:
     unsigned int m_openGLObjId;
 };
 
-// The five kinds of handle.
-class OglRcShader : public OglRc
-{
-public:
-    static ref<OglRcShader> create(OpenGLContext* oglContext, unsigned int shaderType);
-    void deleteResource(OpenGLContext* oglContext) override;
-};
-
-class OglRcProgram : public OglRc
-{
-public:
-    static ref<OglRcProgram> create(OpenGLContext* oglContext);
-    void deleteResource(OpenGLContext* oglContext) override;
-};
-
-class OglRcTexture : public OglRc
-{
-public:
-    static ref<OglRcTexture> create(OpenGLContext* oglContext);
-    void deleteResource(OpenGLContext* oglContext) override;
-};
-
-class OglRcRenderbuffer : public OglRc
-{
-public:
-    static ref<OglRcRenderbuffer> create(OpenGLContext* oglContext);
-    void deleteResource(OpenGLContext* oglContext) override;
-};
-
-class OglRcFramebuffer : public OglRc
-{
-public:
-    static ref<OglRcFramebuffer> create(OpenGLContext* oglContext);
-    void deleteResource(OpenGLContext* oglContext) override;
-};
-
 } // namespace zrf

@@ -7,6 +7,11 @@
 #include "LibCore/zrfTrace.h"
 #include "LibRender/zrfBufferObjectManaged.h"
 #include "LibRender/zrfOglRc.h"
+#include "LibRender/zrfOglRcFramebuffer.h"
+#include "LibRender/zrfOglRcProgram.h"
+#include "LibRender/zrfOglRcRenderbuffer.h"
+#include "LibRender/zrfOglRcShader.h"
+#include "LibRender/zrfOglRcTexture.h"
 #include "LibRender/zrfOpenGLContext.h"
 
 namespace zrf {

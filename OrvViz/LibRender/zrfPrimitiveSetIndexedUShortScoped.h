@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LibRender/zrfPrimitiveSetIndexedT.h"
+#include "LibRender/zrfPrimitiveSetIndexedScopedT.h"
 
 namespace zrf {
 

@@ -4,6 +4,7 @@
 #include "LibCore/zrfCodeLocation.h"
 #include "LibCore/zrfLogger.h"
 #include "LibRender/zrfOglRc.h"
+#include "LibRender/zrfOglRcShader.h"
 #include "LibRender/zrfOpenGLContext.h"
 #include "LibRender/zrfOpenGLContextGroup.h"
 #include "LibRender/zrfOpenGLError.h"

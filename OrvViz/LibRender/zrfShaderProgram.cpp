@@ -5,6 +5,7 @@
 #include "LibCore/zrfLogger.h"
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfOglRc.h"
+#include "LibRender/zrfOglRcProgram.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibRender/zrfOpenGLContext.h"
 #include "LibRender/zrfOpenGLContextGroup.h"

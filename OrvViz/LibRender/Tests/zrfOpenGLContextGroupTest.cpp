@@ -2,6 +2,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfLogger.h"
 #include "LibRender/zrfOglRc.h"
+#include "LibRender/zrfOglRcTexture.h"
 #include "LibRender/zrfOpenGLContextGroup.h"
 #include "LibRender/zrfOpenGLError.h"
 #include "LibRender/zrfOpenGLFunctions.h"

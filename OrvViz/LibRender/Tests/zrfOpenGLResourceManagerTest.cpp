@@ -1,5 +1,8 @@
 #include "LibRender/zrfBufferObjectManaged.h"
 #include "LibRender/zrfOglRc.h"
+#include "LibRender/zrfOglRcProgram.h"
+#include "LibRender/zrfOglRcShader.h"
+#include "LibRender/zrfOglRcTexture.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
 #include "Support/zrfGLTestFixture.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
