@@ -17,6 +17,8 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxIndexedFaceSetBlock.cpp
   Xqfx/XQFxGeometryBlock.cpp
   Xqfx/XQFxCrossSectionsBlock.cpp
+  Xqfx/XQFxResultBlock.cpp
+  Xqfx/XQFxResultValuesBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
@@ -27,6 +29,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxDataEntryTest.cpp
   Tests/XQFxMeshBlockTest.cpp
   Tests/XQFxGeometryBlockTest.cpp
+  Tests/XQFxResultBlockTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

@@ -11,6 +11,8 @@
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 
 namespace {
 
@@ -167,6 +169,8 @@ XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, in
     case XQFX_BLOCK_ELEMENTS: return new XQFxElementBlock(database, id);
     case XQFX_BLOCK_GEOMETRY: return new XQFxGeometryBlock(database, id);
     case XQFX_BLOCK_CROSS_SECTIONS: return new XQFxCrossSectionsBlock(database, id);
+    case XQFX_BLOCK_RESULT_VALUES: return new XQFxResultValuesBlock(database, id);
+    case XQFX_BLOCK_RESULTS: return new XQFxResultBlock(database, id);
     default: break;
     }
     // Known names without a class (texture, user, directions, per-element properties) and any other value.

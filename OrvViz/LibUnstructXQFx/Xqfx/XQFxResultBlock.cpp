@@ -1,0 +1,150 @@
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+
+XQFxResultBlock::XQFxResultBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
+{
+    m_type = XQFX_BLOCK_RESULTS;
+}
+
+XQFxResultBlock::~XQFxResultBlock()
+{
+    DeleteStates();
+}
+
+void XQFxResultBlock::DeleteStates()
+{
+    for (int i = 0; i < m_states.GetSize(); ++i) delete m_states[i];
+    m_states.RemoveAll();
+}
+
+void XQFxResultBlock::FreeBlock()
+{
+    DeleteStates();
+    m_loaded = false;
+}
+
+bool XQFxResultBlock::ReadMetaData()
+{
+    // Read once: later calls give the first outcome.
+    if (m_metaDataRead) return m_metaDataResult;
+    m_metaDataRead = true;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = GetRootElement(doc.p());
+    m_metaDataResult = root && DoReadMetaData(root);
+    return m_metaDataResult;
+}
+
+bool XQFxResultBlock::DoReadMetaData(zrf::XmlElement* root)
+{
+    if (!root) return false;
+    m_name = root->getAttributeString("Name", zrf::String());
+    m_resultType = XQFxBlock::GetResultType(XQString(root->getAttributeString("ResultType", zrf::String())));
+    m_strainType = XQFxBlock::GetStrainType(XQString(root->getAttributeString("StrainType", zrf::String())));
+    m_resultMapping = XQFxBlock::GetMappingType(XQString(root->getAttributeString("ResultMapping", zrf::String())));
+    m_resultID = XQResultID(root->getAttributeInt("ResultID", -1), root->getAttributeInt("SectionID", -1));
+    m_defaultScaleFactor = root->getAttributeFloat("DefaultScaleFactor", 1.0f);
+    m_relativeDisplacements = root->getAttributeBool("RelativeDisplacements", false);
+    m_baseResultID = root->getAttributeInt("BaseResultID", -1);
+    m_baseResultType = XQFxBlock::GetResultType(XQString(root->getAttributeString("BaseResultType", "Unknown")));
+    m_deriveOperation = XQFxBlock::GetDeriveOperation(XQString(root->getAttributeString("DeriveOperation", "None")));
+    for (zrf::XmlElement const* attribute = root->firstChildElement("Attribute"); attribute;
+         attribute = attribute->nextSiblingElement("Attribute"))
+        AddAttribute(attribute->getAttributeString("Name", zrf::String()), attribute->getAttributeString("Value", zrf::String()));
+    return true;
+}
+
+bool XQFxResultBlock::ReadBlock()
+{
+    if (m_loaded) return true;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = GetRootElement(doc.p());
+    if (!root) return false;
+    DoReadMetaData(root);
+    for (zrf::XmlElement const* stateElement = root->firstChildElement("State"); stateElement;
+         stateElement = stateElement->nextSiblingElement("State"))
+    {
+        auto* state = new XQFxResultState(stateElement->getAttributeInt("ID", -1));
+        if (zrf::XmlElement const* values = stateElement->firstChildElement("ResultValues"))
+            XQFxAccess::GetIntArray(values, &state->m_valueBlockIDs);
+        m_states.Add(state);
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool XQFxResultBlock::WriteBlock()
+{
+    if (!m_database) return false;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = CreateRootElement(doc.p());
+    root->setAttributeString("Name", m_name);
+    root->setAttributeString("ResultType", XQFxBlock::GetResultType(m_resultType));
+    if (m_strainType != XQ_STRAIN_NONE) root->setAttributeString("StrainType", XQFxBlock::GetStrainType(m_strainType));
+    root->setAttributeString("ResultMapping", XQFxBlock::GetMappingType(m_resultMapping));
+    root->setAttributeInt("ResultID", m_resultID.GetResultID());
+    root->setAttributeInt("SectionID", m_resultID.GetSectionID());
+    root->setAttributeFloat("DefaultScaleFactor", m_defaultScaleFactor);
+    root->setAttributeBool("RelativeDisplacements", m_relativeDisplacements);
+    root->setAttributeInt("BaseResultID", m_baseResultID);
+    root->setAttributeString("BaseResultType", XQFxBlock::GetResultType(m_baseResultType));
+    root->setAttributeString("DeriveOperation", XQFxBlock::GetDeriveOperation(m_deriveOperation));
+    for (auto const& attribute : m_attributes)
+    {
+        zrf::XmlElement* element = root->addChildElement("Attribute");
+        element->setAttributeString("Name", attribute.first);
+        element->setAttributeString("Value", attribute.second);
+    }
+    for (int i = 0; i < m_states.GetSize(); ++i)
+    {
+        zrf::XmlElement* stateElement = root->addChildElement("State");
+        stateElement->setAttributeInt("ID", m_states[i]->m_stateID);
+        if (m_states[i]->m_valueBlockIDs.GetNumItems() > 0)
+            XQFxAccess::SetIntArray(stateElement->addChildElement("ResultValues"), m_states[i]->m_valueBlockIDs);
+    }
+    if (WriteBlockXml(*doc)) return true;
+    ZRF_LOG_ERROR(m_logger, "File write error");
+    return false;
+}
+
+void XQFxResultBlock::AddAttribute(XQString const& name, XQString const& value)
+{
+    m_attributes.emplace(name, value);
+}
+
+XQString XQFxResultBlock::GetAttribute(XQString const& name) const
+{
+    const auto it = m_attributes.find(name);
+    return it != m_attributes.end() ? it->second : XQString(L"");
+}
+
+XQStringArray XQFxResultBlock::GetAttributeNames() const
+{
+    XQStringArray names;
+    for (auto const& attribute : m_attributes) names.AddGrow(attribute.first);
+    return names;
+}
+
+bool XQFxResultBlock::AddState(XQFxResultState* state)
+{
+    if (!state) return false;
+    m_states.Add(state);
+    return true;
+}
+
+XQFxResultState* XQFxResultBlock::GetStateByID(int stateID) const
+{
+    if (m_states.GetSize() == 1 && m_states[0]->m_stateID == -1) return m_states[0];
+    for (int i = 0; i < m_states.GetSize(); ++i)
+        if (m_states[i]->m_stateID == stateID) return m_states[i];
+    return nullptr;
+}
+
+XQIntArray XQFxResultBlock::GetStateIDs() const
+{
+    XQIntArray ids;
+    for (int i = 0; i < m_states.GetSize(); ++i) ids.AddGrow(m_states[i]->m_stateID);
+    return ids;
+}
