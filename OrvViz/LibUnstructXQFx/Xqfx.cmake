@@ -19,6 +19,7 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxCrossSectionsBlock.cpp
   Xqfx/XQFxResultBlock.cpp
   Xqfx/XQFxResultValuesBlock.cpp
+  Xqfx/XQFxPositionResultValuesBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
@@ -30,6 +31,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxMeshBlockTest.cpp
   Tests/XQFxGeometryBlockTest.cpp
   Tests/XQFxResultBlockTest.cpp
+  Tests/XQFxPositionResultTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

@@ -11,6 +11,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 
@@ -171,6 +172,7 @@ XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, in
     case XQFX_BLOCK_CROSS_SECTIONS: return new XQFxCrossSectionsBlock(database, id);
     case XQFX_BLOCK_RESULT_VALUES: return new XQFxResultValuesBlock(database, id);
     case XQFX_BLOCK_RESULTS: return new XQFxResultBlock(database, id);
+    case XQFX_BLOCK_POSITION_RESULT_VALUES: return new XQFxPositionResultValuesBlock(database, id);
     default: break;
     }
     // Known names without a class (texture, user, directions, per-element properties) and any other value.
