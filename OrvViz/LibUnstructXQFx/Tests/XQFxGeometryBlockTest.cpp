@@ -4,6 +4,7 @@
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
 #include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,15 +77,17 @@ TEST_P(XQFxGeometryRoundTripTest, CurrentFormAndCrossSections)
 
         XQFxCrossSectionsBlock sections(writer.Writer(), 1);
         sections.addRef();
+        // Names and values in the order the beam cross-section classes give them.
+        XQFloatArray input;
+        for (int i = 0; i < 12; ++i) input.AddGrow(0.5f * static_cast<float>(i + 1));
         for (int type = 0; type <= 8; ++type)
         {
+            std::unique_ptr<XQElementExpansion> expansion(XQElementExpansionManager::ElementExpansionFactory(type, input));
+            ASSERT_TRUE(expansion);
             auto* data = new XQFxCrossSectionData;
             data->m_type = type;
-            for (int i = 0; i < 3; ++i)
-            {
-                data->m_parameterNames.AddGrow(XQString::MakeForm("P%d", i));
-                data->m_parameterValues.AddGrow(i == 2 ? FLT_MAX : 0.5f * static_cast<float>(type + i));
-            }
+            expansion->GetParametersAndNames(data->m_parameterNames, data->m_parameterValues);
+            if (type == 1) data->m_parameterValues[3] = FLT_MAX;
             EXPECT_EQ(sections.Add(data), type);
         }
         ASSERT_TRUE(sections.WriteBlock());
@@ -111,14 +115,29 @@ TEST_P(XQFxGeometryRoundTripTest, CurrentFormAndCrossSections)
     auto* sections = static_cast<XQFxCrossSectionsBlock*>(reader->GetBlockByID(XQFX_BLOCK_CROSS_SECTIONS, 1));
     ASSERT_TRUE(sections && sections->ReadBlock());
     ASSERT_EQ(sections->GetNumCrossSections(), 9);
+    const std::vector<std::vector<std::string>> expectedNames = {
+        {"OffsetY", "OffsetZ", "Height", "WidthTop", "ThicknessTop", "ThicknessWeb", "WidthBottom", "ThicknessBottom"},
+        {"OffsetY", "OffsetZ", "OuterDiameter", "Thickness"},
+        {"OffsetY", "OffsetZ", "Height", "Width", "ThicknessTop", "ThicknessWebs", "ThicknessBottom"},
+        {"OffsetY", "OffsetZ", "OuterDiameter"},
+        {"OffsetY", "OffsetZ", "Height", "Width", "ThicknessWeb", "ThicknessFlange", "Orientation"},
+        {"OffsetY", "OffsetZ", "Height", "Width", "ThicknessWeb", "ThicknessFlange", "Orientation"},
+        {"OffsetY", "OffsetZ", "Height", "WidthTop", "WidthBottom"},
+        {"OffsetY", "OffsetZ", "Height", "ThicknessWeb", "WidthTop", "WidthTopPos", "ThicknessTop", "WidthBottom", "WidthBottomPos", "ThicknessBottom"},
+        {"OffsetY", "OffsetZ", "OuterDiameter1", "OuterDiameter2"},
+    };
     for (int t = 0; t <= 8; ++t)
     {
+        SCOPED_TRACE(t);
         XQFxCrossSectionData const* data = sections->GetCrossSection(t);
         EXPECT_EQ(data->m_type, t);
-        ASSERT_EQ(data->m_parameterNames.GetNumItems(), 3);
-        EXPECT_EQ(data->m_parameterNames[1], XQString("P1"));
-        EXPECT_FLOAT_EQ(data->m_parameterValues[1], 0.5f * static_cast<float>(t + 1));
-        EXPECT_EQ(data->m_parameterValues[2], FLT_MAX);
+        ASSERT_EQ(data->m_parameterNames.GetNumItems(), static_cast<int>(expectedNames[static_cast<size_t>(t)].size()));
+        for (int i = 0; i < data->m_parameterNames.GetNumItems(); ++i)
+        {
+            EXPECT_EQ(zrf::String(data->m_parameterNames[i]).toUtf8String(), expectedNames[static_cast<size_t>(t)][static_cast<size_t>(i)]);
+            if (t == 1 && i == 3) EXPECT_EQ(data->m_parameterValues[i], FLT_MAX);
+            else if (expectedNames[static_cast<size_t>(t)][static_cast<size_t>(i)] != "Orientation") EXPECT_FLOAT_EQ(data->m_parameterValues[i], 0.5f * static_cast<float>(i + 1));
+        }
     }
 }
 
