@@ -1,0 +1,193 @@
+#include "OrvUnstructGrid/DataResultDisplacement_p.h"
+
+#include "OrvUnstructGrid/DataResultDisplacement.h"
+#include "OrvUnstructGrid/DataPartDisplacement_p.h"
+
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "OrvUnstructGrid/DataGeometry.h"
+#include "OrvUnstructGrid/DataNodes.h"
+#include "OrvUnstructGrid/DataPart.h"
+#include "OrvUnstructGrid/DataPartScalar.h"
+#include "OrvUnstructGrid/DataPartVector.h"
+#include "OrvUnstructGrid/DataPartVector_p.h"
+#include "OrvUnstructGrid/DataResultScalar.h"
+#include "OrvUnstructGrid/DataResultVector.h"
+
+#include "OrvCore/Vec3d.h"
+
+#include "LibCore/zrfAssert.h"
+
+namespace orv {
+namespace ug {
+
+DataResultDisplacementPrivate::DataResultDisplacementPrivate() : m_xqResult(new XQDataDisplacements)
+{
+}
+
+DataPartDisplacement* DataResultDisplacementPrivate::findPart(const XQDataPartDisplacements* xqPart) const
+{
+    for (const PtrRef<DataPartDisplacement>& part : m_parts)
+    {
+        if (!part.isNull() && DataPartDisplacementPrivate::get(part.get())->xqPart() == xqPart) return part.get();
+    }
+    return nullptr;
+}
+
+void DataResultDisplacementPrivate::updateLkObjects(DataSourcePrivate* /*source*/)
+{
+    std::vector<PtrRef<DataPartDisplacement>> parts;
+    const int partCount = m_xqResult.p() ? m_xqResult->GetNumParts() : 0;
+    parts.reserve(static_cast<size_t>(partCount));
+    for (int i = 0; i < partCount; ++i)
+    {
+        XQDataPartDisplacements* xqPart = m_xqResult->GetPart(i);
+        if (!xqPart)
+        {
+            parts.emplace_back(nullptr);
+            continue;
+        }
+        PtrRef<DataPartDisplacement> part = findPart(xqPart);
+        if (part.isNull())
+        {
+            part = new DataPartDisplacement;
+        if (!xqPart->GetNodes())
+        {
+            zrf::ref<XQNodes> nodes = new XQNodes;
+            xqPart->SetNodes(nodes.p());
+        }
+            DataPartDisplacementPrivate::get(part.get())->setXQPart(xqPart);
+        }
+        parts.push_back(part);
+    }
+    m_parts.swap(parts);
+}
+
+DataResultDisplacementPrivate* DataResultDisplacementPrivate::get(DataResultDisplacement* result)
+{
+    return result ? result->m_pimpl.get() : nullptr;
+}
+
+const DataResultDisplacementPrivate* DataResultDisplacementPrivate::get(const DataResultDisplacement* result)
+{
+    return result ? result->m_pimpl.get() : nullptr;
+}
+
+namespace {
+
+// The undisplaced nodes of the geometry part matching a displacement part of count positions, or null
+// (after the failed assertion) when the part is missing, has no nodes or another node count.
+const DataNodes* displacementBaseNodes(const DataGeometry* geometry, size_t partIndex, size_t count)
+{
+    const DataPart* geoPart = geometry->part(partIndex);
+    ZRF_ASSERT_RETURN_VALUE(geoPart, nullptr);
+    const DataNodes* nodes = geoPart->nodes();
+    ZRF_ASSERT_RETURN_VALUE(nodes, nullptr);
+    ZRF_ASSERT_RETURN_VALUE(nodes->nodeCount() == count, nullptr);
+    return nodes;
+}
+
+} // namespace
+
+bool DataResultDisplacementPrivate::deriveScalar(DeriveOperation operation, DataResultScalar* derivedScalar,
+                                                 const DataGeometry* geometry) const
+{
+    if (!derivedScalar)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "derivedScalar", nullptr);
+        return false;
+    }
+    if (operation != COMPONENT_X && operation != COMPONENT_Y && operation != COMPONENT_Z && operation != MAGNITUDE)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a displacement result");
+        return false;
+    }
+    if (!geometry || geometry->partCount() != m_parts.size())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry->partCount() == partCount()", nullptr);
+        return false;
+    }
+    bool complete = true;
+    derivedScalar->removeAllParts();
+    for (size_t i = 0; i < m_parts.size(); ++i)
+    {
+        const DataPartDisplacement* source = m_parts[i].get();
+        if (!source)
+        {
+            derivedScalar->addPart(nullptr);
+            continue;
+        }
+        PtrRef<DataPartScalar> output = new DataPartScalar;
+        derivedScalar->addPart(output.get());
+        const size_t count = source->count();
+        if (count == 0) continue;
+        const DataNodes* nodes = displacementBaseNodes(geometry, i, count);
+        if (!nodes)
+        {
+            complete = false;
+            continue;
+        }
+        output->resize(count);
+        const double* displaced = source->rawValuePointer();
+        const double* base = nodes->rawNodesPointer();
+        double* out = output->rawValuePointer();
+        for (size_t j = 0; j < count; ++j)
+        {
+            const Vec3d d(displaced[3 * j] - base[3 * j], displaced[3 * j + 1] - base[3 * j + 1],
+                          displaced[3 * j + 2] - base[3 * j + 2]);
+            out[j] = operation == MAGNITUDE ? d.length() : operation == COMPONENT_X ? d.x() : operation == COMPONENT_Y ? d.y() : d.z();
+        }
+        output->updateMinMax();
+    }
+    return complete;
+}
+
+bool DataResultDisplacementPrivate::deriveVector(DeriveOperation operation, DataResultVector* derivedVector,
+                                                 const DataGeometry* geometry) const
+{
+    if (!derivedVector)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "derivedVector", nullptr);
+        return false;
+    }
+    if (operation != DISPLACEMENT_VECTOR)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a displacement result");
+        return false;
+    }
+    if (!geometry || geometry->partCount() != m_parts.size())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry->partCount() == partCount()", nullptr);
+        return false;
+    }
+    bool complete = true;
+    derivedVector->removeAllParts();
+    for (size_t i = 0; i < m_parts.size(); ++i)
+    {
+        const DataPartDisplacement* source = m_parts[i].get();
+        if (!source)
+        {
+            derivedVector->addPart(nullptr);
+            continue;
+        }
+        PtrRef<DataPartVector> output = new DataPartVector;
+        derivedVector->addPart(output.get());
+        const size_t count = source->count();
+        if (count == 0) continue;
+        const DataNodes* nodes = displacementBaseNodes(geometry, i, count);
+        if (!nodes)
+        {
+            complete = false;
+            continue;
+        }
+        output->resize(count);
+        const double* displaced = source->rawValuePointer();
+        const double* base = nodes->rawNodesPointer();
+        double* out = output->rawValuePointer();
+        for (size_t j = 0; j < 3 * count; ++j) out[j] = displaced[j] - base[j];
+        DataPartVectorPrivate::get(output.get())->xqPart()->RecomputeMinMax();
+    }
+    return complete;
+}
+
+} // namespace ug
+} // namespace orv
