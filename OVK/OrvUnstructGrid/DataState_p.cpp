@@ -1,0 +1,83 @@
+#include "OrvUnstructGrid/DataState_p.h"
+
+#include "OrvUnstructGrid/DataGeometry_p.h"
+#include "OrvUnstructGrid/DataResultGroup_p.h"
+#include "OrvUnstructGrid/DataState.h"
+
+#include "LibCore/zrfAssert.h"
+
+namespace orv {
+namespace ug {
+
+DataStatePrivate::DataStatePrivate() : m_xqState(new XQDataState)
+{
+}
+
+size_t DataStatePrivate::geometryCount() const
+{
+    const int count = m_xqState.p() ? m_xqState->GetNumFEMModels() : 0;
+    return count > 0 ? static_cast<size_t>(count) : 0;
+}
+
+DataGeometry* DataStatePrivate::geometry(size_t geometryIndex) const
+{
+    if (geometryIndex >= m_resultGroups.size() || m_resultGroups[geometryIndex].isNull()) return nullptr;
+    return m_resultGroups[geometryIndex]->geometry();
+}
+
+DataGeometry* DataStatePrivate::geometryFromXQGeometry(const XQDataFEMGeometry* xqGeometry) const
+{
+    for (const PtrRef<DataResultGroup>& group : m_resultGroups)
+    {
+        DataGeometry* geometry = group.isNull() ? nullptr : group->geometry();
+        if (geometry && DataGeometryPrivate::get(geometry)->xqGeometry() == xqGeometry) return geometry;
+    }
+    return nullptr;
+}
+
+void DataStatePrivate::setGeometry(size_t geometryIndex, DataGeometry* geometry)
+{
+    ZRF_ASSERT_RETURN(geometry);
+    ZRF_ASSERT_RETURN(geometryIndex < m_resultGroups.size());
+    XQDataFEMModel* femModel = m_xqState->GetFEMModel(static_cast<int>(geometryIndex));
+    ZRF_ASSERT_RETURN(femModel);
+    PtrRef<DataResultGroup> group = new DataResultGroup(geometry);
+    m_resultGroups[geometryIndex] = group;
+    femModel->SetGeometry(DataGeometryPrivate::get(geometry)->xqGeometry());
+    DataResultGroupPrivate::get(group.get())->setXqModel(femModel);
+}
+
+DataResultGroup* DataStatePrivate::results(const DataGeometry* geometry) const
+{
+    for (const PtrRef<DataResultGroup>& group : m_resultGroups)
+    {
+        if (!group.isNull() && group->geometry() == geometry) return group.get();
+    }
+    return nullptr;
+}
+
+void DataStatePrivate::setupFEMModels(size_t count)
+{
+    ZRF_ASSERT_RETURN(m_xqState->GetNumFEMModels() == 0);
+    ZRF_ASSERT_RETURN(m_resultGroups.size() == 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        zrf::ref<XQDataFEMModel> model = new XQDataFEMModel;
+        model->SetID(static_cast<int>(i));
+        m_xqState->AddFEMModel(model.p());
+    }
+    m_resultGroups.resize(count);
+}
+
+DataStatePrivate* DataStatePrivate::get(DataState* state)
+{
+    return state ? state->m_pimpl.get() : nullptr;
+}
+
+const DataStatePrivate* DataStatePrivate::get(const DataState* state)
+{
+    return state ? state->m_pimpl.get() : nullptr;
+}
+
+} // namespace ug
+} // namespace orv
