@@ -20,6 +20,13 @@ using xqfxtest::DatabaseWriterOptions;
 
 namespace {
 
+XQIntArray wideEmpty()
+{
+    XQIntArray values;
+    values.AddGrow(9);
+    return values;
+}
+
 std::string entryTestMessages(zrf::LogCaptureScope& capture)
 {
     std::string out;
@@ -72,6 +79,13 @@ TEST(XQFxDataEntryTest, IntTextLayoutAndLimit)
     db->SetWriteASCIIDataFiles(false);
     EXPECT_FALSE(db->WriteDataInt("many", seven, 21));
     EXPECT_FALSE(writer.Access()->IsFileInArchive("Database001/many.dat"));
+
+    db->SetWriteASCIIDataFiles(true);
+    // A refused text write adds nothing and leaves the archive and the earlier entry usable.
+    EXPECT_FALSE(db->WriteDataInt("three", wideEmpty(), 3));
+    EXPECT_NE(entryTestMessages(capture).find("Could not open new file for ASCII int data."), std::string::npos);
+    EXPECT_EQ(entryTestRead(writer.Access(), "Database001/three.txt"), "1 2 3 \n4 5 6 \n7\n");
+    EXPECT_FALSE(writer.Access()->IsClosed());
 
     // A writer's full line of 20 eleven-character integers reads back whole.
     db->SetWriteASCIIDataFiles(true);

@@ -48,7 +48,7 @@ zrf::XmlElement* geometryTestPart(zrf::XmlElement* parent, char const* name, int
     return part;
 }
 
-class XQFxGeometryRoundTripTest : public testing::TestWithParam<std::tuple<bool, bool>>
+class XQFxGeometryRoundTripTest : public testing::TestWithParam<std::tuple<bool, bool, bool>>
 {
 };
 
@@ -92,7 +92,7 @@ TEST_P(XQFxGeometryRoundTripTest, CurrentFormAndCrossSections)
         }
         ASSERT_TRUE(sections.WriteBlock());
     }
-    XQFxDatabase* reader = writer.Reopen();
+    XQFxDatabase* reader = writer.Reopen(std::get<2>(GetParam()));
     ASSERT_TRUE(reader);
     auto* geometry = static_cast<XQFxGeometryBlock*>(reader->GetGeometryBlock());
     ASSERT_TRUE(geometry);
@@ -141,7 +141,7 @@ TEST_P(XQFxGeometryRoundTripTest, CurrentFormAndCrossSections)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, XQFxGeometryRoundTripTest, testing::Combine(testing::Bool(), testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Modes, XQFxGeometryRoundTripTest, testing::Combine(testing::Bool(), testing::Bool(), testing::Bool()));
 
 TEST(XQFxGeometryBlockTest, OlderFormAndReadFailures)
 {

@@ -22,7 +22,7 @@ std::string positionTestMessages(zrf::LogCaptureScope& capture)
     return out;
 }
 
-class XQFxPositionRoundTripTest : public testing::TestWithParam<std::tuple<bool, bool>>
+class XQFxPositionRoundTripTest : public testing::TestWithParam<std::tuple<bool, bool, bool>>
 {
 };
 
@@ -67,7 +67,7 @@ TEST_P(XQFxPositionRoundTripTest, ScalarVectorAndEmptyBlocks)
         empty.SetMapToBlockID(2);
         ASSERT_TRUE(empty.WriteBlock());
     }
-    XQFxDatabase* reader = writer.Reopen();
+    XQFxDatabase* reader = writer.Reopen(std::get<2>(GetParam()));
     ASSERT_TRUE(reader);
     auto* vectors = static_cast<XQFxPositionResultValuesBlock*>(reader->GetBlockByID(XQFX_BLOCK_POSITION_RESULT_VALUES, 1));
     ASSERT_TRUE(vectors && vectors->ReadBlock());
@@ -93,7 +93,7 @@ TEST_P(XQFxPositionRoundTripTest, ScalarVectorAndEmptyBlocks)
     EXPECT_EQ(empty->m_positions.GetNumItems(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, XQFxPositionRoundTripTest, testing::Combine(testing::Bool(), testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Modes, XQFxPositionRoundTripTest, testing::Combine(testing::Bool(), testing::Bool(), testing::Bool()));
 
 TEST(XQFxPositionResultTest, VectorTypeNamesAndWriteRefusals)
 {

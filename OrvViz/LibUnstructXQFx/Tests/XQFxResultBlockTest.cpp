@@ -56,6 +56,9 @@ TEST_P(XQFxResultRoundTripTest, ResultsAndValues)
         result.AddAttribute("Unit", "MPa");
         result.AddAttribute("Layer", "Top");
         result.AddAttribute("Unit", "Pa");
+        XQFxResultBlock plain(writer.Writer(), 4);
+        plain.addRef();
+        ASSERT_TRUE(plain.WriteBlock());
         auto* first = new XQFxResultState(1);
         first->m_valueBlockIDs.AddGrow(1);
         first->m_valueBlockIDs.AddGrow(2);
@@ -84,6 +87,19 @@ TEST_P(XQFxResultRoundTripTest, ResultsAndValues)
     ASSERT_TRUE(reader);
     auto* result = static_cast<XQFxResultBlock*>(reader->GetBlockByID(XQFX_BLOCK_RESULTS, 3));
     ASSERT_TRUE(result);
+    // Strain type 0 is left out of the XML.
+    zrf::ref<zrf::XmlDocument> plainDoc = zrf::XmlDocument::create();
+    ASSERT_TRUE(reader->ReadXmlFile("Results\\Results0004.xml", plainDoc.p()));
+    bool strainFound = true;
+    plainDoc->getRootElement("Results")->getAttributeString("StrainType", "", &strainFound);
+    EXPECT_FALSE(strainFound);
+    zrf::ref<zrf::XmlDocument> resultDoc = zrf::XmlDocument::create();
+    ASSERT_TRUE(reader->ReadXmlFile("Results\\Results0003.xml", resultDoc.p()));
+    zrf::XmlElement const* firstAttribute = resultDoc->getRootElement("Results")->firstChildElement("Attribute");
+    ASSERT_TRUE(firstAttribute && firstAttribute->nextSiblingElement("Attribute"));
+    EXPECT_EQ(firstAttribute->getAttributeString("Name", "").toUtf8String(), "Layer");
+    EXPECT_EQ(firstAttribute->nextSiblingElement("Attribute")->getAttributeString("Value", "").toUtf8String(), "MPa");
+    EXPECT_FALSE(firstAttribute->nextSiblingElement("Attribute")->nextSiblingElement("Attribute"));
     // Metadata are known from the parse alone.
     EXPECT_EQ(result->GetName(), XQString("Stress"));
     EXPECT_EQ(result->GetResultType(), XQ_RESTYPE_TENSOR);

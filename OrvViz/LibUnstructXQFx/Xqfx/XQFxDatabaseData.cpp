@@ -23,7 +23,6 @@
 namespace {
 
 constexpr float kUndefinedThreshold = 2.99e38f;
-constexpr size_t kTextChunkBytes = 65536;
 
 bool dataIsText(XQString const& name)
 {
@@ -359,30 +358,29 @@ bool XQFxDatabase::ReadData(XQString const& name, XQUbyteArray* values, int expe
 bool XQFxDatabase::WriteTextLines(XQString const& path, int count, char const* openMessage, char const* lineMessage,
                                   bool (*formatLine)(void const* context, int index, std::string* line), void const* context)
 {
-    if (!m_access || !m_access->OpenNewFile(path))
+    if (!m_access)
     {
         ZRF_LOG_ERROR(m_logger, openMessage);
         return false;
     }
-    // Lines are formatted in the C form and handed over in chunks of whole lines.
-    zrf::CLocaleScope cLocale;
-    std::string chunk;
-    chunk.reserve(kTextChunkBytes + 256);
-    for (int i = 0; i < count;)
+    // The entry is formatted whole (the archive buffers a streamed entry whole as well) and added in one
+    // step: a failure adds nothing half-written and leaves the archive usable.
+    std::string text;
     {
-        while (i < count && chunk.size() < kTextChunkBytes)
-        {
-            formatLine(context, i, &chunk);
-            ++i;
-        }
-        if (!m_access->WriteNewFile(XQString(zrf::String::fromUtf8(chunk.data(), chunk.size()))))
-        {
-            ZRF_LOG_ERROR(m_logger, lineMessage);
-            return false;
-        }
-        chunk.clear();
+        zrf::CLocaleScope cLocale;
+        for (int i = 0; i < count; ++i) formatLine(context, i, &text);
     }
-    return m_access->CloseNewFile();
+    if (text.size() > 0xffffffffu)
+    {
+        ZRF_LOG_ERROR(m_logger, lineMessage);
+        return false;
+    }
+    if (!m_access->WriteDataRaw(path, text.data(), static_cast<unsigned int>(text.size()), false))
+    {
+        ZRF_LOG_ERROR(m_logger, openMessage);
+        return false;
+    }
+    return true;
 }
 
 namespace {
