@@ -87,6 +87,9 @@ TEST_P(XQFxResultRoundTripTest, ResultsAndValues)
     ASSERT_TRUE(reader);
     auto* result = static_cast<XQFxResultBlock*>(reader->GetBlockByID(XQFX_BLOCK_RESULTS, 3));
     ASSERT_TRUE(result);
+    EXPECT_EQ(reader->GetResultBlockByID(XQ_RESTYPE_TENSOR, XQResultID(12, 2)), result);
+    EXPECT_EQ(reader->GetResultBlockByID(XQ_RESTYPE_TENSOR, XQResultID(12, 1)), nullptr);
+    EXPECT_EQ(reader->GetResultBlockByID(XQ_RESTYPE_SCALAR, XQResultID(12, 2)), nullptr);
     // Strain type 0 is left out of the XML.
     zrf::ref<zrf::XmlDocument> plainDoc = zrf::XmlDocument::create();
     ASSERT_TRUE(reader->ReadXmlFile("Results\\Results0004.xml", plainDoc.p()));

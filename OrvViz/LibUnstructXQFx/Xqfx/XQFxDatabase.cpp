@@ -12,6 +12,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxBlockDB.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 
 namespace {
 
@@ -325,6 +326,16 @@ int XQFxDatabase::GetNextUnusedBlockID(XQFxBlockType type) const
     if (!m_blockDB || m_blockDB->GetNumBlocksByType(type) == 0) return 1;
     const int largest = m_blockDB->GetUnusedBlockID(type) - 1;
     return (largest > 0 ? largest : 0) + 1;
+}
+
+XQFxResultBlock* XQFxDatabase::GetResultBlockByID(XQFEMResultType type, XQResultID const& id) const
+{
+    for (int i = 0; i < GetNumBlocks(XQFX_BLOCK_RESULTS); ++i)
+    {
+        auto* result = static_cast<XQFxResultBlock*>(GetBlockByIndex(XQFX_BLOCK_RESULTS, i));
+        if (result->GetResultType() == type && result->GetResultID() == id) return result;
+    }
+    return nullptr;
 }
 
 XQFxBlock* XQFxDatabase::GetGeometryBlock() const

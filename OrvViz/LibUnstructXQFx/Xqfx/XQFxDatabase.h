@@ -13,6 +13,8 @@ class XQFloatArray;
 class XQFxAccess;
 class XQFxBlock;
 class XQFxBlockDB;
+class XQFxResultBlock;
+class XQResultID;
 class XQIntArray;
 class XQProgress;
 class XQUbyteArray;
@@ -78,6 +80,8 @@ public:
     int GetBlockIndex(XQFxBlockType type, int id) const;
     /// 1 without blocks of the type, else the larger of 0 and the largest ID, plus one.
     int GetNextUnusedBlockID(XQFxBlockType type) const;
+    /// The first "Results" block of the result type and the result and section ID, or null.
+    XQFxResultBlock* GetResultBlockByID(XQFEMResultType type, XQResultID const& id) const;
     XQFxBlock* GetGeometryBlock() const;
     XQFxBlock* GetStateInfoBlock() const;
     XQFxBlock* GetGeometryInfoBlock() const;
