@@ -108,7 +108,7 @@ XQVectorArray* XQDataPartVectorResult::GetVectors(XQFEMResultMappingType mapping
     if (mapping == m_mapping) {
         return m_vectors;
     }
-    return mapping == XQ_RESMAP_NODES ? m_nodeAverages : nullptr;
+    return mapping == XQFEM_RESMAPPING_NODES ? m_nodeAverages : nullptr;
 }
 
 const XQVectorArray* XQDataPartVectorResult::GetVectors(XQFEMResultMappingType mapping) const
@@ -116,7 +116,7 @@ const XQVectorArray* XQDataPartVectorResult::GetVectors(XQFEMResultMappingType m
     if (mapping == m_mapping) {
         return m_vectors;
     }
-    return mapping == XQ_RESMAP_NODES ? m_nodeAverages : nullptr;
+    return mapping == XQFEM_RESMAPPING_NODES ? m_nodeAverages : nullptr;
 }
 
 void XQDataPartVectorResult::SetVectors(XQVectorArray* vectors)
@@ -207,20 +207,20 @@ void XQDataPartVectorResult::DeleteNodeAverageResults()
 
 XQVector XQDataPartVectorResult::GetNodeValue(int node, bool* averaged) const
 {
-    SetVectorFlag(averaged, m_mapping != XQ_RESMAP_NODES);
-    const XQVectorArray* vectors = m_mapping == XQ_RESMAP_NODES ? m_vectors : m_nodeAverages;
+    SetVectorFlag(averaged, m_mapping != XQFEM_RESMAPPING_NODES);
+    const XQVectorArray* vectors = m_mapping == XQFEM_RESMAPPING_NODES ? m_vectors : m_nodeAverages;
     return vectors && node >= 0 && node < vectors->GetNumItems() ? (*vectors)[node] : XQ_UNDEFINED_VECTOR;
 }
 
 XQVector XQDataPartVectorResult::GetElementValue(int e, const XQDataFEMElements* elements, bool* averaged,
                                                  XQInterpolationType type, int* itemIndex) const
 {
-    SetVectorFlag(averaged, m_mapping != XQ_RESMAP_ELEMENT);
+    SetVectorFlag(averaged, m_mapping != XQFEM_RESMAPPING_ELEMENT);
     const int count = GetNumVectors();
     if (count == 0) {
         return XQ_UNDEFINED_VECTOR;
     }
-    if (m_mapping == XQ_RESMAP_ELEMENT) {
+    if (m_mapping == XQFEM_RESMAPPING_ELEMENT) {
         return GetVector(e);
     }
     if (!elements || e < 0 || e >= elements->GetNumElements()) {
@@ -236,12 +236,12 @@ XQVector XQDataPartVectorResult::GetElementValue(int e, const XQDataFEMElements*
     const XQVector* vectors = m_vectors->GetData();
     VectorCandidates candidates;
     switch (m_mapping) {
-    case XQ_RESMAP_ELEMENT_NODES:
+    case XQFEM_RESMAPPING_ELEMENT_NODES:
         for (int j = 0; j < numNodes && start + j < count; ++j) {
             candidates.Add(vectors[start + j], nodes[j]);
         }
         break;
-    case XQ_RESMAP_NODES:
+    case XQFEM_RESMAPPING_NODES:
         for (int j = 0; j < numNodes; ++j) {
             const int node = nodes[j];
             if (node >= 0 && node < count) {
@@ -249,7 +249,7 @@ XQVector XQDataPartVectorResult::GetElementValue(int e, const XQDataFEMElements*
             }
         }
         break;
-    case XQ_RESMAP_ELEMENT_FACE: {
+    case XQFEM_RESMAPPING_ELEMENT_FACE: {
         const int faceStart = elements->GetElementSurfaceStart(e);
         if (faceStart < 0) {
             return XQ_UNDEFINED_VECTOR;
@@ -360,7 +360,7 @@ bool XQDataPartVectorResult::ComputeNodeAverage(const XQDataFEMPart* part)
     }
     DeleteNodeAverageResults();
     const int numNodes = part ? part->GetNumNodes() : 0;
-    if (numNodes == 0 || m_mapping == XQ_RESMAP_NODES) {
+    if (numNodes == 0 || m_mapping == XQFEM_RESMAPPING_NODES) {
         return true;
     }
     const XQDataFEMElements* elements = part->GetElements();

@@ -73,8 +73,8 @@ void DropLines(XQFeatureExtractionResult* surface)
     const int numTriangles = surface->m_triangles.notNull() ? static_cast<int>(surface->m_triangles->size() / 3) : 0;
     if (XQDataPartScalarResult* r = surface->m_mapScalarResult) {
         const XQFEMResultMappingType mapping = r->GetResultMapping();
-        if (mapping == XQ_RESMAP_ELEMENT || mapping == XQ_RESMAP_ELEMENT_NODES) {
-            const int keep = mapping == XQ_RESMAP_ELEMENT ? numTriangles : 3 * numTriangles;
+        if (mapping == XQFEM_RESMAPPING_ELEMENT || mapping == XQFEM_RESMAPPING_ELEMENT_NODES) {
+            const int keep = mapping == XQFEM_RESMAPPING_ELEMENT ? numTriangles : 3 * numTriangles;
             if (r->GetNumResults() > keep) {
                 r->SetNumResults(keep);
                 r->RecomputeMinMax();
@@ -83,8 +83,8 @@ void DropLines(XQFeatureExtractionResult* surface)
     }
     if (XQDataPartVectorResult* r = surface->m_mapVectorResult) {
         const XQFEMResultMappingType mapping = r->GetResultMapping();
-        if (mapping == XQ_RESMAP_ELEMENT || mapping == XQ_RESMAP_ELEMENT_NODES) {
-            const int keep = mapping == XQ_RESMAP_ELEMENT ? numTriangles : 3 * numTriangles;
+        if (mapping == XQFEM_RESMAPPING_ELEMENT || mapping == XQFEM_RESMAPPING_ELEMENT_NODES) {
+            const int keep = mapping == XQFEM_RESMAPPING_ELEMENT ? numTriangles : 3 * numTriangles;
             if (r->GetNumVectors() > keep) {
                 r->SetNumVectors(keep);
                 r->RecomputeMinMax();
@@ -106,7 +106,7 @@ void FlipTriangles(XQFeatureExtractionResult* surface)
         std::swap(triangles[3 * t + 1], triangles[3 * t + 2]);
     }
     if (XQDataPartScalarResult* r = surface->m_mapScalarResult) {
-        if (r->GetResultMapping() == XQ_RESMAP_ELEMENT_NODES && r->GetNumResults() >= static_cast<int>(3 * numTriangles)) {
+        if (r->GetResultMapping() == XQFEM_RESMAPPING_ELEMENT_NODES && r->GetNumResults() >= static_cast<int>(3 * numTriangles)) {
             XQRealArray& v = *r->GetResults();
             for (size_t t = 0; t < numTriangles; ++t) {
                 std::swap(v[static_cast<int>(3 * t + 1)], v[static_cast<int>(3 * t + 2)]);
@@ -114,7 +114,7 @@ void FlipTriangles(XQFeatureExtractionResult* surface)
         }
     }
     if (XQDataPartVectorResult* r = surface->m_mapVectorResult) {
-        if (r->GetResultMapping() == XQ_RESMAP_ELEMENT_NODES && r->GetNumVectors() >= static_cast<int>(3 * numTriangles)) {
+        if (r->GetResultMapping() == XQFEM_RESMAPPING_ELEMENT_NODES && r->GetNumVectors() >= static_cast<int>(3 * numTriangles)) {
             XQVectorArray& v = *r->GetVectors();
             for (size_t t = 0; t < numTriangles; ++t) {
                 std::swap(v[static_cast<int>(3 * t + 1)], v[static_cast<int>(3 * t + 2)]);
@@ -130,13 +130,13 @@ double XQFEMPartExtractor::GetScalarValue(XQFEMResultMappingType mapping, XQReal
 {
     int index;
     switch (mapping) {
-    case XQ_RESMAP_NODES:
+    case XQFEM_RESMAPPING_NODES:
         index = nodeIndex;
         break;
-    case XQ_RESMAP_ELEMENT:
+    case XQFEM_RESMAPPING_ELEMENT:
         index = e;
         break;
-    case XQ_RESMAP_ELEMENT_NODES: {
+    case XQFEM_RESMAPPING_ELEMENT_NODES: {
         XQDataFEMElements const* elements = m_part.GetElements();
         index = elements && e >= 0 && e < elements->GetNumElements()
                     ? elements->GetElementNodeFromElementAndNodeIndex(e, nodeIndex)
@@ -158,13 +158,13 @@ XQVector XQFEMPartExtractor::GetVectorValue(XQFEMResultMappingType mapping, XQVe
 {
     int index;
     switch (mapping) {
-    case XQ_RESMAP_NODES:
+    case XQFEM_RESMAPPING_NODES:
         index = nodeIndex;
         break;
-    case XQ_RESMAP_ELEMENT:
+    case XQFEM_RESMAPPING_ELEMENT:
         index = e;
         break;
-    case XQ_RESMAP_ELEMENT_NODES: {
+    case XQFEM_RESMAPPING_ELEMENT_NODES: {
         XQDataFEMElements const* elements = m_part.GetElements();
         index = elements && e >= 0 && e < elements->GetNumElements()
                     ? elements->GetElementNodeFromElementAndNodeIndex(e, nodeIndex)
@@ -227,8 +227,8 @@ bool XQFEMPartExtractor::GenerateHullTriangles(XQNodes const& nodes, double min,
     const int n = elements->GetNumElements();
     const bool wantScalars = mappedScalars && outScalars;
     const bool wantVectors = mappedVectors && outVectors;
-    const bool scalarsPerElement = scalarMapping == XQ_RESMAP_ELEMENT;
-    const bool vectorsPerElement = vectorMapping == XQ_RESMAP_ELEMENT;
+    const bool scalarsPerElement = scalarMapping == XQFEM_RESMAPPING_ELEMENT;
+    const bool vectorsPerElement = vectorMapping == XQFEM_RESMAPPING_ELEMENT;
 
     std::vector<XQVector> vertices;
     std::vector<double> scalars;
@@ -241,11 +241,11 @@ bool XQFEMPartExtractor::GenerateHullTriangles(XQNodes const& nodes, double min,
         HullPoint p;
         p.position = coordinates[node];
         if (wantScalars && !scalarsPerElement) {
-            p.scalar = GetScalarValue(scalarMapping == XQ_RESMAP_ELEMENT_NODES ? XQ_RESMAP_ELEMENT_NODES : XQ_RESMAP_NODES,
+            p.scalar = GetScalarValue(scalarMapping == XQFEM_RESMAPPING_ELEMENT_NODES ? XQFEM_RESMAPPING_ELEMENT_NODES : XQFEM_RESMAPPING_NODES,
                                       mappedScalars, e, node);
         }
         if (wantVectors && !vectorsPerElement) {
-            p.vector = GetVectorValue(vectorMapping == XQ_RESMAP_ELEMENT_NODES ? XQ_RESMAP_ELEMENT_NODES : XQ_RESMAP_NODES,
+            p.vector = GetVectorValue(vectorMapping == XQFEM_RESMAPPING_ELEMENT_NODES ? XQFEM_RESMAPPING_ELEMENT_NODES : XQFEM_RESMAPPING_NODES,
                                       mappedVectors, e, node);
         }
         return p;
@@ -269,7 +269,7 @@ bool XQFEMPartExtractor::GenerateHullTriangles(XQNodes const& nodes, double min,
         sources.push_back(e);
         if (wantScalars) {
             if (scalarsPerElement) {
-                scalars.push_back(GetScalarValue(XQ_RESMAP_ELEMENT, mappedScalars, e, -1));
+                scalars.push_back(GetScalarValue(XQFEM_RESMAPPING_ELEMENT, mappedScalars, e, -1));
             } else {
                 scalars.push_back(a.scalar);
                 scalars.push_back(b.scalar);
@@ -278,7 +278,7 @@ bool XQFEMPartExtractor::GenerateHullTriangles(XQNodes const& nodes, double min,
         }
         if (wantVectors) {
             if (vectorsPerElement) {
-                vectors.push_back(GetVectorValue(XQ_RESMAP_ELEMENT, mappedVectors, e, -1));
+                vectors.push_back(GetVectorValue(XQFEM_RESMAPPING_ELEMENT, mappedVectors, e, -1));
             } else {
                 vectors.push_back(a.vector);
                 vectors.push_back(b.vector);
@@ -300,11 +300,11 @@ bool XQFEMPartExtractor::GenerateHullTriangles(XQNodes const& nodes, double min,
             if (neighbour >= n || (neighbour >= 0 && !IsoVolumeSelected(elementFlags, neighbour, mask, criterion))) {
                 neighbour = -1;
             }
-            if (isoMapping != XQ_RESMAP_ELEMENT && neighbour >= 0) {
+            if (isoMapping != XQFEM_RESMAPPING_ELEMENT && neighbour >= 0) {
                 continue;
             }
-            if (isoMapping != XQ_RESMAP_ELEMENT && isoMapping != XQ_RESMAP_NODES &&
-                isoMapping != XQ_RESMAP_ELEMENT_NODES) {
+            if (isoMapping != XQFEM_RESMAPPING_ELEMENT && isoMapping != XQFEM_RESMAPPING_NODES &&
+                isoMapping != XQFEM_RESMAPPING_ELEMENT_NODES) {
                 ZRF_FAIL_MSG("Mapping not supported");
                 continue;
             }
@@ -320,10 +320,10 @@ bool XQFEMPartExtractor::GenerateHullTriangles(XQNodes const& nodes, double min,
                 continue;
             }
 
-            if (isoMapping == XQ_RESMAP_ELEMENT) {
+            if (isoMapping == XQFEM_RESMAPPING_ELEMENT) {
                 // Faces between an element inside the range and one outside it (or the part's outside).
-                const double v = GetScalarValue(XQ_RESMAP_ELEMENT, isoScalars, e, -1);
-                const double w = neighbour >= 0 ? GetScalarValue(XQ_RESMAP_ELEMENT, isoScalars, neighbour, -1)
+                const double v = GetScalarValue(XQFEM_RESMAPPING_ELEMENT, isoScalars, e, -1);
+                const double w = neighbour >= 0 ? GetScalarValue(XQFEM_RESMAPPING_ELEMENT, isoScalars, neighbour, -1)
                                                 : XQ_UNDEFINED_REAL;
                 if (!inside(v) || (neighbour >= 0 && inside(w))) {
                     continue;
@@ -338,14 +338,14 @@ bool XQFEMPartExtractor::GenerateHullTriangles(XQNodes const& nodes, double min,
                     sources.push_back(e);
                     if (wantScalars) {
                         if (scalarsPerElement) {
-                            scalars.push_back(GetScalarValue(XQ_RESMAP_ELEMENT, mappedScalars, e, -1));
+                            scalars.push_back(GetScalarValue(XQFEM_RESMAPPING_ELEMENT, mappedScalars, e, -1));
                         } else {
                             scalars.insert(scalars.end(), {a.scalar, b.scalar, c.scalar});
                         }
                     }
                     if (wantVectors) {
                         if (vectorsPerElement) {
-                            vectors.push_back(GetVectorValue(XQ_RESMAP_ELEMENT, mappedVectors, e, -1));
+                            vectors.push_back(GetVectorValue(XQFEM_RESMAPPING_ELEMENT, mappedVectors, e, -1));
                         } else {
                             vectors.insert(vectors.end(), {a.vector, b.vector, c.vector});
                         }
@@ -480,7 +480,7 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeIsoVolume(
 
     std::unique_ptr<XQFeatureExtractionResult> minSurface;
     std::unique_ptr<XQFeatureExtractionResult> maxSurface;
-    if (isoMapping != XQ_RESMAP_ELEMENT) {
+    if (isoMapping != XQFEM_RESMAPPING_ELEMENT) {
         XQIsoSurfaceParameters level;
         if (params.GetID() >= 0) {
             level.SetID(params.GetID());
@@ -493,7 +493,7 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeIsoVolume(
         auto levelSurface = [&](double value) {
             level.SetIsoScalarValue(value);
             XQIsoSurfaceIntersector intersector(level, isoScalars, mappedScalars, isoMapping, scalarMapping,
-                                                mappedVectors, vectorMapping, nullptr, XQ_RESMAP_UNKNOWN,
+                                                mappedVectors, vectorMapping, nullptr, XQFEM_RESMAPPING_UNKNOWN,
                                                 nodes.GetNodeArray(), box);
             std::unique_ptr<XQFeatureExtractionResult> surface(new XQFeatureExtractionResult);
             if (!ComputeIntersectionSurface(surface.get(), &intersector, elementFlags, mask, criterion)) {

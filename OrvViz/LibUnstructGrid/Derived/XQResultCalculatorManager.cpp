@@ -35,7 +35,7 @@ XQResultCalculatorManager::~XQResultCalculatorManager() = default;
 bool XQResultCalculatorManager::CheckCalculator(const XQResultCalculator* calc) const
 {
     ZRF_ASSERT_RETURN_VALUE(calc, false);
-    ZRF_ASSERT_RETURN_VALUE(calc->outputResultMapping() != XQ_RESMAP_UNKNOWN, false);
+    ZRF_ASSERT_RETURN_VALUE(calc->outputResultMapping() != XQFEM_RESMAPPING_UNKNOWN, false);
     ZRF_ASSERT_RETURN_VALUE(IsCalculatedResultType(calc->outputResultType()), false);
     ZRF_ASSERT_RETURN_VALUE(calc->inputCount() >= 1, false);
     for (size_t i = 0; i < calc->inputCount(); ++i) {

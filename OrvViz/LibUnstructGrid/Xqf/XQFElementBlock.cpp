@@ -24,7 +24,7 @@ constexpr int SUB_HEADER_SIZE = 20;
 // Groups created for a binary header before the read; more are created as their records are read.
 constexpr int MAX_PLACEHOLDER_GROUPS = 65536;
 
-constexpr XQFPartTextOptions::Messages MESSAGES = {
+constexpr XQFPartTextOptions::Messages ELEMENT_TEXT_MESSAGES = {
     "No node block ID specified in %NODES. Missing #", nullptr, "No data in element block",
     "No valid node block is referenced in the header of *ELEMENTS."};
 
@@ -152,7 +152,7 @@ bool XQFElementBlock::ParseBlock()
 XQFPartTextOptions XQFElementBlock::PartFields()
 {
     XQFPartTextOptions fields(&m_name, &m_description, &m_nodeBlockID, &m_partID, &m_withID, &m_nodeMapping,
-                              [this](XQRGBColor const& color) { SetColor(color); }, MESSAGES);
+                              [this](XQRGBColor const& color) { SetColor(color); }, ELEMENT_TEXT_MESSAGES);
     fields.m_descriptionBlockID = &m_descriptionBlockID;
     return fields;
 }

@@ -18,7 +18,7 @@ constexpr int NUM_CORNERS = 1;
 
 constexpr int IFS_MIN_HEADER_SIZE = 116;
 
-constexpr XQFPartTextOptions::Messages MESSAGES = {
+constexpr XQFPartTextOptions::Messages FACE_SET_TEXT_MESSAGES = {
     "No node block ID specified in %NODES. Missing #ID.", "Illegal token found", "No data in indexed face set block.",
     "No valid node block is referenced in the header of *INDEXEDFACESET."};
 
@@ -62,7 +62,7 @@ XQString XQFIndexedFaceSetBlock::GetName() const
 XQFPartTextOptions XQFIndexedFaceSetBlock::PartFields()
 {
     XQFPartTextOptions fields(&m_name, &m_description, &m_nodeBlockID, &m_partID, &m_withID, &m_nodeMapping,
-                              [this](XQRGBColor const& color) { SetColor(color); }, MESSAGES);
+                              [this](XQRGBColor const& color) { SetColor(color); }, FACE_SET_TEXT_MESSAGES);
     fields.m_writeBlankName = true;
     fields.m_writeDescription = true;
     return fields;
