@@ -24,13 +24,6 @@ enum XQFEMResultMappingType : int
     XQFEM_RESMAPPING_UNKNOWN = 99        // unknown
 };
 
-// Former names of the mappings, for code written before the rename; new code uses the names above.
-constexpr XQFEMResultMappingType XQ_RESMAP_NODES = XQFEM_RESMAPPING_NODES;
-constexpr XQFEMResultMappingType XQ_RESMAP_ELEMENT = XQFEM_RESMAPPING_ELEMENT;
-constexpr XQFEMResultMappingType XQ_RESMAP_ELEMENT_NODES = XQFEM_RESMAPPING_ELEMENT_NODES;
-constexpr XQFEMResultMappingType XQ_RESMAP_ELEMENT_FACE = XQFEM_RESMAPPING_ELEMENT_FACE;
-constexpr XQFEMResultMappingType XQ_RESMAP_UNKNOWN = XQFEM_RESMAPPING_UNKNOWN;
-
 /// How a derived result is computed from its base result.
 enum XQFEMResultDeriveOperation : int
 {
