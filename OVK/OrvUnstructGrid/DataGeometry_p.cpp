@@ -1,9 +1,15 @@
 #include "OrvUnstructGrid/DataGeometry_p.h"
 
 #include "OrvUnstructGrid/DataGeometry.h"
+#include "OrvUnstructGrid/DataElements.h"
+#include "OrvUnstructGrid/DataElements_p.h"
+#include "OrvUnstructGrid/DataNodes.h"
+#include "OrvUnstructGrid/DataNodes_p.h"
 #include "OrvUnstructGrid/DataPart_p.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
 
 namespace orv {
 namespace ug {
@@ -23,6 +29,64 @@ DataPart* DataGeometryPrivate::findPart(const XQDataFEMPart* xqPart)
         if (DataPartPrivate::get(part.get())->xqPart() == xqPart) return part.get();
     }
     return nullptr;
+}
+
+void DataGeometryPrivate::updateLkObjects()
+{
+    std::vector<PtrRef<DataPart>> parts;
+    const int partCount = m_xqGeometry->GetNumParts();
+    parts.reserve(static_cast<size_t>(partCount > 0 ? partCount : 0));
+    for (int i = 0; i < partCount; ++i)
+    {
+        XQDataFEMPart* xqPart = m_xqGeometry->GetPart(i);
+        if (!xqPart)
+        {
+            ZRF_ASSERT(xqPart);
+            continue;
+        }
+        PtrRef<DataPart> part;
+        const size_t slot = static_cast<size_t>(i);
+        if (slot < m_parts.size() && !m_parts[slot].isNull() && DataPartPrivate::get(m_parts[slot].get())->xqPart() == xqPart)
+            part = m_parts[slot];
+        else
+            part = findPart(xqPart);
+        if (part.isNull())
+        {
+            part = new DataPart(xqPart->GetID());
+            DataPartPrivate::get(part.get())->setXQPart(xqPart);
+        }
+        DataPartPrivate* partPrivate = DataPartPrivate::get(part.get());
+
+        XQNodes* xqNodes = xqPart->GetNodes();
+        if (!xqNodes)
+        {
+            partPrivate->m_nodes = nullptr;
+        }
+        else if (partPrivate->m_nodes.isNull() || DataNodesPrivate::get(partPrivate->m_nodes.get())->xqNodes() != xqNodes)
+        {
+            PtrRef<DataNodes> nodes = new DataNodes(xqNodes->GetIDArray() != nullptr);
+            DataNodesPrivate::get(nodes.get())->setXQNodes(xqNodes);
+            partPrivate->m_nodes = nodes;
+        }
+
+        XQDataFEMElements* xqElements = xqPart->GetElements();
+        if (!xqElements)
+        {
+            partPrivate->m_elements = nullptr;
+        }
+        else if (partPrivate->m_elements.isNull() ||
+                 DataElementsPrivate::get(partPrivate->m_elements.get())->xqElements() != xqElements)
+        {
+            const int propertyCount = xqElements->GetNumUserProperties();
+            PtrRef<DataElements> elements =
+                new DataElements(xqElements->GetElementIDArray() != nullptr,
+                                 static_cast<size_t>(propertyCount < 0 ? 0 : propertyCount > 3 ? 3 : propertyCount));
+            DataElementsPrivate::get(elements.get())->setXQElements(xqElements);
+            partPrivate->m_elements = elements;
+        }
+        parts.push_back(part);
+    }
+    m_parts.swap(parts);
 }
 
 DataGeometryPrivate* DataGeometryPrivate::get(DataGeometry* geometry)

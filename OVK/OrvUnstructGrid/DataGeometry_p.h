@@ -24,6 +24,8 @@ public:
     XQDataFEMGeometry* xqGeometry() { return m_xqGeometry.p(); }
     const XQDataFEMGeometry* xqGeometry() const { return m_xqGeometry.p(); }
     void setXQGeometry(XQDataFEMGeometry* xqGeometry) { m_xqGeometry = xqGeometry; }
+    // Rebuilds the part wrappers (with their node and element wrappers) from the data-library geometry.
+    void updateLkObjects();
     // The part wrapping xqPart, or null.
     DataPart* findPart(const XQDataFEMPart* xqPart);
 

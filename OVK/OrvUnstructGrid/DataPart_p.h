@@ -21,6 +21,7 @@ public:
 
     XQDataFEMPart* xqPart() { return m_xqPart.p(); }
     const XQDataFEMPart* xqPart() const { return m_xqPart.p(); }
+    void setXQPart(XQDataFEMPart* xqPart) { m_xqPart = xqPart; }
 
     static DataPartPrivate* get(DataPart* part);
 

@@ -2,6 +2,7 @@
 
 #include "OrvUnstructGrid/DataGeometry_p.h"
 #include "OrvUnstructGrid/DataResultGroup_p.h"
+#include "OrvUnstructGrid/DataSource_p.h"
 #include "OrvUnstructGrid/DataState.h"
 
 #include "LibCore/zrfAssert.h"
@@ -67,6 +68,34 @@ void DataStatePrivate::setupFEMModels(size_t count)
         m_xqState->AddFEMModel(model.p());
     }
     m_resultGroups.resize(count);
+}
+
+void DataStatePrivate::updateLkObjects(DataSourcePrivate* source)
+{
+    ZRF_ASSERT_RETURN(source);
+    ZRF_ASSERT_RETURN(m_xqState->GetDatabase());
+    ZRF_ASSERT_RETURN(m_xqState->GetNumFEMModels() == static_cast<int>(m_resultGroups.size()));
+    for (size_t i = 0; i < m_resultGroups.size(); ++i)
+    {
+        XQDataFEMModel* xqModel = m_xqState->GetFEMModel(static_cast<int>(i));
+        ZRF_ASSERT_RETURN(xqModel);
+        XQDataFEMGeometry* xqGeometry = xqModel->GetGeometry();
+        ZRF_ASSERT_RETURN(xqGeometry);
+        PtrRef<DataGeometry> geometry = source->findDataGeometry(xqGeometry);
+        if (geometry.isNull())
+        {
+            geometry = new DataGeometry;
+            DataGeometryPrivate::get(geometry.get())->setXQGeometry(xqGeometry);
+            source->indexGeometry(xqGeometry, geometry.get());
+        }
+        DataGeometryPrivate::get(geometry.get())->updateLkObjects();
+        if (m_resultGroups[i].isNull() || m_resultGroups[i]->geometry() != geometry.get())
+        {
+            m_resultGroups[i] = new DataResultGroup(geometry.get());
+        }
+        DataResultGroupPrivate::get(m_resultGroups[i].get())->setXqModel(xqModel);
+        DataResultGroupPrivate::get(m_resultGroups[i].get())->updateLkObjects(source->updateResultIndex());
+    }
 }
 
 DataStatePrivate* DataStatePrivate::get(DataState* state)

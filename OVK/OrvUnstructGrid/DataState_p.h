@@ -14,6 +14,7 @@
 namespace orv {
 namespace ug {
 
+class DataSourcePrivate;
 class DataState;
 
 // Private part of DataState: the data-model state and one result group per geometry index.
@@ -33,6 +34,8 @@ public:
     DataGeometry* geometryFromXQGeometry(const XQDataFEMGeometry* xqGeometry) const;
     void setGeometry(size_t geometryIndex, DataGeometry* geometry);
     DataResultGroup* results(const DataGeometry* geometry) const;
+    // Wraps the database state's geometries and results; wrappers are shared through the source's lookups.
+    void updateLkObjects(DataSourcePrivate* source);
     // Adds count empty FEM models (ids 0 up) to an empty state and sizes the group list.
     void setupFEMModels(size_t count);
 

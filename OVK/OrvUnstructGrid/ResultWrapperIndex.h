@@ -28,6 +28,14 @@ public:
         m_displacements.emplace(xqResult, wrapper);
     }
 
+    void clear()
+    {
+        m_scalars.clear();
+        m_vectors.clear();
+        m_tensors.clear();
+        m_displacements.clear();
+    }
+
     DataResultScalar* find(const XQDataScalarResult* xqResult) const { return lookUp(m_scalars, xqResult); }
     DataResultVector* find(const XQDataVectorResult* xqResult) const { return lookUp(m_vectors, xqResult); }
     DataResultSymmetricTensor* find(const XQDataTensorResult* xqResult) const { return lookUp(m_tensors, xqResult); }

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "OrvUnstructGrid/DataElementSet.h"
+#include "OrvUnstructGrid/DataState.h"
+#include "OrvUnstructGrid/ResultWrapperIndex.h"
+
+#include "OrvCore/PtrRef.h"
+
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQResultID.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
+
+#include <unordered_map>
+#include <vector>
+
+class XQDataFEMGeometry;
+
+namespace orv {
+namespace ug {
+
+class DataGeometry;
+class DataSource;
+
+// Private part of DataSource: the state and element-set wrappers over the results database.
+class DataSourcePrivate
+{
+public:
+    explicit DataSourcePrivate(int dataSourceId);
+
+    int dataSourceId() const { return m_dataSourceId; }
+    size_t geometryCount() const { return m_geometryCount; }
+    void setGeometryCount(size_t geometryCount);
+    XQDatabase* database() { return m_database.p(); }
+    const XQDatabase* database() const { return m_database.p(); }
+    void setDatabase(XQDatabase* database) { m_database = database; }
+
+    size_t stateCount() const { return m_states.size(); }
+    DataState* state(size_t index) const { return m_states[index].get(); }
+    size_t stateIndex(int stateId) const;
+    // False (nothing added) for another geometry count than the source's.
+    bool addState(DataState* state);
+    void removeState(size_t index);
+    void removeAllStates();
+
+    size_t elementSetIndex(int setId) const;
+    void addElementSet(DataElementSet* set);
+    void removeElementSet(const DataElementSet* set);
+    void removeAllElementSets();
+
+    // The data-library id of a result: (-1, -1) without a database or result information.
+    XQResultID getXQResultID(XQFEMResultType type, int resultId) const;
+    // The range of a scalar, vector or displacement result in a state, from the loaded values or the
+    // reader; false (outputs untouched) when neither gives one.
+    bool resultRange(XQFEMResultType type, int stateId, int resultId, double* min, double* max) const;
+    int defaultDisplacementResultId() const;
+
+    // The first wrapper of the data-model object in state, geometry and list order, or null.
+    DataGeometry* findDataGeometry(const XQDataFEMGeometry* xqGeometry) const;
+    DataResultScalar* findDataResultScalar(const XQDataScalarResult* xqResult) const;
+    DataResultVector* findDataResultVector(const XQDataVectorResult* xqResult) const;
+    DataResultSymmetricTensor* findDataResultSymmetricTensor(const XQDataTensorResult* xqResult) const;
+    DataResultDisplacement* findDataResultDisplacement(const XQDataDisplacements* xqResult) const;
+    // The wrapper index of the update in progress (null outside an update).
+    ResultWrapperIndex* updateResultIndex() { return m_updating ? &m_resultIndex : nullptr; }
+    // Records a geometry wrapper made during an update.
+    void indexGeometry(const XQDataFEMGeometry* xqGeometry, DataGeometry* geometry);
+
+    // Makes the metadata's part informations of one geometry agree with the geometry's parts.
+    void updatePartInfoFromGeometry(size_t geometryIndex, const DataGeometry* geometry);
+    // Brings the wrappers in line with the database: a full update for (UNDEFINED_SIZE_T, -1), else
+    // appends a wrapper of the state for that frame.
+    void updateLkObjects(size_t frameIndex, int stateId);
+
+    static DataSourcePrivate* get(DataSource* source);
+    static const DataSourcePrivate* get(const DataSource* source);
+
+    std::vector<PtrRef<DataElementSet>> m_dataElementSets;
+
+private:
+    bool setCountsAgree() const;
+    void buildUpdateIndex();
+    void updateElementSets();
+
+    int m_dataSourceId;
+    size_t m_geometryCount = 0;
+    std::vector<PtrRef<DataState>> m_states;
+    std::vector<int> m_stateIds;
+    zrf::ref<XQDatabase> m_database;
+
+    bool m_updating = false;
+    ResultWrapperIndex m_resultIndex;
+    std::unordered_map<const XQDataFEMGeometry*, DataGeometry*> m_geometryIndex;
+};
+
+} // namespace ug
+} // namespace orv
