@@ -1,8 +1,12 @@
 #include "OrvUnstructGrid/DataSource.h"
 
+#include "OrvUnstructGrid/DataGeometry.h"
+#include "OrvUnstructGrid/DataPart.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSource_p.h"
 
 #include "OrvCore/Constants.h"
+#include "OrvCore/Str.h"
 
 #include "LibCore/zrfAssert.h"
 
@@ -54,6 +58,47 @@ const DataState* DataSource::state(size_t index) const
 size_t DataSource::geometryCountPerState() const
 {
     return m_pimpl->geometryCount();
+}
+
+DataSourceDirectory* DataSource::directory()
+{
+    return m_pimpl->directory();
+}
+
+const DataSourceDirectory* DataSource::directory() const
+{
+    return m_pimpl->directory();
+}
+
+bool DataSource::isDataSourceValid(Str* message) const
+{
+    const auto fail = [message](const char* text) {
+        if (message) *message = Str(text);
+        return false;
+    };
+    const DataSourceDirectory* dir = m_pimpl->directory();
+    for (size_t i = 0; i < m_pimpl->stateCount(); ++i)
+    {
+        const DataState* dataState = m_pimpl->state(i);
+        if (!dataState) return fail("NULL state in DataSource is not allowed");
+        if (!dir || dataState->geometryCount() != dir->geometryCountPerState())
+            return fail("Geometry count in DataState does not match meta data");
+        for (size_t g = 0; g < dataState->geometryCount(); ++g)
+        {
+            const DataGeometry* geometry = dataState->geometry(g);
+            if (!geometry) return fail("NULL DataGeometry in DataState's are not allowed");
+            const std::vector<PartInfo> partInfos = dir->partInfos(g);
+            if (partInfos.size() != geometry->partCount())
+                return fail("Part count in DataGeometry does not match corresponding meta data");
+            for (size_t p = 0; p < geometry->partCount(); ++p)
+            {
+                const DataPart* part = geometry->part(p);
+                if (part && part->partId() != partInfos[p].id())
+                    return fail("DataPart ID does not match the PartInfo.id() in the meta data at the corresponding index");
+            }
+        }
+    }
+    return true;
 }
 
 size_t DataSource::elementSetCount() const

@@ -8,9 +8,13 @@
 class XQDatabase;
 
 namespace orv {
+
+class Str;
+
 namespace ug {
 
 class DataElementSet;
+class DataSourceDirectory;
 class DataSourcePrivate;
 class DataState;
 class DataStateSpec;
@@ -37,6 +41,12 @@ public:
     DataState* state(size_t index);
     const DataState* state(size_t index) const;
     size_t geometryCountPerState() const;
+    // Null until the geometry count is set.
+    DataSourceDirectory* directory();
+    const DataSourceDirectory* directory() const;
+    // False with the first problem's text: null states, geometry counts, null geometries, part counts or
+    // part ids that disagree with the directory.
+    bool isDataSourceValid(Str* message) const;
     // The state the model shows, or null.
     DataState* currentState(const UnstructGridModel* model);
     const DataState* currentState(const UnstructGridModel* model) const;

@@ -9,6 +9,7 @@
 #include "OrvUnstructGrid/DataPartVector.h"
 #include "OrvUnstructGrid/DataResultGroup_p.h"
 #include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory_p.h"
 #include "OrvUnstructGrid/DataState_p.h"
 
 #include "OrvCore/Constants.h"
@@ -46,8 +47,10 @@ DataSourcePrivate::DataSourcePrivate(int dataSourceId) : m_dataSourceId(dataSour
 
 void DataSourcePrivate::setGeometryCount(size_t geometryCount)
 {
-    ZRF_ASSERT(m_database.p());
+    ZRF_ASSERT_RETURN(m_database.p());
     m_geometryCount = geometryCount;
+    m_directory = new DataSourceDirectory;
+    DataSourceDirectoryPrivate::get(m_directory.get())->configure(m_database->GetMetaData(), geometryCount);
 }
 
 size_t DataSourcePrivate::stateIndex(int stateId) const

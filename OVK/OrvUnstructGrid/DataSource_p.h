@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvUnstructGrid/DataElementSet.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataState.h"
 #include "OrvUnstructGrid/ResultWrapperIndex.h"
 
@@ -30,7 +31,9 @@ public:
 
     int dataSourceId() const { return m_dataSourceId; }
     size_t geometryCount() const { return m_geometryCount; }
+    // Stores the count and makes a new directory over the database's metadata.
     void setGeometryCount(size_t geometryCount);
+    DataSourceDirectory* directory() const { return m_directory.get(); }
     XQDatabase* database() { return m_database.p(); }
     const XQDatabase* database() const { return m_database.p(); }
     void setDatabase(XQDatabase* database) { m_database = database; }
@@ -87,6 +90,7 @@ private:
     std::vector<PtrRef<DataState>> m_states;
     std::vector<int> m_stateIds;
     zrf::ref<XQDatabase> m_database;
+    PtrRef<DataSourceDirectory> m_directory;
 
     bool m_updating = false;
     ResultWrapperIndex m_resultIndex;

@@ -1,0 +1,511 @@
+#include "OrvUnstructGrid/DataSourceDirectory.h"
+
+#include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/DataSourceDirectory_p.h"
+
+#include "OrvCore/Str.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfString.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
+#include "LibUnstructGrid/Data/XQDataFEMPartInfo.h"
+#include "LibUnstructGrid/Data/XQDataFEMPartInfoINPArray.h"
+#include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDataResultSectionGroupInfo.h"
+#include "LibUnstructGrid/Data/XQDataResultSectionInfo.h"
+#include "LibUnstructGrid/Data/XQDataSetInfo.h"
+#include "LibUnstructGrid/Data/XQDataTransformationInfo.h"
+
+#include <map>
+
+namespace orv {
+namespace ug {
+
+namespace {
+
+PartInfo toPartInfo(const XQDataFEMPartInfo& record)
+{
+    PartInfo info(record.m_id, Convert::toStr(record.m_name));
+    info.setBoundaryCondition(record.m_isBoundaryCondition);
+    info.setParentId(record.m_parentID);
+    const XQStringArray names = record.GetAttributeNames();
+    for (int i = 0; i < names.GetNumItems(); ++i)
+        info.setPartData(Convert::toStr(names[i]), Convert::toStr(record.GetAttributeValue(names[i])));
+    return info;
+}
+
+// The part records of a geometry, or null (after the failed assertion) for an index out of range.
+XQDataFEMPartInfoINPArray* directoryPartInfos(XQDatabaseMetaData* metaData, size_t globalGeometryIndex)
+{
+    if (globalGeometryIndex >= static_cast<size_t>(metaData->m_femGeometryInfos.GetSize()))
+    {
+        ZRF_ASSERT_MSG(false, "Illegal globalGeometryIndex specified");
+        return nullptr;
+    }
+    XQDataFEMGeometryInfo* geoInfo = metaData->m_femGeometryInfos[static_cast<int>(globalGeometryIndex)];
+    ZRF_ASSERT_RETURN_VALUE(geoInfo, nullptr);
+    return &geoInfo->m_partInfos;
+}
+
+bool directoryListHas(const XQIntArray* ids, int id)
+{
+    if (!ids) return true;
+    for (int i = 0; i < ids->GetNumItems(); ++i)
+    {
+        if ((*ids)[i] == id) return true;
+    }
+    return false;
+}
+
+float toStoredReferenceValue(double value)
+{
+    return static_cast<float>(value);
+}
+
+} // namespace
+
+#define ORV_UG_DIRECTORY_METADATA(returnValue) \
+    XQDatabaseMetaData* metaData = const_cast<DataSourceDirectoryPrivate*>(m_pimpl.get())->xqMetaData(); \
+    ZRF_ASSERT_RETURN_VALUE(metaData, returnValue)
+#define ORV_UG_DIRECTORY_METADATA_VOID() \
+    XQDatabaseMetaData* metaData = m_pimpl->xqMetaData(); \
+    ZRF_ASSERT_RETURN(metaData)
+
+DataSourceDirectory::DataSourceDirectory() : m_pimpl(new DataSourceDirectoryPrivate)
+{
+}
+
+DataSourceDirectory::~DataSourceDirectory()
+{
+}
+
+void DataSourceDirectory::clear()
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    metaData->ClearAll();
+}
+
+size_t DataSourceDirectory::geometryCountPerState() const
+{
+    ORV_UG_DIRECTORY_METADATA(0);
+    return static_cast<size_t>(metaData->m_femModelInfos.GetSize());
+}
+
+std::vector<PartInfo> DataSourceDirectory::partInfos(size_t globalGeometryIndex) const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<PartInfo>());
+    std::vector<PartInfo> infos;
+    const XQDataFEMPartInfoINPArray* parts = directoryPartInfos(metaData, globalGeometryIndex);
+    for (int i = 0; parts && i < parts->GetSize(); ++i)
+    {
+        const XQDataFEMPartInfo* xqPartInfo = (*parts)[i];
+        ZRF_ASSERT(xqPartInfo);
+        if (xqPartInfo) infos.push_back(toPartInfo(*xqPartInfo));
+    }
+    return infos;
+}
+
+PartInfo DataSourceDirectory::findPartInfo(size_t globalGeometryIndex, int partId) const
+{
+    ORV_UG_DIRECTORY_METADATA(PartInfo());
+    const XQDataFEMPartInfoINPArray* parts = directoryPartInfos(metaData, globalGeometryIndex);
+    const XQDataFEMPartInfo* record = parts ? parts->GetByID(partId) : nullptr;
+    return record ? toPartInfo(*record) : PartInfo();
+}
+
+void DataSourceDirectory::setPartInfo(size_t globalGeometryIndex, const PartInfo& info)
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    XQDataFEMPartInfoINPArray* parts = directoryPartInfos(metaData, globalGeometryIndex);
+    if (!parts) return;
+    XQDataFEMPartInfo* record = parts->GetByID(info.id());
+    if (!record)
+    {
+        record = new XQDataFEMPartInfo;
+        record->m_id = info.id();
+        parts->Add(record);
+    }
+    record->m_name = Convert::toXQString(info.name());
+    record->m_isBoundaryCondition = info.isBoundaryCondition();
+    record->m_parentID = info.parentId();
+    record->DeleteAllAttributes();
+    for (const Str& name : info.partDataNames())
+        record->SetAttribute(Convert::toXQString(name), Convert::toXQString(info.partDataValue(name)));
+}
+
+void DataSourceDirectory::removeAllPartInfos(size_t globalGeometryIndex)
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    if (XQDataFEMPartInfoINPArray* parts = directoryPartInfos(metaData, globalGeometryIndex)) parts->RemoveAll();
+}
+
+std::vector<StateInfo> DataSourceDirectory::stateInfos() const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<StateInfo>());
+    std::vector<StateInfo> infos;
+    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const XQDataStateInfo* xqStateInfo = states[i];
+        ZRF_ASSERT(xqStateInfo);
+        if (xqStateInfo && !xqStateInfo->m_isStateGroup)
+            infos.emplace_back(xqStateInfo->m_id, Convert::toStr(xqStateInfo->m_name), xqStateInfo->m_referenceValue);
+    }
+    return infos;
+}
+
+std::vector<StateInfo> DataSourceDirectory::ungroupedStateInfos() const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<StateInfo>());
+    std::vector<StateInfo> infos;
+    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const XQDataStateInfo* xqStateInfo = states[i];
+        ZRF_ASSERT(xqStateInfo);
+        if (xqStateInfo && !xqStateInfo->m_isStateGroup && xqStateInfo->m_stateGroupID == -1)
+            infos.emplace_back(xqStateInfo->m_id, Convert::toStr(xqStateInfo->m_name), xqStateInfo->m_referenceValue);
+    }
+    return infos;
+}
+
+StateInfo DataSourceDirectory::findStateInfo(int stateId) const
+{
+    for (const StateInfo& info : stateInfos())
+    {
+        if (info.id() == stateId) return info;
+    }
+    return StateInfo();
+}
+
+void DataSourceDirectory::setStateInfo(const StateInfo& info)
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    XQDataStateInfo* record = m_pimpl->findXQStateInfo(info.id());
+    if (!record)
+    {
+        record = new XQDataStateInfo;
+        record->m_id = info.id();
+        metaData->m_stateInfos.Add(record);
+    }
+    record->m_name = Convert::toXQString(info.name());
+    record->m_referenceValue = toStoredReferenceValue(info.referenceValue());
+}
+
+void DataSourceDirectory::addStateInfo(const StateInfo& info)
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    XQDataStateInfo* record = new XQDataStateInfo;
+    record->m_id = info.id();
+    record->m_name = Convert::toXQString(info.name());
+    record->m_referenceValue = toStoredReferenceValue(info.referenceValue());
+    metaData->m_stateInfos.Add(record);
+}
+
+void DataSourceDirectory::removeAllStateInfos()
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = states.GetSize() - 1; i >= 0; --i)
+    {
+        if (!states[i] || !states[i]->m_isStateGroup) states.RemoveAt(i);
+    }
+}
+
+std::vector<StateGroupInfo> DataSourceDirectory::stateGroupInfos() const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<StateGroupInfo>());
+    std::map<int, StateGroupInfo> groups;
+    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const XQDataStateInfo* xqStateInfo = states[i];
+        if (!xqStateInfo || xqStateInfo->m_isStateGroup || xqStateInfo->m_stateGroupID == -1) continue;
+        const int groupId = xqStateInfo->m_stateGroupID;
+        auto it = groups.find(groupId);
+        if (it == groups.end())
+        {
+            const XQDataStateInfo* xqGroupStateInfo = m_pimpl->findXQStateInfo(groupId);
+            if (!xqGroupStateInfo)
+                ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"),
+                                zrf::String("State %1 names the state group %2, which has no record")
+                                    .arg(xqStateInfo->m_id)
+                                    .arg(groupId));
+            const Str name = xqGroupStateInfo ? Convert::toStr(xqGroupStateInfo->m_name) : Str();
+            it = groups.emplace(groupId, StateGroupInfo(groupId, name)).first;
+        }
+        it->second.addStateId(xqStateInfo->m_id);
+    }
+    std::vector<StateGroupInfo> infos;
+    infos.reserve(groups.size());
+    for (const auto& group : groups) infos.push_back(group.second);
+    return infos;
+}
+
+StateGroupInfo DataSourceDirectory::findStateGroupInfo(int groupId) const
+{
+    for (const StateGroupInfo& info : stateGroupInfos())
+    {
+        if (info.id() == groupId) return info;
+    }
+    return StateGroupInfo();
+}
+
+void DataSourceDirectory::setStateGroupInfo(const StateGroupInfo& group)
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    XQDataStateInfo* xqStateGroupInfo = m_pimpl->findXQStateInfo(group.id());
+    if (!xqStateGroupInfo)
+    {
+        xqStateGroupInfo = new XQDataStateInfo;
+        xqStateGroupInfo->m_id = group.id();
+        xqStateGroupInfo->m_isStateGroup = true;
+        metaData->m_stateInfos.Add(xqStateGroupInfo);
+    }
+    ZRF_ASSERT_RETURN(xqStateGroupInfo->m_isStateGroup);
+    xqStateGroupInfo->m_name = Convert::toXQString(group.name());
+    for (size_t i = 0; i < group.stateCount(); ++i)
+    {
+        XQDataStateInfo* xqStateInfo = m_pimpl->findXQStateInfo(group.stateId(i));
+        if (!xqStateInfo) continue;
+        ZRF_ASSERT(!xqStateInfo->m_isStateGroup);
+        if (!xqStateInfo->m_isStateGroup) xqStateInfo->m_stateGroupID = group.id();
+    }
+}
+
+void DataSourceDirectory::removeAllStateGroupInfos()
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = states.GetSize() - 1; i >= 0; --i)
+    {
+        if (states[i] && states[i]->m_isStateGroup) states.RemoveAt(i);
+    }
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        if (states[i]) states[i]->m_stateGroupID = -1;
+    }
+}
+
+bool DataSourceDirectory::hasScalarResult(int stateId, int resultId) const
+{
+    const XQDataStateInfo* record = m_pimpl->findXQStateInfo(stateId);
+    return record && directoryListHas(record->m_scalarResultIDs, resultId);
+}
+
+bool DataSourceDirectory::hasVectorResult(int stateId, int resultId) const
+{
+    const XQDataStateInfo* record = m_pimpl->findXQStateInfo(stateId);
+    return record && directoryListHas(record->m_vectorResultIDs, resultId);
+}
+
+bool DataSourceDirectory::hasDisplacementResult(int stateId, int resultId) const
+{
+    const XQDataStateInfo* record = m_pimpl->findXQStateInfo(stateId);
+    return record && directoryListHas(record->m_displacementResultIDs, resultId);
+}
+
+bool DataSourceDirectory::hasSymmetricTensorResult(int stateId, int resultId) const
+{
+    const XQDataStateInfo* record = m_pimpl->findXQStateInfo(stateId);
+    return record && directoryListHas(record->m_tensorResultIDs, resultId);
+}
+
+std::vector<SetInfo> DataSourceDirectory::setInfos() const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<SetInfo>());
+    std::vector<SetInfo> infos;
+    const XQDataSetInfoINPArray& sets = metaData->m_setInfos;
+    for (int i = 0; i < sets.GetSize(); ++i)
+    {
+        if (sets[i])
+            infos.emplace_back(sets[i]->m_id, Convert::toStr(sets[i]->m_name), Convert::toStr(sets[i]->m_description));
+    }
+    return infos;
+}
+
+SetInfo DataSourceDirectory::findSetInfo(int setId) const
+{
+    for (const SetInfo& info : setInfos())
+    {
+        if (info.id() == setId) return info;
+    }
+    return SetInfo();
+}
+
+void DataSourceDirectory::setSetInfo(const SetInfo& info)
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    XQDataSetInfoINPArray& sets = metaData->m_setInfos;
+    XQDataSetInfo* record = nullptr;
+    for (int i = 0; i < sets.GetSize() && !record; ++i)
+    {
+        if (sets[i] && sets[i]->m_id == info.id()) record = sets[i];
+    }
+    if (!record)
+    {
+        record = new XQDataSetInfo;
+        record->m_id = info.id();
+        sets.Add(record);
+    }
+    record->m_name = Convert::toXQString(info.name());
+    record->m_description = Convert::toXQString(info.description());
+}
+
+void DataSourceDirectory::removeSetInfo(int setId)
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    XQDataSetInfoINPArray& sets = metaData->m_setInfos;
+    for (int i = 0; i < sets.GetSize(); ++i)
+    {
+        if (sets[i] && sets[i]->m_id == setId)
+        {
+            sets.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void DataSourceDirectory::removeAllSetInfos()
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    metaData->m_setInfos.RemoveAll();
+}
+
+std::vector<SectionInfo> DataSourceDirectory::sectionInfos() const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<SectionInfo>());
+    std::vector<SectionInfo> infos;
+    const XQDataResultSectionInfoINPArray& sections = metaData->m_resultSectionInfos;
+    for (int i = 0; i < sections.GetSize(); ++i)
+    {
+        const XQDataResultSectionInfo* xqSecInfo = sections[i];
+        ZRF_ASSERT(xqSecInfo);
+        if (xqSecInfo) infos.emplace_back(xqSecInfo->m_id, Convert::toStr(xqSecInfo->m_name), xqSecInfo->m_categoryID);
+    }
+    return infos;
+}
+
+SectionInfo DataSourceDirectory::findSectionInfo(int sectionId) const
+{
+    for (const SectionInfo& info : sectionInfos())
+    {
+        if (info.id() == sectionId) return info;
+    }
+    return SectionInfo();
+}
+
+std::vector<SectionCategoryInfo> DataSourceDirectory::sectionCategoryInfos() const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<SectionCategoryInfo>());
+    std::map<int, Str> categories;
+    const XQDataResultSectionInfoINPArray& sections = metaData->m_resultSectionInfos;
+    for (int i = 0; i < sections.GetSize(); ++i)
+    {
+        const XQDataResultSectionInfo* xqSecInfo = sections[i];
+        ZRF_ASSERT(xqSecInfo);
+        if (xqSecInfo) categories[xqSecInfo->m_categoryID] = Convert::toStr(xqSecInfo->m_categoryName);
+    }
+    std::vector<SectionCategoryInfo> infos;
+    for (const auto& category : categories) infos.emplace_back(category.first, category.second);
+    return infos;
+}
+
+SectionCategoryInfo DataSourceDirectory::findSectionCategoryInfo(int categoryId) const
+{
+    for (const SectionCategoryInfo& info : sectionCategoryInfos())
+    {
+        if (info.id() == categoryId) return info;
+    }
+    return SectionCategoryInfo();
+}
+
+std::vector<SectionGroupInfo> DataSourceDirectory::sectionGroupInfos() const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<SectionGroupInfo>());
+    std::vector<SectionGroupInfo> infos;
+    const XQDataResultSectionGroupInfoINPArray& groups = metaData->m_resultSectionGroupInfos;
+    for (int i = 0; i < groups.GetSize(); ++i)
+    {
+        if (!groups[i]) continue;
+        std::vector<int> sectionIds;
+        for (int s = 0; s < groups[i]->m_sectionIDs.GetNumItems(); ++s) sectionIds.push_back(groups[i]->m_sectionIDs[s]);
+        infos.emplace_back(groups[i]->m_id, Convert::toStr(groups[i]->m_name), sectionIds);
+    }
+    return infos;
+}
+
+SectionGroupInfo DataSourceDirectory::findSectionGroupInfo(int groupId) const
+{
+    for (const SectionGroupInfo& info : sectionGroupInfos())
+    {
+        if (info.id() == groupId) return info;
+    }
+    return SectionGroupInfo();
+}
+
+SimulationInfo DataSourceDirectory::simulationInfo() const
+{
+    ORV_UG_DIRECTORY_METADATA(SimulationInfo());
+    const XQDataFEMSimulationInfo& record = metaData->m_simulationInfo;
+    SimulationInfo info;
+    info.setType(DataSourceDirectoryPrivate::simulationType(record.m_simulationType));
+    info.setSolutionType(DataSourceDirectoryPrivate::solutionType(record.m_solutionType));
+    info.setTitle(Convert::toStr(record.m_title));
+    info.setDescription(Convert::toStr(record.m_description));
+    info.setSourceFilename(Convert::toStr(record.m_sourceFilename));
+    info.setFilename(Convert::toStr(record.m_filename));
+    return info;
+}
+
+bool DataSourceDirectory::transformationResult() const
+{
+    ORV_UG_DIRECTORY_METADATA(false);
+    const int count = metaData->m_transformationInfos.GetSize();
+    if (count > 1)
+        ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"),
+                        zrf::String("The metadata lists %1 transformation results, the first is used").arg(count));
+    return count > 0;
+}
+
+void DataSourceDirectory::setTransformationResult(bool hasTransformation)
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    metaData->m_transformationInfos.RemoveAll();
+    if (!hasTransformation) return;
+    XQDataTransformationInfo* record = new XQDataTransformationInfo;
+    record->m_id = 1;
+    record->m_name = XQString(L"Transformation Result");
+    metaData->m_transformationInfos.Add(record);
+}
+
+bool DataSourceDirectory::visibilityResult() const
+{
+    ORV_UG_DIRECTORY_METADATA(false);
+    const int count = metaData->m_visibilityInfos.GetSize();
+    if (count > 1)
+        ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"),
+                        zrf::String("The metadata lists %1 visibility results, the first is used").arg(count));
+    return count > 0;
+}
+
+void DataSourceDirectory::setVisibilityResult(bool hasVisibility)
+{
+    ORV_UG_DIRECTORY_METADATA_VOID();
+    metaData->m_visibilityInfos.RemoveAll();
+    if (!hasVisibility) return;
+    XQDataResultInfo* record = new XQDataResultInfo;
+    record->m_id = 1;
+    record->m_name = XQString(L"Visibility Result");
+    record->m_idString = XQString(L"VISIBILITY_RESULT");
+    metaData->m_visibilityInfos.Add(record);
+}
+
+#undef ORV_UG_DIRECTORY_METADATA
+#undef ORV_UG_DIRECTORY_METADATA_VOID
+
+} // namespace ug
+} // namespace orv

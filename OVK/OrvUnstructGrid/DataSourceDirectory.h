@@ -1,0 +1,86 @@
+#pragma once
+
+#include "OrvUnstructGrid/PartInfo.h"
+#include "OrvUnstructGrid/SectionCategoryInfo.h"
+#include "OrvUnstructGrid/SectionGroupInfo.h"
+#include "OrvUnstructGrid/SectionInfo.h"
+#include "OrvUnstructGrid/SetInfo.h"
+#include "OrvUnstructGrid/SimulationInfo.h"
+#include "OrvUnstructGrid/StateGroupInfo.h"
+#include "OrvUnstructGrid/StateInfo.h"
+
+#include "OrvCore/PimplPointerHolder.h"
+#include "OrvCore/RefCountedObject.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace orv {
+namespace ug {
+
+class DataSourceDirectoryPrivate;
+
+// What a data source holds, before anything is loaded: a live view over the results database's
+// metadata. Reads build fresh records on each call; writes edit the metadata in place.
+class DataSourceDirectory : public RefCountedObject
+{
+public:
+    DataSourceDirectory();
+    ~DataSourceDirectory() override;
+
+    // Empties the metadata.
+    void clear();
+
+    size_t geometryCountPerState() const;
+    std::vector<PartInfo> partInfos(size_t globalGeometryIndex) const;
+    // A default PartInfo when the geometry has no part with the id.
+    PartInfo findPartInfo(size_t globalGeometryIndex, int partId) const;
+    void setPartInfo(size_t globalGeometryIndex, const PartInfo& info);
+    void removeAllPartInfos(size_t globalGeometryIndex);
+
+    std::vector<StateInfo> stateInfos() const;
+    std::vector<StateInfo> ungroupedStateInfos() const;
+    StateInfo findStateInfo(int stateId) const;
+    // The reference value is stored in single precision.
+    void setStateInfo(const StateInfo& info);
+    void addStateInfo(const StateInfo& info);
+    void removeAllStateInfos();
+    // Groups that have states, in ascending id, members in state order.
+    std::vector<StateGroupInfo> stateGroupInfos() const;
+    StateGroupInfo findStateGroupInfo(int groupId) const;
+    void setStateGroupInfo(const StateGroupInfo& group);
+    // Deletes the group records and ungroups every state.
+    void removeAllStateGroupInfos();
+    // True for a state without a list of that kind, false for an unknown state.
+    bool hasScalarResult(int stateId, int resultId) const;
+    bool hasVectorResult(int stateId, int resultId) const;
+    bool hasDisplacementResult(int stateId, int resultId) const;
+    bool hasSymmetricTensorResult(int stateId, int resultId) const;
+
+    std::vector<SetInfo> setInfos() const;
+    SetInfo findSetInfo(int setId) const;
+    void setSetInfo(const SetInfo& info);
+    void removeSetInfo(int setId);
+    void removeAllSetInfos();
+
+    std::vector<SectionInfo> sectionInfos() const;
+    SectionInfo findSectionInfo(int sectionId) const;
+    // One per category id, named as the category's last section, in ascending id.
+    std::vector<SectionCategoryInfo> sectionCategoryInfos() const;
+    SectionCategoryInfo findSectionCategoryInfo(int categoryId) const;
+    std::vector<SectionGroupInfo> sectionGroupInfos() const;
+    SectionGroupInfo findSectionGroupInfo(int groupId) const;
+
+    SimulationInfo simulationInfo() const;
+    bool transformationResult() const;
+    void setTransformationResult(bool hasTransformation);
+    bool visibilityResult() const;
+    void setVisibilityResult(bool hasVisibility);
+
+private:
+    friend class DataSourceDirectoryPrivate;
+    internal::PimplPointerHolder<DataSourceDirectoryPrivate> m_pimpl;
+};
+
+} // namespace ug
+} // namespace orv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "OrvUnstructGrid/SimulationInfo.h"
+
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+
+#include <cstddef>
+
+namespace orv {
+namespace ug {
+
+class DataSourceDirectory;
+
+// Private part of DataSourceDirectory: the shared metadata.
+class DataSourceDirectoryPrivate
+{
+public:
+    // Binds the metadata and, when it lists no FEM models yet, adds a FEM model and a geometry record
+    // ("Geometry i", geometry id i) for each of the geometryCount indices.
+    void configure(XQDatabaseMetaData* metaData, size_t geometryCount);
+    XQDatabaseMetaData* xqMetaData() { return m_metaData.p(); }
+    const XQDatabaseMetaData* xqMetaData() const { return m_metaData.p(); }
+
+    // The first state record with the id (group records included), or null.
+    XQDataStateInfo* findXQStateInfo(int id) const;
+
+    static SimulationType simulationType(XQFEMSimulationType type);
+    static SolutionType solutionType(XQFEMSolutionType type);
+
+    static DataSourceDirectoryPrivate* get(DataSourceDirectory* directory);
+    static const DataSourceDirectoryPrivate* get(const DataSourceDirectory* directory);
+
+private:
+    zrf::ref<XQDatabaseMetaData> m_metaData;
+};
+
+} // namespace ug
+} // namespace orv
