@@ -443,6 +443,9 @@ void DataSourcePrivate::updateLkObjects(size_t frameIndex, int stateId)
             std::vector<PtrRef<DataState>> states;
             std::vector<int> stateIds;
             states.reserve(static_cast<size_t>(xqStateCount));
+            // First wrapper per state id, as stateIndex finds it.
+            std::unordered_map<int, size_t> firstIndexOfId;
+            for (size_t i = m_stateIds.size(); i-- > 0;) firstIndexOfId[m_stateIds[i]] = i;
             for (int i = 0; i < xqStateCount; ++i)
             {
                 XQDataState* xqState = xqStates[i];
@@ -451,8 +454,8 @@ void DataSourcePrivate::updateLkObjects(size_t frameIndex, int stateId)
                     ZRF_ASSERT(xqState);
                     continue;
                 }
-                const size_t existing = stateIndex(xqState->GetID());
-                PtrRef<DataState> state = existing != UNDEFINED_SIZE_T ? m_states[existing] : PtrRef<DataState>();
+                const auto existing = firstIndexOfId.find(xqState->GetID());
+                PtrRef<DataState> state = existing != firstIndexOfId.end() ? m_states[existing->second] : PtrRef<DataState>();
                 if (state.isNull() || DataStatePrivate::get(state.get())->xqState() != xqState)
                 {
                     state = new DataState(xqState->GetID(), static_cast<size_t>(xqState->GetNumFEMModels()));
