@@ -25,6 +25,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 export LIBGL_ALWAYS_SOFTWARE=1
+# Software GL without rasteriser threads: LeakSanitizer stops every thread at exit, and Mesa's
+# worker threads racing that stop made it crash now and then.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
