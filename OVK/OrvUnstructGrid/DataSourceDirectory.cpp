@@ -1,7 +1,9 @@
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 
 #include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/DataResultGroup_p.h"
 #include "OrvUnstructGrid/DataSourceDirectory_p.h"
+#include "OrvUnstructGrid/ResultInfo_p.h"
 
 #include "OrvCore/Str.h"
 
@@ -19,6 +21,7 @@
 #include "LibUnstructGrid/Data/XQDataSetInfo.h"
 #include "LibUnstructGrid/Data/XQDataTransformationInfo.h"
 
+#include <algorithm>
 #include <map>
 
 namespace orv {
@@ -65,6 +68,45 @@ float toStoredReferenceValue(double value)
     return static_cast<float>(value);
 }
 
+ResultInfo toResultInfo(const XQDataResultInfo& record, ResultType type, const DataSourceDirectoryPrivate& directory)
+{
+    const ResultMapping mapping = DataResultGroupPrivate::mappingType(record.m_resultMapping);
+    ResultInfo info = type == SYMMETRIC_TENSOR
+                          ? ResultInfo(type, record.m_id, Convert::toStr(record.m_name), mapping)
+                          : ResultInfo(type, record.m_id, Convert::toStr(record.m_name), mapping,
+                                       DataResultGroupPrivate::resultType(record.m_baseResultType), record.m_baseResultID,
+                                       DataResultGroupPrivate::deriveOperation(record.m_deriveOperation));
+    const XQStringArray names = record.GetAttributeNames();
+    for (int i = 0; i < names.GetNumItems(); ++i)
+        info.setAttribute(Convert::toStr(names[i]), Convert::toStr(record.GetAttributeValue(names[i])));
+    info.setNature(Convert::toStr(record.m_nature));
+    info.setIdString(Convert::toStr(record.GetIDString()));
+    info.setStrainType(DataResultGroupPrivate::strainType(record.m_strainType));
+    if (type != SYMMETRIC_TENSOR)
+        ResultInfoPrivate::get(&info)->m_resultCalculatorId = Convert::toStr(record.m_calculatorID);
+    if (record.m_sectionIDs.GetNumItems() > 0)
+    {
+        std::vector<int> sectionIds;
+        for (int i = 0; i < record.m_sectionIDs.GetNumItems(); ++i) sectionIds.push_back(record.m_sectionIDs[i]);
+        info.setSectionIds(sectionIds);
+    }
+    const DataSourceDirectoryPrivate::ResultKey key(static_cast<int>(type), record.m_id);
+    const auto generator = directory.m_customResultGenerators.find(key);
+    if (generator != directory.m_customResultGenerators.end())
+    {
+        const auto arguments = directory.m_customResultArguments.find(key);
+        info.setCustomResultGenerator(generator->second.get(), arguments != directory.m_customResultArguments.end()
+                                                                   ? arguments->second
+                                                                   : std::vector<ResultInfo>());
+    }
+    return info;
+}
+
+bool hasResultInfoList(ResultType type)
+{
+    return type == SCALAR || type == VECTOR || type == DISPLACEMENT || type == SYMMETRIC_TENSOR;
+}
+
 } // namespace
 
 #define ORV_UG_DIRECTORY_METADATA(returnValue) \
@@ -86,6 +128,8 @@ void DataSourceDirectory::clear()
 {
     ORV_UG_DIRECTORY_METADATA_VOID();
     metaData->ClearAll();
+    m_pimpl->m_customResultGenerators.clear();
+    m_pimpl->m_customResultArguments.clear();
 }
 
 size_t DataSourceDirectory::geometryCountPerState() const
@@ -446,6 +490,159 @@ SectionGroupInfo DataSourceDirectory::findSectionGroupInfo(int groupId) const
     }
     return SectionGroupInfo();
 }
+
+std::vector<ResultInfo> DataSourceDirectory::resultInfos(ResultType type) const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<ResultInfo>());
+    (void)metaData;
+    if (!hasResultInfoList(type))
+    {
+        ZRF_ASSERT_MSG(false, "Cannot return result infos - there is no list for this result type.");
+        return std::vector<ResultInfo>();
+    }
+    std::vector<ResultInfo> infos;
+    const XQDataResultInfoINPArray* list = m_pimpl->xqResultInfos(type);
+    for (int i = 0; list && i < list->GetSize(); ++i)
+    {
+        const XQDataResultInfo* xqResInfo = (*list)[i];
+        ZRF_ASSERT(xqResInfo);
+        if (xqResInfo) infos.push_back(toResultInfo(*xqResInfo, type, *m_pimpl.get()));
+    }
+    return infos;
+}
+
+std::vector<ResultInfo> DataSourceDirectory::scalarResultInfos() const { return resultInfos(SCALAR); }
+std::vector<ResultInfo> DataSourceDirectory::vectorResultInfos() const { return resultInfos(VECTOR); }
+std::vector<ResultInfo> DataSourceDirectory::displacementResultInfos() const { return resultInfos(DISPLACEMENT); }
+std::vector<ResultInfo> DataSourceDirectory::symmetricTensorResultInfos() const { return resultInfos(SYMMETRIC_TENSOR); }
+
+ResultInfo DataSourceDirectory::findResultInfo(ResultType type, int id) const
+{
+    if (!hasResultInfoList(type))
+    {
+        ZRF_ASSERT_MSG(false, "Cannot find result info - result type does not have a list of result infos");
+        return ResultInfo();
+    }
+    for (const ResultInfo& info : resultInfos(type))
+    {
+        if (info.id() == id) return info;
+    }
+    return ResultInfo();
+}
+
+ResultInfo DataSourceDirectory::findResultInfo(ResultType type, const Str& idString) const
+{
+    if (!hasResultInfoList(type))
+    {
+        ZRF_ASSERT_MSG(false, "Cannot find result info - result type does not have a list of result infos");
+        return ResultInfo();
+    }
+    for (const ResultInfo& info : resultInfos(type))
+    {
+        if (info.idString() == idString) return info;
+    }
+    return ResultInfo();
+}
+
+ResultInfo DataSourceDirectory::findScalarResultInfo(int id) const { return findResultInfo(SCALAR, id); }
+ResultInfo DataSourceDirectory::findVectorResultInfo(int id) const { return findResultInfo(VECTOR, id); }
+ResultInfo DataSourceDirectory::findDisplacementResultInfo(int id) const { return findResultInfo(DISPLACEMENT, id); }
+ResultInfo DataSourceDirectory::findSymmetricTensorResultInfo(int id) const { return findResultInfo(SYMMETRIC_TENSOR, id); }
+ResultInfo DataSourceDirectory::findScalarResultInfo(const Str& idString) const { return findResultInfo(SCALAR, idString); }
+ResultInfo DataSourceDirectory::findVectorResultInfo(const Str& idString) const { return findResultInfo(VECTOR, idString); }
+
+ResultInfo DataSourceDirectory::findDisplacementResultInfo(const Str& idString) const
+{
+    return findResultInfo(DISPLACEMENT, idString);
+}
+
+ResultInfo DataSourceDirectory::findSymmetricTensorResultInfo(const Str& idString) const
+{
+    return findResultInfo(SYMMETRIC_TENSOR, idString);
+}
+
+std::vector<ResultInfo> DataSourceDirectory::derivedScalarResultInfos(int baseResultId) const
+{
+    std::vector<ResultInfo> infos;
+    for (const ResultInfo& info : scalarResultInfos())
+    {
+        if (info.baseResultId() == baseResultId) infos.push_back(info);
+    }
+    return infos;
+}
+
+std::vector<ResultInfo> DataSourceDirectory::derivedVectorResultInfos(int baseResultId) const
+{
+    std::vector<ResultInfo> infos;
+    for (const ResultInfo& info : vectorResultInfos())
+    {
+        if (info.baseResultId() == baseResultId) infos.push_back(info);
+    }
+    return infos;
+}
+
+std::vector<Str> DataSourceDirectory::resultNatures(ResultType type) const
+{
+    std::vector<Str> natures;
+    for (const ResultInfo& info : resultInfos(type))
+    {
+        if (!info.nature().isEmpty()) natures.push_back(info.nature());
+    }
+    std::sort(natures.begin(), natures.end());
+    natures.erase(std::unique(natures.begin(), natures.end()), natures.end());
+    return natures;
+}
+
+void DataSourceDirectory::setScalarResultInfo(const ResultInfo& info)
+{
+    ZRF_ASSERT(info.type() == SCALAR);
+    m_pimpl->setResultInfo(SCALAR, info);
+}
+
+void DataSourceDirectory::setVectorResultInfo(const ResultInfo& info)
+{
+    ZRF_ASSERT(info.type() == VECTOR);
+    m_pimpl->setResultInfo(VECTOR, info);
+}
+
+void DataSourceDirectory::setDisplacementResultInfo(const ResultInfo& info)
+{
+    ZRF_ASSERT(info.type() == DISPLACEMENT);
+    m_pimpl->setResultInfo(DISPLACEMENT, info);
+}
+
+void DataSourceDirectory::setSymmetricTensorResultInfo(const ResultInfo& info)
+{
+    ZRF_ASSERT(info.type() == SYMMETRIC_TENSOR);
+    m_pimpl->setResultInfo(SYMMETRIC_TENSOR, info);
+}
+
+void DataSourceDirectory::setResultInfo(const ResultInfo& info)
+{
+    if (!hasResultInfoList(info.type()))
+    {
+        ZRF_ASSERT_MSG(false, "Cannot set result info - result type does not have a list of result infos");
+        return;
+    }
+    m_pimpl->setResultInfo(info.type(), info);
+}
+
+void DataSourceDirectory::removeAllResultInfos(ResultType type)
+{
+    XQDataResultInfoINPArray* list = m_pimpl->xqResultInfos(type);
+    if (!hasResultInfoList(type))
+    {
+        ZRF_ASSERT_MSG(false, "Cannot remove result infos - result type does not have a list of result infos");
+        return;
+    }
+    ZRF_ASSERT_RETURN(list);
+    list->RemoveAll();
+}
+
+void DataSourceDirectory::removeAllScalarResultInfos() { removeAllResultInfos(SCALAR); }
+void DataSourceDirectory::removeAllVectorResultInfos() { removeAllResultInfos(VECTOR); }
+void DataSourceDirectory::removeAllDisplacementResultInfos() { removeAllResultInfos(DISPLACEMENT); }
+void DataSourceDirectory::removeAllSymmetricTensorResultInfos() { removeAllResultInfos(SYMMETRIC_TENSOR); }
 
 SimulationInfo DataSourceDirectory::simulationInfo() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvUnstructGrid/PartInfo.h"
+#include "OrvUnstructGrid/ResultInfo.h"
 #include "OrvUnstructGrid/SectionCategoryInfo.h"
 #include "OrvUnstructGrid/SectionGroupInfo.h"
 #include "OrvUnstructGrid/SectionInfo.h"
@@ -70,6 +71,40 @@ public:
     SectionCategoryInfo findSectionCategoryInfo(int categoryId) const;
     std::vector<SectionGroupInfo> sectionGroupInfos() const;
     SectionGroupInfo findSectionGroupInfo(int groupId) const;
+
+    // The result infos of the four kinds with lists; other types give an empty list or an invalid info.
+    std::vector<ResultInfo> scalarResultInfos() const;
+    std::vector<ResultInfo> vectorResultInfos() const;
+    std::vector<ResultInfo> displacementResultInfos() const;
+    std::vector<ResultInfo> symmetricTensorResultInfos() const;
+    std::vector<ResultInfo> resultInfos(ResultType type) const;
+    ResultInfo findScalarResultInfo(int id) const;
+    ResultInfo findVectorResultInfo(int id) const;
+    ResultInfo findDisplacementResultInfo(int id) const;
+    ResultInfo findSymmetricTensorResultInfo(int id) const;
+    ResultInfo findResultInfo(ResultType type, int id) const;
+    ResultInfo findScalarResultInfo(const Str& idString) const;
+    ResultInfo findVectorResultInfo(const Str& idString) const;
+    ResultInfo findDisplacementResultInfo(const Str& idString) const;
+    ResultInfo findSymmetricTensorResultInfo(const Str& idString) const;
+    ResultInfo findResultInfo(ResultType type, const Str& idString) const;
+    // The infos whose base result id is baseResultId (-1: the results not derived).
+    std::vector<ResultInfo> derivedScalarResultInfos(int baseResultId) const;
+    std::vector<ResultInfo> derivedVectorResultInfos(int baseResultId) const;
+    // Distinct non-empty natures, sorted.
+    std::vector<Str> resultNatures(ResultType type) const;
+    // Adds the result (offered in every state) or updates the record with its id in place.
+    void setScalarResultInfo(const ResultInfo& info);
+    void setVectorResultInfo(const ResultInfo& info);
+    // Always per node.
+    void setDisplacementResultInfo(const ResultInfo& info);
+    void setSymmetricTensorResultInfo(const ResultInfo& info);
+    void setResultInfo(const ResultInfo& info);
+    void removeAllScalarResultInfos();
+    void removeAllVectorResultInfos();
+    void removeAllDisplacementResultInfos();
+    void removeAllSymmetricTensorResultInfos();
+    void removeAllResultInfos(ResultType type);
 
     SimulationInfo simulationInfo() const;
     bool transformationResult() const;

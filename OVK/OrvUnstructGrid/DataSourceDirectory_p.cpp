@@ -1,6 +1,12 @@
 #include "OrvUnstructGrid/DataSourceDirectory_p.h"
 
+#include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/DataResultGroup_p.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
+
+#include "OrvCore/Str.h"
+
+#include "LibCore/zrfAssert.h"
 
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
@@ -47,6 +53,67 @@ SolutionType DataSourceDirectoryPrivate::solutionType(XQFEMSolutionType type)
 {
     const int value = static_cast<int>(type);
     return value >= 0 && value <= 11 ? static_cast<SolutionType>(value) : OTHER_SOLUTION;
+}
+
+XQDataResultInfoINPArray* DataSourceDirectoryPrivate::xqResultInfos(ResultType type) const
+{
+    if (!m_metaData.p()) return nullptr;
+    switch (type)
+    {
+    case SCALAR: return &m_metaData->m_scalarInfos;
+    case VECTOR: return &m_metaData->m_vectorInfos;
+    case DISPLACEMENT: return &m_metaData->m_displacementInfos;
+    case SYMMETRIC_TENSOR: return &m_metaData->m_tensorInfos;
+    default: return nullptr;
+    }
+}
+
+void DataSourceDirectoryPrivate::setResultInfo(ResultType listType, const ResultInfo& info)
+{
+    XQDataResultInfoINPArray* list = xqResultInfos(listType);
+    ZRF_ASSERT_RETURN(list);
+    XQDataResultInfo* record = nullptr;
+    for (int i = 0; i < list->GetSize() && !record; ++i)
+    {
+        if ((*list)[i] && (*list)[i]->m_id == info.id()) record = (*list)[i];
+    }
+    if (!record)
+    {
+        record = new XQDataResultInfo;
+        record->m_id = info.id();
+        record->m_resultType = DataResultGroupPrivate::resultType(listType);
+        record->m_baseResultID = info.baseResultId();
+        record->m_baseResultType = DataResultGroupPrivate::resultType(info.baseResultType());
+        record->m_deriveOperation = DataResultGroupPrivate::deriveOperation(info.deriveOperation());
+        record->SetDerivedResultType();
+        list->Add(record);
+        // States that list their results of this kind offer the new one too.
+        XQDataStateInfoINPArray& states = m_metaData->m_stateInfos;
+        for (int s = 0; s < states.GetSize(); ++s)
+        {
+            XQDataStateInfo* state = states[s];
+            if (!state) continue;
+            XQIntArray* ids = listType == SCALAR         ? state->m_scalarResultIDs
+                              : listType == VECTOR       ? state->m_vectorResultIDs
+                              : listType == DISPLACEMENT ? state->m_displacementResultIDs
+                                                         : state->m_tensorResultIDs;
+            if (ids) ids->AddGrow(info.id());
+        }
+    }
+    record->m_name = Convert::toXQString(info.name());
+    record->SetIDString(Convert::toXQString(info.idString()));
+    record->m_resultMapping =
+        listType == DISPLACEMENT ? XQFEM_RESMAPPING_NODES : DataResultGroupPrivate::mappingType(info.resultMapping());
+    record->m_calculatorID = Convert::toXQString(info.resultCalculatorId());
+    record->DeleteAllAttributes();
+    for (const Str& name : info.attributeNames())
+        record->SetAttribute(Convert::toXQString(name), Convert::toXQString(info.attribute(name)));
+    record->m_nature = Convert::toXQString(info.nature());
+    if (!info.sectionIds().empty())
+    {
+        record->m_sectionIDs.SetNumItems(0);
+        for (int sectionId : info.sectionIds()) record->m_sectionIDs.AddGrow(sectionId);
+    }
 }
 
 DataSourceDirectoryPrivate* DataSourceDirectoryPrivate::get(DataSourceDirectory* directory)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "OrvUnstructGrid/CustomResultGenerator.h"
+#include "OrvUnstructGrid/ResultInfo.h"
 #include "OrvUnstructGrid/SimulationInfo.h"
+
+#include "OrvCore/PtrRef.h"
 
 #include "LibCore/zrfRef.h"
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
@@ -8,6 +12,9 @@
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 
 #include <cstddef>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace orv {
 namespace ug {
@@ -29,6 +36,15 @@ public:
 
     static SimulationType simulationType(XQFEMSimulationType type);
     static SolutionType solutionType(XQFEMSolutionType type);
+
+    // The metadata list of a result type with one (scalar, vector, displacement, tensor), else null.
+    XQDataResultInfoINPArray* xqResultInfos(ResultType type) const;
+    // Adds or updates the record of the info in the list of listType.
+    void setResultInfo(ResultType listType, const ResultInfo& info);
+
+    using ResultKey = std::pair<int, int>;
+    std::map<ResultKey, PtrRef<const CustomResultGenerator>> m_customResultGenerators;
+    std::map<ResultKey, std::vector<ResultInfo>> m_customResultArguments;
 
     static DataSourceDirectoryPrivate* get(DataSourceDirectory* directory);
     static const DataSourceDirectoryPrivate* get(const DataSourceDirectory* directory);
