@@ -4,11 +4,18 @@
 #include "OrvUnstructGrid/DataPart.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSource_p.h"
+#include "OrvUnstructGrid/DataStateSpec.h"
+#include "OrvUnstructGrid/ResultInfo.h"
 
 #include "OrvCore/Constants.h"
 #include "OrvCore/Str.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfString.h"
+
+#include <utility>
 
 namespace orv {
 namespace ug {
@@ -134,6 +141,75 @@ void DataSource::removeElementSet(const DataElementSet* set)
 void DataSource::removeAllElementSets()
 {
     m_pimpl->removeAllElementSets();
+}
+
+namespace {
+
+using SourceResultKey = std::pair<int, int>;
+
+// Appends to the info's own arguments the expansion of every custom one, walking the list as it grows.
+std::vector<ResultInfo> expandCustomArguments(const DataSourceDirectory* dir, const ResultInfo& info,
+                                              std::vector<SourceResultKey>* path)
+{
+    std::vector<ResultInfo> arguments = info.customResultArguments();
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        const ResultInfo found = dir->findResultInfo(arguments[i].type(), arguments[i].id());
+        if (!found.isCustom()) continue;
+        const SourceResultKey key(static_cast<int>(found.type()), found.id());
+        bool onPath = false;
+        for (const SourceResultKey& entry : *path) onPath = onPath || entry == key;
+        if (onPath)
+        {
+            ZRF_LOG_ERROR(ZRF_LOGGER("orv.comp.UnstructGrid"),
+                          zrf::String("Custom result of type %1 with ID %2 depends on itself; not expanded again")
+                              .arg(key.first)
+                              .arg(key.second));
+            continue;
+        }
+        path->push_back(key);
+        const std::vector<ResultInfo> inner = expandCustomArguments(dir, found, path);
+        path->pop_back();
+        arguments.insert(arguments.end(), inner.begin(), inner.end());
+    }
+    return arguments;
+}
+
+} // namespace
+
+bool DataSource::computeCustomResults(int stateId, const DataStateSpec& spec)
+{
+    if (!loadCustomResultBaseDependencies(stateId, spec)) return false;
+    const DataSourceDirectory* dir = m_pimpl->directory();
+    ZRF_ASSERT_RETURN_VALUE(dir, false);
+    const std::pair<ResultType, std::vector<int>> requested[] = {{SCALAR, spec.scalarResultIds()},
+                                                                 {VECTOR, spec.vectorResultIds()},
+                                                                 {SYMMETRIC_TENSOR, spec.symmetricTensorResultIds()},
+                                                                 {DISPLACEMENT, spec.displacementResultIds()}};
+    for (const auto& kind : requested)
+    {
+        for (int id : kind.second)
+        {
+            const ResultInfo info = dir->findResultInfo(kind.first, id);
+            ZRF_ASSERT(info.isValid());
+            if (info.isCustom() && !computeCustomResult(stateId, info)) return false;
+        }
+    }
+    return true;
+}
+
+bool DataSource::computeCustomResult(int stateId, const ResultInfo& info)
+{
+    ZRF_ASSERT_RETURN_VALUE(info.isValid(), false);
+    return m_pimpl->computeCustomResult(this, stateId, info);
+}
+
+std::vector<ResultInfo> DataSource::customResultArguments(int /*stateId*/, const ResultInfo& info) const
+{
+    const DataSourceDirectory* dir = m_pimpl->directory();
+    if (!dir) return info.customResultArguments();
+    std::vector<SourceResultKey> path{SourceResultKey(static_cast<int>(info.type()), info.id())};
+    return expandCustomArguments(dir, info, &path);
 }
 
 int DataSource::defaultDispacementResultId() const

@@ -4,6 +4,7 @@
 #include "OrvCore/RefCountedObject.h"
 
 #include <cstddef>
+#include <vector>
 
 class XQDatabase;
 
@@ -18,6 +19,7 @@ class DataSourceDirectory;
 class DataSourcePrivate;
 class DataState;
 class DataStateSpec;
+class ResultInfo;
 class UnstructGridModel;
 
 // Root of the grid data: the states, element sets and results database of one result file or of data
@@ -60,6 +62,14 @@ public:
     void addElementSet(DataElementSet* set);
     void removeElementSet(const DataElementSet* set);
     void removeAllElementSets();
+
+    // Loads the dependencies, then runs the generator of every custom result the spec names; false at
+    // the first failure.
+    bool computeCustomResults(int stateId, const DataStateSpec& spec);
+    bool computeCustomResult(int stateId, const ResultInfo& info);
+    // The info's arguments, followed by the expanded arguments of those that are custom results in the
+    // directory. A result already being expanded is listed but not expanded again.
+    std::vector<ResultInfo> customResultArguments(int stateId, const ResultInfo& info) const;
 
     // The displacement the file shows by default, or -1.
     int defaultDispacementResultId() const;

@@ -128,8 +128,7 @@ void DataSourceDirectory::clear()
 {
     ORV_UG_DIRECTORY_METADATA_VOID();
     metaData->ClearAll();
-    m_pimpl->m_customResultGenerators.clear();
-    m_pimpl->m_customResultArguments.clear();
+    m_pimpl->clearCustomResultInfos();
 }
 
 size_t DataSourceDirectory::geometryCountPerState() const
@@ -643,6 +642,76 @@ void DataSourceDirectory::removeAllScalarResultInfos() { removeAllResultInfos(SC
 void DataSourceDirectory::removeAllVectorResultInfos() { removeAllResultInfos(VECTOR); }
 void DataSourceDirectory::removeAllDisplacementResultInfos() { removeAllResultInfos(DISPLACEMENT); }
 void DataSourceDirectory::removeAllSymmetricTensorResultInfos() { removeAllResultInfos(SYMMETRIC_TENSOR); }
+
+bool DataSourceDirectory::hasResult(int stateId, const ResultInfo& info) const
+{
+    switch (info.type())
+    {
+    case SCALAR: return hasScalarResult(stateId, info.id());
+    case VECTOR: return hasVectorResult(stateId, info.id());
+    case DISPLACEMENT: return hasDisplacementResult(stateId, info.id());
+    case SYMMETRIC_TENSOR: return hasSymmetricTensorResult(stateId, info.id());
+    default: break;
+    }
+    ZRF_ASSERT_MSG(false, "hasResult only works for scalars, vectors, symmetric tensors and displacements.");
+    return false;
+}
+
+void DataSourceDirectory::setCustomResultInfo(const ResultInfo& info)
+{
+    ZRF_ASSERT(info.isCustom());
+    setResultInfo(info);
+    m_pimpl->registerCustomResultInfo(info);
+}
+
+void DataSourceDirectory::removeCustomResultInfo(const ResultInfo& info)
+{
+    ZRF_ASSERT(info.isCustom());
+    if (XQDataResultInfoINPArray* list = m_pimpl->xqResultInfos(info.type()))
+    {
+        for (int i = 0; i < list->GetSize(); ++i)
+        {
+            if ((*list)[i] && (*list)[i]->m_id == info.id())
+            {
+                list->RemoveAt(i);
+                break;
+            }
+        }
+    }
+    m_pimpl->unegisterCustomResultInfo(info);
+}
+
+std::vector<ResultInfo> DataSourceDirectory::customResultInfos() const
+{
+    std::vector<ResultInfo> infos;
+    for (ResultType type : {SCALAR, VECTOR, DISPLACEMENT, SYMMETRIC_TENSOR})
+    {
+        for (const ResultInfo& info : resultInfos(type))
+        {
+            if (info.isCustom()) infos.push_back(info);
+        }
+    }
+    return infos;
+}
+
+std::vector<ResultInfo> DataSourceDirectory::customResultBaseDependencies(const ResultInfo& info) const
+{
+    std::vector<ResultInfo> dependencies;
+    for (const ResultInfo& arg : info.customResultArguments())
+    {
+        ZRF_ASSERT(arg.isValid());
+        if (arg.isCustom())
+        {
+            const std::vector<ResultInfo> inner = customResultBaseDependencies(arg);
+            dependencies.insert(dependencies.end(), inner.begin(), inner.end());
+        }
+        else
+        {
+            dependencies.push_back(arg);
+        }
+    }
+    return dependencies;
+}
 
 SimulationInfo DataSourceDirectory::simulationInfo() const
 {

@@ -106,6 +106,17 @@ public:
     void removeAllSymmetricTensorResultInfos();
     void removeAllResultInfos(ResultType type);
 
+    // Dispatches on the info's type (scalar, vector, displacement, symmetric tensor).
+    bool hasResult(int stateId, const ResultInfo& info) const;
+
+    // Registers a custom result: its record as setResultInfo writes it, and its generator and arguments.
+    void setCustomResultInfo(const ResultInfo& info);
+    void removeCustomResultInfo(const ResultInfo& info);
+    // Scalars, vectors, displacements, then symmetric tensors.
+    std::vector<ResultInfo> customResultInfos() const;
+    // The plain results a custom result is computed from, depth first, duplicates kept.
+    std::vector<ResultInfo> customResultBaseDependencies(const ResultInfo& info) const;
+
     SimulationInfo simulationInfo() const;
     bool transformationResult() const;
     void setTransformationResult(bool hasTransformation);

@@ -116,6 +116,40 @@ void DataSourceDirectoryPrivate::setResultInfo(ResultType listType, const Result
     }
 }
 
+void DataSourceDirectoryPrivate::registerCustomResultInfo(const ResultInfo& info)
+{
+    ZRF_ASSERT_RETURN(info.isCustom());
+    const ResultKey key(static_cast<int>(info.type()), info.id());
+    m_customResultGenerators[key] = info.customResultGenerator();
+    m_customResultArguments[key] = info.customResultArguments();
+}
+
+void DataSourceDirectoryPrivate::unegisterCustomResultInfo(const ResultInfo& info)
+{
+    ZRF_ASSERT(info.isCustom());
+    const ResultKey key(static_cast<int>(info.type()), info.id());
+    m_customResultGenerators.erase(key);
+    m_customResultArguments.erase(key);
+}
+
+const CustomResultGenerator* DataSourceDirectoryPrivate::customResultGenerator(const ResultInfo& info) const
+{
+    const auto it = m_customResultGenerators.find(ResultKey(static_cast<int>(info.type()), info.id()));
+    return it != m_customResultGenerators.end() ? it->second.get() : nullptr;
+}
+
+std::vector<ResultInfo> DataSourceDirectoryPrivate::customResultArguments(const ResultInfo& info) const
+{
+    const auto it = m_customResultArguments.find(ResultKey(static_cast<int>(info.type()), info.id()));
+    return it != m_customResultArguments.end() ? it->second : std::vector<ResultInfo>();
+}
+
+void DataSourceDirectoryPrivate::clearCustomResultInfos()
+{
+    m_customResultGenerators.clear();
+    m_customResultArguments.clear();
+}
+
 DataSourceDirectoryPrivate* DataSourceDirectoryPrivate::get(DataSourceDirectory* directory)
 {
     return directory ? directory->m_pimpl.get() : nullptr;

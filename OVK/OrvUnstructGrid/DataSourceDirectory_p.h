@@ -42,6 +42,12 @@ public:
     // Adds or updates the record of the info in the list of listType.
     void setResultInfo(ResultType listType, const ResultInfo& info);
 
+    void registerCustomResultInfo(const ResultInfo& info);
+    void unegisterCustomResultInfo(const ResultInfo& info);
+    const CustomResultGenerator* customResultGenerator(const ResultInfo& info) const;
+    std::vector<ResultInfo> customResultArguments(const ResultInfo& info) const;
+    void clearCustomResultInfos();
+
     using ResultKey = std::pair<int, int>;
     std::map<ResultKey, PtrRef<const CustomResultGenerator>> m_customResultGenerators;
     std::map<ResultKey, std::vector<ResultInfo>> m_customResultArguments;

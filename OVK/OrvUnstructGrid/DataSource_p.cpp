@@ -11,6 +11,7 @@
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory_p.h"
 #include "OrvUnstructGrid/DataState_p.h"
+#include "OrvUnstructGrid/CustomResultGenerator.h"
 
 #include "OrvCore/Constants.h"
 #include "OrvCore/Vec3d.h"
@@ -355,6 +356,17 @@ DataResultDisplacement* DataSourcePrivate::findDataResultDisplacement(const XQDa
     if (m_updating) return m_resultIndex.find(xqResult);
     return firstInSourceGroups<DataResultDisplacement>(
         m_states, [xqResult](const DataResultGroupPrivate* group) { return group->findDisplacement(xqResult); });
+}
+
+bool DataSourcePrivate::computeCustomResult(const DataSource* source, int stateId, const ResultInfo& info)
+{
+    const size_t stateIdx = stateIndex(stateId);
+    ZRF_ASSERT_RETURN_VALUE(stateIdx != UNDEFINED_SIZE_T, false);
+    DataState* dataState = m_states[stateIdx].get();
+    ZRF_ASSERT_RETURN_VALUE(dataState, false);
+    const CustomResultGenerator* generator = info.customResultGenerator();
+    ZRF_ASSERT_RETURN_VALUE(generator, false);
+    return generator->generate(source, info, info.customResultArguments(), dataState);
 }
 
 void DataSourcePrivate::updatePartInfoFromGeometry(size_t geometryIndex, const DataGeometry* geometry)

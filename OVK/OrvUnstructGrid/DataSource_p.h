@@ -3,6 +3,7 @@
 #include "OrvUnstructGrid/DataElementSet.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataState.h"
+#include "OrvUnstructGrid/ResultInfo.h"
 #include "OrvUnstructGrid/ResultWrapperIndex.h"
 
 #include "OrvCore/PtrRef.h"
@@ -68,6 +69,8 @@ public:
     ResultWrapperIndex* updateResultIndex() { return m_updating ? &m_resultIndex : nullptr; }
     // Records a geometry wrapper made during an update.
     void indexGeometry(const XQDataFEMGeometry* xqGeometry, DataGeometry* geometry);
+
+    bool computeCustomResult(const DataSource* source, int stateId, const ResultInfo& info);
 
     // Makes the metadata's part informations of one geometry agree with the geometry's parts.
     void updatePartInfoFromGeometry(size_t geometryIndex, const DataGeometry* geometry);

@@ -1,6 +1,9 @@
 #include "OrvUnstructGrid/DataStateSpec.h"
 
 #include "OrvUnstructGrid/DataStateSpec_p.h"
+#include "OrvUnstructGrid/ResultInfo.h"
+
+#include "LibCore/zrfAssert.h"
 
 namespace orv {
 namespace ug {
@@ -81,6 +84,25 @@ void DataStateSpec::setSetIds(const std::vector<int>& setIds)
 std::vector<int> DataStateSpec::setIds() const
 {
     return m_pimpl->m_setIds;
+}
+
+void DataStateSpec::setResultIds(const std::vector<ResultInfo>& infos)
+{
+    m_pimpl->m_scalarResultIds.clear();
+    m_pimpl->m_vectorResultIds.clear();
+    m_pimpl->m_displacementResultIds.clear();
+    m_pimpl->m_symmetricTensorResultIds.clear();
+    for (const ResultInfo& info : infos)
+    {
+        switch (info.type())
+        {
+        case SCALAR: m_pimpl->m_scalarResultIds.push_back(info.id()); break;
+        case VECTOR: m_pimpl->m_vectorResultIds.push_back(info.id()); break;
+        case DISPLACEMENT: m_pimpl->m_displacementResultIds.push_back(info.id()); break;
+        case SYMMETRIC_TENSOR: m_pimpl->m_symmetricTensorResultIds.push_back(info.id()); break;
+        default: ZRF_ASSERT_MSG(false, "0"); break;
+        }
+    }
 }
 
 } // namespace ug

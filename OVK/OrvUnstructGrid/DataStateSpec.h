@@ -8,6 +8,7 @@ namespace orv {
 namespace ug {
 
 class DataStateSpecPrivate;
+class ResultInfo;
 
 // Which results and element sets a load of one state asks for.
 class DataStateSpec
@@ -30,6 +31,8 @@ public:
     bool loadTransformationResult() const;
     void setSetIds(const std::vector<int>& setIds);
     std::vector<int> setIds() const;
+    // Replaces the four result id lists by the infos' ids, each in the list of its type.
+    void setResultIds(const std::vector<ResultInfo>& infos);
 
 private:
     internal::PimplPointerHolder<DataStateSpecPrivate> m_pimpl;
