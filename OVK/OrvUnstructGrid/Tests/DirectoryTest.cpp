@@ -125,6 +125,14 @@ TEST(DataSourceDirectory, StatesGroupsAndResultAvailability)
     EXPECT_TRUE(directory->hasVectorResult(1, 4));
     EXPECT_FALSE(directory->hasVectorResult(1, 5));
 
+    EXPECT_TRUE(directory->hasResult(1, ResultInfo(VECTOR, 4, Str("V"), PER_NODE)));
+    {
+        const zrf::Assert::ScopedFailedAction continueAction(zrf::Assert::CONTINUE);
+        zrf::LogCaptureScope asserts;
+        EXPECT_FALSE(directory->hasResult(1, ResultInfo(VISIBILITY, 1, Str("V"), PER_ELEMENT)));
+        EXPECT_TRUE(ugLogged(asserts, "hasResult only works for scalars, vectors, symmetric tensors and displacements."));
+    }
+
     directory->removeAllStateInfos();
     EXPECT_TRUE(directory->stateInfos().empty());
 }
