@@ -20,6 +20,8 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxResultBlock.cpp
   Xqfx/XQFxResultValuesBlock.cpp
   Xqfx/XQFxPositionResultValuesBlock.cpp
+  Xqfx/XQFxStateInfoBlock.cpp
+  Xqfx/XQFxGeometryInfoBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
@@ -32,6 +34,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxGeometryBlockTest.cpp
   Tests/XQFxResultBlockTest.cpp
   Tests/XQFxPositionResultTest.cpp
+  Tests/XQFxInfoBlockTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

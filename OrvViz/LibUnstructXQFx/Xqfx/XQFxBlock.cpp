@@ -8,12 +8,14 @@
 #include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryInfoBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 
 namespace {
 
@@ -173,6 +175,8 @@ XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, in
     case XQFX_BLOCK_RESULT_VALUES: return new XQFxResultValuesBlock(database, id);
     case XQFX_BLOCK_RESULTS: return new XQFxResultBlock(database, id);
     case XQFX_BLOCK_POSITION_RESULT_VALUES: return new XQFxPositionResultValuesBlock(database, id);
+    case XQFX_BLOCK_STATE_INFO: return new XQFxStateInfoBlock(database, id);
+    case XQFX_BLOCK_GEOMETRY_INFO: return new XQFxGeometryInfoBlock(database, id);
     default: break;
     }
     // Known names without a class (texture, user, directions, per-element properties) and any other value.

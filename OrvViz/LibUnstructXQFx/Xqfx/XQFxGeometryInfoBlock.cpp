@@ -1,0 +1,83 @@
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryInfoBlock.h"
+
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+
+XQFxGeometryInfoBlock::XQFxGeometryInfoBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
+{
+    m_type = XQFX_BLOCK_GEOMETRY_INFO;
+}
+
+XQFxGeometryInfoBlock::~XQFxGeometryInfoBlock() = default;
+
+void XQFxGeometryInfoBlock::FreeBlock()
+{
+    m_geometryInfos.clear();
+    m_loaded = false;
+}
+
+void XQFxGeometryInfoBlock::SetGeometryCountPerState(int count)
+{
+    m_geometryInfos.resize(count > 0 ? static_cast<size_t>(count) : 0);
+}
+
+bool XQFxGeometryInfoBlock::ReadBlock()
+{
+    if (m_loaded) return true;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = GetRootElement(doc.p());
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Invalid XML");
+        return false;
+    }
+    const int count = root->getAttributeInt("GeometryCountPerState", -1);
+    // A damaged file must not force a huge list.
+    if (count < 0 || count > kMaxGeometryCountPerState)
+    {
+        ZRF_LOG_ERROR(m_logger, "GeometryInfo::GeometryCountPerState invalid");
+        return false;
+    }
+    SetGeometryCountPerState(count);
+    for (zrf::XmlElement const* geometry = root->firstChildElement("Geometry"); geometry; geometry = geometry->nextSiblingElement("Geometry"))
+    {
+        const int index = geometry->getAttributeInt("Index", -1);
+        if (index < 0 || index >= count)
+        {
+            ZRF_LOG_ERROR(m_logger, "GeometryInfo::Geometry::Index invalid");
+            return false;
+        }
+        XQFxGeometryInfo& info = m_geometryInfos[static_cast<size_t>(index)];
+        for (zrf::XmlElement const* part = geometry->firstChildElement("Part"); part; part = part->nextSiblingElement("Part"))
+            info.AddPartInfo(part->getAttributeInt("PartID", -1), part->getAttributeInt("ParentPartID", -1),
+                             XQString(part->getAttributeString("PartName", zrf::String())), part->getAttributeBool("BoundaryCondition", false));
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool XQFxGeometryInfoBlock::WriteBlock()
+{
+    if (!m_database) return false;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = CreateRootElement(doc.p());
+    root->setAttributeInt("GeometryCountPerState", GetGeometryCountPerState());
+    for (int index = 0; index < GetGeometryCountPerState(); ++index)
+    {
+        zrf::XmlElement* geometry = root->addChildElement("Geometry");
+        geometry->setAttributeInt("Index", index);
+        XQFxGeometryInfo const& info = m_geometryInfos[static_cast<size_t>(index)];
+        for (int i = 0; i < info.GetNumPartInfos(); ++i)
+        {
+            const XQFxPartInfo part = info.GetPartInfo(i);
+            zrf::XmlElement* element = geometry->addChildElement("Part");
+            element->setAttributeInt("PartID", part.m_partID);
+            element->setAttributeInt("ParentPartID", part.m_parentPartID);
+            element->setAttributeString("PartName", part.m_partName);
+            element->setAttributeBool("BoundaryCondition", part.m_boundaryCondition);
+        }
+    }
+    if (WriteBlockXml(*doc)) return true;
+    ZRF_LOG_ERROR(m_logger, "File write error");
+    return false;
+}

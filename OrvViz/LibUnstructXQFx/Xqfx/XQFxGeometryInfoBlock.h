@@ -1,0 +1,66 @@
+#pragma once
+
+#include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
+
+#include <vector>
+
+/// One part of a geometry: IDs, name and the boundary-condition flag.
+class XQFxPartInfo
+{
+public:
+    XQFxPartInfo() = default;
+    XQFxPartInfo(int partID, int parentPartID, XQString const& name, bool boundaryCondition)
+        : m_partID(partID), m_parentPartID(parentPartID), m_partName(name), m_boundaryCondition(boundaryCondition)
+    {
+    }
+
+    int m_partID = -1;
+    int m_parentPartID = -1;
+    XQString m_partName;
+    bool m_boundaryCondition = false;
+};
+
+/// The parts of the geometry of one index.
+class XQFxGeometryInfo
+{
+public:
+    XQFxGeometryInfo() = default;
+    explicit XQFxGeometryInfo(int count) : m_partInfos(count > 0 ? static_cast<size_t>(count) : 0) {}
+
+    int GetNumPartInfos() const { return static_cast<int>(m_partInfos.size()); }
+    XQFxPartInfo GetPartInfo(int index) const { return m_partInfos[static_cast<size_t>(index)]; }
+    void SetPartInfo(int index, XQFxPartInfo info) { m_partInfos[static_cast<size_t>(index)] = std::move(info); }
+    void AddPartInfo(int partID, int parentPartID, XQString const& name, bool boundaryCondition)
+    {
+        m_partInfos.emplace_back(partID, parentPartID, name, boundaryCondition);
+    }
+    void AddPartInfo(XQFxPartInfo info) { m_partInfos.push_back(std::move(info)); }
+
+private:
+    std::vector<XQFxPartInfo> m_partInfos;
+};
+
+/// Names the parts of every geometry index of a state ("GeometryInfo" block).
+class XQFxGeometryInfoBlock : public XQFxBlock
+{
+public:
+    /// Largest geometry count per state a file may give.
+    static constexpr int kMaxGeometryCountPerState = 65536;
+
+    XQFxGeometryInfoBlock(XQFxDatabase* database, int id);
+    ~XQFxGeometryInfoBlock() override;
+
+    bool ReadBlock() override;
+    bool WriteBlock() override;
+    using XQFxBlock::WriteBlock;
+    void FreeBlock() override;
+
+    int GetGeometryCountPerState() const { return static_cast<int>(m_geometryInfos.size()); }
+    /// Added entries are empty; the first entries stay.
+    void SetGeometryCountPerState(int count);
+    XQFxGeometryInfo GetGeometryInfo(int index) const { return m_geometryInfos[static_cast<size_t>(index)]; }
+    void SetGeometryInfo(int index, XQFxGeometryInfo const& info) { m_geometryInfos[static_cast<size_t>(index)] = info; }
+
+private:
+    std::vector<XQFxGeometryInfo> m_geometryInfos;
+};

@@ -1,0 +1,141 @@
+#include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
+
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+
+#include <cfloat>
+
+XQFxStateInfo::XQFxStateInfo()
+    : m_stateID(-1)
+    , m_refValue(FLT_MAX)
+    , m_refType(XQFEM_REFTYPE_TIME)
+    , m_parentID(-1)
+    , m_group(false)
+    , m_polygonModel(true)
+    , m_visiblePartsOnly(false)
+    , m_firstOrderNodesOnly(false)
+{
+}
+
+XQFxStateInfoBlock::XQFxStateInfoBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
+{
+    m_type = XQFX_BLOCK_STATE_INFO;
+}
+
+XQFxStateInfoBlock::~XQFxStateInfoBlock()
+{
+    DeleteStateInfos();
+}
+
+void XQFxStateInfoBlock::DeleteStateInfos()
+{
+    for (int i = 0; i < m_stateInfos.GetSize(); ++i) delete m_stateInfos[i];
+    m_stateInfos.RemoveAll();
+}
+
+void XQFxStateInfoBlock::FreeBlock()
+{
+    DeleteStateInfos();
+    m_loaded = false;
+}
+
+bool XQFxStateInfoBlock::AddStateInfo(XQFxStateInfo* info)
+{
+    if (!info) return false;
+    m_stateInfos.Add(info);
+    return true;
+}
+
+XQFxStateInfo* XQFxStateInfoBlock::GetStateInfoByID(int stateID)
+{
+    for (int i = 0; i < m_stateInfos.GetSize(); ++i)
+        if (m_stateInfos[i]->m_stateID == stateID) return m_stateInfos[i];
+    return nullptr;
+}
+
+XQFxStateInfo const* XQFxStateInfoBlock::GetStateInfoByID(int stateID) const
+{
+    return const_cast<XQFxStateInfoBlock*>(this)->GetStateInfoByID(stateID);
+}
+
+XQFEMReferenceType XQFxStateInfoBlock::GetRefType(XQString const& text) const
+{
+    const XQString upper = text.AsUpper();
+    if (upper == L"TIME") return XQFEM_REFTYPE_TIME;
+    if (upper == L"FREQUENCY") return XQFEM_REFTYPE_FREQUENCY;
+    if (upper == L"LOADCASE") return XQFEM_REFTYPE_LOADCASE;
+    return XQFEM_REFTYPE_OTHER;
+}
+
+XQString XQFxStateInfoBlock::GetRefType(XQFEMReferenceType type) const
+{
+    switch (type)
+    {
+    case XQFEM_REFTYPE_TIME: return XQString(L"Time");
+    case XQFEM_REFTYPE_FREQUENCY: return XQString(L"Frequency");
+    case XQFEM_REFTYPE_LOADCASE: return XQString(L"LoadCase");
+    case XQFEM_REFTYPE_OTHER: return XQString(L"Other");
+    }
+    return XQString(L"Unknown");
+}
+
+bool XQFxStateInfoBlock::ReadBlock()
+{
+    if (m_loaded) return true;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = GetRootElement(doc.p());
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Invalid XML");
+        return false;
+    }
+    for (zrf::XmlElement const* element = root->firstChildElement("State"); element; element = element->nextSiblingElement("State"))
+    {
+        auto* info = new XQFxStateInfo;
+        info->m_stateID = element->getAttributeInt("ID", -1);
+        info->m_name = element->getAttributeString("Name", zrf::String());
+        info->m_refValue = element->getAttributeFloat("RefValue", FLT_MAX);
+        info->m_refType = GetRefType(XQString(element->getAttributeString("RefType", zrf::String())));
+        info->m_parentID = element->getAttributeInt("ParentID", -1);
+        info->m_group = element->getAttributeBool("Group", false);
+        if (zrf::XmlElement const* exportInfo = element->firstChildElement("XQFxExportInfo"))
+        {
+            info->m_polygonModel = exportInfo->getAttributeBool("PolygonModel", true);
+            info->m_visiblePartsOnly = exportInfo->getAttributeBool("VisiblePartsOnly", false);
+            info->m_firstOrderNodesOnly = exportInfo->getAttributeBool("FirstOrderNodesOnly", false);
+            if (zrf::XmlElement const* ids = exportInfo->firstChildElement("VisibleSetIDs")) XQFxAccess::GetIntArray(ids, &info->m_visibleSetIDs);
+            if (zrf::XmlElement const* flags = exportInfo->firstChildElement("PartFlags")) XQFxAccess::GetIntArray(flags, &info->m_partFlags);
+        }
+        m_stateInfos.Add(info);
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool XQFxStateInfoBlock::WriteBlock()
+{
+    if (!m_database) return false;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = CreateRootElement(doc.p());
+    for (int i = 0; i < m_stateInfos.GetSize(); ++i)
+    {
+        XQFxStateInfo const* info = m_stateInfos[i];
+        zrf::XmlElement* element = root->addChildElement("State");
+        element->setAttributeInt("ID", info->m_stateID);
+        element->setAttributeString("Name", info->m_name);
+        element->setAttributeFloat("RefValue", info->m_refValue);
+        element->setAttributeString("RefType", GetRefType(info->m_refType));
+        element->setAttributeInt("ParentID", info->m_parentID);
+        element->setAttributeBool("Group", info->m_group);
+        zrf::XmlElement* exportInfo = element->addChildElement("XQFxExportInfo");
+        exportInfo->setAttributeBool("PolygonModel", info->m_polygonModel);
+        exportInfo->setAttributeBool("VisiblePartsOnly", info->m_visiblePartsOnly);
+        exportInfo->setAttributeBool("FirstOrderNodesOnly", info->m_firstOrderNodesOnly);
+        XQFxAccess::SetIntArray(exportInfo->addChildElement("VisibleSetIDs"), info->m_visibleSetIDs);
+        XQFxAccess::SetIntArray(exportInfo->addChildElement("PartFlags"), info->m_partFlags);
+    }
+    if (WriteBlockXml(*doc)) return true;
+    ZRF_LOG_ERROR(m_logger, "File write error");
+    return false;
+}
