@@ -1,5 +1,7 @@
 #include "LibRender/zrfMatrixState.h"
 
+#include "LibRender/zrfCamera.h"
+
 namespace zrf {
 
 namespace {
@@ -24,6 +26,13 @@ MatrixState::MatrixState(const Vector2<int>& viewportPosition, const Vector2<uns
       m_versionTick(1)
 {
     computePixelHeightAtUnitDistance();
+}
+
+MatrixState::MatrixState(const Camera& camera)
+    : MatrixState(Vector2<int>(camera.viewport()->x(), camera.viewport()->y()),
+                  Vector2<unsigned int>(camera.viewport()->width(), camera.viewport()->height()), camera.projectionMatrix(),
+                  camera.viewMatrix())
+{
 }
 
 void MatrixState::setViewMatrix(const Matrix4<double>& viewMatrix)

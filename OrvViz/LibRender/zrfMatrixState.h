@@ -6,10 +6,13 @@
 
 namespace zrf {
 
+class Camera;
+
 // Transformation state of one draw call, in single precision as OpenGL receives it.
 class MatrixState
 {
 public:
+    explicit MatrixState(const Camera& camera);
     MatrixState(const Vector2<int>& viewportPosition, const Vector2<unsigned int>& viewportSize,
                 const Matrix4<double>& projectionMatrix, const Matrix4<double>& viewMatrix);
 
