@@ -22,6 +22,8 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxPositionResultValuesBlock.cpp
   Xqfx/XQFxStateInfoBlock.cpp
   Xqfx/XQFxGeometryInfoBlock.cpp
+  Xqfx/XQFxSetBlock.cpp
+  Xqfx/XQFx2DPlotDataBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
@@ -35,6 +37,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxResultBlockTest.cpp
   Tests/XQFxPositionResultTest.cpp
   Tests/XQFxInfoBlockTest.cpp
+  Tests/XQFxSetPlotBlockTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

@@ -5,6 +5,7 @@
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFx2DPlotDataBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
@@ -15,6 +16,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 
 namespace {
@@ -177,6 +179,8 @@ XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, in
     case XQFX_BLOCK_POSITION_RESULT_VALUES: return new XQFxPositionResultValuesBlock(database, id);
     case XQFX_BLOCK_STATE_INFO: return new XQFxStateInfoBlock(database, id);
     case XQFX_BLOCK_GEOMETRY_INFO: return new XQFxGeometryInfoBlock(database, id);
+    case XQFX_BLOCK_SET: return new XQFxSetBlock(database, id);
+    case XQFX_BLOCK_PLOT_2D: return new XQFx2DPlotDataBlock(database, id);
     default: break;
     }
     // Known names without a class (texture, user, directions, per-element properties) and any other value.
