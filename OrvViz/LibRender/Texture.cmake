@@ -2,7 +2,12 @@
 list(APPEND LIB_SOURCES
   zrfTexture.cpp
   zrfTexture2D_FF.cpp
+  zrfSampler.cpp
+  zrfRenderbufferObject.cpp
+  zrfFramebufferObject.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfTextureTest.cpp
+  Tests/zrfTextureGLTest.cpp
+  Tests/zrfFramebufferObjectTest.cpp
 )

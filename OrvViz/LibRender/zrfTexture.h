@@ -4,10 +4,17 @@
 #include "LibCore/zrfRef.h"
 #include "LibCore/zrfTextureImage.h"
 
+#include <vector>
+
 namespace zrf {
 
+class OglRc;
+class OpenGLContext;
+class Sampler;
+
 // Texture of the shader pipeline, described in client memory: type, internal format, image and size.
-// The OpenGL texture object is created later, when a renderer first needs it; nothing here calls OpenGL.
+// The OpenGL texture object is created lazily by setupTexture(); a change that invalidates it drops it
+// and raises the version tick, which framebuffer objects compare to re-attach.
 class Texture : public Object
 {
 public:
@@ -33,12 +40,58 @@ public:
         DEPTH24_STENCIL8 = 7
     };
 
+    // Cube map faces in OpenGL's face-target order.
+    enum CubeMapFace : int
+    {
+        POSITIVE_X = 0,
+        NEGATIVE_X = 1,
+        POSITIVE_Y = 2,
+        NEGATIVE_Y = 3,
+        POSITIVE_Z = 4,
+        NEGATIVE_Z = 5
+    };
+
     // A texture of a type and format without image, size 0 x 0.
     Texture(TextureType type, InternalFormat format);
     // A TEXTURE_2D texture of format RGBA showing the image (a reference is kept); the size is the
     // image size. Requires an image (asserted; a null image gives size 0 x 0).
     explicit Texture(TextureImage* image);
     ~Texture() override;
+
+    // Replaces the image of a 2D or rectangle texture and takes its size; drops the OpenGL texture.
+    void setFromImage(TextureImage* image);
+    // Sets one face of a cube map; the first face fixes the size. Drops the OpenGL texture.
+    void setCubeMapImage(CubeMapFace face, TextureImage* cubeMapImage);
+    TextureImage* cubeMapImage(CubeMapFace face);
+    // Size (and sample count) of textures without images; drop the OpenGL texture.
+    void setSize(unsigned int width, unsigned int height);
+    void setNumSamples(unsigned int numSamples);
+    // Releases all images and raises the tick; the OpenGL texture stays.
+    void clearImages();
+    // Only for 2D and cube maps; a change drops the OpenGL texture.
+    void enableMipmapGeneration(bool enable);
+    bool hasMipmap() const { return m_hasMipmap; }
+    void removeMipmap() { m_hasMipmap = false; }
+
+    // OpenGL name, or 0.
+    unsigned int textureOglId() const;
+    // Releases the OpenGL texture without calling OpenGL (the resource manager deletes it later).
+    void forgetCurrentOglTexture();
+
+    // Creates the OpenGL texture and allocates or uploads level 0. False (texture deleted) on an OpenGL error.
+    bool setupTexture(OpenGLContext* oglContext);
+    // Binds to the type's target on the active unit.
+    void bind(OpenGLContext* oglContext) const;
+    bool isBound(OpenGLContext* oglContext) const;
+    // Applies wrap modes, filters and border colour to the bound texture.
+    void setupTextureParamsFromSampler(OpenGLContext* oglContext, const Sampler& sampler) const;
+    void generateMipmap(OpenGLContext* oglContext);
+    // Deletes the OpenGL texture now (if any) and raises the tick.
+    void deleteTexture(OpenGLContext* oglContext);
+
+    unsigned int internalFormatOpenGL() const;
+    unsigned int textureTypeOpenGL() const;
+    static bool supportedOpenGL(OpenGLContext* oglContext);
 
     // The image, or null.
     TextureImage* image() { return m_image.p(); }
@@ -65,6 +118,11 @@ private:
     unsigned int m_height;
     unsigned int m_numSamples;
     unsigned int m_versionTick;
+    ref<OglRc> m_oglRcTexture;
+    std::vector<ref<TextureImage>> m_cubeMapImages;
+
+    void dropOglTexture();
+    bool isDepthFormat() const { return m_internalFormat >= DEPTH16 && m_internalFormat <= DEPTH32F; }
 };
 
 } // namespace zrf

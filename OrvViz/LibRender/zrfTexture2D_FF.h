@@ -6,9 +6,11 @@
 
 namespace zrf {
 
-// 2D texture of the fixed-function path, described in client memory: image, mipmap mode, wrap mode and
-// filters. The OpenGL texture object is created later, when a renderer first needs it; nothing here
-// calls OpenGL.
+class OglRc;
+class OpenGLContext;
+
+// 2D texture of the fixed-function path: image, mipmap mode, wrap mode and filters. The OpenGL texture
+// object is created lazily by setupTexture(); changes that invalidate it drop it.
 class Texture2D_FF : public Object
 {
 public:
@@ -42,6 +44,29 @@ public:
     Texture2D_FF(TextureImage* image, MipmapGeneration mipmapGeneration);
     ~Texture2D_FF() override;
 
+    // Requires an image; drops the OpenGL texture.
+    void setImage(TextureImage* image);
+    // MIPMAP_ALWAYS (true) or MIPMAP_NEVER (false); a change of mode drops the OpenGL texture.
+    void enableMipmapGeneration(bool enable);
+    void setWrapMode(WrapMode wrapMode) { m_wrapMode = wrapMode; }
+    // In MIPMAP_BY_FILTER mode a change in the need for mipmaps drops the OpenGL texture.
+    void setMinFilter(Filter minFilter);
+    // NEAREST or LINEAR only.
+    void setMagFilter(Filter magFilter);
+
+    // Creates and fills the OpenGL texture (no parameters); false on failure (texture deleted).
+    bool setupTexture(OpenGLContext* oglContext);
+    void bind(OpenGLContext* oglContext) const;
+    bool isBound(OpenGLContext* oglContext) const;
+    // Applies wrap mode and filters to the bound texture.
+    void setupTextureParams(OpenGLContext* oglContext) const;
+    void deleteTexture(OpenGLContext* oglContext);
+    // OpenGL name, or 0.
+    unsigned int textureOglId() const;
+
+    unsigned int filterTypeOpenGL(Filter filter) const;
+    static bool doesFilterRequireMipmapping(Filter filter);
+
     // The image (may be null).
     TextureImage* image() { return m_image.p(); }
     const TextureImage* image() const { return m_image.p(); }
@@ -56,6 +81,9 @@ private:
     WrapMode m_wrapMode;
     Filter m_minFilter;
     Filter m_magFilter;
+    ref<OglRc> m_oglRcTexture;
+
+    void dropOglTexture();
 };
 
 } // namespace zrf
