@@ -1,0 +1,10 @@
+# GLSL snippet library, source provider, combiner and program generator.
+list(APPEND LIB_SOURCES
+  zrfShaderSourceRepository.cpp
+  zrfShaderSourceProvider.cpp
+  zrfShaderSourceCombiner.cpp
+  zrfShaderProgramGenerator.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/zrfShaderProgramGeneratorTest.cpp
+)
