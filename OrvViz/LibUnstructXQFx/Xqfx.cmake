@@ -24,6 +24,8 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxGeometryInfoBlock.cpp
   Xqfx/XQFxSetBlock.cpp
   Xqfx/XQFx2DPlotDataBlock.cpp
+  Xqfx/XQFxTransformationResultsBlock.cpp
+  Xqfx/XQFxTransformationResultValuesBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
@@ -38,6 +40,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxPositionResultTest.cpp
   Tests/XQFxInfoBlockTest.cpp
   Tests/XQFxSetPlotBlockTest.cpp
+  Tests/XQFxTransformationBlockTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

@@ -18,6 +18,8 @@
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxTransformationResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
 
 namespace {
 
@@ -181,6 +183,8 @@ XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, in
     case XQFX_BLOCK_GEOMETRY_INFO: return new XQFxGeometryInfoBlock(database, id);
     case XQFX_BLOCK_SET: return new XQFxSetBlock(database, id);
     case XQFX_BLOCK_PLOT_2D: return new XQFx2DPlotDataBlock(database, id);
+    case XQFX_BLOCK_TRANSFORMATION_RESULTS: return new XQFxTransformationResultsBlock(database, id);
+    case XQFX_BLOCK_TRANSFORMATION_RESULT_VALUES: return new XQFxTransformationResultValuesBlock(database, id);
     default: break;
     }
     // Known names without a class (texture, user, directions, per-element properties) and any other value.

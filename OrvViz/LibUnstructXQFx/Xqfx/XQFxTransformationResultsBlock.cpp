@@ -1,0 +1,110 @@
+#include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
+
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+
+XQFxTransformationResultsBlock::XQFxTransformationResultsBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
+{
+    m_type = XQFX_BLOCK_TRANSFORMATION_RESULTS;
+}
+
+XQFxTransformationResultsBlock::~XQFxTransformationResultsBlock()
+{
+    DeleteStates();
+}
+
+void XQFxTransformationResultsBlock::DeleteStates()
+{
+    for (int i = 0; i < m_states.GetSize(); ++i) delete m_states[i];
+    m_states.RemoveAll();
+}
+
+void XQFxTransformationResultsBlock::FreeBlock()
+{
+    DeleteStates();
+    m_loaded = false;
+}
+
+bool XQFxTransformationResultsBlock::ReadMetaData()
+{
+    // Read once: later calls give the first outcome.
+    if (m_metaDataRead) return m_metaDataResult;
+    m_metaDataRead = true;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = GetRootElement(doc.p());
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Invalid XML");
+        return false;
+    }
+    m_metaDataResult = DoReadMetaData(root);
+    return m_metaDataResult;
+}
+
+bool XQFxTransformationResultsBlock::DoReadMetaData(zrf::XmlElement* root)
+{
+    if (!root) return false;
+    m_name = root->getAttributeString("Name", zrf::String());
+    m_resultID = root->getAttributeInt("ResultID", -1);
+    return true;
+}
+
+bool XQFxTransformationResultsBlock::ReadBlock()
+{
+    if (m_loaded) return true;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = GetRootElement(doc.p());
+    if (!root)
+    {
+        ZRF_LOG_ERROR(m_logger, "Invalid XML");
+        return false;
+    }
+    DoReadMetaData(root);
+    for (zrf::XmlElement const* element = root->firstChildElement("State"); element; element = element->nextSiblingElement("State"))
+    {
+        auto* state = new XQFxResultState(element->getAttributeInt("ID", -1));
+        if (zrf::XmlElement const* values = element->firstChildElement("ResultValues")) XQFxAccess::GetIntArray(values, &state->m_valueBlockIDs);
+        m_states.Add(state);
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool XQFxTransformationResultsBlock::WriteBlock()
+{
+    if (!m_database) return false;
+    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+    zrf::XmlElement* root = CreateRootElement(doc.p());
+    root->setAttributeString("Name", m_name);
+    root->setAttributeInt("ResultID", m_resultID);
+    for (int i = 0; i < m_states.GetSize(); ++i)
+    {
+        zrf::XmlElement* element = root->addChildElement("State");
+        element->setAttributeInt("ID", m_states[i]->m_stateID);
+        if (m_states[i]->m_valueBlockIDs.GetNumItems() > 0)
+            XQFxAccess::SetIntArray(element->addChildElement("ResultValues"), m_states[i]->m_valueBlockIDs);
+    }
+    if (WriteBlockXml(*doc)) return true;
+    ZRF_LOG_ERROR(m_logger, "File write error");
+    return false;
+}
+
+bool XQFxTransformationResultsBlock::AddState(XQFxResultState* state)
+{
+    if (!state) return false;
+    m_states.Add(state);
+    return true;
+}
+
+XQFxResultState* XQFxTransformationResultsBlock::GetStateByID(int stateID)
+{
+    for (int i = 0; i < m_states.GetSize(); ++i)
+        if (m_states[i]->m_stateID == stateID) return m_states[i];
+    return nullptr;
+}
+
+XQFxResultState const* XQFxTransformationResultsBlock::GetStateByID(int stateID) const
+{
+    return const_cast<XQFxTransformationResultsBlock*>(this)->GetStateByID(stateID);
+}
