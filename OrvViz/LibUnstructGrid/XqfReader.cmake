@@ -24,6 +24,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFInterfaceLegacyTest.cpp
   Tests/XQFReaderHostileFilesTest.cpp
   Tests/XQLoadWithoutCopiesTest.cpp
+  Tests/XQDataXQFInterfaceNodeIDTest.cpp
   Tests/XQFSwiftelParserTest.cpp
   Tests/XQFOlderSettingsBlocksTest.cpp
   Tests/XQFLmq6ConverterTest.cpp

@@ -6,6 +6,9 @@
 
 #include "LibCore/zrfAssert.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -93,13 +96,39 @@ inline std::unique_ptr<T[]> cloneItems(const T* src, int n)
     return copy;
 }
 
+// Buffers of at least this many bytes that are filled right away ask for transparent huge pages: filling
+// them then takes one page fault per 2 MB instead of one per 4 kB.
+inline constexpr size_t XQ_HUGE_PAGE_BUFFER_BYTES = size_t(4) << 20;
+
+inline void adviseHugePages(void* buffer, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    if (bytes < XQ_HUGE_PAGE_BUFFER_BYTES) {
+        return;
+    }
+    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer) + hugePage - 1) & ~(hugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(hugePage - 1);
+    if (end > begin) {
+        // Advice only: where the kernel does not take it the buffer keeps its normal pages.
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)buffer;
+    (void)bytes;
+#endif
+}
+
 // A buffer of n items for a caller that overwrites them all: trivial items are not constructed. Released
 // with delete[] like any other buffer of the array.
 template <class T>
 inline T* allocateForOverwrite(int n)
 {
     if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>) {
-        return static_cast<T*>(::operator new[](sizeof(T) * static_cast<size_t>(n)));
+        const size_t bytes = sizeof(T) * static_cast<size_t>(n);
+        void* buffer = ::operator new[](bytes);
+        adviseHugePages(buffer, bytes);
+        return static_cast<T*>(buffer);
     } else {
         return new T[n];
     }
@@ -199,7 +228,12 @@ void XQTypedArray<T>::Alloc(int n, int growBy, bool setCount)
     }
     if (n != m_iNumAllocated || (n == 0 && m_pData)) {
         ReleaseBuffer();
-        m_pData = n > 0 ? new T[n] : nullptr;
+        if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>) {
+            // Default initialisation leaves such items unset anyway.
+            m_pData = n > 0 ? XQDetail::allocateForOverwrite<T>(n) : nullptr;
+        } else {
+            m_pData = n > 0 ? new T[n] : nullptr;
+        }
     }
     m_iNumAllocated = n;
     m_iGrowBy = growBy;

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -159,31 +160,50 @@ int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, i
     XQIntArray const& nodeIDs = *nodeBlock->GetIDs();
     int const numNodes = coordinates.GetNumItems();
     bool const hasIDs = nodeIDs.GetNumItems() == numNodes && numNodes > 0;
-    if (referencesAreIDs && hasIDs && m_nodeIDMapBlockID != nodeBlock->GetID())
+    bool const lookUp = referencesAreIDs && hasIDs;
+    // IDs counting up by one from the first need no table: a node's index is its ID minus the first ID.
+    bool consecutive = lookUp;
+    int64_t const firstID = hasIDs ? nodeIDs[0] : 0;
+    if (consecutive)
+    {
+        int const* ids = nodeIDs.GetData();
+        for (int i = 0; i < numNodes && consecutive; ++i)
+        {
+            consecutive = ids[i] == firstID + i;
+        }
+    }
+    if (lookUp && !consecutive && m_nodeIDMapBlockID != nodeBlock->GetID())
     {
         m_nodeIDMap.Build(nodeIDs.GetData(), numNodes);
         m_nodeIDMapBlockID = nodeBlock->GetID();
     }
-    bool const lookUp = referencesAreIDs && hasIDs;
 
     // Resolve every reference to a node index and mark the nodes in use.
     std::vector<unsigned char> used(static_cast<size_t>(numNodes), 0);
-    for (int r = 0; r < numReferences; ++r)
-    {
-        int const reference = references[r];
-        int const index = lookUp ? m_nodeIDMap.Find(reference) : reference;
-        if (index < 0 || index >= numNodes)
-        {
-            *badReference = reference;
-            return r;
-        }
-        references[r] = index;
-        used[static_cast<size_t>(index)] = 1;
-    }
     int numUsed = 0;
-    for (int i = 0; i < numNodes; ++i)
+    auto resolve = [&](auto indexOf) {
+        for (int r = 0; r < numReferences; ++r)
+        {
+            int const reference = references[r];
+            int64_t const index = indexOf(reference);
+            if (index < 0 || index >= numNodes)
+            {
+                *badReference = reference;
+                return r;
+            }
+            references[r] = static_cast<int>(index);
+            unsigned char& mark = used[static_cast<size_t>(index)];
+            numUsed += mark ^ 1;
+            mark = 1;
+        }
+        return -1;
+    };
+    int const bad = consecutive ? resolve([firstID](int reference) { return reference - firstID; })
+                    : lookUp    ? resolve([this](int reference) { return int64_t(m_nodeIDMap.Find(reference)); })
+                                : resolve([](int reference) { return int64_t(reference); });
+    if (bad >= 0)
     {
-        numUsed += used[static_cast<size_t>(i)];
+        return bad;
     }
 
     auto* partCoordinates = new XQVectorArray();

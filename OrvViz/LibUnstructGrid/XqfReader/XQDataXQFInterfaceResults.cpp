@@ -3,6 +3,7 @@
 
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
+#include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
@@ -489,36 +490,61 @@ bool XQDataXQFInterface::CreateDisplacementFromVector(const XQFEMResultSpec& spe
 namespace
 {
 
-// The value array of a part result for count items, made anew with every value undefined unless it has that
-// count already (so that several blocks of one step can fill one part).
-double* PartValues(XQDataPartScalarResult* partResult, int count)
+// A fresh value array of count items for a part result that has no array of that count yet, or null when the
+// result's own array is filled in place (several blocks of one step filling one part). The fresh array is left
+// unset: the gather writes every item.
+XQRealArray* FreshPartValues(XQDataPartScalarResult* partResult, int count)
 {
-    if (partResult->GetNumResults() != count)
+    if (partResult->GetNumResults() == count)
     {
-        auto* fresh = new XQRealArray();
-        if (count > 0)
-        {
-            fresh->Alloc(count, -1, true);
-            fresh->SetAllItems(DBL_MAX);
-        }
-        partResult->SetResults(fresh);
+        return nullptr;
     }
+    auto* fresh = new XQRealArray();
+    fresh->AllocForOverwrite(count);
+    return fresh;
+}
+
+XQVectorArray* FreshPartValues(XQDataPartVectorResult* partResult, int count)
+{
+    if (partResult->GetVectors() && partResult->GetNumVectors() == count)
+    {
+        return nullptr;
+    }
+    auto* fresh = new XQVectorArray();
+    fresh->AllocForOverwrite(count);
+    return fresh;
+}
+
+// Hands a filled fresh array to the part result (which scans its range), or rescans the array filled in place.
+void InstallPartValues(XQDataPartScalarResult* partResult, XQRealArray* fresh)
+{
+    fresh ? partResult->SetResults(fresh) : partResult->RecomputeMinMax();
+}
+
+void InstallPartValues(XQDataPartVectorResult* partResult, XQVectorArray* fresh)
+{
+    fresh ? partResult->SetVectors(fresh) : partResult->RecomputeMinMax();
+}
+
+// The value array a part result fills in place.
+double* PartValues(XQDataPartScalarResult* partResult)
+{
     return partResult->GetResults()->GetData();
 }
 
-XQVector* PartValues(XQDataPartVectorResult* partResult, int count)
+XQVector* PartValues(XQDataPartVectorResult* partResult)
 {
-    if (!partResult->GetVectors() || partResult->GetNumVectors() != count)
-    {
-        auto* fresh = new XQVectorArray();
-        if (count > 0)
-        {
-            fresh->Alloc(count, -1, true);
-            fresh->SetAllItems(XQVector(DBL_MAX, DBL_MAX, DBL_MAX));
-        }
-        partResult->SetVectors(fresh);
-    }
     return partResult->GetVectors()->GetData();
+}
+
+inline double UndefinedPartValue(double const*)
+{
+    return XQ_UNDEFINED_REAL;
+}
+
+inline XQVector UndefinedPartValue(XQVector const*)
+{
+    return XQ_UNDEFINED_VECTOR;
 }
 
 // Moves the numValues values of a loaded "*RESULTS" block (from, converted by convert) into every part of a
@@ -552,7 +578,10 @@ void GatherIntoParts(XQDataFEMGeometry const* geometry, XQFResultBlock* block, V
             result->SetPart(p, partResult);
         }
         int const count = partTarget.m_itemCount;
-        auto* to = PartValues(partResult, count);
+        auto* fresh = FreshPartValues(partResult, count);
+        auto* to = fresh ? fresh->GetData() : PartValues(partResult);
+        auto const undefined = UndefinedPartValue(to);
+        // One pass: items without a value are undefined in a fresh array and keep their value otherwise.
         auto gather = [&](auto valueOf) {
             for (int i = 0; i < count; ++i)
             {
@@ -560,6 +589,10 @@ void GatherIntoParts(XQDataFEMGeometry const* geometry, XQFResultBlock* block, V
                 if (k >= 0 && k < numValues)
                 {
                     to[i] = convert(from[k]);
+                }
+                else if (fresh)
+                {
+                    to[i] = undefined;
                 }
             }
         };
@@ -579,12 +612,16 @@ void GatherIntoParts(XQDataFEMGeometry const* geometry, XQFResultBlock* block, V
             {
                 gather([&](int i) { return source[i]; });
             }
+            else
+            {
+                gather([](int) { return -1; });
+            }
         }
         else
         {
             gather([](int i) { return i; });
         }
-        partResult->RecomputeMinMax();
+        InstallPartValues(partResult, fresh);
         partResult->SetResultMapping(XQDataXQFInterface::GetFEMMappingType(code));
     }
 }
