@@ -13,6 +13,11 @@
 #include "LibRender/zrfOglRcShader.h"
 #include "LibRender/zrfOglRcTexture.h"
 #include "LibRender/zrfOpenGLContext.h"
+#include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfShaderProgramGenerator.h"
+#include "LibRender/zrfShaderSourceProvider.h"
+
+#include <initializer_list>
 
 namespace zrf {
 
@@ -26,6 +31,9 @@ OpenGLResourceManager::~OpenGLResourceManager()
     ZRF_ASSERT(m_bufferObjects.empty());
     ZRF_ASSERT(m_bufferObjectMemoryUsage == 0);
     ZRF_ASSERT(m_oglResources.empty());
+    ZRF_ASSERT(m_textShaderProgram.isNull() && m_nudgeShaderProgram.isNull() && m_unlitColorShaderProgram.isNull());
+    ZRF_ASSERT(m_unlitTextureShaderProgram.isNull() && m_unlitPointsColorShaderProgram.isNull());
+    ZRF_ASSERT(m_vectorDrawerShaderProgram.isNull() && m_vectorSimpleShaderProgram.isNull());
 }
 
 namespace {
@@ -156,6 +164,8 @@ bool OpenGLResourceManager::deleteAllOpenGLResources(OpenGLContext* oglContext)
     }
 
     deleteAllManagedBufferObjects(oglContext);
+    // Before the handles go, so that a shared program still current is recognised by its name.
+    deleteAllShaderPrograms(oglContext);
     deleteAllOglRcObjects(oglContext);
     return true;
 }
@@ -173,11 +183,119 @@ void OpenGLResourceManager::forgetAllOpenGLResources()
     m_bufferObjectMemoryUsage = 0;
     for (ref<OglRc>& rc : m_oglResources) rc->forgetResource();
     m_oglResources.clear();
+    // The programs' names are gone with the handles above.
+    for (ref<ShaderProgram>* program : {&m_textShaderProgram, &m_nudgeShaderProgram, &m_unlitColorShaderProgram, &m_unlitTextureShaderProgram,
+                                        &m_unlitPointsColorShaderProgram, &m_vectorDrawerShaderProgram, &m_vectorSimpleShaderProgram})
+    {
+        *program = nullptr;
+    }
 }
 
 bool OpenGLResourceManager::hasAnyOpenGLResources() const
 {
-    return !m_oglResources.empty() || !m_bufferObjects.empty();
+    return !m_oglResources.empty() || !m_bufferObjects.empty() || m_textShaderProgram.notNull() || m_nudgeShaderProgram.notNull() ||
+           m_unlitColorShaderProgram.notNull() || m_unlitTextureShaderProgram.notNull() || m_unlitPointsColorShaderProgram.notNull() ||
+           m_vectorDrawerShaderProgram.notNull() || m_vectorSimpleShaderProgram.notNull();
+}
+
+namespace {
+
+using SharedProgramIdent = ShaderSourceRepository::ShaderIdent;
+
+// Generates and links a shared program on its first request; later requests get the stored one.
+ShaderProgram* sharedShaderProgram(OpenGLContext* oglContext, ref<ShaderProgram>* program, const char* programName,
+                                   std::initializer_list<SharedProgramIdent> vertexCodes, std::initializer_list<SharedProgramIdent> fragmentCodes,
+                                   std::initializer_list<const char*> untrackedUniforms)
+{
+    ZRF_ASSERT_RETURN_VALUE(oglContext, nullptr);
+    if (program->isNull())
+    {
+        ShaderProgramGenerator gen(programName, ShaderSourceProvider::instance(), *oglContext->capabilities());
+        for (SharedProgramIdent ident : vertexCodes) gen.addVertexCode(ident);
+        for (SharedProgramIdent ident : fragmentCodes) gen.addFragmentCode(ident);
+        *program = gen.generate();
+        (*program)->linkProgram(oglContext);
+        for (const char* name : untrackedUniforms) (*program)->disableUniformTrackingForUniform(name);
+    }
+    return program->p();
+}
+
+String nudgeLine(const char* statement)
+{
+    String line(statement);
+    while (line.size() < 80) line += " ";
+    return line + "\n";
+}
+
+} // namespace
+
+ShaderProgram* OpenGLResourceManager::getLinkedTextShaderProgram(OpenGLContext* oglContext)
+{
+    return sharedShaderProgram(oglContext, &m_textShaderProgram, "TextShaderProgram", {ShaderSourceRepository::vs_MinimalTexture},
+                               {ShaderSourceRepository::fs_Text}, {"u_texture2D", "u_color"});
+}
+
+ShaderProgram* OpenGLResourceManager::getLinkedNudgeShaderProgram(OpenGLContext* oglContext)
+{
+    ZRF_ASSERT_RETURN_VALUE(oglContext, nullptr);
+    if (m_nudgeShaderProgram.isNull())
+    {
+        const String vertexCode = nudgeLine("uniform mat4 zrfu_modelViewMatrix;") + nudgeLine("uniform mat4 zrfu_projectionMatrix;") +
+                                  nudgeLine("attribute vec4 zrfa_vertex;") + nudgeLine("void main()") + nudgeLine("{") +
+                                  nudgeLine("    gl_PointSize = 3.0;") + nudgeLine("    vec4 v = zrfu_modelViewMatrix*zrfa_vertex;") +
+                                  nudgeLine("    v.xyz = v.xyz * 0.9995;") + nudgeLine("    gl_Position = zrfu_projectionMatrix*v;") + nudgeLine("}");
+        const String fragmentCode = nudgeLine("void main()") + nudgeLine("{") + nudgeLine("    gl_FragColor = vec4(0.02, 0.02, 0.02, 0.02);") + nudgeLine("}");
+        ShaderProgramGenerator gen("Nudge Shader", ShaderSourceProvider::instance(), *oglContext->capabilities());
+        gen.addVertexCode(vertexCode);
+        gen.addFragmentCode(fragmentCode);
+        m_nudgeShaderProgram = gen.generate();
+        m_nudgeShaderProgram->linkProgram(oglContext);
+    }
+    return m_nudgeShaderProgram.p();
+}
+
+ShaderProgram* OpenGLResourceManager::getLinkedUnlitColorShaderProgram(OpenGLContext* oglContext)
+{
+    return sharedShaderProgram(oglContext, &m_unlitColorShaderProgram, "UnlitColorShaderProgram", {ShaderSourceRepository::vs_Minimal},
+                               {ShaderSourceRepository::src_Color, ShaderSourceRepository::fs_Unlit}, {});
+}
+
+ShaderProgram* OpenGLResourceManager::getLinkedUnlitTextureShaderProgram(OpenGLContext* oglContext)
+{
+    return sharedShaderProgram(oglContext, &m_unlitTextureShaderProgram, "UnlitTextureShaderProgram", {ShaderSourceRepository::vs_MinimalTexture},
+                               {ShaderSourceRepository::src_Texture, ShaderSourceRepository::fs_Unlit}, {});
+}
+
+ShaderProgram* OpenGLResourceManager::getLinkedUnlitPointsColorShaderProgram(OpenGLContext* oglContext)
+{
+    return sharedShaderProgram(oglContext, &m_unlitPointsColorShaderProgram, "UnlitPointsColorShaderProgram",
+                               {ShaderSourceRepository::calc_PointSizeDirect, ShaderSourceRepository::vs_Minimal},
+                               {ShaderSourceRepository::src_Color, ShaderSourceRepository::fs_Unlit}, {});
+}
+
+ShaderProgram* OpenGLResourceManager::getLinkedVectorDrawerShaderProgram(OpenGLContext* oglContext)
+{
+    return sharedShaderProgram(oglContext, &m_vectorDrawerShaderProgram, "VectorDrawerShaderProgram", {ShaderSourceRepository::vs_VectorDrawer},
+                               {ShaderSourceRepository::fs_VectorDrawer}, {"u_transformationMatrix", "u_color"});
+}
+
+ShaderProgram* OpenGLResourceManager::getLinkedVectorSimpleShaderProgram(OpenGLContext* oglContext)
+{
+    return sharedShaderProgram(oglContext, &m_vectorSimpleShaderProgram, "VectorSimpleShaderProgram", {ShaderSourceRepository::vs_VectorSimple},
+                               {ShaderSourceRepository::fs_VectorSimple}, {"u_transformationMatrix", "u_color"});
+}
+
+void OpenGLResourceManager::deleteAllShaderPrograms(OpenGLContext* oglContext)
+{
+    for (ref<ShaderProgram>* member : {&m_textShaderProgram, &m_nudgeShaderProgram, &m_unlitColorShaderProgram, &m_unlitTextureShaderProgram,
+                                       &m_unlitPointsColorShaderProgram, &m_vectorDrawerShaderProgram, &m_vectorSimpleShaderProgram})
+    {
+        if (member->isNull()) continue;
+        ref<ShaderProgram> program = *member;
+        *member = nullptr;
+        if (program->isProgramUsed(oglContext)) ShaderProgram::useNoProgram(oglContext);
+        program->deleteProgram(oglContext);
+    }
 }
 
 void OpenGLResourceManager::dumpCurrentResourceUsage() const

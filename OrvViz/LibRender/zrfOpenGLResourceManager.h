@@ -17,6 +17,7 @@ class OglRcTexture;
 class OglRcRenderbuffer;
 class OglRcFramebuffer;
 class BufferObjectManaged;
+class ShaderProgram;
 
 // Owns every OpenGL object of a context group and frees it when nobody uses it any more.
 class OpenGLResourceManager : public Object
@@ -47,6 +48,16 @@ public:
     // Drops every record and sets every name to 0 without an OpenGL call.
     void forgetAllOpenGLResources();
 
+    // Programs shared by overlays, text, legends and markup; linked on the first request in a context.
+    ShaderProgram* getLinkedTextShaderProgram(OpenGLContext* oglContext);
+    ShaderProgram* getLinkedNudgeShaderProgram(OpenGLContext* oglContext);
+    ShaderProgram* getLinkedUnlitColorShaderProgram(OpenGLContext* oglContext);
+    ShaderProgram* getLinkedUnlitTextureShaderProgram(OpenGLContext* oglContext);
+    ShaderProgram* getLinkedUnlitPointsColorShaderProgram(OpenGLContext* oglContext);
+    ShaderProgram* getLinkedVectorDrawerShaderProgram(OpenGLContext* oglContext);
+    ShaderProgram* getLinkedVectorSimpleShaderProgram(OpenGLContext* oglContext);
+    void deleteAllShaderPrograms(OpenGLContext* oglContext);
+
     bool hasAnyOpenGLResources() const;
     size_t oglRcCount() const { return m_oglResources.size(); }
     void dumpCurrentResourceUsage() const;
@@ -58,6 +69,13 @@ private:
     size_t m_bufferObjectMemoryUsage;
     std::vector<ref<OglRc>> m_oglResources;
     bool m_blockEvictOrphanedOpenGLResources;
+    ref<ShaderProgram> m_textShaderProgram;
+    ref<ShaderProgram> m_nudgeShaderProgram;
+    ref<ShaderProgram> m_unlitColorShaderProgram;
+    ref<ShaderProgram> m_unlitTextureShaderProgram;
+    ref<ShaderProgram> m_unlitPointsColorShaderProgram;
+    ref<ShaderProgram> m_vectorDrawerShaderProgram;
+    ref<ShaderProgram> m_vectorSimpleShaderProgram;
 };
 
 } // namespace zrf

@@ -1,4 +1,7 @@
 #include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibRender/zrfOpenGLContext.h"
+#include "LibRender/zrfOpenGLFunctions.h"
+#include "LibRender/zrfOpenGLResourceManager.h"
 #include "LibRender/zrfShader.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfShaderProgramGenerator.h"
@@ -354,4 +357,40 @@ TEST_F(ShaderLibraryGL, StandardHeadlightConfigurationsLink)
     gen.addFragmentCode(SSR::fs_Standard);
     gen.setNormalInterpolationFlat();
     expectLinks(gen, "flat via GL_EXT_gpu_shader4");
+}
+
+TEST_F(ShaderLibraryGL, SharedProgramsOfTheResourceManager)
+{
+    OpenGLResourceManager* manager = group()->resourceManager();
+    using Getter = ShaderProgram* (OpenGLResourceManager::*)(OpenGLContext*);
+    const std::vector<std::pair<Getter, const char*>> getters = {
+        {&OpenGLResourceManager::getLinkedTextShaderProgram, "TextShaderProgram"},
+        {&OpenGLResourceManager::getLinkedNudgeShaderProgram, "Nudge Shader"},
+        {&OpenGLResourceManager::getLinkedUnlitColorShaderProgram, "UnlitColorShaderProgram"},
+        {&OpenGLResourceManager::getLinkedUnlitTextureShaderProgram, "UnlitTextureShaderProgram"},
+        {&OpenGLResourceManager::getLinkedUnlitPointsColorShaderProgram, "UnlitPointsColorShaderProgram"},
+        {&OpenGLResourceManager::getLinkedVectorDrawerShaderProgram, "VectorDrawerShaderProgram"},
+        {&OpenGLResourceManager::getLinkedVectorSimpleShaderProgram, "VectorSimpleShaderProgram"},
+    };
+    for (const auto& getter : getters)
+    {
+        ShaderProgram* program = (manager->*getter.first)(context());
+        ASSERT_NE(nullptr, program);
+        EXPECT_EQ(getter.second, text(program->programName()));
+        EXPECT_FALSE(program->needsLinking()) << getter.second << "\n" << text(program->programInfoLog(context()));
+        EXPECT_EQ(program, (manager->*getter.first)(context()));
+    }
+
+    ref<ShaderProgram> first = manager->getLinkedUnlitColorShaderProgram(context());
+    ASSERT_TRUE(first->useProgram(context()));
+    EXPECT_TRUE(manager->deleteAllOpenGLResources(context()));
+    EXPECT_FALSE(manager->hasAnyOpenGLResources());
+    int current = -1;
+    context()->functions()->glGetIntegerv(0x8B8D, &current); // GL_CURRENT_PROGRAM
+    EXPECT_EQ(0, current);
+
+    ShaderProgram* second = manager->getLinkedUnlitColorShaderProgram(context());
+    EXPECT_NE(first.p(), second);
+    EXPECT_FALSE(second->needsLinking());
+    EXPECT_TRUE(manager->hasAnyOpenGLResources());
 }
