@@ -168,6 +168,30 @@ TEST(Camera, UnprojectRaysPlanesAndRotation)
     cam->rotateGlobalAxis(Math::PI_D / 2, Vector3<double>(0, 1, 0), Vector3<double>(0, 0, 0));
     expectVecNear(Vector3<double>(-10, 0, 0), cam->position());
     expectVecNear(Vector3<double>(1, 0, 0), cam->direction());
+
+    // The screen's up axis is the world Y axis here: the same orbit back to the start.
+    cam->rotateScreenAxis(-Math::PI_D / 2, Camera::SCREEN_Y, Vector3<double>(0, 0, 0));
+    expectVecNear(Vector3<double>(0, 0, 10), cam->position());
+}
+
+TEST(Camera, StaticProjectionMatrices)
+{
+    const double n = 0.5, f = 20.0, t = n * std::tan(Math::toRadians(30.0));
+    const Matrix4<double> persp = Camera::createPerspectiveMatrix(Math::toRadians(60.0), 2.0, n, f);
+    const Matrix4<double> frustum = Camera::createFrustumMatrix(-2.0 * t, 2.0 * t, -t, t, n, f);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(persp.ptr()[i], frustum.ptr()[i], 1e-12) << i;
+    EXPECT_TRUE(Camera::createPerspectiveMatrix(1.0, 0.0, n, f).isZero());
+    EXPECT_TRUE(Camera::createPerspectiveMatrix(1.0, 1.0, n, n).isZero());
+    EXPECT_TRUE(Camera::createFrustumMatrix(-1, 1, -1, 1, 0.0, f).isZero());
+    EXPECT_TRUE(Camera::createFrustumMatrix(1, 1, -1, 1, n, f).isZero());
+
+    // The look-at matrix is the inverse of the view a camera makes from it.
+    ref<Camera> cam = new Camera;
+    const Vector3<double> eye(1, 2, 3), vrp(0, 0, 0), up(0, 1, 0);
+    cam->setFromLookAt(eye, vrp, up);
+    const Matrix4<double> product = cam->viewMatrix() * Camera::createLookAtMatrix(eye, vrp, up);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(r == c ? 1.0 : 0.0, product(r, c), 1e-12);
 }
 
 TEST(Camera, FitViewEyePositionAndClipPlanes)
