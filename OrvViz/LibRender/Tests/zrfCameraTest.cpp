@@ -394,8 +394,22 @@ protected:
         return ImageCompare::differingBox(readBack(), {0, 0, 0, 255}, 10);
     }
 
-    static void expectFitted(const ImageCompare::Box& ink, int width, int height)
+    // The ink reaches an edge, and no corner of the box projects outside the target (nothing clipped).
+    static void expectFitted(const Camera& cam, const BoundingBox& box, const ImageCompare::Box& ink, int width, int height)
     {
+        Vector3<double> corners[8];
+        box.cornerVertices(corners);
+        for (const Vector3<double>& c : corners)
+        {
+            Vector3<double> w;
+            ASSERT_TRUE(cam.project(c, &w));
+            EXPECT_GE(w.x(), -0.5);
+            EXPECT_LE(w.x(), width + 0.5);
+            EXPECT_GE(w.y(), -0.5);
+            EXPECT_LE(w.y(), height + 0.5);
+            EXPECT_GT(w.z(), 0.0);
+            EXPECT_LT(w.z(), 1.0);
+        }
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_GE(ink.minX, 0);
         EXPECT_GE(ink.minY, 0);
@@ -416,11 +430,11 @@ TEST_F(CameraGL, FittedCubeFillsTheTarget)
     cam->setViewport(0, 0, 200, 100);
     cam->fitView(box, dir, up, 1.0);
     cam->setClipPlanesFromBoundingBox(box, 0.01);
-    expectFitted(drawCube(*cam), 200, 100);
+    expectFitted(*cam, box, drawCube(*cam), 200, 100);
 
     ref<Camera> ortho = new Camera;
     ortho->setViewport(0, 0, 200, 100);
     ortho->setProjectionAsOrtho(1.0, 0.01, 100.0);
     ortho->fitViewOrtho(box, 5.0, dir, up, 1.0);
-    expectFitted(drawCube(*ortho), 200, 100);
+    expectFitted(*ortho, box, drawCube(*ortho), 200, 100);
 }
