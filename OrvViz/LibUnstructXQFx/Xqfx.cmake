@@ -26,6 +26,10 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFx2DPlotDataBlock.cpp
   Xqfx/XQFxTransformationResultsBlock.cpp
   Xqfx/XQFxTransformationResultValuesBlock.cpp
+  Xqfx/XQFxPrecomputedItemPart.cpp
+  Xqfx/XQFxPrecomputedCuttingPlaneBlock.cpp
+  Xqfx/XQFxPrecomputedIsosurfaceBlock.cpp
+  Xqfx/XQFxPrecomputedIsovolumeBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
@@ -41,6 +45,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxInfoBlockTest.cpp
   Tests/XQFxSetPlotBlockTest.cpp
   Tests/XQFxTransformationBlockTest.cpp
+  Tests/XQFxPrecomputedBlockTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

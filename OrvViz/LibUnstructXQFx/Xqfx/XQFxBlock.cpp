@@ -14,6 +14,9 @@
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
@@ -185,6 +188,9 @@ XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, in
     case XQFX_BLOCK_PLOT_2D: return new XQFx2DPlotDataBlock(database, id);
     case XQFX_BLOCK_TRANSFORMATION_RESULTS: return new XQFxTransformationResultsBlock(database, id);
     case XQFX_BLOCK_TRANSFORMATION_RESULT_VALUES: return new XQFxTransformationResultValuesBlock(database, id);
+    case XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE: return new XQFxPrecomputedCuttingPlaneBlock(database, id);
+    case XQFX_BLOCK_PRECOMPUTED_ISOSURFACE: return new XQFxPrecomputedIsosurfaceBlock(database, id);
+    case XQFX_BLOCK_PRECOMPUTED_ISOVOLUME: return new XQFxPrecomputedIsovolumeBlock(database, id);
     default: break;
     }
     // Known names without a class (texture, user, directions, per-element properties) and any other value.
