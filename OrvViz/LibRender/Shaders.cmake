@@ -8,3 +8,12 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfShaderProgramGeneratorTest.cpp
 )
+list(APPEND LIB_SOURCES
+  zrfClipPlaneSet.cpp
+  zrfClippingUniformSetController.cpp
+  zrfControllerWrappedAsCameraDependentObject.cpp
+  zrfRayClipping.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/zrfClippingTest.cpp
+)
