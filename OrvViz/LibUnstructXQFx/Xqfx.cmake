@@ -30,6 +30,8 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxPrecomputedCuttingPlaneBlock.cpp
   Xqfx/XQFxPrecomputedIsosurfaceBlock.cpp
   Xqfx/XQFxPrecomputedIsovolumeBlock.cpp
+  Xqfx/XQFxPrecomputedParticleTraceGroupBlock.cpp
+  Xqfx/XQFxPrecomputedItemBlock.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
@@ -46,6 +48,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxSetPlotBlockTest.cpp
   Tests/XQFxTransformationBlockTest.cpp
   Tests/XQFxPrecomputedBlockTest.cpp
+  Tests/XQFxPrecomputedItemBlockTest.cpp
 )
 
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.

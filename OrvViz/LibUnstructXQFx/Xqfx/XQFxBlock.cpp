@@ -17,6 +17,8 @@
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedParticleTraceGroupBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
@@ -191,6 +193,8 @@ XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, in
     case XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE: return new XQFxPrecomputedCuttingPlaneBlock(database, id);
     case XQFX_BLOCK_PRECOMPUTED_ISOSURFACE: return new XQFxPrecomputedIsosurfaceBlock(database, id);
     case XQFX_BLOCK_PRECOMPUTED_ISOVOLUME: return new XQFxPrecomputedIsovolumeBlock(database, id);
+    case XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP: return new XQFxPrecomputedParticleTraceGroupBlock(database, id);
+    case XQFX_BLOCK_PRECOMPUTED_ITEM: return new XQFxPrecomputedItemBlock(database, id);
     default: break;
     }
     // Known names without a class (texture, user, directions, per-element properties) and any other value.
