@@ -7,6 +7,7 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfShaderProgramGeneratorTest.cpp
+  Tests/zrfShaderSnippetPixelTest.cpp
 )
 list(APPEND LIB_SOURCES
   zrfClipPlaneSet.cpp
