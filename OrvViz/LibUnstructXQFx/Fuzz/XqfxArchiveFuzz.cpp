@@ -1,6 +1,7 @@
 // libFuzzer target of the container archive layer: the input is opened read-only as an in-memory
 // container, once without and once with a fixed password; every folder and file is listed, every entry is
-// read raw and as XML, images and property sets are read, and the main document and case operations run.
+// read raw and as XML, images and property sets are read, the main document and case operations run, and
+// every database is parsed and every block read, freed and read again.
 //
 // XQFX_FUZZ_WRITE_SEEDS=<folder> makes the target write its seed containers (made by the project's own
 // writer) into the folder and exit.
@@ -17,6 +18,16 @@
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructXQFx/Properties/XQXQFxLegacyProperties.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFx2DPlotDataBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryInfoBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedParticleTraceGroupBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
@@ -134,7 +145,22 @@ void FuzzPass(XQFxZipMemFile* mem, bool withPassword)
     {
         if (!open()) return;
         XQFxInfoDatabase database;
-        if (access.GetDatabase(i, &database)) access.GetDatabaseByID(database.m_id, &database);
+        if (!access.GetDatabase(i, &database)) continue;
+        access.GetDatabaseByID(database.m_id, &database);
+        // Every block of the database: read, freed and read again.
+        XQFxDatabase parsed(&access);
+        if (!parsed.Parse(database.m_xmlFile, nullptr)) continue;
+        for (int type = 0; type < XQFX_NUM_BLOCK_TYPES; ++type)
+        {
+            const auto blockType = static_cast<XQFxBlockType>(type);
+            for (int b = 0; b < parsed.GetNumBlocks(blockType) && b < 256; ++b)
+            {
+                XQFxBlock* block = parsed.GetBlockByIndex(blockType, b);
+                if (!block || !block->ReadBlock()) continue;
+                block->FreeBlock();
+                block->ReadBlock();
+            }
+        }
     }
     for (int i = 0; i < cases && i < 64; ++i)
     {
@@ -226,6 +252,87 @@ void FuzzWriteSeed(std::string const& path, bool protect, bool many)
     mem.p->Save(XQString(zrf::String::fromUtf8(path)));
 }
 
+// A seed database holding a block of every kind, written through the blocks' own writers.
+void FuzzWriteDatabaseSeed(std::string const& path, bool protect, bool ascii)
+{
+    FuzzMemFile mem;
+    XQFxAccess access;
+    if (!access.Open(mem.p, XQ_ZIP_CREATE)) return;
+    if (protect) access.SetPassword(kFuzzPassword);
+    zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Fuzz", "Orv", 7);
+    access.WriteMainDocumentFile(main.p());
+    {
+        XQFxDatabase db(&access);
+        db.SetWriteASCIIDataFiles(ascii);
+        db.Create("Model", 1, "seed", XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, "Seed database");
+        for (int type = 0; type < XQFX_NUM_BLOCK_TYPES; ++type)
+        {
+            zrf::ref<XQFxBlock> block = XQFxBlock::CreateBlock(static_cast<XQFxBlockType>(type), &db, 1);
+            if (!block.p()) continue;
+            switch (type)
+            {
+            case XQFX_BLOCK_STATE_INFO:
+            {
+                auto* info = new XQFxStateInfo;
+                info->m_stateID = 1;
+                info->m_visibleSetIDs.AddGrow(1);
+                static_cast<XQFxStateInfoBlock*>(block.p())->AddStateInfo(info);
+                break;
+            }
+            case XQFX_BLOCK_GEOMETRY_INFO:
+            {
+                auto* geometryInfo = static_cast<XQFxGeometryInfoBlock*>(block.p());
+                geometryInfo->SetGeometryCountPerState(1);
+                XQFxGeometryInfo parts;
+                parts.AddPartInfo(1, -1, "Part", false);
+                geometryInfo->SetGeometryInfo(0, parts);
+                break;
+            }
+            case XQFX_BLOCK_SET:
+                static_cast<XQFxSetBlock*>(block.p())->AddItem(3, 1);
+                break;
+            case XQFX_BLOCK_PLOT_2D:
+            {
+                auto* variable = new XQFx2DPlotVariable;
+                variable->m_values.AddGrow(1.5f);
+                static_cast<XQFx2DPlotDataBlock*>(block.p())->AddVariable(variable);
+                break;
+            }
+            case XQFX_BLOCK_TRANSFORMATION_RESULTS:
+            {
+                auto* state = new XQFxResultState(1);
+                state->m_valueBlockIDs.AddGrow(1);
+                static_cast<XQFxTransformationResultsBlock*>(block.p())->AddState(state);
+                break;
+            }
+            case XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE:
+            {
+                auto* state = new XQFxPrecomputedCuttingPlaneState;
+                state->m_gridNodeBlockID = 1;
+                state->m_parts.Add(new XQFxPrecomputedItemPart);
+                static_cast<XQFxPrecomputedCuttingPlaneBlock*>(block.p())->AddState(state);
+                break;
+            }
+            case XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP:
+                static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(block.p())->AddTrace(new XQFxPrecomputedParticleTraceGroupTrace);
+                break;
+            case XQFX_BLOCK_PRECOMPUTED_ITEM:
+            {
+                auto* item = static_cast<XQFxPrecomputedItemBlock*>(block.p());
+                item->SetItemType(XQFX_PRECOMPUTED_PARTICLETRACE);
+                item->AddState(new XQFxPrecomputedItemState);
+                break;
+            }
+            default: break;
+            }
+            block->WriteBlock();
+        }
+        db.WriteTOC();
+    }
+    if (!access.Close()) return;
+    mem.p->Save(XQString(zrf::String::fromUtf8(path)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -239,6 +346,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         FuzzWriteSeed(base + "/plain.xqfx", false, false);
         FuzzWriteSeed(base + "/protected.xqfx", true, false);
         FuzzWriteSeed(base + "/plain-larger.xqfx", false, true);
+        FuzzWriteDatabaseSeed(base + "/blocks.xqfx", false, false);
+        FuzzWriteDatabaseSeed(base + "/blocks-text-protected.xqfx", true, true);
         FuzzMemFile empty;
         XQFxAccess access;
         if (access.Open(empty.p, XQ_ZIP_CREATE) && access.Close()) empty.p->Save(XQString(zrf::String::fromUtf8(base + "/empty.xqfx")));
