@@ -149,6 +149,7 @@ TEST(RayClipping, LegalRanges)
         {origin, plusX, {frontBelow5}, false, {0, 25}},
         {origin, plusX, {frontBelow5}, true, {0, 25}},
         {Vec3d(6, 0, 0), plusX, {frontBelow5}, false, {0, 0}},
+        {Vec3d(6, 0, 0), plusX, {frontBelow5}, true, {}},
         {Vec3d(6, 0, 0), Vec3d(-1, 0, 0), {frontBelow5}, false, {1, kMax}},
         {origin, plusX, {frontBelow2, frontAbove8}, true, {0, 4, 64, kMax}},
         {origin, plusX, {frontBelow2, frontAbove8}, false, {}},
