@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace zrf;
@@ -39,15 +40,22 @@ public:
         m_lastTexSize = { width, height };
         RecordingOpenGLFunctions::glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
     }
+    void glFramebufferTexture2D(unsigned int target, unsigned int attachment, unsigned int textarget, unsigned int texture, int level) override
+    {
+        m_textureAttachments.emplace_back(attachment, textarget);
+        RecordingOpenGLFunctions::glFramebufferTexture2D(target, attachment, textarget, texture, level);
+    }
     void clearAll()
     {
         clearCalls();
+        m_textureAttachments.clear();
         m_drawBufferLists.clear();
         m_drawBuffer.clear();
     }
     std::vector<std::vector<unsigned int>> m_drawBufferLists;
     std::vector<unsigned int> m_drawBuffer;
     std::vector<int> m_lastTexSize;
+    std::vector<std::pair<unsigned int, unsigned int>> m_textureAttachments;
 };
 
 ref<Texture> colorTexture(unsigned int width, unsigned int height)
@@ -243,4 +251,35 @@ TEST_F(FramebufferGL, OneDrawWritesEachColourTextureItsOwnColour)
     FramebufferObject::useDefaultWindowFramebuffer(context());
     m_fbos.front()->deleteFramebuffer(context());
     program->deleteProgram(context());
+}
+
+TEST_F(FramebufferGL, AttachmentTargetsAndDepthReplacement)
+{
+    FramebufferObject* fbo = makeFbo();
+    ref<Texture> rect = new Texture(Texture::TEXTURE_RECTANGLE, Texture::RGBA);
+    rect->setSize(8, 8);
+    ref<Texture> cube = new Texture(Texture::TEXTURE_CUBE_MAP, Texture::RGBA);
+    cube->setSize(8, 8);
+    fbo->attachColorTexture2d(0, rect.p());
+    fbo->attachColorTexture2dCubeMap(1, Texture::NEGATIVE_Y, cube.p());
+    ref<RenderbufferObject> depthRb = new RenderbufferObject(RenderbufferObject::DEPTH24, 8, 8, 0);
+    ref<Texture> depthTex = new Texture(Texture::TEXTURE_2D, Texture::DEPTH24);
+    depthTex->setSize(8, 8);
+    fbo->attachDepthRenderbuffer(depthRb.p());
+    fbo->attachDepthTexture2d(depthTex.p());
+
+    m_recording->clearAll();
+    fbo->applyOpenGL(context());
+    EXPECT_EQ(3, m_recording->callCount("glFramebufferTexture2D"));
+    EXPECT_EQ(0, m_recording->callCount("glFramebufferRenderbuffer"));
+    EXPECT_EQ(0u, depthRb->renderbufferOglId());
+    const std::vector<std::pair<unsigned int, unsigned int>> expected = {
+        { kAttachment0, 0x84F5 },     // GL_TEXTURE_RECTANGLE
+        { kAttachment0 + 1, 0x8518 }, // GL_TEXTURE_CUBE_MAP_NEGATIVE_Y
+        { 0x8D00, 0x0DE1 },           // GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D
+    };
+    EXPECT_EQ(expected, m_recording->m_textureAttachments);
+    String reason;
+    EXPECT_TRUE(fbo->isFramebufferComplete(context(), &reason)) << reason.toStdString();
+    FramebufferObject::useDefaultWindowFramebuffer(context());
 }

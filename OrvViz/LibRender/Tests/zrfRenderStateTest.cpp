@@ -593,3 +593,66 @@ TEST_F(RenderStateCoreGL, TrackerResetAppliesShaderPipelineDefaultsOnly)
     EXPECT_EQ(1, m_recording->callCount("glPolygonMode"));
     EXPECT_EQ(1, m_recording->callCount("glStencilOp") + m_recording->disabledCount(0x0B90));
 }
+
+TEST_F(RenderStateGL, StateEdgeCasesByCalls)
+{
+    // A disabled depth test leaves the write mask alone.
+    m_recording->clearAll();
+    RenderStateDepth(false, RenderStateDepth::LESS, false).applyOpenGL(context());
+    EXPECT_EQ(0, m_recording->callCount("glDepthMask"));
+    EXPECT_EQ(1, m_recording->disabledCount(0x0B71));
+
+    // Point-only offset still sets the offset and switches fill offset off.
+    RenderStatePolygonOffset pointOffset;
+    pointOffset.enablePointMode(true);
+    m_recording->clearAll();
+    pointOffset.applyOpenGL(context());
+    EXPECT_EQ(1, m_recording->callCount("glPolygonOffset"));
+    EXPECT_EQ(1, m_recording->disabledCount(0x8037));
+    EXPECT_EQ(1, m_recording->enabledCount(0x2A01));
+    RenderStatePolygonOffset().applyOpenGL(context());
+
+    // Material: separate back alpha keeps the front colours for the back face.
+    RenderStateMaterial_FF material;
+    material.setFrontAndBackAlpha(1.0f, 0.5f);
+    m_recording->clearAll();
+    material.applyOpenGL(context());
+    EXPECT_EQ(6, m_recording->ffCount("glMaterialfv"));
+    material.setAlpha(0.7f);
+    m_recording->clearAll();
+    material.applyOpenGL(context());
+    EXPECT_EQ(4, m_recording->ffCount("glMaterialfv"));
+    EXPECT_EQ(1, m_recording->ffCount("glColor4fv"));
+
+    // Texture mapping without an OpenGL texture disables texturing and both generators.
+    ref<TextureImage> image = new TextureImage;
+    image->allocate(2, 2);
+    RenderStateTextureMapping_FF mapping(new Texture2D_FF(image.p(), Texture2D_FF::MIPMAP_NEVER));
+    m_recording->clearAll();
+    mapping.applyOpenGL(context());
+    EXPECT_EQ(1, m_recording->disabledCount(0x0DE1));
+    EXPECT_EQ(1, m_recording->disabledCount(0x0C60));
+    EXPECT_EQ(1, m_recording->disabledCount(0x0C61));
+    EXPECT_FALSE(OpenGLError::hasOpenGLError(context()));
+}
+
+TEST_F(RenderStateGL, ExplicitMipmapGenerationNeedsFramebufferObjects)
+{
+    ref<TextureImage> image = new TextureImage;
+    image->allocate(4, 4);
+    ref<Texture> texture = new Texture(image.p());
+    ASSERT_TRUE(texture->setupTexture(context()));
+    texture->enableMipmapGeneration(true); // drops the texture
+    ASSERT_TRUE(texture->setupTexture(context()));
+    texture->removeMipmap();
+    ref<RenderStateTextureBindings> bindings = new RenderStateTextureBindings(texture.p(), new Sampler, "u_texture");
+
+    OpenGLCapabilities caps = *context()->capabilities();
+    caps.removeCapability(OpenGLCapabilities::FRAMEBUFFER_OBJECT);
+    group()->setOverriddenCapabilities(caps);
+    LogCaptureScope capture("orv.zrf");
+    bindings->setupTextures(context());
+    EXPECT_FALSE(texture->hasMipmap());
+    EXPECT_EQ(1, countMessage(capture.messages(), "Context does not support explicit mipmap generation."));
+    texture->deleteTexture(context());
+}
