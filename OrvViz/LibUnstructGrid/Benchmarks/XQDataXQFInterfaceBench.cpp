@@ -24,9 +24,11 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -267,10 +269,21 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Seconds of a plain fread of the whole file into one buffer.
-double PlainRead(std::string const& path, int64_t size)
+// Seconds of a plain fread of the whole file into one fresh buffer; with hugePages the buffer asks for
+// transparent huge pages the way the large arrays of a load do.
+double PlainRead(std::string const& path, int64_t size, bool hugePages = false)
 {
     std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(size)]);
+    if (hugePages)
+    {
+        constexpr uintptr_t hugePage = uintptr_t(2) << 20;
+        uintptr_t const begin = (reinterpret_cast<uintptr_t>(buffer.get()) + hugePage - 1) & ~(hugePage - 1);
+        uintptr_t const end = (reinterpret_cast<uintptr_t>(buffer.get()) + static_cast<uintptr_t>(size)) & ~(hugePage - 1);
+        if (end > begin)
+        {
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        }
+    }
     auto const start = std::chrono::steady_clock::now();
     FILE* file = std::fopen(path.c_str(), "rb");
     size_t const read = file ? std::fread(buffer.get(), 1, static_cast<size_t>(size), file) : 0;
@@ -300,7 +313,8 @@ void BM_PlainRead(benchmark::State& state)
 }
 
 // Open, metadata, geometry and the scalar of state 1. Counters: best load time as a multiple of the best plain
-// read of the same file, and the peak memory of a load as a multiple of the model left resident after it.
+// read of the same file (xRead; xReadHuge against a read into a buffer on huge pages), and the peak memory of
+// a load as a multiple of the model left resident after it.
 void BM_LoadFirstState(benchmark::State& state)
 {
     std::string const& path = FirstStateFile();
@@ -311,9 +325,11 @@ void BM_LoadFirstState(benchmark::State& state)
     }
     int64_t const fileSize = static_cast<int64_t>(std::filesystem::file_size(path));
     double bestRead = 1e30;
+    double bestHugeRead = 1e30;
     for (int i = 0; i < 5; ++i)
     {
         bestRead = std::min(bestRead, PlainRead(path, fileSize));
+        bestHugeRead = std::min(bestHugeRead, PlainRead(path, fileSize, true));
     }
     XQResultIDArray scalars;
     scalars.AddGrow(XQResultID(SCALAR_ID, -1));
@@ -349,6 +365,7 @@ void BM_LoadFirstState(benchmark::State& state)
     state.counters["ReadMs"] = 1000.0 * bestRead;
     state.counters["BestMs"] = 1000.0 * bestLoad;
     state.counters["xRead"] = bestLoad / bestRead;
+    state.counters["xReadHuge"] = bestLoad / bestHugeRead;
     state.counters["ResidentMB"] = residentMB;
     state.counters["xPeak"] = peakRatio;
 }

@@ -153,6 +153,71 @@ bool XQDataXQFInterface::GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGeo
     return true;
 }
 
+namespace
+{
+
+// Replaces each of the references by the node index indexOf gives and marks the node in used. Returns the
+// position of the first reference without a node (and the reference in badReference), or -1.
+template <class IndexOf>
+int ResolveNodeReferences(int* references, int numReferences, int numNodes, unsigned char* used, int* badReference,
+                          IndexOf indexOf)
+{
+    for (int r = 0; r < numReferences; ++r)
+    {
+        int const reference = references[r];
+        int64_t const index = indexOf(reference);
+        if (static_cast<uint64_t>(index) >= static_cast<uint64_t>(numNodes))
+        {
+            *badReference = reference;
+            return r;
+        }
+        references[r] = static_cast<int>(index);
+        used[index] = 1;
+    }
+    return -1;
+}
+
+// ResolveNodeReferences for node index = reference - firstID, chunk by chunk: the offsets and their range
+// check go in one pass the compiler vectorises, the marks in a second pass over the chunk while it is cached.
+// Unsigned 32-bit offsets are exact: a reference outside [firstID, firstID + numNodes) wraps to numNodes or more.
+int ResolveNodeOffsets(int* references, int numReferences, int numNodes, unsigned char* used, int* badReference,
+                       int firstID)
+{
+    constexpr int NODE_REFERENCE_CHUNK = 4096;
+    uint32_t const base = static_cast<uint32_t>(firstID);
+    uint32_t const limit = static_cast<uint32_t>(numNodes);
+    for (int start = 0; start < numReferences; start += NODE_REFERENCE_CHUNK)
+    {
+        int const end = std::min(numReferences, start + NODE_REFERENCE_CHUNK);
+        uint32_t* offsets = reinterpret_cast<uint32_t*>(references);
+        uint32_t outOfRange = 0;
+        for (int r = start; r < end; ++r)
+        {
+            uint32_t const offset = offsets[r] - base;
+            offsets[r] = offset;
+            outOfRange |= static_cast<uint32_t>(offset >= limit);
+        }
+        if (outOfRange != 0)
+        {
+            for (int r = start; r < end; ++r)
+            {
+                if (offsets[r] >= limit)
+                {
+                    *badReference = static_cast<int>(offsets[r] + base);
+                    return r;
+                }
+            }
+        }
+        for (int r = start; r < end; ++r)
+        {
+            used[offsets[r]] = 1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, int numReferences,
                                      bool referencesAreIDs, XQNodes** nodes, int* badReference)
 {
@@ -180,30 +245,19 @@ int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, i
 
     // Resolve every reference to a node index and mark the nodes in use.
     std::vector<unsigned char> used(static_cast<size_t>(numNodes), 0);
-    int numUsed = 0;
-    auto resolve = [&](auto indexOf) {
-        for (int r = 0; r < numReferences; ++r)
-        {
-            int const reference = references[r];
-            int64_t const index = indexOf(reference);
-            if (index < 0 || index >= numNodes)
-            {
-                *badReference = reference;
-                return r;
-            }
-            references[r] = static_cast<int>(index);
-            unsigned char& mark = used[static_cast<size_t>(index)];
-            numUsed += mark ^ 1;
-            mark = 1;
-        }
-        return -1;
-    };
-    int const bad = consecutive ? resolve([firstID](int reference) { return reference - firstID; })
-                    : lookUp    ? resolve([this](int reference) { return int64_t(m_nodeIDMap.Find(reference)); })
-                                : resolve([](int reference) { return int64_t(reference); });
+    int const bad = lookUp && !consecutive
+                        ? ResolveNodeReferences(references, numReferences, numNodes, used.data(), badReference,
+                                                [this](int reference) { return int64_t(m_nodeIDMap.Find(reference)); })
+                        : ResolveNodeOffsets(references, numReferences, numNodes, used.data(), badReference,
+                                             consecutive ? static_cast<int>(firstID) : 0);
     if (bad >= 0)
     {
         return bad;
+    }
+    int numUsed = 0;
+    for (unsigned char const mark : used)
+    {
+        numUsed += mark;
     }
 
     auto* partCoordinates = new XQVectorArray();

@@ -676,7 +676,8 @@ bool XQDataXQFInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geometr
             }
         }
     }
-    GatherIntoParts(geometry, block, values->GetData(), values->GetNumItems(), result, Widen);
+    GatherIntoParts(geometry, block, values->GetData(), values->GetNumItems(), result,
+                    [](float value) { return Widen(value); });
     return true;
 }
 
@@ -689,7 +690,7 @@ bool XQDataXQFInterface::ApplyVectorResultBlock(const XQDataFEMGeometry* geometr
         return true;
     }
     GatherIntoParts(geometry, block, block->GetVectorResults()->GetData(), block->GetVectorResults()->GetNumItems(),
-                    result, Checked);
+                    result, [](XQVector const& v) { return Checked(v); });
     return true;
 }
 
