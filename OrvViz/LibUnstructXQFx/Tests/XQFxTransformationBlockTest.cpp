@@ -68,6 +68,8 @@ TEST_P(XQFxTransformationRoundTripTest, ResultsAndValues)
     ASSERT_TRUE(results);
     EXPECT_EQ(results->GetName(), XQString("Rigid"));
     EXPECT_EQ(results->GetResultID(), 40);
+    EXPECT_EQ(reader->GetTransformationResultBlockByID(40), results);
+    EXPECT_EQ(reader->GetTransformationResultBlockByID(41), nullptr);
     ASSERT_TRUE(results->ReadBlock());
     ASSERT_EQ(results->GetNumStates(), 3);
     EXPECT_EQ(results->GetStateByID(1), results->GetState(0));

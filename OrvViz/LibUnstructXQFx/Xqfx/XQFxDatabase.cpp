@@ -13,6 +13,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
 
 namespace {
 
@@ -334,6 +335,16 @@ XQFxResultBlock* XQFxDatabase::GetResultBlockByID(XQFEMResultType type, XQResult
     {
         auto* result = static_cast<XQFxResultBlock*>(GetBlockByIndex(XQFX_BLOCK_RESULTS, i));
         if (result->GetResultType() == type && result->GetResultID() == id) return result;
+    }
+    return nullptr;
+}
+
+XQFxTransformationResultsBlock* XQFxDatabase::GetTransformationResultBlockByID(int resultId) const
+{
+    for (int i = 0; i < GetNumBlocks(XQFX_BLOCK_TRANSFORMATION_RESULTS); ++i)
+    {
+        auto* result = static_cast<XQFxTransformationResultsBlock*>(GetBlockByIndex(XQFX_BLOCK_TRANSFORMATION_RESULTS, i));
+        if (result->GetResultID() == resultId) return result;
     }
     return nullptr;
 }

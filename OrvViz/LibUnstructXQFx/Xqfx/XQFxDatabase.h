@@ -14,6 +14,7 @@ class XQFxAccess;
 class XQFxBlock;
 class XQFxBlockDB;
 class XQFxResultBlock;
+class XQFxTransformationResultsBlock;
 class XQResultID;
 class XQIntArray;
 class XQProgress;
@@ -82,6 +83,8 @@ public:
     int GetNextUnusedBlockID(XQFxBlockType type) const;
     /// The first "Results" block of the result type and the result and section ID, or null.
     XQFxResultBlock* GetResultBlockByID(XQFEMResultType type, XQResultID const& id) const;
+    /// The first "TransformationResults" block of the result ID, or null.
+    XQFxTransformationResultsBlock* GetTransformationResultBlockByID(int resultId) const;
     XQFxBlock* GetGeometryBlock() const;
     XQFxBlock* GetStateInfoBlock() const;
     XQFxBlock* GetGeometryInfoBlock() const;
