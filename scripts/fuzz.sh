@@ -2,7 +2,8 @@
 # Builds a block-file fuzzer with clang (AddressSanitizer, UBSan, libFuzzer) and runs it.
 #   scripts/fuzz.sh [seconds] [parser|reader|archive]      default 60 seconds, the parser
 # "parser" (XqfParserFuzz) parses and reads every block of the input; "reader" (XqfReaderFuzz) takes it
-# through the whole reader road: open, metadata, geometry and results of its states, sets, and the same
+# through the whole reader road: open, metadata, geometry and results of its states, sets, the
+# Swiftel reader with legacy properties, precomputed items and the snapshot, and the same
 # through the results database; "archive" (XqfxArchiveFuzz) opens the input as an in-memory XQFx container
 # and reads everything in it (seed corpus OrvViz/LibUnstructXQFx/Fuzz/corpus). Needs clang and libclang-rt-14-dev.
 # The build folder is build/fuzz (override with ORV_FUZZ_BUILD_DIR). Both read the seed corpus
