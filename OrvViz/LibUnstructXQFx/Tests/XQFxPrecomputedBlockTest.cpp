@@ -16,7 +16,7 @@ using xqfxtest::DatabaseWriterOptions;
 
 namespace {
 
-bool sameColor(XQByteColor const& a, XQByteColor const& b)
+bool precomputedSameColor(XQByteColor const& a, XQByteColor const& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
@@ -133,7 +133,7 @@ TEST_P(XQFxPrecomputedRoundTripTest, PlanesSurfacesVolumes)
     EXPECT_EQ(plane->GetMapVectorResultID(), 7);
     EXPECT_DOUBLE_EQ(plane->GetGridSpacing(), 0.25);
     EXPECT_FALSE(plane->GetShowSurface());
-    EXPECT_TRUE(sameColor(plane->GetSurfaceColor(), XQByteColor(200, 100, 0)));
+    EXPECT_TRUE(precomputedSameColor(plane->GetSurfaceColor(), XQByteColor(200, 100, 0)));
     EXPECT_FLOAT_EQ(plane->GetOpacity(), 0.75f);
     EXPECT_FLOAT_EQ(plane->GetSpecularIntensity(), 0.125f);
     EXPECT_TRUE(plane->GetUseClipping());
@@ -150,7 +150,7 @@ TEST_P(XQFxPrecomputedRoundTripTest, PlanesSurfacesVolumes)
     EXPECT_EQ(withGrid->m_gridVectorBlockID, 14);
     ASSERT_EQ(withGrid->m_parts.GetSize(), 1);
     expectPrecomputedTestPart(withGrid->m_parts[0], 20);
-    EXPECT_TRUE(sameColor(withGrid->m_parts[0]->m_surfaceColor, XQByteColor(10, 20, 30)));
+    EXPECT_TRUE(precomputedSameColor(withGrid->m_parts[0]->m_surfaceColor, XQByteColor(10, 20, 30)));
     XQFxPrecomputedCuttingPlaneState const* noGrid = plane->GetStateByID(4);
     ASSERT_TRUE(noGrid);
     for (int v : {noGrid->m_gridNodeBlockID, noGrid->m_gridSizeI, noGrid->m_gridSizeJ, noGrid->m_gridPointFlagsBlockID,
@@ -234,13 +234,13 @@ TEST(XQFxPrecomputedBlockTest, DefaultsOfHandWrittenXml)
     XQFxPrecomputedItemPart const* unknown = bare->GetState(0)->m_parts[0];
     EXPECT_EQ(unknown->m_fringesResultMapping, XQFEM_RESMAPPING_UNKNOWN);
     EXPECT_EQ(unknown->m_ifsBlockID, -1);
-    EXPECT_TRUE(sameColor(unknown->m_surfaceColor, XQByteColor(255, 255, 255)));
+    EXPECT_TRUE(precomputedSameColor(unknown->m_surfaceColor, XQByteColor(255, 255, 255)));
     EXPECT_EQ(bare->GetState(0)->m_parts[1]->m_fringesResultMapping, XQFEM_RESMAPPING_ELEMENT);
     EXPECT_EQ(bare->GetStateByID(0), nullptr);
 
     auto* green = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(reader->GetBlockByID(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 2));
     ASSERT_TRUE(green && green->ReadBlock());
-    EXPECT_TRUE(sameColor(green->GetState(0)->m_parts[0]->m_surfaceColor, XQByteColor(0, 255, 0)));
+    EXPECT_TRUE(precomputedSameColor(green->GetState(0)->m_parts[0]->m_surfaceColor, XQByteColor(0, 255, 0)));
 
     // The unknown mapping writes back as "Unknown".
     XQFxPrecomputedItemPart part;
