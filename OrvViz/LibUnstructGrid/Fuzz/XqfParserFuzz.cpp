@@ -2,7 +2,7 @@
 // block is read, asked for its size and description, freed and read again; the geometry blocks of the
 // library (elements, face sets, geometry steps) are also turned into their data-model forms.
 
-#include "LibCore/zrfLogManager.h"
+#include "LibUnstructGrid/Fuzz/XqfFuzzInput.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
@@ -11,8 +11,6 @@
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,22 +18,6 @@
 
 namespace
 {
-
-// One temporary file per process, rewritten for every input.
-std::string const& InputPath()
-{
-    static std::string const path = [] {
-        char name[] = "/tmp/xqf-fuzz-XXXXXX";
-        int const fd = ::mkstemp(name);
-        if (fd >= 0)
-        {
-            ::close(fd);
-        }
-        std::atexit([] { std::remove(InputPath().c_str()); });
-        return std::string(name);
-    }();
-    return path;
-}
 
 void Exercise(XQFParser& parser)
 {
@@ -100,24 +82,18 @@ void Exercise(XQFParser& parser)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Bad input is logged by design; the fuzzer only looks for crashes, hangs and excessive memory.
-    zrf::LogManager::instance()->setLevelRecursive("", 0);
+    XqfFuzzQuietLogging();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    std::string const& path = InputPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    // One temporary file per process, rewritten for every input.
+    std::string const& path = XqfFuzzInputPath("/tmp/xqf-fuzz-XXXXXX");
+    if (!XqfFuzzWriteInput(path, data, size))
     {
         return 0;
     }
-    if (size > 0)
-    {
-        std::fwrite(data, 1, size, file);
-    }
-    std::fclose(file);
 
     XQFParser parser(XQString(path.c_str()));
     parser.IsXQFFile(XQString(path.c_str()));

@@ -10,7 +10,7 @@
 //    cutting plane, isosurface, cut surface and particle trace named in the file for a few states, and the
 //    snapshot picture read straight from the file.
 
-#include "LibCore/zrfLogManager.h"
+#include "LibUnstructGrid/Fuzz/XqfFuzzInput.h"
 #include "LibCore/zrfRef.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
@@ -55,8 +55,6 @@
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFSwiftelInterface.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -66,22 +64,6 @@
 
 namespace
 {
-
-// One temporary file per process, rewritten for every input.
-std::string const& InputPath()
-{
-    static std::string const path = [] {
-        char name[] = "/tmp/xqf-reader-fuzz-XXXXXX";
-        int const fd = ::mkstemp(name);
-        if (fd >= 0)
-        {
-            ::close(fd);
-        }
-        std::atexit([] { std::remove(InputPath().c_str()); });
-        return std::string(name);
-    }();
-    return path;
-}
 
 // The states worth loading: the first two and the last two of the metadata.
 std::vector<XQDataStateInfo const*> ChosenStates(XQDatabaseMetaData const& meta)
@@ -452,24 +434,18 @@ void SwiftelRoad(std::string const& path)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Bad input is logged by design; the fuzzer only looks for crashes, hangs and excessive memory.
-    zrf::LogManager::instance()->setLevelRecursive("", 0);
+    XqfFuzzQuietLogging();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    std::string const& path = InputPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    // One temporary file per process, rewritten for every input.
+    std::string const& path = XqfFuzzInputPath("/tmp/xqf-reader-fuzz-XXXXXX");
+    if (!XqfFuzzWriteInput(path, data, size))
     {
         return 0;
     }
-    if (size > 0)
-    {
-        std::fwrite(data, 1, size, file);
-    }
-    std::fclose(file);
 
     ReaderRoad(path);
     DatabaseRoad(path);

@@ -340,6 +340,34 @@ XQFResultBlock* ReadPrecomputedValues(XQFParser const* parser, zrf::Logger* logg
     return block;
 }
 
+// The block's vectors, when it holds 3D ones, copied into the result, each undefined float an undefined real.
+void CopyPrecomputedVectors(XQFResultBlock& block, XQDataPartVectorResult* vectors)
+{
+    if (block.GetDimension() == 3)
+    {
+        XQVectorArray copy(*block.GetVectorResults());
+        XQDataXQFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(&copy);
+        vectors->CopyVectors(copy);
+    }
+}
+
+// Reads a "*RESULTS" block into a new vector result of the mapping; null (code and message) when the block is
+// missing or unreadable.
+XQDataPartVectorResult* ReadPrecomputedVectorResult(XQFParser const* parser, zrf::Logger* logger, int blockID,
+                                                    XQFEMResultMappingType mapping, char const* missingMessage, XQError* error)
+{
+    XQFResultBlock* block =
+        ReadPrecomputedValues(parser, logger, blockID, missingMessage, XQError::XQ_ERR_INVALID_FORMAT, XQError::XQ_ERR_READ, error);
+    if (!block)
+    {
+        return nullptr;
+    }
+    auto* vectors = new XQDataPartVectorResult();
+    vectors->SetResultMapping(mapping);
+    CopyPrecomputedVectors(*block, vectors);
+    return vectors;
+}
+
 } // namespace
 
 // ---- Cutting planes and cut surfaces ----------------------------------------------------------------------
@@ -425,20 +453,11 @@ bool XQDataXQFInterface::GetCutPlane(const XQCutPlaneParameters& params, int sta
 
         if (vectorID >= 0)
         {
-            XQFResultBlock* block =
-                ReadPrecomputedValues(m_parser.get(), GetLogger(), vectorID, "Could not find vector results block for cutplane.",
-                                      XQError::XQ_ERR_INVALID_FORMAT, XQError::XQ_ERR_READ, error);
-            if (!block)
+            XQDataPartVectorResult* vectors = ReadPrecomputedVectorResult(
+                m_parser.get(), GetLogger(), vectorID, mapping, "Could not find vector results block for cutplane.", error);
+            if (!vectors)
             {
                 return false;
-            }
-            auto* vectors = new XQDataPartVectorResult();
-            vectors->SetResultMapping(mapping);
-            if (block->GetDimension() == 3)
-            {
-                XQVectorArray copy(*block->GetVectorResults());
-                ConvertUndefinedFloatToUndefinedRealIfNeeded(&copy);
-                vectors->CopyVectors(copy);
             }
             result->m_mapVectorResult = vectors;
         }
@@ -582,12 +601,7 @@ bool XQDataXQFInterface::GetCutSurface(const XQCutSurfaceParameters& params, int
         {
             return false;
         }
-        if (block->GetDimension() == 3)
-        {
-            XQVectorArray copy(*block->GetVectorResults());
-            ConvertUndefinedFloatToUndefinedRealIfNeeded(&copy);
-            result->m_vectorResult->CopyVectors(copy);
-        }
+        CopyPrecomputedVectors(*block, result->m_vectorResult);
     }
     return true;
 }
@@ -640,20 +654,11 @@ bool XQDataXQFInterface::GetIsoSurface(const XQIsoSurfaceParameters& params, int
         }
         if (vectorID >= 0)
         {
-            XQFResultBlock* block =
-                ReadPrecomputedValues(m_parser.get(), GetLogger(), vectorID, "Could not find vector results block for iso surface.",
-                                      XQError::XQ_ERR_INVALID_FORMAT, XQError::XQ_ERR_READ, error);
-            if (!block)
+            XQDataPartVectorResult* vectors = ReadPrecomputedVectorResult(
+                m_parser.get(), GetLogger(), vectorID, XQFEM_RESMAPPING_NODES, "Could not find vector results block for iso surface.", error);
+            if (!vectors)
             {
                 return false;
-            }
-            auto* vectors = new XQDataPartVectorResult();
-            vectors->SetResultMapping(XQFEM_RESMAPPING_NODES);
-            if (block->GetDimension() == 3)
-            {
-                XQVectorArray copy(*block->GetVectorResults());
-                ConvertUndefinedFloatToUndefinedRealIfNeeded(&copy);
-                vectors->CopyVectors(copy);
             }
             result->m_mapVectorResult = vectors;
         }
