@@ -13,7 +13,7 @@
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfUniformFloat.h"
 #include "LibRender/zrfVertexBundle.h"
-#include "Support/zrfGLTestFixture.h"
+#include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfImageCompare.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
 
@@ -107,15 +107,9 @@ MatrixState identityState(int size)
 
 } // namespace
 
-class DrawableGeoGL : public GLTestFixture
+class DrawableGeoGL : public RecordingGLTestFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        m_recording = new RecordingOpenGLFunctions;
-        m_functions = m_recording;
-        GLTestFixture::SetUp();
-    }
     void TearDown() override
     {
         m_program = nullptr;
@@ -123,9 +117,7 @@ protected:
     }
     ShaderProgram* linkProgram(const char* vs, const char* fs)
     {
-        m_program = new ShaderProgram("test");
-        m_program->addShader(new Shader(Shader::VERTEX_SHADER, "vs", vs));
-        m_program->addShader(new Shader(Shader::FRAGMENT_SHADER, "fs", fs));
+        m_program = makeProgram(vs, fs);
         EXPECT_TRUE(m_program->linkProgram(context()));
         return m_program.p();
     }
@@ -140,7 +132,6 @@ protected:
         geo->render(context(), program, state);
         ShaderProgram::useNoProgram(context());
     }
-    RecordingOpenGLFunctions* m_recording = nullptr;
     ref<ShaderProgram> m_program;
 };
 

@@ -4,7 +4,7 @@
 #include "LibRender/zrfShader.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfTexture.h"
-#include "Support/zrfGLTestFixture.h"
+#include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfImageCompare.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
 
@@ -67,15 +67,9 @@ ref<Texture> colorTexture(unsigned int width, unsigned int height)
 
 } // namespace
 
-class FramebufferGL : public GLTestFixture
+class FramebufferGL : public RecordingGLTestFixture<FramebufferRecording>
 {
 protected:
-    void SetUp() override
-    {
-        m_recording = new FramebufferRecording;
-        m_functions = m_recording;
-        GLTestFixture::SetUp();
-    }
     void TearDown() override
     {
         for (const ref<FramebufferObject>& fbo : m_fbos) fbo->deleteOrReleaseOpenGLResources(context());
@@ -87,7 +81,6 @@ protected:
         m_fbos.push_back(new FramebufferObject);
         return m_fbos.back().p();
     }
-    FramebufferRecording* m_recording = nullptr;
     std::vector<ref<FramebufferObject>> m_fbos;
 };
 
@@ -215,12 +208,10 @@ TEST_F(FramebufferGL, OneDrawWritesEachColourTextureItsOwnColour)
     String reason;
     ASSERT_TRUE(fbo->isFramebufferComplete(context(), &reason)) << reason.toStdString();
 
-    ref<ShaderProgram> program = new ShaderProgram("mrt");
-    program->addShader(new Shader(Shader::VERTEX_SHADER, "vs",
-                                  "#version 120\nattribute vec4 zrfa_vertex;\nvoid main() { gl_Position = zrfa_vertex; }\n"));
-    program->addShader(new Shader(Shader::FRAGMENT_SHADER, "fs",
-                                  "#version 120\nvoid main() { gl_FragData[0] = vec4(1.0, 0.0, 0.0, 1.0);"
-                                  " gl_FragData[1] = vec4(0.0, 0.0, 1.0, 1.0); }\n"));
+    ref<ShaderProgram> program = makeProgram("#version 120\nattribute vec4 zrfa_vertex;\nvoid main() { gl_Position = zrfa_vertex; }\n",
+                                             "#version 120\nvoid main() { gl_FragData[0] = vec4(1.0, 0.0, 0.0, 1.0);"
+                                             " gl_FragData[1] = vec4(0.0, 0.0, 1.0, 1.0); }\n",
+                                             "mrt");
     ASSERT_TRUE(program->linkProgram(context()));
     ASSERT_TRUE(program->useProgram(context()));
 

@@ -7,7 +7,7 @@
 #include "LibRender/zrfOpenGLError.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
-#include "Support/zrfGLTestFixture.h"
+#include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
 #include "Support/zrfTestOpenGLContext.h"
 
@@ -108,16 +108,9 @@ TEST(OpenGLContextGroupGL, NoCurrentContextFailsAndLaterCallSucceeds)
     shutdown(group, context);
 }
 
-class OpenGLContextGroupRecordingGL : public GLTestFixture
+class OpenGLContextGroupRecordingGL : public RecordingGLTestFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        m_recording = new RecordingOpenGLFunctions;
-        m_functions = m_recording;
-        GLTestFixture::SetUp();
-    }
-    RecordingOpenGLFunctions* m_recording = nullptr;
 };
 
 TEST_F(OpenGLContextGroupRecordingGL, TwelveErrorsLogElevenAndLeaveOneQueued)

@@ -4,7 +4,7 @@
 #include "LibRender/zrfOglRcShader.h"
 #include "LibRender/zrfOglRcTexture.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
-#include "Support/zrfGLTestFixture.h"
+#include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +18,10 @@ const unsigned int kArrayBuffer = 0x8892;
 const unsigned int kElementArrayBuffer = 0x8893;
 } // namespace
 
-class OpenGLResourceManagerGL : public GLTestFixture
+class OpenGLResourceManagerGL : public RecordingGLTestFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        m_recording = new RecordingOpenGLFunctions;
-        m_functions = m_recording;
-        GLTestFixture::SetUp();
-    }
     OpenGLResourceManager* manager() { return context()->resourceManager(); }
-    RecordingOpenGLFunctions* m_recording = nullptr;
 };
 
 TEST_F(OpenGLResourceManagerGL, OrphansAreEvictedOnlyWhenUnblocked)

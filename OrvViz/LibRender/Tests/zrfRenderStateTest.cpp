@@ -18,7 +18,7 @@
 #include "LibRender/zrfRenderbufferObject.h"
 #include "LibRender/zrfShader.h"
 #include "LibRender/zrfShaderProgram.h"
-#include "Support/zrfGLTestFixture.h"
+#include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfImageCompare.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
 
@@ -111,15 +111,9 @@ int countMessage(const std::vector<String>& messages, const char* text)
 
 } // namespace
 
-class RenderStateGL : public GLTestFixture
+class RenderStateGL : public RecordingGLTestFixture<StateRecording>
 {
 protected:
-    void SetUp() override
-    {
-        m_recording = new StateRecording;
-        m_functions = m_recording;
-        GLTestFixture::SetUp();
-    }
     void TearDown() override
     {
         if (m_fbo.notNull()) m_fbo->deleteOrReleaseOpenGLResources(context());
@@ -150,13 +144,6 @@ protected:
         // Lighting is on by default; flat colours are wanted here.
         RenderStateLighting_FF(false).applyOpenGL(context());
     }
-    void overrideLegacyCapabilities()
-    {
-        OpenGLCapabilities caps;
-        caps.configureDesktopOpenGLSupport(1, 1, true);
-        group()->setOverriddenCapabilities(caps);
-    }
-    StateRecording* m_recording = nullptr;
     RenderStateTracker m_tracker;
     ref<FramebufferObject> m_fbo;
 };
@@ -413,13 +400,11 @@ TEST_F(RenderStateGL, TextureBindingsDrawCheckerboardTexelForTexel)
     bindings->setupTextures(context());
     ASSERT_NE(0u, texture->textureOglId());
 
-    ref<ShaderProgram> program = new ShaderProgram("checker");
-    program->addShader(new Shader(Shader::VERTEX_SHADER, "vs",
-                                  "#version 120\nattribute vec4 zrfa_vertex;\nvarying vec2 v_uv;\n"
-                                  "void main() { v_uv = zrfa_vertex.xy * 0.5 + 0.5; gl_Position = zrfa_vertex; }\n"));
-    program->addShader(new Shader(Shader::FRAGMENT_SHADER, "fs",
-                                  "#version 120\nuniform sampler2D u_texture;\nvarying vec2 v_uv;\n"
-                                  "void main() { gl_FragColor = texture2D(u_texture, v_uv); }\n"));
+    ref<ShaderProgram> program = makeProgram("#version 120\nattribute vec4 zrfa_vertex;\nvarying vec2 v_uv;\n"
+                                             "void main() { v_uv = zrfa_vertex.xy * 0.5 + 0.5; gl_Position = zrfa_vertex; }\n",
+                                             "#version 120\nuniform sampler2D u_texture;\nvarying vec2 v_uv;\n"
+                                             "void main() { gl_FragColor = texture2D(u_texture, v_uv); }\n",
+                                             "checker");
     ASSERT_TRUE(program->linkProgram(context()));
     ASSERT_TRUE(program->useProgram(context()));
     ref<RenderStateSet> set = new RenderStateSet;
@@ -450,11 +435,11 @@ TEST_F(RenderStateGL, TextureBindingsDrawCheckerboardTexelForTexel)
     ref<RenderStateTextureBindings> two = new RenderStateTextureBindings;
     two->addBinding(texture.p(), sampler.p(), "u_textures");
     two->addBinding(texture.p(), sampler.p(), "u_textures");
-    ref<ShaderProgram> arrayProgram = new ShaderProgram("array");
-    arrayProgram->addShader(new Shader(Shader::VERTEX_SHADER, "vs", "#version 120\nattribute vec4 zrfa_vertex;\nvoid main() { gl_Position = zrfa_vertex; }\n"));
-    arrayProgram->addShader(new Shader(Shader::FRAGMENT_SHADER, "fs",
-                                       "#version 120\nuniform sampler2D u_textures[2];\n"
-                                       "void main() { gl_FragColor = texture2D(u_textures[0], vec2(0.5)) + texture2D(u_textures[1], vec2(0.5)); }\n"));
+    ref<ShaderProgram> arrayProgram =
+        makeProgram("#version 120\nattribute vec4 zrfa_vertex;\nvoid main() { gl_Position = zrfa_vertex; }\n",
+                    "#version 120\nuniform sampler2D u_textures[2];\n"
+                    "void main() { gl_FragColor = texture2D(u_textures[0], vec2(0.5)) + texture2D(u_textures[1], vec2(0.5)); }\n",
+                    "array");
     ASSERT_TRUE(arrayProgram->linkProgram(context()));
     ASSERT_TRUE(arrayProgram->useProgram(context()));
     m_recording->clearAll();

@@ -9,7 +9,7 @@
 #include "LibRender/zrfUniformInt.h"
 #include "LibRender/zrfUniformMatrixf.h"
 #include "LibRender/zrfUniformSet.h"
-#include "Support/zrfGLTestFixture.h"
+#include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
 
 #include <gtest/gtest.h>
@@ -50,29 +50,15 @@ int countMessages(const std::vector<String>& messages, const String& text)
 
 } // namespace
 
-class ShaderProgramGL : public GLTestFixture
+class ShaderProgramGL : public RecordingGLTestFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        m_recording = new RecordingOpenGLFunctions;
-        m_functions = m_recording;
-        GLTestFixture::SetUp();
-    }
     void TearDown() override
     {
         // Programs drop their handles; the group's cleanup deletes the OpenGL objects.
         m_program = nullptr;
         GLTestFixture::TearDown();
     }
-    ref<ShaderProgram> makeProgram(const char* vs, const char* fs, const char* name = "test")
-    {
-        ref<ShaderProgram> program = new ShaderProgram(name);
-        program->addShader(new Shader(Shader::VERTEX_SHADER, "vs", vs));
-        program->addShader(new Shader(Shader::FRAGMENT_SHADER, "fs", fs));
-        return program;
-    }
-    RecordingOpenGLFunctions* m_recording = nullptr;
     ref<ShaderProgram> m_program;
 };
 

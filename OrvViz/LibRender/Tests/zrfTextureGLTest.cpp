@@ -5,7 +5,7 @@
 #include "LibRender/zrfSampler.h"
 #include "LibRender/zrfTexture.h"
 #include "LibRender/zrfTexture2D_FF.h"
-#include "Support/zrfGLTestFixture.h"
+#include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
 
 #include <gtest/gtest.h>
@@ -119,23 +119,9 @@ ref<TextureImage> makeImage(unsigned int width, unsigned int height, const Color
 
 } // namespace
 
-class TextureGL : public GLTestFixture
+class TextureGL : public RecordingGLTestFixture<TextureRecording>
 {
 protected:
-    void SetUp() override
-    {
-        m_recording = new TextureRecording;
-        m_functions = m_recording;
-        GLTestFixture::SetUp();
-    }
-    // Capabilities of a desktop 1.1 context with the fixed-function pipeline only.
-    void overrideLegacyCapabilities()
-    {
-        OpenGLCapabilities caps;
-        caps.configureDesktopOpenGLSupport(1, 1, true);
-        group()->setOverriddenCapabilities(caps);
-    }
-    TextureRecording* m_recording = nullptr;
 };
 
 TEST_F(TextureGL, ImageWithMipmapGenerationUploadsAndGenerates)

@@ -3,7 +3,7 @@
 #include "LibRender/zrfVertexBundle.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
 #include "LibRender/zrfVertexBundleUsage.h"
-#include "Support/zrfGLTestFixture.h"
+#include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +38,9 @@ TEST(VertexBundle, GenericAttributesReplaceInPlaceAndRemoveByIdentity)
     EXPECT_EQ(empty.p(), copy->vertexArray());
 }
 
-class VertexBundleGL : public GLTestFixture
+class VertexBundleGL : public RecordingGLTestFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        m_recording = new RecordingOpenGLFunctions;
-        m_functions = m_recording;
-        GLTestFixture::SetUp();
-    }
-    RecordingOpenGLFunctions* m_recording = nullptr;
 };
 
 TEST_F(VertexBundleGL, VertexArrayAloneEnablesAndDisablesOnlyItself)

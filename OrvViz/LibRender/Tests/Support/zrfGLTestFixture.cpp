@@ -1,7 +1,10 @@
 #include "zrfGLTestFixture.h"
 
+#include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
+#include "LibRender/zrfShader.h"
+#include "LibRender/zrfShaderProgram.h"
 
 namespace zrf {
 
@@ -54,6 +57,21 @@ TestImage GLTestFixture::readBack()
     gl->glPixelStorei(kFixturePackAlignment, 1);
     gl->glReadPixels(0, 0, m_width, m_height, kFixtureRgba, kFixtureUnsignedByte, image.data());
     return image;
+}
+
+void GLTestFixture::overrideLegacyCapabilities()
+{
+    OpenGLCapabilities caps;
+    caps.configureDesktopOpenGLSupport(1, 1, true);
+    m_group->setOverriddenCapabilities(caps);
+}
+
+ref<ShaderProgram> GLTestFixture::makeProgram(const char* vs, const char* fs, const char* name)
+{
+    ref<ShaderProgram> program = new ShaderProgram(name);
+    program->addShader(new Shader(Shader::VERTEX_SHADER, "vs", vs));
+    program->addShader(new Shader(Shader::FRAGMENT_SHADER, "fs", fs));
+    return program;
 }
 
 } // namespace zrf

@@ -10,6 +10,7 @@
 namespace zrf {
 
 class OpenGLFunctions;
+class ShaderProgram;
 
 // Test fixture with a current offscreen context in an initialised context group.
 // Set m_width, m_height, m_coreProfile or m_functions before SetUp to change the defaults.
@@ -27,6 +28,10 @@ protected:
     void clearWindow(float r, float g, float b, float a = 1.0f);
     // Reads the window framebuffer back as RGBA.
     TestImage readBack();
+    // Makes the group report a desktop 1.1 context with the fixed-function pipeline only.
+    void overrideLegacyCapabilities();
+    // An unlinked program of one vertex and one fragment shader.
+    static ref<ShaderProgram> makeProgram(const char* vs, const char* fs, const char* name = "test");
 
     int m_width = 128;
     int m_height = 128;
