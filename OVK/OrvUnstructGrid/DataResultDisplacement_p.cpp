@@ -15,6 +15,8 @@
 
 #include "OrvCore/Vec3d.h"
 
+#include "OrvUnstructGrid/PartWrapperList_p.h"
+
 #include "LibCore/zrfAssert.h"
 
 namespace orv {
@@ -26,40 +28,19 @@ DataResultDisplacementPrivate::DataResultDisplacementPrivate() : m_xqResult(new 
 
 DataPartDisplacement* DataResultDisplacementPrivate::findPart(const XQDataPartDisplacements* xqPart) const
 {
-    for (const PtrRef<DataPartDisplacement>& part : m_parts)
-    {
-        if (!part.isNull() && DataPartDisplacementPrivate::get(part.get())->xqPart() == xqPart) return part.get();
-    }
-    return nullptr;
+    return findPartWrapper<DataPartDisplacementPrivate>(m_parts, xqPart);
 }
 
 void DataResultDisplacementPrivate::updateLkObjects(DataSourcePrivate* /*source*/)
 {
-    std::vector<PtrRef<DataPartDisplacement>> parts;
-    const int partCount = m_xqResult.p() ? m_xqResult->GetNumParts() : 0;
-    parts.reserve(static_cast<size_t>(partCount));
-    for (int i = 0; i < partCount; ++i)
-    {
-        XQDataPartDisplacements* xqPart = m_xqResult->GetPart(i);
-        if (!xqPart)
-        {
-            parts.emplace_back(nullptr);
-            continue;
-        }
-        PtrRef<DataPartDisplacement> part = findPart(xqPart);
-        if (part.isNull())
-        {
-            part = new DataPartDisplacement;
+    // A new wrapper's part always has node storage for the displaced positions.
+    rebuildPartWrappers<DataPartDisplacementPrivate>(m_parts, m_xqResult.p(), [](XQDataPartDisplacements* xqPart) {
         if (!xqPart->GetNodes())
         {
             zrf::ref<XQNodes> nodes = new XQNodes;
             xqPart->SetNodes(nodes.p());
         }
-            DataPartDisplacementPrivate::get(part.get())->setXQPart(xqPart);
-        }
-        parts.push_back(part);
-    }
-    m_parts.swap(parts);
+    });
 }
 
 DataResultDisplacementPrivate* DataResultDisplacementPrivate::get(DataResultDisplacement* result)
@@ -106,39 +87,24 @@ bool DataResultDisplacementPrivate::deriveScalar(DeriveOperation operation, Data
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry->partCount() == partCount()", nullptr);
         return false;
     }
-    bool complete = true;
-    derivedScalar->removeAllParts();
-    for (size_t i = 0; i < m_parts.size(); ++i)
-    {
-        const DataPartDisplacement* source = m_parts[i].get();
-        if (!source)
-        {
-            derivedScalar->addPart(nullptr);
-            continue;
-        }
-        PtrRef<DataPartScalar> output = new DataPartScalar;
-        derivedScalar->addPart(output.get());
-        const size_t count = source->count();
-        if (count == 0) continue;
-        const DataNodes* nodes = displacementBaseNodes(geometry, i, count);
-        if (!nodes)
-        {
-            complete = false;
-            continue;
-        }
-        output->resize(count);
-        const double* displaced = source->rawValuePointer();
-        const double* base = nodes->rawNodesPointer();
-        double* out = output->rawValuePointer();
-        for (size_t j = 0; j < count; ++j)
-        {
-            const Vec3d d(displaced[3 * j] - base[3 * j], displaced[3 * j + 1] - base[3 * j + 1],
-                          displaced[3 * j + 2] - base[3 * j + 2]);
-            out[j] = operation == MAGNITUDE ? d.length() : operation == COMPONENT_X ? d.x() : operation == COMPONENT_Y ? d.y() : d.z();
-        }
-        output->updateMinMax();
-    }
-    return complete;
+    return derivePartwise<DataPartScalar>(
+        m_parts, derivedScalar,
+        [operation, geometry](size_t i, const DataPartDisplacement& source, DataPartScalar& output, size_t count) {
+            const DataNodes* nodes = displacementBaseNodes(geometry, i, count);
+            if (!nodes) return false;
+            output.resize(count);
+            const double* displaced = source.rawValuePointer();
+            const double* base = nodes->rawNodesPointer();
+            double* out = output.rawValuePointer();
+            for (size_t j = 0; j < count; ++j)
+            {
+                const Vec3d d(displaced[3 * j] - base[3 * j], displaced[3 * j + 1] - base[3 * j + 1],
+                              displaced[3 * j + 2] - base[3 * j + 2]);
+                out[j] = operation == MAGNITUDE ? d.length() : operation == COMPONENT_X ? d.x() : operation == COMPONENT_Y ? d.y() : d.z();
+            }
+            output.updateMinMax();
+            return true;
+        });
 }
 
 bool DataResultDisplacementPrivate::deriveVector(DeriveOperation operation, DataResultVector* derivedVector,
@@ -159,34 +125,19 @@ bool DataResultDisplacementPrivate::deriveVector(DeriveOperation operation, Data
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry->partCount() == partCount()", nullptr);
         return false;
     }
-    bool complete = true;
-    derivedVector->removeAllParts();
-    for (size_t i = 0; i < m_parts.size(); ++i)
-    {
-        const DataPartDisplacement* source = m_parts[i].get();
-        if (!source)
-        {
-            derivedVector->addPart(nullptr);
-            continue;
-        }
-        PtrRef<DataPartVector> output = new DataPartVector;
-        derivedVector->addPart(output.get());
-        const size_t count = source->count();
-        if (count == 0) continue;
-        const DataNodes* nodes = displacementBaseNodes(geometry, i, count);
-        if (!nodes)
-        {
-            complete = false;
-            continue;
-        }
-        output->resize(count);
-        const double* displaced = source->rawValuePointer();
-        const double* base = nodes->rawNodesPointer();
-        double* out = output->rawValuePointer();
-        for (size_t j = 0; j < 3 * count; ++j) out[j] = displaced[j] - base[j];
-        DataPartVectorPrivate::get(output.get())->xqPart()->RecomputeMinMax();
-    }
-    return complete;
+    return derivePartwise<DataPartVector>(
+        m_parts, derivedVector,
+        [geometry](size_t i, const DataPartDisplacement& source, DataPartVector& output, size_t count) {
+            const DataNodes* nodes = displacementBaseNodes(geometry, i, count);
+            if (!nodes) return false;
+            output.resize(count);
+            const double* displaced = source.rawValuePointer();
+            const double* base = nodes->rawNodesPointer();
+            double* out = output.rawValuePointer();
+            for (size_t j = 0; j < 3 * count; ++j) out[j] = displaced[j] - base[j];
+            DataPartVectorPrivate::get(&output)->xqPart()->RecomputeMinMax();
+            return true;
+        });
 }
 
 } // namespace ug

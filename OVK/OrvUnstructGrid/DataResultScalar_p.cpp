@@ -5,6 +5,8 @@
 #include "OrvUnstructGrid/DataGeometry.h"
 #include "OrvUnstructGrid/DataPart_p.h"
 
+#include "OrvUnstructGrid/PartWrapperList_p.h"
+
 #include "LibCore/zrfAssert.h"
 
 namespace orv {
@@ -16,35 +18,12 @@ DataResultScalarPrivate::DataResultScalarPrivate() : m_xqResult(new XQDataScalar
 
 DataPartScalar* DataResultScalarPrivate::findPart(const XQDataPartScalarResult* xqPart) const
 {
-    for (const PtrRef<DataPartScalar>& part : m_parts)
-    {
-        if (!part.isNull() && DataPartScalarPrivate::get(part.get())->xqPart() == xqPart) return part.get();
-    }
-    return nullptr;
+    return findPartWrapper<DataPartScalarPrivate>(m_parts, xqPart);
 }
 
 void DataResultScalarPrivate::updateLkObjects(DataSourcePrivate* /*source*/)
 {
-    std::vector<PtrRef<DataPartScalar>> parts;
-    const int partCount = m_xqResult.p() ? m_xqResult->GetNumParts() : 0;
-    parts.reserve(static_cast<size_t>(partCount));
-    for (int i = 0; i < partCount; ++i)
-    {
-        XQDataPartScalarResult* xqPart = m_xqResult->GetPart(i);
-        if (!xqPart)
-        {
-            parts.emplace_back(nullptr);
-            continue;
-        }
-        PtrRef<DataPartScalar> part = findPart(xqPart);
-        if (part.isNull())
-        {
-            part = new DataPartScalar;
-            DataPartScalarPrivate::get(part.get())->setXQPart(xqPart);
-        }
-        parts.push_back(part);
-    }
-    m_parts.swap(parts);
+    rebuildPartWrappers<DataPartScalarPrivate>(m_parts, m_xqResult.p());
 }
 
 DataResultScalarPrivate* DataResultScalarPrivate::get(DataResultScalar* result)
@@ -65,12 +44,7 @@ bool DataResultScalarPrivate::computeNodeAverage(const DataGeometry* geometry)
                                         "Geometry part count does not match the scalar result part count");
         return false;
     }
-    for (size_t i = 0; i < m_parts.size(); ++i)
-    {
-        DataPart* geoPart = const_cast<DataPart*>(geometry->part(i));
-        if (m_parts[i].isNull() || !geoPart) continue;
-        DataPartScalarPrivate::get(m_parts[i].get())->xqPart()->ComputeNodeAverage(DataPartPrivate::get(geoPart)->xqPart());
-    }
+    computePartNodeAverages<DataPartScalarPrivate>(m_parts, *geometry);
     return true;
 }
 

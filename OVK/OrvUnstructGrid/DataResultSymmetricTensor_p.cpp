@@ -11,6 +11,8 @@
 #include "OrvCore/SymmetricTensor.h"
 #include "OrvCore/Vec3d.h"
 
+#include "OrvUnstructGrid/PartWrapperList_p.h"
+
 #include "LibCore/zrfAssert.h"
 
 namespace orv {
@@ -22,35 +24,12 @@ DataResultSymmetricTensorPrivate::DataResultSymmetricTensorPrivate() : m_xqResul
 
 DataPartSymmetricTensor* DataResultSymmetricTensorPrivate::findPart(const XQDataPartTensorResult* xqPart) const
 {
-    for (const PtrRef<DataPartSymmetricTensor>& part : m_parts)
-    {
-        if (!part.isNull() && DataPartSymmetricTensorPrivate::get(part.get())->xqPart() == xqPart) return part.get();
-    }
-    return nullptr;
+    return findPartWrapper<DataPartSymmetricTensorPrivate>(m_parts, xqPart);
 }
 
 void DataResultSymmetricTensorPrivate::updateLkObjects(DataSourcePrivate* /*source*/)
 {
-    std::vector<PtrRef<DataPartSymmetricTensor>> parts;
-    const int partCount = m_xqResult.p() ? m_xqResult->GetNumParts() : 0;
-    parts.reserve(static_cast<size_t>(partCount));
-    for (int i = 0; i < partCount; ++i)
-    {
-        XQDataPartTensorResult* xqPart = m_xqResult->GetPart(i);
-        if (!xqPart)
-        {
-            parts.emplace_back(nullptr);
-            continue;
-        }
-        PtrRef<DataPartSymmetricTensor> part = findPart(xqPart);
-        if (part.isNull())
-        {
-            part = new DataPartSymmetricTensor;
-            DataPartSymmetricTensorPrivate::get(part.get())->setXQPart(xqPart);
-        }
-        parts.push_back(part);
-    }
-    m_parts.swap(parts);
+    rebuildPartWrappers<DataPartSymmetricTensorPrivate>(m_parts, m_xqResult.p());
 }
 
 DataResultSymmetricTensorPrivate* DataResultSymmetricTensorPrivate::get(DataResultSymmetricTensor* result)
@@ -75,21 +54,11 @@ bool DataResultSymmetricTensorPrivate::deriveScalar(DeriveOperation operation, D
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a tensor result");
         return false;
     }
-    derivedScalar->removeAllParts();
-    for (const PtrRef<DataPartSymmetricTensor>& source : m_parts)
-    {
-        if (source.isNull())
-        {
-            derivedScalar->addPart(nullptr);
-            continue;
-        }
-        PtrRef<DataPartScalar> output = new DataPartScalar;
-        derivedScalar->addPart(output.get());
-        const size_t count = source->count();
-        if (count == 0) continue;
-        output->resize(count);
-        const double* in = source->rawValuePointer();
-        double* out = output->rawValuePointer();
+    derivePartwise<DataPartScalar>(m_parts, derivedScalar,
+                                   [operation](size_t, const DataPartSymmetricTensor& source, DataPartScalar& output, size_t count) {
+        output.resize(count);
+        const double* in = source.rawValuePointer();
+        double* out = output.rawValuePointer();
         if (operation <= COMPONENT_ZX)
         {
             const size_t component = static_cast<size_t>(operation - COMPONENT_XX);
@@ -109,8 +78,9 @@ bool DataResultSymmetricTensorPrivate::deriveScalar(DeriveOperation operation, D
                 }
             }
         }
-        output->updateMinMax();
-    }
+        output.updateMinMax();
+        return true;
+    });
     return true;
 }
 
@@ -126,21 +96,11 @@ bool DataResultSymmetricTensorPrivate::deriveVector(DeriveOperation operation, D
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a tensor result");
         return false;
     }
-    derivedVector->removeAllParts();
-    for (const PtrRef<DataPartSymmetricTensor>& source : m_parts)
-    {
-        if (source.isNull())
-        {
-            derivedVector->addPart(nullptr);
-            continue;
-        }
-        PtrRef<DataPartVector> output = new DataPartVector;
-        derivedVector->addPart(output.get());
-        const size_t count = source->count();
-        if (count == 0) continue;
-        output->resize(count);
-        const double* in = source->rawValuePointer();
-        double* out = output->rawValuePointer();
+    derivePartwise<DataPartVector>(m_parts, derivedVector,
+                                   [operation](size_t, const DataPartSymmetricTensor& source, DataPartVector& output, size_t count) {
+        output.resize(count);
+        const double* in = source.rawValuePointer();
+        double* out = output.rawValuePointer();
         for (size_t j = 0; j < count; ++j, in += 6, out += 3)
         {
             const SymmetricTensor t(in[0], in[1], in[2], in[3], in[4], in[5]);
@@ -151,8 +111,9 @@ bool DataResultSymmetricTensorPrivate::deriveVector(DeriveOperation operation, D
             out[1] = v.y();
             out[2] = v.z();
         }
-        DataPartVectorPrivate::get(output.get())->xqPart()->RecomputeMinMax();
-    }
+        DataPartVectorPrivate::get(&output)->xqPart()->RecomputeMinMax();
+        return true;
+    });
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 #include "OrvCore/Vec3d.h"
 
+#include "OrvUnstructGrid/PartWrapperList_p.h"
+
 #include "LibCore/zrfAssert.h"
 
 namespace orv {
@@ -20,35 +22,12 @@ DataResultVectorPrivate::DataResultVectorPrivate() : m_xqResult(new XQDataVector
 
 DataPartVector* DataResultVectorPrivate::findPart(const XQDataPartVectorResult* xqPart) const
 {
-    for (const PtrRef<DataPartVector>& part : m_parts)
-    {
-        if (!part.isNull() && DataPartVectorPrivate::get(part.get())->xqPart() == xqPart) return part.get();
-    }
-    return nullptr;
+    return findPartWrapper<DataPartVectorPrivate>(m_parts, xqPart);
 }
 
 void DataResultVectorPrivate::updateLkObjects(DataSourcePrivate* /*source*/)
 {
-    std::vector<PtrRef<DataPartVector>> parts;
-    const int partCount = m_xqResult.p() ? m_xqResult->GetNumParts() : 0;
-    parts.reserve(static_cast<size_t>(partCount));
-    for (int i = 0; i < partCount; ++i)
-    {
-        XQDataPartVectorResult* xqPart = m_xqResult->GetPart(i);
-        if (!xqPart)
-        {
-            parts.emplace_back(nullptr);
-            continue;
-        }
-        PtrRef<DataPartVector> part = findPart(xqPart);
-        if (part.isNull())
-        {
-            part = new DataPartVector;
-            DataPartVectorPrivate::get(part.get())->setXQPart(xqPart);
-        }
-        parts.push_back(part);
-    }
-    m_parts.swap(parts);
+    rebuildPartWrappers<DataPartVectorPrivate>(m_parts, m_xqResult.p());
 }
 
 DataResultVectorPrivate* DataResultVectorPrivate::get(DataResultVector* result)
@@ -73,21 +52,11 @@ bool DataResultVectorPrivate::deriveScalar(DeriveOperation operation, DataResult
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a vector result");
         return false;
     }
-    derivedScalar->removeAllParts();
-    for (const PtrRef<DataPartVector>& source : m_parts)
-    {
-        if (source.isNull())
-        {
-            derivedScalar->addPart(nullptr);
-            continue;
-        }
-        PtrRef<DataPartScalar> output = new DataPartScalar;
-        derivedScalar->addPart(output.get());
-        const size_t count = source->count();
-        if (count == 0) continue;
-        output->resize(count);
-        const double* in = source->rawValuePointer();
-        double* out = output->rawValuePointer();
+    derivePartwise<DataPartScalar>(m_parts, derivedScalar,
+                                   [operation](size_t, const DataPartVector& source, DataPartScalar& output, size_t count) {
+        output.resize(count);
+        const double* in = source.rawValuePointer();
+        double* out = output.rawValuePointer();
         if (operation == MAGNITUDE)
         {
             for (size_t j = 0; j < count; ++j, in += 3) out[j] = Vec3d(in[0], in[1], in[2]).length();
@@ -97,8 +66,9 @@ bool DataResultVectorPrivate::deriveScalar(DeriveOperation operation, DataResult
             const size_t component = static_cast<size_t>(operation - COMPONENT_X);
             for (size_t j = 0; j < count; ++j) out[j] = in[3 * j + component];
         }
-        output->updateMinMax();
-    }
+        output.updateMinMax();
+        return true;
+    });
     return true;
 }
 
@@ -109,12 +79,7 @@ bool DataResultVectorPrivate::computeNodeAverage(const DataGeometry* geometry)
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry && geometry->partCount() == partCount()", nullptr);
         return false;
     }
-    for (size_t i = 0; i < m_parts.size(); ++i)
-    {
-        DataPart* geoPart = const_cast<DataPart*>(geometry->part(i));
-        if (m_parts[i].isNull() || !geoPart) continue;
-        DataPartVectorPrivate::get(m_parts[i].get())->xqPart()->ComputeNodeAverage(DataPartPrivate::get(geoPart)->xqPart());
-    }
+    computePartNodeAverages<DataPartVectorPrivate>(m_parts, *geometry);
     return true;
 }
 
