@@ -4,9 +4,7 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQError.h"
-#include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
-#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XqfHostileFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
@@ -24,22 +22,13 @@ void BM_RepeatedReferences(benchmark::State& state)
     int const n = static_cast<int>(state.range(0));
     std::string const path = XqfTestFiles::TempPath("xqf-repeated-bench");
     XqfTestFiles::WriteBytes(path, XqfHostileFiles::RepeatedReferencesFile(n, n));
-    XQResultIDArray scalars;
-    scalars.AddGrow(XQResultID(1, -1));
-    XQResultIDArray vectors;
-    vectors.AddGrow(XQResultID(1, -1));
-    XQIntArray displacements;
-    displacements.AddGrow(1);
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
-    spec.m_pVectorResultIDs = &vectors;
-    spec.m_pDisplacementResultIDs = &displacements;
+    XqfHostileFiles::RepeatedReferencesRequest const request;
     for (auto _ : state)
     {
         zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFInterface()));
         database->SetFilename(XQString(path.c_str()));
         XQError error;
-        bool const ok = database->Open(nullptr, &error) && database->AddState(1, spec, false, nullptr, &error);
+        bool const ok = database->Open(nullptr, &error) && database->AddState(1, request.m_spec, false, nullptr, &error);
         if (!ok)
         {
             state.SkipWithError("loading failed");

@@ -125,18 +125,28 @@ bool XQBasicParticle::ComputePoint(XQParticlePartParams const& params, bool back
     return true;
 }
 
+bool XQBasicParticle::StartElement(XQParticlePartParams const& params, XQVector const& direction,
+                                   XQParticleComputeStatus const& current, int* element, int* face) const
+{
+    *element = current.m_elementIndex;
+    *face = current.m_faceIndex;
+    if (*face >= 0)
+    {
+        UpdateBouncingParticle(params, current, direction, element, face);
+        if (*element < 0 || *face < 0)
+            return false;
+    }
+    return true;
+}
+
 void XQBasicParticle::ComputeNewPosition(XQParticlePartParams const& params, XQVector const& direction,
                                          XQParticleComputeStatus const& current, XQParticleComputeStatus* next) const
 {
     next->m_status = XQPARTICLE_NO_POSITION;
-    int element = current.m_elementIndex;
-    int face = current.m_faceIndex;
-    if (face >= 0)
-    {
-        UpdateBouncingParticle(params, current, direction, &element, &face);
-        if (element < 0 || face < 0)
-            return;
-    }
+    int element = -1;
+    int face = -1;
+    if (!StartElement(params, direction, current, &element, &face))
+        return;
     XQVector position = current.m_position;
     ComputeElementIntersection(params, element, direction, &position, &face);
     if (face < 0)

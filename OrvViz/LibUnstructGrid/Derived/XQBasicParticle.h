@@ -72,6 +72,10 @@ protected:
     explicit XQBasicParticle(int typeID) : XQParticleTraceMethod(typeID) {}
     XQBasicParticle(XQBasicParticle const&) = default;
 
+    // The element and incoming face a step from current starts with: a particle lying on a face first
+    // bounces off it as UpdateBouncingParticle. False when there is no element to continue in.
+    bool StartElement(XQParticlePartParams const& params, XQVector const& direction,
+                      XQParticleComputeStatus const& current, int* element, int* face) const;
     // The axis-aligned box centre and largest extent of the element over the node positions.
     static void GetElementBox(XQParticlePartParams const& params, int element, XQVector* centre, double* extent);
     // Interpolates at position over the node list: scalar from scalars and vector from vectors, each when

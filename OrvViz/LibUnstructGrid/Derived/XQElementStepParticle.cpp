@@ -32,14 +32,10 @@ void XQElementStepParticle::ComputeNewPosition(XQParticlePartParams const& param
                                                XQParticleComputeStatus* next) const
 {
     next->m_status = XQPARTICLE_NO_POSITION;
-    int element = current.m_elementIndex;
-    int face = current.m_faceIndex;
-    if (face >= 0)
-    {
-        UpdateBouncingParticle(params, current, direction, &element, &face);
-        if (element < 0 || face < 0)
-            return;
-    }
+    int element = -1;
+    int face = -1;
+    if (!StartElement(params, direction, current, &element, &face))
+        return;
     if (element < 0 || element >= params.m_elements->GetNumElements() || m_stepsPerElement < 1)
         return;
     double extent = 0.0;

@@ -68,17 +68,8 @@ TEST(XQFReaderHostileFilesTest, RepeatedReferencesAreTakenOnce)
     XQError error;
     zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
     ASSERT_TRUE(database.notNull()) << error.GetError();
-    XQResultIDArray scalars;
-    scalars.AddGrow(XQResultID(1, -1));
-    XQResultIDArray vectors;
-    vectors.AddGrow(XQResultID(1, -1));
-    XQIntArray displacements;
-    displacements.AddGrow(1);
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
-    spec.m_pVectorResultIDs = &vectors;
-    spec.m_pDisplacementResultIDs = &displacements;
-    ASSERT_TRUE(database->AddState(1, spec, false, nullptr, &error));
+    XqfHostileFiles::RepeatedReferencesRequest const request;
+    ASSERT_TRUE(database->AddState(1, request.m_spec, false, nullptr, &error));
 
     XQDataFEMModel const* model = database->GetFEMModel(1, 0);
     ASSERT_NE(model, nullptr);

@@ -2,6 +2,10 @@
 
 // Text block files that damaged or hostile writers could produce, for the reader tests and benchmarks.
 
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
+
 #include <string>
 
 namespace XqfHostileFiles
@@ -67,5 +71,26 @@ inline std::string RepeatedReferencesFile(int n, int references)
     extra += "\n*LUMARQDISPLACEMENT 1\n%NAME \"Moved\"\n%RELATIVE\n%STEP 1\n" + Repeated(3, references) + "\n";
     return Strip(n, 1, extra);
 }
+
+// The request that loads the one step of RepeatedReferencesFile: scalar, vector and displacement result 1.
+struct RepeatedReferencesRequest
+{
+    RepeatedReferencesRequest()
+    {
+        m_scalars.AddGrow(XQResultID(1, -1));
+        m_vectors.AddGrow(XQResultID(1, -1));
+        m_displacements.AddGrow(1);
+        m_spec.m_pScalarResultIDs = &m_scalars;
+        m_spec.m_pVectorResultIDs = &m_vectors;
+        m_spec.m_pDisplacementResultIDs = &m_displacements;
+    }
+    RepeatedReferencesRequest(RepeatedReferencesRequest const&) = delete;
+    RepeatedReferencesRequest& operator=(RepeatedReferencesRequest const&) = delete;
+
+    XQResultIDArray m_scalars;
+    XQResultIDArray m_vectors;
+    XQIntArray m_displacements;
+    XQStateSpec m_spec;
+};
 
 } // namespace XqfHostileFiles
