@@ -43,5 +43,6 @@ list(APPEND LIB_TEST_SOURCES
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/zrfDrawableGeoBench.cpp
+  Tests/Support/zrfTestGeometry.cpp
   Tests/Support/zrfTestOpenGLContext.cpp
 )

@@ -11,6 +11,7 @@
 #include "LibRender/zrfShader.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfUniformFloat.h"
+#include "LibRender/Tests/Support/zrfTestGeometry.h"
 #include "LibRender/Tests/Support/zrfTestOpenGLContext.h"
 
 #include <benchmark/benchmark.h>
@@ -22,48 +23,6 @@ namespace {
 const int kBenchWidth = 800;
 const int kBenchHeight = 600;
 
-const char* const kBenchVs =
-    "#version 120\n"
-    "attribute vec4 zrfa_vertex;\n"
-    "attribute vec3 zrfa_normal;\n"
-    "uniform mat4 zrfu_modelViewProjectionMatrix;\n"
-    "uniform mat3 zrfu_normalMatrix;\n"
-    "varying vec3 v_ecNormal;\n"
-    "void main() { v_ecNormal = zrfu_normalMatrix * zrfa_normal; gl_Position = zrfu_modelViewProjectionMatrix * zrfa_vertex; }\n";
-const char* const kBenchFs =
-    "#version 120\n"
-    "uniform vec4 u_color;\n"
-    "varying vec3 v_ecNormal;\n"
-    "void main() { gl_FragColor = vec4(u_color.rgb * max(normalize(v_ecNormal).z, 0.0), 1.0); }\n";
-
-ref<DrawableGeo> makeBenchGrid(int quadsX, int quadsY)
-{
-    const size_t nx = static_cast<size_t>(quadsX) + 1;
-    const size_t ny = static_cast<size_t>(quadsY) + 1;
-    ref<Array<Vector3<float>>> vertices = new Array<Vector3<float>>(nx * ny);
-    ref<Array<Vector3<float>>> normals = new Array<Vector3<float>>(nx * ny);
-    for (size_t j = 0; j < ny; ++j)
-        for (size_t i = 0; i < nx; ++i)
-        {
-            (*vertices)[j * nx + i] = Vector3<float>(-0.9f + 1.8f * float(i) / float(quadsX), -0.9f + 1.8f * float(j) / float(quadsY), 0.0f);
-            (*normals)[j * nx + i] = Vector3<float>(0.0f, 0.6f, 0.8f);
-        }
-    ref<Array<unsigned int>> indices = new Array<unsigned int>(static_cast<size_t>(quadsX) * quadsY * 6);
-    size_t k = 0;
-    for (size_t j = 0; j + 1 < ny; ++j)
-        for (size_t i = 0; i + 1 < nx; ++i)
-        {
-            const unsigned int a = static_cast<unsigned int>(j * nx + i);
-            const unsigned int c = a + static_cast<unsigned int>(nx);
-            for (unsigned int v : { a, a + 1, c + 1, a, c + 1, c }) (*indices)[k++] = v;
-        }
-    ref<DrawableGeo> geo = new DrawableGeo;
-    geo->setVertexArray(vertices.p());
-    geo->setNormalArray(normals.p());
-    geo->addPrimitiveSet(new PrimitiveSetIndexedUInt(PT_TRIANGLES, indices.p()));
-    return geo;
-}
-
 void drawGrid(benchmark::State& state, DrawableGeo::RenderMode mode)
 {
     ref<OpenGLContextGroup> group = new OpenGLContextGroup;
@@ -74,11 +33,11 @@ void drawGrid(benchmark::State& state, DrawableGeo::RenderMode mode)
         return;
     }
     {
-        ref<DrawableGeo> geo = makeBenchGrid(500, 1000);
+        ref<DrawableGeo> geo = makeTestGrid(500, 1000, -0.9f, -0.9f, 0.9f, 0.9f, Vector3<float>(0.0f, 0.6f, 0.8f));
         geo->setRenderMode(mode);
         ref<ShaderProgram> program = new ShaderProgram("bench");
-        program->addShader(new Shader(Shader::VERTEX_SHADER, "vs", kBenchVs));
-        program->addShader(new Shader(Shader::FRAGMENT_SHADER, "fs", kBenchFs));
+        program->addShader(new Shader(Shader::VERTEX_SHADER, "vs", kTestHeadlightVs));
+        program->addShader(new Shader(Shader::FRAGMENT_SHADER, "fs", kTestHeadlightFs));
         program->setDefaultUniform(new UniformFloat("u_color", Color4f(1.0f, 0.5f, 0.25f, 1.0f)));
         program->linkProgram(context.p());
         const MatrixState matrixState(Vector2<int>(0, 0), Vector2<unsigned int>(kBenchWidth, kBenchHeight), Matrix4<double>(), Matrix4<double>());

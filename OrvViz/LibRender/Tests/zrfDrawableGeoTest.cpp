@@ -16,6 +16,7 @@
 #include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfImageCompare.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
+#include "Support/zrfTestGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +26,6 @@ using namespace zrf;
 
 namespace {
 
-const char* const kHeadlightVs =
-    "#version 120\n"
-    "attribute vec4 zrfa_vertex;\n"
-    "attribute vec3 zrfa_normal;\n"
-    "uniform mat4 zrfu_modelViewProjectionMatrix;\n"
-    "uniform mat3 zrfu_normalMatrix;\n"
-    "varying vec3 v_ecNormal;\n"
-    "void main() {\n"
-    "  v_ecNormal = zrfu_normalMatrix * zrfa_normal;\n"
-    "  gl_Position = zrfu_modelViewProjectionMatrix * zrfa_vertex;\n"
-    "}\n";
-const char* const kHeadlightFs =
-    "#version 120\n"
-    "uniform vec4 u_color;\n"
-    "varying vec3 v_ecNormal;\n"
-    "void main() {\n"
-    "  float d = max(dot(normalize(v_ecNormal), vec3(0.0, 0.0, 1.0)), 0.0);\n"
-    "  gl_FragColor = vec4(u_color.rgb * d, 1.0);\n"
-    "}\n";
 const char* const kUnlitVs =
     "#version 120\n"
     "attribute vec4 zrfa_vertex;\n"
@@ -65,40 +47,6 @@ const char* const kVertexColorFs =
     "varying vec3 v_color;\n"
     "void main() { gl_FragColor = vec4(v_color, 1.0); }\n";
 
-// A grid of quads over [x0, x1] x [y0, y1] at z 0 with shared vertices, one normal for all and an indexed triangle set.
-ref<DrawableGeo> makeGrid(int quadsX, int quadsY, float x0, float y0, float x1, float y1, const Vector3<float>& normal)
-{
-    const size_t nx = static_cast<size_t>(quadsX) + 1;
-    const size_t ny = static_cast<size_t>(quadsY) + 1;
-    ref<Array<Vector3<float>>> vertices = new Array<Vector3<float>>(nx * ny);
-    ref<Array<Vector3<float>>> normals = new Array<Vector3<float>>(nx * ny);
-    for (size_t j = 0; j < ny; ++j)
-    {
-        for (size_t i = 0; i < nx; ++i)
-        {
-            (*vertices)[j * nx + i] = Vector3<float>(x0 + (x1 - x0) * float(i) / float(quadsX), y0 + (y1 - y0) * float(j) / float(quadsY), 0.0f);
-            (*normals)[j * nx + i] = normal;
-        }
-    }
-    ref<Array<unsigned int>> indices = new Array<unsigned int>(static_cast<size_t>(quadsX) * quadsY * 6);
-    size_t k = 0;
-    for (size_t j = 0; j < ny - 1; ++j)
-    {
-        for (size_t i = 0; i < nx - 1; ++i)
-        {
-            const unsigned int a = static_cast<unsigned int>(j * nx + i);
-            const unsigned int b = a + 1;
-            const unsigned int c = a + static_cast<unsigned int>(nx);
-            const unsigned int d = c + 1;
-            for (unsigned int v : { a, b, d, a, d, c }) (*indices)[k++] = v;
-        }
-    }
-    ref<DrawableGeo> geo = new DrawableGeo;
-    geo->setVertexArray(vertices.p());
-    geo->setNormalArray(normals.p());
-    geo->addPrimitiveSet(new PrimitiveSetIndexedUInt(PT_TRIANGLES, indices.p()));
-    return geo;
-}
 
 MatrixState identityState(int size)
 {
@@ -138,9 +86,9 @@ protected:
 TEST_F(DrawableGeoGL, HeadlightGridMatchesAnalyticColour)
 {
     // Normals tilted 36.87 degrees away from the eye: the headlight gives 0.8.
-    ref<DrawableGeo> geo = makeGrid(100, 100, -0.5f, -0.5f, 0.5f, 0.5f, Vector3<float>(0.0f, 0.6f, 0.8f));
+    ref<DrawableGeo> geo = makeTestGrid(100, 100, -0.5f, -0.5f, 0.5f, 0.5f, Vector3<float>(0.0f, 0.6f, 0.8f));
     EXPECT_EQ(20000u, geo->triangleCount());
-    ShaderProgram* program = linkProgram(kHeadlightVs, kHeadlightFs);
+    ShaderProgram* program = linkProgram(kTestHeadlightVs, kTestHeadlightFs);
     program->setDefaultUniform(new UniformFloat("u_color", Color4f(1.0f, 0.5f, 0.25f, 1.0f)));
 
     clearWindow(0.0f, 0.0f, 0.2f);
@@ -159,7 +107,7 @@ TEST_F(DrawableGeoGL, HeadlightGridMatchesAnalyticColour)
 
 TEST_F(DrawableGeoGL, ShaderFixedFunctionAndImmediateModeAgree)
 {
-    ref<DrawableGeo> geo = makeGrid(4, 3, -0.6f, -0.3f, 0.4f, 0.7f, Vector3<float>(0.0f, 0.0f, 1.0f));
+    ref<DrawableGeo> geo = makeTestGrid(4, 3, -0.6f, -0.3f, 0.4f, 0.7f, Vector3<float>(0.0f, 0.0f, 1.0f));
     const MatrixState state = identityState(m_width);
 
     ShaderProgram* program = linkProgram(kUnlitVs, kUnlitFs);
@@ -193,7 +141,7 @@ TEST_F(DrawableGeoGL, ShaderFixedFunctionAndImmediateModeAgree)
 
 TEST_F(DrawableGeoGL, GpuBuffersUploadOnceAndClientMemoryMakesNone)
 {
-    ref<DrawableGeo> geo = makeGrid(10, 10, -0.5f, -0.5f, 0.5f, 0.5f, Vector3<float>(0.0f, 0.0f, 1.0f));
+    ref<DrawableGeo> geo = makeTestGrid(10, 10, -0.5f, -0.5f, 0.5f, 0.5f, Vector3<float>(0.0f, 0.0f, 1.0f));
     ShaderProgram* program = linkProgram(kUnlitVs, kUnlitFs);
     program->setDefaultUniform(new UniformFloat("u_color", Color4f(1.0f, 1.0f, 1.0f, 1.0f)));
     const MatrixState state = identityState(m_width);
@@ -234,7 +182,7 @@ TEST_F(DrawableGeoGL, GpuBuffersUploadOnceAndClientMemoryMakesNone)
 
 TEST_F(DrawableGeoGL, EmptyAttributeArrayIsSkippedWithoutAssertion)
 {
-    ref<DrawableGeo> geo = makeGrid(2, 2, -0.5f, -0.5f, 0.5f, 0.5f, Vector3<float>(0.0f, 0.0f, 1.0f));
+    ref<DrawableGeo> geo = makeTestGrid(2, 2, -0.5f, -0.5f, 0.5f, 0.5f, Vector3<float>(0.0f, 0.0f, 1.0f));
     ref<Array<float>> empty = new Array<float>;
     geo->setVertexAttribute(new FloatVertexAttribute("a_shade", empty.p()));
     geo->setColorArray(new Array<Color3ub>);
