@@ -63,6 +63,12 @@ bool directoryListHas(const XQIntArray* ids, int id)
     return false;
 }
 
+// Whether the state record lists resultId in its list of one result type (no list: all present).
+bool stateRecordHasResult(const XQDataStateInfo* record, XQIntArray* XQDataStateInfo::*list, int resultId)
+{
+    return record && directoryListHas(record->*list, resultId);
+}
+
 float toStoredReferenceValue(double value)
 {
     return static_cast<float>(value);
@@ -105,6 +111,57 @@ ResultInfo toResultInfo(const XQDataResultInfo& record, ResultType type, const D
 bool hasResultInfoList(ResultType type)
 {
     return type == SCALAR || type == VECTOR || type == DISPLACEMENT || type == SYMMETRIC_TENSOR;
+}
+
+// The first of infos that matches, or a default (invalid) info.
+template <class Info, class Match>
+Info findDirectoryInfo(const std::vector<Info>& infos, Match matches)
+{
+    for (const Info& info : infos)
+    {
+        if (matches(info)) return info;
+    }
+    return Info();
+}
+
+template <class Info>
+Info findDirectoryInfoById(const std::vector<Info>& infos, int id)
+{
+    return findDirectoryInfo(infos, [id](const Info& info) { return info.id() == id; });
+}
+
+std::vector<ResultInfo> resultInfosDerivedFrom(const std::vector<ResultInfo>& infos, int baseResultId)
+{
+    std::vector<ResultInfo> derived;
+    for (const ResultInfo& info : infos)
+    {
+        if (info.baseResultId() == baseResultId) derived.push_back(info);
+    }
+    return derived;
+}
+
+// The state infos (not the state groups), only those outside any group if ungroupedOnly.
+std::vector<StateInfo> directoryStateInfos(const XQDatabaseMetaData& metaData, bool ungroupedOnly)
+{
+    std::vector<StateInfo> infos;
+    const XQDataStateInfoINPArray& states = metaData.m_stateInfos;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const XQDataStateInfo* xqStateInfo = states[i];
+        ZRF_ASSERT(xqStateInfo);
+        if (xqStateInfo && !xqStateInfo->m_isStateGroup && (!ungroupedOnly || xqStateInfo->m_stateGroupID == -1))
+            infos.emplace_back(xqStateInfo->m_id, Convert::toStr(xqStateInfo->m_name), xqStateInfo->m_referenceValue);
+    }
+    return infos;
+}
+
+// Whether a metadata list of single results (transformation, visibility) names one; more than one is logged.
+bool directoryHasSingleResult(int count, const char* kind)
+{
+    if (count > 1)
+        ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"),
+                        zrf::String("The metadata lists %1 %2 results, the first is used").arg(count).arg(zrf::String(kind)));
+    return count > 0;
 }
 
 } // namespace
@@ -188,40 +245,18 @@ void DataSourceDirectory::removeAllPartInfos(size_t globalGeometryIndex)
 std::vector<StateInfo> DataSourceDirectory::stateInfos() const
 {
     ORV_UG_DIRECTORY_METADATA(std::vector<StateInfo>());
-    std::vector<StateInfo> infos;
-    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
-    for (int i = 0; i < states.GetSize(); ++i)
-    {
-        const XQDataStateInfo* xqStateInfo = states[i];
-        ZRF_ASSERT(xqStateInfo);
-        if (xqStateInfo && !xqStateInfo->m_isStateGroup)
-            infos.emplace_back(xqStateInfo->m_id, Convert::toStr(xqStateInfo->m_name), xqStateInfo->m_referenceValue);
-    }
-    return infos;
+    return directoryStateInfos(*metaData, false);
 }
 
 std::vector<StateInfo> DataSourceDirectory::ungroupedStateInfos() const
 {
     ORV_UG_DIRECTORY_METADATA(std::vector<StateInfo>());
-    std::vector<StateInfo> infos;
-    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
-    for (int i = 0; i < states.GetSize(); ++i)
-    {
-        const XQDataStateInfo* xqStateInfo = states[i];
-        ZRF_ASSERT(xqStateInfo);
-        if (xqStateInfo && !xqStateInfo->m_isStateGroup && xqStateInfo->m_stateGroupID == -1)
-            infos.emplace_back(xqStateInfo->m_id, Convert::toStr(xqStateInfo->m_name), xqStateInfo->m_referenceValue);
-    }
-    return infos;
+    return directoryStateInfos(*metaData, true);
 }
 
 StateInfo DataSourceDirectory::findStateInfo(int stateId) const
 {
-    for (const StateInfo& info : stateInfos())
-    {
-        if (info.id() == stateId) return info;
-    }
-    return StateInfo();
+    return findDirectoryInfoById(stateInfos(), stateId);
 }
 
 void DataSourceDirectory::setStateInfo(const StateInfo& info)
@@ -290,11 +325,7 @@ std::vector<StateGroupInfo> DataSourceDirectory::stateGroupInfos() const
 
 StateGroupInfo DataSourceDirectory::findStateGroupInfo(int groupId) const
 {
-    for (const StateGroupInfo& info : stateGroupInfos())
-    {
-        if (info.id() == groupId) return info;
-    }
-    return StateGroupInfo();
+    return findDirectoryInfoById(stateGroupInfos(), groupId);
 }
 
 void DataSourceDirectory::setStateGroupInfo(const StateGroupInfo& group)
@@ -335,26 +366,22 @@ void DataSourceDirectory::removeAllStateGroupInfos()
 
 bool DataSourceDirectory::hasScalarResult(int stateId, int resultId) const
 {
-    const XQDataStateInfo* record = m_pimpl->findXQStateInfo(stateId);
-    return record && directoryListHas(record->m_scalarResultIDs, resultId);
+    return stateRecordHasResult(m_pimpl->findXQStateInfo(stateId), &XQDataStateInfo::m_scalarResultIDs, resultId);
 }
 
 bool DataSourceDirectory::hasVectorResult(int stateId, int resultId) const
 {
-    const XQDataStateInfo* record = m_pimpl->findXQStateInfo(stateId);
-    return record && directoryListHas(record->m_vectorResultIDs, resultId);
+    return stateRecordHasResult(m_pimpl->findXQStateInfo(stateId), &XQDataStateInfo::m_vectorResultIDs, resultId);
 }
 
 bool DataSourceDirectory::hasDisplacementResult(int stateId, int resultId) const
 {
-    const XQDataStateInfo* record = m_pimpl->findXQStateInfo(stateId);
-    return record && directoryListHas(record->m_displacementResultIDs, resultId);
+    return stateRecordHasResult(m_pimpl->findXQStateInfo(stateId), &XQDataStateInfo::m_displacementResultIDs, resultId);
 }
 
 bool DataSourceDirectory::hasSymmetricTensorResult(int stateId, int resultId) const
 {
-    const XQDataStateInfo* record = m_pimpl->findXQStateInfo(stateId);
-    return record && directoryListHas(record->m_tensorResultIDs, resultId);
+    return stateRecordHasResult(m_pimpl->findXQStateInfo(stateId), &XQDataStateInfo::m_tensorResultIDs, resultId);
 }
 
 std::vector<SetInfo> DataSourceDirectory::setInfos() const
@@ -372,11 +399,7 @@ std::vector<SetInfo> DataSourceDirectory::setInfos() const
 
 SetInfo DataSourceDirectory::findSetInfo(int setId) const
 {
-    for (const SetInfo& info : setInfos())
-    {
-        if (info.id() == setId) return info;
-    }
-    return SetInfo();
+    return findDirectoryInfoById(setInfos(), setId);
 }
 
 void DataSourceDirectory::setSetInfo(const SetInfo& info)
@@ -434,11 +457,7 @@ std::vector<SectionInfo> DataSourceDirectory::sectionInfos() const
 
 SectionInfo DataSourceDirectory::findSectionInfo(int sectionId) const
 {
-    for (const SectionInfo& info : sectionInfos())
-    {
-        if (info.id() == sectionId) return info;
-    }
-    return SectionInfo();
+    return findDirectoryInfoById(sectionInfos(), sectionId);
 }
 
 std::vector<SectionCategoryInfo> DataSourceDirectory::sectionCategoryInfos() const
@@ -459,11 +478,7 @@ std::vector<SectionCategoryInfo> DataSourceDirectory::sectionCategoryInfos() con
 
 SectionCategoryInfo DataSourceDirectory::findSectionCategoryInfo(int categoryId) const
 {
-    for (const SectionCategoryInfo& info : sectionCategoryInfos())
-    {
-        if (info.id() == categoryId) return info;
-    }
-    return SectionCategoryInfo();
+    return findDirectoryInfoById(sectionCategoryInfos(), categoryId);
 }
 
 std::vector<SectionGroupInfo> DataSourceDirectory::sectionGroupInfos() const
@@ -483,11 +498,7 @@ std::vector<SectionGroupInfo> DataSourceDirectory::sectionGroupInfos() const
 
 SectionGroupInfo DataSourceDirectory::findSectionGroupInfo(int groupId) const
 {
-    for (const SectionGroupInfo& info : sectionGroupInfos())
-    {
-        if (info.id() == groupId) return info;
-    }
-    return SectionGroupInfo();
+    return findDirectoryInfoById(sectionGroupInfos(), groupId);
 }
 
 std::vector<ResultInfo> DataSourceDirectory::resultInfos(ResultType type) const
@@ -522,11 +533,7 @@ ResultInfo DataSourceDirectory::findResultInfo(ResultType type, int id) const
         ZRF_ASSERT_MSG(false, "Cannot find result info - result type does not have a list of result infos");
         return ResultInfo();
     }
-    for (const ResultInfo& info : resultInfos(type))
-    {
-        if (info.id() == id) return info;
-    }
-    return ResultInfo();
+    return findDirectoryInfoById(resultInfos(type), id);
 }
 
 ResultInfo DataSourceDirectory::findResultInfo(ResultType type, const Str& idString) const
@@ -536,11 +543,7 @@ ResultInfo DataSourceDirectory::findResultInfo(ResultType type, const Str& idStr
         ZRF_ASSERT_MSG(false, "Cannot find result info - result type does not have a list of result infos");
         return ResultInfo();
     }
-    for (const ResultInfo& info : resultInfos(type))
-    {
-        if (info.idString() == idString) return info;
-    }
-    return ResultInfo();
+    return findDirectoryInfo(resultInfos(type), [&idString](const ResultInfo& info) { return info.idString() == idString; });
 }
 
 ResultInfo DataSourceDirectory::findScalarResultInfo(int id) const { return findResultInfo(SCALAR, id); }
@@ -562,22 +565,12 @@ ResultInfo DataSourceDirectory::findSymmetricTensorResultInfo(const Str& idStrin
 
 std::vector<ResultInfo> DataSourceDirectory::derivedScalarResultInfos(int baseResultId) const
 {
-    std::vector<ResultInfo> infos;
-    for (const ResultInfo& info : scalarResultInfos())
-    {
-        if (info.baseResultId() == baseResultId) infos.push_back(info);
-    }
-    return infos;
+    return resultInfosDerivedFrom(scalarResultInfos(), baseResultId);
 }
 
 std::vector<ResultInfo> DataSourceDirectory::derivedVectorResultInfos(int baseResultId) const
 {
-    std::vector<ResultInfo> infos;
-    for (const ResultInfo& info : vectorResultInfos())
-    {
-        if (info.baseResultId() == baseResultId) infos.push_back(info);
-    }
-    return infos;
+    return resultInfosDerivedFrom(vectorResultInfos(), baseResultId);
 }
 
 std::vector<Str> DataSourceDirectory::resultNatures(ResultType type) const
@@ -730,11 +723,7 @@ SimulationInfo DataSourceDirectory::simulationInfo() const
 bool DataSourceDirectory::transformationResult() const
 {
     ORV_UG_DIRECTORY_METADATA(false);
-    const int count = metaData->m_transformationInfos.GetSize();
-    if (count > 1)
-        ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"),
-                        zrf::String("The metadata lists %1 transformation results, the first is used").arg(count));
-    return count > 0;
+    return directoryHasSingleResult(metaData->m_transformationInfos.GetSize(), "transformation");
 }
 
 void DataSourceDirectory::setTransformationResult(bool hasTransformation)
@@ -751,11 +740,7 @@ void DataSourceDirectory::setTransformationResult(bool hasTransformation)
 bool DataSourceDirectory::visibilityResult() const
 {
     ORV_UG_DIRECTORY_METADATA(false);
-    const int count = metaData->m_visibilityInfos.GetSize();
-    if (count > 1)
-        ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"),
-                        zrf::String("The metadata lists %1 visibility results, the first is used").arg(count));
-    return count > 0;
+    return directoryHasSingleResult(metaData->m_visibilityInfos.GetSize(), "visibility");
 }
 
 void DataSourceDirectory::setVisibilityResult(bool hasVisibility)
