@@ -238,6 +238,12 @@ private:
     bool OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZipAccessMode mode);
     bool AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness);
     bool RemoveEntryIfPresent(XQString const& name);
+    /// The entry named by the child element of the case's "Case.xml" (empty when the element is missing or
+    /// empty); logs and returns false when the case, its "Case.xml" or the named entry is missing.
+    /// Reads the main document into the document and returns its "Databases" or "Cases" element; null (logged)
+    /// when the document cannot be read or lacks the element.
+    zrf::XmlElement const* ReadListingRoot(zrf::XmlDocument* document, bool cases);
+    bool FindCaseEntry(int caseId, char const* childName, wchar_t const* missingText, XQString* entry);
 
     XQString m_filename;
     XQFxZipMemFile* m_memFile = nullptr;

@@ -86,6 +86,21 @@ zrf::XmlElement const* mainDocChildAt(zrf::XmlElement const* parent, int index)
     return child;
 }
 
+int mainDocNumChildren(zrf::XmlElement const* parent)
+{
+    int n = 0;
+    for (zrf::XmlElement const* child = parent->firstChildElement(); child; child = child->nextSiblingElement()) ++n;
+    return n;
+}
+
+// The first child element with the ID attribute, or null.
+zrf::XmlElement const* mainDocChildWithId(zrf::XmlElement const* parent, int id)
+{
+    for (zrf::XmlElement const* child = parent->firstChildElement(); child; child = child->nextSiblingElement())
+        if (child->getAttributeInt("ID", -1) == id) return child;
+    return nullptr;
+}
+
 void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info)
 {
     const zrf::String folder = element->getAttributeString("Folder", zrf::String());
@@ -173,20 +188,21 @@ zrf::XmlElement* XQFxAccess::GetCaseRoot(zrf::XmlDocument* document)
     return root ? root->firstChildElement("Cases") : nullptr;
 }
 
+zrf::XmlElement const* XQFxAccess::ReadListingRoot(zrf::XmlDocument* document, bool cases)
+{
+    if (!ReadAndValidateMainDocumentFile(document)) return nullptr;
+    zrf::XmlElement const* root = cases ? GetCaseRoot(document) : GetDatabaseRoot(document);
+    if (!root) ZRF_LOG_ERROR(m_logger, cases ? "Cases root not found in main document" : "Databases root not found in main document");
+    return root;
+}
+
 bool XQFxAccess::GetNumDatabases(int* count)
 {
     if (count) *count = 0;
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
-    zrf::XmlElement const* databases = GetDatabaseRoot(document.p());
-    if (!databases)
-    {
-        ZRF_LOG_ERROR(m_logger, "Databases root not found in main document");
-        return false;
-    }
-    int n = 0;
-    for (zrf::XmlElement const* child = databases->firstChildElement(); child; child = child->nextSiblingElement()) ++n;
-    if (count) *count = n;
+    zrf::XmlElement const* databases = ReadListingRoot(document.p(), false);
+    if (!databases) return false;
+    if (count) *count = mainDocNumChildren(databases);
     return true;
 }
 
@@ -194,16 +210,9 @@ bool XQFxAccess::GetNumCases(int* count)
 {
     if (count) *count = 0;
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
-    zrf::XmlElement const* cases = GetCaseRoot(document.p());
-    if (!cases)
-    {
-        ZRF_LOG_ERROR(m_logger, "Cases root not found in main document");
-        return false;
-    }
-    int n = 0;
-    for (zrf::XmlElement const* child = cases->firstChildElement(); child; child = child->nextSiblingElement()) ++n;
-    if (count) *count = n;
+    zrf::XmlElement const* cases = ReadListingRoot(document.p(), true);
+    if (!cases) return false;
+    if (count) *count = mainDocNumChildren(cases);
     return true;
 }
 
@@ -233,21 +242,9 @@ bool XQFxAccess::GetDatabaseByID(int id, XQFxInfoDatabase* info)
 {
     info->m_id = -1;
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
-    zrf::XmlElement const* databases = GetDatabaseRoot(document.p());
-    if (!databases)
-    {
-        ZRF_LOG_ERROR(m_logger, "Databases root not found in main document");
-        return false;
-    }
-    for (zrf::XmlElement const* child = databases->firstChildElement(); child; child = child->nextSiblingElement())
-    {
-        if (child->getAttributeInt("ID", -1) == id)
-        {
-            mainDocFillDatabase(child, info);
-            break;
-        }
-    }
+    zrf::XmlElement const* databases = ReadListingRoot(document.p(), false);
+    if (!databases) return false;
+    if (zrf::XmlElement const* element = mainDocChildWithId(databases, id)) mainDocFillDatabase(element, info);
     return true;
 }
 
@@ -255,21 +252,9 @@ bool XQFxAccess::GetCaseByID(int id, XQFxInfoCase* info)
 {
     info->m_id = -1;
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
-    zrf::XmlElement const* cases = GetCaseRoot(document.p());
-    if (!cases)
-    {
-        ZRF_LOG_ERROR(m_logger, "Cases root not found in main document");
-        return false;
-    }
-    for (zrf::XmlElement const* child = cases->firstChildElement(); child; child = child->nextSiblingElement())
-    {
-        if (child->getAttributeInt("ID", -1) == id)
-        {
-            mainDocFillCase(child, info, false);
-            break;
-        }
-    }
+    zrf::XmlElement const* cases = ReadListingRoot(document.p(), true);
+    if (!cases) return false;
+    if (zrf::XmlElement const* element = mainDocChildWithId(cases, id)) mainDocFillCase(element, info, false);
     return true;
 }
 
@@ -434,9 +419,9 @@ bool XQFxAccess::IsDisplayModelOnly(bool* flag)
     return true;
 }
 
-bool XQFxAccess::GetCaseSnapshot(int caseId, XQRGBImage* image)
+bool XQFxAccess::FindCaseEntry(int caseId, char const* childName, wchar_t const* missingText, XQString* entry)
 {
-    image->Delete();
+    *entry = XQString();
     XQFxInfoCase info;
     if (!GetCaseByID(caseId, &info)) return false;
     if (info.m_id == -1)
@@ -456,14 +441,23 @@ bool XQFxAccess::GetCaseSnapshot(int caseId, XQRGBImage* image)
         ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Invalid Case.xml file (case ID ", caseId));
         return false;
     }
-    const zrf::String snapshot = mainDocChildText(root, "Snapshot");
-    if (snapshot.isEmpty()) return true;
-    const XQString entry = info.m_folder + GetPathSeparator() + XQString(snapshot);
-    if (!IsFileInArchive(entry))
+    const zrf::String name = mainDocChildText(root, childName);
+    if (name.isEmpty()) return true;
+    *entry = info.m_folder + GetPathSeparator() + XQString(name);
+    if (!IsFileInArchive(*entry))
     {
-        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Cannot find snapshot (case ID ", caseId));
+        ZRF_LOG_ERROR(m_logger, mainDocCaseText(missingText, caseId));
         return false;
     }
+    return true;
+}
+
+bool XQFxAccess::GetCaseSnapshot(int caseId, XQRGBImage* image)
+{
+    image->Delete();
+    XQString entry;
+    if (!FindCaseEntry(caseId, "Snapshot", L"Cannot find snapshot (case ID ", &entry)) return false;
+    if (entry.IsEmpty()) return true;
     if (!ReadImage(entry, image))
     {
         ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Error reading snapshot (case ID ", caseId));
@@ -475,33 +469,9 @@ bool XQFxAccess::GetCaseSnapshot(int caseId, XQRGBImage* image)
 bool XQFxAccess::GetCaseDescription(int caseId, XQString* text)
 {
     *text = XQString(L"");
-    XQFxInfoCase info;
-    if (!GetCaseByID(caseId, &info)) return false;
-    if (info.m_id == -1)
-    {
-        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"The specified case does not exist (case ID ", caseId));
-        return false;
-    }
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadXmlFile(info.m_xmlFile, document.p()))
-    {
-        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Cannot read Case.xml (case ID ", caseId));
-        return false;
-    }
-    zrf::XmlElement const* root = document->getRootElement("Case");
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Invalid Case.xml file (case ID ", caseId));
-        return false;
-    }
-    const zrf::String description = mainDocChildText(root, "Description");
-    if (description.isEmpty()) return true;
-    const XQString entry = info.m_folder + GetPathSeparator() + XQString(description);
-    if (!IsFileInArchive(entry))
-    {
-        ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Cannot find description (case ID ", caseId));
-        return false;
-    }
+    XQString entry;
+    if (!FindCaseEntry(caseId, "Description", L"Cannot find description (case ID ", &entry)) return false;
+    if (entry.IsEmpty()) return true;
     if (!ReadDataString(entry, text))
     {
         ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Error reading description(case ID ", caseId));

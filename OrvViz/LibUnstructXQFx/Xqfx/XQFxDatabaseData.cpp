@@ -118,30 +118,49 @@ bool dataIsUndefined(float v)
     return v > kUndefinedThreshold;
 }
 
+// Reads a data entry into values: binary entries through readBinary, text entries line by line through
+// parseLine after reserving reserve(numBytes) items. Logs and returns false when the entry cannot be read.
+template <class Array, class ReadBinary, class Reserve, class ParseLine>
+bool dataReadEntry(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQString const& name, XQString const& path,
+                   char const* kind, Array* values, ReadBinary readBinary, Reserve reserve, ParseLine parseLine)
+{
+    if (!dataIsText(name))
+    {
+        if (!access || !readBinary(*access))
+        {
+            ZRF_LOG_ERROR(logger, zrf::String("Could not read binary %1 data.").arg(kind));
+            return false;
+        }
+        return true;
+    }
+    XQFxZipRawData raw;
+    if (!access || !access->ReadDataRaw(path, &raw))
+    {
+        ZRF_LOG_ERROR(logger, zrf::String("Could not read ASCII %1 data").arg(kind));
+        return false;
+    }
+    values->Free();
+    values->Alloc(reserve(raw.NumBytes()));
+    return dataForEachLine(raw.DataPtr(), raw.NumBytes(), parseLine);
+}
+
+bool dataCheckCount(zrf::ref<zrf::Logger> const& logger, int expected, int count, XQString const& path)
+{
+    if (count == expected) return true;
+    ZRF_LOG_ERROR(logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
+                              .arg(expected).arg(count).arg(path));
+    return false;
+}
+
 } // namespace
 
 bool XQFxDatabase::ReadDataInt(XQString const& name, XQIntArray* values, int expected)
 {
     const XQString path = EntryPath(name);
-    if (!dataIsText(name))
-    {
-        if (!m_access || !m_access->ReadDataInt(path, values))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read binary int data.");
-            return false;
-        }
-    }
-    else
-    {
-        XQFxZipRawData raw;
-        if (!m_access || !m_access->ReadDataRaw(path, &raw))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read ASCII int data");
-            return false;
-        }
-        values->Free();
-        values->Alloc(dataReservation(expected, raw.NumBytes(), 2));
-        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+    const bool ok = dataReadEntry(
+        m_access, m_logger, name, path, "int", values, [&](XQFxAccess& access) { return access.ReadDataInt(path, values); },
+        [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 2); },
+        [&](char const* p, char const* end) {
             char const* const begin = p;
             int count = 0;
             int v = 0;
@@ -154,39 +173,16 @@ bool XQFxDatabase::ReadDataInt(XQString const& name, XQIntArray* values, int exp
             ZRF_LOG_ERROR(m_logger, zrf::String("Could not read integer values '%1' from file '%2'").arg(dataText(begin, end, 256)).arg(path));
             return false;
         });
-        if (!ok) return false;
-    }
-    if (values->GetNumItems() != expected)
-    {
-        ZRF_LOG_ERROR(m_logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
-                                    .arg(expected).arg(values->GetNumItems()).arg(path));
-        return false;
-    }
-    return true;
+    return ok && dataCheckCount(m_logger, expected, values->GetNumItems(), path);
 }
 
 bool XQFxDatabase::ReadDataFloat(XQString const& name, XQFloatArray* values, int expected)
 {
     const XQString path = EntryPath(name);
-    if (!dataIsText(name))
-    {
-        if (!m_access || !m_access->ReadDataFloat(path, values))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read binary float data.");
-            return false;
-        }
-    }
-    else
-    {
-        XQFxZipRawData raw;
-        if (!m_access || !m_access->ReadDataRaw(path, &raw))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read ASCII float data");
-            return false;
-        }
-        values->Free();
-        values->Alloc(dataReservation(expected, raw.NumBytes(), 2));
-        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+    const bool ok = dataReadEntry(
+        m_access, m_logger, name, path, "float", values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
+        [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 2); },
+        [&](char const* p, char const* end) {
             char const* const begin = p;
             float v = FLT_MAX;
             if ((p < end && *p == 'U') || dataParseFloat(p, end, &v))
@@ -197,40 +193,17 @@ bool XQFxDatabase::ReadDataFloat(XQString const& name, XQFloatArray* values, int
             ZRF_LOG_ERROR(m_logger, zrf::String("Could not read one float value in file '%1' (text: %2 ...)").arg(path).arg(dataText(begin, end, 15)));
             return false;
         });
-        if (!ok) return false;
-    }
-    if (values->GetNumItems() != expected)
-    {
-        ZRF_LOG_ERROR(m_logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
-                                    .arg(expected).arg(values->GetNumItems()).arg(path));
-        return false;
-    }
-    return true;
+    return ok && dataCheckCount(m_logger, expected, values->GetNumItems(), path);
 }
 
 bool XQFxDatabase::ReadDataVector(XQString const& name, XQVectorFloatArray* values, int expected)
 {
     const XQString path = EntryPath(name);
-    if (!dataIsText(name))
-    {
-        if (!m_access || !m_access->ReadDataVectorAsFloat(path, values))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read binary vector data.");
-            return false;
-        }
-    }
-    else
-    {
-        XQFxZipRawData raw;
-        if (!m_access || !m_access->ReadDataRaw(path, &raw))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read ASCII vector data");
-            return false;
-        }
-        values->Free();
-        values->Alloc(dataReservation(expected, raw.NumBytes(), 6));
-        const float undefined = static_cast<float>(std::numeric_limits<double>::max());
-        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+    const float undefined = static_cast<float>(std::numeric_limits<double>::max());
+    const bool ok = dataReadEntry(
+        m_access, m_logger, name, path, "vector", values, [&](XQFxAccess& access) { return access.ReadDataVectorAsFloat(path, values); },
+        [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 6); },
+        [&](char const* p, char const* end) {
             char const* const begin = p;
             if (p < end && *p == 'U')
             {
@@ -246,39 +219,16 @@ bool XQFxDatabase::ReadDataVector(XQString const& name, XQVectorFloatArray* valu
             ZRF_LOG_ERROR(m_logger, zrf::String("Could not read three float values in file '%1' (text: %2 ...)").arg(path).arg(dataText(begin, end, 45)));
             return false;
         });
-        if (!ok) return false;
-    }
-    if (values->GetNumItems() != expected)
-    {
-        ZRF_LOG_ERROR(m_logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
-                                    .arg(expected).arg(values->GetNumItems()).arg(path));
-        return false;
-    }
-    return true;
+    return ok && dataCheckCount(m_logger, expected, values->GetNumItems(), path);
 }
 
 bool XQFxDatabase::ReadDataTensor(XQString const& name, XQFloatArray* values, int expected)
 {
     const XQString path = EntryPath(name);
-    if (!dataIsText(name))
-    {
-        if (!m_access || !m_access->ReadDataFloat(path, values))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read binary tensor data.");
-            return false;
-        }
-    }
-    else
-    {
-        XQFxZipRawData raw;
-        if (!m_access || !m_access->ReadDataRaw(path, &raw))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read ASCII tensor data");
-            return false;
-        }
-        values->Free();
-        values->Alloc(dataReservation(expected, raw.NumBytes(), 12) * 6);
-        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+    const bool ok = dataReadEntry(
+        m_access, m_logger, name, path, "tensor", values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
+        [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 12) * 6; },
+        [&](char const* p, char const* end) {
             char const* const begin = p;
             float t[6] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
             bool read = p < end && *p == 'U';
@@ -295,8 +245,7 @@ bool XQFxDatabase::ReadDataTensor(XQString const& name, XQFloatArray* values, in
             ZRF_LOG_ERROR(m_logger, zrf::String("Could not read six float values in file '%1' (text: %2 ...)").arg(path).arg(dataText(begin, end, 45)));
             return false;
         });
-        if (!ok) return false;
-    }
+    if (!ok) return false;
     const int tensors = values->GetNumItems() / 6;
     if (tensors != expected)
     {
@@ -310,25 +259,10 @@ bool XQFxDatabase::ReadDataTensor(XQString const& name, XQFloatArray* values, in
 bool XQFxDatabase::ReadData(XQString const& name, XQUbyteArray* values, int expected)
 {
     const XQString path = EntryPath(name);
-    if (!dataIsText(name))
-    {
-        if (!m_access || !m_access->ReadData(path, values))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read binary unsigned byte data.");
-            return false;
-        }
-    }
-    else
-    {
-        XQFxZipRawData raw;
-        if (!m_access || !m_access->ReadDataRaw(path, &raw))
-        {
-            ZRF_LOG_ERROR(m_logger, "Could not read ASCII unsigned byte data");
-            return false;
-        }
-        values->Free();
-        values->Alloc(dataReservation(expected, raw.NumBytes(), 2));
-        const bool ok = dataForEachLine(raw.DataPtr(), raw.NumBytes(), [&](char const* p, char const* end) {
+    const bool ok = dataReadEntry(
+        m_access, m_logger, name, path, "unsigned byte", values, [&](XQFxAccess& access) { return access.ReadData(path, values); },
+        [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 2); },
+        [&](char const* p, char const* end) {
             char const* const begin = p;
             int v = 0;
             if (!dataParseInt(p, end, &v))
@@ -344,15 +278,7 @@ bool XQFxDatabase::ReadData(XQString const& name, XQUbyteArray* values, int expe
             values->AddGrow(static_cast<unsigned char>(v));
             return true;
         });
-        if (!ok) return false;
-    }
-    if (values->GetNumItems() != expected)
-    {
-        ZRF_LOG_ERROR(m_logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
-                                    .arg(expected).arg(values->GetNumItems()).arg(path));
-        return false;
-    }
-    return true;
+    return ok && dataCheckCount(m_logger, expected, values->GetNumItems(), path);
 }
 
 bool XQFxDatabase::WriteTextLines(XQString const& path, int count, char const* openMessage, char const* lineMessage,
