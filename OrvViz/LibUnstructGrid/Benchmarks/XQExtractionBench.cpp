@@ -27,56 +27,42 @@ struct Model
     double size = 0.0;
 };
 
-void FillFields(Model* model)
+Model BuildModel(double size, zrf::ref<XQDataFEMPart> part)
 {
-    XQVectorArray const& coordinates = *model->part->GetNodes()->GetNodeArray();
+    Model model;
+    model.size = size;
+    model.part = part;
+    XQVectorArray const& coordinates = *model.part->GetNodes()->GetNodeArray();
     const int n = coordinates.GetNumItems();
-    const double k = 2.0 * 3.141592653589793 / model->size;
-    model->field.Alloc(n, -1, true);
-    model->mapped.Alloc(n, -1, true);
+    const double k = 2.0 * 3.141592653589793 / model.size;
+    model.field.Alloc(n, -1, true);
+    model.mapped.Alloc(n, -1, true);
     for (int i = 0; i < n; ++i) {
         XQVector const& p = coordinates[i];
-        model->field[i] = std::sin(k * p.x) * std::cos(k * p.y) + p.z / model->size;
-        model->mapped[i] = p.x * p.x + p.y;
+        model.field[i] = std::sin(k * p.x) * std::cos(k * p.y) + p.z / model.size;
+        model.mapped[i] = p.x * p.x + p.y;
     }
+    return model;
 }
 
 // 100 x 100 x 100 hexahedra.
 Model const& HexModel()
 {
-    static Model const model = [] {
-        Model m;
-        m.size = 100.0;
-        m.part = FemTestModels::CreateHexahedronBlockPart(100, 100, 100);
-        FillFields(&m);
-        return m;
-    }();
+    static Model const model = BuildModel(100.0, FemTestModels::CreateHexahedronBlockPart(100, 100, 100));
     return model;
 }
 
 // 59 x 59 x 59 cells of five tetrahedra each: 1,026,895 tetrahedra.
 Model const& TetModel()
 {
-    static Model const model = [] {
-        Model m;
-        m.size = 59.0;
-        m.part = FemTestModels::CreateTetrahedronBlockPart(59, 59, 59);
-        FillFields(&m);
-        return m;
-    }();
+    static Model const model = BuildModel(59.0, FemTestModels::CreateTetrahedronBlockPart(59, 59, 59));
     return model;
 }
 
 // 100 x 100 x 100 cells of five tetrahedra each: 5,000,000 tetrahedra.
 Model const& LargeTetModel()
 {
-    static Model const model = [] {
-        Model m;
-        m.size = 100.0;
-        m.part = FemTestModels::CreateTetrahedronBlockPart(100, 100, 100);
-        FillFields(&m);
-        return m;
-    }();
+    static Model const model = BuildModel(100.0, FemTestModels::CreateTetrahedronBlockPart(100, 100, 100));
     return model;
 }
 
