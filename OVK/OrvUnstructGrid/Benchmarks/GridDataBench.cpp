@@ -1,6 +1,8 @@
 // A 100 x 100 x 100 hexahedron grid built through the public data API, each bulk step next to a plain
 // memcpy of the same bytes.
 
+#include "CubeGridBench.h"
+
 #include "OrvUnstructGrid/DataElements.h"
 #include "OrvUnstructGrid/DataNodes.h"
 #include "OrvUnstructGrid/DataPartScalar.h"
@@ -22,42 +24,13 @@ const size_t GRID_ELEMENT_COUNT = static_cast<size_t>(GRID_CELLS) * GRID_CELLS *
 
 const std::vector<double>& gridCoordinates()
 {
-    static std::vector<double> xyz;
-    if (xyz.empty())
-    {
-        xyz.reserve(3 * GRID_NODE_COUNT);
-        for (unsigned int k = 0; k < GRID_NODES; ++k)
-            for (unsigned int j = 0; j < GRID_NODES; ++j)
-                for (unsigned int i = 0; i < GRID_NODES; ++i)
-                {
-                    xyz.push_back(i);
-                    xyz.push_back(j);
-                    xyz.push_back(k);
-                }
-    }
+    static const std::vector<double> xyz = ugbench::cubeGridCoordinates(GRID_CELLS);
     return xyz;
 }
 
 const std::vector<unsigned int>& gridConnectivity()
 {
-    static std::vector<unsigned int> nodes;
-    if (nodes.empty())
-    {
-        nodes.reserve(8 * GRID_ELEMENT_COUNT);
-        const auto index = [](unsigned int i, unsigned int j, unsigned int k) {
-            return (k * GRID_NODES + j) * GRID_NODES + i;
-        };
-        for (unsigned int k = 0; k < GRID_CELLS; ++k)
-            for (unsigned int j = 0; j < GRID_CELLS; ++j)
-                for (unsigned int i = 0; i < GRID_CELLS; ++i)
-                {
-                    const unsigned int corners[8] = {index(i, j, k),         index(i + 1, j, k),
-                                                     index(i + 1, j + 1, k), index(i, j + 1, k),
-                                                     index(i, j, k + 1),     index(i + 1, j, k + 1),
-                                                     index(i + 1, j + 1, k + 1), index(i, j + 1, k + 1)};
-                    nodes.insert(nodes.end(), corners, corners + 8);
-                }
-    }
+    static const std::vector<unsigned int> nodes = ugbench::cubeGridHexahedra(GRID_CELLS);
     return nodes;
 }
 

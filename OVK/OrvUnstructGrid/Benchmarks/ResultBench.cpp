@@ -1,6 +1,8 @@
 // Data source updates over a growing results database, node averaging on a 100 x 100 x 100 hexahedron
 // grid, and derive operations over a million values.
 
+#include "CubeGridBench.h"
+
 #include "OrvUnstructGrid/DataElements.h"
 #include "OrvUnstructGrid/DataGeometry.h"
 #include "OrvUnstructGrid/DataNodes.h"
@@ -73,33 +75,11 @@ void BM_FullUpdatesAfterEachLoad(benchmark::State& state)
 BENCHMARK(BM_FullUpdatesAfterEachLoad)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 const unsigned int CELLS = 100;
-const unsigned int NODES = CELLS + 1;
 
 PtrRef<DataGeometry> hexahedronGrid()
 {
-    std::vector<double> xyz;
-    xyz.reserve(3 * static_cast<size_t>(NODES) * NODES * NODES);
-    for (unsigned int k = 0; k < NODES; ++k)
-        for (unsigned int j = 0; j < NODES; ++j)
-            for (unsigned int i = 0; i < NODES; ++i)
-            {
-                xyz.push_back(i);
-                xyz.push_back(j);
-                xyz.push_back(k);
-            }
-    std::vector<unsigned int> connectivity;
-    connectivity.reserve(8 * static_cast<size_t>(CELLS) * CELLS * CELLS);
-    const auto index = [](unsigned int i, unsigned int j, unsigned int k) { return (k * NODES + j) * NODES + i; };
-    for (unsigned int k = 0; k < CELLS; ++k)
-        for (unsigned int j = 0; j < CELLS; ++j)
-            for (unsigned int i = 0; i < CELLS; ++i)
-            {
-                const unsigned int corners[8] = {index(i, j, k),         index(i + 1, j, k),
-                                                 index(i + 1, j + 1, k), index(i, j + 1, k),
-                                                 index(i, j, k + 1),     index(i + 1, j, k + 1),
-                                                 index(i + 1, j + 1, k + 1), index(i, j + 1, k + 1)};
-                connectivity.insert(connectivity.end(), corners, corners + 8);
-            }
+    const std::vector<double> xyz = ugbench::cubeGridCoordinates(CELLS);
+    const std::vector<unsigned int> connectivity = ugbench::cubeGridHexahedra(CELLS);
     PtrRef<DataNodes> nodes = new DataNodes(false);
     nodes->setNodes(xyz.data(), xyz.size() / 3);
     PtrRef<DataElements> elements = new DataElements(false, 0);
