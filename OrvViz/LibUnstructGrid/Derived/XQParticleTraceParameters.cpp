@@ -113,56 +113,32 @@ void XQParticleTraceParameters::SetMethod(XQParticleTraceMethod* method)
 
 void XQParticleTraceParameters::SetDescription(XQString const& description)
 {
-    if (description != m_description)
-    {
-        m_description = description;
-        ++m_version;
-    }
+    Change(&m_description, description);
 }
 
 void XQParticleTraceParameters::SetStartPosition(XQVector const& position)
 {
-    if (position != m_startPosition)
-    {
-        m_startPosition = position;
-        ++m_version;
-    }
+    Change(&m_startPosition, position);
 }
 
 void XQParticleTraceParameters::SetStartVelocity(XQVector const& velocity)
 {
-    if (velocity != m_startVelocity)
-    {
-        m_startVelocity = velocity;
-        ++m_version;
-    }
+    Change(&m_startVelocity, velocity);
 }
 
 void XQParticleTraceParameters::SetForward(bool forward)
 {
-    if (forward != m_forward)
-    {
-        m_forward = forward;
-        ++m_version;
-    }
+    Change(&m_forward, forward);
 }
 
 void XQParticleTraceParameters::SetBackward(bool backward)
 {
-    if (backward != m_backward)
-    {
-        m_backward = backward;
-        ++m_version;
-    }
+    Change(&m_backward, backward);
 }
 
 void XQParticleTraceParameters::SetMaxNumPoints(int count)
 {
-    if (count != m_maxNumPoints)
-    {
-        m_maxNumPoints = count;
-        ++m_version;
-    }
+    Change(&m_maxNumPoints, count);
 }
 
 void XQParticleTraceParameters::SetMaxTime(double time)
@@ -186,20 +162,12 @@ void XQParticleTraceParameters::SetPointOnSurfaceThreshold(double threshold)
 
 void XQParticleTraceParameters::SetExtrapolateOutOfPart(bool extrapolate)
 {
-    if (extrapolate != m_extrapolateOutOfPart)
-    {
-        m_extrapolateOutOfPart = extrapolate;
-        ++m_version;
-    }
+    Change(&m_extrapolateOutOfPart, extrapolate);
 }
 
 void XQParticleTraceParameters::SetNumExtrapolateIterations(int count)
 {
-    if (count != m_numExtrapolateIterations)
-    {
-        m_numExtrapolateIterations = count;
-        ++m_version;
-    }
+    Change(&m_numExtrapolateIterations, count);
 }
 
 void XQParticleTraceParameters::SetExtrapolateLengthRatio(double ratio)
@@ -220,27 +188,15 @@ void XQParticleTraceParameters::SetExtrapolateLengthRatio(double ratio)
 
 void XQParticleTraceParameters::SetVectorID(XQResultID const& id)
 {
-    if (id != m_vectorID)
-    {
-        m_vectorID = id;
-        ++m_version;
-    }
+    Change(&m_vectorID, id);
 }
 
 void XQParticleTraceParameters::SetMapScalarID(XQResultID const& id)
 {
-    if (id != m_mapScalarID)
-    {
-        m_mapScalarID = id;
-        ++m_version;
-    }
+    Change(&m_mapScalarID, id);
 }
 
 void XQParticleTraceParameters::SetTransientTrace(bool transient)
 {
-    if (transient != m_transientTrace)
-    {
-        m_transientTrace = transient;
-        ++m_version;
-    }
+    Change(&m_transientTrace, transient);
 }

@@ -95,6 +95,17 @@ public:
     int GetVersion() const { return m_version; }
 
 private:
+    // Stores value in *member and counts a new version when it differs.
+    template <class T, class V>
+    void Change(T* member, V const& value)
+    {
+        if (value != *member)
+        {
+            *member = value;
+            ++m_version;
+        }
+    }
+
     XQString m_description;
     int m_id = -1;
     XQParticleTraceMethod* m_method = nullptr;

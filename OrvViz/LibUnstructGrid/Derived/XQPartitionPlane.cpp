@@ -23,22 +23,34 @@ bool XQPartitionPlane::Evaluate(XQVector const& point) const
     return (m_positionMask & GetSide(point)) != 0;
 }
 
-bool XQPartitionPlane::Evaluate(XQVectorArray const& points) const
+namespace
 {
-    const int n = points.GetNumItems();
-    XQVector const* p = points.GetData();
+
+// The side of count points whose side bits sideOf(i) gives: ON as soon as one lies on the plane or points lie
+// on both sides, else FRONT or BACK (BACK when there are none).
+template <class SideOf>
+unsigned char PartitionPlaneSideOfSet(int count, SideOf sideOf)
+{
     bool front = false;
     bool back = false;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        const unsigned char side = GetSide(p[i]);
-        if (side == ON)
-            return (m_positionMask & ON) != 0;
-        (side == FRONT ? front : back) = true;
+        const unsigned char side = sideOf(i);
+        if (side == XQPartitionPlane::ON)
+            return XQPartitionPlane::ON;
+        (side == XQPartitionPlane::FRONT ? front : back) = true;
         if (front && back)
-            return (m_positionMask & ON) != 0;
+            return XQPartitionPlane::ON;
     }
-    return (m_positionMask & (front ? FRONT : BACK)) != 0;
+    return front ? XQPartitionPlane::FRONT : XQPartitionPlane::BACK;
+}
+
+} // namespace
+
+bool XQPartitionPlane::Evaluate(XQVectorArray const& points) const
+{
+    XQVector const* p = points.GetData();
+    return (m_positionMask & PartitionPlaneSideOfSet(points.GetNumItems(), [&](int i) { return GetSide(p[i]); })) != 0;
 }
 
 bool XQPartitionPlane::Evaluate(XQVectorArray const& points, int const* indices, int count) const
@@ -46,16 +58,5 @@ bool XQPartitionPlane::Evaluate(XQVectorArray const& points, int const* indices,
     if (count < 1)
         return false;
     XQVector const* p = points.GetData();
-    bool front = false;
-    bool back = false;
-    for (int i = 0; i < count; ++i)
-    {
-        const unsigned char side = GetSide(p[indices[i]]);
-        if (side == ON)
-            return (m_positionMask & ON) != 0;
-        (side == FRONT ? front : back) = true;
-        if (front && back)
-            return (m_positionMask & ON) != 0;
-    }
-    return (m_positionMask & (front ? FRONT : BACK)) != 0;
+    return (m_positionMask & PartitionPlaneSideOfSet(count, [&](int i) { return GetSide(p[indices[i]]); })) != 0;
 }
