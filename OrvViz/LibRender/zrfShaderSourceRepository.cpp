@@ -84,6 +84,67 @@ namespace {
 #define ZRF_SNIPPET_SRC_PROTO "vec4 srcFragment();\n"
 #define ZRF_SNIPPET_LIGHT_PROTO "vec4 lightFragment(vec4 srcFragColor, float shadowFactor);\n"
 
+#define ZRF_SNIPPET_FS_MAIN_BEGIN \
+    "void main()\n" \
+    "{\n" \
+    ZRF_SNIPPET_DISCARD_CHECK
+
+#define ZRF_SNIPPET_FS_LIT_MAIN_BEGIN \
+    ZRF_SNIPPET_SRC_PROTO \
+    ZRF_SNIPPET_LIGHT_PROTO \
+    ZRF_SNIPPET_FS_MAIN_BEGIN
+
+#define ZRF_SNIPPET_FS_UNIFORM_COLOR \
+    "\n" \
+    ZRF_SNIPPET_FS_COLOR_OUT \
+    "uniform vec3 u_color;\n" \
+    ZRF_SNIPPET_FS_MAIN_BEGIN \
+    "    ZRF_FRAG_COLOR = vec4(u_color, 1.0);\n" \
+    "}\n"
+
+#define ZRF_SNIPPET_WEIGHTED_AVERAGE_RESOLVE \
+    "    if (n == 0.0 || sum.a == 0.0)\n" \
+    "    {\n" \
+    "        ZRF_FRAG_COLOR = vec4(background.rgb, 1.0);\n" \
+    "        return;\n" \
+    "    }\n" \
+    "    vec3 averageColor = sum.rgb / sum.a;\n" \
+    "    float averageAlpha = sum.a / n;\n" \
+    "    float T = pow(1.0 - averageAlpha, n);\n" \
+    "    ZRF_FRAG_COLOR = vec4(averageColor * (1.0 - T) + background.rgb * T, 1.0);\n"
+
+#define ZRF_SNIPPET_MT_ARRAYS \
+    "uniform sampler2D u_multiTexture2D[MAX_NUM_TEXTURES];\n" \
+    "uniform vec4 u_textureWC[MAX_NUM_TEXTURES];\n" \
+    "uniform mat4 u_textureMat[MAX_NUM_TEXTURES];\n"
+
+// Returns the first texture whose world rectangle holds the fragment, mixed with base.
+#define ZRF_SNIPPET_MT_WORLD_LOOKUP(base) \
+    "    vec4 w = vec4(v_worldPos2d.x, v_worldPos2d.y, 0.0, 1.0);\n" \
+    "    for (int i = 0; i < MAX_NUM_TEXTURES; ++i)\n" \
+    "    {\n" \
+    "        if (i >= u_textureCount) break;\n" \
+    "        vec4 p = u_textureMat[i] * w;\n" \
+    "        vec4 wc = u_textureWC[i];\n" \
+    "        vec2 tc = vec2((p.x - wc.x) / (wc.z - wc.x), (p.y - wc.y) / (wc.w - wc.y));\n" \
+    "        if (tc.x >= 0.0 && tc.x <= 1.0 && tc.y >= 0.0 && tc.y <= 1.0)\n" \
+    "        {\n" \
+    "            return vec4(mix(" base ", multiTextureSample(i, tc), u_textureMixFactor).rgb, 1.0);\n" \
+    "        }\n" \
+    "    }\n"
+
+#define ZRF_SNIPPET_LIGHT_BEGIN \
+    "varying vec3 v_ecPosition;\n" \
+    ZRF_SNIPPET_FS_NORMAL \
+    "vec4 lightFragment(vec4 srcFragColor, float shadowFactor)\n" \
+    "{\n" \
+    ZRF_SNIPPET_LIGHT_NORMAL
+
+#define ZRF_SNIPPET_LIGHT_VIEW_TERMS \
+    "    vec3 V = normalize(-v_ecPosition);\n" \
+    "    vec3 R = normalize(reflect(-L, N));\n" \
+    "    vec3 ambient = srcFragColor.rgb * ka;\n"
+
 #define ZRF_SNIPPET_CLIP_DIST(i) "    if (u_clipPlaneCount > " #i ") v_clipDist[" #i "] = dot(u_ecClipPlanes[" #i "], ecPosition);\n"
 #define ZRF_SNIPPET_DISCARD_DIST(i) \
     "    if (u_clipPlaneCount > " #i " && u_clipPlaneEnabled[" #i "] != 0 && v_clipDist[" #i "] < 0.0) count++;\n"
@@ -157,6 +218,15 @@ namespace {
     "#ifdef ZRF_CALC_CLIP_DISTANCES_IMPL\n" \
     "    calcClipDistances(" position ");\n" \
     "#endif\n"
+
+#define ZRF_SNIPPET_EYE_OUTPUTS(vertex, normal) \
+    ZRF_SNIPPET_SHADOW_CALL \
+    "    v_ecPosition = (zrfu_modelViewMatrix * " vertex ").xyz;\n" \
+    "    v_ecNormal = zrfu_normalMatrix * " normal ";\n"
+
+#define ZRF_SNIPPET_EYE_TAIL(vertex) \
+    ZRF_SNIPPET_CLIP_CALL("vec4(v_ecPosition, 1.0)") \
+    "    gl_Position = zrfu_modelViewProjectionMatrix * " vertex ";\n"
 
 #define ZRF_SNIPPET_TRANSFORM_MAT3 "mat3(u_transformationMatrix[0].xyz, u_transformationMatrix[1].xyz, u_transformationMatrix[2].xyz)"
 
@@ -347,9 +417,7 @@ const char* const kShaderSnippets[] = {
     "#define MAX_NUM_TEXTURES 16\n"
     "uniform vec4 u_color;\n"
     "uniform int u_textureCount;\n"
-    "uniform sampler2D u_multiTexture2D[MAX_NUM_TEXTURES];\n"
-    "uniform vec4 u_textureWC[MAX_NUM_TEXTURES];\n"
-    "uniform mat4 u_textureMat[MAX_NUM_TEXTURES];\n"
+    ZRF_SNIPPET_MT_ARRAYS
     "uniform float u_textureMixFactor;\n"
     "varying vec2 v_texCoord;\n"
     "varying vec2 v_worldPos2d;\n"
@@ -363,18 +431,7 @@ const char* const kShaderSnippets[] = {
     "}\n"
     "vec4 srcFragment()\n"
     "{\n"
-    "    vec4 w = vec4(v_worldPos2d.x, v_worldPos2d.y, 0.0, 1.0);\n"
-    "    for (int i = 0; i < MAX_NUM_TEXTURES; ++i)\n"
-    "    {\n"
-    "        if (i >= u_textureCount) break;\n"
-    "        vec4 p = u_textureMat[i] * w;\n"
-    "        vec4 wc = u_textureWC[i];\n"
-    "        vec2 tc = vec2((p.x - wc.x) / (wc.z - wc.x), (p.y - wc.y) / (wc.w - wc.y));\n"
-    "        if (tc.x >= 0.0 && tc.x <= 1.0 && tc.y >= 0.0 && tc.y <= 1.0)\n"
-    "        {\n"
-    "            return vec4(mix(u_color, multiTextureSample(i, tc), u_textureMixFactor).rgb, 1.0);\n"
-    "        }\n"
-    "    }\n"
+    ZRF_SNIPPET_MT_WORLD_LOOKUP("u_color")
     "    return u_color;\n"
     "}\n",
 
@@ -384,9 +441,7 @@ const char* const kShaderSnippets[] = {
     "#define MAX_NUM_TEXTURES 15\n"
     "varying vec2 v_texCoord;\n"
     "uniform int u_textureCount;\n"
-    "uniform sampler2D u_multiTexture2D[MAX_NUM_TEXTURES];\n"
-    "uniform vec4 u_textureWC[MAX_NUM_TEXTURES];\n"
-    "uniform mat4 u_textureMat[MAX_NUM_TEXTURES];\n"
+    ZRF_SNIPPET_MT_ARRAYS
     "uniform sampler2D u_texture2D;\n"
     "uniform float u_textureMixFactor;\n"
     "varying vec2 v_texCoord;\n"
@@ -402,18 +457,7 @@ const char* const kShaderSnippets[] = {
     "vec4 srcFragment()\n"
     "{\n"
     "    vec4 fringes = texture2D(u_texture2D, v_texCoord);\n"
-    "    vec4 w = vec4(v_worldPos2d.x, v_worldPos2d.y, 0.0, 1.0);\n"
-    "    for (int i = 0; i < MAX_NUM_TEXTURES; ++i)\n"
-    "    {\n"
-    "        if (i >= u_textureCount) break;\n"
-    "        vec4 p = u_textureMat[i] * w;\n"
-    "        vec4 wc = u_textureWC[i];\n"
-    "        vec2 tc = vec2((p.x - wc.x) / (wc.z - wc.x), (p.y - wc.y) / (wc.w - wc.y));\n"
-    "        if (tc.x >= 0.0 && tc.x <= 1.0 && tc.y >= 0.0 && tc.y <= 1.0)\n"
-    "        {\n"
-    "            return vec4(mix(fringes, multiTextureSample(i, tc), u_textureMixFactor).rgb, 1.0);\n"
-    "        }\n"
-    "    }\n"
+    ZRF_SNIPPET_MT_WORLD_LOOKUP("fringes")
     "    return fringes;\n"
     "}\n",
 
@@ -429,16 +473,10 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_FS_COMPAT
     "uniform vec3 u_ecLightPosition;\n"
     "uniform float u_ambientIntensity;\n"
-    "varying vec3 v_ecPosition;\n"
-    ZRF_SNIPPET_FS_NORMAL
-    "vec4 lightFragment(vec4 srcFragColor, float shadowFactor)\n"
-    "{\n"
-    ZRF_SNIPPET_LIGHT_NORMAL
+    ZRF_SNIPPET_LIGHT_BEGIN
     "    float ka = u_ambientIntensity;\n"
     "    vec3 L = normalize(u_ecLightPosition - v_ecPosition);\n"
-    "    vec3 V = normalize(-v_ecPosition);\n"
-    "    vec3 R = normalize(reflect(-L, N));\n"
-    "    vec3 ambient = srcFragColor.rgb * ka;\n"
+    ZRF_SNIPPET_LIGHT_VIEW_TERMS
     "    vec3 diffuse = (0.25 + 0.75 * shadowFactor) * srcFragColor.rgb * (1.0 - ka) * max(dot(N, L), 0.0);\n"
     "    float specular = shadowFactor * 0.5 * pow(max(dot(R, V), 0.0), 8.0);\n"
     "    return vec4(ambient + diffuse + vec3(specular), srcFragColor.a);\n"
@@ -450,11 +488,7 @@ const char* const kShaderSnippets[] = {
     "uniform vec3 u_ecLightPosition;\n"
     "uniform vec3 u_ecLightPosition2;\n"
     "uniform float u_ambientIntensity;\n"
-    "varying vec3 v_ecPosition;\n"
-    ZRF_SNIPPET_FS_NORMAL
-    "vec4 lightFragment(vec4 srcFragColor, float shadowFactor)\n"
-    "{\n"
-    ZRF_SNIPPET_LIGHT_NORMAL
+    ZRF_SNIPPET_LIGHT_BEGIN
     "    float ka = u_ambientIntensity;\n"
     "    vec3 L1 = normalize(u_ecLightPosition - v_ecPosition);\n"
     "    vec3 L2 = normalize(u_ecLightPosition2 - v_ecPosition);\n"
@@ -470,17 +504,11 @@ const char* const kShaderSnippets[] = {
     // 18 light_SimpleHeadlight
     "\n"
     ZRF_SNIPPET_FS_COMPAT
-    "varying vec3 v_ecPosition;\n"
-    ZRF_SNIPPET_FS_NORMAL
-    "vec4 lightFragment(vec4 srcFragColor, float shadowFactor)\n"
-    "{\n"
-    ZRF_SNIPPET_LIGHT_NORMAL
+    ZRF_SNIPPET_LIGHT_BEGIN
     "    const vec3 lightPosition = vec3(0.5, 5.0, 7.0);\n"
     "    const float ka = 0.2;\n"
     "    vec3 L = normalize(lightPosition - v_ecPosition);\n"
-    "    vec3 V = normalize(-v_ecPosition);\n"
-    "    vec3 R = normalize(reflect(-L, N));\n"
-    "    vec3 ambient = srcFragColor.rgb * ka;\n"
+    ZRF_SNIPPET_LIGHT_VIEW_TERMS
     "    vec3 diffuse = srcFragColor.rgb * (1.0 - ka) * abs(dot(N, L));\n"
     "    float specular = 0.5 * pow(max(dot(R, V), 0.0), 8.0);\n"
     "    return vec4(ambient + diffuse + vec3(specular), srcFragColor.a);\n"
@@ -493,16 +521,10 @@ const char* const kShaderSnippets[] = {
     "uniform float u_ambientIntensity;\n"
     "uniform vec3 u_ecLightPosition;\n"
     "uniform vec3 u_emissiveColor;\n"
-    "varying vec3 v_ecPosition;\n"
-    ZRF_SNIPPET_FS_NORMAL
-    "vec4 lightFragment(vec4 srcFragColor, float shadowFactor)\n"
-    "{\n"
-    ZRF_SNIPPET_LIGHT_NORMAL
+    ZRF_SNIPPET_LIGHT_BEGIN
     "    float ka = u_ambientIntensity;\n"
     "    vec3 L = normalize(u_ecLightPosition - v_ecPosition);\n"
-    "    vec3 V = normalize(-v_ecPosition);\n"
-    "    vec3 R = normalize(reflect(-L, N));\n"
-    "    vec3 ambient = srcFragColor.rgb * ka;\n"
+    ZRF_SNIPPET_LIGHT_VIEW_TERMS
     "    vec3 diffuse = srcFragColor.rgb * (1.0 - ka) * abs(dot(N, L));\n"
     "    float specular = u_specularIntensity * pow(max(dot(R, V), 0.0), 8.0);\n"
     "    return vec4(ambient + diffuse + vec3(specular) + u_emissiveColor, srcFragColor.a);\n"
@@ -530,12 +552,9 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_STANDARD_VS_DECL
     "void main()\n"
     "{\n"
-    ZRF_SNIPPET_SHADOW_CALL
-    "    v_ecPosition = (zrfu_modelViewMatrix * zrfa_vertex).xyz;\n"
-    "    v_ecNormal = zrfu_normalMatrix * zrfa_normal;\n"
+    ZRF_SNIPPET_EYE_OUTPUTS("zrfa_vertex", "zrfa_normal")
     "    v_texCoord = zrfa_texCoord;\n"
-    ZRF_SNIPPET_CLIP_CALL("vec4(v_ecPosition, 1.0)")
-    "    gl_Position = zrfu_modelViewProjectionMatrix * zrfa_vertex;\n"
+    ZRF_SNIPPET_EYE_TAIL("zrfa_vertex")
     "}\n",
 
     // 22 vs_EnvironmentMapping
@@ -543,12 +562,9 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_STANDARD_VS_DECL
     "void main()\n"
     "{\n"
-    ZRF_SNIPPET_SHADOW_CALL
-    "    v_ecPosition = (zrfu_modelViewMatrix * zrfa_vertex).xyz;\n"
-    "    v_ecNormal = zrfu_normalMatrix * zrfa_normal;\n"
+    ZRF_SNIPPET_EYE_OUTPUTS("zrfa_vertex", "zrfa_normal")
     ZRF_SNIPPET_SPHERE_MAP
-    ZRF_SNIPPET_CLIP_CALL("vec4(v_ecPosition, 1.0)")
-    "    gl_Position = zrfu_modelViewProjectionMatrix * zrfa_vertex;\n"
+    ZRF_SNIPPET_EYE_TAIL("zrfa_vertex")
     "}\n",
 
     // 23 vs_FullScreenQuad
@@ -678,13 +694,10 @@ const char* const kShaderSnippets[] = {
     "varying vec2 v_worldPos2d;\n"
     "void main()\n"
     "{\n"
-    ZRF_SNIPPET_SHADOW_CALL
-    "    v_ecPosition = (zrfu_modelViewMatrix * zrfa_vertex).xyz;\n"
-    "    v_ecNormal = zrfu_normalMatrix * zrfa_normal;\n"
+    ZRF_SNIPPET_EYE_OUTPUTS("zrfa_vertex", "zrfa_normal")
     "    v_texCoord = zrfa_texCoord;\n"
     "    v_worldPos2d = zrfa_vertex.xy;\n"
-    ZRF_SNIPPET_CLIP_CALL("vec4(v_ecPosition, 1.0)")
-    "    gl_Position = zrfu_modelViewProjectionMatrix * zrfa_vertex;\n"
+    ZRF_SNIPPET_EYE_TAIL("zrfa_vertex")
     "}\n",
 
     // 33 vs_Standard_ModeShape
@@ -700,12 +713,9 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_MODE_SHAPE_VERTEX
     ZRF_SNIPPET_MODE_SHAPE_NORMAL
     ZRF_SNIPPET_MODE_SHAPE_TEXCOORD
-    ZRF_SNIPPET_SHADOW_CALL
-    "    v_ecPosition = (zrfu_modelViewMatrix * blendedVertex).xyz;\n"
-    "    v_ecNormal = zrfu_normalMatrix * blendedNormal;\n"
+    ZRF_SNIPPET_EYE_OUTPUTS("blendedVertex", "blendedNormal")
     "    v_texCoord = blendedTexCoord;\n"
-    ZRF_SNIPPET_CLIP_CALL("vec4(v_ecPosition, 1.0)")
-    "    gl_Position = zrfu_modelViewProjectionMatrix * blendedVertex;\n"
+    ZRF_SNIPPET_EYE_TAIL("blendedVertex")
     "}\n",
 
     // 34 vs_Standard_NoTexture_ModeShape
@@ -725,11 +735,8 @@ const char* const kShaderSnippets[] = {
     "{\n"
     ZRF_SNIPPET_MODE_SHAPE_VERTEX
     ZRF_SNIPPET_MODE_SHAPE_NORMAL
-    ZRF_SNIPPET_SHADOW_CALL
-    "    v_ecPosition = (zrfu_modelViewMatrix * blendedVertex).xyz;\n"
-    "    v_ecNormal = zrfu_normalMatrix * blendedNormal;\n"
-    ZRF_SNIPPET_CLIP_CALL("vec4(v_ecPosition, 1.0)")
-    "    gl_Position = zrfu_modelViewProjectionMatrix * blendedVertex;\n"
+    ZRF_SNIPPET_EYE_OUTPUTS("blendedVertex", "blendedNormal")
+    ZRF_SNIPPET_EYE_TAIL("blendedVertex")
     "}\n",
 
     // 35 vs_EnvironmentMapping_ModeShape
@@ -742,12 +749,9 @@ const char* const kShaderSnippets[] = {
     "{\n"
     ZRF_SNIPPET_MODE_SHAPE_VERTEX
     ZRF_SNIPPET_MODE_SHAPE_NORMAL
-    ZRF_SNIPPET_SHADOW_CALL
-    "    v_ecPosition = (zrfu_modelViewMatrix * blendedVertex).xyz;\n"
-    "    v_ecNormal = zrfu_normalMatrix * blendedNormal;\n"
+    ZRF_SNIPPET_EYE_OUTPUTS("blendedVertex", "blendedNormal")
     ZRF_SNIPPET_SPHERE_MAP
-    ZRF_SNIPPET_CLIP_CALL("vec4(v_ecPosition, 1.0)")
-    "    gl_Position = zrfu_modelViewProjectionMatrix * blendedVertex;\n"
+    ZRF_SNIPPET_EYE_TAIL("blendedVertex")
     "}\n",
 
     // 36 vs_Minimal_ModeShape
@@ -783,9 +787,7 @@ const char* const kShaderSnippets[] = {
     // 38 fs_Standard
     "\n"
     ZRF_SNIPPET_FS_COLOR_OUT
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_MAIN_BEGIN
     "    ZRF_FRAG_COLOR = lightFragment(srcFragment(), 1.0);\n"
     "}\n",
 
@@ -822,9 +824,7 @@ const char* const kShaderSnippets[] = {
     "\n"
     ZRF_SNIPPET_FS_COLOR_OUT
     ZRF_SNIPPET_SRC_PROTO
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_MAIN_BEGIN
     "    ZRF_FRAG_COLOR = srcFragment();\n"
     "}\n",
 
@@ -849,9 +849,7 @@ const char* const kShaderSnippets[] = {
     "uniform sampler2D u_texture2D;\n"
     "uniform vec3 u_color;\n"
     "varying vec2 v_texCoord;\n"
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_MAIN_BEGIN
     "    ZRF_FRAG_COLOR = vec4(u_color, texture2D(u_texture2D, v_texCoord).a);\n"
     "}\n",
 
@@ -861,42 +859,22 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_FS_COLOR_OUT
     "uniform vec3 u_color;\n"
     "varying float v_diffuse;\n"
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_MAIN_BEGIN
     "    ZRF_FRAG_COLOR = vec4(u_color * v_diffuse, 1.0);\n"
     "}\n",
 
     // 45 fs_VectorSimple
-    "\n"
-    ZRF_SNIPPET_FS_COLOR_OUT
-    "uniform vec3 u_color;\n"
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
-    "    ZRF_FRAG_COLOR = vec4(u_color, 1.0);\n"
-    "}\n",
+    ZRF_SNIPPET_FS_UNIFORM_COLOR,
 
     // 46 fs_UnlitInstancedDrawer
-    "\n"
-    ZRF_SNIPPET_FS_COLOR_OUT
-    "uniform vec3 u_color;\n"
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
-    "    ZRF_FRAG_COLOR = vec4(u_color, 1.0);\n"
-    "}\n",
+    ZRF_SNIPPET_FS_UNIFORM_COLOR,
 
     // 47 fs_CenterLitSpherePoints
     "\n"
     ZRF_SNIPPET_FS_COMPAT
     ZRF_SNIPPET_FS_COLOR_OUT
     "varying vec3 v_ecPosition;\n"
-    ZRF_SNIPPET_SRC_PROTO
-    ZRF_SNIPPET_LIGHT_PROTO
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_LIT_MAIN_BEGIN
     "    vec3 N;\n"
     "    N.xy = gl_PointCoord * vec2(2.0, -2.0) + vec2(-1.0, 1.0);\n"
     "    float m = dot(N.xy, N.xy);\n"
@@ -912,9 +890,7 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_FS_COLOR_OUT
     "varying vec2 v_circleFactors;\n"
     ZRF_SNIPPET_SRC_PROTO
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_MAIN_BEGIN
     "    vec3 N;\n"
     "    N.xy = v_circleFactors;\n"
     "    float m = abs(N.x) + abs(N.y);\n"
@@ -936,9 +912,7 @@ const char* const kShaderSnippets[] = {
     "varying vec2 v_circleFactors;\n"
     "varying float v_alpha;\n"
     ZRF_SNIPPET_SRC_PROTO
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_MAIN_BEGIN
     "    vec3 N;\n"
     "    N.xy = v_circleFactors;\n"
     "    float m = dot(N.xy, N.xy);\n"
@@ -1084,9 +1058,7 @@ const char* const kShaderSnippets[] = {
     // 57 fs_DepthPeeling_Init
     "\n"
     ZRF_SNIPPET_FS_COLOR_OUT
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_MAIN_BEGIN
     "    float z = gl_FragCoord.z;\n"
     "    ZRF_FRAG_COLOR.xy = vec2(-z, z);\n"
     "}\n",
@@ -1100,11 +1072,7 @@ const char* const kShaderSnippets[] = {
     "uniform sampler2DRect DepthBlenderTex;\n"
     "uniform sampler2DRect FrontBlenderTex;\n"
     "uniform sampler2DRect SolidDepthTex;\n"
-    ZRF_SNIPPET_SRC_PROTO
-    ZRF_SNIPPET_LIGHT_PROTO
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_LIT_MAIN_BEGIN
     "    float z = gl_FragCoord.z;\n"
     "    vec2 depth = texture(DepthBlenderTex, gl_FragCoord.xy).xy;\n"
     "    vec4 front = texture(FrontBlenderTex, gl_FragCoord.xy);\n"
@@ -1171,11 +1139,7 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_RECT_EXT
     ZRF_SNIPPET_FS_COLOR_OUT
     "uniform sampler2DRect SolidDepthTex;\n"
-    ZRF_SNIPPET_SRC_PROTO
-    ZRF_SNIPPET_LIGHT_PROTO
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_LIT_MAIN_BEGIN
     "    if (gl_FragCoord.z > texture(SolidDepthTex, gl_FragCoord.xy).r) discard;\n"
     "    vec4 color = lightFragment(srcFragment(), 1.0);\n"
     "    ZRF_FRAG_COLOR = vec4(color.rgb * color.a, 1.0 - color.a);\n"
@@ -1187,11 +1151,7 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_FS_COLOR_OUT
     "uniform sampler2DRect DepthTex;\n"
     "uniform sampler2DRect SolidDepthTex;\n"
-    ZRF_SNIPPET_SRC_PROTO
-    ZRF_SNIPPET_LIGHT_PROTO
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_LIT_MAIN_BEGIN
     "    float z = gl_FragCoord.z;\n"
     "    if (z > texture(SolidDepthTex, gl_FragCoord.xy).r || z <= texture(DepthTex, gl_FragCoord.xy).r) discard;\n"
     "    vec4 color = lightFragment(srcFragment(), 1.0);\n"
@@ -1233,11 +1193,7 @@ const char* const kShaderSnippets[] = {
     "#endif\n"
     "//!ZRF_END_EXTENSION_SECTION\n"
     ZRF_SNIPPET_FS_DATA_OUT(2)
-    ZRF_SNIPPET_SRC_PROTO
-    ZRF_SNIPPET_LIGHT_PROTO
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_DISCARD_CHECK
+    ZRF_SNIPPET_FS_LIT_MAIN_BEGIN
     "    vec4 color = lightFragment(srcFragment(), 1.0);\n"
     "    ZRF_FRAG_DATA(0) = vec4(color.rgb * color.a, color.a);\n"
     "    ZRF_FRAG_DATA(1) = vec4(1.0);\n"
@@ -1256,15 +1212,7 @@ const char* const kShaderSnippets[] = {
     "    vec4 background = texture2D(ColorTex2, v_texCoord);\n"
     "    vec4 sum = texture2D(ColorTex0, v_texCoord);\n"
     "    float n = texture2D(ColorTex1, v_texCoord).r;\n"
-    "    if (n == 0.0 || sum.a == 0.0)\n"
-    "    {\n"
-    "        ZRF_FRAG_COLOR = vec4(background.rgb, 1.0);\n"
-    "        return;\n"
-    "    }\n"
-    "    vec3 averageColor = sum.rgb / sum.a;\n"
-    "    float averageAlpha = sum.a / n;\n"
-    "    float T = pow(1.0 - averageAlpha, n);\n"
-    "    ZRF_FRAG_COLOR = vec4(averageColor * (1.0 - T) + background.rgb * T, 1.0);\n"
+    ZRF_SNIPPET_WEIGHTED_AVERAGE_RESOLVE
     "}\n",
 
     // 67 fs_TransparentWeightedAverage_Final_Multisample_v33
@@ -1291,15 +1239,7 @@ const char* const kShaderSnippets[] = {
     "    background /= float(u_numSamples);\n"
     "    sum /= float(u_numSamples);\n"
     "    n /= float(u_numSamples);\n"
-    "    if (n == 0.0 || sum.a == 0.0)\n"
-    "    {\n"
-    "        ZRF_FRAG_COLOR = vec4(background.rgb, 1.0);\n"
-    "        return;\n"
-    "    }\n"
-    "    vec3 averageColor = sum.rgb / sum.a;\n"
-    "    float averageAlpha = sum.a / n;\n"
-    "    float T = pow(1.0 - averageAlpha, n);\n"
-    "    ZRF_FRAG_COLOR = vec4(averageColor * (1.0 - T) + background.rgb * T, 1.0);\n"
+    ZRF_SNIPPET_WEIGHTED_AVERAGE_RESOLVE
     "}\n",
 
     // 68 gs_PassThroughTriangle_v33
