@@ -102,33 +102,34 @@ void DataNodes::setNodes(const std::vector<Vec3d>& nodes)
     for (size_t i = 0; i < numIncomingNodes; ++i) out[i] = XQVector(nodes[i].x(), nodes[i].y(), nodes[i].z());
 }
 
-void DataNodes::setNodes(const double* xyz, size_t nodeCount)
+namespace {
+
+// Replaces the nodes by nodeCount (x, y, z) triples, widened to double as they are.
+template <class Real>
+void storeNodeCoordinates(DataNodesPrivate* nodes, const Real* xyz, size_t nodeCount)
 {
     if (nodeCount >= NODES_MAX_COUNT)
     {
         ZRF_ASSERT(nodeCount < static_cast<unsigned int>(std::numeric_limits<int>::max()));
         return;
     }
-    XQNodes* xqNodes = m_pimpl->xqNodes();
+    XQNodes* xqNodes = nodes->xqNodes();
     ZRF_ASSERT_RETURN(xqNodes);
     if (nodeCount > 0) ZRF_ASSERT_RETURN(xyz);
-    if (!m_pimpl->setCount(nodeCount, true) || nodeCount == 0) return;
-    std::memcpy(xqNodes->GetNodeArray()->GetData(), xyz, nodeCount * 3 * sizeof(double));
+    if (!nodes->setCount(nodeCount, true) || nodeCount == 0) return;
+    std::copy(xyz, xyz + nodeCount * 3, &xqNodes->GetNodeArray()->GetData()->x);
+}
+
+} // namespace
+
+void DataNodes::setNodes(const double* xyz, size_t nodeCount)
+{
+    storeNodeCoordinates(m_pimpl.get(), xyz, nodeCount);
 }
 
 void DataNodes::setNodesFloat(const float* xyz, size_t nodeCount)
 {
-    if (nodeCount >= NODES_MAX_COUNT)
-    {
-        ZRF_ASSERT(nodeCount < static_cast<unsigned int>(std::numeric_limits<int>::max()));
-        return;
-    }
-    XQNodes* xqNodes = m_pimpl->xqNodes();
-    ZRF_ASSERT_RETURN(xqNodes);
-    if (nodeCount > 0) ZRF_ASSERT_RETURN(xyz);
-    if (!m_pimpl->setCount(nodeCount, true) || nodeCount == 0) return;
-    double* out = &xqNodes->GetNodeArray()->GetData()->x;
-    std::copy(xyz, xyz + nodeCount * 3, out);
+    storeNodeCoordinates(m_pimpl.get(), xyz, nodeCount);
 }
 
 bool DataNodes::hasNodeIds() const

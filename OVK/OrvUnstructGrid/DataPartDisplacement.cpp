@@ -106,10 +106,14 @@ void DataPartDisplacement::setValues(const std::vector<Vec3d>& positions)
     for (size_t i = 0; i < count; ++i) out[i] = XQVector(positions[i].x(), positions[i].y(), positions[i].z());
 }
 
-void DataPartDisplacement::setValues(const double* xyz, size_t count)
+namespace {
+
+// Replaces the displaced positions of xqPart by count (x, y, z) triples, widened to double as they are.
+template <class Real>
+void storeDisplacedPositions(XQDataPartDisplacements* xqPart, const Real* xyz, size_t count)
 {
     if (!ORV_UG_COUNT_FITS(count)) return;
-    XQNodes* nodes = displacementNodes(m_pimpl->xqPart());
+    XQNodes* nodes = displacementNodes(xqPart);
     if (!nodes) return;
     if (count == 0)
     {
@@ -117,22 +121,19 @@ void DataPartDisplacement::setValues(const double* xyz, size_t count)
         return;
     }
     ZRF_ASSERT_RETURN(xyz);
-    std::memcpy(&displacementStorage(nodes, count)->x, xyz, count * 3 * sizeof(double));
+    std::copy(xyz, xyz + 3 * count, &displacementStorage(nodes, count)->x);
+}
+
+} // namespace
+
+void DataPartDisplacement::setValues(const double* xyz, size_t count)
+{
+    storeDisplacedPositions(m_pimpl->xqPart(), xyz, count);
 }
 
 void DataPartDisplacement::setValuesFloat(const float* xyz, size_t count)
 {
-    if (!ORV_UG_COUNT_FITS(count)) return;
-    XQNodes* nodes = displacementNodes(m_pimpl->xqPart());
-    if (!nodes) return;
-    if (count == 0)
-    {
-        nodes->SetNumNodes(0);
-        return;
-    }
-    ZRF_ASSERT_RETURN(xyz);
-    double* out = &displacementStorage(nodes, count)->x;
-    std::copy(xyz, xyz + 3 * count, out);
+    storeDisplacedPositions(m_pimpl->xqPart(), xyz, count);
 }
 
 } // namespace ug

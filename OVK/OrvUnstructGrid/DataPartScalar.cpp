@@ -2,6 +2,7 @@
 
 #include "OrvUnstructGrid/DataPartScalar_p.h"
 #include "OrvUnstructGrid/ResultCountLimit.h"
+#include "OrvUnstructGrid/ResultValueCopy.h"
 
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
@@ -65,11 +66,12 @@ void DataPartScalar::setValues(const std::vector<double>& values)
     setValues(values.data(), values.size());
 }
 
-void DataPartScalar::setValues(const double* values, size_t valueCount)
+namespace {
+
+// Replaces the values of partScalar (no values: empty) and recomputes the range.
+template <class Real>
+void storeScalarPartValues(XQDataPartScalarResult* partScalar, const Real* values, size_t valueCount)
 {
-    if (!ORV_UG_COUNT_FITS(valueCount)) return;
-    XQDataPartScalarResult* partScalar = m_pimpl->xqPart();
-    ZRF_ASSERT_RETURN(partScalar);
     if (!values || valueCount == 0)
     {
         partScalar->SetNumResults(0);
@@ -77,8 +79,18 @@ void DataPartScalar::setValues(const double* values, size_t valueCount)
     }
     XQRealArray* storage = partScalar->GetResults();
     storage->AllocForOverwrite(static_cast<int>(valueCount));
-    std::memcpy(storage->GetData(), values, valueCount * sizeof(double));
+    copyResultValues(values, valueCount, storage->GetData());
     partScalar->RecomputeMinMax();
+}
+
+} // namespace
+
+void DataPartScalar::setValues(const double* values, size_t valueCount)
+{
+    if (!ORV_UG_COUNT_FITS(valueCount)) return;
+    XQDataPartScalarResult* partScalar = m_pimpl->xqPart();
+    ZRF_ASSERT_RETURN(partScalar);
+    storeScalarPartValues(partScalar, values, valueCount);
 }
 
 void DataPartScalar::setValuesFloat(const float* values, size_t valueCount)
@@ -86,20 +98,7 @@ void DataPartScalar::setValuesFloat(const float* values, size_t valueCount)
     if (!ORV_UG_COUNT_FITS(valueCount)) return;
     XQDataPartScalarResult* partScalar = m_pimpl->xqPart();
     ZRF_ASSERT_RETURN(partScalar);
-    if (!values || valueCount == 0)
-    {
-        partScalar->SetNumResults(0);
-        return;
-    }
-    XQRealArray* storage = partScalar->GetResults();
-    storage->AllocForOverwrite(static_cast<int>(valueCount));
-    double* out = storage->GetData();
-    for (size_t i = 0; i < valueCount; ++i)
-    {
-        const double v = values[i];
-        out[i] = v > XQ_UNDEFINED_FLOAT_THRESHOLD ? XQ_UNDEFINED_REAL : v;
-    }
-    partScalar->RecomputeMinMax();
+    storeScalarPartValues(partScalar, values, valueCount);
 }
 
 bool DataPartScalar::valueRange(double* min, double* max) const

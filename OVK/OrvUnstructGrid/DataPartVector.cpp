@@ -2,6 +2,7 @@
 
 #include "OrvUnstructGrid/DataPartVector_p.h"
 #include "OrvUnstructGrid/ResultCountLimit.h"
+#include "OrvUnstructGrid/ResultValueCopy.h"
 
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
@@ -83,39 +84,37 @@ void DataPartVector::setValues(const std::vector<Vec3d>& values)
     m_pimpl->xqPart()->SetVectors(storage);
 }
 
-void DataPartVector::setValues(const double* xyz, size_t vectorCount)
+namespace {
+
+// Replaces the vectors of partVector by vectorCount (x, y, z) triples (no values: empty).
+template <class Real>
+void storeVectorPartValues(XQDataPartVectorResult* partVector, const Real* xyz, size_t vectorCount)
 {
-    if (!ORV_UG_COUNT_FITS(vectorCount)) return;
-    ZRF_ASSERT_RETURN(m_pimpl->xqPart());
     if (!xyz || vectorCount == 0)
     {
-        m_pimpl->xqPart()->SetNumVectors(0);
+        partVector->SetNumVectors(0);
         return;
     }
     XQVectorArray* storage = new XQVectorArray;
     storage->AllocForOverwrite(static_cast<int>(vectorCount));
-    std::memcpy(&storage->GetData()->x, xyz, vectorCount * 3 * sizeof(double));
-    m_pimpl->xqPart()->SetVectors(storage);
+    copyResultValues(xyz, 3 * vectorCount, &storage->GetData()->x);
+    partVector->SetVectors(storage);
+}
+
+} // namespace
+
+void DataPartVector::setValues(const double* xyz, size_t vectorCount)
+{
+    if (!ORV_UG_COUNT_FITS(vectorCount)) return;
+    ZRF_ASSERT_RETURN(m_pimpl->xqPart());
+    storeVectorPartValues(m_pimpl->xqPart(), xyz, vectorCount);
 }
 
 void DataPartVector::setValuesFloat(const float* xyz, size_t vectorCount)
 {
     if (!ORV_UG_COUNT_FITS(vectorCount)) return;
     ZRF_ASSERT_RETURN(m_pimpl->xqPart());
-    if (!xyz || vectorCount == 0)
-    {
-        m_pimpl->xqPart()->SetNumVectors(0);
-        return;
-    }
-    XQVectorArray* storage = new XQVectorArray;
-    storage->AllocForOverwrite(static_cast<int>(vectorCount));
-    double* out = &storage->GetData()->x;
-    for (size_t i = 0; i < 3 * vectorCount; ++i)
-    {
-        const double v = xyz[i];
-        out[i] = v > XQ_UNDEFINED_FLOAT_THRESHOLD ? XQ_UNDEFINED_REAL : v;
-    }
-    m_pimpl->xqPart()->SetVectors(storage);
+    storeVectorPartValues(m_pimpl->xqPart(), xyz, vectorCount);
 }
 
 bool DataPartVector::magnitudeRange(double* min, double* max) const
