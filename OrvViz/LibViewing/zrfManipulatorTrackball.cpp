@@ -37,6 +37,25 @@ void trackballRollVectors(double x1, double y1, double x2, double y2, double cx,
     v2[0] = trackballClamp(x2) - cx;
     v2[1] = trackballClamp(y2) - cy;
 }
+
+// Window coordinate to [-1, 1] across the viewport extent starting at origin.
+double trackballNdc(double pos, double origin, double size)
+{
+    return (pos - origin) / size * 2.0 - 1.0;
+}
+
+// A pointer step from (lastX, lastY) to (x, y) in viewport coordinates of [-1, 1].
+struct TrackballStep
+{
+    double x1, y1, x2, y2;
+};
+
+TrackballStep trackballStep(const Viewport& vp, int lastX, int lastY, int x, int y)
+{
+    const double w = vp.width();
+    const double h = vp.height();
+    return { trackballNdc(lastX, vp.x(), w), trackballNdc(lastY, vp.y(), h), trackballNdc(x, vp.x(), w), trackballNdc(y, vp.y(), h) };
+}
 } // namespace
 
 ManipulatorTrackball::ManipulatorTrackball()
@@ -172,15 +191,8 @@ bool ManipulatorTrackball::zoom(int x, int y)
 bool ManipulatorTrackball::rotate(int x, int y)
 {
     if (!canStep(x, y, false)) return false;
-    const Viewport* vp = m_camera->viewport();
-    const double w = vp->width();
-    const double h = vp->height();
-    const double x1 = (m_lastPosX - vp->x()) / w * 2.0 - 1.0;
-    const double y1 = (m_lastPosY - vp->y()) / h * 2.0 - 1.0;
-    const double x2 = (x - vp->x()) / w * 2.0 - 1.0;
-    const double y2 = (y - vp->y()) / h * 2.0 - 1.0;
-
-    applyRotation(trackballRotation(x1, y1, x2, y2, m_camera->viewMatrix(), m_rotateSensitivity));
+    const TrackballStep s = trackballStep(*m_camera->viewport(), m_lastPosX, m_lastPosY, x, y);
+    applyRotation(trackballRotation(s.x1, s.y1, s.x2, s.y2, m_camera->viewMatrix(), m_rotateSensitivity));
 
     m_lastPosX = x;
     m_lastPosY = y;
@@ -191,25 +203,20 @@ bool ManipulatorTrackball::roll(int x, int y)
 {
     if (!canStep(x, y, false)) return false;
     const Viewport* vp = m_camera->viewport();
-    const double w = vp->width();
-    const double h = vp->height();
 
     // Without a window position of the rotation point there is no angle to sweep.
     Vector3<double> center;
     if (!m_camera->project(m_rotationPoint, &center)) return false;
-    const double cx = (center.x() - vp->x()) / w * 2.0 - 1.0;
-    const double cy = (center.y() - vp->y()) / h * 2.0 - 1.0;
-    const double x1 = (m_lastPosX - vp->x()) / w * 2.0 - 1.0;
-    const double y1 = (m_lastPosY - vp->y()) / h * 2.0 - 1.0;
-    const double x2 = (x - vp->x()) / w * 2.0 - 1.0;
-    const double y2 = (y - vp->y()) / h * 2.0 - 1.0;
+    const double cx = trackballNdc(center.x(), vp->x(), vp->width());
+    const double cy = trackballNdc(center.y(), vp->y(), vp->height());
+    const TrackballStep s = trackballStep(*vp, m_lastPosX, m_lastPosY, x, y);
 
     // A pointer on the centre gives no direction, so no angle either.
     double v1[2], v2[2];
-    trackballRollVectors(x1, y1, x2, y2, cx, cy, v1, v2);
+    trackballRollVectors(s.x1, s.y1, s.x2, s.y2, cx, cy, v1, v2);
     if (std::hypot(v1[0], v1[1]) < kTrackballMinRollVector || std::hypot(v2[0], v2[1]) < kTrackballMinRollVector) return false;
 
-    applyRotation(roll(x1, y1, x2, y2, m_camera->viewMatrix(), m_rollSensitivity, cx, cy));
+    applyRotation(roll(s.x1, s.y1, s.x2, s.y2, m_camera->viewMatrix(), m_rollSensitivity, cx, cy));
 
     m_lastPosX = x;
     m_lastPosY = y;
