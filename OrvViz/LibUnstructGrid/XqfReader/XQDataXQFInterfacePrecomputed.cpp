@@ -45,6 +45,7 @@ constexpr int64_t MAX_PRECOMPUTED_GRID_POINTS = 16777216;
 class PrecomputedLineCursor
 {
 public:
+    PrecomputedLineCursor() = default;
     explicit PrecomputedLineCursor(std::wstring line) : m_text(std::move(line)) {}
 
     std::wstring NextWord()
@@ -170,9 +171,10 @@ bool HasPrecomputedItem(XQFParser const* parser, wchar_t const* keyword)
 }
 
 // The state line of an item: the first readable item block with the keyword and item ID, then the first of
-// its state lines with the state ID. False when there is none (the item is not stored for the state).
+// its state lines with the state ID; the cursor is set on that line after the state ID. False when there is
+// none (the item is not stored for the state).
 bool FindPrecomputedStateLine(XQFParser const* parser, wchar_t const* keyword, int itemID, int stateID,
-                              std::wstring* stateLine)
+                              PrecomputedLineCursor* stateLine)
 {
     int const numBlocks = GetNumBlocks(parser, XQF_INTERNALSTRING);
     for (int i = 0; i < numBlocks; ++i)
@@ -198,7 +200,8 @@ bool FindPrecomputedStateLine(XQFParser const* parser, wchar_t const* keyword, i
         {
             if (PrecomputedInt(PrecomputedLineCursor(lines[j]).NextWord()) == stateID)
             {
-                *stateLine = lines[j];
+                *stateLine = PrecomputedLineCursor(lines[j]);
+                stateLine->NextWord();
                 return true;
             }
         }
@@ -382,13 +385,11 @@ bool XQDataXQFInterface::GetCutPlane(const XQCutPlaneParameters& params, int sta
                                      XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(results, false);
-    std::wstring line;
-    if (!FindPrecomputedStateLine(m_parser.get(), L"%CUTPLANE", params.GetID(), stateID, &line))
+    PrecomputedLineCursor cursor;
+    if (!FindPrecomputedStateLine(m_parser.get(), L"%CUTPLANE", params.GetID(), stateID, &cursor))
     {
         return false;
     }
-    PrecomputedLineCursor cursor(line);
-    cursor.NextWord();
     int const numRecords = PrecomputedInt(cursor.NextWord());
 
     // A count beyond the records that the line holds stops at the line's end.
@@ -570,13 +571,11 @@ bool XQDataXQFInterface::GetCutSurface(const XQCutSurfaceParameters& params, int
                                        XQProgress*, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(result, false);
-    std::wstring line;
-    if (!FindPrecomputedStateLine(m_parser.get(), L"%CUTSURFACE", params.GetID(), stateID, &line))
+    PrecomputedLineCursor cursor;
+    if (!FindPrecomputedStateLine(m_parser.get(), L"%CUTSURFACE", params.GetID(), stateID, &cursor))
     {
         return false;
     }
-    PrecomputedLineCursor cursor(line);
-    cursor.NextWord();
     cursor.NextWord();
     PrecomputedRecord const record(cursor.NextField(L' '));
     int const scalarID = record.Field(1);
@@ -617,13 +616,11 @@ bool XQDataXQFInterface::GetIsoSurface(const XQIsoSurfaceParameters& params, int
                                        XQFeatureExtractionResultPtrArray* results, XQProgress*, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(results, false);
-    std::wstring line;
-    if (!FindPrecomputedStateLine(m_parser.get(), L"%ISOSURFACE", params.GetID(), stateID, &line))
+    PrecomputedLineCursor cursor;
+    if (!FindPrecomputedStateLine(m_parser.get(), L"%ISOSURFACE", params.GetID(), stateID, &cursor))
     {
         return false;
     }
-    PrecomputedLineCursor cursor(line);
-    cursor.NextWord();
     int const numRecords = PrecomputedInt(cursor.NextWord());
     for (int k = 0; k < numRecords && !cursor.AtEnd(); ++k)
     {
@@ -694,13 +691,11 @@ bool XQDataXQFInterface::GetParticleTrace(int groupID, int, const XQParticleTrac
                                           XQParticleTraceData* trace, XQProgress*, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(trace, false);
-    std::wstring line;
-    if (!FindPrecomputedStateLine(m_parser.get(), L"%PARTICLETRACE", groupID, stateID, &line))
+    PrecomputedLineCursor cursor;
+    if (!FindPrecomputedStateLine(m_parser.get(), L"%PARTICLETRACE", groupID, stateID, &cursor))
     {
         return false;
     }
-    PrecomputedLineCursor cursor(line);
-    cursor.NextWord();
     PrecomputedRecord const record(cursor.NextField(L' '));
     int const positionID = record.Field(0);
     int const timeID = record.Field(1);
