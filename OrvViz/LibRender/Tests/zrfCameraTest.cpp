@@ -373,11 +373,10 @@ ref<DrawableGeo> makeUnitCube()
 class CameraGL : public GLTestFixture
 {
 protected:
-    void SetUp() override
+    CameraGL()
     {
         m_width = 200;
         m_height = 100;
-        GLTestFixture::SetUp();
     }
 
     // Draws the cube in white on black through the camera and returns the box of its ink.

@@ -557,11 +557,7 @@ TEST_F(RenderStateGL, TrackerAppliesOnlyDifferences)
 class RenderStateCoreGL : public RenderStateGL
 {
 protected:
-    void SetUp() override
-    {
-        m_coreProfile = true;
-        RenderStateGL::SetUp();
-    }
+    RenderStateCoreGL() { m_coreProfile = true; }
 };
 
 TEST_F(RenderStateCoreGL, TrackerResetAppliesShaderPipelineDefaultsOnly)

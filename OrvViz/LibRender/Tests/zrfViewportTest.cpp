@@ -38,11 +38,10 @@ TEST(Viewport, DefaultsFlagsAndDebugString)
 class ViewportGL : public GLTestFixture
 {
 protected:
-    void SetUp() override
+    ViewportGL()
     {
         m_width = 256;
         m_height = 256;
-        GLTestFixture::SetUp();
     }
     void scissorState(bool* enabled, int box[4])
     {
