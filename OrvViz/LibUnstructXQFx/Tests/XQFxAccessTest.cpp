@@ -28,14 +28,6 @@ namespace {
 
 const char kAccessTestPassword[] = "Pa55-w0rd-for-access";
 
-std::vector<std::string> accessTestMessages(zrf::LogCaptureScope& capture)
-{
-    std::vector<std::string> out;
-    for (zrf::String const& m : capture.messages()) out.push_back(m.toUtf8String());
-    capture.capture()->clear();
-    return out;
-}
-
 std::vector<std::string> accessTestList(XQStringArray const& a)
 {
     std::vector<std::string> out;
@@ -64,13 +56,6 @@ zrf::ref<zrf::XmlDocument> accessTestDocument(char const* root, char const* chil
     return document;
 }
 
-struct AccessMemFileRef
-{
-    AccessMemFileRef() : p(new XQFxZipMemFile) { p->addRef(); }
-    ~AccessMemFileRef() { p->release(); }
-    XQFxZipMemFile* p;
-};
-
 class XQFxAccessTest : public ::testing::Test
 {
 protected:
@@ -87,10 +72,10 @@ TEST_F(XQFxAccessTest, OpenModesAndClose)
     for (XQZipAccessMode mode : {XQ_ZIP_READ_WRITE, XQ_ZIP_READ_ONLY})
     {
         EXPECT_FALSE(access.Open(missing.c_str(), mode));
-        EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"File not found. '" + missing + "'"}));
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"File not found. '" + missing + "'"}));
     }
     EXPECT_FALSE(access.Open(XQString(L" \t"), XQ_ZIP_CREATE));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"No filename specified."}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"No filename specified."}));
 
     // Create replaces an existing file.
     const std::string path = folder.File("a.xqfx");
@@ -105,7 +90,7 @@ TEST_F(XQFxAccessTest, OpenModesAndClose)
 
     // A second Open keeps the first archive.
     EXPECT_FALSE(access.Open(folder.File("b.xqfx").c_str(), XQ_ZIP_CREATE));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"The archive is open, close it before opening."}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"The archive is open, close it before opening."}));
     EXPECT_FALSE(access.IsClosed());
     EXPECT_EQ(accessTestRead(&access, "first"), "one");
     EXPECT_TRUE(access.Close());
@@ -113,20 +98,20 @@ TEST_F(XQFxAccessTest, OpenModesAndClose)
     EXPECT_TRUE(access.IsClosed());
     EXPECT_TRUE(access.ReOpenFile());
     EXPECT_EQ(accessTestRead(&access, "first"), "one");
-    EXPECT_TRUE(accessTestMessages(capture).empty());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 }
 
 TEST_F(XQFxAccessTest, LookupAndClosedArchive)
 {
     XQFxAccess access;
     EXPECT_FALSE(access.IsFileInArchive("Case001\\Case.xml"));
-    EXPECT_TRUE(accessTestMessages(capture).empty());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
     XQFxZipRawData raw;
     EXPECT_FALSE(access.ReadDataRaw("Case001\\Case.xml", &raw));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Archive is not open.",
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Archive is not open.",
                                                                      "Unable to read raw data from 'Case001\\Case.xml', file not found."}));
 
-    AccessMemFileRef mem;
+    xqfxtest::MemFileRef mem;
     ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
     ASSERT_TRUE(accessTestWrite(&access, "Case001\\Case.xml", "<Case/>"));
     EXPECT_EQ(access.InternalFindFile("Case001\\Case.xml", XQFxAccess::LOG_ERRORS), 0);
@@ -135,13 +120,13 @@ TEST_F(XQFxAccessTest, LookupAndClosedArchive)
     XQStringArray names;
     access.FindFiles(XQString(L""), true, &names);
     EXPECT_EQ(accessTestList(names), std::vector<std::string>({"Case001/Case.xml"}));
-    EXPECT_TRUE(accessTestMessages(capture).empty());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 }
 
 TEST_F(XQFxAccessTest, DataWrites)
 {
     XQFxAccess access;
-    AccessMemFileRef mem;
+    xqfxtest::MemFileRef mem;
     ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
     ASSERT_TRUE(access.WriteDataRaw("Empty.dat", nullptr, 0, false));
     bool ok = false;
@@ -151,7 +136,7 @@ TEST_F(XQFxAccessTest, DataWrites)
     // The same name again is refused without overwrite, replaced with it.
     ASSERT_TRUE(accessTestWrite(&access, "Data\\a.dat", "first"));
     EXPECT_FALSE(accessTestWrite(&access, "Data\\a.dat", "second"));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Could not add file 'Data\\a.dat' to archive"}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Could not add file 'Data\\a.dat' to archive"}));
     EXPECT_EQ(accessTestRead(&access, "Data\\a.dat"), "first");
     EXPECT_TRUE(accessTestWrite(&access, "Data\\a.dat", "second", true));
     EXPECT_EQ(accessTestRead(&access, "Data\\a.dat"), "second");
@@ -165,7 +150,7 @@ TEST_F(XQFxAccessTest, DataWrites)
     for (char const* name : {"..\\x", "/x", "C:x", "a\\..\\..\\x"})
     {
         EXPECT_FALSE(accessTestWrite(&access, name, "data"));
-        EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({std::string("Could not add file '") + name + "' to archive"}));
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({std::string("Could not add file '") + name + "' to archive"}));
     }
     EXPECT_FALSE(access.IsClosed());
     EXPECT_TRUE(access.Close());
@@ -174,13 +159,13 @@ TEST_F(XQFxAccessTest, DataWrites)
     EXPECT_FALSE(accessTestWrite(&access, "b.dat", "x"));
     EXPECT_FALSE(access.WriteXmlFile("b.xml", accessTestDocument("R", nullptr).p(), true));
     EXPECT_FALSE(access.OpenNewFile("c.txt"));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"The file is read only.", "The file is read only.", "Error opening new file"}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"The file is read only.", "The file is read only.", "Error opening new file"}));
 }
 
 TEST_F(XQFxAccessTest, XmlEntries)
 {
     XQFxAccess access;
-    AccessMemFileRef mem;
+    xqfxtest::MemFileRef mem;
     ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
     ASSERT_TRUE(access.WriteDataRaw("Empty.xml", nullptr, 0, false));
     zrf::ref<zrf::XmlDocument> read = zrf::XmlDocument::create();
@@ -189,7 +174,7 @@ TEST_F(XQFxAccessTest, XmlEntries)
 
     ASSERT_TRUE(access.WriteXmlFile("Doc.xml", accessTestDocument("First", nullptr).p(), false));
     EXPECT_FALSE(access.WriteXmlFile("Doc.xml", accessTestDocument("Second", nullptr).p(), false));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Xml file 'Doc.xml' exists in archive, and overwrite flag is not set"}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Xml file 'Doc.xml' exists in archive, and overwrite flag is not set"}));
     ASSERT_TRUE(access.ReadXmlFile("Doc.xml", read.p()));
     EXPECT_NE(read->getRootElement("First"), nullptr);
     ASSERT_TRUE(access.WriteXmlFile("Doc.xml", accessTestDocument("Second", "Child").p(), true));
@@ -199,16 +184,16 @@ TEST_F(XQFxAccessTest, XmlEntries)
 
     ASSERT_TRUE(accessTestWrite(&access, "Bad.xml", "<a><b></a>"));
     EXPECT_FALSE(access.ReadXmlFile("Bad.xml", read.p()));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Error parsing Xml contents"}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Error parsing Xml contents"}));
     access.Close();
     EXPECT_FALSE(access.WriteXmlFile("Doc.xml", read.p(), true));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Cannot write Xml file 'Doc.xml', archive is not open."}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Cannot write Xml file 'Doc.xml', archive is not open."}));
 }
 
 TEST_F(XQFxAccessTest, FoldersAndListing)
 {
     XQFxAccess access;
-    AccessMemFileRef mem;
+    xqfxtest::MemFileRef mem;
     ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
     EXPECT_EQ(access.GetNextFolderIdx("", "Case"), 1);
     for (char const* name : {"XQF.xml", "Database001\\Database.xml", "Database001\\Nodes\\Nodes0001.xml", "Case001\\Case.xml"})
@@ -250,13 +235,13 @@ TEST_F(XQFxAccessTest, FoldersAndListing)
 TEST_F(XQFxAccessTest, StreamedEntry)
 {
     XQFxAccess access;
-    AccessMemFileRef mem;
+    xqfxtest::MemFileRef mem;
     ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
     ASSERT_TRUE(access.OpenNewFile("Db\\Values.txt"));
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(access.WriteNewFile(XQString::MakeForm("%d\n", i)));
     ASSERT_TRUE(access.CloseNewFile());
     EXPECT_FALSE(access.CloseNewFile());
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Error closing new file."}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Error closing new file."}));
     ASSERT_TRUE(access.Close());
     ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY));
     const std::string text = accessTestRead(&access, "Db/Values.txt");
@@ -277,7 +262,7 @@ TEST_F(XQFxAccessTest, ProtectedAndPlainContainers)
         {
             SCOPED_TRACE(std::string(protect ? "password" : "plain") + (inMemory ? " memory" : " disk"));
             const std::string path = folder.File(protect ? "p.xqfx" : "n.xqfx");
-            AccessMemFileRef mem;
+            xqfxtest::MemFileRef mem;
             {
                 XQFxAccess access;
                 ASSERT_TRUE(inMemory ? access.Open(mem.p, XQ_ZIP_CREATE) : access.Open(path.c_str(), XQ_ZIP_CREATE));
@@ -292,20 +277,8 @@ TEST_F(XQFxAccessTest, ProtectedAndPlainContainers)
                 EXPECT_EQ(access.IsEncrypted(), protect);
                 ASSERT_TRUE(access.Close());
             }
-            std::vector<unsigned char> bytes = inMemory ? std::vector<unsigned char>(mem.p->Bytes(), mem.p->Bytes() + mem.p->Length())
-                                                        : xqfxtest::ReadFile(path);
-            zip_error_t error;
-            zip_error_init(&error);
-            zip_t* zip = zip_open_from_source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error), ZIP_RDONLY, &error);
-            ASSERT_NE(zip, nullptr);
-            std::map<std::string, int> listed;
-            for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-            {
-                zip_stat_t st;
-                ASSERT_EQ(zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st), 0);
-                listed[st.name] = st.encryption_method;
-            }
-            zip_close(zip);
+            const std::map<std::string, int> listed =
+                xqfxtest::ListEncryptionWithLibzip(xqfxtest::ContainerBytes(inMemory ? mem.p : nullptr, path));
             const int aes = protect ? ZIP_EM_AES_256 : ZIP_EM_NONE;
             EXPECT_EQ(listed, (std::map<std::string, int>{{"XQF.xml", aes},
                                                            {"Database001/Values.dat", aes},
@@ -351,7 +324,7 @@ TEST_F(XQFxAccessTest, ProtectedAndPlainContainers)
 
 TEST_F(XQFxAccessTest, MemoryFile)
 {
-    AccessMemFileRef mem;
+    xqfxtest::MemFileRef mem;
     XQUbyteArray data;
     EXPECT_TRUE(mem.p->GetData(&data));
     EXPECT_EQ(data.GetNumItems(), 0);
@@ -378,7 +351,7 @@ TEST_F(XQFxAccessTest, MemoryFile)
     ASSERT_TRUE(mem.p->GetData(&data));
     std::vector<unsigned char> buffer(data.GetData(), data.GetData() + data.GetNumItems());
     const std::vector<unsigned char> original = buffer;
-    AccessMemFileRef attached;
+    xqfxtest::MemFileRef attached;
     attached.p->SetData(buffer.data(), static_cast<int>(buffer.size()));
     {
         xqfxtest::LargestAllocation largest;
@@ -391,7 +364,7 @@ TEST_F(XQFxAccessTest, MemoryFile)
     ASSERT_TRUE(access.Open(attached.p, XQ_ZIP_READ_WRITE));
     ASSERT_TRUE(accessTestWrite(&access, "more.dat", std::string(5000, 'm')));
     EXPECT_FALSE(access.Close());
-    const std::vector<std::string> messages = accessTestMessages(capture);
+    const std::vector<std::string> messages = xqfxtest::TakeMessages(capture);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Error writing archive. Error returned from file access library : ", 0), 0u);
     EXPECT_TRUE(access.IsClosed());
@@ -399,7 +372,7 @@ TEST_F(XQFxAccessTest, MemoryFile)
     EXPECT_EQ(attached.p->Length(), original.size());
 
     // Loaded content; CopyData makes the content exactly the bytes.
-    AccessMemFileRef loaded;
+    xqfxtest::MemFileRef loaded;
     ASSERT_TRUE(loaded.p->Load(path.c_str()));
     EXPECT_EQ(loaded.p->Length(), original.size());
     EXPECT_FALSE(loaded.p->Load(folder.File("missing").c_str()));
@@ -423,7 +396,7 @@ TEST_F(XQFxAccessTest, MemoryFile)
 TEST_F(XQFxAccessTest, TypedEntries)
 {
     XQFxAccess access;
-    AccessMemFileRef mem;
+    xqfxtest::MemFileRef mem;
     ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_CREATE));
     XQIntArray ints;
     ints.AddGrow(1);
@@ -454,7 +427,7 @@ TEST_F(XQFxAccessTest, TypedEntries)
     ASSERT_TRUE(access.ReadDataString("abc.txt", &readText));
     EXPECT_EQ(zrf::String(readText).toUtf8String(), "abc");
     EXPECT_FALSE(access.ReadDataString("none.txt", &readText));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({"Unable to read raw data from 'none.txt', file not found."}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Unable to read raw data from 'none.txt', file not found."}));
     access.Close();
 
     // Each typed write adds its own line after the access error.
@@ -465,7 +438,7 @@ TEST_F(XQFxAccessTest, TypedEntries)
     EXPECT_FALSE(access.WriteDataVectorAsFloat("a", vectors));
     EXPECT_FALSE(access.WriteData("a", ubytes));
     EXPECT_FALSE(access.WriteDataString("a", text));
-    EXPECT_EQ(accessTestMessages(capture),
+    EXPECT_EQ(xqfxtest::TakeMessages(capture),
               std::vector<std::string>({"Archive is not open.", "Could not write integer data.", "Archive is not open.", "Could not write float data.",
                                         "Archive is not open.", "Could not write float vector integer data.", "Archive is not open.",
                                         "Could not write unsigned byte data.", "Archive is not open.", "Could not write string."}));
@@ -538,10 +511,10 @@ TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
     const std::string message = "Error opening file. Error returned from file access library : unsafe entry name '../x'";
     XQFxAccess access;
     EXPECT_FALSE(access.Open(path.c_str(), XQ_ZIP_READ_ONLY));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({message}));
-    AccessMemFileRef mem;
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({message}));
+    xqfxtest::MemFileRef mem;
     mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_FALSE(access.Open(mem.p, XQ_ZIP_READ_WRITE));
-    EXPECT_EQ(accessTestMessages(capture), std::vector<std::string>({message, "File still closed after opening it."}));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({message, "File still closed after opening it."}));
     EXPECT_TRUE(access.IsClosed());
 }

@@ -3,6 +3,7 @@
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlockDB.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
@@ -19,14 +20,6 @@ using xqfxtest::DatabaseWriter;
 using xqfxtest::DatabaseWriterOptions;
 
 namespace {
-
-std::vector<std::string> dbTestMessages(zrf::LogCaptureScope& capture)
-{
-    std::vector<std::string> out;
-    for (zrf::String const& m : capture.messages()) out.push_back(m.toUtf8String());
-    capture.capture()->clear();
-    return out;
-}
 
 bool dbTestHas(std::vector<std::string> const& messages, std::string const& text)
 {
@@ -98,14 +91,14 @@ TEST(XQFxDatabaseTest, CreateRefusesListedIdAndTocNeedsPreparation)
     DatabaseWriter writer;
     XQFxDatabase second(writer.Access());
     EXPECT_FALSE(second.Create("again", 1, "", XQ_SIMULATION_OTHER, XQ_SOLUTION_OTHER, ""));
-    EXPECT_TRUE(dbTestHas(dbTestMessages(capture), "Database with ID=1 already exists"));
+    EXPECT_TRUE(dbTestHas(xqfxtest::TakeMessages(capture), "Database with ID=1 already exists"));
     int count = 0;
     writer.Access()->GetNumDatabases(&count);
     EXPECT_EQ(count, 1);
 
     XQFxDatabase unprepared(writer.Access());
     EXPECT_FALSE(unprepared.WriteTOC());
-    EXPECT_TRUE(dbTestMessages(capture).empty());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 }
 
 TEST(XQFxDatabaseTest, ParseReadsDescriptorAndRegistersTocBlocks)
@@ -193,7 +186,7 @@ TEST(XQFxDatabaseTest, ParseFailuresOfDescriptorAndToc)
         ASSERT_TRUE(access->WriteXmlFile("Database001\\Database.xml", dbTestDocument("Database", c.descriptor).p(), true));
         if (c.tocRoot) ASSERT_TRUE(access->WriteXmlFile("Database001\\Database-TOC.xml", dbTestDocument(c.tocRoot, c.tocAttributes).p(), true));
         EXPECT_FALSE(writer.Reopen(false));
-        EXPECT_TRUE(dbTestHas(dbTestMessages(capture), c.message));
+        EXPECT_TRUE(dbTestHas(xqfxtest::TakeMessages(capture), c.message));
     }
 }
 
@@ -215,7 +208,7 @@ TEST(XQFxDatabaseTest, TocEntriesRegisterReplaceAndFail)
         entry->setAttributeInt("ID", 2);
         entry->setAttributeString("File", "Gadget\\Gadget0002.xml");
         EXPECT_FALSE(writer.Reopen());
-        EXPECT_TRUE(dbTestHas(dbTestMessages(capture), "Invalid block type 'Gadget' specified"));
+        EXPECT_TRUE(dbTestHas(xqfxtest::TakeMessages(capture), "Invalid block type 'Gadget' specified"));
         EXPECT_EQ(writer.Reader()->GetNumBlocks(XQFX_BLOCK_NODES), 1);
     }
     // A block listed twice keeps the later entry.
@@ -240,7 +233,7 @@ TEST(XQFxDatabaseTest, TocEntriesRegisterReplaceAndFail)
         entry->setAttributeInt("ID", 4);
         entry->setAttributeString("File", "x.xml");
         EXPECT_FALSE(writer.Reopen());
-        const auto messages = dbTestMessages(capture);
+        const auto messages = xqfxtest::TakeMessages(capture);
         EXPECT_TRUE(dbTestHas(messages, "Block type not implemented"));
         EXPECT_TRUE(dbTestHas(messages, "Error create block (type '" + std::string(name) + "', ID 4)"));
     }
@@ -303,7 +296,7 @@ TEST(XQFxDatabaseTest, RootElementChecks)
         XQFxBlock* nodes = db->GetBlockByID(XQFX_BLOCK_NODES, 2);
         ASSERT_TRUE(nodes);
         EXPECT_FALSE(nodes->ReadBlock());
-        EXPECT_TRUE(dbTestHas(dbTestMessages(capture), c.message));
+        EXPECT_TRUE(dbTestHas(xqfxtest::TakeMessages(capture), c.message));
     }
 }
 

@@ -28,14 +28,6 @@ namespace {
 
 const char kMainDocTestPassword[] = "Main-Doc-Secret-77";
 
-std::vector<std::string> mainDocTestMessages(zrf::LogCaptureScope& capture)
-{
-    std::vector<std::string> out;
-    for (zrf::String const& m : capture.messages()) out.push_back(m.toUtf8String());
-    capture.capture()->clear();
-    return out;
-}
-
 bool mainDocTestWrite(XQFxAccess* access, char const* name, std::string const& text)
 {
     return access->WriteDataRaw(name, text.data(), static_cast<unsigned int>(text.size()), true);
@@ -94,13 +86,6 @@ void mainDocTestImage(XQRGBImage* image, int width, int height)
             image->SetPixel(x, y, XQByteColor(static_cast<unsigned char>(x * 9), static_cast<unsigned char>(y * 11), 77));
 }
 
-struct MainDocMemFileRef
-{
-    MainDocMemFileRef() : p(new XQFxZipMemFile) { p->addRef(); }
-    ~MainDocMemFileRef() { p->release(); }
-    XQFxZipMemFile* p;
-};
-
 class XQFxMainDocumentTest : public ::testing::Test
 {
 protected:
@@ -152,7 +137,7 @@ TEST_F(XQFxMainDocumentTest, MainDocumentAndListing)
     EXPECT_TRUE(access.IsFileInArchive("Database002\\Database.xml"));
     EXPECT_TRUE(access.AddCase(mainDocTestCase(1, "Case001", "TRUE", nullptr).p(), false));
     EXPECT_TRUE(access.AddCase(mainDocTestCase(2, "Case002", nullptr, "Snapshot.jpeg").p(), false));
-    EXPECT_TRUE(mainDocTestMessages(capture).empty());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 
     int count = 0;
     ASSERT_TRUE(access.GetNumDatabases(&count));
@@ -198,13 +183,13 @@ TEST_F(XQFxMainDocumentTest, MainDocumentAndListing)
     XQString description(L"old");
     EXPECT_TRUE(access.GetCaseDescription(1, &description));
     EXPECT_TRUE(description.IsEmpty());
-    EXPECT_EQ(mainDocTestMessages(capture), std::vector<std::string>({"The specified case does not exist (case ID 9)",
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"The specified case does not exist (case ID 9)",
                                                                       "Cannot find snapshot (case ID 2)"}));
 
     // Refused documents and a second listing of the same case.
     EXPECT_FALSE(access.AddDatabase(mainDocTestCase(3, "Case003", nullptr, nullptr).p(), false));
     EXPECT_FALSE(access.AddCase(mainDocTestCase(2, "Case002", nullptr, nullptr).p(), false));
-    EXPECT_EQ(mainDocTestMessages(capture),
+    EXPECT_EQ(xqfxtest::TakeMessages(capture),
               std::vector<std::string>({"<Database> not found in database Xml document.",
                                         "Xml file 'Case002\\Case.xml' exists in archive, and overwrite flag is not set",
                                         "Error writing Xml file."}));
@@ -236,7 +221,7 @@ TEST_F(XQFxMainDocumentTest, HandWrittenMainDocuments)
     {
         SCOPED_TRACE(i);
         EXPECT_FALSE(listings[i]());
-        EXPECT_EQ(mainDocTestMessages(capture), std::vector<std::string>({invalid}));
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({invalid}));
     }
     EXPECT_EQ(count, 0);
 
@@ -266,7 +251,7 @@ TEST_F(XQFxMainDocumentTest, HandWrittenMainDocuments)
     EXPECT_FALSE(access.GetNumDatabases(&count));
     EXPECT_FALSE(access.SetVendorInfo(1, "a", "b"));
     EXPECT_FALSE(access.AddDatabase(mainDocTestDatabase(1, "Database001").p(), false));
-    EXPECT_EQ(mainDocTestMessages(capture),
+    EXPECT_EQ(xqfxtest::TakeMessages(capture),
               std::vector<std::string>({"Databases root not found in main document",
                                         "Error reading main document file, <VendorID> missing",
                                         "Database root not found in main document"}));
@@ -276,7 +261,7 @@ TEST_F(XQFxMainDocumentTest, HandWrittenMainDocuments)
     XQFxAccess empty;
     ASSERT_TRUE(empty.Open(folder.File("e.xqfx").c_str(), XQ_ZIP_CREATE));
     EXPECT_FALSE(empty.GetNumCases(&count));
-    EXPECT_EQ(mainDocTestMessages(capture), std::vector<std::string>({"Unable to read raw data from 'XQF.xml', file not found.",
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Unable to read raw data from 'XQF.xml', file not found.",
                                                                       "Error reading main document (XQF.xml) file."}));
 }
 
@@ -300,7 +285,7 @@ TEST_F(XQFxMainDocumentTest, ImagesAndProperties)
     ASSERT_TRUE(access.ReadImage("Case001\\Snapshot.jpeg", &back));
     EXPECT_EQ(back.GetSize().width, 13);
     EXPECT_EQ(mainDocTestRead(&access, "Case001\\Snapshot.jpeg").substr(0, 2), "\xFF\xD8");
-    EXPECT_TRUE(mainDocTestMessages(capture).empty());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 
     // Raw entries whose sizes the bytes cannot hold, an empty entry, bytes that are no JPEG.
     auto raw = [](int32_t width, int32_t height, size_t pixelBytes) {
@@ -322,7 +307,7 @@ TEST_F(XQFxMainDocumentTest, ImagesAndProperties)
         mainDocTestImage(&back, 2, 2);
         EXPECT_FALSE(access.ReadImage(entry.first.c_str(), &back));
         EXPECT_EQ(back.GetSize().width, 2);
-        EXPECT_EQ(mainDocTestMessages(capture), std::vector<std::string>({"Error reading raw image '" + entry.first + "'"}));
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Error reading raw image '" + entry.first + "'"}));
     }
     ASSERT_TRUE(mainDocTestWrite(&access, "Ok\\Empty.raw", raw(0, 5, 0)));
     EXPECT_TRUE(access.ReadImage("Ok\\Empty.raw", &back));
@@ -332,7 +317,7 @@ TEST_F(XQFxMainDocumentTest, ImagesAndProperties)
     ASSERT_TRUE(mainDocTestWrite(&access, "Bad\\Text.jpg", "not a picture at all"));
     EXPECT_FALSE(access.ReadImage("Bad\\Text.jpg", &back));
     EXPECT_FALSE(access.ReadImage("Bad\\Missing.jpg", &back));
-    EXPECT_EQ(mainDocTestMessages(capture), std::vector<std::string>({"Error reading JPEG image from archive",
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Error reading JPEG image from archive",
                                                                       "Error decoding JPEG image 'Bad\\Text.jpg'",
                                                                       "Unable to read raw data from 'Bad\\Missing.jpg', file not found."}));
 
@@ -352,7 +337,7 @@ TEST_F(XQFxMainDocumentTest, ImagesAndProperties)
     ASSERT_TRUE(mainDocTestWrite(&access, "Props\\NoSets.xml", "<XQFxProperties/>"));
     EXPECT_FALSE(access.ReadProperties("Props\\Wrong.xml", &read));
     EXPECT_FALSE(access.ReadProperties("Props\\NoSets.xml", &read));
-    EXPECT_EQ(mainDocTestMessages(capture), std::vector<std::string>({"No file name.", "No valid root element found in Xml",
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"No file name.", "No valid root element found in Xml",
                                                                       "No PropertySetCollection element found in Xml"}));
 }
 
@@ -379,7 +364,7 @@ TEST_F(XQFxMainDocumentTest, ContainerTestAndFileDetails)
     EXPECT_FALSE(XQFxAccess::IsXQFxFile(folder.File("text.xqfx").c_str()));
     EXPECT_FALSE(XQFxAccess::IsXQFxFile(folder.File("missing.xqfx").c_str()));
     EXPECT_FALSE(XQFxAccess::IsXQFxFile(folder.Path().c_str()));
-    EXPECT_TRUE(mainDocTestMessages(capture).empty());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 
     // Stored ".txt" entries only: not compressed, not binary, not encrypted.
     XQFxAccess access;
@@ -434,7 +419,7 @@ TEST_F(XQFxMainDocumentTest, RealContainers)
         {
             SCOPED_TRACE(std::string(protect ? "password" : "plain") + (inMemory ? " memory" : " disk"));
             const std::string path = folder.File(protect ? "real-p.xqfx" : "real.xqfx");
-            MainDocMemFileRef mem;
+            xqfxtest::MemFileRef mem;
             {
                 XQFxAccess access;
                 ASSERT_TRUE(inMemory ? access.Open(mem.p, XQ_ZIP_CREATE) : access.Open(path.c_str(), XQ_ZIP_CREATE));
@@ -461,20 +446,8 @@ TEST_F(XQFxMainDocumentTest, RealContainers)
                 ASSERT_TRUE(access.AddCase(mainDocTestCase(1, "Case001", nullptr, "Snapshot.jpeg", "Description.html").p(), false));
                 ASSERT_TRUE(access.Close());
             }
-            std::vector<unsigned char> bytes = inMemory ? std::vector<unsigned char>(mem.p->Bytes(), mem.p->Bytes() + mem.p->Length())
-                                                        : xqfxtest::ReadFile(path);
-            zip_error_t error;
-            zip_error_init(&error);
-            zip_t* zip = zip_open_from_source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error), ZIP_RDONLY, &error);
-            ASSERT_NE(zip, nullptr);
-            std::map<std::string, int> listed;
-            for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
-            {
-                zip_stat_t st;
-                ASSERT_EQ(zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st), 0);
-                listed[st.name] = (st.size > 0) ? st.encryption_method : -1;
-            }
-            zip_close(zip);
+            const std::map<std::string, int> listed =
+                xqfxtest::ListEncryptionWithLibzip(xqfxtest::ContainerBytes(inMemory ? mem.p : nullptr, path), true);
             const int aes = protect ? ZIP_EM_AES_256 : ZIP_EM_NONE;
             EXPECT_EQ(listed, (std::map<std::string, int>{{"XQF.xml", aes},
                                                            {"Database001/Database.xml", aes},

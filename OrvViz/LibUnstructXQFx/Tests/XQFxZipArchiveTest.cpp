@@ -37,16 +37,29 @@ std::vector<unsigned char> zipTestExtract(XQFxZipArchive* archive, std::string c
     return out;
 }
 
-// Names and encryption methods as libzip itself reports them.
-std::map<std::string, uint16_t> zipTestListWithLibzip(zip_t* zip)
+// Reads the single AES entry of the archive bytes, intact and with one encrypted byte flipped: the intact
+// entry gives the expected data, the tampered one is refused by the authentication code.
+void zipTestCheckAesTamper(std::vector<unsigned char> const& bytes, std::string const& name, std::vector<unsigned char> const& expected)
 {
-    std::map<std::string, uint16_t> out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    for (bool tamper : {false, true})
     {
-        zip_stat_t st;
-        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) == 0) out[st.name] = st.encryption_method;
+        SCOPED_TRACE(tamper ? "tampered" : "intact");
+        std::vector<unsigned char> copy = bytes;
+        // Encrypted data starts after the local header (30 bytes + name + extra), the salt and the verifier.
+        const size_t nameLength = copy[26] | (copy[27] << 8);
+        const size_t extraLength = copy[28] | (copy[29] << 8);
+        if (tamper) copy[30 + nameLength + extraLength + 16 + 2 + 100] ^= 0x01;
+        xqfxtest::MemFileRef mem;
+        mem.p->SetData(copy.data(), static_cast<int>(copy.size()));
+        XQFxZipArchive archive;
+        ASSERT_TRUE(archive.Open(mem.p, XQFxZipArchive::Mode::ReadOnly));
+        archive.SetPassword(kZipTestPassword);
+        bool ok = false;
+        const std::vector<unsigned char> read = zipTestExtract(&archive, name, &ok);
+        EXPECT_EQ(ok, !tamper) << archive.ErrorText();
+        if (!tamper) EXPECT_EQ(read, expected);
+        archive.Discard();
     }
-    return out;
 }
 
 } // namespace
@@ -91,18 +104,10 @@ TEST(XQFxZipArchive, WritesAndReadsBackWithAndWithoutPassword)
             EXPECT_FALSE(archive.Add("../evil", big.data(), 10, -1, smart));
             ASSERT_TRUE(archive.Close());
 
-            std::vector<unsigned char> bytes;
-            if (inMemory) bytes.assign(mem->Bytes(), mem->Bytes() + mem->Length());
-            else bytes = xqfxtest::ReadFile(path);
-            zip_error_t error;
-            zip_error_init(&error);
-            zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-            zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-            ASSERT_NE(zip, nullptr) << zip_error_strerror(&error);
-            const std::map<std::string, uint16_t> listed = zipTestListWithLibzip(zip);
-            zip_close(zip);
-            const uint16_t aes = protect ? ZIP_EM_AES_256 : ZIP_EM_NONE;
-            const std::map<std::string, uint16_t> expected = {
+            const std::map<std::string, int> listed =
+                xqfxtest::ListEncryptionWithLibzip(xqfxtest::ContainerBytes(inMemory ? mem : nullptr, path));
+            const int aes = protect ? ZIP_EM_AES_256 : ZIP_EM_NONE;
+            const std::map<std::string, int> expected = {
                 {"Case001/Case.xml", aes}, {"tiny", aes}, {"Empty.dat", ZIP_EM_NONE}, {"Db/Stream.txt", aes}};
             EXPECT_EQ(listed, expected);
 
@@ -168,27 +173,7 @@ TEST(XQFxZipArchive, ReadsAe2ContainersAndRefusesATamperedOne)
     const std::vector<unsigned char> aesField = {0x01, 0x99, 0x07, 0x00, 0x02, 0x00, 'A', 'E'};
     ASSERT_NE(std::search(bytes.begin(), bytes.end(), aesField.begin(), aesField.end()), bytes.end());
 
-    for (bool tamper : {false, true})
-    {
-        SCOPED_TRACE(tamper ? "tampered" : "intact");
-        std::vector<unsigned char> copy = bytes;
-        // Encrypted data starts after the local header (30 bytes + name + extra), the salt and the verifier.
-        const size_t nameLength = copy[26] | (copy[27] << 8);
-        const size_t extraLength = copy[28] | (copy[29] << 8);
-        if (tamper) copy[30 + nameLength + extraLength + 16 + 2 + 100] ^= 0x01;
-        XQFxZipMemFile* mem = new XQFxZipMemFile;
-        mem->addRef();
-        mem->SetData(copy.data(), static_cast<int>(copy.size()));
-        XQFxZipArchive archive;
-        ASSERT_TRUE(archive.Open(mem, XQFxZipArchive::Mode::ReadOnly));
-        archive.SetPassword(kZipTestPassword);
-        bool ok = false;
-        const std::vector<unsigned char> read = zipTestExtract(&archive, "data.bin", &ok);
-        EXPECT_EQ(ok, !tamper) << archive.ErrorText();
-        if (!tamper) EXPECT_EQ(read, text);
-        archive.Discard();
-        mem->release();
-    }
+    zipTestCheckAesTamper(bytes, "data.bin", text);
 }
 
 // Hand-made archives that lie are refused at opening, before anything is sized from their claims.
@@ -298,24 +283,5 @@ TEST(XQFxZipArchive, ReadsAe1EntriesAndChecksTheirCrc)
         ++patched;
     }
     ASSERT_EQ(patched, 2);
-    for (bool tamper : {false, true})
-    {
-        SCOPED_TRACE(tamper ? "tampered" : "intact");
-        std::vector<unsigned char> copy = bytes;
-        const size_t nameLength = copy[26] | (copy[27] << 8);
-        const size_t extraLength = copy[28] | (copy[29] << 8);
-        if (tamper) copy[30 + nameLength + extraLength + 16 + 2 + 100] ^= 0x01;
-        XQFxZipMemFile* file = new XQFxZipMemFile;
-        file->addRef();
-        file->SetData(copy.data(), static_cast<int>(copy.size()));
-        XQFxZipArchive archive;
-        ASSERT_TRUE(archive.Open(file, XQFxZipArchive::Mode::ReadOnly));
-        archive.SetPassword(kZipTestPassword);
-        bool ok = false;
-        const std::vector<unsigned char> read = zipTestExtract(&archive, "a.dat", &ok);
-        EXPECT_EQ(ok, !tamper) << archive.ErrorText();
-        if (!tamper) EXPECT_EQ(read, data);
-        archive.Discard();
-        file->release();
-    }
+    zipTestCheckAesTamper(bytes, "a.dat", data);
 }

@@ -1,5 +1,9 @@
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -72,6 +76,49 @@ TempFolder::~TempFolder()
 {
     std::error_code error;
     std::filesystem::remove_all(m_path, error);
+}
+
+std::vector<unsigned char> ContainerBytes(XQFxZipMemFile const* mem, std::string const& path)
+{
+    if (!mem) return ReadFile(path);
+    return std::vector<unsigned char>(mem->Bytes(), mem->Bytes() + mem->Length());
+}
+
+std::map<std::string, int> ListEncryptionWithLibzip(std::vector<unsigned char> const& bytes, bool markEmpty)
+{
+    std::map<std::string, int> out;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!zip)
+    {
+        ADD_FAILURE() << "libzip cannot open the archive: " << zip_error_strerror(&error);
+        if (source) zip_source_free(source);
+        zip_error_fini(&error);
+        return out;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    {
+        zip_stat_t st;
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0)
+        {
+            ADD_FAILURE() << "libzip cannot read entry " << i;
+            continue;
+        }
+        out[st.name] = (markEmpty && st.size == 0) ? -1 : st.encryption_method;
+    }
+    zip_close(zip);
+    zip_error_fini(&error);
+    return out;
+}
+
+std::vector<std::string> TakeMessages(zrf::LogCaptureScope& capture)
+{
+    std::vector<std::string> out;
+    for (zrf::String const& m : capture.messages()) out.push_back(m.toUtf8String());
+    capture.capture()->clear();
+    return out;
 }
 
 std::vector<unsigned char> ReadFile(std::string const& path)

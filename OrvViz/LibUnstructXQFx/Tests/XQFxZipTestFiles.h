@@ -3,10 +3,17 @@
 // Helpers of the container tests: a temporary folder, whole-file I/O, hand-made zip bytes and a record of
 // the largest single allocation (AddressSanitizer builds).
 
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+namespace zrf {
+class LogCaptureScope;
+} // namespace zrf
 
 namespace xqfxtest {
 
@@ -27,6 +34,26 @@ private:
 
 std::vector<unsigned char> ReadFile(std::string const& path);
 void WriteFile(std::string const& path, std::vector<unsigned char> const& bytes);
+
+/// A memory container file held for the scope.
+struct MemFileRef
+{
+    MemFileRef() : p(new XQFxZipMemFile) { p->addRef(); }
+    ~MemFileRef() { p->release(); }
+    MemFileRef(MemFileRef const&) = delete;
+    MemFileRef& operator=(MemFileRef const&) = delete;
+    XQFxZipMemFile* p;
+};
+
+/// The bytes of the memory file, or of the file at the path when the memory file is null.
+std::vector<unsigned char> ContainerBytes(XQFxZipMemFile const* mem, std::string const& path);
+
+/// Encryption method of each entry as libzip reports it (-1 for an entry without data when markEmpty);
+/// a test failure and an empty map when libzip cannot open the bytes.
+std::map<std::string, int> ListEncryptionWithLibzip(std::vector<unsigned char> const& bytes, bool markEmpty = false);
+
+/// The captured messages as UTF-8, clearing the capture.
+std::vector<std::string> TakeMessages(zrf::LogCaptureScope& capture);
 
 /// One entry of a hand-made archive: stored data (or any bytes with a method) and what the central
 /// directory claims about it.
