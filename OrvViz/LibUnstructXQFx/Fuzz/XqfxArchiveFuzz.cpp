@@ -37,7 +37,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -191,6 +193,13 @@ void FuzzPass(XQFxZipMemFile* mem, bool withPassword)
     }
 }
 
+// A child element holding the attributes.
+void FuzzAddElement(zrf::XmlElement* parent, char const* name, std::initializer_list<std::pair<char const*, char const*>> attributes)
+{
+    zrf::XmlElement* element = parent->addChildElement(name);
+    for (auto const& attribute : attributes) element->setAttributeString(attribute.first, attribute.second);
+}
+
 // Seed containers, written by the project's own writer.
 void FuzzWriteSeed(std::string const& path, bool protect, bool many)
 {
@@ -206,18 +215,9 @@ void FuzzWriteSeed(std::string const& path, bool protect, bool many)
     info->addChildElement("ExportApplication", "Fuzz");
     info->addChildElement("VendorName", "Orv");
     info->addChildElement("VendorID", "7");
-    zrf::XmlElement* cases = root->addChildElement("Cases");
-    zrf::XmlElement* entry = cases->addChildElement("Case");
-    entry->setAttributeString("ID", "1");
-    entry->setAttributeString("Name", "Case 1");
-    entry->setAttributeString("DatabaseID", "1");
-    entry->setAttributeString("Folder", "Case001");
-    entry->setAttributeString("FullDatabase", "True");
-    zrf::XmlElement* databases = root->addChildElement("Databases");
-    zrf::XmlElement* db = databases->addChildElement("Database");
-    db->setAttributeString("ID", "1");
-    db->setAttributeString("Name", "Db");
-    db->setAttributeString("Folder", "Database001");
+    FuzzAddElement(root->addChildElement("Cases"), "Case",
+                   {{"ID", "1"}, {"Name", "Case 1"}, {"DatabaseID", "1"}, {"Folder", "Case001"}, {"FullDatabase", "True"}});
+    FuzzAddElement(root->addChildElement("Databases"), "Database", {{"ID", "1"}, {"Name", "Db"}, {"Folder", "Database001"}});
     access.WriteXmlFile(XQString(L"XQF.xml"), main.p(), true);
 
     zrf::ref<zrf::XmlDocument> caseDoc = zrf::XmlDocument::create();
