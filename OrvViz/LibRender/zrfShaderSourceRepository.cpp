@@ -145,6 +145,16 @@ namespace {
     "    vec3 R = normalize(reflect(-L, N));\n" \
     "    vec3 ambient = srcFragColor.rgb * ka;\n"
 
+#define ZRF_SNIPPET_TEXCOORD_SRC_BEGIN \
+    "varying vec2 v_texCoord;\n" \
+    "vec4 srcFragment()\n" \
+    "{\n"
+
+#define ZRF_SNIPPET_SRC_GLOBAL_ALPHA_END \
+    "    color.a *= u_alpha;\n" \
+    "    return color;\n" \
+    "}\n"
+
 #define ZRF_SNIPPET_CLIP_DIST(i) "    if (u_clipPlaneCount > " #i ") v_clipDist[" #i "] = dot(u_ecClipPlanes[" #i "], ecPosition);\n"
 #define ZRF_SNIPPET_DISCARD_DIST(i) \
     "    if (u_clipPlaneCount > " #i " && u_clipPlaneEnabled[" #i "] != 0 && v_clipDist[" #i "] < 0.0) count++;\n"
@@ -321,9 +331,7 @@ const char* const kShaderSnippets[] = {
     "\n"
     ZRF_SNIPPET_FS_COMPAT
     "uniform sampler2D u_texture2D;\n"
-    "varying vec2 v_texCoord;\n"
-    "vec4 srcFragment()\n"
-    "{\n"
+    ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     "    return texture2D(u_texture2D, v_texCoord);\n"
     "}\n",
 
@@ -332,13 +340,9 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_FS_COMPAT
     "uniform sampler2D u_texture2D;\n"
     "uniform float u_alpha;\n"
-    "varying vec2 v_texCoord;\n"
-    "vec4 srcFragment()\n"
-    "{\n"
+    ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     "    vec4 color = texture2D(u_texture2D, v_texCoord);\n"
-    "    color.a *= u_alpha;\n"
-    "    return color;\n"
-    "}\n",
+    ZRF_SNIPPET_SRC_GLOBAL_ALPHA_END,
 
     // 7 src_TextureFromPointCoord
     "\n"
@@ -354,9 +358,7 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_FS_COMPAT
     "uniform sampler2DMS u_texture2D;\n"
     "uniform int u_numSamples;\n"
-    "varying vec2 v_texCoord;\n"
-    "vec4 srcFragment()\n"
-    "{\n"
+    ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     "    ivec2 texel = ivec2(floor(vec2(textureSize(u_texture2D)) * v_texCoord));\n"
     "    vec4 sum = vec4(0.0);\n"
     "    for (int i = 0; i < u_numSamples; ++i)\n"
@@ -380,9 +382,7 @@ const char* const kShaderSnippets[] = {
     "uniform sampler2D u_texture2D;\n"
     "uniform vec4 u_color;\n"
     "uniform float u_alpha;\n"
-    "varying vec2 v_texCoord;\n"
-    "vec4 srcFragment()\n"
-    "{\n"
+    ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     "    vec4 texel = texture2D(u_texture2D, v_texCoord);\n"
     "    return vec4(texel.rgb * u_color.rgb, u_alpha);\n"
     "}\n",
@@ -391,9 +391,7 @@ const char* const kShaderSnippets[] = {
     "\n"
     ZRF_SNIPPET_FS_COMPAT
     "uniform sampler2D u_texture2D;\n"
-    "varying vec2 v_texCoord;\n"
-    "vec4 srcFragment()\n"
-    "{\n"
+    ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     ZRF_SNIPPET_FRINGES_LOOKUP
     "    return color;\n"
     "}\n",
@@ -403,13 +401,9 @@ const char* const kShaderSnippets[] = {
     ZRF_SNIPPET_FS_COMPAT
     "uniform sampler2D u_texture2D;\n"
     "uniform float u_alpha;\n"
-    "varying vec2 v_texCoord;\n"
-    "vec4 srcFragment()\n"
-    "{\n"
+    ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     ZRF_SNIPPET_FRINGES_LOOKUP
-    "    color.a *= u_alpha;\n"
-    "    return color;\n"
-    "}\n",
+    ZRF_SNIPPET_SRC_GLOBAL_ALPHA_END,
 
     // 13 src_MultiTexture_SG2
     "\n"

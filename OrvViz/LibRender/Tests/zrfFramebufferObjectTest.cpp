@@ -233,9 +233,7 @@ TEST_F(FramebufferGL, OneDrawWritesEachColourTextureItsOwnColour)
         FramebufferObject* reader = makeFbo();
         reader->attachColorTexture2d(0, textures[i]);
         reader->applyOpenGL(context());
-        TestImage image(static_cast<int>(size), static_cast<int>(size));
-        gl->glPixelStorei(0x0D05, 1);
-        gl->glReadPixels(0, 0, static_cast<int>(size), static_cast<int>(size), 0x1908, 0x1401, image.data());
+        TestImage image = readBound(static_cast<int>(size), static_cast<int>(size));
         EXPECT_TRUE(ImageCompare::pixelNear(image, 8, 8, expected[i], 2));
         EXPECT_TRUE(ImageCompare::pixelNear(image, 0, 15, expected[i], 2));
     }

@@ -254,9 +254,7 @@ TEST_F(RenderStateGL, StencilMarkedRegionConfinesLaterDraw)
     ff()->glColor4f(1, 0, 0, 1);
     quad(-1, -1, 1, 1, 0);
 
-    TestImage image(size, size);
-    gl->glPixelStorei(0x0D05, 1);
-    gl->glReadPixels(0, 0, size, size, 0x1908, 0x1401, image.data());
+    TestImage image = readBound(size, size);
     EXPECT_TRUE(ImageCompare::pixelNear(image, 8, 16, { 255, 0, 0, -1 }, 2));
     EXPECT_TRUE(ImageCompare::pixelNear(image, 24, 16, { 0, 0, 0, -1 }, 2));
     RenderStateStencil().applyOpenGL(context());

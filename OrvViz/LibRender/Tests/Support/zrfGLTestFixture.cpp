@@ -51,11 +51,16 @@ void GLTestFixture::clearWindow(float r, float g, float b, float a)
 
 TestImage GLTestFixture::readBack()
 {
-    TestImage image(m_width, m_height);
+    m_context->functions()->glBindFramebuffer(kFixtureFramebuffer, m_context->defaultFramebufferObject());
+    return readBound(m_width, m_height);
+}
+
+TestImage GLTestFixture::readBound(int width, int height)
+{
+    TestImage image(width, height);
     OpenGLFunctions* gl = m_context->functions();
-    gl->glBindFramebuffer(kFixtureFramebuffer, m_context->defaultFramebufferObject());
     gl->glPixelStorei(kFixturePackAlignment, 1);
-    gl->glReadPixels(0, 0, m_width, m_height, kFixtureRgba, kFixtureUnsignedByte, image.data());
+    gl->glReadPixels(0, 0, width, height, kFixtureRgba, kFixtureUnsignedByte, image.data());
     return image;
 }
 

@@ -28,6 +28,8 @@ protected:
     void clearWindow(float r, float g, float b, float a = 1.0f);
     // Reads the window framebuffer back as RGBA.
     TestImage readBack();
+    // Reads the bottom-left width x height pixels of the bound framebuffer as RGBA.
+    TestImage readBound(int width, int height);
     // Makes the group report a desktop 1.1 context with the fixed-function pipeline only.
     void overrideLegacyCapabilities();
     // An unlinked program of one vertex and one fragment shader.
