@@ -54,6 +54,23 @@ bool totalElementNodeCountMatches(Element::Type elementType, size_t elementCount
     return true;
 }
 
+// Appends one element of elementNodeCount node indices; its index, or UNDEFINED_SIZE_T when refused.
+template <typename IndexType>
+size_t appendSingleElement(const DataElements& elements, DataElementsPrivate* d, Element::Type elementType,
+                           const IndexType* elementNodes, size_t elementNodeCount)
+{
+    if (!elementNodeCountMatches(elementType, elementNodeCount)) return UNDEFINED_SIZE_T;
+    if (elements.elementCount() + 1 >= ELEMENTS_MAX_COUNT ||
+        elementNodeCount + elements.elementNodeCount() >= ELEMENTS_MAX_COUNT)
+    {
+        elementsReportCountLimit(__FILE__, __LINE__, ELEMENT_COUNT_LIMIT_TEXT);
+        return UNDEFINED_SIZE_T;
+    }
+    if (elementNodeCount > 0 && !elementNodes) return UNDEFINED_SIZE_T;
+    d->appendElements(elementType, 1, elementNodeCount, elementNodes);
+    return elements.elementCount() - 1;
+}
+
 } // namespace
 
 DataElements::DataElements(bool withElementIds, size_t userPropertyCount)
@@ -156,28 +173,12 @@ size_t DataElements::addElement(Element::Type elementType, const std::vector<uns
 
 size_t DataElements::addElement(Element::Type elementType, const unsigned int* elementNodes, size_t elementNodeCount)
 {
-    if (!elementNodeCountMatches(elementType, elementNodeCount)) return UNDEFINED_SIZE_T;
-    if (elementCount() + 1 >= ELEMENTS_MAX_COUNT || elementNodeCount + this->elementNodeCount() >= ELEMENTS_MAX_COUNT)
-    {
-        elementsReportCountLimit(__FILE__, __LINE__, ELEMENT_COUNT_LIMIT_TEXT);
-        return UNDEFINED_SIZE_T;
-    }
-    if (elementNodeCount > 0 && !elementNodes) return UNDEFINED_SIZE_T;
-    m_pimpl->appendElements(elementType, 1, elementNodeCount, elementNodes);
-    return elementCount() - 1;
+    return appendSingleElement(*this, m_pimpl.get(), elementType, elementNodes, elementNodeCount);
 }
 
 size_t DataElements::addElementInt(Element::Type elementType, const int* elementNodes, size_t elementNodeCount)
 {
-    if (!elementNodeCountMatches(elementType, elementNodeCount)) return UNDEFINED_SIZE_T;
-    if (elementCount() + 1 >= ELEMENTS_MAX_COUNT || elementNodeCount + this->elementNodeCount() >= ELEMENTS_MAX_COUNT)
-    {
-        elementsReportCountLimit(__FILE__, __LINE__, ELEMENT_COUNT_LIMIT_TEXT);
-        return UNDEFINED_SIZE_T;
-    }
-    if (elementNodeCount > 0 && !elementNodes) return UNDEFINED_SIZE_T;
-    m_pimpl->appendElements(elementType, 1, elementNodeCount, elementNodes);
-    return elementCount() - 1;
+    return appendSingleElement(*this, m_pimpl.get(), elementType, elementNodes, elementNodeCount);
 }
 
 void DataElements::addElements(Element::Type elementType, size_t elementCount, const std::vector<unsigned int>& elementNodes)

@@ -67,6 +67,22 @@ const DataNodes* displacementBaseNodes(const DataGeometry* geometry, size_t part
     return nodes;
 }
 
+// False, after the failed assertion, for an unsupported operation or a geometry of another part count.
+bool displacementDeriveInputsValid(bool operationSupported, const DataGeometry* geometry, size_t partCount)
+{
+    if (!operationSupported)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a displacement result");
+        return false;
+    }
+    if (!geometry || geometry->partCount() != partCount)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry->partCount() == partCount()", nullptr);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DataResultDisplacementPrivate::deriveScalar(DeriveOperation operation, DataResultScalar* derivedScalar,
@@ -77,16 +93,9 @@ bool DataResultDisplacementPrivate::deriveScalar(DeriveOperation operation, Data
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "derivedScalar", nullptr);
         return false;
     }
-    if (operation != COMPONENT_X && operation != COMPONENT_Y && operation != COMPONENT_Z && operation != MAGNITUDE)
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a displacement result");
-        return false;
-    }
-    if (!geometry || geometry->partCount() != m_parts.size())
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry->partCount() == partCount()", nullptr);
-        return false;
-    }
+    const bool supported =
+        operation == COMPONENT_X || operation == COMPONENT_Y || operation == COMPONENT_Z || operation == MAGNITUDE;
+    if (!displacementDeriveInputsValid(supported, geometry, m_parts.size())) return false;
     return derivePartwise<DataPartScalar>(
         m_parts, derivedScalar,
         [operation, geometry](size_t i, const DataPartDisplacement& source, DataPartScalar& output, size_t count) {
@@ -115,16 +124,7 @@ bool DataResultDisplacementPrivate::deriveVector(DeriveOperation operation, Data
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "derivedVector", nullptr);
         return false;
     }
-    if (operation != DISPLACEMENT_VECTOR)
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a displacement result");
-        return false;
-    }
-    if (!geometry || geometry->partCount() != m_parts.size())
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry->partCount() == partCount()", nullptr);
-        return false;
-    }
+    if (!displacementDeriveInputsValid(operation == DISPLACEMENT_VECTOR, geometry, m_parts.size())) return false;
     return derivePartwise<DataPartVector>(
         m_parts, derivedVector,
         [geometry](size_t i, const DataPartDisplacement& source, DataPartVector& output, size_t count) {

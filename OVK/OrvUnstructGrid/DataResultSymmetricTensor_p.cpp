@@ -54,33 +54,34 @@ bool DataResultSymmetricTensorPrivate::deriveScalar(DeriveOperation operation, D
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a tensor result");
         return false;
     }
-    derivePartwise<DataPartScalar>(m_parts, derivedScalar,
-                                   [operation](size_t, const DataPartSymmetricTensor& source, DataPartScalar& output, size_t count) {
-        output.resize(count);
-        const double* in = source.rawValuePointer();
-        double* out = output.rawValuePointer();
-        if (operation <= COMPONENT_ZX)
-        {
-            const size_t component = static_cast<size_t>(operation - COMPONENT_XX);
-            for (size_t j = 0; j < count; ++j) out[j] = in[6 * j + component];
-        }
-        else
-        {
-            for (size_t j = 0; j < count; ++j, in += 6)
+    derivePartwise<DataPartScalar>(
+        m_parts, derivedScalar,
+        [operation](size_t, const DataPartSymmetricTensor& source, DataPartScalar& output, size_t count) {
+            output.resize(count);
+            const double* in = source.rawValuePointer();
+            double* out = output.rawValuePointer();
+            if (operation <= COMPONENT_ZX)
             {
-                const SymmetricTensor t(in[0], in[1], in[2], in[3], in[4], in[5]);
-                switch (operation)
+                const size_t component = static_cast<size_t>(operation - COMPONENT_XX);
+                for (size_t j = 0; j < count; ++j) out[j] = in[6 * j + component];
+            }
+            else
+            {
+                for (size_t j = 0; j < count; ++j, in += 6)
                 {
-                case VON_MISES: out[j] = t.vonMises(); break;
-                case PRINCIPAL_1: out[j] = t.firstPrincipalValue(); break;
-                case PRINCIPAL_2: out[j] = t.secondPrincipalValue(); break;
-                default: out[j] = t.thirdPrincipalValue(); break;
+                    const SymmetricTensor t(in[0], in[1], in[2], in[3], in[4], in[5]);
+                    switch (operation)
+                    {
+                    case VON_MISES: out[j] = t.vonMises(); break;
+                    case PRINCIPAL_1: out[j] = t.firstPrincipalValue(); break;
+                    case PRINCIPAL_2: out[j] = t.secondPrincipalValue(); break;
+                    default: out[j] = t.thirdPrincipalValue(); break;
+                    }
                 }
             }
-        }
-        output.updateMinMax();
-        return true;
-    });
+            output.updateMinMax();
+            return true;
+        });
     return true;
 }
 
@@ -96,24 +97,25 @@ bool DataResultSymmetricTensorPrivate::deriveVector(DeriveOperation operation, D
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a tensor result");
         return false;
     }
-    derivePartwise<DataPartVector>(m_parts, derivedVector,
-                                   [operation](size_t, const DataPartSymmetricTensor& source, DataPartVector& output, size_t count) {
-        output.resize(count);
-        const double* in = source.rawValuePointer();
-        double* out = output.rawValuePointer();
-        for (size_t j = 0; j < count; ++j, in += 6, out += 3)
-        {
-            const SymmetricTensor t(in[0], in[1], in[2], in[3], in[4], in[5]);
-            const Vec3d v = operation == PRINCIPAL_VECTOR_1   ? t.firstPrincipalVector()
-                            : operation == PRINCIPAL_VECTOR_2 ? t.secondPrincipalVector()
-                                                              : t.thirdPrincipalVector();
-            out[0] = v.x();
-            out[1] = v.y();
-            out[2] = v.z();
-        }
-        DataPartVectorPrivate::get(&output)->xqPart()->RecomputeMinMax();
-        return true;
-    });
+    derivePartwise<DataPartVector>(
+        m_parts, derivedVector,
+        [operation](size_t, const DataPartSymmetricTensor& source, DataPartVector& output, size_t count) {
+            output.resize(count);
+            const double* in = source.rawValuePointer();
+            double* out = output.rawValuePointer();
+            for (size_t j = 0; j < count; ++j, in += 6, out += 3)
+            {
+                const SymmetricTensor t(in[0], in[1], in[2], in[3], in[4], in[5]);
+                const Vec3d v = operation == PRINCIPAL_VECTOR_1   ? t.firstPrincipalVector()
+                                : operation == PRINCIPAL_VECTOR_2 ? t.secondPrincipalVector()
+                                                                  : t.thirdPrincipalVector();
+                out[0] = v.x();
+                out[1] = v.y();
+                out[2] = v.z();
+            }
+            DataPartVectorPrivate::get(&output)->xqPart()->RecomputeMinMax();
+            return true;
+        });
     return true;
 }
 

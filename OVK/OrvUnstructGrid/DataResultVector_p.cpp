@@ -52,23 +52,24 @@ bool DataResultVectorPrivate::deriveScalar(DeriveOperation operation, DataResult
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", "Unsupported derive operation for a vector result");
         return false;
     }
-    derivePartwise<DataPartScalar>(m_parts, derivedScalar,
-                                   [operation](size_t, const DataPartVector& source, DataPartScalar& output, size_t count) {
-        output.resize(count);
-        const double* in = source.rawValuePointer();
-        double* out = output.rawValuePointer();
-        if (operation == MAGNITUDE)
-        {
-            for (size_t j = 0; j < count; ++j, in += 3) out[j] = Vec3d(in[0], in[1], in[2]).length();
-        }
-        else
-        {
-            const size_t component = static_cast<size_t>(operation - COMPONENT_X);
-            for (size_t j = 0; j < count; ++j) out[j] = in[3 * j + component];
-        }
-        output.updateMinMax();
-        return true;
-    });
+    derivePartwise<DataPartScalar>(
+        m_parts, derivedScalar,
+        [operation](size_t, const DataPartVector& source, DataPartScalar& output, size_t count) {
+            output.resize(count);
+            const double* in = source.rawValuePointer();
+            double* out = output.rawValuePointer();
+            if (operation == MAGNITUDE)
+            {
+                for (size_t j = 0; j < count; ++j, in += 3) out[j] = Vec3d(in[0], in[1], in[2]).length();
+            }
+            else
+            {
+                const size_t component = static_cast<size_t>(operation - COMPONENT_X);
+                for (size_t j = 0; j < count; ++j) out[j] = in[3 * j + component];
+            }
+            output.updateMinMax();
+            return true;
+        });
     return true;
 }
 

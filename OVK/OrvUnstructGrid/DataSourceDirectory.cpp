@@ -160,7 +160,9 @@ bool directoryHasSingleResult(int count, const char* kind)
 {
     if (count > 1)
         ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"),
-                        zrf::String("The metadata lists %1 %2 results, the first is used").arg(count).arg(zrf::String(kind)));
+                        zrf::String("The metadata lists %1 %2 results, the first is used")
+                            .arg(count)
+                            .arg(zrf::String(kind)));
     return count > 0;
 }
 

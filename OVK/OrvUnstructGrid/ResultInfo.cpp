@@ -46,42 +46,25 @@ ResultInfo::ResultInfo(ResultType type, int id, const Str& name, ResultMapping m
 
 ResultInfo::ResultInfo(ResultType type, int id, const Str& name, ResultMapping mapping, ResultType baseResultType,
                        int baseResultId, DeriveOperation deriveOperation)
-    : m_pimpl(new ResultInfoPrivate)
+    : ResultInfo(type, id, name, mapping)
 {
-    m_pimpl->m_type = type;
-    m_pimpl->m_id = id;
-    m_pimpl->m_name = name;
-    m_pimpl->m_resultMapping = mapping;
     m_pimpl->m_baseResultType = baseResultType;
     m_pimpl->m_baseResultId = baseResultId;
     m_pimpl->m_deriveOperation = deriveOperation;
-    updateOrGetNextId(type, id, true);
 }
 
 ResultInfo::ResultInfo(ResultType type, int id, const Str& name, ResultMapping mapping,
                        std::vector<ResultInfo>& arguments, const CustomResultGenerator* generator)
-    : m_pimpl(new ResultInfoPrivate)
+    : ResultInfo(type, id, name, mapping)
 {
-    m_pimpl->m_type = type;
-    m_pimpl->m_id = id;
-    m_pimpl->m_name = name;
-    m_pimpl->m_resultMapping = mapping;
     m_pimpl->m_customResultArguments = arguments;
     m_pimpl->m_customResultGenerator = generator;
-    updateOrGetNextId(type, id, true);
 }
 
 ResultInfo::ResultInfo(ResultType type, const Str& name, ResultMapping mapping, std::vector<ResultInfo>& arguments,
                        const CustomResultGenerator* generator)
-    : m_pimpl(new ResultInfoPrivate)
+    : ResultInfo(type, updateOrGetNextId(type, -1, false), name, mapping, arguments, generator)
 {
-    m_pimpl->m_type = type;
-    m_pimpl->m_id = updateOrGetNextId(type, -1, false);
-    m_pimpl->m_name = name;
-    m_pimpl->m_resultMapping = mapping;
-    m_pimpl->m_customResultArguments = arguments;
-    m_pimpl->m_customResultGenerator = generator;
-    updateOrGetNextId(type, m_pimpl->m_id, true);
 }
 
 ResultInfo::ResultInfo(const ResultInfo& other) : m_pimpl(new ResultInfoPrivate(*other.m_pimpl.get()))
