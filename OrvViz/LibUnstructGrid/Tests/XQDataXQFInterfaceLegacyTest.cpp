@@ -86,12 +86,7 @@ XQFTextureBlock* LgTexture(XQFParser& parser, int id, char const* name, int widt
     return block;
 }
 
-XQStringArray LgFiles(std::string const& path)
-{
-    XQStringArray files;
-    files.AddGrow(XQString(path.c_str()));
-    return files;
-}
+using XQFTestSupport::FileList;
 
 // A binary file of the given blocks, opened by a reader.
 struct LgOpenFile
@@ -101,7 +96,7 @@ struct LgOpenFile
         path = XqfTestFiles::TempPath("legacy");
         XQError error;
         opened = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, blocks) &&
-                 reader.Open(LgFiles(path), nullptr, &error);
+                 reader.Open(FileList(path), nullptr, &error);
     }
     ~LgOpenFile()
     {

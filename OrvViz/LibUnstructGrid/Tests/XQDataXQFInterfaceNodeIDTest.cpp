@@ -47,9 +47,7 @@ TEST_P(NodeIDReferenceTest, ReferencesResolveToTheNodeWithTheID)
     zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
     XQDataXQFInterface reader;
     XQError error;
-    XQStringArray files;
-    files.AddGrow(XQString(path.c_str()));
-    ASSERT_TRUE(reader.Open(files, nullptr, &error));
+    ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
     XQFEMGeometrySpec spec;
     spec.m_stateID = 1;
     spec.m_geometryID = 1;

@@ -172,12 +172,7 @@ bool PcWriteModel(std::string const& path, XqfTestFiles::Format format, std::vec
     });
 }
 
-XQStringArray PcFiles(std::string const& path)
-{
-    XQStringArray files;
-    files.AddGrow(XQString(path.c_str()));
-    return files;
-}
+using XQFTestSupport::FileList;
 
 // A written model, opened.
 struct PcOpenModel
@@ -198,7 +193,7 @@ struct PcOpenModel
             written = XqfTestFiles::WriteBytes(path, bytes);
         }
         XQError error;
-        opened = written && reader.Open(PcFiles(path), nullptr, &error);
+        opened = written && reader.Open(FileList(path), nullptr, &error);
     }
     ~PcOpenModel()
     {

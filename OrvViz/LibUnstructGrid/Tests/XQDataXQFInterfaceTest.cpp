@@ -417,12 +417,7 @@ public:
     }
 };
 
-XQStringArray Files(std::string const& path)
-{
-    XQStringArray files;
-    files.AddGrow(XQString(path.c_str()));
-    return files;
-}
+using XQFTestSupport::FileList;
 
 // A database over a reader of the file, opened.
 zrf::ref<XQDatabase> OpenDatabase(std::string const& path, XQError* error)
@@ -824,13 +819,13 @@ TEST(XQDataXQFInterfaceTest, OpenReportsMissingAndForeignFiles)
     XQDataXQFInterface reader;
     XQError missing;
     std::string const nowhere = XqfTestFiles::TempPath("reader-missing");
-    EXPECT_FALSE(reader.Open(Files(nowhere), nullptr, &missing));
+    EXPECT_FALSE(reader.Open(FileList(nowhere), nullptr, &missing));
     EXPECT_EQ(XQError::XQ_ERR_FILE_NOT_FOUND, missing.GetError());
     EXPECT_TRUE(HasMessage(capture, "Error opening file, file not found: '" + nowhere + "'"));
 
     std::string const foreign = XQFTestSupport::TextFile("just some text\n", "reader-foreign");
     XQError notXQF;
-    EXPECT_FALSE(reader.Open(Files(foreign), nullptr, &notXQF));
+    EXPECT_FALSE(reader.Open(FileList(foreign), nullptr, &notXQF));
     EXPECT_EQ(XQError::XQ_ERR_UNSUPPORTED, notXQF.GetError());
     EXPECT_FALSE(reader.IsOpen());
     std::remove(foreign.c_str());
@@ -841,7 +836,7 @@ TEST(XQDataXQFInterfaceTest, FileWithoutGeometryBlockOpensWithEmptyMetadata)
     std::string const path = XQFTestSupport::TextFile("*XQF-1\n*NODES 1\n%NO_ID\n0 0 0\n\n", "reader-nogeometry");
     XQDataXQFInterface reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
+    ASSERT_TRUE(reader.Open(FileList(path), nullptr, &error));
     zrf::ref<XQDatabaseMetaData> meta(new XQDatabaseMetaData());
     EXPECT_TRUE(reader.GetMetaData(meta.p(), nullptr, &error));
     EXPECT_EQ(0, meta->m_stateInfos.GetSize());
@@ -860,8 +855,8 @@ TEST(XQDataXQFInterfaceTest, SecondOpenStartsFromAClosedReader)
     ASSERT_TRUE(WriteReaderModel(path, XqfTestFiles::BINARY));
     TestReader reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
-    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
+    ASSERT_TRUE(reader.Open(FileList(path), nullptr, &error));
+    ASSERT_TRUE(reader.Open(FileList(path), nullptr, &error));
     EXPECT_EQ(3, reader.GetNumStates());
     EXPECT_EQ(1, reader.GetGeometryID(2));
     zrf::ref<XQDatabaseMetaData> meta(new XQDatabaseMetaData());
@@ -879,7 +874,7 @@ TEST(XQDataXQFInterfaceTest, GeometryOfAnUnknownStateFails)
     zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
     TestReader reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
+    ASSERT_TRUE(reader.Open(FileList(path), nullptr, &error));
     XQFEMGeometrySpec spec;
     spec.m_stateID = 42;
     spec.m_geometryID = 1;
@@ -923,7 +918,7 @@ TEST(XQDataXQFInterfaceTest, NodeReferenceToAMissingNodeFailsThePart)
     zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
     XQDataXQFInterface reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
+    ASSERT_TRUE(reader.Open(FileList(path), nullptr, &error));
     XQFEMGeometrySpec spec;
     spec.m_stateID = 1;
     spec.m_geometryID = 1;
@@ -944,7 +939,7 @@ TEST(XQDataXQFInterfaceTest, StatesWithoutStepNamesAreNumbered)
                                                       "reader-steps");
     XQDataXQFInterface reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
+    ASSERT_TRUE(reader.Open(FileList(path), nullptr, &error));
     ASSERT_EQ(2, reader.GetNumStates());
     EXPECT_EQ(nullptr, reader.GetStateInfoByID(-1));
     XQFLumarqStateInfo const* last = reader.GetStateInfoByID(4);
@@ -1000,7 +995,7 @@ TEST(XQDataXQFInterfaceTest, NodeQueryWithoutGeometryGivesUndefinedValues)
     ASSERT_TRUE(WriteReaderModel(path, XqfTestFiles::TEXT));
     TestReader reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
+    ASSERT_TRUE(reader.Open(FileList(path), nullptr, &error));
     // Node values without IDs map through the part's source indices, which only a geometry has.
     XQFEMQuerySpec query;
     query.m_femModelID = 0;
@@ -1062,7 +1057,7 @@ TEST(XQDataXQFInterfaceTest, BeamPartsGetCrossSectionsDirectionsAndProperties)
     }));
     TestReader reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(Files(path), nullptr, &error));
+    ASSERT_TRUE(reader.Open(FileList(path), nullptr, &error));
     XQFEMGeometrySpec spec;
     spec.m_stateID = 1;
     spec.m_geometryID = 1;

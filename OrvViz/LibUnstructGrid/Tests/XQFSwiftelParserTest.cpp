@@ -27,12 +27,7 @@ using namespace XqfSwiftelTestFiles;
 namespace
 {
 
-XQStringArray SwiftelFiles(std::string const& path)
-{
-    XQStringArray files;
-    files.AddGrow(XQString(path.c_str()));
-    return files;
-}
+using XQFTestSupport::FileList;
 
 // Node counts of the parts of the first state's geometry, after opening the file with a Swiftel reader.
 std::vector<int> PartNodeCounts(std::string const& path, bool* swiftel)
@@ -40,7 +35,7 @@ std::vector<int> PartNodeCounts(std::string const& path, bool* swiftel)
     XQDataXQFSwiftelInterface reader;
     XQError error;
     std::vector<int> counts;
-    if (!reader.Open(SwiftelFiles(path), nullptr, &error))
+    if (!reader.Open(FileList(path), nullptr, &error))
     {
         return counts;
     }
@@ -221,7 +216,7 @@ TEST(XQFSwiftelParserTest, CreateInterfaceGivesAnUnopenedSwiftelReader)
     std::string const path = TwoPartSwiftelModel(false);
     XQDataXQFSwiftelInterface reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(SwiftelFiles(path), nullptr, &error));
+    ASSERT_TRUE(reader.Open(FileList(path), nullptr, &error));
     std::unique_ptr<XQDataInterface> created(reader.CreateInterface());
     auto* swiftel = dynamic_cast<XQDataXQFSwiftelInterface*>(created.get());
     ASSERT_NE(nullptr, swiftel);

@@ -4,6 +4,7 @@
 // and text files.
 
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFBlockType.h"
 
@@ -59,6 +60,14 @@ inline std::string TextFile(std::string const& content, std::string const& stem 
     std::string const path = XqfTestFiles::TempPath(stem);
     XqfTestFiles::WriteBytes(path, content);
     return path;
+}
+
+/// The one-file list that opens path.
+inline XQStringArray FileList(std::string const& path)
+{
+    XQStringArray files;
+    files.AddGrow(XQString(path.c_str()));
+    return files;
 }
 
 /// The messages a capture scope received, as narrow text.

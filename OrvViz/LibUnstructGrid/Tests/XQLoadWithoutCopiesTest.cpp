@@ -126,9 +126,7 @@ TEST(XQDataXQFInterfaceTest, PartUsingEveryNodeTakesTheNodeBlockArraysOthersStil
                                                       "reader-shared-nodes");
     XQDataXQFInterface reader;
     XQError error;
-    XQStringArray files;
-    files.AddGrow(XQString(path.c_str()));
-    ASSERT_TRUE(reader.Open(files, nullptr, &error));
+    ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
     XQFEMGeometrySpec spec;
     spec.m_stateID = 1;
     spec.m_geometryID = 1;
