@@ -1,9 +1,11 @@
 #pragma once
 
+#include "LibCore/zrfAssert.h"
 #include "LibCore/zrfCharArray.h"
 #include "LibCore/zrfObject.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace zrf {
 
@@ -32,6 +34,18 @@ public:
 
 protected:
     explicit Uniform(const char* name);
+
+    // Sets the type and copies the first components of each element's ptr() of a non-empty array into data.
+    template <typename ArrayT>
+    void assignFlattened(Type type, const ArrayT& values, size_t components, std::vector<float>* data)
+    {
+        const size_t numValues = values.size();
+        ZRF_ASSERT(numValues > 0);
+        m_type = type;
+        data->resize(numValues * components);
+        for (size_t i = 0; i < numValues; ++i)
+            for (size_t c = 0; c < components; ++c) (*data)[i * components + c] = values[i].ptr()[c];
+    }
 
     Type m_type;
     CharArray m_name;

@@ -42,25 +42,9 @@ void UniformFloat::setArray(const Array<float>& values)
     assign(FLOAT, values.ptr(), values.size());
 }
 
-void UniformFloat::setArray(const Array<Vector3<float>>& values)
-{
-    const size_t numValues = values.size();
-    ZRF_ASSERT(numValues > 0);
-    m_type = FLOAT_VEC3;
-    m_data.resize(numValues * 3);
-    for (size_t i = 0; i < numValues; ++i)
-        for (int c = 0; c < 3; ++c) m_data[i * 3 + c] = values[i][c];
-}
+void UniformFloat::setArray(const Array<Vector3<float>>& values) { assignFlattened(FLOAT_VEC3, values, 3, &m_data); }
 
-void UniformFloat::setArray(const Array<Vector4<float>>& values)
-{
-    const size_t numValues = values.size();
-    ZRF_ASSERT(numValues > 0);
-    m_type = FLOAT_VEC4;
-    m_data.resize(numValues * 4);
-    for (size_t i = 0; i < numValues; ++i)
-        for (int c = 0; c < 4; ++c) m_data[i * 4 + c] = values[i][c];
-}
+void UniformFloat::setArray(const Array<Vector4<float>>& values) { assignFlattened(FLOAT_VEC4, values, 4, &m_data); }
 
 size_t UniformFloat::valueCount() const
 {

@@ -18,15 +18,7 @@ void UniformMatrixf::set(const Matrix4<float>& value)
     m_data.assign(value.ptr(), value.ptr() + 16);
 }
 
-void UniformMatrixf::setArray(const Array<Matrix4<float>>& values)
-{
-    const size_t numValues = values.size();
-    ZRF_ASSERT(numValues > 0);
-    m_type = FLOAT_MAT4;
-    m_data.resize(numValues * 16);
-    for (size_t i = 0; i < numValues; ++i)
-        for (int e = 0; e < 16; ++e) m_data[i * 16 + e] = values[i].ptr()[e];
-}
+void UniformMatrixf::setArray(const Array<Matrix4<float>>& values) { assignFlattened(FLOAT_MAT4, values, 16, &m_data); }
 
 size_t UniformMatrixf::valueCount() const
 {
