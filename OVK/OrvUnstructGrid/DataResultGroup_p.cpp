@@ -24,6 +24,35 @@ void warnUnsupportedGroupValue(const char* what, int value)
     ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"), zrf::String("%1: %2").arg(zrf::String(what)).arg(value));
 }
 
+// Rebuilds results from count model results (xqResultAt(i)), reusing the wrappers found in index and
+// creating (create(xqResult)) and indexing the others; every wrapper's part list is then rebuilt. A null
+// model result is skipped after the failed assertion with nullText.
+template <class ResultPrivate, class Result, class XqResultAt, class Create>
+void wrapModelResults(std::vector<PtrRef<Result>>& results, int count, XqResultAt xqResultAt, const char* nullText,
+                      ResultWrapperIndex* index, Create create)
+{
+    std::vector<PtrRef<Result>> wrapped;
+    wrapped.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i)
+    {
+        auto* xqResult = xqResultAt(i);
+        if (!xqResult)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, nullText, nullptr);
+            continue;
+        }
+        PtrRef<Result> result = index->find(xqResult);
+        if (result.isNull())
+        {
+            result = create(xqResult);
+            index->add(xqResult, result.get());
+        }
+        ResultPrivate::get(result.get())->updateLkObjects(nullptr);
+        wrapped.push_back(result);
+    }
+    results.swap(wrapped);
+}
+
 } // namespace
 
 DataResultGroupPrivate::DataResultGroupPrivate(DataGeometry* geometry) : m_geometry(geometry)
@@ -150,105 +179,37 @@ void DataResultGroupPrivate::updateLkObjects(ResultWrapperIndex* sourceIndex)
         index = &ownIndex;
     }
 
-    {
-        std::vector<PtrRef<DataResultScalar>> results;
-        const int count = m_xqModel->GetNumScalars();
-        results.reserve(static_cast<size_t>(count > 0 ? count : 0));
-        for (int i = 0; i < count; ++i)
-        {
-            XQDataScalarResult* xqResult = m_xqModel->GetScalar(i);
-            if (!xqResult)
-            {
-                zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "xqScalar", nullptr);
-                continue;
-            }
-            PtrRef<DataResultScalar> result = index->find(xqResult);
-            if (result.isNull())
-            {
-                result = new DataResultScalar(xqResult->GetID().GetResultID(), mappingType(xqResult->GetResultMapping()));
-                DataResultScalarPrivate::get(result.get())->setXQScalarResult(xqResult);
-                index->add(xqResult, result.get());
-            }
-            DataResultScalarPrivate::get(result.get())->updateLkObjects(nullptr);
-            results.push_back(result);
-        }
-        m_scalars.swap(results);
-    }
-
-    {
-        std::vector<PtrRef<DataResultVector>> results;
-        const int count = m_xqModel->GetNumVectors();
-        results.reserve(static_cast<size_t>(count > 0 ? count : 0));
-        for (int i = 0; i < count; ++i)
-        {
-            XQDataVectorResult* xqResult = m_xqModel->GetVector(i);
-            if (!xqResult)
-            {
-                zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "xqVector", nullptr);
-                continue;
-            }
-            PtrRef<DataResultVector> result = index->find(xqResult);
-            if (result.isNull())
-            {
-                result = new DataResultVector(xqResult->GetID().GetResultID(), mappingType(xqResult->GetResultMapping()));
-                DataResultVectorPrivate::get(result.get())->setXQVectorResult(xqResult);
-                index->add(xqResult, result.get());
-            }
-            DataResultVectorPrivate::get(result.get())->updateLkObjects(nullptr);
-            results.push_back(result);
-        }
-        m_vectors.swap(results);
-    }
-
-    {
-        std::vector<PtrRef<DataResultSymmetricTensor>> results;
-        const int count = m_xqModel->GetNumTensors();
-        results.reserve(static_cast<size_t>(count > 0 ? count : 0));
-        for (int i = 0; i < count; ++i)
-        {
-            XQDataTensorResult* xqResult = m_xqModel->GetTensor(i);
-            if (!xqResult)
-            {
-                zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "xqTensor", nullptr);
-                continue;
-            }
-            PtrRef<DataResultSymmetricTensor> result = index->find(xqResult);
-            if (result.isNull())
-            {
-                result = new DataResultSymmetricTensor(xqResult->GetID().GetResultID(), mappingType(xqResult->GetResultMapping()));
-                DataResultSymmetricTensorPrivate::get(result.get())->setXQTensorResult(xqResult);
-                index->add(xqResult, result.get());
-            }
-            DataResultSymmetricTensorPrivate::get(result.get())->updateLkObjects(nullptr);
-            results.push_back(result);
-        }
-        m_tensors.swap(results);
-    }
-
-    {
-        std::vector<PtrRef<DataResultDisplacement>> results;
-        const int count = m_xqModel->GetNumDisplacements();
-        results.reserve(static_cast<size_t>(count > 0 ? count : 0));
-        for (int i = 0; i < count; ++i)
-        {
-            XQDataDisplacements* xqResult = m_xqModel->GetDisplacements(i);
-            if (!xqResult)
-            {
-                zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "xqDisplacements", nullptr);
-                continue;
-            }
-            PtrRef<DataResultDisplacement> result = index->find(xqResult);
-            if (result.isNull())
-            {
-                result = new DataResultDisplacement(xqResult->GetID());
-                DataResultDisplacementPrivate::get(result.get())->setXQDisplacements(xqResult);
-                index->add(xqResult, result.get());
-            }
-            DataResultDisplacementPrivate::get(result.get())->updateLkObjects(nullptr);
-            results.push_back(result);
-        }
-        m_displacements.swap(results);
-    }
+    wrapModelResults<DataResultScalarPrivate>(
+        m_scalars, m_xqModel->GetNumScalars(), [this](int i) { return m_xqModel->GetScalar(i); }, "xqScalar", index,
+        [](XQDataScalarResult* xqResult) {
+            PtrRef<DataResultScalar> result =
+                new DataResultScalar(xqResult->GetID().GetResultID(), mappingType(xqResult->GetResultMapping()));
+            DataResultScalarPrivate::get(result.get())->setXQScalarResult(xqResult);
+            return result;
+        });
+    wrapModelResults<DataResultVectorPrivate>(
+        m_vectors, m_xqModel->GetNumVectors(), [this](int i) { return m_xqModel->GetVector(i); }, "xqVector", index,
+        [](XQDataVectorResult* xqResult) {
+            PtrRef<DataResultVector> result =
+                new DataResultVector(xqResult->GetID().GetResultID(), mappingType(xqResult->GetResultMapping()));
+            DataResultVectorPrivate::get(result.get())->setXQVectorResult(xqResult);
+            return result;
+        });
+    wrapModelResults<DataResultSymmetricTensorPrivate>(
+        m_tensors, m_xqModel->GetNumTensors(), [this](int i) { return m_xqModel->GetTensor(i); }, "xqTensor", index,
+        [](XQDataTensorResult* xqResult) {
+            PtrRef<DataResultSymmetricTensor> result = new DataResultSymmetricTensor(
+                xqResult->GetID().GetResultID(), mappingType(xqResult->GetResultMapping()));
+            DataResultSymmetricTensorPrivate::get(result.get())->setXQTensorResult(xqResult);
+            return result;
+        });
+    wrapModelResults<DataResultDisplacementPrivate>(
+        m_displacements, m_xqModel->GetNumDisplacements(), [this](int i) { return m_xqModel->GetDisplacements(i); },
+        "xqDisplacements", index, [](XQDataDisplacements* xqResult) {
+            PtrRef<DataResultDisplacement> result = new DataResultDisplacement(xqResult->GetID());
+            DataResultDisplacementPrivate::get(result.get())->setXQDisplacements(xqResult);
+            return result;
+        });
 
     const int transformationCount = m_xqModel->GetNumTransformations();
     XQDataTransformations* xqTransformations = transformationCount > 0 ? m_xqModel->GetTransformations(0) : nullptr;
