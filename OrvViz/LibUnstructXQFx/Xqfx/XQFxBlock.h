@@ -49,6 +49,13 @@ public:
     /// Loads the XML entry into doc and returns its root element after checking its name and "ID"; null
     /// on failure (a missing entry is reported by the database).
     zrf::XmlElement* GetRootElement(zrf::XmlDocument* doc);
+    /// GetRootElement, logging "Invalid XML" when there is none.
+    zrf::XmlElement* ReadRootElement(zrf::XmlDocument* doc)
+    {
+        zrf::XmlElement* root = GetRootElement(doc);
+        if (!root) ZRF_LOG_ERROR(m_logger, "Invalid XML");
+        return root;
+    }
     /// Creates the root element of a new block document ("xmlns", and "ID" when not negative).
     zrf::XmlElement* CreateRootElement(zrf::XmlDocument* doc) const;
     /// Element name, backslash, element name, ID with at least four digits: "Nodes\Nodes0007".

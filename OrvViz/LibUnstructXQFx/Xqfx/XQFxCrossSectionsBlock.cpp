@@ -100,12 +100,8 @@ bool XQFxCrossSectionsBlock::ReadBlock()
 {
     if (m_loaded) return true;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
+    zrf::XmlElement* root = ReadRootElement(doc.p());
+    if (!root) return false;
     for (zrf::XmlElement* element = root->firstChildElement("CrossSection"); element; element = element->nextSiblingElement("CrossSection"))
     {
         auto* data = new XQFxCrossSectionData;

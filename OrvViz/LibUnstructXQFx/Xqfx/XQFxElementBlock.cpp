@@ -144,12 +144,8 @@ bool XQFxElementBlock::ReadBlock()
 {
     if (m_loaded) return true;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
+    zrf::XmlElement* root = ReadRootElement(doc.p());
+    if (!root) return false;
     m_nodeBlockId = root->getAttributeInt("NodeBlock", -1);
     m_elementNodeIdMapping = root->getAttributeBool("MapToNodeIDs", false);
     m_withId = root->getAttributeBool("WithID", false);

@@ -82,12 +82,8 @@ bool XQFxGeometryBlock::ReadBlock()
 {
     if (m_loaded) return true;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
+    zrf::XmlElement* root = ReadRootElement(doc.p());
+    if (!root) return false;
     int count = 1;
     const bool currentForm = geometryIntAttribute(root, "GeometryCountPerState", &count);
     m_geometryCountPerState = currentForm ? count : 1;
@@ -190,12 +186,8 @@ bool XQFxGeometryBlock::HasStateWithID(int stateID) const
 bool XQFxGeometryBlock::HasGeometryCountPerState()
 {
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
+    zrf::XmlElement* root = ReadRootElement(doc.p());
+    if (!root) return false;
     int count = 0;
     return geometryIntAttribute(root, "GeometryCountPerState", &count);
 }
@@ -231,12 +223,8 @@ int XQFxGeometryBlock::GetAPIGeometryIDFromBlockIDs(std::vector<int> const& bloc
 bool XQFxGeometryBlock::GetLegacyGeometryInfo(XQDataFEMGeometryInfoINPArray* infos, XQError* error)
 {
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
+    zrf::XmlElement* root = ReadRootElement(doc.p());
+    if (!root) return false;
     zrf::XmlElement const* state = root->firstChildElement("State");
     if (!state || !infos) return true;
     auto info = std::make_unique<XQDataFEMGeometryInfo>();

@@ -19,12 +19,8 @@ bool XQFxNodeBlock::ReadBlock()
 {
     if (m_loaded) return true;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
+    zrf::XmlElement* root = ReadRootElement(doc.p());
+    if (!root) return false;
     const bool withId = root->getAttributeBool("WithID", false);
     XQString fileName;
     XQString idsName;

@@ -103,12 +103,8 @@ bool XQFxPositionResultValuesBlock::ReadBlock()
 {
     if (m_loaded) return true;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
+    zrf::XmlElement* root = ReadRootElement(doc.p());
+    if (!root) return false;
     m_dimension = root->getAttributeInt("Dimension", -1);
     m_mapToBlockID = root->getAttributeInt("MapToBlockID", -1);
     m_globalPositions = root->getAttributeBool("GlobalPositions", true);

@@ -30,12 +30,8 @@ bool XQFxResultValuesBlock::ReadBlock()
 {
     if (m_loaded) return true;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
+    zrf::XmlElement* root = ReadRootElement(doc.p());
+    if (!root) return false;
     m_mapToBlockID = root->getAttributeInt("MapToBlockID", -1);
     m_dimension = root->getAttributeInt("NumDimensions", 1);
     const bool withId = root->getAttributeBool("WithID", false);
