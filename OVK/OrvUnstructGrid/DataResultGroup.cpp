@@ -9,6 +9,30 @@
 namespace orv {
 namespace ug {
 
+namespace {
+
+// The result at index, or null when index is out of range.
+template <class Result>
+Result* groupResultAt(const std::vector<PtrRef<Result>>& results, size_t index)
+{
+    return index < results.size() ? results[index].get() : nullptr;
+}
+
+// The index of the first result with resultId, or UNDEFINED_SIZE_T; a null entry fails the assertion nullText.
+template <class Result>
+size_t groupResultIndex(const std::vector<PtrRef<Result>>& results, int resultId, const char* nullText)
+{
+    for (size_t i = 0; i < results.size(); ++i)
+    {
+        const Result* result = results[i].get();
+        if (!result) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, nullText, nullptr);
+        if (result && result->resultId() == resultId) return i;
+    }
+    return UNDEFINED_SIZE_T;
+}
+
+} // namespace
+
 DataResultGroup::DataResultGroup(DataGeometry* geometry) : m_pimpl(new DataResultGroupPrivate(geometry))
 {
 }
@@ -34,23 +58,17 @@ size_t DataResultGroup::scalarCount() const
 
 DataResultScalar* DataResultGroup::scalar(size_t index)
 {
-    return index < m_pimpl->m_scalars.size() ? m_pimpl->m_scalars[index].get() : nullptr;
+    return groupResultAt(m_pimpl->m_scalars, index);
 }
 
 const DataResultScalar* DataResultGroup::scalar(size_t index) const
 {
-    return index < m_pimpl->m_scalars.size() ? m_pimpl->m_scalars[index].get() : nullptr;
+    return groupResultAt(m_pimpl->m_scalars, index);
 }
 
 size_t DataResultGroup::scalarIndex(int resultId) const
 {
-    for (size_t i = 0; i < m_pimpl->m_scalars.size(); ++i)
-    {
-        const DataResultScalar* scalar = m_pimpl->m_scalars[i].get();
-        ZRF_ASSERT(scalar);
-        if (scalar && scalar->resultId() == resultId) return i;
-    }
-    return UNDEFINED_SIZE_T;
+    return groupResultIndex(m_pimpl->m_scalars, resultId, "scalar");
 }
 
 void DataResultGroup::addScalar(DataResultScalar* scalar)
@@ -71,23 +89,17 @@ size_t DataResultGroup::vectorCount() const
 
 DataResultVector* DataResultGroup::vector(size_t index)
 {
-    return index < m_pimpl->m_vectors.size() ? m_pimpl->m_vectors[index].get() : nullptr;
+    return groupResultAt(m_pimpl->m_vectors, index);
 }
 
 const DataResultVector* DataResultGroup::vector(size_t index) const
 {
-    return index < m_pimpl->m_vectors.size() ? m_pimpl->m_vectors[index].get() : nullptr;
+    return groupResultAt(m_pimpl->m_vectors, index);
 }
 
 size_t DataResultGroup::vectorIndex(int resultId) const
 {
-    for (size_t i = 0; i < m_pimpl->m_vectors.size(); ++i)
-    {
-        const DataResultVector* vector = m_pimpl->m_vectors[i].get();
-        ZRF_ASSERT(vector);
-        if (vector && vector->resultId() == resultId) return i;
-    }
-    return UNDEFINED_SIZE_T;
+    return groupResultIndex(m_pimpl->m_vectors, resultId, "vector");
 }
 
 void DataResultGroup::addVector(DataResultVector* vector)
@@ -108,23 +120,17 @@ size_t DataResultGroup::displacementCount() const
 
 DataResultDisplacement* DataResultGroup::displacement(size_t index)
 {
-    return index < m_pimpl->m_displacements.size() ? m_pimpl->m_displacements[index].get() : nullptr;
+    return groupResultAt(m_pimpl->m_displacements, index);
 }
 
 const DataResultDisplacement* DataResultGroup::displacement(size_t index) const
 {
-    return index < m_pimpl->m_displacements.size() ? m_pimpl->m_displacements[index].get() : nullptr;
+    return groupResultAt(m_pimpl->m_displacements, index);
 }
 
 size_t DataResultGroup::displacementIndex(int resultId) const
 {
-    for (size_t i = 0; i < m_pimpl->m_displacements.size(); ++i)
-    {
-        const DataResultDisplacement* displacement = m_pimpl->m_displacements[i].get();
-        ZRF_ASSERT(displacement);
-        if (displacement && displacement->resultId() == resultId) return i;
-    }
-    return UNDEFINED_SIZE_T;
+    return groupResultIndex(m_pimpl->m_displacements, resultId, "displacement");
 }
 
 void DataResultGroup::addDisplacement(DataResultDisplacement* displacement)
@@ -145,23 +151,17 @@ size_t DataResultGroup::symmetricTensorCount() const
 
 DataResultSymmetricTensor* DataResultGroup::symmetricTensor(size_t index)
 {
-    return index < m_pimpl->m_tensors.size() ? m_pimpl->m_tensors[index].get() : nullptr;
+    return groupResultAt(m_pimpl->m_tensors, index);
 }
 
 const DataResultSymmetricTensor* DataResultGroup::symmetricTensor(size_t index) const
 {
-    return index < m_pimpl->m_tensors.size() ? m_pimpl->m_tensors[index].get() : nullptr;
+    return groupResultAt(m_pimpl->m_tensors, index);
 }
 
 size_t DataResultGroup::symmetricTensorIndex(int resultId) const
 {
-    for (size_t i = 0; i < m_pimpl->m_tensors.size(); ++i)
-    {
-        const DataResultSymmetricTensor* symmetricTensor = m_pimpl->m_tensors[i].get();
-        ZRF_ASSERT(symmetricTensor);
-        if (symmetricTensor && symmetricTensor->resultId() == resultId) return i;
-    }
-    return UNDEFINED_SIZE_T;
+    return groupResultIndex(m_pimpl->m_tensors, resultId, "symmetricTensor");
 }
 
 void DataResultGroup::addSymmetricTensor(DataResultSymmetricTensor* symmetricTensor)
