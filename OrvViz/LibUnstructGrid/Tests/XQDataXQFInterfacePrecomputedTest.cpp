@@ -174,6 +174,18 @@ bool PcWriteModel(std::string const& path, XqfTestFiles::Format format, std::vec
 
 using XQFTestSupport::FileList;
 
+// One item per row: the keyword, ID firstID + row index and the row's line as the item's one state line.
+template <class Row>
+std::vector<std::string> PcItemPerRow(std::string const& keyword, int firstID, std::vector<Row> const& rows)
+{
+    std::vector<std::string> items;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        items.push_back(keyword + " " + std::to_string(firstID + i) + " 1\n" + rows[i].line + "\n");
+    }
+    return items;
+}
+
 // A written model, opened.
 struct PcOpenModel
 {
@@ -415,12 +427,7 @@ TEST(XQDataXQFInterfacePrecomputedTest, CutPlaneFailuresGiveTheirCodeAndText)
         {"1 0 GRID: 30,65536,65536,31,-1,-1", XQError::XQ_ERR_INVALID_FORMAT, "Illegal size of cutplane grid."},
         {"1 0 GRID: 30,4097,4097,31,-1,-1", XQError::XQ_ERR_INVALID_FORMAT, "Illegal size of cutplane grid."},
     };
-    std::vector<std::string> items;
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        items.push_back("%CUTPLANE " + std::to_string(10 + i) + " 1\n" + rows[i].line + "\n");
-    }
-    PcOpenModel model(items);
+    PcOpenModel model(PcItemPerRow("%CUTPLANE", 10, rows));
     ASSERT_TRUE(model.opened);
     for (size_t i = 0; i < rows.size(); ++i)
     {
@@ -629,12 +636,7 @@ TEST(XQDataXQFInterfacePrecomputedTest, ParticleTraceFailuresLeaveTheTraceAsItWa
         {"1 40,45,-1,0", XQError::XQ_ERR_INVALID_FORMAT, "Inconsistent data."},
         {"1 40,-1,45,0", XQError::XQ_ERR_INVALID_FORMAT, "Inconsistent data."},
     };
-    std::vector<std::string> items;
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        items.push_back("%PARTICLETRACE " + std::to_string(20 + i) + " 1\n" + rows[i].line + "\n");
-    }
-    PcOpenModel model(items);
+    PcOpenModel model(PcItemPerRow("%PARTICLETRACE", 20, rows));
     ASSERT_TRUE(model.opened);
     XQParticleTraceParameters params;
     for (size_t i = 0; i < rows.size(); ++i)
