@@ -54,29 +54,12 @@ public:
     {
         if (m_indices.isNull() || m_elementCount < 1) return;
         if (sizeof(IndexT) == 2) ZRF_ASSERT(BufferObjectManaged::supportedOpenGL(oglContext));
-        OpenGLFunctions* gl = oglContext->functions();
-        const void* pointer = nullptr;
-        if (m_indexBuffer.notNull() && m_indexBuffer->isUploaded())
-        {
-            m_indexBuffer->bindBuffer(oglContext);
-            pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(static_cast<unsigned int>(m_firstElement * sizeof(IndexT))));
-        }
-        else
-        {
-            gl->glBindBuffer(0x8893, 0); // GL_ELEMENT_ARRAY_BUFFER
-            pointer = m_indices->ptr() + m_firstElement;
-        }
-        gl->glDrawElements(primitiveTypeOpenGL(), static_cast<int>(m_elementCount), PrimitiveIndexTraits<IndexT>::glType, pointer);
+        const void* pointer = bindIndexSource(oglContext, m_indexBuffer.p(), *m_indices, m_firstElement);
+        oglContext->functions()->glDrawElements(primitiveTypeOpenGL(), static_cast<int>(m_elementCount), PrimitiveIndexTraits<IndexT>::glType, pointer);
         ZRF_CHECK_OGL(oglContext);
     }
 
-    void createUploadBufferObjectsGPU(OpenGLContext* oglContext) override
-    {
-        if ((m_indexBuffer.notNull() && m_indexBuffer->isUploaded()) || m_indices.isNull() || m_indices->size() == 0) return;
-        const unsigned int byteCount = static_cast<unsigned int>(m_indices->size() * sizeof(IndexT));
-        m_indexBuffer = oglContext->resourceManager()->getOrCreateManagedBufferObject(oglContext, 0x8893, byteCount, m_indices->ptr());
-        ZRF_CHECK_OGL(oglContext);
-    }
+    void createUploadBufferObjectsGPU(OpenGLContext* oglContext) override { uploadIndexBuffer(oglContext, m_indices.p(), &m_indexBuffer); }
 
     void releaseBufferObjectsGPU() override { m_indexBuffer = nullptr; }
     size_t indexCount() const override { return m_elementCount; }

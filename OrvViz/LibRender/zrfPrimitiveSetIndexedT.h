@@ -27,6 +27,30 @@ template <> struct PrimitiveIndexTraits<unsigned short>
     static constexpr bool checkAfterRangeDraw = false;
 };
 
+// Binds the uploaded index buffer and returns the byte offset of firstElement in it, or unbinds any element
+// buffer and returns the client address of firstElement.
+template <typename IndexT>
+const void* bindIndexSource(OpenGLContext* oglContext, const BufferObjectManaged* buffer, const Array<IndexT>& indices, size_t firstElement)
+{
+    if (buffer && buffer->isUploaded())
+    {
+        buffer->bindBuffer(oglContext);
+        return reinterpret_cast<const void*>(static_cast<uintptr_t>(static_cast<unsigned int>(firstElement * sizeof(IndexT))));
+    }
+    oglContext->functions()->glBindBuffer(0x8893, 0); // GL_ELEMENT_ARRAY_BUFFER
+    return indices.ptr() + firstElement;
+}
+
+// Uploads a non-empty index array once; every set over the same array gets the same managed buffer.
+template <typename IndexT>
+void uploadIndexBuffer(OpenGLContext* oglContext, const Array<IndexT>* indices, ref<BufferObjectManaged>* buffer)
+{
+    if ((buffer->notNull() && (*buffer)->isUploaded()) || !indices || indices->size() == 0) return;
+    const unsigned int byteCount = static_cast<unsigned int>(indices->size() * sizeof(IndexT));
+    *buffer = oglContext->resourceManager()->getOrCreateManagedBufferObject(oglContext, 0x8893, byteCount, indices->ptr());
+    ZRF_CHECK_OGL(oglContext);
+}
+
 // Primitives over a shared index array, drawn with glDrawRangeElements and the stored index bounds.
 template <typename IndexT>
 class PrimitiveSetIndexedT : public PrimitiveSet
@@ -71,29 +95,13 @@ public:
     void render(OpenGLContext* oglContext) const override
     {
         if (m_indices.isNull() || m_indices->size() < 1) return;
-        OpenGLFunctions* gl = oglContext->functions();
-        const void* pointer = nullptr;
-        if (m_indexBuffer.notNull() && m_indexBuffer->isUploaded())
-        {
-            m_indexBuffer->bindBuffer(oglContext);
-        }
-        else
-        {
-            gl->glBindBuffer(0x8893, 0); // GL_ELEMENT_ARRAY_BUFFER
-            pointer = m_indices->ptr();
-        }
-        gl->glDrawRangeElements(primitiveTypeOpenGL(), m_minIndex, m_maxIndex, static_cast<int>(m_indices->size()),
+        const void* pointer = bindIndexSource(oglContext, m_indexBuffer.p(), *m_indices, 0);
+        oglContext->functions()->glDrawRangeElements(primitiveTypeOpenGL(), m_minIndex, m_maxIndex, static_cast<int>(m_indices->size()),
                                 PrimitiveIndexTraits<IndexT>::glType, pointer);
         if (PrimitiveIndexTraits<IndexT>::checkAfterRangeDraw) ZRF_CHECK_OGL(oglContext);
     }
 
-    void createUploadBufferObjectsGPU(OpenGLContext* oglContext) override
-    {
-        if ((m_indexBuffer.notNull() && m_indexBuffer->isUploaded()) || m_indices.isNull() || m_indices->size() == 0) return;
-        const unsigned int byteCount = static_cast<unsigned int>(m_indices->size() * sizeof(IndexT));
-        m_indexBuffer = oglContext->resourceManager()->getOrCreateManagedBufferObject(oglContext, 0x8893, byteCount, m_indices->ptr());
-        ZRF_CHECK_OGL(oglContext);
-    }
+    void createUploadBufferObjectsGPU(OpenGLContext* oglContext) override { uploadIndexBuffer(oglContext, m_indices.p(), &m_indexBuffer); }
 
     void releaseBufferObjectsGPU() override { m_indexBuffer = nullptr; }
     size_t indexCount() const override { return m_indices.notNull() ? m_indices->size() : 0; }
