@@ -40,6 +40,22 @@ zrf::Logger* sourceLogger()
     return ZRF_LOGGER("orv.comp.UnstructGrid");
 }
 
+// Widens [rangeMin, rangeMax] by the range (partRange) of each part of result that has one; no result: unchanged.
+template <class Result, class Part>
+void widenRangeByParts(const Result* result, bool (Part::*partRange)(double*, double*) const, double* rangeMin,
+                       double* rangeMax)
+{
+    double partMin = 0.0;
+    double partMax = 0.0;
+    for (size_t p = 0; result && p < result->partCount(); ++p)
+    {
+        const Part* part = result->part(p);
+        if (!part || !(part->*partRange)(&partMin, &partMax)) continue;
+        *rangeMin = std::min(*rangeMin, partMin);
+        *rangeMax = std::max(*rangeMax, partMax);
+    }
+}
+
 } // namespace
 
 DataSourcePrivate::DataSourcePrivate(int dataSourceId) : m_dataSourceId(dataSourceId)
@@ -201,29 +217,15 @@ bool DataSourcePrivate::resultRange(XQFEMResultType type, int stateId, int resul
             const DataGeometry* geometry = statePrivate->geometry(g);
             const DataResultGroup* group = geometry ? statePrivate->results(geometry) : nullptr;
             if (!group) continue;
-            double partMin = 0.0;
-            double partMax = 0.0;
             if (type == XQ_RESTYPE_SCALAR)
             {
-                const DataResultScalar* scalar = group->scalar(group->scalarIndex(resultId));
-                for (size_t p = 0; scalar && p < scalar->partCount(); ++p)
-                {
-                    const DataPartScalar* part = scalar->part(p);
-                    if (!part || !part->valueRange(&partMin, &partMax)) continue;
-                    rangeMin = std::min(rangeMin, partMin);
-                    rangeMax = std::max(rangeMax, partMax);
-                }
+                widenRangeByParts(group->scalar(group->scalarIndex(resultId)), &DataPartScalar::valueRange, &rangeMin,
+                                  &rangeMax);
             }
             else if (type == XQ_RESTYPE_VECTOR)
             {
-                const DataResultVector* vector = group->vector(group->vectorIndex(resultId));
-                for (size_t p = 0; vector && p < vector->partCount(); ++p)
-                {
-                    const DataPartVector* part = vector->part(p);
-                    if (!part || !part->magnitudeRange(&partMin, &partMax)) continue;
-                    rangeMin = std::min(rangeMin, partMin);
-                    rangeMax = std::max(rangeMax, partMax);
-                }
+                widenRangeByParts(group->vector(group->vectorIndex(resultId)), &DataPartVector::magnitudeRange,
+                                  &rangeMin, &rangeMax);
             }
             else if (type == XQ_RESTYPE_DISPLACEMENT)
             {
