@@ -51,6 +51,22 @@ const void* bindOrClientPointer(OpenGLContext* oglContext, const ref<BufferObjec
     return clientData;
 }
 
+// Points attribute index at the uploaded buffer or at client memory, and enables it.
+void bundleEnableAttribute(OpenGLContext* oglContext, const VertexAttribute* attribute, const ref<BufferObjectManaged>& buffer, unsigned int index)
+{
+    if (isUploaded(buffer))
+    {
+        buffer->bindBuffer(oglContext);
+        attribute->setupAttribPointerBufferObject(oglContext, index, 0, 0);
+    }
+    else
+    {
+        oglContext->functions()->glBindBuffer(kBundleArrayBuffer, 0);
+        attribute->setupAttribPointerClientMemory(oglContext, index);
+    }
+    oglContext->functions()->glEnableVertexAttribArray(index);
+}
+
 void uploadAttribute(OpenGLContext* oglContext, const VertexAttribute* attribute, ref<BufferObjectManaged>* buffer)
 {
     if (!hasElements(attribute) || isUploaded(*buffer)) return;
@@ -225,31 +241,11 @@ void VertexBundle::useBundle(OpenGLContext* oglContext, VertexBundleUsage* usage
     }
     if (m_hasTextureCoords && hasElements(m_textureCoordAttribute.p()))
     {
-        if (isUploaded(m_textureCoordBuffer))
-        {
-            m_textureCoordBuffer->bindBuffer(oglContext);
-            m_textureCoordAttribute->setupAttribPointerBufferObject(oglContext, kTexCoordLocation, 0, 0);
-        }
-        else
-        {
-            gl->glBindBuffer(kBundleArrayBuffer, 0);
-            m_textureCoordAttribute->setupAttribPointerClientMemory(oglContext, kTexCoordLocation);
-        }
-        gl->glEnableVertexAttribArray(kTexCoordLocation);
+        bundleEnableAttribute(oglContext, m_textureCoordAttribute.p(), m_textureCoordBuffer, kTexCoordLocation);
     }
     if (m_hasColors && hasElements(m_colorAttribute.p()))
     {
-        if (isUploaded(m_colorBuffer))
-        {
-            m_colorBuffer->bindBuffer(oglContext);
-            m_colorAttribute->setupAttribPointerBufferObject(oglContext, kColorLocation, 0, 0);
-        }
-        else
-        {
-            gl->glBindBuffer(kBundleArrayBuffer, 0);
-            m_colorAttribute->setupAttribPointerClientMemory(oglContext, kColorLocation);
-        }
-        gl->glEnableVertexAttribArray(kColorLocation);
+        bundleEnableAttribute(oglContext, m_colorAttribute.p(), m_colorBuffer, kColorLocation);
     }
 
     if (m_hasGenericAttributes && shaderProgram)
@@ -261,17 +257,7 @@ void VertexBundle::useBundle(OpenGLContext* oglContext, VertexBundleUsage* usage
             const int location = shaderProgram->attributeLocation(oglContext, attribute->name());
             if (location < 0) continue;
             const unsigned int index = static_cast<unsigned int>(location);
-            if (isUploaded(m_genericBuffers[i]))
-            {
-                m_genericBuffers[i]->bindBuffer(oglContext);
-                attribute->setupAttribPointerBufferObject(oglContext, index, 0, 0);
-            }
-            else
-            {
-                gl->glBindBuffer(kBundleArrayBuffer, 0);
-                attribute->setupAttribPointerClientMemory(oglContext, index);
-            }
-            gl->glEnableVertexAttribArray(index);
+            bundleEnableAttribute(oglContext, attribute, m_genericBuffers[i], index);
             usage->registerUsedGenAttrib(location);
         }
     }
