@@ -6,6 +6,7 @@
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,6 @@ XQIntArray wideEmpty()
     XQIntArray values;
     values.AddGrow(9);
     return values;
-}
-
-std::string entryTestMessages(zrf::LogCaptureScope& capture)
-{
-    std::string out;
-    for (zrf::String const& m : capture.messages()) out += m.toUtf8String() + "\n";
-    capture.capture()->clear();
-    return out;
 }
 
 std::string entryTestRead(XQFxAccess* access, char const* name)
@@ -74,7 +67,7 @@ TEST(XQFxDataEntryTest, IntTextLayoutAndLimit)
     EXPECT_TRUE(back == seven);
 
     EXPECT_FALSE(db->WriteDataInt("many", seven, 21));
-    EXPECT_NE(entryTestMessages(capture).find("Max number of items per line is 20, 21 were requested"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Max number of items per line is 20, 21 were requested"), std::string::npos);
     EXPECT_FALSE(writer.Access()->IsFileInArchive("Database001/many.txt"));
     db->SetWriteASCIIDataFiles(false);
     EXPECT_FALSE(db->WriteDataInt("many", seven, 21));
@@ -83,7 +76,7 @@ TEST(XQFxDataEntryTest, IntTextLayoutAndLimit)
     db->SetWriteASCIIDataFiles(true);
     // A refused text write adds nothing and leaves the archive and the earlier entry usable.
     EXPECT_FALSE(db->WriteDataInt("three", wideEmpty(), 3));
-    EXPECT_NE(entryTestMessages(capture).find("Could not open new file for ASCII int data."), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Could not open new file for ASCII int data."), std::string::npos);
     EXPECT_EQ(entryTestRead(writer.Access(), "Database001/three.txt"), "1 2 3 \n4 5 6 \n7\n");
     EXPECT_FALSE(writer.Access()->IsClosed());
 
@@ -155,7 +148,7 @@ TEST(XQFxDataEntryTest, FloatVectorTensorText)
     EXPECT_EQ(back[0], FLT_MAX);
     entryTestPut(writer.Access(), "Database001/blank.txt", " UNDEF\n");
     EXPECT_FALSE(db->ReadDataFloat("blank.txt", &back, 1));
-    EXPECT_NE(entryTestMessages(capture).find("Could not read one float value in file 'Database001\\blank.txt' (text:  UNDEF ...)"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Could not read one float value in file 'Database001\\blank.txt' (text:  UNDEF ...)"), std::string::npos);
 
     XQVectorFloatArray vectors;
     vectors.AddGrow(XQVectorFloat(1, 2, 3));
@@ -176,7 +169,7 @@ TEST(XQFxDataEntryTest, FloatVectorTensorText)
     ASSERT_TRUE(db->ReadDataTensor("t.txt", &tensorsBack, 2));
     for (int i = 6; i < 12; ++i) EXPECT_EQ(tensorsBack[i], FLT_MAX);
     EXPECT_FALSE(db->ReadDataTensor("t.txt", &tensorsBack, 3));
-    EXPECT_NE(entryTestMessages(capture).find("Number of specified tensors (3) does not match number of tensors (2)"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Number of specified tensors (3) does not match number of tensors (2)"), std::string::npos);
 }
 
 TEST(XQFxDataEntryTest, BinaryEntriesAndCounts)
@@ -187,7 +180,7 @@ TEST(XQFxDataEntryTest, BinaryEntriesAndCounts)
     entryTestPut(writer.Access(), "Database001/ten.dat", std::string("\x01\0\0\0\x02\0\0\0\x03\0", 10));
     XQIntArray ints;
     EXPECT_FALSE(db->ReadDataInt("ten.dat", &ints, 3));
-    EXPECT_NE(entryTestMessages(capture).find("Number of specified items (3) does not match number of items (2) in 'Database001\\ten.dat'"),
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Number of specified items (3) does not match number of items (2) in 'Database001\\ten.dat'"),
               std::string::npos);
     EXPECT_TRUE(db->ReadDataInt("ten.dat", &ints, 2));
     EXPECT_EQ(ints[1], 2);
@@ -246,7 +239,7 @@ TEST(XQFxDataEntryTest, UnsignedBytesAndEmptyArrays)
         entryTestPut(writer.Access(), "Database001/bad.txt", text);
         EXPECT_FALSE(writer.Writer()->ReadData("bad.txt", &bytes, 2));
     }
-    const std::string messages = entryTestMessages(capture);
+    const std::string messages = xqfxtest::TakeMessageText(capture);
     EXPECT_NE(messages.find("Found value 256 (index 1) outside unsigned byte range."), std::string::npos);
     EXPECT_NE(messages.find("Found value -1 (index 0) outside unsigned byte range."), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
@@ -21,14 +22,6 @@ using xqfxtest::DatabaseWriter;
 using xqfxtest::DatabaseWriterOptions;
 
 namespace {
-
-std::string geometryTestMessages(zrf::LogCaptureScope& capture)
-{
-    std::string out;
-    for (zrf::String const& m : capture.messages()) out += m.toUtf8String() + "\n";
-    capture.capture()->clear();
-    return out;
-}
 
 // A hand-made "Geometry" XML: the callback fills the root.
 template <class Fill>
@@ -194,9 +187,9 @@ TEST(XQFxGeometryBlockTest, OlderFormAndReadFailures)
     EXPECT_EQ(info->m_partInfos.GetAt(2)->m_id, 2);
 
     EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY, 2)->ReadBlock());
-    EXPECT_NE(geometryTestMessages(capture).find("Illegal Geometry Index specified in Geometry::State::Geometry block"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Illegal Geometry Index specified in Geometry::State::Geometry block"), std::string::npos);
     EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY, 3)->ReadBlock());
-    EXPECT_NE(geometryTestMessages(capture).find("Only Elements and Indexed face sets are allowed in geometry spec"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Only Elements and Indexed face sets are allowed in geometry spec"), std::string::npos);
 }
 
 TEST(XQFxGeometryBlockTest, GeometryIdsFromBlockCombinations)
@@ -235,12 +228,12 @@ TEST(XQFxGeometryBlockTest, CrossSectionNamesAndParameters)
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
     EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionTypeFromName(" pipe "), XQ_CROSSSECTION_PIPE);
     EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionTypeFromName("UNKNOWN"), XQ_CROSSSECTION_EMPTY);
-    EXPECT_TRUE(geometryTestMessages(capture).empty());
+    EXPECT_TRUE(xqfxtest::TakeMessageText(capture).empty());
     EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionTypeFromName("FOO"), XQ_CROSSSECTION_EMPTY);
-    EXPECT_NE(geometryTestMessages(capture).find("Unhandled cross section"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Unhandled cross section"), std::string::npos);
     EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionNameFromType(XQ_CROSSSECTION_UNSYMMETRIC_I), XQString("UNSYMMETRIC_I"));
     EXPECT_EQ(XQFxCrossSectionsBlock::GetCrossSectionNameFromType(static_cast<XQCrossectionType>(12)), XQString("UNKNOWN"));
-    EXPECT_NE(geometryTestMessages(capture).find("Unhandled cross section type"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Unhandled cross section type"), std::string::npos);
 
     XQFxCrossSectionsBlock block(nullptr, 1);
     XQFxCrossSectionData data;

@@ -7,6 +7,7 @@
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
@@ -34,14 +35,6 @@ XQIntArray meshTestInts(std::vector<int> const& values)
 std::vector<int> meshTestVector(XQIntArray const& values)
 {
     return std::vector<int>(values.GetData(), values.GetData() + values.GetNumItems());
-}
-
-std::string meshTestMessages(zrf::LogCaptureScope& capture)
-{
-    std::string out;
-    for (zrf::String const& m : capture.messages()) out += m.toUtf8String() + "\n";
-    capture.capture()->clear();
-    return out;
 }
 
 template <class Block>
@@ -300,11 +293,11 @@ TEST(XQFxMeshBlockTest, ElementGroupReading)
 
     auto* zeros = meshTestBlock<XQFxElementBlock>(reader, XQFX_BLOCK_ELEMENTS, 2);
     EXPECT_FALSE(zeros->ReadBlock());
-    EXPECT_NE(meshTestMessages(capture).find("Internal XQF Error!"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Internal XQF Error!"), std::string::npos);
 
     auto* missingIds = meshTestBlock<XQFxElementBlock>(reader, XQFX_BLOCK_ELEMENTS, 3);
     EXPECT_FALSE(missingIds->ReadBlock());
-    EXPECT_NE(meshTestMessages(capture).find("Error reading element data"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Error reading element data"), std::string::npos);
 }
 
 TEST(XQFxMeshBlockTest, ShellsOnlyReadsShellGroupsAndRenumbers)
@@ -352,7 +345,7 @@ TEST(XQFxMeshBlockTest, ElementGroupsRuleAndBadIndices)
     second->m_numElements = 1;
     second->m_connects = meshTestInts({1, 2});
     EXPECT_FALSE(block.AddElementGroup(second.get()));
-    EXPECT_NE(meshTestMessages(capture).find("Either all element groups must have IDs or none. (Element block ID 8)"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Either all element groups must have IDs or none. (Element block ID 8)"), std::string::npos);
 
     // Element indices are array positions: out of range or repeated, no element set is built.
     for (std::vector<int> const& indices : {std::vector<int>{0, 2}, std::vector<int>{1, 1}, std::vector<int>{-1, 0}})
@@ -398,7 +391,7 @@ TEST(XQFxMeshBlockTest, FaceSetDecodingAndRefusals)
     noStarts.addRef();
     noStarts.SetConnects(meshTestInts({0, 1, 2}));
     EXPECT_FALSE(noStarts.WriteBlock());
-    EXPECT_NE(meshTestMessages(capture).find("File write error"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("File write error"), std::string::npos);
 
     XQFxDatabase* reader = writer.Reopen();
     ASSERT_TRUE(reader);
@@ -410,7 +403,7 @@ TEST(XQFxMeshBlockTest, FaceSetDecodingAndRefusals)
     {
         SCOPED_TRACE(id);
         EXPECT_FALSE(meshTestBlock<XQFxIndexedFaceSetBlock>(reader, XQFX_BLOCK_INDEXED_FACE_SET, id)->ReadBlock());
-        EXPECT_NE(meshTestMessages(capture).find("Error reading IFS connects (IFS block ID " + std::to_string(id) + ")"), std::string::npos);
+        EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Error reading IFS connects (IFS block ID " + std::to_string(id) + ")"), std::string::npos);
     }
     EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_INDEXED_FACE_SET, 9));
 

@@ -2,6 +2,7 @@
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
 
@@ -13,14 +14,6 @@ using xqfxtest::DatabaseWriter;
 using xqfxtest::DatabaseWriterOptions;
 
 namespace {
-
-std::string positionTestMessages(zrf::LogCaptureScope& capture)
-{
-    std::string out;
-    for (zrf::String const& m : capture.messages()) out += m.toUtf8String() + "\n";
-    capture.capture()->clear();
-    return out;
-}
 
 class XQFxPositionRoundTripTest : public testing::TestWithParam<std::tuple<bool, bool, bool>>
 {
@@ -103,7 +96,7 @@ TEST(XQFxPositionResultTest, VectorTypeNamesAndWriteRefusals)
     EXPECT_EQ(XQFxPositionResultValuesBlock::GetVectorTypeFromString("SYMMETRIC_ARROW"), 999);
     EXPECT_EQ(XQFxPositionResultValuesBlock::GetVectorTypeAsString(XQ_VECTOR_SYMMETRIC_BARRED_LINE), XQString("SYMMETRIC_BARRED_LINE"));
     EXPECT_EQ(XQFxPositionResultValuesBlock::GetVectorTypeAsString(static_cast<XQVectorType>(7)), XQString("UNKNOWN"));
-    EXPECT_NE(positionTestMessages(capture).find("Unknown vector type"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Unknown vector type"), std::string::npos);
 
     DatabaseWriter writer;
     XQFxPositionResultValuesBlock unmapped(writer.Writer(), 1);
@@ -111,11 +104,11 @@ TEST(XQFxPositionResultTest, VectorTypeNamesAndWriteRefusals)
     unmapped.SetDimension(3);
     unmapped.Allocate(1);
     EXPECT_FALSE(unmapped.WriteBlock());
-    EXPECT_NE(positionTestMessages(capture).find("No map to block ID (element) specified."), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("No map to block ID (element) specified."), std::string::npos);
     EXPECT_FALSE(writer.Access()->IsFileInArchive("Database001\\PositionResultValues\\PositionResultValues0001-Positions.dat"));
     unmapped.SetDimension(2);
     EXPECT_FALSE(unmapped.WriteBlock());
-    EXPECT_NE(positionTestMessages(capture).find("Result has illegal dimension."), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Result has illegal dimension."), std::string::npos);
 
     // No "Dimension": vector results and types are read.
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();

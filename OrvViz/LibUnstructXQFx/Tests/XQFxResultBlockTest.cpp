@@ -4,6 +4,7 @@
 #include "LibUnstructGrid/Base/XQFloatRange.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
@@ -18,14 +19,6 @@ using xqfxtest::DatabaseWriter;
 using xqfxtest::DatabaseWriterOptions;
 
 namespace {
-
-std::string resultTestMessages(zrf::LogCaptureScope& capture)
-{
-    std::string out;
-    for (zrf::String const& m : capture.messages()) out += m.toUtf8String() + "\n";
-    capture.capture()->clear();
-    return out;
-}
 
 class XQFxResultRoundTripTest : public testing::TestWithParam<std::tuple<bool, bool, bool>>
 {
@@ -265,7 +258,7 @@ TEST(XQFxResultBlockTest, ValuesReadFailures)
     XQFxDatabase* reader = writer.Reopen();
     ASSERT_TRUE(reader);
     EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 1)->ReadBlock());
-    EXPECT_NE(resultTestMessages(capture).find("Illegal number of dimensions for result values"), std::string::npos);
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Illegal number of dimensions for result values"), std::string::npos);
     auto* noIds = static_cast<XQFxResultValuesBlock*>(reader->GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 2));
     ASSERT_TRUE(noIds->ReadBlock());
     EXPECT_FALSE(noIds->WithID());

@@ -121,6 +121,14 @@ std::vector<std::string> TakeMessages(zrf::LogCaptureScope& capture)
     return out;
 }
 
+std::string TakeMessageText(zrf::LogCaptureScope& capture)
+{
+    std::string out;
+    for (zrf::String const& m : capture.messages()) out += m.toUtf8String() + "\n";
+    capture.capture()->clear();
+    return out;
+}
+
 std::vector<unsigned char> ReadFile(std::string const& path)
 {
     std::vector<unsigned char> bytes;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the container tests: a temporary folder, whole-file I/O, hand-made zip bytes and a record of
-// the largest single allocation (AddressSanitizer builds).
+// Helpers of the container tests: a temporary folder, whole-file I/O, hand-made zip bytes, libzip's view of
+// an archive, captured log messages and a record of the largest single allocation (AddressSanitizer builds).
 
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 
@@ -54,6 +54,8 @@ std::map<std::string, int> ListEncryptionWithLibzip(std::vector<unsigned char> c
 
 /// The captured messages as UTF-8, clearing the capture.
 std::vector<std::string> TakeMessages(zrf::LogCaptureScope& capture);
+/// The captured messages as UTF-8, each followed by a line feed, clearing the capture.
+std::string TakeMessageText(zrf::LogCaptureScope& capture);
 
 /// One entry of a hand-made archive: stored data (or any bytes with a method) and what the central
 /// directory claims about it.
