@@ -53,6 +53,20 @@ void wrapModelResults(std::vector<PtrRef<Result>>& results, int count, XqResultA
     results.swap(wrapped);
 }
 
+// The entry of results whose wrapped object (xqOf) is xqResult, or null; a null entry fails the assertion
+// nullText.
+template <class Result, class XqResult, class XqOf>
+Result* findGroupResult(const std::vector<PtrRef<Result>>& results, const XqResult* xqResult, const char* nullText,
+                        XqOf xqOf)
+{
+    for (const PtrRef<Result>& result : results)
+    {
+        if (result.isNull()) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, nullText, nullptr);
+        if (!result.isNull() && xqOf(result.get()) == xqResult) return result.get();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 DataResultGroupPrivate::DataResultGroupPrivate(DataGeometry* geometry) : m_geometry(geometry)
@@ -61,42 +75,26 @@ DataResultGroupPrivate::DataResultGroupPrivate(DataGeometry* geometry) : m_geome
 
 DataResultScalar* DataResultGroupPrivate::findScalar(const XQDataScalarResult* xqResult) const
 {
-    for (const PtrRef<DataResultScalar>& scalar : m_scalars)
-    {
-        ZRF_ASSERT(!scalar.isNull());
-        if (!scalar.isNull() && DataResultScalarPrivate::get(scalar.get())->xqScalarResult() == xqResult) return scalar.get();
-    }
-    return nullptr;
+    return findGroupResult(m_scalars, xqResult, "!scalar.isNull()",
+                           [](DataResultScalar* result) { return DataResultScalarPrivate::get(result)->xqScalarResult(); });
 }
 
 DataResultVector* DataResultGroupPrivate::findVector(const XQDataVectorResult* xqResult) const
 {
-    for (const PtrRef<DataResultVector>& vector : m_vectors)
-    {
-        ZRF_ASSERT(!vector.isNull());
-        if (!vector.isNull() && DataResultVectorPrivate::get(vector.get())->xqVectorResult() == xqResult) return vector.get();
-    }
-    return nullptr;
+    return findGroupResult(m_vectors, xqResult, "!vector.isNull()",
+                           [](DataResultVector* result) { return DataResultVectorPrivate::get(result)->xqVectorResult(); });
 }
 
 DataResultSymmetricTensor* DataResultGroupPrivate::findSymmetricTensor(const XQDataTensorResult* xqResult) const
 {
-    for (const PtrRef<DataResultSymmetricTensor>& tensor : m_tensors)
-    {
-        ZRF_ASSERT(!tensor.isNull());
-        if (!tensor.isNull() && DataResultSymmetricTensorPrivate::get(tensor.get())->xqTensorResult() == xqResult) return tensor.get();
-    }
-    return nullptr;
+    return findGroupResult(m_tensors, xqResult, "!tensor.isNull()",
+                           [](DataResultSymmetricTensor* result) { return DataResultSymmetricTensorPrivate::get(result)->xqTensorResult(); });
 }
 
 DataResultDisplacement* DataResultGroupPrivate::findDisplacement(const XQDataDisplacements* xqResult) const
 {
-    for (const PtrRef<DataResultDisplacement>& displacement : m_displacements)
-    {
-        ZRF_ASSERT(!displacement.isNull());
-        if (!displacement.isNull() && DataResultDisplacementPrivate::get(displacement.get())->xqDisplacements() == xqResult) return displacement.get();
-    }
-    return nullptr;
+    return findGroupResult(m_displacements, xqResult, "!displacement.isNull()",
+                           [](DataResultDisplacement* result) { return DataResultDisplacementPrivate::get(result)->xqDisplacements(); });
 }
 
 void DataResultGroupPrivate::addScalarResult(DataResultScalar* result)
