@@ -62,30 +62,29 @@ void ShaderProgramGenerator::addFragmentCodeFromFile(String fileName)
     m_fragmentCodeNames.push_back(fileName);
 }
 
-void ShaderProgramGenerator::configureStandardHeadlightColor()
+void ShaderProgramGenerator::configureStandardHeadlight(ShaderSourceRepository::ShaderIdent source, bool clipping)
 {
+    if (clipping) addVertexCode(ShaderSourceRepository::calcClipDistances);
     addVertexCode(ShaderSourceRepository::vs_Standard);
-    addFragmentCode(ShaderSourceRepository::src_Color);
+    if (clipping) addFragmentCode(ShaderSourceRepository::checkDiscard_ClipDistances);
+    addFragmentCode(source);
     addFragmentCode(ShaderSourceRepository::light_SimpleHeadlight);
     addFragmentCode(ShaderSourceRepository::fs_Standard);
+}
+
+void ShaderProgramGenerator::configureStandardHeadlightColor()
+{
+    configureStandardHeadlight(ShaderSourceRepository::src_Color, false);
 }
 
 void ShaderProgramGenerator::configureStandardHeadlightColorWithClipping()
 {
-    addVertexCode(ShaderSourceRepository::calcClipDistances);
-    addVertexCode(ShaderSourceRepository::vs_Standard);
-    addFragmentCode(ShaderSourceRepository::checkDiscard_ClipDistances);
-    addFragmentCode(ShaderSourceRepository::src_Color);
-    addFragmentCode(ShaderSourceRepository::light_SimpleHeadlight);
-    addFragmentCode(ShaderSourceRepository::fs_Standard);
+    configureStandardHeadlight(ShaderSourceRepository::src_Color, true);
 }
 
 void ShaderProgramGenerator::configureStandardHeadlightTexture()
 {
-    addVertexCode(ShaderSourceRepository::vs_Standard);
-    addFragmentCode(ShaderSourceRepository::src_Texture);
-    addFragmentCode(ShaderSourceRepository::light_SimpleHeadlight);
-    addFragmentCode(ShaderSourceRepository::fs_Standard);
+    configureStandardHeadlight(ShaderSourceRepository::src_Texture, false);
 }
 
 ref<ShaderProgram> ShaderProgramGenerator::generate()

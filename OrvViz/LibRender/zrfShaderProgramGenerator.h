@@ -36,6 +36,8 @@ public:
     ref<ShaderProgram> generate();
 
 private:
+    // vs_Standard with the given source, the simple headlight and fs_Standard; clipping adds the clip-distance snippets.
+    void configureStandardHeadlight(ShaderSourceRepository::ShaderIdent source, bool clipping);
     ShaderSourceProvider* m_sourceProvider;
     String m_programName;
     OpenGLCapabilities m_capabilities;

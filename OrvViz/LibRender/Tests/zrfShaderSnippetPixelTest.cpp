@@ -75,6 +75,13 @@ protected:
     {
         return MatrixState(Vector2<int>(0, 0), Vector2<unsigned int>(m_width, m_height), Mat4d(), Mat4d());
     }
+    // Draws untransformed on black and reads the window back.
+    TestImage drawOnBlack(DrawableGeo* geo, ShaderProgram* p)
+    {
+        clearWindow(0.0f, 0.0f, 0.0f);
+        draw(geo, p, identityState());
+        return readBack();
+    }
 };
 
 TEST_F(SnippetPixelsGL, HeadlightShadesAtItsAnalyticValue)
@@ -91,10 +98,8 @@ TEST_F(SnippetPixelsGL, HeadlightShadesAtItsAnalyticValue)
     p->setDefaultUniform(new UniformFloat("u_ambientIntensity", 0.2f));
     p->setDefaultUniform(new UniformFloat("u_ecLightPosition", Vector3<float>(10.0f, 0.0f, 10.0f)));
     p->setDefaultUniform(new UniformFloat("u_emissiveColor", Vector3<float>(0.0f, 0.1f, 0.0f)));
-    clearWindow(0.0f, 0.0f, 0.0f);
-    draw(quad.p(), p.p(), identityState());
     // ambient 0.2 + diffuse 0.8 * cos 45 degrees = 0.76569, then the emissive green.
-    EXPECT_TRUE(ImageCompare::pixelNear(readBack(), 64, 64, {195, 123, 49, 255}, 2));
+    EXPECT_TRUE(ImageCompare::pixelNear(drawOnBlack(quad.p(), p.p()), 64, 64, {195, 123, 49, 255}, 2));
 }
 
 TEST_F(SnippetPixelsGL, TwoSidedColorShowsBackColorOnBackFaces)
@@ -115,9 +120,7 @@ TEST_F(SnippetPixelsGL, TwoSidedColorShowsBackColorOnBackFaces)
     ref<ShaderProgram> p = program({ShaderSourceRepository::vs_Minimal}, {ShaderSourceRepository::src_TwoSidedColor, ShaderSourceRepository::fs_Unlit});
     p->setDefaultUniform(new UniformFloat("u_color", Color4f(1.0f, 0.0f, 0.0f, 1.0f)));
     p->setDefaultUniform(new UniformFloat("u_backColor", Color4f(0.0f, 0.0f, 1.0f, 1.0f)));
-    clearWindow(0.0f, 0.0f, 0.0f);
-    draw(geo.p(), p.p(), identityState());
-    const TestImage image = readBack();
+    const TestImage image = drawOnBlack(geo.p(), p.p());
     EXPECT_TRUE(ImageCompare::pixelNear(image, 32, 64, {255, 0, 0, 255}, 1));
     EXPECT_TRUE(ImageCompare::pixelNear(image, 96, 64, {0, 0, 255, 255}, 1));
 }
@@ -129,9 +132,7 @@ TEST_F(SnippetPixelsGL, ModeShapeAtHalfDrawsHalfway)
     ref<ShaderProgram> p = program({ShaderSourceRepository::vs_Minimal_ModeShape}, {ShaderSourceRepository::src_Color, ShaderSourceRepository::fs_Unlit});
     p->setDefaultUniform(new UniformFloat("u_color", Color4f(0.0f, 1.0f, 0.0f, 1.0f)));
     p->setDefaultUniform(new UniformFloat("u_modeShapeFactor", 0.5f));
-    clearWindow(0.0f, 0.0f, 0.0f);
-    draw(quad.p(), p.p(), identityState());
-    const TestImage image = readBack();
+    const TestImage image = drawOnBlack(quad.p(), p.p());
     EXPECT_TRUE(ImageCompare::pixelNear(image, 64, 64, {0, 255, 0, 255}, 1));
     EXPECT_TRUE(ImageCompare::pixelNear(image, 16, 64, {0, 0, 0, 255}, 1));
     EXPECT_TRUE(ImageCompare::pixelNear(image, 112, 64, {0, 0, 0, 255}, 1));
@@ -175,9 +176,7 @@ TEST_F(SnippetPixelsGL, GradientShowsTheMiddleColourAtTheMiddleRow)
     p->setDefaultUniform(new UniformFloat("u_topColor", Color4f(1.0f, 0.0f, 0.0f, 1.0f)));
     p->setDefaultUniform(new UniformFloat("u_middleColor", Color4f(0.0f, 1.0f, 0.0f, 1.0f)));
     p->setDefaultUniform(new UniformFloat("u_bottomColor", Color4f(0.0f, 0.0f, 1.0f, 1.0f)));
-    clearWindow(0.0f, 0.0f, 0.0f);
-    draw(quad.p(), p.p(), identityState());
-    const TestImage image = readBack();
+    const TestImage image = drawOnBlack(quad.p(), p.p());
     EXPECT_TRUE(ImageCompare::pixelNear(image, 64, 64, {0, 255, 0, 255}, 2));
     EXPECT_TRUE(ImageCompare::pixelNear(image, 64, 0, {0, 0, 255, 255}, 3));
     EXPECT_TRUE(ImageCompare::pixelNear(image, 64, 128, {255, 0, 0, 255}, 3));
