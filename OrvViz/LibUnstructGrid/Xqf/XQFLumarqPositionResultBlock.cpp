@@ -215,37 +215,14 @@ bool XQFLumarqPositionResultBlock::WriteText(XQOArray<XQFResultStepInfo const*, 
 
 bool XQFLumarqPositionResultBlock::WriteBinary(XQOArray<XQFResultStepInfo const*, XQFResultStepInfo const*> const& steps)
 {
-    XQFParser* parser = GetParser();
-    int64_t size = 0;
-    for (int i = 0; i < steps.GetSize(); ++i)
-    {
-        size += XQFRecordSize<XQFLumarqPositionResultSubHeader>() +
-                4 * static_cast<int64_t>(steps[i]->m_resultBlockIDs.GetNumItems());
-    }
-    auto writeSteps = [&] {
-        for (int i = 0; i < steps.GetSize(); ++i)
-        {
-            XQFResultStepInfo const* step = steps[i];
-            XQFLumarqPositionResultSubHeader sub;
-            sub.m_stepNumber = step->m_stepNumber;
-            sub.m_stepName.m_text = step->m_name;
-            sub.m_stepTime = step->m_time;
-            sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
-            if (!XQFWriteRecord(*parser, sub) ||
-                !parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks))
-            {
-                return false;
-            }
-        }
-        return true;
-    };
     auto writeHeader = [&](int storedSize) {
         XQFLumarqPositionResultHeader header;
         header.m_dataSize = storedSize;
         header.m_resultID = m_resultID;
         header.m_name.m_text = m_name;
         header.m_numSteps = steps.GetSize();
-        return XQFWriteRecord(*parser, header);
+        return XQFWriteRecord(*GetParser(), header);
     };
-    return XQFWriteSectionBlock(*this, size, "Too many block IDs for one block.", writeSteps, writeHeader);
+    // The steps' records are the visibility block's, without a state number.
+    return XQFWriteResultStepSection(*this, steps.GetData(), steps.GetSize(), false, writeHeader);
 }

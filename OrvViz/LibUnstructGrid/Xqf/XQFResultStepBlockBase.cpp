@@ -4,6 +4,7 @@
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFStepIDTable.h"
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
 #include <cfloat>
@@ -478,25 +479,38 @@ bool XQFResultStepBlockBase::WriteText()
     return WriteEOB();
 }
 
-bool XQFResultStepBlockBase::WriteBinary()
+namespace
 {
-    XQFParser* parser = GetParser();
+
+void ResultStepSetStateNumber(XQFResultStepSubHeader& sub, int stateNumber)
+{
+    sub.m_stateNumber = stateNumber;
+}
+
+void ResultStepSetStateNumber(XQFVisibilitySubHeader&, int)
+{
+}
+
+template <class SubHeader>
+bool WriteResultStepRecords(XQFBlock& block, XQFResultStepInfo const* const* steps, int numSteps,
+                            std::function<bool(int storedSize)> const& writeHeader)
+{
+    XQFParser* parser = block.GetParser();
     int64_t size = 0;
-    for (int i = 0; i < m_steps.GetSize(); ++i)
+    for (int i = 0; i < numSteps; ++i)
     {
-        size += XQFRecordSize<XQFResultStepSubHeader>() +
-                4 * static_cast<int64_t>(m_steps[i]->m_resultBlockIDs.GetNumItems());
+        size += XQFRecordSize<SubHeader>() + 4 * static_cast<int64_t>(steps[i]->m_resultBlockIDs.GetNumItems());
     }
     auto writeSteps = [&] {
-        for (int i = 0; i < m_steps.GetSize(); ++i)
+        for (int i = 0; i < numSteps; ++i)
         {
-            XQFResultStepInfo const* step = m_steps[i];
-            XQFResultStepSubHeader sub;
+            XQFResultStepInfo const* step = steps[i];
+            SubHeader sub;
             sub.m_stepNumber = step->m_stepNumber;
             sub.m_stepName.m_text = step->m_name;
             sub.m_stepTime = step->m_time;
             sub.m_numResultBlocks = step->m_resultBlockIDs.GetNumItems();
-            sub.m_stateNumber = step->m_stateNumber;
+            ResultStepSetStateNumber(sub, step->m_stateNumber);
             if (!XQFWriteRecord(*parser, sub) ||
                 !parser->WriteInts(step->m_resultBlockIDs.GetData(), sub.m_numResultBlocks))
             {
@@ -505,8 +519,23 @@ bool XQFResultStepBlockBase::WriteBinary()
         }
         return true;
     };
-    return XQFWriteSectionBlock(*this, size, "Too many block IDs for one block.", writeSteps,
-                                [this](int storedSize) { return WriteBinaryHeader(storedSize); });
+    return XQFWriteSectionBlock(block, size, "Too many block IDs for one block.", writeSteps, writeHeader);
+}
+
+} // namespace
+
+bool XQFWriteResultStepSection(XQFBlock& block, XQFResultStepInfo const* const* steps, int numSteps,
+                               bool withStateNumber, std::function<bool(int storedSize)> const& writeHeader)
+{
+    return withStateNumber
+               ? WriteResultStepRecords<XQFResultStepSubHeader>(block, steps, numSteps, writeHeader)
+               : WriteResultStepRecords<XQFVisibilitySubHeader>(block, steps, numSteps, writeHeader);
+}
+
+bool XQFResultStepBlockBase::WriteBinary()
+{
+    return XQFWriteResultStepSection(*this, m_steps.GetData(), m_steps.GetSize(), true,
+                                     [this](int storedSize) { return WriteBinaryHeader(storedSize); });
 }
 
 void XQFResultStepBlockBase::FreeBlock()

@@ -55,6 +55,14 @@ struct XQFScalarHeader
     }
 };
 
+/// Writes the binary form of a block of result steps: a data section of per-step records (number, name,
+/// time, ID count and, withStateNumber, the state number: XQFResultStepSubHeader; else the 92-byte
+/// XQFVisibilitySubHeader), each followed by its block IDs, then the header that writeHeader writes for the
+/// stored size of the section. A section larger than the format allows fails with "Too many block IDs for
+/// one block.".
+bool XQFWriteResultStepSection(XQFBlock& block, XQFResultStepInfo const* const* steps, int numSteps,
+                               bool withStateNumber, std::function<bool(int storedSize)> const& writeHeader);
+
 /// Shared base of the step blocks that list, per step, the IDs of the blocks holding a result's values:
 /// the scalar, vector and displacement step blocks and the transformation step block.
 ///
