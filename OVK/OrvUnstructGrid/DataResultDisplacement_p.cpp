@@ -83,6 +83,24 @@ bool displacementDeriveInputsValid(bool operationSupported, const DataGeometry* 
     return true;
 }
 
+// Refills derived with one part per displacement part, computed from the displaced positions and the
+// undisplaced nodes of the matching geometry part: compute(displaced, base, output, count) fills the sized
+// output. False when a part has no matching nodes (its output stays empty).
+template <class OutputPart, class DerivedResult, class Compute>
+bool deriveFromDisplacements(const std::vector<PtrRef<DataPartDisplacement>>& parts, DerivedResult* derived,
+                             const DataGeometry* geometry, Compute compute)
+{
+    return derivePartwise<OutputPart>(
+        parts, derived,
+        [geometry, &compute](size_t i, const DataPartDisplacement& source, OutputPart& output, size_t count) {
+            const DataNodes* nodes = displacementBaseNodes(geometry, i, count);
+            if (!nodes) return false;
+            output.resize(count);
+            compute(source.rawValuePointer(), nodes->rawNodesPointer(), output, count);
+            return true;
+        });
+}
+
 } // namespace
 
 bool DataResultDisplacementPrivate::deriveScalar(DeriveOperation operation, DataResultScalar* derivedScalar,
@@ -96,14 +114,9 @@ bool DataResultDisplacementPrivate::deriveScalar(DeriveOperation operation, Data
     const bool supported =
         operation == COMPONENT_X || operation == COMPONENT_Y || operation == COMPONENT_Z || operation == MAGNITUDE;
     if (!displacementDeriveInputsValid(supported, geometry, m_parts.size())) return false;
-    return derivePartwise<DataPartScalar>(
-        m_parts, derivedScalar,
-        [operation, geometry](size_t i, const DataPartDisplacement& source, DataPartScalar& output, size_t count) {
-            const DataNodes* nodes = displacementBaseNodes(geometry, i, count);
-            if (!nodes) return false;
-            output.resize(count);
-            const double* displaced = source.rawValuePointer();
-            const double* base = nodes->rawNodesPointer();
+    return deriveFromDisplacements<DataPartScalar>(
+        m_parts, derivedScalar, geometry,
+        [operation](const double* displaced, const double* base, DataPartScalar& output, size_t count) {
             double* out = output.rawValuePointer();
             for (size_t j = 0; j < count; ++j)
             {
@@ -112,7 +125,6 @@ bool DataResultDisplacementPrivate::deriveScalar(DeriveOperation operation, Data
                 out[j] = operation == MAGNITUDE ? d.length() : operation == COMPONENT_X ? d.x() : operation == COMPONENT_Y ? d.y() : d.z();
             }
             output.updateMinMax();
-            return true;
         });
 }
 
@@ -125,18 +137,12 @@ bool DataResultDisplacementPrivate::deriveVector(DeriveOperation operation, Data
         return false;
     }
     if (!displacementDeriveInputsValid(operation == DISPLACEMENT_VECTOR, geometry, m_parts.size())) return false;
-    return derivePartwise<DataPartVector>(
-        m_parts, derivedVector,
-        [geometry](size_t i, const DataPartDisplacement& source, DataPartVector& output, size_t count) {
-            const DataNodes* nodes = displacementBaseNodes(geometry, i, count);
-            if (!nodes) return false;
-            output.resize(count);
-            const double* displaced = source.rawValuePointer();
-            const double* base = nodes->rawNodesPointer();
+    return deriveFromDisplacements<DataPartVector>(
+        m_parts, derivedVector, geometry,
+        [](const double* displaced, const double* base, DataPartVector& output, size_t count) {
             double* out = output.rawValuePointer();
             for (size_t j = 0; j < 3 * count; ++j) out[j] = displaced[j] - base[j];
             DataPartVectorPrivate::get(&output)->xqPart()->RecomputeMinMax();
-            return true;
         });
 }
 
