@@ -12,6 +12,7 @@
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
 #include "Support/zrfGLTestFixture.h"
 #include "Support/zrfImageCompare.h"
+#include "Support/zrfTestCameras.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,6 @@
 using namespace zrf;
 
 namespace {
-
-void expectVecNear(const Vector3<double>& expected, const Vector3<double>& actual, double tol = 1e-9)
-{
-    EXPECT_NEAR(expected.x(), actual.x(), tol);
-    EXPECT_NEAR(expected.y(), actual.y(), tol);
-    EXPECT_NEAR(expected.z(), actual.z(), tol);
-}
 
 bool logged(LogCaptureScope& capture, const char* text)
 {
@@ -41,10 +35,7 @@ bool logged(LogCaptureScope& capture, const char* text)
 
 ref<Camera> lookingAtOrigin(unsigned int width, unsigned int height, double distance = 10.0)
 {
-    ref<Camera> cam = new Camera;
-    cam->setViewport(0, 0, width, height);
-    cam->setFromLookAt(Vector3<double>(0, 0, distance), Vector3<double>(0, 0, 0), Vector3<double>(0, 1, 0));
-    return cam;
+    return makeLookAtCamera(width, height, Vector3<double>(0, 0, distance), Vector3<double>(0, 0, 0));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "LibCore/zrfMath.h"
+#include "LibRender/Tests/Support/zrfTestCameras.h"
 #include "LibViewing/zrfManipulatorTrackball.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,6 @@
 using namespace zrf;
 
 namespace {
-
-void expectVecNear(const Vector3<double>& expected, const Vector3<double>& actual, double tol = 1e-9)
-{
-    EXPECT_NEAR(expected.x(), actual.x(), tol);
-    EXPECT_NEAR(expected.y(), actual.y(), tol);
-    EXPECT_NEAR(expected.z(), actual.z(), tol);
-}
 
 bool isFinite(const Matrix4<double>& m)
 {
@@ -34,9 +28,7 @@ struct Rig
 Rig makeSetup(const Vector3<double>& eye, const Vector3<double>& rotationPoint, unsigned int width = 200, unsigned int height = 100)
 {
     Rig s;
-    s.camera = new Camera;
-    s.camera->setViewport(0, 0, width, height);
-    s.camera->setFromLookAt(eye, rotationPoint, Vector3<double>(0, 1, 0));
+    s.camera = makeLookAtCamera(width, height, eye, rotationPoint);
     s.manipulator = new ManipulatorTrackball;
     s.manipulator->setCamera(s.camera.p());
     s.manipulator->setRotationPoint(rotationPoint);
