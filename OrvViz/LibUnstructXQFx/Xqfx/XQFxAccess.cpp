@@ -380,11 +380,11 @@ bool XQFxAccess::AddEntry(XQString const& name, unsigned char const* data, size_
     return false;
 }
 
-bool XQFxAccess::WriteDataRaw(XQString const& name, void const* data, unsigned int numBytes, bool overwrite)
+bool XQFxAccess::CanWriteEntry(XQString const& name, XQString const& notOpenText)
 {
     if (IsClosed())
     {
-        ZRF_LOG_ERROR(m_logger, "Archive is not open.");
+        ZRF_LOG_ERROR(m_logger, notOpenText);
         return false;
     }
     if (m_readOnly)
@@ -397,6 +397,12 @@ bool XQFxAccess::WriteDataRaw(XQString const& name, void const* data, unsigned i
         ZRF_LOG_ERROR(m_logger, "No filename specified.");
         return false;
     }
+    return true;
+}
+
+bool XQFxAccess::WriteDataRaw(XQString const& name, void const* data, unsigned int numBytes, bool overwrite)
+{
+    if (!CanWriteEntry(name, XQString(L"Archive is not open."))) return false;
     const bool empty = !data || numBytes == 0;
     // A second entry of a name would make later lookups pick one arbitrarily: refused unless replacing.
     if (XQFxZipArchive::UnsafeName(accessUtf8(accessNativeName(name))) ||
@@ -444,21 +450,7 @@ bool XQFxAccess::ReadXmlFile(XQString const& name, zrf::XmlDocument* document)
 
 bool XQFxAccess::WriteXmlFile(XQString const& name, zrf::XmlDocument const* document, bool overwrite)
 {
-    if (IsClosed())
-    {
-        ZRF_LOG_ERROR(m_logger, accessFill(L"Cannot write Xml file '", name, L"', archive is not open."));
-        return false;
-    }
-    if (m_readOnly)
-    {
-        ZRF_LOG_ERROR(m_logger, "The file is read only.");
-        return false;
-    }
-    if (name.IsBlank())
-    {
-        ZRF_LOG_ERROR(m_logger, "No filename specified.");
-        return false;
-    }
+    if (!CanWriteEntry(name, accessFill(L"Cannot write Xml file '", name, L"', archive is not open."))) return false;
     if (IsFileInArchive(name) && !overwrite)
     {
         ZRF_LOG_ERROR(m_logger, accessFill(L"Xml file '", name, L"' exists in archive, and overwrite flag is not set"));

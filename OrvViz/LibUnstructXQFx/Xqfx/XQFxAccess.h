@@ -238,6 +238,8 @@ private:
     bool OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZipAccessMode mode);
     bool AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness);
     bool RemoveEntryIfPresent(XQString const& name);
+    /// Whether an entry of the name may be written (open, writable, named); logs notOpenText when closed.
+    bool CanWriteEntry(XQString const& name, XQString const& notOpenText);
     /// The entry named by the child element of the case's "Case.xml" (empty when the element is missing or
     /// empty); logs and returns false when the case, its "Case.xml" or the named entry is missing.
     /// Reads the main document into the document and returns its "Databases" or "Cases" element; null (logged)
