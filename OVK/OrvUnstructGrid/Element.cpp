@@ -22,6 +22,28 @@ const XQFEMElementDescription& elementDescription(Element::Type elementType)
     return XQFEM_ELEMENT_DESCRIPTIONS[ElementTypeMapping::toXQElementType(elementType)];
 }
 
+// The edge or face table (member table) of an element type for reading entry index of count, or null after
+// the failed assertion for polyhedrons, an index out of range or a type without that table.
+template <class Table>
+Table elementTableEntries(Element::Type elementType, size_t index, size_t count, Table XQFEMElementDescription::*table,
+                          const char* indexCondition, const char* indexMessage, const char* tableCondition)
+{
+    if (elementType == Element::POLYHEDRONS)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "elementType != POLYHEDRONS",
+                                        "Use DataElements to interrogate Polyhedrons");
+        return nullptr;
+    }
+    if (index >= count)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, indexCondition, indexMessage);
+        return nullptr;
+    }
+    Table entries = elementDescription(elementType).*table;
+    if (!entries) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, tableCondition, nullptr);
+    return entries;
+}
+
 } // namespace
 
 size_t Element::nodesPerElement(Type elementType)
@@ -51,22 +73,10 @@ bool Element::isVolumeElement(Type elementType)
 std::vector<unsigned int> Element::elementEdge(Type elementType, size_t edgeIndex)
 {
     std::vector<unsigned int> nodes;
-    if (elementType == POLYHEDRONS)
-    {
-        ZRF_ASSERT_MSG(elementType != POLYHEDRONS, "Use DataElements to interrogate Polyhedrons");
-        return nodes;
-    }
-    if (edgeIndex >= edgesPerElement(elementType))
-    {
-        ZRF_ASSERT_MSG(edgeIndex < edgesPerElement(elementType), "Invalid edge index");
-        return nodes;
-    }
-    const XQFEMElementEdge* eltEdge = elementDescription(elementType).m_edges;
-    if (!eltEdge)
-    {
-        ZRF_ASSERT(eltEdge);
-        return nodes;
-    }
+    const XQFEMElementEdge* eltEdge =
+        elementTableEntries(elementType, edgeIndex, edgesPerElement(elementType), &XQFEMElementDescription::m_edges,
+                            "edgeIndex < edgesPerElement(elementType)", "Invalid edge index", "eltEdge");
+    if (!eltEdge) return nodes;
     nodes.push_back(eltEdge[edgeIndex].m_nodes[0]);
     nodes.push_back(eltEdge[edgeIndex].m_nodes[1]);
     return nodes;
@@ -75,22 +85,10 @@ std::vector<unsigned int> Element::elementEdge(Type elementType, size_t edgeInde
 std::vector<unsigned int> Element::elementSurface(Type elementType, size_t surfaceIndex)
 {
     std::vector<unsigned int> nodes;
-    if (elementType == POLYHEDRONS)
-    {
-        ZRF_ASSERT_MSG(elementType != POLYHEDRONS, "Use DataElements to interrogate Polyhedrons");
-        return nodes;
-    }
-    if (surfaceIndex >= surfacesPerElement(elementType))
-    {
-        ZRF_ASSERT_MSG(surfaceIndex < surfacesPerElement(elementType), "Invalid surface index");
-        return nodes;
-    }
-    const XQFEMElementFace* eltSurf = elementDescription(elementType).m_faces;
-    if (!eltSurf)
-    {
-        ZRF_ASSERT(eltSurf);
-        return nodes;
-    }
+    const XQFEMElementFace* eltSurf =
+        elementTableEntries(elementType, surfaceIndex, surfacesPerElement(elementType), &XQFEMElementDescription::m_faces,
+                            "surfaceIndex < surfacesPerElement(elementType)", "Invalid surface index", "eltSurf");
+    if (!eltSurf) return nodes;
     const XQFEMElementFace& face = eltSurf[surfaceIndex];
     nodes.assign(face.m_nodes, face.m_nodes + face.m_numNodes);
     return nodes;
