@@ -26,6 +26,16 @@ const PositionVectorTypeName kPositionVectorTypeNames[] = {
     {XQ_VECTOR_SYMMETRIC_BARRED_LINE, L"SYMMETRIC_BARRED_LINE"},
 };
 
+// Stores the item and its element index at the index when both arrays hold it.
+template <class Array, class Value>
+bool positionResultStore(Array* values, XQIntArray* elementIndices, int index, Value const& value, int elementIndex)
+{
+    if (index < 0 || index >= values->GetNumItems() || index >= elementIndices->GetNumItems()) return false;
+    (*values)[index] = value;
+    (*elementIndices)[index] = elementIndex;
+    return true;
+}
+
 } // namespace
 
 XQFxPositionResultValuesBlock::XQFxPositionResultValuesBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
@@ -69,34 +79,22 @@ void XQFxPositionResultValuesBlock::Allocate(int count)
 
 bool XQFxPositionResultValuesBlock::SetPosition(int index, XQVectorFloat const& position, int elementIndex)
 {
-    if (index < 0 || index >= m_positions.GetNumItems() || index >= m_elementIndices.GetNumItems()) return false;
-    m_positions[index] = position;
-    m_elementIndices[index] = elementIndex;
-    return true;
+    return positionResultStore(&m_positions, &m_elementIndices, index, position, elementIndex);
 }
 
 bool XQFxPositionResultValuesBlock::Set1DResult(int index, float value, int elementIndex)
 {
-    if (index < 0 || index >= m_scalarResults.GetNumItems() || index >= m_elementIndices.GetNumItems()) return false;
-    m_scalarResults[index] = value;
-    m_elementIndices[index] = elementIndex;
-    return true;
+    return positionResultStore(&m_scalarResults, &m_elementIndices, index, value, elementIndex);
 }
 
 bool XQFxPositionResultValuesBlock::Set3DResult(int index, XQVectorFloat const& vector, int elementIndex)
 {
-    if (index < 0 || index >= m_vectorResults.GetNumItems() || index >= m_elementIndices.GetNumItems()) return false;
-    m_vectorResults[index] = vector;
-    m_elementIndices[index] = elementIndex;
-    return true;
+    return positionResultStore(&m_vectorResults, &m_elementIndices, index, vector, elementIndex);
 }
 
 bool XQFxPositionResultValuesBlock::SetVectorType(int index, XQVectorType type, int elementIndex)
 {
-    if (index < 0 || index >= m_vectorTypes.GetNumItems() || index >= m_elementIndices.GetNumItems()) return false;
-    m_vectorTypes[index] = type;
-    m_elementIndices[index] = elementIndex;
-    return true;
+    return positionResultStore(&m_vectorTypes, &m_elementIndices, index, type, elementIndex);
 }
 
 bool XQFxPositionResultValuesBlock::ReadBlock()
