@@ -113,6 +113,22 @@ namespace {
     "    float T = pow(1.0 - averageAlpha, n);\n" \
     "    ZRF_FRAG_COLOR = vec4(averageColor * (1.0 - T) + background.rgb * T, 1.0);\n"
 
+#define ZRF_SNIPPET_FS_TEXTURE2D \
+    ZRF_SNIPPET_FS_COMPAT \
+    "uniform sampler2D u_texture2D;\n"
+
+// Declarations and the first fourteen texture units of multiTextureSample(i, tc).
+#define ZRF_SNIPPET_MT_SAMPLER_BEGIN \
+    "uniform float u_textureMixFactor;\n" \
+    "varying vec2 v_texCoord;\n" \
+    "varying vec2 v_worldPos2d;\n" \
+    "vec4 multiTextureSample(int i, vec2 tc)\n" \
+    "{\n" \
+    ZRF_SNIPPET_MT_SAMPLE(0) ZRF_SNIPPET_MT_SAMPLE(1) ZRF_SNIPPET_MT_SAMPLE(2) ZRF_SNIPPET_MT_SAMPLE(3) \
+    ZRF_SNIPPET_MT_SAMPLE(4) ZRF_SNIPPET_MT_SAMPLE(5) ZRF_SNIPPET_MT_SAMPLE(6) ZRF_SNIPPET_MT_SAMPLE(7) \
+    ZRF_SNIPPET_MT_SAMPLE(8) ZRF_SNIPPET_MT_SAMPLE(9) ZRF_SNIPPET_MT_SAMPLE(10) ZRF_SNIPPET_MT_SAMPLE(11) \
+    ZRF_SNIPPET_MT_SAMPLE(12) ZRF_SNIPPET_MT_SAMPLE(13)
+
 #define ZRF_SNIPPET_MT_ARRAYS \
     "uniform sampler2D u_multiTexture2D[MAX_NUM_TEXTURES];\n" \
     "uniform vec4 u_textureWC[MAX_NUM_TEXTURES];\n" \
@@ -190,11 +206,14 @@ namespace {
     "    float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));\n" \
     "    v_texCoord = vec2(r.x / m + 0.5, r.y / m + 0.5);\n"
 
-#define ZRF_SNIPPET_STANDARD_VS_DECL \
+#define ZRF_SNIPPET_LIT_VS_UNIFORMS \
     ZRF_SNIPPET_VS_COMPAT \
     "uniform mat4 zrfu_modelViewProjectionMatrix;\n" \
     "uniform mat4 zrfu_modelViewMatrix;\n" \
-    "uniform mat3 zrfu_normalMatrix;\n" \
+    "uniform mat3 zrfu_normalMatrix;\n"
+
+#define ZRF_SNIPPET_STANDARD_VS_DECL \
+    ZRF_SNIPPET_LIT_VS_UNIFORMS \
     "attribute vec4 zrfa_vertex;\n" \
     "attribute vec3 zrfa_normal;\n" \
     "attribute vec2 zrfa_texCoord;\n" \
@@ -240,11 +259,23 @@ namespace {
 
 #define ZRF_SNIPPET_TRANSFORM_MAT3 "mat3(u_transformationMatrix[0].xyz, u_transformationMatrix[1].xyz, u_transformationMatrix[2].xyz)"
 
+#define ZRF_SNIPPET_VECTOR_VS_UNIFORMS \
+    ZRF_SNIPPET_LIT_VS_UNIFORMS \
+    "uniform mat4 u_transformationMatrix;\n"
+
+#define ZRF_SNIPPET_VECTOR_VS_MAIN_BEGIN \
+    "attribute vec4 zrfa_vertex;\n" \
+    "attribute vec3 zrfa_normal;\n" \
+    "varying float v_diffuse;\n" \
+    "void main()\n" \
+    "{\n" \
+    ZRF_SNIPPET_CLIP_CALL("zrfu_modelViewMatrix * u_transformationMatrix * zrfa_vertex")
+
+#define ZRF_SNIPPET_VECTOR_DIFFUSE \
+    "    v_diffuse = abs(normalize(zrfu_normalMatrix * " ZRF_SNIPPET_TRANSFORM_MAT3 " * zrfa_normal).z);\n"
+
 #define ZRF_SNIPPET_PARTICLE_VS_DECL \
-    ZRF_SNIPPET_VS_COMPAT \
-    "uniform mat4 zrfu_modelViewProjectionMatrix;\n" \
-    "uniform mat4 zrfu_modelViewMatrix;\n" \
-    "uniform mat3 zrfu_normalMatrix;\n" \
+    ZRF_SNIPPET_LIT_VS_UNIFORMS \
     "uniform mat4 zrfu_projectionMatrix;\n" \
     "uniform float u_lineRadius;\n" \
     "attribute vec4 zrfa_vertex;\n" \
@@ -329,16 +360,14 @@ const char* const kShaderSnippets[] = {
 
     // 5 src_Texture
     "\n"
-    ZRF_SNIPPET_FS_COMPAT
-    "uniform sampler2D u_texture2D;\n"
+    ZRF_SNIPPET_FS_TEXTURE2D
     ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     "    return texture2D(u_texture2D, v_texCoord);\n"
     "}\n",
 
     // 6 src_TextureGlobalAlpha
     "\n"
-    ZRF_SNIPPET_FS_COMPAT
-    "uniform sampler2D u_texture2D;\n"
+    ZRF_SNIPPET_FS_TEXTURE2D
     "uniform float u_alpha;\n"
     ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     "    vec4 color = texture2D(u_texture2D, v_texCoord);\n"
@@ -346,8 +375,7 @@ const char* const kShaderSnippets[] = {
 
     // 7 src_TextureFromPointCoord
     "\n"
-    ZRF_SNIPPET_FS_COMPAT
-    "uniform sampler2D u_texture2D;\n"
+    ZRF_SNIPPET_FS_TEXTURE2D
     "vec4 srcFragment()\n"
     "{\n"
     "    return texture2D(u_texture2D, gl_PointCoord);\n"
@@ -378,8 +406,7 @@ const char* const kShaderSnippets[] = {
 
     // 10 src_TextureModulateGlobalAlpha
     "\n"
-    ZRF_SNIPPET_FS_COMPAT
-    "uniform sampler2D u_texture2D;\n"
+    ZRF_SNIPPET_FS_TEXTURE2D
     "uniform vec4 u_color;\n"
     "uniform float u_alpha;\n"
     ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
@@ -389,8 +416,7 @@ const char* const kShaderSnippets[] = {
 
     // 11 src_TextureFringes
     "\n"
-    ZRF_SNIPPET_FS_COMPAT
-    "uniform sampler2D u_texture2D;\n"
+    ZRF_SNIPPET_FS_TEXTURE2D
     ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     ZRF_SNIPPET_FRINGES_LOOKUP
     "    return color;\n"
@@ -398,8 +424,7 @@ const char* const kShaderSnippets[] = {
 
     // 12 src_TextureFringesGlobalAlpha
     "\n"
-    ZRF_SNIPPET_FS_COMPAT
-    "uniform sampler2D u_texture2D;\n"
+    ZRF_SNIPPET_FS_TEXTURE2D
     "uniform float u_alpha;\n"
     ZRF_SNIPPET_TEXCOORD_SRC_BEGIN
     ZRF_SNIPPET_FRINGES_LOOKUP
@@ -412,15 +437,8 @@ const char* const kShaderSnippets[] = {
     "uniform vec4 u_color;\n"
     "uniform int u_textureCount;\n"
     ZRF_SNIPPET_MT_ARRAYS
-    "uniform float u_textureMixFactor;\n"
-    "varying vec2 v_texCoord;\n"
-    "varying vec2 v_worldPos2d;\n"
-    "vec4 multiTextureSample(int i, vec2 tc)\n"
-    "{\n"
-    ZRF_SNIPPET_MT_SAMPLE(0) ZRF_SNIPPET_MT_SAMPLE(1) ZRF_SNIPPET_MT_SAMPLE(2) ZRF_SNIPPET_MT_SAMPLE(3)
-    ZRF_SNIPPET_MT_SAMPLE(4) ZRF_SNIPPET_MT_SAMPLE(5) ZRF_SNIPPET_MT_SAMPLE(6) ZRF_SNIPPET_MT_SAMPLE(7)
-    ZRF_SNIPPET_MT_SAMPLE(8) ZRF_SNIPPET_MT_SAMPLE(9) ZRF_SNIPPET_MT_SAMPLE(10) ZRF_SNIPPET_MT_SAMPLE(11)
-    ZRF_SNIPPET_MT_SAMPLE(12) ZRF_SNIPPET_MT_SAMPLE(13) ZRF_SNIPPET_MT_SAMPLE(14)
+    ZRF_SNIPPET_MT_SAMPLER_BEGIN
+    ZRF_SNIPPET_MT_SAMPLE(14)
     "    return texture2D(u_multiTexture2D[15], tc);\n"
     "}\n"
     "vec4 srcFragment()\n"
@@ -437,15 +455,7 @@ const char* const kShaderSnippets[] = {
     "uniform int u_textureCount;\n"
     ZRF_SNIPPET_MT_ARRAYS
     "uniform sampler2D u_texture2D;\n"
-    "uniform float u_textureMixFactor;\n"
-    "varying vec2 v_texCoord;\n"
-    "varying vec2 v_worldPos2d;\n"
-    "vec4 multiTextureSample(int i, vec2 tc)\n"
-    "{\n"
-    ZRF_SNIPPET_MT_SAMPLE(0) ZRF_SNIPPET_MT_SAMPLE(1) ZRF_SNIPPET_MT_SAMPLE(2) ZRF_SNIPPET_MT_SAMPLE(3)
-    ZRF_SNIPPET_MT_SAMPLE(4) ZRF_SNIPPET_MT_SAMPLE(5) ZRF_SNIPPET_MT_SAMPLE(6) ZRF_SNIPPET_MT_SAMPLE(7)
-    ZRF_SNIPPET_MT_SAMPLE(8) ZRF_SNIPPET_MT_SAMPLE(9) ZRF_SNIPPET_MT_SAMPLE(10) ZRF_SNIPPET_MT_SAMPLE(11)
-    ZRF_SNIPPET_MT_SAMPLE(12) ZRF_SNIPPET_MT_SAMPLE(13)
+    ZRF_SNIPPET_MT_SAMPLER_BEGIN
     "    return texture2D(u_multiTexture2D[14], tc);\n"
     "}\n"
     "vec4 srcFragment()\n"
@@ -595,19 +605,10 @@ const char* const kShaderSnippets[] = {
 
     // 26 vs_VectorDrawer
     "\n"
-    ZRF_SNIPPET_VS_COMPAT
-    "uniform mat4 zrfu_modelViewProjectionMatrix;\n"
-    "uniform mat4 zrfu_modelViewMatrix;\n"
-    "uniform mat3 zrfu_normalMatrix;\n"
-    "uniform mat4 u_transformationMatrix;\n"
-    "attribute vec4 zrfa_vertex;\n"
-    "attribute vec3 zrfa_normal;\n"
-    "varying float v_diffuse;\n"
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_CLIP_CALL("zrfu_modelViewMatrix * u_transformationMatrix * zrfa_vertex")
+    ZRF_SNIPPET_VECTOR_VS_UNIFORMS
+    ZRF_SNIPPET_VECTOR_VS_MAIN_BEGIN
     "    gl_Position = zrfu_modelViewProjectionMatrix * u_transformationMatrix * zrfa_vertex;\n"
-    "    v_diffuse = abs(normalize(zrfu_normalMatrix * " ZRF_SNIPPET_TRANSFORM_MAT3 " * zrfa_normal).z);\n"
+    ZRF_SNIPPET_VECTOR_DIFFUSE
     "}\n",
 
     // 27 vs_VectorSimple
@@ -663,23 +664,14 @@ const char* const kShaderSnippets[] = {
 
     // 31 vs_FixedPixelSize
     "\n"
-    ZRF_SNIPPET_VS_COMPAT
-    "uniform mat4 zrfu_modelViewProjectionMatrix;\n"
-    "uniform mat4 zrfu_modelViewMatrix;\n"
-    "uniform mat3 zrfu_normalMatrix;\n"
-    "uniform mat4 u_transformationMatrix;\n"
+    ZRF_SNIPPET_VECTOR_VS_UNIFORMS
     "uniform float zrfu_pixelHeightAtUnitDistance;\n"
-    "attribute vec4 zrfa_vertex;\n"
-    "attribute vec3 zrfa_normal;\n"
-    "varying float v_diffuse;\n"
-    "void main()\n"
-    "{\n"
-    ZRF_SNIPPET_CLIP_CALL("zrfu_modelViewMatrix * u_transformationMatrix * zrfa_vertex")
+    ZRF_SNIPPET_VECTOR_VS_MAIN_BEGIN
     "    vec4 c = zrfu_modelViewProjectionMatrix * u_transformationMatrix * vec4(0.0, 0.0, 0.0, 1.0);\n"
     "    float scale = zrfu_pixelHeightAtUnitDistance * c.w;\n"
     "    mat4 S = mat4(scale, 0.0, 0.0, 0.0, 0.0, scale, 0.0, 0.0, 0.0, 0.0, scale, 0.0, 0.0, 0.0, 0.0, 1.0);\n"
     "    gl_Position = zrfu_modelViewProjectionMatrix * u_transformationMatrix * S * zrfa_vertex;\n"
-    "    v_diffuse = abs(normalize(zrfu_normalMatrix * " ZRF_SNIPPET_TRANSFORM_MAT3 " * zrfa_normal).z);\n"
+    ZRF_SNIPPET_VECTOR_DIFFUSE
     "}\n",
 
     // 32 vs_Standard_WorldPos
@@ -714,10 +706,7 @@ const char* const kShaderSnippets[] = {
 
     // 34 vs_Standard_NoTexture_ModeShape
     "\n"
-    ZRF_SNIPPET_VS_COMPAT
-    "uniform mat4 zrfu_modelViewProjectionMatrix;\n"
-    "uniform mat4 zrfu_modelViewMatrix;\n"
-    "uniform mat3 zrfu_normalMatrix;\n"
+    ZRF_SNIPPET_LIT_VS_UNIFORMS
     "uniform float u_modeShapeFactor;\n"
     "attribute vec4 zrfa_vertex;\n"
     "attribute vec3 zrfa_normal;\n"
