@@ -137,13 +137,9 @@ bool ManipulatorTrackball::pan(int x, int y)
     {
         t = r * (dx * w) + u * (dy * h);
     }
-    Matrix4<double> view = m_camera->viewMatrix();
-    view.translatePostMultiply(t);
-    m_camera->setViewMatrix(view);
+    translateView(t);
 
-    m_lastPosX = x;
-    m_lastPosY = y;
-    return true;
+    return finishStep(x, y);
 }
 
 bool ManipulatorTrackball::walk(int x, int y)
@@ -154,13 +150,9 @@ bool ManipulatorTrackball::walk(int x, int y)
     const double depth = std::fabs((m_rotationPoint - m_startCameraPosition).dot(d));
     const double s = dy * std::max(m_minWalkTargetDistance, depth) * m_walkSensitivity;
 
-    Matrix4<double> view = m_camera->viewMatrix();
-    view.translatePostMultiply(d * s);
-    m_camera->setViewMatrix(view);
+    translateView(d * s);
 
-    m_lastPosX = x;
-    m_lastPosY = y;
-    return true;
+    return finishStep(x, y);
 }
 
 bool ManipulatorTrackball::zoom(int x, int y)
@@ -183,9 +175,7 @@ bool ManipulatorTrackball::zoom(int x, int y)
         if (newHeight > 0.0) m_camera->setProjectionAsOrtho(newHeight, n, f);
     }
 
-    m_lastPosX = x;
-    m_lastPosY = y;
-    return true;
+    return finishStep(x, y);
 }
 
 bool ManipulatorTrackball::rotate(int x, int y)
@@ -194,9 +184,7 @@ bool ManipulatorTrackball::rotate(int x, int y)
     const TrackballStep s = trackballStep(*m_camera->viewport(), m_lastPosX, m_lastPosY, x, y);
     applyRotation(trackballRotation(s.x1, s.y1, s.x2, s.y2, m_camera->viewMatrix(), m_rotateSensitivity));
 
-    m_lastPosX = x;
-    m_lastPosY = y;
-    return true;
+    return finishStep(x, y);
 }
 
 bool ManipulatorTrackball::roll(int x, int y)
@@ -218,6 +206,18 @@ bool ManipulatorTrackball::roll(int x, int y)
 
     applyRotation(roll(s.x1, s.y1, s.x2, s.y2, m_camera->viewMatrix(), m_rollSensitivity, cx, cy));
 
+    return finishStep(x, y);
+}
+
+void ManipulatorTrackball::translateView(const Vector3<double>& t)
+{
+    Matrix4<double> view = m_camera->viewMatrix();
+    view.translatePostMultiply(t);
+    m_camera->setViewMatrix(view);
+}
+
+bool ManipulatorTrackball::finishStep(int x, int y)
+{
     m_lastPosX = x;
     m_lastPosY = y;
     return true;

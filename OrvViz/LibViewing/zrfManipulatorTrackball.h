@@ -66,6 +66,10 @@ private:
     bool rotate(int x, int y);
     bool roll(int x, int y);
     void applyRotation(const Vector4<double>& q);
+    // Moves the camera by t in its view space.
+    void translateView(const Vector3<double>& t);
+    // Takes (x, y) as the position of the next step; true.
+    bool finishStep(int x, int y);
 
     ref<Camera> m_camera;
     Vector3<double> m_rotationPoint;
