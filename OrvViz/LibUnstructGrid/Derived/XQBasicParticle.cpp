@@ -147,7 +147,12 @@ void XQBasicParticle::ComputeNewPosition(XQParticlePartParams const& params, XQV
     int face = -1;
     if (!StartElement(params, direction, current, &element, &face))
         return;
-    XQVector position = current.m_position;
+    ExitElement(params, direction, current.m_position, element, face, next);
+}
+
+void XQBasicParticle::ExitElement(XQParticlePartParams const& params, XQVector const& direction, XQVector position,
+                                  int element, int face, XQParticleComputeStatus* next) const
+{
     ComputeElementIntersection(params, element, direction, &position, &face);
     if (face < 0)
         return;

@@ -76,6 +76,10 @@ protected:
     // bounces off it as UpdateBouncingParticle. False when there is no element to continue in.
     bool StartElement(XQParticlePartParams const& params, XQVector const& direction,
                       XQParticleComputeStatus const& current, int* element, int* face) const;
+    // Sets next in part where the ray from position along direction leaves the element entered through face
+    // (-1: none); next stays unchanged when no exit face is found.
+    void ExitElement(XQParticlePartParams const& params, XQVector const& direction, XQVector position, int element,
+                     int face, XQParticleComputeStatus* next) const;
     // The axis-aligned box centre and largest extent of the element over the node positions.
     static void GetElementBox(XQParticlePartParams const& params, int element, XQVector* centre, double* extent);
     // Interpolates at position over the node list: scalar from scalars and vector from vectors, each when

@@ -54,12 +54,5 @@ void XQElementStepParticle::ComputeNewPosition(XQParticlePartParams const& param
         next->m_status = XQPARTICLE_IN_PART;
         return;
     }
-    candidate = current.m_position;
-    ComputeElementIntersection(params, element, direction, &candidate, &face);
-    if (face < 0)
-        return;
-    next->m_position = candidate;
-    next->m_elementIndex = element;
-    next->m_faceIndex = face;
-    next->m_status = XQPARTICLE_IN_PART;
+    ExitElement(params, direction, current.m_position, element, face, next);
 }
