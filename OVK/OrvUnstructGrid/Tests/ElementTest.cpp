@@ -97,7 +97,9 @@ TEST(ElementTypes, EveryPublicTypeMatchesTheTable)
         ASSERT_EQ(c.edges, c.edgeNodes.size());
         for (size_t e = 0; e < c.edges; ++e) EXPECT_EQ(c.edgeNodes[e], Element::elementEdge(c.type, e));
         if (c.type != Element::INVALID_ELEMENT_TYPE)
+        {
             EXPECT_EQ(c.type, ElementTypeMapping::toElementType(static_cast<XQFEMElementType>(c.xqType)));
+        }
     }
 }
 
