@@ -42,26 +42,8 @@ const unsigned int kLines = 0x0001;
 const unsigned int kLight0 = 0x4000;
 const unsigned int kPosition = 0x1203;
 
-// Fixed-function table that counts calls by name and forwards them.
-class CountingFixedFunctions : public OpenGLFixedFunctions
-{
-public:
-    explicit CountingFixedFunctions(OpenGLFixedFunctions* target) : m_target(target) {}
-#define ZRF_TEST_COUNT_FF_SLOT(ret, name, params, args) \
-    ret name params override \
-    { \
-        m_calls.push_back(#name); \
-        return m_target->name args; \
-    }
-    ZRF_OGL_FIXED_FUNCTION_SLOTS(ZRF_TEST_COUNT_FF_SLOT)
-#undef ZRF_TEST_COUNT_FF_SLOT
-    int count(const std::string& name) const { return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), name)); }
-    OpenGLFixedFunctions* m_target;
-    std::vector<std::string> m_calls;
-};
-
 // Recording table that also keeps the capabilities switched on and off and int uniform arrays.
-class StateRecording : public RecordingOpenGLFunctions
+class StateRecording : public FixedRecordingOpenGLFunctions
 {
 public:
     void glEnable(unsigned int cap) override
@@ -79,14 +61,6 @@ public:
         m_intArrays.emplace_back(value, value + count);
         RecordingOpenGLFunctions::glUniform1iv(location, count, value);
     }
-    OpenGLFixedFunctions* fixedFunctions() override
-    {
-        OpenGLFixedFunctions* target = RecordingOpenGLFunctions::fixedFunctions();
-        if (!target) return nullptr;
-        if (!m_fixed || m_fixed->m_target != target) m_fixed.reset(new CountingFixedFunctions(target));
-        return m_fixed.get();
-    }
-    int ffCount(const std::string& name) const { return m_fixed ? m_fixed->count(name) : 0; }
     int enabledCount(unsigned int cap) const { return static_cast<int>(std::count(m_enabled.begin(), m_enabled.end(), cap)); }
     int disabledCount(unsigned int cap) const { return static_cast<int>(std::count(m_disabled.begin(), m_disabled.end(), cap)); }
     size_t totalCalls() const { return calls().size() + (m_fixed ? m_fixed->m_calls.size() : 0); }
@@ -101,7 +75,6 @@ public:
     std::vector<unsigned int> m_enabled;
     std::vector<unsigned int> m_disabled;
     std::vector<std::vector<int>> m_intArrays;
-    std::unique_ptr<CountingFixedFunctions> m_fixed;
 };
 
 int countMessage(const std::vector<String>& messages, const char* text)

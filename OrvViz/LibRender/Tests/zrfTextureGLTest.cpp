@@ -52,25 +52,8 @@ struct TexParamCall
     int param;
 };
 
-// Fixed-function table that records the GLU mipmap builder and forwards everything.
-class RecordingFixedFunctions : public OpenGLFixedFunctions
-{
-public:
-    explicit RecordingFixedFunctions(OpenGLFixedFunctions* target) : m_target(target) {}
-#define ZRF_TEST_FF_SLOT(ret, name, params, args) \
-    ret name params override \
-    { \
-        if (std::string(#name) == "gluBuild2DMipmaps") ++m_gluBuildCount; \
-        return m_target->name args; \
-    }
-    ZRF_OGL_FIXED_FUNCTION_SLOTS(ZRF_TEST_FF_SLOT)
-#undef ZRF_TEST_FF_SLOT
-    OpenGLFixedFunctions* m_target;
-    int m_gluBuildCount = 0;
-};
-
 // Recording table that also keeps the arguments of texture uploads and parameters.
-class TextureRecording : public RecordingOpenGLFunctions
+class TextureRecording : public FixedRecordingOpenGLFunctions
 {
 public:
     void glTexImage2D(unsigned int target, int level, int internalformat, int width, int height, int border, unsigned int format,
@@ -83,13 +66,6 @@ public:
     {
         m_texParams.push_back({ target, pname, param });
         RecordingOpenGLFunctions::glTexParameteri(target, pname, param);
-    }
-    OpenGLFixedFunctions* fixedFunctions() override
-    {
-        OpenGLFixedFunctions* target = RecordingOpenGLFunctions::fixedFunctions();
-        if (!target) return nullptr;
-        if (!m_fixed || m_fixed->m_target != target) m_fixed.reset(new RecordingFixedFunctions(target));
-        return m_fixed.get();
     }
     int paramValue(unsigned int pname) const
     {
@@ -105,7 +81,6 @@ public:
     }
     std::vector<TexImageCall> m_texImages;
     std::vector<TexParamCall> m_texParams;
-    std::unique_ptr<RecordingFixedFunctions> m_fixed;
 };
 
 ref<TextureImage> makeImage(unsigned int width, unsigned int height, const Color4ub& color)
@@ -121,7 +96,6 @@ ref<TextureImage> makeImage(unsigned int width, unsigned int height, const Color
 
 class TextureGL : public RecordingGLTestFixture<TextureRecording>
 {
-protected:
 };
 
 TEST_F(TextureGL, ImageWithMipmapGenerationUploadsAndGenerates)
@@ -306,14 +280,14 @@ TEST_F(TextureGL, FixedFunctionNpotImageOnLegacyContextGoesThroughGlu)
     m_recording->clearAll();
     ASSERT_TRUE(texture->setupTexture(context()));
     EXPECT_EQ(1u, m_recording->m_texImages.size());
-    EXPECT_EQ(0, m_recording->m_fixed->m_gluBuildCount);
+    EXPECT_EQ(0, m_recording->ffCount("gluBuild2DMipmaps"));
     texture->deleteTexture(context());
 
     overrideLegacyCapabilities();
     m_recording->clearAll();
     ASSERT_TRUE(texture->setupTexture(context()));
     EXPECT_EQ(0u, m_recording->m_texImages.size());
-    EXPECT_EQ(1, m_recording->m_fixed->m_gluBuildCount);
+    EXPECT_EQ(1, m_recording->ffCount("gluBuild2DMipmaps"));
     EXPECT_NE(0u, texture->textureOglId());
     texture->deleteTexture(context());
 }

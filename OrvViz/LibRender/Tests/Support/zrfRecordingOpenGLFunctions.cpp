@@ -2,6 +2,7 @@
 
 #include "LibRender/zrfOpenGLFunctions_glew.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zrf {
@@ -58,6 +59,19 @@ bool RecordingOpenGLFunctions::takeScriptedError(const char* name, unsigned int*
     *error = m_scriptedErrors.front();
     m_scriptedErrors.pop_front();
     return true;
+}
+
+int CountingFixedFunctions::count(const std::string& name) const
+{
+    return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), name));
+}
+
+OpenGLFixedFunctions* FixedRecordingOpenGLFunctions::fixedFunctions()
+{
+    OpenGLFixedFunctions* target = RecordingOpenGLFunctions::fixedFunctions();
+    if (!target) return nullptr;
+    if (!m_fixed || m_fixed->m_target != target) m_fixed.reset(new CountingFixedFunctions(target));
+    return m_fixed.get();
 }
 
 } // namespace zrf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibRender/zrfOpenGLFixedFunctions.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 
 #include <deque>
@@ -54,6 +55,35 @@ private:
     std::deque<unsigned int> m_scriptedErrors;
     std::vector<std::string> m_calls;
     std::map<std::string, int> m_counts;
+};
+
+// Fixed-function table that logs every call by name and forwards it.
+class CountingFixedFunctions : public OpenGLFixedFunctions
+{
+public:
+    explicit CountingFixedFunctions(OpenGLFixedFunctions* target) : m_target(target) {}
+#define ZRF_COUNTING_FF_SLOT(ret, name, params, args) \
+    ret name params override \
+    { \
+        m_calls.push_back(#name); \
+        return m_target->name args; \
+    }
+    ZRF_OGL_FIXED_FUNCTION_SLOTS(ZRF_COUNTING_FF_SLOT)
+#undef ZRF_COUNTING_FF_SLOT
+    int count(const std::string& name) const;
+
+    OpenGLFixedFunctions* m_target;
+    std::vector<std::string> m_calls;
+};
+
+// A recording table whose fixed-function table (where the context has one) is logged as well.
+class FixedRecordingOpenGLFunctions : public RecordingOpenGLFunctions
+{
+public:
+    OpenGLFixedFunctions* fixedFunctions() override;
+    int ffCount(const std::string& name) const { return m_fixed ? m_fixed->count(name) : 0; }
+
+    std::unique_ptr<CountingFixedFunctions> m_fixed;
 };
 
 } // namespace zrf
