@@ -245,6 +245,8 @@ private:
     /// Reads the main document into the document and returns its "Databases" or "Cases" element; null (logged)
     /// when the document cannot be read or lacks the element.
     zrf::XmlElement const* ReadListingRoot(zrf::XmlDocument* document, bool cases);
+    /// Stores a database (isCase false) or case document in its folder and lists it in the main document.
+    bool AddListedDocument(zrf::XmlDocument const* listedDocument, bool overwrite, bool isCase);
     bool FindCaseEntry(int caseId, char const* childName, wchar_t const* missingText, XQString* entry);
 
     XQString m_filename;

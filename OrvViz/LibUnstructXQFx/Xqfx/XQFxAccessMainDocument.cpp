@@ -128,6 +128,32 @@ void mainDocCopyAttributes(zrf::XmlElement const* from, zrf::XmlElement* to, std
     for (auto const& name : names) to->setAttributeString(name.first, from->getAttributeString(name.first, name.second));
 }
 
+// How a database or case document is stored in its folder and listed in the main document.
+struct MainDocListing
+{
+    char const* rootName;
+    wchar_t const* fileName;
+    char const* missingRootText;
+    char const* missingListText;
+    char const* writeFailedText;
+    // Attributes copied onto the listing element, with their defaults.
+    std::vector<std::pair<char const*, char const*>> attributes;
+};
+
+const MainDocListing kMainDocDatabaseListing = {"Database",
+                                                L"Database.xml",
+                                                "<Database> not found in database Xml document.",
+                                                "Database root not found in main document",
+                                                "Could not overwrite main document with new database info",
+                                                {{"ID", ""}, {"Name", ""}, {"Folder", ""}}};
+
+const MainDocListing kMainDocCaseListing = {"Case",
+                                            L"Case.xml",
+                                            "<Case> not found in case Xml document.",
+                                            "Could not find case root element in main document",
+                                            "Could not overwrite main document with new case info",
+                                            {{"ID", ""}, {"Name", ""}, {"DatabaseID", ""}, {"Folder", ""}, {"FullDatabase", "False"}}};
+
 } // namespace
 
 zrf::ref<zrf::XmlDocument> XQFxAccess::CreateMainDocument(XQString const& exportApplication, XQString const& vendorName, int vendorId,
@@ -258,67 +284,46 @@ bool XQFxAccess::GetCaseByID(int id, XQFxInfoCase* info)
     return true;
 }
 
-bool XQFxAccess::AddDatabase(zrf::XmlDocument const* databaseDocument, bool overwrite)
+bool XQFxAccess::AddListedDocument(zrf::XmlDocument const* listedDocument, bool overwrite, bool isCase)
 {
+    MainDocListing const& listing = isCase ? kMainDocCaseListing : kMainDocDatabaseListing;
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
     if (!ReadAndValidateMainDocumentFile(document.p())) return false;
-    zrf::XmlElement const* root = databaseDocument ? databaseDocument->getRootElement("Database") : nullptr;
+    zrf::XmlElement const* root = listedDocument ? listedDocument->getRootElement(listing.rootName) : nullptr;
     if (!root)
     {
-        ZRF_LOG_ERROR(m_logger, "<Database> not found in database Xml document.");
+        ZRF_LOG_ERROR(m_logger, listing.missingRootText);
         return false;
     }
-    const XQString entry = XQString(root->getAttributeString("Folder", zrf::String())) + GetPathSeparator() + XQString(L"Database.xml");
-    if (!WriteXmlFile(entry, databaseDocument, overwrite))
+    const XQString entry = XQString(root->getAttributeString("Folder", zrf::String())) + GetPathSeparator() + XQString(listing.fileName);
+    if (!WriteXmlFile(entry, listedDocument, overwrite))
     {
         ZRF_LOG_ERROR(m_logger, "Error writing Xml file.");
         return false;
     }
-    zrf::XmlElement* databases = GetDatabaseRoot(document.p());
-    if (!databases)
+    zrf::XmlElement* list = isCase ? GetCaseRoot(document.p()) : GetDatabaseRoot(document.p());
+    if (!list)
     {
-        ZRF_LOG_ERROR(m_logger, "Database root not found in main document");
+        ZRF_LOG_ERROR(m_logger, listing.missingListText);
         return false;
     }
-    mainDocCopyAttributes(root, databases->addChildElement(root->name()), {{"ID", ""}, {"Name", ""}, {"Folder", ""}});
+    mainDocCopyAttributes(root, list->addChildElement(root->name()), listing.attributes);
     if (!WriteMainDocumentFile(document.p()))
     {
-        ZRF_LOG_ERROR(m_logger, "Could not overwrite main document with new database info");
+        ZRF_LOG_ERROR(m_logger, listing.writeFailedText);
         return false;
     }
     return true;
 }
 
+bool XQFxAccess::AddDatabase(zrf::XmlDocument const* databaseDocument, bool overwrite)
+{
+    return AddListedDocument(databaseDocument, overwrite, false);
+}
+
 bool XQFxAccess::AddCase(zrf::XmlDocument const* caseDocument, bool overwrite)
 {
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
-    zrf::XmlElement const* root = caseDocument ? caseDocument->getRootElement("Case") : nullptr;
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "<Case> not found in case Xml document.");
-        return false;
-    }
-    const XQString entry = XQString(root->getAttributeString("Folder", zrf::String())) + GetPathSeparator() + XQString(L"Case.xml");
-    if (!WriteXmlFile(entry, caseDocument, overwrite))
-    {
-        ZRF_LOG_ERROR(m_logger, "Error writing Xml file.");
-        return false;
-    }
-    zrf::XmlElement* cases = GetCaseRoot(document.p());
-    if (!cases)
-    {
-        ZRF_LOG_ERROR(m_logger, "Could not find case root element in main document");
-        return false;
-    }
-    mainDocCopyAttributes(root, cases->addChildElement(root->name()),
-                          {{"ID", ""}, {"Name", ""}, {"DatabaseID", ""}, {"Folder", ""}, {"FullDatabase", "False"}});
-    if (!WriteMainDocumentFile(document.p()))
-    {
-        ZRF_LOG_ERROR(m_logger, "Could not overwrite main document with new case info");
-        return false;
-    }
-    return true;
+    return AddListedDocument(caseDocument, overwrite, true);
 }
 
 bool XQFxAccess::SetVendorInfo(int vendorId, XQString const& vendorName, XQString const& exportApplication)
