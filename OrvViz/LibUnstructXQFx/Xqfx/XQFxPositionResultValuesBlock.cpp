@@ -36,6 +36,26 @@ bool positionResultStore(Array* values, XQIntArray* elementIndices, int index, V
     return true;
 }
 
+// Reads the file entry named by the child element into values; logs missingText when there is none.
+template <class Array>
+bool positionResultRead(XQFxDatabase* database, zrf::ref<zrf::Logger> const& logger, zrf::XmlElement const* root, char const* key,
+                        char const* missingText, bool (XQFxDatabase::*read)(XQString const&, Array*, int), Array* values)
+{
+    XQString name;
+    int count = -1;
+    if (!database->GetFileInfo(root, key, &name, &count))
+    {
+        ZRF_LOG_ERROR(logger, missingText);
+        return false;
+    }
+    if (!(database->*read)(name, values, count))
+    {
+        ZRF_LOG_ERROR(logger, "Error reading position data");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 XQFxPositionResultValuesBlock::XQFxPositionResultValuesBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
@@ -139,42 +159,15 @@ bool XQFxPositionResultValuesBlock::ReadBlock()
         ZRF_LOG_ERROR(m_logger, "Error reading position data");
         return false;
     }
-    if (m_dimension == 1)
-    {
-        if (!m_database->GetFileInfo(root, "ScalarResult", &name, &count))
-        {
-            ZRF_LOG_ERROR(m_logger, "No scalar values specified for position result values");
-            return false;
-        }
-        if (!m_database->ReadDataFloat(name, &m_scalarResults, count))
-        {
-            ZRF_LOG_ERROR(m_logger, "Error reading position data");
-            return false;
-        }
-    }
-    else
-    {
-        if (!m_database->GetFileInfo(root, "VectorResult", &name, &count))
-        {
-            ZRF_LOG_ERROR(m_logger, "No vector values specified for position result values");
-            return false;
-        }
-        if (!m_database->ReadDataVector(name, &m_vectorResults, count))
-        {
-            ZRF_LOG_ERROR(m_logger, "Error reading position data");
-            return false;
-        }
-        if (!m_database->GetFileInfo(root, "VectorTypes", &name, &count))
-        {
-            ZRF_LOG_ERROR(m_logger, "No vector types specified for position result values");
-            return false;
-        }
-        if (!m_database->ReadDataInt(name, &m_vectorTypes, count))
-        {
-            ZRF_LOG_ERROR(m_logger, "Error reading position data");
-            return false;
-        }
-    }
+    const bool resultsRead =
+        m_dimension == 1
+            ? positionResultRead(m_database, m_logger, root, "ScalarResult", "No scalar values specified for position result values",
+                                 &XQFxDatabase::ReadDataFloat, &m_scalarResults)
+            : positionResultRead(m_database, m_logger, root, "VectorResult", "No vector values specified for position result values",
+                                 &XQFxDatabase::ReadDataVector, &m_vectorResults) &&
+                  positionResultRead(m_database, m_logger, root, "VectorTypes", "No vector types specified for position result values",
+                                     &XQFxDatabase::ReadDataInt, &m_vectorTypes);
+    if (!resultsRead) return false;
     m_loaded = true;
     return true;
 }
