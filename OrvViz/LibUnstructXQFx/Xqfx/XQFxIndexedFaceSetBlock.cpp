@@ -3,6 +3,7 @@
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlockIds.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
 XQFxIndexedFaceSetBlock::XQFxIndexedFaceSetBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
@@ -65,15 +66,7 @@ bool XQFxIndexedFaceSetBlock::ReadBlock()
             return false;
         }
     }
-    if (withId && !idsName.IsBlank())
-    {
-        if (!m_ids) m_ids = std::make_unique<XQIntArray>();
-        if (!m_database->ReadDataInt(idsName, m_ids.get(), numPolygons))
-        {
-            ZRF_LOG_ERROR(m_logger, "Error reading IFS IDs");
-            return false;
-        }
-    }
+    if (!XQFxReadBlockIds(m_database, m_logger, withId, idsName, numPolygons, &m_ids, "Error reading IFS IDs")) return false;
     m_loaded = true;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQSortedIntArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlockIds.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
 XQFxNodeBlock::XQFxNodeBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
@@ -35,15 +36,7 @@ bool XQFxNodeBlock::ReadBlock()
         ZRF_LOG_ERROR(m_logger, "Error reading node data");
         return false;
     }
-    if (withId && !idsName.IsBlank())
-    {
-        if (!m_ids) m_ids = std::make_unique<XQIntArray>();
-        if (!m_database->ReadDataInt(idsName, m_ids.get(), numItems))
-        {
-            ZRF_LOG_ERROR(m_logger, "Error reading node IDs");
-            return false;
-        }
-    }
+    if (!XQFxReadBlockIds(m_database, m_logger, withId, idsName, numItems, &m_ids, "Error reading node IDs")) return false;
     m_loaded = true;
     return true;
 }
