@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace glsmoke
 {
 
 struct GlFixture : public ::testing::Test
@@ -55,7 +55,9 @@ struct GlFixture : public ::testing::Test
 
 QGuiApplication* GlFixture::s_app = nullptr;
 
-} // namespace
+} // namespace glsmoke
+
+using glsmoke::GlFixture;
 
 TEST_F(GlFixture, ClearsAndDrawsTriangleReadBack)
 {

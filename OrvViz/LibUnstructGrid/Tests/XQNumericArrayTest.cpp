@@ -44,7 +44,7 @@ TEST(XQNumericArrays, MinMaxIgnoresUndefinedValues)
     EXPECT_EQ(mn, 5e35f);
 
     double dmn = 0, dmx = 0;
-    EXPECT_TRUE(reals({DBL_MAX, 4.0, -1.0, 2e308 > 1e308 ? DBL_MAX : 0.0}).FindMinMax(&dmn, &dmx, 0, -1, true));
+    EXPECT_TRUE(reals({DBL_MAX, 4.0, -1.0, DBL_MAX}).FindMinMax(&dmn, &dmx, 0, -1, true));
     EXPECT_EQ(dmn, -1.0);
     EXPECT_EQ(dmx, 4.0);
     EXPECT_TRUE(reals({1.0, 2.0, 3.0, 4.0}).FindMinMax(&dmn, &dmx, 1, 10, false));  // range cut to the end

@@ -266,7 +266,7 @@ TEST_F(XQFxAccessTest, ProtectedAndPlainContainers)
             {
                 XQFxAccess access;
                 ASSERT_TRUE(inMemory ? access.Open(mem.p, XQ_ZIP_CREATE) : access.Open(path.c_str(), XQ_ZIP_CREATE));
-                if (protect) ASSERT_TRUE(access.SetPassword(kAccessTestPassword));
+                if (protect) { ASSERT_TRUE(access.SetPassword(kAccessTestPassword)); }
                 ASSERT_TRUE(access.WriteXmlFile("XQF.xml", accessTestDocument("XQF", "FileInfo").p(), true));
                 ASSERT_TRUE(access.WriteDataFloat("Database001\\Values.dat", floats));
                 ASSERT_TRUE(access.WriteDataString("Case001\\Description.html", XQString(L"<p>Gr\u00fc\u00dfe</p>")));
@@ -358,7 +358,7 @@ TEST_F(XQFxAccessTest, MemoryFile)
         ASSERT_TRUE(access.Open(attached.p, XQ_ZIP_READ_ONLY));
         EXPECT_EQ(accessTestRead(&access, "a\\b.txt"), "content");
         access.Close();
-        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(largest.Bytes(), buffer.size());
+        if (xqfxtest::LargestAllocation::Available()) { EXPECT_LT(largest.Bytes(), buffer.size()); }
     }
     EXPECT_EQ(attached.p->Bytes(), buffer.data());
     ASSERT_TRUE(access.Open(attached.p, XQ_ZIP_READ_WRITE));

@@ -184,7 +184,7 @@ TEST(XQFxDatabaseTest, ParseFailuresOfDescriptorAndToc)
         DatabaseWriter writer;
         XQFxAccess* access = writer.Access();
         ASSERT_TRUE(access->WriteXmlFile("Database001\\Database.xml", dbTestDocument("Database", c.descriptor).p(), true));
-        if (c.tocRoot) ASSERT_TRUE(access->WriteXmlFile("Database001\\Database-TOC.xml", dbTestDocument(c.tocRoot, c.tocAttributes).p(), true));
+        if (c.tocRoot) { ASSERT_TRUE(access->WriteXmlFile("Database001\\Database-TOC.xml", dbTestDocument(c.tocRoot, c.tocAttributes).p(), true)); }
         EXPECT_FALSE(writer.Reopen(false));
         EXPECT_TRUE(dbTestHas(xqfxtest::TakeMessages(capture), c.message));
     }

@@ -128,8 +128,11 @@ TEST_P(XQFxGeometryRoundTripTest, CurrentFormAndCrossSections)
         for (int i = 0; i < data->m_parameterNames.GetNumItems(); ++i)
         {
             EXPECT_EQ(zrf::String(data->m_parameterNames[i]).toUtf8String(), expectedNames[static_cast<size_t>(t)][static_cast<size_t>(i)]);
-            if (t == 1 && i == 3) EXPECT_EQ(data->m_parameterValues[i], FLT_MAX);
-            else if (expectedNames[static_cast<size_t>(t)][static_cast<size_t>(i)] != "Orientation") EXPECT_FLOAT_EQ(data->m_parameterValues[i], 0.5f * static_cast<float>(i + 1));
+            if (t == 1 && i == 3) {
+                EXPECT_EQ(data->m_parameterValues[i], FLT_MAX);
+            } else if (expectedNames[static_cast<size_t>(t)][static_cast<size_t>(i)] != "Orientation") {
+                EXPECT_FLOAT_EQ(data->m_parameterValues[i], 0.5f * static_cast<float>(i + 1));
+            }
         }
     }
 }

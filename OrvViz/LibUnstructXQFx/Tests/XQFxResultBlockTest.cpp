@@ -133,7 +133,7 @@ TEST_P(XQFxResultRoundTripTest, ResultsAndValues)
             EXPECT_EQ(values->GetDimension(), dimension);
             EXPECT_EQ(values->GetNumResultItems(), 4);
             EXPECT_EQ(values->WithID(), withIds);
-            if (withIds) EXPECT_EQ(values->GetIndex(20), 3);
+            if (withIds) { EXPECT_EQ(values->GetIndex(20), 3); }
             if (dimension == 3)
             {
                 ASSERT_TRUE(values->Get3DValues());

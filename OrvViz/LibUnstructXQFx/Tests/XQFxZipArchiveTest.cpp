@@ -57,7 +57,7 @@ void zipTestCheckAesTamper(std::vector<unsigned char> const& bytes, std::string 
         bool ok = false;
         const std::vector<unsigned char> read = zipTestExtract(&archive, name, &ok);
         EXPECT_EQ(ok, !tamper) << archive.ErrorText();
-        if (!tamper) EXPECT_EQ(read, expected);
+        if (!tamper) { EXPECT_EQ(read, expected); }
         archive.Discard();
     }
 }
@@ -91,7 +91,7 @@ TEST(XQFxZipArchive, WritesAndReadsBackWithAndWithoutPassword)
             mem->addRef();
             XQFxZipArchive archive;
             ASSERT_TRUE(inMemory ? archive.Open(mem, XQFxZipArchive::Mode::Create) : archive.Open(path, XQFxZipArchive::Mode::Create));
-            if (protect) ASSERT_TRUE(archive.SetPassword(kZipTestPassword));
+            if (protect) { ASSERT_TRUE(archive.SetPassword(kZipTestPassword)); }
             const int smart = XQFxZipArchive::SMART_STORE_TINY | XQFxZipArchive::SMART_PLAIN_EMPTY | XQFxZipArchive::SMART_PLAIN_FOLDERS;
             ASSERT_TRUE(archive.Add("Case001\\Case.xml", big.data(), big.size(), -1, smart));
             ASSERT_TRUE(archive.Add("tiny", reinterpret_cast<unsigned char const*>("abc"), 3, -1, smart));
@@ -211,7 +211,7 @@ TEST(XQFxZipArchive, RefusesCraftedArchivesWithoutLargeAllocations)
         {
             xqfxtest::LargestAllocation largest;
             EXPECT_FALSE(archive.Open(mem, XQFxZipArchive::Mode::ReadOnly));
-            if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(largest.Bytes(), 1u << 20);
+            if (xqfxtest::LargestAllocation::Available()) { EXPECT_LT(largest.Bytes(), 1u << 20); }
         }
         EXPECT_NE(archive.ErrorText().find(c.message), std::string::npos) << archive.ErrorText();
         EXPECT_FALSE(archive.IsOpen());
