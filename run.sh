@@ -19,5 +19,5 @@ if [ -x "$VIEWER" ]; then
 fi
 echo "The viewer application is not built yet. What can run so far:"
 echo "  ./test.sh                          all library tests (GL under Xvfb)"
-echo "  $BUILD_DIR/OrvViz/*/*Bench          speed benchmarks of the libraries"
-ls "$BUILD_DIR"/OrvViz/*/*Bench 2>/dev/null | sed 's/^/    /' || true
+echo "  $BUILD_DIR/{OrvViz,OVK}/*/*Bench   speed benchmarks of the libraries"
+ls "$BUILD_DIR"/OrvViz/*/*Bench "$BUILD_DIR"/OVK/*/*Bench 2>/dev/null | sed 's/^/    /' || true
