@@ -93,10 +93,8 @@ protected:
 
     void SetUp() override
     {
-        if (s_folder.empty())
-        {
-            GTEST_SKIP() << "localedef could not build " << COMMA_LOCALE << " (package locales missing?)";
-        }
+        // localedef comes with the locales package that scripts/setup-deps.sh installs, so this must work.
+        ASSERT_FALSE(s_folder.empty()) << "localedef could not build " << COMMA_LOCALE;
     }
 
     // Runs body under the comma locale, after checking that the locale really writes commas.

@@ -162,7 +162,8 @@ TEST(XQFxZipArchive, WrongOrMissingPasswordFailsTheRead)
 // Containers of 7-Zip (WinZip AES version 2, CRC 0) are read; a flipped byte in the encrypted data is refused.
 TEST(XQFxZipArchive, ReadsAe2ContainersAndRefusesATamperedOne)
 {
-    if (std::system("command -v 7zz >/dev/null 2>&1") != 0) GTEST_SKIP() << "7zz is not installed";
+    // 7zz comes with the 7zip package that scripts/setup-deps.sh installs.
+    ASSERT_EQ(std::system("command -v 7zz >/dev/null 2>&1"), 0) << "7zz is not installed";
     TempFolder folder;
     const std::vector<unsigned char> text = zipTestPattern(6756);
     xqfxtest::WriteFile(folder.File("data.bin"), text);
