@@ -2,14 +2,13 @@
 # Builds a block-file fuzzer with clang (AddressSanitizer, UBSan, libFuzzer) and runs it.
 #   scripts/fuzz.sh [seconds] [parser|reader|archive]      default 60 seconds, the parser
 # "parser" (XqfParserFuzz) parses and reads every block of the input; "reader" (XqfReaderFuzz) takes it
-# through the whole reader road: open, metadata, geometry and results of its states, sets, the
-# Swiftel reader with legacy properties, precomputed items and the snapshot, and the same
-# through the results database; "archive" (XqfxArchiveFuzz) opens the input as an in-memory XQFx container
-# and reads everything in it (seed corpus OrvViz/LibUnstructXQFx/Fuzz/corpus). Needs clang and libclang-rt-14-dev.
-# The build folder is build/fuzz (override with ORV_FUZZ_BUILD_DIR). Both read the seed corpus
-# OrvViz/LibUnstructGrid/Fuzz/corpus; new inputs go to <build>/xqf-fuzz-corpus (reader:
-# <build>/xqf-reader-fuzz-corpus), findings to <build>/xqf-fuzz-artifacts (reader:
-# <build>/xqf-reader-fuzz-artifacts). Extra libFuzzer options can be given in ORV_FUZZ_OPTIONS
+# through the whole reader road: open, metadata, geometry and results of its states, sets, the Swiftel
+# reader with legacy properties, precomputed items and the snapshot, and the same through the results
+# database; "archive" (XqfxArchiveFuzz) opens the input as an in-memory XQFx container and reads
+# everything in it. Needs clang and libclang-rt-14-dev.
+# The build folder is build/fuzz (override with ORV_FUZZ_BUILD_DIR). The seed corpus is the Fuzz/corpus
+# folder of the fuzzer's library; new inputs go to <build>/<name>-corpus, findings to
+# <build>/<name>-artifacts. Extra libFuzzer options can be given in ORV_FUZZ_OPTIONS
 # (e.g. "-jobs=2 -workers=2").
 set -euo pipefail
 seconds="${1:-60}"
@@ -17,8 +16,8 @@ which="${2:-parser}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORV_FUZZ_BUILD_DIR:-$root/build/fuzz}"
 case "$which" in
-  parser) target=XqfParserFuzz; name=xqf-fuzz ;;
-  reader) target=XqfReaderFuzz; name=xqf-reader-fuzz ;;
+  parser) target=XqfParserFuzz; name=xqf-fuzz; lib=LibUnstructGrid ;;
+  reader) target=XqfReaderFuzz; name=xqf-reader-fuzz; lib=LibUnstructGrid ;;
   archive) target=XqfxArchiveFuzz; name=xqfx-archive-fuzz; lib=LibUnstructXQFx ;;
   *) echo "unknown fuzzer '$which' (parser, reader or archive)" >&2; exit 2 ;;
 esac
@@ -31,7 +30,6 @@ corpus="$build/$name-corpus"
 artifacts="$build/$name-artifacts"
 mkdir -p "$corpus" "$artifacts"
 # shellcheck disable=SC2086
-lib="${lib:-LibUnstructGrid}"
 exec "$build/OrvViz/$lib/$target" "$corpus" "$root/OrvViz/$lib/Fuzz/corpus" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 ${ORV_FUZZ_OPTIONS:-}
