@@ -17,11 +17,18 @@ double trackballClamp(double v)
     return std::max(-1.0, std::min(1.0, v));
 }
 
-// Upper-left 3 x 3 of the inverse of the view matrix (zero when singular) applied to v.
-Vector3<double> trackballEyeToWorld(const Matrix4<double>& viewMatrix, const Vector3<double>& v)
+// Inverse of the view matrix, zero when singular.
+Matrix4<double> trackballInverse(const Matrix4<double>& viewMatrix)
 {
     Matrix4<double> inv = viewMatrix;
     if (!inv.invert()) inv.setZero();
+    return inv;
+}
+
+// Upper-left 3 x 3 of the inverse of the view matrix applied to v.
+Vector3<double> trackballEyeToWorld(const Matrix4<double>& viewMatrix, const Vector3<double>& v)
+{
+    const Matrix4<double> inv = trackballInverse(viewMatrix);
     return Vector3<double>(inv(0, 0) * v.x() + inv(0, 1) * v.y() + inv(0, 2) * v.z(),
                            inv(1, 0) * v.x() + inv(1, 1) * v.y() + inv(1, 2) * v.z(),
                            inv(2, 0) * v.x() + inv(2, 1) * v.y() + inv(2, 2) * v.z());
@@ -289,8 +296,7 @@ Vector4<double> ManipulatorTrackball::roll(double x1, double y1, double x2, doub
     if (v1[0] * v2[1] - v1[1] * v2[0] < 0.0) theta = -theta;
     theta *= sensitivity;
 
-    Matrix4<double> inv = viewMatrix;
-    if (!inv.invert()) inv.setZero();
+    const Matrix4<double> inv = trackballInverse(viewMatrix);
     const Vector3<double> axis = Vector3<double>(inv(0, 2), inv(1, 2), inv(2, 2)).normalized();
     const Vector3<double> v = axis * std::sin(theta / 2.0);
     return Vector4<double>(v.x(), v.y(), v.z(), std::cos(theta / 2.0));
