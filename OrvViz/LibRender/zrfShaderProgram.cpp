@@ -117,16 +117,7 @@ bool ShaderProgram::linkProgram(OpenGLContext* oglContext)
 {
     ZRF_ASSERT_RETURN_VALUE(supportedOpenGL(oglContext), false);
 
-    if (m_oglRcProgram.notNull() && !m_needsLinking)
-    {
-        bool unchanged = true;
-        for (size_t i = 0; i < m_shaders.size() && unchanged; ++i)
-        {
-            const int tick = m_shaders[i]->compiledVersionTick();
-            unchanged = (tick == m_linkedShaderVersionTicks[i] && tick != -1);
-        }
-        if (unchanged) return true;
-    }
+    if (m_oglRcProgram.notNull() && !needsLinking()) return true;
 
     deleteProgram(oglContext);
     if (!createProgram(oglContext))
