@@ -94,21 +94,6 @@ XQVector Lmq6Vector(float const* xyz)
     return XQVector(xyz[0], xyz[1], xyz[2]);
 }
 
-// The first unknown block that the file held under the block type with the ID, or null.
-XQFBlock* Lmq6FindUnknown(XQFParser* parser, XQFBlockType type, int id)
-{
-    int const n = parser->GetNumBlocks(XQF_UNKNOWN);
-    for (int i = 0; i < n; ++i)
-    {
-        XQFBlock* block = parser->GetBlockByIndex(XQF_UNKNOWN, i);
-        if (block && block->GetSubType() == static_cast<int>(type) && block->GetID() == id)
-        {
-            return block;
-        }
-    }
-    return nullptr;
-}
-
 // A block of class Block cloned from an unknown block; null when the clone fails.
 template <class Block>
 std::unique_ptr<Block> Lmq6Clone(XQFParser* parser, XQFBlock const* unknown)
@@ -194,7 +179,7 @@ bool XQFLmq6Converter::GetLumarq6xProperties(XQLegacyPropertyGroupAPI* root, XQI
     root->SetID(1);
 
     std::unique_ptr<XQFSettingsBlock> settings;
-    if (XQFBlock* unknown = Lmq6FindUnknown(m_parser, XQF_SETTINGS, LMQ6_SETTINGS_BLOCK_ID))
+    if (XQFBlock* unknown = m_parser->GetUnknownBlock(XQF_SETTINGS, LMQ6_SETTINGS_BLOCK_ID))
     {
         settings = Lmq6Clone<XQFSettingsBlock>(m_parser, unknown);
         if (!settings)
@@ -202,7 +187,7 @@ bool XQFLmq6Converter::GetLumarq6xProperties(XQLegacyPropertyGroupAPI* root, XQI
             return false;
         }
     }
-    if (XQFBlock* unknown = Lmq6FindUnknown(m_parser, XQF_ITEMS, LMQ6_ITEMS_BLOCK_ID))
+    if (XQFBlock* unknown = m_parser->GetUnknownBlock(XQF_ITEMS, LMQ6_ITEMS_BLOCK_ID))
     {
         std::unique_ptr<XQFItemsBlock> items = Lmq6Clone<XQFItemsBlock>(m_parser, unknown);
         if (!items || !ConvertItems(items.get(), root, settings.get()))
@@ -210,14 +195,8 @@ bool XQFLmq6Converter::GetLumarq6xProperties(XQLegacyPropertyGroupAPI* root, XQI
             return false;
         }
     }
-    int const numUnknown = m_parser->GetNumBlocks(XQF_UNKNOWN);
-    for (int i = 0; i < numUnknown; ++i)
+    if (XQFBlock* unknown = m_parser->GetUnknownBlock(XQF_PARTATTRIBUTES, LMQ6_PART_ATTRIBUTES_BLOCK_ID))
     {
-        XQFBlock* unknown = m_parser->GetBlockByIndex(XQF_UNKNOWN, i);
-        if (!unknown || unknown->GetSubType() != XQF_PARTATTRIBUTES || unknown->GetID() != LMQ6_PART_ATTRIBUTES_BLOCK_ID)
-        {
-            continue;
-        }
         std::unique_ptr<XQFPartAttributesBlock> block = Lmq6Clone<XQFPartAttributesBlock>(m_parser, unknown);
         if (!block || !ConvertPartAttributes(block.get(), settings.get(), root))
         {
@@ -981,37 +960,28 @@ bool XQFLmq6Converter::GetDisplacementInfo(XQDataResultInfoINPArray* infos)
     }
     float scale = 1.0f;
     bool on = false;
-    int const numUnknown = m_parser->GetNumBlocks(XQF_UNKNOWN);
-    for (int i = 0; i < numUnknown; ++i)
+    if (XQFBlock* unknown = m_parser->GetUnknownBlock(XQF_PARTATTRIBUTES, LMQ6_PART_ATTRIBUTES_BLOCK_ID))
     {
-        XQFBlock* unknown = m_parser->GetBlockByIndex(XQF_UNKNOWN, i);
-        if (!unknown)
+        std::unique_ptr<XQFPartAttributesBlock> block = Lmq6Clone<XQFPartAttributesBlock>(m_parser, unknown);
+        if (!block || !block->ReadBlock())
         {
-            continue;
+            return false;
         }
-        if (unknown->GetSubType() == XQF_PARTATTRIBUTES && unknown->GetID() == LMQ6_PART_ATTRIBUTES_BLOCK_ID)
+        if (XQFPartAttributes const* first = block->GetAttributes(0))
         {
-            std::unique_ptr<XQFPartAttributesBlock> block = Lmq6Clone<XQFPartAttributesBlock>(m_parser, unknown);
-            if (!block || !block->ReadBlock())
-            {
-                return false;
-            }
-            if (XQFPartAttributes const* first = block->GetAttributes(0))
-            {
-                on = first->m_displacements != 0;
-            }
+            on = first->m_displacements != 0;
         }
-        else if (unknown->GetSubType() == XQF_SETTINGS && unknown->GetID() == LMQ6_SETTINGS_BLOCK_ID)
+    }
+    if (XQFBlock* unknown = m_parser->GetUnknownBlock(XQF_SETTINGS, LMQ6_SETTINGS_BLOCK_ID))
+    {
+        std::unique_ptr<XQFSettingsBlock> block = Lmq6Clone<XQFSettingsBlock>(m_parser, unknown);
+        if (!block || !block->ReadBlock())
         {
-            std::unique_ptr<XQFSettingsBlock> block = Lmq6Clone<XQFSettingsBlock>(m_parser, unknown);
-            if (!block || !block->ReadBlock())
-            {
-                return false;
-            }
-            if (XQFVectorSettings const* first = block->GetVectorSettings(0))
-            {
-                scale = first->m_scaleFactor;
-            }
+            return false;
+        }
+        if (XQFVectorSettings const* first = block->GetVectorSettings(0))
+        {
+            scale = first->m_scaleFactor;
         }
     }
     for (int i = 0; i < infos->GetSize(); ++i)
