@@ -76,7 +76,7 @@ void uploadAttribute(OpenGLContext* oglContext, const VertexAttribute* attribute
 } // namespace
 
 VertexBundle::VertexBundle()
-    : m_vertexCount(0), m_hasNormals(false), m_hasTextureCoords(false), m_hasColors(false), m_hasGenericAttributes(false)
+    : m_vertexCount(0)
 {
 }
 
@@ -114,38 +114,20 @@ void VertexBundle::setVertexArray(const Array<Vector3<float>>* vertices)
 
 void VertexBundle::setNormalArray(const Array<Vector3<float>>* normals)
 {
-    m_hasNormals = false;
-    m_normalAttribute = nullptr;
+    m_normalAttribute = normals ? new Vec3fVertexAttribute("", normals) : nullptr;
     m_normalBuffer = nullptr;
-    if (normals)
-    {
-        m_normalAttribute = new Vec3fVertexAttribute("", normals);
-        m_hasNormals = true;
-    }
 }
 
 void VertexBundle::setTextureCoordArray(const Array<Vector2<float>>* textureCoords)
 {
-    m_hasTextureCoords = false;
-    m_textureCoordAttribute = nullptr;
+    m_textureCoordAttribute = textureCoords ? new Vec2fVertexAttribute("", textureCoords) : nullptr;
     m_textureCoordBuffer = nullptr;
-    if (textureCoords)
-    {
-        m_textureCoordAttribute = new Vec2fVertexAttribute("", textureCoords);
-        m_hasTextureCoords = true;
-    }
 }
 
 void VertexBundle::setColorArray(const Array<Color3ub>* colors)
 {
-    m_hasColors = false;
-    m_colorAttribute = nullptr;
+    m_colorAttribute = colors ? new Color3ubVertexAttribute("", colors) : nullptr;
     m_colorBuffer = nullptr;
-    if (colors)
-    {
-        m_colorAttribute = new Color3ubVertexAttribute("", colors);
-        m_hasColors = true;
-    }
 }
 
 VertexAttribute* VertexBundle::genericAttribute(size_t index)
@@ -171,7 +153,6 @@ void VertexBundle::setGenericAttribute(VertexAttribute* attribute)
     }
     m_genericAttributes.push_back(attribute);
     m_genericBuffers.emplace_back();
-    m_hasGenericAttributes = true;
 }
 
 void VertexBundle::removeGenericAttribute(const VertexAttribute* attribute)
@@ -180,7 +161,6 @@ void VertexBundle::removeGenericAttribute(const VertexAttribute* attribute)
     if (index == static_cast<size_t>(-1)) return;
     m_genericAttributes.eraseAt(index);
     m_genericBuffers.erase(m_genericBuffers.begin() + static_cast<std::ptrdiff_t>(index));
-    m_hasGenericAttributes = !m_genericAttributes.empty();
 }
 
 void VertexBundle::clear()
@@ -191,7 +171,6 @@ void VertexBundle::clear()
     setColorArray(nullptr);
     m_genericAttributes.clear();
     m_genericBuffers.clear();
-    m_hasGenericAttributes = false;
 }
 
 void VertexBundle::createUploadBufferObjectsGPU(OpenGLContext* oglContext)
@@ -233,22 +212,22 @@ void VertexBundle::useBundle(OpenGLContext* oglContext, VertexBundleUsage* usage
         gl->glVertexAttribPointer(kVertexLocation, 3, kBundleFloat, 0, 0, p);
         gl->glEnableVertexAttribArray(kVertexLocation);
     }
-    if (m_hasNormals && hasElements(m_normalAttribute.p()))
+    if (hasElements(m_normalAttribute.p()))
     {
         const void* p = bindOrClientPointer(oglContext, m_normalBuffer, m_normalAttribute->arrayDataPtrVoid());
         gl->glVertexAttribPointer(kNormalLocation, 3, kBundleFloat, 0, 0, p);
         gl->glEnableVertexAttribArray(kNormalLocation);
     }
-    if (m_hasTextureCoords && hasElements(m_textureCoordAttribute.p()))
+    if (hasElements(m_textureCoordAttribute.p()))
     {
         bundleEnableAttribute(oglContext, m_textureCoordAttribute.p(), m_textureCoordBuffer, kTexCoordLocation);
     }
-    if (m_hasColors && hasElements(m_colorAttribute.p()))
+    if (hasElements(m_colorAttribute.p()))
     {
         bundleEnableAttribute(oglContext, m_colorAttribute.p(), m_colorBuffer, kColorLocation);
     }
 
-    if (m_hasGenericAttributes && shaderProgram)
+    if (shaderProgram)
     {
         for (size_t i = 0; i < m_genericAttributes.size(); ++i)
         {
@@ -276,18 +255,18 @@ void VertexBundle::useBundleFixedFunction(OpenGLContext* oglContext, VertexBundl
         ff->glVertexPointer(3, kBundleFloat, 0, bindOrClientPointer(oglContext, m_vertexBuffer, m_vertexAttribute->arrayDataPtrVoid()));
         ff->glEnableClientState(kBundleVertexArray);
     }
-    if (m_hasNormals && hasElements(m_normalAttribute.p()))
+    if (hasElements(m_normalAttribute.p()))
     {
         ff->glNormalPointer(kBundleFloat, 0, bindOrClientPointer(oglContext, m_normalBuffer, m_normalAttribute->arrayDataPtrVoid()));
         ff->glEnableClientState(kBundleNormalArray);
     }
-    if (m_hasTextureCoords && hasElements(m_textureCoordAttribute.p()))
+    if (hasElements(m_textureCoordAttribute.p()))
     {
         ff->glTexCoordPointer(2, kBundleFloat, 0,
                               bindOrClientPointer(oglContext, m_textureCoordBuffer, m_textureCoordAttribute->arrayDataPtrVoid()));
         ff->glEnableClientState(kBundleTexCoordArray);
     }
-    if (m_hasColors && hasElements(m_colorAttribute.p()))
+    if (hasElements(m_colorAttribute.p()))
     {
         ff->glColorPointer(3, kBundleUnsignedByte, 0, bindOrClientPointer(oglContext, m_colorBuffer, m_colorAttribute->arrayDataPtrVoid()));
         ff->glEnableClientState(kBundleColorArray);
@@ -304,17 +283,17 @@ void VertexBundle::finishUseBundle(OpenGLContext* oglContext, VertexBundleUsage*
         OpenGLFixedFunctions* ff = gl->fixedFunctions();
         ZRF_ASSERT_RETURN(ff);
         if (m_vertexCount > 0) ff->glDisableClientState(kBundleVertexArray);
-        if (m_hasNormals && hasElements(m_normalAttribute.p())) ff->glDisableClientState(kBundleNormalArray);
-        if (m_hasTextureCoords && hasElements(m_textureCoordAttribute.p())) ff->glDisableClientState(kBundleTexCoordArray);
-        if (m_hasColors && hasElements(m_colorAttribute.p())) ff->glDisableClientState(kBundleColorArray);
+        if (hasElements(m_normalAttribute.p())) ff->glDisableClientState(kBundleNormalArray);
+        if (hasElements(m_textureCoordAttribute.p())) ff->glDisableClientState(kBundleTexCoordArray);
+        if (hasElements(m_colorAttribute.p())) ff->glDisableClientState(kBundleColorArray);
         return;
     }
 
     if (m_vertexCount > 0) gl->glDisableVertexAttribArray(kVertexLocation);
-    if (m_hasNormals && hasElements(m_normalAttribute.p())) gl->glDisableVertexAttribArray(kNormalLocation);
-    if (m_hasTextureCoords && hasElements(m_textureCoordAttribute.p())) gl->glDisableVertexAttribArray(kTexCoordLocation);
-    if (m_hasColors && hasElements(m_colorAttribute.p())) gl->glDisableVertexAttribArray(kColorLocation);
-    if (m_hasGenericAttributes)
+    if (hasElements(m_normalAttribute.p())) gl->glDisableVertexAttribArray(kNormalLocation);
+    if (hasElements(m_textureCoordAttribute.p())) gl->glDisableVertexAttribArray(kTexCoordLocation);
+    if (hasElements(m_colorAttribute.p())) gl->glDisableVertexAttribArray(kColorLocation);
+    if (!m_genericAttributes.empty())
     {
         for (size_t i = 0; i < usage->usedGenAttribCount(); ++i)
             gl->glDisableVertexAttribArray(static_cast<unsigned int>(usage->usedGenAttrib(i)));

@@ -58,10 +58,6 @@ public:
 
 private:
     size_t m_vertexCount;
-    bool m_hasNormals;
-    bool m_hasTextureCoords;
-    bool m_hasColors;
-    bool m_hasGenericAttributes;
     ref<Vec3fVertexAttribute> m_vertexAttribute;
     ref<Vec3fVertexAttribute> m_normalAttribute;
     ref<Vec2fVertexAttribute> m_textureCoordAttribute;
