@@ -155,18 +155,10 @@ XQFBlock* XQDataXQFInterface::FindResultStepBlock(int type, int resultID, int se
         {
             continue;
         }
-        if (type == XQF_LUMARQSCALAR)
+        if (type == XQF_LUMARQSCALAR || type == XQF_LUMARQVECTOR)
         {
-            auto* scalar = static_cast<XQFLumarqScalarBlock*>(block);
-            if (scalar->GetResultID() == resultID && (sectionID < 0 || scalar->GetResultSection() == sectionID))
-            {
-                return block;
-            }
-        }
-        else if (type == XQF_LUMARQVECTOR)
-        {
-            auto* vector = static_cast<XQFLumarqVectorBlock*>(block);
-            if (vector->GetResultID() == resultID && (sectionID < 0 || vector->GetResultSection() == sectionID))
+            auto* section = static_cast<XQFSectionResultStepBlock*>(block);
+            if (section->GetResultID() == resultID && (sectionID < 0 || section->GetResultSection() == sectionID))
             {
                 return block;
             }
