@@ -8,6 +8,7 @@
 #include "LibUnstructGrid/Base/XQIntersectFunctions.h"
 #include "LibUnstructGrid/Base/XQNumericFunctions.h"
 #include "LibUnstructGrid/Base/XQAssertText.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQSort.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
@@ -104,20 +105,6 @@ bool Selected(unsigned char const* flags, int e, unsigned char mask, unsigned ch
     return !flags || (flags[e] & mask) == criterion;
 }
 
-// Makes room for extra more items, at least doubling the capacity, so that a large output is copied only
-// a logarithmic number of times.
-template <class Array>
-void EnsureRoom(Array* array, int extra)
-{
-    if (!array) {
-        return;
-    }
-    const int needed = array->GetNumItems() + extra;
-    if (needed > array->GetNumAllocated()) {
-        array->Realloc(std::max(needed, 2 * array->GetNumAllocated()), array->GetStoredGrowBy(), false);
-    }
-}
-
 // True when element e is certainly not cut: the corners of a table type all lie on one side, or one is
 // never cut. Anything else (polyhedra, bad node indices, mixed sides) is left to the intersector.
 inline bool NotCut(XQDataFEMElements const& elements, int e, unsigned char const* sides, int numSides)
@@ -212,7 +199,7 @@ void AppendOrdered(Array* array, T const* items, int const* order, int m)
     if (!array) {
         return;
     }
-    EnsureRoom(array, m);
+    XQEnsureRoom(array, m);
     T* out = array->GetData() + array->GetNumItems();
     for (int j = 0; j < m; ++j) {
         out[j] = items[order[j]];
@@ -636,13 +623,13 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         }
         const int corners = buffer.GetConnectivity()->GetNumItems();
         const int polygons = buffer.GetPolygonSizes()->GetNumItems();
-        EnsureRoom(vertices, corners);
-        EnsureRoom(connectivity, corners);
-        EnsureRoom(mappedScalars, corners);
-        EnsureRoom(mappedVectors, corners);
-        EnsureRoom(contourValues, corners);
-        EnsureRoom(polygonSizes, polygons);
-        EnsureRoom(sourceElements, polygons);
+        XQEnsureRoom(vertices, corners);
+        XQEnsureRoom(connectivity, corners);
+        XQEnsureRoom(mappedScalars, corners);
+        XQEnsureRoom(mappedVectors, corners);
+        XQEnsureRoom(contourValues, corners);
+        XQEnsureRoom(polygonSizes, polygons);
+        XQEnsureRoom(sourceElements, polygons);
         buffer.ExtractPolygonsNoDups(&hash, squaredThreshold, vertices, connectivity, polygonSizes, sourceElements,
                                      intersector.GetMappedScalarMapping(), mappedScalars,
                                      intersector.GetMappedVectorMapping(), mappedVectors,
@@ -837,7 +824,7 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
     AppendOrdered(mappedScalars, scalars, order, m);
     AppendOrdered(mappedVectors, vectors, order, m);
     AppendOrdered(contourValues, contour, order, m);
-    EnsureRoom(connectivity, m);
+    XQEnsureRoom(connectivity, m);
     int* corners = connectivity->GetData() + connectivity->GetNumItems();
     const int vertexStart = vertices->GetNumItems() - m;
     for (int j = 0; j < m; ++j) {

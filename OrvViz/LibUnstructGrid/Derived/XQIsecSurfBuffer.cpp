@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Derived/XQIsecSurfBuffer.h"
 
 #include "LibUnstructGrid/Base/XQHash.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 
 #include <algorithm>
 
@@ -12,16 +13,6 @@ void raiseCapacity(Array& array, int n)
     n = std::max(1, n);
     if (array.GetNumAllocated() < n) {
         array.Alloc(n, -1, false);
-    }
-}
-
-// Makes room for extra more items, at least doubling the capacity.
-template <class Array>
-void makeRoom(Array* array, int extra)
-{
-    const int needed = array->GetNumItems() + extra;
-    if (needed > array->GetNumAllocated()) {
-        array->Realloc(std::max(needed, 2 * array->GetNumAllocated()), array->GetStoredGrowBy(), false);
     }
 }
 
@@ -123,16 +114,16 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThresho
 
     const int numEntries = m_connectivity.GetNumItems();
     // Room for every entry up front; the loop then writes straight into the outputs.
-    makeRoom(outVertices, numEntries);
-    makeRoom(outConnectivity, numEntries);
+    XQEnsureRoom(outVertices, numEntries);
+    XQEnsureRoom(outConnectivity, numEntries);
     if (scalarsPerNode) {
-        makeRoom(scalars, numEntries);
+        XQEnsureRoom(scalars, numEntries);
     }
     if (contourPerNode) {
-        makeRoom(contour, numEntries);
+        XQEnsureRoom(contour, numEntries);
     }
     if (vectorsPerNode) {
-        makeRoom(vectors, numEntries);
+        XQEnsureRoom(vectors, numEntries);
     }
     XQVector* placed = outVertices->GetData();
     int numPlaced = outVertices->GetNumItems();
