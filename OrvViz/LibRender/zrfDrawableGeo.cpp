@@ -91,7 +91,7 @@ void DrawableGeo::recomputeBoundingBox()
     m_boundingBox.reset();
     const Array<Vector3<float>>* vertices = m_vertexBundle->vertexArray();
     if (!vertices || m_vertexBundle->vertexCount() == 0) return;
-    for (size_t i = 0; i < vertices->size(); ++i) m_boundingBox.add((*vertices)[i]);
+    m_boundingBox.add(*vertices);
 }
 
 void DrawableGeo::setRenderMode(RenderMode renderMode)
