@@ -108,7 +108,5 @@ bool XQFx2DPlotDataBlock::WriteBlock()
         if (!m_database->WriteDataFloat(name, variable->m_values) || !m_database->AddFile(element, name, variable->m_values.GetNumItems(), XQString()))
             return false;
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

@@ -169,7 +169,9 @@ XQString XQFxBlock::GetBaseFilename() const
 bool XQFxBlock::WriteBlockXml(zrf::XmlDocument const& doc)
 {
     if (!m_database) return false;
-    return m_database->WriteBlock(XQFxDatabase::GetBlockElementName(m_type), m_id, GetBaseFilename() + L".xml", doc, true);
+    if (m_database->WriteBlock(XQFxDatabase::GetBlockElementName(m_type), m_id, GetBaseFilename() + L".xml", doc, true)) return true;
+    ZRF_LOG_ERROR(m_logger, "File write error");
+    return false;
 }
 
 XQFxBlock* XQFxBlock::CreateBlock(XQFxBlockType type, XQFxDatabase* database, int id)

@@ -60,7 +60,8 @@ public:
     zrf::XmlElement* CreateRootElement(zrf::XmlDocument* doc) const;
     /// Element name, backslash, element name, ID with at least four digits: "Nodes\Nodes0007".
     XQString GetBaseFilename() const;
-    /// Stores the document as base name + ".xml" and lists the block in the table of contents.
+    /// Stores the document as base name + ".xml" and lists the block in the table of contents; logs
+    /// "File write error" when the database refuses it.
     bool WriteBlockXml(zrf::XmlDocument const& doc);
 
     /// A new empty block of the type's class (count 0), or null with "Block type not implemented".

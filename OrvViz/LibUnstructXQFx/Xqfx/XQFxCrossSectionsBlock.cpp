@@ -125,7 +125,5 @@ bool XQFxCrossSectionsBlock::WriteBlock()
         element->setAttributeString("Type", GetCrossSectionNameFromType(static_cast<XQCrossectionType>(data->m_type)));
         SetParameters(data, element);
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

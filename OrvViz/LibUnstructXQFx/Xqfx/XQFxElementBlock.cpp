@@ -257,9 +257,7 @@ bool XQFxElementBlock::WriteBlock()
         m_database->AddFile(root->addChildElement("Properties"), name, column.GetNumItems(), XQString());
         if (!m_database->WriteDataInt(name, column, 1)) return false;
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }
 
 int XQFxElementBlock::GetNumElements()

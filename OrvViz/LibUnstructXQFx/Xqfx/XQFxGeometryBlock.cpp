@@ -156,9 +156,7 @@ bool XQFxGeometryBlock::WriteBlock()
             }
         }
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }
 
 bool XQFxGeometryBlock::AddState(XQFxGeometryState* state)

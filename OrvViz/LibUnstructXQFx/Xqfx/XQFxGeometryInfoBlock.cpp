@@ -77,7 +77,5 @@ bool XQFxGeometryInfoBlock::WriteBlock()
             element->setAttributeBool("BoundaryCondition", part.m_boundaryCondition);
         }
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

@@ -107,9 +107,7 @@ bool XQFxIndexedFaceSetBlock::WriteBlock()
         if (m_ids && !m_database->WriteDataInt(idsName, *m_ids, 1)) return false;
         m_database->AddFile(root, base, encoded.GetNumItems(), idsName);
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }
 
 void XQFxIndexedFaceSetBlock::FreeBlock()

@@ -55,9 +55,7 @@ bool XQFxNodeBlock::WriteBlock()
         if (WithID() && !m_database->WriteDataInt(idsName, *m_ids, 1)) return false;
         m_database->AddFile(root, base, m_nodes.GetNumItems(), idsName);
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }
 
 void XQFxNodeBlock::FreeBlock()

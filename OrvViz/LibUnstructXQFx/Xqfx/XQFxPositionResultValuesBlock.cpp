@@ -223,9 +223,7 @@ bool XQFxPositionResultValuesBlock::WriteBlock()
             !m_database->AddFileInfo(root, "VectorTypes", base + L"-VectorTypes", m_vectorTypes.GetNumItems()))
             return false;
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }
 
 void XQFxPositionResultValuesBlock::FreeBlock()

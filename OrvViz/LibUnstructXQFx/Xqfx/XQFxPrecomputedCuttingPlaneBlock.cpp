@@ -114,7 +114,5 @@ bool XQFxPrecomputedCuttingPlaneBlock::WriteBlock()
         grid->setAttributeInt("ScalarResultBlockID", state->m_gridScalarBlockID);
         grid->setAttributeInt("VectorResultBlockID", state->m_gridVectorBlockID);
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

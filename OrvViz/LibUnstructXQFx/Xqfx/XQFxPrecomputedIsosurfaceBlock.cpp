@@ -89,7 +89,5 @@ bool XQFxPrecomputedIsosurfaceBlock::WriteBlock()
         element->setAttributeInt("ID", m_states[i]->m_stateID);
         XQFxWritePrecomputedParts(element, false, m_states[i]->m_parts);
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

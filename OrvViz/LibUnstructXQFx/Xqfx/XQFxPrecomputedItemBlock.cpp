@@ -136,7 +136,5 @@ bool XQFxPrecomputedItemBlock::WriteBlock()
             grid->setAttributeInt("VectorResultBlockID", state->m_gridVectorBlockID);
         }
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

@@ -70,7 +70,5 @@ bool XQFxPrecomputedParticleTraceGroupBlock::WriteBlock()
         element->setAttributeInt("TimeStampsBlockID", m_traces[i]->m_timeStampsBlockID);
         element->setAttributeInt("MapScalarsBlockID", m_traces[i]->m_mapScalarsBlockID);
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

@@ -104,9 +104,7 @@ bool XQFxResultBlock::WriteBlock()
         if (m_states[i]->m_valueBlockIDs.GetNumItems() > 0)
             XQFxAccess::SetIntArray(stateElement->addChildElement("ResultValues"), m_states[i]->m_valueBlockIDs);
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }
 
 void XQFxResultBlock::AddAttribute(XQString const& name, XQString const& value)

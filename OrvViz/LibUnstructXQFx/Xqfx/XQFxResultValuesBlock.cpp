@@ -93,9 +93,7 @@ bool XQFxResultValuesBlock::WriteBlock()
     const XQString idsName = WithID() ? base + L"-IDs" : XQString();
     if (WithID() && !m_database->WriteDataInt(idsName, *m_ids, 1)) return false;
     m_database->AddFile(root, base, GetNumResultItems(), idsName);
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }
 
 void XQFxResultValuesBlock::FreeBlock()

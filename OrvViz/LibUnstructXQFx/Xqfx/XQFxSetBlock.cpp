@@ -170,7 +170,5 @@ bool XQFxSetBlock::WriteBlock()
         if (!m_database->WriteDataInt(name, items->m_items, 1)) return false;
         m_database->AddFile(element, name, items->m_items.GetNumItems(), XQString());
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

@@ -135,7 +135,5 @@ bool XQFxStateInfoBlock::WriteBlock()
         XQFxAccess::SetIntArray(exportInfo->addChildElement("VisibleSetIDs"), info->m_visibleSetIDs);
         XQFxAccess::SetIntArray(exportInfo->addChildElement("PartFlags"), info->m_partFlags);
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

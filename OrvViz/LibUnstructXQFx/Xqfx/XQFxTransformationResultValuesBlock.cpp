@@ -48,7 +48,5 @@ bool XQFxTransformationResultValuesBlock::WriteBlock()
     root->setAttributeInt("MapToBlockID", m_mapToBlockID);
     root->setAttributeString("MapToBlockType", XQFxDatabase::GetBlockElementName(m_mapToBlockType));
     XQFxAccess::SetMatrix(root, m_matrix);
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }

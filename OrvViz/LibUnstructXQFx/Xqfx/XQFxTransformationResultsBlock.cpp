@@ -85,9 +85,7 @@ bool XQFxTransformationResultsBlock::WriteBlock()
         if (m_states[i]->m_valueBlockIDs.GetNumItems() > 0)
             XQFxAccess::SetIntArray(element->addChildElement("ResultValues"), m_states[i]->m_valueBlockIDs);
     }
-    if (WriteBlockXml(*doc)) return true;
-    ZRF_LOG_ERROR(m_logger, "File write error");
-    return false;
+    return WriteBlockXml(*doc);
 }
 
 bool XQFxTransformationResultsBlock::AddState(XQFxResultState* state)
