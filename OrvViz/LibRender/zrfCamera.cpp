@@ -316,9 +316,13 @@ bool Camera::unproject(const Vector3<double>& coord, Vector3<double>* out) const
 
 ref<Ray> Camera::rayFromWindowCoordinates(int x, int y) const
 {
+    Matrix4<double> inv = m_projectionViewMatrix;
+    if (!inv.invert()) return nullptr;
     Vector3<double> nearPoint;
     Vector3<double> farPoint;
-    if (!unproject(Vector3<double>(x, y, 0.0), &nearPoint) || !unproject(Vector3<double>(x, y, 1.0), &farPoint)) return nullptr;
+    if (!unprojectWith(inv, *m_viewport, Vector3<double>(x, y, 0.0), &nearPoint) ||
+        !unprojectWith(inv, *m_viewport, Vector3<double>(x, y, 1.0), &farPoint))
+        return nullptr;
 
     ref<Ray> ray = new Ray;
     ray->setOrigin(nearPoint);
@@ -336,10 +340,12 @@ ref<Ray> Camera::rayFromWindowCoordinates(int x, int y) const
 
 ref<Plane> Camera::planeFromLineWindowCoordinates(Vector2<int> coordStart, Vector2<int> coordEnd) const
 {
+    Matrix4<double> inv = m_projectionViewMatrix;
+    if (!inv.invert()) return nullptr;
     Vector3<double> a, b, c;
-    if (!unproject(Vector3<double>(coordStart.x(), coordStart.y(), 0.0), &a)) return nullptr;
-    if (!unproject(Vector3<double>(coordEnd.x(), coordEnd.y(), 0.0), &b)) return nullptr;
-    if (!unproject(Vector3<double>(coordEnd.x(), coordEnd.y(), 1.0), &c)) return nullptr;
+    if (!unprojectWith(inv, *m_viewport, Vector3<double>(coordStart.x(), coordStart.y(), 0.0), &a)) return nullptr;
+    if (!unprojectWith(inv, *m_viewport, Vector3<double>(coordEnd.x(), coordEnd.y(), 0.0), &b)) return nullptr;
+    if (!unprojectWith(inv, *m_viewport, Vector3<double>(coordEnd.x(), coordEnd.y(), 1.0), &c)) return nullptr;
     ref<Plane> plane = new Plane;
     if (!plane->setFromPoints(a, b, c)) return nullptr;
     return plane;
