@@ -644,8 +644,7 @@ bool XQDataXQFInterface::GetStateInfo(XQDataStateInfoINPArray* infos)
         auto* info = new XQDataStateInfo();
         info->m_id = record.m_stateID;
         info->m_name = record.m_name;
-        info->m_referenceValue = IsUndefinedFloat(record.m_referenceValue) ? DBL_MAX
-                                                                          : static_cast<double>(record.m_referenceValue);
+        info->m_referenceValue = WidenFloat(record.m_referenceValue);
         info->m_referenceType = record.m_referenceType;
         info->m_isStateGroup = record.m_group;
         info->m_stateGroupID = record.m_parentStateID;

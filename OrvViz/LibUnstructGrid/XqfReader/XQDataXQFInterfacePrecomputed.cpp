@@ -240,8 +240,7 @@ XQRealArray PrecomputedScalars(XQFloatArray const& values)
         out.Alloc(n, -1, true);
         for (int i = 0; i < n; ++i)
         {
-            double const v = values[i];
-            out[i] = IsUndefinedFloat(v) ? DBL_MAX : v;
+            out[i] = WidenFloat(values[i]);
         }
     }
     return out;

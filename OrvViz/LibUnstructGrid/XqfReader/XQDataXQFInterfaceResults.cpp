@@ -129,12 +129,6 @@ private:
     bool m_built = false;
 };
 
-// A float widened to double, the undefined marker becoming the largest double.
-inline double Widen(float value)
-{
-    return IsUndefinedFloat(value) ? DBL_MAX : static_cast<double>(value);
-}
-
 // A vector that came from floats, with any undefined component making the whole vector undefined.
 inline XQVector Checked(XQVector const& v)
 {
@@ -669,7 +663,7 @@ bool XQDataXQFInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geometr
         }
     }
     GatherIntoParts(geometry, block, values->GetData(), values->GetNumItems(), result,
-                    [](float value) { return Widen(value); });
+                    [](float value) { return WidenFloat(value); });
     return true;
 }
 

@@ -40,6 +40,12 @@ inline bool IsUndefinedFloat(double value)
     return value > UNDEFINED_FLOAT_LIMIT;
 }
 
+/// A value that came from a float, the undefined marker becoming the largest double.
+inline double WidenFloat(double value)
+{
+    return IsUndefinedFloat(value) ? DBL_MAX : value;
+}
+
 /// True when any component of a vector that came from floats is undefined.
 inline bool IsUndefinedFloatVector(double x, double y, double z)
 {
