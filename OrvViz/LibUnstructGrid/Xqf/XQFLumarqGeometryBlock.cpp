@@ -510,15 +510,7 @@ bool XQFLumarqGeometryBlock::WriteText()
     for (int i = 0; i < m_steps.GetSize(); ++i)
     {
         XQFLumarqGeometryStep const* step = m_steps[i];
-        if (!parser->WriteLineForm(L"%%STEP %d", step->m_stepNumber))
-        {
-            return false;
-        }
-        if (!step->m_name.IsBlank() && !parser->WriteLineForm(L"%%STEPNAME \"%ls\"", ~step->m_name))
-        {
-            return false;
-        }
-        if (step->m_time <= 2.99e38f && !parser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step->m_time)))
+        if (!WriteStepTextHeader(*step))
         {
             return false;
         }

@@ -6,14 +6,6 @@
 
 #include <vector>
 
-namespace
-{
-
-// Times above this are undefined and not written.
-constexpr float POSITION_UNDEFINED_TIME_LIMIT = 2.99e38f;
-
-} // namespace
-
 XQFLumarqPositionResultBlock::XQFLumarqPositionResultBlock(XQFParser* parser, int id)
     : XQFStepBlockBase(parser, id)
     , m_descriptionBlockID(0)
@@ -192,16 +184,7 @@ bool XQFLumarqPositionResultBlock::WriteText(XQOArray<XQFResultStepInfo const*, 
     for (int i = 0; i < steps.GetSize(); ++i)
     {
         XQFResultStepInfo const* step = steps[i];
-        if (!parser->WriteLineForm(L"%%STEP %d", step->m_stepNumber))
-        {
-            return false;
-        }
-        if (!step->m_name.IsBlank() && !parser->WriteLineForm(L"%%STEPNAME \"%ls\"", ~step->m_name))
-        {
-            return false;
-        }
-        if (step->m_time <= POSITION_UNDEFINED_TIME_LIMIT &&
-            !parser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step->m_time)))
+        if (!WriteStepTextHeader(*step))
         {
             return false;
         }

@@ -13,9 +13,6 @@
 namespace
 {
 
-// Times above this are undefined and not written.
-constexpr float UNDEFINED_TIME_LIMIT = 2.99e38f;
-
 // Decodes n int32 into an array (count n).
 void DecodeIDs(unsigned char const* view, int n, bool swap, XQIntArray* ids)
 {
@@ -458,16 +455,7 @@ bool XQFResultStepBlockBase::WriteText()
     for (int i = 0; i < m_steps.GetSize(); ++i)
     {
         XQFResultStepInfo const* step = m_steps[i];
-        if (!parser->WriteLineForm(L"%%STEP %d", step->m_stepNumber))
-        {
-            return false;
-        }
-        if (!step->m_name.IsBlank() && !parser->WriteLineForm(L"%%STEPNAME \"%ls\"", ~step->m_name))
-        {
-            return false;
-        }
-        if (step->m_time <= UNDEFINED_TIME_LIMIT &&
-            !parser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step->m_time)))
+        if (!WriteStepTextHeader(*step))
         {
             return false;
         }

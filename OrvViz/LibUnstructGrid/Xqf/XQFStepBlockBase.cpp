@@ -12,6 +12,9 @@ namespace
 // Largest ratio of inflated to deflated bytes that deflate can reach.
 constexpr int64_t MAX_INFLATE_RATIO = 1032;
 
+// A step time above this is undefined.
+constexpr float UNDEFINED_TIME_LIMIT = 2.99e38f;
+
 } // namespace
 
 XQFStepBlockBase::XQFStepBlockBase(XQFParser* parser, int id)
@@ -84,6 +87,15 @@ void XQFStepBlockBase::GetStepNumbers(XQIntArray* numbers) const
     {
         numbers->AddGrow(GetStepInfo(i)->m_stepNumber);
     }
+}
+
+bool XQFStepBlockBase::WriteStepTextHeader(XQFStepInfo const& step)
+{
+    XQFParser* parser = GetParser();
+    return parser->WriteLineForm(L"%%STEP %d", step.m_stepNumber) &&
+           (step.m_name.IsBlank() || parser->WriteLineForm(L"%%STEPNAME \"%ls\"", ~step.m_name)) &&
+           (!(step.m_time <= UNDEFINED_TIME_LIMIT) ||
+            parser->WriteLineForm(L"%%STEPTIME %g", static_cast<double>(step.m_time)));
 }
 
 bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int recordBytes, bool packed)

@@ -31,6 +31,10 @@ public:
     int GetLastStepNumber() const;
     /// Appends every step's number, in step order.
     void GetStepNumbers(XQIntArray* numbers) const;
+
+protected:
+    /// Writes the text lines that open a step: its number, its name when given and its time when defined.
+    bool WriteStepTextHeader(XQFStepInfo const& step);
 };
 
 /// Binary parsing pass: checks a header's step count against the data section that holds the step
