@@ -5,7 +5,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev libqt5svg5-dev libqt5opengl5-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglew-dev
-  libfreetype-dev zlib1g-dev libbz2-dev libjpeg-dev libtinyxml-dev libzip-dev libssl-dev 7zip
+  libfreetype-dev fonts-dejavu-core zlib1g-dev libbz2-dev libjpeg-dev libtinyxml-dev libzip-dev libssl-dev 7zip
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
 )
