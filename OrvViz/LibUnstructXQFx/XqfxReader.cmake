@@ -1,0 +1,15 @@
+# Container reader: one case of an XQFx container into the results database.
+list(APPEND LIB_SOURCES
+  XqfxReader/XQDataXQFxInterface.cpp
+  XqfxReader/XQDataXQFxInterfaceMetaData.cpp
+  XqfxReader/XQDataXQFxInterfaceProperties.cpp
+  XqfxReader/XQDataXQFxInterfacePlots.cpp
+  XqfxReader/XQDataXQFxInterfaceGeometry.cpp
+  XqfxReader/XQDataXQFxInterfaceResults.cpp
+  XqfxReader/XQDataXQFxInterfaceDerived.cpp
+  XqfxReader/XQDataXQFxInterfaceSets.cpp
+  XqfxReader/XQDataXQFxInterfaceTraces.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/XQDataXQFxInterfaceOpenTest.cpp
+)
