@@ -1,0 +1,31 @@
+#pragma once
+
+// Compiled-in tables of the two atlas fonts (generated; see zrfFixedAtlasFontData.cpp).
+
+#include <cstddef>
+
+namespace zrf {
+
+extern const char* const ZRF_FIXED_ATLAS_FONT_STANDARD_NAME;
+extern const short ZRF_FIXED_ATLAS_FONT_STANDARD_HORIZONTAL_BEARINGS_X[256];
+extern const short ZRF_FIXED_ATLAS_FONT_STANDARD_HORIZONTAL_BEARINGS_Y[256];
+extern const unsigned int ZRF_FIXED_ATLAS_FONT_STANDARD_HORIZONTAL_ADVANCES[256];
+extern const unsigned int ZRF_FIXED_ATLAS_FONT_STANDARD_CHARACTER_WIDTHS[256];
+extern const unsigned int ZRF_FIXED_ATLAS_FONT_STANDARD_CHARACTER_HEIGHTS[256];
+extern const size_t ZRF_FIXED_ATLAS_FONT_STANDARD_TEXTURE_IMAGE_WIDTH;
+extern const size_t ZRF_FIXED_ATLAS_FONT_STANDARD_TEXTURE_IMAGE_HEIGHT;
+extern const size_t ZRF_FIXED_ATLAS_FONT_STANDARD_TEXTURE_IMAGE_LINE_COUNT;
+extern const char* ZRF_FIXED_ATLAS_FONT_STANDARD_TEXTURE_IMAGE[];
+
+extern const char* const ZRF_FIXED_ATLAS_FONT_LARGE_NAME;
+extern const short ZRF_FIXED_ATLAS_FONT_LARGE_HORIZONTAL_BEARINGS_X[256];
+extern const short ZRF_FIXED_ATLAS_FONT_LARGE_HORIZONTAL_BEARINGS_Y[256];
+extern const unsigned int ZRF_FIXED_ATLAS_FONT_LARGE_HORIZONTAL_ADVANCES[256];
+extern const unsigned int ZRF_FIXED_ATLAS_FONT_LARGE_CHARACTER_WIDTHS[256];
+extern const unsigned int ZRF_FIXED_ATLAS_FONT_LARGE_CHARACTER_HEIGHTS[256];
+extern const size_t ZRF_FIXED_ATLAS_FONT_LARGE_TEXTURE_IMAGE_WIDTH;
+extern const size_t ZRF_FIXED_ATLAS_FONT_LARGE_TEXTURE_IMAGE_HEIGHT;
+extern const size_t ZRF_FIXED_ATLAS_FONT_LARGE_TEXTURE_IMAGE_LINE_COUNT;
+extern const char* ZRF_FIXED_ATLAS_FONT_LARGE_TEXTURE_IMAGE[];
+
+} // namespace zrf
