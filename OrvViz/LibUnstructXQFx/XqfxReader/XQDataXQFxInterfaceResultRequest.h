@@ -1,0 +1,272 @@
+#pragma once
+
+// The common course of the container reader's result requests (stored and derived): find and read the result
+// block, size the result, walk the values blocks of the requested state and apply each once. Shared by the
+// result and derived-result files; not part of the reader's interface.
+
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfString.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQResultID.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartTensorResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataTensorResult.h"
+#include "LibUnstructGrid/Data/XQDataVectorResult.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+
+#include <type_traits>
+#include <vector>
+
+/// What differs between the kinds of result requests.
+struct XqfxResultRequestTexts
+{
+    /// Which text a values block that cannot be read logs.
+    enum ReadText
+    {
+        READ_RESULT_IDS, // "Error reading results (result ID %1, section ID %2) (DB ID %3)"
+        READ_BLOCK,      // "Error reading block (DB ID %1)"
+        READ_PLAIN       // "Error reading results"
+    };
+
+    wchar_t const* m_progressMessage;
+    /// Whether the result takes the requested result ID.
+    bool m_setsID;
+    /// Whether a result block without an entry for the state is an error (else: success, nothing fed).
+    bool m_stateRequired;
+    ReadText m_readText;
+    /// The first sentence of the apply failure; the result and database IDs follow it.
+    char const* m_applyMessage;
+};
+
+/// One result request of the container reader.
+class XqfxResultRequest
+{
+public:
+    XqfxResultRequest(XQDataXQFxInterface& reader, zrf::Logger* logger, XqfxResultRequestTexts const& texts,
+                      XQFEMResultSpec const& spec, XQProgress* progress, XQError* error)
+        : m_database(reader.GetDatabase())
+        , m_logger(logger)
+        , m_texts(texts)
+        , m_spec(spec)
+        , m_progress(progress)
+        , m_error(error)
+    {
+    }
+
+    /// The read result block of the type whose result ID is (resultID, the request's section); null (logged,
+    /// code set) when there is none or it cannot be read. Messages name the requested result.
+    XQFxResultBlock* FindBlock(XQFEMResultType type, int resultID)
+    {
+        XQFxResultBlock* block = m_database->GetResultBlockByID(type, XQResultID(resultID, m_spec.m_sectionID));
+        if (!block)
+        {
+            Fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Cannot find block for result (ID %1, section ID %2) (DB ID %3)")
+                                                     .arg(m_spec.m_resultID)
+                                                     .arg(m_spec.m_sectionID)
+                                                     .arg(m_database->GetID()));
+            return nullptr;
+        }
+        if (!block->ReadBlock())
+        {
+            Fail(XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(m_database->GetID()));
+            return nullptr;
+        }
+        return block;
+    }
+
+    /// Gives the result one slot per part of the request's geometry, sends the progress message and sets the
+    /// result's ID when the kind does.
+    template <class RESULT>
+    void Begin(RESULT* result, int resultID)
+    {
+        XQDataFEMGeometry const* geometry = m_spec.GetFEMGeometry();
+        result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
+        XQProgress::SafeSetMessage(m_progress, m_texts.m_progressMessage);
+        if constexpr (std::is_invocable_v<decltype(&RESULT::SetID), RESULT*, int>)
+        {
+            if (m_texts.m_setsID)
+            {
+                result->SetID(resultID);
+            }
+        }
+    }
+
+    /// Applies each values block (of valueType, class VALUES) that the result block lists for the requested
+    /// state, once each, and frees it afterwards. False (logged, code set) for a missing state entry when the
+    /// kind requires one, a missing or unreadable values block and a refused application.
+    template <class VALUES, class APPLY>
+    bool ApplyValues(XQFxResultBlock* block, XQFxBlockType valueType, APPLY apply)
+    {
+        int const dbID = m_database->GetID();
+        XQFxResultState const* state = block->GetStateByID(m_spec.m_stateID);
+        if (!state)
+        {
+            if (!m_texts.m_stateRequired)
+            {
+                return true;
+            }
+            Fail(XQError::XQ_ERR_INVALID_FORMAT,
+                 zrf::String("Cannot find result definition for state ID %1 (result ID %2, section ID %3) (DB ID %4)")
+                     .arg(m_spec.m_stateID)
+                     .arg(m_spec.m_resultID)
+                     .arg(m_spec.m_sectionID)
+                     .arg(dbID));
+            return false;
+        }
+        XQIntArray const& ids = state->m_valueBlockIDs;
+        int const numBlocks = ids.GetNumItems();
+        std::vector<int> const list(ids.GetData(), ids.GetData() + numBlocks);
+        for (int i : XQFReaderSupport::DistinctReferences(list))
+        {
+            XQProgress::SafeUpdate(m_progress, i * 100 / numBlocks);
+            int const valuesID = ids[i];
+            auto* values = static_cast<VALUES*>(m_database->GetBlockByID(valueType, valuesID));
+            if (!values)
+            {
+                Fail(XQError::XQ_ERR_INVALID_FORMAT,
+                     zrf::String("Could not find result values block (block ID %1) referenced by result block (block ID "
+                                 "%2) (result ID %3, section ID %4) (DB ID %5)")
+                         .arg(valuesID)
+                         .arg(block->GetID())
+                         .arg(m_spec.m_resultID)
+                         .arg(m_spec.m_sectionID)
+                         .arg(dbID));
+                return false;
+            }
+            if (!values->ReadBlock())
+            {
+                values->FreeBlock();
+                Fail(XQError::XQ_ERR_READ, ReadMessage());
+                return false;
+            }
+            bool const applied = apply(values);
+            values->FreeBlock();
+            if (!applied)
+            {
+                Fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String(m_texts.m_applyMessage) +
+                                                         zrf::String(" (result ID %1, section ID %2) (DB ID %3)")
+                                                             .arg(m_spec.m_resultID)
+                                                             .arg(m_spec.m_sectionID)
+                                                             .arg(dbID));
+                return false;
+            }
+        }
+        XQProgress::SafeUpdate(m_progress, 100);
+        return true;
+    }
+
+private:
+    void Fail(XQError::ErrorCode code, zrf::String const& message)
+    {
+        XQError::SafeSetError(m_error, code);
+        ZRF_LOG_ERROR(m_logger, message);
+    }
+
+    zrf::String ReadMessage() const
+    {
+        switch (m_texts.m_readText)
+        {
+        case XqfxResultRequestTexts::READ_RESULT_IDS:
+            return zrf::String("Error reading results (result ID %1, section ID %2) (DB ID %3)")
+                .arg(m_spec.m_resultID)
+                .arg(m_spec.m_sectionID)
+                .arg(m_database->GetID());
+        case XqfxResultRequestTexts::READ_BLOCK:
+            return zrf::String("Error reading block (DB ID %1)").arg(m_database->GetID());
+        default:
+            return zrf::String("Error reading results");
+        }
+    }
+
+    XQFxDatabase* m_database;
+    zrf::Logger* m_logger;
+    XqfxResultRequestTexts const& m_texts;
+    XQFEMResultSpec const& m_spec;
+    XQProgress* m_progress;
+    XQError* m_error;
+};
+
+// ---- Per-part value arrays of scalar, vector and tensor results --------------------------------------------
+
+/// Empties the value arrays of the per-part objects a result already holds, so that items no values block
+/// of this request feeds are undefined rather than another state's.
+inline void XqfxClearPartValues(XQDataScalarResult* result)
+{
+    for (int p = 0; p < result->GetNumParts(); ++p)
+    {
+        if (XQDataPartScalarResult* part = result->GetPart(p))
+        {
+            part->SetResults(nullptr);
+        }
+    }
+}
+
+inline void XqfxClearPartValues(XQDataVectorResult* result)
+{
+    for (int p = 0; p < result->GetNumParts(); ++p)
+    {
+        if (XQDataPartVectorResult* part = result->GetPart(p))
+        {
+            part->SetVectors(nullptr);
+        }
+    }
+}
+
+inline void XqfxClearPartValues(XQDataTensorResult* result)
+{
+    for (int p = 0; p < result->GetNumParts(); ++p)
+    {
+        if (XQDataPartTensorResult* part = result->GetPart(p))
+        {
+            part->SetResults(nullptr);
+        }
+    }
+}
+
+/// A new array of count undefined values for a part object whose array has another length, or null when
+/// its own array (filled earlier in the same request) is filled on.
+inline XQRealArray* XqfxFreshPartValues(XQDataPartScalarResult* part, int count)
+{
+    if (part->GetNumResults() == count)
+    {
+        return nullptr;
+    }
+    auto* fresh = new XQRealArray();
+    fresh->AllocForOverwrite(count);
+    fresh->SetAllItems(XQ_UNDEFINED_REAL);
+    return fresh;
+}
+
+inline XQVectorArray* XqfxFreshPartValues(XQDataPartVectorResult* part, int count)
+{
+    if (part->GetVectors() && part->GetNumVectors() == count)
+    {
+        return nullptr;
+    }
+    auto* fresh = new XQVectorArray();
+    fresh->AllocForOverwrite(count);
+    fresh->SetAllItems(XQ_UNDEFINED_VECTOR);
+    return fresh;
+}
+
+/// Hands a filled fresh array to the part object (which scans its range), or rescans the array filled in place.
+inline void XqfxInstallPartValues(XQDataPartScalarResult* part, XQRealArray* fresh)
+{
+    fresh ? part->SetResults(fresh) : part->RecomputeMinMax();
+}
+
+inline void XqfxInstallPartValues(XQDataPartVectorResult* part, XQVectorArray* fresh)
+{
+    fresh ? part->SetVectors(fresh) : part->RecomputeMinMax();
+}
