@@ -5,9 +5,14 @@ list(APPEND LIB_SOURCES
   zrfFont.cpp
   zrfFixedAtlasFont.cpp
   zrfFixedAtlasFontData.cpp
+  zrfTextDrawer.cpp
+  zrfTextDrawer3d.cpp
+  zrfDrawableTextDetectVisible.cpp
+  zrfDrawableText.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfFontTest.cpp
+  Tests/zrfTextDrawerTest.cpp
 )
 
 # Generator of zrfFixedAtlasFontData.cpp (see the comment at the top of Tools/zrfFixedAtlasFontGenerator.cpp).

@@ -1,0 +1,527 @@
+#include "LibRender/zrfTextDrawer.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfCodeLocation.h"
+#include "LibCore/zrfColor4f.h"
+#include "LibCore/zrfMath.h"
+#include "LibCore/zrfMatrix4.h"
+#include "LibRender/zrfCamera.h"
+#include "LibRender/zrfMatrixState.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibRender/zrfOpenGLContext.h"
+#include "LibRender/zrfOpenGLContextGroup.h"
+#include "LibRender/zrfOpenGLError.h"
+#include "LibRender/zrfOpenGLFixedFunctions.h"
+#include "LibRender/zrfOpenGLFunctions.h"
+#include "LibRender/zrfOpenGLResourceManager.h"
+#include "LibRender/zrfRenderStateBlending.h"
+#include "LibRender/zrfRenderStateDepth.h"
+#include "LibRender/zrfRenderStateLine.h"
+#include "LibRender/zrfRenderStatePoint.h"
+#include "LibRender/zrfRenderStatePolygonOffset.h"
+#include "LibRender/zrfRenderState_FF.h"
+#include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfUniformFloat.h"
+#include "LibRender/zrfUniformInt.h"
+#include "LibRender/zrfViewport.h"
+
+#include <algorithm>
+
+namespace zrf {
+
+namespace {
+
+const unsigned int kTextGlTexture2D = 0x0DE1;       // GL_TEXTURE_2D
+const unsigned int kTextGlColorMaterial = 0x0B57;   // GL_COLOR_MATERIAL
+const unsigned int kTextGlTexture0 = 0x84C0;        // GL_TEXTURE0
+const unsigned int kTextGlArrayBuffer = 0x8892;     // GL_ARRAY_BUFFER
+const unsigned int kTextGlElementBuffer = 0x8893;   // GL_ELEMENT_ARRAY_BUFFER
+const unsigned int kTextGlFloat = 0x1406;           // GL_FLOAT
+const unsigned int kTextGlRgb = 0x1907;             // GL_RGB
+const unsigned int kTextGlPoints = 0x0000;          // GL_POINTS
+const unsigned int kTextGlLines = 0x0001;           // GL_LINES
+const unsigned int kTextGlTriangles = 0x0004;       // GL_TRIANGLES
+const unsigned int kTextGlTriangleFan = 0x0006;     // GL_TRIANGLE_FAN
+const unsigned int kTextGlProjection = 0x1701;      // GL_PROJECTION
+const unsigned int kTextGlModelView = 0x1700;       // GL_MODELVIEW
+const unsigned int kTextVertexAttrib = 0;
+const unsigned int kTextTexCoordAttrib = 8;
+
+// Makes a shared program current and applies its fixed uniforms; null when it cannot be made current.
+ShaderProgram* useTextDrawerProgram(OpenGLContext* oglContext, ShaderProgram* program, const MatrixState& matrixState)
+{
+    if (!program || !program->useProgram(oglContext)) return nullptr;
+    program->clearUniformApplyTracking();
+    program->applyFixedUniforms(oglContext, matrixState);
+    return program;
+}
+
+} // namespace
+
+TextDrawer::TextDrawer(Font* font)
+    : m_font(font),
+      m_drawBackground(false),
+      m_drawBorder(false),
+      m_drawMarker(false),
+      m_offsetTextToFitInView(false),
+      m_textColor(Color3::GRAY),
+      m_useTextColorBasedOnBackgroundBrightness(false),
+      m_backgroundColor(1.0f, 1.0f, 0.8f),
+      m_borderColor(Color3::DARK_GRAY),
+      m_borderWidth(1.0f),
+      m_markerColor(Color3::DARK_GRAY),
+      m_markerPointSize(1.0f),
+      m_useDepthBuffer(false),
+      m_absoluteOffset{0.0f, 0.0f},
+      m_relativeOffset{0.0f, 0.0f},
+      m_verticalAlignment(VA_BASELINE),
+      m_horizontalAlignment(HA_LEFT),
+      m_textOrientation(HORIZONTAL),
+      m_marginMode(MARGIN_DEFAULT),
+      m_textureCoordinates{}
+{
+    ZRF_ASSERT(font);
+    ZRF_ASSERT(!font->isEmpty());
+}
+
+TextDrawer::~TextDrawer() = default;
+
+void TextDrawer::addText(const String& text, const Vector2<float>& pos)
+{
+    addText(text, Vector3<float>(pos.x(), pos.y(), 0.0f));
+}
+
+void TextDrawer::addText(const String& text, const Vector3<float>& pos)
+{
+    ZRF_ASSERT(!text.isEmpty());
+    ZRF_ASSERT(!pos.isUndefined());
+    m_texts.push_back(text);
+    m_positions.push_back(pos);
+}
+
+void TextDrawer::removeAllTexts()
+{
+    m_texts.clear();
+    m_positions.clear();
+}
+
+void TextDrawer::setFont(Font* font)
+{
+    m_font = font;
+}
+
+void TextDrawer::setVerticalAlignment(VerticalAlignment alignment)
+{
+    if (alignment == m_verticalAlignment) return;
+    ZRF_ASSERT(m_font.notNull());
+    ZRF_ASSERT(!m_font->isEmpty());
+    m_verticalAlignment = alignment;
+}
+
+void TextDrawer::setHorizontalAlignment(HorizontalAlignment alignment)
+{
+    if (alignment == m_horizontalAlignment) return;
+    ZRF_ASSERT(m_font.notNull());
+    ZRF_ASSERT(!m_font->isEmpty());
+    m_horizontalAlignment = alignment;
+}
+
+void TextDrawer::setRelativeOffset(const Vector2<double>& offset)
+{
+    m_relativeOffset[0] = static_cast<float>(offset.x());
+    m_relativeOffset[1] = static_cast<float>(offset.y());
+}
+
+void TextDrawer::setAbsoluteOffset(const Vector2<int>& offset)
+{
+    m_absoluteOffset[0] = static_cast<float>(offset.x());
+    m_absoluteOffset[1] = static_cast<float>(offset.y());
+}
+
+unsigned int TextDrawer::margin() const
+{
+    if (m_font.isNull()) return 0;
+    const ref<Glyph> glyph = m_font->getGlyph(L'A');
+    if (glyph.isNull()) return 0;
+    return std::max(glyph->width(), glyph->height()) / 2;
+}
+
+short TextDrawer::calcTextVerticalAlignmentOffset(VerticalAlignment alignment) const
+{
+    ZRF_ASSERT_RETURN_VALUE(m_font.notNull(), 0);
+    ZRF_ASSERT_RETURN_VALUE(!m_font->isEmpty(), 0);
+
+    const auto descentOfG = [this]() -> short {
+        const ref<Glyph> g = m_font->getGlyph(L'g');
+        return g.isNull() ? short(0) : static_cast<short>(static_cast<int>(g->height()) - g->horizontalBearingY());
+    };
+    if (m_drawBackground || m_drawBorder) return descentOfG();
+
+    switch (alignment)
+    {
+        case VA_TOP:
+        {
+            const ref<Glyph> grave = m_font->getGlyph(L'`');
+            return grave.isNull() ? short(0) : static_cast<short>(-grave->horizontalBearingY());
+        }
+        case VA_CENTER:
+        {
+            const ref<Glyph> a = m_font->getGlyph(L'A');
+            return a.isNull() ? short(0) : static_cast<short>(-((a->horizontalBearingY() + 1) >> 1));
+        }
+        case VA_BOTTOM: return descentOfG();
+        case VA_BASELINE:
+        default: return 0;
+    }
+}
+
+float TextDrawer::calcTextHorizontalAlignmentOffset(HorizontalAlignment alignment, const String& line, const Vector2<float>& textExtent) const
+{
+    if (alignment == HA_CENTER) return Math::floor(0.5f * textExtent.x() - 0.5f * static_cast<float>(m_font->textExtent(line).x()));
+    if (alignment == HA_RIGHT) return Math::floor(textExtent.x() - static_cast<float>(m_font->textExtent(line).x()));
+    return 0.0f;
+}
+
+void TextDrawer::updateVertexArray(const Vector3<float>& anchor, const Vector2<float>& textExtent, float textOffsetX, float textOffsetY)
+{
+    const float z = anchor.z();
+    m_vertexArray[0] = Vector3<float>(Math::round(anchor.x()), Math::round(anchor.y()), z);
+    for (size_t i = 1; i < 17; ++i) m_vertexArray[i] = Vector3<float>(0.0f, 0.0f, z);
+    if (!m_drawBackground && !m_drawBorder) return;
+
+    const float m = static_cast<float>(margin());
+    const float b = m_drawBorder ? m_borderWidth : 0.0f;
+    const Vector3<float>& c = m_vertexArray[0];
+    float sx = textExtent.x() + 2.0f * m;
+    float sy = textExtent.y() + 2.0f * m;
+    float bx = 0.0f;
+    float by = 0.0f;
+    switch (m_textOrientation)
+    {
+        case VERTICAL_UP:
+            std::swap(sx, sy);
+            bx = Math::round(c.x() - b - textOffsetY - sx + 1.0f);
+            by = Math::round(c.y() + b + textOffsetX);
+            break;
+        case VERTICAL_DOWN:
+            std::swap(sx, sy);
+            bx = Math::round(c.x() + b + textOffsetY);
+            by = Math::round(c.y() - b - textOffsetX - sy + 1.0f);
+            break;
+        case HORIZONTAL:
+        default:
+            bx = Math::round(c.x() + b + textOffsetX);
+            by = Math::round(c.y() + b + textOffsetY);
+            break;
+    }
+    m_vertexArray[1] = Vector3<float>(bx, by, z);
+    m_vertexArray[2] = Vector3<float>(bx + sx, by, z);
+    m_vertexArray[3] = Vector3<float>(bx + sx, by + sy, z);
+    m_vertexArray[4] = Vector3<float>(bx, by + sy, z);
+
+    if (m_drawBorder)
+    {
+        const float w = m_borderWidth;
+        const float h = Math::floor(w / 2.0f);
+        m_vertexArray[5] = Vector3<float>(bx - w + 1.0f, by - w + h, z);
+        m_vertexArray[6] = Vector3<float>(bx + sx + w - 1.0f, by - w + h, z);
+        m_vertexArray[7] = Vector3<float>(bx + sx + h, by - w + 1.0f, z);
+        m_vertexArray[8] = Vector3<float>(bx + sx + h, by + sy + w - 1.0f, z);
+        m_vertexArray[9] = Vector3<float>(bx - w + 1.0f, by + sy + h, z);
+        m_vertexArray[10] = Vector3<float>(bx + sx + w - 1.0f, by + sy + h, z);
+        m_vertexArray[11] = Vector3<float>(bx - w + h, by + sy + w - 1.0f, z);
+        m_vertexArray[12] = Vector3<float>(bx - w + h, by - w + 1.0f, z);
+    }
+}
+
+void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixState, bool software)
+{
+    ZRF_ASSERT_RETURN(oglContext);
+    ZRF_ASSERT_RETURN(m_positions.size() == m_texts.size());
+    ZRF_ASSERT_RETURN(m_font.notNull());
+
+    const Vector2<int> viewportPosition = matrixState.viewportPosition();
+    const Vector2<unsigned int> viewportSize = matrixState.viewportSize();
+    ref<Camera> camera = new Camera;
+    camera->setViewport(viewportPosition.x(), viewportPosition.y(), viewportSize.x(), viewportSize.y());
+    camera->setProjectionAsPixelExact2D();
+    camera->setViewMatrix(Mat4d::IDENTITY);
+    MatrixState textMatrixState(*camera);
+
+    RenderStateDepth(m_useDepthBuffer, RenderStateDepth::LEQUAL, m_useDepthBuffer).applyOpenGL(oglContext);
+    camera->viewport()->applyOpenGL(oglContext, Viewport::DO_NOT_CLEAR);
+
+    OpenGLFunctions* glf = oglContext->functions();
+    ZRF_ASSERT_RETURN(glf);
+    OpenGLFixedFunctions* glff = nullptr;
+    const OpenGLCapabilities* caps = oglContext->capabilities();
+    const bool boxed = m_drawBackground || m_drawBorder;
+
+    ShaderProgram* colorShader = nullptr;
+    ShaderProgram* pointShader = nullptr;
+    ShaderProgram* textShader = nullptr;
+    if (software)
+    {
+        glff = glf->fixedFunctions();
+        ZRF_ASSERT_RETURN(glff);
+        if (ShaderProgram::supportedOpenGL(oglContext)) ShaderProgram::useNoProgram(oglContext);
+        RenderStateMaterial_FF material;
+        material.enableColorMaterial(true);
+        material.applyOpenGL(oglContext);
+        RenderStateLighting_FF(false).applyOpenGL(oglContext);
+        if (caps && caps->supportsShaderBasedPipeline()) glf->glActiveTexture(kTextGlTexture0);
+        glf->glDisable(kTextGlTexture2D);
+        camera->applyOpenGL(oglContext);
+    }
+    else
+    {
+        glf->glBindBuffer(kTextGlArrayBuffer, 0);
+        glf->glEnableVertexAttribArray(kTextVertexAttrib);
+        glf->glVertexAttribPointer(kTextVertexAttrib, 3, kTextGlFloat, false, 0, m_vertexArray[0].ptr());
+        glf->glEnableVertexAttribArray(kTextTexCoordAttrib);
+        glf->glVertexAttribPointer(kTextTexCoordAttrib, 2, kTextGlFloat, false, 0, m_textureCoordinates);
+        glf->glBindBuffer(kTextGlElementBuffer, 0);
+        glf->glActiveTexture(kTextGlTexture0);
+
+        OpenGLResourceManager* resources = oglContext->group()->resourceManager();
+        if (boxed) colorShader = useTextDrawerProgram(oglContext, resources->getLinkedUnlitColorShaderProgram(oglContext), textMatrixState);
+        if (m_drawMarker) pointShader = useTextDrawerProgram(oglContext, resources->getLinkedUnlitPointsColorShaderProgram(oglContext), textMatrixState);
+        textShader = resources->getLinkedTextShaderProgram(oglContext);
+        if (useTextDrawerProgram(oglContext, textShader, textMatrixState))
+        {
+            textShader->applyUniform(oglContext, UniformFloat("u_color", m_textColor));
+            textShader->applyUniform(oglContext, UniformInt("u_texture2D", 0));
+        }
+    }
+
+    RenderStateBlending blending;
+    blending.configureTransparencyBlending();
+    blending.applyOpenGL(oglContext);
+
+    const float lineSpacing = m_font->lineSpacing();
+    const float m = static_cast<float>(margin());
+    const float pad = boxed ? m + (m_drawBorder ? m_borderWidth : 0.0f) : 0.0f;
+    const short v = calcTextVerticalAlignmentOffset(boxed ? VA_BOTTOM : m_verticalAlignment);
+
+    for (size_t textIndex = 0; textIndex < m_texts.size(); ++textIndex)
+    {
+        const String& text = m_texts[textIndex];
+        const Vector3<float>& anchor = m_positions[textIndex];
+        const Vec2ui extentUi = m_font->textExtent(text);
+        const Vector2<float> extent(static_cast<float>(extentUi.x()), static_cast<float>(extentUi.y()));
+
+        float fitX = 0.0f;
+        float fitY = 0.0f;
+        if (m_offsetTextToFitInView)
+        {
+            const float sizeX = extent.x() + 2.0f * pad;
+            const float sizeY = extent.y() + 2.0f * pad;
+            if (sizeY + anchor.y() > static_cast<float>(viewportSize.y())) fitY = -sizeY;
+            if (sizeX + anchor.x() > static_cast<float>(viewportSize.x())) fitX = -sizeX;
+        }
+        const float tx = Math::round(fitX + m_absoluteOffset[0] + m_relativeOffset[0] * (extent.x() + 2.0f * pad));
+        const float ty = Math::round(fitY + m_absoluteOffset[1] + m_relativeOffset[1] * (extent.y() + 2.0f * pad));
+
+        updateVertexArray(anchor, extent, tx, ty);
+
+        // Box, border and marker in window pixels.
+        if (software)
+        {
+            glff->glLoadMatrixf(textMatrixState.viewMatrix().ptr());
+            if (m_drawBackground)
+            {
+                glf->glEnable(kTextGlColorMaterial);
+                glf->glDisable(kTextGlTexture2D);
+                glff->glColor3fv(m_backgroundColor.ptr());
+                glff->glBegin(kTextGlTriangleFan);
+                for (size_t i = 1; i <= 4; ++i) glff->glVertex3fv(m_vertexArray[i].ptr());
+                glff->glEnd();
+            }
+            if (m_drawBorder)
+            {
+                glf->glDisable(kTextGlTexture2D);
+                glf->glLineWidth(m_borderWidth);
+                glff->glColor3fv(m_borderColor.ptr());
+                glff->glBegin(kTextGlLines);
+                for (size_t i = 5; i <= 12; ++i) glff->glVertex3fv(m_vertexArray[i].ptr());
+                glff->glEnd();
+                glf->glLineWidth(1.0f);
+            }
+            if (m_drawMarker)
+            {
+                RenderStatePoint point(RenderStatePoint::FIXED_SIZE);
+                point.setSize(m_markerPointSize);
+                point.applyOpenGL(oglContext);
+                glf->glEnable(kTextGlColorMaterial);
+                glf->glDisable(kTextGlTexture2D);
+                glff->glColor3fv(m_markerColor.ptr());
+                glff->glBegin(kTextGlPoints);
+                glff->glVertex3fv(m_vertexArray[0].ptr());
+                glff->glEnd();
+            }
+        }
+        else
+        {
+            if (boxed && colorShader) colorShader->useProgram(oglContext);
+            if (m_drawBackground && colorShader)
+            {
+                colorShader->applyUniform(oglContext, UniformFloat("u_color", Color4f(m_backgroundColor, 1.0f)));
+                glf->glDrawArrays(kTextGlTriangleFan, 1, 4);
+            }
+            if (m_drawBorder && colorShader)
+            {
+                colorShader->applyUniform(oglContext, UniformFloat("u_color", Color4f(m_borderColor, 1.0f)));
+                RenderStateLine line(m_borderWidth);
+                line.enableSmooth(false);
+                line.applyOpenGL(oglContext);
+                for (int first = 5; first <= 11; first += 2) glf->glDrawArrays(kTextGlLines, first, 2);
+                RenderStateLine(1.0f).applyOpenGL(oglContext);
+            }
+            if (m_drawMarker && pointShader)
+            {
+                RenderStatePoint(RenderStatePoint::PROGRAM_SIZE).applyOpenGL(oglContext);
+                pointShader->useProgram(oglContext);
+                pointShader->applyUniform(oglContext, UniformFloat("u_pointSize", m_markerPointSize));
+                pointShader->applyUniform(oglContext, UniformFloat("u_color", Color4f(m_markerColor, 1.0f)));
+                glf->glDrawArrays(kTextGlPoints, 0, 1);
+            }
+        }
+
+        // Text transform about the rounded anchor.
+        const Vector3<double> c(m_vertexArray[0]);
+        Mat4d textTransform;
+        if (m_textOrientation == VERTICAL_UP)
+        {
+            textTransform = Mat4d::fromTranslation(Vector3<double>(c.x() - ty - pad + 1.0, c.y() + tx + pad, c.z())) *
+                            Mat4d::fromRotation(Vector3<double>::Z_AXIS, Math::PI_D / 2.0) * Mat4d::fromTranslation(-c);
+        }
+        else if (m_textOrientation == VERTICAL_DOWN)
+        {
+            textTransform = Mat4d::fromTranslation(Vector3<double>(c.x() + ty + pad, c.y() - tx - pad + 1.0, c.z())) *
+                            Mat4d::fromRotation(Vector3<double>::Z_AXIS, -Math::PI_D / 2.0) * Mat4d::fromTranslation(-c);
+        }
+        else
+        {
+            textTransform = Mat4d::fromTranslation(Vector3<double>(tx + pad, ty + pad, 0.0));
+        }
+        textMatrixState.setModelMatrix(textTransform);
+
+        if (software)
+        {
+            if (m_useDepthBuffer) RenderStatePolygonOffset().applyOpenGL(oglContext);
+            glf->glEnable(kTextGlTexture2D);
+            glff->glColor3fv(m_textColor.ptr());
+            blending.applyOpenGL(oglContext);
+            glff->glLoadMatrixf(textMatrixState.modelViewMatrix().ptr());
+        }
+        else
+        {
+            useTextDrawerProgram(oglContext, textShader, textMatrixState);
+        }
+
+        if (m_useTextColorBasedOnBackgroundBrightness)
+        {
+            float rgb[3] = {0.0f, 0.0f, 0.0f};
+            glf->glReadPixels(static_cast<int>(anchor.x()) + viewportPosition.x(), static_cast<int>(anchor.y()) + viewportPosition.y(), 1, 1,
+                              kTextGlRgb, kTextGlFloat, rgb);
+            const float luminance = 0.2125f * rgb[0] + 0.7154f * rgb[1] + 0.0721f * rgb[2];
+            const Color3f color = luminance > 0.5f ? Color3f(0.0f, 0.0f, 0.0f) : Color3f(1.0f, 1.0f, 1.0f);
+            if (software)
+            {
+                glff->glColor3fv(color.ptr());
+            }
+            else
+            {
+                ZRF_ASSERT(textShader);
+                if (textShader) textShader->applyUniform(oglContext, UniformFloat("u_color", color));
+            }
+        }
+
+        // Glyphs, last line on the anchor's baseline, earlier lines higher.
+        const std::vector<String> lines = text.split("\n");
+        for (size_t k = 0; k < lines.size(); ++k)
+        {
+            const String& line = lines[lines.size() - 1 - k];
+            const float baseline = m_vertexArray[0].y() + static_cast<float>(k) * lineSpacing;
+            const float h = calcTextHorizontalAlignmentOffset(m_horizontalAlignment, line, extent);
+            float pen = m_vertexArray[0].x();
+            const size_t count = line.size();
+            for (size_t i = 0; i < count; ++i)
+            {
+                const ref<Glyph> glyph = m_font->getGlyph(line[i]);
+                if (glyph.isNull()) continue; // nothing to draw, no advance
+
+                const float width = static_cast<float>(glyph->width());
+                const float height = static_cast<float>(glyph->height());
+                const float x0 = static_cast<float>(glyph->horizontalBearingX()) + pen + h;
+                const float y0 = static_cast<float>(glyph->horizontalBearingY()) + baseline - height + static_cast<float>(v);
+                const float z = anchor.z();
+                m_vertexArray[13] = Vector3<float>(x0, y0, z);
+                m_vertexArray[14] = Vector3<float>(x0 + width, y0, z);
+                m_vertexArray[15] = Vector3<float>(x0 + width, y0 + height, z);
+                m_vertexArray[16] = Vector3<float>(x0, y0 + height, z);
+
+                glyph->setupAndBindTexture(oglContext, software, false);
+                const Array<float>* textureCoordinates = glyph->textureCoordinates();
+                ZRF_ASSERT_RETURN(textureCoordinates);
+                ZRF_ASSERT_RETURN(textureCoordinates->size() == 8);
+                const float* textureCoordinatesPtr = textureCoordinates->ptr();
+                ZRF_ASSERT_RETURN(textureCoordinatesPtr);
+                std::copy(textureCoordinatesPtr, textureCoordinatesPtr + 8, m_textureCoordinates + 13 * 2);
+
+                if (software)
+                {
+                    static const int kTextQuadCorners[6] = {0, 1, 2, 0, 2, 3};
+                    glff->glBegin(kTextGlTriangles);
+                    for (int corner : kTextQuadCorners)
+                    {
+                        glff->glTexCoord2fv(textureCoordinatesPtr + 2 * corner);
+                        glff->glVertex3fv(m_vertexArray[13 + corner].ptr());
+                    }
+                    glff->glEnd();
+                }
+                else
+                {
+                    glf->glDrawArrays(kTextGlTriangleFan, 13, 4);
+                }
+
+                if (i + 1 < count) pen += static_cast<float>(m_font->advance(line[i], line[i + 1]));
+            }
+        }
+    }
+
+    if (software)
+    {
+        glff->glMatrixMode(kTextGlProjection);
+        glff->glLoadMatrixf(matrixState.projectionMatrix().ptr());
+        glff->glMatrixMode(kTextGlModelView);
+        glff->glLoadMatrixf(matrixState.viewMatrix().ptr());
+        RenderStateMaterial_FF().applyOpenGL(oglContext);
+        RenderStateLighting_FF(true).applyOpenGL(oglContext);
+        glf->glDisable(kTextGlTexture2D);
+    }
+    else
+    {
+        glf->glDisableVertexAttribArray(kTextTexCoordAttrib);
+        glf->glDisableVertexAttribArray(kTextVertexAttrib);
+        ShaderProgram::useNoProgram(oglContext);
+    }
+
+    RenderStateBlending().applyOpenGL(oglContext);
+    RenderStateDepth(true, RenderStateDepth::LESS, true).applyOpenGL(oglContext);
+    ZRF_CHECK_OGL(oglContext);
+}
+
+bool TextDrawer::pickText(const Vector3<float>& pickCoord, const String& text, const Vector3<float>& position, Font* font)
+{
+    ZRF_ASSERT_RETURN_VALUE(font, false);
+    const ref<Glyph> a = font->getGlyph(L'A');
+    if (a.isNull()) return false;
+    const float mx = Math::floor(0.5f * static_cast<float>(a->width()));
+    const float my = Math::floor(0.5f * static_cast<float>(a->height()));
+    const Vec2ui extent = font->textExtent(text);
+    return position.x() < pickCoord.x() && pickCoord.x() < position.x() + static_cast<float>(extent.x()) + 2.0f * mx &&
+           position.y() < pickCoord.y() && pickCoord.y() < position.y() + static_cast<float>(extent.y()) + 2.0f * my;
+}
+
+} // namespace zrf
