@@ -12,4 +12,6 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFxInterfaceOpenTest.cpp
+  Tests/XQFxReaderFixtures.cpp
+  Tests/XQDataXQFxInterfaceSetsTest.cpp
 )

@@ -1,41 +1,377 @@
+// XQDataXQFxInterface: precomputed particle traces (current groups and legacy items) and the lookups over
+// precomputed items and legacy property groups.
+
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
-bool XQDataXQFxInterface::GetParticleTrace(int /*groupID*/, int /*traceIndex*/,
-                                           const XQParticleTraceParameters& /*params*/, int /*stateID*/,
-                                           XQParticleTraceData* /*data*/, XQProgress* /*progress*/, XQError* /*error*/)
+#include "LibCore/zrfAssert.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedParticleTraceGroupBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceSupport.h"
+
+#include <memory>
+
+using namespace XQFxReaderSupport;
+
+namespace
 {
-    return false;
+
+// The block of a type and ID, as its class; null when absent or of another type.
+template <class BLOCK>
+BLOCK* TracesBlockByID(XQFxDatabase const* database, XQFxBlockType type, int id)
+{
+    XQFxBlock* block = database ? database->GetBlockByID(type, id) : nullptr;
+    return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
 }
 
-bool XQDataXQFxInterface::GetLegacyParticleTrace(int /*itemID*/, int /*stateID*/, XQParticleTraceData* /*data*/,
-                                                 XQProgress* /*progress*/, XQError* /*error*/)
+// The block of a type at an index, as its class; null when absent or of another type.
+template <class BLOCK>
+BLOCK* TracesBlockByIndex(XQFxDatabase const* database, XQFxBlockType type, int index)
 {
-    return false;
+    XQFxBlock* block = database ? database->GetBlockByIndex(type, index) : nullptr;
+    return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
+}
+
+// Frees a data block read by a trace request when the request loaded it.
+class TracesBlockRelease
+{
+public:
+    explicit TracesBlockRelease(XQFxBlock* block) : m_block(block), m_wasLoaded(block && block->IsLoaded()) {}
+    ~TracesBlockRelease()
+    {
+        if (m_block && !m_wasLoaded && m_block->IsLoaded())
+        {
+            m_block->FreeBlock();
+        }
+    }
+    TracesBlockRelease(TracesBlockRelease const&) = delete;
+    TracesBlockRelease& operator=(TracesBlockRelease const&) = delete;
+
+private:
+    XQFxBlock* m_block;
+    bool m_wasLoaded;
+};
+
+// The values of a values block as doubles; with undefined, values above the float threshold become the
+// undefined double. Empty when the block holds no scalar values.
+void TracesScalars(XQFxResultValuesBlock const* block, bool undefined, XQRealArray* out)
+{
+    XQFloatArray const* values = block ? block->Get1DValues() : nullptr;
+    int const count = values ? values->GetNumItems() : 0;
+    out->Alloc(count, -1, true);
+    for (int i = 0; i < count; ++i)
+    {
+        double const value = (*values)[i];
+        (*out)[i] = undefined && IsUndefinedFloat(value) ? XQ_UNDEFINED_REAL : value;
+    }
+}
+
+} // namespace
+
+bool XQDataXQFxInterface::GetParticleTrace(int groupID, int traceIndex, const XQParticleTraceParameters& /*params*/, int stateID,
+                                           XQParticleTraceData* data, XQProgress* progress, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(data, false);
+    int const dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
+    XQFxPrecomputedParticleTraceGroupBlock* group = nullptr;
+    int const numGroups = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP) : 0;
+    for (int i = 0; i < numGroups && !group; ++i)
+    {
+        auto* candidate = TracesBlockByIndex<XQFxPrecomputedParticleTraceGroupBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i);
+        if (!candidate)
+        {
+            continue;
+        }
+        if (!candidate->ReadBlock())
+        {
+            XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
+            return false;
+        }
+        if (candidate->GetCaseID() == m_currentCase.m_id && candidate->GetGroupID() == groupID)
+        {
+            group = candidate;
+        }
+    }
+    if (!group)
+    {
+        return GetLegacyParticleTrace(groupID, stateID, data, progress, error);
+    }
+    XQFxPrecomputedParticleTraceGroupTrace const* trace =
+        traceIndex >= 0 && traceIndex < group->GetNumTraces() ? group->GetTrace(traceIndex) : nullptr;
+    if (!trace)
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Trace with the given ID not found in the file. TraceID: %1").arg(groupID));
+        return false;
+    }
+    auto* positions = TracesBlockByID<XQFxNodeBlock>(m_pDatabase, XQFX_BLOCK_NODES, trace->m_positionsBlockID);
+    if (!positions)
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                         zrf::String("Could not find node block (block ID %1) for particle trace (ID %2) (DB ID %3)").arg(trace->m_positionsBlockID).arg(groupID).arg(dbID));
+        return false;
+    }
+    auto* times = TracesBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, trace->m_timeStampsBlockID);
+    if (!times)
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                         zrf::String("Could not find fringes scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)")
+                             .arg(trace->m_timeStampsBlockID)
+                             .arg(groupID)
+                             .arg(dbID));
+        return false;
+    }
+    TracesBlockRelease releasePositions(positions);
+    TracesBlockRelease releaseTimes(times);
+    if (!positions->ReadBlock() || !times->ReadBlock())
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
+        return false;
+    }
+    XQFxResultValuesBlock* scalars = nullptr;
+    std::unique_ptr<TracesBlockRelease> releaseScalars;
+    if (trace->m_mapScalarsBlockID >= 0)
+    {
+        scalars = TracesBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, trace->m_mapScalarsBlockID);
+        if (!scalars)
+        {
+            XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                             zrf::String("Could not find map scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)")
+                                 .arg(trace->m_mapScalarsBlockID)
+                                 .arg(groupID)
+                                 .arg(dbID));
+            return false;
+        }
+        releaseScalars = std::make_unique<TracesBlockRelease>(scalars);
+        if (!scalars->ReadBlock())
+        {
+            XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
+            return false;
+        }
+    }
+    XQVectorFloatArray const& nodes = positions->GetNodes();
+    int const count = nodes.GetNumItems();
+    XQRealArray timeValues;
+    TracesScalars(times, false, &timeValues);
+    XQRealArray scalarValues;
+    TracesScalars(scalars, true, &scalarValues);
+    if (count != timeValues.GetNumItems() || (scalars && count != scalars->GetNumResultItems()))
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
+                         zrf::String("Precomputed particle traces: Number of items in positions time and (optionally) map scalar does not match (DB ID %1)").arg(dbID));
+        return false;
+    }
+    bool const withScalars = scalars && scalarValues.GetNumItems() == count;
+    data->Configure(true, scalars != nullptr, false, count);
+    for (int j = 0; j < count; ++j)
+    {
+        XQVectorFloat const& p = nodes[j];
+        data->AddPoint(XQVector(p.x, p.y, p.z));
+        data->SetTimeValue(j, timeValues[j]);
+        if (withScalars)
+        {
+            data->SetMapScalarValue(j, scalarValues[j]);
+        }
+    }
+    return true;
+}
+
+bool XQDataXQFxInterface::GetLegacyParticleTrace(int itemID, int stateID, XQParticleTraceData* data, XQProgress* /*progress*/, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(data, false);
+    int const dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
+    XQFxPrecomputedItemBlock* item = GetPrecomputedItemBlock(XQFX_PRECOMPUTED_PARTICLETRACE, itemID);
+    if (!item)
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQFx file"));
+        return false;
+    }
+    if (!item->ReadBlock())
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
+        return false;
+    }
+    XQFxPrecomputedItemState const* state = item->GetStateByID(stateID);
+    if (!state)
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                         zrf::String("Particle trace (ID %1) not defined for state ID %2 (DB ID %3)").arg(itemID).arg(stateID).arg(dbID));
+        return false;
+    }
+    auto* positions = TracesBlockByID<XQFxNodeBlock>(m_pDatabase, XQFX_BLOCK_NODES, state->m_tracePositionNodeBlockID);
+    if (!positions)
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                         zrf::String("Could not find node block (block ID %1) for particle trace (ID %2) (DB ID %3)")
+                             .arg(state->m_tracePositionNodeBlockID)
+                             .arg(itemID)
+                             .arg(dbID));
+        return false;
+    }
+    TracesBlockRelease releasePositions(positions);
+    if (!positions->ReadBlock())
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
+        return false;
+    }
+    // The optional time and scalar blocks, read.
+    XQFxResultValuesBlock* valueBlocks[2] = {nullptr, nullptr};
+    std::unique_ptr<TracesBlockRelease> releases[2];
+    int const valueIDs[2] = {state->m_traceTimeBlockID, state->m_traceScalarBlockID};
+    char const* const missing[2] = {"Could not find trace time result values block (block ID %1) for particle trace (ID %2) (DB ID %3)",
+                                    "Could not find trace scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)"};
+    for (int k = 0; k < 2; ++k)
+    {
+        if (valueIDs[k] < 0)
+        {
+            continue;
+        }
+        valueBlocks[k] = TracesBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, valueIDs[k]);
+        if (!valueBlocks[k])
+        {
+            XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String(missing[k]).arg(valueIDs[k]).arg(itemID).arg(dbID));
+            return false;
+        }
+        releases[k] = std::make_unique<TracesBlockRelease>(valueBlocks[k]);
+        if (!valueBlocks[k]->ReadBlock())
+        {
+            XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
+            return false;
+        }
+    }
+    XQRealArray times;
+    TracesScalars(valueBlocks[0], false, &times);
+    XQRealArray scalars;
+    TracesScalars(valueBlocks[1], true, &scalars);
+    XQVectorArray points;
+    positions->GetNodes(&points);
+    if (!data->Set(points, times.GetNumItems() > 0 ? &times : nullptr, scalars.GetNumItems() > 0 ? &scalars : nullptr))
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Failed to set data on particle trace (ID %1) (DB ID %2)").arg(itemID).arg(dbID));
+        return false;
+    }
+    return true;
 }
 
 XQIntArray XQDataXQFxInterface::GetPrecomputedParticleTraceIDs()
 {
-    return XQIntArray();
+    XQIntArray ids;
+    int const dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
+    int const numGroups = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP) : 0;
+    for (int i = 0; i < numGroups; ++i)
+    {
+        auto* group = TracesBlockByIndex<XQFxPrecomputedParticleTraceGroupBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i);
+        if (!group)
+        {
+            continue;
+        }
+        if (!group->ReadBlock())
+        {
+            XQFX_READER_LOG(zrf::String("Unable to read precomputed item block (block ID %1) (DB ID %2)").arg(group->GetID()).arg(dbID));
+            return XQIntArray();
+        }
+        if (group->GetCaseID() == m_currentCase.m_id)
+        {
+            ids.AddGrow(group->GetGroupID());
+        }
+    }
+    if (ids.GetNumItems() > 0)
+    {
+        return ids;
+    }
+    int const numItems = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM) : 0;
+    for (int i = 0; i < numItems; ++i)
+    {
+        auto* item = TracesBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
+        if (!item)
+        {
+            continue;
+        }
+        if (!item->ReadBlock())
+        {
+            XQFX_READER_LOG(zrf::String("Unable to read precomputed item block (block ID %1) (DB ID %2)").arg(item->GetID()).arg(dbID));
+            return XQIntArray();
+        }
+        if (item->GetItemType() == XQFX_PRECOMPUTED_PARTICLETRACE && item->GetCaseID() == m_currentCase.m_id)
+        {
+            ids.AddGrow(item->GetItemID());
+        }
+    }
+    return ids;
 }
 
 bool XQDataXQFxInterface::HasPreComputedFeatures() const
 {
+    if (!m_pDatabase)
+    {
+        return false;
+    }
+    for (XQFxBlockType type : {XQFX_BLOCK_PRECOMPUTED_ITEM, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, XQFX_BLOCK_PRECOMPUTED_ISOSURFACE,
+                               XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP})
+    {
+        if (m_pDatabase->GetNumBlocks(type) > 0)
+        {
+            return true;
+        }
+    }
     return false;
 }
 
-XQFxPrecomputedItemBlock* XQDataXQFxInterface::GetPrecomputedItemBlock(XQFxPrecomputedType /*type*/, int /*itemID*/)
+XQFxPrecomputedItemBlock* XQDataXQFxInterface::GetPrecomputedItemBlock(XQFxPrecomputedType type, int itemID)
 {
+    int const dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
+    int const numItems = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM) : 0;
+    for (int i = 0; i < numItems; ++i)
+    {
+        auto* item = TracesBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
+        if (!item)
+        {
+            continue;
+        }
+        if (!item->ReadBlock())
+        {
+            XQFX_READER_LOG(zrf::String("Unable to read precomputed item block (block ID %1) (DB ID %2)").arg(item->GetID()).arg(dbID));
+            return nullptr;
+        }
+        if (item->GetItemType() == type && item->GetItemID() == itemID && item->GetCaseID() == m_currentCase.m_id)
+        {
+            return item;
+        }
+    }
     return nullptr;
 }
 
-XQLegacyPropertyGroupAPI* XQDataXQFxInterface::FindFeatureExtractionGroup(const XQLegacyPropertyGroupAPI& /*root*/,
-                                                                          int /*classType*/, int /*itemID*/)
+XQLegacyPropertyGroupAPI* XQDataXQFxInterface::FindFeatureExtractionGroup(const XQLegacyPropertyGroupAPI& root, int classType, int itemID)
 {
+    for (int i = 0; i < root.GetNumGroups(); ++i)
+    {
+        XQLegacyPropertyGroupAPI const* group = root.GetGroup(i);
+        if (group && group->GetClassType() == classType && group->GetContext(1) == itemID)
+        {
+            return const_cast<XQLegacyPropertyGroupAPI*>(group);
+        }
+    }
     return nullptr;
 }
 
-XQLegacyPropertyGroupAPI* XQDataXQFxInterface::FindPartAttributesBlock(const XQLegacyPropertyGroupAPI& /*root*/,
-                                                                       int /*kind*/, int /*itemID*/)
+XQLegacyPropertyGroupAPI* XQDataXQFxInterface::FindPartAttributesBlock(const XQLegacyPropertyGroupAPI& root, int kind, int itemID)
 {
+    for (int i = 0; i < root.GetNumGroups(); ++i)
+    {
+        XQLegacyPropertyGroupAPI const* group = root.GetGroup(i);
+        if (group && group->GetClassType() == XQ_CT_PART_ATTRIBUTES && group->GetContext(1) == kind && group->GetContext(3) == itemID)
+        {
+            return const_cast<XQLegacyPropertyGroupAPI*>(group);
+        }
+    }
     return nullptr;
 }
