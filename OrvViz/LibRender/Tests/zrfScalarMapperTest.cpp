@@ -1,4 +1,5 @@
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfTextureImage.h"
 #include "zrfLegendTestMapper.h"
 
@@ -48,10 +49,12 @@ TEST(ScalarMapperContinuousDomain, OutOfRangeColorsAreIndependentFlags)
 TEST(ScalarMapperContinuousDomain, NullColorPointerAsserts)
 {
     Assert::ScopedFailedAction scope(Assert::CONTINUE);
+    LogCaptureScope capture("orv.zrf");
     ref<LegendTestMapper> mapper = new LegendTestMapper(0, 1);
     mapper->setAboveRangeColor(Color4ub(1, 1, 1, 255));
     EXPECT_TRUE(mapper->aboveRangeColor(nullptr));
     EXPECT_FALSE(mapper->belowRangeColor(nullptr));
+    EXPECT_EQ(2u, capture.lines().size());
 }
 
 // A derived mapper can report its own version through the base.

@@ -1,0 +1,218 @@
+#include "LibRender/zrfOverlayCategoryLegend.h"
+#include "LibRender/zrfOverlayColorLegendContinuousDomain.h"
+#include "LibRender/zrfOpenGLContext.h"
+#include "LibRender/zrfOpenGLFunctions.h"
+#include "Support/zrfGLTestFixture.h"
+#include "Support/zrfImageCompare.h"
+#include "zrfLegendTestFont.h"
+#include "zrfLegendTestMapper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace zrf;
+
+namespace {
+
+using Rgba = ImageCompare::Rgba;
+
+const Rgba kLegendWhite = {255, 255, 255, -1};
+const Rgba kLegendGreen = {0, 255, 0, -1};
+const Rgba kLegendRed = {255, 0, 0, -1};
+const Rgba kLegendBlue = {0, 0, 255, -1};
+
+bool legendPixelIs(const TestImage& image, int x, int y, const Rgba& color, int tolerance)
+{
+    const uint8_t* p = image.pixel(x, y);
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(static_cast<int>(p[c]) - color[static_cast<size_t>(c)]) > tolerance) return false;
+    return true;
+}
+
+// Pixels of the colour within the rectangle [x0, x1] x [y0, y1].
+ImageCompare::Box legendInkBox(const TestImage& image, int x0, int y0, int x1, int y1, const Rgba& color, int tolerance)
+{
+    ImageCompare::Box box;
+    for (int y = std::max(0, y0); y <= std::min(image.height() - 1, y1); ++y)
+        for (int x = std::max(0, x0); x <= std::min(image.width() - 1, x1); ++x)
+        {
+            if (!legendPixelIs(image, x, y, color, tolerance)) continue;
+            if (box.pixelCount == 0) box.minX = box.maxX = x, box.minY = box.maxY = y;
+            box.minX = std::min(box.minX, x), box.maxX = std::max(box.maxX, x);
+            box.minY = std::min(box.minY, y), box.maxY = std::max(box.maxY, y);
+            ++box.pixelCount;
+        }
+    return box;
+}
+
+} // namespace
+
+// Draws legends into a 200 x 200 window on white, with the shader (false) or fixed-function (true) pipeline.
+class OverlayLegendGL : public GLTestFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        m_width = 200;
+        m_height = 200;
+        GLTestFixture::SetUp();
+    }
+
+    bool software() const { return GetParam(); }
+
+    TestImage draw(OverlayItem* item, const Vec2ui& size, OverlayItem::LayoutCorner corner)
+    {
+        clearWindow(1, 1, 1);
+        if (software()) item->renderSoftware(context(), Vec2i(0, 0), size, corner);
+        else item->render(context(), Vec2i(0, 0), size, corner);
+        return readBack();
+    }
+
+    ref<LegendTestFont> m_font = new LegendTestFont;
+};
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, OverlayLegendGL, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "FixedFunction" : "Shader"; });
+
+TEST_P(OverlayLegendGL, ColorBarShowsTickColorsFrameAndLabels)
+{
+    ref<LegendTestMapper> mapper = new LegendTestMapper(0, 100);
+    mapper->setHint({0, 25, 50, 75, 100});
+    ref<OverlayColorLegendContinuousDomain> legend = new OverlayColorLegendContinuousDomain(m_font.p());
+    legend->setupFromScalarMapper(mapper.p());
+    legend->setLineColor(Color3f(0, 1, 0));
+    legend->setTextColor(Color3f(1, 0, 0));
+    legend->setTickMarksThroughLegendBar(false);
+
+    const TestImage image = draw(legend.p(), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT);
+
+    // Ticks every 45 pixels from y 8; sampled two rows inside the bar next to each tick.
+    for (int i = 0; i < 5; ++i)
+    {
+        const int tickY = 8 + 45 * i;
+        const int sampleY = i == 4 ? tickY - 3 : tickY + 2;
+        const Color3ub expected = LegendTestMapper::texelColor(mapper->texelIndex(25.0 * i));
+        EXPECT_TRUE(ImageCompare::pixelNear(image, 16, sampleY, {expected.r(), expected.g(), expected.b(), -1}, 8)) << "tick " << i;
+    }
+
+    // Frame in the line colour: left edge at x 4, top edge at y 188.
+    EXPECT_TRUE(legendPixelIs(image, 3, 100, kLegendGreen, 8) || legendPixelIs(image, 4, 100, kLegendGreen, 8));
+    EXPECT_TRUE(legendPixelIs(image, 16, 187, kLegendGreen, 8) || legendPixelIs(image, 16, 188, kLegendGreen, 8));
+    // Tick line to the label side.
+    EXPECT_TRUE(legendPixelIs(image, 32, 97, kLegendGreen, 8) || legendPixelIs(image, 32, 98, kLegendGreen, 8));
+
+    // Each label has ink right of the tick end, around its tick.
+    for (int i = 0; i < 5; ++i)
+    {
+        const int tickY = 8 + 45 * i;
+        const ImageCompare::Box ink = legendInkBox(image, 35, tickY - 8, 120, tickY + 8, kLegendRed, 40);
+        ASSERT_FALSE(ink.isEmpty()) << "label " << i;
+        EXPECT_GE(ink.minX, 38) << "label " << i;
+        EXPECT_LE(ink.minX, 40) << "label " << i;
+    }
+}
+
+TEST_P(OverlayLegendGL, BarBelowAndAboveTheTicksIsFilled)
+{
+    ref<LegendTestMapper> mapper = new LegendTestMapper(0, 2.5);
+    mapper->setHint({0.5, 1.0, 2.0});
+    ref<OverlayColorLegendContinuousDomain> legend = new OverlayColorLegendContinuousDomain(m_font.p());
+    legend->setupFromScalarMapper(mapper.p());
+    legend->setShowTickmarkLabels(false);
+
+    const TestImage image = draw(legend.p(), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT);
+    // Normalized 0.2, 0.4, 0.8: ticks at y 53, 98 and 143, with one empty division below the first
+    // and one above the last, filled from the range ends to the tick colours.
+    const struct { int y; double value; } samples[] = {{10, 0.0}, {51, 0.5}, {55, 0.5}, {141, 2.0}, {186, 2.5}};
+    for (const auto& sample : samples)
+    {
+        const Color3ub c = LegendTestMapper::texelColor(mapper->texelIndex(sample.value));
+        EXPECT_TRUE(ImageCompare::pixelNear(image, 16, sample.y, {c.r(), c.g(), c.b(), -1}, 12)) << "row " << sample.y;
+    }
+}
+
+TEST_P(OverlayLegendGL, LeftLayoutLabelsEndBeforeTheTicks)
+{
+    ref<LegendTestMapper> mapper = new LegendTestMapper(0, 100);
+    ref<OverlayColorLegendContinuousDomain> legend = new OverlayColorLegendContinuousDomain(m_font.p());
+    legend->setupFromScalarMapper(mapper.p());
+    legend->setTextColor(Color3f(1, 0, 0));
+
+    const TestImage image = draw(legend.p(), Vec2ui(200, 200), OverlayItem::TOP_RIGHT);
+    // Left of the bar, whose upper end is red too.
+    const ImageCompare::Box ink = legendInkBox(image, 0, 0, 168, 199, kLegendRed, 40);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LE(ink.maxX, 161);
+    EXPECT_GE(ink.maxX, 159);
+    // The bar is at the right edge.
+    EXPECT_FALSE(legendPixelIs(image, 183, 100, kLegendWhite, 8));
+    EXPECT_TRUE(legendPixelIs(image, 16, 100, kLegendWhite, 8));
+}
+
+TEST_P(OverlayLegendGL, TooSmallColorLegendDrawsTextsOnly)
+{
+    ref<LegendTestMapper> mapper = new LegendTestMapper(0, 100);
+    ref<OverlayColorLegendContinuousDomain> legend = new OverlayColorLegendContinuousDomain(m_font.p());
+    legend->setupFromScalarMapper(mapper.p());
+    legend->setLineColor(Color3f(0, 1, 0));
+    legend->setTextColor(Color3f(1, 0, 0));
+    legend->setTitle("Ab\nCd");
+
+    const TestImage image = draw(legend.p(), Vec2ui(200, 30), OverlayItem::BOTTOM_LEFT);
+    EXPECT_FALSE(legendInkBox(image, 0, 0, 199, 29, kLegendRed, 40).isEmpty());
+    EXPECT_TRUE(legendInkBox(image, 0, 0, 199, 199, kLegendGreen, 60).isEmpty());
+    EXPECT_TRUE(legendInkBox(image, 0, 0, 199, 199, kLegendBlue, 60).isEmpty());
+    EXPECT_TRUE(legendInkBox(image, 0, 30, 199, 199, kLegendRed, 40).isEmpty());
+}
+
+TEST_P(OverlayLegendGL, CustomMarkersAreDrawnInTheirColors)
+{
+    ref<LegendTestMapper> mapper = new LegendTestMapper(0, 100);
+    ref<OverlayColorLegendContinuousDomain> legend = new OverlayColorLegendContinuousDomain(m_font.p());
+    legend->setupFromScalarMapper(mapper.p());
+    legend->addCustomMarker(OverlayColorLegendContinuousDomain::MARKER_ABOVE, Color3ub(0, 255, 0), "high");
+
+    const TestImage image = draw(legend.p(), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT);
+    // Bar 8..155; the marker box of height 25 sits 8 above it: 163..188.
+    EXPECT_TRUE(legendPixelIs(image, 16, 175, kLegendGreen, 8));
+    EXPECT_TRUE(legendPixelIs(image, 16, 159, kLegendWhite, 8));
+}
+
+TEST_P(OverlayLegendGL, CategoryBoxesInCategoryColors)
+{
+    ref<OverlayCategoryLegend> legend = new OverlayCategoryLegend(m_font.p(), m_font.p());
+    legend->addCategory("Steel", Color3f(1, 0, 0));
+    legend->addCategory("Wood", Color3f(0, 0, 1));
+
+    TestImage image = draw(legend.p(), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT);
+    // First category 94..182, second 4..92, x 4..29.
+    EXPECT_TRUE(legendPixelIs(image, 16, 96, kLegendRed, 8));
+    EXPECT_TRUE(legendPixelIs(image, 16, 180, kLegendRed, 8));
+    EXPECT_TRUE(legendPixelIs(image, 16, 185, kLegendWhite, 8));
+    EXPECT_TRUE(legendPixelIs(image, 16, 6, kLegendBlue, 8));
+    EXPECT_TRUE(legendPixelIs(image, 16, 90, kLegendBlue, 8));
+    EXPECT_TRUE(legendPixelIs(image, 16, 2, kLegendWhite, 8));
+
+    image = draw(legend.p(), Vec2ui(200, 200), OverlayItem::BOTTOM_RIGHT);
+    EXPECT_TRUE(legendPixelIs(image, 173, 138, kLegendRed, 8));
+    EXPECT_TRUE(legendPixelIs(image, 194, 48, kLegendBlue, 8));
+    EXPECT_TRUE(legendPixelIs(image, 16, 138, kLegendWhite, 8));
+    EXPECT_TRUE(legendPixelIs(image, 168, 138, kLegendWhite, 8));
+}
+
+TEST_P(OverlayLegendGL, TooSmallCategoryLegendDrawsNoBoxes)
+{
+    ref<OverlayCategoryLegend> legend = new OverlayCategoryLegend(m_font.p(), m_font.p());
+    legend->addCategory("Steel", Color3f(1, 0, 0));
+    legend->addCategory("Wood", Color3f(0, 0, 1));
+    legend->setTitle("Ab\nCd");
+    legend->setLineColor(Color3f(0, 1, 0));
+
+    const TestImage image = draw(legend.p(), Vec2ui(200, 30), OverlayItem::BOTTOM_LEFT);
+    EXPECT_TRUE(legendInkBox(image, 0, 0, 199, 199, kLegendRed, 60).isEmpty());
+    EXPECT_TRUE(legendInkBox(image, 0, 0, 199, 199, kLegendBlue, 60).isEmpty());
+    EXPECT_TRUE(legendInkBox(image, 0, 0, 199, 199, kLegendGreen, 60).isEmpty());
+    EXPECT_FALSE(legend->pick(16, 10, Vec2i(0, 0), Vec2ui(200, 30), OverlayItem::BOTTOM_LEFT));
+}
