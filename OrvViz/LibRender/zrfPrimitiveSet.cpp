@@ -53,6 +53,7 @@ void PrimitiveSet::getFaceIndices(size_t f, Array<unsigned int>* indices) const
     switch (m_primitiveType)
     {
         case PT_POINTS:
+            indices->reserve(1);
             indices->add(index(f));
             break;
         case PT_LINES:
