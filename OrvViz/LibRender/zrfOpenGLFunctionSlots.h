@@ -21,6 +21,7 @@
     X(void, glClearStencil, (int s), (s)) \
     X(void, glScissor, (int x, int y, int width, int height), (x, y, width, height)) \
     X(void, glClear, (unsigned int mask), (mask)) \
+    X(void, glFinish, (), ()) \
     X(void, glDrawBuffer, (unsigned int buf), (buf)) \
     X(void, glDrawBuffers, (int n, const unsigned int* bufs), (n, bufs)) \
     X(void, glVertexAttribPointer, (unsigned int index, int size, unsigned int type, unsigned char normalized, int stride, const void* pointer), (index, size, type, normalized, stride, pointer)) \
