@@ -11,7 +11,9 @@ list(APPEND LIB_SOURCES
   XqfxReader/XQDataXQFxInterfaceTraces.cpp
 )
 list(APPEND LIB_TEST_SOURCES
+  Tests/XQDataXQFxReaderTestContainers.cpp
   Tests/XQDataXQFxInterfaceOpenTest.cpp
+  Tests/XQDataXQFxInterfaceMetaDataTest.cpp
   Tests/XQFxReaderFixtures.cpp
   Tests/XQDataXQFxInterfaceSetsTest.cpp
 )

@@ -1,11 +1,18 @@
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
+#include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogManager.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDataInterfaceInfo.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceSupport.h"
+
+#include <climits>
 
 XQDataXQFxInterface::XQDataXQFxInterface()
     : XQDataInterface(XQ_INTERFACE_XQFX),
@@ -46,15 +53,223 @@ XQDataInterface* XQDataXQFxInterface::CreateInterface() const
     return reader;
 }
 
-bool XQDataXQFxInterface::Open(const XQStringArray& /*fileNames*/, XQProgress* /*progress*/, XQError* /*error*/)
+namespace
 {
-    return false;
+
+// Splits "path|ID" (blanks allowed around the bar): the trimmed path and the case ID (-1 without a bar).
+// False when the text after the bar starts with no decimal number or one that does not fit an int.
+bool XQFxReaderSplitCaseName(XQString const& name, XQString* path, int* caseID)
+{
+    int const bar = name.Find(L'|');
+    if (bar < 0)
+    {
+        *path = name;
+        *caseID = -1;
+        return true;
+    }
+    *path = name.Left(bar).AsTrimmed();
+    wchar_t const* p = ~name + bar + 1;
+    while (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n' || *p == L'\v' || *p == L'\f')
+    {
+        ++p;
+    }
+    bool negative = false;
+    if (*p == L'+' || *p == L'-')
+    {
+        negative = *p == L'-';
+        ++p;
+    }
+    if (*p < L'0' || *p > L'9')
+    {
+        return false;
+    }
+    long long value = 0;
+    for (; *p >= L'0' && *p <= L'9'; ++p)
+    {
+        value = value * 10 + (*p - L'0');
+        if (value > INT_MAX)
+        {
+            return false;
+        }
+    }
+    if (!negative && value == INT_MAX)
+    {
+        return false;
+    }
+    *caseID = static_cast<int>(negative ? -value : value);
+    return true;
 }
 
-bool XQDataXQFxInterface::Open(const XQFxZipMemFile* /*memFile*/, int /*caseID*/, XQProgress* /*progress*/,
-                               XQError* /*error*/)
+} // namespace
+
+bool XQDataXQFxInterface::Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error)
 {
-    return false;
+    if (fileNames.GetNumItems() != 1)
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
+                         zrf::String("Only one file supported, %1 supplied").arg(fileNames.GetNumItems()));
+        return false;
+    }
+    XQString path;
+    int caseID = -1;
+    if (!XQFxReaderSplitCaseName(fileNames[0], &path, &caseID))
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Could not parse case ID"));
+        return false;
+    }
+    XQStringArray pathList;
+    pathList.AddGrow(path);
+    if (!IsDatabase(pathList))
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_UNSUPPORTED,
+                         zrf::String("'%1' is not a .xqfx file").arg(zrf::String(path)));
+        return false;
+    }
+    XQProgress::SafeSetMessage(progress, L"Opening XQFx file...");
+    m_pAccess->Close();
+    if (!m_pAccess->Open(path, XQ_ZIP_READ_ONLY))
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_CONTAINER_OPEN, zrf::String("Error opening XQFx file"));
+        AbandonOpen();
+        return false;
+    }
+    XQRefCountClass::SafeRelease(m_memFile);
+    m_memFile = nullptr;
+    return OpenCase(caseID, false, progress, error);
+}
+
+bool XQDataXQFxInterface::Open(const XQFxZipMemFile* memFile, int caseID, XQProgress* progress, XQError* error)
+{
+    ZRF_ASSERT_RETURN_VALUE(memFile != nullptr, false);
+    // Held for the call: the reader may hold the only other reference and release it on the way.
+    XQFxZipMemFile* file = const_cast<XQFxZipMemFile*>(memFile);
+    file->addRef();
+    XQProgress::SafeSetMessage(progress, L"Opening XQFx file...");
+    m_pAccess->Close();
+    bool ok = m_pAccess->Open(file, XQ_ZIP_READ_ONLY);
+    if (!ok)
+    {
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_CONTAINER_OPEN, zrf::String("Error opening XQFx file"));
+        AbandonOpen();
+    }
+    else if ((ok = OpenCase(caseID, true, progress, error)))
+    {
+        if (m_memFile != file)
+        {
+            file->addRef();
+            XQRefCountClass::SafeRelease(m_memFile);
+            m_memFile = file;
+        }
+    }
+    file->release();
+    return ok;
+}
+
+bool XQDataXQFxInterface::OpenCase(int caseID, bool fromMemory, XQProgress* progress, XQError* error)
+{
+    // Fails the open: code and message, then the archive is closed and the database dropped.
+    auto fail = [&](XQError::ErrorCode code, zrf::String const& message) {
+        XQFX_READER_FAIL(error, code, message);
+        AbandonOpen();
+        return false;
+    };
+    if (!m_password.IsBlank())
+    {
+        if (!m_pAccess->SetPassword(m_password))
+        {
+            // The access object has logged why.
+            XQError::SafeSetError(error, XQError::XQ_ERR_CONTAINER_OPEN);
+            AbandonOpen();
+            return false;
+        }
+    }
+    if (!m_pAccess->IsPasswordValid())
+    {
+        return fail(XQError::XQ_ERR_WRONG_PASSWORD, zrf::String("Incorrect password set for password protected file."));
+    }
+    int numDatabases = 0;
+    if (!m_pAccess->GetNumDatabases(&numDatabases))
+    {
+        return fail(XQError::XQ_ERR_INVALID_FORMAT,
+                    zrf::String(fromMemory ? "Invalid file structure" : "Error accessing file."));
+    }
+    if (!fromMemory)
+    {
+        int numCases = 0;
+        if (!m_pAccess->GetNumCases(&numCases))
+        {
+            return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Error accessing file."));
+        }
+        if (numDatabases <= 0)
+        {
+            return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("No databases found in file."));
+        }
+        if (numCases <= 0)
+        {
+            return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("No cases found in file."));
+        }
+    }
+    else if (numDatabases <= 0)
+    {
+        return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("No databases found in file"));
+    }
+
+    XQFxInfoCase caseInfo;
+    if (caseID < 0)
+    {
+        if (!m_pAccess->GetCase(0, &caseInfo))
+        {
+            return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Error getting first case."));
+        }
+    }
+    else
+    {
+        if (!m_pAccess->GetCaseByID(caseID, &caseInfo))
+        {
+            return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Error accessing file."));
+        }
+        if (caseInfo.m_id == -1)
+        {
+            return fail(XQError::XQ_ERR_INVALID_FORMAT,
+                        zrf::String("The specified case does not exist (case ID %1)").arg(caseID));
+        }
+    }
+    if (caseInfo.m_databaseId < 0)
+    {
+        return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Invalid database ID in case"));
+    }
+    XQFxInfoDatabase databaseInfo;
+    if (!m_pAccess->GetDatabaseByID(caseInfo.m_databaseId, &databaseInfo))
+    {
+        return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Invalid file structure"));
+    }
+    if (databaseInfo.m_id == -1)
+    {
+        return fail(XQError::XQ_ERR_INVALID_FORMAT,
+                    zrf::String("Did not find database with ID=%1").arg(caseInfo.m_databaseId));
+    }
+    delete m_pDatabase;
+    m_pDatabase = new XQFxDatabase(m_pAccess);
+    if (!m_pDatabase->Parse(databaseInfo.m_xmlFile, progress))
+    {
+        return fail(fromMemory ? XQError::XQ_ERR_INVALID_FORMAT : XQError::XQ_ERR_READ,
+                    zrf::String("Error parsing database"));
+    }
+    XQProgress::SafeSetMessage(progress, L"XQFx file opened");
+    m_currentCase = caseInfo;
+    XQDataInterface::Open();
+    return true;
+}
+
+void XQDataXQFxInterface::AbandonOpen()
+{
+    m_pAccess->Close();
+    delete m_pDatabase;
+    m_pDatabase = nullptr;
+    m_geometryArrPartIdArr.clear();
+    m_derivedResultInfos.clear();
+    m_currentCase = XQFxInfoCase();
+    XQDataInterface::Close();
 }
 
 bool XQDataXQFxInterface::Close()
@@ -66,7 +281,30 @@ bool XQDataXQFxInterface::Close()
 
 bool XQDataXQFxInterface::Reload()
 {
-    return false;
+    if (!m_pAccess)
+    {
+        return false;
+    }
+    int const caseID = m_currentCase.m_id;
+    if (m_memFile)
+    {
+        // Held for the call: Open takes its own reference.
+        XQFxZipMemFile* file = m_memFile;
+        file->addRef();
+        Close();
+        bool const ok = Open(file, caseID, nullptr, nullptr);
+        file->release();
+        return ok;
+    }
+    XQString name = m_pAccess->GetFilename();
+    if (caseID >= 0)
+    {
+        name += XQString(zrf::String("|%1").arg(caseID));
+    }
+    Close();
+    XQStringArray names;
+    names.AddGrow(name);
+    return Open(names, nullptr, nullptr);
 }
 
 void XQDataXQFxInterface::SetPassword(const XQString& password)
@@ -81,41 +319,126 @@ void XQDataXQFxInterface::SetReadShellsOnlyFlag(const bool& shellsOnly)
 
 int XQDataXQFxInterface::GetNumCases()
 {
-    return 0;
+    int count = 0;
+    if (!m_pAccess->GetNumCases(&count))
+    {
+        XQFX_READER_LOG(zrf::String("Error accessing file."));
+        return 0;
+    }
+    return count;
 }
 
-bool XQDataXQFxInterface::GetCase(int /*caseIndex*/, XQFxInfoCase* /*info*/)
+bool XQDataXQFxInterface::GetCase(int caseIndex, XQFxInfoCase* info)
 {
-    return false;
+    if (!m_pAccess->GetCase(caseIndex, info))
+    {
+        XQFX_READER_LOG(zrf::String("Error getting case."));
+        return false;
+    }
+    return true;
 }
 
-bool XQDataXQFxInterface::SetActiveDatabase(int /*databaseID*/, bool* /*changed*/)
+bool XQDataXQFxInterface::SetActiveDatabase(int databaseID, bool* changed)
 {
-    return false;
+    if (changed)
+    {
+        *changed = false;
+    }
+    if (m_pDatabase && m_pDatabase->GetID() == databaseID)
+    {
+        return true;
+    }
+    XQFxInfoDatabase databaseInfo;
+    if (!m_pAccess->GetDatabaseByID(databaseID, &databaseInfo))
+    {
+        XQFX_READER_LOG(zrf::String("Invalid file structure"));
+        return false;
+    }
+    if (databaseInfo.m_id == -1)
+    {
+        XQFX_READER_LOG(zrf::String("Did not find database with ID=%1").arg(databaseID));
+        return false;
+    }
+    // Parsed beside the current one: a database that does not parse leaves the reader where it was.
+    std::unique_ptr<XQFxDatabase> database(new XQFxDatabase(m_pAccess));
+    if (!database->Parse(databaseInfo.m_xmlFile, nullptr))
+    {
+        XQFX_READER_LOG(zrf::String("Error parsing database (DB ID %1)").arg(databaseID));
+        return false;
+    }
+    delete m_pDatabase;
+    m_pDatabase = database.release();
+    m_geometryArrPartIdArr.clear();
+    m_derivedResultInfos.clear();
+    if (changed)
+    {
+        *changed = true;
+    }
+    return true;
 }
 
-bool XQDataXQFxInterface::SetCurrentCaseID(int /*caseID*/, bool* /*changed*/)
+bool XQDataXQFxInterface::SetCurrentCaseID(int caseID, bool* changed)
 {
-    return false;
+    XQFxInfoCase caseInfo;
+    if (!m_pAccess->GetCaseByID(caseID, &caseInfo))
+    {
+        XQFX_READER_LOG(zrf::String("Error accessing file."));
+        return false;
+    }
+    if (caseInfo.m_id == -1)
+    {
+        XQFX_READER_LOG(zrf::String("The specified case does not exist (case ID %1)").arg(caseID));
+        return false;
+    }
+    XQFxInfoCase const previous = m_currentCase;
+    m_currentCase = caseInfo;
+    if (!SetActiveDatabase(caseInfo.m_databaseId, changed))
+    {
+        m_currentCase = previous;
+        return false;
+    }
+    return true;
 }
 
 XQString XQDataXQFxInterface::GetCurrentCaseDescription() const
 {
-    return XQString();
+    XQString text;
+    if (!m_pAccess->GetCaseDescription(m_currentCase.m_id, &text))
+    {
+        return XQString();
+    }
+    return text;
 }
 
 XQString XQDataXQFxInterface::GetXQFxInfo()
 {
-    return XQString();
+    bool compressed = false;
+    bool encrypted = false;
+    bool binary = false;
+    m_pAccess->GetFileDetails(&compressed, &encrypted, &binary);
+    auto yesNo = [](bool flag) { return XQString(flag ? L"Yes" : L"No"); };
+    return XQString(L"Filename : ") + m_pAccess->GetFilename() + XQString(L" Compressed : ") + yesNo(compressed) +
+           XQString(L" Encrypted : ") + yesNo(encrypted) + XQString(L" Binary : ") + yesNo(binary);
 }
 
 bool XQDataXQFxInterface::HasGeometry() const
 {
-    return m_pDatabase && m_pDatabase->GetGeometryBlock();
+    ZRF_ASSERT_RETURN_VALUE(m_pDatabase != nullptr, false);
+    return m_pDatabase->GetGeometryBlock() != nullptr;
 }
 
 bool XQDataXQFxInterface::IsDisplayModelOnly()
 {
+    bool displayModelOnly = false;
+    if (m_pAccess->IsDisplayModelOnly(&displayModelOnly))
+    {
+        return displayModelOnly;
+    }
+    auto* stateInfo = m_pDatabase ? dynamic_cast<XQFxStateInfoBlock*>(m_pDatabase->GetStateInfoBlock()) : nullptr;
+    if (stateInfo && stateInfo->GetNumStates() > 0)
+    {
+        return stateInfo->GetStateInfo(0)->m_polygonModel;
+    }
     return false;
 }
 

@@ -46,7 +46,8 @@ class XQVectorArray;
 namespace zrf
 {
 class PropertySetCollection;
-}
+class XmlDocument;
+} // namespace zrf
 
 /// The results database's reader of one case of an XQFx container (on disk or in memory, with or without
 /// password).
@@ -307,6 +308,20 @@ protected:
 
 private:
     // ---- Open, metadata, case properties and plots: private helpers ----
+
+    // The steps of both opens after the archive is open: password, listing, case and database. fromMemory
+    // selects the memory variants of messages and codes. A failure abandons the open.
+    bool OpenCase(int caseID, bool fromMemory, XQProgress* progress, XQError* error);
+    // After a failed open: closes the archive, drops the database and the case, clears the open flag.
+    void AbandonOpen();
+    // Finds a case, reads its document (root "Case") and gives the value of one of its attributes (empty
+    // when absent); failures are logged when logErrors is set.
+    bool ReadCaseDocument(int caseID, char const* attribute, bool logErrors, XQFxInfoCase* info,
+                          zrf::XmlDocument* document, XQString* value);
+    // Fills the root with the legacy property groups of the document entry.
+    bool ReadLegacyDocument(int caseID, XQString const& entry, XQLegacyPropertyGroupAPI* root);
+    // Replaces the face-set and node block IDs of a cut surface group by the face set and nodes they name.
+    bool ImportCutSurfaceGeometry(int caseID, int databaseID, XQLegacyPropertyGroupAPI* group);
 
     // ---- Geometry, results and derived results: private helpers ----
     // (XQDataXQFxInterfaceGeometry.cpp, XQDataXQFxInterfaceResults.cpp, XQDataXQFxInterfaceDerived.cpp)
