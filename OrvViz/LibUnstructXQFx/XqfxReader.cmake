@@ -14,6 +14,9 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFxReaderTestContainers.cpp
   Tests/XQDataXQFxInterfaceOpenTest.cpp
   Tests/XQDataXQFxInterfaceMetaDataTest.cpp
+  Tests/XQDataXQFxInterfaceTestContainer.cpp
+  Tests/XQDataXQFxInterfaceGeometryTest.cpp
+  Tests/XQDataXQFxInterfaceResultsTest.cpp
   Tests/XQFxReaderFixtures.cpp
   Tests/XQDataXQFxInterfaceSetsTest.cpp
 )
