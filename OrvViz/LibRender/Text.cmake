@@ -9,10 +9,13 @@ list(APPEND LIB_SOURCES
   zrfTextDrawer3d.cpp
   zrfDrawableTextDetectVisible.cpp
   zrfDrawableText.cpp
+  zrfOverlayTextBox.cpp
+  zrfOverlayImage.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfFontTest.cpp
   Tests/zrfTextDrawerTest.cpp
+  Tests/zrfOverlayTextImageTest.cpp
 )
 
 # Generator of zrfFixedAtlasFontData.cpp (see the comment at the top of Tools/zrfFixedAtlasFontGenerator.cpp).

@@ -3,6 +3,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibFreeType/zrfFreeTypeFont.h"
 #include "LibRender/zrfMatrixState.h"
+#include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfTextDrawer.h"
 #include "LibRender/Tests/Support/zrfGLTestFixture.h"
 #include "LibRender/Tests/Support/zrfImageCompare.h"
@@ -181,7 +182,7 @@ TEST_F(FreeTypeTextGL, DrawsThroughTheScreenTextDrawer)
     for (bool software : {false, true})
     {
         SCOPED_TRACE(software ? "software" : "shader");
-        if (software) overrideLegacyCapabilities();
+        if (software) ShaderProgram::useNoProgram(context()), overrideLegacyCapabilities();
         clearWindow(0.0f, 0.0f, 0.0f);
         drawer->render(context(), MatrixState(Vector2<int>(0, 0), Vector2<unsigned int>(m_width, m_height), Mat4d(), Mat4d()), software);
         const ImageCompare::Box ink = ImageCompare::differingBox(readBack(), {0, 0, 0, 255}, 40);

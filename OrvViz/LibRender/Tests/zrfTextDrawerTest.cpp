@@ -3,6 +3,7 @@
 #include "LibRender/zrfOpenGLContext.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfTextDrawer.h"
+#include "LibRender/zrfShaderProgram.h"
 #include "Support/zrfGLTestFixture.h"
 #include "Support/zrfImageCompare.h"
 
@@ -76,6 +77,13 @@ TEST(TextDrawer, AlignmentOffsetsAndMargin)
 class TextDrawerGL : public GLTestFixture
 {
 protected:
+    // The window keeps no program of an earlier shader-path draw; the group then reports a desktop 1.1
+    // context with the fixed-function pipeline only.
+    void useFixedFunctionPipeline()
+    {
+        ShaderProgram::useNoProgram(context());
+        overrideLegacyCapabilities();
+    }
     void SetUp() override
     {
         GLTestFixture::SetUp();
@@ -133,7 +141,7 @@ TEST_F(TextDrawerGL, BaselineTextInkStaysInsideItsGlyphBoxesOnBothPipelines)
     // The 'g' reaches below the baseline, the 'H' stands on it.
     EXPECT_LT(ink.minY, 20);
 
-    overrideLegacyCapabilities();
+    useFixedFunctionPipeline();
     const TestImage software = draw(drawer.p(), true, 0.0f);
     expectDefaultDepthAndBlending();
     EXPECT_TRUE(ImageCompare::imagesNear(software, shader, 24, 3));
@@ -144,7 +152,7 @@ TEST_F(TextDrawerGL, BackgroundAndBorderFollowTheBoxRules)
     for (bool software : {false, true})
     {
         SCOPED_TRACE(software ? "software" : "shader");
-        if (software) overrideLegacyCapabilities();
+        if (software) useFixedFunctionPipeline();
         ref<TextDrawer> drawer = whiteText("A", Vector2<float>(30.0f, 30.0f));
         drawer->setDrawBackground(true);
         drawer->setBackgroundColor(Color3f(0.0f, 0.0f, 1.0f));
@@ -183,7 +191,7 @@ TEST_F(TextDrawerGL, BrightnessColouringChoosesBlackOrWhite)
     for (bool software : {false, true})
     {
         SCOPED_TRACE(software ? "software" : "shader");
-        if (software) overrideLegacyCapabilities();
+        if (software) useFixedFunctionPipeline();
         ref<TextDrawer> drawer = whiteText("HH", Vector2<float>(20.0f, 20.0f));
         drawer->setTextColor(Color3f(1.0f, 0.0f, 0.0f));
         drawer->setUseTextColorBasedOnBackgroundBrightness(true);
