@@ -70,6 +70,43 @@ void forEachTriangle(const PrimitiveSet& set, F&& f)
     });
 }
 
+// Cheap conservative test before the exact ray/triangle test: the triangle is projected onto the plane
+// through the ray's origin perpendicular to its direction, and rejected when all three corners lie
+// clearly on one side of the ray there. Triangles touching the ray (within a relative tolerance) pass.
+class RayTriangleRejector
+{
+public:
+    explicit RayTriangleRejector(const Ray& ray) : m_origin(ray.origin())
+    {
+        const Vector3<double>& d = ray.direction();
+        const Vector3<double> helper = std::fabs(d.x()) < 0.6 ? Vector3<double>(1, 0, 0) : Vector3<double>(0, 1, 0);
+        m_u = d.cross(helper).normalized();
+        m_v = d.cross(m_u).normalized();
+        m_valid = !d.isZero();
+    }
+
+    bool rejects(const Vector3<double>& a, const Vector3<double>& b, const Vector3<double>& c) const
+    {
+        if (!m_valid) return false;
+        const Vector3<double> da = a - m_origin;
+        const Vector3<double> db = b - m_origin;
+        const Vector3<double> dc = c - m_origin;
+        return oneSide(da.dot(m_u), db.dot(m_u), dc.dot(m_u)) || oneSide(da.dot(m_v), db.dot(m_v), dc.dot(m_v));
+    }
+
+private:
+    static bool oneSide(double p, double q, double r)
+    {
+        const double tolerance = 1e-9 * (std::fabs(p) + std::fabs(q) + std::fabs(r)) + 1e-300;
+        return (p > tolerance && q > tolerance && r > tolerance) || (p < -tolerance && q < -tolerance && r < -tolerance);
+    }
+
+    Vector3<double> m_origin;
+    Vector3<double> m_u;
+    Vector3<double> m_v;
+    bool m_valid;
+};
+
 // A 32-bit index set of the same type with every index increased by offset.
 ref<PrimitiveSetIndexedUInt> offsetIndexSet(const PrimitiveSet& set, unsigned int offset)
 {
@@ -293,6 +330,7 @@ bool DrawableGeo::visitRayHits(const Ray& ray, Visitor&& visitor) const
     if (!vertices || m_primitiveSets.empty()) return false;
     const Vector3<float>* v = vertices->ptr();
 
+    const drawable_geo_detail::RayTriangleRejector rejector(ray);
     bool anyHit = false;
     unsigned int face = 0;
     Array<unsigned int> faceIndices;
@@ -304,11 +342,13 @@ bool DrawableGeo::visitRayHits(const Ray& ray, Visitor&& visitor) const
             primitive_index_access::withPrimitiveIndices(*set, [&](const auto& index) {
                 for (size_t t = 0; t < faceCount; ++t, ++face)
                 {
+                    const Vector3<double> a(v[index(3 * t)]);
+                    const Vector3<double> b(v[index(3 * t + 1)]);
+                    const Vector3<double> c(v[index(3 * t + 2)]);
+                    if (rejector.rejects(a, b, c)) continue;
                     Vector3<double> point;
                     Vector3<double> normal(0.0, 0.0, 0.0);
-                    if (!ray.triangleIntersect_sphereRejectTest(Vector3<double>(v[index(3 * t)]), Vector3<double>(v[index(3 * t + 1)]),
-                                                                Vector3<double>(v[index(3 * t + 2)]), &point, &normal))
-                        continue;
+                    if (!ray.triangleIntersect_sphereRejectTest(a, b, c, &point, &normal)) continue;
                     anyHit = true;
                     visitor(point, normal, face);
                 }

@@ -102,6 +102,7 @@ void DrawableGeoSplitter::split_uniformGrid(const DrawableGeo& srcGeo, size_t pr
     VertexWorkspace workspace;
     workspace.referenced.assign(numSrcVertices, 0);
     workspace.newIndex.assign(numSrcVertices, 0xFFFFFFFFu);
+    workspace.batchIndices.reserve(numIndicesPerPrimitive * primitivesPerOutputGeo);
     std::vector<unsigned int> usedVertexIndexArr;
     usedVertexIndexArr.reserve(std::min(numIndicesPerPrimitive * primitivesPerOutputGeo, numSrcVertices));
     std::vector<unsigned int> pending;
@@ -175,6 +176,7 @@ void DrawableGeoSplitter::splitUsingPrescribedBatches(const DrawableGeo& srcGeo,
     VertexWorkspace workspace;
     workspace.referenced.assign(srcVertices->size(), 0);
     workspace.newIndex.assign(srcVertices->size(), 0xFFFFFFFFu);
+    workspace.batchIndices.reserve(numIndicesPerPrimitive * largestBatch);
     std::vector<unsigned int> usedVertexIndexArr;
     usedVertexIndexArr.reserve(std::min(numIndicesPerPrimitive * largestBatch, srcVertices->size()));
     for (const std::vector<unsigned int>& batch : batches)
@@ -202,7 +204,8 @@ void DrawableGeoSplitter::processBatch(const unsigned int* primitiveIndices, siz
     unsigned int* newIndex = workspace->newIndex.data();
 
     const size_t indexCount = numPrimitivesInBatch * n;
-    std::vector<unsigned int> batchIndices(indexCount);
+    std::vector<unsigned int>& batchIndices = workspace->batchIndices;
+    batchIndices.resize(indexCount);
     primitive_index_access::withPrimitiveIndices(primitiveSet, [&](const auto& index) {
         size_t out = 0;
         for (size_t b = 0; b < numPrimitivesInBatch; ++b)
@@ -234,7 +237,7 @@ void DrawableGeoSplitter::processBatch(const unsigned int* primitiveIndices, siz
     }
     else
     {
-        ref<Array<unsigned int>> indices = new Array<unsigned int>(batchIndices);
+        ref<Array<unsigned int>> indices = new Array<unsigned int>(batchIndices.data(), indexCount);
         ref<PrimitiveSetIndexedUInt> set = new PrimitiveSetIndexedUInt(primitiveSet.primitiveType());
         set->setIndicesKnownMinMax(indices.p(), 0, static_cast<unsigned int>(numUniqueVerticesReferenced - 1));
         geo->addPrimitiveSet(set.p());

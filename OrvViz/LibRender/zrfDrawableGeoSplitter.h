@@ -46,6 +46,7 @@ private:
     {
         std::vector<uint8_t> referenced;
         std::vector<unsigned int> newIndex;
+        std::vector<unsigned int> batchIndices;
     };
 
     void split_uniformGrid(const DrawableGeo& srcGeo, size_t primitivesPerOutputGeo, const Vector3<double>* sortPoint, BatchList* capture);

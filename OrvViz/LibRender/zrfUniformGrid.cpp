@@ -52,50 +52,6 @@ void UniformGrid::ijkFromCellIndex(uint32_t index, uint32_t* i, uint32_t* j, uin
     *i = rest - *j * m_cellCountI;
 }
 
-uint32_t UniformGrid::clampedCell(double coordinate, double minimum, uint32_t count, bool* inside) const
-{
-    const double t = (coordinate - minimum) * m_invCellSize;
-    const double last = static_cast<double>(count - 1);
-    if (!(t >= 0.0))
-    {
-        *inside = false;
-        return 0;
-    }
-    if (t > last)
-    {
-        *inside = false;
-        return count - 1;
-    }
-    return static_cast<uint32_t>(t);
-}
-
-bool UniformGrid::cellIJKFromCoordinate(const Vector3<float>& coord, uint32_t* i, uint32_t* j, uint32_t* k) const
-{
-    bool inside = true;
-    *i = clampedCell(coord.x(), m_minPoint.x(), m_cellCountI, &inside);
-    *j = clampedCell(coord.y(), m_minPoint.y(), m_cellCountJ, &inside);
-    *k = clampedCell(coord.z(), m_minPoint.z(), m_cellCountK, &inside);
-    return inside;
-}
-
-void UniformGrid::addPrimitive(const Vector3<float>& coord, size_t primitiveIndex)
-{
-    uint32_t i = 0;
-    uint32_t j = 0;
-    uint32_t k = 0;
-    cellIJKFromCoordinate(coord, &i, &j, &k);
-    addPrimitiveToCell(cellIndexFromIJK(i, j, k), primitiveIndex);
-}
-
-size_t UniformGrid::addPrimitiveToCell(uint32_t cellIndex, size_t primitiveIndex)
-{
-    const size_t entry = m_entryPrimitive.size();
-    m_entryPrimitive.push_back(primitiveIndex);
-    m_entryNext.push_back(m_cellFirstEntry[cellIndex]);
-    m_cellFirstEntry[cellIndex] = entry;
-    return entry;
-}
-
 size_t UniformGrid::primitivesInCell(uint32_t cellIndex, std::vector<size_t>* out) const
 {
     size_t count = 0;

@@ -372,6 +372,17 @@ TEST(GeometryBuilderDrawableGeo, QuadsFacesAndEmptyBuilders)
     EXPECT_EQ(0u, bare->primitiveSetCount());
     EXPECT_EQ(Vec3f(0, 0, 0), (*bare->normalArray())[1]);
 
+    // Faces naming vertices never added are skipped with one log line per build.
+    LogCaptureScope capture;
+    GeometryBuilderDrawableGeo beyond;
+    beyond.addVertices(*makeVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    beyond.addTriangle(0, 1, 2);
+    beyond.addTriangle(0, 1, 5);
+    beyond.addQuad(0, 1, 2, 7);
+    ref<DrawableGeo> kept = beyond.drawableGeo();
+    EXPECT_EQ((std::vector<unsigned int>{0, 1, 2, 0, 1, 2}), setIndices(*kept->primitiveSet(0)));
+    EXPECT_EQ(1u, capture.messages().size());
+
     ref<DrawableGeo> empty = GeometryBuilderDrawableGeo().drawableGeo();
     EXPECT_EQ(nullptr, empty->vertexArray());
     EXPECT_EQ(nullptr, empty->normalArray());
