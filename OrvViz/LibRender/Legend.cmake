@@ -3,9 +3,11 @@ list(APPEND LIB_SOURCES
   zrfScalarMapperContinuousDomain.cpp
   zrfOverlayColorLegendContinuousDomain.cpp
   zrfOverlayCategoryLegend.cpp
+  zrfOverlayNavigationCube.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfScalarMapperTest.cpp
   Tests/zrfOverlayLegendTest.cpp
   Tests/zrfOverlayLegendGLTest.cpp
+  Tests/zrfOverlayNavigationCubeTest.cpp
 )
