@@ -17,6 +17,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFxInterfaceTestContainer.cpp
   Tests/XQDataXQFxInterfaceGeometryTest.cpp
   Tests/XQDataXQFxInterfaceResultsTest.cpp
+  Tests/XQDataXQFxInterfaceDerivedTest.cpp
   Tests/XQFxReaderFixtures.cpp
   Tests/XQDataXQFxInterfaceSetsTest.cpp
 )
