@@ -16,6 +16,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfFontTest.cpp
   Tests/zrfTextDrawerTest.cpp
   Tests/zrfOverlayTextImageTest.cpp
+  Tests/zrfTextLabelTest.cpp
 )
 
 # Generator of zrfFixedAtlasFontData.cpp (see the comment at the top of Tools/zrfFixedAtlasFontGenerator.cpp).
