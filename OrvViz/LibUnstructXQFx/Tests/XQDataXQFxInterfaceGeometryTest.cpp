@@ -169,6 +169,12 @@ TEST(XQDataXQFxInterfaceGeometryTest, PartsTakeTheirUsedNodesInTheRightOrder)
     EXPECT_EQ(IntVector(part->GetNodes()->GetIDArray()), (std::vector<int>{100, 300}));
     EXPECT_EQ(IntVector(part->GetNodes()->GetSourceIndexArray()), (std::vector<int>{0, 2}));
     EXPECT_EQ(geoTestConnectivity(second.p(), 3), (std::vector<int>{1, 0}));
+    // Which block values of a part follow.
+    EXPECT_EQ(reader.GetMapResultBlockID(13, 0, XQFEM_RESMAPPING_NODES, 1), 2);
+    EXPECT_EQ(reader.GetMapResultBlockID(13, 0, XQFEM_RESMAPPING_ELEMENT, 1), 3);
+    EXPECT_EQ(reader.GetMapResultBlockID(12, 0, XQFEM_RESMAPPING_NODES, 1), 1);
+    EXPECT_EQ(reader.GetMapResultBlockID(12, 0, XQFEM_RESMAPPING_NODES, 2), -1);
+    EXPECT_EQ(reader.GetMapResultBlockID(13, 1, XQFEM_RESMAPPING_NODES, 1), -1);
     // Element and node blocks are freed after every request; the geometry block stays.
     EXPECT_FALSE(reader.GetDatabase()->GetBlockByID(XQFX_BLOCK_ELEMENTS, 3)->IsLoaded());
     EXPECT_FALSE(reader.GetDatabase()->GetBlockByID(XQFX_BLOCK_NODES, 2)->IsLoaded());

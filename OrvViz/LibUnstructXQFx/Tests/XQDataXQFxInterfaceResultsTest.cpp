@@ -228,6 +228,13 @@ TEST(XQDataXQFxInterfaceResultsTest, VectorsTensorsDisplacementsVisibilityAndPos
     // Node 40 has no vector.
     EXPECT_TRUE((*vectors->GetPart(1)->GetVectors())[1] == XQ_UNDEFINED_VECTOR);
 
+    // Displacements out of the vectors: an undefined vector leaves the node where it is.
+    zrf::ref<XQDataDisplacements> fromVectors(new XQDataDisplacements);
+    ASSERT_TRUE(s.reader.CreateDisplacementFromVector(s.Spec(0), fromVectors.p(), nullptr, nullptr));
+    EXPECT_EQ(fromVectors->GetID(), 0);
+    EXPECT_EQ(fromVectors->GetPart(0)->GetNodes()->GetNodeCoordinates(0), XQVector(3, 5, 7));
+    EXPECT_EQ(fromVectors->GetPart(0)->GetNodes()->GetNodeCoordinates(1), XQVector(3, 3, 4));
+
     zrf::ref<XQDataDisplacements> moved(new XQDataDisplacements);
     ASSERT_TRUE(s.reader.GetDisplacement(s.Spec(1), moved.p(), nullptr, nullptr));
     EXPECT_EQ(moved->GetID(), 1);
