@@ -14,6 +14,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFxReaderTestContainers.cpp
   Tests/XQDataXQFxInterfaceOpenTest.cpp
   Tests/XQDataXQFxInterfaceMetaDataTest.cpp
+  Tests/XQDataXQFxInterfacePropertiesTest.cpp
+  Tests/XQDataXQFxInterfacePlotsTest.cpp
   Tests/XQDataXQFxInterfaceTestContainer.cpp
   Tests/XQDataXQFxInterfaceGeometryTest.cpp
   Tests/XQDataXQFxInterfaceResultsTest.cpp

@@ -15,6 +15,7 @@
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructXQFx/Tests/XQDataXQFxReaderTestContainers.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
@@ -499,4 +500,61 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, ResultRangeCountsDefinedValuesOnly)
         EXPECT_EQ(range.GetMax(), row.max);
     }
     EXPECT_EQ(Messages(), "");
+}
+
+TEST_F(XQDataXQFxInterfaceMetaDataTest, DerivedInfosOnlyForTheOneFullDatabaseCase)
+{
+    // Fixture A: one case marked FullDatabase. Fixture B: two cases, the first marked FullDatabase.
+    for (bool single : {true, false})
+    {
+        SCOPED_TRACE(single);
+        xqfxfixture::FixtureOptions options;
+        std::vector<unsigned char> const bytes = single ? xqfxfixture::WriteFixtureA(options) : xqfxfixture::WriteFixtureB(options);
+        XQFxZipMemFile* memory = xqfxfixture::NewFixtureMemFile(bytes);
+        XQDataXQFxInterface reader;
+        ASSERT_TRUE(reader.Open(memory, 1, nullptr, nullptr)) << Messages();
+        memory->release();
+        XQDatabaseMetaData meta;
+        ASSERT_TRUE(reader.GetMetaData(&meta, nullptr, nullptr)) << Messages();
+        int derived = 0;
+        for (XQDataResultInfoINPArray const* infos : {&meta.m_scalarInfos, &meta.m_vectorInfos})
+        {
+            for (int i = 0; i < infos->GetSize(); ++i)
+            {
+                if ((*infos)[i]->m_deriveOperation != XQ_DERIVE_NONE) ++derived;
+            }
+        }
+        if (single)
+        {
+            EXPECT_GT(derived, 0);
+        }
+        else
+        {
+            EXPECT_EQ(derived, 0);
+        }
+    }
+}
+
+TEST_F(XQDataXQFxInterfaceMetaDataTest, DisplayModelFlagFromTheFirstState)
+{
+    for (bool polygonModel : {true, false})
+    {
+        ContainerBuilder builder;
+        XQFxStateInfoBlock states(builder.Db(), 1);
+        states.addRef();
+        auto* info = new XQFxStateInfo;
+        info->m_stateID = 1;
+        info->m_polygonModel = polygonModel;
+        states.AddStateInfo(info);
+        ASSERT_TRUE(states.WriteBlock());
+        metaTestGeometry(builder.Db(), 1);
+        builder.AddCase(CaseSpec());
+        XQDataXQFxInterface reader;
+        ASSERT_TRUE(OpenFromMemory(&reader, &builder));
+        // The state info block is loaded by the metadata.
+        EXPECT_FALSE(reader.IsDisplayModelOnly());
+        XQDatabaseMetaData meta;
+        ASSERT_TRUE(reader.GetMetaData(&meta, nullptr, nullptr)) << Messages();
+        EXPECT_EQ(reader.IsDisplayModelOnly(), polygonModel);
+    }
 }

@@ -1,0 +1,326 @@
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQImageCollection.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
+#include "LibUnstructGrid/Properties/XQPropertyValue.h"
+#include "LibUnstructXQFx/Tests/XQDataXQFxReaderTestContainers.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using xqfxreadertest::CaseSpec;
+using xqfxreadertest::ContainerBuilder;
+
+namespace {
+
+using PropTestProperties = std::vector<std::pair<char const*, std::string>>;
+
+struct PropTestGroup
+{
+    char const* classType;
+    int id;
+    std::vector<int> context;
+    PropTestProperties properties;
+};
+
+// Writes a legacy property document (the collection of groups) as an entry.
+void propTestLegacyDocument(XQFxAccess* access, char const* entry, std::vector<PropTestGroup> const& groups)
+{
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::XmlElement* collection = document->createRootElement("XQPropertyGroupAPICollection", -1, XQString(XQFX_NAMESPACE_URI));
+    for (PropTestGroup const& g : groups)
+    {
+        zrf::XmlElement* group = collection->addChildElement("XQPropertyGroupAPI");
+        group->setAttributeString("XQClassType", g.classType);
+        group->setAttributeInt("ID", g.id);
+        if (!g.context.empty())
+        {
+            XQIntArray values;
+            for (int v : g.context) values.AddGrow(v);
+            XQFxAccess::SetIntArray(group->addChildElement("Contextlist"), values);
+        }
+        for (auto const& p : g.properties)
+        {
+            zrf::XmlElement* property = group->addChildElement("Property");
+            property->setAttributeString("ID", p.first);
+            property->setAttributeString("Value", p.second.c_str());
+        }
+    }
+    ASSERT_TRUE(access->WriteXmlFile(entry, document.p(), true));
+}
+
+std::vector<std::string> propTestImageNames(XQImageCollection const& images)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < images.GetNumImages(); ++i) names.push_back(zrf::String(images.GetImage(i)->GetName()).toUtf8String());
+    return names;
+}
+
+std::string propTestString(XQLegacyPropertyGroupAPI const* group, int id)
+{
+    XQPropertyValue const* value = group->GetPropertyByID(id);
+    return value ? zrf::String(value->GetAsString()).toUtf8String() : std::string("<none>");
+}
+
+XQLegacyPropertyGroupAPI* propTestGroup(XQLegacyPropertyGroupAPI* root, int classType)
+{
+    for (int g = 0; g < root->GetNumGroups(); ++g)
+        if (root->GetGroup(g)->GetClassType() == classType) return root->GetGroup(g);
+    return nullptr;
+}
+
+class XQDataXQFxInterfacePropertiesTest : public ::testing::Test
+{
+protected:
+    std::string Messages() { return xqfxtest::TakeMessageText(capture); }
+
+    zrf::LogCaptureScope capture{"orv.zrf.unstruct.xqfx"};
+};
+
+// Holds a fixture container in memory.
+struct PropTestMemory
+{
+    explicit PropTestMemory(std::vector<unsigned char> const& bytes) : file(xqfxfixture::NewFixtureMemFile(bytes)) {}
+    ~PropTestMemory() { file->release(); }
+    XQFxZipMemFile* file;
+};
+
+} // namespace
+
+TEST_F(XQDataXQFxInterfacePropertiesTest, PropertySetsAndTheirTextures)
+{
+    for (bool protect : {false, true})
+    {
+        SCOPED_TRACE(protect);
+        xqfxfixture::FixtureOptions options;
+        options.protect = protect;
+        PropTestMemory memory(xqfxfixture::WriteFixtureA(options));
+        XQDataXQFxInterface reader;
+        reader.SetPassword(protect ? xqfxfixture::kFixturePassword : "");
+        ASSERT_TRUE(reader.Open(memory.file, -1, nullptr, nullptr)) << Messages();
+        zrf::PropertySetCollection sets;
+        zrf::ref<XQImageCollection> images(new XQImageCollection);
+        ASSERT_TRUE(reader.GetCaseProperties(xqfxfixture::A_CASE_ID, &sets, images.p()));
+        EXPECT_EQ(sets.count(), 3u);
+        // "wood" is named twice and read once; "stone" exists only as ".jpg".
+        EXPECT_EQ(propTestImageNames(*images), std::vector<std::string>({"stone", "wood"}));
+        EXPECT_EQ(images->GetImage(0)->GetSize().width, 4);
+        EXPECT_EQ(images->GetImage(1)->GetSize().width, 2);
+        EXPECT_TRUE(reader.HasProperties(xqfxfixture::A_CASE_ID));
+        EXPECT_FALSE(reader.HasProperties(9));
+        EXPECT_EQ(Messages(), "");
+    }
+}
+
+TEST_F(XQDataXQFxInterfacePropertiesTest, UnreadableTextureIsSkipped)
+{
+    ContainerBuilder builder(true);
+    ContainerBuilder::WriteMinimalModel(builder.Db());
+    CaseSpec spec;
+    spec.xqfxProperties = "XQFxProperties.xml";
+    builder.AddCase(spec);
+    CaseSpec bare;
+    bare.id = 2;
+    bare.folder = "Case002";
+    builder.AddCase(bare);
+    zrf::PropertySetCollection written;
+    char const* const sets[][3] = {{"part_settings", "texture_image_name", "gone"},
+                                   {"isovolume", "texture_image_name", "wood"},
+                                   {"overlay_image", "image_name", "badge"},
+                                   {"scalar_settings", "texture_image_name", "ignored"}};
+    for (auto const& s : sets)
+    {
+        zrf::ref<zrf::PropertySet> set = new zrf::PropertySet(s[0]);
+        set->setValue(s[1], zrf::Variant(s[2]));
+        written.addPropertySet(set.p());
+    }
+    ASSERT_TRUE(builder.Access()->WriteProperties("Case001\\XQFxProperties.xml", written));
+    builder.WriteImage("Case001\\Textures\\PartTexture_wood.jpg", 8, 8);
+    builder.WriteImage("Case001\\Textures\\PartTexture_badge.raw");
+    builder.WriteImage("Case001\\Textures\\PartTexture_ignored.raw");
+    XQDataXQFxInterface reader;
+    ASSERT_TRUE(reader.Open(builder.Finish(), 1, nullptr, nullptr)) << Messages();
+
+    zrf::PropertySetCollection read;
+    zrf::ref<XQImageCollection> images(new XQImageCollection);
+    EXPECT_TRUE(reader.GetCaseProperties(1, &read, images.p()));
+    EXPECT_EQ(read.count(), 4u);
+    EXPECT_EQ(propTestImageNames(*images), std::vector<std::string>({"badge", "wood"}));
+    std::string const log = Messages();
+    EXPECT_NE(log.find("Error reading texture 'Case001\\Textures\\PartTexture_gone.jpg'\n"), std::string::npos) << log;
+
+    // A case document without "XQFxProperties": no sets, no images, success.
+    zrf::PropertySetCollection none;
+    zrf::ref<XQImageCollection> noImages(new XQImageCollection);
+    EXPECT_TRUE(reader.GetCaseProperties(2, &none, noImages.p()));
+    EXPECT_EQ(none.count(), 0u);
+    EXPECT_EQ(noImages->GetNumImages(), 0);
+    EXPECT_FALSE(reader.HasProperties(2));
+    EXPECT_FALSE(reader.GetCaseProperties(5, &none, noImages.p()));
+    EXPECT_EQ(Messages(), "The specified case does not exist (case ID 5)\n");
+}
+
+TEST_F(XQDataXQFxInterfacePropertiesTest, LegacyGroupsOfFixtureB)
+{
+    xqfxtest::TempFolder folder;
+    for (bool ascii : {false, true})
+    {
+        SCOPED_TRACE(ascii);
+        xqfxfixture::FixtureOptions options;
+        options.ascii = ascii;
+        options.protect = ascii;
+        std::string const path = folder.File(ascii ? "b-text.xqfx" : "b-binary.xqfx");
+        ASSERT_TRUE(xqfxfixture::SaveFixture(xqfxfixture::WriteFixtureB(options), path));
+        XQDataXQFxInterface reader;
+        reader.SetPassword(ascii ? xqfxfixture::kFixturePassword : "");
+        XQStringArray names;
+        names.AddGrow(XQString((path + "|2").c_str()));
+        ASSERT_TRUE(reader.Open(names, nullptr, nullptr)) << Messages();
+
+        // As stored.
+        zrf::ref<XQLegacyPropertyGroupAPI> stored(new XQLegacyPropertyGroupAPI);
+        ASSERT_TRUE(reader.ReadLegacyPropertiesFromArchive(xqfxfixture::B_SECOND_CASE_ID, stored.p()));
+        ASSERT_EQ(stored->GetNumGroups(), 3);
+        EXPECT_NE(stored->GetGroup(0)->GetPropertyByID(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME), nullptr);
+
+        // Prepared for display.
+        zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
+        zrf::ref<XQImageCollection> images(new XQImageCollection);
+        ASSERT_TRUE(reader.GetLegacyCaseProperties(xqfxfixture::B_SECOND_CASE_ID, root.p(), images.p())) << Messages();
+        ASSERT_EQ(root->GetNumGroups(), 4);
+        XQLegacyPropertyGroupAPI* part = propTestGroup(root.p(), XQ_CT_PART_ATTRIBUTES);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetContext(2), 0);
+        EXPECT_EQ(part->GetContext(1), 1);
+        EXPECT_EQ(part->GetPropertyByID(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME), nullptr);
+        EXPECT_EQ(propTestString(part, XQ_PS_PA_TX_TEXTURE_IMAGE_PTR), "Case002\\Tex.raw");
+        ASSERT_NE(part->GetPropertyByID(XQ_PC_PA_PART_COLOR), nullptr);
+        EXPECT_EQ(part->GetByteColorByID(XQ_PC_PA_PART_COLOR, XQByteColor(0, 0, 0)), XQByteColor(10, 20, 30));
+        EXPECT_EQ(part->GetPropertyByID(XQ_PC_PA_PART_COLOR_BACK), nullptr);
+        EXPECT_EQ(propTestGroup(root.p(), XQ_CT_FRAME_GENERATOR_SETTINGS)->GetIntByID(XQ_PI_FG_FEM_MODEL_IDS, -1), 0);
+
+        XQLegacyPropertyGroupAPI* cube = propTestGroup(root.p(), XQ_CT_NAVIGATION_CUBE);
+        ASSERT_NE(cube, nullptr);
+        auto* posX = dynamic_cast<XQRGBImage*>(cube->GetPropertyByID(XQ_PG_NC_POS_X_IMAGE)->GetPointer());
+        ASSERT_NE(posX, nullptr);
+        EXPECT_EQ(posX->GetName(), XQString("2_Case002\\Cube\\PosX.raw"));
+
+        XQLegacyPropertyGroupAPI* view = propTestGroup(root.p(), XQ_CT_VIEW_SETTINGS);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetID(), 4);
+        std::string const logoName = path + "|Case002\\Logo.raw";
+        EXPECT_TRUE(view->GetBoolByID(XQ_PB_VS_LO_LOGO_SHOW, false));
+        EXPECT_EQ(propTestString(view, XQ_PG_VS_LO_LOGO_IMAGE), logoName);
+        EXPECT_EQ(view->GetIntByID(XQ_PI_VS_LO_LOGO_POSITION, 0), 3);
+        EXPECT_FLOAT_EQ(view->GetFloatByID(XQ_PF_VS_LO_LOGO_XSCALE, 0.0f), 0.5f);
+        EXPECT_FLOAT_EQ(view->GetFloatByID(XQ_PF_VS_LO_LOGO_YSCALE, 0.0f), 0.25f);
+        EXPECT_EQ(view->GetIntByID(XQ_PI_VS_LO_LOGO_XOFFSET, 0), 7);
+        EXPECT_EQ(view->GetIntByID(XQ_PI_VS_LO_LOGO_YOFFSET, 0), 9);
+
+        // Ascending order of name (the logo's starts with the container's path).
+        std::vector<std::string> const expected = {
+            logoName, "2_Case002\\Cube\\NegX.raw", "2_Case002\\Cube\\NegY.raw", "2_Case002\\Cube\\NegZ.raw",
+            "2_Case002\\Cube\\PosX.raw", "2_Case002\\Cube\\PosY.raw", "2_Case002\\Cube\\PosZ.raw", "Case002\\Tex.raw"};
+        EXPECT_EQ(propTestImageNames(*images), expected);
+        EXPECT_TRUE(reader.HasProperties(xqfxfixture::B_SECOND_CASE_ID));
+        EXPECT_FALSE(reader.HasProperties(xqfxfixture::B_FIRST_CASE_ID));
+
+        // The first case has no legacy document: true, the root untouched, no images.
+        zrf::ref<XQLegacyPropertyGroupAPI> untouched(new XQLegacyPropertyGroupAPI);
+        zrf::ref<XQImageCollection> noImages(new XQImageCollection);
+        EXPECT_TRUE(reader.GetLegacyCaseProperties(xqfxfixture::B_FIRST_CASE_ID, untouched.p(), noImages.p()));
+        EXPECT_EQ(untouched->GetNumGroups(), 0);
+        EXPECT_EQ(noImages->GetNumImages(), 0);
+        EXPECT_EQ(Messages(), "");
+    }
+}
+
+TEST_F(XQDataXQFxInterfacePropertiesTest, LegacyGroupsPreparedForDisplay)
+{
+    // Case 1: precomputed blocks exist, so cut plane, isosurface and isovolume groups go; a part attributes
+    // group with a short context stays as it is; a cut surface group gets its face set and nodes.
+    // Case 2: a blank "Properties" with a logo. Case 3: the fourth navigation-cube face is missing.
+    ContainerBuilder builder;
+    ContainerBuilder::WriteMinimalModel(builder.Db());
+    XQFxPrecomputedCuttingPlaneBlock plane(builder.Db(), 1);
+    plane.addRef();
+    ASSERT_TRUE(plane.WriteBlock());
+    CaseSpec first;
+    first.properties = "Legacy.xml";
+    builder.AddCase(first);
+    CaseSpec second;
+    second.id = 2;
+    second.folder = "Case002";
+    second.logo = true;
+    second.logoImage = "Case002\\Logo.raw";
+    builder.AddCase(second);
+    CaseSpec third;
+    third.id = 3;
+    third.folder = "Case003";
+    third.properties = "Legacy.xml";
+    builder.AddCase(third);
+    propTestLegacyDocument(builder.Access(), "Case001\\Legacy.xml",
+                           {{"XQ_CT_CUTPLANE", 1, {}, {}},
+                            {"XQ_CT_ISO_SURFACE", 2, {}, {}},
+                            {"XQ_CT_ISO_VOLUME", 3, {}, {}},
+                            {"XQ_CT_PART_ATTRIBUTES", 4, {1, 2}, {{"XQ_PS_PA_TX_TEXTURE_IMAGE_NAME", "Nowhere.raw"}}},
+                            {"XQ_CT_FRAME_GENERATOR_SETTINGS", 6, {}, {}}});
+    builder.WriteImage("Case002\\Logo.raw");
+    PropTestProperties faces = {{"XQ_PG_NC_POS_X_IMAGE", "Case003/Cube/PosX.raw"},
+                                {"XQ_PG_NC_NEG_X_IMAGE", "Case003/Cube/NegX.raw"},
+                                {"XQ_PG_NC_POS_Y_IMAGE", ""},
+                                {"XQ_PG_NC_NEG_Y_IMAGE", "Case003/Cube/NegY.raw"},
+                                {"XQ_PG_NC_POS_Z_IMAGE", "Case003/Cube/PosZ.raw"}};
+    propTestLegacyDocument(builder.Access(), "Case003\\Legacy.xml", {{"XQ_CT_NAVIGATION_CUBE", 1, {}, faces}});
+    builder.WriteImage("Case003/Cube/PosX.raw");
+    builder.WriteImage("Case003/Cube/NegX.raw");
+    builder.WriteImage("Case003/Cube/PosZ.raw");
+    XQDataXQFxInterface reader;
+    ASSERT_TRUE(reader.Open(builder.Finish(), 1, nullptr, nullptr)) << Messages();
+
+    zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
+    ASSERT_TRUE(reader.GetLegacyCaseProperties(1, root.p(), nullptr)) << Messages();
+    ASSERT_EQ(root->GetNumGroups(), 2);
+    XQLegacyPropertyGroupAPI* part = propTestGroup(root.p(), XQ_CT_PART_ATTRIBUTES);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetNumContextItems(), 2);
+    EXPECT_NE(part->GetPropertyByID(XQ_PS_PA_TX_TEXTURE_IMAGE_NAME), nullptr);
+    EXPECT_EQ(propTestGroup(root.p(), XQ_CT_FRAME_GENERATOR_SETTINGS)->GetIntByID(XQ_PI_FG_FEM_MODEL_IDS, -1), 0);
+
+    zrf::ref<XQLegacyPropertyGroupAPI> blank(new XQLegacyPropertyGroupAPI);
+    ASSERT_TRUE(reader.GetLegacyCaseProperties(2, blank.p(), nullptr));
+    EXPECT_EQ(blank->GetNumGroups(), 0);
+    EXPECT_EQ(blank->GetNumProperties(), 0);
+
+    zrf::ref<XQLegacyPropertyGroupAPI> cubeRoot(new XQLegacyPropertyGroupAPI);
+    zrf::ref<XQImageCollection> images(new XQImageCollection);
+    EXPECT_FALSE(reader.GetLegacyCaseProperties(3, cubeRoot.p(), images.p()));
+    std::string const log = Messages();
+    EXPECT_NE(log.find("Case003/Cube/NegY.raw"), std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.find('\n') + 1), "Unable to read texture image\n");
+    EXPECT_EQ(images->GetNumImages(), 0);
+    XQLegacyPropertyGroupAPI* cube = propTestGroup(cubeRoot.p(), XQ_CT_NAVIGATION_CUBE);
+    ASSERT_NE(cube, nullptr);
+    auto* negX = dynamic_cast<XQRGBImage*>(cube->GetPropertyByID(XQ_PG_NC_NEG_X_IMAGE)->GetPointer());
+    ASSERT_NE(negX, nullptr);
+    EXPECT_EQ(negX->GetName(), XQString("3_NegX.raw"));
+    EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_POS_Y_IMAGE)->GetPropertyType(), XQ_PT_POINTER);
+    EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_POS_Y_IMAGE)->GetPointer(), nullptr);
+    EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_NEG_Y_IMAGE)->GetPropertyType(), XQ_PT_STRING);
+}
