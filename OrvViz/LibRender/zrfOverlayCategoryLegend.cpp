@@ -157,8 +157,8 @@ void OverlayCategoryLegend::layoutInfo(OverlayCategoryLegendLayoutInfo* layout, 
     ZRF_ASSERT_RETURN(layout);
     ZRF_ASSERT_RETURN(m_categoryTexts.size() == m_categoryColors.size());
     const size_t n = m_categoryTexts.size();
-    if (n == 0) return;
 
+    // Without categories the title is still placed at the top; there are no boxes.
     const float margin = static_cast<float>(m_borderMargin);
     layout->categoryCharHeight = categoryLegendGlyphHeightOfA(m_categoryFont.p());
     layout->titleCharHeight = categoryLegendGlyphHeightOfA(m_titleFont.p());
@@ -170,7 +170,7 @@ void OverlayCategoryLegend::layoutInfo(OverlayCategoryLegendLayoutInfo* layout, 
     const float columnHeight = static_cast<float>(size.y()) - 2.0f * margin - static_cast<float>(m_titleLines.size()) * layout->titleLineSpacing -
                                layout->titleLineSpacing;
     const float count = static_cast<float>(n);
-    layout->boxHeight = (columnHeight - 2.0f * count) / count;
+    layout->boxHeight = n > 0 ? (columnHeight - 2.0f * count) / count : 0.0f;
 
     if (useLeftLayout(corner))
     {

@@ -88,7 +88,7 @@ public:
     // Width that fits the title and the category texts; the height is kept.
     void setWidthToFitText();
 
-    // Fills the record for the size and corner; left all zeros without categories.
+    // Fills the record for the size and corner; without categories the box height stays 0.
     void layoutInfo(OverlayCategoryLegendLayoutInfo* layout, const Vec2i& position, const Vec2ui& size, LayoutCorner corner);
 
     // Draws everything; software selects the fixed-function pipeline. Nothing for an empty size.

@@ -340,6 +340,7 @@ void OverlayColorLegendContinuousDomain::setNumericScaling(double constantTerm, 
 
 void OverlayColorLegendContinuousDomain::setTitleFont(Font* font)
 {
+    ZRF_ASSERT_RETURN(font);
     m_titleFont = font;
 }
 
@@ -350,6 +351,7 @@ Font* OverlayColorLegendContinuousDomain::titleFont() const
 
 void OverlayColorLegendContinuousDomain::setTickMarksFont(Font* font)
 {
+    ZRF_ASSERT_RETURN(font);
     m_tickMarksFont = font;
 }
 
@@ -802,7 +804,11 @@ void OverlayColorLegendContinuousDomain::renderLegend(OpenGLContext* oglContext,
     }
 
     ShaderProgram* colorProgram = oglContext->resourceManager()->getLinkedUnlitColorShaderProgram(oglContext);
-    if (!colorProgram || !colorProgram->useProgram(oglContext)) return;
+    if (!colorProgram || !colorProgram->useProgram(oglContext))
+    {
+        RenderStateDepth(true, RenderStateDepth::LESS, true).applyOpenGL(oglContext);
+        return;
+    }
 
     const std::vector<float> lines = frameAndTickLines(*layout, false);
     colorProgram->clearUniformApplyTracking();

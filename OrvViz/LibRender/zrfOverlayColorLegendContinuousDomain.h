@@ -153,7 +153,7 @@ public:
     double numericScalingConstantTerm() const { return m_numericScalingConstantTerm; }
     double numericScalingFirstDegreeTerm() const { return m_numericScalingFirstDegreeTerm; }
 
-    // Takes a reference to the (non-null) font.
+    // Takes a reference to the font; null is refused (asserted) and keeps the current font.
     void setTitleFont(Font* font);
     Font* titleFont() const;
     void setTickMarksFont(Font* font);

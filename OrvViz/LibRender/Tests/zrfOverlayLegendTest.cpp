@@ -285,6 +285,43 @@ TEST_F(ColorLegend, OverlappingLabelsAreSkipped)
     EXPECT_EQ(std::vector<bool>(37, true), m_legend->tickLabelsDrawn());
 }
 
+TEST_F(ColorLegend, SingleColorZeroRangeShowsOneCentredLabel)
+{
+    ref<LegendTestMapper> mapper = new LegendTestMapper(3, 3);
+    m_legend->setupFromScalarMapper(mapper.p());
+    ASSERT_TRUE(m_legend->zeroRangeLegend());
+    m_legend->setSingleColorZeroRangeMode(Color3f(1, 0, 0));
+    m_legend->setShowTickmarkLabels(false);
+
+    OverlayColorLegendContinuousDomainLayoutInfo layout(Vec2i(0, 0), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT);
+    m_legend->layoutInfo(&layout);
+    EXPECT_TRUE(layout.tickPixelPos.isNull());
+    ref<TextDrawer> drawer = new TextDrawer(m_font.p());
+    m_legend->setupTextDrawer(drawer.p(), &layout);
+    EXPECT_EQ(std::vector<bool>{true}, m_legend->tickLabelsDrawn());
+
+    // Without the mode both equal ticks sit at the ends of the bar.
+    m_legend->disableSingleColorZeroRangeMode();
+    m_legend->layoutInfo(&layout);
+    ASSERT_TRUE(layout.tickPixelPos.notNull());
+    EXPECT_DOUBLE_EQ(8.0, (*layout.tickPixelPos)[0]);
+    EXPECT_DOUBLE_EQ(188.0, (*layout.tickPixelPos)[1]);
+}
+
+TEST_F(ColorLegend, MismatchedFreeLabelsAreRefused)
+{
+    Assert::ScopedFailedAction scope(Assert::CONTINUE);
+    LogCaptureScope capture("orv.zrf");
+    const double positions[1] = {0.5};
+    m_legend->setCustomLabels({String("a"), String("b")}, Array<double>(positions, 1));
+    OverlayColorLegendContinuousDomainLayoutInfo layout(Vec2i(0, 0), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT);
+    m_legend->layoutInfo(&layout);
+    ref<TextDrawer> drawer = new TextDrawer(m_font.p());
+    m_legend->setupTextDrawer(drawer.p(), &layout);
+    ASSERT_FALSE(capture.lines().empty());
+    EXPECT_NE(std::string::npos, capture.lines()[0].toStdString().find("m_customLabels.size() == m_customLabelsRelativePositions.size()"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Category legend
 // ---------------------------------------------------------------------------------------------
@@ -353,4 +390,10 @@ TEST_F(CategoryLegend, LayoutPickAndWidth)
 
     m_legend->removeAllCategories();
     EXPECT_FALSE(m_legend->pick(10 + 16, 20 + 93, pos, size, OverlayItem::BOTTOM_LEFT));
+    // The title keeps its place at the top.
+    OverlayCategoryLegendLayoutInfo empty;
+    m_legend->layoutInfo(&empty, Vec2i(0, 0), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT);
+    EXPECT_EQ(0.0f, empty.boxHeight);
+    EXPECT_EQ(168.0f, empty.legendRect.height);
+    EXPECT_EQ(4.0f, empty.titleX);
 }
