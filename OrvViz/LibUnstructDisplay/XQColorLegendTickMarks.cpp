@@ -1,0 +1,223 @@
+// XQColorLegend: tick values, number text, custom and above/below markers, colour-bar settings.
+
+#include "LibUnstructDisplay/XQColorLegend.h"
+
+#include "LibCore/zrfString.h"
+#include "LibUnstructGrid/Base/XQNumericFunctions.h"
+#include "LibUnstructGrid/Base/XQUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+zrf::Array<double> XQColorLegend::tickValuesHint() const
+{
+    const int count = m_levels.GetSize();
+    if (m_mode != XQ_LEGEND_LEVELS || count == 0) {
+        return zrf::Array<double>();
+    }
+    std::vector<double> values;
+    values.reserve(static_cast<size_t>(count) + 1);
+    values.push_back(m_levels[0].GetRange().GetMin());
+    for (int i = 0; i < count; ++i) {
+        values.push_back(m_levels[i].GetRange().GetMax());
+    }
+    return zrf::Array<double>(values);
+}
+
+XQString XQColorLegend::FormatNumber(double value, const XQString& unit) const
+{
+    double scaled = value * m_userScalingFactor + m_userScalingConstant;
+    if (std::fabs(scaled) < 1e-60) {
+        scaled = 0.0;
+    }
+    const zrf::String text =
+        zrf::String("%1 %2").arg(scaled, 0, m_numericFormat, m_numericPrecision, L' ').arg(zrf::String(unit), 0, L' ');
+    return XQString(text);
+}
+
+void XQColorLegend::GetCurrentInterpolatedTickMarks(std::vector<double>* values, std::vector<double>* positions) const
+{
+    values->clear();
+    positions->clear();
+    const double factor = m_userScalingFactor;
+    const double constant = m_userScalingConstant;
+    if (!m_customTickMarks.empty()) {
+        *values = m_customTickMarks;
+    } else {
+        const double a = m_range.GetMin() * factor + constant;
+        const double b = m_range.GetMax() * factor + constant;
+        if (!(b - a > 0.0)) {
+            return;
+        }
+        if (!m_logarithmic) {
+            const double step = XQNiceNumber(static_cast<float>((b - a) / m_maxNumTickMarks));
+            if (XQFeqZero(step)) {
+                return;
+            }
+            const int n = XQFloatDIV(static_cast<float>(b - a), static_cast<float>(step));
+            if ((a > 0.0 && b > 0.0) || (a < 0.0 && b < 0.0)) {
+                double t = XQFloatDIV(static_cast<float>(a), static_cast<float>(step)) * step;
+                if (t < a) {
+                    t += step;
+                }
+                if (t < a + 0.3 * step) {
+                    t += step;
+                }
+                for (int i = 0; i < n; ++i) {
+                    if (t < b - 0.3 * step) {
+                        values->push_back(t);
+                        t += step;
+                    }
+                }
+            } else {
+                double t = 0.0;
+                for (int i = 0; i < n; ++i) {
+                    if (std::fabs(t) < b - 0.2 * step) {
+                        values->push_back(t);
+                        t += step;
+                    }
+                }
+                const int k = XQFloatDIV(static_cast<float>(std::fabs(a)), static_cast<float>(step));
+                t = -k * step;
+                if (t < a) {
+                    t += step;
+                }
+                if (t < a + 0.2 * step) {
+                    t += step;
+                }
+                for (int i = 0; i < k; ++i) {
+                    if (t < -0.2 * step) {
+                        values->push_back(t);
+                        t += step;
+                    }
+                }
+            }
+            if (m_drawTopAndBottomTickMarks) {
+                values->push_back(a);
+                values->push_back(b);
+            }
+            std::sort(values->begin(), values->end());
+        } else {
+            if (!(a > 0.0)) {
+                return;
+            }
+            const double la = std::log10(a);
+            const double lb = std::log10(b);
+            const double step = XQNiceNumber(static_cast<float>((lb - la) / m_maxNumTickMarks));
+            if (step == 0.0) {
+                return;
+            }
+            const int n = static_cast<int>((lb - la) / step);
+            double t = std::floor(la / step) * step;
+            for (int i = 0; i < 2 && t < la + 0.3 * step; ++i) {
+                t += step;
+            }
+            for (int i = 0; i < n; ++i) {
+                if (t < lb - 0.3 * step) {
+                    values->push_back(std::pow(10.0, t));
+                    t += step;
+                }
+            }
+            values->push_back(a);
+            values->push_back(b);
+            std::sort(values->begin(), values->end());
+            for (double& v : *values) {
+                v = (v - constant) / factor;
+            }
+        }
+    }
+    positions->reserve(values->size());
+    for (double v : *values) {
+        positions->push_back(normalizedValue((v - constant) / factor));
+    }
+}
+
+void XQColorLegend::SetCustomInterpolatedTickMarks(const std::vector<double>& values)
+{
+    m_customTickMarks = values;
+    m_drawTopAndBottomTickMarks = values.empty();
+}
+
+void XQColorLegend::AddCustomMarker(MarkerPosition position, const XQByteColor& color, const XQString& text)
+{
+    m_markerPositions.push_back(position);
+    m_markerColors.push_back(color);
+    m_markerTexts.push_back(text);
+}
+
+void XQColorLegend::GetCustomMarker(int index, MarkerPosition* position, XQByteColor* color, XQString* text) const
+{
+    const size_t i = static_cast<size_t>(index);
+    if (position) {
+        *position = m_markerPositions[i];
+    }
+    if (color) {
+        *color = m_markerColors[i];
+    }
+    if (text) {
+        *text = m_markerTexts[i];
+    }
+}
+
+void XQColorLegend::ClearCustomMarkers()
+{
+    m_markerPositions.clear();
+    m_markerColors.clear();
+    m_markerTexts.clear();
+}
+
+bool XQColorLegend::NeedToDrawLegendAboveAndBelow() const
+{
+    if (m_type != XQ_LEGEND_TYPE_RESULT) {
+        return false;
+    }
+    if (m_drawAboveBelowColors == XQ_ON) {
+        return true;
+    }
+    if (m_drawAboveBelowColors == XQ_OFF) {
+        return false;
+    }
+    if (!m_colorTable || m_numLevelColors < 1) {
+        return false;
+    }
+    const bool belowMatches = m_belowColor.IsEqual(m_colorTable[3], 3);
+    const bool aboveMatches = m_aboveColor.IsEqual(m_colorTable[m_numLevelColors + 2], 3);
+    return !(belowMatches && aboveMatches);
+}
+
+void XQColorLegend::SetMaxNumTickMarks(int n)
+{
+    if (n > 0) {
+        m_maxNumTickMarks = n;
+    }
+}
+
+void XQColorLegend::SetNumericFormat(char format, int precision)
+{
+    m_numericFormat = format;
+    m_numericPrecision = precision;
+}
+
+void XQColorLegend::GetDrawPosition(float* x, float* y) const
+{
+    *x = m_drawPosition[0];
+    *y = m_drawPosition[1];
+}
+
+void XQColorLegend::SetDrawPosition(float x, float y)
+{
+    m_drawPosition[0] = x;
+    m_drawPosition[1] = y;
+}
+
+void XQColorLegend::GetDrawSize(float* width, float* height) const
+{
+    *width = m_drawSize[0];
+    *height = m_drawSize[1];
+}
+
+void XQColorLegend::SetDrawSize(float width, float height)
+{
+    m_drawSize[0] = width;
+    m_drawSize[1] = height;
+}
