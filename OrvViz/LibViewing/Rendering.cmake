@@ -27,6 +27,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfRenderEngineTest.cpp
   Tests/zrfPickingTest.cpp
   Tests/zrfRenderingTest.cpp
+  Tests/zrfDrawableTextRenderingTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/zrfRenderingBench.cpp
