@@ -1,0 +1,8 @@
+# Order-independent transparency: full-screen quad renderings, the transparency shader factory and the
+# weighted-average, dual depth peeling and front-to-back depth peeling composers.
+list(APPEND LIB_SOURCES
+  zrfSingleQuadRenderingGenerator.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/zrfSingleQuadRenderingGeneratorTest.cpp
+)
