@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -557,4 +558,51 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, DisplayModelFlagFromTheFirstState)
         ASSERT_TRUE(reader.GetMetaData(&meta, nullptr, nullptr)) << Messages();
         EXPECT_EQ(reader.IsDisplayModelOnly(), polygonModel);
     }
+}
+
+TEST_F(XQDataXQFxInterfaceMetaDataTest, RangeOfDerivedResults)
+{
+    XQFxZipMemFile* memory = xqfxfixture::NewFixtureMemFile(xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions()));
+    XQDataXQFxInterface reader;
+    ASSERT_TRUE(reader.Open(memory, -1, nullptr, nullptr)) << Messages();
+    memory->release();
+    XQDatabaseMetaData meta;
+    ASSERT_TRUE(reader.GetMetaData(&meta, nullptr, nullptr)) << Messages();
+    // The derived scalar of an operation on a base result of a type.
+    auto derivedID = [&](XQFEMResultType baseType, int baseID, XQFEMResultDeriveOperation operation) {
+        for (int i = 0; i < meta.m_scalarInfos.GetSize(); ++i)
+        {
+            XQDataResultInfo const* info = meta.m_scalarInfos[i];
+            if (info->m_baseResultType == baseType && info->m_baseResultID == baseID && info->m_deriveOperation == operation)
+            {
+                return info->m_id;
+            }
+        }
+        return -1;
+    };
+    // Magnitude of "Velocity" in state 1: node block 1 (i, 1, 0), node block 2 (ID - 500, 1, 1).
+    int const magnitude = derivedID(XQ_RESTYPE_VECTOR, 1, XQ_DERIVE_VECTOR_LENGTH);
+    ASSERT_GE(magnitude, 0);
+    XQRealMinMax range;
+    ASSERT_TRUE(reader.GetResultMinMax(XQ_RESTYPE_SCALAR, XQResultID(magnitude, -1), 0, 1, &range)) << Messages();
+    EXPECT_NEAR(range.GetMin(), 1.0, 1e-6);
+    EXPECT_NEAR(range.GetMax(), std::sqrt(83.0), 1e-5);
+
+    // Displacements stored as positions need the node positions: refused.
+    int const positionsX = derivedID(XQ_RESTYPE_DISPLACEMENT, 2, XQ_DERIVE_VECTOR_X);
+    ASSERT_GE(positionsX, 0);
+    XQRealMinMax untouched;
+    EXPECT_FALSE(reader.GetResultMinMax(XQ_RESTYPE_SCALAR, XQResultID(positionsX, -1), 0, 1, &untouched));
+    EXPECT_EQ(Messages(), zrf::String("Cannot get min/max of a result derived from displacements with absolute values "
+                                      "(result ID %1, section ID -1) (DB ID 1)\n")
+                              .arg(positionsX)
+                              .toUtf8String());
+    EXPECT_FALSE(untouched.IsValid());
+    // Relative displacements give their components.
+    int const relativeZ = derivedID(XQ_RESTYPE_DISPLACEMENT, 1, XQ_DERIVE_VECTOR_Z);
+    ASSERT_GE(relativeZ, 0);
+    XQRealMinMax zRange;
+    ASSERT_TRUE(reader.GetResultMinMax(XQ_RESTYPE_SCALAR, XQResultID(relativeZ, -1), 0, 1, &zRange)) << Messages();
+    EXPECT_EQ(zRange.GetMin(), 0.0);
+    EXPECT_EQ(zRange.GetMax(), 0.25 * 5);
 }
