@@ -17,6 +17,8 @@ namespace zrf {
 
 namespace fbogl {
 const unsigned int FRAMEBUFFER = 0x8D40;
+const unsigned int READ_FRAMEBUFFER = 0x8CA8;
+const unsigned int DRAW_FRAMEBUFFER = 0x8CA9;
 const unsigned int RENDERBUFFER = 0x8D41;
 const unsigned int COLOR_ATTACHMENT0 = 0x8CE0;
 const unsigned int DEPTH_ATTACHMENT = 0x8D00;
@@ -240,6 +242,27 @@ void FramebufferObject::applyOpenGL(OpenGLContext* oglContext)
     if (!attachRenderbuffer(m_depthStencilRenderBuffer.p(), fbogl::DEPTH_STENCIL_ATTACHMENT)) return;
     if (!attachTexture(m_depthStencilTexture2d.p(), fbogl::DEPTH_STENCIL_ATTACHMENT)) return;
 
+    ZRF_CHECK_OGL(oglContext);
+}
+
+void FramebufferObject::bind(OpenGLContext* oglContext) const
+{
+    ZRF_ASSERT_RETURN(oglContext);
+    oglContext->functions()->glBindFramebuffer(fbogl::FRAMEBUFFER, framebufferOglId());
+    ZRF_CHECK_OGL(oglContext);
+}
+
+void FramebufferObject::bindRead(OpenGLContext* oglContext) const
+{
+    ZRF_ASSERT_RETURN(oglContext);
+    oglContext->functions()->glBindFramebuffer(fbogl::READ_FRAMEBUFFER, framebufferOglId());
+    ZRF_CHECK_OGL(oglContext);
+}
+
+void FramebufferObject::bindDraw(OpenGLContext* oglContext) const
+{
+    ZRF_ASSERT_RETURN(oglContext);
+    oglContext->functions()->glBindFramebuffer(fbogl::DRAW_FRAMEBUFFER, framebufferOglId());
     ZRF_CHECK_OGL(oglContext);
 }
 

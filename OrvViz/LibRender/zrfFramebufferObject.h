@@ -38,6 +38,11 @@ public:
 
     // Binds the framebuffer for drawing and reading with all attachments up to date.
     void applyOpenGL(OpenGLContext* oglContext);
+    // Bind the existing framebuffer (made by applyOpenGL) for drawing and reading, reading only or
+    // drawing only, without attaching anything.
+    void bind(OpenGLContext* oglContext) const;
+    void bindRead(OpenGLContext* oglContext) const;
+    void bindDraw(OpenGLContext* oglContext) const;
     // Binds the context's default framebuffer.
     static void useDefaultWindowFramebuffer(OpenGLContext* oglContext);
     // Binds and checks; on a known incomplete status assigns its text to *failReason.

@@ -32,10 +32,11 @@ void Model::deleteOrReleaseOpenGLResources(OpenGLContext* oglContext)
     ZRF_ASSERT_RETURN(oglContext);
     Collection<Part> parts;
     allParts(&parts);
-    for (ref<Part>& part : parts)
+    for (ref<Part>& partRef : parts)
     {
-        ZRF_ASSERT(part.notNull());
-        if (part.notNull()) part->deleteOrReleaseOpenGLResources(oglContext);
+        Part* part = partRef.p();
+        ZRF_ASSERT(part);
+        if (part) part->deleteOrReleaseOpenGLResources(oglContext);
     }
 }
 

@@ -44,20 +44,22 @@ Part* ModelBasicList::part(size_t index)
 
 Part* ModelBasicList::findPartByID(long id)
 {
-    for (ref<Part>& p : m_parts)
+    for (ref<Part>& partRef : m_parts)
     {
-        ZRF_ASSERT(p.notNull());
-        if (p.notNull() && p->id() == id) return p.p();
+        Part* p = partRef.p();
+        ZRF_ASSERT(p);
+        if (p && p->id() == id) return p;
     }
     return nullptr;
 }
 
 Part* ModelBasicList::findPartByName(const String& name)
 {
-    for (ref<Part>& p : m_parts)
+    for (ref<Part>& partRef : m_parts)
     {
-        ZRF_ASSERT(p.notNull());
-        if (p.notNull() && p->name() == name) return p.p();
+        Part* p = partRef.p();
+        ZRF_ASSERT(p);
+        if (p && p->name() == name) return p;
     }
     return nullptr;
 }

@@ -109,10 +109,11 @@ void RenderSequence::removeAllRenderings()
 BoundingBox RenderSequence::boundingBox() const
 {
     BoundingBox box;
-    for (const ref<Rendering>& rendering : m_renderings)
+    for (const ref<Rendering>& renderingRef : m_renderings)
     {
-        ZRF_ASSERT(rendering.notNull());
-        if (rendering.notNull()) box.add(rendering->boundingBox());
+        const Rendering* rendering = renderingRef.p();
+        ZRF_ASSERT(rendering);
+        if (rendering) box.add(rendering->boundingBox());
     }
     return box;
 }
@@ -142,10 +143,11 @@ void RenderSequence::render(OpenGLContext* oglContext)
 void RenderSequence::deleteOrReleaseOpenGLResources(OpenGLContext* oglContext)
 {
     ZRF_ASSERT_RETURN(oglContext);
-    for (ref<Rendering>& rendering : m_renderings)
+    for (ref<Rendering>& renderingRef : m_renderings)
     {
-        ZRF_ASSERT(rendering.notNull());
-        if (rendering.isNull() || !rendering->scene()) continue;
+        Rendering* rendering = renderingRef.p();
+        ZRF_ASSERT(rendering);
+        if (!rendering || !rendering->scene()) continue;
         Scene* scene = rendering->scene();
         for (unsigned int i = 0; i < scene->modelCount(); ++i)
         {

@@ -419,10 +419,11 @@ void Rendering::calculateOverlayItemLayout(std::vector<OverlayItemLayout>* layou
     const int vy = vp->y();
     const int w = static_cast<int>(vp->width());
     const int h = static_cast<int>(vp->height());
-    for (const OverlayItemLayout& entry : m_overlayItems)
+    for (const OverlayItemLayout& item : m_overlayItems)
     {
+        const OverlayItemLayout& entry = item;
         if (entry.direction != OverlayItem::ABSOLUTE_POSITION) continue;
-        ZRF_ASSERT(entry.overlayItem.notNull());
+        ZRF_ASSERT(item.overlayItem.notNull());
         if (entry.overlayItem.isNull() || !entry.overlayItem->visible()) continue;
 
         const Vector2<int> offset = entry.overlayItem->absolutePosition();
@@ -486,10 +487,11 @@ void Rendering::calculateOverlayItemLayout(std::vector<OverlayItemLayout>* layou
     }
 
     bool first = true;
-    for (const OverlayItemLayout& entry : m_overlayItems)
+    for (const OverlayItemLayout& item : m_overlayItems)
     {
+        const OverlayItemLayout& entry = item;
         if (entry.corner != corner || entry.direction != direction) continue;
-        ZRF_ASSERT_MSG(entry.overlayItem.notNull(), "item.overlayItem.notNull()");
+        ZRF_ASSERT(item.overlayItem.notNull());
         if (entry.overlayItem.isNull() || !entry.overlayItem->visible()) continue;
 
         Vector2<unsigned int> size = entry.overlayItem->sizeHint();

@@ -42,10 +42,11 @@ Transform* Scene::transformTree()
 void Scene::updateTransformTree(const Camera* camera)
 {
     if (m_transformTree.notNull()) m_transformTree->updateWorldTransform(camera);
-    for (ref<Model>& model : m_models)
+    for (ref<Model>& modelRef : m_models)
     {
-        ZRF_ASSERT(model.notNull());
-        if (model.isNull()) continue;
+        Model* model = modelRef.p();
+        ZRF_ASSERT(model);
+        if (!model) continue;
         Transform* tree = model->transformTree();
         if (tree) tree->updateWorldTransform(camera);
         if (tree || m_transformTree.notNull()) model->updateBoundingBoxesRecursive();
@@ -56,38 +57,42 @@ void Scene::findVisibleParts(PartRenderHintCollection* hints, const Camera& came
 {
     ZRF_ASSERT_RETURN(hints);
     hints->setCountZero();
-    for (ref<Model>& model : m_models)
+    for (ref<Model>& modelRef : m_models)
     {
-        if (model.notNull() && (model->partEnableMask() & enableMask) != 0)
+        Model* model = modelRef.p();
+        if (model && (model->partEnableMask() & enableMask) != 0)
             model->findVisibleParts(hints, camera, cullSettings, enableMask);
     }
 }
 
 void Scene::allParts(Collection<Part>* parts)
 {
-    for (ref<Model>& model : m_models)
+    for (ref<Model>& modelRef : m_models)
     {
-        ZRF_ASSERT(model.notNull());
-        if (model.notNull()) model->allParts(parts);
+        Model* model = modelRef.p();
+        ZRF_ASSERT(model);
+        if (model) model->allParts(parts);
     }
 }
 
 void Scene::updateBoundingBoxesRecursive()
 {
-    for (ref<Model>& model : m_models)
+    for (ref<Model>& modelRef : m_models)
     {
-        ZRF_ASSERT(model.notNull());
-        if (model.notNull()) model->updateBoundingBoxesRecursive();
+        Model* model = modelRef.p();
+        ZRF_ASSERT(model);
+        if (model) model->updateBoundingBoxesRecursive();
     }
 }
 
 BoundingBox Scene::boundingBox() const
 {
     BoundingBox box;
-    for (const ref<Model>& model : m_models)
+    for (const ref<Model>& modelRef : m_models)
     {
-        ZRF_ASSERT(model.notNull());
-        if (model.notNull()) box.add(model->boundingBox());
+        const Model* model = modelRef.p();
+        ZRF_ASSERT(model);
+        if (model) box.add(model->boundingBox());
     }
     return box;
 }

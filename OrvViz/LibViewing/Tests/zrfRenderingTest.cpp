@@ -237,7 +237,7 @@ TEST_F(RenderingGL, SequenceIntoTargetFramebufferShowsNearerColour)
     sequence->render(context());
     EXPECT_EQ(2u, sequence->performanceInfo().renderedPartsCount);
     EXPECT_EQ(2u, rendering->performanceInfo().visiblePartsCount);
-    fbo->applyOpenGL(context());
+    fbo->bindRead(context());
     expectTwoQuadImage(readBound(64, 64));
     // The window was left alone.
     EXPECT_TRUE(ImageCompare::pixelNear(readBack(), 32, 32, { 0, 0, 0, -1 }, 0));
