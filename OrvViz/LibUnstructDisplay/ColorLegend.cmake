@@ -12,6 +12,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQColorLegendLevelsTest.cpp
   Tests/XQColorLegendColorsTest.cpp
   Tests/XQColorLegendTextureTest.cpp
+  Tests/XQColorLegendTextureGLTest.cpp
   Tests/XQColorLegendTickMarksTest.cpp
   Tests/XQColorLegendHandlerTest.cpp
 )

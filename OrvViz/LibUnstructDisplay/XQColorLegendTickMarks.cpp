@@ -3,6 +3,8 @@
 #include "LibUnstructDisplay/XQColorLegend.h"
 
 #include "LibCore/zrfString.h"
+#include "LibRender/zrfOverlayColorLegendContinuousDomain.h"
+#include "LibUnstructGrid/Base/XQZrfConvertApi.h"
 #include "LibUnstructGrid/Base/XQNumericFunctions.h"
 #include "LibUnstructGrid/Base/XQUtils.h"
 
@@ -33,6 +35,73 @@ XQString XQColorLegend::FormatNumber(double value, const XQString& unit) const
     const zrf::String text =
         zrf::String("%1 %2").arg(scaled, 0, m_numericFormat, m_numericPrecision, L' ').arg(zrf::String(unit), 0, L' ');
     return XQString(text);
+}
+
+void XQColorLegend::configureOverlayColorLegend(zrf::OverlayColorLegendContinuousDomain* item)
+{
+    using Overlay = zrf::OverlayColorLegendContinuousDomain;
+    if (m_dirty) {
+        Generate();
+    }
+    item->setupFromScalarMapper(this);
+    item->setResultId(m_typeID.GetResultID());
+    item->setTitle(zrf::String(m_description));
+
+    item->setTextColor(XQZrfConvertApi::toColor3f(m_textColor));
+    item->setLineColor(XQZrfConvertApi::toColor3f(m_linesColor));
+    item->setLineWidth(m_lineWidth);
+    item->setLegendBarWidth(static_cast<unsigned int>(m_legendBarWidth));
+    item->setNumericFormat(m_numericFormat);
+    item->setNumericPrecision(m_numericPrecision);
+    item->setOverrideTickMarksText(zrf::String(m_allTickMarksOverrideText));
+    item->setUseTextColorBasedOnBackgroundBrightness(m_contrastingText);
+    item->setDrawLegendWithMinimumValueOnTop(m_minimumOnTop);
+    item->setSkipOverlappingTickMarkLabels(m_skipOverlappingLabels);
+    item->setMarkerBoxHeight(m_markerBoxHeight);
+    item->setMarkerVerticalMargin(m_markerVerticalMargin);
+    if (m_tickMarksPosition >= TICKMARKS_LEFT && m_tickMarksPosition <= TICKMARKS_FOLLOW_LAYOUT) {
+        item->setTickMarksPosition(static_cast<Overlay::TickMarksPosition>(m_tickMarksPosition));
+    }
+    if (m_singleColorZeroRange) {
+        item->setSingleColorZeroRangeMode(XQZrfConvertApi::toColor3f(m_singleColor));
+    } else {
+        item->disableSingleColorZeroRangeMode();
+    }
+
+    item->clearCustomMarkers();
+    for (size_t i = 0; i < m_markerPositions.size(); ++i) {
+        item->addCustomMarker(m_markerPositions[i] != MARKER_ABOVE ? Overlay::MARKER_BELOW : Overlay::MARKER_ABOVE,
+                              XQZrfConvertApi::toColor3ub(m_markerColors[i]), zrf::String(m_markerTexts[i]));
+    }
+    item->setWidthToFitText();
+    item->setNumericScaling(m_userScalingConstant, m_userScalingFactor);
+
+    if (m_mode != XQ_LEGEND_LEVELS || m_levels.GetSize() < 2) {
+        item->setForceUniformTickMarkSpacing(false);
+        item->setTickMarksThroughLegendBar(m_drawTickMarksOverLegend);
+        if (!m_customTickMarks.empty()) {
+            std::vector<double> inside;
+            for (double value : m_customTickMarks) {
+                if (m_range.ValueInRange(value)) {
+                    inside.push_back(value);
+                }
+            }
+            item->setTickValues(zrf::Array<double>(inside), this);
+            item->setForceUniformTickMarkSpacing(m_forceUniformTickMarkSpacing);
+        } else if (m_logarithmic) {
+            item->setupNiceNumbersTickmarksLogarithmic(static_cast<unsigned int>(m_maxNumTickMarks), this);
+        } else {
+            item->setupNiceNumbersTickmarks(static_cast<unsigned int>(m_maxNumTickMarks), this);
+        }
+    } else {
+        item->setForceUniformTickMarkSpacing(m_forceUniformTickMarkSpacing);
+        item->setTickMarksThroughLegendBar(true);
+    }
+
+    if (NeedToDrawLegendAboveAndBelow()) {
+        item->addCustomMarker(Overlay::MARKER_ABOVE, XQZrfConvertApi::toColor3ub(m_aboveColor), zrf::String("Above"));
+        item->addCustomMarker(Overlay::MARKER_BELOW, XQZrfConvertApi::toColor3ub(m_belowColor), zrf::String("Below"));
+    }
 }
 
 void XQColorLegend::GetCurrentInterpolatedTickMarks(std::vector<double>* values, std::vector<double>* positions) const
