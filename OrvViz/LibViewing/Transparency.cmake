@@ -2,7 +2,9 @@
 # weighted-average, dual depth peeling and front-to-back depth peeling composers.
 list(APPEND LIB_SOURCES
   zrfSingleQuadRenderingGenerator.cpp
+  zrfTransparentCachingShaderFactory.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfSingleQuadRenderingGeneratorTest.cpp
+  Tests/zrfTransparentCachingShaderFactoryTest.cpp
 )
