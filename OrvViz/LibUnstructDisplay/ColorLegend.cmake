@@ -16,3 +16,6 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQColorLegendTickMarksTest.cpp
   Tests/XQColorLegendHandlerTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQColorLegendBench.cpp
+)

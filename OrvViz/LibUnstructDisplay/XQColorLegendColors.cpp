@@ -14,7 +14,7 @@
 
 namespace {
 
-using Palette1 = std::array<XQByteColor, 1>;
+using LegendPalette1 = std::array<XQByteColor, 1>;
 
 template <size_t N>
 constexpr std::array<XQByteColor, N> ReversedLegendPalette(const std::array<XQByteColor, N>& palette)
@@ -26,40 +26,40 @@ constexpr std::array<XQByteColor, N> ReversedLegendPalette(const std::array<XQBy
     return reversed;
 }
 
-constexpr XQByteColor PAL_BLUE{0, 0, 255};
-constexpr XQByteColor PAL_CYAN{0, 255, 255};
-constexpr XQByteColor PAL_GREEN{0, 255, 0};
-constexpr XQByteColor PAL_YELLOW{255, 255, 0};
-constexpr XQByteColor PAL_RED{255, 0, 0};
+constexpr XQByteColor LEGEND_PALETTE_BLUE{0, 0, 255};
+constexpr XQByteColor LEGEND_PALETTE_CYAN{0, 255, 255};
+constexpr XQByteColor LEGEND_PALETTE_GREEN{0, 255, 0};
+constexpr XQByteColor LEGEND_PALETTE_YELLOW{255, 255, 0};
+constexpr XQByteColor LEGEND_PALETTE_RED{255, 0, 0};
 
-constexpr Palette1 COLOR_HARDCODED_NORMAL1{{PAL_BLUE}};
-constexpr std::array<XQByteColor, 2> COLOR_HARDCODED_NORMAL2{{PAL_BLUE, PAL_RED}};
-constexpr std::array<XQByteColor, 3> COLOR_HARDCODED_NORMAL3{{PAL_BLUE, PAL_GREEN, PAL_RED}};
-constexpr std::array<XQByteColor, 4> COLOR_HARDCODED_NORMAL4{{PAL_BLUE, PAL_CYAN, PAL_YELLOW, PAL_RED}};
-constexpr std::array<XQByteColor, 5> COLOR_HARDCODED_NORMAL5{{PAL_BLUE, PAL_CYAN, PAL_GREEN, PAL_YELLOW, PAL_RED}};
+constexpr LegendPalette1 COLOR_HARDCODED_NORMAL1{{LEGEND_PALETTE_BLUE}};
+constexpr std::array<XQByteColor, 2> COLOR_HARDCODED_NORMAL2{{LEGEND_PALETTE_BLUE, LEGEND_PALETTE_RED}};
+constexpr std::array<XQByteColor, 3> COLOR_HARDCODED_NORMAL3{{LEGEND_PALETTE_BLUE, LEGEND_PALETTE_GREEN, LEGEND_PALETTE_RED}};
+constexpr std::array<XQByteColor, 4> COLOR_HARDCODED_NORMAL4{{LEGEND_PALETTE_BLUE, LEGEND_PALETTE_CYAN, LEGEND_PALETTE_YELLOW, LEGEND_PALETTE_RED}};
+constexpr std::array<XQByteColor, 5> COLOR_HARDCODED_NORMAL5{{LEGEND_PALETTE_BLUE, LEGEND_PALETTE_CYAN, LEGEND_PALETTE_GREEN, LEGEND_PALETTE_YELLOW, LEGEND_PALETTE_RED}};
 constexpr std::array<XQByteColor, 6> COLOR_HARDCODED_NORMAL6{
-    {PAL_BLUE, {0, 185, 255}, PAL_CYAN, PAL_GREEN, {255, 186, 0}, PAL_RED}};
+    {LEGEND_PALETTE_BLUE, {0, 185, 255}, LEGEND_PALETTE_CYAN, LEGEND_PALETTE_GREEN, {255, 186, 0}, LEGEND_PALETTE_RED}};
 constexpr std::array<XQByteColor, 7> COLOR_HARDCODED_NORMAL7{
-    {PAL_BLUE, {0, 185, 255}, PAL_CYAN, PAL_GREEN, PAL_YELLOW, {255, 186, 0}, PAL_RED}};
+    {LEGEND_PALETTE_BLUE, {0, 185, 255}, LEGEND_PALETTE_CYAN, LEGEND_PALETTE_GREEN, LEGEND_PALETTE_YELLOW, {255, 186, 0}, LEGEND_PALETTE_RED}};
 constexpr std::array<XQByteColor, 8> COLOR_HARDCODED_NORMAL8{
-    {PAL_BLUE, {0, 120, 255}, {0, 200, 255}, PAL_CYAN, PAL_GREEN, PAL_YELLOW, {255, 185, 0}, PAL_RED}};
+    {LEGEND_PALETTE_BLUE, {0, 120, 255}, {0, 200, 255}, LEGEND_PALETTE_CYAN, LEGEND_PALETTE_GREEN, LEGEND_PALETTE_YELLOW, {255, 185, 0}, LEGEND_PALETTE_RED}};
 constexpr std::array<XQByteColor, 9> COLOR_HARDCODED_NORMAL9{
-    {PAL_BLUE, {0, 120, 255}, {0, 200, 255}, PAL_CYAN, PAL_GREEN, PAL_YELLOW, {255, 200, 0}, {255, 120, 0}, PAL_RED}};
-constexpr std::array<XQByteColor, 10> COLOR_HARDCODED_NORMAL10{{PAL_BLUE, {0, 100, 255}, {0, 160, 255}, {0, 210, 255},
-                                                                PAL_CYAN, PAL_GREEN, PAL_YELLOW, {255, 200, 0},
-                                                                {255, 120, 0}, PAL_RED}};
-constexpr std::array<XQByteColor, 11> COLOR_HARDCODED_NORMAL11{{PAL_BLUE, {0, 100, 255}, {0, 160, 255}, {0, 210, 255},
-                                                                PAL_CYAN, PAL_GREEN, PAL_YELLOW, {255, 210, 0},
-                                                                {255, 160, 0}, {255, 100, 0}, PAL_RED}};
-constexpr std::array<XQByteColor, 12> COLOR_HARDCODED_NORMAL12{{PAL_BLUE, {0, 90, 255}, {0, 140, 255}, {0, 180, 255},
-                                                                {0, 220, 255}, PAL_CYAN, PAL_GREEN, PAL_YELLOW,
-                                                                {255, 210, 0}, {255, 160, 0}, {255, 100, 0}, PAL_RED}};
+    {LEGEND_PALETTE_BLUE, {0, 120, 255}, {0, 200, 255}, LEGEND_PALETTE_CYAN, LEGEND_PALETTE_GREEN, LEGEND_PALETTE_YELLOW, {255, 200, 0}, {255, 120, 0}, LEGEND_PALETTE_RED}};
+constexpr std::array<XQByteColor, 10> COLOR_HARDCODED_NORMAL10{{LEGEND_PALETTE_BLUE, {0, 100, 255}, {0, 160, 255}, {0, 210, 255},
+                                                                LEGEND_PALETTE_CYAN, LEGEND_PALETTE_GREEN, LEGEND_PALETTE_YELLOW, {255, 200, 0},
+                                                                {255, 120, 0}, LEGEND_PALETTE_RED}};
+constexpr std::array<XQByteColor, 11> COLOR_HARDCODED_NORMAL11{{LEGEND_PALETTE_BLUE, {0, 100, 255}, {0, 160, 255}, {0, 210, 255},
+                                                                LEGEND_PALETTE_CYAN, LEGEND_PALETTE_GREEN, LEGEND_PALETTE_YELLOW, {255, 210, 0},
+                                                                {255, 160, 0}, {255, 100, 0}, LEGEND_PALETTE_RED}};
+constexpr std::array<XQByteColor, 12> COLOR_HARDCODED_NORMAL12{{LEGEND_PALETTE_BLUE, {0, 90, 255}, {0, 140, 255}, {0, 180, 255},
+                                                                {0, 220, 255}, LEGEND_PALETTE_CYAN, LEGEND_PALETTE_GREEN, LEGEND_PALETTE_YELLOW,
+                                                                {255, 210, 0}, {255, 160, 0}, {255, 100, 0}, LEGEND_PALETTE_RED}};
 constexpr std::array<XQByteColor, 13> COLOR_HARDCODED_NORMAL13{
-    {PAL_BLUE, {0, 90, 255}, {0, 140, 255}, {0, 180, 255}, {0, 220, 255}, PAL_CYAN, PAL_GREEN, PAL_YELLOW,
-     {255, 220, 0}, {255, 180, 0}, {255, 140, 0}, {255, 90, 0}, PAL_RED}};
+    {LEGEND_PALETTE_BLUE, {0, 90, 255}, {0, 140, 255}, {0, 180, 255}, {0, 220, 255}, LEGEND_PALETTE_CYAN, LEGEND_PALETTE_GREEN, LEGEND_PALETTE_YELLOW,
+     {255, 220, 0}, {255, 180, 0}, {255, 140, 0}, {255, 90, 0}, LEGEND_PALETTE_RED}};
 
 // The single-level reversed palette is red, not the reverse of the single normal colour.
-constexpr Palette1 COLOR_HARDCODED_REVERTED1{{PAL_RED}};
+constexpr LegendPalette1 COLOR_HARDCODED_REVERTED1{{LEGEND_PALETTE_RED}};
 constexpr auto COLOR_HARDCODED_REVERTED2 = ReversedLegendPalette(COLOR_HARDCODED_NORMAL2);
 constexpr auto COLOR_HARDCODED_REVERTED3 = ReversedLegendPalette(COLOR_HARDCODED_NORMAL3);
 constexpr auto COLOR_HARDCODED_REVERTED4 = ReversedLegendPalette(COLOR_HARDCODED_NORMAL4);
