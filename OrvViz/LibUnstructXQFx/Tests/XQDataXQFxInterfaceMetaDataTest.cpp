@@ -606,3 +606,29 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, RangeOfDerivedResults)
     EXPECT_EQ(zRange.GetMin(), 0.0);
     EXPECT_EQ(zRange.GetMax(), 0.25 * 5);
 }
+
+TEST_F(XQDataXQFxInterfaceMetaDataTest, RangeOfDerivedVectors)
+{
+    XQFxZipMemFile* memory = xqfxfixture::NewFixtureMemFile(xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions()));
+    XQDataXQFxInterface reader;
+    ASSERT_TRUE(reader.Open(memory, -1, nullptr, nullptr)) << Messages();
+    memory->release();
+    XQDatabaseMetaData meta;
+    ASSERT_TRUE(reader.GetMetaData(&meta, nullptr, nullptr)) << Messages();
+    // The displacement vector of relative "Displacement" 1 in state 1: lengths of (0.125, 0.0625 i, 0) and
+    // (0, 0, 0.25 (1 + j)).
+    int vectorID = -1;
+    for (int i = 0; i < meta.m_vectorInfos.GetSize(); ++i)
+    {
+        if (meta.m_vectorInfos[i]->m_deriveOperation == XQ_DERIVE_DISPLACEMENT_VECTOR && meta.m_vectorInfos[i]->m_baseResultID == 1)
+        {
+            vectorID = meta.m_vectorInfos[i]->m_id;
+        }
+    }
+    ASSERT_GE(vectorID, 0);
+    XQRealMinMax range;
+    ASSERT_TRUE(reader.GetResultMinMax(XQ_RESTYPE_VECTOR, XQResultID(vectorID, -1), 0, 1, &range)) << Messages();
+    EXPECT_NEAR(range.GetMin(), 0.125, 1e-7);
+    EXPECT_NEAR(range.GetMax(), 1.25, 1e-7);
+    EXPECT_EQ(Messages(), "");
+}

@@ -3,7 +3,9 @@
 #include "LibCore/zrfAssert.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
 #include "LibUnstructGrid/Data/XQDataFEMModelInfo.h"
@@ -856,7 +858,32 @@ bool XQDataXQFxInterface::GetResultMinMax(XQFEMResultType type, XQResultID resul
                 numValues = scalars->GetNumItems() / 6 * 6;
             }
             derivedValues.SetNumItems(0);
-            if (base && numValues > 0)
+            if (base && numValues > 0 && derived.m_resultType == XQ_RESTYPE_VECTOR)
+            {
+                // Derived vectors (principal and displacement vectors) count by their lengths.
+                XQRealArray item;
+                item.SetNumItems(0);
+                for (int k = 0; k + perItem <= numValues; k += perItem)
+                {
+                    item.SetNumItems(0);
+                    bool defined = true;
+                    for (int c = 0; c < perItem; ++c)
+                    {
+                        defined = defined && !XQFxReaderSupport::IsUndefinedFloat(base[k + c]);
+                        item.AddGrow(base[k + c]);
+                    }
+                    double scalar = 0.0;
+                    XQVector vector;
+                    bool isScalar = true;
+                    if (defined && DeriveFromBaseValues(derived.m_deriveOperation, item, &scalar, &vector, &isScalar,
+                                                        block->GetStrainType() == XQ_STRAIN_ENGINEERING) &&
+                        !isScalar && !vector.IsUndefined())
+                    {
+                        widen(vector.Length());
+                    }
+                }
+            }
+            else if (base && numValues > 0)
             {
                 ComputeDerivedScalarArray(derived.m_deriveOperation, lookupType, block->GetResultMapping(),
                                           block->GetRelativeDisplacementResults(),
