@@ -11,6 +11,7 @@
 
 #include FT_BITMAP_H
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -239,9 +240,13 @@ ref<Glyph> FreeTypeFont::getGlyph(wchar_t character)
             freeTypeFontLogger()->warning(String("Font '%1': character %2 has no advance").arg(m_name).arg(static_cast<unsigned int>(character)));
             glyph->setHorizontalAdvance(10u);
         }
+        // The square holds no ink: its pixels are capped at two ems a side, so that a damaged font's
+        // huge advances cannot claim memory; the metrics keep the advance.
         const unsigned int side = glyph->horizontalAdvance();
+        const unsigned int emPixels = face->size ? std::max<unsigned int>(face->size->metrics.x_ppem, face->size->metrics.y_ppem) : 0u;
+        const unsigned int imageSide = std::min(side, std::max(2 * emPixels, 1u));
         ref<TextureImage> square = new TextureImage;
-        if (square->allocate(side, side)) square->fill(Color4ub(0, 0, 0, 0));
+        if (square->allocate(imageSide, imageSide)) square->fill(Color4ub(0, 0, 0, 0));
         glyph->setTextureImage(square.p());
         glyph->setWidth(side);
         glyph->setHeight(side);

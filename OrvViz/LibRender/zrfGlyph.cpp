@@ -70,22 +70,23 @@ void Glyph::setupAndBindTexture(OpenGLContext* oglContext, bool software, bool m
     }
 
     // Pad to powers of two; the metrics keep the unpadded size. The image may already be a padded
-    // copy from an earlier pipeline, whose extra pixels are transparent, so copying stays exact.
-    const unsigned int paddedWidth = Math::roundUpPow2(m_width);
-    const unsigned int paddedHeight = Math::roundUpPow2(m_height);
+    // copy from an earlier pipeline, whose extra pixels are transparent, so copying stays exact. A
+    // bitmap smaller than the metrics (an invisible glyph's) is stretched over the glyph's quad.
+    const unsigned int usedWidth = std::min(m_width, m_textureImage->width());
+    const unsigned int usedHeight = std::min(m_height, m_textureImage->height());
+    const unsigned int paddedWidth = Math::roundUpPow2(usedWidth);
+    const unsigned int paddedHeight = Math::roundUpPow2(usedHeight);
     if (paddedWidth == 0 || paddedHeight == 0) return;
     ref<TextureImage> padded = new TextureImage;
     if (!padded->allocate(paddedWidth, paddedHeight)) return;
     padded->fill(Color4ub(255, 255, 255, 0));
-    const unsigned int copyWidth = std::min(m_width, m_textureImage->width());
-    const unsigned int copyHeight = std::min(m_height, m_textureImage->height());
-    for (unsigned int y = 0; y < copyHeight; ++y)
+    for (unsigned int y = 0; y < usedHeight; ++y)
     {
-        for (unsigned int x = 0; x < copyWidth; ++x) padded->setPixel(x, y, m_textureImage->pixel(x, y));
+        for (unsigned int x = 0; x < usedWidth; ++x) padded->setPixel(x, y, m_textureImage->pixel(x, y));
     }
     m_textureImage = padded;
-    setGlyphTextureCoordinates(m_textureCoordinates.p(), static_cast<float>(m_width) / static_cast<float>(paddedWidth),
-                               static_cast<float>(m_height) / static_cast<float>(paddedHeight));
+    setGlyphTextureCoordinates(m_textureCoordinates.p(), static_cast<float>(usedWidth) / static_cast<float>(paddedWidth),
+                               static_cast<float>(usedHeight) / static_cast<float>(paddedHeight));
 
     if (software)
     {

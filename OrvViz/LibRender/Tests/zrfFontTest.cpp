@@ -214,3 +214,20 @@ TEST_F(GlyphTextureGL, PaddedToPowersOfTwoOncePerPipeline)
     glyph->setupAndBindTexture(context(), true, false);
     EXPECT_EQ(paddedSoftware, glyph->textureImage());
 }
+
+TEST_F(GlyphTextureGL, BitmapSmallerThanTheMetricsIsStretchedOverTheQuad)
+{
+    // An invisible glyph whose pixels are capped below its advance.
+    ref<Glyph> glyph = new Glyph(L' ');
+    ref<TextureImage> image = new TextureImage;
+    image->allocate(4, 4);
+    image->fill(Color4ub(0, 0, 0, 0));
+    glyph->setTextureImage(image.p());
+    glyph->setWidth(3000);
+    glyph->setHeight(3000);
+    glyph->setupAndBindTexture(context(), false, false);
+    EXPECT_EQ(4u, glyph->textureImage()->width());
+    EXPECT_EQ(4u, glyph->textureImage()->height());
+    EXPECT_FLOAT_EQ(1.0f, (*glyph->textureCoordinates())[4]);
+    EXPECT_EQ(3000u, glyph->width());
+}
