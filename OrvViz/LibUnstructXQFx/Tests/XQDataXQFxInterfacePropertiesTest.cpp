@@ -6,6 +6,8 @@
 #include "LibUnstructGrid/Base/XQImageCollection.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
 #include "LibUnstructGrid/Properties/XQPropertyValue.h"
@@ -13,6 +15,8 @@
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
@@ -323,4 +327,51 @@ TEST_F(XQDataXQFxInterfacePropertiesTest, LegacyGroupsPreparedForDisplay)
     EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_POS_Y_IMAGE)->GetPropertyType(), XQ_PT_POINTER);
     EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_POS_Y_IMAGE)->GetPointer(), nullptr);
     EXPECT_EQ(cube->GetPropertyByID(XQ_PG_NC_NEG_Y_IMAGE)->GetPropertyType(), XQ_PT_STRING);
+}
+
+TEST_F(XQDataXQFxInterfacePropertiesTest, CutSurfaceGroupsGetTheirFaceSetAndNodes)
+{
+    ContainerBuilder builder(true);
+    ContainerBuilder::WriteMinimalModel(builder.Db());
+    XQFxNodeBlock nodes(builder.Db(), 5);
+    nodes.addRef();
+    float const xyz[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    ASSERT_TRUE(nodes.SetNodes(xyz, 3, nullptr));
+    ASSERT_TRUE(nodes.WriteBlock());
+    XQFxIndexedFaceSetBlock faces(builder.Db(), 6);
+    faces.addRef();
+    faces.SetNodeBlockID(5);
+    int const triangle[] = {0, 1, 2};
+    ASSERT_TRUE(faces.Allocate(1, 3, false));
+    ASSERT_TRUE(faces.AddPolygon(triangle, 3, -1));
+    ASSERT_TRUE(faces.WriteBlock());
+    for (int c : {1, 2})
+    {
+        CaseSpec spec;
+        spec.id = c;
+        spec.folder = "Case00" + std::to_string(c);
+        spec.properties = "Legacy.xml";
+        builder.AddCase(spec);
+        propTestLegacyDocument(builder.Access(), ("Case00" + std::to_string(c) + "\\Legacy.xml").c_str(),
+                               {{"XQ_CT_CUT_SURFACE", 1, {0, 4},
+                                 {{"XQ_PP_CU_PART_IFS_PTR", c == 1 ? "6" : "9"}, {"XQ_PN_CU_NODES_PTR", "5"}}}});
+    }
+    XQDataXQFxInterface reader;
+    ASSERT_TRUE(reader.Open(builder.Finish(), 1, nullptr, nullptr)) << Messages();
+
+    zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
+    ASSERT_TRUE(reader.GetLegacyCaseProperties(1, root.p(), nullptr)) << Messages();
+    XQLegacyPropertyGroupAPI* cut = propTestGroup(root.p(), XQ_CT_CUT_SURFACE);
+    ASSERT_NE(cut, nullptr);
+    auto* ifs = dynamic_cast<XQIFS*>(cut->GetPropertyByID(XQ_PP_CU_PART_IFS_PTR)->GetPointer());
+    auto* nodeSet = dynamic_cast<XQNodes*>(cut->GetPropertyByID(XQ_PN_CU_NODES_PTR)->GetPointer());
+    ASSERT_NE(ifs, nullptr);
+    ASSERT_NE(nodeSet, nullptr);
+    EXPECT_EQ(ifs->GetNumPolygons(), 1);
+    ASSERT_EQ(nodeSet->GetNumNodes(), 3);
+    EXPECT_EQ(nodeSet->GetNodeCoordinates(1).x, 1.0);
+
+    zrf::ref<XQLegacyPropertyGroupAPI> missing(new XQLegacyPropertyGroupAPI);
+    EXPECT_FALSE(reader.GetLegacyCaseProperties(2, missing.p(), nullptr));
+    EXPECT_EQ(Messages(), "Cannot find IFS block 9 for cut surface 4. (case ID 2) (DB ID 1)\n");
 }
