@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds a block-file fuzzer with clang (AddressSanitizer, UBSan, libFuzzer) and runs it.
-#   scripts/fuzz.sh [seconds] [parser|reader|archive]      default 60 seconds, the parser
+#   scripts/fuzz.sh [seconds] [parser|reader|archive|container]      default 60 seconds, the parser
 # "parser" (XqfParserFuzz) parses and reads every block of the input; "reader" (XqfReaderFuzz) takes it
 # through the whole reader road: open, metadata, geometry and results of its states, sets, the Swiftel
 # reader with legacy properties, precomputed items and the snapshot, and the same through the results
 # database; "archive" (XqfxArchiveFuzz) opens the input as an in-memory XQFx container and reads
-# everything in it. Needs clang and libclang-rt-14-dev.
+# everything in it; "container" (XqfxReaderFuzz) opens it as an in-memory container through the container
+# reader and reads every case into the results database (metadata, geometry and results of every state,
+# derived results, sets, transformations, queries, plots, case properties and particle traces).
+# Needs clang and libclang-rt-14-dev.
 # The build folder is build/fuzz (override with ORV_FUZZ_BUILD_DIR). The seed corpus is the Fuzz/corpus
-# folder of the fuzzer's library; new inputs go to <build>/<name>-corpus, findings to
-# <build>/<name>-artifacts. Extra libFuzzer options can be given in ORV_FUZZ_OPTIONS
+# folder of the fuzzer's library (Fuzz/reader-corpus for "container"); new inputs go to
+# <build>/<name>-corpus, findings to <build>/<name>-artifacts. Extra libFuzzer options can be given in ORV_FUZZ_OPTIONS
 # (e.g. "-jobs=2 -workers=2").
 set -euo pipefail
 seconds="${1:-60}"
@@ -16,10 +19,11 @@ which="${2:-parser}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORV_FUZZ_BUILD_DIR:-$root/build/fuzz}"
 case "$which" in
-  parser) target=XqfParserFuzz; name=xqf-fuzz; lib=LibUnstructGrid ;;
-  reader) target=XqfReaderFuzz; name=xqf-reader-fuzz; lib=LibUnstructGrid ;;
-  archive) target=XqfxArchiveFuzz; name=xqfx-archive-fuzz; lib=LibUnstructXQFx ;;
-  *) echo "unknown fuzzer '$which' (parser, reader or archive)" >&2; exit 2 ;;
+  parser) target=XqfParserFuzz; name=xqf-fuzz; lib=LibUnstructGrid; seeds=corpus ;;
+  reader) target=XqfReaderFuzz; name=xqf-reader-fuzz; lib=LibUnstructGrid; seeds=corpus ;;
+  archive) target=XqfxArchiveFuzz; name=xqfx-archive-fuzz; lib=LibUnstructXQFx; seeds=corpus ;;
+  container) target=XqfxReaderFuzz; name=xqfx-container-fuzz; lib=LibUnstructXQFx; seeds=reader-corpus ;;
+  *) echo "unknown fuzzer '$which' (parser, reader, archive or container)" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
@@ -30,6 +34,6 @@ corpus="$build/$name-corpus"
 artifacts="$build/$name-artifacts"
 mkdir -p "$corpus" "$artifacts"
 # shellcheck disable=SC2086
-exec "$build/OrvViz/$lib/$target" "$corpus" "$root/OrvViz/$lib/Fuzz/corpus" \
+exec "$build/OrvViz/$lib/$target" "$corpus" "$root/OrvViz/$lib/Fuzz/$seeds" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 ${ORV_FUZZ_OPTIONS:-}

@@ -1,0 +1,281 @@
+// libFuzzer target of the container reader: the input is opened from memory as a container, once without and
+// (when it has encrypted entries) once with the fixtures' password. The first case and every further listed
+// case (up to a bound, reached by switching cases) are read through the results database: metadata, the
+// geometry and every result of every kind (derived ones included), transformations, visibility and sets of
+// every state; then value queries with and without geometry, result ranges, 2D plots, case properties with
+// their images, legacy properties and particle traces; at the end a database switch and a reload.
+//
+// XQFX_FUZZ_WRITE_SEEDS=<folder> makes the target write its seed containers (the reader's test fixtures:
+// binary and text, without and with password, with and without table of contents, older geometry form) into
+// the folder and exit.
+
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQImageCollection.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataFEMModelInfo.h"
+#include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDataSetInfo.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructGrid/Data/XQDataTransformationInfo.h"
+#include "LibUnstructGrid/Data/XQDataValueCollection.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQFEMQuerySpec.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQFEMGeometryItem.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Bounds that keep one input's work small; the formats' own limits are what is being tested.
+const int kReaderFuzzMaxCases = 4;
+const int kReaderFuzzMaxStates = 8;
+const int kReaderFuzzMaxIDs = 16;
+
+void ReaderFuzzAddResultIDs(XQDataResultInfoINPArray const& infos, XQResultIDArray* ids)
+{
+    for (int i = 0; i < infos.GetSize() && i < kReaderFuzzMaxIDs; ++i)
+    {
+        XQDataResultInfo const* info = infos[i];
+        if (!info) continue;
+        if (info->m_sectionIDs.GetNumItems() == 0) ids->AddGrow(XQResultID(info->m_id, -1));
+        for (int s = 0; s < info->m_sectionIDs.GetNumItems() && s < 4; ++s) ids->AddGrow(XQResultID(info->m_id, info->m_sectionIDs[s]));
+    }
+}
+
+template <class INFOS>
+void ReaderFuzzAddIDs(INFOS const& infos, XQIntArray* ids)
+{
+    for (int i = 0; i < infos.GetSize() && i < kReaderFuzzMaxIDs; ++i)
+        if (infos[i]) ids->AddGrow(infos[i]->m_id);
+}
+
+// Queries the first results of a kind at the first items of the state's first part, with and without the geometry.
+void ReaderFuzzQuery(XQDataXQFxInterface* reader, XQDataResultInfoINPArray const& infos, XQFEMResultType type, int stateID, XQDataFEMGeometry* geometry)
+{
+    if (infos.GetSize() == 0 || !infos[0]) return;
+    XQFEMQuerySpec spec;
+    spec.m_femModelID = 0;
+    spec.m_resultType = type;
+    spec.m_resultMapping = infos[0]->m_resultMapping == XQFEM_RESMAPPING_UNKNOWN ? XQFEM_RESMAPPING_NODES : infos[0]->m_resultMapping;
+    spec.m_resultIDs.AddGrow(infos[0]->m_id);
+    if (infos.GetSize() > 1 && infos[1]) spec.m_resultIDs.AddGrow(infos[1]->m_id);
+    spec.m_stateIDs.AddGrow(stateID);
+    XQFEMGeometryItemArray items;
+    XQDataFEMPart const* part = geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
+    const int partID = part ? part->GetID() : 1;
+    for (int i = 0; i < 3; ++i) items.Add(XQFEMGeometryItem(XQIndexID(-1, partID), XQIndexID(-1, i + 1), static_cast<unsigned char>(i)));
+    items.Add(XQFEMGeometryItem(XQIndexID(0, partID), XQIndexID(1, -1), 0));
+    spec.SetItems(items);
+    XQDataValueCollection values;
+    XQError error;
+    reader->Query(spec, &values, nullptr, &error);
+    spec.SetFEMGeometry(geometry);
+    reader->Query(spec, &values, nullptr, &error);
+}
+
+// Reads the reader's current case through the database.
+void ReaderFuzzCase(XQDataXQFxInterface* reader, XQDatabase* database)
+{
+    XQError error;
+    reader->GetXQFxInfo();
+    reader->IsDisplayModelOnly();
+    reader->GetCurrentCaseDescription();
+    if (!database->UpdateMetaData(nullptr, &error)) return;
+    XQDatabaseMetaData const* meta = database->GetMetaData();
+
+    XQResultIDArray scalars, vectors, tensors, elementResults;
+    ReaderFuzzAddResultIDs(meta->m_scalarInfos, &scalars);
+    ReaderFuzzAddResultIDs(meta->m_vectorInfos, &vectors);
+    ReaderFuzzAddResultIDs(meta->m_tensorInfos, &tensors);
+    ReaderFuzzAddResultIDs(meta->m_elementResultInfos, &elementResults);
+    XQIntArray displacements, transformations, visibility, sets;
+    ReaderFuzzAddIDs(meta->m_displacementInfos, &displacements);
+    ReaderFuzzAddIDs(meta->m_transformationInfos, &transformations);
+    ReaderFuzzAddIDs(meta->m_visibilityInfos, &visibility);
+    ReaderFuzzAddIDs(meta->m_setInfos, &sets);
+    XQStateSpec spec;
+    spec.m_pScalarResultIDs = &scalars;
+    spec.m_pVectorResultIDs = &vectors;
+    spec.m_pTensorResultIDs = &tensors;
+    spec.m_pElementResultIDs = &elementResults;
+    spec.m_pDisplacementResultIDs = &displacements;
+    spec.m_pTransformationResultIDs = &transformations;
+    spec.m_pVisibilityResultIDs = &visibility;
+    spec.m_pSetIDs = &sets;
+    std::vector<int> stateIDs;
+    for (int s = 0; s < meta->m_stateInfos.GetSize() && s < kReaderFuzzMaxStates; ++s)
+        if (meta->m_stateInfos[s]) stateIDs.push_back(meta->m_stateInfos[s]->m_id);
+    for (int stateID : stateIDs)
+    {
+        XQError stateError;
+        database->AddState(stateID, spec, false, nullptr, &stateError);
+        XQDataFEMModel* model = database->GetFEMModel(stateID, 0);
+        XQDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
+        ReaderFuzzQuery(reader, meta->m_scalarInfos, XQ_RESTYPE_SCALAR, stateID, geometry);
+        ReaderFuzzQuery(reader, meta->m_vectorInfos, XQ_RESTYPE_VECTOR, stateID, geometry);
+        ReaderFuzzQuery(reader, meta->m_tensorInfos, XQ_RESTYPE_TENSOR, stateID, geometry);
+        for (int r = 0; r < scalars.GetNumItems(); ++r)
+        {
+            XQRealMinMax range;
+            reader->GetResultMinMax(XQ_RESTYPE_SCALAR, scalars.Get(r), 0, stateID, &range);
+        }
+    }
+
+    for (int p = 0; p < reader->GetNum2DPlots() && p < kReaderFuzzMaxIDs; ++p)
+    {
+        reader->GetPlotName(p);
+        reader->GetPlotVariableNamesX(p);
+        reader->GetPlotVariableNamesY(p);
+        const int n = std::min(reader->GetPlotNumVariablesX(p), kReaderFuzzMaxIDs);
+        for (int v = -1; v <= n; ++v)
+        {
+            XQFloatArray values;
+            reader->GetPlotValues(p, v, &values);
+        }
+    }
+
+    const int currentCase = reader->GetCurrentCaseID();
+    reader->HasProperties(currentCase);
+    {
+        zrf::ref<zrf::PropertySetCollection> properties(new zrf::PropertySetCollection);
+        zrf::ref<XQImageCollection> images(new XQImageCollection);
+        reader->GetCaseProperties(currentCase, properties.p(), images.p());
+    }
+    {
+        zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
+        zrf::ref<XQImageCollection> images(new XQImageCollection);
+        reader->GetLegacyCaseProperties(currentCase, root.p(), images.p());
+    }
+
+    XQIntArray const traceIDs = reader->GetPrecomputedParticleTraceIDs();
+    reader->HasPreComputedFeatures();
+    XQParticleTraceParameters params;
+    for (int t = 0; t < traceIDs.GetNumItems() && t < kReaderFuzzMaxIDs; ++t)
+    {
+        for (int traceIndex = 0; traceIndex < 3; ++traceIndex)
+        {
+            zrf::ref<XQParticleTraceData> data(new XQParticleTraceData);
+            XQError traceError;
+            reader->GetParticleTrace(traceIDs[t], traceIndex, params, stateIDs.empty() ? 1 : stateIDs[0], data.p(), nullptr, &traceError);
+        }
+    }
+    for (int stateID : stateIDs)
+    {
+        zrf::ref<XQParticleTraceData> data(new XQParticleTraceData);
+        XQError traceError;
+        reader->GetLegacyParticleTrace(traceIDs.GetNumItems() > 0 ? traceIDs[0] : 0, stateID, data.p(), nullptr, &traceError);
+    }
+
+}
+
+// Opens the first case and reads it, then every further listed case through a case switch, then reloads.
+void ReaderFuzzPass(XQFxZipMemFile* mem, bool withPassword)
+{
+    auto* reader = new XQDataXQFxInterface;
+    zrf::ref<XQDatabase> database(new XQDatabase(reader));
+    if (withPassword) reader->SetPassword(xqfxfixture::kFixturePassword);
+    XQError error;
+    if (!reader->Open(mem, -1, nullptr, &error)) return;
+    ReaderFuzzCase(reader, database.p());
+    std::vector<int> caseIDs;
+    const int numCases = reader->GetNumCases();
+    for (int i = 0; i < numCases && static_cast<int>(caseIDs.size()) < kReaderFuzzMaxCases; ++i)
+    {
+        XQFxInfoCase info;
+        if (reader->GetCase(i, &info)) caseIDs.push_back(info.m_id);
+    }
+    const int first = reader->GetCurrentCaseID();
+    for (int id : caseIDs)
+    {
+        bool changed = false;
+        if (id != first && reader->SetCurrentCaseID(id, &changed)) ReaderFuzzCase(reader, database.p());
+    }
+    bool changed = false;
+    reader->SetActiveDatabase(first, &changed);
+    reader->SetCurrentCaseID(first, &changed);
+    if (reader->Reload()) database->UpdateMetaData(nullptr, &error);
+    database->Close();
+}
+
+void ReaderFuzzWriteSeed(std::string const& path, std::vector<unsigned char> const& bytes)
+{
+    if (!bytes.empty()) xqfxfixture::SaveFixture(bytes, path);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Bad input is logged by design; the fuzzer only looks for crashes, hangs and excessive memory.
+    zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqfx");
+    zrf::LogManager::instance()->setLevelRecursive("", 0);
+    if (char const* folder = std::getenv("XQFX_FUZZ_WRITE_SEEDS"))
+    {
+        const std::string base(folder);
+        for (int ascii = 0; ascii < 2; ++ascii)
+        {
+            for (int protect = 0; protect < 2; ++protect)
+            {
+                xqfxfixture::FixtureOptions options;
+                options.ascii = ascii != 0;
+                options.protect = protect != 0;
+                const std::string suffix = std::string(ascii ? "-text" : "-binary") + (protect ? "-protected" : "");
+                ReaderFuzzWriteSeed(base + "/fixture-a" + suffix + ".xqfx", xqfxfixture::WriteFixtureA(options));
+                if (!protect) ReaderFuzzWriteSeed(base + "/fixture-b" + suffix + ".xqfx", xqfxfixture::WriteFixtureB(options));
+            }
+        }
+        xqfxfixture::FixtureOptions noToc;
+        noToc.writeToc = false;
+        ReaderFuzzWriteSeed(base + "/fixture-a-binary-no-toc.xqfx", xqfxfixture::WriteFixtureA(noToc));
+        noToc.protect = true;
+        ReaderFuzzWriteSeed(base + "/fixture-b-binary-protected-no-toc.xqfx", xqfxfixture::WriteFixtureB(noToc));
+        xqfxfixture::FixtureOptions older;
+        older.olderGeometry = true;
+        ReaderFuzzWriteSeed(base + "/fixture-a-binary-older-geometry.xqfx", xqfxfixture::WriteFixtureA(older));
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    if (size > (16u << 20)) return 0;
+    std::vector<unsigned char> bytes(data, data + size);
+    auto* mem = new XQFxZipMemFile;
+    mem->addRef();
+    mem->SetData(bytes.data(), static_cast<int>(bytes.size()));
+    ReaderFuzzPass(mem, false);
+    // The password matters only for an archive with encrypted entries.
+    bool encrypted = false;
+    {
+        XQFxAccess access;
+        encrypted = access.Open(mem, XQ_ZIP_READ_ONLY) && access.IsEncrypted();
+    }
+    if (encrypted) ReaderFuzzPass(mem, true);
+    mem->release();
+    return 0;
+}
