@@ -609,8 +609,9 @@ bool XQColorLegend::LevelTextureCoordinate(double value, float* u) const
 
 void XQColorLegend::GetTextureCoordinates(double value, float* u, float* v) const
 {
-    if (!m_evenSpacing && m_levels.GetSize() > 0 && m_range.ValueInRange(value) &&
-        LevelTextureCoordinate(value, u)) {
+    // The plain comparison decides most values without the tolerant range test.
+    const bool inRange = (value >= m_range.GetMin() && value <= m_range.GetMax()) || m_range.ValueInRange(value);
+    if (!m_evenSpacing && m_levels.GetSize() > 0 && inRange && LevelTextureCoordinate(value, u)) {
         *v = DEFINED_V_TEXTURE_COORD;
         return;
     }
