@@ -160,7 +160,20 @@ ref<Glyph> FreeTypeFont::getGlyph(wchar_t character)
 
     const FT_Face face = m_ftInterface->m_ftFace;
     const FT_UInt glyphIndex = FT_Get_Char_Index(face, static_cast<FT_ULong>(character));
-    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
+    // No real glyph is more than a few ems on a side; a damaged font's (a wrong units-per-em, say) can
+    // be thousands of pixels and would take seconds and hundreds of megabytes for a few characters.
+    const unsigned int emPixels = face->size ? std::max<unsigned int>(face->size->metrics.x_ppem, face->size->metrics.y_ppem) : 0u;
+    const long maxGlyphPixels = emPixels > 0 ? 16L * emPixels + 2 : 0;
+    const auto oversized = [maxGlyphPixels](long width, long height) { return maxGlyphPixels > 0 && (width > maxGlyphPixels || height > maxGlyphPixels); };
+    bool failed = FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) != 0;
+    if (!failed && oversized(face->glyph->metrics.width >> 6, face->glyph->metrics.height >> 6))
+    {
+        freeTypeFontLogger()->warning(String("Font '%1': character %2 is too large to rasterise").arg(m_name).arg(static_cast<unsigned int>(character)));
+        failed = true;
+    }
+    failed = failed || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0 ||
+             oversized(static_cast<long>(face->glyph->bitmap.width), static_cast<long>(face->glyph->bitmap.rows));
+    if (failed)
     {
         m_glyphCache[character] = nullptr;
         return nullptr;
@@ -243,7 +256,6 @@ ref<Glyph> FreeTypeFont::getGlyph(wchar_t character)
         // The square holds no ink: its pixels are capped at two ems a side, so that a damaged font's
         // huge advances cannot claim memory; the metrics keep the advance.
         const unsigned int side = glyph->horizontalAdvance();
-        const unsigned int emPixels = face->size ? std::max<unsigned int>(face->size->metrics.x_ppem, face->size->metrics.y_ppem) : 0u;
         const unsigned int imageSide = std::min(side, std::max(2 * emPixels, 1u));
         ref<TextureImage> square = new TextureImage;
         if (square->allocate(imageSide, imageSide)) square->fill(Color4ub(0, 0, 0, 0));

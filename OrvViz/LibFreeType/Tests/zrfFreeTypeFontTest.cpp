@@ -121,6 +121,37 @@ TEST(FreeTypeFont, SizeSetsThePixelEmAndOldGlyphsKeepTheirBitmaps)
     EXPECT_EQ(h.p(), font->getGlyph(L'H').p());
 }
 
+TEST(FreeTypeFont, GlyphsOfAWrongUnitsPerEmAreRefusedNotRasterised)
+{
+    // DejaVu Sans with its 'head' table claiming 16 units per em instead of 2048: every outline is 128
+    // times too large, over a thousand pixels at 10 points.
+    std::vector<unsigned char> bytes = fileBytes(kDejaVuSans);
+    ASSERT_GT(bytes.size(), 12u);
+    const auto be16 = [&bytes](size_t at) { return static_cast<unsigned int>(bytes[at] << 8 | bytes[at + 1]); };
+    const auto be32 = [&bytes, &be16](size_t at) { return be16(at) << 16 | be16(at + 2); };
+    bool patched = false;
+    for (unsigned int table = 0; table < be16(4); ++table)
+    {
+        const size_t entry = 12 + 16 * static_cast<size_t>(table);
+        if (std::string(bytes.begin() + entry, bytes.begin() + entry + 4) != "head") continue;
+        const size_t unitsPerEm = be32(entry + 8) + 18;
+        ASSERT_EQ(2048u, be16(unitsPerEm));
+        bytes[unitsPerEm] = 0;
+        bytes[unitsPerEm + 1] = 16;
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+
+    LogCaptureScope capture("orv.zrf");
+    ref<FreeTypeFont> font = new FreeTypeFont(96, 96);
+    ref<Array<unsigned char>> data = new Array<unsigned char>(bytes);
+    ASSERT_TRUE(font->load(data.p()));
+    font->setSize(10);
+    EXPECT_TRUE(font->getGlyph(L'A').isNull());
+    EXPECT_EQ(0u, font->textExtent("AB").x());
+    EXPECT_FALSE(capture.messages().empty());
+}
+
 TEST(FreeTypeFont, SpaceIsAnInvisibleSquareOfItsAdvance)
 {
     ref<FreeTypeFont> font = dejaVuAt(10);
