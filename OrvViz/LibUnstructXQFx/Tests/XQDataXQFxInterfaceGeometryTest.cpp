@@ -211,6 +211,40 @@ TEST(XQDataXQFxInterfaceGeometryTest, NegativePartIDsNumberByPositionAndEmptyBlo
     EXPECT_EQ(geoTestConnectivity(geometry.p(), 2), (std::vector<int>{1, 0}));
 }
 
+TEST(XQDataXQFxInterfaceGeometryTest, ShellsOnlyLeavesOutVolumeElements)
+{
+    Container c;
+    c.AddNodes(1, geoTestLine(8));
+    {
+        XQFxElementBlock block(c.Db(), 1);
+        block.addRef();
+        block.SetNodeBlockID(1);
+        auto* hexahedra = new XQFxElementBlockGroup;
+        hexahedra->m_elementType = XQFEM_HEXAHEDRONS;
+        hexahedra->m_numElements = 1;
+        hexahedra->m_connects = geoTestInts({0, 1, 2, 3, 4, 5, 6, 7});
+        ASSERT_TRUE(block.AddElementGroup(hexahedra));
+        auto* quads = new XQFxElementBlockGroup;
+        quads->m_elementType = XQFEM_QUADS;
+        quads->m_numElements = 1;
+        quads->m_connects = geoTestInts({4, 5, 6, 7});
+        ASSERT_TRUE(block.AddElementGroup(quads));
+        ASSERT_TRUE(block.WriteBlock());
+    }
+    c.AddGeometry({1}, {{1, {XQFxGeometryPart(1, 1, XQFX_BLOCK_ELEMENTS)}}});
+    XQDataXQFxInterface reader;
+    XQDatabaseMetaData meta;
+    ASSERT_TRUE(c.Open(&reader, &meta));
+    zrf::ref<XQDataFEMGeometry> all = LoadGeometry(&reader, 1);
+    ASSERT_TRUE(all.p());
+    EXPECT_EQ(all->GetPart(0)->GetNumElements(), 2);
+    reader.SetReadShellsOnlyFlag(true);
+    zrf::ref<XQDataFEMGeometry> shells = LoadGeometry(&reader, 1);
+    ASSERT_TRUE(shells.p());
+    EXPECT_EQ(shells->GetPart(0)->GetNumElements(), 1);
+    EXPECT_EQ(geoTestXs(shells.p(), 0), (std::vector<double>{4, 5, 6, 7}));
+}
+
 TEST(XQDataXQFxInterfaceGeometryTest, BeamCrossSectionsOfBlockZero)
 {
     Container c;

@@ -189,12 +189,6 @@ bool XqfxDerBaseItems(XQFxResultValuesBlock* block, XQFEMResultType baseType, fl
     return *values && *numItems > 0;
 }
 
-// Whether a metadata list holds a result with the ID (and, when given, the base and derive operation).
-XQDataResultInfo const* XqfxDerFindByID(XQDataResultInfoINPArray const& infos, int id)
-{
-    return infos.GetByID(id);
-}
-
 // Outcome of following base links from one info.
 enum class XqfxDerRootWalk
 {
@@ -226,7 +220,7 @@ XqfxDerRootWalk XqfxDerWalkToRoot(XQDataResultInfo const* info, XQDatabaseMetaDa
         case XQ_RESTYPE_VECTOR: list = &metaData->m_vectorInfos; break;
         default: return XqfxDerRootWalk::NO_ROOT;
         }
-        current = XqfxDerFindByID(*list, current->m_baseResultID);
+        current = list->GetByID(current->m_baseResultID);
         if (!current)
         {
             return XqfxDerRootWalk::NO_ROOT;

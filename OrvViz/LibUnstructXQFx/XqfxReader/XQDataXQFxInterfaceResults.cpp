@@ -24,7 +24,7 @@
 #include "LibUnstructGrid/Data/XQDataVisibilityResult.h"
 #include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
-#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
@@ -603,33 +603,10 @@ bool XQDataXQFxInterface::CreateDisplacementFromVector(const XQFEMResultSpec& sp
 
 void XQDataXQFxInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(XQRealArray* values)
 {
-    if (!values)
-    {
-        return;
-    }
-    double* data = values->GetData();
-    for (int i = 0; i < values->GetNumItems(); ++i)
-    {
-        if (XQFxReaderSupport::IsUndefinedFloat(data[i]))
-        {
-            data[i] = XQ_UNDEFINED_REAL;
-        }
-    }
+    XQDataXQFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(values);
 }
 
 void XQDataXQFxInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(XQVectorArray* vectors)
 {
-    if (!vectors)
-    {
-        return;
-    }
-    XQVector* data = vectors->GetData();
-    for (int i = 0; i < vectors->GetNumItems(); ++i)
-    {
-        using XQFxReaderSupport::IsUndefinedFloat;
-        if (IsUndefinedFloat(data[i].x) || IsUndefinedFloat(data[i].y) || IsUndefinedFloat(data[i].z))
-        {
-            data[i] = XQ_UNDEFINED_VECTOR;
-        }
-    }
+    XQDataXQFInterface::ConvertUndefinedFloatToUndefinedRealIfNeeded(vectors);
 }

@@ -10,6 +10,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceSupport.h"
 
@@ -21,14 +22,13 @@ namespace XQFxReaderValues
 /// A float value of a container widened to double, the undefined marker becoming XQ_UNDEFINED_REAL.
 inline double WidenFloat(float value)
 {
-    return XQFxReaderSupport::IsUndefinedFloat(value) ? XQ_UNDEFINED_REAL : static_cast<double>(value);
+    return XQFReaderSupport::WidenFloat(value);
 }
 
 /// Three floats as a vector; any undefined component makes the whole vector XQ_UNDEFINED_VECTOR.
 inline XQVector WidenFloatVector(float x, float y, float z)
 {
-    using XQFxReaderSupport::IsUndefinedFloat;
-    return IsUndefinedFloat(x) || IsUndefinedFloat(y) || IsUndefinedFloat(z) ? XQ_UNDEFINED_VECTOR : XQVector(x, y, z);
+    return XQFReaderSupport::IsUndefinedFloatVector(x, y, z) ? XQ_UNDEFINED_VECTOR : XQVector(x, y, z);
 }
 
 /// Whether a mapping is one that values can be laid onto (per node, element, element node, element face).
