@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 using namespace zrf;
@@ -78,7 +79,8 @@ struct LabelRenderingScene
         EXPECT_TRUE(rendering->camera()->project(Vector3<double>(anchor), &w));
         const int x = static_cast<int>(std::floor(w.x() + 0.5)) + 3;
         const int y = static_cast<int>(std::floor(w.y() + 0.5)) + 3;
-        return ImageCompare::pixelNear(image, x, y, {255, 255, 204, -1}, 3);
+        const uint8_t* p = image.pixel(x, y);
+        return std::abs(p[0] - 255) <= 3 && std::abs(p[1] - 255) <= 3 && std::abs(p[2] - 204) <= 3;
     }
 };
 
