@@ -45,22 +45,22 @@ namespace
 {
 
 // Texts of the stored result kinds.
-XqfxResultRequestTexts const XQFX_SCALAR_TEXTS = {L"Getting Scalar Result...", false, false,
+XqfxResultRequestTexts const XQFX_RES_SCALAR_TEXTS = {L"Getting Scalar Result...", false, false,
                                                   XqfxResultRequestTexts::READ_RESULT_IDS,
                                                   "Error applying scalar results from XQFx file."};
-XqfxResultRequestTexts const XQFX_VECTOR_TEXTS = {L"Getting Vector Result...", false, true,
+XqfxResultRequestTexts const XQFX_RES_VECTOR_TEXTS = {L"Getting Vector Result...", false, true,
                                                   XqfxResultRequestTexts::READ_BLOCK,
                                                   "Error applying vector results from XQFx file."};
-XqfxResultRequestTexts const XQFX_DISPLACEMENT_TEXTS = {L"Getting Displacement Result...", true, true,
+XqfxResultRequestTexts const XQFX_RES_DISPLACEMENT_TEXTS = {L"Getting Displacement Result...", true, true,
                                                         XqfxResultRequestTexts::READ_PLAIN,
                                                         "Error applying displacement results from XQFx file."};
-XqfxResultRequestTexts const XQFX_TENSOR_TEXTS = {L"Getting Scalar Result...", false, false,
+XqfxResultRequestTexts const XQFX_RES_TENSOR_TEXTS = {L"Getting Scalar Result...", false, false,
                                                   XqfxResultRequestTexts::READ_RESULT_IDS,
                                                   "Error applying scalar results from XQFx file."};
-XqfxResultRequestTexts const XQFX_VISIBILITY_TEXTS = {L"Getting Visibility Result...", true, true,
+XqfxResultRequestTexts const XQFX_RES_VISIBILITY_TEXTS = {L"Getting Visibility Result...", true, true,
                                                       XqfxResultRequestTexts::READ_PLAIN,
                                                       "Error applying visibility results from XQFx file."};
-XqfxResultRequestTexts const XQFX_ELEMENT_RESULT_TEXTS = {L"Getting Element Result...", false, true,
+XqfxResultRequestTexts const XQFX_RES_ELEMENT_RESULT_TEXTS = {L"Getting Element Result...", false, true,
                                                           XqfxResultRequestTexts::READ_RESULT_IDS,
                                                           "Error applying element results from XQFx file."};
 
@@ -91,7 +91,7 @@ bool XQDataXQFxInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarRes
         return GetDerivedScalar(derived.m_baseResultID, derived.m_baseResultType, derived.m_deriveOperation, spec,
                                 result, progress, error);
     }
-    XqfxResultRequest request(*this, GetLogger(), XQFX_SCALAR_TEXTS, spec, progress, error);
+    XqfxResultRequest request(*this, GetLogger(), XQFX_RES_SCALAR_TEXTS, spec, progress, error);
     XQFxResultBlock* block = request.FindBlock(XQ_RESTYPE_SCALAR, spec.m_resultID);
     if (!block)
     {
@@ -115,7 +115,7 @@ bool XQDataXQFxInterface::GetVector(const XQFEMResultSpec& spec, XQDataVectorRes
         return GetDerivedVector(derived.m_baseResultID, derived.m_baseResultType, derived.m_deriveOperation, spec,
                                 result, progress, error);
     }
-    XqfxResultRequest request(*this, GetLogger(), XQFX_VECTOR_TEXTS, spec, progress, error);
+    XqfxResultRequest request(*this, GetLogger(), XQFX_RES_VECTOR_TEXTS, spec, progress, error);
     XQFxResultBlock* block = request.FindBlock(XQ_RESTYPE_VECTOR, spec.m_resultID);
     if (!block)
     {
@@ -133,7 +133,7 @@ bool XQDataXQFxInterface::GetDisplacement(const XQFEMResultSpec& spec, XQDataDis
                                           XQProgress* progress, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(result && m_pDatabase, false);
-    XqfxResultRequest request(*this, GetLogger(), XQFX_DISPLACEMENT_TEXTS, spec, progress, error);
+    XqfxResultRequest request(*this, GetLogger(), XQFX_RES_DISPLACEMENT_TEXTS, spec, progress, error);
     XQFxResultBlock* block = request.FindBlock(XQ_RESTYPE_DISPLACEMENT, spec.m_resultID);
     if (!block)
     {
@@ -150,7 +150,7 @@ bool XQDataXQFxInterface::GetVisibility(const XQFEMResultSpec& spec, XQDataVisib
                                         XQProgress* progress, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(result && m_pDatabase, false);
-    XqfxResultRequest request(*this, GetLogger(), XQFX_VISIBILITY_TEXTS, spec, progress, error);
+    XqfxResultRequest request(*this, GetLogger(), XQFX_RES_VISIBILITY_TEXTS, spec, progress, error);
     XQFxResultBlock* block = request.FindBlock(XQ_RESTYPE_VISIBILITY, spec.m_resultID);
     if (!block)
     {
@@ -166,7 +166,7 @@ bool XQDataXQFxInterface::GetTensor(const XQFEMResultSpec& spec, XQDataTensorRes
                                     XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(result && m_pDatabase, false);
-    XqfxResultRequest request(*this, GetLogger(), XQFX_TENSOR_TEXTS, spec, progress, error);
+    XqfxResultRequest request(*this, GetLogger(), XQFX_RES_TENSOR_TEXTS, spec, progress, error);
     XQFxResultBlock* block = request.FindBlock(XQ_RESTYPE_TENSOR, spec.m_resultID);
     if (!block)
     {
@@ -184,7 +184,7 @@ bool XQDataXQFxInterface::GetElementResult(const XQFEMResultSpec& spec, XQDataEl
                                            XQProgress* progress, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(result && m_pDatabase, false);
-    XqfxResultRequest request(*this, GetLogger(), XQFX_ELEMENT_RESULT_TEXTS, spec, progress, error);
+    XqfxResultRequest request(*this, GetLogger(), XQFX_RES_ELEMENT_RESULT_TEXTS, spec, progress, error);
     XQFxResultBlock* block = request.FindBlock(XQ_RESTYPE_ELEMENT, spec.m_resultID);
     if (!block)
     {
