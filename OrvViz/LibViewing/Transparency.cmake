@@ -3,8 +3,13 @@
 list(APPEND LIB_SOURCES
   zrfSingleQuadRenderingGenerator.cpp
   zrfTransparentCachingShaderFactory.cpp
+  zrfTransparentPassUtils.cpp
+  zrfTransparentWeightedAverage.cpp
+  zrfDepthPeeler.cpp
+  zrfDepthPeelerFront.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfSingleQuadRenderingGeneratorTest.cpp
   Tests/zrfTransparentCachingShaderFactoryTest.cpp
+  Tests/zrfTransparencyComposerTest.cpp
 )

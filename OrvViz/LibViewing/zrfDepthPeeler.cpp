@@ -1,0 +1,305 @@
+#include "LibViewing/zrfDepthPeeler.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibRender/zrfCamera.h"
+#include "LibRender/zrfFramebufferObject.h"
+#include "LibRender/zrfRenderStateBlending.h"
+#include "LibRender/zrfRenderStateDepth.h"
+#include "LibRender/zrfRenderStateTextureBindings.h"
+#include "LibRender/zrfSampler.h"
+#include "LibRender/zrfShaderSourceProvider.h"
+#include "LibRender/zrfTexture.h"
+#include "LibViewing/zrfEffect.h"
+#include "LibViewing/zrfModelBasicList.h"
+#include "LibViewing/zrfPart.h"
+#include "LibViewing/zrfRenderSequence.h"
+#include "LibViewing/zrfRendering.h"
+#include "LibViewing/zrfScene.h"
+#include "LibViewing/zrfSingleQuadRenderingGenerator.h"
+#include "LibViewing/zrfTransparentPassUtils.h"
+
+namespace zrf {
+
+DepthPeeler::DepthPeeler(Model* opaqueModel, Model* transparentModel, Camera* camera, unsigned int numPasses,
+                         const OpenGLCapabilities& capabilities)
+    : m_transparentModel(transparentModel),
+      m_opaqueModel(opaqueModel),
+      m_camera(camera),
+      m_peelCamera(new Camera),
+      m_numPasses(numPasses),
+      m_capabilities(capabilities),
+      m_shaderFactory(TransparentCachingShaderFactory::DEPTH_PEELING, ShaderSourceProvider::instance(), capabilities)
+{
+    m_blendFragmentSource = ShaderSourceProvider::instance()->getSourceFromRepository(ShaderSourceRepository::fs_DepthPeeling_Blend_v33, m_capabilities);
+    m_finalFragmentSource = ShaderSourceProvider::instance()->getSourceFromRepository(ShaderSourceRepository::fs_DepthPeeling_Final_v33, m_capabilities);
+    setupRenderings(numPasses);
+}
+
+DepthPeeler::~DepthPeeler() = default;
+
+void DepthPeeler::setupRenderings(unsigned int numPasses)
+{
+    ref<Scene> solidScene = new Scene;
+    solidScene->addModel(m_opaqueModel.p());
+
+    m_sampler = new Sampler;
+    m_sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
+    m_sampler->setMinFilter(Sampler::NEAREST);
+    m_sampler->setMagFilter(Sampler::NEAREST);
+
+    ref<Texture> backTempTextures[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        m_depthBlenderTextures[k] = new Texture(Texture::TEXTURE_RECTANGLE, Texture::RGBA32F);
+        m_frontBlenderTextures[k] = new Texture(Texture::TEXTURE_RECTANGLE, Texture::RGBA);
+        backTempTextures[k] = new Texture(Texture::TEXTURE_RECTANGLE, Texture::RGBA);
+    }
+    ref<Texture> backBlenderTexture = new Texture(Texture::TEXTURE_RECTANGLE, Texture::RGBA);
+    m_solidDepthTexture = new Texture(Texture::TEXTURE_RECTANGLE, Texture::DEPTH24);
+
+    m_solidFramebuffer = new FramebufferObject;
+    m_solidFramebuffer->attachDepthTexture2d(m_solidDepthTexture.p());
+    m_solidFramebuffer->attachColorTexture2d(0, backBlenderTexture.p());
+
+    ref<Rendering> depthClearRenderings[2];
+    ref<Rendering> colorClearRenderings[2];
+    ref<Rendering> peelRenderings[2];
+    ref<Rendering> backBlendRenderings[2];
+    const std::vector<TransparentPassUtils::SourcePart> sources =
+        TransparentPassUtils::collectSourceParts(m_transparentModel.p(), TransparentPassUtils::FRONT_COLOR_BY_NAME_OR_FIRST_VEC4, "DepthPeeler");
+    for (unsigned int k = 0; k < 2; ++k)
+    {
+        m_depthClearFramebuffers[k] = new FramebufferObject;
+        m_depthClearFramebuffers[k]->attachColorTexture2d(0, m_depthBlenderTextures[k].p());
+        m_colorClearFramebuffers[k] = new FramebufferObject;
+        m_colorClearFramebuffers[k]->attachColorTexture2d(0, m_frontBlenderTextures[k].p());
+        m_colorClearFramebuffers[k]->attachColorTexture2d(1, backTempTextures[k].p());
+        m_peelFramebuffers[k] = new FramebufferObject;
+        m_peelFramebuffers[k]->attachColorTexture2d(0, m_depthBlenderTextures[k].p());
+        m_peelFramebuffers[k]->attachColorTexture2d(1, m_frontBlenderTextures[k].p());
+        m_peelFramebuffers[k]->attachColorTexture2d(2, backTempTextures[k].p());
+        m_backBlendFramebuffers[k] = new FramebufferObject;
+        m_backBlendFramebuffers[k]->attachColorTexture2d(0, backBlenderTexture.p());
+
+        depthClearRenderings[k] = new Rendering;
+        depthClearRenderings[k]->setTargetFramebuffer(m_depthClearFramebuffers[k].p());
+        ref<Camera> depthClearCamera = new Camera;
+        depthClearCamera->viewport()->setClearColor(Color4f(-1, -1, 0, 0));
+        depthClearRenderings[k]->setCamera(depthClearCamera.p());
+        depthClearRenderings[k]->setClearMode(Viewport::CLEAR_COLOR);
+
+        colorClearRenderings[k] = new Rendering;
+        colorClearRenderings[k]->setTargetFramebuffer(m_colorClearFramebuffers[k].p());
+        ref<Camera> colorClearCamera = new Camera;
+        colorClearCamera->viewport()->setClearColor(Color4f(0, 0, 0, 0));
+        colorClearRenderings[k]->setCamera(colorClearCamera.p());
+        colorClearRenderings[k]->setClearMode(Viewport::CLEAR_COLOR);
+
+        m_transparentPassModels[k] = new ModelBasicList;
+        ref<Scene> peelScene = new Scene;
+        peelScene->addModel(m_transparentPassModels[k].p());
+        peelRenderings[k] = new Rendering;
+        peelRenderings[k]->setTargetFramebuffer(m_peelFramebuffers[k].p());
+        peelRenderings[k]->setCamera(m_peelCamera.p());
+        peelRenderings[k]->setClearMode(Viewport::DO_NOT_CLEAR);
+        peelRenderings[k]->setScene(peelScene.p());
+        setupTransparentPassModels(k, sources);
+
+        SingleQuadRenderingGenerator blendGenerator(m_capabilities, String());
+        blendGenerator.addTexture(backTempTextures[k].p(), m_sampler.p(), "TempTex");
+        blendGenerator.addFragmentShaderCode(m_blendFragmentSource);
+        ref<RenderStateBlending> blending = new RenderStateBlending;
+        blending->enableBlending(true);
+        blending->setEquation(RenderStateBlending::FUNC_ADD);
+        blending->setFunction(RenderStateBlending::SRC_ALPHA, RenderStateBlending::ONE_MINUS_SRC_ALPHA);
+        blendGenerator.setRenderState(blending.p());
+        blendGenerator.setRenderState(new RenderStateDepth(false, RenderStateDepth::LESS, true));
+        backBlendRenderings[k] = blendGenerator.generate();
+        backBlendRenderings[k]->setTargetFramebuffer(m_backBlendFramebuffers[k].p());
+        backBlendRenderings[k]->setClearMode(Viewport::DO_NOT_CLEAR);
+    }
+
+    m_initFramebuffer = new FramebufferObject;
+    m_initFramebuffer->attachColorTexture2d(0, m_depthBlenderTextures[0].p());
+
+    m_renderings.clear();
+
+    ref<Rendering> solidRendering = new Rendering;
+    solidRendering->setTargetFramebuffer(m_solidFramebuffer.p());
+    solidRendering->setScene(solidScene.p());
+    solidRendering->setCamera(m_peelCamera.p());
+    m_renderings.push_back(solidRendering.p());
+    m_renderings.push_back(colorClearRenderings[0].p());
+    m_renderings.push_back(depthClearRenderings[0].p());
+
+    m_initBlendModel = new ModelBasicList;
+    setupInitBlendModel();
+    ref<Scene> initScene = new Scene;
+    initScene->addModel(m_initBlendModel.p());
+    ref<Rendering> initRendering = new Rendering;
+    initRendering->setTargetFramebuffer(m_initFramebuffer.p());
+    initRendering->setScene(initScene.p());
+    initRendering->setCamera(m_peelCamera.p());
+    initRendering->setClearMode(Viewport::DO_NOT_CLEAR);
+    m_renderings.push_back(initRendering.p());
+
+    for (unsigned int p = 1; p <= numPasses; ++p)
+    {
+        const unsigned int k = p % 2;
+        m_renderings.push_back(colorClearRenderings[k].p());
+        m_renderings.push_back(depthClearRenderings[k].p());
+        m_renderings.push_back(peelRenderings[k].p());
+        m_renderings.push_back(backBlendRenderings[k].p());
+    }
+
+    SingleQuadRenderingGenerator finalGenerator(m_capabilities, String());
+    finalGenerator.addTexture(m_frontBlenderTextures[numPasses % 2].p(), m_sampler.p(), "FrontBlenderTex");
+    finalGenerator.addTexture(backBlenderTexture.p(), m_sampler.p(), "BackBlenderTex");
+    finalGenerator.addFragmentShaderCode(m_finalFragmentSource);
+    m_finalRendering = finalGenerator.generate();
+    m_finalRendering->setRenderingName("DepthPeeler - Final Texture to Screen rendering");
+    m_renderings.push_back(m_finalRendering.p());
+}
+
+void DepthPeeler::setupInitBlendModel()
+{
+    using namespace TransparentPassUtils;
+    m_initBlendModel->removeAllParts();
+
+    ref<RenderStateBlending> blending = new RenderStateBlending;
+    blending->enableBlending(true);
+    blending->setEquation(RenderStateBlending::MAX);
+    ref<RenderStateDepth> depth = new RenderStateDepth(false, RenderStateDepth::LESS, true);
+
+    // Also parts left out of the peeling passes: they only widen the initial depth range.
+    for (const SourcePart& source : collectAllPartsWithEffect(m_transparentModel.p()))
+    {
+        ref<Effect> effect = new Effect;
+        effect->setShaderProgram(m_shaderFactory.gocDepthPeeling_Init(source.options));
+        effect->setRenderState(blending.p());
+        effect->setRenderState(depth.p());
+        EffectUtils::addRenderStateReference(source.effect, RenderState::POLYGON_OFFSET, effect.p());
+        if (source.options.clipping) EffectUtils::addReferencesForClippingUniformsAllowDefault(source.effect, effect.p());
+        if (source.options.shaderModeShape) EffectUtils::addUniformReference(source.effect, "u_modeShapeFactor", effect.p());
+        ref<Part> copy = source.part->shallowCopy();
+        copy->setEffect(effect.p());
+        m_initBlendModel->addPart(copy.p());
+    }
+    m_initBlendModel->updateBoundingBoxesRecursive();
+}
+
+void DepthPeeler::setupTransparentPassModels(unsigned int index, const std::vector<TransparentPassUtils::SourcePart>& sources)
+{
+    using namespace TransparentPassUtils;
+    ZRF_ASSERT_RETURN(index < 2);
+    ModelBasicList* passModel = m_transparentPassModels[index].p();
+    passModel->removeAllParts();
+
+    const unsigned int other = 1 - index;
+    ref<RenderStateBlending> blending = new RenderStateBlending;
+    blending->enableBlending(true);
+    blending->setEquation(RenderStateBlending::MAX);
+    ref<RenderStateTextureBindings> peelBindings = new RenderStateTextureBindings;
+    peelBindings->addBinding(m_depthBlenderTextures[other].p(), m_sampler.p(), "DepthBlenderTex");
+    peelBindings->addBinding(m_frontBlenderTextures[other].p(), m_sampler.p(), "FrontBlenderTex");
+    peelBindings->addBinding(m_solidDepthTexture.p(), m_sampler.p(), "SolidDepthTex");
+
+    for (const SourcePart& source : sources)
+    {
+        ref<Part> copy = source.part->shallowCopy();
+        ref<Effect> effect = new Effect;
+        if (source.group == TEXTURED_PROGRAM)
+        {
+            ref<RenderStateTextureBindings> bindings = new RenderStateTextureBindings;
+            for (int i = 0; i < peelBindings->bindingCount(); ++i)
+            {
+                bindings->addBinding(peelBindings->texture(i), peelBindings->sampler(i), peelBindings->samplerUniformName(i).toAscii().ptr());
+            }
+            for (int i = 0; i < source.textureBindings->bindingCount(); ++i)
+            {
+                bindings->addBinding(source.textureBindings->texture(i), source.textureBindings->sampler(i),
+                                     source.textureBindings->samplerUniformName(i).toAscii().ptr());
+            }
+            effect->setShaderProgram(mappedProgram(&m_shaderFactory, source.programName, source.options));
+            effect->setRenderState(blending.p());
+            effect->setRenderState(bindings.p());
+            effect->setRenderState(new RenderStateDepth(false, RenderStateDepth::LESS, true));
+            effect->setUniform(copyFloatUniform("u_alpha", source.alpha).p());
+            if (source.color) effect->setUniform(copyVec4Uniform("u_color", source.color).p());
+        }
+        else
+        {
+            effect->setRenderState(blending.p());
+            effect->setRenderState(peelBindings.p());
+            effect->setRenderState(new RenderStateDepth(false, RenderStateDepth::LESS, true));
+            effect->setUniform(copyVec4Uniform("u_color", source.color).p());
+            if (source.group == TWO_SIDED_PROGRAM) effect->setUniform(copyVec4Uniform("u_backColor", source.backColor).p());
+            effect->setShaderProgram(mappedProgram(&m_shaderFactory, source.programName, source.options));
+        }
+        addSharedReferences(source, effect.p());
+        copy->setEffect(effect.p());
+        passModel->addPart(copy.p());
+    }
+    passModel->updateBoundingBoxesRecursive();
+}
+
+void DepthPeeler::addRenderingsToSequence(RenderSequence* renderSequence)
+{
+    ZRF_ASSERT_RETURN(renderSequence);
+    const size_t redirected = TransparentPassUtils::redirectWindowRenderings(renderSequence, m_solidFramebuffer.p(), &m_nullTargetBufferRenderings,
+                                                                             &m_nullTargetBufferViewportPositions);
+    if (!m_renderings.empty())
+    {
+        m_renderings[0]->setClearMode(redirected == 0 ? Viewport::CLEAR_COLOR_DEPTH : Viewport::DO_NOT_CLEAR);
+    }
+    for (size_t i = 0; i < m_renderings.size(); ++i) renderSequence->addRendering(m_renderings[i].p());
+}
+
+void DepthPeeler::removeRenderingsFromSequence(RenderSequence* renderSequence)
+{
+    ZRF_ASSERT_RETURN(renderSequence);
+    for (size_t i = 0; i < m_renderings.size(); ++i) renderSequence->removeRendering(m_renderings[i].p());
+    restoreRenderTargetsAndViewportPositions();
+}
+
+void DepthPeeler::setRenderQueueSorter(RenderQueueSorter* sorter)
+{
+    for (size_t i = 0; i < m_renderings.size(); ++i) m_renderings[i]->setRenderQueueSorter(sorter);
+}
+
+void DepthPeeler::resize(int x, int y, unsigned int width, unsigned int height)
+{
+    m_solidFramebuffer->resizeAttachedBuffers(width, height);
+    m_initFramebuffer->resizeAttachedBuffers(width, height);
+    for (int k = 0; k < 2; ++k)
+    {
+        m_depthClearFramebuffers[k]->resizeAttachedBuffers(width, height);
+        m_colorClearFramebuffers[k]->resizeAttachedBuffers(width, height);
+        m_peelFramebuffers[k]->resizeAttachedBuffers(width, height);
+        m_backBlendFramebuffers[k]->resizeAttachedBuffers(width, height);
+    }
+    for (size_t i = 0; i < m_renderings.size(); ++i)
+    {
+        Viewport* vp = m_renderings[i]->camera()->viewport();
+        if (m_renderings[i].p() == m_finalRendering.p())
+            vp->set(x, y, width, height);
+        else
+            vp->set(0, 0, width, height);
+    }
+}
+
+void DepthPeeler::prepareForRedraw()
+{
+    TransparentPassUtils::followViewCamera(m_camera.p(), m_peelCamera.p());
+}
+
+void DepthPeeler::updateFromModels()
+{
+    const std::vector<TransparentPassUtils::SourcePart> sources =
+        TransparentPassUtils::collectSourceParts(m_transparentModel.p(), TransparentPassUtils::FRONT_COLOR_BY_NAME_OR_FIRST_VEC4, "DepthPeeler");
+    setupTransparentPassModels(0, sources);
+    setupTransparentPassModels(1, sources);
+    setupInitBlendModel();
+}
+
+} // namespace zrf

@@ -1,0 +1,289 @@
+#include "LibViewing/zrfTransparentPassUtils.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfCollection.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfVector4.h"
+#include "LibRender/zrfCamera.h"
+#include "LibRender/zrfRenderStateTextureBindings.h"
+#include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfUniformFloat.h"
+#include "LibRender/zrfUniformSet.h"
+#include "LibViewing/zrfEffect.h"
+#include "LibViewing/zrfModel.h"
+#include "LibViewing/zrfPart.h"
+#include "LibViewing/zrfRenderSequence.h"
+#include "LibViewing/zrfRendering.h"
+
+#include <cstring>
+
+namespace zrf {
+
+namespace TransparentPassUtils {
+
+namespace {
+
+using TPUFactory = TransparentCachingShaderFactory;
+
+enum TransparentMappedOp
+{
+    MAP_COLOR,
+    MAP_COLOR_UNLIT,
+    MAP_TWO_SIDED,
+    MAP_TWO_SIDED_UNLIT,
+    MAP_TEXTURE,
+    MAP_TEXTURE_UNLIT,
+    MAP_TEXTURE_MODULATE,
+    MAP_TEXTURE_MODULATE_UNLIT,
+    MAP_SCALAR_FRINGES,
+    MAP_SCALAR_FRINGES_UNLIT,
+    MAP_ENVIRONMENT_MAPPING
+};
+
+struct TransparentProgramMapEntry
+{
+    const char* programName;
+    ProgramGroup group;
+    TransparentMappedOp op;
+    TPUFactory::NormalInterpolation interpolation;
+};
+
+// The display library's programs and their transparency variants.
+const TransparentProgramMapEntry kTransparentProgramMap[] = {
+    { "TexturedTriangles", TEXTURED_PROGRAM, MAP_TEXTURE, TPUFactory::SMOOTH },
+    { "TexturedTrianglesUnlit", TEXTURED_PROGRAM, MAP_TEXTURE_UNLIT, TPUFactory::SMOOTH },
+    { "TexturedTrianglesNormalInterpolationFlat", TEXTURED_PROGRAM, MAP_TEXTURE, TPUFactory::FLAT },
+    { "TexturedTrianglesShaderComputedFlatNormals", TEXTURED_PROGRAM, MAP_TEXTURE, TPUFactory::FRAG_COMPUTED_FLAT },
+    { "TexturedTrianglesModulate", TEXTURED_PROGRAM, MAP_TEXTURE_MODULATE, TPUFactory::SMOOTH },
+    { "TexturedTrianglesModulateUnlit", TEXTURED_PROGRAM, MAP_TEXTURE_MODULATE_UNLIT, TPUFactory::SMOOTH },
+    { "TexturedTrianglesModulateNormalInterpolationFlat", TEXTURED_PROGRAM, MAP_TEXTURE_MODULATE, TPUFactory::FLAT },
+    { "TexturedTrianglesModulateShaderComputedFlatNormals", TEXTURED_PROGRAM, MAP_TEXTURE_MODULATE, TPUFactory::FRAG_COMPUTED_FLAT },
+    { "ScalarFringesTriangles", TEXTURED_PROGRAM, MAP_SCALAR_FRINGES, TPUFactory::SMOOTH },
+    { "ScalarFringesTrianglesUnlit", TEXTURED_PROGRAM, MAP_SCALAR_FRINGES_UNLIT, TPUFactory::SMOOTH },
+    { "ScalarFringesTrianglesNormalInterpolationFlat", TEXTURED_PROGRAM, MAP_SCALAR_FRINGES, TPUFactory::FLAT },
+    { "ScalarFringesTrianglesShaderComputedFlatNormals", TEXTURED_PROGRAM, MAP_SCALAR_FRINGES, TPUFactory::FRAG_COMPUTED_FLAT },
+    { "EnvironmentMappingTriangles", TEXTURED_PROGRAM, MAP_ENVIRONMENT_MAPPING, TPUFactory::SMOOTH },
+    { "EnvironmentMappingTrianglesNormalInterpolationFlat", TEXTURED_PROGRAM, MAP_ENVIRONMENT_MAPPING, TPUFactory::FLAT },
+    { "EnvironmentMappingTrianglesShaderComputedFlatNormals", TEXTURED_PROGRAM, MAP_ENVIRONMENT_MAPPING, TPUFactory::FRAG_COMPUTED_FLAT },
+    { "lkgeo_unlitShaderTwoSided", TWO_SIDED_PROGRAM, MAP_TWO_SIDED_UNLIT, TPUFactory::SMOOTH },
+    { "lkgeo_smoothShaderTwoSided", TWO_SIDED_PROGRAM, MAP_TWO_SIDED, TPUFactory::SMOOTH },
+    { "TwoSidedNormalTriangles", TWO_SIDED_PROGRAM, MAP_TWO_SIDED, TPUFactory::SMOOTH },
+    { "TwoSidedNormalTrianglesUnlit", TWO_SIDED_PROGRAM, MAP_TWO_SIDED_UNLIT, TPUFactory::SMOOTH },
+    { "TwoSidedNormalTrianglesNormalInterpolationFlat", TWO_SIDED_PROGRAM, MAP_TWO_SIDED, TPUFactory::FLAT },
+    { "TwoSidedNormalTrianglesShaderComputedFlatNormals", TWO_SIDED_PROGRAM, MAP_TWO_SIDED, TPUFactory::FRAG_COMPUTED_FLAT },
+    { "NormalTrianglesNormalInterpolationFlat", COLOR_PROGRAM, MAP_COLOR, TPUFactory::FLAT },
+    { "NormalTrianglesShaderComputedFlatNormals", COLOR_PROGRAM, MAP_COLOR, TPUFactory::FRAG_COMPUTED_FLAT },
+    { "NormalLines", COLOR_PROGRAM, MAP_COLOR_UNLIT, TPUFactory::SMOOTH },
+    { "NormalTrianglesUnlit", COLOR_PROGRAM, MAP_COLOR_UNLIT, TPUFactory::SMOOTH },
+    { "lkgeo_unlitShader", COLOR_PROGRAM, MAP_COLOR_UNLIT, TPUFactory::SMOOTH },
+};
+
+const TransparentProgramMapEntry* findTransparentProgramMapEntry(const String& programName)
+{
+    for (const TransparentProgramMapEntry& entry : kTransparentProgramMap)
+    {
+        if (programName == String(entry.programName)) return &entry;
+    }
+    return nullptr;
+}
+
+bool isFourFloatUniform(const Uniform* uniform)
+{
+    return uniform && uniform->type() == Uniform::FLOAT_VEC4 && uniform->floatPtr() && uniform->valueCount() >= 1;
+}
+
+bool isFloatUniform(const Uniform* uniform)
+{
+    return uniform && uniform->type() == Uniform::FLOAT && uniform->floatPtr() && uniform->valueCount() >= 1;
+}
+
+void warnLeftOut(const char* composerName, const Part* part, const String& what)
+{
+    ref<Logger> logger = LogManager::instance()->logger("orv.zrf");
+    const String message = String("%1: transparent part '%2' (id %3) %4; it is left out of the transparent passes")
+                               .arg(String(composerName), 0, L' ')
+                               .arg(part->name(), 0, L' ')
+                               .arg(static_cast<int>(part->id()), 0, L' ')
+                               .arg(what, 0, L' ');
+    ZRF_LOG_WARNING(logger, message);
+}
+
+} // namespace
+
+ProgramGroup programGroupFromName(const String& programName)
+{
+    const TransparentProgramMapEntry* entry = findTransparentProgramMapEntry(programName);
+    return entry ? entry->group : COLOR_PROGRAM;
+}
+
+ShaderProgram* mappedProgram(TransparentCachingShaderFactory* factory, const String& programName,
+                             const TransparentCachingShaderFactory::Options& options)
+{
+    ZRF_ASSERT_RETURN_VALUE(factory, nullptr);
+    const TransparentProgramMapEntry* entry = findTransparentProgramMapEntry(programName);
+    if (!entry) return factory->gocColor(TPUFactory::SMOOTH, options);
+    switch (entry->op)
+    {
+        case MAP_COLOR: return factory->gocColor(entry->interpolation, options);
+        case MAP_COLOR_UNLIT: return factory->gocColorUnlit(options);
+        case MAP_TWO_SIDED: return factory->gocTwoSidedColor(entry->interpolation, options);
+        case MAP_TWO_SIDED_UNLIT: return factory->gocTwoSidedColorUnlit(options);
+        case MAP_TEXTURE: return factory->gocTexture(entry->interpolation, options);
+        case MAP_TEXTURE_UNLIT: return factory->gocTextureUnlit(options);
+        case MAP_TEXTURE_MODULATE: return factory->gocTextureModulate(entry->interpolation, options);
+        case MAP_TEXTURE_MODULATE_UNLIT: return factory->gocTextureModulateUnlit(options);
+        case MAP_SCALAR_FRINGES: return factory->gocScalarFringes(entry->interpolation, options);
+        case MAP_SCALAR_FRINGES_UNLIT: return factory->gocScalarFringesUnlit(options);
+        case MAP_ENVIRONMENT_MAPPING: return factory->gocEnvironmentMapping(entry->interpolation, options);
+    }
+    return factory->gocColor(TPUFactory::SMOOTH, options);
+}
+
+TransparentCachingShaderFactory::Options optionsForEffect(Effect* effect)
+{
+    TransparentCachingShaderFactory::Options options;
+    if (!effect) return options;
+    options.clipping = EffectUtils::findUniformAllowDefault(effect, "u_clipPlaneCount") != nullptr;
+    options.shaderModeShape = effect->uniformSet() && effect->uniformSet()->uniformByName("u_modeShapeFactor");
+    return options;
+}
+
+std::vector<SourcePart> collectAllPartsWithEffect(Model* model)
+{
+    std::vector<SourcePart> result;
+    if (!model) return result;
+    Collection<Part> parts;
+    model->allParts(&parts);
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        Part* origPart = parts[i].p();
+        ZRF_ASSERT(origPart);
+        if (!origPart || !origPart->effect()) continue;
+        SourcePart source;
+        source.part = origPart;
+        source.effect = origPart->effect();
+        source.options = optionsForEffect(source.effect);
+        result.push_back(source);
+    }
+    return result;
+}
+
+std::vector<SourcePart> collectSourceParts(Model* model, FrontColorLookup lookup, const char* composerName)
+{
+    std::vector<SourcePart> result;
+    for (SourcePart& source : collectAllPartsWithEffect(model))
+    {
+        Effect* effect = source.effect;
+        UniformSet* uniforms = effect->uniformSet();
+        ShaderProgram* prog = effect->shaderProgram();
+        if (!uniforms || !prog) continue;
+
+        source.programName = prog->programName();
+        source.group = programGroupFromName(source.programName);
+        Uniform* uColor = uniforms->uniformByName("u_color");
+        if (source.group == TEXTURED_PROGRAM)
+        {
+            source.alpha = uniforms->uniformByName("u_alpha");
+            source.textureBindings = dynamic_cast<RenderStateTextureBindings*>(effect->renderStateOfType(RenderState::TEXTURE_BINDINGS));
+            if (!isFloatUniform(source.alpha))
+            {
+                warnLeftOut(composerName, source.part, "has no float uniform \"u_alpha\"");
+                continue;
+            }
+            if (!source.textureBindings)
+            {
+                warnLeftOut(composerName, source.part, "has no texture bindings");
+                continue;
+            }
+            if (uColor && !isFourFloatUniform(uColor))
+            {
+                warnLeftOut(composerName, source.part, "has a \"u_color\" that is not four floats");
+                continue;
+            }
+            source.color = uColor;
+        }
+        else
+        {
+            if (!uColor && lookup == FRONT_COLOR_BY_NAME_OR_FIRST_VEC4)
+            {
+                for (size_t u = 0; u < uniforms->count() && !uColor; ++u)
+                {
+                    if (isFourFloatUniform(uniforms->uniform(u))) uColor = uniforms->uniform(u);
+                }
+            }
+            if (!isFourFloatUniform(uColor))
+            {
+                warnLeftOut(composerName, source.part, "has no four-float uniform \"u_color\"");
+                continue;
+            }
+            source.color = uColor;
+            if (source.group == TWO_SIDED_PROGRAM)
+            {
+                source.backColor = uniforms->uniformByName("u_backColor");
+                if (!isFourFloatUniform(source.backColor))
+                {
+                    warnLeftOut(composerName, source.part, "has no four-float uniform \"u_backColor\"");
+                    continue;
+                }
+            }
+        }
+        result.push_back(source);
+    }
+    return result;
+}
+
+void addSharedReferences(const SourcePart& source, Effect* dstEffect)
+{
+    EffectUtils::addRenderStateReference(source.effect, RenderState::FRONT_FACE, dstEffect);
+    EffectUtils::addRenderStateReference(source.effect, RenderState::POLYGON_OFFSET, dstEffect);
+    if (source.options.clipping) EffectUtils::addReferencesForClippingUniformsAllowDefault(source.effect, dstEffect);
+    if (source.options.shaderModeShape) EffectUtils::addUniformReference(source.effect, "u_modeShapeFactor", dstEffect);
+    EffectUtils::addUniformReferenceAllowDefault(source.effect, "u_ambientIntensity", dstEffect);
+}
+
+void followViewCamera(const Camera* viewCamera, Camera* ownCamera)
+{
+    if (!viewCamera || !ownCamera) return;
+    if (viewCamera->projection() == Camera::PERSPECTIVE)
+        ownCamera->setProjectionAsPerspective(viewCamera->fieldOfViewYDeg(), viewCamera->nearPlane(), viewCamera->farPlane());
+    else
+        ownCamera->setProjectionAsOrtho(viewCamera->frontPlaneFrustumHeight(), viewCamera->nearPlane(), viewCamera->farPlane());
+    ownCamera->setViewMatrix(viewCamera->viewMatrix());
+    ownCamera->viewport()->setClearColor(viewCamera->viewport()->clearColor());
+}
+
+size_t redirectWindowRenderings(RenderSequence* renderSequence, FramebufferObject* framebuffer, Collection<Rendering>* renderings,
+                                std::vector<Vector2<int>>* viewportPositions)
+{
+    size_t redirected = 0;
+    for (unsigned int i = 0; i < renderSequence->renderingCount(); ++i)
+    {
+        Rendering* rendering = renderSequence->rendering(i);
+        ZRF_ASSERT(rendering);
+        if (!rendering || rendering->targetFramebuffer()) continue;
+        Camera* camera = rendering->camera();
+        const Viewport* vp = camera ? camera->viewport() : nullptr;
+        renderings->push_back(rendering);
+        viewportPositions->push_back(vp ? Vector2<int>(vp->x(), vp->y()) : Vector2<int>(0, 0));
+        rendering->setTargetFramebuffer(framebuffer);
+        if (vp) camera->setViewport(0, 0, vp->width(), vp->height());
+        ++redirected;
+    }
+    return redirected;
+}
+
+ref<Uniform> copyVec4Uniform(const char* name, const Uniform* source)
+{
+    const float* v = source->floatPtr();
+    return new UniformFloat(name, Vector4<float>(v[0], v[1], v[2], v[3]));
+}
+
+ref<Uniform> copyFloatUniform(const char* name, const Uniform* source)
+{
+    return new UniformFloat(name, source->floatPtr()[0]);
+}
+
+} // namespace TransparentPassUtils
+
+} // namespace zrf
