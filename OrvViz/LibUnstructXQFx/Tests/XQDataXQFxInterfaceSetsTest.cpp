@@ -7,7 +7,13 @@
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Data/XQDataFEMGeometryPtrArray.h"
+#include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Data/XQDataSet.h"
 #include "LibUnstructGrid/Data/XQDataTransformations.h"
 #include "LibUnstructGrid/Data/XQDataValue.h"
@@ -37,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -348,6 +355,120 @@ TEST(XQDataXQFxInterfaceSets, QueryWithoutGeometryResolvesFromBlocks)
     ASSERT_TRUE(reader->ComputeIndices(&spec, nullptr));
     EXPECT_EQ(spec.GetItem(0).GetItem().GetIndex(), 1);
     EXPECT_EQ(spec.GetItem(1).GetItem().GetIndex(), -1);
+}
+
+namespace {
+
+// The ID of the derived result of a kind with its base and operation, or -1.
+int setsTestDerivedID(XQDataResultInfoINPArray const& infos, int baseID, XQFEMResultType baseType, XQFEMResultDeriveOperation operation)
+{
+    for (int i = 0; i < infos.GetSize(); ++i)
+        if (infos[i]->m_baseResultID == baseID && infos[i]->m_baseResultType == baseType && infos[i]->m_deriveOperation == operation) return infos[i]->m_id;
+    return -1;
+}
+
+XQFEMQuerySpec setsTestQuery(XQFEMResultType type, XQFEMResultMappingType mapping, int resultID, int stateID, XQDataFEMGeometry* geometry,
+                             std::vector<XQFEMGeometryItem> const& items)
+{
+    XQFEMQuerySpec spec;
+    spec.m_femModelID = 0;
+    spec.m_resultType = type;
+    spec.m_resultMapping = mapping;
+    spec.m_resultIDs.AddGrow(resultID);
+    spec.m_stateIDs.AddGrow(stateID);
+    spec.SetFEMGeometry(geometry);
+    XQFEMGeometryItemArray array;
+    for (XQFEMGeometryItem const& item : items) array.Add(item);
+    spec.SetItems(array);
+    return spec;
+}
+
+} // namespace
+
+TEST(XQDataXQFxInterfaceSets, QueryValuesOfTheLoadedGeometry)
+{
+    // Fixture A through the results database; queries against state 1's geometry.
+    auto* reader = new XQDataXQFxInterface;
+    zrf::ref<XQDatabase> database(new XQDatabase(reader));
+    XQFxZipMemFile* mem = NewFixtureMemFile(setsTestFixtureA());
+    XQError error;
+    ASSERT_TRUE(reader->Open(mem, A_CASE_ID, nullptr, &error) && database->UpdateMetaData(nullptr, &error));
+    mem->release();
+    XQResultIDArray scalars;
+    scalars.AddGrow(XQResultID(1, -1));
+    XQStateSpec stateSpec;
+    stateSpec.m_pScalarResultIDs = &scalars;
+    ASSERT_TRUE(database->AddState(1, stateSpec, false, nullptr, &error));
+    XQDataFEMGeometry* geometry = database->GetFEMModel(1, 0)->GetGeometry();
+    XQDataFEMPart const* shells = geometry->GetPart(0);
+    XQIntArray const& source = *shells->GetNodes()->GetSourceIndexArray();
+    int undefinedNode = -1; // the shell node on node block node 3, which holds 3.0e38
+    for (int i = 0; i < source.GetNumItems(); ++i)
+        if (source[i] == 3) undefinedNode = i;
+    ASSERT_GE(undefinedNode, 0);
+
+    XQDataValueCollection values;
+    ASSERT_TRUE(reader->Query(setsTestQuery(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES, 1, 1, geometry,
+                                            {XQFEMGeometryItem(XQIndexID(0, 1), XQIndexID(undefinedNode, -1), 255),
+                                             XQFEMGeometryItem(XQIndexID(0, 1), XQIndexID(1, -1), 255)}),
+                              &values, nullptr, &error));
+    ASSERT_EQ(values.GetNumValues(), 2);
+    EXPECT_EQ(values.GetValue(0)->GetValue(), XQ_UNDEFINED_REAL);
+    EXPECT_EQ(values.GetValue(0)->m_itemID, undefinedNode + 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(values.GetValue(1)->GetValue()), AScalarNode1(1, source[1]));
+
+    // Element-node and face values by the element's first position and the sub-index; a state the result
+    // lacks gives nothing.
+    values.ClearValues();
+    ASSERT_TRUE(reader->Query(setsTestQuery(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT_NODES, 3, 1, geometry,
+                                            {XQFEMGeometryItem(XQIndexID(0, 1), XQIndexID(-1, 102), 2),
+                                             XQFEMGeometryItem(XQIndexID(0, 1), XQIndexID(-1, 102), 9)}),
+                              &values, nullptr, &error));
+    ASSERT_EQ(values.GetNumValues(), 2);
+    EXPECT_FLOAT_EQ(static_cast<float>(values.GetValue(0)->GetValue()), AScalarElementNode(6));
+    EXPECT_EQ(values.GetValue(1)->GetValue(), XQ_UNDEFINED_REAL); // no local node 9
+    values.ClearValues();
+    ASSERT_TRUE(reader->Query(setsTestQuery(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT_FACE, 4, 2, geometry,
+                                            {XQFEMGeometryItem(XQIndexID(0, 1), XQIndexID(-1, 102), 0)}),
+                              &values, nullptr, &error));
+    EXPECT_EQ(values.GetNumValues(), 0);
+    ASSERT_TRUE(reader->Query(setsTestQuery(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT_FACE, 4, 1, geometry,
+                                            {XQFEMGeometryItem(XQIndexID(0, 1), XQIndexID(-1, 102), 0)}),
+                              &values, nullptr, &error));
+    ASSERT_EQ(values.GetNumValues(), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(values.GetValue(0)->GetValue()), AScalarFace(1));
+
+    // Tensors: six values per item.
+    values.ClearValues();
+    ASSERT_TRUE(reader->Query(setsTestQuery(XQ_RESTYPE_TENSOR, XQFEM_RESMAPPING_ELEMENT, 1, 2, geometry,
+                                            {XQFEMGeometryItem(XQIndexID(0, 1), XQIndexID(-1, 102), 255)}),
+                              &values, nullptr, &error));
+    ASSERT_EQ(values.GetNumValues(), 1);
+    ASSERT_EQ(values.GetValue(0)->GetValues().GetNumItems(), 6);
+    EXPECT_FLOAT_EQ(static_cast<float>(values.GetValue(0)->GetValues()[4]), ATensor(2, 1, 4));
+
+    // Derived results: one scalar (vector length) or three components (principal vector), under the derived ID.
+    XQDatabaseMetaData const* meta = database->GetMetaData();
+    const int length = setsTestDerivedID(meta->m_scalarInfos, 1, XQ_RESTYPE_VECTOR, XQ_DERIVE_VECTOR_LENGTH);
+    const int principal = setsTestDerivedID(meta->m_vectorInfos, 1, XQ_RESTYPE_TENSOR, XQ_DERIVE_TENSOR_PRINCIPAL_VECTOR_1);
+    ASSERT_GE(length, 0);
+    ASSERT_GE(principal, 0);
+    values.ClearValues();
+    ASSERT_TRUE(reader->Query(setsTestQuery(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES, length, 1, geometry,
+                                            {XQFEMGeometryItem(XQIndexID(3, 4), XQIndexID(-1, 505), 255)}),
+                              &values, nullptr, &error));
+    ASSERT_EQ(values.GetNumValues(), 1);
+    EXPECT_EQ(values.GetValue(0)->m_resultID, length);
+    ASSERT_EQ(values.GetValue(0)->GetValues().GetNumItems(), 1);
+    XQVectorFloat const v = AVectorNode2(1, 2);
+    EXPECT_NEAR(values.GetValue(0)->GetValue(), std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z), 1e-5);
+    values.ClearValues();
+    ASSERT_TRUE(reader->Query(setsTestQuery(XQ_RESTYPE_VECTOR, XQFEM_RESMAPPING_ELEMENT, principal, 1, geometry,
+                                            {XQFEMGeometryItem(XQIndexID(0, 1), XQIndexID(-1, 101), 255)}),
+                              &values, nullptr, &error));
+    ASSERT_EQ(values.GetNumValues(), 1);
+    EXPECT_EQ(values.GetValue(0)->m_resultID, principal);
+    EXPECT_EQ(values.GetValue(0)->GetValues().GetNumItems(), 3);
 }
 
 // ---- Particle traces ----------------------------------------------------------------------------------------

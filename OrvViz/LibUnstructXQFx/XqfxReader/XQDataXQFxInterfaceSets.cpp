@@ -506,6 +506,18 @@ bool XQDataXQFxInterface::Query(const XQFEMQuerySpec& spec, XQDataValueCollectio
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Error deriving queried results from XQFx file."));
                     return false;
                 }
+                // An undefined base value derives an undefined value.
+                XQRealArray const& baseValues = baseValue->GetValues();
+                bool undefined = false;
+                for (int c = 0; c < baseValues.GetNumItems(); ++c)
+                {
+                    undefined = undefined || baseValues[c] == XQ_UNDEFINED_REAL;
+                }
+                if (undefined)
+                {
+                    scalar = XQ_UNDEFINED_REAL;
+                    vector = XQ_UNDEFINED_VECTOR;
+                }
                 XQDataValue value;
                 value.m_femModelID = baseValue->m_femModelID;
                 value.m_resultID = query.m_resultIDs[k];
@@ -669,6 +681,7 @@ bool XQDataXQFxInterface::QueryBaseResultValues(const XQFEMQuerySpec& spec, XQDa
     XQFEMResultMappingType const mapping = spec.m_resultMapping;
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     std::unordered_map<int, int> mapBlocks;
+    std::unordered_map<int, std::vector<int>> surfaceStarts;
     XQVector const undefinedVector(XQ_UNDEFINED_REAL, XQ_UNDEFINED_REAL, XQ_UNDEFINED_REAL);
     for (int n = 0; n < spec.GetNumItems(); ++n)
     {
@@ -729,9 +742,30 @@ bool XQDataXQFxInterface::QueryBaseResultValues(const XQFEMQuerySpec& spec, XQDa
             if (elements && itemIndex >= 0 && itemIndex < elements->GetNumElements() && sub != 255)
             {
                 int const count = mapping == XQFEM_RESMAPPING_ELEMENT_NODES ? elements->GetNumElementNodes(itemIndex) : elements->GetNumElementSurfaces(itemIndex);
-                if (sub < count)
+                if (sub < count && mapping == XQFEM_RESMAPPING_ELEMENT_NODES)
                 {
-                    position = (mapping == XQFEM_RESMAPPING_ELEMENT_NODES ? elements->GetElementStart(itemIndex) : elements->GetElementSurfaceStart(itemIndex)) + sub;
+                    position = elements->GetElementStart(itemIndex) + sub;
+                }
+                else if (sub < count)
+                {
+                    // The block-wide surface numbering exists only once the elements' neighbours were
+                    // computed; otherwise it is counted here from the surface counts, once per part.
+                    int start = elements->GetElementSurfaceStart(itemIndex);
+                    if (start < 0)
+                    {
+                        std::vector<int>& starts = surfaceStarts[partIndex];
+                        if (starts.empty())
+                        {
+                            int const numElements = elements->GetNumElements();
+                            starts.resize(static_cast<size_t>(numElements) + 1, 0);
+                            for (int e = 0; e < numElements; ++e)
+                            {
+                                starts[static_cast<size_t>(e) + 1] = starts[static_cast<size_t>(e)] + elements->GetNumElementSurfaces(e);
+                            }
+                        }
+                        start = starts[static_cast<size_t>(itemIndex)];
+                    }
+                    position = start + sub;
                 }
             }
         }
