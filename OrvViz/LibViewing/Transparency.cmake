@@ -13,3 +13,6 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfTransparentCachingShaderFactoryTest.cpp
   Tests/zrfTransparencyComposerTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/zrfTransparencyBench.cpp
+)

@@ -5,6 +5,7 @@
 #include "LibRender/Tests/Support/zrfTestCameras.h"
 #include "LibRender/zrfCamera.h"
 #include "LibRender/zrfFramebufferObject.h"
+#include "LibRender/zrfRenderStatePolygonOffset.h"
 #include "LibRender/zrfRenderStateTextureBindings.h"
 #include "LibRender/zrfSampler.h"
 #include "LibRender/zrfShaderProgram.h"
@@ -280,6 +281,43 @@ TEST(TransparencyComposer, TexturedPartsGetTheirTexturesAfterThePeelingBindings)
     }
 }
 
+TEST(TransparencyComposer, CopiesTakeValuesAtRebuildAndShareReferencedStates)
+{
+    OpenGLCapabilities caps;
+    caps.configureDesktopOpenGLSupport(4, 5, true);
+    OitScene scene(caps);
+    ref<RenderStatePolygonOffset> offset = new RenderStatePolygonOffset;
+    scene.red->effect()->setRenderState(offset.p());
+    for (ComposerKind kind : { WEIGHTED_AVERAGE_COMPOSER, DUAL_PEELING_COMPOSER, FRONT_PEELING_COMPOSER })
+    {
+        SCOPED_TRACE(composerKindName(kind));
+        auto* redColor = dynamic_cast<UniformFloat*>(scene.red->effect()->uniformSet()->uniformByName("u_color"));
+        ASSERT_NE(nullptr, redColor);
+        redColor->set(Color4f(1, 0, 0, 0.5f));
+        ref<RenderSequenceComposer> composer = scene.makeComposer(kind, 2);
+        auto passModel = [&]() -> ModelBasicList* {
+            if (auto* dp = dynamic_cast<DepthPeeler*>(composer.p())) return dp->transparentPassModel(0);
+            if (auto* fp = dynamic_cast<DepthPeelerFront*>(composer.p())) return fp->transparentPassModel(0);
+            return dynamic_cast<TransparentWeightedAverage*>(composer.p())->transparentPassModel();
+        };
+        ASSERT_EQ(2u, passModel()->partCount());
+        Part* copy = passModel()->part(0);
+        EXPECT_EQ(scene.red->drawable(), copy->drawable());
+        EXPECT_EQ(String("TranspColorUnlit"), copy->effect()->shaderProgram()->programName());
+        EXPECT_EQ(offset.p(), copy->effect()->renderStateOfType(RenderState::POLYGON_OFFSET));
+        const Uniform* copiedColor = copy->effect()->uniformSet()->uniformByName("u_color");
+        EXPECT_NE(redColor, copiedColor);
+
+        redColor->set(Color4f(1, 1, 0, 0.5f));
+        EXPECT_FLOAT_EQ(0.0f, copiedColor->floatPtr()[1]) << "copied at the last rebuild";
+        composer->updateFromModels();
+        EXPECT_FLOAT_EQ(1.0f, passModel()->part(0)->effect()->uniformSet()->uniformByName("u_color")->floatPtr()[1]);
+        // Both sets of a peeler share one program per variant.
+        if (auto* dp = dynamic_cast<DepthPeeler*>(composer.p()))
+            EXPECT_EQ(dp->transparentPassModel(0)->part(0)->effect()->shaderProgram(), dp->transparentPassModel(1)->part(1)->effect()->shaderProgram());
+    }
+}
+
 class TransparencyComposerGL : public GLTestFixture
 {
 protected:
@@ -322,6 +360,19 @@ TEST_F(TransparencyComposerGL, WeightedAverageOverlapAndSolidPixels)
 
     // Multisampled buffers give the same result.
     ref<RenderSequenceComposer> multisample = scene.makeComposer(WEIGHTED_AVERAGE_COMPOSER, 4);
+    Rendering* finalRendering = composerRendering(multisample.p(), 3);
+    Effect* finalEffect = dynamic_cast<ModelBasicList*>(finalRendering->scene()->model(0))->part(0)->effect();
+    ASSERT_NE(nullptr, finalEffect->uniformSet());
+    const Uniform* numSamples = finalEffect->uniformSet()->uniformByName("u_numSamples");
+    ASSERT_NE(nullptr, numSamples);
+    EXPECT_EQ(4, numSamples->intPtr()[0]);
+    auto* finalBindings = dynamic_cast<RenderStateTextureBindings*>(finalEffect->renderStateOfType(RenderState::TEXTURE_BINDINGS));
+    ASSERT_NE(nullptr, finalBindings);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Texture::TEXTURE_2D_MULTISAMPLE, finalBindings->texture(i)->textureType());
+        EXPECT_EQ(4u, finalBindings->texture(i)->numSamples());
+    }
     const TestImage msImage = renderFrame(scene, multisample.p());
     EXPECT_TRUE(ImageCompare::pixelNear(msImage, 32, 32, kOitOverlapAverage, 3));
     EXPECT_TRUE(ImageCompare::pixelNear(msImage, 4, 4, kOitGreen, 1));
