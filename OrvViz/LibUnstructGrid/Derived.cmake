@@ -8,6 +8,7 @@ list(APPEND LIB_SOURCES
   Derived/XQIsoVolumeParameters.cpp
   Derived/XQCutPlaneGrid.cpp
   Derived/XQFeatureExtractionResult.cpp
+  Derived/XQFeatureExtractionResultDrawables.cpp
   Derived/XQSurfaceIntersector.cpp
   Derived/XQPlaneIntersector.cpp
   Derived/XQIsoSurfaceIntersector.cpp
@@ -18,6 +19,7 @@ list(APPEND LIB_SOURCES
   Derived/XQFEMPartExtractorResample.cpp
   Derived/XQParticleTraceParameters.cpp
   Derived/XQParticleTraceData.cpp
+  Derived/XQParticleTraceExtruder.cpp
   Derived/XQParticleComputeStatus.cpp
   Derived/XQParticlePartParams.cpp
   Derived/XQParticleTraceMethod.cpp
@@ -29,6 +31,7 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQExtractionParametersTest.cpp
   Tests/XQFeatureExtractionResultTest.cpp
+  Tests/XQFeatureExtractionDrawablesTest.cpp
   Tests/XQConvexHullTest.cpp
   Tests/XQFEMPartExtractorTest.cpp
   Tests/XQParticleTraceTest.cpp
