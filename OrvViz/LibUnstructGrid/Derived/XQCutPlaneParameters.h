@@ -92,6 +92,8 @@ public:
 
     // The change counter.
     int GetVersion() const { return m_version; }
+    // Counts a new version without a change, so that owners recompute.
+    void IncreaseVersion() { ++m_version; }
 
     // True when every field, the version first, is equal; doubles with the relative tolerance 1e-12, the
     // plane as a geometric plane (positions anywhere on it, normals parallel).

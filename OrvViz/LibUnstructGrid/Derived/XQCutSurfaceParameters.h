@@ -55,6 +55,8 @@ public:
 
     // The change counter.
     int GetVersion() const { return m_version; }
+    // Counts a new version without a change, so that owners recompute.
+    void IncreaseVersion() { ++m_version; }
 
     // True when every field, the version first, is equal (face set and nodes by identity, the matrix
     // exactly).

@@ -48,6 +48,8 @@ public:
 
     // The change counter.
     int GetVersion() const { return m_version; }
+    // Counts a new version without a change, so that owners recompute.
+    void IncreaseVersion() { ++m_version; }
 
 protected:
     // Defaults: ID -1, the given description, no results, per-node switches on, version 0.

@@ -93,6 +93,8 @@ public:
 
     // The change counter.
     int GetVersion() const { return m_version; }
+    // Counts a new version without a change, so that owners recompute.
+    void IncreaseVersion() { ++m_version; }
 
 private:
     // Stores value in *member and counts a new version when it differs.

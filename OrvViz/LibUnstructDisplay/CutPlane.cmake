@@ -1,0 +1,7 @@
+# Cutting planes of a frame set: display attributes, the plane list and the clipping rule.
+list(APPEND LIB_SOURCES
+  XQOCutPlane.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/XQOCutPlaneTest.cpp
+)

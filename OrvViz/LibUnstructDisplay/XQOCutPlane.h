@@ -1,0 +1,170 @@
+#pragma once
+
+#include "LibUnstructGrid/Base/XQByteColor.h"
+#include "LibUnstructGrid/Base/XQOArray.h"
+#include "LibUnstructGrid/Base/XQRefCountClass.h"
+#include "LibUnstructGrid/Base/XQResultID.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+
+class XQResultIDArray;
+
+namespace zrf {
+class Ray;
+}
+
+/// Draw styles of cutting planes, isosurfaces, isovolumes and cut surfaces; the strings are those files
+/// store.
+enum XQCutPlaneDrawStyle
+{
+    XQ_CPDS_SURFACE = 0,              ///< "surface": filled surface
+    XQ_CPDS_SURFACE_MESH = 1,         ///< "surface_mesh": filled surface with mesh lines
+    XQ_CPDS_SURFACE_OUTLINE_MESH = 2, ///< "surface_outline_mesh": filled surface with outline mesh lines
+    XQ_CPDS_LINE = 3,                 ///< "line": the section as lines only
+    XQ_CPDS_OUTLINE = 4               ///< "outline": the section's outline only
+};
+
+/// The draw style whose string matches the text, compared in lower case; any other text gives 0.
+int XQDrawStyleFromString(const XQString& text);
+/// The string of a draw style; a value outside 0..4 gives "surface".
+XQString XQDrawStyleToString(int drawStyle);
+
+/// Display attributes of one cutting plane. A plain record written field by field; shared by reference
+/// count between the manager and a public cutting-plane object. Copies never copy the reference count.
+class XQCutPlaneAttributes : public XQRefCountClass
+{
+public:
+    XQCutPlaneAttributes() = default;
+    XQCutPlaneAttributes(const XQCutPlaneAttributes& other);
+    XQCutPlaneAttributes& operator=(const XQCutPlaneAttributes& other);
+    ~XQCutPlaneAttributes() override;
+
+    /// Sets drawStyle from its string (any case); an unknown text gives 0.
+    void SetDrawStyleFromString(XQString text);
+    /// The string of drawStyle; a value outside 0..4 gives "surface".
+    XQString GetDrawStyleAsString() const;
+
+    bool visible = true;                ///< false: no render part at all
+    bool highlight = false;             ///< surfaces highlighted
+    bool planeSurfaceVisible = true;    ///< surfaces, surface lines, mesh lines and vertex vectors built
+    bool crinkleCutSurface = false;     ///< whole cut elements instead of the flat section
+    int drawStyle = XQ_CPDS_SURFACE;    ///< an XQCutPlaneDrawStyle
+    float opacity = 1.0f;               ///< below 0.999 drawn transparent
+    float specularIntensity = 0.5f;     ///< of the lit surface effect
+    XQByteColor surfaceColor = XQByteColor::WHITE; ///< colour without a mapped result
+    bool useSourcePartColor = false;    ///< each surface takes its source part's material colour
+    bool clipping = false;              ///< the plane clips the model
+    bool showVectors = false;           ///< mapped vectors at the extraction vertices
+    bool showGridVectors = true;        ///< mapped vectors at the regular grid points
+    bool gridLinesVisible = false;      ///< regular grid drawn as lines
+    bool projectVectorsOnPlane = false; ///< grid vectors projected into the plane
+};
+
+/// The cutting planes of a frame set: parameters and display attributes in two parallel arrays addressed
+/// by index, identified by the stable ID in the parameters, with an active plane remembered by ID. The
+/// manager holds one reference on every parameter and attribute object. It also owns the clipping rule:
+/// which planes clip, whether a point is clipped and which distances along a pick ray stay visible.
+///
+/// Bulk setters take an index or -1 for every plane; any other invalid index changes nothing. The
+/// single-index operations assert a valid index and then answer neutrally (null, -1, empty, no change).
+class XQCutPlaneManager
+{
+public:
+    XQCutPlaneManager();
+    /// Releases every plane.
+    virtual ~XQCutPlaneManager();
+    XQCutPlaneManager(const XQCutPlaneManager&) = delete;
+    XQCutPlaneManager& operator=(const XQCutPlaneManager&) = delete;
+
+    /// Appends the two objects (both required), referencing them; a negative parameter ID becomes the
+    /// lowest free one. No duplicate test; the active plane stays. The new index, or -1.
+    int Add(XQCutPlaneParameters* parameters, XQCutPlaneAttributes* attributes);
+    /// Adds a new plane with the ID (-1: the lowest free), optionally copying the active plane, and makes
+    /// it active. -1 when the ID is taken or none is free.
+    int Add(int id, bool copyFromActive);
+    /// Removes the plane at the index (-1: all), reselecting the active plane when it was removed.
+    void Remove(int index);
+    /// Removes the first plane with the ID; false when none has it.
+    bool RemoveByID(int id);
+    /// As Remove(-1).
+    void RemoveAll();
+
+    /// Number of planes.
+    int GetNumPlanes() const;
+    /// Index of the first plane with the ID (0 or more), or -1.
+    int Find(int id) const;
+    /// The lowest free ID at or above start (0 or more); -1 when none is left.
+    int FindNextID(int start) const;
+    /// Makes the plane at the index active.
+    void SetActive(int index);
+    /// Index of the active plane, or -1.
+    int FindActive() const;
+    /// -1 clears the active plane; another ID makes its plane active, false when no plane has it.
+    bool SetActiveID(int id);
+    int GetActiveID() const { return m_activeID; }
+
+    /// The parameter array itself, for keeping displays in step.
+    const XQCutPlaneParametersPtrArray& GetParameterArray() const { return m_apParameters; }
+    /// The objects at an index, or null.
+    XQCutPlaneParameters* GetParameters(int index);
+    const XQCutPlaneParameters* GetParameters(int index) const;
+    XQCutPlaneAttributes* GetAttributes(int index);
+    const XQCutPlaneAttributes* GetAttributes(int index) const;
+
+    void SetID(int index, int id);
+    int GetID(int index) const;
+    void SetDescription(int index, const XQString& description);
+    XQString GetDescription(int index) const;
+    void SetPos(int index, const XQVector& pos);
+    XQVector GetPos(int index) const;
+    void SetNormal(int index, const XQVector& normal);
+    XQVector GetNormal(int index) const;
+    XQResultID GetMapScalarID(int index) const;
+    XQResultID GetMapVectorID(int index) const;
+
+    /// The range of a bulk setter (see the class comment).
+    bool ValidateIdxAndGetRange(int index, int* first, int* last) const;
+    /// Assigns every parameter value, ID and version included.
+    void SetParameters(int index, const XQCutPlaneParameters& parameters);
+    /// Copies the display values.
+    void SetAttributes(int index, const XQCutPlaneAttributes& attributes);
+    void SetMapScalarID(int index, const XQResultID& id);
+    void SetMapVectorID(int index, const XQResultID& id);
+    /// Raises the parameter version so that every frame recomputes.
+    void ForceRecompute(int index);
+
+    /// Element mask and wanted value on every plane.
+    void SetElementVisibleMask(unsigned char mask, unsigned char criterion);
+    /// Index of the first plane mapping the result (result and section ID), or -1.
+    int FindMapScalarID(const XQResultID& id) const;
+    int FindMapVectorID(const XQResultID& id) const;
+    /// Fills the array with the mapped scalar and contour-line results (set ones, each once); the count.
+    int GetAllReferencedScalarIDs(XQResultIDArray* ids) const;
+    /// Fills the array with the mapped vector results; the count.
+    int GetAllReferencedVectorIDs(XQResultIDArray* ids) const;
+
+    /// True when any plane clips.
+    bool IsClippingEnabled() const;
+    /// The clipping rule: false, a point behind one clipping plane is clipped; true, only behind all.
+    bool GetMustBeBehindAllCuttingPlanesToClip() const { return m_mustBeBehindAllCuttingPlanesToClip; }
+    void SetMustBeBehindAllCuttingPlanesToClip(bool all) { m_mustBeBehindAllCuttingPlanesToClip = all; }
+    /// True when the point lies behind a clipping plane other than skipID's (-1 skips none) in the frame.
+    /// A frame index outside the plane's per-frame matrices (-1 included) uses the stored plane.
+    bool IsPointClipped(int frameIndex, const XQVector& point, int skipID) const;
+    /// Narrows the ray's distance filter to what the clipping planes leave visible; nothing without them.
+    void UpdateRayDistanceFilterForGeneralPicking(int frameIndex, zrf::Ray* ray) const;
+    /// Narrows the ray to where the section of plane skipID is visible past the other clipping planes.
+    void UpdateRayDistanceFilterForCuttingPlanePicking(int frameIndex, int skipID, zrf::Ray* ray) const;
+
+private:
+    bool IsValidIndex(int index) const;
+    // The plane point and normal in the frame.
+    void GetFrameGeometry(int index, int frameIndex, XQVector* point, XQVector* normal) const;
+    void ApplyClippingRanges(int frameIndex, int skipID, bool reverseNormals, bool behindAll, zrf::Ray* ray) const;
+
+    int m_activeID = -1;
+    XQCutPlaneParametersPtrArray m_apParameters;
+    XQOArray<XQCutPlaneAttributes*, XQCutPlaneAttributes*> m_apAttributes;
+    bool m_mustBeBehindAllCuttingPlanesToClip = false;
+};
