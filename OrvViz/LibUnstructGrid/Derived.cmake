@@ -35,6 +35,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQConvexHullTest.cpp
   Tests/XQFEMPartExtractorTest.cpp
   Tests/XQParticleTraceTest.cpp
+  Tests/XQParticleTraceExtruderTest.cpp
   Tests/XQParticleMethodTest.cpp
   Tests/XQPartitionerTest.cpp
   Tests/XQDataFEMExtractSetTest.cpp

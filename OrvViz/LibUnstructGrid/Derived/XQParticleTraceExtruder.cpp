@@ -102,7 +102,8 @@ bool XQParticleTraceExtruder::InternalCreateExtrusion(bool cylinder, float radiu
         if (orientations && !(*orientations)[i].IsUndefined()) {
             up = (*orientations)[i];
         } else {
-            XQVector axis = previous + direction;
+            // Unit directions, so that segments of different lengths still give the bisector.
+            XQVector axis = previous.GetNormalized() + direction.GetNormalized();
             if (axis.Normalize()) {
                 XQVector projected = up;
                 if (!projected.ProjectVectorOntoPlane(axis) || projected.IsZero()) {
@@ -232,6 +233,9 @@ void XQParticleTraceExtruder::ComputeCylinderJointNodes(XQVector const& centre, 
     if (numNodes <= 0) {
         return;
     }
+    // The bisector of the joint: of unit directions, whatever the segment lengths.
+    dirIn.Normalize();
+    dirOut.Normalize();
     XQVector bisector = dirIn + dirOut;
     if (!bisector.Normalize()) {
         bisector.Set(0.0, 0.0, 1.0);
@@ -281,6 +285,8 @@ void XQParticleTraceExtruder::ComputeRibbonJointNodes(XQVector const& centre, XQ
                                                       XQVector dirOut, zrf::Vec3f* vertices, zrf::Vec3f* normals,
                                                       float width, float thickness) const
 {
+    dirIn.Normalize();
+    dirOut.Normalize();
     XQVector bisector = dirIn + dirOut;
     bisector.Normalize();
     XQVector side = bisector.Cross(up);
