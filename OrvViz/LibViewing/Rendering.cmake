@@ -32,4 +32,5 @@ list(APPEND LIB_TEST_SOURCES
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/zrfRenderingBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../LibRender/Tests/Support/zrfTestOpenGLContext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../LibRender/Tests/Support/zrfTestGeometry.cpp
 )

@@ -1,18 +1,21 @@
 // Frames per second of the rendering pipeline: one render sequence frame per iteration (ended with
-// glFinish) into an 800 x 600 framebuffer, the camera turning a little every frame. Run under Xvfb
-// with LIBGL_ALWAYS_SOFTWARE=1.
+// glFinish) into an 800 x 600 framebuffer, the camera turning a little every frame around the model,
+// framed so that its bounding sphere fills the view's height. Fill parts use a diffuse headlight, edge
+// parts an unlit colour. Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1.
 //   Grid/500x1000: 1,000,000 triangles as one headlight part; with edges, its 1,001,500 quad edges as a
 //                  second, unlit line part over the same vertex array and a polygon offset on the fill.
 //   Grid/200x300:  120,000 triangles, with and without its 120,500 edges.
 //   ManyParts:     10,000 parts of 100 triangles under four effects (per-part overhead).
 #include "LibCore/zrfArray.h"
 #include "LibRender/Tests/Support/zrfTestOpenGLContext.h"
+#include "LibRender/Tests/Support/zrfTestGeometry.h"
 #include "LibRender/zrfCamera.h"
 #include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfOpenGLContextGroup.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
 #include "LibRender/zrfRenderStatePolygonOffset.h"
+#include "LibRender/zrfShader.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfShaderProgramGenerator.h"
 #include "LibRender/zrfShaderSourceProvider.h"
@@ -27,6 +30,7 @@
 #include "LibViewing/zrfScene.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <functional>
@@ -38,7 +42,7 @@ namespace {
 const int kViewingBenchWidth = 800;
 const int kViewingBenchHeight = 600;
 
-// Shared vertices of a quadsX x quadsY grid over [x0, x1] x [y0, y1] with a gentle bump, normals up.
+// Shared vertices of a quadsX x quadsY grid over [x0, x1] x [y0, y1] with a gentle bump and its normals.
 struct BenchGrid
 {
     ref<Array<Vector3<float>>> vertices;
@@ -60,9 +64,15 @@ BenchGrid makeBenchGrid(int quadsX, int quadsY, float x0, float y0, float x1, fl
         {
             const float u = float(i) / float(quadsX);
             const float v = float(j) / float(quadsY);
-            const float z = 0.1f * std::sin(6.2831853f * u) * std::cos(6.2831853f * v);
+            const float su = std::sin(6.2831853f * u);
+            const float cu = std::cos(6.2831853f * u);
+            const float sv = std::sin(6.2831853f * v);
+            const float cv = std::cos(6.2831853f * v);
+            const float z = 0.1f * su * cv;
+            const float dzdx = 0.1f * 6.2831853f * cu * cv / (x1 - x0);
+            const float dzdy = -0.1f * 6.2831853f * su * sv / (y1 - y0);
             (*grid.vertices)[j * nx + i] = Vector3<float>(x0 + (x1 - x0) * u, y0 + (y1 - y0) * v, z);
-            (*grid.normals)[j * nx + i] = Vector3<float>(0.0f, 0.0f, 1.0f);
+            (*grid.normals)[j * nx + i] = Vector3<float>(-dzdx, -dzdy, 1.0f).normalized();
         }
     }
     grid.triangles = new Array<unsigned int>(static_cast<size_t>(quadsX) * quadsY * 6);
@@ -103,12 +113,14 @@ BenchGrid makeBenchGrid(int quadsX, int quadsY, float x0, float y0, float x1, fl
     return grid;
 }
 
-ref<Effect> makeBenchHeadlightEffect(const OpenGLCapabilities& caps, const Color4f& color, const char* name)
+// Diffuse headlight with a lean vertex stage: one varying, the eye-space normal.
+ref<Effect> makeBenchHeadlightEffect(const Color4f& color, const char* name)
 {
-    ShaderProgramGenerator gen(name, ShaderSourceProvider::instance(), caps);
-    gen.configureStandardHeadlightColor();
+    ref<ShaderProgram> program = new ShaderProgram(name);
+    program->addShader(new Shader(Shader::VERTEX_SHADER, "vs", kTestHeadlightVs));
+    program->addShader(new Shader(Shader::FRAGMENT_SHADER, "fs", kTestHeadlightFs));
     ref<Effect> effect = new Effect;
-    effect->setShaderProgram(gen.generate().p());
+    effect->setShaderProgram(program.p());
     effect->setUniform(new UniformFloat("u_color", color));
     return effect;
 }
@@ -149,7 +161,12 @@ void runViewingBench(benchmark::State& state, const std::function<void(const Ope
         Camera* camera = rendering->camera();
         camera->setViewport(0, 0, kViewingBenchWidth, kViewingBenchHeight);
         camera->viewport()->setClearColor(Color4f(1, 1, 1, 1));
-        camera->setFromLookAt(Vector3<double>(0, -2.2, 1.6), Vector3<double>(0, 0, 0), Vector3<double>(0, 0, 1));
+        // Framed as a reset camera frames it: the bounding sphere fills the view's height, seen from
+        // the front, above.
+        const BoundingBox box = scene->boundingBox();
+        const Vector3<double> direction = Vector3<double>(0.0, 3.0, -1.0).normalized();
+        const double distance = box.radius() / std::sin(0.5 * camera->fieldOfViewYDeg() * 3.14159265358979323846 / 180.0);
+        camera->setFromLookAt(box.center() - direction * distance, box.center(), Vector3<double>(0, 0, 1));
         ref<RenderSequence> sequence = new RenderSequence;
         sequence->addRendering(rendering.p());
 
@@ -160,7 +177,7 @@ void runViewingBench(benchmark::State& state, const std::function<void(const Ope
         gl->glFinish();
         for (auto _ : state)
         {
-            camera->rotateGlobalAxis(step, Vector3<double>(0, 0, 1), Vector3<double>(0, 0, 0));
+            camera->rotateGlobalAxis(step, Vector3<double>(0, 0, 1), box.center());
             sequence->render(context.p());
             gl->glFinish();
         }
@@ -179,7 +196,7 @@ void fillGrid(const OpenGLCapabilities& caps, ModelBasicList* model, int quadsX,
     fill->setVertexArray(grid.vertices.p());
     fill->setNormalArray(grid.normals.p());
     fill->addPrimitiveSet(new PrimitiveSetIndexedUInt(PT_TRIANGLES, grid.triangles.p()));
-    ref<Effect> fillEffect = makeBenchHeadlightEffect(caps, Color4f(0.2f, 0.5f, 0.9f, 1.0f), "BenchHeadlight");
+    ref<Effect> fillEffect = makeBenchHeadlightEffect(Color4f(0.2f, 0.5f, 0.9f, 1.0f), "BenchHeadlight");
     ref<Part> fillPart = new Part(0, "fill");
     fillPart->setDrawable(fill.p());
     fillPart->setEffect(fillEffect.p());
@@ -210,11 +227,11 @@ void BM_Grid(benchmark::State& state)
 
 void BM_ManyParts(benchmark::State& state)
 {
-    runViewingBench(state, [](const OpenGLCapabilities& caps, ModelBasicList* model) {
+    runViewingBench(state, [](const OpenGLCapabilities&, ModelBasicList* model) {
         ref<Effect> effects[4];
         const Color4f colors[4] = { Color4f(1, 0, 0, 1), Color4f(0, 1, 0, 1), Color4f(0, 0, 1, 1), Color4f(1, 1, 0, 1) };
         const char* names[4] = { "BenchHeadlight0", "BenchHeadlight1", "BenchHeadlight2", "BenchHeadlight3" };
-        for (int i = 0; i < 4; ++i) effects[i] = makeBenchHeadlightEffect(caps, colors[i], names[i]);
+        for (int i = 0; i < 4; ++i) effects[i] = makeBenchHeadlightEffect(colors[i], names[i]);
         const float cell = 2.0f / 100.0f;
         for (int j = 0; j < 100; ++j)
         {
@@ -240,4 +257,16 @@ void BM_ManyParts(benchmark::State& state)
 
 BENCHMARK(BM_Grid)->Args({ 500, 1000, 0 })->Args({ 500, 1000, 1 })->Args({ 200, 300, 0 })->Args({ 200, 300, 1 })->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManyParts)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The software rasterizer frees and reallocates its per-frame memory. By default glibc returns the
+    // freed top of the heap to the kernel after each frame, and faulting the pages back in costs as much
+    // as the drawing, by chance of the heap's layout. Keep freed memory in the process.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
