@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const CUT_PLANE_DRAW_STYLE_STRINGS[] = {"surface", "surface_mesh", "surface_outline_mesh", "line", "outline"};
+const char* const CUT_PLANE_DRAW_STYLE_STRINGS[] = {"surface", "surface_mesh", "surface_outline_mesh", "line",
+                                                     "outline"};
 const int CUT_PLANE_DRAW_STYLE_COUNT = 5;
 
 #define XQ_CUT_PLANE_ASSERT_SIZES() \
@@ -455,7 +456,10 @@ bool XQCutPlaneManager::IsPointClipped(int frameIndex, const XQVector& point, in
 {
     const int count = std::min(m_apParameters.GetSize(), m_apAttributes.GetSize());
     for (int i = 0; i < count; ++i) {
-        if (!IsValidIndex(i) || !m_apAttributes[i]->clipping || m_apParameters[i]->GetID() == skipID) {
+        if (!IsValidIndex(i) || !m_apAttributes[i]->clipping) {
+            continue;
+        }
+        if (skipID >= 0 && m_apParameters[i]->GetID() == skipID) {
             continue;
         }
         XQVector planePoint;

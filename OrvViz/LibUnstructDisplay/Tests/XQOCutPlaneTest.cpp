@@ -92,7 +92,8 @@ TEST(XQCutPlaneManager, ListCases)
              return 0;
          },
          0, {0, 1}, 0},
-        {"remove by a missing ID", {0, 1}, 1, [](XQCutPlaneManager& m) { return m.RemoveByID(3) ? 1 : 0; }, 0, {0, 1}, 1},
+        {"remove by a missing ID", {0, 1}, 1, [](XQCutPlaneManager& m) { return m.RemoveByID(3) ? 1 : 0; }, 0, {0, 1},
+         1},
         {"deselect", {0, 1}, 1, [](XQCutPlaneManager& m) { return m.SetActiveID(-1) ? 1 : 0; }, 1, {0, 1}, -1},
         {"select a missing ID", {0, 1}, 1, [](XQCutPlaneManager& m) { return m.SetActiveID(9) ? 1 : 0; }, 0, {0, 1}, 1},
         {"next ID from a start", {0, 1, 3}, 0, [](XQCutPlaneManager& m) { return m.FindNextID(1); }, 2, {0, 1, 3}, 0},
