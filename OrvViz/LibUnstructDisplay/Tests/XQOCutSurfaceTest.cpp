@@ -5,6 +5,7 @@
 #include "LibCore/zrfRef.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Fem/XQIFS.h"
 
 #include <gtest/gtest.h>
 
@@ -108,9 +109,14 @@ TEST(XQCutSurfaceManager, RemovalDeletesParametersAndReleasesAttributes)
     }
     zrf::ref<XQCutSurfaceAttributes> kept = manager.GetAttributes(1);
     EXPECT_EQ(2, kept->refCount());
+    // The parameters hold the face set; deleting them gives it back.
+    zrf::ref<XQIFS> faces = new XQIFS;
+    manager.GetParameters(1)->SetIFS(faces.p());
+    EXPECT_EQ(2, faces->refCount());
     manager.SetActive(1);
     EXPECT_TRUE(manager.RemoveByID(1));
     EXPECT_EQ(1, kept->refCount());
+    EXPECT_EQ(1, faces->refCount());
     EXPECT_EQ(2, manager.GetNumSurfaces());
     EXPECT_EQ(2, manager.GetActiveID());
     EXPECT_EQ(-1, manager.Find(1));
