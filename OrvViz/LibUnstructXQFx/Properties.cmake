@@ -26,10 +26,15 @@ list(APPEND LIB_SOURCES
   Properties/XQFxPropDefCollection.cpp
   Properties/PropertyDocumenter.cpp
   Properties/XQXQFxLegacyProperties.cpp
+  Properties/XQOXQFxLegacyPropertyConverter.cpp
+  Properties/XQOXQFxLegacyPropertyConverterColorMappers.cpp
+  Properties/XQOXQFxLegacyPropertyConverterGroups.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxPropDefTest.cpp
   Tests/XQFxPropDefCollectionTest.cpp
   Tests/PropertyDocumenterTest.cpp
   Tests/XQXQFxLegacyPropertiesTest.cpp
+  Tests/XQFxLegacyPropertyConverterTest.cpp
+  ../LibUnstructGrid/Tests/XqfTestFiles.cpp
 )
