@@ -7,4 +7,5 @@ list(APPEND LIB_SOURCES
   zrfOffscreenCapture.cpp
 )
 list(APPEND LIB_TEST_SOURCES
+  Tests/zrfGaussianBlurTest.cpp
 )
