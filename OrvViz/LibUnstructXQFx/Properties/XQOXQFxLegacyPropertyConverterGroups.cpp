@@ -74,6 +74,20 @@ void lpcgSetResultId(zrf::PropertySet* set, XQFxPropDef const& def, XQLegacyProp
     XQFxLegacyPropertyConverter::setIntFromXqPropertyValueResultId(set, def, group.GetPropertyByID(id));
 }
 
+// True when the value names a negative result ID: a result-ID value by its result ID, an integer by itself.
+bool lpcgIsNegativeResultId(XQPropertyValue const* value)
+{
+    if (!value)
+    {
+        return false;
+    }
+    if (value->GetPropertyType() == XQ_PT_RESULT_ID)
+    {
+        return value->GetResultID().GetResultID() < 0;
+    }
+    return value->GetPropertyType() == XQ_PT_INT && value->GetInt() < 0;
+}
+
 void lpcgSetColor(zrf::PropertySet* set, XQFxPropDef const& def, XQLegacyPropertyGroupAPI const& group, int id)
 {
     if (XQPropertyValue const* value = group.GetPropertyByID(id))
@@ -500,8 +514,7 @@ void XQFxLegacyPropertyConverter::processIsosurface(XQLegacyPropertyGroupAPI con
     set->setValue(PC::SURFACE_COLOR.keyword(), isosurfaceColor(id, &drawFringes));
 
     // Fringes without a map scalar colour the surface by its own iso scalar.
-    XQPropertyValue const* mapScalar = group.GetPropertyByID(XQ_PR_IS_MAP_SCALAR_RESULT_ID);
-    if (drawFringes && mapScalar && mapScalar->GetResultID().GetResultID() < 0)
+    if (drawFringes && lpcgIsNegativeResultId(group.GetPropertyByID(XQ_PR_IS_MAP_SCALAR_RESULT_ID)))
     {
         lpcgSetResultId(set, PC::MAP_SCALAR_RESULT_ID, group, XQ_PR_IS_ISO_SCALAR_RESULT_ID);
     }
@@ -525,8 +538,7 @@ void XQFxLegacyPropertyConverter::processIsovolume(XQLegacyPropertyGroupAPI cons
     bool drawFringes = false;
     set->setValue(PC::VOLUME_COLOR.keyword(), isovolumeColor(id, &drawFringes));
 
-    XQPropertyValue const* mapScalar = group.GetPropertyByID(XQ_PR_IV_MAP_SCALAR_RESULT_ID);
-    if (drawFringes && mapScalar && mapScalar->GetResultID().GetResultID() < 0)
+    if (drawFringes && lpcgIsNegativeResultId(group.GetPropertyByID(XQ_PR_IV_MAP_SCALAR_RESULT_ID)))
     {
         lpcgSetResultId(set, PC::MAP_SCALAR_RESULT_ID, group, XQ_PR_IV_ISO_SCALAR_RESULT_ID);
     }
