@@ -36,6 +36,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFEMPartExtractorTest.cpp
   Tests/XQParticleTraceTest.cpp
   Tests/XQParticleTraceExtruderTest.cpp
+  Tests/XQDerivedDrawablesGLTest.cpp
   Tests/XQParticleMethodTest.cpp
   Tests/XQPartitionerTest.cpp
   Tests/XQDataFEMExtractSetTest.cpp
