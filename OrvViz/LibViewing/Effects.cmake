@@ -8,4 +8,5 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfGaussianBlurTest.cpp
+  Tests/zrfDropShadowTest.cpp
 )
