@@ -45,6 +45,7 @@ list(APPEND LIB_TEST_SOURCES
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQExtractionBench.cpp
   Benchmarks/XQPartitionTraceBench.cpp
+  Benchmarks/XQDerivedDrawablesBench.cpp
 )
 
 # The vertex splitting of feature-extraction results uses the framework's mesh tools.

@@ -269,11 +269,18 @@ void XQParticleTraceExtruder::ComputeCylinderJointNodes(XQVector const& centre, 
     if (XQVectorGetAngle(firstOffset, up, false) > 0.1) {
         start = -start;
     }
+    // The angles start + j * step, turned by the step's rotation from one node to the next.
     const double step = 6.2831854820251465 / numNodes;
+    const double cosStep = std::cos(step);
+    const double sinStep = std::sin(step);
+    double c = std::cos(start);
+    double s = std::sin(start);
     for (int j = 0; j < numNodes; ++j) {
-        const double phi = start + j * step;
-        const double c = std::cos(phi);
-        const double s = std::sin(phi);
+        if (j > 0) {
+            const double turned = c * cosStep - s * sinStep;
+            s = s * cosStep + c * sinStep;
+            c = turned;
+        }
         vertices[j] = traceToVec3f(centre + inPlane * (rAlong * c) + bend * (r * s));
         XQVector normal = bend * (rAlong * s) + inPlane * (r * c);
         normal.Normalize();
