@@ -4,6 +4,8 @@
 #include "LibCore/zrfTextureImage.h"
 #include "LibRender/zrfCamera.h"
 #include "LibRender/zrfDrawableGeo.h"
+#include "LibRender/zrfDrawableVectors.h"
+#include "LibRender/zrfOpenGLResourceManager.h"
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfOpenGLContext.h"
 #include "LibRender/zrfOpenGLFixedFunctions.h"
@@ -21,6 +23,8 @@
 #include "LibRender/Tests/Support/zrfImageCompare.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceData.h"
@@ -105,7 +109,7 @@ protected:
         return m_program.p();
     }
 
-    void DrawShader(DrawableGeo* geo, ShaderProgram* program, RenderStateTextureBindings* bindings)
+    void DrawShader(Drawable* geo, ShaderProgram* program, RenderStateTextureBindings* bindings)
     {
         const MatrixState state = State();
         ASSERT_TRUE(program->useProgram(context()));
@@ -248,4 +252,37 @@ TEST_F(XQDerivedDrawablesGL, CutPlaneAndTubeThroughTheFixedFunctionPath)
 
     MakeTube();
     ExpectTubeAndFirstSegment(true);
+}
+
+TEST_F(XQDerivedDrawablesGL, ArrowsTakeTheirPlacementAndColourFromTheirUniforms)
+{
+    // One per-node vector of length 1.6 along +X from (0.2, 1, 1), coloured by a value above the middle.
+    XQFeatureExtractionResult r;
+    r.m_vertices = new zrf::Array<zrf::Vec3f>(std::vector<zrf::Vec3f>{{0.2f, 1.0f, 1.0f}});
+    r.m_mapVectorResult = new XQDataPartVectorResult;
+    XQVectorArray* vectors = new XQVectorArray;
+    vectors->AddGrow(XQVector(0.8, 0, 0));
+    r.m_mapVectorResult->SetVectors(vectors);
+    r.m_mapVectorResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    r.m_mapScalarResult = new XQDataPartScalarResult;
+    XQRealArray values;
+    values.AddGrow(1.8);
+    r.m_mapScalarResult->CopyResults(values);
+    r.m_mapScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    XQDerivedTestMapper mapper(0.0, 2.0);
+    ref<DrawableVectors> arrows = r.CreateDrawableVectors(&mapper, 2.0, 1, 0, 1, 0, 0.1, 0.2, 0.2);
+    ASSERT_TRUE(arrows.notNull());
+
+    ShaderProgram* program = context()->resourceManager()->getLinkedVectorDrawerShaderProgram(context());
+    ASSERT_NE(nullptr, program);
+    clearWindow(0.0f, 0.0f, 0.0f);
+    DrawShader(arrows.p(), program, nullptr);
+    const TestImage image = readBack();
+    // The shaft faces the viewer in the mapper's colour; nothing is drawn before the start or past the tip.
+    for (double x : {0.4, 1.0, 1.4}) {
+        EXPECT_GT(image.pixel(Column(x), 64)[2], 200) << x;
+        EXPECT_LT(image.pixel(Column(x), 64)[0], 30) << x;
+    }
+    EXPECT_TRUE(ImageCompare::pixelNear(image, Column(0.1), 64, DERIVED_BACKGROUND, 2));
+    EXPECT_TRUE(ImageCompare::pixelNear(image, Column(1.9), 64, DERIVED_BACKGROUND, 2));
 }
