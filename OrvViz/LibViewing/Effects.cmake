@@ -9,4 +9,5 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfGaussianBlurTest.cpp
   Tests/zrfDropShadowTest.cpp
+  Tests/zrfPartHighlighterTest.cpp
 )
