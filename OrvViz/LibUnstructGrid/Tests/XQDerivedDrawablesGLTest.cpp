@@ -38,14 +38,12 @@
 
 #include <memory>
 
-using namespace zrf;
-
 namespace {
 
-const ImageCompare::Rgba DERIVED_BACKGROUND = {0, 0, 0, -1};
-const ImageCompare::Rgba DERIVED_RED = {255, 0, 0, -1};
-const ImageCompare::Rgba DERIVED_BLUE = {0, 0, 255, -1};
-const ImageCompare::Rgba DERIVED_GREEN = {0, 255, 0, -1};
+const zrf::ImageCompare::Rgba DERIVED_BACKGROUND = {0, 0, 0, -1};
+const zrf::ImageCompare::Rgba DERIVED_RED = {255, 0, 0, -1};
+const zrf::ImageCompare::Rgba DERIVED_BLUE = {0, 0, 255, -1};
+const zrf::ImageCompare::Rgba DERIVED_GREEN = {0, 255, 0, -1};
 
 const unsigned int DERIVED_PROJECTION_MODE = 0x1701;
 const unsigned int DERIVED_MODELVIEW_MODE = 0x1700;
@@ -53,7 +51,7 @@ const unsigned int DERIVED_MODELVIEW_MODE = 0x1700;
 } // namespace
 
 // Looks down -Z at the square [0, 2] x [0, 2]; the 128 pixels of the view span 2.5 model units.
-class XQDerivedDrawablesGL : public GLTestFixture
+class XQDerivedDrawablesGL : public zrf::GLTestFixture
 {
 protected:
     void TearDown() override
@@ -62,23 +60,23 @@ protected:
             m_program->deleteProgram(context());
         }
         m_program = nullptr;
-        GLTestFixture::TearDown();
+        zrf::GLTestFixture::TearDown();
     }
 
-    MatrixState State() const
+    zrf::MatrixState State() const
     {
-        ref<Camera> camera = new Camera;
+        zrf::ref<zrf::Camera> camera = new zrf::Camera;
         camera->setViewport(0, 0, static_cast<unsigned int>(m_width), static_cast<unsigned int>(m_height));
-        camera->setFromLookAt(Vec3d(1, 1, 10), Vec3d(1, 1, 1), Vec3d(0, 1, 0));
+        camera->setFromLookAt(zrf::Vec3d(1, 1, 10), zrf::Vec3d(1, 1, 1), zrf::Vec3d(0, 1, 0));
         camera->setProjectionAsOrtho(2.5, 1.0, 20.0);
-        return MatrixState(*camera);
+        return zrf::MatrixState(*camera);
     }
 
     // The pixel column showing model x on the middle row.
     static int Column(double x) { return static_cast<int>(64.0 + (x - 1.0) / 2.5 * 128.0); }
 
     // The triangle drawable of the cut z = 1 through 2 x 2 x 2 hexahedra, the node values being their x.
-    ref<DrawableGeo> CutPlaneGeo(XQDerivedTestMapper const& mapper)
+    zrf::ref<zrf::DrawableGeo> CutPlaneGeo(XQDerivedTestMapper const& mapper)
     {
         m_part = FemTestModels::CreateHexahedronBlockPart(2, 2, 2);
         XQVectorArray const& coordinates = *m_part->GetNodes()->GetNodeArray();
@@ -98,20 +96,20 @@ protected:
         return m_result->CreateTrianglesDrawableGeo(const_cast<XQDerivedTestMapper*>(&mapper), false);
     }
 
-    ShaderProgram* Program(ShaderSourceRepository::ShaderIdent vertex, ShaderSourceRepository::ShaderIdent source)
+    zrf::ShaderProgram* Program(zrf::ShaderSourceRepository::ShaderIdent vertex, zrf::ShaderSourceRepository::ShaderIdent source)
     {
-        ShaderProgramGenerator generator("derivedDrawables", ShaderSourceProvider::instance(), *group()->capabilities());
+        zrf::ShaderProgramGenerator generator("derivedDrawables", zrf::ShaderSourceProvider::instance(), *group()->capabilities());
         generator.addVertexCode(vertex);
         generator.addFragmentCode(source);
-        generator.addFragmentCode(ShaderSourceRepository::fs_Unlit);
+        generator.addFragmentCode(zrf::ShaderSourceRepository::fs_Unlit);
         m_program = generator.generate();
         EXPECT_TRUE(m_program->linkProgram(context())) << m_program->programInfoLog(context()).toStdString();
         return m_program.p();
     }
 
-    void DrawShader(Drawable* geo, ShaderProgram* program, RenderStateTextureBindings* bindings)
+    void DrawShader(zrf::Drawable* geo, zrf::ShaderProgram* program, zrf::RenderStateTextureBindings* bindings)
     {
-        const MatrixState state = State();
+        const zrf::MatrixState state = State();
         ASSERT_TRUE(program->useProgram(context()));
         program->clearUniformApplyTracking();
         program->applyDefaultUniforms(context());
@@ -121,13 +119,13 @@ protected:
             bindings->applySamplerTextureUnitUniforms(context(), program);
         }
         geo->render(context(), program, state);
-        ShaderProgram::useNoProgram(context());
+        zrf::ShaderProgram::useNoProgram(context());
     }
 
-    void DrawFixedFunction(DrawableGeo* geo)
+    void DrawFixedFunction(zrf::DrawableGeo* geo)
     {
-        const MatrixState state = State();
-        OpenGLFixedFunctions* ff = context()->functions()->fixedFunctions();
+        const zrf::MatrixState state = State();
+        zrf::OpenGLFixedFunctions* ff = context()->functions()->fixedFunctions();
         ASSERT_NE(nullptr, ff);
         ff->glMatrixMode(DERIVED_PROJECTION_MODE);
         ff->glLoadMatrixf(state.projectionMatrix().ptr());
@@ -137,17 +135,17 @@ protected:
     }
 
     // Red left of x = 1, blue right of it, background outside the square.
-    void ExpectTwoSides(TestImage const& image, char const* path)
+    void ExpectTwoSides(zrf::TestImage const& image, char const* path)
     {
         for (double x : {0.1, 0.5, 0.9}) {
-            EXPECT_TRUE(ImageCompare::pixelNear(image, Column(x), 64, DERIVED_RED, 2)) << path << " x " << x;
+            EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(x), 64, DERIVED_RED, 2)) << path << " x " << x;
         }
         for (double x : {1.1, 1.5, 1.9}) {
-            EXPECT_TRUE(ImageCompare::pixelNear(image, Column(x), 64, DERIVED_BLUE, 2)) << path << " x " << x;
+            EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(x), 64, DERIVED_BLUE, 2)) << path << " x " << x;
         }
-        EXPECT_TRUE(ImageCompare::pixelNear(image, Column(-0.1), 64, DERIVED_BACKGROUND, 2)) << path;
-        EXPECT_TRUE(ImageCompare::pixelNear(image, Column(2.1), 64, DERIVED_BACKGROUND, 2)) << path;
-        EXPECT_TRUE(ImageCompare::pixelNear(image, 64, Column(2.1), DERIVED_BACKGROUND, 2)) << path;
+        EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(-0.1), 64, DERIVED_BACKGROUND, 2)) << path;
+        EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(2.1), 64, DERIVED_BACKGROUND, 2)) << path;
+        EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, 64, Column(2.1), DERIVED_BACKGROUND, 2)) << path;
     }
 
     // A tube of radius 0.2 along y = 1 from x = 0.2 over 1.0 to 1.8.
@@ -167,10 +165,10 @@ protected:
     // Whole tube, then only its first segment.
     void ExpectTubeAndFirstSegment(bool fixedFunction)
     {
-        ShaderProgram* program = nullptr;
+        zrf::ShaderProgram* program = nullptr;
         if (!fixedFunction) {
-            program = Program(ShaderSourceRepository::vs_Minimal, ShaderSourceRepository::src_Color);
-            program->setDefaultUniform(new UniformFloat("u_color", Color4f(0.0f, 1.0f, 0.0f, 1.0f)));
+            program = Program(zrf::ShaderSourceRepository::vs_Minimal, zrf::ShaderSourceRepository::src_Color);
+            program->setDefaultUniform(new zrf::UniformFloat("u_color", zrf::Color4f(0.0f, 1.0f, 0.0f, 1.0f)));
         }
         for (bool firstOnly : {false, true}) {
             m_extruder->UpdateDrawableGeo(0, firstOnly ? 1 : 2, m_tube.p());
@@ -181,13 +179,13 @@ protected:
             } else {
                 DrawShader(m_tube.p(), program, nullptr);
             }
-            const TestImage image = readBack();
+            const zrf::TestImage image = readBack();
             const char* what = fixedFunction ? "fixed function" : "shader";
-            EXPECT_TRUE(ImageCompare::pixelNear(image, Column(0.5), 64, DERIVED_GREEN, 2)) << what;
-            EXPECT_TRUE(ImageCompare::pixelNear(image, Column(0.5), Column(1.15), DERIVED_GREEN, 2)) << what;
-            EXPECT_TRUE(ImageCompare::pixelNear(image, Column(0.5), Column(1.3), DERIVED_BACKGROUND, 2)) << what;
-            EXPECT_TRUE(ImageCompare::pixelNear(image, Column(0.1), 64, DERIVED_BACKGROUND, 2)) << what;
-            EXPECT_TRUE(ImageCompare::pixelNear(image, Column(1.5), 64, firstOnly ? DERIVED_BACKGROUND : DERIVED_GREEN, 2))
+            EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(0.5), 64, DERIVED_GREEN, 2)) << what;
+            EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(0.5), Column(1.15), DERIVED_GREEN, 2)) << what;
+            EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(0.5), Column(1.3), DERIVED_BACKGROUND, 2)) << what;
+            EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(0.1), 64, DERIVED_BACKGROUND, 2)) << what;
+            EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(1.5), 64, firstOnly ? DERIVED_BACKGROUND : DERIVED_GREEN, 2))
                 << what << (firstOnly ? " first segment" : " whole tube");
         }
     }
@@ -196,27 +194,27 @@ protected:
     std::unique_ptr<XQFeatureExtractionResult> m_result;
     zrf::ref<XQParticleTraceData> m_trace;
     zrf::ref<XQParticleTraceExtruder> m_extruder;
-    ref<DrawableGeo> m_tube;
-    ref<ShaderProgram> m_program;
+    zrf::ref<zrf::DrawableGeo> m_tube;
+    zrf::ref<zrf::ShaderProgram> m_program;
 };
 
 TEST_F(XQDerivedDrawablesGL, CutPlaneAndTubeThroughTheShaderPath)
 {
     XQDerivedTestMapper mapper(0.0, 2.0);
-    ref<DrawableGeo> geo = CutPlaneGeo(mapper);
+    zrf::ref<zrf::DrawableGeo> geo = CutPlaneGeo(mapper);
     ASSERT_TRUE(geo.notNull());
     ASSERT_NE(nullptr, geo->textureCoordArray());
 
-    ref<TextureImage> image = new TextureImage;
+    zrf::ref<zrf::TextureImage> image = new zrf::TextureImage;
     mapper.updateTexture(image.p());
-    ref<Sampler> sampler = new Sampler;
-    sampler->setMinFilter(Sampler::NEAREST);
-    sampler->setMagFilter(Sampler::NEAREST);
-    sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
-    ref<RenderStateTextureBindings> bindings = new RenderStateTextureBindings(new Texture(image.p()), sampler.p(), "u_texture2D");
+    zrf::ref<zrf::Sampler> sampler = new zrf::Sampler;
+    sampler->setMinFilter(zrf::Sampler::NEAREST);
+    sampler->setMagFilter(zrf::Sampler::NEAREST);
+    sampler->setWrapMode(zrf::Sampler::CLAMP_TO_EDGE);
+    zrf::ref<zrf::RenderStateTextureBindings> bindings = new zrf::RenderStateTextureBindings(new zrf::Texture(image.p()), sampler.p(), "u_texture2D");
     bindings->setupTextures(context());
 
-    ShaderProgram* program = Program(ShaderSourceRepository::vs_MinimalTexture, ShaderSourceRepository::src_Texture);
+    zrf::ShaderProgram* program = Program(zrf::ShaderSourceRepository::vs_MinimalTexture, zrf::ShaderSourceRepository::src_Texture);
     clearWindow(0.0f, 0.0f, 0.0f);
     DrawShader(geo.p(), program, bindings.p());
     ExpectTwoSides(readBack(), "shader");
@@ -230,23 +228,23 @@ TEST_F(XQDerivedDrawablesGL, CutPlaneAndTubeThroughTheShaderPath)
 TEST_F(XQDerivedDrawablesGL, CutPlaneAndTubeThroughTheFixedFunctionPath)
 {
     XQDerivedTestMapper mapper(0.0, 2.0);
-    ref<DrawableGeo> geo = CutPlaneGeo(mapper);
+    zrf::ref<zrf::DrawableGeo> geo = CutPlaneGeo(mapper);
     ASSERT_TRUE(geo.notNull());
 
-    ref<TextureImage> image = new TextureImage;
+    zrf::ref<zrf::TextureImage> image = new zrf::TextureImage;
     mapper.updateTexture(image.p());
-    ref<Texture2D_FF> texture = new Texture2D_FF(image.p(), Texture2D_FF::MIPMAP_NEVER);
-    texture->setWrapMode(Texture2D_FF::CLAMP);
-    texture->setMinFilter(Texture2D_FF::NEAREST);
-    texture->setMagFilter(Texture2D_FF::NEAREST);
-    ref<RenderStateTextureMapping_FF> mapping = new RenderStateTextureMapping_FF(texture.p());
+    zrf::ref<zrf::Texture2D_FF> texture = new zrf::Texture2D_FF(image.p(), zrf::Texture2D_FF::MIPMAP_NEVER);
+    texture->setWrapMode(zrf::Texture2D_FF::CLAMP);
+    texture->setMinFilter(zrf::Texture2D_FF::NEAREST);
+    texture->setMagFilter(zrf::Texture2D_FF::NEAREST);
+    zrf::ref<zrf::RenderStateTextureMapping_FF> mapping = new zrf::RenderStateTextureMapping_FF(texture.p());
     mapping->setupTexture(context());
 
     clearWindow(0.0f, 0.0f, 0.0f);
     mapping->applyOpenGL(context());
     context()->functions()->fixedFunctions()->glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawFixedFunction(geo.p());
-    RenderStateTextureMapping_FF(nullptr).applyOpenGL(context());
+    zrf::RenderStateTextureMapping_FF(nullptr).applyOpenGL(context());
     ExpectTwoSides(readBack(), "fixed function");
     texture->deleteTexture(context());
 
@@ -270,19 +268,19 @@ TEST_F(XQDerivedDrawablesGL, ArrowsTakeTheirPlacementAndColourFromTheirUniforms)
     r.m_mapScalarResult->CopyResults(values);
     r.m_mapScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
     XQDerivedTestMapper mapper(0.0, 2.0);
-    ref<DrawableVectors> arrows = r.CreateDrawableVectors(&mapper, 2.0, 1, 0, 1, 0, 0.1, 0.2, 0.2);
+    zrf::ref<zrf::DrawableVectors> arrows = r.CreateDrawableVectors(&mapper, 2.0, 1, 0, 1, 0, 0.1, 0.2, 0.2);
     ASSERT_TRUE(arrows.notNull());
 
-    ShaderProgram* program = context()->resourceManager()->getLinkedVectorDrawerShaderProgram(context());
+    zrf::ShaderProgram* program = context()->resourceManager()->getLinkedVectorDrawerShaderProgram(context());
     ASSERT_NE(nullptr, program);
     clearWindow(0.0f, 0.0f, 0.0f);
     DrawShader(arrows.p(), program, nullptr);
-    const TestImage image = readBack();
+    const zrf::TestImage image = readBack();
     // The shaft faces the viewer in the mapper's colour; nothing is drawn before the start or past the tip.
     for (double x : {0.4, 1.0, 1.4}) {
         EXPECT_GT(image.pixel(Column(x), 64)[2], 200) << x;
         EXPECT_LT(image.pixel(Column(x), 64)[0], 30) << x;
     }
-    EXPECT_TRUE(ImageCompare::pixelNear(image, Column(0.1), 64, DERIVED_BACKGROUND, 2));
-    EXPECT_TRUE(ImageCompare::pixelNear(image, Column(1.9), 64, DERIVED_BACKGROUND, 2));
+    EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(0.1), 64, DERIVED_BACKGROUND, 2));
+    EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(1.9), 64, DERIVED_BACKGROUND, 2));
 }
