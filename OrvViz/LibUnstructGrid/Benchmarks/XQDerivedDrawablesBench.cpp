@@ -87,7 +87,7 @@ void BM_CutPlaneCrinkleCutTriangles(benchmark::State& state)
     zrf::ref<zrf::DrawableGeo> geo;
     for (auto _ : state) {
         geo = model.cut->CreateCrinkleCutTrianglesDrawableGeo(model.part->GetElements(), model.part->GetNodes(),
-                                                             &model.scalar, &mapper, true);
+                                                              &model.scalar, &mapper, true);
         benchmark::DoNotOptimize(geo.p());
     }
     state.counters["triangles"] = static_cast<double>(geo.notNull() ? geo->triangleCount() : 0);

@@ -116,14 +116,16 @@ size_t crinkleCornerCount(XQDataFEMElements const& elements, std::vector<int> co
 // Visits every triangle corner of every face of the elements cut: visit(element, node) with the node index,
 // and faceDone(element, triangleCount) after each face.
 template <typename Corner, typename Face>
-void forEachCrinkleCorner(XQDataFEMElements const& elements, std::vector<int> const& cut, Corner&& visit, Face&& faceDone)
+void forEachCrinkleCorner(XQDataFEMElements const& elements, std::vector<int> const& cut, Corner&& visit,
+                          Face&& faceDone)
 {
     int indices[MAX_FACE_INDICES];
     for (int e : cut) {
         const int numFaces = std::min(elements.GetNumElementSurfaces(e), MAX_FACE_INDICES);
         for (int s = 0; s < numFaces; ++s) {
             int count = 0;
-            if (!elements.GetElementSurfaceTriangles(e, static_cast<unsigned char>(s), indices, MAX_FACE_INDICES, &count)) {
+            if (!elements.GetElementSurfaceTriangles(e, static_cast<unsigned char>(s), indices, MAX_FACE_INDICES,
+                                                     &count)) {
                 continue;
             }
             for (int k = 0; k < count; ++k) {
@@ -257,7 +259,8 @@ zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateMeshLinesDrawableGeo
         if (m_vertices.isNull()) {
             return nullptr;
         }
-        fexd::UIntArray const& triangles = m_splittedNodes && m_unsplitTriangles.notNull() ? *m_unsplitTriangles : *m_triangles;
+        fexd::UIntArray const& triangles =
+            m_splittedNodes && m_unsplitTriangles.notNull() ? *m_unsplitTriangles : *m_triangles;
         zrf::ref<fexd::UIntArray> lines;
         if (fexd::sizeOf(m_triangleSourceElements.p()) >= numTriangles) {
             // Edges between triangles of one element are the fan diagonals of its cut polygon.
@@ -284,7 +287,8 @@ zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateOutlineMeshLinesDraw
         if (m_vertices.isNull()) {
             return nullptr;
         }
-        fexd::UIntArray const& triangles = m_splittedNodes && m_unsplitTriangles.notNull() ? *m_unsplitTriangles : *m_triangles;
+        fexd::UIntArray const& triangles =
+            m_splittedNodes && m_unsplitTriangles.notNull() ? *m_unsplitTriangles : *m_triangles;
         zrf::OutlineEdgeExtractor extractor(zrf::Math::toRadians(60.0), *m_vertices);
         extractor.addPrimitives(3, triangles);
         zrf::ref<fexd::UIntArray> lines = extractor.lineIndices();
@@ -329,7 +333,8 @@ zrf::ref<zrf::Array<zrf::Vec2f>> XQFeatureExtractionResult::CreateTextureCoordin
     zrf::Vec2f* out = coords->ptr();
     size_t count = 0;
     double const* values = fexd::valuesOf(m_mapScalarResult, &count);
-    const XQFEMResultMappingType mapping = m_mapScalarResult ? m_mapScalarResult->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN;
+    const XQFEMResultMappingType mapping =
+        m_mapScalarResult ? m_mapScalarResult->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN;
     const bool allEqual = m_mapScalarResultAllEqual && count > 0;
     const zrf::Vec2f undefined = mapper->mapToTextureCoord(XQ_UNDEFINED_REAL);
 
@@ -362,12 +367,13 @@ zrf::ref<zrf::Array<zrf::Vec2f>> XQFeatureExtractionResult::CreateTextureCoordin
         return coords;
     }
     if (mapping == XQFEM_RESMAPPING_NODES) {
-        fexd::UIntArray const* sources = m_splittedNodes && m_splittedVertexSourceIndices.notNull() &&
-                                           m_splittedVertexSourceIndices->size() == n
-                                       ? m_splittedVertexSourceIndices.p()
-                                       : nullptr;
+        fexd::UIntArray const* sources =
+            m_splittedNodes && m_splittedVertexSourceIndices.notNull() && m_splittedVertexSourceIndices->size() == n
+                ? m_splittedVertexSourceIndices.p()
+                : nullptr;
         for (size_t i = 0; i < n; ++i) {
-            out[i] = mapper->mapToTextureCoord(fexd::narrowed(fexd::valueAt(values, count, sources ? (*sources)[i] : i)));
+            out[i] =
+                mapper->mapToTextureCoord(fexd::narrowed(fexd::valueAt(values, count, sources ? (*sources)[i] : i)));
         }
     } else if (mapping == XQFEM_RESMAPPING_ELEMENT_NODES) {
         for (size_t i = 0; i < n; ++i) {
@@ -397,16 +403,17 @@ XQFeatureExtractionResult::CreateTextureCoordinatesDrawStyleLineOrOutline(zrf::S
     zrf::Vec2f* out = coords->ptr();
     size_t count = 0;
     double const* values = fexd::valuesOf(m_mapScalarResult, &count);
-    const XQFEMResultMappingType mapping = m_mapScalarResult ? m_mapScalarResult->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN;
+    const XQFEMResultMappingType mapping =
+        m_mapScalarResult ? m_mapScalarResult->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN;
     const bool allEqual = m_mapScalarResultAllEqual && count > 0;
     const zrf::Vec2f undefined = mapper->mapToTextureCoord(XQ_UNDEFINED_REAL);
     std::fill(out, out + n, undefined);
 
     // Drawables on the split vertices (lines of a split result) map back to m_vertices.
-    fexd::UIntArray const* sources = m_splittedNodes && m_splittedVertices.notNull() &&
-                                       geo->vertexArray() == m_splittedVertices.p()
-                                   ? m_splittedVertexSourceIndices.p()
-                                   : nullptr;
+    fexd::UIntArray const* sources =
+        m_splittedNodes && m_splittedVertices.notNull() && geo->vertexArray() == m_splittedVertices.p()
+            ? m_splittedVertexSourceIndices.p()
+            : nullptr;
     auto source = [sources](size_t v) -> size_t { return sources && v < sources->size() ? (*sources)[v] : v; };
 
     if (mapping == XQFEM_RESMAPPING_ELEMENT || mapping == XQFEM_RESMAPPING_ELEMENT_NODES) {
@@ -595,14 +602,16 @@ void XQFeatureExtractionResult::GetCrinkleCutGeometry(XQDataFEMElements const* e
         },
         [&](int e, int numTriangles) {
             if (elementIndices) {
-                elementIndices->insert(elementIndices->end(), static_cast<size_t>(numTriangles), static_cast<unsigned int>(e));
+                elementIndices->insert(elementIndices->end(), static_cast<size_t>(numTriangles),
+                                       static_cast<unsigned int>(e));
             }
         });
 }
 
-zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateCrinkleCutTrianglesDrawableGeo(
-    XQDataFEMElements const* elements, XQNodes const* nodes, XQDataPartScalarResult const* scalarResult,
-    zrf::ScalarMapper* mapper, bool useBufferObjects)
+zrf::ref<zrf::DrawableGeo>
+XQFeatureExtractionResult::CreateCrinkleCutTrianglesDrawableGeo(XQDataFEMElements const* elements, XQNodes const* nodes,
+                                                                XQDataPartScalarResult const* scalarResult,
+                                                                zrf::ScalarMapper* mapper, bool useBufferObjects)
 {
     if (m_triangles.isNull() || !elements || !nodes) {
         return nullptr;
@@ -649,7 +658,8 @@ zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateCrinkleCutTrianglesD
         });
     m_crinkleCutTriangleSourceElements = triangleElements;
 
-    zrf::ref<zrf::DrawableGeo> geo = fexd::indexedGeo(zrf::PT_TRIANGLES, fexd::sequence(numCorners - numCorners % 3).p(), vertices.p());
+    zrf::ref<zrf::DrawableGeo> geo =
+        fexd::indexedGeo(zrf::PT_TRIANGLES, fexd::sequence(numCorners - numCorners % 3).p(), vertices.p());
     geo->computeNormals();
     geo->convertFromUIntToUShort();
     geo->setRenderMode(useBufferObjects ? zrf::DrawableGeo::GPU_BUFFERS : zrf::DrawableGeo::CLIENT_MEMORY);
@@ -659,8 +669,8 @@ zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateCrinkleCutTrianglesD
     return geo;
 }
 
-zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateCrinkleCutMeshLinesDrawableGeo(XQDataFEMElements const* elements,
-                                                                                           XQNodes const* nodes)
+zrf::ref<zrf::DrawableGeo>
+XQFeatureExtractionResult::CreateCrinkleCutMeshLinesDrawableGeo(XQDataFEMElements const* elements, XQNodes const* nodes)
 {
     if (m_triangles.isNull() || fexd::sizeOf(m_triangleSourceElements.p()) == 0 || !elements || !nodes) {
         return nullptr;
@@ -687,7 +697,8 @@ zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateCrinkleCutMeshLinesD
         const int numFaces = std::min(elements->GetNumElementSurfaces(e), fexd::MAX_FACE_INDICES);
         for (int s = 0; s < numFaces; ++s) {
             int count = 0;
-            if (!elements->GetElementSurface(e, static_cast<unsigned char>(s), faceNodes, fexd::MAX_FACE_INDICES, &count, false)) {
+            if (!elements->GetElementSurface(e, static_cast<unsigned char>(s), faceNodes, fexd::MAX_FACE_INDICES,
+                                             &count, false)) {
                 continue;
             }
             for (int k = 0; k < count && p + 1 < numPoints; ++k) {
@@ -806,6 +817,6 @@ bool XQFeatureExtractionResult::PickSourceTriangles(zrf::Ray const& ray, XQPickR
         return false;
     }
     pickResult->Add(fexd::pickItem(*this, local.origin(), hitPoint, hitNormal, transformed, hitFace, indexOffset,
-                             m_triangleSourceElements.p()));
+                                   m_triangleSourceElements.p()));
     return true;
 }

@@ -42,12 +42,11 @@ bool XQParticleTraceExtruder::MakeRibbonExtrusion(float width, float thickness, 
 }
 
 bool XQParticleTraceExtruder::InternalCreateExtrusion(bool cylinder, float radius, float width, float thickness,
-                                                      XQParticleTraceData const& trace,
-                                                      zrf::ScalarMapper const* mapper)
+                                                      XQParticleTraceData const& trace, zrf::ScalarMapper const* mapper)
 {
     // Drawables may share the arrays of an earlier extrusion: never replace them.
-    ZRF_ASSERT_RETURN_VALUE(m_vertices.isNull() && m_normals.isNull() && m_textureCoords.isNull() && m_triIndices.isNull(),
-                            false);
+    ZRF_ASSERT_RETURN_VALUE(
+        m_vertices.isNull() && m_normals.isNull() && m_textureCoords.isNull() && m_triIndices.isNull(), false);
     const int numPoints = trace.GetNumPoints();
     if (numPoints < 2) {
         return true;
@@ -242,7 +241,8 @@ void XQParticleTraceExtruder::ComputeCylinderJointNodes(XQVector const& centre, 
     }
     if (adjust) {
         if (XQVectorsParallell(up, bisector)) {
-            up = XQVectorsParallell(bisector, XQVector(1.0, 0.0, 0.0)) ? XQVector(0.0, 1.0, 0.0) : XQVector(1.0, 0.0, 0.0);
+            up = XQVectorsParallell(bisector, XQVector(1.0, 0.0, 0.0)) ? XQVector(0.0, 1.0, 0.0)
+                                                                       : XQVector(1.0, 0.0, 0.0);
         }
         XQPlane plane;
         plane.SetFromPointAndNormal(centre, bisector);

@@ -96,9 +96,11 @@ protected:
         return m_result->CreateTrianglesDrawableGeo(const_cast<XQDerivedTestMapper*>(&mapper), false);
     }
 
-    zrf::ShaderProgram* Program(zrf::ShaderSourceRepository::ShaderIdent vertex, zrf::ShaderSourceRepository::ShaderIdent source)
+    zrf::ShaderProgram* Program(zrf::ShaderSourceRepository::ShaderIdent vertex,
+                                zrf::ShaderSourceRepository::ShaderIdent source)
     {
-        zrf::ShaderProgramGenerator generator("derivedDrawables", zrf::ShaderSourceProvider::instance(), *group()->capabilities());
+        zrf::ShaderProgramGenerator generator("derivedDrawables", zrf::ShaderSourceProvider::instance(),
+                                              *group()->capabilities());
         generator.addVertexCode(vertex);
         generator.addFragmentCode(source);
         generator.addFragmentCode(zrf::ShaderSourceRepository::fs_Unlit);
@@ -185,7 +187,8 @@ protected:
             EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(0.5), Column(1.15), DERIVED_GREEN, 2)) << what;
             EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(0.5), Column(1.3), DERIVED_BACKGROUND, 2)) << what;
             EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(0.1), 64, DERIVED_BACKGROUND, 2)) << what;
-            EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, Column(1.5), 64, firstOnly ? DERIVED_BACKGROUND : DERIVED_GREEN, 2))
+            EXPECT_TRUE(
+                zrf::ImageCompare::pixelNear(image, Column(1.5), 64, firstOnly ? DERIVED_BACKGROUND : DERIVED_GREEN, 2))
                 << what << (firstOnly ? " first segment" : " whole tube");
         }
     }
@@ -211,10 +214,12 @@ TEST_F(XQDerivedDrawablesGL, CutPlaneAndTubeThroughTheShaderPath)
     sampler->setMinFilter(zrf::Sampler::NEAREST);
     sampler->setMagFilter(zrf::Sampler::NEAREST);
     sampler->setWrapMode(zrf::Sampler::CLAMP_TO_EDGE);
-    zrf::ref<zrf::RenderStateTextureBindings> bindings = new zrf::RenderStateTextureBindings(new zrf::Texture(image.p()), sampler.p(), "u_texture2D");
+    zrf::ref<zrf::RenderStateTextureBindings> bindings =
+        new zrf::RenderStateTextureBindings(new zrf::Texture(image.p()), sampler.p(), "u_texture2D");
     bindings->setupTextures(context());
 
-    zrf::ShaderProgram* program = Program(zrf::ShaderSourceRepository::vs_MinimalTexture, zrf::ShaderSourceRepository::src_Texture);
+    zrf::ShaderProgram* program =
+        Program(zrf::ShaderSourceRepository::vs_MinimalTexture, zrf::ShaderSourceRepository::src_Texture);
     clearWindow(0.0f, 0.0f, 0.0f);
     DrawShader(geo.p(), program, bindings.p());
     ExpectTwoSides(readBack(), "shader");

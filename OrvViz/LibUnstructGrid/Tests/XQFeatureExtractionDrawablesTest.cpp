@@ -428,7 +428,8 @@ TEST(XQFeatureExtractionDrawablesTest, CrinkleCutOfOneHexahedron)
     EXPECT_EQ(24u, elementIndices.size());
 
     XQDerivedTestMapper mapper(0, 10);
-    zrf::ref<zrf::DrawableGeo> geo = cut.result->CreateCrinkleCutTrianglesDrawableGeo(elements, nodes, &scalar, &mapper, false);
+    zrf::ref<zrf::DrawableGeo> geo =
+        cut.result->CreateCrinkleCutTrianglesDrawableGeo(elements, nodes, &scalar, &mapper, false);
     ASSERT_TRUE(geo.notNull());
     EXPECT_EQ(12u, geo->triangleCount());
     EXPECT_EQ(36u, geo->vertexCount());

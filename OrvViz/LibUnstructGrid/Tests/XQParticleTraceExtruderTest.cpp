@@ -145,7 +145,8 @@ TEST(XQParticleTraceExtruderTest, RepeatedPointsGetNoRing)
     EXPECT_EQ(23u, *used.rbegin());
 
     // Fewer than two points, or two equal ones, give no mesh and an empty drawable.
-    for (std::vector<XQVector> const& points : {std::vector<XQVector>{{1, 1, 1}}, std::vector<XQVector>{{1, 1, 1}, {1, 1, 1}}}) {
+    for (std::vector<XQVector> const& points :
+         {std::vector<XQVector>{{1, 1, 1}}, std::vector<XQVector>{{1, 1, 1}, {1, 1, 1}}}) {
         zrf::ref<XQParticleTraceData> small = TraceOf(points);
         zrf::ref<XQParticleTraceExtruder> none = new XQParticleTraceExtruder(small.p());
         EXPECT_TRUE(none->MakeRibbonExtrusion(1.0f, 0.1f, nullptr));
@@ -207,7 +208,8 @@ TEST(XQParticleTraceExtruderTest, RibbonAlongXSpansYAndZ)
         EXPECT_NEAR(0.2, hi[2] - lo[2], 1e-6);
     }
     // Flat faces: side (+Z), -up, -side, up, two vertices each.
-    const XQVector normals[8] = {{0, 0, 1}, {0, 0, 1}, {0, -1, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, -1}, {0, 1, 0}, {0, 1, 0}};
+    const XQVector normals[8] = {{0, 0, 1},  {0, 0, 1},  {0, -1, 0}, {0, -1, 0},
+                                 {0, 0, -1}, {0, 0, -1}, {0, 1, 0},  {0, 1, 0}};
     for (int k = 0; k < 8; ++k) {
         ExpectNear(normals[k], AsXQ((*extruder->normals())[static_cast<size_t>(k)]), 1e-6, "normal");
     }
@@ -225,7 +227,8 @@ TEST(XQParticleTraceExtruderTest, UpdateDrawsTheTrianglesOfAPointRange)
     ASSERT_NE(nullptr, extruder->textureCoords());
     ASSERT_EQ(48u, extruder->textureCoords()->size());
     for (size_t v = 0; v < 48; ++v) {
-        EXPECT_EQ(mapper.mapToTextureCoord(2.0 * static_cast<double>(v / 12)).x(), (*extruder->textureCoords())[v].x()) << v;
+        EXPECT_EQ(mapper.mapToTextureCoord(2.0 * static_cast<double>(v / 12)).x(), (*extruder->textureCoords())[v].x())
+            << v;
     }
 
     zrf::ref<zrf::DrawableGeo> geo = extruder->CreateDrawableGeo();
@@ -239,7 +242,8 @@ TEST(XQParticleTraceExtruderTest, UpdateDrawsTheTrianglesOfAPointRange)
         unsigned int start, end;
         size_t first, count;
     };
-    const Range ranges[] = {{0, 1, 0, 72}, {0, 0, 0, 0}, {1, 3, 0, 216}, {2, 3, 72, 144}, {3, 3, 144, 72}, {0, 3, 0, 216}};
+    const Range ranges[] = {{0, 1, 0, 72},   {0, 0, 0, 0},    {1, 3, 0, 216},
+                            {2, 3, 72, 144}, {3, 3, 144, 72}, {0, 3, 0, 216}};
     for (bool shortIndices : {false, true}) {
         if (shortIndices) {
             EXPECT_EQ(1u, geo->convertFromUIntToUShort());
