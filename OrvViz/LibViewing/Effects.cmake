@@ -10,4 +10,5 @@ list(APPEND LIB_TEST_SOURCES
   Tests/zrfGaussianBlurTest.cpp
   Tests/zrfDropShadowTest.cpp
   Tests/zrfPartHighlighterTest.cpp
+  Tests/zrfOffscreenCaptureTest.cpp
 )

@@ -56,7 +56,8 @@ bool OffscreenCapture::createFrameBuffer()
     ZRF_ASSERT_RETURN_VALUE(m_oglContext->isCurrent(), false);
     if (!FramebufferObject::supportedOpenGL(m_oglContext.p())) return false;
 
-    // A framebuffer of an earlier call must not be dropped while it holds OpenGL objects.
+    // A framebuffer of an earlier call is given up: its renderings back, its OpenGL objects deleted.
+    restoreAttachedRenderings();
     deleteFrameBuffer();
 
     const bool openGLES = m_oglContext->capabilities()->isOpenGLES();
@@ -71,8 +72,8 @@ bool OffscreenCapture::createFrameBuffer()
     String failReason;
     if (m_framebuffer->isFramebufferComplete(m_oglContext.p(), &failReason)) return true;
 
+    ZRF_ASSERT(m_oglContext->group()->logger());
     Logger* logger = m_oglContext->group()->logger();
-    ZRF_ASSERT(logger);
     if (logger && logger->level() >= Logger::LEVEL_ERROR) logger->error(failReason, ZRF_CODE_LOCATION);
     deleteFrameBuffer();
     return false;
