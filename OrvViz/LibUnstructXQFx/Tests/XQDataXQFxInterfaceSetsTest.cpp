@@ -326,6 +326,28 @@ TEST(XQDataXQFxInterfaceSets, QueryRefusesBeforeReadingBlocks)
             EXPECT_FALSE(db->GetBlockByIndex(static_cast<XQFxBlockType>(type), b)->IsLoaded()) << type << " " << b;
 }
 
+TEST(XQDataXQFxInterfaceSets, QueryOfAPartWithoutSourceIndicesIsUndefined)
+{
+    // The hand-made shells have no nodes: a node value of a values block without IDs cannot be located.
+    SetsTestReader reader(setsTestFixtureA(), A_CASE_ID);
+    ASSERT_TRUE(reader.opened());
+    zrf::ref<XQDataFEMGeometry> geometry = setsTestGeometryA();
+    XQFEMQuerySpec spec;
+    spec.m_femModelID = 0;
+    spec.m_resultMapping = XQFEM_RESMAPPING_NODES;
+    spec.m_resultIDs.AddGrow(1);
+    spec.m_stateIDs.AddGrow(1);
+    spec.SetFEMGeometry(geometry.p());
+    spec.SetItem(XQFEMGeometryItem(XQIndexID(0, 1), XQIndexID(1, -1), 255));
+    XQDataValueCollection values;
+    XQError error;
+    ASSERT_TRUE(reader->Query(spec, &values, nullptr, &error));
+    ASSERT_EQ(values.GetNumValues(), 1);
+    EXPECT_EQ(values.GetValue(0)->GetValue(), XQ_UNDEFINED_REAL);
+    EXPECT_EQ(values.GetValue(0)->m_itemID, 2);
+    EXPECT_EQ(values.GetValue(0)->m_partID, 1);
+}
+
 TEST(XQDataXQFxInterfaceSets, QueryWithoutGeometryResolvesFromBlocks)
 {
     // Without a geometry the items are resolved from the first state's blocks: node IDs of node block 2,

@@ -409,7 +409,9 @@ bool XQDataXQFxInterface::Query(const XQFEMQuerySpec& spec, XQDataValueCollectio
     }
     XQProgress::SafeSetMessage(progress, L"Processing Query...");
     XQFEMQuerySpec query(spec);
-    ComputeIndices(&query, error);
+    // An item left unresolved gives undefined values; the query goes on and its error holder stays clean.
+    XQError indexError;
+    ComputeIndices(&query, &indexError);
 
     // The stored result behind each requested result.
     struct QueryBase
