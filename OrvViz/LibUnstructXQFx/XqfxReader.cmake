@@ -9,6 +9,8 @@ list(APPEND LIB_SOURCES
   XqfxReader/XQDataXQFxInterfaceDerived.cpp
   XqfxReader/XQDataXQFxInterfaceSets.cpp
   XqfxReader/XQDataXQFxInterfaceTraces.cpp
+  XqfxReader/XQDataXQFxInterfacePrecomputed.cpp
+  XqfxReader/XQDataXQFxInterfacePrecomputedIso.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFxReaderTestContainers.cpp
@@ -23,6 +25,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxReaderFixtures.cpp
   Tests/XQDataXQFxInterfaceSetsTest.cpp
   Tests/XQDataXQFxInterfaceEndToEndTest.cpp
+  Tests/XQFxPrecomputedFixtures.cpp
+  Tests/XQDataXQFxInterfacePrecomputedTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFxInterfaceBench.cpp

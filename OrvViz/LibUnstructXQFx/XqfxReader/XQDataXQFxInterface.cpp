@@ -441,32 +441,3 @@ bool XQDataXQFxInterface::IsDisplayModelOnly()
     }
     return false;
 }
-
-// ---- Precomputed cutting planes, cut surfaces, isosurfaces and isovolumes: not read yet -----------------------
-
-bool XQDataXQFxInterface::GetCutPlane(const XQCutPlaneParameters& /*params*/, int /*stateID*/,
-                                      XQFeatureExtractionResultPtrArray* /*results*/, XQCutPlaneGrid** /*grid*/,
-                                      XQProgress* /*progress*/, XQError* /*error*/)
-{
-    return false;
-}
-
-bool XQDataXQFxInterface::GetIsoSurface(const XQIsoSurfaceParameters& /*params*/, int /*stateID*/,
-                                        XQFeatureExtractionResultPtrArray* /*results*/, XQProgress* /*progress*/,
-                                        XQError* /*error*/)
-{
-    return false;
-}
-
-bool XQDataXQFxInterface::GetIsoVolume(const XQIsoVolumeParameters& /*params*/, int /*stateID*/,
-                                       XQFeatureExtractionResultPtrArray* /*results*/, XQProgress* /*progress*/,
-                                       XQError* /*error*/)
-{
-    return false;
-}
-
-bool XQDataXQFxInterface::GetCutSurface(const XQCutSurfaceParameters& /*params*/, int /*stateID*/,
-                                        XQCutSurfaceResult* /*result*/, XQProgress* /*progress*/, XQError* /*error*/)
-{
-    return false;
-}

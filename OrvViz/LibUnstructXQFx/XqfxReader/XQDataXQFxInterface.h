@@ -42,6 +42,13 @@ class XQRealArray;
 class XQUbyteArray;
 class XQVector;
 class XQVectorArray;
+class XQCutPlaneManager;
+class XQFxPrecomputedCuttingPlaneBlock;
+class XQFxPrecomputedIsosurfaceBlock;
+class XQFxPrecomputedIsovolumeBlock;
+class XQFxPrecomputedItemPart;
+class XQIsoSurfaceManager;
+class XQIsoVolumeManager;
 
 namespace zrf
 {
@@ -282,15 +289,45 @@ public:
 
     // ---- Precomputed features ----
 
-    /// Not supported by this reader yet: no data, false.
+    /// The cut of a precomputed plane (current block of the case, else legacy item) in a state: one result
+    /// per part appended, and the regular grid (owned by the caller) when the state has one. Only the
+    /// parameters' ID is used.
     bool GetCutPlane(const XQCutPlaneParameters& params, int stateID, XQFeatureExtractionResultPtrArray* results,
                      XQCutPlaneGrid** grid, XQProgress* progress, XQError* error) override;
     bool GetIsoSurface(const XQIsoSurfaceParameters& params, int stateID, XQFeatureExtractionResultPtrArray* results,
                        XQProgress* progress, XQError* error) override;
     bool GetIsoVolume(const XQIsoVolumeParameters& params, int stateID, XQFeatureExtractionResultPtrArray* results,
                       XQProgress* progress, XQError* error) override;
+    /// The precomputed values of a cut surface (legacy item of the case) in a state, into the result's scalar
+    /// and vector results when the caller created them.
     bool GetCutSurface(const XQCutSurfaceParameters& params, int stateID, XQCutSurfaceResult* result,
                        XQProgress* progress, XQError* error) override;
+    /// Whether the database holds any precomputed cutting plane (current block or legacy item, of any case).
+    bool HasPrecomputedCuttingPlanes();
+    /// Registers the precomputed cutting planes of the case with the manager (IDs already held are kept),
+    /// with their parameters and display attributes, and marks them precomputed.
+    void AddPrecomputedCuttingPlanes(XQCutPlaneManager* manager);
+    bool GetLegacyCutPlane(const XQCutPlaneParameters& params, int stateID, XQFeatureExtractionResultPtrArray* results,
+                           XQCutPlaneGrid** grid, XQProgress* progress, XQError* error);
+    /// The current block of the plane in the open case (by cutting-plane ID, or by block ID when that is
+    /// -1), read; null when none or when a block cannot be read (code 6).
+    XQFxPrecomputedCuttingPlaneBlock* GetPrecomputedCuttingPlaneBlock(int planeID, XQError* error);
+    bool HasPrecomputedIsosurfaces();
+    bool HasPrecomputedIsovolumes();
+    void AddPrecomputedIsosurfaces(XQIsoSurfaceManager* manager);
+    /// As for isosurfaces, with the texture image of current blocks; an unreadable texture is logged and the
+    /// isovolume registered without it.
+    void AddPrecomputedIsovolumes(XQIsoVolumeManager* manager);
+    bool GetLegacyIsoSurface(const XQIsoSurfaceParameters& params, int stateID,
+                             XQFeatureExtractionResultPtrArray* results, XQProgress* progress, XQError* error);
+    bool GetLegacyIsoVolume(const XQIsoVolumeParameters& params, int stateID, XQFeatureExtractionResultPtrArray* results,
+                            XQProgress* progress, XQError* error);
+    XQFxPrecomputedIsosurfaceBlock* GetPrecomputedIsosurfaceBlock(int ID, XQError* error);
+    XQFxPrecomputedIsovolumeBlock* GetPrecomputedIsovolumeBlock(int ID, XQError* error);
+    /// A legacy item's geometry visibility from its part attributes groups (kind 1 isosurface, 4 isovolume):
+    /// draw style 7 hides it, else the visible flag decides; true without an answer.
+    bool IsIsoSurfaceGeometryVisible(const XQLegacyPropertyGroupAPI& root, int itemID);
+    bool IsIsoVolumeGeometryVisible(const XQLegacyPropertyGroupAPI& root, int itemID);
     bool GetParticleTrace(int groupID, int traceIndex, const XQParticleTraceParameters& params, int stateID,
                           XQParticleTraceData* data, XQProgress* progress, XQError* error) override;
     bool GetLegacyParticleTrace(int itemID, int stateID, XQParticleTraceData* data, XQProgress* progress,
@@ -332,6 +369,28 @@ private:
     // (XQDataXQFxInterfaceSets.cpp, XQDataXQFxInterfaceTraces.cpp)
 
     // ---- end of sets, transformations, queries and particle traces helpers ----
+
+    // ---- Precomputed cutting planes, cut surfaces, isosurfaces and isovolumes: private helpers ----
+    // (XQDataXQFxInterfacePrecomputed.cpp, XQDataXQFxInterfacePrecomputedIso.cpp)
+
+    // Builds and appends the result of one part of a precomputed item of the kind (cutting plane, isosurface or
+    // isovolume), current or legacy representation. False (logged, code set) on failure.
+    bool ReadPrecomputedPart(const XQFxPrecomputedItemPart& part, int itemID, XQFxPrecomputedType kind, bool legacy,
+                             XQFeatureExtractionResultPtrArray* results, XQError* error);
+    // ReadPrecomputedPart for every part of a state, in order; false at the first failure.
+    bool ReadPrecomputedParts(const XQFxPrecomputedItemPartArray& parts, int itemID, XQFxPrecomputedType kind, bool legacy,
+                              XQFeatureExtractionResultPtrArray* results, XQError* error);
+    // Reads the regular grid of a cutting-plane state; on success the caller owns *grid.
+    bool ReadPrecomputedGrid(int planeID, int nodeBlockID, int numI, int numJ, int flagsBlockID, int scalarBlockID,
+                             int vectorBlockID, bool legacy, XQCutPlaneGrid** grid, XQError* error);
+    // Fills the root with the case's legacy property groups when it has none yet.
+    void LoadLegacyRootIfEmpty(XQLegacyPropertyGroupAPI* root);
+    // Whether the database has a block of the type, or else a precomputed item of the item type.
+    bool HasPrecomputedOfType(XQFxBlockType blockType, XQFxPrecomputedType itemType);
+    // Geometry visibility of a legacy item of the part-attributes kind.
+    bool IsLegacyGeometryVisible(const XQLegacyPropertyGroupAPI& root, int kind, int itemID);
+
+    // ---- end of precomputed features helpers ----
 
     XQFxAccess* m_pAccess;
     XQFxZipMemFile* m_memFile;

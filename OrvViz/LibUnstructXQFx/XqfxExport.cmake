@@ -1,0 +1,4 @@
+# Container export: frame sets into XQFx containers.
+list(APPEND LIB_SOURCES
+  XqfxExport/XQFxExport.cpp
+)
