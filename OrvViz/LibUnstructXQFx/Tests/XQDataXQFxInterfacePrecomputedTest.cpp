@@ -4,6 +4,8 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
@@ -460,6 +462,55 @@ TEST(XQDataXQFxInterfacePrecomputed, IsosurfacesRegisterCurrentBlocksAndLegacySe
     EXPECT_EQ(manager.GetParameters(5)->GetMapScalarID(), XQResultID(2, 1));
     EXPECT_DOUBLE_EQ(manager.GetParameters(5)->GetIsoScalarValue(), 1.5);
     EXPECT_FALSE(manager.GetAttributes(5)->surfaceGeometryVisible);
+}
+
+TEST(XQDataXQFxInterfacePrecomputed, IsovolumesRegisterWithTexturesAndLegacySettings)
+{
+    for (bool protect : {false, true})
+    {
+        SCOPED_TRACE(protect);
+        PrecomputedFixtureOptions options;
+        options.protect = protect;
+        options.ascii = protect;
+        PrecompTestReader reader(WritePrecomputedFixtureP(options), P_CASE1, protect);
+        ASSERT_TRUE(reader.opened());
+        EXPECT_TRUE(reader->HasPrecomputedIsovolumes());
+        XQIsoVolumeManager manager;
+        zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+        reader->AddPrecomputedIsovolumes(&manager);
+        // The missing texture is logged; that isovolume, those after it and the legacy items are registered.
+        EXPECT_EQ(precompLastMessage(capture), "Error reading texture 'Case001\\Textures\\PartTexture_missing.jpg'");
+        std::vector<int> ids;
+        for (int i = 0; i < manager.GetNumVolumes(); ++i) ids.push_back(manager.GetParameters(i)->GetID());
+        ASSERT_EQ(ids, (std::vector<int>{30, 31, 32, 33, 36, 34, 37}));
+
+        XQIsoVolumeParameters const* p30 = manager.GetParameters(0);
+        XQIsoVolumeAttributes const* a30 = manager.GetAttributes(0);
+        EXPECT_DOUBLE_EQ(p30->GetMinIsoScalarValue(), 1.0);
+        EXPECT_DOUBLE_EQ(p30->GetMaxIsoScalarValue(), 2.0);
+        EXPECT_TRUE(p30->GetPrecomputed());
+        EXPECT_EQ(a30->drawStyle, XQ_CPDS_OUTLINE);
+        ASSERT_NE(a30->GetTextureImage(), nullptr);
+        EXPECT_EQ(a30->GetTextureImage()->GetName(), XQString(L"wood"));
+        EXPECT_EQ(a30->GetTextureImage()->GetSize().width, 2);
+        EXPECT_TRUE(a30->GetEnvironmentMapping());
+        // Only a ".jpg" entry exists for "stone".
+        ASSERT_NE(manager.GetAttributes(1)->GetTextureImage(), nullptr);
+        EXPECT_EQ(manager.GetAttributes(1)->GetTextureImage()->GetSize().width, 4);
+        EXPECT_FALSE(manager.GetAttributes(1)->GetEnvironmentMapping());
+        EXPECT_EQ(manager.GetAttributes(2)->GetTextureImage(), nullptr);
+        EXPECT_EQ(manager.GetAttributes(3)->GetTextureImage(), nullptr);
+
+        XQIsoVolumeParameters const* p34 = manager.GetParameters(5);
+        XQIsoVolumeAttributes const* a34 = manager.GetAttributes(5);
+        EXPECT_DOUBLE_EQ(p34->GetMinIsoScalarValue(), 0.5);
+        EXPECT_DOUBLE_EQ(p34->GetMaxIsoScalarValue(), 2.5);
+        EXPECT_EQ(p34->GetMapScalarID(), XQResultID(1, -1));
+        EXPECT_EQ(p34->GetMapVectorID(), XQResultID(2, -1));
+        EXPECT_TRUE(p34->GetPrecomputed());
+        EXPECT_EQ(a34->color, XQByteColor(11, 12, 13));
+        EXPECT_FALSE(a34->volumeGeometryVisible);
+    }
 }
 
 TEST(XQDataXQFxInterfacePrecomputed, IsosurfaceAndIsovolumeGeometry)

@@ -1,19 +1,24 @@
 // XQDataXQFxInterface: precomputed isosurfaces and isovolumes (current blocks and legacy items): block finders,
-// presence tests, geometry per state, legacy visibility and the registration of isosurfaces.
+// presence tests, geometry per state, legacy visibility and the registration with the frame set's managers.
 
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include "LibCore/zrfAssert.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfacePrecomputed.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceSupport.h"
 
@@ -242,7 +247,7 @@ bool XQDataXQFxInterface::IsIsoVolumeGeometryVisible(const XQLegacyPropertyGroup
     return IsLegacyGeometryVisible(root, 4, itemID);
 }
 
-// ---- Registration of isosurfaces -----------------------------------------------------------------------------
+// ---- Registration -----------------------------------------------------------------------------
 
 void XQDataXQFxInterface::AddPrecomputedIsosurfaces(XQIsoSurfaceManager* manager)
 {
@@ -319,6 +324,131 @@ void XQDataXQFxInterface::AddPrecomputedIsosurfaces(XQIsoSurfaceManager* manager
         }
         attributes->surfaceGeometryVisible = IsIsoSurfaceGeometryVisible(*root, id);
         if (XQLegacyPropertyGroupAPI const* group = FindPartAttributesBlock(*root, 1, id))
+        {
+            if (group->GetPropertyByID(XQ_PC_PA_PART_COLOR))
+            {
+                attributes->color = group->GetByteColorByID(XQ_PC_PA_PART_COLOR, attributes->color);
+            }
+            else if (group->GetPropertyByID(XQ_PC_PA_DIFFUSE_FRONT))
+            {
+                attributes->color = group->GetByteColorByID(XQ_PC_PA_DIFFUSE_FRONT, attributes->color);
+            }
+            if (group->GetBoolByID(XQ_PB_PA_DRAW_FRINGE_COLORS, false) && parameters->GetMapScalarID().GetResultID() < 0)
+            {
+                attributes->color = XQByteColor(150, 150, 150);
+            }
+        }
+        parameters->SetPrecomputed(true);
+    }
+}
+
+void XQDataXQFxInterface::AddPrecomputedIsovolumes(XQIsoVolumeManager* manager)
+{
+    ZRF_ASSERT_RETURN(manager);
+    if (!m_pDatabase)
+    {
+        return;
+    }
+    int const numBlocks = m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME);
+    for (int i = 0; i < numBlocks; ++i)
+    {
+        auto* block = PrecomputedBlockByIndex<XQFxPrecomputedIsovolumeBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, i);
+        if (!block || !block->ReadBlock() || block->GetCaseID() != m_currentCase.m_id)
+        {
+            continue;
+        }
+        int const id = block->GetIsovolumeID() >= 0 ? block->GetIsovolumeID() : block->GetID();
+        int const index = id >= 0 ? manager->Add(id, false) : -1;
+        if (index < 0)
+        {
+            continue;
+        }
+        XQIsoVolumeParameters* parameters = manager->GetParameters(index);
+        XQIsoVolumeAttributes* attributes = manager->GetAttributes(index);
+        parameters->SetMinIsoScalarValue(block->GetMinIsoValue());
+        parameters->SetMaxIsoScalarValue(block->GetMaxIsoValue());
+        parameters->SetIsoScalarID(XQResultID(block->GetIsoScalarResultID(), -1));
+        parameters->SetMapScalarID(XQResultID(block->GetMapScalarResultID(), -1));
+        parameters->SetMapVectorID(XQResultID(block->GetMapVectorResultID(), -1));
+        parameters->SetPrecomputed(true);
+        attributes->volumeGeometryVisible = block->GetShowVolume();
+        attributes->color = block->GetSurfaceColor();
+        attributes->opacity = block->GetOpacity();
+        attributes->specularIntensity = block->GetSpecularIntensity();
+        attributes->SetDrawStyleFromString(block->GetDrawStyle());
+
+        XQString const textureName = block->GetTextureImageName();
+        if (textureName.IsBlank())
+        {
+            continue;
+        }
+        // A texture that cannot be had leaves this isovolume untextured; the others are still registered.
+        XQFxInfoCase info;
+        if (!m_pAccess->GetCaseByID(m_currentCase.m_id, &info) || info.m_id < 0)
+        {
+            XQFX_READER_LOG(zrf::String("Error accessing file."));
+            continue;
+        }
+        XQString entry = XQFxExport::GetTextureFileName(textureName, info.m_folder, true);
+        if (!m_pAccess->IsFileInArchive(entry))
+        {
+            entry = XQFxExport::GetTextureFileName(textureName, info.m_folder, false);
+        }
+        zrf::ref<XQRGBImage> image(new XQRGBImage);
+        if (!m_pAccess->ReadImage(entry, image.p()))
+        {
+            XQFX_READER_LOG(zrf::String("Error reading texture '%1'").arg(zrf::String(entry)));
+            continue;
+        }
+        image->SetName(textureName);
+        attributes->SetTextureImage(image.p());
+        attributes->SetEnvironmentMapping(block->GetTextureEnvironmentMapping());
+    }
+
+    zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
+    int const numItems = m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM);
+    for (int i = 0; i < numItems; ++i)
+    {
+        auto* item = PrecomputedBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
+        if (!item || !item->ReadBlock() || item->GetItemType() != XQFX_PRECOMPUTED_ISOVOLUME ||
+            item->GetCaseID() != m_currentCase.m_id)
+        {
+            continue;
+        }
+        int const id = item->GetItemID();
+        int const index = id >= 0 ? manager->Add(id, false) : -1;
+        if (index < 0)
+        {
+            continue;
+        }
+        XQIsoVolumeParameters* parameters = manager->GetParameters(index);
+        XQIsoVolumeAttributes* attributes = manager->GetAttributes(index);
+        LoadLegacyRootIfEmpty(root.p());
+        if (XQLegacyPropertyGroupAPI const* group = FindFeatureExtractionGroup(*root, XQ_CT_ISO_VOLUME, id))
+        {
+            if (group->GetPropertyByID(XQ_PF_IV_ISO_SCALAR_MIN_VALUE))
+            {
+                parameters->SetMinIsoScalarValue(group->GetFloatByID(XQ_PF_IV_ISO_SCALAR_MIN_VALUE, 0.0f));
+            }
+            if (group->GetPropertyByID(XQ_PF_IV_ISO_SCALAR_MAX_VALUE))
+            {
+                parameters->SetMaxIsoScalarValue(group->GetFloatByID(XQ_PF_IV_ISO_SCALAR_MAX_VALUE, 0.0f));
+            }
+            if (group->GetPropertyByID(XQ_PR_IV_ISO_SCALAR_RESULT_ID))
+            {
+                parameters->SetMapScalarID(group->GetResultIDByID(XQ_PR_IV_ISO_SCALAR_RESULT_ID, parameters->GetMapScalarID()));
+            }
+            if (group->GetPropertyByID(XQ_PR_IV_MAP_SCALAR_RESULT_ID))
+            {
+                parameters->SetMapScalarID(group->GetResultIDByID(XQ_PR_IV_MAP_SCALAR_RESULT_ID, parameters->GetMapScalarID()));
+            }
+            if (group->GetPropertyByID(XQ_PR_IV_MAP_VECTOR_RESULT_ID))
+            {
+                parameters->SetMapVectorID(group->GetResultIDByID(XQ_PR_IV_MAP_VECTOR_RESULT_ID, parameters->GetMapVectorID()));
+            }
+        }
+        attributes->volumeGeometryVisible = IsIsoVolumeGeometryVisible(*root, id);
+        if (XQLegacyPropertyGroupAPI const* group = FindPartAttributesBlock(*root, 4, id))
         {
             if (group->GetPropertyByID(XQ_PC_PA_PART_COLOR))
             {
