@@ -216,7 +216,7 @@ zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateTrianglesDrawableGeo
                                                                                  bool useBufferObjects)
 {
     m_crinkleCutTriangleSourceElements = nullptr;
-    if (fexd::sizeOf(m_triangles.p()) < 3) {
+    if (fexd::sizeOf(m_triangles.p()) < 3 || m_vertices.isNull()) {
         return nullptr;
     }
     splitNodes();
