@@ -1074,6 +1074,7 @@ void XQFrameSet::SetParticleTraceManager(XQParticleTraceManager* manager)
 
 void XQFrameSet::AttributeChanged(int attributeID)
 {
+    ZRF_LOG_DEBUG(m_logger.p(), zrf::String("Part attribute %1 changed").arg(attributeID));
     if (attributeID < XQ_PA_VISIBLE || attributeID > XQ_PA_TRANSFORMATIONS || attributeID == XQ_PA_DRAW_STYLE) {
         return;
     }
