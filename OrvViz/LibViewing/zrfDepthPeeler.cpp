@@ -42,10 +42,7 @@ void DepthPeeler::setupRenderings(unsigned int numPasses)
     ref<Scene> solidScene = new Scene;
     solidScene->addModel(m_opaqueModel.p());
 
-    m_sampler = new Sampler;
-    m_sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
-    m_sampler->setMinFilter(Sampler::NEAREST);
-    m_sampler->setMagFilter(Sampler::NEAREST);
+    m_sampler = TransparentPassUtils::createNearestSampler();
 
     ref<Texture> backTempTextures[2];
     for (int k = 0; k < 2; ++k)
@@ -81,28 +78,16 @@ void DepthPeeler::setupRenderings(unsigned int numPasses)
         m_backBlendFramebuffers[k] = new FramebufferObject;
         m_backBlendFramebuffers[k]->attachColorTexture2d(0, backBlenderTexture.p());
 
-        depthClearRenderings[k] = new Rendering;
-        depthClearRenderings[k]->setTargetFramebuffer(m_depthClearFramebuffers[k].p());
-        ref<Camera> depthClearCamera = new Camera;
-        depthClearCamera->viewport()->setClearColor(Color4f(-1, -1, 0, 0));
-        depthClearRenderings[k]->setCamera(depthClearCamera.p());
-        depthClearRenderings[k]->setClearMode(Viewport::CLEAR_COLOR);
-
-        colorClearRenderings[k] = new Rendering;
-        colorClearRenderings[k]->setTargetFramebuffer(m_colorClearFramebuffers[k].p());
-        ref<Camera> colorClearCamera = new Camera;
-        colorClearCamera->viewport()->setClearColor(Color4f(0, 0, 0, 0));
-        colorClearRenderings[k]->setCamera(colorClearCamera.p());
-        colorClearRenderings[k]->setClearMode(Viewport::CLEAR_COLOR);
+        depthClearRenderings[k] =
+            TransparentPassUtils::createClearRendering(String(), m_depthClearFramebuffers[k].p(), Color4f(-1, -1, 0, 0), Viewport::CLEAR_COLOR);
+        colorClearRenderings[k] =
+            TransparentPassUtils::createClearRendering(String(), m_colorClearFramebuffers[k].p(), Color4f(0, 0, 0, 0), Viewport::CLEAR_COLOR);
 
         m_transparentPassModels[k] = new ModelBasicList;
         ref<Scene> peelScene = new Scene;
         peelScene->addModel(m_transparentPassModels[k].p());
-        peelRenderings[k] = new Rendering;
-        peelRenderings[k]->setTargetFramebuffer(m_peelFramebuffers[k].p());
-        peelRenderings[k]->setCamera(m_peelCamera.p());
-        peelRenderings[k]->setClearMode(Viewport::DO_NOT_CLEAR);
-        peelRenderings[k]->setScene(peelScene.p());
+        peelRenderings[k] =
+            TransparentPassUtils::createSceneRendering(String(), m_peelFramebuffers[k].p(), peelScene.p(), m_peelCamera.p(), Viewport::DO_NOT_CLEAR);
         setupTransparentPassModels(k, sources);
 
         SingleQuadRenderingGenerator blendGenerator(m_capabilities, String());
@@ -124,10 +109,8 @@ void DepthPeeler::setupRenderings(unsigned int numPasses)
 
     m_renderings.clear();
 
-    ref<Rendering> solidRendering = new Rendering;
-    solidRendering->setTargetFramebuffer(m_solidFramebuffer.p());
-    solidRendering->setScene(solidScene.p());
-    solidRendering->setCamera(m_peelCamera.p());
+    ref<Rendering> solidRendering =
+        TransparentPassUtils::createSceneRendering(String(), m_solidFramebuffer.p(), solidScene.p(), m_peelCamera.p(), Viewport::CLEAR_COLOR_DEPTH);
     m_renderings.push_back(solidRendering.p());
     m_renderings.push_back(colorClearRenderings[0].p());
     m_renderings.push_back(depthClearRenderings[0].p());
@@ -136,11 +119,8 @@ void DepthPeeler::setupRenderings(unsigned int numPasses)
     setupInitBlendModel();
     ref<Scene> initScene = new Scene;
     initScene->addModel(m_initBlendModel.p());
-    ref<Rendering> initRendering = new Rendering;
-    initRendering->setTargetFramebuffer(m_initFramebuffer.p());
-    initRendering->setScene(initScene.p());
-    initRendering->setCamera(m_peelCamera.p());
-    initRendering->setClearMode(Viewport::DO_NOT_CLEAR);
+    ref<Rendering> initRendering =
+        TransparentPassUtils::createSceneRendering(String(), m_initFramebuffer.p(), initScene.p(), m_peelCamera.p(), Viewport::DO_NOT_CLEAR);
     m_renderings.push_back(initRendering.p());
 
     for (unsigned int p = 1; p <= numPasses; ++p)
@@ -190,11 +170,7 @@ void DepthPeeler::setupInitBlendModel()
 
 void DepthPeeler::setupTransparentPassModels(unsigned int index, const std::vector<TransparentPassUtils::SourcePart>& sources)
 {
-    using namespace TransparentPassUtils;
     ZRF_ASSERT_RETURN(index < 2);
-    ModelBasicList* passModel = m_transparentPassModels[index].p();
-    passModel->removeAllParts();
-
     const unsigned int other = 1 - index;
     ref<RenderStateBlending> blending = new RenderStateBlending;
     blending->enableBlending(true);
@@ -203,68 +179,31 @@ void DepthPeeler::setupTransparentPassModels(unsigned int index, const std::vect
     peelBindings->addBinding(m_depthBlenderTextures[other].p(), m_sampler.p(), "DepthBlenderTex");
     peelBindings->addBinding(m_frontBlenderTextures[other].p(), m_sampler.p(), "FrontBlenderTex");
     peelBindings->addBinding(m_solidDepthTexture.p(), m_sampler.p(), "SolidDepthTex");
+    ref<RenderStateDepth> depth = new RenderStateDepth(false, RenderStateDepth::LESS, true);
 
-    for (const SourcePart& source : sources)
-    {
-        ref<Part> copy = source.part->shallowCopy();
-        ref<Effect> effect = new Effect;
-        if (source.group == TEXTURED_PROGRAM)
-        {
-            ref<RenderStateTextureBindings> bindings = new RenderStateTextureBindings;
-            for (int i = 0; i < peelBindings->bindingCount(); ++i)
-            {
-                bindings->addBinding(peelBindings->texture(i), peelBindings->sampler(i), peelBindings->samplerUniformName(i).toAscii().ptr());
-            }
-            for (int i = 0; i < source.textureBindings->bindingCount(); ++i)
-            {
-                bindings->addBinding(source.textureBindings->texture(i), source.textureBindings->sampler(i),
-                                     source.textureBindings->samplerUniformName(i).toAscii().ptr());
-            }
-            effect->setShaderProgram(mappedProgram(&m_shaderFactory, source.programName, source.options));
-            effect->setRenderState(blending.p());
-            effect->setRenderState(bindings.p());
-            effect->setRenderState(new RenderStateDepth(false, RenderStateDepth::LESS, true));
-            effect->setUniform(copyFloatUniform("u_alpha", source.alpha).p());
-            if (source.color) effect->setUniform(copyVec4Uniform("u_color", source.color).p());
-        }
-        else
-        {
-            effect->setRenderState(blending.p());
-            effect->setRenderState(peelBindings.p());
-            effect->setRenderState(new RenderStateDepth(false, RenderStateDepth::LESS, true));
-            effect->setUniform(copyVec4Uniform("u_color", source.color).p());
-            if (source.group == TWO_SIDED_PROGRAM) effect->setUniform(copyVec4Uniform("u_backColor", source.backColor).p());
-            effect->setShaderProgram(mappedProgram(&m_shaderFactory, source.programName, source.options));
-        }
-        addSharedReferences(source, effect.p());
-        copy->setEffect(effect.p());
-        passModel->addPart(copy.p());
-    }
-    passModel->updateBoundingBoxesRecursive();
+    TransparentPassUtils::PassStates states;
+    states.blending = blending.p();
+    states.passBindings = peelBindings.p();
+    states.depth = depth.p();
+    TransparentPassUtils::fillPassModel(m_transparentPassModels[index].p(), sources, &m_shaderFactory, states);
 }
 
 void DepthPeeler::addRenderingsToSequence(RenderSequence* renderSequence)
 {
-    ZRF_ASSERT_RETURN(renderSequence);
-    const size_t redirected = TransparentPassUtils::redirectWindowRenderings(renderSequence, m_solidFramebuffer.p(), &m_nullTargetBufferRenderings,
-                                                                             &m_nullTargetBufferViewportPositions);
-    if (!m_renderings.empty())
-    {
-        m_renderings[0]->setClearMode(redirected == 0 ? Viewport::CLEAR_COLOR_DEPTH : Viewport::DO_NOT_CLEAR);
-    }
-    for (size_t i = 0; i < m_renderings.size(); ++i) renderSequence->addRendering(m_renderings[i].p());
+    TransparentPassUtils::addComposerRenderings(renderSequence, m_solidFramebuffer.p(), m_renderings, &m_nullTargetBufferRenderings,
+                                                &m_nullTargetBufferViewportPositions);
 }
 
 void DepthPeeler::removeRenderingsFromSequence(RenderSequence* renderSequence)
 {
     ZRF_ASSERT_RETURN(renderSequence);
-    for (size_t i = 0; i < m_renderings.size(); ++i) renderSequence->removeRendering(m_renderings[i].p());
+    TransparentPassUtils::removeComposerRenderings(renderSequence, m_renderings);
     restoreRenderTargetsAndViewportPositions();
 }
 
 void DepthPeeler::setRenderQueueSorter(RenderQueueSorter* sorter)
 {
-    for (size_t i = 0; i < m_renderings.size(); ++i) m_renderings[i]->setRenderQueueSorter(sorter);
+    TransparentPassUtils::setComposerRenderQueueSorter(m_renderings, sorter);
 }
 
 void DepthPeeler::resize(int x, int y, unsigned int width, unsigned int height)
@@ -278,14 +217,7 @@ void DepthPeeler::resize(int x, int y, unsigned int width, unsigned int height)
         m_peelFramebuffers[k]->resizeAttachedBuffers(width, height);
         m_backBlendFramebuffers[k]->resizeAttachedBuffers(width, height);
     }
-    for (size_t i = 0; i < m_renderings.size(); ++i)
-    {
-        Viewport* vp = m_renderings[i]->camera()->viewport();
-        if (m_renderings[i].p() == m_finalRendering.p())
-            vp->set(x, y, width, height);
-        else
-            vp->set(0, 0, width, height);
-    }
+    TransparentPassUtils::resizeComposerViewports(m_renderings, m_finalRendering.p(), x, y, width, height);
 }
 
 void DepthPeeler::prepareForRedraw()

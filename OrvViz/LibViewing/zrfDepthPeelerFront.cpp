@@ -44,10 +44,7 @@ void DepthPeelerFront::setupRenderings(unsigned int numPasses)
     ref<Scene> solidScene = new Scene;
     solidScene->addModel(m_opaqueModel.p());
 
-    m_sampler = new Sampler;
-    m_sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
-    m_sampler->setMinFilter(Sampler::NEAREST);
-    m_sampler->setMagFilter(Sampler::NEAREST);
+    m_sampler = TransparentPassUtils::createNearestSampler();
 
     // 32-bit float depths compare bit-exactly with the depth an earlier pass stored.
     m_solidDepthTexture = new Texture(Texture::TEXTURE_RECTANGLE, Texture::DEPTH32F);
@@ -77,21 +74,15 @@ void DepthPeelerFront::setupRenderings(unsigned int numPasses)
         m_peelFramebuffers[k]->attachDepthTexture2d(m_depthTextures[k].p());
         m_peelFramebuffers[k]->attachColorTexture2d(0, tempTextures[k].p());
 
-        clearRenderings[k] = new Rendering(String("clearRendering[%1] - initClearRendering").arg(k));
-        clearRenderings[k]->setTargetFramebuffer(m_peelFramebuffers[k].p());
-        ref<Camera> clearCamera = new Camera;
-        clearCamera->viewport()->setClearColor(Color4f(0, 0, 0, 0));
-        clearRenderings[k]->setCamera(clearCamera.p());
-        clearRenderings[k]->setClearMode(Viewport::CLEAR_COLOR_DEPTH);
+        clearRenderings[k] = TransparentPassUtils::createClearRendering(String("clearRendering[%1] - initClearRendering").arg(k),
+                                                                        m_peelFramebuffers[k].p(), Color4f(0, 0, 0, 0), Viewport::CLEAR_COLOR_DEPTH);
 
         m_transparentPassModels[k] = new ModelBasicList;
         ref<Scene> peelScene = new Scene;
         peelScene->addModel(m_transparentPassModels[k].p());
-        peelRenderings[k] = new Rendering(String("peelRendering[%1] - initClearRendering").arg(k));
-        peelRenderings[k]->setTargetFramebuffer(m_peelFramebuffers[k].p());
-        peelRenderings[k]->setCamera(m_peelCamera.p());
-        peelRenderings[k]->setClearMode(Viewport::DO_NOT_CLEAR);
-        peelRenderings[k]->setScene(peelScene.p());
+        peelRenderings[k] = TransparentPassUtils::createSceneRendering(String("peelRendering[%1] - initClearRendering").arg(k),
+                                                                       m_peelFramebuffers[k].p(), peelScene.p(), m_peelCamera.p(),
+                                                                       Viewport::DO_NOT_CLEAR);
         setupTransparentPassModels(k, sources);
 
         SingleQuadRenderingGenerator blendGenerator(m_capabilities, String());
@@ -115,19 +106,13 @@ void DepthPeelerFront::setupRenderings(unsigned int numPasses)
 
     m_renderings.clear();
 
-    ref<Rendering> solidRendering = new Rendering("DepthPeelerFront - solidRendering");
-    solidRendering->setTargetFramebuffer(m_solidFramebuffer.p());
-    solidRendering->setScene(solidScene.p());
-    solidRendering->setCamera(m_peelCamera.p());
+    ref<Rendering> solidRendering = TransparentPassUtils::createSceneRendering("DepthPeelerFront - solidRendering", m_solidFramebuffer.p(),
+                                                                             solidScene.p(), m_peelCamera.p(), Viewport::CLEAR_COLOR_DEPTH);
     m_renderings.push_back(solidRendering.p());
 
-    ref<Rendering> initClearRendering = new Rendering("DepthPeelerFront - initClearRendering");
-    initClearRendering->setTargetFramebuffer(m_accumulationFramebuffer.p());
-    ref<Camera> initClearCamera = new Camera;
-    initClearCamera->viewport()->setClearColor(Color4f(0, 0, 0, 1));
-    initClearCamera->viewport()->setClearDepthValue(0.0);
-    initClearRendering->setCamera(initClearCamera.p());
-    initClearRendering->setClearMode(Viewport::CLEAR_COLOR_DEPTH);
+    ref<Rendering> initClearRendering = TransparentPassUtils::createClearRendering(
+        "DepthPeelerFront - initClearRendering", m_accumulationFramebuffer.p(), Color4f(0, 0, 0, 1), Viewport::CLEAR_COLOR_DEPTH);
+    initClearRendering->camera()->viewport()->setClearDepthValue(0.0);
     m_renderings.push_back(initClearRendering.p());
 
     for (unsigned int p = 1; p <= numPasses; ++p)
@@ -149,75 +134,36 @@ void DepthPeelerFront::setupRenderings(unsigned int numPasses)
 
 void DepthPeelerFront::setupTransparentPassModels(unsigned int index, const std::vector<TransparentPassUtils::SourcePart>& sources)
 {
-    using namespace TransparentPassUtils;
     ZRF_ASSERT_RETURN(index < 2);
-    ModelBasicList* passModel = m_transparentPassModels[index].p();
-
     ref<RenderStateTextureBindings> peelBindings = new RenderStateTextureBindings;
     peelBindings->addBinding(m_solidDepthTexture.p(), m_sampler.p(), "SolidDepthTex");
     peelBindings->addBinding(m_depthTextures[1 - index].p(), m_sampler.p(), "DepthTex");
+    ref<RenderStateDepth> depth = new RenderStateDepth(true, RenderStateDepth::LESS, true);
 
-    passModel->removeAllParts();
-    for (const SourcePart& source : sources)
-    {
-        ref<Part> copy = source.part->shallowCopy();
-        ref<Effect> effect = new Effect;
-        if (source.group == TEXTURED_PROGRAM)
-        {
-            ref<RenderStateTextureBindings> bindings = new RenderStateTextureBindings;
-            for (int i = 0; i < peelBindings->bindingCount(); ++i)
-            {
-                bindings->addBinding(peelBindings->texture(i), peelBindings->sampler(i), peelBindings->samplerUniformName(i).toAscii().ptr());
-            }
-            for (int i = 0; i < source.textureBindings->bindingCount(); ++i)
-            {
-                bindings->addBinding(source.textureBindings->texture(i), source.textureBindings->sampler(i),
-                                     source.textureBindings->samplerUniformName(i).toAscii().ptr());
-            }
-            effect->setShaderProgram(mappedProgram(&m_shaderFactory, source.programName, source.options));
-            effect->setRenderState(bindings.p());
-            effect->setRenderState(new RenderStateDepth(true, RenderStateDepth::LESS, true));
-            effect->setUniform(copyFloatUniform("u_alpha", source.alpha).p());
-            if (source.color) effect->setUniform(copyVec4Uniform("u_color", source.color).p());
-        }
-        else
-        {
-            effect->setRenderState(peelBindings.p());
-            effect->setRenderState(new RenderStateDepth(true, RenderStateDepth::LESS, true));
-            effect->setUniform(copyVec4Uniform("u_color", source.color).p());
-            if (source.group == TWO_SIDED_PROGRAM) effect->setUniform(copyVec4Uniform("u_backColor", source.backColor).p());
-            effect->setShaderProgram(mappedProgram(&m_shaderFactory, source.programName, source.options));
-        }
-        addSharedReferences(source, effect.p());
-        copy->setEffect(effect.p());
-        passModel->addPart(copy.p());
-    }
-    passModel->updateBoundingBoxesRecursive();
+    TransparentPassUtils::PassStates states;
+    states.passBindings = peelBindings.p();
+    states.depth = depth.p();
+    TransparentPassUtils::fillPassModel(m_transparentPassModels[index].p(), sources, &m_shaderFactory, states);
 }
 
 void DepthPeelerFront::addRenderingsToSequence(RenderSequence* renderSequence)
 {
     ZRF_ASSERT_RETURN(renderSequence);
     ZRF_ASSERT_RETURN(m_nullTargetBufferRenderings.size() == 0);
-    const size_t redirected = TransparentPassUtils::redirectWindowRenderings(renderSequence, m_solidFramebuffer.p(), &m_nullTargetBufferRenderings,
-                                                                             &m_nullTargetBufferViewportPositions);
-    if (!m_renderings.empty())
-    {
-        m_renderings[0]->setClearMode(redirected == 0 ? Viewport::CLEAR_COLOR_DEPTH : Viewport::DO_NOT_CLEAR);
-    }
-    for (size_t i = 0; i < m_renderings.size(); ++i) renderSequence->addRendering(m_renderings[i].p());
+    TransparentPassUtils::addComposerRenderings(renderSequence, m_solidFramebuffer.p(), m_renderings, &m_nullTargetBufferRenderings,
+                                                &m_nullTargetBufferViewportPositions);
 }
 
 void DepthPeelerFront::removeRenderingsFromSequence(RenderSequence* renderSequence)
 {
     ZRF_ASSERT_RETURN(renderSequence);
-    for (size_t i = 0; i < m_renderings.size(); ++i) renderSequence->removeRendering(m_renderings[i].p());
+    TransparentPassUtils::removeComposerRenderings(renderSequence, m_renderings);
     restoreRenderTargetsAndViewportPositions();
 }
 
 void DepthPeelerFront::setRenderQueueSorter(RenderQueueSorter* sorter)
 {
-    for (size_t i = 0; i < m_renderings.size(); ++i) m_renderings[i]->setRenderQueueSorter(sorter);
+    TransparentPassUtils::setComposerRenderQueueSorter(m_renderings, sorter);
 }
 
 void DepthPeelerFront::resize(int x, int y, unsigned int width, unsigned int height)
@@ -226,14 +172,7 @@ void DepthPeelerFront::resize(int x, int y, unsigned int width, unsigned int hei
     m_accumulationFramebuffer->resizeAttachedBuffers(width, height);
     m_peelFramebuffers[0]->resizeAttachedBuffers(width, height);
     m_peelFramebuffers[1]->resizeAttachedBuffers(width, height);
-    for (size_t i = 0; i < m_renderings.size(); ++i)
-    {
-        Viewport* vp = m_renderings[i]->camera()->viewport();
-        if (m_renderings[i].p() == m_finalRendering.p())
-            vp->set(x, y, width, height);
-        else
-            vp->set(0, 0, width, height);
-    }
+    TransparentPassUtils::resizeComposerViewports(m_renderings, m_finalRendering.p(), x, y, width, height);
 }
 
 void DepthPeelerFront::prepareForRedraw()

@@ -6,15 +6,19 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfVector4.h"
 #include "LibRender/zrfCamera.h"
+#include "LibRender/zrfRenderStateBlending.h"
 #include "LibRender/zrfRenderStateTextureBindings.h"
+#include "LibRender/zrfSampler.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfUniformFloat.h"
 #include "LibRender/zrfUniformSet.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfModel.h"
+#include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
 #include "LibViewing/zrfRenderSequence.h"
 #include "LibViewing/zrfRendering.h"
+#include "LibViewing/zrfScene.h"
 
 #include <cstring>
 
@@ -240,6 +244,131 @@ void addSharedReferences(const SourcePart& source, Effect* dstEffect)
     if (source.options.clipping) EffectUtils::addReferencesForClippingUniformsAllowDefault(source.effect, dstEffect);
     if (source.options.shaderModeShape) EffectUtils::addUniformReference(source.effect, "u_modeShapeFactor", dstEffect);
     EffectUtils::addUniformReferenceAllowDefault(source.effect, "u_ambientIntensity", dstEffect);
+}
+
+namespace {
+
+void tpuAppendTextureBindings(RenderStateTextureBindings* from, RenderStateTextureBindings* to)
+{
+    for (int i = 0; i < from->bindingCount(); ++i)
+    {
+        to->addBinding(from->texture(i), from->sampler(i), from->samplerUniformName(i).toAscii().ptr());
+    }
+}
+
+ref<Effect> tpuCreatePassEffect(const SourcePart& source, TransparentCachingShaderFactory* factory, const PassStates& states)
+{
+    ref<Effect> effect = new Effect;
+    effect->setShaderProgram(mappedProgram(factory, source.programName, source.options));
+    if (states.blending) effect->setRenderState(states.blending);
+    if (source.group == TEXTURED_PROGRAM)
+    {
+        ref<RenderStateTextureBindings> bindings = new RenderStateTextureBindings;
+        if (states.passBindings) tpuAppendTextureBindings(states.passBindings, bindings.p());
+        tpuAppendTextureBindings(source.textureBindings, bindings.p());
+        effect->setRenderState(bindings.p());
+    }
+    else if (states.passBindings)
+    {
+        effect->setRenderState(states.passBindings);
+    }
+    if (states.depth) effect->setRenderState(states.depth);
+
+    if (source.group == TEXTURED_PROGRAM)
+    {
+        effect->setUniform(copyFloatUniform("u_alpha", source.alpha).p());
+        if (source.color) effect->setUniform(copyVec4Uniform("u_color", source.color).p());
+    }
+    else
+    {
+        effect->setUniform(copyVec4Uniform("u_color", source.color).p());
+        if (source.group == TWO_SIDED_PROGRAM) effect->setUniform(copyVec4Uniform("u_backColor", source.backColor).p());
+    }
+    addSharedReferences(source, effect.p());
+    return effect;
+}
+
+} // namespace
+
+void fillPassModel(ModelBasicList* passModel, const std::vector<SourcePart>& sources, TransparentCachingShaderFactory* factory,
+                   const PassStates& states)
+{
+    ZRF_ASSERT_RETURN(passModel);
+    ZRF_ASSERT_RETURN(factory);
+    passModel->removeAllParts();
+    for (const SourcePart& source : sources)
+    {
+        ref<Part> copy = source.part->shallowCopy();
+        copy->setEffect(tpuCreatePassEffect(source, factory, states).p());
+        passModel->addPart(copy.p());
+    }
+    passModel->updateBoundingBoxesRecursive();
+}
+
+ref<Sampler> createNearestSampler()
+{
+    ref<Sampler> sampler = new Sampler;
+    sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
+    sampler->setMinFilter(Sampler::NEAREST);
+    sampler->setMagFilter(Sampler::NEAREST);
+    return sampler;
+}
+
+ref<Rendering> createSceneRendering(const String& name, FramebufferObject* framebuffer, Scene* scene, Camera* camera, Viewport::ClearMode clearMode)
+{
+    ref<Rendering> rendering = new Rendering(name);
+    rendering->setTargetFramebuffer(framebuffer);
+    rendering->setScene(scene);
+    rendering->setCamera(camera);
+    rendering->setClearMode(clearMode);
+    return rendering;
+}
+
+ref<Rendering> createClearRendering(const String& name, FramebufferObject* framebuffer, const Color4f& clearColor, Viewport::ClearMode clearMode)
+{
+    ref<Rendering> rendering = new Rendering(name);
+    rendering->setTargetFramebuffer(framebuffer);
+    ref<Camera> camera = new Camera;
+    camera->viewport()->setClearColor(clearColor);
+    rendering->setCamera(camera.p());
+    rendering->setClearMode(clearMode);
+    return rendering;
+}
+
+void addComposerRenderings(RenderSequence* renderSequence, FramebufferObject* solidFramebuffer, const Collection<Rendering>& renderings,
+                           Collection<Rendering>* redirectedRenderings, std::vector<Vector2<int>>* redirectedViewportPositions)
+{
+    ZRF_ASSERT_RETURN(renderSequence);
+    const size_t redirected = redirectWindowRenderings(renderSequence, solidFramebuffer, redirectedRenderings, redirectedViewportPositions);
+    if (!renderings.empty())
+    {
+        renderings[0]->setClearMode(redirected == 0 ? Viewport::CLEAR_COLOR_DEPTH : Viewport::DO_NOT_CLEAR);
+    }
+    for (size_t i = 0; i < renderings.size(); ++i) renderSequence->addRendering(renderings[i].p());
+}
+
+void removeComposerRenderings(RenderSequence* renderSequence, const Collection<Rendering>& renderings)
+{
+    ZRF_ASSERT_RETURN(renderSequence);
+    for (size_t i = 0; i < renderings.size(); ++i) renderSequence->removeRendering(renderings[i].p());
+}
+
+void setComposerRenderQueueSorter(const Collection<Rendering>& renderings, RenderQueueSorter* sorter)
+{
+    for (size_t i = 0; i < renderings.size(); ++i) renderings[i]->setRenderQueueSorter(sorter);
+}
+
+void resizeComposerViewports(const Collection<Rendering>& renderings, const Rendering* finalRendering, int x, int y, unsigned int width,
+                             unsigned int height)
+{
+    for (size_t i = 0; i < renderings.size(); ++i)
+    {
+        Viewport* vp = renderings[i]->camera()->viewport();
+        if (renderings[i].p() == finalRendering)
+            vp->set(x, y, width, height);
+        else
+            vp->set(0, 0, width, height);
+    }
 }
 
 void followViewCamera(const Camera* viewCamera, Camera* ownCamera)

@@ -2,7 +2,9 @@
 
 #include "LibCore/zrfCollection.h"
 #include "LibCore/zrfString.h"
+#include "LibCore/zrfColor4f.h"
 #include "LibCore/zrfVector2.h"
+#include "LibRender/zrfViewport.h"
 #include "LibViewing/zrfTransparentCachingShaderFactory.h"
 
 #include <vector>
@@ -13,10 +15,16 @@ class Camera;
 class Effect;
 class FramebufferObject;
 class Model;
+class ModelBasicList;
 class Part;
+class RenderQueueSorter;
 class RenderSequence;
+class RenderState;
+class RenderStateBlending;
 class RenderStateTextureBindings;
 class Rendering;
+class Sampler;
+class Scene;
 class ShaderProgram;
 class Uniform;
 
@@ -78,6 +86,40 @@ std::vector<SourcePart> collectAllPartsWithEffect(Model* model);
 // Shares the source's front-face and polygon-offset states, its clipping uniforms (when clipping),
 // "u_modeShapeFactor" (when mode-shaped) and "u_ambientIntensity" (own or program default) with the copy's effect.
 void addSharedReferences(const SourcePart& source, Effect* dstEffect);
+
+// What a transparent pass gives every copy besides its program and colours; null members are left out.
+struct PassStates
+{
+    RenderStateBlending* blending = nullptr;
+    // The pass's own textures; textured copies get them followed by the source's bindings.
+    RenderStateTextureBindings* passBindings = nullptr;
+    RenderState* depth = nullptr;
+};
+
+// Fills the pass model with one copy per source, drawn with the source's transparency variant from the
+// factory, copies of its colour uniforms, the pass states and the shared references.
+void fillPassModel(ModelBasicList* passModel, const std::vector<SourcePart>& sources, TransparentCachingShaderFactory* factory,
+                   const PassStates& states);
+
+// Clamped, nearest-filtered sampler for reading the composers' textures.
+ref<Sampler> createNearestSampler();
+
+// A rendering of the scene into the framebuffer through the camera.
+ref<Rendering> createSceneRendering(const String& name, FramebufferObject* framebuffer, Scene* scene, Camera* camera, Viewport::ClearMode clearMode);
+
+// A rendering that only clears the framebuffer, with its own camera clearing to clearColor.
+ref<Rendering> createClearRendering(const String& name, FramebufferObject* framebuffer, const Color4f& clearColor, Viewport::ClearMode clearMode);
+
+// What addRenderingsToSequence of every composer does: redirects the window renderings into the solid
+// framebuffer, lets the first of the composer's renderings clear only when nothing was redirected, and
+// appends the composer's renderings to the sequence.
+void addComposerRenderings(RenderSequence* renderSequence, FramebufferObject* solidFramebuffer, const Collection<Rendering>& renderings,
+                           Collection<Rendering>* redirectedRenderings, std::vector<Vector2<int>>* redirectedViewportPositions);
+void removeComposerRenderings(RenderSequence* renderSequence, const Collection<Rendering>& renderings);
+void setComposerRenderQueueSorter(const Collection<Rendering>& renderings, RenderQueueSorter* sorter);
+// The final rendering's viewport becomes (x, y, width, height), the others' (0, 0, width, height).
+void resizeComposerViewports(const Collection<Rendering>& renderings, const Rendering* finalRendering, int x, int y, unsigned int width,
+                             unsigned int height);
 
 // Copies the view camera's projection (perspective or orthographic), view matrix and viewport clear
 // colour into the composer's own camera; nothing when either is null.

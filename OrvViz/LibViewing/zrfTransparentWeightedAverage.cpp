@@ -69,39 +69,27 @@ void TransparentWeightedAverage::setupRenderings()
 
     ref<Scene> solidScene = new Scene;
     solidScene->addModel(m_opaqueModel.p());
-    ref<Rendering> solidRendering = new Rendering("Transparent WA - Solid rendering");
-    solidRendering->setTargetFramebuffer(m_solidFramebuffer.p());
-    solidRendering->setScene(solidScene.p());
-    solidRendering->setCamera(m_internalCamera.p());
+    ref<Rendering> solidRendering = TransparentPassUtils::createSceneRendering("Transparent WA - Solid rendering", m_solidFramebuffer.p(),
+                                                                             solidScene.p(), m_internalCamera.p(), Viewport::CLEAR_COLOR_DEPTH);
     m_renderings.push_back(solidRendering.p());
 
     m_clearFramebuffer = new FramebufferObject;
     m_clearFramebuffer->attachColorTexture2d(0, sumTexture.p());
     m_clearFramebuffer->attachColorTexture2d(1, countTexture.p());
-    ref<Rendering> clearRendering = new Rendering("Transparent WA - Clear rendering");
-    clearRendering->setTargetFramebuffer(m_clearFramebuffer.p());
-    ref<Camera> clearCamera = new Camera;
-    clearCamera->viewport()->setClearColor(Color4f(0, 0, 0, 0));
-    clearRendering->setCamera(clearCamera.p());
-    clearRendering->setClearMode(Viewport::CLEAR_COLOR);
+    ref<Rendering> clearRendering = TransparentPassUtils::createClearRendering("Transparent WA - Clear rendering", m_clearFramebuffer.p(),
+                                                                             Color4f(0, 0, 0, 0), Viewport::CLEAR_COLOR);
     m_renderings.push_back(clearRendering.p());
 
     m_transparentPassModel = new ModelBasicList;
     setupTransparentPassModel();
     ref<Scene> transparentScene = new Scene;
     transparentScene->addModel(m_transparentPassModel.p());
-    ref<Rendering> transparentRendering = new Rendering("Transparent WA - Transparent rendering");
-    transparentRendering->setTargetFramebuffer(m_transparentFramebuffer.p());
-    transparentRendering->setScene(transparentScene.p());
-    transparentRendering->setCamera(m_internalCamera.p());
-    transparentRendering->setClearMode(Viewport::DO_NOT_CLEAR);
+    ref<Rendering> transparentRendering = TransparentPassUtils::createSceneRendering(
+        "Transparent WA - Transparent rendering", m_transparentFramebuffer.p(), transparentScene.p(), m_internalCamera.p(), Viewport::DO_NOT_CLEAR);
     m_renderings.push_back(transparentRendering.p());
 
     SingleQuadRenderingGenerator quadGenerator(m_capabilities, String());
-    ref<Sampler> sampler = new Sampler;
-    sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
-    sampler->setMinFilter(Sampler::NEAREST);
-    sampler->setMagFilter(Sampler::NEAREST);
+    ref<Sampler> sampler = TransparentPassUtils::createNearestSampler();
     quadGenerator.addTexture(sumTexture.p(), sampler.p(), "ColorTex0");
     quadGenerator.addTexture(countTexture.p(), sampler.p(), "ColorTex1");
     quadGenerator.addTexture(solidTexture.p(), sampler.p(), "ColorTex2");
@@ -123,77 +111,35 @@ void TransparentWeightedAverage::setupTransparentPassModel()
     blending->setEquation(RenderStateBlending::FUNC_ADD);
     ref<RenderStateDepth> depth = new RenderStateDepth(true, RenderStateDepth::LESS, false);
 
-    m_transparentPassModel->removeAllParts();
-    for (const SourcePart& source : sources)
-    {
-        ref<Part> copy = source.part->shallowCopy();
-        ref<Effect> effect = new Effect;
-        if (source.group == TEXTURED_PROGRAM)
-        {
-            ref<RenderStateTextureBindings> bindings = new RenderStateTextureBindings;
-            for (int i = 0; i < source.textureBindings->bindingCount(); ++i)
-            {
-                bindings->addBinding(source.textureBindings->texture(i), source.textureBindings->sampler(i),
-                                     source.textureBindings->samplerUniformName(i).toAscii().ptr());
-            }
-            effect->setShaderProgram(mappedProgram(&m_shaderFactory, source.programName, source.options));
-            effect->setRenderState(bindings.p());
-            effect->setRenderState(blending.p());
-            effect->setRenderState(depth.p());
-            effect->setUniform(copyFloatUniform("u_alpha", source.alpha).p());
-            if (source.color) effect->setUniform(copyVec4Uniform("u_color", source.color).p());
-        }
-        else
-        {
-            effect->setRenderState(blending.p());
-            effect->setRenderState(depth.p());
-            effect->setUniform(copyVec4Uniform("u_color", source.color).p());
-            if (source.group == TWO_SIDED_PROGRAM) effect->setUniform(copyVec4Uniform("u_backColor", source.backColor).p());
-            effect->setShaderProgram(mappedProgram(&m_shaderFactory, source.programName, source.options));
-        }
-        addSharedReferences(source, effect.p());
-        copy->setEffect(effect.p());
-        m_transparentPassModel->addPart(copy.p());
-    }
-    m_transparentPassModel->updateBoundingBoxesRecursive();
+    PassStates states;
+    states.blending = blending.p();
+    states.depth = depth.p();
+    fillPassModel(m_transparentPassModel.p(), sources, &m_shaderFactory, states);
 }
 
 void TransparentWeightedAverage::addRenderingsToSequence(RenderSequence* renderSequence)
 {
-    ZRF_ASSERT_RETURN(renderSequence);
-    const size_t redirected = TransparentPassUtils::redirectWindowRenderings(renderSequence, m_solidFramebuffer.p(), &m_nullTargetBufferRenderings,
-                                                                             &m_nullTargetBufferViewportPositions);
-    if (!m_renderings.empty())
-    {
-        m_renderings[0]->setClearMode(redirected == 0 ? Viewport::CLEAR_COLOR_DEPTH : Viewport::DO_NOT_CLEAR);
-    }
-    for (size_t i = 0; i < m_renderings.size(); ++i) renderSequence->addRendering(m_renderings[i].p());
+    TransparentPassUtils::addComposerRenderings(renderSequence, m_solidFramebuffer.p(), m_renderings, &m_nullTargetBufferRenderings,
+                                                &m_nullTargetBufferViewportPositions);
 }
 
 void TransparentWeightedAverage::removeRenderingsFromSequence(RenderSequence* renderSequence)
 {
     ZRF_ASSERT_RETURN(renderSequence);
-    for (size_t i = 0; i < m_renderings.size(); ++i) renderSequence->removeRendering(m_renderings[i].p());
+    TransparentPassUtils::removeComposerRenderings(renderSequence, m_renderings);
     restoreRenderTargetsAndViewportPositions();
 }
 
 void TransparentWeightedAverage::setRenderQueueSorter(RenderQueueSorter* sorter)
 {
-    for (size_t i = 0; i < m_renderings.size(); ++i) m_renderings[i]->setRenderQueueSorter(sorter);
+    TransparentPassUtils::setComposerRenderQueueSorter(m_renderings, sorter);
 }
 
 void TransparentWeightedAverage::resize(int x, int y, unsigned int width, unsigned int height)
 {
     m_transparentFramebuffer->resizeAttachedBuffers(width, height);
     m_solidFramebuffer->resizeAttachedBuffers(width, height);
-    for (size_t i = 0; i < m_renderings.size(); ++i)
-    {
-        Viewport* vp = m_renderings[i]->camera()->viewport();
-        if (m_renderings[i].p() == m_finalRendering.p())
-            vp->set(x, y, width, height);
-        else
-            vp->set(0, 0, width, height);
-    }
+    TransparentPassUtils::resizeComposerViewports(m_renderings, m_finalRendering.p(), x, y, width, height);
 }
 
 void TransparentWeightedAverage::prepareForRedraw()
