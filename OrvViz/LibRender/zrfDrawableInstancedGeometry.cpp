@@ -76,30 +76,26 @@ void DrawableInstancedGeometry::render(OpenGLContext* oglContext, ShaderProgram*
     ZRF_ASSERT_RETURN(m_colorArray.isNull() || (m_colorArray->size() == m_transformArray->size()));
 
     OpenGLFunctions* gl = oglContext->functions();
-    glyph_rendering::bindVec3Attribute(oglContext, 0, m_vertexBuffer.p(), m_vectorGlyph->vertexArray());
-    glyph_rendering::bindVec3Attribute(oglContext, 2, m_normalBuffer.p(), m_vectorGlyph->normalArray());
-
-    const Array<unsigned short>* indices = m_glyphPrimitiveSet->indices();
+    int matrixLocation = -1;
+    int colorLocation = -1;
+    const bool uniformsFound = glyph_rendering::bindGlyphForShader(oglContext, shaderProgram, *m_vectorGlyph, m_vertexBuffer.p(), m_normalBuffer.p(),
+                                                                   m_vectorMatrixUniformName, m_colorUniformName, &matrixLocation, &colorLocation);
     const size_t indexCount = m_glyphPrimitiveSet->indexCount();
-    const int vectorMatrixUniformLocation = glyph_rendering::uniformLocation(shaderProgram, m_vectorMatrixUniformName);
-    const int colorUniformLocation = glyph_rendering::uniformLocation(shaderProgram, m_colorUniformName);
-    ZRF_ASSERT(vectorMatrixUniformLocation != -1);
-    ZRF_ASSERT(colorUniformLocation != -1);
-    if (indexCount > 0 && vectorMatrixUniformLocation != -1 && colorUniformLocation != -1)
+    if (indexCount > 0 && uniformsFound)
     {
-        const void* indexSource = bindIndexSource(oglContext, m_indexBuffer.p(), *indices, 0);
+        const void* indexSource = bindIndexSource(oglContext, m_indexBuffer.p(), *m_glyphPrimitiveSet->indices(), 0);
         const unsigned int minIndex = m_glyphPrimitiveSet->minIndex();
         const unsigned int maxIndex = m_glyphPrimitiveSet->maxIndex();
-        if (m_colorArray.isNull()) gl->glUniform3fv(colorUniformLocation, 1, m_singleColor.ptr());
-        for (size_t i = 0; i < m_transformArray->size(); ++i)
-        {
-            gl->glUniformMatrix4fv(vectorMatrixUniformLocation, 1, 0, (*m_transformArray)[i].ptr());
-            if (m_colorArray.notNull()) gl->glUniform3fv(colorUniformLocation, 1, (*m_colorArray)[i].ptr());
-            if (m_primitiveType == PT_TRIANGLES || m_primitiveType == PT_LINES)
-                gl->glDrawRangeElements(m_glyphPrimitiveSet->primitiveTypeOpenGL(), minIndex, maxIndex, static_cast<int>(indexCount), 0x1403, indexSource);
-            else
-                ZRF_FAIL_MSG("DrawableInstancedGeometry: Illegal primitive type.");
-        }
+        const Array<Matrix4<float>>& matrices = *m_transformArray;
+        glyph_rendering::drawCopiesWithUniforms(
+            oglContext, matrixLocation, colorLocation, matrices.size(), [&matrices](size_t i, float*) { return matrices[i].ptr(); }, m_colorArray.p(),
+            m_singleColor, [&]() {
+                if (m_primitiveType == PT_TRIANGLES || m_primitiveType == PT_LINES)
+                    gl->glDrawRangeElements(m_glyphPrimitiveSet->primitiveTypeOpenGL(), minIndex, maxIndex, static_cast<int>(indexCount), 0x1403,
+                                            indexSource);
+                else
+                    ZRF_FAIL_MSG("DrawableInstancedGeometry: Illegal primitive type.");
+            });
     }
 
     glyph_rendering::finishGlyphAttributes(oglContext);
@@ -136,17 +132,13 @@ void DrawableInstancedGeometry::renderImmediateMode(OpenGLContext* oglContext, c
 void DrawableInstancedGeometry::createUploadBufferObjectsGPU(OpenGLContext* oglContext)
 {
     if (instanceCount() == 0 || m_vectorGlyph.isNull() || m_glyphPrimitiveSet.isNull()) return;
-    glyph_rendering::uploadVec3Buffer(oglContext, m_vectorGlyph->vertexArray(), &m_vertexBuffer);
-    glyph_rendering::uploadVec3Buffer(oglContext, m_vectorGlyph->normalArray(), &m_normalBuffer);
+    glyph_rendering::uploadGlyphBuffers(oglContext, *m_vectorGlyph, &m_vertexBuffer, &m_normalBuffer);
     if (m_indexBuffer.isNull() || !m_indexBuffer->isUploaded()) uploadIndexBuffer(oglContext, m_glyphPrimitiveSet->indices(), &m_indexBuffer);
 }
 
 void DrawableInstancedGeometry::releaseBufferObjectsGPU()
 {
-    m_vertexBuffer = nullptr;
-    m_normalBuffer = nullptr;
-    m_indexBuffer = nullptr;
-    if (m_vectorGlyph.notNull()) m_vectorGlyph->releaseBufferObjectsGPU();
+    glyph_rendering::releaseGlyphBuffers(m_vectorGlyph.p(), &m_vertexBuffer, &m_normalBuffer, &m_indexBuffer);
 }
 
 uint64_t DrawableInstancedGeometry::vertexCount() const

@@ -4,6 +4,7 @@
 #include "LibCore/zrfColor3f.h"
 #include "LibCore/zrfString.h"
 #include "LibRender/zrfDrawable.h"
+#include "LibRender/zrfGlyphRendering.h"
 
 namespace zrf {
 
@@ -61,10 +62,8 @@ public:
     virtual void vectorMatrix(size_t index, float* matrix) const;
 
 private:
-    bool drawable() const;
+    glyph_rendering::VectorArrays vectorArrays() const;
     void renderFixedFunctionPaths(OpenGLContext* oglContext, const MatrixState& matrixState, bool immediateMode);
-    // The displacement factor, or false when start points are not displaced.
-    bool displacement(float* scale) const;
 
     String m_vectorMatrixUniformName;
     String m_colorUniformName;

@@ -6,7 +6,6 @@
 #include "LibRender/zrfBufferObjectManaged.h"
 #include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfGlyphRendering.h"
-#include "LibRender/zrfHitDetailDrawableVectors.h"
 #include "LibRender/zrfOpenGLAuxFunctions.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibRender/zrfOpenGLContext.h"
@@ -55,12 +54,7 @@ void DrawableVectorsSimple::emptyMatrixCache()
 
 void DrawableVectorsSimple::setVectors(Array<Vector3<float>>* vertices, Array<Vector3<float>>* vectors)
 {
-    ZRF_ASSERT_RETURN(vertices && vectors);
-    ZRF_ASSERT_RETURN(vertices->size() > 0 && vertices->size() == vectors->size());
-    m_vertexArray = vertices;
-    m_vectorArray = vectors;
-    m_boundingBox.add(*vertices);
-    emptyMatrixCache();
+    if (glyph_rendering::assignVectors(vertices, vectors, &m_vertexArray, &m_vectorArray, &m_boundingBox)) emptyMatrixCache();
 }
 
 void DrawableVectorsSimple::setColors(Array<Color3f>* colors)
@@ -75,11 +69,14 @@ void DrawableVectorsSimple::setUndisplacedVertices(Array<Vector3<float>>* undisp
     emptyMatrixCache();
 }
 
+glyph_rendering::VectorArrays DrawableVectorsSimple::vectorArrays() const
+{
+    return {m_vertexArray.p(), m_vectorArray.p(), m_colorArray.p(), m_undisplacedVertexArray.p(), m_displacementScale.p()};
+}
+
 size_t DrawableVectorsSimple::vectorCount() const
 {
-    if (m_vertexArray.isNull() || m_vectorArray.isNull()) return 0;
-    ZRF_ASSERT(m_vertexArray->size() == m_vectorArray->size());
-    return m_vertexArray->size();
+    return vectorArrays().count();
 }
 
 void DrawableVectorsSimple::generate()
@@ -114,24 +111,12 @@ void DrawableVectorsSimple::generate()
 
 bool DrawableVectorsSimple::displacement(float* scale) const
 {
-    if (m_undisplacedVertexArray.isNull() || m_displacementScale.isNull() || m_vertexArray.isNull()) return false;
-    if (m_undisplacedVertexArray->size() != m_vertexArray->size()) return false;
-    const float* value = m_displacementScale->floatPtr();
-    if (!value || m_displacementScale->valueCount() == 0) return false;
-    *scale = value[0];
-    return true;
+    return vectorArrays().displacement(scale);
 }
 
 void DrawableVectorsSimple::vectorMatrix(size_t index, float* matrix) const
 {
-    Vector3<float> start = (*m_vertexArray)[index];
-    float scale = 0.0f;
-    if (displacement(&scale))
-    {
-        const Vector3<float>& undisplaced = (*m_undisplacedVertexArray)[index];
-        start = undisplaced + (start - undisplaced) * scale;
-    }
-    glyph_rendering::vectorMatrix(start, (*m_vectorArray)[index], matrix);
+    vectorArrays().matrix(index, matrix);
 }
 
 void DrawableVectorsSimple::updateVectorMatrices()
@@ -153,31 +138,22 @@ void DrawableVectorsSimple::ensureVectorMatrices()
         updateVectorMatrices();
 }
 
-bool DrawableVectorsSimple::drawable() const
-{
-    if (m_vertexArray.isNull() || m_vectorArray.isNull()) return false;
-    ZRF_ASSERT_RETURN_VALUE(m_vertexArray->size() == m_vectorArray->size(), false);
-    ZRF_ASSERT_RETURN_VALUE(m_colorArray.isNull() || m_colorArray->size() == m_vertexArray->size(), false);
-    ZRF_ASSERT(m_undisplacedVertexArray.isNull() || m_undisplacedVertexArray->size() == m_vertexArray->size());
-    return true;
-}
-
 void DrawableVectorsSimple::render(OpenGLContext* oglContext, ShaderProgram* shaderProgram, const MatrixState&)
 {
     ZRF_ASSERT_RETURN(shaderProgram);
     ZRF_ASSERT_RETURN(shaderProgram->isProgramUsed(oglContext));
-    if (!drawable()) return;
+    if (!vectorArrays().drawable()) return;
     ZRF_ASSERT_RETURN(m_vectorGlyph.notNull());
     ZRF_ASSERT_RETURN(m_vectorGlyph->primitiveSetCount() == 2);
     ZRF_ASSERT_RETURN(m_vectorMatArray.notNull());
 
     OpenGLFunctions* gl = oglContext->functions();
-    glyph_rendering::bindVec3Attribute(oglContext, 0, m_useBufferObjects ? m_vertexBuffer.p() : nullptr, m_vectorGlyph->vertexArray());
-    glyph_rendering::bindVec3Attribute(oglContext, 2, m_useBufferObjects ? m_normalBuffer.p() : nullptr, m_vectorGlyph->normalArray());
-    const int matrixLocation = glyph_rendering::uniformLocation(shaderProgram, m_vectorMatrixUniformName);
-    const int colorLocation = glyph_rendering::uniformLocation(shaderProgram, m_colorUniformName);
-    ZRF_ASSERT(matrixLocation != -1);
-    ZRF_ASSERT(colorLocation != -1);
+    int matrixLocation = -1;
+    int colorLocation = -1;
+    const bool uniformsFound =
+        glyph_rendering::bindGlyphForShader(oglContext, shaderProgram, *m_vectorGlyph, m_useBufferObjects ? m_vertexBuffer.p() : nullptr,
+                                            m_useBufferObjects ? m_normalBuffer.p() : nullptr, m_vectorMatrixUniformName, m_colorUniformName,
+                                            &matrixLocation, &colorLocation);
 
     const unsigned int triangleMin = m_trianglePrimitiveSet->minIndex();
     const unsigned int triangleMax = m_trianglePrimitiveSet->maxIndex();
@@ -212,17 +188,15 @@ void DrawableVectorsSimple::render(OpenGLContext* oglContext, ShaderProgram* sha
         lineSource = m_linePrimitiveSet->indices()->ptr();
     }
 
-    if (matrixLocation != -1 && colorLocation != -1 && m_vectorMatArray->size() == 16 * count)
+    if (uniformsFound && m_vectorMatArray->size() == 16 * count)
     {
-        if (m_colorArray.isNull()) gl->glUniform3fv(colorLocation, 1, m_singleColor.ptr());
         const float* matrices = m_vectorMatArray->ptr();
-        for (size_t i = 0; i < count; ++i)
-        {
-            gl->glUniformMatrix4fv(matrixLocation, 1, 0, matrices + 16 * i);
-            if (m_colorArray.notNull()) gl->glUniform3fv(colorLocation, 1, (*m_colorArray)[i].ptr());
-            gl->glDrawRangeElements(0x0004, triangleMin, triangleMax, triangleCount, 0x1403, triangleSource); // GL_TRIANGLES
-            gl->glDrawRangeElements(0x0001, lineMin, lineMax, lineCount, 0x1403, lineSource);                 // GL_LINES
-        }
+        glyph_rendering::drawCopiesWithUniforms(
+            oglContext, matrixLocation, colorLocation, count, [matrices](size_t i, float*) { return matrices + 16 * i; }, m_colorArray.p(),
+            m_singleColor, [&]() {
+                gl->glDrawRangeElements(0x0004, triangleMin, triangleMax, triangleCount, 0x1403, triangleSource); // GL_TRIANGLES
+                gl->glDrawRangeElements(0x0001, lineMin, lineMax, lineCount, 0x1403, lineSource);                 // GL_LINES
+            });
     }
 
     glyph_rendering::finishGlyphAttributes(oglContext);
@@ -234,7 +208,7 @@ void DrawableVectorsSimple::render(OpenGLContext* oglContext, ShaderProgram* sha
 void DrawableVectorsSimple::renderFixedFunctionPaths(OpenGLContext* oglContext, const MatrixState& matrixState, bool immediateMode)
 {
     ZRF_ASSERT_RETURN(oglContext);
-    if (!drawable()) return;
+    if (!vectorArrays().drawable()) return;
     ZRF_ASSERT_RETURN(m_vectorGlyph.notNull());
     ZRF_ASSERT_RETURN(m_vectorMatArray.notNull());
     ensureVectorMatrices();
@@ -264,8 +238,7 @@ void DrawableVectorsSimple::createUploadBufferObjectsGPU(OpenGLContext* oglConte
 {
     if (!m_useBufferObjects || vectorCount() == 0 || m_vectorGlyph.isNull() || m_trianglePrimitiveSet.isNull() || m_linePrimitiveSet.isNull())
         return;
-    glyph_rendering::uploadVec3Buffer(oglContext, m_vectorGlyph->vertexArray(), &m_vertexBuffer);
-    glyph_rendering::uploadVec3Buffer(oglContext, m_vectorGlyph->normalArray(), &m_normalBuffer);
+    glyph_rendering::uploadGlyphBuffers(oglContext, *m_vectorGlyph, &m_vertexBuffer, &m_normalBuffer);
     if (m_indexBuffer.isNull() || !m_indexBuffer->isUploaded())
     {
         const Array<unsigned short>& triangles = *m_trianglePrimitiveSet->indices();
@@ -280,11 +253,8 @@ void DrawableVectorsSimple::createUploadBufferObjectsGPU(OpenGLContext* oglConte
 
 void DrawableVectorsSimple::releaseBufferObjectsGPU()
 {
-    m_vertexBuffer = nullptr;
-    m_normalBuffer = nullptr;
-    m_indexBuffer = nullptr;
+    glyph_rendering::releaseGlyphBuffers(m_vectorGlyph.p(), &m_vertexBuffer, &m_normalBuffer, &m_indexBuffer);
     m_combinedIndices = nullptr;
-    if (m_vectorGlyph.notNull()) m_vectorGlyph->releaseBufferObjectsGPU();
 }
 
 uint64_t DrawableVectorsSimple::vertexCount() const
@@ -313,28 +283,14 @@ bool DrawableVectorsSimple::rayIntersectCreateDetail(const Ray& ray, Vector3<dou
     const bool displaced = displacement(&scale);
     const bool cacheCurrent = m_vectorMatArray.notNull() && m_vectorMatArray->size() == 16 * vectorCount() && displaced == m_cachedDisplaced &&
                               (!displaced || scale == m_cachedDisplacement);
-    const Array<Vector3<float>>& vectors = *m_vectorArray;
-    size_t vectorHit = 0;
-    const bool hit = glyph_rendering::pickNearestCopy(
-        ray, *m_vectorGlyph, m_glyphBoundingBox, vectors.size(),
-        [&](size_t i, Matrix4<double>* matrix) {
-            if (vectors[i].isZero()) return false;
-            Matrix4<float> m;
-            if (cacheCurrent)
-            {
-                const float* cached = m_vectorMatArray->ptr() + 16 * i;
-                for (int e = 0; e < 16; ++e) m.ptr()[e] = cached[e];
-            }
-            else
-            {
-                vectorMatrix(i, m.ptr());
-            }
-            *matrix = Matrix4<double>(m);
-            return true;
+    return glyph_rendering::pickNearestVector(
+        ray, *m_vectorGlyph, m_glyphBoundingBox, *m_vectorArray,
+        [&](size_t i, float* matrix) {
+            if (!cacheCurrent) return vectorMatrix(i, matrix);
+            const float* cached = m_vectorMatArray->ptr() + 16 * i;
+            for (int e = 0; e < 16; ++e) matrix[e] = cached[e];
         },
-        intersectionPoint, &vectorHit);
-    if (hit && hitDetail) *hitDetail = new HitDetailDrawableVectors(vectorHit);
-    return hit;
+        intersectionPoint, hitDetail);
 }
 
 } // namespace zrf

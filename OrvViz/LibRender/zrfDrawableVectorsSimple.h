@@ -4,6 +4,7 @@
 #include "LibCore/zrfColor3f.h"
 #include "LibCore/zrfString.h"
 #include "LibRender/zrfDrawable.h"
+#include "LibRender/zrfGlyphRendering.h"
 
 namespace zrf {
 
@@ -67,7 +68,7 @@ public:
     virtual void vectorMatrix(size_t index, float* matrix) const;
 
 private:
-    bool drawable() const;
+    glyph_rendering::VectorArrays vectorArrays() const;
     bool displacement(float* scale) const;
     // Fills the cache when it is empty or was filled for another displacement value.
     void ensureVectorMatrices();

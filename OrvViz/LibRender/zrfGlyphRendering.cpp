@@ -7,12 +7,14 @@
 #include "LibCore/zrfString.h"
 #include "LibRender/zrfBufferObjectManaged.h"
 #include "LibRender/zrfDrawableGeo.h"
+#include "LibRender/zrfHitDetailDrawableVectors.h"
 #include "LibRender/zrfOpenGLContext.h"
 #include "LibRender/zrfOpenGLError.h"
 #include "LibRender/zrfOpenGLFixedFunctions.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
 #include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfUniformFloat.h"
 
 #include <cmath>
 #include <cstdint>
@@ -60,6 +62,101 @@ void uploadVec3Buffer(OpenGLContext* oglContext, const Array<Vector3<float>>* da
 int uniformLocation(const ShaderProgram* shaderProgram, const String& name)
 {
     return shaderProgram->uniformLocation(name.toAscii().ptr());
+}
+
+void uploadGlyphBuffers(OpenGLContext* oglContext, const DrawableGeo& glyph, ref<BufferObjectManaged>* vertexBuffer, ref<BufferObjectManaged>* normalBuffer)
+{
+    uploadVec3Buffer(oglContext, glyph.vertexArray(), vertexBuffer);
+    uploadVec3Buffer(oglContext, glyph.normalArray(), normalBuffer);
+}
+
+void releaseGlyphBuffers(DrawableGeo* glyph, ref<BufferObjectManaged>* vertexBuffer, ref<BufferObjectManaged>* normalBuffer,
+                         ref<BufferObjectManaged>* indexBuffer)
+{
+    *vertexBuffer = nullptr;
+    *normalBuffer = nullptr;
+    *indexBuffer = nullptr;
+    if (glyph) glyph->releaseBufferObjectsGPU();
+}
+
+bool bindGlyphForShader(OpenGLContext* oglContext, const ShaderProgram* shaderProgram, const DrawableGeo& glyph, const BufferObjectManaged* vertexBuffer,
+                        const BufferObjectManaged* normalBuffer, const String& matrixUniformName, const String& colorUniformName, int* matrixLocation,
+                        int* colorLocation)
+{
+    bindVec3Attribute(oglContext, 0, vertexBuffer, glyph.vertexArray());
+    bindVec3Attribute(oglContext, 2, normalBuffer, glyph.normalArray());
+    const int vectorMatrixUniformLocation = uniformLocation(shaderProgram, matrixUniformName);
+    const int colorUniformLocation = uniformLocation(shaderProgram, colorUniformName);
+    ZRF_ASSERT(vectorMatrixUniformLocation != -1);
+    ZRF_ASSERT(colorUniformLocation != -1);
+    *matrixLocation = vectorMatrixUniformLocation;
+    *colorLocation = colorUniformLocation;
+    return vectorMatrixUniformLocation != -1 && colorUniformLocation != -1;
+}
+
+void drawCopiesWithUniforms(OpenGLContext* oglContext, int matrixLocation, int colorLocation, size_t copyCount,
+                            const std::function<const float*(size_t, float*)>& copyMatrix, const Array<Color3f>* colors, const Color3f& singleColor,
+                            const std::function<void()>& drawCopy)
+{
+    OpenGLFunctions* gl = oglContext->functions();
+    if (!colors) gl->glUniform3fv(colorLocation, 1, singleColor.ptr());
+    float scratch[16];
+    for (size_t i = 0; i < copyCount; ++i)
+    {
+        gl->glUniformMatrix4fv(matrixLocation, 1, 0, copyMatrix(i, scratch));
+        if (colors) gl->glUniform3fv(colorLocation, 1, (*colors)[i].ptr());
+        drawCopy();
+    }
+}
+
+size_t VectorArrays::count() const
+{
+    if (!vertices || !vectors) return 0;
+    ZRF_ASSERT(vertices->size() == vectors->size());
+    return vertices->size();
+}
+
+bool VectorArrays::drawable() const
+{
+    if (!vertices || !vectors) return false;
+    ZRF_ASSERT_RETURN_VALUE(vertices->size() == vectors->size(), false);
+    ZRF_ASSERT_RETURN_VALUE(!colors || colors->size() == vertices->size(), false);
+    ZRF_ASSERT(!undisplacedVertices || undisplacedVertices->size() == vertices->size());
+    return true;
+}
+
+bool VectorArrays::displacement(float* scale) const
+{
+    if (!undisplacedVertices || !displacementScale || !vertices) return false;
+    // Points of another model are never read out of range; drawing asserts the mismatch.
+    if (undisplacedVertices->size() != vertices->size()) return false;
+    const float* value = displacementScale->floatPtr();
+    if (!value || displacementScale->valueCount() == 0) return false;
+    *scale = value[0];
+    return true;
+}
+
+void VectorArrays::matrix(size_t index, float* out) const
+{
+    Vector3<float> start = (*vertices)[index];
+    float scale = 0.0f;
+    if (displacement(&scale))
+    {
+        const Vector3<float>& undisplaced = (*undisplacedVertices)[index];
+        start = undisplaced + (start - undisplaced) * scale;
+    }
+    vectorMatrix(start, (*vectors)[index], out);
+}
+
+bool assignVectors(Array<Vector3<float>>* vertices, Array<Vector3<float>>* vectors, ref<Array<Vector3<float>>>* vertexArray,
+                   ref<Array<Vector3<float>>>* vectorArray, BoundingBox* boundingBox)
+{
+    ZRF_ASSERT_RETURN_VALUE(vertices && vectors, false);
+    ZRF_ASSERT_RETURN_VALUE(vertices->size() > 0 && vertices->size() == vectors->size(), false);
+    *vertexArray = vertices;
+    *vectorArray = vectors;
+    boundingBox->add(*vertices);
+    return true;
 }
 
 void vectorMatrix(const Vector3<float>& start, const Vector3<float>& vector, float* out)
@@ -167,6 +264,24 @@ bool pickNearestCopy(const Ray& ray, const DrawableGeo& glyph, const BoundingBox
         if (copyHit) *copyHit = i;
     }
     return anyHit;
+}
+
+bool pickNearestVector(const Ray& ray, const DrawableGeo& glyph, const BoundingBox& glyphBox, const Array<Vector3<float>>& vectors,
+                       const std::function<void(size_t, float*)>& vectorMatrix, Vector3<double>* intersectionPoint, ref<HitDetail>* hitDetail)
+{
+    size_t vectorHit = 0;
+    const bool hit = pickNearestCopy(
+        ray, glyph, glyphBox, vectors.size(),
+        [&](size_t i, Matrix4<double>* matrix) {
+            if (vectors[i].isZero()) return false;
+            Matrix4<float> m;
+            vectorMatrix(i, m.ptr());
+            *matrix = Matrix4<double>(m);
+            return true;
+        },
+        intersectionPoint, &vectorHit);
+    if (hit && hitDetail) *hitDetail = new HitDetailDrawableVectors(vectorHit);
+    return hit;
 }
 
 } // namespace glyph_rendering

@@ -18,6 +18,7 @@ class MatrixState;
 class OpenGLContext;
 class Ray;
 class ShaderProgram;
+class UniformFloat;
 
 // Drawing and picking steps shared by the drawables that place one glyph geometry many times by a
 // per-copy matrix (instanced geometry, vector arrows).
@@ -32,6 +33,48 @@ void finishGlyphAttributes(OpenGLContext* oglContext);
 void uploadVec3Buffer(OpenGLContext* oglContext, const Array<Vector3<float>>* data, ref<BufferObjectManaged>* buffer);
 // Location of a uniform by its (8-bit) name; -1 when the program lacks it.
 int uniformLocation(const ShaderProgram* shaderProgram, const String& name);
+// Uploads the glyph's vertices and normals unless already uploaded.
+void uploadGlyphBuffers(OpenGLContext* oglContext, const DrawableGeo& glyph, ref<BufferObjectManaged>* vertexBuffer, ref<BufferObjectManaged>* normalBuffer);
+// Drops the three glyph buffers and the glyph's own (glyph may be null).
+void releaseGlyphBuffers(DrawableGeo* glyph, ref<BufferObjectManaged>* vertexBuffer, ref<BufferObjectManaged>* normalBuffer,
+                         ref<BufferObjectManaged>* indexBuffer);
+
+// Shader path set-up: binds the glyph's vertices (location 0) and normals (location 2), from the buffers
+// when uploaded, and finds the matrix and colour uniforms (both asserted). False when one is missing.
+bool bindGlyphForShader(OpenGLContext* oglContext, const ShaderProgram* shaderProgram, const DrawableGeo& glyph, const BufferObjectManaged* vertexBuffer,
+                        const BufferObjectManaged* normalBuffer, const String& matrixUniformName, const String& colorUniformName, int* matrixLocation,
+                        int* colorLocation);
+// Shader path loop: the single colour once when there are no per-copy colours, then per copy its matrix
+// (copyMatrix may fill the scratch 16 floats and return them, or return its own), its colour and drawCopy().
+void drawCopiesWithUniforms(OpenGLContext* oglContext, int matrixLocation, int colorLocation, size_t copyCount,
+                            const std::function<const float*(size_t, float*)>& copyMatrix, const Array<Color3f>* colors, const Color3f& singleColor,
+                            const std::function<void()>& drawCopy);
+
+// The arrays of a vector drawable: start points, vectors, and the optional colours, undisplaced start
+// points and displacement scale.
+struct VectorArrays
+{
+    const Array<Vector3<float>>* vertices;
+    const Array<Vector3<float>>* vectors;
+    const Array<Color3f>* colors;
+    const Array<Vector3<float>>* undisplacedVertices;
+    const UniformFloat* displacementScale;
+
+    // 0 unless both start points and vectors are set.
+    size_t count() const;
+    // Start points and vectors are set and the sizes agree (mismatches asserted).
+    bool drawable() const;
+    // The s of start = undisplaced + s * (start - undisplaced); false unless there is one undisplaced
+    // point per start point and the scale uniform has a value.
+    bool displacement(float* scale) const;
+    // The matrix of vector index (vectorMatrix of the displaced start point).
+    void matrix(size_t index, float* out) const;
+};
+
+// Takes start points and vectors (non-null, non-empty, equal sizes) and grows the box by the points.
+// False, with nothing changed, when they are refused.
+bool assignVectors(Array<Vector3<float>>* vertices, Array<Vector3<float>>* vectors, ref<Array<Vector3<float>>>* vertexArray,
+                   ref<Array<Vector3<float>>>* vectorArray, BoundingBox* boundingBox);
 
 // The column-major matrix that turns +Z onto the vector by the shortest turn, scales by its length
 // and moves the origin to the start point. A vector pointing down -Z (x and y below 1e-10) is a half
@@ -50,6 +93,9 @@ void renderCopiesFixedFunction(OpenGLContext* oglContext, const MatrixState& mat
 // copyMatrix returns false for a copy that cannot be hit.
 bool pickNearestCopy(const Ray& ray, const DrawableGeo& glyph, const BoundingBox& glyphBox, size_t copyCount,
                      const std::function<bool(size_t, Matrix4<double>*)>& copyMatrix, Vector3<double>* intersectionPoint, size_t* copyHit);
+// pickNearestCopy over vector glyphs: vectors of length 0 are never hit; the detail names the vector.
+bool pickNearestVector(const Ray& ray, const DrawableGeo& glyph, const BoundingBox& glyphBox, const Array<Vector3<float>>& vectors,
+                       const std::function<void(size_t, float*)>& vectorMatrix, Vector3<double>* intersectionPoint, ref<HitDetail>* hitDetail);
 
 } // namespace glyph_rendering
 } // namespace zrf
