@@ -5,6 +5,7 @@ list(APPEND LIB_SOURCES
   zrfDropShadow.cpp
   zrfPartHighlighter.cpp
   zrfOffscreenCapture.cpp
+  zrfScreenEffectUtils.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfGaussianBlurTest.cpp

@@ -15,6 +15,7 @@
 #include "LibViewing/zrfRenderSequence.h"
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
+#include "LibViewing/zrfScreenEffectUtils.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
 #include "LibViewing/zrfTransparentPassUtils.h"
 
@@ -42,7 +43,7 @@ void DepthPeeler::setupRenderings(unsigned int numPasses)
     ref<Scene> solidScene = new Scene;
     solidScene->addModel(m_opaqueModel.p());
 
-    m_sampler = TransparentPassUtils::createNearestSampler();
+    m_sampler = ScreenEffectUtils::createClampedSampler(Sampler::NEAREST, Sampler::NEAREST);
 
     ref<Texture> backTempTextures[2];
     for (int k = 0; k < 2; ++k)

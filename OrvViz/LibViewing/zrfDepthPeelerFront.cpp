@@ -15,6 +15,7 @@
 #include "LibViewing/zrfRenderSequence.h"
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
+#include "LibViewing/zrfScreenEffectUtils.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
 #include "LibViewing/zrfTransparentPassUtils.h"
 
@@ -44,7 +45,7 @@ void DepthPeelerFront::setupRenderings(unsigned int numPasses)
     ref<Scene> solidScene = new Scene;
     solidScene->addModel(m_opaqueModel.p());
 
-    m_sampler = TransparentPassUtils::createNearestSampler();
+    m_sampler = ScreenEffectUtils::createClampedSampler(Sampler::NEAREST, Sampler::NEAREST);
 
     // 32-bit float depths compare bit-exactly with the depth an earlier pass stored.
     m_solidDepthTexture = new Texture(Texture::TEXTURE_RECTANGLE, Texture::DEPTH32F);

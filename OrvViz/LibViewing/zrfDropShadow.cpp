@@ -25,6 +25,7 @@
 #include "LibViewing/zrfRenderSequence.h"
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
+#include "LibViewing/zrfScreenEffectUtils.h"
 
 #include <algorithm>
 
@@ -33,24 +34,6 @@ namespace zrf {
 namespace {
 
 const char* const kDropShadowPolygonPartName = "DropShadow: Polygon part";
-
-// The unlit colour program's variant flags of a part's effect.
-void dropShadowEffectVariant(Effect* effect, bool* clipping, bool* modeShape)
-{
-    *clipping = EffectUtils::findUniformAllowDefault(effect, "u_clipPlaneCount") != nullptr;
-    *modeShape = EffectUtils::findUniform(effect, "u_modeShapeFactor") != nullptr;
-}
-
-// A copy's effect drawing in one colour with the source's clipping and mode-shape uniforms.
-ref<Effect> dropShadowCopyEffect(Effect* source, ShaderProgram* program, const Color3f& color, bool clipping, bool modeShape)
-{
-    ref<Effect> effect = new Effect;
-    effect->setShaderProgram(program);
-    effect->setUniform(new UniformFloat("u_color", Color4f(color, 1.0f)));
-    if (clipping) EffectUtils::addReferencesForClippingUniformsAllowDefault(source, effect.p());
-    if (modeShape) EffectUtils::addUniformReference(source, "u_modeShapeFactor", effect.p());
-    return effect;
-}
 
 // Side of the shadow texture for a view side; never 0, which would leave the framebuffer incomplete.
 unsigned int dropShadowScaledSide(unsigned int viewSide, float scaleFactor)
@@ -119,10 +102,7 @@ DropShadow::DropShadow(Model* model, Camera* camera, Options options, const Open
 
     ref<Part> polygonPart = new Part(0, kDropShadowPolygonPartName);
     ref<Effect> polygonEffect = new Effect;
-    ref<Sampler> sampler = new Sampler;
-    sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
-    sampler->setMinFilter(Sampler::LINEAR);
-    sampler->setMagFilter(Sampler::LINEAR);
+    ref<Sampler> sampler = ScreenEffectUtils::createClampedSampler(Sampler::LINEAR, Sampler::LINEAR);
     polygonEffect->setRenderState(new RenderStateTextureBindings(m_shadowTexture.p(), sampler.p(), "u_texture2D"));
     ref<RenderStateBlending> blending = new RenderStateBlending;
     blending->configureTransparencyBlending();
@@ -154,19 +134,7 @@ ShaderProgram* DropShadow::gocUnlitShader(bool clipping, bool modeShape)
     const int slot = (clipping ? 1 : 0) + (modeShape ? 2 : 0);
     if (m_unlitShaders[slot].notNull()) return m_unlitShaders[slot].p();
 
-    String name("DropShadowUnlitShader");
-    if (clipping) name += "_clipping";
-    if (modeShape) name += "_shaderModeShape";
-    ShaderProgramGenerator generator(name, ShaderSourceProvider::instance(), m_capabilities);
-    if (clipping)
-    {
-        generator.addVertexCode(ShaderSourceRepository::calcClipDistances);
-        generator.addFragmentCode(ShaderSourceRepository::checkDiscard_ClipDistances);
-    }
-    generator.addVertexCode(modeShape ? ShaderSourceRepository::vs_Minimal_ModeShape : ShaderSourceRepository::vs_Minimal);
-    generator.addFragmentCode(ShaderSourceRepository::src_Color);
-    generator.addFragmentCode(ShaderSourceRepository::fs_Unlit);
-    m_unlitShaders[slot] = generator.generate();
+    m_unlitShaders[slot] = ScreenEffectUtils::generateUnlitColorProgram("DropShadowUnlitShader", clipping, modeShape, m_capabilities);
     return m_unlitShaders[slot].p();
 }
 
@@ -181,6 +149,7 @@ void DropShadow::updateFromInputModel()
         depthModel = new ModelBasicList;
     }
 
+    const Color4f shadowColor(m_shadowColor, 1.0f);
     Collection<Part> parts;
     if (m_inputModel.notNull()) m_inputModel->allParts(&parts);
     for (size_t i = 0; i < parts.size(); ++i)
@@ -190,7 +159,7 @@ void DropShadow::updateFromInputModel()
         Effect* effect = part->effect();
         bool clipping = false;
         bool modeShape = false;
-        dropShadowEffectVariant(effect, &clipping, &modeShape);
+        ScreenEffectUtils::unlitColorVariant(effect, &clipping, &modeShape);
         ShaderProgram* program = gocUnlitShader(clipping, modeShape);
 
         if (m_shadowStyle != 0)
@@ -200,13 +169,13 @@ void DropShadow::updateFromInputModel()
         else
         {
             ref<Part> copy = part->shallowCopy();
-            copy->setEffect(dropShadowCopyEffect(effect, program, m_shadowColor, clipping, modeShape).p());
+            copy->setEffect(ScreenEffectUtils::createUnlitColorEffect(effect, program, shadowColor, clipping, modeShape).p());
             shadowModel->addPart(copy.p());
         }
 
         if (depthModel.notNull())
         {
-            ref<Effect> depthEffect = dropShadowCopyEffect(effect, program, m_shadowColor, clipping, modeShape);
+            ref<Effect> depthEffect = ScreenEffectUtils::createUnlitColorEffect(effect, program, shadowColor, clipping, modeShape);
             depthEffect->setRenderState(new RenderStateColorMask(false));
             ref<Part> copy = part->shallowCopy();
             copy->setEffect(depthEffect.p());

@@ -9,6 +9,7 @@
 #include "LibRender/zrfUniformFloat.h"
 #include "LibViewing/zrfRenderSequence.h"
 #include "LibViewing/zrfRendering.h"
+#include "LibViewing/zrfScreenEffectUtils.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
 
 namespace zrf {
@@ -80,10 +81,7 @@ void GaussianBlur::createRenderings()
 
     m_uniformSigma = new UniformFloat("u_sigma", static_cast<float>(m_sigma));
 
-    ref<Sampler> sampler = new Sampler;
-    sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
-    sampler->setMinFilter(Sampler::NEAREST);
-    sampler->setMagFilter(Sampler::NEAREST);
+    ref<Sampler> sampler = ScreenEffectUtils::createClampedSampler(Sampler::NEAREST, Sampler::NEAREST);
 
     // Vertical pass: texture to blur -> intermediate texture.
     {

@@ -20,6 +20,7 @@
 #include "LibViewing/zrfModel.h"
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
+#include "LibViewing/zrfScreenEffectUtils.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
 
 #include <vector>
@@ -218,10 +219,7 @@ void OffscreenCapture::renderPreview(OpenGLContext* context, int x, int y, unsig
     ref<TextureImage> imageCopy = new TextureImage(image);
     ref<Texture> texture = new Texture(imageCopy.p());
 
-    ref<Sampler> sampler = new Sampler;
-    sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
-    sampler->setMinFilter(Sampler::LINEAR);
-    sampler->setMagFilter(Sampler::NEAREST);
+    ref<Sampler> sampler = ScreenEffectUtils::createClampedSampler(Sampler::LINEAR, Sampler::NEAREST);
 
     SingleQuadRenderingGenerator generator(*context->capabilities(), String());
     generator.setRenderState(new RenderStateDepth(false, RenderStateDepth::LESS, true));

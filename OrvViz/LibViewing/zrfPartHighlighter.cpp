@@ -23,6 +23,7 @@
 #include "LibViewing/zrfRenderSequence.h"
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
+#include "LibViewing/zrfScreenEffectUtils.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
 
 namespace zrf {
@@ -47,11 +48,7 @@ void highlighterFollowCamera(const Camera* mainCamera, Camera* highlightCamera)
 
 ref<Sampler> highlighterSampler(Sampler::Filter filter)
 {
-    ref<Sampler> sampler = new Sampler;
-    sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
-    sampler->setMinFilter(filter);
-    sampler->setMagFilter(filter);
-    return sampler;
+    return ScreenEffectUtils::createClampedSampler(filter, filter);
 }
 
 } // namespace
@@ -119,19 +116,7 @@ ShaderProgram* PartHighlighter::gocDrawHighlightGeoShader(bool clipping, bool mo
     const int slot = (clipping ? 1 : 0) + (modeShape ? 2 : 0);
     if (m_maskShaders[slot].notNull()) return m_maskShaders[slot].p();
 
-    String name("DrawHighlightGeo");
-    if (clipping) name += "_clipping";
-    if (modeShape) name += "_shaderModeShape";
-    ShaderProgramGenerator generator(name, ShaderSourceProvider::instance(), m_capabilities);
-    if (clipping)
-    {
-        generator.addVertexCode(ShaderSourceRepository::calcClipDistances);
-        generator.addFragmentCode(ShaderSourceRepository::checkDiscard_ClipDistances);
-    }
-    generator.addVertexCode(modeShape ? ShaderSourceRepository::vs_Minimal_ModeShape : ShaderSourceRepository::vs_Minimal);
-    generator.addFragmentCode(ShaderSourceRepository::src_Color);
-    generator.addFragmentCode(ShaderSourceRepository::fs_Unlit);
-    m_maskShaders[slot] = generator.generate();
+    m_maskShaders[slot] = ScreenEffectUtils::generateUnlitColorProgram("DrawHighlightGeo", clipping, modeShape, m_capabilities);
     return m_maskShaders[slot].p();
 }
 
@@ -139,17 +124,13 @@ void PartHighlighter::addPart(Part* part)
 {
     ZRF_ASSERT_RETURN(part);
     Effect* source = part->effect();
-    const bool clipping = EffectUtils::findUniformAllowDefault(source, "u_clipPlaneCount") != nullptr;
-    const bool modeShape = EffectUtils::findUniform(source, "u_modeShapeFactor") != nullptr;
+    bool clipping = false;
+    bool modeShape = false;
+    ScreenEffectUtils::unlitColorVariant(source, &clipping, &modeShape);
     ShaderProgram* program = gocDrawHighlightGeoShader(clipping, modeShape);
 
     auto makeEffect = [&](const Color4f& color) {
-        ref<Effect> effect = new Effect;
-        effect->setShaderProgram(program);
-        if (clipping) EffectUtils::addReferencesForClippingUniformsAllowDefault(source, effect.p());
-        if (modeShape) EffectUtils::addUniformReference(source, "u_modeShapeFactor", effect.p());
-        effect->setUniform(new UniformFloat("u_color", color));
-        return effect;
+        return ScreenEffectUtils::createUnlitColorEffect(source, program, color, clipping, modeShape);
     };
 
     ref<Part> copy = part->shallowCopy();

@@ -305,15 +305,6 @@ void fillPassModel(ModelBasicList* passModel, const std::vector<SourcePart>& sou
     passModel->updateBoundingBoxesRecursive();
 }
 
-ref<Sampler> createNearestSampler()
-{
-    ref<Sampler> sampler = new Sampler;
-    sampler->setWrapMode(Sampler::CLAMP_TO_EDGE);
-    sampler->setMinFilter(Sampler::NEAREST);
-    sampler->setMagFilter(Sampler::NEAREST);
-    return sampler;
-}
-
 ref<Rendering> createSceneRendering(const String& name, FramebufferObject* framebuffer, Scene* scene, Camera* camera, Viewport::ClearMode clearMode)
 {
     ref<Rendering> rendering = new Rendering(name);

@@ -23,7 +23,6 @@ class RenderState;
 class RenderStateBlending;
 class RenderStateTextureBindings;
 class Rendering;
-class Sampler;
 class Scene;
 class ShaderProgram;
 class Uniform;
@@ -100,9 +99,6 @@ struct PassStates
 // factory, copies of its colour uniforms, the pass states and the shared references.
 void fillPassModel(ModelBasicList* passModel, const std::vector<SourcePart>& sources, TransparentCachingShaderFactory* factory,
                    const PassStates& states);
-
-// Clamped, nearest-filtered sampler for reading the composers' textures.
-ref<Sampler> createNearestSampler();
 
 // A rendering of the scene into the framebuffer through the camera.
 ref<Rendering> createSceneRendering(const String& name, FramebufferObject* framebuffer, Scene* scene, Camera* camera, Viewport::ClearMode clearMode);

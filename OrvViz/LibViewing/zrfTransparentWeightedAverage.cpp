@@ -17,6 +17,7 @@
 #include "LibViewing/zrfRenderSequence.h"
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
+#include "LibViewing/zrfScreenEffectUtils.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
 #include "LibViewing/zrfTransparentPassUtils.h"
 
@@ -89,7 +90,7 @@ void TransparentWeightedAverage::setupRenderings()
     m_renderings.push_back(transparentRendering.p());
 
     SingleQuadRenderingGenerator quadGenerator(m_capabilities, String());
-    ref<Sampler> sampler = TransparentPassUtils::createNearestSampler();
+    ref<Sampler> sampler = ScreenEffectUtils::createClampedSampler(Sampler::NEAREST, Sampler::NEAREST);
     quadGenerator.addTexture(sumTexture.p(), sampler.p(), "ColorTex0");
     quadGenerator.addTexture(countTexture.p(), sampler.p(), "ColorTex1");
     quadGenerator.addTexture(solidTexture.p(), sampler.p(), "ColorTex2");
