@@ -4,6 +4,7 @@ list(APPEND LIB_SOURCES
   zrfOverlayColorLegendContinuousDomain.cpp
   zrfOverlayCategoryLegend.cpp
   zrfOverlayNavigationCube.cpp
+  zrfOverlayLegendDrawing.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfScalarMapperTest.cpp

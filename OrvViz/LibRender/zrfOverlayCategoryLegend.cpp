@@ -12,6 +12,7 @@
 #include "LibRender/zrfOpenGLFixedFunctions.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
+#include "LibRender/zrfOverlayLegendDrawing.h"
 #include "LibRender/zrfRenderStateDepth.h"
 #include "LibRender/zrfRenderStateLine.h"
 #include "LibRender/zrfRenderState_FF.h"
@@ -26,22 +27,11 @@ namespace zrf {
 
 namespace {
 
-const unsigned int kCategoryLegendGlLines = 0x0001;         // GL_LINES
-const unsigned int kCategoryLegendGlTriangles = 0x0004;     // GL_TRIANGLES
-const unsigned int kCategoryLegendGlTriangleFan = 0x0006;   // GL_TRIANGLE_FAN
-const unsigned int kCategoryLegendGlUnsignedShort = 0x1403; // GL_UNSIGNED_SHORT
-const unsigned int kCategoryLegendGlFloat = 0x1406;         // GL_FLOAT
-const unsigned int kCategoryLegendGlArrayBuffer = 0x8892;   // GL_ARRAY_BUFFER
+const unsigned int kCategoryLegendGlFloat = 0x1406;       // GL_FLOAT
+const unsigned int kCategoryLegendGlArrayBuffer = 0x8892; // GL_ARRAY_BUFFER
 
 const unsigned short kCategoryLegendTriangles[6] = {0, 1, 2, 0, 2, 3};
 const unsigned short kCategoryLegendLines[8] = {0, 1, 1, 2, 2, 3, 3, 0};
-
-float categoryLegendGlyphHeightOfA(Font* font)
-{
-    if (!font) return 0.0f;
-    ref<Glyph> glyph = font->getGlyph(L'A');
-    return glyph.notNull() ? static_cast<float>(glyph->height()) : 0.0f;
-}
 
 } // namespace
 
@@ -120,19 +110,12 @@ void OverlayCategoryLegend::removeAllCategories()
 
 void OverlayCategoryLegend::setTitle(const String& title)
 {
-    m_titleLines.clear();
-    if (!title.isEmpty()) m_titleLines = title.split(String("\n"));
+    m_titleLines = legend_drawing::splitTitle(title);
 }
 
 String OverlayCategoryLegend::title() const
 {
-    String joined;
-    for (size_t i = 0; i < m_titleLines.size(); ++i)
-    {
-        if (i > 0) joined += String("\n");
-        joined += m_titleLines[i];
-    }
-    return joined;
+    return legend_drawing::joinTitle(m_titleLines);
 }
 
 void OverlayCategoryLegend::setWidthToFitText()
@@ -148,8 +131,7 @@ void OverlayCategoryLegend::setWidthToFitText()
 
 bool OverlayCategoryLegend::useLeftLayout(LayoutCorner corner) const
 {
-    if (m_tickMarksPosition == TICKMARKS_LEFT) return true;
-    return m_tickMarksPosition == TICKMARKS_FOLLOW_LAYOUT && (corner == TOP_RIGHT || corner == BOTTOM_RIGHT);
+    return legend_drawing::usesLeftLayout(m_tickMarksPosition, corner);
 }
 
 void OverlayCategoryLegend::layoutInfo(OverlayCategoryLegendLayoutInfo* layout, const Vec2i& /*position*/, const Vec2ui& size, LayoutCorner corner)
@@ -160,8 +142,8 @@ void OverlayCategoryLegend::layoutInfo(OverlayCategoryLegendLayoutInfo* layout, 
 
     // Without categories the title is still placed at the top; there are no boxes.
     const float margin = static_cast<float>(m_borderMargin);
-    layout->categoryCharHeight = categoryLegendGlyphHeightOfA(m_categoryFont.p());
-    layout->titleCharHeight = categoryLegendGlyphHeightOfA(m_titleFont.p());
+    layout->categoryCharHeight = legend_drawing::glyphHeightOfA(m_categoryFont.p());
+    layout->titleCharHeight = legend_drawing::glyphHeightOfA(m_titleFont.p());
     layout->titleLineSpacing = 1.5f * layout->titleCharHeight;
     layout->margins = Vec2f(margin, margin);
     layout->boxWidth = 25.0f;
@@ -204,7 +186,7 @@ bool OverlayCategoryLegend::pick(int x, int y, const Vec2i& position, const Vec2
     if (m_categoryTexts.empty()) return false;
 
     const int margin = m_borderMargin;
-    const float m = 1.5f * categoryLegendGlyphHeightOfA(m_titleFont.p());
+    const float m = 1.5f * legend_drawing::glyphHeightOfA(m_titleFont.p());
     const float columnHeight = static_cast<float>(size.y()) - 2.0f * static_cast<float>(margin) - static_cast<float>(m_titleLines.size()) * m - m;
     // No column, nothing to pick (as nothing is drawn).
     if (columnHeight < 1.0f) return false;
@@ -260,12 +242,7 @@ void OverlayCategoryLegend::render(OpenGLContext* oglContext, const Vec2i& posit
     if (size.x() == 0 || size.y() == 0) return;
     ZRF_ASSERT_RETURN(oglContext);
 
-    ref<Camera> camera = new Camera;
-    camera->setViewport(position.x(), position.y(), size.x(), size.y());
-    camera->setProjectionAsPixelExact2D();
-    camera->setViewMatrix(Mat4d::IDENTITY);
-    camera->applyOpenGL(oglContext);
-    camera->viewport()->applyOpenGL(oglContext, Viewport::CLEAR_DEPTH);
+    ref<Camera> camera = legend_drawing::applyPixelCamera(oglContext, position, size);
 
     OverlayCategoryLegendLayoutInfo layout;
     layoutInfo(&layout, position, size, corner);
@@ -312,13 +289,7 @@ void OverlayCategoryLegend::renderLegend(OpenGLContext* oglContext, OverlayCateg
         const float y0 = boxBottom(*layout, i);
         vertices[1] = vertices[4] = y0;
         vertices[7] = vertices[10] = y0 + layout->boxHeight;
-
-        if (program) program->applyUniform(oglContext, UniformFloat("u_color", Color4f(m_categoryColors[i], 1.0f)));
-        gl->glDrawElements(kCategoryLegendGlTriangles, 6, kCategoryLegendGlUnsignedShort, kCategoryLegendTriangles);
-
-        RenderStateLine(static_cast<float>(m_lineWidth)).applyOpenGL(oglContext);
-        if (program) program->applyUniform(oglContext, UniformFloat("u_color", Color4f(m_lineColor, 1.0f)));
-        gl->glDrawElements(kCategoryLegendGlLines, 8, kCategoryLegendGlUnsignedShort, kCategoryLegendLines);
+        legend_drawing::drawOutlinedBox(oglContext, program, m_categoryColors[i], m_lineColor, m_lineWidth, kCategoryLegendTriangles, kCategoryLegendLines);
     }
 
     gl->glDisableVertexAttribArray(0);
@@ -340,24 +311,12 @@ void OverlayCategoryLegend::renderLegendImmediateMode(OpenGLContext* oglContext,
     Logger* logger = LogManager::instance()->logger("orv.zrf");
     ZRF_LOG_INFO(logger, String("renderLegendImmediateMode"));
 
-    const float x0 = layout->boxX;
-    const float x1 = layout->boxX + layout->boxWidth;
     const size_t n = std::min(m_categoryTexts.size(), m_categoryColors.size());
     for (size_t i = 0; i < n; ++i)
     {
         const float y0 = boxBottom(*layout, i);
-        const float y1 = y0 + layout->boxHeight;
-        const float v[4][3] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
-
         glff->glColor3fv(m_categoryColors[i].ptr());
-        glff->glBegin(kCategoryLegendGlTriangleFan);
-        for (int idx : {0, 1, 2, 3}) glff->glVertex3fv(v[idx]);
-        glff->glEnd();
-
-        glff->glColor3fv(m_lineColor.ptr());
-        glff->glBegin(kCategoryLegendGlLines);
-        for (int idx : {0, 1, 1, 2, 2, 3, 3, 0}) glff->glVertex3fv(v[idx]);
-        glff->glEnd();
+        legend_drawing::drawOutlinedBoxImmediateMode(glff, layout->boxX, layout->boxX + layout->boxWidth, y0, y0 + layout->boxHeight, m_lineColor);
     }
 
     RenderStateLighting_FF(true).applyOpenGL(oglContext);

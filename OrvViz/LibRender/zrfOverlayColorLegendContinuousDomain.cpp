@@ -14,6 +14,7 @@
 #include "LibRender/zrfOpenGLFixedFunctions.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfOpenGLResourceManager.h"
+#include "LibRender/zrfOverlayLegendDrawing.h"
 #include "LibRender/zrfRenderStateDepth.h"
 #include "LibRender/zrfRenderStateLine.h"
 #include "LibRender/zrfRenderStateTextureBindings.h"
@@ -47,24 +48,6 @@ const unsigned int kColorLegendTexCoordAttrib = 8;
 const unsigned short kColorLegendBarTriangles[6] = {0, 1, 2, 0, 2, 3};
 const unsigned short kColorLegendMarkerTriangles[6] = {0, 1, 3, 0, 3, 2};
 const unsigned short kColorLegendMarkerLines[8] = {0, 1, 1, 3, 3, 2, 2, 0};
-
-float colorLegendGlyphHeightOfA(Font* font)
-{
-    if (!font) return 0.0f;
-    ref<Glyph> glyph = font->getGlyph(L'A');
-    return glyph.notNull() ? static_cast<float>(glyph->height()) : 0.0f;
-}
-
-String joinColorLegendLines(const std::vector<String>& lines)
-{
-    String joined;
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        if (i > 0) joined += String("\n");
-        joined += lines[i];
-    }
-    return joined;
-}
 
 } // namespace
 
@@ -211,14 +194,28 @@ void OverlayColorLegendContinuousDomain::setScaledTickValues(std::vector<double>
 
 void OverlayColorLegendContinuousDomain::setupNiceNumbersTickmarks(unsigned int numTicks, const ScalarMapperContinuousDomain* scalarMapper)
 {
+    setupNiceTicks(numTicks, scalarMapper, false);
+}
+
+void OverlayColorLegendContinuousDomain::setupNiceNumbersTickmarksLogarithmic(unsigned int numTicks, const ScalarMapperContinuousDomain* scalarMapper)
+{
+    setupNiceTicks(numTicks, scalarMapper, true);
+}
+
+void OverlayColorLegendContinuousDomain::setupNiceTicks(unsigned int numTicks, const ScalarMapperContinuousDomain* scalarMapper, bool logarithmic)
+{
     ZRF_ASSERT_RETURN(scalarMapper);
     const double c = m_numericScalingConstantTerm;
     const double k = m_numericScalingFirstDegreeTerm;
     const double lo = scalarMapper->domainValue(0.0) * k + c;
     const double hi = scalarMapper->domainValue(1.0) * k + c;
-    const double range = hi - lo;
-    if (!(range > 0.0) || numTicks == 0) return;
+    if (!(hi - lo > 0.0) || numTicks == 0) return;
+    if (logarithmic && lo < 1e-40) return;
 
+    // Steps are taken over the exponents on the logarithmic scale.
+    const double a = logarithmic ? std::log10(lo) : lo;
+    const double b = logarithmic ? std::log10(hi) : hi;
+    const double range = b - a;
     const double rawStep = range / numTicks;
     if (!(rawStep > 0.0)) return;
     const double step = niceNumber(rawStep);
@@ -226,17 +223,17 @@ void OverlayColorLegendContinuousDomain::setupNiceNumbersTickmarks(unsigned int 
     const int count = static_cast<int>(range / step);
 
     std::vector<double> candidates;
-    if ((lo > 0.0 && hi > 0.0) || (lo < 0.0 && hi < 0.0))
+    if (logarithmic || (lo > 0.0 && hi > 0.0) || (lo < 0.0 && hi < 0.0))
     {
-        double t = std::floor(lo / step) * step;
+        double t = std::floor(a / step) * step;
         const double m = 0.3 * step;
-        if (t < lo + m) t += step;
-        if (t < lo + m) t += step;
+        if (t < a + m) t += step;
+        if (t < a + m) t += step;
         for (int i = 0; i < count; ++i)
         {
-            if (t < hi - m)
+            if (t < b - m)
             {
-                candidates.push_back(t);
+                candidates.push_back(logarithmic ? std::pow(10.0, t) : t);
                 t += step;
             }
         }
@@ -269,43 +266,6 @@ void OverlayColorLegendContinuousDomain::setupNiceNumbersTickmarks(unsigned int 
                 candidates.push_back(t);
                 t += step;
             }
-        }
-    }
-
-    candidates.push_back(lo);
-    candidates.push_back(hi);
-    setScaledTickValues(candidates, scalarMapper);
-}
-
-void OverlayColorLegendContinuousDomain::setupNiceNumbersTickmarksLogarithmic(unsigned int numTicks, const ScalarMapperContinuousDomain* scalarMapper)
-{
-    ZRF_ASSERT_RETURN(scalarMapper);
-    const double c = m_numericScalingConstantTerm;
-    const double k = m_numericScalingFirstDegreeTerm;
-    const double lo = scalarMapper->domainValue(0.0) * k + c;
-    const double hi = scalarMapper->domainValue(1.0) * k + c;
-    if (!(hi - lo > 0.0) || lo < 1e-40 || numTicks == 0) return;
-
-    const double a = std::log10(lo);
-    const double b = std::log10(hi);
-    const double range = b - a;
-    const double rawStep = range / numTicks;
-    if (!(rawStep > 0.0)) return;
-    const double step = niceNumber(rawStep);
-    if (step == 0.0) return;
-    const int count = static_cast<int>(range / step);
-
-    std::vector<double> candidates;
-    double t = std::floor(a / step) * step;
-    const double m = 0.3 * step;
-    if (t < a + m) t += step;
-    if (t < a + m) t += step;
-    for (int i = 0; i < count; ++i)
-    {
-        if (t < b - m)
-        {
-            candidates.push_back(std::pow(10.0, t));
-            t += step;
         }
     }
 
@@ -362,14 +322,12 @@ Font* OverlayColorLegendContinuousDomain::tickMarksFont() const
 
 void OverlayColorLegendContinuousDomain::setTitle(const String& title)
 {
-    m_titleLines.clear();
-    if (title.isEmpty()) return;
-    m_titleLines = title.split(String("\n"));
+    m_titleLines = legend_drawing::splitTitle(title);
 }
 
 String OverlayColorLegendContinuousDomain::title() const
 {
-    return joinColorLegendLines(m_titleLines);
+    return legend_drawing::joinTitle(m_titleLines);
 }
 
 void OverlayColorLegendContinuousDomain::setSingleColorZeroRangeMode(const Color3f& color)
@@ -454,8 +412,7 @@ void OverlayColorLegendContinuousDomain::setWidthToFitText()
 
 bool OverlayColorLegendContinuousDomain::useLeftLayout(LayoutCorner corner) const
 {
-    if (m_tickMarksPosition == TICKMARKS_LEFT) return true;
-    return m_tickMarksPosition == TICKMARKS_FOLLOW_LAYOUT && (corner == TOP_RIGHT || corner == BOTTOM_RIGHT);
+    return legend_drawing::usesLeftLayout(m_tickMarksPosition, corner);
 }
 
 void OverlayColorLegendContinuousDomain::layoutInfo(OverlayColorLegendContinuousDomainLayoutInfo* layout)
@@ -466,9 +423,9 @@ void OverlayColorLegendContinuousDomain::layoutInfo(OverlayColorLegendContinuous
     float below = 0.0f;
     customMarkerHeights(&above, &below);
 
-    layout->charHeight = colorLegendGlyphHeightOfA(m_tickMarksFont.p());
+    layout->charHeight = legend_drawing::glyphHeightOfA(m_tickMarksFont.p());
     layout->lineSpacing = 1.5f * layout->charHeight;
-    layout->titleCharHeight = colorLegendGlyphHeightOfA(m_titleFont.p());
+    layout->titleCharHeight = legend_drawing::glyphHeightOfA(m_titleFont.p());
     layout->titleLineSpacing = 1.5f * layout->titleCharHeight;
 
     const float margin = static_cast<float>(m_borderMargin);
@@ -666,12 +623,7 @@ void OverlayColorLegendContinuousDomain::render(OpenGLContext* oglContext, const
     if (size.x() == 0 || size.y() == 0) return;
     ZRF_ASSERT_RETURN(oglContext);
 
-    ref<Camera> camera = new Camera;
-    camera->setViewport(position.x(), position.y(), size.x(), size.y());
-    camera->setProjectionAsPixelExact2D();
-    camera->setViewMatrix(Mat4d::IDENTITY);
-    camera->applyOpenGL(oglContext);
-    camera->viewport()->applyOpenGL(oglContext, Viewport::CLEAR_DEPTH);
+    ref<Camera> camera = legend_drawing::applyPixelCamera(oglContext, position, size);
 
     OverlayColorLegendContinuousDomainLayoutInfo layout(position, size, corner);
     layoutInfo(&layout);
@@ -724,6 +676,41 @@ std::vector<float> OverlayColorLegendContinuousDomain::frameAndTickLines(const O
     return lines;
 }
 
+void OverlayColorLegendContinuousDomain::forEachBarQuad(const OverlayColorLegendContinuousDomainLayoutInfo& layout,
+                                                        const std::function<void(float, float, const Vec2f&, const Vec2f&)>& drawQuad) const
+{
+    const size_t n = m_tickValues.size();
+    const Array<double>& positions = *layout.tickPixelPos;
+    const bool zeroRange = n != 1 && m_tickValues[0] == m_tickValues[n - 1];
+    const double barY = layout.legendRect.y;
+    const double barTop = static_cast<double>(layout.legendRect.y) + layout.legendRect.height;
+    if (zeroRange)
+    {
+        drawQuad(static_cast<float>(barY), static_cast<float>(barTop), Vec2f(0.1f, 0.07f), Vec2f(0.9f, 0.07f));
+    }
+    else
+    {
+        for (size_t i = 0; i + 1 < n; ++i)
+        {
+            drawQuad(static_cast<float>(positions[i]), static_cast<float>(positions[i + 1]), m_tickTextureCoords[i], m_tickTextureCoords[i + 1]);
+        }
+
+        const bool minOnTop = m_drawLegendWithMinimumValueOnTop;
+        const double gapBottom = minOnTop ? positions[n - 1] : positions[0];
+        if (gapBottom != barY)
+        {
+            drawQuad(static_cast<float>(barY), static_cast<float>(gapBottom), minOnTop ? m_rangeEndTextureCoord : m_rangeStartTextureCoord,
+                     minOnTop ? m_tickTextureCoords[n - 1] : m_tickTextureCoords[0]);
+        }
+        const double gapTop = minOnTop ? positions[0] : positions[n - 1];
+        if (gapTop != barTop)
+        {
+            drawQuad(static_cast<float>(gapTop), static_cast<float>(barTop), minOnTop ? m_tickTextureCoords[0] : m_tickTextureCoords[n - 1],
+                     minOnTop ? m_rangeStartTextureCoord : m_rangeEndTextureCoord);
+        }
+    }
+}
+
 void OverlayColorLegendContinuousDomain::renderLegend(OpenGLContext* oglContext, OverlayColorLegendContinuousDomainLayoutInfo* layout,
                                                       const MatrixState& matrixState)
 {
@@ -769,35 +756,7 @@ void OverlayColorLegendContinuousDomain::renderLegend(OpenGLContext* oglContext,
             gl->glDrawElements(kColorLegendGlTriangles, 6, kColorLegendGlUnsignedShort, kColorLegendBarTriangles);
         };
 
-        const Array<double>& positions = *layout->tickPixelPos;
-        const bool zeroRange = n != 1 && m_tickValues[0] == m_tickValues[n - 1];
-        const double barY = layout->legendRect.y;
-        const double barTop = static_cast<double>(layout->legendRect.y) + layout->legendRect.height;
-        if (zeroRange)
-        {
-            drawQuad(static_cast<float>(barY), static_cast<float>(barTop), Vec2f(0.1f, 0.07f), Vec2f(0.9f, 0.07f));
-        }
-        else
-        {
-            for (size_t i = 0; i + 1 < n; ++i)
-            {
-                drawQuad(static_cast<float>(positions[i]), static_cast<float>(positions[i + 1]), m_tickTextureCoords[i], m_tickTextureCoords[i + 1]);
-            }
-
-            const bool minOnTop = m_drawLegendWithMinimumValueOnTop;
-            const double gapBottom = minOnTop ? positions[n - 1] : positions[0];
-            if (gapBottom != barY)
-            {
-                drawQuad(static_cast<float>(barY), static_cast<float>(gapBottom), minOnTop ? m_rangeEndTextureCoord : m_rangeStartTextureCoord,
-                         minOnTop ? m_tickTextureCoords[n - 1] : m_tickTextureCoords[0]);
-            }
-            const double gapTop = minOnTop ? positions[0] : positions[n - 1];
-            if (gapTop != barTop)
-            {
-                drawQuad(static_cast<float>(gapTop), static_cast<float>(barTop), minOnTop ? m_tickTextureCoords[0] : m_tickTextureCoords[n - 1],
-                         minOnTop ? m_rangeStartTextureCoord : m_rangeEndTextureCoord);
-            }
-        }
+        forEachBarQuad(*layout, drawQuad);
 
         gl->glDisableVertexAttribArray(kColorLegendVertexAttrib);
         gl->glDisableVertexAttribArray(kColorLegendTexCoordAttrib);
@@ -849,15 +808,8 @@ void OverlayColorLegendContinuousDomain::renderCustomMarkers(OpenGLContext* oglC
         const float top = bottom + m_markerBoxHeight;
         vertices[1] = vertices[4] = bottom;
         vertices[7] = vertices[10] = top;
-
-        UniformFloat boxColor("u_color", Color4f(Color3f(m_customMarkerColors[i]), 1.0f));
-        program->applyUniform(oglContext, boxColor);
-        gl->glDrawElements(kColorLegendGlTriangles, 6, kColorLegendGlUnsignedShort, kColorLegendMarkerTriangles);
-
-        RenderStateLine(static_cast<float>(m_lineWidth)).applyOpenGL(oglContext);
-        UniformFloat lineColor("u_color", Color4f(m_lineColor, 1.0f));
-        program->applyUniform(oglContext, lineColor);
-        gl->glDrawElements(kColorLegendGlLines, 8, kColorLegendGlUnsignedShort, kColorLegendMarkerLines);
+        legend_drawing::drawOutlinedBox(oglContext, program, Color3f(m_customMarkerColors[i]), m_lineColor, m_lineWidth, kColorLegendMarkerTriangles,
+                                        kColorLegendMarkerLines);
     }
     gl->glDisableVertexAttribArray(kColorLegendVertexAttrib);
 }
@@ -896,35 +848,7 @@ void OverlayColorLegendContinuousDomain::renderLegendImmediateMode(OpenGLContext
             glff->glEnd();
         };
 
-        // The same quads as the shader path, gaps below the first and above the last tick included.
-        const Array<double>& positions = *layout->tickPixelPos;
-        const bool zeroRange = n != 1 && m_tickValues[0] == m_tickValues[n - 1];
-        const double barY = layout->legendRect.y;
-        const double barTop = static_cast<double>(layout->legendRect.y) + layout->legendRect.height;
-        if (zeroRange)
-        {
-            drawQuad(static_cast<float>(barY), static_cast<float>(barTop), Vec2f(0.1f, 0.07f), Vec2f(0.9f, 0.07f));
-        }
-        else
-        {
-            for (size_t i = 0; i + 1 < n; ++i)
-            {
-                drawQuad(static_cast<float>(positions[i]), static_cast<float>(positions[i + 1]), m_tickTextureCoords[i], m_tickTextureCoords[i + 1]);
-            }
-            const bool minOnTop = m_drawLegendWithMinimumValueOnTop;
-            const double gapBottom = minOnTop ? positions[n - 1] : positions[0];
-            if (gapBottom != barY)
-            {
-                drawQuad(static_cast<float>(barY), static_cast<float>(gapBottom), minOnTop ? m_rangeEndTextureCoord : m_rangeStartTextureCoord,
-                         minOnTop ? m_tickTextureCoords[n - 1] : m_tickTextureCoords[0]);
-            }
-            const double gapTop = minOnTop ? positions[0] : positions[n - 1];
-            if (gapTop != barTop)
-            {
-                drawQuad(static_cast<float>(gapTop), static_cast<float>(barTop), minOnTop ? m_tickTextureCoords[0] : m_tickTextureCoords[n - 1],
-                         minOnTop ? m_rangeStartTextureCoord : m_rangeEndTextureCoord);
-            }
-        }
+        forEachBarQuad(*layout, drawQuad);
         gl->glDisable(kColorLegendGlTexture2D);
     }
 
@@ -949,18 +873,8 @@ void OverlayColorLegendContinuousDomain::renderCustomMarkersImmediateMode(OpenGL
     for (size_t i = 0; i < count; ++i)
     {
         const float bottom = layout->markerPos[i] - 0.5f * m_markerBoxHeight;
-        const float top = bottom + m_markerBoxHeight;
-        const float v[4][3] = {{layout->x0, bottom, 0}, {layout->x1, bottom, 0}, {layout->x0, top, 0}, {layout->x1, top, 0}};
-
         glff->glColor3ubv(m_customMarkerColors[i].ptr());
-        glff->glBegin(kColorLegendGlTriangleFan);
-        for (int idx : {0, 1, 3, 2}) glff->glVertex3fv(v[idx]);
-        glff->glEnd();
-
-        glff->glColor3fv(m_lineColor.ptr());
-        glff->glBegin(kColorLegendGlLines);
-        for (int idx : {0, 1, 1, 3, 3, 2, 2, 0}) glff->glVertex3fv(v[idx]);
-        glff->glEnd();
+        legend_drawing::drawOutlinedBoxImmediateMode(glff, layout->x0, layout->x1, bottom, bottom + m_markerBoxHeight, m_lineColor);
     }
 }
 

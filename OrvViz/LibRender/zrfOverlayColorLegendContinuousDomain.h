@@ -7,6 +7,7 @@
 #include "LibCore/zrfVector2.h"
 #include "LibRender/zrfOverlayItem.h"
 
+#include <functional>
 #include <vector>
 
 namespace zrf {
@@ -205,8 +206,15 @@ private:
     bool useLeftLayout(LayoutCorner corner) const;
     // Sorts the candidates, converts them back to mapper values and sets them as ticks.
     void setScaledTickValues(std::vector<double> scaledValues, const ScalarMapperContinuousDomain* scalarMapper);
+    // Nice-number ticks of the shown range, stepped over the exponents when logarithmic.
+    void setupNiceTicks(unsigned int numTicks, const ScalarMapperContinuousDomain* scalarMapper, bool logarithmic);
     // Line list (3 floats per vertex) of the frame and tick lines.
     std::vector<float> frameAndTickLines(const OverlayColorLegendContinuousDomainLayoutInfo& layout, bool software) const;
+    // The textured quads of the bar as (bottom, top, bottom texture coordinate, top texture coordinate):
+    // one per tick interval and the gaps below the first and above the last tick, or one quad for a
+    // zero range. Needs ticks and their pixel positions.
+    void forEachBarQuad(const OverlayColorLegendContinuousDomainLayoutInfo& layout,
+                        const std::function<void(float, float, const Vec2f&, const Vec2f&)>& drawQuad) const;
 
     ref<RenderStateTextureBindings> m_textureBindings;
     Array<double> m_tickValues;
