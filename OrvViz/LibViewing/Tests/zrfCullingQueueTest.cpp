@@ -27,6 +27,14 @@ ref<Camera> makeCullingCamera()
     return makeLookAtCamera(200, 200, Vector3<double>(0, 0, 10), Vector3<double>(0, 0, 0));
 }
 
+// An effect with only the program set.
+ref<Effect> makeSortTestEffect(ShaderProgram* program)
+{
+    ref<Effect> effect = new Effect;
+    effect->setShaderProgram(program);
+    return effect;
+}
+
 // Items with the given priorities, distances and effects, in a queue of their own.
 struct SortFixture
 {
@@ -212,12 +220,8 @@ TEST(RenderQueueSorter, StrategiesAndTargetFramerate)
     }
     {
         // STANDARD: priority first even when the higher priority shares the first item's program.
-        ref<ShaderProgram> programA = new ShaderProgram("a");
-        ref<ShaderProgram> programB = new ShaderProgram("b");
-        ref<Effect> withA = new Effect;
-        withA->setShaderProgram(programA.p());
-        ref<Effect> withB = new Effect;
-        withB->setShaderProgram(programB.p());
+        ref<Effect> withA = makeSortTestEffect(new ShaderProgram("a"));
+        ref<Effect> withB = makeSortTestEffect(new ShaderProgram("b"));
         SortFixture f;
         f.add(1, 1.0f, withA.p());
         f.add(0, 2.0f, withB.p());
@@ -236,10 +240,8 @@ TEST(RenderQueueSorter, StrategiesAndTargetFramerate)
         for (int i = 0; neg->sortHash() >= 0 && i < 1000; ++i) neg = new ShaderProgram(String("overflowing program name ") + String(i));
         ASSERT_GT(pos->sortHash(), 0);
         ASSERT_LT(neg->sortHash(), 0);
-        ref<Effect> ePos = new Effect;
-        ePos->setShaderProgram(pos.p());
-        ref<Effect> eNeg = new Effect;
-        eNeg->setShaderProgram(neg.p());
+        ref<Effect> ePos = makeSortTestEffect(pos.p());
+        ref<Effect> eNeg = makeSortTestEffect(neg.p());
         SortFixture f;
         f.add(0, 1.0f, ePos.p());
         f.add(0, 2.0f, e1.p());

@@ -238,9 +238,18 @@ TEST_F(GaussianBlurGL, HalfPlaneEdgeBecomesARampInBothDirections)
                 EXPECT_NEAR(level * 255.0, value, 2.0) << i;
                 EXPECT_EQ(value, out.pixel(x, y)[1]);
                 EXPECT_EQ(255, out.pixel(x, y)[3]);
-                if (i <= kEdge - 4) EXPECT_EQ(255, value) << i;
-                if (i >= kEdge + 3) EXPECT_EQ(0, value) << i;
-                if (i >= kEdge - 3 && i <= kEdge + 2) EXPECT_LT(value, previous) << "strictly falling across the edge at " << i;
+                if (i <= kEdge - 4)
+                {
+                    EXPECT_EQ(255, value) << i;
+                }
+                if (i >= kEdge + 3)
+                {
+                    EXPECT_EQ(0, value) << i;
+                }
+                if (i >= kEdge - 3 && i <= kEdge + 2)
+                {
+                    EXPECT_LT(value, previous) << "strictly falling across the edge at " << i;
+                }
                 EXPECT_LE(value, previous);
                 previous = value;
             }

@@ -262,8 +262,14 @@ TEST_F(PartHighlighterGL, HaloAroundTheSilhouetteOnly)
         {
             const int distOutside = std::max(std::max(44 - x, x - 83), std::max(44 - y, y - 83));
             const int distInside = std::min(std::min(x - 44, 83 - x), std::min(y - 44, 83 - y));
-            if (distOutside >= 4) EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, { 0, 0, 0, 255 }, 0)) << x << "," << y;
-            if (distOutside <= 0 && distInside >= 4) EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, { 0, 0, 255, 255 }, 0)) << x << "," << y;
+            if (distOutside >= 4)
+            {
+                EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, { 0, 0, 0, 255 }, 0)) << x << "," << y;
+            }
+            if (distOutside <= 0 && distInside >= 4)
+            {
+                EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, { 0, 0, 255, 255 }, 0)) << x << "," << y;
+            }
         }
     }
 

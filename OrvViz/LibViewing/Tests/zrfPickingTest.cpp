@@ -18,19 +18,8 @@ namespace {
 // A quad in the plane x = x0 facing -x, over y and z in [-1, 1].
 ref<DrawableGeo> makePickingWall(float x0)
 {
-    ref<Array<Vector3<float>>> vertices = new Array<Vector3<float>>(4);
-    (*vertices)[0] = Vector3<float>(x0, -1, -1);
-    (*vertices)[1] = Vector3<float>(x0, 1, -1);
-    (*vertices)[2] = Vector3<float>(x0, 1, 1);
-    (*vertices)[3] = Vector3<float>(x0, -1, 1);
-    ref<Array<unsigned int>> indices = new Array<unsigned int>(6);
-    const unsigned int idx[6] = { 0, 1, 2, 0, 2, 3 };
-    for (int i = 0; i < 6; ++i) (*indices)[i] = idx[i];
-    ref<DrawableGeo> geo = new DrawableGeo;
-    geo->setVertexArray(vertices.p());
-    geo->addPrimitiveSet(new PrimitiveSetIndexedUInt(PT_TRIANGLES, indices.p()));
-    geo->recomputeBoundingBox();
-    return geo;
+    return makeViewingTestQuadFromCorners(Vector3<float>(x0, -1, -1), Vector3<float>(x0, 1, -1), Vector3<float>(x0, 1, 1),
+                                          Vector3<float>(x0, -1, 1));
 }
 
 ref<Part> makeTranslatedWall(float localX, double tx, Transform* transform)

@@ -158,7 +158,10 @@ TEST(TransparencyComposer, RenderingCountsAndNames)
         ASSERT_EQ(4 * n + 5, composerRenderingCount(dp.p())) << n;
         EXPECT_EQ(String("DepthPeeler - Final Texture to Screen rendering"), composerRendering(dp.p(), 4 * n + 4)->renderingName());
         EXPECT_EQ(String(), composerRendering(dp.p(), 0)->renderingName());
-        if (n > 0) EXPECT_EQ(String("SingleQuadRendering"), composerRendering(dp.p(), 7)->renderingName());
+        if (n > 0)
+        {
+            EXPECT_EQ(String("SingleQuadRendering"), composerRendering(dp.p(), 7)->renderingName());
+        }
     }
 
     for (unsigned int n : { 0u, 2u })
@@ -314,7 +317,9 @@ TEST(TransparencyComposer, CopiesTakeValuesAtRebuildAndShareReferencedStates)
         EXPECT_FLOAT_EQ(1.0f, passModel()->part(0)->effect()->uniformSet()->uniformByName("u_color")->floatPtr()[1]);
         // Both sets of a peeler share one program per variant.
         if (auto* dp = dynamic_cast<DepthPeeler*>(composer.p()))
+        {
             EXPECT_EQ(dp->transparentPassModel(0)->part(0)->effect()->shaderProgram(), dp->transparentPassModel(1)->part(1)->effect()->shaderProgram());
+        }
     }
 }
 

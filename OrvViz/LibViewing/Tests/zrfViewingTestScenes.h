@@ -16,14 +16,15 @@
 
 namespace zrf {
 
-// A quad over [x0, x1] x [y0, y1] at depth z as two indexed triangles.
-inline ref<DrawableGeo> makeViewingTestQuad(float x0, float y0, float x1, float y1, float z)
+// A quad through the four corners in order, as the two indexed triangles (0, 1, 2) and (0, 2, 3).
+inline ref<DrawableGeo> makeViewingTestQuadFromCorners(const Vector3<float>& c0, const Vector3<float>& c1, const Vector3<float>& c2,
+                                                       const Vector3<float>& c3)
 {
     ref<Array<Vector3<float>>> vertices = new Array<Vector3<float>>(4);
-    (*vertices)[0] = Vector3<float>(x0, y0, z);
-    (*vertices)[1] = Vector3<float>(x1, y0, z);
-    (*vertices)[2] = Vector3<float>(x1, y1, z);
-    (*vertices)[3] = Vector3<float>(x0, y1, z);
+    (*vertices)[0] = c0;
+    (*vertices)[1] = c1;
+    (*vertices)[2] = c2;
+    (*vertices)[3] = c3;
     ref<Array<unsigned int>> indices = new Array<unsigned int>(6);
     const unsigned int idx[6] = { 0, 1, 2, 0, 2, 3 };
     for (int i = 0; i < 6; ++i) (*indices)[i] = idx[i];
@@ -32,6 +33,12 @@ inline ref<DrawableGeo> makeViewingTestQuad(float x0, float y0, float x1, float 
     geo->addPrimitiveSet(new PrimitiveSetIndexedUInt(PT_TRIANGLES, indices.p()));
     geo->recomputeBoundingBox();
     return geo;
+}
+
+// A quad over [x0, x1] x [y0, y1] at depth z as two indexed triangles.
+inline ref<DrawableGeo> makeViewingTestQuad(float x0, float y0, float x1, float y1, float z)
+{
+    return makeViewingTestQuadFromCorners(Vector3<float>(x0, y0, z), Vector3<float>(x1, y0, z), Vector3<float>(x1, y1, z), Vector3<float>(x0, y1, z));
 }
 
 // Unlit single-colour program (with clip distances when asked), colour in the default uniform "u_color".
