@@ -143,6 +143,21 @@ void logSkippedTriangles(const char* operation, size_t skipped, size_t vertexCou
                               .arg(static_cast<unsigned long>(vertexCount)));
 }
 
+// Hit of the ray on one face of 1 (point), 2 (line) or 3 (triangle) vertices; other sizes are never hit.
+// The normal (may be null) is written for triangles only.
+bool faceRayHit(const Ray& ray, const Vector3<float>* v, const Array<unsigned int>& faceIndices, Vector3<double>* point, Vector3<double>* normal)
+{
+    switch (faceIndices.size())
+    {
+    case 1: return ray.pointIntersect(Vector3<double>(v[faceIndices[0]]), point);
+    case 2: return ray.lineIntersect(Vector3<double>(v[faceIndices[0]]), Vector3<double>(v[faceIndices[1]]), point);
+    case 3:
+        return ray.triangleIntersect_sphereRejectTest(Vector3<double>(v[faceIndices[0]]), Vector3<double>(v[faceIndices[1]]),
+                                                      Vector3<double>(v[faceIndices[2]]), point, normal);
+    default: return false;
+    }
+}
+
 } // namespace drawable_geo_detail
 
 DrawableGeo::DrawableGeo()
@@ -360,18 +375,7 @@ bool DrawableGeo::visitRayHits(const Ray& ray, Visitor&& visitor) const
             set->getFaceIndices(f, &faceIndices);
             Vector3<double> point;
             Vector3<double> normal(0.0, 0.0, 0.0);
-            bool hit = false;
-            switch (faceIndices.size())
-            {
-            case 1: hit = ray.pointIntersect(Vector3<double>(v[faceIndices[0]]), &point); break;
-            case 2: hit = ray.lineIntersect(Vector3<double>(v[faceIndices[0]]), Vector3<double>(v[faceIndices[1]]), &point); break;
-            case 3:
-                hit = ray.triangleIntersect_sphereRejectTest(Vector3<double>(v[faceIndices[0]]), Vector3<double>(v[faceIndices[1]]),
-                                                             Vector3<double>(v[faceIndices[2]]), &point, &normal);
-                break;
-            default: break;
-            }
-            if (!hit) continue;
+            if (!drawable_geo_detail::faceRayHit(ray, v, faceIndices, &point, &normal)) continue;
             anyHit = true;
             visitor(point, normal, face);
         }
@@ -425,18 +429,7 @@ bool DrawableGeo::rayIntersect(const Ray& ray, Array<Vector3<double>>* points, A
         {
             set->getFaceIndices(f, &faceIndices);
             Vector3<double> point;
-            bool hit = false;
-            switch (faceIndices.size())
-            {
-            case 1: hit = ray.pointIntersect(Vector3<double>(v[faceIndices[0]]), &point); break;
-            case 2: hit = ray.lineIntersect(Vector3<double>(v[faceIndices[0]]), Vector3<double>(v[faceIndices[1]]), &point); break;
-            case 3:
-                hit = ray.triangleIntersect_sphereRejectTest(Vector3<double>(v[faceIndices[0]]), Vector3<double>(v[faceIndices[1]]),
-                                                             Vector3<double>(v[faceIndices[2]]), &point);
-                break;
-            default: break;
-            }
-            if (!hit) continue;
+            if (!drawable_geo_detail::faceRayHit(ray, v, faceIndices, &point, nullptr)) continue;
             hitPoints.push_back(point);
             hitFaces.push_back(face);
         }

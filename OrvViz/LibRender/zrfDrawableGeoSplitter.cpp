@@ -40,7 +40,27 @@ ref<Array<T>> splitterGather(const Array<T>* source, const std::vector<unsigned 
     return gathered;
 }
 
+// The one primitive set of a source with vertices, of points, lines or triangles (else null, asserted).
+const PrimitiveSet* splitterSourceSet(const DrawableGeo& srcGeo, size_t* numIndicesPerPrimitive)
+{
+    const Array<Vector3<float>>* srcVertices = srcGeo.vertexArray();
+    ZRF_ASSERT_RETURN_VALUE(srcVertices, nullptr);
+    ZRF_ASSERT_RETURN_VALUE(srcGeo.primitiveSetCount() == 1, nullptr);
+    const PrimitiveSet* set = srcGeo.primitiveSet(0);
+    *numIndicesPerPrimitive = splitterIndicesPerPrimitive(set->primitiveType());
+    ZRF_ASSERT_RETURN_VALUE(*numIndicesPerPrimitive > 0, nullptr);
+    return set;
+}
+
 } // namespace
+
+void DrawableGeoSplitter::VertexWorkspace::prepare(size_t vertexCount, size_t batchIndexCount, std::vector<unsigned int>* usedVertices)
+{
+    referenced.assign(vertexCount, 0);
+    newIndex.assign(vertexCount, 0xFFFFFFFFu);
+    batchIndices.reserve(batchIndexCount);
+    usedVertices->reserve(std::min(batchIndexCount, vertexCount));
+}
 
 DrawableGeoSplitter::DrawableGeoSplitter() = default;
 DrawableGeoSplitter::~DrawableGeoSplitter() = default;
@@ -72,12 +92,11 @@ void DrawableGeoSplitter::split_uniformGrid(const DrawableGeo& srcGeo, size_t pr
     if (capture) capture->clear();
     ZRF_ASSERT_RETURN(primitivesPerOutputGeo > 0);
 
+    size_t numIndicesPerPrimitive = 0;
+    const PrimitiveSet* sourceSet = splitterSourceSet(srcGeo, &numIndicesPerPrimitive);
+    if (!sourceSet) return;
+    const PrimitiveSet& set = *sourceSet;
     const Array<Vector3<float>>* srcVertices = srcGeo.vertexArray();
-    ZRF_ASSERT_RETURN(srcVertices);
-    ZRF_ASSERT_RETURN(srcGeo.primitiveSetCount() == 1);
-    const PrimitiveSet& set = *srcGeo.primitiveSet(0);
-    const size_t numIndicesPerPrimitive = splitterIndicesPerPrimitive(set.primitiveType());
-    ZRF_ASSERT_RETURN(numIndicesPerPrimitive > 0);
 
     const size_t primitiveCount = set.faceCount();
     if (primitiveCount == 0) return;
@@ -100,11 +119,8 @@ void DrawableGeoSplitter::split_uniformGrid(const DrawableGeo& srcGeo, size_t pr
 
     std::vector<uint8_t> processed(grid.cellCount(), 0);
     VertexWorkspace workspace;
-    workspace.referenced.assign(numSrcVertices, 0);
-    workspace.newIndex.assign(numSrcVertices, 0xFFFFFFFFu);
-    workspace.batchIndices.reserve(numIndicesPerPrimitive * primitivesPerOutputGeo);
     std::vector<unsigned int> usedVertexIndexArr;
-    usedVertexIndexArr.reserve(std::min(numIndicesPerPrimitive * primitivesPerOutputGeo, numSrcVertices));
+    workspace.prepare(numSrcVertices, numIndicesPerPrimitive * primitivesPerOutputGeo, &usedVertexIndexArr);
     std::vector<unsigned int> pending;
     pending.reserve(2 * primitivesPerOutputGeo);
     std::vector<size_t> cellPrimitives;
@@ -144,12 +160,11 @@ void DrawableGeoSplitter::splitUsingPrescribedBatches(const DrawableGeo& srcGeo,
     DebugTimer timer("DrawableGeoSplitter::splitUsingPrescribedBatches", DebugTimer::DISABLED);
     m_geos.clear();
 
+    size_t numIndicesPerPrimitive = 0;
+    const PrimitiveSet* sourceSet = splitterSourceSet(srcGeo, &numIndicesPerPrimitive);
+    if (!sourceSet) return;
+    const PrimitiveSet& set = *sourceSet;
     const Array<Vector3<float>>* srcVertices = srcGeo.vertexArray();
-    ZRF_ASSERT_RETURN(srcVertices);
-    ZRF_ASSERT_RETURN(srcGeo.primitiveSetCount() == 1);
-    const PrimitiveSet& set = *srcGeo.primitiveSet(0);
-    const size_t numIndicesPerPrimitive = splitterIndicesPerPrimitive(set.primitiveType());
-    ZRF_ASSERT_RETURN(numIndicesPerPrimitive > 0);
 
     // Batches captured from another geometry must fit this one; otherwise cut it anew.
     const size_t primitiveCount = set.faceCount();
@@ -174,11 +189,8 @@ void DrawableGeoSplitter::splitUsingPrescribedBatches(const DrawableGeo& srcGeo,
     }
 
     VertexWorkspace workspace;
-    workspace.referenced.assign(srcVertices->size(), 0);
-    workspace.newIndex.assign(srcVertices->size(), 0xFFFFFFFFu);
-    workspace.batchIndices.reserve(numIndicesPerPrimitive * largestBatch);
     std::vector<unsigned int> usedVertexIndexArr;
-    usedVertexIndexArr.reserve(std::min(numIndicesPerPrimitive * largestBatch, srcVertices->size()));
+    workspace.prepare(srcVertices->size(), numIndicesPerPrimitive * largestBatch, &usedVertexIndexArr);
     for (const std::vector<unsigned int>& batch : batches)
         processBatch(batch.data(), batch.size(), set, srcVertices, srcGeo.normalArray(), srcGeo.textureCoordArray(), &workspace, &usedVertexIndexArr);
 }

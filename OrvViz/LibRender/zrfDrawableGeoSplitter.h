@@ -47,6 +47,10 @@ private:
         std::vector<uint8_t> referenced;
         std::vector<unsigned int> newIndex;
         std::vector<unsigned int> batchIndices;
+
+        // Sized for the source's vertices and batches of up to batchIndexCount indices; also reserves
+        // the list of a batch's used vertices.
+        void prepare(size_t vertexCount, size_t batchIndexCount, std::vector<unsigned int>* usedVertices);
     };
 
     void split_uniformGrid(const DrawableGeo& srcGeo, size_t primitivesPerOutputGeo, const Vector3<double>* sortPoint, BatchList* capture);
