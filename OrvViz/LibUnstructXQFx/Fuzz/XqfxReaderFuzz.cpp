@@ -3,15 +3,20 @@
 // case (up to a bound, reached by switching cases) are read through the results database: metadata, the
 // geometry and every result of every kind (derived ones included), transformations, visibility and sets of
 // every state; then value queries with and without geometry, result ranges, 2D plots, case properties with
-// their images, legacy properties and particle traces; at the end a database switch and a reload.
+// their images, legacy properties and particle traces; the precomputed cutting planes, isosurfaces and isovolumes
+// are registered with the frame set's managers and every one of them (and every precomputed cut surface) is read
+// in every state its block lists; at the end a database switch and a reload.
 // A custom mutator changes the content of single entries and writes the container again, so that mutations
 // reach the documents and data entries past the archive's checksums.
 //
 // XQFX_FUZZ_WRITE_SEEDS=<folder> makes the target write its seed containers (the reader's test fixtures:
 // binary and text, without and with password, with and without table of contents, older geometry form) into
-// the folder and exit.
+// the folder and exit. The precomputed-feature fixtures are among them.
 
 #include "LibCore/zrfLogManager.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
@@ -21,6 +26,8 @@
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Data/XQDataFEMModelInfo.h"
 #include "LibUnstructGrid/Data/XQDataResultInfo.h"
 #include "LibUnstructGrid/Data/XQDataSetInfo.h"
@@ -32,15 +39,28 @@
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQFEMQuerySpec.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceResult.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceData.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQFEMGeometryItem.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructXQFx/Tests/XQFxPrecomputedFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
@@ -103,6 +123,106 @@ void ReaderFuzzQuery(XQDataXQFxInterface* reader, XQDataResultInfoINPArray const
     reader->Query(spec, &values, nullptr, &error);
     spec.SetFEMGeometry(geometry);
     reader->Query(spec, &values, nullptr, &error);
+}
+
+// The state IDs a precomputed block lists (at most kReaderFuzzMaxIDs) and one that none lists.
+template <class BLOCK>
+std::vector<int> ReaderFuzzBlockStates(BLOCK const* block)
+{
+    std::vector<int> ids;
+    for (int s = 0; block && s < block->GetNumStates() && s < kReaderFuzzMaxIDs; ++s)
+        if (block->GetState(s)) ids.push_back(block->GetState(s)->m_stateID);
+    ids.push_back(-12345);
+    return ids;
+}
+
+// One request's results, deleted afterwards.
+struct ReaderFuzzFeatureResults
+{
+    ~ReaderFuzzFeatureResults()
+    {
+        for (int i = 0; i < array.GetSize(); ++i) delete array[i];
+        delete grid;
+    }
+    XQFeatureExtractionResultPtrArray array;
+    XQCutPlaneGrid* grid = nullptr;
+};
+
+// Registers the precomputed features of the case with real managers, then reads every registered item (through
+// the reader's slots, so current blocks and legacy items alike) and every cut surface in every state its block
+// lists, and the legacy items directly.
+void ReaderFuzzPrecomputed(XQDataXQFxInterface* reader)
+{
+    reader->HasPrecomputedCuttingPlanes();
+    reader->HasPrecomputedIsosurfaces();
+    reader->HasPrecomputedIsovolumes();
+    XQCutPlaneManager planes;
+    XQIsoSurfaceManager surfaces;
+    XQIsoVolumeManager volumes;
+    reader->AddPrecomputedCuttingPlanes(&planes);
+    reader->AddPrecomputedIsosurfaces(&surfaces);
+    reader->AddPrecomputedIsovolumes(&volumes);
+    // Registering twice adds nothing.
+    reader->AddPrecomputedCuttingPlanes(&planes);
+
+    auto itemStates = [&](XQFxPrecomputedType type, int id) {
+        return ReaderFuzzBlockStates(reader->GetPrecomputedItemBlock(type, id));
+    };
+    for (int i = 0; i < planes.GetNumPlanes() && i < kReaderFuzzMaxIDs; ++i)
+    {
+        XQCutPlaneParameters const& params = *planes.GetParameters(i);
+        XQFxPrecomputedCuttingPlaneBlock* block = reader->GetPrecomputedCuttingPlaneBlock(params.GetID(), nullptr);
+        for (int stateID : block ? ReaderFuzzBlockStates(block) : itemStates(XQFX_PRECOMPUTED_CUTPLANE, params.GetID()))
+        {
+            ReaderFuzzFeatureResults results, legacy;
+            XQError error;
+            reader->GetCutPlane(params, stateID, &results.array, &results.grid, nullptr, &error);
+            reader->GetLegacyCutPlane(params, stateID, &legacy.array, &legacy.grid, nullptr, &error);
+        }
+    }
+    for (int i = 0; i < surfaces.GetNumSurfaces() && i < kReaderFuzzMaxIDs; ++i)
+    {
+        XQIsoSurfaceParameters const& params = *surfaces.GetParameters(i);
+        XQFxPrecomputedIsosurfaceBlock* block = reader->GetPrecomputedIsosurfaceBlock(params.GetID(), nullptr);
+        for (int stateID : block ? ReaderFuzzBlockStates(block) : itemStates(XQFX_PRECOMPUTED_ISOSURFACE, params.GetID()))
+        {
+            ReaderFuzzFeatureResults results, legacy;
+            XQError error;
+            reader->GetIsoSurface(params, stateID, &results.array, nullptr, &error);
+            reader->GetLegacyIsoSurface(params, stateID, &legacy.array, nullptr, &error);
+        }
+    }
+    for (int i = 0; i < volumes.GetNumVolumes() && i < kReaderFuzzMaxIDs; ++i)
+    {
+        XQIsoVolumeParameters const& params = *volumes.GetParameters(i);
+        XQFxPrecomputedIsovolumeBlock* block = reader->GetPrecomputedIsovolumeBlock(params.GetID(), nullptr);
+        for (int stateID : block ? ReaderFuzzBlockStates(block) : itemStates(XQFX_PRECOMPUTED_ISOVOLUME, params.GetID()))
+        {
+            ReaderFuzzFeatureResults results, legacy;
+            XQError error;
+            reader->GetIsoVolume(params, stateID, &results.array, nullptr, &error);
+            reader->GetLegacyIsoVolume(params, stateID, &legacy.array, nullptr, &error);
+        }
+    }
+    XQFxDatabase* database = reader->GetDatabase();
+    const int numItems = database ? std::min(database->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM), kReaderFuzzMaxIDs) : 0;
+    for (int i = 0; i < numItems; ++i)
+    {
+        auto* item = dynamic_cast<XQFxPrecomputedItemBlock*>(database->GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ITEM, i));
+        if (!item || !item->ReadBlock() || item->GetItemType() != XQFX_PRECOMPUTED_CUTSURFACE) continue;
+        XQCutSurfaceParameters params;
+        params.SetID(item->GetItemID());
+        for (int stateID : ReaderFuzzBlockStates(item))
+        {
+            zrf::ref<XQDataPartScalarResult> scalars(new XQDataPartScalarResult);
+            zrf::ref<XQDataPartVectorResult> vectors(new XQDataPartVectorResult);
+            XQCutSurfaceResult result;
+            result.m_scalarResult = scalars.p();
+            result.m_vectorResult = vectors.p();
+            XQError error;
+            reader->GetCutSurface(params, stateID, &result, nullptr, &error);
+        }
+    }
 }
 
 // Reads the reader's current case through the database.
@@ -197,6 +317,7 @@ void ReaderFuzzCase(XQDataXQFxInterface* reader, XQDatabase* database)
         XQError traceError;
         reader->GetLegacyParticleTrace(traceIDs.GetNumItems() > 0 ? traceIDs[0] : 0, stateID, data.p(), nullptr, &traceError);
     }
+    ReaderFuzzPrecomputed(reader);
 
 }
 
@@ -311,6 +432,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                 if (!protect) ReaderFuzzWriteSeed(base + "/fixture-b" + suffix + ".xqfx", xqfxfixture::WriteFixtureB(options));
             }
         }
+        for (int variant = 0; variant < 4; ++variant)
+        {
+            xqfxfixture::PrecomputedFixtureOptions options;
+            options.ascii = (variant & 1) != 0;
+            options.protect = (variant & 2) != 0;
+            const std::string suffix = std::string(options.ascii ? "-text" : "-binary") + (options.protect ? "-protected" : "");
+            ReaderFuzzWriteSeed(base + "/fixture-p" + suffix + ".xqfx", xqfxfixture::WritePrecomputedFixtureP(options));
+        }
+        ReaderFuzzWriteSeed(base + "/fixture-q-binary.xqfx", xqfxfixture::WritePrecomputedFixtureQ(xqfxfixture::PrecomputedFixtureOptions()));
         xqfxfixture::FixtureOptions noToc;
         noToc.writeToc = false;
         ReaderFuzzWriteSeed(base + "/fixture-a-binary-no-toc.xqfx", xqfxfixture::WriteFixtureA(noToc));
