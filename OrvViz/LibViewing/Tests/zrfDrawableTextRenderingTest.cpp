@@ -84,15 +84,8 @@ struct LabelRenderingScene
     }
 };
 
-class DrawableTextRenderingGL : public GLTestFixture
+class DrawableTextRenderingGL : public SizedViewingGLTest<GLTestFixture, 128, 128>
 {
-protected:
-    void SetUp() override
-    {
-        m_width = 128;
-        m_height = 128;
-        GLTestFixture::SetUp();
-    }
 };
 
 } // namespace

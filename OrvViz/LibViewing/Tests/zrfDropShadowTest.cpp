@@ -382,14 +382,12 @@ ShadowPixelClass classifyShadowPixel(const Camera& camera, const std::vector<Sha
 
 } // namespace
 
-class DropShadowGL : public GLTestFixture
+class DropShadowGL : public SizedViewingGLTest<GLTestFixture, 256, 256>
 {
 protected:
     void SetUp() override
     {
-        m_width = 256;
-        m_height = 256;
-        GLTestFixture::SetUp();
+        SizedViewingGLTest::SetUp();
         // A tall box with a low annex at its right front: the footprint seen from below is not symmetric.
         m_boxes = { { Vector3<double>(-0.5, -1.0, -0.5), Vector3<double>(0.5, 1.0, 0.5) },
                     { Vector3<double>(0.5, -1.0, 0.0), Vector3<double>(1.0, -0.5, 0.5) } };

@@ -101,16 +101,9 @@ ref<DrawableGeo> makeCaptureTestDiamond(float radius)
 
 } // namespace
 
-class OffscreenCaptureGL : public RecordingGLTestFixture<CaptureTestFunctions>
+class OffscreenCaptureGL : public SizedViewingGLTest<RecordingGLTestFixture<CaptureTestFunctions>, 64, 48>
 {
 protected:
-    void SetUp() override
-    {
-        m_width = 64;
-        m_height = 48;
-        RecordingGLTestFixture<CaptureTestFunctions>::SetUp();
-    }
-
     // One frame of the sequence into a capture of the given size; the image stays empty on failure.
     ref<TextureImage> capture(RenderSequence* sequence, unsigned int width, unsigned int height, unsigned int samples)
     {

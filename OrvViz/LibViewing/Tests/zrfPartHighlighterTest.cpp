@@ -186,14 +186,12 @@ TEST(PartHighlighter, HighlightCameraFollowsTheMainCamera)
     }
 }
 
-class PartHighlighterGL : public GLTestFixture
+class PartHighlighterGL : public SizedViewingGLTest<GLTestFixture, 128, 128>
 {
 protected:
     void SetUp() override
     {
-        m_width = 128;
-        m_height = 128;
-        GLTestFixture::SetUp();
+        SizedViewingGLTest::SetUp();
         m_camera = makeHighlightTestCamera(128);
     }
 

@@ -203,16 +203,9 @@ TEST(OverlayLayout, CornersDirectionsOverridesAndPicking)
     EXPECT_EQ(Vector4<int>(63, 45, 20, 10), centred->overlayItemRect(g.p()));
 }
 
-class RenderingGL : public GLTestFixture
+class RenderingGL : public SizedViewingGLTest<GLTestFixture, 64, 64>
 {
 protected:
-    void SetUp() override
-    {
-        m_width = 64;
-        m_height = 64;
-        GLTestFixture::SetUp();
-    }
-
     ref<Rendering> makeRendering(TwoQuadScene& scene)
     {
         ref<Rendering> rendering = new Rendering("quads");
@@ -460,15 +453,8 @@ TEST(RenderSequenceComposer, DestructionRestoresRedirectedRenderings)
     EXPECT_EQ(200u, rendering->camera()->viewport()->width());
 }
 
-class RenderingRecordingGL : public RecordingGLTestFixture<FixedRecordingOpenGLFunctions>
+class RenderingRecordingGL : public SizedViewingGLTest<RecordingGLTestFixture<FixedRecordingOpenGLFunctions>, 64, 64>
 {
-protected:
-    void SetUp() override
-    {
-        m_width = 64;
-        m_height = 64;
-        RecordingGLTestFixture::SetUp();
-    }
 };
 
 TEST_F(RenderingRecordingGL, ExpectedStateWithFixedFunction)

@@ -18,6 +18,7 @@
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
+#include "zrfViewingTestScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -116,15 +117,8 @@ TEST(SingleQuadRenderingGenerator, NamesBindingsStatesAndUniforms)
     EXPECT_EQ(second.p(), other->uniformSet()->uniformByName("u_sigma"));
 }
 
-class SingleQuadRenderingGL : public GLTestFixture
+class SingleQuadRenderingGL : public SizedViewingGLTest<GLTestFixture, 64, 64>
 {
-protected:
-    void SetUp() override
-    {
-        m_width = 64;
-        m_height = 64;
-        GLTestFixture::SetUp();
-    }
 };
 
 TEST_F(SingleQuadRenderingGL, TwoTexelTextureFillsTheViewportExactly)

@@ -323,16 +323,9 @@ TEST(TransparencyComposer, CopiesTakeValuesAtRebuildAndShareReferencedStates)
     }
 }
 
-class TransparencyComposerGL : public GLTestFixture
+class TransparencyComposerGL : public SizedViewingGLTest<GLTestFixture, 64, 64>
 {
 protected:
-    void SetUp() override
-    {
-        m_width = 64;
-        m_height = 64;
-        GLTestFixture::SetUp();
-    }
-
     // One frame of the view (its window rendering redirected) through the composer.
     TestImage renderFrame(const OitScene& scene, RenderSequenceComposer* composer, RenderQueueSorter* sorter = nullptr)
     {

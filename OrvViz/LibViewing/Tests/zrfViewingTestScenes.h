@@ -16,6 +16,19 @@
 
 namespace zrf {
 
+// A GL test fixture (GLTestFixture or a recording one) drawing into a Width x Height target.
+template <class Fixture, int Width, int Height>
+class SizedViewingGLTest : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        this->m_width = Width;
+        this->m_height = Height;
+        Fixture::SetUp();
+    }
+};
+
 // A quad through the four corners in order, as the two indexed triangles (0, 1, 2) and (0, 2, 3).
 inline ref<DrawableGeo> makeViewingTestQuadFromCorners(const Vector3<float>& c0, const Vector3<float>& c1, const Vector3<float>& c2,
                                                        const Vector3<float>& c3)
