@@ -11,6 +11,7 @@ list(APPEND LIB_SOURCES
   zrfDrawableText.cpp
   zrfOverlayTextBox.cpp
   zrfOverlayImage.cpp
+  zrfTextDrawingUtils.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/zrfFontTest.cpp

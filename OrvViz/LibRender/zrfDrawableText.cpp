@@ -19,12 +19,6 @@
 
 namespace zrf {
 
-namespace {
-
-const float kDrawableTextNoThresholdLimit = 2.99e38f;
-
-} // namespace
-
 DrawableText::DrawableText()
     : m_absoluteOffset(0, 0),
       m_relativeOffset(0.0, 0.0),
@@ -198,11 +192,7 @@ void DrawableText::renderText(OpenGLContext* oglContext, ShaderProgram* shaderPr
         const Vector3<float>& anchor = m_positions[i];
         if (m_checkPosVisible && !m_labelVisibilityQuery->isLabelVisible(i)) continue;
         if (isPointClipped(anchor, matrixState)) continue;
-        if (m_maxNumLabelsToDraw != 0)
-        {
-            if (frustum.isOutside(Vector3<double>(anchor))) continue;
-            if (threshold < kDrawableTextNoThresholdLimit && eye.distanceSquared(anchor) > threshold) continue;
-        }
+        if (DrawableTextDetectVisible::isBeyondLabelLimit(anchor, m_maxNumLabelsToDraw, eye, frustum, threshold)) continue;
         SelectedLabel label{anchor, m_directions[i], m_upVectors[i], m_texts[i]};
         if (m_upVectors[i] == zero)
         {

@@ -167,6 +167,14 @@ float DrawableTextDetectVisible::labelDistanceThreshold(const std::vector<Vector
     return distances[maxNumLabels];
 }
 
+bool DrawableTextDetectVisible::isBeyondLabelLimit(const Vector3<float>& anchor, size_t maxNumLabels, const Vector3<float>& eye, const Frustum& frustum,
+                                                   float threshold)
+{
+    if (maxNumLabels == 0) return false;
+    if (frustum.isOutside(Vector3<double>(anchor))) return true;
+    return threshold < kLabelNoThresholdLimit && eye.distanceSquared(anchor) > threshold;
+}
+
 void DrawableTextDetectVisible::findVisiblePositions(OpenGLContext* oglContext, ShaderProgram* shaderProgram, const MatrixState& matrixState)
 {
     ZRF_ASSERT_RETURN(oglContext);
@@ -199,11 +207,7 @@ void DrawableTextDetectVisible::findVisiblePositions(OpenGLContext* oglContext, 
     {
         const Vector3<float>& anchor = m_positionArr[i];
         if (isPointClipped(anchor, matrixState)) continue;
-        if (m_maxNumLabelsToDraw != 0)
-        {
-            if (frustum.isOutside(Vector3<double>(anchor))) continue;
-            if (threshold < kLabelNoThresholdLimit && eye.distanceSquared(anchor) > threshold) continue;
-        }
+        if (isBeyondLabelLimit(anchor, m_maxNumLabelsToDraw, eye, frustum, threshold)) continue;
         Vector3<double> windowCoord;
         if (!GeometryUtils::project(modelViewProjection, viewportPosition, viewportSize, Vector3<double>(anchor), &windowCoord)) continue;
         if (probeLabelAnchor(oglContext, windowCoord, anchor, software))

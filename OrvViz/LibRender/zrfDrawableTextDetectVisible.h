@@ -52,6 +52,8 @@ public:
     // dropped (the largest float when there is no limit or no more anchors than the limit).
     static float labelDistanceThreshold(const std::vector<Vector3<float>>& positions, size_t maxNumLabels, const MatrixState& matrixState,
                                         Vector3<float>* eye, Frustum* frustum);
+    // With a label limit, true for an anchor outside the frustum or farther than the threshold.
+    static bool isBeyondLabelLimit(const Vector3<float>& anchor, size_t maxNumLabels, const Vector3<float>& eye, const Frustum& frustum, float threshold);
     static bool isLabelPointClipped(const ClipPlaneSet* clipPlaneSet, const Vector3<float>& point, const MatrixState& matrixState);
 
 private:

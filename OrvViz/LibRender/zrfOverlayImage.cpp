@@ -17,6 +17,7 @@
 #include "LibRender/zrfSampler.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfShaderProgramGenerator.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfShaderSourceProvider.h"
 #include "LibRender/zrfTexture.h"
 #include "LibRender/zrfTexture2D_FF.h"
@@ -94,10 +95,7 @@ void OverlayImage::render(OpenGLContext* oglContext, const Vector2<int>& positio
     if (software) ZRF_ASSERT_RETURN(glff);
     if (m_image.isNull()) return;
 
-    ref<Camera> camera = new Camera;
-    camera->setViewport(position.x(), position.y(), size.x(), size.y());
-    camera->setProjectionAsPixelExact2D();
-    camera->setViewMatrix(Mat4d::IDENTITY);
+    ref<Camera> camera = text_drawing::pixelExactCamera(position, size);
 
     RenderStateDepth(false, RenderStateDepth::LESS, false).applyOpenGL(oglContext);
 
@@ -129,11 +127,7 @@ void OverlayImage::render(OpenGLContext* oglContext, const Vector2<int>& positio
                     for (unsigned int x = 0; x < width; ++x) m_pow2Image->setPixel(x, y, m_image->pixel(x, y));
             }
         }
-        if (ShaderProgram::supportedOpenGL(oglContext)) ShaderProgram::useNoProgram(oglContext);
-        RenderStateMaterial_FF material;
-        material.enableColorMaterial(true);
-        material.applyOpenGL(oglContext);
-        RenderStateLighting_FF(false).applyOpenGL(oglContext);
+        text_drawing::beginUnlitFixedFunction(oglContext);
 
         if (m_textureState.isNull())
         {

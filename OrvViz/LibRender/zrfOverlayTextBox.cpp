@@ -14,6 +14,7 @@
 #include "LibRender/zrfRenderStateLine.h"
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfUniformFloat.h"
 #include "LibRender/zrfViewport.h"
 
@@ -149,10 +150,7 @@ void OverlayTextBox::renderBackgroundAndBorder(OpenGLContext* oglContext, const 
     const float h = static_cast<float>(size.y());
     const float b = m_borderWidth;
 
-    ref<Camera> camera = new Camera;
-    camera->setViewport(position.x(), position.y(), size.x(), size.y());
-    camera->setProjectionAsPixelExact2D();
-    camera->setViewMatrix(Mat4d::IDENTITY);
+    ref<Camera> camera = text_drawing::pixelExactCamera(position, size);
     RenderStateDepth(false, RenderStateDepth::LESS, false).applyOpenGL(oglContext);
     camera->viewport()->applyOpenGL(oglContext, Viewport::DO_NOT_CLEAR);
 
@@ -184,11 +182,7 @@ void OverlayTextBox::renderBackgroundAndBorder(OpenGLContext* oglContext, const 
     ShaderProgram* program = nullptr;
     if (software)
     {
-        if (ShaderProgram::supportedOpenGL(oglContext)) ShaderProgram::useNoProgram(oglContext);
-        RenderStateMaterial_FF material;
-        material.enableColorMaterial(true);
-        material.applyOpenGL(oglContext);
-        RenderStateLighting_FF(false).applyOpenGL(oglContext);
+        text_drawing::beginUnlitFixedFunction(oglContext);
         camera->applyOpenGL(oglContext);
     }
     else

@@ -21,6 +21,7 @@
 #include "LibRender/zrfRenderStatePolygonOffset.h"
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfUniformFloat.h"
 #include "LibRender/zrfUniformInt.h"
 #include "LibRender/zrfViewport.h"
@@ -42,8 +43,6 @@ const unsigned int kTextGlPoints = 0x0000;          // GL_POINTS
 const unsigned int kTextGlLines = 0x0001;           // GL_LINES
 const unsigned int kTextGlTriangles = 0x0004;       // GL_TRIANGLES
 const unsigned int kTextGlTriangleFan = 0x0006;     // GL_TRIANGLE_FAN
-const unsigned int kTextGlProjection = 0x1701;      // GL_PROJECTION
-const unsigned int kTextGlModelView = 0x1700;       // GL_MODELVIEW
 const unsigned int kTextVertexAttrib = 0;
 const unsigned int kTextTexCoordAttrib = 8;
 
@@ -242,10 +241,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
 
     const Vector2<int> viewportPosition = matrixState.viewportPosition();
     const Vector2<unsigned int> viewportSize = matrixState.viewportSize();
-    ref<Camera> camera = new Camera;
-    camera->setViewport(viewportPosition.x(), viewportPosition.y(), viewportSize.x(), viewportSize.y());
-    camera->setProjectionAsPixelExact2D();
-    camera->setViewMatrix(Mat4d::IDENTITY);
+    ref<Camera> camera = text_drawing::pixelExactCamera(viewportPosition, viewportSize);
     MatrixState textMatrixState(*camera);
 
     RenderStateDepth(m_useDepthBuffer, RenderStateDepth::LEQUAL, m_useDepthBuffer).applyOpenGL(oglContext);
@@ -264,11 +260,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
     {
         glff = glf->fixedFunctions();
         ZRF_ASSERT_RETURN(glff);
-        if (ShaderProgram::supportedOpenGL(oglContext)) ShaderProgram::useNoProgram(oglContext);
-        RenderStateMaterial_FF material;
-        material.enableColorMaterial(true);
-        material.applyOpenGL(oglContext);
-        RenderStateLighting_FF(false).applyOpenGL(oglContext);
+        text_drawing::beginUnlitFixedFunction(oglContext);
         if (caps && caps->supportsShaderBasedPipeline()) glf->glActiveTexture(kTextGlTexture0);
         glf->glDisable(kTextGlTexture2D);
         camera->applyOpenGL(oglContext);
@@ -462,11 +454,8 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
                 m_vertexArray[16] = Vector3<float>(x0, y0 + height, z);
 
                 glyph->setupAndBindTexture(oglContext, software, false);
-                const Array<float>* textureCoordinates = glyph->textureCoordinates();
-                ZRF_ASSERT_RETURN(textureCoordinates);
-                ZRF_ASSERT_RETURN(textureCoordinates->size() == 8);
-                const float* textureCoordinatesPtr = textureCoordinates->ptr();
-                ZRF_ASSERT_RETURN(textureCoordinatesPtr);
+                const float* textureCoordinatesPtr = text_drawing::glyphTextureCoordinates(*glyph);
+                if (!textureCoordinatesPtr) return;
                 std::copy(textureCoordinatesPtr, textureCoordinatesPtr + 8, m_textureCoordinates + 13 * 2);
 
                 if (software)
@@ -492,13 +481,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
 
     if (software)
     {
-        glff->glMatrixMode(kTextGlProjection);
-        glff->glLoadMatrixf(matrixState.projectionMatrix().ptr());
-        glff->glMatrixMode(kTextGlModelView);
-        glff->glLoadMatrixf(matrixState.viewMatrix().ptr());
-        RenderStateMaterial_FF().applyOpenGL(oglContext);
-        RenderStateLighting_FF(true).applyOpenGL(oglContext);
-        glf->glDisable(kTextGlTexture2D);
+        text_drawing::endFixedFunctionText(oglContext, matrixState);
     }
     else
     {

@@ -14,6 +14,7 @@
 #include "LibRender/zrfRenderStateDepth.h"
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfUniformFloat.h"
 #include "LibRender/zrfUniformInt.h"
 
@@ -30,8 +31,6 @@ const unsigned int kText3dGlElementBuffer = 0x8893; // GL_ELEMENT_ARRAY_BUFFER
 const unsigned int kText3dGlFloat = 0x1406;         // GL_FLOAT
 const unsigned int kText3dGlUnsignedShort = 0x1403; // GL_UNSIGNED_SHORT
 const unsigned int kText3dGlTriangles = 0x0004;     // GL_TRIANGLES
-const unsigned int kText3dGlProjection = 0x1701;    // GL_PROJECTION
-const unsigned int kText3dGlModelView = 0x1700;     // GL_MODELVIEW
 
 // Walks the glyph quads of one text, last line first, calling quad(glyph, c0, c1, c2, c3) with the
 // lower-left, lower-right, upper-right and upper-left corners. Characters without a glyph are skipped.
@@ -155,11 +154,7 @@ void TextDrawer3d::doRender(OpenGLContext* oglContext, const MatrixState& matrix
 
     if (software)
     {
-        if (ShaderProgram::supportedOpenGL(oglContext)) ShaderProgram::useNoProgram(oglContext);
-        RenderStateMaterial_FF material;
-        material.enableColorMaterial(true);
-        material.applyOpenGL(oglContext);
-        RenderStateLighting_FF(false).applyOpenGL(oglContext);
+        text_drawing::beginUnlitFixedFunction(oglContext);
         const OpenGLCapabilities* caps = oglContext->capabilities();
         if (caps && caps->supportsShaderBasedPipeline()) glf->glActiveTexture(kText3dGlTexture0);
         glf->glEnable(kText3dGlTexture2D);
@@ -193,11 +188,8 @@ void TextDrawer3d::doRender(OpenGLContext* oglContext, const MatrixState& matrix
         forEachText3dGlyphQuad(m_font.p(), m_texts[i], m_positions[i], m_directions[i], m_upVectors[i], m_verticalAlignmentOffset,
                                [&](Glyph* glyph, const Vector3<float>& c0, const Vector3<float>& c1, const Vector3<float>& c2, const Vector3<float>& c3) {
                                    glyph->setupAndBindTexture(oglContext, software, true);
-                                   const Array<float>* glyphTextureCoordinates = glyph->textureCoordinates();
-                                   ZRF_ASSERT_RETURN_VALUE(glyphTextureCoordinates, false);
-                                   ZRF_ASSERT_RETURN_VALUE(glyphTextureCoordinates->size() == 8, false);
-                                   const float* textureCoordinatesPtr = glyphTextureCoordinates->ptr();
-                                   ZRF_ASSERT_RETURN_VALUE(textureCoordinatesPtr, false);
+                                   const float* textureCoordinatesPtr = text_drawing::glyphTextureCoordinates(*glyph);
+                                   if (!textureCoordinatesPtr) return false;
                                    corners[0] = c0;
                                    corners[1] = c1;
                                    corners[2] = c2;
@@ -223,13 +215,7 @@ void TextDrawer3d::doRender(OpenGLContext* oglContext, const MatrixState& matrix
 
     if (software)
     {
-        glff->glMatrixMode(kText3dGlProjection);
-        glff->glLoadMatrixf(matrixState.projectionMatrix().ptr());
-        glff->glMatrixMode(kText3dGlModelView);
-        glff->glLoadMatrixf(matrixState.viewMatrix().ptr());
-        RenderStateMaterial_FF().applyOpenGL(oglContext);
-        RenderStateLighting_FF(true).applyOpenGL(oglContext);
-        glf->glDisable(kText3dGlTexture2D);
+        text_drawing::endFixedFunctionText(oglContext, matrixState);
     }
     else
     {
