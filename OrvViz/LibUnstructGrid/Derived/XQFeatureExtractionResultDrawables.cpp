@@ -208,6 +208,27 @@ bool localRay(zrf::Mat4d const& matrix, zrf::Ray const& ray, zrf::Ray* local, bo
     return true;
 }
 
+// Lines over the unsplit vertices of the edges that edgeLines(triangles, count) picks from the triangles, the
+// unsplit ones where given; without triangles, the lines over the current vertices. Null when nothing remains.
+template <typename EdgeLines>
+zrf::ref<zrf::DrawableGeo> edgeLinesGeo(UIntArray const* triangles, UIntArray const* unsplitTriangles,
+                                        Vec3fArray const* vertices, UIntArray const* lines,
+                                        Vec3fArray const* currentVertices, EdgeLines edgeLines)
+{
+    const size_t numTriangles = sizeOf(triangles) / 3;
+    if (numTriangles > 0) {
+        if (!vertices) {
+            return nullptr;
+        }
+        zrf::ref<UIntArray> edges = edgeLines(unsplitTriangles ? *unsplitTriangles : *triangles, numTriangles);
+        return sizeOf(edges.p()) ? indexedGeo(zrf::PT_LINES, edges.p(), vertices) : nullptr;
+    }
+    if (sizeOf(lines) >= 2 && currentVertices) {
+        return indexedGeo(zrf::PT_LINES, lines, currentVertices);
+    }
+    return nullptr;
+}
+
 } // namespace fexDrawables
 
 namespace fexd = fexDrawables;
@@ -254,50 +275,32 @@ zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateLinesDrawableGeo(zrf
 
 zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateMeshLinesDrawableGeo()
 {
-    const size_t numTriangles = fexd::sizeOf(m_triangles.p()) / 3;
-    if (numTriangles > 0) {
-        if (m_vertices.isNull()) {
-            return nullptr;
-        }
-        fexd::UIntArray const& triangles =
-            m_splittedNodes && m_unsplitTriangles.notNull() ? *m_unsplitTriangles : *m_triangles;
-        zrf::ref<fexd::UIntArray> lines;
-        if (fexd::sizeOf(m_triangleSourceElements.p()) >= numTriangles) {
-            // Edges between triangles of one element are the fan diagonals of its cut polygon.
-            zrf::TriangleMeshEdgeExtractor extractor;
-            extractor.setTriangles(triangles, *m_triangleSourceElements);
-            lines = extractor.lineIndices();
-        } else {
-            zrf::MeshEdgeExtractor extractor;
-            extractor.addPrimitives(3, triangles);
-            lines = extractor.lineIndices();
-        }
-        return fexd::sizeOf(lines.p()) ? fexd::indexedGeo(zrf::PT_LINES, lines.p(), m_vertices.p()) : nullptr;
-    }
-    if (fexd::sizeOf(m_lines.p()) >= 2 && CurrentVertexArray()) {
-        return fexd::indexedGeo(zrf::PT_LINES, m_lines.p(), CurrentVertexArray());
-    }
-    return nullptr;
+    fexd::UIntArray const* sourceElements = m_triangleSourceElements.p();
+    return fexd::edgeLinesGeo(m_triangles.p(), m_splittedNodes ? m_unsplitTriangles.p() : nullptr, m_vertices.p(),
+                              m_lines.p(), CurrentVertexArray(),
+                              [sourceElements](fexd::UIntArray const& triangles, size_t numTriangles) {
+                                  if (fexd::sizeOf(sourceElements) >= numTriangles) {
+                                      // Edges between triangles of one element are the fan diagonals of its cut
+                                      // polygon.
+                                      zrf::TriangleMeshEdgeExtractor extractor;
+                                      extractor.setTriangles(triangles, *sourceElements);
+                                      return extractor.lineIndices();
+                                  }
+                                  zrf::MeshEdgeExtractor extractor;
+                                  extractor.addPrimitives(3, triangles);
+                                  return extractor.lineIndices();
+                              });
 }
 
 zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateOutlineMeshLinesDrawableGeo()
 {
-    const size_t numTriangles = fexd::sizeOf(m_triangles.p()) / 3;
-    if (numTriangles > 0) {
-        if (m_vertices.isNull()) {
-            return nullptr;
-        }
-        fexd::UIntArray const& triangles =
-            m_splittedNodes && m_unsplitTriangles.notNull() ? *m_unsplitTriangles : *m_triangles;
-        zrf::OutlineEdgeExtractor extractor(zrf::Math::toRadians(60.0), *m_vertices);
-        extractor.addPrimitives(3, triangles);
-        zrf::ref<fexd::UIntArray> lines = extractor.lineIndices();
-        return fexd::sizeOf(lines.p()) ? fexd::indexedGeo(zrf::PT_LINES, lines.p(), m_vertices.p()) : nullptr;
-    }
-    if (fexd::sizeOf(m_lines.p()) >= 2 && CurrentVertexArray()) {
-        return fexd::indexedGeo(zrf::PT_LINES, m_lines.p(), CurrentVertexArray());
-    }
-    return nullptr;
+    fexd::Vec3fArray const* vertices = m_vertices.p();
+    return fexd::edgeLinesGeo(m_triangles.p(), m_splittedNodes ? m_unsplitTriangles.p() : nullptr, vertices,
+                              m_lines.p(), CurrentVertexArray(), [vertices](fexd::UIntArray const& triangles, size_t) {
+                                  zrf::OutlineEdgeExtractor extractor(zrf::Math::toRadians(60.0), *vertices);
+                                  extractor.addPrimitives(3, triangles);
+                                  return extractor.lineIndices();
+                              });
 }
 
 zrf::ref<zrf::DrawableGeo> XQFeatureExtractionResult::CreateDrawStyleLinesDrawableGeo(zrf::ScalarMapper* mapper)
