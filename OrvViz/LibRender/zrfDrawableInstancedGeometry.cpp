@@ -35,13 +35,9 @@ DrawableInstancedGeometry::~DrawableInstancedGeometry()
 
 void DrawableInstancedGeometry::setGlyph(Array<unsigned short>* indices, Array<Vector3<float>>* vertices)
 {
-    m_vectorGlyph = new DrawableGeo;
     m_glyphPrimitiveSet = new PrimitiveSetIndexedUShort(m_primitiveType);
     m_glyphPrimitiveSet->setIndices(indices);
-    m_vectorGlyph->setVertexArray(vertices);
-    m_vectorGlyph->addPrimitiveSet(m_glyphPrimitiveSet.p());
-    m_vectorGlyph->computeNormals();
-    m_vectorGlyph->setRenderMode(DrawableGeo::GPU_BUFFERS);
+    m_vectorGlyph = glyph_rendering::makeGlyph(vertices, {m_glyphPrimitiveSet.p()});
     releaseBufferObjectsGPU();
     updateBoundingBox();
 }

@@ -33,13 +33,9 @@ DrawableVectors::~DrawableVectors()
 
 void DrawableVectors::setGlyph(Array<unsigned short>* triangleIndices, Array<Vector3<float>>* vertices)
 {
-    m_vectorGlyph = new DrawableGeo;
     m_glyphPrimitiveSet = new PrimitiveSetIndexedUShort(PT_TRIANGLES);
     m_glyphPrimitiveSet->setIndices(triangleIndices);
-    m_vectorGlyph->setVertexArray(vertices);
-    m_vectorGlyph->addPrimitiveSet(m_glyphPrimitiveSet.p());
-    m_vectorGlyph->computeNormals();
-    m_vectorGlyph->setRenderMode(DrawableGeo::GPU_BUFFERS);
+    m_vectorGlyph = glyph_rendering::makeGlyph(vertices, {m_glyphPrimitiveSet.p()});
     m_glyphBoundingBox.reset();
     if (vertices && vertices->size() > 0) m_glyphBoundingBox.add(*vertices);
     releaseBufferObjectsGPU();

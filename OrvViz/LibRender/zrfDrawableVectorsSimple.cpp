@@ -97,12 +97,7 @@ void DrawableVectorsSimple::generate()
     m_trianglePrimitiveSet = new PrimitiveSetIndexedUShort(PT_TRIANGLES, new Array<unsigned short>(triangleIndices, 6));
     m_linePrimitiveSet = new PrimitiveSetIndexedUShort(PT_LINES, new Array<unsigned short>(lineIndices, 2));
 
-    m_vectorGlyph = new DrawableGeo;
-    m_vectorGlyph->setVertexArray(vertices.p());
-    m_vectorGlyph->addPrimitiveSet(m_trianglePrimitiveSet.p());
-    m_vectorGlyph->addPrimitiveSet(m_linePrimitiveSet.p());
-    m_vectorGlyph->computeNormals();
-    m_vectorGlyph->setRenderMode(DrawableGeo::GPU_BUFFERS);
+    m_vectorGlyph = glyph_rendering::makeGlyph(vertices.p(), {m_trianglePrimitiveSet.p(), m_linePrimitiveSet.p()});
 
     m_glyphBoundingBox.reset();
     m_glyphBoundingBox.add(*vertices);

@@ -64,6 +64,16 @@ int uniformLocation(const ShaderProgram* shaderProgram, const String& name)
     return shaderProgram->uniformLocation(name.toAscii().ptr());
 }
 
+ref<DrawableGeo> makeGlyph(Array<Vector3<float>>* vertices, std::initializer_list<PrimitiveSet*> primitiveSets)
+{
+    ref<DrawableGeo> glyph = new DrawableGeo;
+    glyph->setVertexArray(vertices);
+    for (PrimitiveSet* primitiveSet : primitiveSets) glyph->addPrimitiveSet(primitiveSet);
+    glyph->computeNormals();
+    glyph->setRenderMode(DrawableGeo::GPU_BUFFERS);
+    return glyph;
+}
+
 void uploadGlyphBuffers(OpenGLContext* oglContext, const DrawableGeo& glyph, ref<BufferObjectManaged>* vertexBuffer, ref<BufferObjectManaged>* normalBuffer)
 {
     uploadVec3Buffer(oglContext, glyph.vertexArray(), vertexBuffer);

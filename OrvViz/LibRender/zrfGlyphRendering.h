@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 
 namespace zrf {
 
@@ -16,6 +17,7 @@ class DrawableGeo;
 class HitDetail;
 class MatrixState;
 class OpenGLContext;
+class PrimitiveSet;
 class Ray;
 class ShaderProgram;
 class UniformFloat;
@@ -33,6 +35,9 @@ void finishGlyphAttributes(OpenGLContext* oglContext);
 void uploadVec3Buffer(OpenGLContext* oglContext, const Array<Vector3<float>>* data, ref<BufferObjectManaged>* buffer);
 // Location of a uniform by its (8-bit) name; -1 when the program lacks it.
 int uniformLocation(const ShaderProgram* shaderProgram, const String& name);
+// A glyph geometry of the vertices and the primitive sets (in order), with computed normals, drawn from
+// GPU buffers.
+ref<DrawableGeo> makeGlyph(Array<Vector3<float>>* vertices, std::initializer_list<PrimitiveSet*> primitiveSets);
 // Uploads the glyph's vertices and normals unless already uploaded.
 void uploadGlyphBuffers(OpenGLContext* oglContext, const DrawableGeo& glyph, ref<BufferObjectManaged>* vertexBuffer, ref<BufferObjectManaged>* normalBuffer);
 // Drops the three glyph buffers and the glyph's own (glyph may be null).
