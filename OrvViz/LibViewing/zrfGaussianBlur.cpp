@@ -83,43 +83,29 @@ void GaussianBlur::createRenderings()
 
     ref<Sampler> sampler = ScreenEffectUtils::createClampedSampler(Sampler::NEAREST, Sampler::NEAREST);
 
-    // Vertical pass: texture to blur -> intermediate texture.
-    {
+    // One pass of the blur from source into target; blurSize receives the pass's "u_blurSize" for 2D textures.
+    auto makePass = [&](const char* name, Texture* source, Texture* target, const char* directionDefine, ref<UniformFloat>* blurSize) {
         ref<FramebufferObject> framebuffer = new FramebufferObject;
-        framebuffer->attachColorTexture2d(0, m_intermediateTexture.p());
-        SingleQuadRenderingGenerator generator(m_capabilities, "VertBlurRendering");
-        generator.addTexture(m_textureToBlur.p(), sampler.p(), "u_blurSampler");
+        framebuffer->attachColorTexture2d(0, target);
+        SingleQuadRenderingGenerator generator(m_capabilities, name);
+        generator.addTexture(source, sampler.p(), "u_blurSampler");
         generator.addFragmentShaderCode(defines);
-        generator.addFragmentShaderCode("#define VERTICAL_BLUR\n");
+        generator.addFragmentShaderCode(directionDefine);
         generator.addFragmentShaderCode(blurSource);
         generator.setUniform(m_uniformSigma.p());
         if (!rectangle)
         {
-            m_uniformVertBlurSize = new UniformFloat("u_blurSize", 1.0f);
-            generator.setUniform(m_uniformVertBlurSize.p());
+            *blurSize = new UniformFloat("u_blurSize", 1.0f);
+            generator.setUniform(blurSize->p());
         }
-        m_vertBlurRendering = generator.generate();
-        m_vertBlurRendering->setTargetFramebuffer(framebuffer.p());
-    }
+        ref<Rendering> rendering = generator.generate();
+        rendering->setTargetFramebuffer(framebuffer.p());
+        return rendering;
+    };
 
-    // Horizontal pass: intermediate texture -> texture to blur.
-    {
-        ref<FramebufferObject> framebuffer = new FramebufferObject;
-        framebuffer->attachColorTexture2d(0, m_textureToBlur.p());
-        SingleQuadRenderingGenerator generator(m_capabilities, "HorBlurRendering");
-        generator.addTexture(m_intermediateTexture.p(), sampler.p(), "u_blurSampler");
-        generator.addFragmentShaderCode(defines);
-        generator.addFragmentShaderCode("#define HORIZONTAL_BLUR\n");
-        generator.addFragmentShaderCode(blurSource);
-        generator.setUniform(m_uniformSigma.p());
-        if (!rectangle)
-        {
-            m_uniformHorBlurSize = new UniformFloat("u_blurSize", 1.0f);
-            generator.setUniform(m_uniformHorBlurSize.p());
-        }
-        m_horBlurRendering = generator.generate();
-        m_horBlurRendering->setTargetFramebuffer(framebuffer.p());
-    }
+    // Vertical pass: texture to blur -> intermediate texture; horizontal pass: back into the texture to blur.
+    m_vertBlurRendering = makePass("VertBlurRendering", m_textureToBlur.p(), m_intermediateTexture.p(), "#define VERTICAL_BLUR\n", &m_uniformVertBlurSize);
+    m_horBlurRendering = makePass("HorBlurRendering", m_intermediateTexture.p(), m_textureToBlur.p(), "#define HORIZONTAL_BLUR\n", &m_uniformHorBlurSize);
 }
 
 } // namespace zrf
