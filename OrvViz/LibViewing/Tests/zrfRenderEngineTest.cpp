@@ -78,6 +78,16 @@ protected:
         m_parts.push_back(part);
         queue->add(part.p(), drawable, effect, -1.0f, -1.0f);
     }
+
+    // Uploaded quads over the left and the right half of the view, in that order.
+    ref<RenderQueue> queueLeftAndRightHalves(Effect* left, Effect* right)
+    {
+        ref<RenderQueue> queue = new RenderQueue;
+        queuePart(queue.p(), makeViewingTestQuad(-1, -1, 0, 1, 0).p(), left);
+        queuePart(queue.p(), makeViewingTestQuad(0, -1, 1, 1, 0).p(), right);
+        for (size_t i = 0; i < queue->count(); ++i) queue->item(i)->drawable()->createUploadBufferObjectsGPU(context());
+        return queue;
+    }
 };
 
 TEST_F(RenderEngineGL, EmptyQueueAndPartLimit)
@@ -129,10 +139,7 @@ TEST_F(RenderEngineGL, SkipsUnchangedEffectsYetAppliesEachEffectsUniforms)
         // One effect for two items: states and program once.
         ref<Effect> effect = colorEffect(program.p(), &red);
         effect->setRenderStateSet(states.p());
-        ref<RenderQueue> queue = new RenderQueue;
-        queuePart(queue.p(), makeViewingTestQuad(-1, -1, 0, 1, 0).p(), effect.p());
-        queuePart(queue.p(), makeViewingTestQuad(0, -1, 1, 1, 0).p(), effect.p());
-        for (size_t i = 0; i < queue->count(); ++i) queue->item(i)->drawable()->createUploadBufferObjectsGPU(context());
+        ref<RenderQueue> queue = queueLeftAndRightHalves(effect.p(), effect.p());
         engine.render(context(), queue.p(), 10, *m_camera, nullptr);
         EXPECT_EQ(2u, engine.renderedPartCount());
         EXPECT_EQ(1u, engine.applyRenderStateCount());
@@ -144,10 +151,7 @@ TEST_F(RenderEngineGL, SkipsUnchangedEffectsYetAppliesEachEffectsUniforms)
         left->setRenderStateSet(states.p());
         ref<Effect> right = colorEffect(program.p(), &green);
         right->setRenderStateSet(states.p());
-        ref<RenderQueue> queue = new RenderQueue;
-        queuePart(queue.p(), makeViewingTestQuad(-1, -1, 0, 1, 0).p(), left.p());
-        queuePart(queue.p(), makeViewingTestQuad(0, -1, 1, 1, 0).p(), right.p());
-        for (size_t i = 0; i < queue->count(); ++i) queue->item(i)->drawable()->createUploadBufferObjectsGPU(context());
+        ref<RenderQueue> queue = queueLeftAndRightHalves(left.p(), right.p());
         clearWindow(0, 0, 1);
         engine.render(context(), queue.p(), 10, *m_camera, nullptr);
         EXPECT_EQ(1u, engine.applyRenderStateCount());
