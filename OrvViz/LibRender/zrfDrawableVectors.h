@@ -4,7 +4,6 @@
 #include "LibCore/zrfColor3f.h"
 #include "LibCore/zrfString.h"
 #include "LibRender/zrfDrawable.h"
-#include "LibRender/zrfGlyphRendering.h"
 
 namespace zrf {
 
@@ -12,6 +11,9 @@ class BufferObjectManaged;
 class DrawableGeo;
 class PrimitiveSetIndexedUShort;
 class UniformFloat;
+namespace glyph_rendering {
+struct VectorArrays;
+}
 
 // Vector results drawn as glyphs: one copy of a glyph (modelled along +Z from 0 to 1) per vector,
 // placed at its start point, turned onto the vector and scaled by its length. Start points may be

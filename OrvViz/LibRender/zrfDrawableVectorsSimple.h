@@ -4,7 +4,6 @@
 #include "LibCore/zrfColor3f.h"
 #include "LibCore/zrfString.h"
 #include "LibRender/zrfDrawable.h"
-#include "LibRender/zrfGlyphRendering.h"
 
 namespace zrf {
 
@@ -12,6 +11,9 @@ class BufferObjectManaged;
 class DrawableGeo;
 class PrimitiveSetIndexedUShort;
 class UniformFloat;
+namespace glyph_rendering {
+struct VectorArrays;
+}
 
 // Light vector arrows: a generated glyph of a shaft line and two crossed flat head triangles, and a
 // cache of the arrow matrices that is refilled when the vectors, the undisplaced points or the
