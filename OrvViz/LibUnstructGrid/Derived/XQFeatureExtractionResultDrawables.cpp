@@ -51,6 +51,25 @@ double const* valuesOf(XQDataPartScalarResult const* r, size_t* count)
 
 double valueAt(double const* values, size_t count, size_t i) { return i < count ? values[i] : XQ_UNDEFINED_REAL; }
 
+// The values of a mapped scalar result and their mapping, whether the first value stands for all (only with
+// values), and the texture coordinate of an undefined value.
+struct MappedScalars
+{
+    double const* values;
+    size_t count;
+    XQFEMResultMappingType mapping;
+    bool allEqual;
+    zrf::Vec2f undefined;
+};
+
+MappedScalars mappedScalars(XQDataPartScalarResult const* result, bool allEqual, zrf::ScalarMapper const& mapper)
+{
+    size_t count = 0;
+    double const* values = valuesOf(result, &count);
+    return {values, count, result ? result->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN, allEqual && count > 0,
+            mapper.mapToTextureCoord(XQ_UNDEFINED_REAL)};
+}
+
 // A drawable with one 32-bit indexed set of the type over the vertices.
 zrf::ref<zrf::DrawableGeo> indexedGeo(zrf::PrimitiveType type, UIntArray const* indices, Vec3fArray const* vertices)
 {
@@ -334,12 +353,8 @@ zrf::ref<zrf::Array<zrf::Vec2f>> XQFeatureExtractionResult::CreateTextureCoordin
         return coords;
     }
     zrf::Vec2f* out = coords->ptr();
-    size_t count = 0;
-    double const* values = fexd::valuesOf(m_mapScalarResult, &count);
-    const XQFEMResultMappingType mapping =
-        m_mapScalarResult ? m_mapScalarResult->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN;
-    const bool allEqual = m_mapScalarResultAllEqual && count > 0;
-    const zrf::Vec2f undefined = mapper->mapToTextureCoord(XQ_UNDEFINED_REAL);
+    const auto [values, count, mapping, allEqual, undefined] =
+        fexd::mappedScalars(m_mapScalarResult, m_mapScalarResultAllEqual, *mapper);
 
     if (mapping == XQFEM_RESMAPPING_ELEMENT) {
         // One value per triangle (or per line of a line drawable), given to all its corners.
@@ -404,12 +419,8 @@ XQFeatureExtractionResult::CreateTextureCoordinatesDrawStyleLineOrOutline(zrf::S
         return coords;
     }
     zrf::Vec2f* out = coords->ptr();
-    size_t count = 0;
-    double const* values = fexd::valuesOf(m_mapScalarResult, &count);
-    const XQFEMResultMappingType mapping =
-        m_mapScalarResult ? m_mapScalarResult->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN;
-    const bool allEqual = m_mapScalarResultAllEqual && count > 0;
-    const zrf::Vec2f undefined = mapper->mapToTextureCoord(XQ_UNDEFINED_REAL);
+    const auto [values, count, mapping, allEqual, undefined] =
+        fexd::mappedScalars(m_mapScalarResult, m_mapScalarResultAllEqual, *mapper);
     std::fill(out, out + n, undefined);
 
     // Drawables on the split vertices (lines of a split result) map back to m_vertices.
