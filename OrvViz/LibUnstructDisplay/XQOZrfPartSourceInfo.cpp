@@ -1,0 +1,3 @@
+#include "LibUnstructDisplay/XQOZrfPartSourceInfo.h"
+
+XQZrfPartSourceInfo::~XQZrfPartSourceInfo() = default;
