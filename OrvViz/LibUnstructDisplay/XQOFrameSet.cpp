@@ -39,6 +39,7 @@
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQPickItem.h"
 #include "LibUnstructGrid/Fem/XQPickResult.h"
 #include "LibUnstructGrid/Properties/XQPropertyValue.h"
@@ -1054,11 +1055,32 @@ int XQFrameSet::GatherParts(int index, const XQPartInstanceID& id, XQPartPtrArra
 
 bool XQFrameSet::CreateElementSearchTrees()
 {
-    // Display parts hold no data parts yet; nothing to build.
+    for (int f = 0; f < m_frames.GetSize(); ++f) {
+        XQFrame* frame = m_frames[f];
+        XQ_ASSERT_TEXT_RETURN_VALUE(frame, "pFrame", false);
+        for (int k = 0; k < frame->GetNumParts(); ++k) {
+            XQPart* part = frame->GetPart(k);
+            XQDataFEMPart* dataPart = part ? part->GetDataPart() : nullptr;
+            if (dataPart && !dataPart->CreateSearchTree(false)) {
+                return false;
+            }
+        }
+    }
     return true;
 }
 
-void XQFrameSet::DeleteElementSearchTrees() {}
+void XQFrameSet::DeleteElementSearchTrees()
+{
+    for (int f = 0; f < m_frames.GetSize(); ++f) {
+        XQFrame* frame = m_frames[f];
+        for (int k = 0; frame && k < frame->GetNumParts(); ++k) {
+            XQPart* part = frame->GetPart(k);
+            if (XQDataFEMPart* dataPart = part ? part->GetDataPart() : nullptr) {
+                dataPart->DeleteSearchTree();
+            }
+        }
+    }
+}
 
 void XQFrameSet::SetParticleTraceManager(XQParticleTraceManager* manager)
 {

@@ -132,7 +132,6 @@ void XQPartMaterial::Copy(const XQPartMaterial& other)
     m_alpha = other.m_alpha;
     m_differentFrontAndBack = other.m_differentFrontAndBack;
     m_specularIntensity = other.m_specularIntensity;
-    m_version = other.m_version;
     ++m_version;
 }
 

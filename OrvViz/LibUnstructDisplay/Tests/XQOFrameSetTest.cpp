@@ -293,8 +293,15 @@ TEST(XQFrameSet, SetAttributesFollowTheDatabaseSets)
     EXPECT_EQ(30, frameSet->GetSetAttributes(1)->GetSetID());
     EXPECT_EQ(XQByteColor(255, 255, 0), frameSet->GetSetAttributes(1)->GetColor());
 
-    EXPECT_EQ(XQByteColor(255, 0, 0), XQFrameSetSetAttributes::GetDefaultSetColor(13));
-    EXPECT_EQ(XQByteColor(200, 200, 200), XQFrameSetSetAttributes::GetDefaultSetColor(12));
+    // A new table of 14 sets: the 14th takes palette entry 0 again.
+    database->GetMetaData()->m_setInfos.RemoveAll();
+    for (int id = 101; id <= 114; ++id) {
+        addSet(id);
+    }
+    frameSet->UpdateSetAttributes();
+    ASSERT_EQ(14, frameSet->GetNumSetAttributes());
+    EXPECT_EQ(XQByteColor(200, 200, 200), frameSet->GetSetAttributes(12)->GetColor());
+    EXPECT_EQ(XQByteColor(255, 0, 0), frameSet->GetSetAttributes(13)->GetColor());
     frameSet->SetDatabase(nullptr);
     EXPECT_EQ(1, database->refCount());
 }
