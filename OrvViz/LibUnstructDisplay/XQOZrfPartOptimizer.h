@@ -4,6 +4,10 @@
 
 class XQFrameSet;
 
+namespace zrf {
+class ModelBasicList;
+}
+
 /// Batches of primitives recorded by a part optimizer's first split, reused by later frames.
 /// Placeholder: holds no batches.
 class XQZrfPartOptimizerSplitBatches : public XQRefCountClass
@@ -21,6 +25,9 @@ public:
     XQFrameSet* GetFrameSet() const { return m_frameSet; }
     void SetPrimitivesPerOutputGeo(int count) { m_primitivesPerOutputGeo = count; }
     int GetPrimitivesPerOutputGeo() const { return m_primitivesPerOutputGeo; }
+    void Clear() {}
+    bool OptimizeParts(XQZrfPartOptimizerSplitBatches*) { return false; }
+    void AppendPartsToModel(zrf::ModelBasicList*) const {}
 
 private:
     XQFrameSet* m_frameSet = nullptr;

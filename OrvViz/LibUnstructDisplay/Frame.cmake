@@ -1,0 +1,3 @@
+# Frames: parts, ranges, boxes, render models with mirror copies; the frame set's legends.
+list(APPEND LIB_TEST_SOURCES
+)

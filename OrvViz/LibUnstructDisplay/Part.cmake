@@ -1,0 +1,12 @@
+# Display parts: data and results, render data and render-part bundles, polygon queries, picking.
+list(APPEND LIB_SOURCES
+  XQOPart.cpp
+  XQOPartQueries.cpp
+  XQOPartPicking.cpp
+  XQOPartRenderParts.cpp
+  XQOPartDerived.cpp
+  XQOPartResults.cpp
+  XQOVizPartBundle.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+)

@@ -1,0 +1,682 @@
+#include "LibUnstructDisplay/XQOPartResults.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOSparseArray.h"
+#include "LibUnstructDisplay/XQScalarSettings.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQIntIndexArray.h"
+#include "LibUnstructGrid/Base/XQNumericFunctions.h"
+#include "LibUnstructGrid/Base/XQRealRange.h"
+#include "LibUnstructGrid/Data/XQDataPartDisplacements.h"
+#include "LibUnstructGrid/Data/XQDataPartElementResult.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Data/XQDataSet.h"
+#include "LibUnstructGrid/Data/XQDataSetManager.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQItemType.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+template <class T>
+void partResultsReplace(T*& member, T* value)
+{
+    if (member == value) {
+        return;
+    }
+    XQRefCountClass::SafeRelease(member);
+    member = value;
+    XQRefCountClass::SafeAddRef(member);
+}
+
+// The contour values and the level values recorded with their segments.
+struct PartResultsContourLevels
+{
+    std::vector<double> values;
+    std::vector<double> recorded;
+};
+
+bool partResultsPrepareLevels(const XQScalarSettings& settings, const XQColorLegend* legend,
+                              PartResultsContourLevels* levels)
+{
+    int n = settings.GetContourLines().GetNumLevels();
+    const bool fromLegend = n < 0;
+    if (fromLegend) {
+        if (!legend || legend->GetMode() != XQ_LEGEND_LEVELS || legend->GetNumLevels() < 2) {
+            return false;
+        }
+        n = legend->GetNumLevels() - 1;
+    }
+    if (n < 1 || !legend) {
+        return false;
+    }
+    const double min = legend->GetRange().GetMin();
+    const double max = legend->GetRange().GetMax();
+    const double step = (max - min) / n;
+    const double fraction = static_cast<double>(0.99f);
+    for (int i = 0; i < n; ++i) {
+        if (fromLegend && i < legend->GetNumLevels()) {
+            const XQRealRange& range = legend->GetLevel(i).GetRange();
+            levels->values.push_back(range.GetMax());
+            levels->recorded.push_back(range.GetMin() + fraction * (range.GetMax() - range.GetMin()));
+        } else {
+            levels->values.push_back(min + i * step);
+            levels->recorded.push_back(min + i * step);
+        }
+    }
+    return true;
+}
+
+// The segment where the value v crosses one triangle; corners with an undefined value give none.
+void partResultsContourTriangle(const XQVector* p, const double* a, double v, double recorded, XQVectorArray* outVertices,
+                                XQRealArray* outLevels)
+{
+    if (a[0] > 1e308 || a[1] > 1e308 || a[2] > 1e308) {
+        return;
+    }
+    const double lo = std::min(a[0], std::min(a[1], a[2]));
+    const double hi = std::max(a[0], std::max(a[1], a[2]));
+    if (v < lo || v > hi) {
+        return;
+    }
+    static const int edges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+    XQVector points[2];
+    int found = 0;
+    for (int e = 0; e < 3 && found < 2; ++e) {
+        const int j = edges[e][0];
+        const int k = edges[e][1];
+        const double mn = std::min(a[j], a[k]);
+        const double mx = std::max(a[j], a[k]);
+        if (!(mn <= v && v < mx)) {
+            continue;
+        }
+        if (XQFeq(mn, mx, XQ_DOUBLE_TOLERANCE)) {
+            outVertices->AddGrow(p[j]);
+            outVertices->AddGrow(p[k]);
+            outLevels->AddGrow(recorded);
+            return;
+        }
+        const double s = (v - a[j]) / (a[k] - a[j]);
+        points[found++] = p[j] + (p[k] - p[j]) * s;
+    }
+    if (found == 2) {
+        outVertices->AddGrow(points[0]);
+        outVertices->AddGrow(points[1]);
+        outLevels->AddGrow(recorded);
+    }
+}
+
+void partResultsPrepareOutputs(int triangles, XQVectorArray* outVertices, XQRealArray* outLevels)
+{
+    outVertices->SetNumItems(0);
+    outLevels->SetNumItems(0);
+    if (triangles > 0) {
+        outVertices->Realloc(2 * triangles);
+        outLevels->Realloc(triangles);
+    }
+}
+
+void partResultsShrinkOutputs(XQVectorArray* outVertices, XQRealArray* outLevels)
+{
+    outVertices->Realloc(outVertices->GetNumItems());
+    outLevels->Realloc(outLevels->GetNumItems());
+}
+
+unsigned short* partResultsAllocColors(unsigned short* old, int* oldCount, int count)
+{
+    if (old && *oldCount == count) {
+        return old;
+    }
+    delete[] old;
+    *oldCount = count;
+    return count > 0 ? new unsigned short[static_cast<size_t>(count)]() : nullptr;
+}
+
+// The sets an item colouring visits, in visiting order: the visible (or hidden) sets by index, else all.
+std::vector<int> partResultsSetsToVisit(const XQPart* part, const XQDataSetManager* sets)
+{
+    std::vector<int> visit;
+    const XQFrameSet* frameSet = part->GetParentFrameSet();
+    const XQFrameGenerator* generator = frameSet ? frameSet->GetGenerator() : nullptr;
+    const int mode = generator ? generator->m_visibleSetMode : 0;
+    XQIntArray listed;
+    if (generator) {
+        generator->GetVisibleSetIDs(&listed);
+    }
+    if (mode == 2) {
+        XQIntArray hidden;
+        for (int i = 0; i < sets->GetNumSets(); ++i) {
+            const XQDataSet* set = sets->GetSet(i);
+            if (set && listed.Find(set->GetID()) < 0) {
+                hidden.AddGrow(set->GetID());
+            }
+        }
+        listed = hidden;
+    }
+    if (listed.GetNumItems() > 0 && mode != 0) {
+        for (int i = 0; i < listed.GetNumItems(); ++i) {
+            const int index = sets->GetSetIndex(listed[i]);
+            if (index >= 0) {
+                visit.push_back(index);
+            }
+        }
+        std::sort(visit.begin(), visit.end());
+    } else {
+        for (int i = 0; i < sets->GetNumSets(); ++i) {
+            visit.push_back(i);
+        }
+    }
+    return visit;
+}
+
+// Colours the elements of the part by the first visited element set that holds them. setColor(e, index)
+// stores a colour when the element has none yet.
+template <class Store>
+void partResultsColorBySets(const XQPart* part, const XQColorLegend* legend, const XQDatabase* database, Store store)
+{
+    const XQDataSetManager* sets = database ? database->GetSetManager() : nullptr;
+    if (!sets) {
+        return;
+    }
+    XQIntIndexArray levelIDs;
+    if (legend) {
+        for (int i = 0; i < legend->GetNumLevels(); ++i) {
+            levelIDs.AddGrow(legend->GetLevel(i).GetLevelID());
+        }
+        levelIDs.IndexSort();
+    }
+    const XQDataFEMPart* dataPart = part->GetDataPart();
+    const int geometryID = dataPart->GetGeometryID();
+    const int partID = dataPart->GetID();
+    for (int index : partResultsSetsToVisit(part, sets)) {
+        const XQDataSet* set = sets->GetSet(index);
+        if (!set || set->GetType() != XQ_ITEM_ELEMENT) {
+            continue;
+        }
+        const int level = levelIDs.GetNumItems() > 0 ? levelIDs.IndexBinSearch(set->GetID()) : -1;
+        const unsigned short color = legend && level >= 0 ? legend->GetColorIndex(level) : 0;
+        for (int i = 0; i < set->GetNumItems(); ++i) {
+            const XQDataSetItem& item = set->Get(i);
+            if (item.GetGeometryID() == geometryID && item.GetPartID() == partID) {
+                store(item.GetElementIndex(), color);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// XQPartScalarResult
+
+XQPartScalarResult::XQPartScalarResult() = default;
+
+XQPartScalarResult::~XQPartScalarResult()
+{
+    SafeRelease(m_data);
+}
+
+void XQPartScalarResult::SetDataScalarPart(XQDataPartScalarResult* data)
+{
+    partResultsReplace(m_data, data);
+}
+
+XQFEMResultMappingType XQPartScalarResult::GetResultMappingType() const
+{
+    return m_data ? m_data->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN;
+}
+
+void XQPartScalarResult::CreateInterpolatedResult(const XQPartScalarResult& a, const XQPartScalarResult& b, double factor)
+{
+    SetDataScalarPart(nullptr);
+    m_id = a.m_id;
+    if (a.m_data && b.m_data) {
+        zrf::ref<XQDataPartScalarResult> data = new XQDataPartScalarResult;
+        data->CreateInterpolatedResult(*a.m_data, *b.m_data, factor);
+        SetDataScalarPart(data.p());
+    }
+}
+
+void XQPartScalarResult::CreateInterpolatedResultFromZero(const XQPartScalarResult& b, double factor)
+{
+    SetDataScalarPart(nullptr);
+    m_id = b.m_id;
+    if (!b.m_data) {
+        return;
+    }
+    zrf::ref<XQPartScalarResult> zero = new XQPartScalarResult;
+    zrf::ref<XQDataPartScalarResult> zeroData = new XQDataPartScalarResult;
+    zeroData->Copy(*b.m_data);
+    zeroData->SetAllValues(0.0);
+    zeroData->SetResultMapping(b.m_data->GetResultMapping());
+    zero->SetDataScalarPart(zeroData.p());
+    zero->SetID(b.m_id);
+    CreateInterpolatedResult(*zero, b, factor);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// XQPartVectorResult
+
+XQPartVectorResult::XQPartVectorResult() = default;
+
+XQPartVectorResult::~XQPartVectorResult()
+{
+    SafeRelease(m_data);
+}
+
+void XQPartVectorResult::SetDataVectorPart(XQDataPartVectorResult* data)
+{
+    partResultsReplace(m_data, data);
+}
+
+XQFEMResultMappingType XQPartVectorResult::GetResultMappingType() const
+{
+    return m_data ? m_data->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN;
+}
+
+const XQVectorArray* XQPartVectorResult::GetVectorArray() const
+{
+    return m_data ? m_data->GetVectors() : nullptr;
+}
+
+const XQVectorArray* XQPartVectorResult::GetVectorArray(XQFEMResultMappingType mapping) const
+{
+    if (!m_data) {
+        return nullptr;
+    }
+    if (mapping == m_data->GetResultMapping()) {
+        return m_data->GetVectors();
+    }
+    return mapping == XQFEM_RESMAPPING_NODES ? m_data->GetNodeAverageResults() : nullptr;
+}
+
+const XQVectorArray* XQPartVectorResult::GetNodeAverageVectorArray() const
+{
+    return m_data ? m_data->GetNodeAverageResults() : nullptr;
+}
+
+void XQPartVectorResult::CreateInterpolatedResult(const XQPartVectorResult& a, const XQPartVectorResult& b, double factor)
+{
+    SetDataVectorPart(nullptr);
+    m_id = a.m_id;
+    if (a.m_data && b.m_data) {
+        zrf::ref<XQDataPartVectorResult> data = new XQDataPartVectorResult;
+        data->CreateInterpolatedResult(*a.m_data, *b.m_data, factor);
+        SetDataVectorPart(data.p());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// XQPartElementResult
+
+XQPartElementResult::XQPartElementResult() = default;
+
+XQPartElementResult::~XQPartElementResult()
+{
+    SafeRelease(m_data);
+}
+
+void XQPartElementResult::SetDataElementResultPart(XQDataPartElementResult* data)
+{
+    partResultsReplace(m_data, data);
+}
+
+bool XQPartElementResult::GetMinMax1D(XQRealRange* range) const
+{
+    return m_data && m_data->GetMinMax1D(range);
+}
+
+bool XQPartElementResult::GetMinMax3D(XQRealRange* range) const
+{
+    return m_data && m_data->GetMinMax3D(range);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// XQPartDisplacements
+
+XQPartDisplacements::XQPartDisplacements() = default;
+
+XQPartDisplacements::~XQPartDisplacements()
+{
+    SafeRelease(m_data);
+}
+
+void XQPartDisplacements::SetDataPart(XQDataPartDisplacements* data)
+{
+    partResultsReplace(m_data, data);
+}
+
+XQNodes* XQPartDisplacements::GetNodes()
+{
+    return m_data ? m_data->GetNodes() : nullptr;
+}
+
+const XQNodes* XQPartDisplacements::GetNodes() const
+{
+    return m_data ? m_data->GetNodes() : nullptr;
+}
+
+void XQPartDisplacements::CreateInterpolatedDisplacements(const XQNodes& from, const XQNodes& to, double factor,
+                                                          double scaleFactor)
+{
+    zrf::ref<XQDataPartDisplacements> data = new XQDataPartDisplacements;
+    data->SetCurrentScaleFactor(scaleFactor);
+    SetDataPart(data.p());
+    zrf::ref<XQNodes> nodes = new XQNodes;
+    if (nodes->CreateInterpolatedNodes(from, to, factor, true)) {
+        data->SetNodes(nodes.p());
+    }
+}
+
+void XQPartDisplacements::CreateInterpolatedDisplacements(const XQPartDisplacements& a, const XQPartDisplacements& b,
+                                                          double factor)
+{
+    m_id = a.m_id;
+    if (a.GetNodes() && b.GetNodes()) {
+        CreateInterpolatedDisplacements(*a.GetNodes(), *b.GetNodes(), factor, a.m_data->GetCurrentScaleFactor());
+    } else {
+        SetDataPart(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// XQPartContourLines
+
+XQPartContourLines::XQPartContourLines() = default;
+
+XQPartContourLines::~XQPartContourLines()
+{
+    SafeRelease(m_data);
+}
+
+void XQPartContourLines::SetDataScalarPart(XQDataPartScalarResult* data)
+{
+    partResultsReplace(m_data, data);
+}
+
+XQFEMResultMappingType XQPartContourLines::GetResultMappingType() const
+{
+    return m_data ? m_data->GetResultMapping() : XQFEM_RESMAPPING_UNKNOWN;
+}
+
+XQPartContourLines* XQPartContourLines::Clone() const
+{
+    auto* clone = new XQPartContourLines;
+    clone->m_id = m_id;
+    clone->m_nodeVertices = m_nodeVertices;
+    clone->m_nodeLevels = m_nodeLevels;
+    clone->m_elementNodeVertices = m_elementNodeVertices;
+    clone->m_elementNodeLevels = m_elementNodeLevels;
+    clone->SetDataScalarPart(m_data);
+    return clone;
+}
+
+bool XQPartContourLines::UpdateVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
+                                        const XQVector* nodeCoordinates, const XQDataFEMElements* elements)
+{
+    if (part->GetNumPolygons() < 1) {
+        return true;
+    }
+    if (part->GetNumConnects() < 1) {
+        return false;
+    }
+    XQIntArray connects;
+    part->GetConnectsOrigIndices(&connects);
+    const int count = connects.GetNumItems();
+    if (!m_data) {
+        return false;
+    }
+    // Entries nothing writes stay undefined and give no segments.
+    XQRealArray values;
+    values.Alloc(count, -1, true);
+    values.SetAllItems(XQ_UNDEFINED_REAL);
+
+    bool ok = true;
+    const XQRealArray* nodeValues = m_data->GetResults(XQFEM_RESMAPPING_NODES);
+    if (nodeValues && nodeValues->GetNumItems() > 0) {
+        const int numNodeValues = nodeValues->GetNumItems();
+        for (int i = 0; i < count; ++i) {
+            const int node = connects[i];
+            values[i] = node >= 0 && node < numNodeValues ? (*nodeValues)[node] : XQ_UNDEFINED_REAL;
+        }
+        ok = XQComputeContourVertices(settings, legend, part, nodeCoordinates, values, &m_nodeVertices, &m_nodeLevels);
+    }
+
+    const XQRealArray* elementNodeValues = m_data->GetResults(XQFEM_RESMAPPING_ELEMENT_NODES);
+    if (elementNodeValues && elementNodeValues->GetNumItems() > 0 && elements) {
+        const int numValues = elementNodeValues->GetNumItems();
+        const int numElements = elements->GetNumElements();
+        const int polygons = part->GetNumPolygons();
+        int position = 0;
+        for (int i = 0; i < polygons; ++i) {
+            const int corners = part->GetNumPolygonVertices(i);
+            const int e = part->GetElementFromPolygon(i);
+            if (e >= 0 && e < numElements) {
+                const int start = elements->GetElementStart(e);
+                const int numNodes = elements->GetNumElementNodes(e);
+                const int* nodes = elements->GetElementNodes(e);
+                for (int j = 0; j < corners && position + j < count; ++j) {
+                    for (int k = 0; k < numNodes; ++k) {
+                        if (nodes[k] == connects[position + j] && start + k < numValues) {
+                            values[position + j] = (*elementNodeValues)[start + k];
+                        }
+                    }
+                }
+            }
+            position += corners;
+        }
+        const bool computed = XQComputeContourVertices(settings, legend, part, nodeCoordinates, values,
+                                                       &m_elementNodeVertices, &m_elementNodeLevels);
+        ok = computed ? ok : false;
+    }
+    return ok;
+}
+
+bool XQPartContourLines::ComputeContourLinesFromFeatureExtraction(const XQFeatureExtractionResult* result,
+                                                                  const XQScalarSettings& settings,
+                                                                  const XQColorLegend& legend, XQVectorArray* vertices,
+                                                                  XQRealArray* levels)
+{
+    const XQDataPartScalarResult* scalar = result ? result->m_mapScalarResult : nullptr;
+    if (!scalar || scalar->GetNumResults() < 1) {
+        return false;
+    }
+    const zrf::Array<unsigned int>* triangles = result->m_triangles.p();
+    const zrf::Array<zrf::Vec3f>* current = result->CurrentVertexArray();
+    if (!triangles || triangles->size() == 0 || !current) {
+        return true;
+    }
+    const size_t count = triangles->size();
+    XQRealArray values;
+    values.Alloc(static_cast<int>(count), -1, true);
+    values.SetAllItems(XQ_UNDEFINED_REAL);
+    const XQFEMResultMappingType mapping = scalar->GetResultMapping();
+    const zrf::Array<unsigned int>* sourceMap = result->m_splittedVertexSourceIndices.p();
+    for (size_t k = 0; k < count; ++k) {
+        if (mapping == XQFEM_RESMAPPING_NODES) {
+            unsigned int vertex = (*triangles)[k];
+            if (sourceMap && vertex < sourceMap->size()) {
+                vertex = (*sourceMap)[vertex];
+            }
+            values[static_cast<int>(k)] = scalar->GetValue(static_cast<int>(vertex));
+        } else if (mapping == XQFEM_RESMAPPING_ELEMENT_NODES && static_cast<int>(k) < scalar->GetNumResults()) {
+            values[static_cast<int>(k)] = scalar->GetValue(static_cast<int>(k));
+        }
+    }
+    return XQComputeContourVertices(settings, legend, *triangles, *current, values, vertices, levels);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Contour vertices
+
+bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLegend& legend,
+                              const zrf::Array<unsigned int>& triangleIndices,
+                              const zrf::Array<zrf::Vector3<float>>& vertices, const XQRealArray& cornerValues,
+                              XQVectorArray* outVertices, XQRealArray* outLevels)
+{
+    const int triangles = static_cast<int>(triangleIndices.size() / 3);
+    partResultsPrepareOutputs(triangles, outVertices, outLevels);
+    PartResultsContourLevels levels;
+    if (!partResultsPrepareLevels(settings, &legend, &levels)) {
+        return false;
+    }
+    const int numValues = cornerValues.GetNumItems();
+    for (int t = 0; t < triangles; ++t) {
+        XQVector p[3];
+        double a[3];
+        for (int c = 0; c < 3; ++c) {
+            const zrf::Vector3<float>& v = vertices[triangleIndices[static_cast<size_t>(3 * t + c)]];
+            p[c] = XQVector(v.x(), v.y(), v.z());
+            a[c] = 3 * t + c < numValues ? cornerValues[3 * t + c] : XQ_UNDEFINED_REAL;
+        }
+        for (size_t l = 0; l < levels.values.size(); ++l) {
+            partResultsContourTriangle(p, a, levels.values[l], levels.recorded[l], outVertices, outLevels);
+        }
+    }
+    partResultsShrinkOutputs(outVertices, outLevels);
+    return true;
+}
+
+bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
+                              const XQVector* nodeCoordinates, const XQRealArray& connectValues,
+                              XQVectorArray* outVertices, XQRealArray* outLevels)
+{
+    const int polygons = part->GetNumPolygons();
+    if (polygons < 1) {
+        return true;
+    }
+    XQIntArray connects;
+    part->GetConnectsOrigIndices(&connects);
+    partResultsPrepareOutputs(polygons, outVertices, outLevels);
+    PartResultsContourLevels levels;
+    if (!partResultsPrepareLevels(settings, legend, &levels) || !nodeCoordinates) {
+        return false;
+    }
+    const int count = std::min(connects.GetNumItems(), connectValues.GetNumItems());
+    int position = 0;
+    for (int i = 0; i < polygons; ++i) {
+        const int corners = part->GetNumPolygonVertices(i);
+        for (int k = 1; k + 1 < corners && position + k + 1 < count; ++k) {
+            const int at[3] = {position, position + k, position + k + 1};
+            XQVector p[3];
+            double a[3];
+            for (int c = 0; c < 3; ++c) {
+                p[c] = nodeCoordinates[connects[at[c]]];
+                a[c] = connectValues[at[c]];
+            }
+            for (size_t l = 0; l < levels.values.size(); ++l) {
+                partResultsContourTriangle(p, a, levels.values[l], levels.recorded[l], outVertices, outLevels);
+            }
+        }
+        position += corners;
+    }
+    partResultsShrinkOutputs(outVertices, outLevels);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// XQPartItemColors
+
+XQPartItemColors::XQPartItemColors() : m_source(XQ_ITEM_COLORS_NONE) {}
+
+XQPartItemColors::~XQPartItemColors()
+{
+    delete[] m_polygonColors;
+    delete[] m_elementColors;
+}
+
+void XQPartItemColors::DeleteNodeColorIndices()
+{
+    delete[] m_polygonColors;
+    m_polygonColors = nullptr;
+    m_numPolygonColors = 0;
+}
+
+void XQPartItemColors::DeleteElementColorIndices()
+{
+    delete[] m_elementColors;
+    m_elementColors = nullptr;
+    m_numElementColors = 0;
+}
+
+bool XQPartItemColors::PreparePolygonColors(int count)
+{
+    m_polygonColors = partResultsAllocColors(m_polygonColors, &m_numPolygonColors, count);
+    return m_polygonColors != nullptr;
+}
+
+void XQPartItemColors::ComputeItemColorIndices(const XQPart* part, const XQColorLegend* legend, const XQDatabase* database)
+{
+    const XQDataFEMPart* dataPart = part ? part->GetDataPart() : nullptr;
+    if (!dataPart) {
+        return;
+    }
+    const XQDataFEMElements* elements = dataPart->GetElements();
+    if (!elements) {
+        ComputeItemColorIndicesIFS(part, legend, database);
+        return;
+    }
+    const int polygons = part->GetNumPolygons();
+    const bool hasColumn = m_sourceID >= 0 && m_sourceID < elements->GetNumUserProperties() &&
+                           elements->GetUserPropertiesArray(m_sourceID);
+    if (polygons < 1 || (m_source == XQ_ITEM_COLORS_USER_PROPERTY && !hasColumn)) {
+        return;
+    }
+    const int numElements = elements->GetNumElements();
+    PreparePolygonColors(polygons);
+    m_elementColors = partResultsAllocColors(m_elementColors, &m_numElementColors, numElements);
+    std::fill(m_elementColors, m_elementColors + numElements, 0);
+    if (m_source == XQ_ITEM_COLORS_ELEMENT_SETS) {
+        partResultsColorBySets(part, legend, database, [this, numElements](int e, unsigned short color) {
+            if (e >= 0 && e < numElements && m_elementColors[e] == 0) {
+                m_elementColors[e] = color;
+            }
+        });
+    } else if (m_source == XQ_ITEM_COLORS_USER_PROPERTY) {
+        for (int e = 0; e < numElements; ++e) {
+            m_elementColors[e] = legend ? legend->GetColorIndexByLevelID(elements->GetUserProperty(m_sourceID, e)) : 0;
+        }
+    }
+    for (int i = 0; i < polygons; ++i) {
+        const int e = part->GetElementFromPolygon(i);
+        m_polygonColors[i] = e >= 0 && e < numElements ? m_elementColors[e] : 0;
+    }
+}
+
+void XQPartItemColors::ComputeItemColorIndicesIFS(const XQPart* part, const XQColorLegend* legend,
+                                                  const XQDatabase* database)
+{
+    const int polygons = part ? part->GetNumPolygons() : 0;
+    if (polygons < 1) {
+        return;
+    }
+    PreparePolygonColors(polygons);
+    DeleteElementColorIndices();
+    std::fill(m_polygonColors, m_polygonColors + polygons, 0);
+    // A user property needs element data: without it every polygon keeps index 0.
+    if (m_source != XQ_ITEM_COLORS_ELEMENT_SETS || !part->GetDataPart()) {
+        return;
+    }
+    XQOSparseArray<unsigned short, unsigned short> colors(8192, 0);
+    partResultsColorBySets(part, legend, database, [&colors](int e, unsigned short color) {
+        if (e >= 0 && colors.Get(e) == 0) {
+            colors[e] = color;
+        }
+    });
+    for (int i = 0; i < polygons; ++i) {
+        const int e = part->GetElementFromPolygon(i);
+        m_polygonColors[i] = e >= 0 ? colors.Get(e) : 0;
+    }
+}

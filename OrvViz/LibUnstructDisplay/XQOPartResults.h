@@ -1,0 +1,225 @@
+#pragma once
+
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQRefCountClass.h"
+#include "LibUnstructGrid/Base/XQResultID.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
+
+#include "LibCore/zrfArray.h"
+#include "LibCore/zrfVector3.h"
+
+class XQColorLegend;
+class XQDataFEMElements;
+class XQDataPartDisplacements;
+class XQDataPartElementResult;
+class XQDataPartScalarResult;
+class XQDataPartVectorResult;
+class XQDatabase;
+class XQFeatureExtractionResult;
+class XQNodes;
+class XQPart;
+class XQRealRange;
+class XQScalarSettings;
+class XQVector;
+
+/// The fringe result of a display part: a result ID and the per-part values of the frame's state.
+class XQPartScalarResult : public XQRefCountClass
+{
+public:
+    XQPartScalarResult();
+    ~XQPartScalarResult() override;
+    XQPartScalarResult(const XQPartScalarResult&) = delete;
+    XQPartScalarResult& operator=(const XQPartScalarResult&) = delete;
+
+    const XQResultID& GetID() const { return m_id; }
+    void SetID(const XQResultID& id) { m_id = id; }
+    void SetDataScalarPart(XQDataPartScalarResult* data);
+    XQDataPartScalarResult* GetDataScalarPart() { return m_data; }
+    const XQDataPartScalarResult* GetDataScalarPart() const { return m_data; }
+    /// The data's mapping, 99 without data.
+    XQFEMResultMappingType GetResultMappingType() const;
+
+    /// Values a + (b - a) * factor, with a's ID; no data unless both have data.
+    void CreateInterpolatedResult(const XQPartScalarResult& a, const XQPartScalarResult& b, double factor);
+    /// factor * b, with b's ID.
+    void CreateInterpolatedResultFromZero(const XQPartScalarResult& b, double factor);
+
+private:
+    XQResultID m_id;
+    XQDataPartScalarResult* m_data = nullptr;
+};
+
+/// One vector result of a display part.
+class XQPartVectorResult : public XQRefCountClass
+{
+public:
+    XQPartVectorResult();
+    ~XQPartVectorResult() override;
+    XQPartVectorResult(const XQPartVectorResult&) = delete;
+    XQPartVectorResult& operator=(const XQPartVectorResult&) = delete;
+
+    const XQResultID& GetID() const { return m_id; }
+    void SetID(const XQResultID& id) { m_id = id; }
+    void SetDataVectorPart(XQDataPartVectorResult* data);
+    XQDataPartVectorResult* GetDataVectorPart() { return m_data; }
+    const XQDataPartVectorResult* GetDataVectorPart() const { return m_data; }
+    XQFEMResultMappingType GetResultMappingType() const;
+
+    /// The stored vectors, null without data.
+    const XQVectorArray* GetVectorArray() const;
+    /// The stored vectors for their own mapping, the node averages for mapping 1, else null.
+    const XQVectorArray* GetVectorArray(XQFEMResultMappingType mapping) const;
+    const XQVectorArray* GetNodeAverageVectorArray() const;
+
+    void CreateInterpolatedResult(const XQPartVectorResult& a, const XQPartVectorResult& b, double factor);
+
+private:
+    XQResultID m_id;
+    XQDataPartVectorResult* m_data = nullptr;
+};
+
+/// One element result (beam and shell element values) of a display part.
+class XQPartElementResult : public XQRefCountClass
+{
+public:
+    XQPartElementResult();
+    ~XQPartElementResult() override;
+    XQPartElementResult(const XQPartElementResult&) = delete;
+    XQPartElementResult& operator=(const XQPartElementResult&) = delete;
+
+    const XQResultID& GetID() const { return m_id; }
+    void SetID(const XQResultID& id) { m_id = id; }
+    void SetScaleFactor(double factor) { m_scaleFactor = factor; }
+    double GetScaleFactor() const { return m_scaleFactor; }
+    void SetDataElementResultPart(XQDataPartElementResult* data);
+    XQDataPartElementResult* GetDataElementResultPart() { return m_data; }
+    const XQDataPartElementResult* GetDataElementResultPart() const { return m_data; }
+    bool GetMinMax1D(XQRealRange* range) const;
+    bool GetMinMax3D(XQRealRange* range) const;
+
+private:
+    XQResultID m_id;
+    double m_scaleFactor = 1.0;
+    XQDataPartElementResult* m_data = nullptr;
+};
+
+/// The displaced nodes of a display part and the displacement scale factor they were made with.
+class XQPartDisplacements : public XQRefCountClass
+{
+public:
+    XQPartDisplacements();
+    ~XQPartDisplacements() override;
+    XQPartDisplacements(const XQPartDisplacements&) = delete;
+    XQPartDisplacements& operator=(const XQPartDisplacements&) = delete;
+
+    int GetID() const { return m_id; }
+    void SetID(int id) { m_id = id; }
+    void SetDataPart(XQDataPartDisplacements* data);
+    XQDataPartDisplacements* GetDataPart() { return m_data; }
+    const XQDataPartDisplacements* GetDataPart() const { return m_data; }
+    XQNodes* GetNodes();
+    const XQNodes* GetNodes() const;
+
+    /// New data displacements with nodes from + (to - from) * factor and the given scale factor.
+    void CreateInterpolatedDisplacements(const XQNodes& from, const XQNodes& to, double factor, double scaleFactor);
+    void CreateInterpolatedDisplacements(const XQPartDisplacements& a, const XQPartDisplacements& b, double factor);
+
+private:
+    int m_id = -1;
+    XQDataPartDisplacements* m_data = nullptr;
+};
+
+/// Contour-line geometry of a display part: segments from node values and from element-node values, with
+/// the level value of every segment.
+class XQPartContourLines : public XQRefCountClass
+{
+public:
+    XQPartContourLines();
+    ~XQPartContourLines() override;
+    XQPartContourLines(const XQPartContourLines&) = delete;
+    XQPartContourLines& operator=(const XQPartContourLines&) = delete;
+
+    const XQResultID& GetID() const { return m_id; }
+    void SetID(const XQResultID& id) { m_id = id; }
+    void SetDataScalarPart(XQDataPartScalarResult* data);
+    XQDataPartScalarResult* GetDataScalarPart() { return m_data; }
+    const XQDataPartScalarResult* GetDataScalarPart() const { return m_data; }
+    XQFEMResultMappingType GetResultMappingType() const;
+    int GetCurrentIFSVersion() const { return m_ifsVersion; }
+    void SetCurrentIFSVersion(int version) { m_ifsVersion = version; }
+
+    int GetNumNodeLines() const { return m_nodeVertices.GetNumItems() / 2; }
+    int GetNumElementNodeLines() const { return m_elementNodeVertices.GetNumItems() / 2; }
+    XQVectorArray& GetNodeVertexArray() { return m_nodeVertices; }
+    const XQVectorArray& GetNodeVertexArray() const { return m_nodeVertices; }
+    XQRealArray& GetNodeLevelArray() { return m_nodeLevels; }
+    const XQRealArray& GetNodeLevelArray() const { return m_nodeLevels; }
+    XQVectorArray& GetElementNodeVertexArray() { return m_elementNodeVertices; }
+    const XQVectorArray& GetElementNodeVertexArray() const { return m_elementNodeVertices; }
+    XQRealArray& GetElementNodeLevelArray() { return m_elementNodeLevels; }
+    const XQRealArray& GetElementNodeLevelArray() const { return m_elementNodeLevels; }
+
+    /// Same ID, copies of the arrays, the same data; render-data version -1.
+    XQPartContourLines* Clone() const;
+    bool UpdateVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
+                        const XQVector* nodeCoordinates, const XQDataFEMElements* elements);
+    static bool ComputeContourLinesFromFeatureExtraction(const XQFeatureExtractionResult* result,
+                                                         const XQScalarSettings& settings, const XQColorLegend& legend,
+                                                         XQVectorArray* vertices, XQRealArray* levels);
+
+private:
+    XQResultID m_id;
+    XQVectorArray m_nodeVertices;
+    XQRealArray m_nodeLevels;
+    XQVectorArray m_elementNodeVertices;
+    XQRealArray m_elementNodeLevels;
+    XQDataPartScalarResult* m_data = nullptr;
+    int m_ifsVersion = -1;
+};
+
+enum XQItemColorSource : int;
+
+/// Per-polygon (and per-element) colour indices of a display part from element sets or a user property.
+class XQPartItemColors : public XQRefCountClass
+{
+public:
+    XQPartItemColors();
+    ~XQPartItemColors() override;
+    XQPartItemColors(const XQPartItemColors&) = delete;
+    XQPartItemColors& operator=(const XQPartItemColors&) = delete;
+
+    XQItemColorSource GetSource() const { return m_source; }
+    void SetSource(XQItemColorSource source) { m_source = source; }
+    int GetSourceID() const { return m_sourceID; }
+    void SetSourceID(int id) { m_sourceID = id; }
+    int GetNumPolygonColorIndices() const { return m_numPolygonColors; }
+    const unsigned short* GetPolygonColorIndices() const { return m_polygonColors; }
+    int GetNumElementColorIndices() const { return m_numElementColors; }
+    const unsigned short* GetElementColorIndices() const { return m_elementColors; }
+    void DeleteNodeColorIndices();
+
+    void ComputeItemColorIndices(const XQPart* part, const XQColorLegend* legend, const XQDatabase* database);
+    void ComputeItemColorIndicesIFS(const XQPart* part, const XQColorLegend* legend, const XQDatabase* database);
+
+private:
+    bool PreparePolygonColors(int count);
+    void DeleteElementColorIndices();
+
+    XQItemColorSource m_source;
+    int m_sourceID = -1;
+    int m_numPolygonColors = 0;
+    unsigned short* m_polygonColors = nullptr;
+    int m_numElementColors = 0;
+    unsigned short* m_elementColors = nullptr;
+};
+
+/// Contour segments of feature-extraction triangles: corner values are given per triangle corner.
+bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLegend& legend,
+                              const zrf::Array<unsigned int>& triangleIndices,
+                              const zrf::Array<zrf::Vector3<float>>& vertices, const XQRealArray& cornerValues,
+                              XQVectorArray* outVertices, XQRealArray* outLevels);
+/// Contour segments on the triangles of a display part: values are given per connect.
+bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
+                              const XQVector* nodeCoordinates, const XQRealArray& connectValues,
+                              XQVectorArray* outVertices, XQRealArray* outLevels);
