@@ -1,3 +1,6 @@
 # Frames: parts, ranges, boxes, render models with mirror copies; the frame set's legends.
+list(APPEND LIB_SOURCES
+  XQOFrameSetLegends.cpp
+)
 list(APPEND LIB_TEST_SOURCES
 )

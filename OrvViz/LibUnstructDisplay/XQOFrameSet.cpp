@@ -1235,34 +1235,7 @@ bool XQFrameSet::PickAndUpdateSelectionManager(const XQRaySpecification& ray, in
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Legends and per-frame updates built with later parts of the display layer: they answer nothing yet.
-
-bool XQFrameSet::UpdatePartLegend()
-{
-    return false;
-}
-
-void XQFrameSet::GetColorLegendDrawOrder(XQColorLegendConstPtrArray*) const {}
-
-XQColorLegend* XQFrameSet::GetColorLegend(XQLegendType, const XQResultID&)
-{
-    return nullptr;
-}
-
-const XQColorLegend* XQFrameSet::GetColorLegend(XQLegendType, const XQResultID&) const
-{
-    return nullptr;
-}
-
-XQLegendType XQFrameSet::GetCurrentLegendType() const
-{
-    return XQ_LEGEND_TYPE_RESULT;
-}
-
-int XQFrameSet::GetColorLegendResultIDs(XQResultIDArray*, bool) const
-{
-    return 0;
-}
+// Per-frame updates built with later parts of the display layer: they answer nothing yet.
 
 bool XQFrameSet::UpdateCutPlanes(int, bool, XQProgress*) { return false; }
 bool XQFrameSet::UpdateCutSurfaces(int, bool, XQProgress*) { return false; }
