@@ -68,6 +68,18 @@ int lpcmLevelIndex(XQLegacyPropertyGroupAPI const& level, size_t count)
     return (index >= 0 && static_cast<size_t>(index) < count) ? index : -1;
 }
 
+// The legend's level count when it equals the number of level groups; -1 without a legend or count, or when
+// they differ.
+int lpcmMatchingLevelCount(XQFxLPC_ScalarSettingsBundleAPI const& bundle)
+{
+    XQPropertyValue const* count = bundle.colorLegend ? bundle.colorLegend->GetPropertyByID(XQ_PI_CL_NUM_LEVELS) : nullptr;
+    if (!count || count->GetInt() < 0 || static_cast<size_t>(count->GetInt()) != bundle.levels.size())
+    {
+        return -1;
+    }
+    return count->GetInt();
+}
+
 // The working values of one scalar result's legend.
 struct LpcmLegendValues
 {
@@ -460,24 +472,22 @@ bool XQFxLegacyPropertyConverter::hasDifferentTopAndBottomColorLevels(XQFxLPC_Sc
 bool XQFxLegacyPropertyConverter::hasCustomLevelsColorScheme(XQFxLPC_ScalarSettingsBundleAPI* bundle) const
 {
     ZRF_ASSERT_RETURN_VALUE(bundle, false);
-    XQLegacyPropertyGroupAPI const* legendGroup = bundle->colorLegend;
-    XQPropertyValue const* count = legendGroup ? legendGroup->GetPropertyByID(XQ_PI_CL_NUM_LEVELS) : nullptr;
-    size_t const numLevels = bundle->levels.size();
-    if (!count || count->GetInt() < 0 || static_cast<size_t>(count->GetInt()) != numLevels)
+    int const count = lpcmMatchingLevelCount(*bundle);
+    if (count < 0)
     {
         return false;
     }
 
     // The colours the scheme gives a legend of that many evenly spaced levels. A colouring the legend does not
     // know is taken as the normal one, as the legend itself would.
-    int coloring = legendGroup->GetIntByID(XQ_PI_CL_LEGEND_COLORING, 0);
+    int coloring = bundle->colorLegend->GetIntByID(XQ_PI_CL_LEGEND_COLORING, 0);
     if (coloring < 0 || coloring >= XQ_NUM_LEGEND_COLORINGS)
     {
         coloring = XQ_LEGEND_COLORING_NORMAL;
     }
     zrf::ref<XQColorLegend> schemeLegend = new XQColorLegend;
     schemeLegend->SetMode(XQ_LEGEND_LEVELS);
-    schemeLegend->SetNumLevels(count->GetInt(), true);
+    schemeLegend->SetNumLevels(count, true);
     schemeLegend->SetLegendColoring(static_cast<XQLegendColoring>(coloring), true);
 
     for (XQLegacyPropertyGroupAPI const* level : bundle->levels)
@@ -499,10 +509,8 @@ bool XQFxLegacyPropertyConverter::hasCustomLevelsColorScheme(XQFxLPC_ScalarSetti
 bool XQFxLegacyPropertyConverter::hasUniformLevels(XQFxLPC_ScalarSettingsBundleAPI* bundle) const
 {
     ZRF_ASSERT_RETURN_VALUE(bundle, true);
-    XQLegacyPropertyGroupAPI const* legendGroup = bundle->colorLegend;
-    XQPropertyValue const* count = legendGroup ? legendGroup->GetPropertyByID(XQ_PI_CL_NUM_LEVELS) : nullptr;
     size_t const numLevels = bundle->levels.size();
-    if (!count || count->GetInt() < 0 || static_cast<size_t>(count->GetInt()) != numLevels || numLevels == 0)
+    if (lpcmMatchingLevelCount(*bundle) < 0 || numLevels == 0)
     {
         return true;
     }
@@ -532,10 +540,8 @@ bool XQFxLegacyPropertyConverter::hasUniformLevels(XQFxLPC_ScalarSettingsBundleA
 bool XQFxLegacyPropertyConverter::hasEqualSizeLevels(XQFxLPC_ScalarSettingsBundleAPI* bundle) const
 {
     ZRF_ASSERT_RETURN_VALUE(bundle, false);
-    XQLegacyPropertyGroupAPI const* legendGroup = bundle->colorLegend;
-    XQPropertyValue const* count = legendGroup ? legendGroup->GetPropertyByID(XQ_PI_CL_NUM_LEVELS) : nullptr;
     size_t const numLevels = bundle->levels.size();
-    if (!count || count->GetInt() < 0 || static_cast<size_t>(count->GetInt()) != numLevels)
+    if (lpcmMatchingLevelCount(*bundle) < 0)
     {
         return false;
     }

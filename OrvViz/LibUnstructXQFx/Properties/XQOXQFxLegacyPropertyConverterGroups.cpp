@@ -88,6 +88,39 @@ bool lpcgIsNegativeResultId(XQPropertyValue const* value)
     return value->GetPropertyType() == XQ_PT_INT && value->GetInt() < 0;
 }
 
+// Keys and legacy IDs of the result IDs, look and part filter that isosurfaces and isovolumes share.
+struct LpcgIsoObjectKeys
+{
+    XQFxPropDef const& isoScalarResultId;
+    int isoScalarLegacyId;
+    XQFxPropDef const& mapScalarResultId;
+    int mapScalarLegacyId;
+    XQFxPropDef const& mapVectorResultId;
+    int mapVectorLegacyId;
+    XQFxPropDef const& visible;
+    XQFxPropDef const& color;
+    XQFxPropDef const& computeFromVisibleParts;
+    int visiblePartsOnlyLegacyId;
+};
+
+void lpcgSetIsoObject(zrf::PropertySet* set, XQLegacyPropertyGroupAPI const& group, LpcgIsoObjectKeys const& keys,
+                      bool visible, zrf::Color3f const& color, bool drawFringes)
+{
+    lpcgSetResultId(set, keys.isoScalarResultId, group, keys.isoScalarLegacyId);
+    lpcgSetResultId(set, keys.mapScalarResultId, group, keys.mapScalarLegacyId);
+    lpcgSetResultId(set, keys.mapVectorResultId, group, keys.mapVectorLegacyId);
+
+    set->setValue(keys.visible.keyword(), visible);
+    set->setValue(keys.color.keyword(), color);
+
+    // Fringes without a map scalar colour the object by its own iso scalar.
+    if (drawFringes && lpcgIsNegativeResultId(group.GetPropertyByID(keys.mapScalarLegacyId)))
+    {
+        lpcgSetResultId(set, keys.mapScalarResultId, group, keys.isoScalarLegacyId);
+    }
+    lpcgSetValue(set, keys.computeFromVisibleParts, group, keys.visiblePartsOnlyLegacyId);
+}
+
 void lpcgSetColor(zrf::PropertySet* set, XQFxPropDef const& def, XQLegacyPropertyGroupAPI const& group, int id)
 {
     if (XQPropertyValue const* value = group.GetPropertyByID(id))
@@ -505,20 +538,13 @@ void XQFxLegacyPropertyConverter::processIsosurface(XQLegacyPropertyGroupAPI con
     int const id = group.GetContext(1);
 
     lpcgSetValue(set, PC::ISO_VALUE, group, XQ_PF_IS_ISO_SCALAR_VALUE);
-    lpcgSetResultId(set, PC::ISO_SCALAR_RESULT_ID, group, XQ_PR_IS_ISO_SCALAR_RESULT_ID);
-    lpcgSetResultId(set, PC::MAP_SCALAR_RESULT_ID, group, XQ_PR_IS_MAP_SCALAR_RESULT_ID);
-    lpcgSetResultId(set, PC::MAP_VECTOR_RESULT_ID, group, XQ_PR_IS_MAP_VECTOR_RESULT_ID);
-
-    set->setValue(PC::SURFACE_VISIBLE.keyword(), isIsosurfaceGeometryVisible(id));
     bool drawFringes = false;
-    set->setValue(PC::SURFACE_COLOR.keyword(), isosurfaceColor(id, &drawFringes));
-
-    // Fringes without a map scalar colour the surface by its own iso scalar.
-    if (drawFringes && lpcgIsNegativeResultId(group.GetPropertyByID(XQ_PR_IS_MAP_SCALAR_RESULT_ID)))
-    {
-        lpcgSetResultId(set, PC::MAP_SCALAR_RESULT_ID, group, XQ_PR_IS_ISO_SCALAR_RESULT_ID);
-    }
-    lpcgSetValue(set, PC::COMPUTE_FROM_VISIBLE_PARTS, group, XQ_PB_IS_VISIBLE_PARTS_ONLY);
+    zrf::Color3f const color = isosurfaceColor(id, &drawFringes);
+    lpcgSetIsoObject(set, group,
+                     {PC::ISO_SCALAR_RESULT_ID, XQ_PR_IS_ISO_SCALAR_RESULT_ID, PC::MAP_SCALAR_RESULT_ID,
+                      XQ_PR_IS_MAP_SCALAR_RESULT_ID, PC::MAP_VECTOR_RESULT_ID, XQ_PR_IS_MAP_VECTOR_RESULT_ID,
+                      PC::SURFACE_VISIBLE, PC::SURFACE_COLOR, PC::COMPUTE_FROM_VISIBLE_PARTS, XQ_PB_IS_VISIBLE_PARTS_ONLY},
+                     isIsosurfaceGeometryVisible(id), color, drawFringes);
 }
 
 void XQFxLegacyPropertyConverter::processIsovolume(XQLegacyPropertyGroupAPI const& group,
@@ -530,19 +556,13 @@ void XQFxLegacyPropertyConverter::processIsovolume(XQLegacyPropertyGroupAPI cons
 
     lpcgSetValue(set, PC::MIN_ISO_VALUE, group, XQ_PF_IV_ISO_SCALAR_MIN_VALUE);
     lpcgSetValue(set, PC::MAX_ISO_VALUE, group, XQ_PF_IV_ISO_SCALAR_MAX_VALUE);
-    lpcgSetResultId(set, PC::ISO_SCALAR_RESULT_ID, group, XQ_PR_IV_ISO_SCALAR_RESULT_ID);
-    lpcgSetResultId(set, PC::MAP_SCALAR_RESULT_ID, group, XQ_PR_IV_MAP_SCALAR_RESULT_ID);
-    lpcgSetResultId(set, PC::MAP_VECTOR_RESULT_ID, group, XQ_PR_IV_MAP_VECTOR_RESULT_ID);
-
-    set->setValue(PC::VOLUME_VISIBLE.keyword(), isIsovolumeGeometryVisible(id));
     bool drawFringes = false;
-    set->setValue(PC::VOLUME_COLOR.keyword(), isovolumeColor(id, &drawFringes));
-
-    if (drawFringes && lpcgIsNegativeResultId(group.GetPropertyByID(XQ_PR_IV_MAP_SCALAR_RESULT_ID)))
-    {
-        lpcgSetResultId(set, PC::MAP_SCALAR_RESULT_ID, group, XQ_PR_IV_ISO_SCALAR_RESULT_ID);
-    }
-    lpcgSetValue(set, PC::COMPUTE_FROM_VISIBLE_PARTS, group, XQ_PB_IV_VISIBLE_PARTS_ONLY);
+    zrf::Color3f const color = isovolumeColor(id, &drawFringes);
+    lpcgSetIsoObject(set, group,
+                     {PC::ISO_SCALAR_RESULT_ID, XQ_PR_IV_ISO_SCALAR_RESULT_ID, PC::MAP_SCALAR_RESULT_ID,
+                      XQ_PR_IV_MAP_SCALAR_RESULT_ID, PC::MAP_VECTOR_RESULT_ID, XQ_PR_IV_MAP_VECTOR_RESULT_ID,
+                      PC::VOLUME_VISIBLE, PC::VOLUME_COLOR, PC::COMPUTE_FROM_VISIBLE_PARTS, XQ_PB_IV_VISIBLE_PARTS_ONLY},
+                     isIsovolumeGeometryVisible(id), color, drawFringes);
 }
 
 // ---- Queries over part attributes ----
