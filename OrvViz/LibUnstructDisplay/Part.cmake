@@ -9,4 +9,6 @@ list(APPEND LIB_SOURCES
   XQOVizPartBundle.cpp
 )
 list(APPEND LIB_TEST_SOURCES
+  Tests/XQOVizPartBundleTest.cpp
+  Tests/XQOPartTest.cpp
 )
