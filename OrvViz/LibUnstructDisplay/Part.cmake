@@ -11,4 +11,5 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizPartBundleTest.cpp
   Tests/XQOPartTest.cpp
+  Tests/XQOPartResultsTest.cpp
 )

@@ -1,0 +1,301 @@
+#include "LibUnstructDisplay/Tests/XQOPartTestSupport.h"
+
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructDisplay/XQOSparseArray.h"
+#include "LibUnstructDisplay/XQScalarSettings.h"
+#include "LibUnstructGrid/Base/XQRealRange.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Data/XQDataSet.h"
+#include "LibUnstructGrid/Data/XQDataSetManager.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using partTestSupport::UIntArray;
+using partTestSupport::Vec3fArray;
+
+namespace {
+
+constexpr double kResultsUndefined = 1.7976931348623157e308;
+
+zrf::ref<XQColorLegend> ResultsTestLegend(double min, double max, int levels)
+{
+    zrf::ref<XQColorLegend> legend = new XQColorLegend;
+    legend->SetMode(XQ_LEGEND_LEVELS);
+    legend->SetNumLevels(levels, true);
+    legend->SetRange(XQRealRange(min, max), true);
+    return legend;
+}
+
+// Contour segments of one triangle P0 (0,0,0), P1 (2,0,0), P2 (0,2,0) with the given corner values.
+struct ResultsTestSegments
+{
+    bool ok = false;
+    XQVectorArray vertices;
+    XQRealArray levels;
+};
+
+ResultsTestSegments ResultsTestContour(int numLevels, const XQColorLegend& legend, std::vector<double> corners)
+{
+    XQScalarSettings settings;
+    settings.GetContourLines().SetNumLevels(numLevels);
+    XQRealArray values;
+    for (double v : corners) {
+        values.AddGrow(v);
+    }
+    ResultsTestSegments out;
+    out.ok = XQComputeContourVertices(settings, legend, *UIntArray({0, 1, 2}),
+                                      *Vec3fArray({zrf::Vec3f(0, 0, 0), zrf::Vec3f(2, 0, 0), zrf::Vec3f(0, 2, 0)}),
+                                      values, &out.vertices, &out.levels);
+    return out;
+}
+
+zrf::ref<XQPartScalarResult> ResultsTestScalar(std::initializer_list<double> values)
+{
+    zrf::ref<XQDataPartScalarResult> data = new XQDataPartScalarResult;
+    XQRealArray array;
+    for (double v : values) {
+        array.AddGrow(v);
+    }
+    data->CopyResults(array);
+    data->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    zrf::ref<XQPartScalarResult> result = new XQPartScalarResult;
+    result->SetID(XQResultID(1, -1));
+    result->SetDataScalarPart(data.p());
+    return result;
+}
+
+} // namespace
+
+TEST(XQPartContour, LevelsFromSettingsOrFromTheLegend)
+{
+    const zrf::ref<XQColorLegend> legend = ResultsTestLegend(0, 100, 5);
+    EXPECT_FALSE(ResultsTestContour(0, *legend, {0, 50, 100}).ok);
+
+    // 4 equal levels over [0, 100]: 0, 25, 50, 75; the value 100 at a corner gives no level at the maximum.
+    const ResultsTestSegments even = ResultsTestContour(4, *legend, {0, 100, 100});
+    ASSERT_TRUE(even.ok);
+    ASSERT_EQ(even.levels.GetNumItems(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(even.levels[i], 25.0 * i);
+    }
+
+    // -1 levels: the legend's 5 levels give 4 contours at the upper bounds of levels 0 to 3.
+    const ResultsTestSegments fromLegend = ResultsTestContour(-1, *legend, {0, 100, 100});
+    ASSERT_TRUE(fromLegend.ok);
+    ASSERT_EQ(fromLegend.levels.GetNumItems(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const XQRealRange& r = legend->GetLevel(i).GetRange();
+        EXPECT_DOUBLE_EQ(fromLegend.levels[i], r.GetMin() + 0.9900000095367432 * (r.GetMax() - r.GetMin()));
+    }
+    // The segment of level 0 lies where the value reaches its upper bound, 20.
+    EXPECT_NEAR(fromLegend.vertices[0].x, 0.4, 1e-6);
+
+    const zrf::ref<XQColorLegend> interpolated = ResultsTestLegend(0, 100, 5);
+    interpolated->SetMode(XQ_LEGEND_INTERPOLATED);
+    EXPECT_FALSE(ResultsTestContour(-1, *interpolated, {0, 50, 100}).ok);
+}
+
+TEST(XQPartContour, SegmentsOfOneTriangle)
+{
+    struct Case
+    {
+        std::vector<double> corners;
+        double level;
+        XQVector a;
+        XQVector b;
+    };
+    const XQVector p0(0, 0, 0);
+    const XQVector p1(2, 0, 0);
+    const XQVector p2(0, 2, 0);
+    const Case cases[] = {
+        {{0, 0, 10}, 0, p1, p0},
+        {{1, 1 + 1e-13, 5}, 1, p0, p1},
+        {{0, 10, 20}, 10, p1, (p2 + p0) * 0.5},
+    };
+    for (const Case& c : cases) {
+        // One level at the wanted value: a legend range starting there with a single step.
+        const zrf::ref<XQColorLegend> legend = ResultsTestLegend(c.level, c.level + 1000, 2);
+        const ResultsTestSegments s = ResultsTestContour(1, *legend, c.corners);
+        ASSERT_TRUE(s.ok);
+        ASSERT_EQ(s.vertices.GetNumItems(), 2) << c.corners[2];
+        EXPECT_EQ(s.vertices[0], c.a) << c.corners[2];
+        EXPECT_EQ(s.vertices[1], c.b) << c.corners[2];
+        EXPECT_EQ(s.levels[0], c.level);
+    }
+    const zrf::ref<XQColorLegend> legend = ResultsTestLegend(5, 1005, 2);
+    const ResultsTestSegments undefinedCorner = ResultsTestContour(1, *legend, {0, 10, kResultsUndefined});
+    EXPECT_TRUE(undefinedCorner.ok);
+    EXPECT_EQ(undefinedCorner.vertices.GetNumItems(), 0);
+}
+
+TEST(XQPartContour, LinesOfADisplayPartAndTheirClone)
+{
+    partTestSupport::FrameSetWithFrame f;
+    XQPart* part = f.AddMixedPart();
+    const XQResultID id(1, -1);
+    zrf::ref<XQPartContourLines> lines = new XQPartContourLines;
+    lines->SetID(id);
+    lines->SetDataScalarPart(ResultsTestScalar({0, 10, 10, 0, 5})->GetDataScalarPart());
+    lines->SetCurrentIFSVersion(3);
+    part->SetContourLines(lines.p());
+    zrf::ref<XQScalarSettings> settings = new XQScalarSettings;
+    settings->SetResultID(id);
+    settings->GetContourLines().SetNumLevels(1);
+    ASSERT_TRUE(f.frameSet->AddScalarSettings(settings.p()));
+    // Without a legend there are no levels.
+    EXPECT_FALSE(part->UpdateContourLines());
+
+    const zrf::ref<XQColorLegend> legend = ResultsTestLegend(5, 15, 2);
+    XQScalarSettings own;
+    own.GetContourLines().SetNumLevels(1);
+    const XQNodes* nodes = part->GetNodes();
+    ASSERT_TRUE(lines->UpdateVertices(own, legend.p(), part, nodes->GetNodePtr(), nullptr));
+    // Value 5 crosses both triangles; the line and the point give nothing.
+    EXPECT_EQ(lines->GetNumNodeLines(), 2);
+    EXPECT_EQ(lines->GetNumElementNodeLines(), 0);
+
+    zrf::ref<XQPartContourLines> clone = lines->Clone();
+    EXPECT_EQ(clone->GetCurrentIFSVersion(), -1);
+    EXPECT_EQ(clone->GetNumNodeLines(), 2);
+    EXPECT_EQ(clone->GetDataScalarPart(), lines->GetDataScalarPart());
+    EXPECT_EQ(clone->GetID(), id);
+
+    // A part without primitives drops its contour lines.
+    part->SetVizDataIFS(new XQVizDataIFS);
+    part->UpdateContourLines();
+    EXPECT_EQ(part->GetContourLines(), nullptr);
+}
+
+TEST(XQPartResults, InterpolationAndNodeAveragedVectors)
+{
+    zrf::ref<XQPartScalarResult> a = ResultsTestScalar({1, 2});
+    zrf::ref<XQPartScalarResult> b = ResultsTestScalar({3, 10});
+    XQPartScalarResult blend;
+    blend.CreateInterpolatedResult(*a, *b, 0.25);
+    ASSERT_NE(blend.GetDataScalarPart(), nullptr);
+    EXPECT_DOUBLE_EQ(blend.GetDataScalarPart()->GetValue(0), 1.5);
+    EXPECT_DOUBLE_EQ(blend.GetDataScalarPart()->GetValue(1), 4.0);
+    XQPartScalarResult fromZero;
+    fromZero.CreateInterpolatedResultFromZero(*b, 0.5);
+    EXPECT_DOUBLE_EQ(fromZero.GetDataScalarPart()->GetValue(1), 5.0);
+    EXPECT_EQ(fromZero.GetID(), b->GetID());
+    XQPartScalarResult none;
+    none.CreateInterpolatedResult(*a, XQPartScalarResult(), 0.5);
+    EXPECT_EQ(none.GetDataScalarPart(), nullptr);
+    EXPECT_EQ(none.GetResultMappingType(), XQFEM_RESMAPPING_UNKNOWN);
+
+    // Element vectors on the mixed elements are averaged onto the nodes.
+    zrf::ref<XQDataFEMPart> dataPart = new XQDataFEMPart;
+    dataPart->SetNodes(partTestSupport::MakeNodes(partTestSupport::MixedNodePositions()).p());
+    dataPart->SetElements(partTestSupport::MakeMixedElements().p());
+    zrf::ref<XQDataPartVectorResult> data = new XQDataPartVectorResult;
+    XQVectorArray vectors;
+    for (int i = 0; i < 4; ++i) {
+        vectors.AddGrow(XQVector(i, 0, 0));
+    }
+    data->CopyVectors(vectors);
+    data->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
+    ASSERT_TRUE(data->ComputeNodeAverage(dataPart.p()));
+    XQPartVectorResult vector;
+    vector.SetDataVectorPart(data.p());
+    EXPECT_EQ(vector.GetVectorArray(XQFEM_RESMAPPING_ELEMENT), vector.GetVectorArray());
+    const XQVectorArray* averaged = vector.GetVectorArray(XQFEM_RESMAPPING_NODES);
+    ASSERT_NE(averaged, nullptr);
+    EXPECT_EQ(averaged, vector.GetNodeAverageVectorArray());
+    EXPECT_EQ((*averaged)[0], XQVector(0.5, 0, 0)); // node 0 is in elements 0 and 1
+    EXPECT_EQ(vector.GetVectorArray(XQFEM_RESMAPPING_ELEMENT_NODES), nullptr);
+}
+
+TEST(XQPartItemColors, BySetsFirstVisitedSetWins)
+{
+    partTestSupport::FrameSetWithFrame f;
+    XQPart* part = f.AddMixedPart();
+    zrf::ref<XQDatabase> database = new XQDatabase(nullptr);
+    const int ids[] = {10, 20, 30};
+    const std::vector<std::vector<int>> members = {{1, 2}, {0, 1}, {3}};
+    for (int s = 0; s < 3; ++s) {
+        auto* set = new XQDataSet;
+        set->SetID(ids[s]);
+        set->SetType(XQ_ITEM_ELEMENT);
+        for (int e : members[static_cast<size_t>(s)]) {
+            set->Add(XQDataSetItem(-1, 1, e));
+        }
+        database->GetSetManager()->AddSet(set);
+    }
+    // Levels for sets 20 and 10 only: set 30 has no level.
+    const zrf::ref<XQColorLegend> legend = ResultsTestLegend(0, 1, 2);
+    legend->GetLevel(0).SetLevelID(20);
+    legend->GetLevel(1).SetLevelID(10);
+
+    struct Case
+    {
+        int mode;
+        std::vector<int> visible;
+        std::vector<unsigned short> polygons;
+    };
+    const Case cases[] = {
+        {0, {}, {3, 4, 4, 0}},        // every set in index order: element 1 is in set 10 first
+        {1, {20, 10}, {3, 4, 4, 0}},  // visible sets in index order, not list order
+        {1, {20}, {3, 3, 0, 0}},
+        {2, {10}, {3, 3, 0, 0}},      // hidden set 10: sets 20 and 30 are visited
+    };
+    for (const Case& c : cases) {
+        XQFrameGenerator* generator = f.frameSet->GetGenerator();
+        generator->m_visibleSetMode = c.mode;
+        XQIntArray visible;
+        for (int id : c.visible) {
+            visible.AddGrow(id);
+        }
+        generator->SetVisibleSetIDs(visible);
+        zrf::ref<XQPartItemColors> colors = new XQPartItemColors;
+        colors->SetSource(XQ_ITEM_COLORS_ELEMENT_SETS);
+        colors->ComputeItemColorIndices(part, legend.p(), database.p());
+        ASSERT_EQ(colors->GetNumPolygonColorIndices(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(colors->GetPolygonColorIndices()[i], c.polygons[static_cast<size_t>(i)]) << c.mode << " " << i;
+        }
+
+        // A part without elements reaches its elements through the polygon sources alone.
+        part->GetDataPart()->SetElements(nullptr);
+        zrf::ref<XQPartItemColors> surface = new XQPartItemColors;
+        surface->SetSource(XQ_ITEM_COLORS_ELEMENT_SETS);
+        surface->ComputeItemColorIndices(part, legend.p(), database.p());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(surface->GetPolygonColorIndices()[i], c.polygons[static_cast<size_t>(i)]) << c.mode << " " << i;
+        }
+        EXPECT_EQ(surface->GetElementColorIndices(), nullptr);
+        part->GetDataPart()->SetElements(partTestSupport::MakeMixedElements().p());
+    }
+
+    // A user property without element data colours every polygon with index 0.
+    part->GetDataPart()->SetElements(nullptr);
+    zrf::ref<XQPartItemColors> property = new XQPartItemColors;
+    property->SetSource(XQ_ITEM_COLORS_USER_PROPERTY);
+    property->SetSourceID(0);
+    property->ComputeItemColorIndicesIFS(part, legend.p(), database.p());
+    ASSERT_EQ(property->GetNumPolygonColorIndices(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(property->GetPolygonColorIndices()[i], 0);
+    }
+}
+
+TEST(XQOSparseArray, ChunksOnFirstWriteAndDefaultsElsewhere)
+{
+    XQOSparseArray<unsigned short, unsigned short> sparse(8192, 0);
+    EXPECT_EQ(sparse.Get(100000), 0);
+    sparse[100000] = 7;
+    EXPECT_EQ(sparse.GetSize(), 100001);
+    EXPECT_EQ(sparse.GetNumAllocatedChunks(), 1);
+    EXPECT_EQ(sparse.Get(100000), 7);
+    EXPECT_EQ(sparse.Get(99999), 0);
+    sparse.SetSize(100000);
+    EXPECT_EQ(sparse.Get(100000), 0);
+    sparse[100000] = 0;
+    EXPECT_EQ(sparse.Get(100000), 0);
+}
