@@ -1,5 +1,7 @@
-# Render parts of display parts: part source info and the crease-angle vertex splitter.
+# Displaced vertices and vector drawables of display parts, part source info and the crease-angle vertex splitter.
 list(APPEND LIB_SOURCES
+  XQOPartDisplaced.cpp
+  XQOPartVectors.cpp
   XQOZrfTriangleVertexSplitter.cpp
   XQOZrfPartSourceInfo.cpp
   XQOZrfPartSourceInfoWriter.cpp

@@ -3,6 +3,9 @@
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfMatrix4.h"
 #include "LibCore/zrfRef.h"
+#include "LibCore/zrfVector2.h"
+#include "LibCore/zrfVector3.h"
+#include "LibRender/zrfPrimitiveSet.h"
 #include "LibUnstructDisplay/XQLegendTypes.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
@@ -47,13 +50,19 @@ class XQPartitioner;
 class XQPickResult;
 class XQRealArray;
 class XQRealMinMax;
+class XQString;
 class XQVectorSettings;
 enum XQFringesDisplayType : int;
 
 namespace zrf {
+class BoundingBox;
+class Drawable;
 class DrawableGeo;
 class DrawableVectors;
+class Effect;
+class Part;
 class Ray;
+class Transform;
 } // namespace zrf
 
 /// The highlighted items of a display part: elements, polygons, nodes, polygon edges with their polygons,
@@ -266,18 +275,67 @@ public:
     bool GetElementNodeDrawPos(int element, unsigned char elementNode, const XQVector& point, XQVector* position) const;
     zrf::ref<zrf::Array<unsigned char>> GetElementFlags() const;
 
-    // ---- Render parts, displaced vertices and vectors (not built yet: they make and change nothing) ----
+    // ---- Render parts ----
+    /// Rebuilds the main bundle from the render data and attributes; false, with an empty bundle, without index
+    /// data, vertex data or attributes. vectorCount is the frame's total of visible vectors.
     bool UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, const XQPart* reference, int vectorCount);
     void QuickUpdate(XQQuickUpdateTask task, int vectorCount);
+    /// The transform shared by all render parts of the part, or null.
+    zrf::ref<zrf::Transform> CreateZrfTransform(const XQFrameSetPartAttributes* attributes) const;
+    void SetPartName(zrf::Part* part, const XQString& text) const;
+    /// One render part over the indices (16-bit copy used when given); null when indices and vertices are empty.
+    zrf::ref<zrf::Part> CreateZrfPart(const XQString& name, const zrf::Array<unsigned int>* indices,
+                                      const zrf::Array<unsigned short>* indicesUShort, zrf::PrimitiveType primitiveType,
+                                      zrf::PrimitiveType sourcePrimitiveType, const zrf::Array<zrf::Vec3f>* vertices,
+                                      const zrf::Array<zrf::Vec3f>* normals, const zrf::Array<zrf::Vec2f>* textureCoordinates,
+                                      bool useBufferObjects, bool skipUndisplacedAttributes,
+                                      const zrf::BoundingBox* boundingBox, const unsigned int* maxIndex) const;
+    zrf::ref<zrf::Effect> GetEffectTriangles(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, bool fringesShown,
+                                             XQColorLegend* legend);
+    void UpdateZrfEffectsOnGeometry(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes);
+    void UpdateZrfPartPriorities(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes);
+    void UpdateVisualHintsInZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes);
+    void ConfigureTransparentCulling(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes);
+    void UpdateSourceInfoInZrfParts();
+    /// Whether the mean of the surface normals is shorter than 0.4.
+    static bool IsClosedDrawableGeo(const zrf::DrawableGeo* geo);
+    /// Fringe texture coordinates, one per vertex; vertices without a defined value keep the undefined colour.
+    zrf::ref<zrf::Array<zrf::Vec2f>> CreateResultVertexTextureCoordinates(
+        XQFrameSet* frameSet, XQFEMResultMappingType mapping, size_t vertexCount, const XQColorLegend* legend,
+        const XQPartScalarResult* result, const zrf::Array<unsigned int>* indices, int verticesPerPrimitive,
+        const zrf::Array<unsigned int>* vertexSourceNodes, const zrf::Array<unsigned int>* primitiveSourceElementIndices,
+        const zrf::Array<unsigned char>* primitiveSourceElementSurfaceLocalIndices) const;
+    /// Per-node form for meshes and vertices drawn as points.
+    zrf::ref<zrf::Array<zrf::Vec2f>> CreateResultVertexTextureCoordinates(XQFrameSet* frameSet, size_t vertexCount,
+                                                                         const XQColorLegend* legend,
+                                                                         const XQPartScalarResult* result,
+                                                                         const zrf::Array<unsigned int>* vertexSourceNodes) const;
+    const zrf::Array<zrf::Vec2f>* GetTextureCoordinatesForZrfPart(XQVizPartBundle::PartType type) const;
+
+    // ---- Displaced vertices and the undeformed model ----
     bool SetVizDataVerticesFromDisplacements(const XQPart* reference);
     bool SetVizDataVerticesFromModeShapeDisplacements(float factor);
     bool UpdateNodesChanged(XQFrameSetPartAttributes* attributes);
+    zrf::ref<zrf::Array<zrf::Vec3f>> CreateUndisplacedVertexArray(const zrf::Array<zrf::Vec3f>* origVertexArray,
+                                                                  const zrf::Array<unsigned int>* sourceVertexIndices) const;
+    /// Only the vertices the line indices use, at their undisplaced nodes; the renumbered indices go to compactIndices.
+    zrf::ref<zrf::Array<zrf::Vec3f>> CreateCompactUndisplacedVertexArray(const zrf::Array<unsigned int>* indices,
+                                                                         const zrf::Array<zrf::Vec3f>* origVertexArray,
+                                                                         const zrf::Array<unsigned int>* sourceVertexIndices,
+                                                                         zrf::Array<unsigned int>* compactIndices) const;
     bool UpdateZrfPartsForUndeformedModel(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, const XQPart* reference);
     bool UpdateZrfEffectsOnGeometryUndeformedModel(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes);
+
+    // ---- Vectors ----
+    /// Vectors of the result that pass the filters, without thinning.
     int GetNumVisibleVectors(const XQResultID& id) const;
-    zrf::ref<zrf::DrawableVectors> CreateVectorDrawable(const XQPartVectorResult& result, const XQVectorSettings& settings,
-                                                        XQColorLegend* legend, const zrf::Matrix4<float>* matrix,
-                                                        int vectorCount);
+    /// A DrawableVectors (arrows) or DrawableVectorsSimple (lines); null when nothing is drawn.
+    zrf::ref<zrf::Drawable> CreateVectorDrawable(const XQPartVectorResult& result, const XQVectorSettings& settings,
+                                                 XQColorLegend* legend, const zrf::Matrix4<float>* matrix, int vectorCount);
+    /// Sets marks[i] = 1 for every element node that a vertex of the primitives stands for.
+    void GetReferencedElementNodes(const zrf::Array<unsigned int>* indices, int verticesPerPrimitive,
+                                   const zrf::Array<unsigned int>* primitiveSourceElements,
+                                   const zrf::Array<unsigned int>* vertexSourceNodes, zrf::Array<unsigned char>* marks) const;
 
     // ---- Derived objects on the part (not built yet: they compute nothing) ----
     XQFeatureExtractionResult* ComputeCutPlane(const XQCutPlaneParameters& params);
@@ -294,6 +352,8 @@ public:
 
 private:
     bool HasPrimitives() const;
+    bool ComputeReferencedVectorSlots(XQFEMResultMappingType mapping, std::vector<unsigned char>* marks) const;
+    void RegenerateContourLines(XQFrameSet* frameSet);
     bool DisplacementsSwitchOn() const;
     bool TransformationsSwitchOn() const;
     const XQNodes* GetDisplacedNodes() const;
