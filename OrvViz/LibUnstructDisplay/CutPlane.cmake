@@ -1,6 +1,9 @@
 # Cutting planes of a frame set: display attributes, the plane list and the clipping rule.
 list(APPEND LIB_SOURCES
   XQOCutPlane.cpp
+  XQODerivedDisplayUtils.cpp
+  XQOCutPlaneDisplay.cpp
+  XQOCutPlaneDisplayGrid.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOCutPlaneTest.cpp

@@ -1,0 +1,272 @@
+#include "LibUnstructDisplay/XQODerivedDisplayUtils.h"
+
+#include "LibCore/zrfArray.h"
+#include "LibCore/zrfColor3.h"
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfVector2.h"
+#include "LibCore/zrfVector3.h"
+#include "LibRender/zrfDrawableGeo.h"
+#include "LibRender/zrfDrawableVectors.h"
+#include "LibRender/zrfPrimitiveSetIndexedUInt.h"
+#include "LibRender/zrfRenderStateDepth.h"
+#include "LibRender/zrfUniformSet.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructDisplay/XQOZrfEffectFactory.h"
+#include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
+#include "LibUnstructDisplay/XQScalarSettings.h"
+#include "LibUnstructDisplay/XQVectorSettings.h"
+#include "LibUnstructGrid/Base/XQRGBColor.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibViewing/zrfEffect.h"
+#include "LibViewing/zrfModelBasicList.h"
+#include "LibViewing/zrfPart.h"
+#include "LibViewing/zrfTransform.h"
+
+namespace XQDerivedDisplay {
+
+bool IsIdentity(const zrf::Mat4d& matrix)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (!(matrix(r, c) == (r == c ? 1.0 : 0.0))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void ApplyResultTransform(zrf::Part* part, const XQFeatureExtractionResult& result)
+{
+    if (!IsIdentity(result.m_transformationMatrix)) {
+        zrf::ref<zrf::Transform> transform = new zrf::Transform;
+        transform->setLocalTransform(result.m_transformationMatrix);
+        part->setTransform(transform.p());
+    }
+}
+
+zrf::String Name(const char* pattern, int first, int second)
+{
+    return zrf::String(pattern).arg(first).arg(second);
+}
+
+zrf::String Name(const char* pattern, int first)
+{
+    return zrf::String(pattern).arg(first);
+}
+
+zrf::String MeshName(const char* prefix, bool plainMesh, int id)
+{
+    return zrf::String(prefix) + zrf::String(plainMesh ? "Mesh" : "Outline Mesh") + zrf::String(" ID: %1").arg(id);
+}
+
+zrf::ref<zrf::RenderStateDepth> LessEqualDepth()
+{
+    return new zrf::RenderStateDepth(true, zrf::RenderStateDepth::LEQUAL, true);
+}
+
+XQColorLegend* ResultLegend(XQFrameSet* frameSet, const XQResultID& id)
+{
+    if (id.IsValid() == false) {
+        return nullptr;
+    }
+    XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, id);
+    if (legend && legend->GetDirty()) {
+        legend->Generate();
+    }
+    return legend;
+}
+
+zrf::ref<zrf::Effect> MeshLineEffect(XQFrameSet* frameSet)
+{
+    zrf::ref<zrf::Effect> effect =
+        frameSet->GetEffectFactory()->createNormalLines(XQRGBColor(frameSet->GetAttributes().m_meshColor), 1);
+    if (effect.notNull()) {
+        effect->setRenderState(LessEqualDepth().p());
+    }
+    return effect;
+}
+
+zrf::ref<zrf::Part> MakePart(zrf::Drawable* drawable, const zrf::String& name)
+{
+    if (!drawable) {
+        return nullptr;
+    }
+    zrf::ref<zrf::Part> part = new zrf::Part;
+    part->setDrawable(drawable);
+    part->setName(name);
+    return part;
+}
+
+zrf::ref<zrf::Part> MakeResultVectorPart(XQFrameSet* frameSet, XQFeatureExtractionResult* result,
+                                         const XQResultID& vectorID, XQColorLegend* legend,
+                                         zrf::UniformSet* clippingUniforms, const zrf::String& name)
+{
+    const XQVectorSettings* settings = frameSet->GetVectorSettings(vectorID);
+    if (!settings) {
+        return nullptr;
+    }
+    XQRealRange visible = settings->GetVisibleRange();
+    if (!settings->IsFilteringEnabled()) {
+        visible.SetInvalid();
+    }
+    XQRealRange clamp = settings->GetClampRange();
+    if (!settings->IsClampingEnabled()) {
+        clamp.SetInvalid();
+    }
+    const double scale =
+        settings->IsAutoscalingEnabled() ? settings->GetCurrentAutoScaleFactor() : settings->GetVectorScaleFactor();
+    auto asFloat = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+    zrf::ref<zrf::DrawableVectors> vectors = result->CreateDrawableVectors(
+        settings->GetColorMode() == 1 ? legend : nullptr, asFloat(scale), asFloat(clamp.GetMin()),
+        asFloat(clamp.GetMax()), asFloat(visible.GetMin()), asFloat(visible.GetMax()),
+        asFloat(settings->GetShaftRelativeRadius()), asFloat(settings->GetHeadRelativeRadius()),
+        asFloat(settings->GetHeadRelativeLength()));
+    if (vectors.isNull()) {
+        return nullptr;
+    }
+    const XQRGBColor color(settings->GetColor());
+    vectors->setSingleColor(zrf::Color3f(color.r, color.g, color.b));
+    zrf::ref<zrf::Part> part = MakePart(vectors.p(), name);
+    zrf::ref<zrf::Effect> effect = new zrf::Effect;
+    if (XQZrfShaderProgramFactory* programs = frameSet->GetShaderProgramFactory()) {
+        effect->setShaderProgram(programs->gocVectorDrawer().p());
+    }
+    if (clippingUniforms) {
+        effect->setUniformsFromUniformSet(clippingUniforms);
+    }
+    part->setEffect(effect.p());
+    return part;
+}
+
+zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtractionResult& result,
+                                    const XQResultID& contourID, zrf::UniformSet* clippingUniforms,
+                                    const zrf::String& name)
+{
+    XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, contourID);
+    const XQScalarSettings* settings = frameSet->GetScalarSettings(contourID);
+    if (!legend || !settings) {
+        return nullptr;
+    }
+    const XQContourLines& lines = settings->GetContourLines();
+    const int width = lines.GetLineWidth();
+    const bool byLegend = lines.GetColorMode() == 1;
+    XQZrfEffectFactory* factory = frameSet->GetEffectFactory();
+    zrf::ref<zrf::Effect> effect = byLegend ? factory->createScalarFringesLines(legend, width)
+                                            : factory->createNormalLines(XQRGBColor(lines.GetSingleColor()), width);
+    XQVectorArray points;
+    XQRealArray levels;
+    XQPartContourLines::ComputeContourLinesFromFeatureExtraction(&result, *settings, *legend, &points, &levels);
+    const int count = points.GetNumItems();
+    if (count <= 0 || effect.isNull()) {
+        return nullptr;
+    }
+    effect->setRenderState(LessEqualDepth().p());
+    if (clippingUniforms) {
+        effect->setUniformsFromUniformSet(clippingUniforms);
+    }
+    zrf::ref<zrf::Array<zrf::Vec3f>> vertices = new zrf::Array<zrf::Vec3f>(static_cast<size_t>(count));
+    zrf::ref<zrf::Array<unsigned int>> indices = new zrf::Array<unsigned int>(static_cast<size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        const XQVector& p = points[j];
+        (*vertices)[static_cast<size_t>(j)] =
+            zrf::Vec3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+        (*indices)[static_cast<size_t>(j)] = static_cast<unsigned int>(j);
+    }
+    zrf::ref<zrf::PrimitiveSetIndexedUInt> set = new zrf::PrimitiveSetIndexedUInt(zrf::PT_LINES);
+    set->setIndices(indices.p());
+    zrf::ref<zrf::DrawableGeo> geo = new zrf::DrawableGeo;
+    geo->setVertexArray(vertices.p());
+    geo->addPrimitiveSet(set.p());
+    geo->convertFromUIntToUShort();
+    if (byLegend) {
+        zrf::ref<zrf::Array<zrf::Vec2f>> coords = new zrf::Array<zrf::Vec2f>(static_cast<size_t>(count));
+        for (int j = 0; j < count; ++j) {
+            float u = 0.0f;
+            float v = 0.0f;
+            const int segment = j / 2;
+            legend->GetTextureCoordinates(segment < levels.GetNumItems() ? levels[segment] : 0.0, &u, &v);
+            (*coords)[static_cast<size_t>(j)] = zrf::Vec2f(u, v);
+        }
+        geo->setTextureCoordArray(coords.p());
+    }
+    zrf::ref<zrf::Part> part = MakePart(geo.p(), name);
+    part->setEffect(effect.p());
+    part->updateBoundingBox();
+    return part;
+}
+
+void ClearTextureCoordinates(zrf::ModelBasicList* list)
+{
+    for (size_t i = 0; i < list->partCount(); ++i) {
+        zrf::Part* part = list->part(i);
+        ZRF_ASSERT(part);
+        if (!part) {
+            continue;
+        }
+        if (auto* geo = dynamic_cast<zrf::DrawableGeo*>(part->drawable())) {
+            geo->setTextureCoordArray(nullptr);
+        }
+    }
+}
+
+void SetFringeTextureCoordinates(XQFeatureExtractionResult* result, zrf::Part* part, const XQColorLegend* legend)
+{
+    auto* geo = part ? dynamic_cast<zrf::DrawableGeo*>(part->drawable()) : nullptr;
+    if (!geo) {
+        return;
+    }
+    const bool scalars = result->m_mapScalarResult && result->m_mapScalarResult->GetNumResults() > 0;
+    if (scalars && legend) {
+        geo->setTextureCoordArray(result->CreateTextureCoordinates(legend, geo).p());
+    } else {
+        geo->setTextureCoordArray(nullptr);
+    }
+}
+
+void SetRenderStateOnParts(zrf::ModelBasicList* list, zrf::RenderState* state, const zrf::Part* excluded)
+{
+    for (size_t i = 0; i < list->partCount(); ++i) {
+        zrf::Part* part = list->part(i);
+        ZRF_ASSERT(part);
+        if (!part || part == excluded || !part->effect()) {
+            continue;
+        }
+        part->effect()->setRenderState(state);
+    }
+}
+
+bool MergeScalarMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax)
+{
+    bool valid = false;
+    for (int i = 0; i < count; ++i) {
+        const XQFeatureExtractionResult* result = results[i];
+        if (result && result->m_mapScalarResult) {
+            minMax->Update(result->m_mapScalarResult->GetMinMax(), false);
+            valid = valid || minMax->IsValid(false);
+        }
+    }
+    return valid;
+}
+
+bool MergeVectorMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax)
+{
+    bool valid = false;
+    for (int i = 0; i < count; ++i) {
+        const XQFeatureExtractionResult* result = results[i];
+        if (result && result->m_mapVectorResult) {
+            minMax->Update(result->m_mapVectorResult->GetMinMax(), false);
+            valid = valid || minMax->IsValid(false);
+        }
+    }
+    return valid;
+}
+
+} // namespace XQDerivedDisplay

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "LibCore/zrfMatrix4.h"
+#include "LibCore/zrfRef.h"
+#include "LibCore/zrfString.h"
+#include "LibUnstructDisplay/XQOZrfPartSourceInfo.h"
+#include "LibUnstructGrid/Base/XQByteColor.h"
+#include "LibUnstructGrid/Base/XQOArray.h"
+#include "LibUnstructGrid/Base/XQResultID.h"
+
+class XQColorLegend;
+class XQFeatureExtractionResult;
+class XQFrameSet;
+class XQRealMinMax;
+class XQVectorSettings;
+
+namespace zrf {
+class Drawable;
+class DrawableGeo;
+class Effect;
+class ModelBasicList;
+class Part;
+class RenderState;
+class RenderStateDepth;
+class UniformSet;
+} // namespace zrf
+
+/// Building blocks shared by the displayed cutting planes, isosurfaces, isovolumes and cut surfaces.
+namespace XQDerivedDisplay {
+
+/// Priority of transparent derived-object surfaces.
+constexpr int TRANSPARENT_PRIORITY = 500000;
+/// Visual hint bits of derived-object surfaces.
+constexpr unsigned int HINT_TRANSPARENT = 1;
+constexpr unsigned int HINT_HIGHLIGHT = 2;
+
+/// True when the opacity makes a derived object transparent (below 0.999 in float precision).
+inline bool IsTransparent(float opacity)
+{
+    return opacity < 0.999f;
+}
+
+/// True when every element equals the identity exactly (a NaN counts as different).
+bool IsIdentity(const zrf::Mat4d& matrix);
+
+/// Gives the part a new transform holding the result's matrix unless that is the identity.
+void ApplyResultTransform(zrf::Part* part, const XQFeatureExtractionResult& result);
+
+/// The pattern with %1 and %2 filled with the two integers.
+zrf::String Name(const char* pattern, int first, int second);
+zrf::String Name(const char* pattern, int first);
+/// The prefix, "Mesh" or "Outline Mesh", " ID: " and the ID.
+zrf::String MeshName(const char* prefix, bool plainMesh, int id);
+
+/// Depth test on, less-or-equal, depth write on: lines drawn over their surface.
+zrf::ref<zrf::RenderStateDepth> LessEqualDepth();
+
+/// The frame set's result legend of the ID, generated when dirty; null for an unset ID or without legend.
+XQColorLegend* ResultLegend(XQFrameSet* frameSet, const XQResultID& id);
+
+/// Mesh-line effect: normal lines in the frame set's mesh colour, width 1, with the less-or-equal depth.
+zrf::ref<zrf::Effect> MeshLineEffect(XQFrameSet* frameSet);
+
+/// A part of the drawable with the name; null without drawable.
+zrf::ref<zrf::Part> MakePart(zrf::Drawable* drawable, const zrf::String& name);
+
+/// The arrow part of the result's mapped vectors under the vector settings, with the vector-drawer
+/// program; its effect gets the clipping uniforms when given. Null without settings or arrows.
+zrf::ref<zrf::Part> MakeResultVectorPart(XQFrameSet* frameSet, XQFeatureExtractionResult* result,
+                                         const XQResultID& vectorID, XQColorLegend* legend,
+                                         zrf::UniformSet* clippingUniforms, const zrf::String& name);
+
+/// The contour-line part of the result's contour scalar, or null (no legend, settings or segment).
+/// Its effect gets the clipping uniforms when given.
+zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtractionResult& result,
+                                    const XQResultID& contourID, zrf::UniformSet* clippingUniforms,
+                                    const zrf::String& name);
+
+/// Removes the texture coordinates of every drawable-geo part of the list.
+void ClearTextureCoordinates(zrf::ModelBasicList* list);
+
+/// Sets the fringe texture coordinates of the drawable for the result, or clears them without mapped
+/// scalar values.
+void SetFringeTextureCoordinates(XQFeatureExtractionResult* result, zrf::Part* part, const XQColorLegend* legend);
+
+/// Sets the fixed-function clip-plane state on the effect of every part of the list but the excluded one.
+void SetRenderStateOnParts(zrf::ModelBasicList* list, zrf::RenderState* state, const zrf::Part* excluded);
+
+/// Merges the ranges of the results' mapped scalars (or vectors); whether the merged range is valid.
+bool MergeScalarMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax);
+bool MergeVectorMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax);
+
+/// Keeps an owning display array index for index with a parameter array, matching by ID: a display
+/// whose ID sits elsewhere is moved (never recomputed), a missing one is created, the rest deleted.
+template <class Display, class ParamArray>
+void SyncDisplays(XQOArray<Display*, Display*>* displays, const ParamArray& parameters)
+{
+    const int count = parameters.GetSize();
+    if (displays->GetSize() < count) {
+        const int old = displays->GetSize();
+        displays->SetSize(count);
+        for (int i = old; i < count; ++i) {
+            displays->SetAt(i, nullptr);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const int id = parameters[i] ? parameters[i]->GetID() : -1;
+        Display* current = displays->GetAt(i);
+        if (current && current->GetID() == id) {
+            continue;
+        }
+        if (current) {
+            displays->InsertAt(i, nullptr);
+        }
+        Display* moved = nullptr;
+        for (int k = i + 1; k < displays->GetSize(); ++k) {
+            Display* candidate = displays->GetAt(k);
+            if (candidate && candidate->GetID() == id) {
+                moved = candidate;
+                displays->SetAt(k, nullptr);
+                break;
+            }
+        }
+        displays->SetAt(i, moved ? moved : new Display);
+    }
+    for (int i = count; i < displays->GetSize(); ++i) {
+        delete displays->GetAt(i);
+    }
+    displays->SetSize(count);
+}
+
+/// Index of the first non-null display at or after start with the ID, or -1.
+template <class Display>
+int FindDisplay(const XQOArray<Display*, Display*>& displays, int id, int start)
+{
+    for (int i = start < 0 ? 0 : start; i < displays.GetSize(); ++i) {
+        if (displays[i] && displays[i]->GetID() == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace XQDerivedDisplay

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "LibCore/zrfRef.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructGrid/Base/XQOArray.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+
+#include <map>
+
+class XQColorLegend;
+class XQFeatureExtractionResult;
+class XQFrameSet;
+class XQIsoSurfaceAttributes;
+class XQPickResult;
+class XQRealMinMax;
+class XQResultID;
+
+namespace zrf {
+class ModelBasicList;
+class Part;
+class Ray;
+} // namespace zrf
+
+/// One isosurface as computed for one frame: the parameters it was computed with, one extraction result
+/// per part it passes through (owned) and the render parts built from them.
+class XQDisplayIsoSurface
+{
+public:
+    /// Default parameters (ID -1, version 0), no results, two empty part lists, built draw style 0.
+    XQDisplayIsoSurface();
+    /// Deletes every extraction result.
+    virtual ~XQDisplayIsoSurface();
+    XQDisplayIsoSurface(const XQDisplayIsoSurface&) = delete;
+    XQDisplayIsoSurface& operator=(const XQDisplayIsoSurface&) = delete;
+
+    /// ID of the computed parameters; -1 before the first computation.
+    int GetID() const { return m_computedParameters.GetID(); }
+    /// Stores a copy, version included; the ID must not be negative.
+    void SetComputedParameters(const XQIsoSurfaceParameters& params);
+    const XQIsoSurfaceParameters& GetComputedParameters() const { return m_computedParameters; }
+
+    int GetNumFeatureExtractionResults() const { return m_results.GetSize(); }
+    XQFeatureExtractionResult* GetFeatureExtractionResults(int index) { return m_results[index]; }
+    const XQFeatureExtractionResult* GetFeatureExtractionResults(int index) const { return m_results[index]; }
+    /// Appends the result and takes ownership; its index.
+    int AddFeatureExtractionResults(XQFeatureExtractionResult* result);
+    /// Deletes every result and empties the part maps; the part lists wait for the next build.
+    void ClearAll();
+
+    /// Rebuilds every render part from the results and the attributes; true.
+    bool UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfaceAttributes& attributes);
+    /// Makes the surface and line effects and sets them on the parts of both maps.
+    void UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const XQIsoSurfaceAttributes& attributes);
+    /// Task 1: effects and hints; task 5: fringe coordinates and effects, rebuilt with contour lines;
+    /// anything else rebuilds.
+    void QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameSet, const XQIsoSurfaceAttributes& attributes);
+    /// Recomputes the fringe texture coordinates for the legend; true.
+    bool UpdateScalarTextureCoordinates(const XQColorLegend* legend);
+    void UpdateSourceInfoInZrfParts();
+    void UpdateVisualHintsInZrfParts(const XQIsoSurfaceAttributes& attributes);
+    /// The shared fixed-function clip planes on every part effect, on the fixed-function path only.
+    void UpdateFFClipingRenderState(XQFrameSet* pFrameSet);
+
+    /// Appends the main parts, then the mesh parts.
+    void AppendVisiblePartsToModel(zrf::ModelBasicList* model);
+    /// Box of the main parts (mesh lines not included).
+    XQBox GetBoundingBox() const;
+    /// Adds hits on the surfaces, triangles numbered across the results; whether anything was hit.
+    bool Pick(const zrf::Ray& ray, XQPickResult* pickResult) const;
+    bool GetScalarMinMax(const XQResultID& id, XQRealMinMax* pMinMax) const;
+    bool GetVectorMinMax(const XQResultID& id, XQRealMinMax* pMinMax) const;
+
+    /// Draw style of the attributes at the last build.
+    int GetBuiltDrawStyle() const { return m_builtDrawStyle; }
+    zrf::ModelBasicList* GetMainParts() { return m_mainParts.p(); }
+    zrf::ModelBasicList* GetMeshParts() { return m_meshParts.p(); }
+    /// The surface or line part built from a result, or null.
+    zrf::Part* GetSurfacePart(const XQFeatureExtractionResult* result) const;
+    zrf::Part* GetLinePart(const XQFeatureExtractionResult* result) const;
+
+private:
+    XQIsoSurfaceParameters m_computedParameters;
+    XQOArray<XQFeatureExtractionResult*, XQFeatureExtractionResult*> m_results;
+    zrf::ref<zrf::ModelBasicList> m_mainParts;
+    zrf::ref<zrf::ModelBasicList> m_meshParts;
+    std::map<const XQFeatureExtractionResult*, zrf::ref<zrf::Part>> m_surfaceParts;
+    std::map<const XQFeatureExtractionResult*, zrf::ref<zrf::Part>> m_lineParts;
+    int m_builtDrawStyle = 0;
+};
+
+/// The displayed isosurfaces of a frame, index for index with the manager's parameters; owns them.
+class XQDisplayIsoSurfacePtrArray : public XQOArray<XQDisplayIsoSurface*, XQDisplayIsoSurface*>
+{
+public:
+    XQDisplayIsoSurfacePtrArray() = default;
+    ~XQDisplayIsoSurfacePtrArray();
+    XQDisplayIsoSurfacePtrArray(const XQDisplayIsoSurfacePtrArray&) = delete;
+    XQDisplayIsoSurfacePtrArray& operator=(const XQDisplayIsoSurfacePtrArray&) = delete;
+
+    /// Moves displays to the index of their parameters, creates missing ones, deletes the rest; true.
+    bool SyncWithParameterArray(const XQIsoSurfaceParametersPtrArray& parameters);
+    /// Lowest index at or above the start whose display has the ID, or -1.
+    int Find(int id, int iStartIndex) const;
+};
