@@ -9,4 +9,5 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOZrfTriangleVertexSplitterTest.cpp
   Tests/XQOZrfPartSourceInfoTest.cpp
+  Tests/XQOPartRenderPartsTest.cpp
 )
