@@ -5,3 +5,17 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameGeneratorTest.cpp
 )
+# Part optimizer: joins and splits the render parts of a frame.
+list(APPEND LIB_SOURCES
+  XQOZrfPartOptimizer.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/XQOZrfPartOptimizerTest.cpp
+)
+# The frame-set model: the current frame of a frame set as a render model.
+list(APPEND LIB_SOURCES
+  XQOZrfFrameSetModel.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/XQOZrfFrameSetModelTest.cpp
+)
