@@ -1,0 +1,10 @@
+# Drawables of particle traces: lines, extruded tubes and ribbons growing with the display time, and spheres,
+# comets and arrows sampled along the trace; the selection manager of a frame set.
+list(APPEND LIB_SOURCES
+  XQOVizParticleTrace.cpp
+  XQOSelectionManager.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/XQOVizParticleTraceTest.cpp
+  Tests/XQOSelectionManagerTest.cpp
+)
