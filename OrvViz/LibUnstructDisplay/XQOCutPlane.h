@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibUnstructDisplay/XQODerivedObjectList.h"
 #include "LibUnstructGrid/Base/XQByteColor.h"
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Base/XQRefCountClass.h"
@@ -61,6 +62,15 @@ public:
     bool projectVectorsOnPlane = false; ///< grid vectors projected into the plane
 };
 
+/// List rules of the cutting-plane manager: SetActiveID reports no invalid ID.
+struct XQCutPlaneListTraits : XQDerivedObjectList::DefaultTraits
+{
+    using Parameters = XQCutPlaneParameters;
+    using Attributes = XQCutPlaneAttributes;
+    using ParameterArray = XQCutPlaneParametersPtrArray;
+    static constexpr const char* idText = "iPlaneID >= 0";
+};
+
 /// The cutting planes of a frame set: parameters and display attributes in two parallel arrays addressed
 /// by index, identified by the stable ID in the parameters, with an active plane remembered by ID. The
 /// manager holds one reference on every parameter and attribute object. It also owns the clipping rule:
@@ -68,7 +78,7 @@ public:
 ///
 /// Bulk setters take an index or -1 for every plane; any other invalid index changes nothing. The
 /// single-index operations assert a valid index and then answer neutrally (null, -1, empty, no change).
-class XQCutPlaneManager
+class XQCutPlaneManager : public XQSharedDerivedObjectManager<XQCutPlaneListTraits>
 {
 public:
     XQCutPlaneManager();
@@ -77,72 +87,16 @@ public:
     XQCutPlaneManager(const XQCutPlaneManager&) = delete;
     XQCutPlaneManager& operator=(const XQCutPlaneManager&) = delete;
 
-    /// Appends the two objects (both required), referencing them; a negative parameter ID becomes the
-    /// lowest free one. No duplicate test; the active plane stays. The new index, or -1.
-    int Add(XQCutPlaneParameters* parameters, XQCutPlaneAttributes* attributes);
-    /// Adds a new plane with the ID (-1: the lowest free), optionally copying the active plane, and makes
-    /// it active. -1 when the ID is taken or none is free.
-    int Add(int id, bool copyFromActive);
-    /// Removes the plane at the index (-1: all), reselecting the active plane when it was removed.
-    void Remove(int index);
-    /// Removes the first plane with the ID; false when none has it.
-    bool RemoveByID(int id);
-    /// As Remove(-1).
-    void RemoveAll();
-
     /// Number of planes.
-    int GetNumPlanes() const;
-    /// Index of the first plane with the ID (0 or more), or -1.
-    int Find(int id) const;
-    /// The lowest free ID at or above start (0 or more); -1 when none is left.
-    int FindNextID(int start) const;
-    /// Makes the plane at the index active.
-    void SetActive(int index);
-    /// Index of the active plane, or -1.
-    int FindActive() const;
-    /// -1 clears the active plane; another ID makes its plane active, false when no plane has it.
-    bool SetActiveID(int id);
-    int GetActiveID() const { return m_activeID; }
+    int GetNumPlanes() const { return GetCount(); }
 
-    /// The parameter array itself, for keeping displays in step.
-    const XQCutPlaneParametersPtrArray& GetParameterArray() const { return m_apParameters; }
-    /// The objects at an index, or null.
-    XQCutPlaneParameters* GetParameters(int index);
-    const XQCutPlaneParameters* GetParameters(int index) const;
-    XQCutPlaneAttributes* GetAttributes(int index);
-    const XQCutPlaneAttributes* GetAttributes(int index) const;
-
-    void SetID(int index, int id);
-    int GetID(int index) const;
-    void SetDescription(int index, const XQString& description);
-    XQString GetDescription(int index) const;
     void SetPos(int index, const XQVector& pos);
     XQVector GetPos(int index) const;
     void SetNormal(int index, const XQVector& normal);
     XQVector GetNormal(int index) const;
-    XQResultID GetMapScalarID(int index) const;
-    XQResultID GetMapVectorID(int index) const;
 
-    /// The range of a bulk setter (see the class comment).
-    bool ValidateIdxAndGetRange(int index, int* first, int* last) const;
-    /// Assigns every parameter value, ID and version included.
-    void SetParameters(int index, const XQCutPlaneParameters& parameters);
-    /// Copies the display values.
-    void SetAttributes(int index, const XQCutPlaneAttributes& attributes);
-    void SetMapScalarID(int index, const XQResultID& id);
-    void SetMapVectorID(int index, const XQResultID& id);
-    /// Raises the parameter version so that every frame recomputes.
-    void ForceRecompute(int index);
-
-    /// Element mask and wanted value on every plane.
-    void SetElementVisibleMask(unsigned char mask, unsigned char criterion);
-    /// Index of the first plane mapping the result (result and section ID), or -1.
-    int FindMapScalarID(const XQResultID& id) const;
-    int FindMapVectorID(const XQResultID& id) const;
     /// Fills the array with the mapped scalar and contour-line results (set ones, each once); the count.
     int GetAllReferencedScalarIDs(XQResultIDArray* ids) const;
-    /// Fills the array with the mapped vector results; the count.
-    int GetAllReferencedVectorIDs(XQResultIDArray* ids) const;
 
     /// True when any plane clips.
     bool IsClippingEnabled() const;
@@ -158,13 +112,11 @@ public:
     void UpdateRayDistanceFilterForCuttingPlanePicking(int frameIndex, int skipID, zrf::Ray* ray) const;
 
 private:
-    bool IsValidIndex(int index) const;
+    // True when the plane at the index clips and is not the one with skipID (-1 skips none).
+    bool IsClippingPlane(int index, int skipID) const;
     // The plane point and normal in the frame.
     void GetFrameGeometry(int index, int frameIndex, XQVector* point, XQVector* normal) const;
     void ApplyClippingRanges(int frameIndex, int skipID, bool reverseNormals, bool behindAll, zrf::Ray* ray) const;
 
-    int m_activeID = -1;
-    XQCutPlaneParametersPtrArray m_apParameters;
-    XQOArray<XQCutPlaneAttributes*, XQCutPlaneAttributes*> m_apAttributes;
     bool m_mustBeBehindAllCuttingPlanesToClip = false;
 };

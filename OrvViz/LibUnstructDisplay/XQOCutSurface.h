@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQODerivedObjectList.h"
 #include "LibUnstructGrid/Base/XQByteColor.h"
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Base/XQRefCountClass.h"
@@ -40,11 +41,23 @@ private:
     XQRGBImage* m_textureImage = nullptr;
 };
 
+/// List rules of the cut-surface manager: parameter objects are owned.
+struct XQCutSurfaceListTraits : XQDerivedObjectList::DefaultTraits
+{
+    using Parameters = XQCutSurfaceParameters;
+    using Attributes = XQCutSurfaceAttributes;
+    using ParameterArray = XQCutSurfaceParametersPtrArray;
+    static constexpr bool ownsParameters = true;
+    static constexpr bool reportsMissingElements = true;
+    static constexpr const char* idText = "iSurfID >= 0";
+    static constexpr const char* activeIDText = idText;
+};
+
 /// The cut surfaces of a frame set, kept as the cutting planes are (XQCutPlaneManager) with these
 /// differences: the manager owns its parameter objects (deleted on removal) and references its
 /// attributes; new entries start from a default parameter set (description "Cut surface") and a default
 /// attribute set; there is no clipping role.
-class XQCutSurfaceManager
+class XQCutSurfaceManager : public XQDerivedObjectManager<XQCutSurfaceListTraits>
 {
 public:
     XQCutSurfaceManager();
@@ -56,61 +69,14 @@ public:
     /// Adds a cut surface with the ID (-1: the lowest free) from the templates, or from the active cut
     /// surface with the flag, and makes it active. The new index; -1 when the ID is taken or none is free.
     int Add(int id, bool copyFromActive);
-    /// Removes the cut surface at the index (-1: all), reselecting the active one when it was removed.
-    void Remove(int index);
-    /// Removes the first cut surface with the ID; false when none has it.
-    bool RemoveByID(int id);
-    void RemoveAll();
 
     /// Number of cut surfaces.
-    int GetNumSurfaces() const;
-    /// Index of the first cut surface with the ID (0 or more), or -1.
-    int Find(int id) const;
-    /// The lowest free ID at or above start (0 or more); -1 when none is left.
-    int FindNextID(int start) const;
-    void SetActive(int index);
-    int FindActive() const;
-    /// -1 clears the active cut surface; another ID makes its entry active, false when none has it.
-    bool SetActiveID(int id);
-    int GetActiveID() const { return m_activeID; }
+    int GetNumSurfaces() const { return GetCount(); }
 
-    const XQCutSurfaceParametersPtrArray& GetParameterArray() const { return m_apParameters; }
-    /// The objects at an index, or null after the failed index assertion.
-    XQCutSurfaceParameters* GetParameters(int index);
-    const XQCutSurfaceParameters* GetParameters(int index) const;
-    XQCutSurfaceAttributes* GetAttributes(int index);
-    const XQCutSurfaceAttributes* GetAttributes(int index) const;
-
-    void SetID(int index, int id);
-    int GetID(int index) const;
-    void SetDescription(int index, const XQString& description);
-    XQString GetDescription(int index) const;
-    XQResultID GetMapScalarID(int index) const;
-    XQResultID GetMapVectorID(int index) const;
-
-    /// The range of a bulk setter: -1 every entry, a valid index itself, anything else false.
-    bool ValidateIdxAndGetRange(int index, int* first, int* last) const;
-    void SetParameters(int index, const XQCutSurfaceParameters& parameters);
-    /// Copies every attribute field, sharing the texture image.
-    void SetAttributes(int index, const XQCutSurfaceAttributes& attributes);
-    void SetMapScalarID(int index, const XQResultID& id);
-    void SetMapVectorID(int index, const XQResultID& id);
-    void ForceRecompute(int index);
-
-    void SetElementVisibleMask(unsigned char mask, unsigned char criterion);
-    int FindMapScalarID(const XQResultID& id) const;
-    int FindMapVectorID(const XQResultID& id) const;
     /// Fills the array with the sampled scalar results (set ones, each once); the count.
     int GetAllReferencedScalarIDs(XQResultIDArray* ids) const;
-    int GetAllReferencedVectorIDs(XQResultIDArray* ids) const;
 
 private:
-    bool CheckParameterIndex(int index) const;
-    bool CheckAttributeIndex(int index) const;
-
-    int m_activeID = -1;
-    XQCutSurfaceParametersPtrArray m_apParameters;
-    XQOArray<XQCutSurfaceAttributes*, XQCutSurfaceAttributes*> m_apAttributes;
     XQCutSurfaceParameters m_defaultParameters;
     XQCutSurfaceAttributes m_defaultAttributes;
 };

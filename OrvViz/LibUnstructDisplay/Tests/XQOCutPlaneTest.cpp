@@ -5,6 +5,9 @@
 #include "LibCore/zrfRay.h"
 #include "LibCore/zrfRayDistanceFilter.h"
 #include "LibCore/zrfRef.h"
+#include "LibUnstructDisplay/XQOCutSurface.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQMatrix4Array.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
@@ -230,6 +233,71 @@ TEST(XQCutPlaneManager, InvalidIndexAnswersNeutrally)
         sawIDText = sawIDText || line.find("iPlaneID >= 0") != zrf::String::npos;
     }
     EXPECT_TRUE(sawIDText);
+}
+
+namespace {
+
+// Runs call on a list holding one entry and returns what the assertion handler logged.
+template <class Manager>
+std::function<std::vector<zrf::String>()> OnDerivedList(std::function<void(Manager&)> call)
+{
+    return [call] {
+        zrf::Assert::ScopedFailedAction action(zrf::Assert::CONTINUE);
+        Manager manager;
+        manager.Add(-1, false);
+        zrf::LogCaptureScope capture("orv.zrf");
+        call(manager);
+        return capture.messages();
+    };
+}
+
+} // namespace
+
+// Each list keeps its own reports for a bad ID or a null result array.
+TEST(XQDerivedObjectManager, InvalidArgumentReportsPerList)
+{
+    using Plane = XQCutPlaneManager;
+    using Surface = XQIsoSurfaceManager;
+    using Volume = XQIsoVolumeManager;
+    using Cut = XQCutSurfaceManager;
+    const struct
+    {
+        const char* name;
+        std::function<std::vector<zrf::String>()> run;
+        std::vector<const char*> expected; // one text per logged line; empty: nothing logged
+    } cases[] = {
+        {"plane Find", OnDerivedList<Plane>([](Plane& m) { m.Find(-1); }), {"iPlaneID >= 0"}},
+        {"plane SetActiveID", OnDerivedList<Plane>([](Plane& m) { m.SetActiveID(-2); }), {}},
+        {"plane RemoveByID", OnDerivedList<Plane>([](Plane& m) { m.RemoveByID(-1); }), {"iID >= 0"}},
+        {"plane Add", OnDerivedList<Plane>([](Plane& m) { m.Add(-2, false); }), {"iID >= -1"}},
+        {"plane vectors", OnDerivedList<Plane>([](Plane& m) { m.GetAllReferencedVectorIDs(nullptr); }),
+         {"paVectorIDs"}},
+        {"isosurface Find", OnDerivedList<Surface>([](Surface& m) { m.Find(-1); }), {"iSurfID >= 0"}},
+        {"isosurface SetActiveID", OnDerivedList<Surface>([](Surface& m) { m.SetActiveID(-2); }), {"iSurfID >= 0"}},
+        {"isosurface RemoveByID", OnDerivedList<Surface>([](Surface& m) { m.RemoveByID(-1); }), {"iSurfID >= 0"}},
+        {"isosurface Add", OnDerivedList<Surface>([](Surface& m) { m.Add(-2, false); }), {"iID >= -1"}},
+        {"isosurface scalars",
+         OnDerivedList<Surface>([](Surface& m) { m.GetAllReferencedScalarIDs(nullptr, true); }), {"paScalarIDs"}},
+        {"isovolume Find", OnDerivedList<Volume>([](Volume& m) { m.Find(-1); }), {"iVolID >= 0"}},
+        {"isovolume SetActiveID", OnDerivedList<Volume>([](Volume& m) { m.SetActiveID(-2); }), {"iVolID >= 0"}},
+        {"isovolume RemoveByID", OnDerivedList<Volume>([](Volume& m) { m.RemoveByID(-1); }), {"iVolID >= 0"}},
+        {"isovolume Add", OnDerivedList<Volume>([](Volume& m) { m.Add(-2, false); }), {"iVolID >= 0"}},
+        {"isovolume vectors", OnDerivedList<Volume>([](Volume& m) { m.GetAllReferencedVectorIDs(nullptr); }), {}},
+        {"cut surface Find", OnDerivedList<Cut>([](Cut& m) { m.Find(-1); }), {"iSurfID >= 0"}},
+        {"cut surface SetActiveID", OnDerivedList<Cut>([](Cut& m) { m.SetActiveID(-2); }), {"iSurfID >= 0"}},
+        {"cut surface RemoveByID", OnDerivedList<Cut>([](Cut& m) { m.RemoveByID(-1); }), {"iID >= 0"}},
+        {"cut surface Add", OnDerivedList<Cut>([](Cut& m) { m.Add(-2, false); }), {"iID >= -1", "iSurfID >= 0"}},
+        {"cut surface scalars", OnDerivedList<Cut>([](Cut& m) { m.GetAllReferencedScalarIDs(nullptr); }),
+         {"paScalarIDs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<zrf::String> messages = c.run();
+        ASSERT_EQ(c.expected.size(), messages.size());
+        for (size_t k = 0; k < messages.size(); ++k) {
+            EXPECT_NE(zrf::String::npos, messages[k].find(zrf::String(c.expected[k]))) << messages[k];
+        }
+    }
 }
 
 TEST(XQCutPlaneAttributes, DrawStyleStrings)
