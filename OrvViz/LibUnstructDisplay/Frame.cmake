@@ -3,4 +3,6 @@ list(APPEND LIB_SOURCES
   XQOFrameSetLegends.cpp
 )
 list(APPEND LIB_TEST_SOURCES
+  Tests/XQOFrameTest.cpp
+  Tests/XQOFrameSetLegendsTest.cpp
 )

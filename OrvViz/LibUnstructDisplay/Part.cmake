@@ -12,4 +12,5 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizPartBundleTest.cpp
   Tests/XQOPartTest.cpp
   Tests/XQOPartResultsTest.cpp
+  Tests/XQOPartPickingTest.cpp
 )
