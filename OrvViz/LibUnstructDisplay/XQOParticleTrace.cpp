@@ -64,38 +64,32 @@ void XQParticleTraceGroup::SetSeedPoints(const XQVectorArray& points)
 
 void XQParticleTraceGroup::SetVectorID(const XQResultID& id)
 {
-    m_vectorID = id;
-    SyncParams();
+    SetShared(&m_vectorID, id);
 }
 
 void XQParticleTraceGroup::SetMapScalarID(const XQResultID& id)
 {
-    m_mapScalarID = id;
-    SyncParams();
+    SetShared(&m_mapScalarID, id);
 }
 
 void XQParticleTraceGroup::SetForward(bool forward)
 {
-    m_forward = forward;
-    SyncParams();
+    SetShared(&m_forward, forward);
 }
 
 void XQParticleTraceGroup::SetBackward(bool backward)
 {
-    m_backward = backward;
-    SyncParams();
+    SetShared(&m_backward, backward);
 }
 
 void XQParticleTraceGroup::SetMaxNumPoints(int count)
 {
-    m_maxNumPoints = count;
-    SyncParams();
+    SetShared(&m_maxNumPoints, count);
 }
 
 void XQParticleTraceGroup::SetExtrapolateRatio(double ratio)
 {
-    m_extrapolateRatio = ratio;
-    SyncParams();
+    SetShared(&m_extrapolateRatio, ratio);
 }
 
 void XQParticleTraceGroup::SetMethod(XQParticleTraceMethod* method)

@@ -150,6 +150,13 @@ private:
     void DeleteParameters();
     // Brings the per-seed parameter sets in step with the seeds and the group's settings.
     void SyncParams();
+    // Stores a setting the seeds share and passes it on to them.
+    template <class T>
+    void SetShared(T* member, const T& value)
+    {
+        *member = value;
+        SyncParams();
+    }
 
     int m_id = -1;
     XQString m_description;
