@@ -10,4 +10,5 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOZrfTriangleVertexSplitterTest.cpp
   Tests/XQOZrfPartSourceInfoTest.cpp
   Tests/XQOPartRenderPartsTest.cpp
+  Tests/XQOPartRenderPartsGLTest.cpp
 )

@@ -112,6 +112,10 @@ zrf::ref<zrf::Part> XQPart::CreateZrfPart(const XQString& /*name*/, const zrf::A
     if (partrender::SizeOf(indices) == 0 && (!vertices || vertices->size() == 0)) return nullptr;
     if (!indices || !vertices) return nullptr;
 
+    // A highest index of all bits set (render data that never scanned its indices) or beyond the vertices is
+    // not a usable range: the primitive set scans the indices instead.
+    if (maxIndex && *maxIndex >= vertices->size()) maxIndex = nullptr;
+
     zrf::ref<zrf::DrawableGeo> geo = new zrf::DrawableGeo;
     if (indicesUShort) {
         zrf::ref<zrf::PrimitiveSetIndexedUShort> set = new zrf::PrimitiveSetIndexedUShort(primitiveType);
