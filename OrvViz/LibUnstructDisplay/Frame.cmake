@@ -5,4 +5,5 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameTest.cpp
   Tests/XQOFrameSetLegendsTest.cpp
+  Tests/XQOFrameMirrorGLTest.cpp
 )
