@@ -28,6 +28,7 @@ struct XQVizDataPartContext
     double m_double1 = 1.0;
     double m_double2 = 1.0;
     bool m_flags[5] = {false, false, false, false, false};
+    double m_double3 = 0.0; ///< normal-edge threshold of the build
 };
 
 /// The index side of a display part's render data: triangles, line segments and points with their source
