@@ -3,8 +3,10 @@
 list(APPEND LIB_SOURCES
   XQOVizParticleTrace.cpp
   XQOSelectionManager.cpp
+  XQOParticleTraceDisplay.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizParticleTraceTest.cpp
   Tests/XQOSelectionManagerTest.cpp
+  Tests/XQOParticleTraceDisplayTest.cpp
 )
