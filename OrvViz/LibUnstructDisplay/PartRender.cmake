@@ -12,3 +12,6 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOPartRenderPartsTest.cpp
   Tests/XQOPartRenderPartsGLTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQOPartRenderBench.cpp
+)
