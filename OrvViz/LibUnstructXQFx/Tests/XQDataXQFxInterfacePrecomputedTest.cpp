@@ -259,6 +259,13 @@ TEST(XQDataXQFxInterfacePrecomputed, CurrentCutPlaneDeliversPartsAndGrid)
     EXPECT_TRUE(reader->GetCutPlane(precompPlaneParams(5), 3, &none.array, &none.grid, nullptr, &error));
     EXPECT_EQ(none.array.GetSize(), 0);
 
+    // An empty piece gives an empty result.
+    PrecompTestResults emptyPiece;
+    ASSERT_TRUE(reader->GetCutPlane(precompPlaneParams(5), 4, &emptyPiece.array, &emptyPiece.grid, nullptr, &error));
+    ASSERT_EQ(emptyPiece.array.GetSize(), 1);
+    ASSERT_NE(emptyPiece.array[0]->m_vertices.p(), nullptr);
+    EXPECT_EQ(emptyPiece.array[0]->m_vertices->size(), 0u);
+
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
     XQError stateError;
     EXPECT_FALSE(reader->GetCutPlane(precompPlaneParams(5), 9, &none.array, &none.grid, nullptr, &stateError));

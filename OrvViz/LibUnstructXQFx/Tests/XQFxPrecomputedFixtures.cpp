@@ -227,6 +227,7 @@ bool precompMeshAndValues(XQFxDatabase* db)
            precompValues(db, 103, 3, {1, 0, 0, 0, 1, 0, 0, 0, P_UNDEFINED_FILE_VALUE, 1, 1, 1}) &&
            precompNodes(db, 110, grid) && precompValues(db, 110, 1, {1, 0, 1, 1, 0, 1}) &&
            precompValues(db, 111, 1, gridScalars) && precompValues(db, 112, 3, gridVectors) &&
+           zrf::ref<XQFxNodeBlock>(new XQFxNodeBlock(db, 120))->WriteBlock() && precompFaces(db, 102, 120, {}) &&
            precompUnreadable<XQFxNodeBlock>(db, P_UNREADABLE_BLOCK) && precompUnreadable<XQFxResultValuesBlock>(db, P_UNREADABLE_BLOCK);
 }
 
@@ -310,11 +311,14 @@ bool precompCurrentBlocks(XQFxDatabase* db)
 {
     PrecompPart coloured = precompPiece(100, XQFEM_RESMAPPING_NODES, 103);
     coloured.color = XQByteColor(1, 2, 3);
+    PrecompPart empty;
+    empty.ifs = 102;
+    empty.nodes = 120;
     PrecompPlane plane5;
     plane5.planeID = 5;
     plane5.point = XQVector(0, 0, 1);
     plane5.states = {precompState(1, {coloured}, precompFullGrid(true)), precompState(2, {precompPiece(-1, XQFEM_RESMAPPING_NODES, -1)}),
-                     precompState(3, {})};
+                     precompState(3, {}), precompState(4, {empty})};
     bool ok = precompPlane(db, plane5, [](XQFxPrecomputedCuttingPlaneBlock* b) {
         b->SetMapScalarResultID(1);
         b->SetMapVectorResultID(2);

@@ -7,7 +7,8 @@
 // and case 2 "Case P2" (folder "Case002", no properties).
 //   Piece: node block 100, four nodes (0 0 0) (1 0 0) (1 1 0) (0 1 0); face set 100 on it: quad (0 1 2 3) and
 //          triangle (1 2 3) (triangles (0 1 2) (0 2 3) (1 2 3), corners 0-2, 0 2 3, 4-6 of the connects);
-//          face set 101: triangle (0 1 7), a corner outside node block 100.
+//          face set 101: triangle (0 1 7), a corner outside node block 100; node block 120 and face set 102 on it,
+//          both empty.
 //   Values: 100 per node (1 2 3.0e38 4); 101 per polygon (10 20); 102 per polygon corner (0 1 2 3 4 5 6);
 //          103 vectors per node (1 0 0) (0 1 0) (0 0 3.0e38) (1 1 1).
 //   Grid:  node block 110, 2 x 3 points (i, j, 0) row by row; flags 110 (1 0 1 1 0 1); scalars 111 (0.5 k for
@@ -17,7 +18,7 @@
 //     1: case 1, plane 5, point (0 0 1), normal (0 0 1), scalar 1, vector 2, spacing 0.25, surface hidden, colour
 //        (10 20 30), opacity 0.5, specular 0.25, clipping, grid lines, "surface_outline_mesh". State 1: piece with
 //        fringes 100 (per node), vectors 103, colour (1 2 3), the grid with scalars and vectors. State 2: piece
-//        without values, no grid. State 3: no parts.
+//        without values, no grid. State 3: no parts. State 4: the empty piece.
 //     2: case 2, plane 5: state 1 piece with fringes 101 per element. 3: case 1, plane -1 (block ID 3), normal
 //        (1 0 0). 4: case 2, plane 7.
 //     6: case 1, plane 6, normal (0 1 0): fault states, see PFaultState.

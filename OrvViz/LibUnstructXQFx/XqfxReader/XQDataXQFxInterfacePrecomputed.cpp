@@ -140,7 +140,9 @@ bool XQDataXQFxInterface::ReadPrecomputedPart(const XQFxPrecomputedItemPart& par
     {
         result->SetOverrideSurfaceColor(part.m_surfaceColor);
     }
-    zrf::ref<zrf::Array<zrf::Vec3f>> vertices(new zrf::Array<zrf::Vec3f>(static_cast<size_t>(numNodes)));
+    // An empty node block gives an empty vertex array.
+    zrf::ref<zrf::Array<zrf::Vec3f>> vertices(numNodes > 0 ? new zrf::Array<zrf::Vec3f>(static_cast<size_t>(numNodes))
+                                                           : new zrf::Array<zrf::Vec3f>());
     for (int i = 0; i < numNodes; ++i)
     {
         (*vertices)[static_cast<size_t>(i)] = XQZrfConvertApi::toVec3f(nodes[i]);
