@@ -14,3 +14,6 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOPartResultsTest.cpp
   Tests/XQOPartPickingTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQOPartBench.cpp
+)
