@@ -7,4 +7,5 @@ list(APPEND LIB_SOURCES
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOCutPlaneTest.cpp
+  Tests/XQODerivedDisplayTest.cpp
 )
