@@ -4,6 +4,8 @@ list(APPEND LIB_SOURCES
   XQOVizParticleTrace.cpp
   XQOSelectionManager.cpp
   XQOParticleTraceDisplay.cpp
+  XQOFrameDerived.cpp
+  XQOFrameSetUpdate.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizParticleTraceTest.cpp

@@ -8,8 +8,28 @@
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Base/XQPartInstanceID.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
+#include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructGrid/Fem/XQItemType.h"
 
+#include <memory>
+
+class XQCutPlaneParameters;
+class XQCutPlaneParametersPtrArray;
+class XQCutSurfaceParameters;
+class XQCutSurfaceParametersPtrArray;
+class XQDisplayCutPlane;
+class XQDisplayCutSurface;
+class XQDisplayIsoSurface;
+class XQDisplayIsoVolume;
+class XQDisplayParticleTrace;
+class XQIsoSurfaceParameters;
+class XQIsoSurfaceParametersPtrArray;
+class XQIsoVolumeParameters;
+class XQIsoVolumeParametersPtrArray;
+class XQParticleTraceData;
+class XQParticleTraceManager;
+class XQParticleTraceParameters;
+class XQProgress;
 class XQDataPartScalarResult;
 class XQDataPartVectorResult;
 class XQDataState;
@@ -28,6 +48,13 @@ class Collection;
 class ModelBasicList;
 class Part;
 } // namespace zrf
+
+/// The displayed derived objects of a frame (defined with the frame's derived-object operations).
+struct XQFrameDerivedObjects;
+struct XQFrameDerivedObjectsDeleter
+{
+    void operator()(XQFrameDerivedObjects* objects) const;
+};
 
 /// Kind of a frame; any value other than 1 and 2 is a state frame.
 enum XQFrameType : int
@@ -127,22 +154,60 @@ public:
     const XQDataPartScalarResult* GetDataPartScalar(const XQPartInstanceID& part, const XQResultID& id) const;
     const XQDataPartVectorResult* GetDataPartVector(const XQPartInstanceID& part, const XQResultID& id) const;
 
-    // ---- Displayed derived objects (their displays come later: the frame holds none yet) ----
-    int GetNumCutPlanes() const { return 0; }
-    int GetNumCutSurfaces() const { return 0; }
-    int GetNumIsoSurfaces() const { return 0; }
-    int GetNumIsoVolumes() const { return 0; }
-    int GetNumParticleTraces() const { return 0; }
-    int FindCutPlane(int) const { return -1; }
-    int FindCutSurface(int) const { return -1; }
-    int FindIsoSurface(int) const { return -1; }
-    int FindIsoVolume(int) const { return -1; }
-    int FindParticleTrace(int, int) const { return -1; }
-    void DeleteAllCutPlanes() {}
-    void DeleteAllCutSurfaces() {}
-    void DeleteAllIsoSurfaces() {}
-    void DeleteAllIsoVolumes() {}
-    void DeleteAllParticleTraces() {}
+    // ---- Displayed derived objects, index for index with the frame set's managers ----
+    int GetNumCutPlanes() const;
+    int GetNumCutSurfaces() const;
+    int GetNumIsoSurfaces() const;
+    int GetNumIsoVolumes() const;
+    int GetNumParticleTraces() const;
+    XQDisplayCutPlane* GetCutPlane(int index) const;
+    XQDisplayCutSurface* GetCutSurface(int index) const;
+    XQDisplayIsoSurface* GetIsoSurface(int index) const;
+    XQDisplayIsoVolume* GetIsoVolume(int index) const;
+    XQDisplayParticleTrace* GetParticleTrace(int index) const;
+    /// Index of the display with the parameters' ID (traces: group ID and seed), or -1.
+    int FindCutPlane(int id) const;
+    int FindCutSurface(int id) const;
+    int FindIsoSurface(int id) const;
+    int FindIsoVolume(int id) const;
+    int FindParticleTrace(int groupID, int seedPointIndex) const;
+    void DeleteAllCutPlanes();
+    void DeleteAllCutSurfaces();
+    void DeleteAllIsoSurfaces();
+    void DeleteAllIsoVolumes();
+    void DeleteAllParticleTraces();
+
+    /// Brings the displays in line with the parameters and recomputes those whose parameters changed (all
+    /// with force; all cutting planes when a clipping plane changed); whether anything was computed.
+    bool UpdateCutPlanes(const XQCutPlaneParametersPtrArray& parameters, bool force, XQProgress* progress);
+    bool UpdateCutSurfaces(const XQCutSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress);
+    bool UpdateIsoSurfaces(const XQIsoSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress);
+    bool UpdateIsoVolumes(const XQIsoVolumeParametersPtrArray& parameters, bool force, XQProgress* progress);
+    /// Computes one display from the reader's precomputed result or from the parts; true.
+    bool ComputeCutPlane(const XQCutPlaneParameters& parameters, int index, XQDisplayCutPlane* display,
+                         XQProgress* progress);
+    /// Adds the pieces of every mirrored copy, cut by the plane carried back into the model.
+    void AddMirrorCuttingPlanes(const XQMirrorHandler& handler, const XQCutPlaneParameters& parameters,
+                                XQDisplayCutPlane* display);
+    bool ComputeCutSurface(const XQCutSurfaceParameters& parameters, int index, XQDisplayCutSurface* display,
+                           XQProgress* progress);
+    bool ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int index, XQDisplayIsoSurface* display,
+                           XQProgress* progress);
+    bool ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int index, XQDisplayIsoVolume* display,
+                          XQProgress* progress);
+    void SyncDisplayParticleTracesWithManager(const XQParticleTraceManager* manager);
+    /// Traces the seed through the frame's parts; true when a trace was computed and stored.
+    bool ComputeParticleTrace(const XQParticleTraceParameters& parameters, XQDisplayParticleTrace* display);
+    bool ComputeParticleTraceOneDirection(const XQParticleTraceParameters& parameters, XQParticleTraceData* data,
+                                          int partIndex, int elementIndex, int faceIndex, bool backward) const;
+    /// Reads the traces from the block-file reader; true when none, all up to date or all read.
+    bool LoadPrecomputedParticleTraces(const XQParticleTraceManager* manager, bool force, XQProgress* progress);
+    /// The union of the time ranges of the computed traces.
+    XQRealRange GetParticleTraceTimeRange() const;
+    /// The element containing the point in the parts other than (or only) the given one; the part index, or
+    /// false with -1 everywhere.
+    bool FindElementFromPoint(const XQVector& point, int excludedPart, bool onlyThatPart, int* partIndex,
+                              int* element, int* face, double tolerance, bool useSearchTree) const;
 
     // ---- Ranges and boxes ----
     bool GetScalarMinMax(const XQResultID& id, XQRealMinMax* minMax) const;
@@ -182,4 +247,7 @@ private:
     zrf::ref<zrf::ModelBasicList> m_zrfParticleTraceModel;
     zrf::ref<zrf::Logger> m_logger;
     XQZrfPartOptimizer m_partOptimizer;
+    std::unique_ptr<XQFrameDerivedObjects, XQFrameDerivedObjectsDeleter> m_derived;
+
+    XQFrameDerivedObjects& Derived() const;
 };

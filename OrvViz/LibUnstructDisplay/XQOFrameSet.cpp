@@ -1235,17 +1235,6 @@ bool XQFrameSet::PickAndUpdateSelectionManager(const XQRaySpecification& ray, in
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Per-frame updates built with later parts of the display layer: they answer nothing yet.
-
-bool XQFrameSet::UpdateCutPlanes(int, bool, XQProgress*) { return false; }
-bool XQFrameSet::UpdateCutSurfaces(int, bool, XQProgress*) { return false; }
-bool XQFrameSet::UpdateIsoSurfaces(int, bool, XQProgress*) { return false; }
-bool XQFrameSet::UpdateIsoVolumes(int, bool, XQProgress*) { return false; }
-bool XQFrameSet::UpdateCutIsoParticle(int) { return false; }
-bool XQFrameSet::UpdateParticleTraces(int, bool, XQProgress*) { return false; }
-bool XQFrameSet::UpdateParticleTracesVisualRepresentation(int, bool) { return false; }
-
-// ---------------------------------------------------------------------------------------------------------
 // Rendering configuration
 
 void XQFrameSet::ConfigureRenderingCapabilities(const zrf::OpenGLCapabilities& capabilities)

@@ -1,0 +1,915 @@
+#include "LibUnstructDisplay/XQOFrame.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfTimer.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
+#include "LibUnstructDisplay/XQOCutSurface.h"
+#include "LibUnstructDisplay/XQOCutSurfaceDisplay.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
+#include "LibUnstructDisplay/XQOMirrorHandler.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Base/XQZrfConvertApi.h"
+#include "LibUnstructGrid/Data/XQDataInterface.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceResult.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Derived/XQParticleComputeStatus.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceMethod.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+
+#include <vector>
+
+struct XQFrameDerivedObjects
+{
+    XQDisplayCutPlanePtrArray cutPlanes;
+    XQDisplayCutSurfacePtrArray cutSurfaces;
+    XQDisplayIsoSurfacePtrArray isoSurfaces;
+    XQDisplayIsoVolumePtrArray isoVolumes;
+    XQDisplayParticleTracePtrArray particleTraces;
+};
+
+void XQFrameDerivedObjectsDeleter::operator()(XQFrameDerivedObjects* objects) const
+{
+    delete objects;
+}
+
+XQFrameDerivedObjects& XQFrame::Derived() const
+{
+    if (!m_derived) {
+        const_cast<XQFrame*>(this)->m_derived.reset(new XQFrameDerivedObjects);
+    }
+    return *m_derived;
+}
+
+namespace XQFrameDerivedDetail {
+
+constexpr int INTERFACE_BLOCK_FILE = 1;
+constexpr int INTERFACE_CONTAINER = 2;
+constexpr double UNDEFINED = 1.7976931348623157e308;
+
+template <class Array>
+auto At(const Array& array, int index) -> decltype(array.GetAt(0))
+{
+    return index >= 0 && index < array.GetSize() ? array.GetAt(index) : nullptr;
+}
+
+// The reader, when its type is among the accepted ones.
+XQDataInterface* Reader(XQFrameSet* frameSet, bool containerToo)
+{
+    XQDatabase* database = frameSet ? frameSet->GetDatabase() : nullptr;
+    XQDataInterface* reader = database ? database->GetDataInterface() : nullptr;
+    if (!reader) {
+        return nullptr;
+    }
+    const int type = reader->GetType();
+    return type == INTERFACE_BLOCK_FILE || (containerToo && type == INTERFACE_CONTAINER) ? reader : nullptr;
+}
+
+bool PartVisible(const XQFrameSet* frameSet, int slot)
+{
+    const XQFrameSetPartAttributes* attributes =
+        frameSet && slot < frameSet->GetNumParts() ? frameSet->GetPartAttributes(slot) : nullptr;
+    return attributes && attributes->GetPartAttributes().GetVisible();
+}
+
+template <class Parameters>
+void ApplyVisibleMask(const XQFrameSet* frameSet, Parameters* parameters)
+{
+    if (frameSet && parameters->GetVisiblePartsOnly() && frameSet->GetGenerator()) {
+        parameters->SetElementVisibleMask(frameSet->GetGenerator()->GetElementVisibleMask(),
+                                          frameSet->GetGenerator()->GetElementVisibleCriterion());
+    }
+}
+
+void TransformPlane(const XQMatrix4& matrix, XQCutPlaneParameters* parameters)
+{
+    XQVector point = parameters->GetPos();
+    XQVector normal = parameters->GetNormal();
+    point.TransformPoint(matrix);
+    normal.TransformVector(matrix);
+    parameters->SetPos(point);
+    parameters->SetNormal(normal);
+}
+
+int Count(const zrf::Array<unsigned int>* indices, int per)
+{
+    return indices ? static_cast<int>(indices->size()) / per : 0;
+}
+
+} // namespace XQFrameDerivedDetail
+
+// ---- Accessors ----
+
+int XQFrame::GetNumCutPlanes() const { return m_derived ? m_derived->cutPlanes.GetSize() : 0; }
+int XQFrame::GetNumCutSurfaces() const { return m_derived ? m_derived->cutSurfaces.GetSize() : 0; }
+int XQFrame::GetNumIsoSurfaces() const { return m_derived ? m_derived->isoSurfaces.GetSize() : 0; }
+int XQFrame::GetNumIsoVolumes() const { return m_derived ? m_derived->isoVolumes.GetSize() : 0; }
+int XQFrame::GetNumParticleTraces() const { return m_derived ? m_derived->particleTraces.GetSize() : 0; }
+
+XQDisplayCutPlane* XQFrame::GetCutPlane(int index) const
+{
+    return m_derived ? XQFrameDerivedDetail::At(m_derived->cutPlanes, index) : nullptr;
+}
+XQDisplayCutSurface* XQFrame::GetCutSurface(int index) const
+{
+    return m_derived ? XQFrameDerivedDetail::At(m_derived->cutSurfaces, index) : nullptr;
+}
+XQDisplayIsoSurface* XQFrame::GetIsoSurface(int index) const
+{
+    return m_derived ? XQFrameDerivedDetail::At(m_derived->isoSurfaces, index) : nullptr;
+}
+XQDisplayIsoVolume* XQFrame::GetIsoVolume(int index) const
+{
+    return m_derived ? XQFrameDerivedDetail::At(m_derived->isoVolumes, index) : nullptr;
+}
+XQDisplayParticleTrace* XQFrame::GetParticleTrace(int index) const
+{
+    return m_derived ? XQFrameDerivedDetail::At(m_derived->particleTraces, index) : nullptr;
+}
+
+int XQFrame::FindCutPlane(int id) const { return m_derived ? m_derived->cutPlanes.Find(id, 0) : -1; }
+int XQFrame::FindCutSurface(int id) const { return m_derived ? m_derived->cutSurfaces.Find(id, 0) : -1; }
+int XQFrame::FindIsoSurface(int id) const { return m_derived ? m_derived->isoSurfaces.Find(id, 0) : -1; }
+int XQFrame::FindIsoVolume(int id) const { return m_derived ? m_derived->isoVolumes.Find(id, 0) : -1; }
+int XQFrame::FindParticleTrace(int groupID, int seedPointIndex) const
+{
+    return m_derived ? m_derived->particleTraces.Find(groupID, seedPointIndex, 0) : -1;
+}
+
+namespace XQFrameDerivedDetail {
+
+template <class Array>
+void DeleteAllOf(Array* array)
+{
+    for (int i = 0; i < array->GetSize(); ++i) {
+        delete array->GetAt(i);
+    }
+    array->RemoveAll();
+}
+
+} // namespace XQFrameDerivedDetail
+
+void XQFrame::DeleteAllCutPlanes()
+{
+    if (m_derived) {
+        XQFrameDerivedDetail::DeleteAllOf(&m_derived->cutPlanes);
+    }
+}
+void XQFrame::DeleteAllCutSurfaces()
+{
+    if (m_derived) {
+        XQFrameDerivedDetail::DeleteAllOf(&m_derived->cutSurfaces);
+    }
+}
+void XQFrame::DeleteAllIsoSurfaces()
+{
+    if (m_derived) {
+        XQFrameDerivedDetail::DeleteAllOf(&m_derived->isoSurfaces);
+    }
+}
+void XQFrame::DeleteAllIsoVolumes()
+{
+    if (m_derived) {
+        XQFrameDerivedDetail::DeleteAllOf(&m_derived->isoVolumes);
+    }
+}
+void XQFrame::DeleteAllParticleTraces()
+{
+    if (m_derived) {
+        m_derived->particleTraces.DeleteAll();
+    }
+}
+
+// ---- Updates ----
+
+namespace XQFrameDerivedDetail {
+
+// Syncs the displays with the parameters and computes the changed (or all) ones.
+template <class Displays, class ParamArray, class Compute>
+bool UpdateKind(Displays* displays, const ParamArray& parameters, bool force, Compute compute)
+{
+    displays->SyncWithParameterArray(parameters);
+    bool computed = false;
+    for (int i = 0; i < parameters.GetSize() && i < displays->GetSize(); ++i) {
+        auto* display = displays->GetAt(i);
+        const auto* params = parameters[i];
+        if (!display || !params) {
+            continue;
+        }
+        if (force || params->GetVersion() != display->GetComputedParameters().GetVersion()) {
+            compute(*params, i, display);
+            computed = true;
+        }
+    }
+    return computed;
+}
+
+} // namespace XQFrameDerivedDetail
+
+bool XQFrame::UpdateCutPlanes(const XQCutPlaneParametersPtrArray& parameters, bool force, XQProgress* progress)
+{
+    if (parameters.GetSize() == 0) {
+        Derived().cutPlanes.SyncWithParameterArray(parameters);
+        return false;
+    }
+    XQDisplayCutPlanePtrArray& displays = Derived().cutPlanes;
+    displays.SyncWithParameterArray(parameters);
+    // A moved clipping plane changes what every other plane shows.
+    const XQCutPlaneManager* manager = m_parent ? m_parent->GetCutPlaneManager() : nullptr;
+    if (!force && manager) {
+        for (int i = 0; i < parameters.GetSize() && i < displays.GetSize(); ++i) {
+            const XQCutPlaneParameters* params = parameters[i];
+            const XQDisplayCutPlane* display = displays[i];
+            if (!params || !display || params->GetVersion() == display->GetComputedParameters().GetVersion()) {
+                continue;
+            }
+            const int index = manager->Find(params->GetID());
+            const XQCutPlaneAttributes* attributes = index >= 0 ? manager->GetAttributes(index) : nullptr;
+            if (attributes && attributes->clipping) {
+                force = true;
+                break;
+            }
+        }
+    }
+    return XQFrameDerivedDetail::UpdateKind(&displays, parameters, force,
+                                           [&](const XQCutPlaneParameters& params, int i, XQDisplayCutPlane* display) {
+                                               ComputeCutPlane(params, i, display, progress);
+                                           });
+}
+
+bool XQFrame::UpdateCutSurfaces(const XQCutSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress)
+{
+    return XQFrameDerivedDetail::UpdateKind(
+        &Derived().cutSurfaces, parameters, force,
+        [&](const XQCutSurfaceParameters& params, int i, XQDisplayCutSurface* display) {
+            ComputeCutSurface(params, i, display, progress);
+        });
+}
+
+bool XQFrame::UpdateIsoSurfaces(const XQIsoSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress)
+{
+    return XQFrameDerivedDetail::UpdateKind(
+        &Derived().isoSurfaces, parameters, force,
+        [&](const XQIsoSurfaceParameters& params, int i, XQDisplayIsoSurface* display) {
+            ComputeIsoSurface(params, i, display, progress);
+        });
+}
+
+bool XQFrame::UpdateIsoVolumes(const XQIsoVolumeParametersPtrArray& parameters, bool force, XQProgress* progress)
+{
+    return XQFrameDerivedDetail::UpdateKind(
+        &Derived().isoVolumes, parameters, force,
+        [&](const XQIsoVolumeParameters& params, int i, XQDisplayIsoVolume* display) {
+            ComputeIsoVolume(params, i, display, progress);
+        });
+}
+
+// ---- Cutting planes ----
+
+namespace XQFrameDerivedDetail {
+
+// Multiplies the mapped scalars of a piece by the frame's mode-shape factor when the generator asks for it.
+void ScaleModeShape(const XQFrame& frame, XQFeatureExtractionResult* piece)
+{
+    const XQFrameSet* frameSet = frame.GetParent();
+    if (!piece || !piece->m_mapScalarResult || frame.GetFrameType() != XQ_FRAME_MODE_SHAPE || !frameSet ||
+        !frameSet->GetGenerator() || !frameSet->GetGenerator()->GetModeShapeInterpolateScalars()) {
+        return;
+    }
+    bool found = false;
+    for (int i = 0; i < frameSet->GetNumFrames(); ++i) {
+        found = found || frameSet->GetFrame(i) == &frame;
+    }
+    if (found) {
+        piece->m_mapScalarResult->GetResults()->Scale(frame.GetModeShapeInterpolationFactor());
+        piece->m_mapScalarResult->RecomputeMinMax();
+    }
+}
+
+} // namespace XQFrameDerivedDetail
+
+namespace {
+
+// Pieces of every part that passes the filter, deformed ones in slot order then undeformed ones.
+std::vector<XQFeatureExtractionResult*> XQFrameCutPlanePieces(XQFrame& frame, const XQCutPlaneParameters& copy)
+{
+    XQFrameSet* frameSet = frame.GetParent();
+    const int count = frame.GetNumParts();
+    const bool undeformed = frameSet && frameSet->GetAttributes().m_showUndeformedModel &&
+                            copy.GetAlsoComputeForUndeformedModel();
+    std::vector<XQFeatureExtractionResult*> slots(static_cast<size_t>(undeformed ? 2 * count : count), nullptr);
+    for (int i = 0; i < count; ++i) {
+        XQPart* part = frame.GetPart(i);
+        if (!part || (copy.GetVisiblePartsOnly() && !XQFrameDerivedDetail::PartVisible(frameSet, i))) {
+            continue;
+        }
+        XQFeatureExtractionResult* piece = part->ComputeCutPlane(copy);
+        XQFrameDerivedDetail::ScaleModeShape(frame, piece);
+        slots[static_cast<size_t>(i)] = piece;
+        if (undeformed) {
+            XQFeatureExtractionResult* back = part->ComputeUndeformedCutPlane(copy);
+            if (back) {
+                XQFrameDerivedDetail::ScaleModeShape(frame, back);
+                back->SetOverrideSurfaceColor(frameSet->GetAttributes().m_undeformedModelColor);
+                back->SetOverrideDrawStyle(static_cast<XQDrawStyle>(frameSet->GetAttributes().m_undeformedModelDrawStyle));
+            }
+            slots[static_cast<size_t>(count + i)] = back;
+        }
+    }
+    std::vector<XQFeatureExtractionResult*> pieces;
+    for (XQFeatureExtractionResult* piece : slots) {
+        if (piece) {
+            pieces.push_back(piece);
+        }
+    }
+    return pieces;
+}
+
+} // namespace
+
+bool XQFrame::ComputeCutPlane(const XQCutPlaneParameters& parameters, int index, XQDisplayCutPlane* display,
+                              XQProgress* progress)
+{
+    ZRF_ASSERT_RETURN_VALUE(display, true);
+    zrf::Timer timer;
+    display->ClearAll();
+    display->SetComputedParameters(parameters);
+    XQCutPlaneManager* manager = m_parent ? m_parent->GetCutPlaneManager() : nullptr;
+    const int attributesIndex = manager ? manager->Find(parameters.GetID()) : -1;
+    const XQCutPlaneAttributes* attributes =
+        manager && attributesIndex >= 0 ? manager->GetAttributes(attributesIndex)
+                                        : (manager ? manager->GetAttributes(index) : nullptr);
+    const int frameIndex = m_parent ? FindOwnIndex(false) : -1;
+
+    if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
+        XQFeatureExtractionResultPtrArray results;
+        XQCutPlaneGrid* grid = nullptr;
+        if (reader->GetCutPlane(parameters, GetDataStateID(), &results, &grid, progress, nullptr)) {
+            for (int i = 0; i < results.GetSize(); ++i) {
+                display->AddFeatureExtractionResults(results[i]);
+            }
+            results.RemoveAll();
+            display->SetGrid(grid);
+            m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+            if (attributes) {
+                display->UpdateZrfParts(m_parent, *attributes, frameIndex);
+            }
+            ZRF_LOG_INFO(m_logger.p(), "Pre-computed cutplane read from interface.");
+            return true;
+        }
+        for (int i = 0; i < results.GetSize(); ++i) {
+            delete results[i];
+        }
+        results.RemoveAll();
+        delete grid;
+    }
+
+    XQCutPlaneParameters copy(parameters);
+    // Per-frame matrices apply only to a frame that its frame set holds, and only within their count.
+    const XQMatrix4Array& matrices = parameters.GetPerFrameTransformationMatrices();
+    if (frameIndex >= 0 && frameIndex < matrices.GetNumItems()) {
+        XQFrameDerivedDetail::TransformPlane(matrices[frameIndex], &copy);
+    }
+    if (attributes && (attributes->drawStyle == XQ_CPDS_LINE || attributes->drawStyle == XQ_CPDS_OUTLINE)) {
+        copy.SetUsePerNodeScalarResult(true);
+    }
+    XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
+
+    int triangles = 0;
+    int lines = 0;
+    for (XQFeatureExtractionResult* piece : XQFrameCutPlanePieces(*this, copy)) {
+        triangles += XQFrameDerivedDetail::Count(piece->m_triangles.p(), 3);
+        lines += XQFrameDerivedDetail::Count(piece->m_lines.p(), 2);
+        display->AddFeatureExtractionResults(piece);
+    }
+    const XQMirrorHandler* handler = m_parent ? m_parent->GetMirrorHandler() : nullptr;
+    if (handler && handler->GetMirrorDrawing()) {
+        AddMirrorCuttingPlanes(*handler, copy, display);
+    }
+    if (copy.GetComputeGrid()) {
+        XQBox box;
+        if (GetBoundingBox(&box, false, true, false) && box.IsValid()) {
+            display->ComputeGrid(copy, box);
+        }
+    }
+    if (attributes && m_parent) {
+        display->UpdateZrfParts(m_parent, *attributes, frameIndex);
+    }
+    FlagBoundingBoxDirty();
+    const XQVector& p = parameters.GetPos();
+    const XQVector& n = parameters.GetNormal();
+    ZRF_LOG_INFO(m_logger.p(), zrf::String("Cut plane (%1) computed. Triangle count: %2. Line count: %10. Time: %3. "
+                                           "Point: <%4, %5, %6>, Normal: <%7, %8, %9>")
+                                   .arg(index + 1)
+                                   .arg(triangles)
+                                   .arg(timer.time())
+                                   .arg(p.x)
+                                   .arg(p.y)
+                                   .arg(p.z)
+                                   .arg(n.x)
+                                   .arg(n.y)
+                                   .arg(n.z)
+                                   .arg(lines));
+    return true;
+}
+
+void XQFrame::AddMirrorCuttingPlanes(const XQMirrorHandler& handler, const XQCutPlaneParameters& parameters,
+                                     XQDisplayCutPlane* display)
+{
+    const int repeats = handler.GetNumRepeats();
+    XQMatrix4 master;
+    const bool hasMaster = handler.GetMasterPlaneMatrix(&master);
+    for (int o = 0; o < (hasMaster ? 2 : 1); ++o) {
+        for (int j = o == 0 ? 1 : 0; j <= repeats; ++j) {
+            XQMatrix4 mirror;
+            mirror.LoadIdentity();
+            if (o == 1) {
+                mirror = master;
+            }
+            if (j > 0) {
+                XQMatrix4 pass;
+                if (!handler.GetTransformationMatrix(j - 1, &pass)) {
+                    continue;
+                }
+                mirror = mirror * pass;
+            }
+            XQMatrix4 inverse = mirror;
+            if (!inverse.Invert()) {
+                continue;
+            }
+            // The plane carried back into the unmirrored model cuts what the copy shows.
+            XQCutPlaneParameters back(parameters);
+            XQFrameDerivedDetail::TransformPlane(inverse, &back);
+            const zrf::Mat4d matrix = XQZrfConvertApi::toMat4d(mirror);
+            for (XQFeatureExtractionResult* piece : XQFrameCutPlanePieces(*this, back)) {
+                piece->m_transformationMatrix = matrix * piece->m_transformationMatrix;
+                display->AddFeatureExtractionResults(piece);
+            }
+        }
+    }
+}
+
+// ---- Isosurfaces, isovolumes and cut surfaces ----
+
+namespace XQFrameDerivedDetail {
+
+template <class Parameters, class ComputeOnPart>
+std::vector<XQFeatureExtractionResult*> IsoPieces(XQFrame& frame, const Parameters& copy, ComputeOnPart compute)
+{
+    std::vector<XQFeatureExtractionResult*> pieces;
+    for (int i = 0; i < frame.GetNumParts(); ++i) {
+        XQPart* part = frame.GetPart(i);
+        if (!part || (copy.GetVisiblePartsOnly() && !PartVisible(frame.GetParent(), i))) {
+            continue;
+        }
+        XQFeatureExtractionResult* piece = compute(part);
+        if (piece) {
+            ScaleModeShape(frame, piece);
+            pieces.push_back(piece);
+        }
+    }
+    return pieces;
+}
+
+} // namespace XQFrameDerivedDetail
+
+bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int index, XQDisplayIsoSurface* display,
+                                XQProgress* progress)
+{
+    ZRF_ASSERT_RETURN_VALUE(display, true);
+    zrf::Timer timer;
+    display->ClearAll();
+    display->SetComputedParameters(parameters);
+    XQIsoSurfaceManager* manager = m_parent ? m_parent->GetIsoSurfaceManager() : nullptr;
+    const XQIsoSurfaceAttributes* attributes = manager ? manager->GetAttributes(index) : nullptr;
+
+    if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
+        XQFeatureExtractionResultPtrArray results;
+        if (reader->GetIsoSurface(parameters, GetDataStateID(), &results, progress, nullptr)) {
+            for (int i = 0; i < results.GetSize(); ++i) {
+                display->AddFeatureExtractionResults(results[i]);
+            }
+            results.RemoveAll();
+            m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+            if (attributes) {
+                display->UpdateZrfParts(m_parent, *attributes);
+            }
+            ZRF_LOG_INFO(m_logger.p(), "Pre-computed iso surface read from interface.");
+            return true;
+        }
+        for (int i = 0; i < results.GetSize(); ++i) {
+            delete results[i];
+        }
+        results.RemoveAll();
+    }
+
+    XQIsoSurfaceParameters copy(parameters);
+    XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
+    int triangles = 0;
+    for (XQFeatureExtractionResult* piece :
+         XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoSurface(copy); })) {
+        triangles += XQFrameDerivedDetail::Count(piece->m_triangles.p(), 3);
+        display->AddFeatureExtractionResults(piece);
+    }
+    if (attributes && m_parent) {
+        display->UpdateZrfParts(m_parent, *attributes);
+    }
+    FlagBoundingBoxDirty();
+    ZRF_LOG_INFO(m_logger.p(), zrf::String("Iso surface (%1) computed. Triangle count: %2. Time: %3. Isovalue: %4")
+                                   .arg(index + 1)
+                                   .arg(triangles)
+                                   .arg(timer.time())
+                                   .arg(parameters.GetIsoScalarValue()));
+    return true;
+}
+
+bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int index, XQDisplayIsoVolume* display,
+                               XQProgress* progress)
+{
+    ZRF_ASSERT_RETURN_VALUE(display, true);
+    zrf::Timer timer;
+    display->ClearAll();
+    display->SetComputedParameters(parameters);
+    XQIsoVolumeManager* manager = m_parent ? m_parent->GetIsoVolumeManager() : nullptr;
+    const XQIsoVolumeAttributes* attributes = manager ? manager->GetAttributes(index) : nullptr;
+
+    if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
+        XQFeatureExtractionResultPtrArray results;
+        if (reader->GetIsoVolume(parameters, GetDataStateID(), &results, progress, nullptr)) {
+            for (int i = 0; i < results.GetSize(); ++i) {
+                display->AddFeatureExtractionResults(results[i]);
+            }
+            results.RemoveAll();
+            m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+            if (attributes) {
+                display->UpdateZrfParts(m_parent, *attributes);
+            }
+            ZRF_LOG_INFO(m_logger.p(), "Pre-computed iso volume read from interface.");
+            return true;
+        }
+        for (int i = 0; i < results.GetSize(); ++i) {
+            delete results[i];
+        }
+        results.RemoveAll();
+    }
+
+    XQIsoVolumeParameters copy(parameters);
+    XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
+    for (XQFeatureExtractionResult* piece :
+         XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoVolume(copy); })) {
+        display->AddFeatureExtractionResults(piece);
+    }
+    if (attributes && m_parent) {
+        display->UpdateZrfParts(m_parent, *attributes);
+    }
+    FlagBoundingBoxDirty();
+    ZRF_LOG_INFO(m_logger.p(), zrf::String("Iso volume (%1) computed. Time: %2").arg(index + 1).arg(timer.time()));
+    return true;
+}
+
+bool XQFrame::ComputeCutSurface(const XQCutSurfaceParameters& parameters, int index, XQDisplayCutSurface* display,
+                                XQProgress* progress)
+{
+    ZRF_ASSERT_RETURN_VALUE(display, true);
+    zrf::Timer timer;
+    display->SetComputedParameters(parameters);
+    XQFeatureExtractionResult* result = display->GetFeatureExtractionResults();
+    XQCutSurfaceManager* manager = m_parent ? m_parent->GetCutSurfaceManager() : nullptr;
+    const XQCutSurfaceAttributes* attributes = manager ? manager->GetAttributes(index) : nullptr;
+
+    bool read = false;
+    if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
+        XQCutSurfaceResult record;
+        record.m_ifs = const_cast<XQIFS*>(parameters.GetIFS());
+        record.m_nodes = const_cast<XQNodes*>(parameters.GetNodes());
+        record.m_scalarResult = result->m_mapScalarResult;
+        record.m_vectorResult = result->m_mapVectorResult;
+        read = reader->GetCutSurface(parameters, GetDataStateID(), &record, progress, nullptr);
+        if (read) {
+            ZRF_LOG_INFO(m_logger.p(), "Pre-computed cut surface read from interface.");
+        }
+    }
+    if (!read) {
+        for (int i = 0; i < GetNumParts(); ++i) {
+            XQPart* part = GetPart(i);
+            if (!part || (parameters.GetVisiblePartsOnly() && !XQFrameDerivedDetail::PartVisible(m_parent, i))) {
+                continue;
+            }
+            if (m_parent && !m_parent->GetPartAttributes(i)->GetPartAttributes().GetDisplacements() &&
+                part->GetDataPart()) {
+                part->GetDataPart()->CreateSearchTree(false);
+            }
+            part->ComputeCutSurface(parameters, result);
+        }
+    }
+    if (attributes && m_parent) {
+        display->UpdateZrfParts(m_parent, *attributes);
+    }
+    ZRF_LOG_INFO(m_logger.p(), zrf::String("cut surface (%1) computed. Time: %2").arg(index + 1).arg(timer.time()));
+    return true;
+}
+
+// ---- Particle traces ----
+
+void XQFrame::SyncDisplayParticleTracesWithManager(const XQParticleTraceManager* manager)
+{
+    Derived().particleTraces.SyncWithParameterArray(manager, this);
+}
+
+bool XQFrame::FindElementFromPoint(const XQVector& point, int excludedPart, bool onlyThatPart, int* partIndex,
+                                   int* element, int* face, double tolerance, bool useSearchTree) const
+{
+    *partIndex = -1;
+    *element = -1;
+    *face = -1;
+    double best = 1.0000000150474662e30;
+    for (int i = 0; i < m_parts.GetSize(); ++i) {
+        const XQPart* part = m_parts[i];
+        if (!part || (onlyThatPart ? i != excludedPart : i == excludedPart)) {
+            continue;
+        }
+        int e = -1;
+        int f = -1;
+        double distance = 1.0000000150474662e30;
+        if (part->FindElementFromPoint(point, &e, &f, tolerance, &distance, useSearchTree) && e >= 0 &&
+            distance < best) {
+            best = distance;
+            *partIndex = i;
+            *element = e;
+            *face = f;
+        }
+    }
+    return *partIndex >= 0;
+}
+
+bool XQFrame::ComputeParticleTrace(const XQParticleTraceParameters& parameters, XQDisplayParticleTrace* display)
+{
+    ZRF_ASSERT_RETURN_VALUE(display, false);
+    display->SetComputedParameters(parameters, false);
+    display->SetData(nullptr);
+    const XQVector& start = parameters.GetStartPosition();
+    const double threshold = parameters.GetPointOnSurfaceThreshold();
+    const XQParticleTraceManager* manager = m_parent ? m_parent->GetParticleTraceManager() : nullptr;
+    const bool useSearchTree = manager ? manager->GetUseSearchTree() : true;
+
+    int bestPart = -1;
+    int bestElement = -1;
+    int bestFace = -1;
+    double best = 1.0000000150474662e30;
+    for (int i = 0; i < m_parts.GetSize(); ++i) {
+        const XQPart* part = m_parts[i];
+        XQBox box;
+        if (!part || !part->GetNodesBoundingBox(&box) || !box.PointInBox(start, threshold)) {
+            continue;
+        }
+        int element = -1;
+        int face = -1;
+        double distance = 1.0000000150474662e30;
+        if (part->FindElementFromPoint(start, &element, &face, threshold, &distance, useSearchTree) && element >= 0 &&
+            distance < best) {
+            best = distance;
+            bestPart = i;
+            bestElement = element;
+            bestFace = face;
+        }
+    }
+    if (bestPart < 0) {
+        return false;
+    }
+
+    const bool mapScalar = parameters.GetMapScalarID().GetResultID() >= 0;
+    zrf::ref<XQParticleTraceData> data = new XQParticleTraceData;
+    data->Configure(true, mapScalar, true, parameters.GetMaxNumPoints());
+    if ((parameters.GetBackward() &&
+         !ComputeParticleTraceOneDirection(parameters, data.p(), bestPart, bestElement, bestFace, true)) ||
+        (parameters.GetForward() &&
+         !ComputeParticleTraceOneDirection(parameters, data.p(), bestPart, bestElement, bestFace, false))) {
+        return false;
+    }
+    data->FreeUnusedMemory();
+    display->SetData(data.p());
+    return true;
+}
+
+bool XQFrame::ComputeParticleTraceOneDirection(const XQParticleTraceParameters& parameters, XQParticleTraceData* data,
+                                               int partIndex, int elementIndex, int faceIndex, bool backward) const
+{
+    if (partIndex < 0 || partIndex >= m_parts.GetSize() || !m_parts[partIndex] || !data) {
+        return false;
+    }
+    const double stateTime = GetTime();
+    const double startTime = stateTime <= 1e308 ? stateTime : 0.0;
+    XQParticleComputeStatus status;
+    status.SetMembersFromParams(parameters);
+    status.SetLocation(partIndex, elementIndex, faceIndex);
+    status.SetStatus(startTime, XQPARTICLE_IN_PART);
+    status.m_velocity = parameters.GetStartVelocity();
+
+    const int maxPoints = parameters.GetMaxNumPoints();
+    const bool mapScalar = data->HasMapScalars();
+    XQVectorArray points;
+    XQRealArray times;
+    XQRealArray scalars;
+    XQVectorArray orientations;
+    // Fixed-size buffers: the steps never hold more than the remaining points (plus the start point).
+    const int capacity = (maxPoints > 0 ? maxPoints : 0) + 2;
+    points.Alloc(capacity);
+    times.Alloc(capacity);
+    orientations.Alloc(capacity);
+    if (mapScalar) {
+        scalars.Alloc(capacity);
+    }
+    int collected = data->GetNumPoints();
+    const XQParticleTraceManager* manager = m_parent ? m_parent->GetParticleTraceManager() : nullptr;
+    const bool useSearchTree = manager ? manager->GetUseSearchTree() : true;
+    const bool extrapolate = parameters.GetExtrapolateOutOfPart();
+    const double threshold = parameters.GetPointOnSurfaceThreshold();
+    const double tolerance = extrapolate ? 0.0 : threshold;
+
+    while (true) {
+        const double lastTime = times.GetNumItems() > 0 ? times[times.GetNumItems() - 1] : startTime;
+        if (times.GetNumItems() > 0 && lastTime > parameters.GetMaxTime()) {
+            break;
+        }
+        const int remaining = maxPoints - collected;
+        if (remaining < 1) {
+            break;
+        }
+        XQPart* part = m_parts[status.m_partIndex];
+        XQParticleComputeStatus after;
+        int lastElement = -1;
+        XQVector lastVelocity;
+        const int added = part->ComputeParticleTrace(parameters.GetMethod(), remaining, parameters.GetMaxTime(),
+                                                     backward, status, &after, &points, &times,
+                                                     mapScalar ? &scalars : nullptr, &orientations, &lastElement,
+                                                     &lastVelocity);
+        if (added < 0) {
+            return false;
+        }
+        collected += added;
+        status = after;
+        if (status.m_status != XQPARTICLE_LEFT_PART) {
+            break;
+        }
+
+        // Where the particle continues: other parts, extrapolated into other parts, then the same part.
+        const int currentPart = status.m_partIndex;
+        int nextPart = -1;
+        int nextElement = -1;
+        int nextFace = -1;
+        bool found = FindElementFromPoint(status.m_position, currentPart, false, &nextPart, &nextElement, &nextFace,
+                                          tolerance, useSearchTree);
+        XQVector step;
+        int iterations = parameters.GetNumExtrapolateIterations();
+        if (extrapolate && iterations > 0 && lastElement >= 0) {
+            const XQVector centroid = part->GetElementCentroid(lastElement, true);
+            const double length = 2.0 * (status.m_position - centroid).Length() *
+                                  parameters.GetExtrapolateLengthRatio() / iterations * (backward ? -1.0 : 1.0);
+            XQVector direction = lastVelocity;
+            direction.Normalize();
+            step = direction * length;
+        } else {
+            iterations = 0;
+        }
+        auto stepSearch = [&](bool samePart) {
+            XQVector probe = status.m_position;
+            for (int k = 0; k < iterations; ++k) {
+                probe += step;
+                int p = -1;
+                int e = -1;
+                int f = -1;
+                if (FindElementFromPoint(probe, currentPart, samePart, &p, &e, &f, threshold, useSearchTree) &&
+                    (!samePart || e != lastElement)) {
+                    status.m_position = probe;
+                    nextPart = p;
+                    nextElement = e;
+                    nextFace = f;
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!found && extrapolate) {
+            found = stepSearch(false);
+        }
+        if (!found) {
+            int p = -1;
+            int e = -1;
+            int f = -1;
+            if (FindElementFromPoint(status.m_position, currentPart, true, &p, &e, &f, tolerance, useSearchTree) &&
+                e != lastElement) {
+                nextPart = p;
+                nextElement = e;
+                nextFace = f;
+                found = true;
+            }
+        }
+        if (!found && extrapolate) {
+            found = stepSearch(true);
+        }
+        if (!found || nextPart < 0 || !m_parts[nextPart]) {
+            status.m_status = XQPARTICLE_NO_PART;
+            break;
+        }
+        status.SetLocation(nextPart, nextElement, nextFace);
+        status.SetStatus(status.m_time, XQPARTICLE_IN_PART);
+    }
+
+    const int count = points.GetNumItems();
+    for (int n = 0; n < count; ++n) {
+        const int k = backward ? count - 1 - n : n;
+        const int index = data->AddPoint(points[k]);
+        if (k < times.GetNumItems()) {
+            data->SetTimeValue(index, times[k]);
+        }
+        if (k < orientations.GetNumItems()) {
+            data->SetOrientation(index, orientations[k]);
+        }
+        if (mapScalar && k < scalars.GetNumItems()) {
+            data->SetMapScalarValue(index, scalars[k]);
+        }
+    }
+    return true;
+}
+
+bool XQFrame::LoadPrecomputedParticleTraces(const XQParticleTraceManager* manager, bool force, XQProgress* progress)
+{
+    if (!manager || manager->GetTotalNumTraces() == 0) {
+        return true;
+    }
+    XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, false);
+    if (!reader) {
+        return false;
+    }
+    XQDisplayParticleTracePtrArray& displays = Derived().particleTraces;
+    int upToDate = 0;
+    int read = 0;
+    int total = 0;
+    int k = 0;
+    for (int g = 0; g < manager->GetNumGroups(); ++g) {
+        const XQParticleTraceGroup* group = manager->GetGroup(g);
+        for (int s = 0; group && s < group->GetNumTraces(); ++s, ++k) {
+            ++total;
+            const XQParticleTraceParameters* parameters = group->internal_GetParticleTraceParameters(s);
+            XQDisplayParticleTrace* display = XQFrameDerivedDetail::At(displays, k);
+            if (!parameters || !display) {
+                continue;
+            }
+            if (!force && parameters->GetVersion() == display->GetComputedParameters().GetVersion()) {
+                ++upToDate;
+                continue;
+            }
+            zrf::ref<XQParticleTraceData> data = new XQParticleTraceData;
+            if (reader->GetParticleTrace(group->GetID(), s, *parameters, GetDataStateID(), data.p(), progress, nullptr)) {
+                display->SetComputedParameters(*parameters, parameters->GetMethod() != nullptr);
+                display->SetData(data.p());
+                ++read;
+            }
+        }
+    }
+    if (upToDate == total) {
+        return true;
+    }
+    if (read == total) {
+        ZRF_LOG_INFO(m_logger.p(), "All pre-computed particle trace(s) read from interface.");
+        return true;
+    }
+    ZRF_LOG_INFO(m_logger.p(), "Some pre-computed particle trace(s) read from interface.");
+    return false;
+}
+
+XQRealRange XQFrame::GetParticleTraceTimeRange() const
+{
+    XQRealRange range;
+    range.SetInvalid();
+    for (int i = 0; i < GetNumParticleTraces(); ++i) {
+        const XQDisplayParticleTrace* display = GetParticleTrace(i);
+        const XQParticleTraceData* data = display ? display->GetData() : nullptr;
+        if (!data) {
+            continue;
+        }
+        const XQRealMinMax& traceRange = data->GetTimeRange();
+        if (traceRange.GetMin() <= XQFrameDerivedDetail::UNDEFINED && traceRange.GetMin() <= traceRange.GetMax()) {
+            range.Update(traceRange.GetMin());
+        }
+        if (traceRange.GetMax() < XQFrameDerivedDetail::UNDEFINED && traceRange.GetMin() <= traceRange.GetMax()) {
+            range.Update(traceRange.GetMax());
+        }
+    }
+    return range;
+}

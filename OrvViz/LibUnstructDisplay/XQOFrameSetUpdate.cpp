@@ -1,0 +1,324 @@
+#include "LibUnstructDisplay/XQOFrameSet.h"
+
+#include "LibCore/zrfTimer.h"
+#include "LibRender/zrfClipPlaneSet.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
+#include "LibUnstructDisplay/XQOCutSurface.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
+#include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
+#include "LibUnstructDisplay/XQScalarSettings.h"
+#include "LibUnstructGrid/Base/XQAssertText.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceMethod.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+
+#include <memory>
+#include <vector>
+
+namespace XQFrameSetUpdateDetail {
+
+constexpr double LARGEST = 1.7976931348623157e308;
+
+// Runs the frame operation on every frame (-1), on one frame, or on none (below -1 or past the count).
+template <class Update>
+bool ForFrames(XQFrameSet* frameSet, int frameIndex, Update update)
+{
+    const int count = frameSet->GetNumFrames();
+    if (count == 0 || frameIndex < -1 || frameIndex >= count) {
+        return false;
+    }
+    bool any = false;
+    const int first = frameIndex == -1 ? 0 : frameIndex;
+    const int last = frameIndex == -1 ? count - 1 : frameIndex;
+    for (int i = first; i <= last; ++i) {
+        if (XQFrame* frame = frameSet->GetFrame(i)) {
+            any = update(frame) || any;
+        }
+    }
+    return any;
+}
+
+} // namespace XQFrameSetUpdateDetail
+
+bool XQFrameSet::UpdateCutPlanes(int frameIndex, bool force, XQProgress* progress)
+{
+    XQ_ASSERT_TEXT_RETURN_VALUE(m_cutPlaneManager, "m_pCutPlaneManager", false);
+    return XQFrameSetUpdateDetail::ForFrames(this, frameIndex, [&](XQFrame* frame) {
+        return frame->UpdateCutPlanes(m_cutPlaneManager->GetParameterArray(), force, progress);
+    });
+}
+
+bool XQFrameSet::UpdateCutSurfaces(int frameIndex, bool force, XQProgress* progress)
+{
+    XQ_ASSERT_TEXT_RETURN_VALUE(m_cutSurfaceManager, "m_pCutSurfaceManager", false);
+    return XQFrameSetUpdateDetail::ForFrames(this, frameIndex, [&](XQFrame* frame) {
+        return frame->UpdateCutSurfaces(m_cutSurfaceManager->GetParameterArray(), force, progress);
+    });
+}
+
+bool XQFrameSet::UpdateIsoSurfaces(int frameIndex, bool force, XQProgress* progress)
+{
+    XQ_ASSERT_TEXT_RETURN_VALUE(m_isoSurfaceManager, "m_pIsoSurfaceManager", false);
+    return XQFrameSetUpdateDetail::ForFrames(this, frameIndex, [&](XQFrame* frame) {
+        return frame->UpdateIsoSurfaces(m_isoSurfaceManager->GetParameterArray(), force, progress);
+    });
+}
+
+bool XQFrameSet::UpdateIsoVolumes(int frameIndex, bool force, XQProgress* progress)
+{
+    XQ_ASSERT_TEXT_RETURN_VALUE(m_isoVolumeManager, "m_pIsoVolumeManager", false);
+    return XQFrameSetUpdateDetail::ForFrames(this, frameIndex, [&](XQFrame* frame) {
+        return frame->UpdateIsoVolumes(m_isoVolumeManager->GetParameterArray(), force, progress);
+    });
+}
+
+bool XQFrameSet::UpdateCutIsoParticle(int frameIndex)
+{
+    bool any = UpdateCutPlanes(frameIndex, false, nullptr);
+    any = UpdateCutSurfaces(frameIndex, false, nullptr) || any;
+    any = UpdateIsoSurfaces(frameIndex, false, nullptr) || any;
+    any = UpdateIsoVolumes(frameIndex, false, nullptr) || any;
+    any = UpdateParticleTraces(frameIndex, false, nullptr) || any;
+
+    const XQDatabaseMetaData* metaData = m_database ? m_database->GetMetaData() : nullptr;
+    if (any && m_database && m_database->GetDataInterface() && metaData && metaData->m_hasPrecomputedFeatures == 1) {
+        XQResultIDArray ids;
+        m_generator->GetScalarIDs(&ids, false, false, true);
+        for (int k = 0; k < ids.GetNumItems(); ++k) {
+            const XQResultID id = ids.Get(k);
+            XQScalarSettings* settings = GetScalarSettings(id);
+            if (!settings || !settings->GetAutoFullRange()) {
+                continue;
+            }
+            ZRF_LOG_INFO(m_logger.p(), "Full range set for scalar result due to precomputed items");
+            SetFullFringeRange(id);
+            XQFrame* frame = frameIndex >= 0 && frameIndex < GetNumFrames() ? GetFrame(frameIndex) : nullptr;
+            if (!frame) {
+                continue;
+            }
+            for (int i = 0; i < frame->GetNumCutPlanes(); ++i) {
+                const XQCutPlaneAttributes* attributes = m_cutPlaneManager->GetAttributes(i);
+                if (frame->GetCutPlane(i) && attributes) {
+                    frame->GetCutPlane(i)->QuickUpdate(XQ_QUT_CONTOUR_LINES, this, *attributes, frameIndex);
+                }
+            }
+            for (int i = 0; i < frame->GetNumIsoSurfaces(); ++i) {
+                const XQIsoSurfaceAttributes* attributes = m_isoSurfaceManager->GetAttributes(i);
+                if (frame->GetIsoSurface(i) && attributes) {
+                    frame->GetIsoSurface(i)->QuickUpdate(XQ_QUT_CONTOUR_LINES, this, *attributes);
+                }
+            }
+            for (int i = 0; i < frame->GetNumIsoVolumes(); ++i) {
+                const XQIsoVolumeAttributes* attributes = m_isoVolumeManager->GetAttributes(i);
+                if (frame->GetIsoVolume(i) && attributes) {
+                    frame->GetIsoVolume(i)->QuickUpdate(XQ_QUT_CONTOUR_LINES, this, *attributes);
+                }
+            }
+            for (int i = 0; i < frame->GetNumParticleTraces(); ++i) {
+                if (XQDisplayParticleTrace* trace = frame->GetParticleTrace(i)) {
+                    trace->QuickUpdate(XQ_QUT_CONTOUR_LINES, this, frameIndex);
+                }
+            }
+        }
+    }
+
+    zrf::ClipPlaneSet planes;
+    RetrieveCuttingPlaneClipPlaneSetForFrame(frameIndex, &planes);
+    m_clippingData.storeCuttingPlaneClipPlanes(planes);
+    return any;
+}
+
+bool XQFrameSet::UpdateParticleTraces(int frameIndex, bool force, XQProgress* progress)
+{
+    XQ_ASSERT_TEXT_RETURN_VALUE(m_particleTraceManager, "m_pParticleTraceManager", false);
+    const int frameCount = GetNumFrames();
+    if (frameCount == 0) {
+        return false;
+    }
+    zrf::Timer timer;
+    XQParticleTraceManager* manager = m_particleTraceManager;
+
+    std::vector<XQParticleTraceParameters*> parameters;
+    for (int g = 0; g < manager->GetNumGroups(); ++g) {
+        const XQParticleTraceGroup* group = manager->GetGroup(g);
+        for (int s = 0; group && s < group->GetNumTraces(); ++s) {
+            parameters.push_back(group->internal_GetParticleTraceParameters(s));
+        }
+    }
+    const size_t count = parameters.size();
+    const XQVector undefined(XQFrameSetUpdateDetail::LARGEST, XQFrameSetUpdateDetail::LARGEST,
+                             XQFrameSetUpdateDetail::LARGEST);
+    std::vector<XQVector> ends(count, undefined);
+    const int target = frameIndex < 0 ? -1 : frameIndex;
+    bool computed = false;
+
+    for (int i = 0; i < frameCount; ++i) {
+        XQFrame* frame = GetFrame(i);
+        if (!frame) {
+            continue;
+        }
+        if (count == 0) {
+            frame->DeleteAllParticleTraces();
+            continue;
+        }
+        const XQFrame* next = i + 1 < frameCount ? GetFrame(i + 1) : nullptr;
+        const double nextTime = next ? next->GetTime() : XQFrameSetUpdateDetail::LARGEST;
+
+        frame->SyncDisplayParticleTracesWithManager(manager);
+        if (frame->LoadPrecomputedParticleTraces(manager, force, progress)) {
+            UpdateParticleTracesVisualRepresentation(i, force);
+            continue;
+        }
+        // Search trees and neighbours are built once per part, before any trace steps through it.
+        for (int p = 0; p < frame->GetNumParts(); ++p) {
+            XQPart* part = frame->GetPart(p);
+            XQDataFEMPart* dataPart = part ? part->GetDataPart() : nullptr;
+            if (!dataPart) {
+                continue;
+            }
+            if (manager->GetUseSearchTree()) {
+                dataPart->CreateSearchTree(false);
+            }
+            if (const XQDataFEMElements* elements = dataPart->GetElements()) {
+                elements->ComputeNeighbourInformation();
+            }
+        }
+
+        std::vector<size_t> selected;
+        for (size_t k = 0; k < count; ++k) {
+            const XQParticleTraceParameters* params = parameters[k];
+            const XQDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(k));
+            if (!params || !display || display->GetUserDefinedData() ||
+                (!params->GetTransientTrace() && target >= 0 && i != target) ||
+                (!force && params->GetVersion() == display->GetComputedParameters().GetVersion())) {
+                continue;
+            }
+            selected.push_back(k);
+        }
+
+        std::vector<std::unique_ptr<XQParticleTraceParameters>> clones(selected.size());
+        for (size_t n = 0; n < selected.size(); ++n) {
+            const XQParticleTraceParameters* params = parameters[selected[n]];
+            if (!params->GetMethod()) {
+                continue;
+            }
+            clones[n].reset(params->Clone(true));
+            XQParticleTraceParameters* clone = clones[n].get();
+            if (params->GetTransientTrace()) {
+                const XQVector& end = ends[selected[n]];
+                if (end.x <= 1e308 && end.y <= 1e308 && end.z <= 1e308) {
+                    clone->SetStartPosition(end);
+                }
+                if (frameCount > 1) {
+                    clone->SetBackward(false);
+                    clone->SetMaxTime(nextTime);
+                }
+            }
+            if (i == 0 && clone->GetMethod()) {
+                clone->GetMethod()->OnPreTraceCompute();
+            }
+        }
+        for (size_t n = 0; n < selected.size(); ++n) {
+            if (clones[n]) {
+                frame->ComputeParticleTrace(*clones[n], frame->GetParticleTrace(static_cast<int>(selected[n])));
+            }
+        }
+        clones.clear();
+        for (size_t n = 0; n < selected.size(); ++n) {
+            XQDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(selected[n]));
+            display->SetComputedParameters(*parameters[selected[n]], false);
+            const XQParticleTraceData* data = display->GetData();
+            if (data && data->GetNumPoints() > 0) {
+                ends[selected[n]] = data->GetPosition(data->GetNumPoints() - 1);
+            }
+        }
+        UpdateParticleTracesVisualRepresentation(i, force);
+        computed = computed || !selected.empty();
+    }
+
+    if (computed) {
+        OnNewParticleTracesComputed();
+        ZRF_LOG_INFO(m_logger.p(), zrf::String("Computed %1 particle traces. Time: %2")
+                                       .arg(static_cast<int>(count))
+                                       .arg(timer.time()));
+    }
+    return computed;
+}
+
+bool XQFrameSet::UpdateParticleTracesVisualRepresentation(int frameIndex, bool force)
+{
+    if (GetNumFrames() == 0 || frameIndex < 0 || frameIndex >= GetNumFrames() || !GetFrame(frameIndex) ||
+        !m_particleTraceManager || m_particleTraceManager->GetNumGroups() == 0) {
+        return false;
+    }
+    XQFrame* frame = GetFrame(frameIndex);
+    const XQRealRange timeRange = frame->GetParticleTraceTimeRange();
+
+    struct Selected
+    {
+        XQDisplayParticleTrace* display;
+        const XQParticleTraceAttributes* attributes;
+    };
+    std::vector<Selected> selected;
+    int position = 0;
+    for (int g = 0; g < m_particleTraceManager->GetNumGroups(); ++g) {
+        const XQParticleTraceGroup* group = m_particleTraceManager->GetGroup(g);
+        for (int s = 0; group && s < group->GetNumTraces(); ++s, ++position) {
+            XQDisplayParticleTrace* display = frame->GetParticleTrace(position);
+            const XQParticleTraceAttributes& attributes = group->GetAttributes();
+            if (!display || (!force && attributes.GetVersion() == display->GetParticleTraceAttributesVersion())) {
+                continue;
+            }
+            selected.push_back({display, &attributes});
+            if (!attributes.GetFringes()) {
+                continue;
+            }
+            XQColorLegend* legend = GetColorLegend(XQ_LEGEND_TYPE_RESULT, display->GetComputedParameters().GetMapScalarID());
+            if (legend) {
+                if (legend->GetDirty()) {
+                    legend->Generate();
+                }
+                legend->gocLegendTextureBindings();
+                if (m_capabilities.supportsFixedFunction()) {
+                    legend->gocLegendTextureMappingFF();
+                }
+            }
+        }
+    }
+    if (selected.empty()) {
+        return false;
+    }
+    if (XQZrfShaderProgramFactory* programs = GetShaderProgramFactory()) {
+        // Made beforehand so that building a representation only reuses programs.
+        programs->gocScalarFringesTriangles();
+        programs->gocScalarFringesTrianglesUnlit();
+        programs->gocScalarFringesLines();
+        programs->gocNormalTriangles();
+        programs->gocNormalTrianglesUnlit();
+        programs->gocNormalLines();
+        programs->gocDistanceScaledPoints();
+        programs->gocFringesDistanceScaledPoints();
+        programs->gocComets();
+        programs->gocFringesComets();
+        programs->gocArrows();
+        programs->gocFringesArrows();
+    }
+    for (const Selected& entry : selected) {
+        entry.display->CreateZrfVisualRepresentation(*this, *entry.attributes, timeRange);
+    }
+    return true;
+}
