@@ -11,4 +11,5 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizParticleTraceTest.cpp
   Tests/XQOSelectionManagerTest.cpp
   Tests/XQOParticleTraceDisplayTest.cpp
+  Tests/XQOFrameDerivedTest.cpp
 )
