@@ -21,6 +21,7 @@
 #include "LibUnstructGrid/Fem/XQPickResult.h"
 #include "LibViewing/zrfPart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -244,6 +245,8 @@ bool partPickKind(const zrf::Ray& ray, const PartPickKind& kind, float factor, A
     bool hit = false;
     zrf::Vec3d point;
     zrf::Vec3d normal;
+    const zrf::Vec3d origin = ray.origin();
+    const zrf::Vec3d direction = ray.direction();
     for (size_t i = 0; i < count; ++i) {
         const unsigned int* corner = indices.ptr() + i * static_cast<size_t>(kind.corners);
         bool valid = true;
@@ -256,10 +259,19 @@ bool partPickKind(const zrf::Ray& ray, const PartPickKind& kind, float factor, A
         bool found = false;
         normal = zrf::Vec3d(0, 0, 0);
         if (kind.corners == 3) {
-            found = ray.triangleIntersect_sphereRejectTest(partPickVertex(vertices, kind.undisplaced, corner[0], factor),
-                                                           partPickVertex(vertices, kind.undisplaced, corner[1], factor),
-                                                           partPickVertex(vertices, kind.undisplaced, corner[2], factor),
-                                                           &point, &normal);
+            const zrf::Vec3d a = partPickVertex(vertices, kind.undisplaced, corner[0], factor);
+            const zrf::Vec3d b = partPickVertex(vertices, kind.undisplaced, corner[1], factor);
+            const zrf::Vec3d c = partPickVertex(vertices, kind.undisplaced, corner[2], factor);
+            // Reject by the bounding sphere before the exact test: most triangles lie far off the ray.
+            const zrf::Vec3d centre = (a + b + c) * (1.0 / 3.0);
+            const double radiusSquared = std::max((a - centre).lengthSquared(),
+                                                  std::max((b - centre).lengthSquared(), (c - centre).lengthSquared()));
+            const zrf::Vec3d w = centre - origin;
+            const double along = w.dot(direction);
+            if (w.lengthSquared() - along * along > radiusSquared * (1.0 + 1e-9)) {
+                continue;
+            }
+            found = ray.triangleIntersect_sphereRejectTest(a, b, c, &point, &normal);
         } else if (kind.corners == 2) {
             found = ray.lineIntersect(partPickVertex(vertices, kind.undisplaced, corner[0], factor),
                                       partPickVertex(vertices, kind.undisplaced, corner[1], factor), &point);

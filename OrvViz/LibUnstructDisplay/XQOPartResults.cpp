@@ -79,18 +79,10 @@ bool partResultsPrepareLevels(const XQScalarSettings& settings, const XQColorLeg
     return true;
 }
 
-// The segment where the value v crosses one triangle; corners with an undefined value give none.
-void partResultsContourTriangle(const XQVector* p, const double* a, double v, double recorded, XQVectorArray* outVertices,
-                                XQRealArray* outLevels)
+// The segment where the value v crosses one triangle whose values span [lo, hi].
+void partResultsContourLevel(const XQVector* p, const double* a, double v, double recorded, XQVectorArray* outVertices,
+                             XQRealArray* outLevels)
 {
-    if (a[0] > 1e308 || a[1] > 1e308 || a[2] > 1e308) {
-        return;
-    }
-    const double lo = std::min(a[0], std::min(a[1], a[2]));
-    const double hi = std::max(a[0], std::max(a[1], a[2]));
-    if (v < lo || v > hi) {
-        return;
-    }
     static const int edges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
     XQVector points[2];
     int found = 0;
@@ -115,6 +107,23 @@ void partResultsContourTriangle(const XQVector* p, const double* a, double v, do
         outVertices->AddGrow(points[0]);
         outVertices->AddGrow(points[1]);
         outLevels->AddGrow(recorded);
+    }
+}
+
+// The segments of every level crossing one triangle; corners with an undefined value give none.
+void partResultsContourTriangle(const XQVector* p, const double* a, const PartResultsContourLevels& levels,
+                                XQVectorArray* outVertices, XQRealArray* outLevels)
+{
+    if (a[0] > 1e308 || a[1] > 1e308 || a[2] > 1e308) {
+        return;
+    }
+    const double lo = std::min(a[0], std::min(a[1], a[2]));
+    const double hi = std::max(a[0], std::max(a[1], a[2]));
+    for (size_t l = 0; l < levels.values.size(); ++l) {
+        const double v = levels.values[l];
+        if (v >= lo && v <= hi) {
+            partResultsContourLevel(p, a, v, levels.recorded[l], outVertices, outLevels);
+        }
     }
 }
 
@@ -541,9 +550,7 @@ bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLeg
             p[c] = XQVector(v.x(), v.y(), v.z());
             a[c] = 3 * t + c < numValues ? cornerValues[3 * t + c] : XQ_UNDEFINED_REAL;
         }
-        for (size_t l = 0; l < levels.values.size(); ++l) {
-            partResultsContourTriangle(p, a, levels.values[l], levels.recorded[l], outVertices, outLevels);
-        }
+        partResultsContourTriangle(p, a, levels, outVertices, outLevels);
     }
     partResultsShrinkOutputs(outVertices, outLevels);
     return true;
@@ -576,9 +583,7 @@ bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLeg
                 p[c] = nodeCoordinates[connects[at[c]]];
                 a[c] = connectValues[at[c]];
             }
-            for (size_t l = 0; l < levels.values.size(); ++l) {
-                partResultsContourTriangle(p, a, levels.values[l], levels.recorded[l], outVertices, outLevels);
-            }
+            partResultsContourTriangle(p, a, levels, outVertices, outLevels);
         }
         position += corners;
     }
