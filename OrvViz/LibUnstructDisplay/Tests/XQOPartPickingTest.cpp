@@ -2,6 +2,8 @@
 
 #include "LibCore/zrfRay.h"
 #include "LibRender/zrfDrawableGeo.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQPartItem.h"
@@ -157,6 +159,35 @@ TEST(XQPartPicking, TheCachedBoxIsTestedFirstUnlessBeamsAreExpanded)
     part->GetDataPart()->GetElements()->SetExpansionManager(new XQElementExpansionManager(false, 0));
     f.Attributes(0).GetPartAttributes().SetExpandElements(true);
     EXPECT_TRUE(part->Pick(PickTestRayDown(0.9, 0.5, 5), &result, false));
+}
+
+TEST(XQPartPicking, ShaderModeShapeAnimationSkipsTheBoxAndInterpolates)
+{
+    FrameSetWithFrame f;
+    zrf::OpenGLCapabilities capabilities;
+    capabilities.configureDesktopOpenGLSupport(3, 3, true);
+    f.frameSet->ConfigureRenderingCapabilities(capabilities); // deletes the frames
+    f.frameSet->SetNumFrames(1);
+    f.frameSet->SetFrame(0, new XQFrame);
+    f.frameSet->GetGenerator()->SetNumModeShapeFrames(1);
+    XQPart* part = f.AddMixedPart();
+    ASSERT_TRUE(f.frameSet->GetShaderBasedModeShapeAnimationActive());
+    // Undisplaced vertices 1 below the drawn ones: halfway through the animation the triangles are at -0.5.
+    XQVizDataVertices* vertices = part->GetVizDataVertices();
+    std::vector<XQVector> lowered;
+    for (const XQVector& p : partTestSupport::MixedNodePositions()) {
+        lowered.push_back(p - XQVector(0, 0, 1));
+    }
+    vertices->updateUndisplacedVertexData(*partTestSupport::MakeNodes(lowered), *part->GetVizDataIFS());
+    f.Frame()->SetModeShapeInterpolationFactor(0.5f);
+    XQBox small(0, 0, -1, 0.2, 0.2, 1);
+    small.SetStale(false);
+    part->SetBoundingBox(small);
+    XQPickResult result;
+    ASSERT_TRUE(part->Pick(PickTestRayDown(0.9, 0.5, 5), &result, false));
+    ASSERT_EQ(result.GetNumItems(), 1);
+    EXPECT_EQ(result.GetItem(0)->GetPolygonIndex(), 0);
+    EXPECT_NEAR(result.GetItem(0)->GetIntersectionPoint().z, -0.5, 1e-6);
 }
 
 TEST(XQPartPicking, RenderPartsNumberLinesAfterTheTriangles)

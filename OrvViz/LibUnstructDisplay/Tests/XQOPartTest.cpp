@@ -8,7 +8,11 @@
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
 #include "LibUnstructGrid/Data/XQDataPartDisplacements.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataPartVisibilityResult.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDataVisibilityResult.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -476,4 +480,40 @@ TEST(XQPartElementFlags, SetModesAndSetFiltering)
         ASSERT_TRUE(fromPart.notNull());
         EXPECT_EQ(fromPart->size(), 4u);
     }
+}
+
+TEST(XQPartElementFlags, AVisibilityResultHidesElementsNotMarkedOne)
+{
+    FrameSetWithFrame f;
+    XQPart* part = f.AddMixedPart();
+    zrf::ref<XQDataFEMGeometry> geometry = new XQDataFEMGeometry;
+    geometry->AddPart(part->GetDataPart());
+    zrf::ref<XQDataFEMModel> model = new XQDataFEMModel;
+    model->SetID(0);
+    model->SetGeometry(geometry.p());
+    zrf::ref<XQDataPartVisibilityResult> values = new XQDataPartVisibilityResult;
+    for (unsigned char v : {1, 0, 1, 2}) {
+        values->GetVisibility()->AddGrow(v);
+    }
+    auto* visibility = new XQDataVisibilityResult;
+    visibility->SetID(9);
+    visibility->SetNumParts(1);
+    visibility->SetPart(0, values.p());
+    model->AddVisibilityResult(visibility);
+    zrf::ref<XQDataState> state = new XQDataState;
+    state->SetNumFEMModels(1);
+    state->SetFEMModel(0, model.p());
+    f.Frame()->SetDataState(state.p());
+
+    XQFrameGenerator* generator = f.frameSet->GetGenerator();
+    generator->m_visibilityResultID = 9;
+    unsigned char flags[4] = {};
+    ASSERT_TRUE(generator->ComputeElementFlags(f.Frame(), part, flags));
+    const unsigned char mask = generator->GetElementVisibleMask();
+    const unsigned char criterion = generator->GetElementVisibleCriterion();
+    const bool shown[4] = {true, false, true, false};
+    for (int e = 0; e < 4; ++e) {
+        EXPECT_EQ((flags[e] & mask) == criterion, shown[e]) << e;
+    }
+    EXPECT_TRUE(part->GetElementFlags().notNull());
 }
