@@ -39,6 +39,7 @@
 #include "LibViewing/zrfTransform.h"
 
 #include <cmath>
+#include <vector>
 
 namespace partrender {
 
@@ -253,15 +254,28 @@ zrf::ref<zrf::Array<zrf::Vec2f>> XQPart::CreateResultVertexTextureCoordinates(
     XQRealArray scaled;
     const XQRealArray* values = partrender::FringeValues(*this, frameSet, result, mapping, &scaled);
     if (!values) return coords;
+    // Values read more often than there are values (per-element results on many triangles) are mapped once
+    // into a table; otherwise each lookup maps its value directly.
     const int numValues = values->GetNumItems();
-    auto coordOf = [&](int index) {
-        if (index < 0 || index >= numValues) return undefined;
-        const double value = (*values)[index];
+    const double* valueData = &(*values)[0];
+    auto mapValue = [&](double value) {
         if (value > 1e308) return undefined;
         float cu = 0.0f;
         float cv = 0.0f;
         legend->GetTextureCoordinates(value, &cu, &cv);
         return zrf::Vec2f(cu, cv);
+    };
+    const size_t lookups = mapping == XQFEM_RESMAPPING_NODES || mapping == XQFEM_RESMAPPING_ELEMENT_NODES
+                               ? vertexCount
+                               : partrender::SizeOf(indices) / static_cast<size_t>(std::max(verticesPerPrimitive, 1));
+    std::vector<zrf::Vec2f> valueCoords;
+    if (static_cast<size_t>(numValues) < lookups) {
+        valueCoords.resize(static_cast<size_t>(numValues));
+        for (int i = 0; i < numValues; ++i) valueCoords[static_cast<size_t>(i)] = mapValue(valueData[i]);
+    }
+    auto coordOf = [&](int index) {
+        if (index < 0 || index >= numValues) return undefined;
+        return valueCoords.empty() ? mapValue(valueData[index]) : valueCoords[static_cast<size_t>(index)];
     };
 
     const XQDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;

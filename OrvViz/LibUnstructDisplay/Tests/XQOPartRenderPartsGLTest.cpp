@@ -40,31 +40,31 @@ using namespace zrf;
 
 namespace {
 
-const XQResultID GRID_SCALAR(1, 0);
-const XQResultID GRID_VECTOR(2, 0);
-const int GRID_N = 10;
+const XQResultID RENDER_GRID_SCALAR(1, 0);
+const XQResultID RENDER_GRID_VECTOR(2, 0);
+const int RENDER_GRID_N = 10;
 
-int GridNode(int i, int j)
+int RenderGridNode(int i, int j)
 {
-    return j * (GRID_N + 1) + i;
+    return j * (RENDER_GRID_N + 1) + i;
 }
 
 // Pixel column or row of a model coordinate.
-int GridPixel(double c)
+int RenderGridPixel(double c)
 {
     return static_cast<int>((c + 1.0) / 12.0 * 256.0);
 }
 
-ImageCompare::Rgba GridRgba(const XQByteColor& c)
+ImageCompare::Rgba RenderGridRgba(const XQByteColor& c)
 {
     return ImageCompare::Rgba{c.r, c.g, c.b, 255};
 }
 
 // Whether any pixel of the model rectangle differs from the grey background.
-bool GridInk(const TestImage& image, double x0, double x1, double y0, double y1)
+bool RenderGridInk(const TestImage& image, double x0, double x1, double y0, double y1)
 {
-    for (int y = GridPixel(y0); y <= GridPixel(y1); ++y) {
-        for (int x = GridPixel(x0); x <= GridPixel(x1); ++x) {
+    for (int y = RenderGridPixel(y0); y <= RenderGridPixel(y1); ++y) {
+        for (int x = RenderGridPixel(x0); x <= RenderGridPixel(x1); ++x) {
             const uint8_t* p = image.pixel(x, y);
             if (std::abs(p[0] - 128) > 20 || std::abs(p[1] - 128) > 20 || std::abs(p[2] - 128) > 20) return true;
         }
@@ -111,16 +111,16 @@ protected:
         m_part = new XQPart;
         m_part->SetID(XQPartInstanceID(-1, 0, 0, 1));
         zrf::ref<XQNodes> nodes = new XQNodes;
-        for (int j = 0; j <= GRID_N; ++j) {
-            for (int i = 0; i <= GRID_N; ++i) nodes->AddGrow(XQVector(i, j, 0));
+        for (int j = 0; j <= RENDER_GRID_N; ++j) {
+            for (int i = 0; i <= RENDER_GRID_N; ++i) nodes->AddGrow(XQVector(i, j, 0));
         }
         zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements(true, false, false, 0);
         XQIFS ifs;
         ifs.SetSourceIndices(new XQIntArray);
         std::vector<unsigned int> vertexNodes;
-        for (int j = 0; j < GRID_N; ++j) {
-            for (int i = 0; i < GRID_N; ++i) {
-                const int quad[4] = {GridNode(i, j), GridNode(i + 1, j), GridNode(i + 1, j + 1), GridNode(i, j + 1)};
+        for (int j = 0; j < RENDER_GRID_N; ++j) {
+            for (int i = 0; i < RENDER_GRID_N; ++i) {
+                const int quad[4] = {RenderGridNode(i, j), RenderGridNode(i + 1, j), RenderGridNode(i + 1, j + 1), RenderGridNode(i, j + 1)};
                 elements->AddElement(XQFEM_QUADS, quad, 4);
                 int corners[4];
                 for (int k = 0; k < 4; ++k) {
@@ -131,7 +131,7 @@ protected:
                         corners[k] = quad[k];
                     }
                 }
-                ifs.AddGrowPolygon(corners, 4, j * GRID_N + i);
+                ifs.AddGrowPolygon(corners, 4, j * RENDER_GRID_N + i);
             }
         }
         if (!unsharedVertices) {
@@ -148,7 +148,7 @@ protected:
         XQVizDataIFS* data = m_part->GetVizDataIFS();
         data->trianglesSourceNodeIndices = new zrf::Array<unsigned int>(vertexNodes);
         std::vector<unsigned int> mesh;
-        for (size_t q = 0; q < static_cast<size_t>(GRID_N * GRID_N); ++q) {
+        for (size_t q = 0; q < static_cast<size_t>(RENDER_GRID_N * RENDER_GRID_N); ++q) {
             for (unsigned int k = 0; k < 4; ++k) {
                 const unsigned int a = unsharedVertices ? static_cast<unsigned int>(4 * q + k) : 0;
                 const unsigned int b = unsharedVertices ? static_cast<unsigned int>(4 * q + (k + 1) % 4) : 0;
@@ -158,11 +158,11 @@ protected:
         }
         if (!unsharedVertices) {
             mesh.clear();
-            for (int j = 0; j < GRID_N; ++j) {
-                for (int i = 0; i < GRID_N; ++i) {
-                    const unsigned int c[4] = {static_cast<unsigned int>(GridNode(i, j)), static_cast<unsigned int>(GridNode(i + 1, j)),
-                                               static_cast<unsigned int>(GridNode(i + 1, j + 1)),
-                                               static_cast<unsigned int>(GridNode(i, j + 1))};
+            for (int j = 0; j < RENDER_GRID_N; ++j) {
+                for (int i = 0; i < RENDER_GRID_N; ++i) {
+                    const unsigned int c[4] = {static_cast<unsigned int>(RenderGridNode(i, j)), static_cast<unsigned int>(RenderGridNode(i + 1, j)),
+                                               static_cast<unsigned int>(RenderGridNode(i + 1, j + 1)),
+                                               static_cast<unsigned int>(RenderGridNode(i, j + 1))};
                     for (int k = 0; k < 4; ++k) {
                         mesh.push_back(c[k]);
                         mesh.push_back(c[(k + 1) % 4]);
@@ -184,7 +184,7 @@ protected:
 
         m_legend = m_frameSet->CreateColorLegend();
         m_legend->SetType(XQ_LEGEND_TYPE_RESULT);
-        m_legend->SetTypeID(GRID_SCALAR);
+        m_legend->SetTypeID(RENDER_GRID_SCALAR);
         m_legend->SetMode(XQ_LEGEND_LEVELS);
         m_legend->SetNumLevels(5, true);
         m_legend->SetRange(XQRealRange(0, 10), true);
@@ -201,16 +201,16 @@ protected:
         if (mapping == XQFEM_RESMAPPING_NODES) {
             for (int n = 0; n < m_part->GetNodes()->GetNumNodes(); ++n) values.AddGrow(m_part->GetNodes()->GetNodeCoordinates(n).x);
         } else {
-            for (int e = 0; e < GRID_N * GRID_N; ++e) values.AddGrow(e % GRID_N + 0.5);
+            for (int e = 0; e < RENDER_GRID_N * RENDER_GRID_N; ++e) values.AddGrow(e % RENDER_GRID_N + 0.5);
         }
         zrf::ref<XQDataPartScalarResult> data = new XQDataPartScalarResult;
         data->CopyResults(values);
         data->SetResultMapping(mapping);
         zrf::ref<XQPartScalarResult> result = new XQPartScalarResult;
-        result->SetID(GRID_SCALAR);
+        result->SetID(RENDER_GRID_SCALAR);
         result->SetDataScalarPart(data.p());
         m_part->SetScalarResult(result.p());
-        m_frameSet->GetGenerator()->SetFringeResultID(GRID_SCALAR);
+        m_frameSet->GetGenerator()->SetFringeResultID(RENDER_GRID_SCALAR);
         Attributes().GetScalarAttributes().SetFringes(true);
     }
 
@@ -236,14 +236,14 @@ protected:
     {
         XQByteColor c;
         m_legend->GetInterpolatedColor(value, &c);
-        return GridRgba(c);
+        return RenderGridRgba(c);
     }
 
     void ExpectFringeBands(const TestImage& image)
     {
         // Band centres off the grid lines.
         for (double x : {1.5, 3.5, 5.5, 7.5, 9.5}) {
-            EXPECT_TRUE(ImageCompare::pixelNear(image, GridPixel(x), GridPixel(5.5), LevelColor(x), 3)) << "band at " << x;
+            EXPECT_TRUE(ImageCompare::pixelNear(image, RenderGridPixel(x), RenderGridPixel(5.5), LevelColor(x), 3)) << "band at " << x;
         }
     }
 
@@ -261,8 +261,8 @@ TEST_F(PartRenderGL, FringeBandsAndPerElementColours)
     Build(true);
     SetScalar(XQFEM_RESMAPPING_ELEMENT);
     const TestImage image = Draw();
-    for (int i = 0; i < GRID_N; ++i) {
-        EXPECT_TRUE(ImageCompare::pixelNear(image, GridPixel(i + 0.5), GridPixel(3.5), LevelColor(i + 0.5), 3)) << i;
+    for (int i = 0; i < RENDER_GRID_N; ++i) {
+        EXPECT_TRUE(ImageCompare::pixelNear(image, RenderGridPixel(i + 0.5), RenderGridPixel(3.5), LevelColor(i + 0.5), 3)) << i;
     }
 }
 
@@ -272,9 +272,9 @@ TEST_F(PartRenderGL, MeshOverFringes)
     SetScalar(XQFEM_RESMAPPING_NODES);
     Attributes().GetPartAttributes().SetMesh(true);
     const TestImage image = Draw();
-    EXPECT_TRUE(ImageCompare::pixelNear(image, GridPixel(3.0), GridPixel(4.5), ImageCompare::Rgba{0, 0, 0, 255}, 3));
-    EXPECT_TRUE(ImageCompare::pixelNear(image, GridPixel(6.5), GridPixel(4.0), ImageCompare::Rgba{0, 0, 0, 255}, 3));
-    EXPECT_TRUE(ImageCompare::pixelNear(image, GridPixel(3.5), GridPixel(4.5), LevelColor(3.5), 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(image, RenderGridPixel(3.0), RenderGridPixel(4.5), ImageCompare::Rgba{0, 0, 0, 255}, 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(image, RenderGridPixel(6.5), RenderGridPixel(4.0), ImageCompare::Rgba{0, 0, 0, 255}, 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(image, RenderGridPixel(3.5), RenderGridPixel(4.5), LevelColor(3.5), 3));
 }
 
 TEST_F(PartRenderGL, WhiteContourLines)
@@ -282,24 +282,24 @@ TEST_F(PartRenderGL, WhiteContourLines)
     Build();
     SetScalar(XQFEM_RESMAPPING_NODES);
     zrf::ref<XQScalarSettings> settings = new XQScalarSettings;
-    settings->SetResultID(GRID_SCALAR);
+    settings->SetResultID(RENDER_GRID_SCALAR);
     settings->GetContourLines().SetColorMode(XQ_CONTOUR_LINES_SINGLE_COLOR);
     settings->GetContourLines().SetSingleColor(XQByteColor::WHITE);
     settings->GetContourLines().SetLineWidth(3);
     settings->GetContourLines().SetNumLevels(-1);
     m_frameSet->AddScalarSettings(settings.p());
     zrf::ref<XQPartContourLines> contours = new XQPartContourLines;
-    contours->SetID(GRID_SCALAR);
+    contours->SetID(RENDER_GRID_SCALAR);
     contours->SetDataScalarPart(m_part->GetScalarResult()->GetDataScalarPart());
     m_part->SetContourLines(contours.p());
     ASSERT_TRUE(m_part->UpdateContourLines());
-    m_frameSet->GetGenerator()->SetContourLinesResultID(GRID_SCALAR);
+    m_frameSet->GetGenerator()->SetContourLinesResultID(RENDER_GRID_SCALAR);
     Attributes().GetScalarAttributes().SetContourLines(true);
     const TestImage image = Draw();
     for (double x : {2.0, 4.0, 6.0, 8.0}) {
-        EXPECT_TRUE(ImageCompare::pixelNear(image, GridPixel(x), GridPixel(5.5), ImageCompare::Rgba{255, 255, 255, 255}, 3)) << x;
+        EXPECT_TRUE(ImageCompare::pixelNear(image, RenderGridPixel(x), RenderGridPixel(5.5), ImageCompare::Rgba{255, 255, 255, 255}, 3)) << x;
     }
-    EXPECT_TRUE(ImageCompare::pixelNear(image, GridPixel(3.0), GridPixel(5.5), LevelColor(3.0), 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(image, RenderGridPixel(3.0), RenderGridPixel(5.5), LevelColor(3.0), 3));
 }
 
 TEST_F(PartRenderGL, VectorArrowsAndLines)
@@ -308,7 +308,7 @@ TEST_F(PartRenderGL, VectorArrowsAndLines)
     Attributes().GetPartAttributes().SetDrawStyle(XQ_DRAWSTYLE_NONE);
     Attributes().GetPartAttributes().SetVectors(true);
     zrf::ref<XQVectorSettings> settings = new XQVectorSettings;
-    settings->SetResultID(GRID_VECTOR);
+    settings->SetResultID(RENDER_GRID_VECTOR);
     settings->SetVectorScaleFactor(0.8);
     settings->SetColor(XQByteColor::WHITE);
     m_frameSet->AddVectorSettings(settings.p());
@@ -318,7 +318,7 @@ TEST_F(PartRenderGL, VectorArrowsAndLines)
     data->CopyVectors(vectors);
     data->SetResultMapping(XQFEM_RESMAPPING_NODES);
     zrf::ref<XQPartVectorResult> result = new XQPartVectorResult;
-    result->SetID(GRID_VECTOR);
+    result->SetID(RENDER_GRID_VECTOR);
     result->SetDataVectorPart(data.p());
     m_part->AddVectorResult(result.p());
 
@@ -326,9 +326,9 @@ TEST_F(PartRenderGL, VectorArrowsAndLines)
         settings->SetDrawMode(mode);
         const TestImage image = Draw();
         const ImageCompare::Box ink = ImageCompare::differingBox(image, ImageCompare::Rgba{128, 128, 128, 255}, 20);
-        EXPECT_GE(ink.minX, GridPixel(0.0) - 2) << mode;
-        EXPECT_GE(ink.maxX, GridPixel(10.5)) << mode;
-        EXPECT_TRUE(GridInk(image, 5.1, 5.7, 4.9, 5.1)) << mode;
+        EXPECT_GE(ink.minX, RenderGridPixel(0.0) - 2) << mode;
+        EXPECT_GE(ink.maxX, RenderGridPixel(10.5)) << mode;
+        EXPECT_TRUE(RenderGridInk(image, 5.1, 5.7, 4.9, 5.1)) << mode;
     }
 }
 
@@ -350,13 +350,13 @@ TEST_F(PartRenderGL, DisplacedPartAndUndeformedWireframe)
     Attributes().GetPartAttributes().SetDisplacements(true);
     ASSERT_TRUE(m_part->SetVizDataVerticesFromDisplacements(nullptr));
     const ImageCompare::Box shifted = ImageCompare::differingBox(Draw(), ImageCompare::Rgba{128, 128, 128, 255}, 10);
-    const int half = GridPixel(0.5) - GridPixel(0.0);
+    const int half = RenderGridPixel(0.5) - RenderGridPixel(0.0);
     EXPECT_NEAR(plain.minX + half, shifted.minX, 1);
     EXPECT_NEAR(plain.maxX + half, shifted.maxX, 1);
 
     m_frameSet->GetAttributes().m_showUndeformedModel = true;
     const TestImage image = Draw();
-    EXPECT_TRUE(ImageCompare::pixelNear(image, GridPixel(0.0), GridPixel(5.5), ImageCompare::Rgba{0, 0, 255, 255}, 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(image, RenderGridPixel(0.0), RenderGridPixel(5.5), ImageCompare::Rgba{0, 0, 255, 255}, 3));
 }
 
 TEST_F(PartRenderGL, FixedFunctionPathDrawsTheSameFringesAndMesh)

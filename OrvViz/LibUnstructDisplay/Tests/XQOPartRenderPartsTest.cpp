@@ -31,7 +31,7 @@ using partTestSupport::UIntArray;
 
 namespace {
 
-using RenderTypes = std::vector<XQVizPartBundle::PartType>;
+using RenderTestTypes = std::vector<XQVizPartBundle::PartType>;
 const XQResultID RENDER_TEST_SCALAR(5, 0);
 const XQResultID RENDER_TEST_VECTOR(6, 0);
 
@@ -44,9 +44,9 @@ zrf::OpenGLCapabilities RenderTestCaps(bool shaders)
 
 // The mixed part of the test support in a frame set configured for rendering, with an element mesh over both
 // triangles and an outline mesh around them.
-struct RenderFixture : FrameSetWithFrame
+struct RenderTestFixture : FrameSetWithFrame
 {
-    explicit RenderFixture(bool shaders = true, bool outlineMesh = true)
+    explicit RenderTestFixture(bool shaders = true, bool outlineMesh = true)
     {
         frameSet->ConfigureRenderingCapabilities(RenderTestCaps(shaders));
         frameSet->SetNumFrames(1);
@@ -60,9 +60,9 @@ struct RenderFixture : FrameSetWithFrame
     XQPartAttributes& PartAttr() { return Attributes(0).GetPartAttributes(); }
     bool Update() { return part->UpdateZrfParts(frameSet.p(), &Attributes(0), nullptr, 0); }
 
-    RenderTypes Types() const
+    RenderTestTypes Types() const
     {
-        RenderTypes types;
+        RenderTestTypes types;
         const XQVizPartBundle& bundle = part->GetVizPartBundle();
         for (size_t i = 0; i < bundle.partCount(); ++i) types.push_back(bundle.partType(i));
         return types;
@@ -109,7 +109,7 @@ struct RenderFixture : FrameSetWithFrame
     XQPart* part = nullptr;
 };
 
-zrf::Vec2f LegendCoord(const XQColorLegend& legend, double value)
+zrf::Vec2f RenderTestLegendCoord(const XQColorLegend& legend, double value)
 {
     float u = 0.0f;
     float v = 0.0f;
@@ -117,7 +117,7 @@ zrf::Vec2f LegendCoord(const XQColorLegend& legend, double value)
     return zrf::Vec2f(u, v);
 }
 
-zrf::Vec2f UndefinedCoord(const XQColorLegend& legend)
+zrf::Vec2f RenderTestUndefinedCoord(const XQColorLegend& legend)
 {
     float u = 0.0f;
     float v = 0.0f;
@@ -125,12 +125,12 @@ zrf::Vec2f UndefinedCoord(const XQColorLegend& legend)
     return zrf::Vec2f(u, v);
 }
 
-std::vector<zrf::Vec2f> Coords(const zrf::Array<zrf::Vec2f>* a)
+std::vector<zrf::Vec2f> RenderTestCoords(const zrf::Array<zrf::Vec2f>* a)
 {
     return a ? std::vector<zrf::Vec2f>(a->ptr(), a->ptr() + a->size()) : std::vector<zrf::Vec2f>();
 }
 
-std::vector<unsigned int> PartIndices(const zrf::Part* part)
+std::vector<unsigned int> RenderTestIndices(const zrf::Part* part)
 {
     const zrf::DrawableGeo* geo = dynamic_cast<const zrf::DrawableGeo*>(part->drawable());
     std::vector<unsigned int> out;
@@ -139,7 +139,7 @@ std::vector<unsigned int> PartIndices(const zrf::Part* part)
     return out;
 }
 
-bool LoggedText(zrf::LogCaptureScope& capture, const char* text)
+bool RenderTestLogged(zrf::LogCaptureScope& capture, const char* text)
 {
     for (const zrf::String& m : capture.messages()) {
         if (m.find(text) != zrf::String::npos) return true;
@@ -159,7 +159,7 @@ TEST(XQPartRenderParts, BundlesFollowTheDrawStyle)
     {
         XQDrawStyle style;
         bool mesh;
-        RenderTypes types;
+        RenderTestTypes types;
     } cases[] = {
         {XQ_DRAWSTYLE_SURFACE, false, {P::TRIANGLES, P::LINES, P::POINTS}},
         {XQ_DRAWSTYLE_SURFACE, true, {P::TRIANGLES, P::LINES, P::POINTS, P::SURFACE_MESH}},
@@ -170,7 +170,7 @@ TEST(XQPartRenderParts, BundlesFollowTheDrawStyle)
         {XQ_DRAWSTYLE_NONE, true, {P::POINTS}},
     };
     for (const auto& c : cases) {
-        RenderFixture f;
+        RenderTestFixture f;
         f.PartAttr().SetDrawStyle(c.style);
         f.PartAttr().SetMesh(c.mesh);
         ASSERT_TRUE(f.Update());
@@ -186,37 +186,37 @@ TEST(XQPartRenderParts, BundlesFollowTheDrawStyle)
 
 TEST(XQPartRenderParts, LineStylesDrawTheMeshesAndPointStyleTheVertices)
 {
-    RenderFixture lines;
+    RenderTestFixture lines;
     lines.PartAttr().SetDrawStyle(XQ_DRAWSTYLE_LINES);
     lines.Update();
-    EXPECT_EQ(12u, PartIndices(lines.First(XQVizPartBundle::LINES, 1)).size());
+    EXPECT_EQ(12u, RenderTestIndices(lines.First(XQVizPartBundle::LINES, 1)).size());
 
-    RenderFixture outline;
+    RenderTestFixture outline;
     outline.PartAttr().SetDrawStyle(XQ_DRAWSTYLE_OUTLINE);
     outline.Update();
-    EXPECT_EQ(8u, PartIndices(outline.First(XQVizPartBundle::LINES, 1)).size());
+    EXPECT_EQ(8u, RenderTestIndices(outline.First(XQVizPartBundle::LINES, 1)).size());
 
-    RenderFixture points;
+    RenderTestFixture points;
     points.PartAttr().SetDrawStyle(XQ_DRAWSTYLE_POINTS);
     points.Update();
-    EXPECT_EQ((std::vector<unsigned int>{0}), PartIndices(points.First(XQVizPartBundle::POINTS, 0)));
-    EXPECT_EQ((std::vector<unsigned int>{0, 1, 2, 3}), PartIndices(points.First(XQVizPartBundle::POINTS, 1)));
-    EXPECT_EQ((std::vector<unsigned int>{0, 1}), PartIndices(points.First(XQVizPartBundle::POINTS, 2)));
+    EXPECT_EQ((std::vector<unsigned int>{0}), RenderTestIndices(points.First(XQVizPartBundle::POINTS, 0)));
+    EXPECT_EQ((std::vector<unsigned int>{0, 1, 2, 3}), RenderTestIndices(points.First(XQVizPartBundle::POINTS, 1)));
+    EXPECT_EQ((std::vector<unsigned int>{0, 1}), RenderTestIndices(points.First(XQVizPartBundle::POINTS, 2)));
 }
 
 TEST(XQPartRenderParts, OutlineStyleWithoutOutlineMeshLogsAndSkipsIt)
 {
     zrf::LogCaptureScope capture("orv.zrf.unstruct");
-    RenderFixture f(true, false);
+    RenderTestFixture f(true, false);
     f.PartAttr().SetDrawStyle(XQ_DRAWSTYLE_OUTLINE);
     ASSERT_TRUE(f.Update());
-    EXPECT_EQ((RenderTypes{XQVizPartBundle::LINES, XQVizPartBundle::POINTS}), f.Types());
-    EXPECT_TRUE(LoggedText(capture, "Outline mesh indices does not exist."));
+    EXPECT_EQ((RenderTestTypes{XQVizPartBundle::LINES, XQVizPartBundle::POINTS}), f.Types());
+    EXPECT_TRUE(RenderTestLogged(capture, "Outline mesh indices does not exist."));
 }
 
 TEST(XQPartRenderParts, MissingDataGivesAnEmptyBundle)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     ASSERT_TRUE(f.Update());
     EXPECT_FALSE(f.part->UpdateZrfParts(f.frameSet.p(), nullptr, nullptr, 0));
     EXPECT_EQ(0u, f.part->GetVizPartBundle().partCount());
@@ -228,7 +228,7 @@ TEST(XQPartRenderParts, MissingDataGivesAnEmptyBundle)
 
 TEST(XQPartRenderParts, PrioritiesDepthAndHints)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     f.PartAttr().SetRenderingOrderPriority(7);
     f.Update();
     EXPECT_EQ(7, f.First(XQVizPartBundle::TRIANGLES)->priority());
@@ -267,19 +267,19 @@ TEST(XQPartRenderParts, PrioritiesDepthAndHints)
 
 TEST(XQPartRenderParts, FringeCoordinatesPerMapping)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     XQColorLegend* legend = f.AddLegend();
-    const zrf::Vec2f undefined = UndefinedCoord(*legend);
+    const zrf::Vec2f undefined = RenderTestUndefinedCoord(*legend);
     const XQVizDataIFS* ifs = f.part->GetVizDataIFS();
     auto surface = [&](XQFEMResultMappingType mapping) {
-        return Coords(f.part
+        return RenderTestCoords(f.part
                           ->CreateResultVertexTextureCoordinates(f.frameSet.p(), mapping, 4, legend, f.part->GetScalarResult(),
                                                                  ifs->trianglesIndices(), 3, ifs->trianglesSourceNodeIndices.p(),
                                                                  ifs->trianglesSourceElementIndices.p(),
                                                                  ifs->trianglesSourceElementSurfaceLocalIndices.p())
                           .p());
     };
-    auto c = [&](double v) { return LegendCoord(*legend, v); };
+    auto c = [&](double v) { return RenderTestLegendCoord(*legend, v); };
 
     f.SetScalar(XQFEM_RESMAPPING_NODES, {1, 3, XQ_UNDEFINED_REAL, 7, 9});
     EXPECT_EQ((std::vector<zrf::Vec2f>{c(1), c(3), undefined, c(7)}), surface(XQFEM_RESMAPPING_NODES));
@@ -307,27 +307,27 @@ TEST(XQPartRenderParts, FringeCoordinatesPerMapping)
 TEST(XQPartRenderParts, FringeCoordinatesWithoutValuesStayUndefinedWithoutAssertion)
 {
     zrf::Assert::ScopedFailedAction throwOnAssert(zrf::Assert::THROW_EXCEPTION);
-    RenderFixture f;
+    RenderTestFixture f;
     XQColorLegend* legend = f.AddLegend();
-    const zrf::Vec2f undefined = UndefinedCoord(*legend);
+    const zrf::Vec2f undefined = RenderTestUndefinedCoord(*legend);
     f.SetScalar(XQFEM_RESMAPPING_NODES, {1, 3, 5, 7, 9});
     f.Attributes(0).GetScalarAttributes().SetFringesType(XQ_FRINGES_NONE);
     EXPECT_EQ(XQFEM_RESMAPPING_UNKNOWN, f.part->GetFringesResultMapping());
     ASSERT_NO_THROW(f.Update());
     EXPECT_EQ(std::vector<zrf::Vec2f>(4, undefined),
-              Coords(f.part->GetTextureCoordinatesForZrfPart(XQVizPartBundle::TRIANGLES)));
+              RenderTestCoords(f.part->GetTextureCoordinatesForZrfPart(XQVizPartBundle::TRIANGLES)));
 
     // A per-element result on lines without source elements.
     f.Attributes(0).GetScalarAttributes().SetFringesType(XQ_FRINGES_SCALAR);
     f.SetScalar(XQFEM_RESMAPPING_ELEMENT, {1, 9, 5, 5});
     f.part->GetVizDataIFS()->linesSourceElementIndices = nullptr;
     ASSERT_NO_THROW(f.Update());
-    EXPECT_EQ(std::vector<zrf::Vec2f>(2, undefined), Coords(f.part->GetTextureCoordinatesForZrfPart(XQVizPartBundle::LINES)));
+    EXPECT_EQ(std::vector<zrf::Vec2f>(2, undefined), RenderTestCoords(f.part->GetTextureCoordinatesForZrfPart(XQVizPartBundle::LINES)));
 }
 
 TEST(XQPartRenderParts, ModeShapeFrameScalesFringeValues)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     XQColorLegend* legend = f.AddLegend();
     f.SetScalar(XQFEM_RESMAPPING_NODES, {1, 2, 3, 4, XQ_UNDEFINED_REAL});
     f.frameSet->GetGenerator()->SetModeShapeInterpolateScalars(true);
@@ -335,9 +335,9 @@ TEST(XQPartRenderParts, ModeShapeFrameScalesFringeValues)
     f.Frame()->SetModeShapeInterpolationFactor(-0.5f);
     const zrf::ref<zrf::Array<zrf::Vec2f>> coords = f.part->CreateResultVertexTextureCoordinates(
         f.frameSet.p(), 5, legend, f.part->GetScalarResult(), UIntArray({0, 1, 2, 3, 4}).p());
-    EXPECT_EQ((std::vector<zrf::Vec2f>{LegendCoord(*legend, 0.5), LegendCoord(*legend, 1), LegendCoord(*legend, 1.5),
-                                       LegendCoord(*legend, 2), UndefinedCoord(*legend)}),
-              Coords(coords.p()));
+    EXPECT_EQ((std::vector<zrf::Vec2f>{RenderTestLegendCoord(*legend, 0.5), RenderTestLegendCoord(*legend, 1), RenderTestLegendCoord(*legend, 1.5),
+                                       RenderTestLegendCoord(*legend, 2), RenderTestUndefinedCoord(*legend)}),
+              RenderTestCoords(coords.p()));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -345,7 +345,7 @@ TEST(XQPartRenderParts, ModeShapeFrameScalesFringeValues)
 
 TEST(XQPartRenderParts, TransparentCullingDependsOnTheMeanNormal)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     f.PartAttr().SetTransparent(true);
     f.Update();
     zrf::Part* surface = const_cast<zrf::Part*>(f.First(XQVizPartBundle::TRIANGLES));
@@ -365,7 +365,7 @@ TEST(XQPartRenderParts, TransparentCullingDependsOnTheMeanNormal)
 
 TEST(XQPartRenderParts, VectorPartsOnlyForKnownMappings)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     f.PartAttr().SetVectors(true);
     zrf::ref<XQVectorSettings> settings = new XQVectorSettings;
     settings->SetResultID(RENDER_TEST_VECTOR);
@@ -397,7 +397,7 @@ TEST(XQPartRenderParts, VectorPartsOnlyForKnownMappings)
 
 TEST(XQPartRenderParts, ContourLinesByLevelShareTheSegmentLevel)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     XQColorLegend* legend = f.AddLegend();
     f.SetScalar(XQFEM_RESMAPPING_NODES, {1, 2, 3, 4, 5});
     zrf::ref<XQPartContourLines> contours = new XQPartContourLines;
@@ -418,9 +418,9 @@ TEST(XQPartRenderParts, ContourLinesByLevelShareTheSegmentLevel)
     const zrf::Part* lines = f.First(XQVizPartBundle::CONTOUR_LINES);
     ASSERT_NE(nullptr, lines);
     const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(lines->drawable());
-    EXPECT_EQ((std::vector<zrf::Vec2f>{LegendCoord(*legend, 3), LegendCoord(*legend, 3), LegendCoord(*legend, 7),
-                                       LegendCoord(*legend, 7)}),
-              Coords(geo->textureCoordArray()));
+    EXPECT_EQ((std::vector<zrf::Vec2f>{RenderTestLegendCoord(*legend, 3), RenderTestLegendCoord(*legend, 3), RenderTestLegendCoord(*legend, 7),
+                                       RenderTestLegendCoord(*legend, 7)}),
+              RenderTestCoords(geo->textureCoordArray()));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -448,7 +448,7 @@ zrf::Vec3f RenderTestVertex(const zrf::Array<zrf::Vec3f>* a, size_t i)
 
 TEST(XQPartDisplacedVertices, DisplacementsAndModeShapeSteps)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     const XQVizDataVertices* original = f.part->GetVizDataVertices();
     SetRenderTestDisplacements(f.part, XQVector(0, 0, 2), false);
     EXPECT_FALSE(f.part->SetVizDataVerticesFromDisplacements(nullptr));
@@ -473,7 +473,7 @@ TEST(XQPartDisplacedVertices, DisplacementsAndModeShapeSteps)
 
 TEST(XQPartDisplacedVertices, NodesChangedInACpuModeShapeFrameInterpolates)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     SetRenderTestDisplacements(f.part, XQVector(0, 0, 4));
     f.PartAttr().SetDisplacements(true);
     f.Update();
@@ -494,7 +494,7 @@ TEST(XQPartDisplacedVertices, NodesChangedInACpuModeShapeFrameInterpolates)
 
 TEST(XQPartDisplacedVertices, CompactUndisplacedVertices)
 {
-    RenderFixture f;
+    RenderTestFixture f;
     std::vector<zrf::Vec3f> vertices(10, zrf::Vec3f(9, 9, 9));
     const auto original = partTestSupport::Vec3fArray(vertices);
     const auto sources = UIntArray({0, 0, 0, 0, 0, 3, 0, 0, 0, 4});
@@ -511,7 +511,7 @@ TEST(XQPartDisplacedVertices, CompactUndisplacedVertices)
 TEST(XQPartDisplacedVertices, UndeformedModelBundle)
 {
     using P = XQVizPartBundle;
-    RenderFixture f(true, false);
+    RenderTestFixture f(true, false);
     SetRenderTestDisplacements(f.part, XQVector(0, 0, 2));
     f.PartAttr().SetDisplacements(true);
     f.PartAttr().SetRenderingOrderPriority(4);
@@ -544,9 +544,9 @@ TEST(XQPartDisplacedVertices, UndeformedModelBundle)
 
 namespace {
 
-struct VectorFixture : RenderFixture
+struct RenderTestVectorFixture : RenderTestFixture
 {
-    VectorFixture()
+    RenderTestVectorFixture()
     {
         PartAttr().SetVectors(true);
         settings = new XQVectorSettings;
@@ -586,7 +586,7 @@ struct VectorFixture : RenderFixture
 
 TEST(XQPartVectorDrawable, ThinningByTheFrameMaximumAndBySkip)
 {
-    VectorFixture f;
+    RenderTestVectorFixture f;
     f.SetVectors(XQFEM_RESMAPPING_NODES, std::vector<XQVector>(5, XQVector(1, 0, 0)));
     f.settings->SetDrawMaxCount(1000);
     const std::vector<XQVector> nodes = partTestSupport::MixedNodePositions();
@@ -599,7 +599,7 @@ TEST(XQPartVectorDrawable, ThinningByTheFrameMaximumAndBySkip)
 
 TEST(XQPartVectorDrawable, ZeroVectorsAreDrawnButNotCounted)
 {
-    VectorFixture f;
+    RenderTestVectorFixture f;
     f.SetVectors(XQFEM_RESMAPPING_NODES, {XQVector(0, 0, 0), XQVector(2, 0, 0), XQVector(0, 3, 0),
                                           XQVector(XQ_UNDEFINED_REAL, 0, 0), XQVector(0, 0, 1)});
     f.settings->EnableClamping(true);
@@ -618,7 +618,7 @@ TEST(XQPartVectorDrawable, ZeroVectorsAreDrawnButNotCounted)
 
 TEST(XQPartVectorDrawable, ReferencedNodesNodeAveragesAndFaces)
 {
-    VectorFixture f;
+    RenderTestVectorFixture f;
     // Node 4 is used only by the line and the point; without them it is unreferenced.
     f.SetVectors(XQFEM_RESMAPPING_NODES, std::vector<XQVector>(5, XQVector(1, 0, 0)));
     f.settings->SetShowReferencedNodesOnly(true);
