@@ -8,4 +8,9 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOCutPlaneTest.cpp
   Tests/XQODerivedDisplayTest.cpp
+  Tests/XQOPartDerivedTest.cpp
+)
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQODerivedDisplayBench.cpp
+  ../LibUnstructGrid/Tests/FemTestModels.cpp
 )

@@ -453,15 +453,15 @@ int XQPart::ComputeParticleTrace(XQParticleTraceMethod* method, int maxPoints, d
     }
 
     XQVectorArray collected;
-    collected.Add(cur.m_position);
+    collected.AddGrow(cur.m_position);
     if (times) {
-        times->Add(start.m_time);
+        times->AddGrow(start.m_time);
     }
     if (mapScalars) {
-        mapScalars->Add(method->ComputeMapScalar(params, start));
+        mapScalars->AddGrow(method->ComputeMapScalar(params, start));
     }
     if (orientations) {
-        orientations->Add(method->ComputeOrientation(params, start));
+        orientations->AddGrow(method->ComputeOrientation(params, start));
     }
     const bool timeLimited = maxTime <= 1e308;
     for (int step = 2; step <= maxPoints; ++step) {
@@ -476,15 +476,15 @@ int XQPart::ComputeParticleTrace(XQParticleTraceMethod* method, int maxPoints, d
             cur.m_status = XQPARTICLE_STOPPED;
             break;
         }
-        collected.Add(cur.m_position);
+        collected.AddGrow(cur.m_position);
         if (times) {
-            times->Add(cur.m_time);
+            times->AddGrow(cur.m_time);
         }
         if (mapScalars) {
-            mapScalars->Add(cur.m_mapScalarValue);
+            mapScalars->AddGrow(cur.m_mapScalarValue);
         }
         if (orientations) {
-            orientations->Add(cur.m_orientation);
+            orientations->AddGrow(cur.m_orientation);
         }
         if (cur.m_status != XQPARTICLE_IN_PART) {
             if (lastElement) {
@@ -498,7 +498,7 @@ int XQPart::ComputeParticleTrace(XQParticleTraceMethod* method, int maxPoints, d
         cur.m_position.TransformPoint(matrix);
     }
     if (points) {
-        points->Add(collected);
+        points->AddGrow(collected);
     }
     if (end) {
         *end = cur;
