@@ -6,10 +6,12 @@ list(APPEND LIB_SOURCES
   XQOParticleTraceDisplay.cpp
   XQOFrameDerived.cpp
   XQOFrameSetUpdate.cpp
+  XQOFramePick.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizParticleTraceTest.cpp
   Tests/XQOSelectionManagerTest.cpp
   Tests/XQOParticleTraceDisplayTest.cpp
   Tests/XQOFrameDerivedTest.cpp
+  Tests/XQOFramePickTest.cpp
 )

@@ -429,6 +429,7 @@ zrf::ModelBasicList* XQFrame::GetZrfModel()
     if (m_parent && m_parent->GetOptimizeZrfParts()) {
         m_partOptimizer.AppendPartsToModel(temporary.p());
     }
+    AppendDerivedPartsToModel(temporary.p());
     for (size_t i = 0; i < temporary->partCount(); ++i) {
         m_zrfModel->addPart(temporary->part(i));
     }
@@ -442,9 +443,10 @@ zrf::ModelBasicList* XQFrame::GetZrfModel()
     return m_zrfModel.p();
 }
 
-zrf::ModelBasicList* XQFrame::GetParticleTraceZrfModel(double)
+zrf::ModelBasicList* XQFrame::GetParticleTraceZrfModel(double time)
 {
     m_zrfParticleTraceModel->removeAllParts();
+    AppendParticleTracePartsToModel(time, m_zrfParticleTraceModel.p());
     const XQMirrorHandler* handler = m_parent ? m_parent->GetMirrorHandler() : nullptr;
     if (handler && handler->GetMirrorDrawing() && m_zrfParticleTraceModel->partCount() > 0) {
         zrf::Collection<zrf::Part> parts;
@@ -571,10 +573,3 @@ void XQFrame::QuickUpdate(XQQuickUpdateTask task, int)
 // ---------------------------------------------------------------------------------------------------------
 // Picking and item positions
 
-bool XQFrame::Pick(const XQRaySpecification&, XQPickResult*) const { return false; }
-bool XQFrame::PickReturnAll(const XQRaySpecification&, XQPickResult*) const { return false; }
-bool XQFrame::GetPartItemPosition(XQItemType, const XQPartItem&, const XQVector*, XQVector*) const { return false; }
-bool XQFrame::GetPartItemBoundaryPosition(XQItemType, const XQPartItem&, const XQVector&, const XQVector*, XQVector*) const
-{
-    return false;
-}

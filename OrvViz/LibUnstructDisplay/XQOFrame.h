@@ -9,6 +9,7 @@
 #include "LibUnstructGrid/Base/XQPartInstanceID.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
+#include "LibUnstructGrid/Derived/XQDrawStyle.h"
 #include "LibUnstructGrid/Fem/XQItemType.h"
 
 #include <memory>
@@ -31,6 +32,9 @@ class XQParticleTraceManager;
 class XQParticleTraceParameters;
 class XQProgress;
 class XQDataPartScalarResult;
+class XQDataSet;
+class XQIntArray;
+class XQPartitioner;
 class XQDataPartVectorResult;
 class XQDataState;
 class XQMirrorHandler;
@@ -204,10 +208,6 @@ public:
     bool LoadPrecomputedParticleTraces(const XQParticleTraceManager* manager, bool force, XQProgress* progress);
     /// The union of the time ranges of the computed traces.
     XQRealRange GetParticleTraceTimeRange() const;
-    /// The element containing the point in the parts other than (or only) the given one; the part index, or
-    /// false with -1 everywhere.
-    bool FindElementFromPoint(const XQVector& point, int excludedPart, bool onlyThatPart, int* partIndex,
-                              int* element, int* face, double tolerance, bool useSearchTree) const;
 
     // ---- Ranges and boxes ----
     bool GetScalarMinMax(const XQResultID& id, XQRealMinMax* minMax) const;
@@ -227,8 +227,21 @@ public:
     void QuickUpdate(XQQuickUpdateTask task, int frameIndex);
 
     // ---- Picking and item positions (built with the frame picking: they find nothing yet) ----
+    /// The nearest hit over every mirror pass, by the ray's pick mode.
     bool Pick(const XQRaySpecification& ray, XQPickResult* result) const;
+    /// Every hit of the nearest pass.
     bool PickReturnAll(const XQRaySpecification& ray, XQPickResult* result) const;
+    /// Parts passing the draw-style filter (0 surface, 6 all but outline, 3 outline only).
+    bool PickNormalParts(const zrf::Ray& ray, XQPickResult* result, XQDrawStyle drawStyle, bool allHits) const;
+    /// Cutting planes, cut surfaces, isosurfaces and isovolumes; completes the items' nodes and element IDs.
+    bool PickCutAndIso(const zrf::Ray& ray, XQPickResult* result, bool allHits) const;
+    /// The element containing the point in the parts not excluded; the earlier part wins ties. False leaves
+    /// the part index at -1.
+    bool FindElementFromPoint(const XQVector& point, int* partIndex, int* elementIndex, int* faceIndex,
+                              const XQIntArray* excludedPartIndices, double tolerance, bool useSearchTree) const;
+    /// Nodes or elements of the visible (and intersectable) parts inside the partitioner's region, sorted.
+    bool ExtractSet(const XQPartitioner* partitioner, XQDataSet* set, bool intersectableOnly) const;
+    bool GetPartItemScalarValue(XQItemType type, const XQPartItem& item, double* value, bool* defined) const;
     bool GetPartItemPosition(XQItemType type, const XQPartItem& item, const XQVector* reference, XQVector* position) const;
     bool GetPartItemBoundaryPosition(XQItemType type, const XQPartItem& item, const XQVector& direction,
                                      const XQVector* reference, XQVector* position) const;
@@ -250,4 +263,8 @@ private:
     std::unique_ptr<XQFrameDerivedObjects, XQFrameDerivedObjectsDeleter> m_derived;
 
     XQFrameDerivedObjects& Derived() const;
+    /// The visible parts of the cutting planes, cut surfaces, isosurfaces and isovolumes.
+    void AppendDerivedPartsToModel(zrf::ModelBasicList* model);
+    /// The parts of the particle traces at the display time.
+    void AppendParticleTracePartsToModel(double time, zrf::ModelBasicList* model);
 };

@@ -17,6 +17,7 @@
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
@@ -192,6 +193,45 @@ void XQFrame::DeleteAllParticleTraces()
 {
     if (m_derived) {
         m_derived->particleTraces.DeleteAll();
+    }
+}
+
+void XQFrame::AppendDerivedPartsToModel(zrf::ModelBasicList* model)
+{
+    if (!m_derived) {
+        return;
+    }
+    for (int i = 0; i < m_derived->cutPlanes.GetSize(); ++i) {
+        if (m_derived->cutPlanes[i]) {
+            m_derived->cutPlanes[i]->AppendVisiblePartsToModel(model);
+        }
+    }
+    for (int i = 0; i < m_derived->cutSurfaces.GetSize(); ++i) {
+        if (m_derived->cutSurfaces[i]) {
+            m_derived->cutSurfaces[i]->AppendVisiblePartsToModel(model);
+        }
+    }
+    for (int i = 0; i < m_derived->isoSurfaces.GetSize(); ++i) {
+        if (m_derived->isoSurfaces[i]) {
+            m_derived->isoSurfaces[i]->AppendVisiblePartsToModel(model);
+        }
+    }
+    for (int i = 0; i < m_derived->isoVolumes.GetSize(); ++i) {
+        if (m_derived->isoVolumes[i]) {
+            m_derived->isoVolumes[i]->AppendVisiblePartsToModel(model);
+        }
+    }
+}
+
+void XQFrame::AppendParticleTracePartsToModel(double time, zrf::ModelBasicList* model)
+{
+    if (!m_derived) {
+        return;
+    }
+    for (int i = 0; i < m_derived->particleTraces.GetSize(); ++i) {
+        if (m_derived->particleTraces[i]) {
+            m_derived->particleTraces[i]->GetZrfVisualRepresentation(time, model);
+        }
     }
 }
 
@@ -631,32 +671,6 @@ void XQFrame::SyncDisplayParticleTracesWithManager(const XQParticleTraceManager*
     Derived().particleTraces.SyncWithParameterArray(manager, this);
 }
 
-bool XQFrame::FindElementFromPoint(const XQVector& point, int excludedPart, bool onlyThatPart, int* partIndex,
-                                   int* element, int* face, double tolerance, bool useSearchTree) const
-{
-    *partIndex = -1;
-    *element = -1;
-    *face = -1;
-    double best = 1.0000000150474662e30;
-    for (int i = 0; i < m_parts.GetSize(); ++i) {
-        const XQPart* part = m_parts[i];
-        if (!part || (onlyThatPart ? i != excludedPart : i == excludedPart)) {
-            continue;
-        }
-        int e = -1;
-        int f = -1;
-        double distance = 1.0000000150474662e30;
-        if (part->FindElementFromPoint(point, &e, &f, tolerance, &distance, useSearchTree) && e >= 0 &&
-            distance < best) {
-            best = distance;
-            *partIndex = i;
-            *element = e;
-            *face = f;
-        }
-    }
-    return *partIndex >= 0;
-}
-
 bool XQFrame::ComputeParticleTrace(const XQParticleTraceParameters& parameters, XQDisplayParticleTrace* display)
 {
     ZRF_ASSERT_RETURN_VALUE(display, false);
@@ -772,8 +786,16 @@ bool XQFrame::ComputeParticleTraceOneDirection(const XQParticleTraceParameters& 
         int nextPart = -1;
         int nextElement = -1;
         int nextFace = -1;
-        bool found = FindElementFromPoint(status.m_position, currentPart, false, &nextPart, &nextElement, &nextFace,
-                                          tolerance, useSearchTree);
+        XQIntArray thisPart;
+        XQIntArray otherParts;
+        thisPart.AddGrow(currentPart);
+        for (int p = 0; p < m_parts.GetSize(); ++p) {
+            if (p != currentPart) {
+                otherParts.AddGrow(p);
+            }
+        }
+        bool found = FindElementFromPoint(status.m_position, &nextPart, &nextElement, &nextFace, &thisPart, tolerance,
+                                          useSearchTree);
         XQVector step;
         int iterations = parameters.GetNumExtrapolateIterations();
         if (extrapolate && iterations > 0 && lastElement >= 0) {
@@ -793,7 +815,8 @@ bool XQFrame::ComputeParticleTraceOneDirection(const XQParticleTraceParameters& 
                 int p = -1;
                 int e = -1;
                 int f = -1;
-                if (FindElementFromPoint(probe, currentPart, samePart, &p, &e, &f, threshold, useSearchTree) &&
+                if (FindElementFromPoint(probe, &p, &e, &f, samePart ? &otherParts : &thisPart, threshold,
+                                         useSearchTree) &&
                     (!samePart || e != lastElement)) {
                     status.m_position = probe;
                     nextPart = p;
@@ -811,7 +834,7 @@ bool XQFrame::ComputeParticleTraceOneDirection(const XQParticleTraceParameters& 
             int p = -1;
             int e = -1;
             int f = -1;
-            if (FindElementFromPoint(status.m_position, currentPart, true, &p, &e, &f, tolerance, useSearchTree) &&
+            if (FindElementFromPoint(status.m_position, &p, &e, &f, &otherParts, tolerance, useSearchTree) &&
                 e != lastElement) {
                 nextPart = p;
                 nextElement = e;
