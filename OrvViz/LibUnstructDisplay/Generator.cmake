@@ -1,9 +1,16 @@
 # What a frame set shows: states, models, sets, results, mode-shape layout and element filters.
 list(APPEND LIB_SOURCES
   XQOFrameGenerator.cpp
+  XQOFrameGeneratorGenerate.cpp
+  XQOFrameGeneratorVizUpdate.cpp
+  XQOFrameGeneratorLegends.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameGeneratorTest.cpp
+  Tests/XQOFrameGeneratorGenerateTest.cpp
+  Tests/XQOFrameGeneratorVizUpdateTest.cpp
+  ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
+  ../LibUnstructGrid/Tests/FemTestModels.cpp
 )
 # Part optimizer: joins and splits the render parts of a frame.
 list(APPEND LIB_SOURCES

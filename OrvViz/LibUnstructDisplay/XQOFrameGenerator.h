@@ -8,12 +8,30 @@
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 
 #include <map>
+#include <vector>
 
+class XQColorLegend;
+class XQDataFEMElements;
+class XQDataState;
 class XQDatabase;
+class XQError;
 class XQFrame;
 class XQFrameSet;
+class XQFrameSetPartAttributes;
+class XQNodes;
 class XQPart;
+class XQPartInstanceID;
+class XQProgress;
+class XQVizDataIFS;
+class XQVizDataVertices;
 class XQZrfPartOptimizerSplitBatches;
+
+namespace zrf {
+template <typename T>
+class Array;
+class AtomicCounter;
+class Timer;
+} // namespace zrf
 
 /// How mode-shape frames interpolate the displacements.
 enum XQModeShapeInterpolationType : int
@@ -166,6 +184,48 @@ public:
     bool UpdatePartLegend();
 
     XQZrfPartOptimizerSplitBatches* GetSplitBatches() const { return m_splitBatches; }
+
+    // ---- Display-model generation ----
+    /// Loads the states (step 1), sets up frames and parts (step 2) and builds their render data and render
+    /// parts (step 3). frameIndex -1 builds every frame.
+    bool GenerateDisplayModel(int frameIndex, XQProgress* progress, bool rebuildFrames, bool reload, XQError* error);
+    bool ParallelGenerateDisplayModel(int frameIndex, XQProgress* progress, bool rebuildFrames, bool reload);
+    bool PopulateDataModel(XQProgress* progress, int stateID, bool reload, XQError* error);
+    bool SetupDisplayModelStructures(XQProgress* progress, int stateID, bool rebuildFrames, XQError* error);
+    bool UpdateVizModel(int frameIndex, XQProgress* progress, bool freeMemory);
+    /// Attaches the state's results named by the specification to the part; false without a database.
+    bool UpdatePartResults(XQPart* part, XQDataState* state, bool force);
+    bool CreateModeShapeFrames(XQProgress* progress);
+    bool CreateInterpolatedFrames(XQProgress* progress);
+    /// The first part of frames 0 .. numFrames-1 with the part ID and geometry ID, or null.
+    XQPart* FindEqualPart(const XQPartInstanceID& id, int numFrames) const;
+    bool LoadStateSets(XQDatabase* database, int stateID, XQError* error) const;
+
+    // ---- Legends and result settings of the generated model ----
+    bool UpdateScalarAndItemColorLegends();
+    bool UpdateSetLegend(XQColorLegend* legend, bool isNew);
+    bool UpdateItemColors(XQDatabase* database, XQProgress* progress);
+    bool UpdatePartItemColors(XQPart* part, const XQColorLegend* legend, XQDatabase* database);
+    bool UpdateResultsSettings();
+
+    // ---- Render data of one part ----
+    bool canReuseTriangleData(const XQPart* part, const XQNodes* nodes, bool splitPerElementFace, bool flatShading,
+                              bool textureCoordinates, bool removeInnerSurfaces, bool firstOrderSurfaces,
+                              double displacementScaleFactor, double outlineCreaseAngle,
+                              double normalEdgeThreshold) const;
+    void SplitNodesPerElementFace(XQVizDataIFS* ifs, XQVizDataVertices* vertices,
+                                  zrf::Array<unsigned int>* faceIDs) const;
+    void SplitNodesForFlatShading(XQVizDataIFS* ifs, XQVizDataVertices* vertices, bool perTriangle,
+                                  zrf::Array<unsigned int>* faceIDs, int faceCount) const;
+    void ComputeFlatShadingNormals(const zrf::Array<unsigned int>* faceIDs, XQVizDataIFS* ifs,
+                                   XQVizDataVertices* vertices) const;
+    void AddExpandedElements(XQVizDataIFS* ifs, XQVizDataVertices* vertices, const XQDataFEMElements* elements,
+                             const XQNodes* nodes, bool flat, const unsigned char* flags) const;
+    static zrf::ref<zrf::Array<unsigned int>> concatenateArrays(const zrf::Array<unsigned int>* array,
+                                                               const std::vector<unsigned int>& items,
+                                                               unsigned int offset);
+    static zrf::ref<zrf::Array<unsigned char>> concatenateArrays(const zrf::Array<unsigned char>* array,
+                                                                const std::vector<unsigned char>& items);
     zrf::Logger* GetLogger() const { return m_logger.p(); }
 
     // Written directly by the owner.
@@ -200,4 +260,25 @@ private:
     bool m_modeShapeParamsDirty = true;
     zrf::ref<zrf::Logger> m_logger;
     XQZrfPartOptimizerSplitBatches* m_splitBatches = nullptr;
+};
+
+/// Builds the render data (index and vertex data) of a range of display parts of one frame, taking it over
+/// from an equal part of an earlier frame or from the part's own previous build where the context allows.
+struct XQUpdateFrameVizPartsFunctor
+{
+    XQFrameGenerator* generator = nullptr;
+    XQFrame* frame = nullptr;
+    XQFrameSet* frameSet = nullptr;
+    zrf::AtomicCounter** counters = nullptr; ///< ten timing and reuse counters
+    int frameIndex = 0;
+    double normalEdgeThreshold = 0.0;       ///< radians
+    double outlineCreaseAngle = 0.0;        ///< radians
+    double maxOutlineCreaseAngle = 0.0;     ///< radians; the largest double means no limit
+
+    /// Updates the parts begin .. end-1.
+    void operator()(int begin, int end) const;
+
+private:
+    void UpdatePart(int index) const;
+    void UpdateElementPart(XQPart* part, XQFrameSetPartAttributes* attributes, zrf::Timer& timer) const;
 };
