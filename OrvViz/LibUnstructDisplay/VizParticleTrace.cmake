@@ -14,4 +14,5 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOParticleTraceDisplayTest.cpp
   Tests/XQOFrameDerivedTest.cpp
   Tests/XQOFramePickTest.cpp
+  Tests/XQOVizParticleTraceGLTest.cpp
 )

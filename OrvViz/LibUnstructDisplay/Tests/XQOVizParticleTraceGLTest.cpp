@@ -1,0 +1,181 @@
+// Particle-trace drawables drawn on a 128 x 128 target: a growing tube, sampled spheres, comets and arrows
+// on the shader pipeline, and a line on the fixed-function pipeline.
+
+#include "LibUnstructDisplay/XQOVizParticleTrace.h"
+
+#include "LibCore/zrfColor4f.h"
+#include "LibRender/Tests/Support/zrfGLTestFixture.h"
+#include "LibRender/Tests/Support/zrfTestCameras.h"
+#include "LibRender/zrfRenderStateDepth.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
+#include "LibViewing/zrfModelBasicList.h"
+#include "LibViewing/zrfPart.h"
+#include "LibViewing/zrfRenderQueueSorter.h"
+#include "LibViewing/zrfRenderSequence.h"
+#include "LibViewing/zrfRendering.h"
+#include "LibViewing/zrfScene.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace zrf;
+
+namespace {
+
+// Seven points along +x from -1.5 to 1.5 at times 0, 0.5, ..., 3.
+ref<XQParticleTraceData> TraceGLAlongX()
+{
+    ref<XQParticleTraceData> trace = new XQParticleTraceData;
+    trace->Configure(true, false, false, 7);
+    for (int i = 0; i < 7; ++i) {
+        trace->SetTimeValue(trace->AddPoint(XQVector(-1.5 + 0.5 * i, 0, 0)), 0.5 * i);
+    }
+    trace->ComputeTimeRange();
+    return trace;
+}
+
+XQParticleTraceAttributes TraceGLAttributes(XQParticleTraceDrawType type)
+{
+    XQParticleTraceAttributes attr;
+    attr.SetDrawType(type);
+    attr.SetColor(XQByteColor(255, 255, 255));
+    attr.Set3DPrimitiveRadius(0.2);
+    attr.Set3DPrimitiveRadiusRelativeToModelExtent(false);
+    attr.SetFringes(false);
+    return attr;
+}
+
+// Some ink at the pixel or its 3 x 3 neighbourhood.
+bool TraceGLInk(const TestImage& image, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const uint8_t* p = image.pixel(x + dx, y + dy);
+            if (p[0] + p[1] + p[2] > 60) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TraceGL : public GLTestFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (const ref<ModelBasicList>& model : m_models) {
+            model->deleteOrReleaseOpenGLResources(context());
+        }
+        m_models.clear();
+        m_frameSet = nullptr;
+        GLTestFixture::TearDown();
+    }
+
+    XQFrameSet* FrameSet()
+    {
+        m_frameSet = new XQFrameSet;
+        m_frameSet->ConfigureRenderingCapabilities(*group()->capabilities());
+        if (XQZrfShaderProgramFactory* programs = m_frameSet->GetShaderProgramFactory()) {
+            programs->gocNormalTriangles();
+            programs->gocNormalLines();
+            programs->gocDistanceScaledPoints();
+            programs->gocComets();
+            programs->gocArrows();
+        }
+        return m_frameSet.p();
+    }
+
+    // Draws the list seen orthographically from +z with 32 pixels a unit, origin at the centre.
+    TestImage Draw(ModelBasicList* model)
+    {
+        m_models.push_back(model);
+        model->updateBoundingBoxesRecursive();
+        ref<Scene> scene = new Scene;
+        scene->addModel(model);
+        ref<Camera> camera = makeLookAtCamera(128, 128, Vector3<double>(0, 0, 5), Vector3<double>(0, 0, 0));
+        camera->setProjectionAsOrtho(4.0, 0.1, 100.0);
+        camera->viewport()->setClearColor(Color4f(0, 0, 0, 1));
+        ref<Rendering> rendering = new Rendering("traces");
+        rendering->setScene(scene.p());
+        rendering->setCamera(camera.p());
+        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
+        clearWindow(0, 0, 0);
+        RenderSequence::preRenderApplyExpectedOpenGLState(context());
+        rendering->render(context());
+        return readBack();
+    }
+
+    std::vector<ref<ModelBasicList>> m_models;
+    ref<XQFrameSet> m_frameSet;
+};
+
+TEST_F(TraceGL, TubeGrowsWithTheDisplayTime)
+{
+    XQFrameSet* frameSet = FrameSet();
+    ref<XQParticleTraceData> trace = TraceGLAlongX();
+    XQVizIncrementalParticleTraceExtruded tube(trace.p());
+    ASSERT_TRUE(tube.Create(TraceGLAttributes(XQ_PTDT_CYLINDERS), *frameSet, nullptr));
+
+    ref<ModelBasicList> whole = new ModelBasicList;
+    tube.GetZrfPartsUpToTime(1.7976931348623157e308, whole.p());
+    const TestImage full = Draw(whole.p());
+    EXPECT_TRUE(TraceGLInk(full, 24, 64));
+    EXPECT_TRUE(TraceGLInk(full, 104, 64));
+    EXPECT_FALSE(TraceGLInk(full, 64, 90));
+
+    ref<ModelBasicList> half = new ModelBasicList;
+    tube.GetZrfPartsUpToTime(1.5, half.p());
+    const TestImage first = Draw(half.p());
+    EXPECT_TRUE(TraceGLInk(first, 24, 64));
+    EXPECT_FALSE(TraceGLInk(first, 104, 64));
+}
+
+TEST_F(TraceGL, SpheresCometsAndArrowsInkTheSamples)
+{
+    XQFrameSet* frameSet = FrameSet();
+    ASSERT_NE(frameSet->GetShaderProgramFactory(), nullptr);
+    ref<XQParticleTraceData> trace = TraceGLAlongX();
+    XQVizPointSampleParticleTraceSpheres spheres(trace.p());
+    ASSERT_TRUE(spheres.Create(TraceGLAttributes(XQ_PTDT_SPHERES), *frameSet, nullptr));
+    XQVizPointSampleParticleTraceComets comets(trace.p());
+    ASSERT_TRUE(comets.Create(TraceGLAttributes(XQ_PTDT_COMETS), XQRealRange(0, 3), *frameSet, nullptr));
+    XQVizPointSampleParticleTraceArrows arrows(trace.p());
+    ASSERT_TRUE(arrows.Create(TraceGLAttributes(XQ_PTDT_ARROWS), XQRealRange(0, 3), *frameSet, nullptr));
+
+    std::vector<XQVizPointSampleParticleTrace*> drawables = {&spheres, &comets, &arrows};
+    for (size_t d = 0; d < drawables.size(); ++d) {
+        SCOPED_TRACE(d);
+        // Samples at times 0.5, 1.5 and 2.5: x = -1, 0 and 1 (pixels 32, 64 and 96).
+        ref<ModelBasicList> model = new ModelBasicList;
+        drawables[d]->GetZrfPartsPointSample(0.5, 1.0, 3.0, model.p());
+        ASSERT_EQ(model->partCount(), 1u);
+        const TestImage image = Draw(model.p());
+        EXPECT_TRUE(TraceGLInk(image, 32, 64));
+        EXPECT_TRUE(TraceGLInk(image, 64, 64));
+        EXPECT_TRUE(TraceGLInk(image, 96, 64));
+        EXPECT_FALSE(TraceGLInk(image, 48, 64));
+        EXPECT_FALSE(TraceGLInk(image, 64, 100));
+    }
+}
+
+TEST_F(TraceGL, LineOnTheFixedFunctionPath)
+{
+    overrideLegacyCapabilities();
+    XQFrameSet* frameSet = FrameSet();
+    EXPECT_EQ(frameSet->GetShaderProgramFactory(), nullptr);
+    ref<XQParticleTraceData> trace = TraceGLAlongX();
+    XQVizIncrementalParticleTraceLine line(trace.p());
+    ASSERT_TRUE(line.Create(TraceGLAttributes(XQ_PTDT_LINES), *frameSet, nullptr));
+    ref<ModelBasicList> model = new ModelBasicList;
+    line.GetZrfPartsUpToTime(1.7976931348623157e308, model.p());
+    const TestImage image = Draw(model.p());
+    EXPECT_TRUE(TraceGLInk(image, 24, 64));
+    EXPECT_TRUE(TraceGLInk(image, 104, 64));
+    EXPECT_FALSE(TraceGLInk(image, 64, 80));
+}
