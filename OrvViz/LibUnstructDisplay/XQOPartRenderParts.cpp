@@ -847,12 +847,16 @@ void XQPart::QuickUpdate(XQQuickUpdateTask task, int vectorCount)
             data && data->trianglesVertexArray() && data->trianglesNormalArray.notNull()) {
             const zrf::ref<partrender::Vec2fArray> coords =
                 texture.CreateVertexTextureCoordinates(*data->trianglesVertexArray(), *data->trianglesNormalArray);
+            // The coordinates follow the triangle vertices: only drawables over that vertex array take them (a
+            // line, point or vector drawable has other vertices and would read past the array).
             for (size_t i = 0; i < m_vizParts.partCount(); ++i) {
                 zrf::Part* part = m_vizParts.part(i);
                 XQ_ASSERT_TEXT(part, "part");
                 zrf::DrawableGeo* drawableGeo = part ? dynamic_cast<zrf::DrawableGeo*>(part->drawable()) : nullptr;
-                XQ_ASSERT_TEXT(drawableGeo, "drawableGeo");
-                if (drawableGeo) drawableGeo->setTextureCoordArray(coords.p());
+                if (part && m_vizParts.partType(i) == XQVizPartBundle::TRIANGLES) XQ_ASSERT_TEXT(drawableGeo, "drawableGeo");
+                if (drawableGeo && drawableGeo->vertexArray() == data->trianglesVertexArray()) {
+                    drawableGeo->setTextureCoordArray(coords.p());
+                }
             }
         }
         if (texture.IsEnabled()) {

@@ -14,6 +14,7 @@
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructDisplay/XQVectorSettings.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructGrid/Data/XQDataPartDisplacements.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
@@ -645,4 +646,25 @@ TEST(XQPartVectorDrawable, ReferencedNodesNodeAveragesAndFaces)
     f.part->GetVizDataIFS()->trianglesSourceElementSurfaceLocalIndices->assign(std::vector<unsigned char>{255, 255});
     EXPECT_TRUE(f.Feet().empty());
     EXPECT_EQ(0, f.part->GetNumVisibleVectors(RENDER_TEST_VECTOR));
+}
+
+TEST(XQPartRenderParts, TextureQuickUpdateReachesOnlyTheTriangleVertexDrawables)
+{
+    zrf::Assert::ScopedFailedAction throwOnAssert(zrf::Assert::THROW_EXCEPTION);
+    RenderTestFixture f;
+    f.PartAttr().SetMesh(true);
+    f.Update();
+    XQTextureAttributes& texture = f.Attributes(0).GetTextureAttributes();
+    zrf::ref<XQRGBImage> image = new XQRGBImage;
+    texture.SetImage(image.p());
+    texture.Enable(true);
+    ASSERT_NO_THROW(f.part->QuickUpdate(XQ_QUT_TEXTURE_COORDINATES, 0));
+    auto coordCount = [&](XQVizPartBundle::PartType type) {
+        const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(f.First(type)->drawable());
+        return geo->textureCoordArray() ? geo->textureCoordArray()->size() : 0u;
+    };
+    EXPECT_EQ(4u, coordCount(XQVizPartBundle::TRIANGLES));
+    EXPECT_EQ(4u, coordCount(XQVizPartBundle::SURFACE_MESH));
+    EXPECT_EQ(0u, coordCount(XQVizPartBundle::LINES));
+    EXPECT_EQ(0u, coordCount(XQVizPartBundle::POINTS));
 }
