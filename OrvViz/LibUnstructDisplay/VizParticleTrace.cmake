@@ -15,4 +15,5 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameDerivedTest.cpp
   Tests/XQOFramePickTest.cpp
   Tests/XQOVizParticleTraceGLTest.cpp
+  Tests/XQOFrameTraceTest.cpp
 )
