@@ -9,6 +9,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameGeneratorTest.cpp
   Tests/XQOFrameGeneratorGenerateTest.cpp
   Tests/XQOFrameGeneratorVizUpdateTest.cpp
+  Tests/XQOFrameGeneratorPictureGLTest.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp
 )

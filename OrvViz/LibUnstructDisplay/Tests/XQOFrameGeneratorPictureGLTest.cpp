@@ -1,0 +1,148 @@
+// The main road drawn: a results database through the frame generator, render data and render parts to
+// the frame-set model, drawn by a rendering into 256 x 256 and read back. The in-memory test database holds
+// two hexahedron parts (2 x 1 x 1 cells at the origin, one cell at x = 5) with per-element scalar 1 (value
+// (state - 100) * 10 + element index). The view looks down -z over x in [-1, 7].
+
+#include "LibCore/zrfColor4f.h"
+#include "LibRender/Tests/Support/zrfGLTestFixture.h"
+#include "LibRender/Tests/Support/zrfImageCompare.h"
+#include "LibRender/Tests/Support/zrfTestCameras.h"
+#include "LibRender/zrfOpenGLContextGroup.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQColorLegendHandler.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOZrfFrameSetModel.h"
+#include "LibUnstructGrid/Base/XQRealRange.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
+#include "LibViewing/zrfModelBasicList.h"
+#include "LibViewing/zrfRenderQueueSorter.h"
+#include "LibViewing/zrfRenderSequence.h"
+#include "LibViewing/zrfRendering.h"
+#include "LibViewing/zrfScene.h"
+
+#include <gtest/gtest.h>
+
+using namespace zrf;
+
+namespace {
+
+const XQResultID PICTURE_SCALAR(1, -1);
+
+int PicturePixelX(double x)
+{
+    return static_cast<int>((x + 1.0) / 8.0 * 256.0);
+}
+
+int PicturePixelY(double y)
+{
+    return static_cast<int>((y - 0.5 + 4.0) / 8.0 * 256.0);
+}
+
+} // namespace
+
+class GeneratorPictureGL : public GLTestFixture
+{
+protected:
+    GeneratorPictureGL()
+    {
+        m_width = 256;
+        m_height = 256;
+    }
+
+    void TearDown() override
+    {
+        for (int f = 0; m_frameSet.notNull() && f < m_frameSet->GetNumFrames(); ++f) {
+            if (m_frameSet->GetFrame(f)) {
+                m_frameSet->GetFrame(f)->GetZrfModel()->deleteOrReleaseOpenGLResources(context());
+            }
+        }
+        m_model = nullptr;
+        m_frameSet = nullptr;
+        m_database = nullptr;
+        GLTestFixture::TearDown();
+    }
+
+    void Generate()
+    {
+        m_database = new XQDatabase(new XQTestDataInterface);
+        ASSERT_TRUE(m_database->Open(nullptr, nullptr));
+        m_frameSet = new XQFrameSet;
+        m_frameSet->ConfigureRenderingCapabilities(*group()->capabilities());
+        m_frameSet->SetDatabase(m_database.p());
+        XQFrameGenerator* generator = m_frameSet->GetGenerator();
+        XQIntArray states;
+        states.AddGrow(100);
+        states.AddGrow(101);
+        generator->SetStateIDs(states);
+        generator->SetFEMModelID(0);
+        generator->SetFringeResultID(PICTURE_SCALAR);
+        generator->m_displacementResultID = 4;
+        ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+        m_frameSet->UpdatePartAttributes();
+        m_frameSet->SetPartAttributeBool(XQ_PA_LIGHTING, false, 0, m_frameSet->GetNumParts() - 1);
+        m_frameSet->SetPartAttributeBool(XQ_PA_DISPLACEMENTS, false, 0, m_frameSet->GetNumParts() - 1);
+        m_legend = m_frameSet->GetLegendHandler()->Find(XQ_LEGEND_TYPE_RESULT, PICTURE_SCALAR);
+        ASSERT_NE(nullptr, m_legend);
+        m_legend->SetMode(XQ_LEGEND_LEVELS);
+        m_legend->SetNumLevels(5, true);
+        m_legend->SetRange(XQRealRange(0, 20), true);
+        m_legend->Generate();
+        ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+        m_model = new XQZrfFrameSetModel(m_frameSet.p());
+    }
+
+    TestImage Draw(int frameIndex)
+    {
+        m_model->setFrameIndex(frameIndex);
+        m_model->updateBoundingBoxesRecursive();
+        ref<Scene> scene = new Scene;
+        scene->addModel(m_model.p());
+        ref<Camera> camera = makeLookAtCamera(256, 256, Vector3<double>(3, 0.5, 10), Vector3<double>(3, 0.5, 0));
+        camera->setProjectionAsOrtho(8.0, 0.1, 100.0);
+        camera->viewport()->setClearColor(Color4f(0.5f, 0.5f, 0.5f, 1));
+        ref<Rendering> rendering = new Rendering("picture");
+        rendering->setScene(scene.p());
+        rendering->setCamera(camera.p());
+        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
+        clearWindow(0.5f, 0.5f, 0.5f);
+        RenderSequence::preRenderApplyExpectedOpenGLState(context());
+        rendering->render(context());
+        return readBack();
+    }
+
+    ImageCompare::Rgba ValueColor(double value) const
+    {
+        XQByteColor c;
+        m_legend->GetInterpolatedColor(value, &c);
+        return ImageCompare::Rgba{c.r, c.g, c.b, 255};
+    }
+
+    ref<XQDatabase> m_database;
+    ref<XQFrameSet> m_frameSet;
+    ref<XQZrfFrameSetModel> m_model;
+    XQColorLegend* m_legend = nullptr;
+};
+
+TEST_F(GeneratorPictureGL, ElementFringesOfEachStateThroughTheFrameSetModel)
+{
+    Generate();
+    ASSERT_EQ(2, m_frameSet->GetNumFrames());
+    // State 100: elements 0 and 1 of part 1 hold 0 and 1, part 2's element 0 holds 0.
+    TestImage first = Draw(0);
+    EXPECT_TRUE(ImageCompare::pixelNear(first, PicturePixelX(0.5), PicturePixelY(0.5), ValueColor(0.0), 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(first, PicturePixelX(1.5), PicturePixelY(0.5), ValueColor(1.0), 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(first, PicturePixelX(5.5), PicturePixelY(0.5), ValueColor(0.0), 3));
+    // Between the parts the background stays.
+    EXPECT_TRUE(ImageCompare::pixelNear(first, PicturePixelX(3.5), PicturePixelY(0.5), ImageCompare::Rgba{128, 128, 128, 255}, 3));
+    // State 101 adds 10 to every value.
+    TestImage second = Draw(1);
+    EXPECT_TRUE(ImageCompare::pixelNear(second, PicturePixelX(0.5), PicturePixelY(0.5), ValueColor(10.0), 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(second, PicturePixelX(1.5), PicturePixelY(0.5), ValueColor(11.0), 3));
+    // Beyond the frames nothing is drawn.
+    TestImage none = Draw(2);
+    EXPECT_TRUE(ImageCompare::pixelNear(none, PicturePixelX(0.5), PicturePixelY(0.5), ImageCompare::Rgba{128, 128, 128, 255}, 3));
+}
