@@ -9,6 +9,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOCutPlaneTest.cpp
   Tests/XQODerivedDisplayTest.cpp
   Tests/XQOPartDerivedTest.cpp
+  Tests/XQODerivedDisplayGLTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQODerivedDisplayBench.cpp

@@ -25,6 +25,7 @@
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Fem/XQPickResult.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfPart.h"
 
@@ -487,6 +488,7 @@ zrf::ref<zrf::Part> XQDisplayCutPlane::MakeGridLinePart(XQFrameSet* frameSet) co
 
 bool XQDisplayCutPlane::Pick(const zrf::Ray& ray, XQPickResult* pickResult) const
 {
+    const int first = pickResult->GetNumItems();
     int triangleOffset = 0;
     int lineOffset = 0;
     bool hit = false;
@@ -512,5 +514,6 @@ bool XQDisplayCutPlane::Pick(const zrf::Ray& ray, XQPickResult* pickResult) cons
         triangleOffset += result->m_triangles.notNull() ? static_cast<int>(result->m_triangles->size() / 3) : 0;
         lineOffset += result->m_lines.notNull() ? static_cast<int>(result->m_lines->size() / 2) : 0;
     }
+    XQDerivedDisplay::StampPickItems(pickResult, first, XQ_ENTITY_CUTTING_PLANE, GetID(), m_computedParameters.GetVersion());
     return hit;
 }

@@ -16,6 +16,7 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Fem/XQPickResult.h"
 #include "LibUnstructGrid/Fem/XQIFSConverter.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibViewing/zrfEffect.h"
@@ -182,10 +183,13 @@ bool XQDisplayCutSurface::Pick(const zrf::Ray& ray, XQPickResult* pickResult) co
     if (m_surfaceDrawable.isNull() || m_surfacePart.isNull()) {
         return false;
     }
-    if (m_drawStyle == XQ_CPDS_LINE || m_drawStyle == XQ_CPDS_OUTLINE) {
-        return m_result.PickSourceTriangles(ray, pickResult, XQ_ENTITY_CUT_SURFACE, 0);
-    }
-    return m_result.Pick(m_surfaceDrawable.p(), ray, pickResult, XQ_ENTITY_CUT_SURFACE, 0);
+    const int first = pickResult->GetNumItems();
+    const bool hit = m_drawStyle == XQ_CPDS_LINE || m_drawStyle == XQ_CPDS_OUTLINE
+                         ? m_result.PickSourceTriangles(ray, pickResult, XQ_ENTITY_CUT_SURFACE, 0)
+                         : m_result.Pick(m_surfaceDrawable.p(), ray, pickResult, XQ_ENTITY_CUT_SURFACE, 0);
+    XQDerivedDisplay::StampPickItems(pickResult, first, XQ_ENTITY_CUT_SURFACE, GetID(),
+                                     m_computedParameters.GetVersion());
+    return hit;
 }
 
 bool XQDisplayCutSurface::GetScalarMinMax(const XQResultID& id, XQRealMinMax* minMax) const

@@ -24,6 +24,8 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Fem/XQPickItem.h"
+#include "LibUnstructGrid/Fem/XQPickResult.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
@@ -240,6 +242,16 @@ void SetRenderStateOnParts(zrf::ModelBasicList* list, zrf::RenderState* state, c
             continue;
         }
         part->effect()->setRenderState(state);
+    }
+}
+
+void StampPickItems(XQPickResult* pickResult, int first, XQEntityType type, int id, int version)
+{
+    for (int i = first < 0 ? 0 : first; i < pickResult->GetNumItems(); ++i) {
+        XQPickItem* item = pickResult->GetItem(i);
+        item->SetPartType(static_cast<unsigned char>(type));
+        item->SetPartTypeItem(XQIndexID(-1, id));
+        item->SetPartItemVersion(version);
     }
 }
 

@@ -11,6 +11,7 @@
 class XQColorLegend;
 class XQFeatureExtractionResult;
 class XQFrameSet;
+class XQPickResult;
 class XQRealMinMax;
 class XQVectorSettings;
 
@@ -85,6 +86,9 @@ void SetFringeTextureCoordinates(XQFeatureExtractionResult* result, zrf::Part* p
 
 /// Sets the fixed-function clip-plane state on the effect of every part of the list but the excluded one.
 void SetRenderStateOnParts(zrf::ModelBasicList* list, zrf::RenderState* state, const zrf::Part* excluded);
+
+/// Marks the pick items from the index on as hits on the derived object of that kind, ID and version.
+void StampPickItems(XQPickResult* pickResult, int first, XQEntityType type, int id, int version);
 
 /// Merges the ranges of the results' mapped scalars (or vectors); whether the merged range is valid.
 bool MergeScalarMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax);

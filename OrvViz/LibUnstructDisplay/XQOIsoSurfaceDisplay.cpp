@@ -16,6 +16,7 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Fem/XQPickResult.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
@@ -329,6 +330,7 @@ XQBox XQDisplayIsoSurface::GetBoundingBox() const
 
 bool XQDisplayIsoSurface::Pick(const zrf::Ray& ray, XQPickResult* pickResult) const
 {
+    const int first = pickResult->GetNumItems();
     int offset = 0;
     bool hit = false;
     const bool lineStyle = isoSurfaceIsLineStyle(m_builtDrawStyle);
@@ -347,6 +349,7 @@ bool XQDisplayIsoSurface::Pick(const zrf::Ray& ray, XQPickResult* pickResult) co
         }
         offset += result->m_triangles.notNull() ? static_cast<int>(result->m_triangles->size() / 3) : 0;
     }
+    XQDerivedDisplay::StampPickItems(pickResult, first, XQ_ENTITY_ISOSURFACE, GetID(), m_computedParameters.GetVersion());
     return hit;
 }
 

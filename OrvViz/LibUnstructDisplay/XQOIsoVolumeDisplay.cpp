@@ -18,6 +18,7 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Fem/XQPickResult.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
@@ -331,6 +332,7 @@ XQBox XQDisplayIsoVolume::GetBoundingBox() const
 
 bool XQDisplayIsoVolume::Pick(const zrf::Ray& ray, XQPickResult* pickResult) const
 {
+    const int first = pickResult->GetNumItems();
     int offset = 0;
     bool hit = false;
     const bool lineStyle = isoVolumeIsLineStyle(m_builtDrawStyle);
@@ -349,6 +351,7 @@ bool XQDisplayIsoVolume::Pick(const zrf::Ray& ray, XQPickResult* pickResult) con
         }
         offset += result->m_triangles.notNull() ? static_cast<int>(result->m_triangles->size() / 3) : 0;
     }
+    XQDerivedDisplay::StampPickItems(pickResult, first, XQ_ENTITY_ISOVOLUME, GetID(), m_computedParameters.GetVersion());
     return hit;
 }
 
