@@ -27,3 +27,18 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOZrfFrameSetModelTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQOFrameGeneratorBench.cpp
+  ../LibUnstructGrid/Tests/XqfTestFiles.cpp
+  ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
+)
+# libFuzzer target of the display road without an OpenGL context (clang only): configure a separate build
+# folder with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DORV_SANITIZE=ON -DORV_BUILD_FUZZERS=ON and
+# seed it with the block-file corpus of LibUnstructGrid/Fuzz/corpus.
+if(ORV_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_executable(XqfDisplayFuzz Fuzz/XqfDisplayFuzz.cpp)
+  target_link_libraries(XqfDisplayFuzz PRIVATE OrvLibUnstructDisplay)
+  target_compile_options(XqfDisplayFuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(XqfDisplayFuzz PRIVATE -fsanitize=fuzzer)
+endif()

@@ -1,0 +1,271 @@
+// Building the display model of a binary block file: hexahedra on a regular grid of nodes with user IDs,
+// a per-node scalar and a relative displacement for 10 states. Reports the three generation steps of the
+// first frame, the frame of a second state (index data taken over, new vertices and fringe coordinates),
+// all ten frames and the peak resident memory, for 100 x 100 x 100 and 500 x 500 x 4 cells.
+
+#include "LibCore/zrfLogManager.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int GEN_BENCH_STATES = 10;
+constexpr int GEN_BENCH_SCALAR = 1;
+constexpr int GEN_BENCH_DISPLACEMENT = 2;
+
+bool GenBenchAddAndWrite(XQFParser& parser, XQFBlock* block)
+{
+    block->AddRef();
+    const bool ok = parser.AddBlock(block) && block->WriteBlock();
+    block->Release();
+    return ok;
+}
+
+XQFResultStepInfo* GenBenchStep(int number, int resultBlockID)
+{
+    auto* step = new XQFResultStepInfo;
+    step->m_stepNumber = number;
+    step->m_stateNumber = number;
+    step->m_name = XQString::MakeForm("Time %d", number);
+    step->m_time = static_cast<float>(number);
+    step->m_resultBlockIDs.AddGrow(resultBlockID);
+    return step;
+}
+
+// nx x ny x nz hexahedra over unit cells, node user IDs 1..n; scalar s = x + state, displacement (0.01 state, 0, 0).
+bool GenBenchWriteModel(const std::string& path, int nx, int ny, int nz)
+{
+    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [nx, ny, nz](XQFParser& parser) {
+        const int px = nx + 1;
+        const int py = ny + 1;
+        const int pz = nz + 1;
+        const int numNodes = px * py * pz;
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->Allocate(numNodes, true);
+        for (int i = 0; i < numNodes; ++i) {
+            nodes->AddNode(XQVector(i % px, (i / px) % py, i / (px * py)), i + 1);
+        }
+        auto node = [px, py](int x, int y, int z) { return 1 + x + px * (y + py * z); };
+        std::vector<int> connectivity;
+        connectivity.reserve(static_cast<size_t>(nx) * ny * nz * 8);
+        for (int z = 0; z < nz; ++z) {
+            for (int y = 0; y < ny; ++y) {
+                for (int x = 0; x < nx; ++x) {
+                    const int c[8] = {node(x, y, z),     node(x + 1, y, z),     node(x + 1, y + 1, z),     node(x, y + 1, z),
+                                      node(x, y, z + 1), node(x + 1, y, z + 1), node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
+                    connectivity.insert(connectivity.end(), c, c + 8);
+                }
+            }
+        }
+        auto* elements = new XQFElementBlock(&parser, 1);
+        elements->SetNodeBlockID(1);
+        elements->SetElementNodeIDMapping(zrf::TS_TRUE);
+        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), nx * ny * nz, nullptr, -1, -1);
+        std::vector<int>().swap(connectivity);
+        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
+        auto* first = new XQFLumarqGeometryStep();
+        first->m_stepNumber = 1;
+        first->m_stateNumber = 1;
+        first->m_elementBlockIDs.AddGrow(1);
+        ok = geometry->AddStep(first) && ok;
+        ok = GenBenchAddAndWrite(parser, nodes) && ok;
+        ok = GenBenchAddAndWrite(parser, elements) && ok;
+        ok = GenBenchAddAndWrite(parser, geometry) && ok;
+
+        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
+        scalar->SetName(XQString(L"Temperature"));
+        scalar->SetResultID(GEN_BENCH_SCALAR);
+        auto* displacement = new XQFLumarqDisplacementBlock(&parser, 1);
+        displacement->SetName(XQString(L"Displacement"));
+        displacement->SetResultID(GEN_BENCH_DISPLACEMENT);
+        displacement->SetRelativeDisplacementResults(true);
+        std::vector<float> values(static_cast<size_t>(numNodes));
+        std::vector<float> vectors(static_cast<size_t>(numNodes) * 3, 0.0f);
+        for (int s = 1; s <= GEN_BENCH_STATES; ++s) {
+            for (int i = 0; i < numNodes; ++i) {
+                values[static_cast<size_t>(i)] = static_cast<float>(i % px + s);
+                vectors[3 * static_cast<size_t>(i)] = 0.01f * static_cast<float>(s);
+            }
+            auto* scalars = new XQFResultBlock(&parser, 2 * s - 1);
+            scalars->SetMappingType(XQF_RESULT_PER_NODE);
+            scalars->SetMapToBlockID(1);
+            ok = scalars->SetResults(values.data(), numNodes, nullptr) && ok;
+            ok = GenBenchAddAndWrite(parser, scalars) && ok;
+            scalar->AddStep(GenBenchStep(s, 2 * s - 1));
+            auto* moves = new XQFResultBlock(&parser, 2 * s);
+            moves->SetDimension(3);
+            moves->SetMappingType(XQF_RESULT_PER_NODE);
+            moves->SetMapToBlockID(1);
+            ok = moves->SetResults(vectors.data(), numNodes, nullptr) && ok;
+            ok = GenBenchAddAndWrite(parser, moves) && ok;
+            displacement->AddStep(GenBenchStep(s, 2 * s));
+        }
+        ok = GenBenchAddAndWrite(parser, scalar) && ok;
+        ok = GenBenchAddAndWrite(parser, displacement) && ok;
+        return ok;
+    });
+}
+
+// The fixture file of a grid, written on first use and removed at exit.
+const std::string& GenBenchFile(int nx, int ny, int nz)
+{
+    static std::map<long, std::string> files;
+    const long key = (static_cast<long>(nx) * 1000 + ny) * 1000 + nz;
+    auto found = files.find(key);
+    if (found != files.end()) {
+        return found->second;
+    }
+    zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
+    std::string path = XqfTestFiles::TempPath("xqf-bench-generator");
+    if (!GenBenchWriteModel(path, nx, ny, nz)) {
+        std::remove(path.c_str());
+        path.clear();
+    }
+    return files[key] = path;
+}
+
+// The reader with the result-family block classes in place of unknown blocks a parser may keep for them.
+class GenBenchReader : public XQDataXQFInterface
+{
+public:
+    bool Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error) override
+    {
+        if (!XQDataXQFInterface::Open(fileNames, progress, error)) {
+            return false;
+        }
+        return GetParser()->GetNumBlocks(XQF_UNKNOWN) == 0 ||
+               (XqfResultTestFiles::AdoptResultBlocks(*GetParser()) && ComputeStepInfo(error));
+    }
+};
+
+double GenBenchStatusKB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            return std::stod(line.substr(prefix.size()));
+        }
+    }
+    return 0.0;
+}
+
+double GenBenchMs(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A frame set over the file, specified for all states, the scalar as fringes and the displacement.
+zrf::ref<XQFrameSet> GenBenchFrameSet(const std::string& path, zrf::ref<XQDatabase>* database)
+{
+    *database = new XQDatabase(new GenBenchReader());
+    (*database)->SetFilename(XQString(path.c_str()));
+    if (!(*database)->Open(nullptr, nullptr)) {
+        return nullptr;
+    }
+    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
+    zrf::OpenGLCapabilities caps;
+    caps.configureDesktopOpenGLSupport(3, 3, true);
+    caps.addCapability(zrf::OpenGLCapabilities::GPU_SHADER4);
+    frameSet->ConfigureRenderingCapabilities(caps);
+    frameSet->SetDatabase(database->p());
+    XQFrameGenerator* generator = frameSet->GetGenerator();
+    XQIntArray states;
+    for (int s = 1; s <= GEN_BENCH_STATES; ++s) {
+        states.AddGrow(s);
+    }
+    generator->SetStateIDs(states);
+    generator->SetFringeResultID(XQResultID(GEN_BENCH_SCALAR, -1));
+    generator->m_displacementResultID = GEN_BENCH_DISPLACEMENT;
+    return frameSet;
+}
+
+void GenerateDisplayModelSteps(benchmark::State& state)
+{
+    const int nx = static_cast<int>(state.range(0));
+    const int ny = static_cast<int>(state.range(1));
+    const int nz = static_cast<int>(state.range(2));
+    const std::string& path = GenBenchFile(nx, ny, nz);
+    if (path.empty()) {
+        state.SkipWithError("fixture not written");
+        return;
+    }
+    double step1 = 0.0;
+    double step2 = 0.0;
+    double step3 = 0.0;
+    double second = 0.0;
+    double all = 0.0;
+    for (auto _ : state) {
+        zrf::ref<XQDatabase> database;
+        zrf::ref<XQFrameSet> frameSet = GenBenchFrameSet(path, &database);
+        if (frameSet.isNull()) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        XQFrameGenerator* generator = frameSet->GetGenerator();
+        auto t = std::chrono::steady_clock::now();
+        bool ok = generator->PopulateDataModel(nullptr, 1, false, nullptr);
+        step1 += GenBenchMs(t);
+        t = std::chrono::steady_clock::now();
+        ok = ok && generator->SetupDisplayModelStructures(nullptr, 1, false, nullptr);
+        step2 += GenBenchMs(t);
+        t = std::chrono::steady_clock::now();
+        ok = ok && generator->UpdateVizModel(0, nullptr, false);
+        step3 += GenBenchMs(t);
+        t = std::chrono::steady_clock::now();
+        ok = ok && generator->GenerateDisplayModel(1, nullptr, false, false, nullptr);
+        second += GenBenchMs(t);
+        if (!ok) {
+            state.SkipWithError("generation failed");
+            return;
+        }
+        zrf::ref<XQDatabase> allDatabase;
+        zrf::ref<XQFrameSet> allFrames = GenBenchFrameSet(path, &allDatabase);
+        frameSet = nullptr;
+        database = nullptr;
+        t = std::chrono::steady_clock::now();
+        if (allFrames.isNull() || !allFrames->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr)) {
+            state.SkipWithError("generation of all frames failed");
+            return;
+        }
+        all += GenBenchMs(t);
+        benchmark::DoNotOptimize(allFrames->GetNumFrames());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["Step1_ms"] = step1 / n;
+    state.counters["Step2_ms"] = step2 / n;
+    state.counters["Step3_ms"] = step3 / n;
+    state.counters["SecondState_ms"] = second / n;
+    state.counters["AllTen_ms"] = all / n;
+    state.counters["PeakMB"] = GenBenchStatusKB("VmHWM") / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(GenerateDisplayModelSteps)->Args({100, 100, 100})->Args({500, 500, 4})->Iterations(1)->Unit(benchmark::kMillisecond);
