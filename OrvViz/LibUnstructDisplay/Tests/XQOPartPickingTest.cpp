@@ -264,7 +264,7 @@ TEST(XQPartPicking, ScaledPartsReportGlobalPointsAndDistances)
     EXPECT_EQ(result.GetItem(0)->GetIntersectionPoint(), XQVector(1.8, 1.0, 0));
     EXPECT_DOUBLE_EQ(result.GetItem(0)->GetDistance(), 10.0);
     EXPECT_EQ(result.GetItem(0)->GetPolygonIndex(), 0);
-    EXPECT_FALSE(part->Pick(PickTestRayDown(2.1, 1.0, 10), &result, false)); // beyond the scaled triangles? no: x 2.1 is tri 0 edge
+    EXPECT_FALSE(part->Pick(PickTestRayDown(2.1, 1.0, 10), &result, false)); // beside the scaled triangles
     const XQMatrix4 flat = PickTestScale(1, 1, 0);
     f.Attributes(0).SetTransformationMatrix(&flat);
     EXPECT_FALSE(part->Pick(PickTestRayDown(0.9, 0.5, 10), &result, false));
