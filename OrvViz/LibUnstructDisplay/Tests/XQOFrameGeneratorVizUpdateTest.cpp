@@ -11,6 +11,9 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Fem/XQElementExpansion.h"
+#include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
 
@@ -217,4 +220,62 @@ TEST_F(XQVizUpdateTest, UnchangedRebuildReusesTrianglesAndAChangedThresholdDoesN
     Run(30.0);
     EXPECT_EQ(1, Counter(6));
     EXPECT_NE(first, part->GetVizDataIFS()->trianglesIndices());
+}
+
+TEST(XQVizUpdateBeams, BeamThreeGivesTwoSegmentsAndFlagsFilterLikeEveryOtherFilter)
+{
+    // Element 0: Beam_3 over nodes 0, 1, 2 along x; element 1: a beam over nodes 3, 4.
+    zrf::ref<XQNodes> nodes = new XQNodes(false);
+    for (int i = 0; i < 5; ++i) {
+        nodes->AddGrow(XQVector(i, 0, 0));
+    }
+    zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements(true, false, false, 0);
+    const int beam3[] = {0, 1, 2};
+    const int beam[] = {3, 4};
+    elements->AddElement(XQFEM_BEAMS_3, beam3, 3);
+    elements->AddElement(XQFEM_BEAMS, beam, 2);
+    auto* manager = new XQElementExpansionManager(true, 3);
+    manager->SetNumItems(2, true);
+    XQFloatArray parameters;
+    for (float v : {0.5f, -0.25f, 2.0f}) {
+        parameters.AddGrow(v);
+    }
+    const int slot = manager->AddExpansion(XQElementExpansionManager::ElementExpansionFactory(XQ_CROSSSECTION_CYLINDER, parameters));
+    for (int e = 0; e < 2; ++e) {
+        manager->SetMapping(e, slot);
+        manager->SetDirection(e, XQVector(0, 0, 1));
+    }
+    elements->SetExpansionManager(manager);
+
+    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
+    XQFrameGenerator* generator = frameSet->GetGenerator();
+    auto trianglesOf = [&](const unsigned char* flags, int element) {
+        zrf::ref<XQVizDataIFS> ifs = new XQVizDataIFS;
+        ifs->trianglesSourceElementIndices = new zrf::Array<unsigned int>;
+        ifs->trianglesSourceElementSurfaceLocalIndices = new zrf::Array<unsigned char>;
+        ifs->trianglesSourceNodeIndices = new zrf::Array<unsigned int>;
+        zrf::ref<XQVizDataVertices> vertices = new XQVizDataVertices;
+        generator->AddExpandedElements(ifs.p(), vertices.p(), elements.p(), nodes.p(), false, flags);
+        size_t count = 0;
+        for (size_t t = 0; ifs->trianglesIndices() && t < ifs->triangleCount(); ++t) {
+            count += (*ifs->trianglesSourceElementIndices)[t] == static_cast<unsigned int>(element) ? 1 : 0;
+            EXPECT_EQ(255, (*ifs->trianglesSourceElementSurfaceLocalIndices)[t]);
+        }
+        return count;
+    };
+    const size_t segment = trianglesOf(nullptr, 1);
+    ASSERT_GT(segment, 0u);
+    EXPECT_EQ(2 * segment, trianglesOf(nullptr, 0));
+
+    // Hidden by the visibility result (flag 1): no tessellation.
+    generator->m_visibilityResultID = 3;
+    const unsigned char hidden[] = {1, 0};
+    EXPECT_EQ(0u, trianglesOf(hidden, 0));
+    EXPECT_EQ(segment, trianglesOf(hidden, 1));
+    // Outside the visible sets under mode 2 (flag 0): shown; inside (flag 4): not.
+    generator->m_visibilityResultID = -1;
+    generator->m_visibleSetMode = 2;
+    const unsigned char outside[] = {0, 4};
+    EXPECT_EQ(2 * segment, trianglesOf(outside, 0));
+    EXPECT_EQ(0u, trianglesOf(outside, 1));
 }
