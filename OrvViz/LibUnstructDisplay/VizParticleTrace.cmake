@@ -17,3 +17,6 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizParticleTraceGLTest.cpp
   Tests/XQOFrameTraceTest.cpp
 )
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQOFrameTraceBench.cpp
+)

@@ -1,0 +1,127 @@
+// Particle tracing through a frame of a million hexahedra in a uniform flow: 100 seeds of up to 5000
+// points, search trees included.
+
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
+#include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataInterface.h"
+#include "LibUnstructGrid/Data/XQDataInterfaceInfo.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDataVectorResult.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/FemTestModels.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class TraceBenchReader : public XQDataInterface
+{
+public:
+    TraceBenchReader() : XQDataInterface(0) {}
+    XQDataInterfaceInfo GetInfo() const override { return XQDataInterfaceInfo(); }
+    bool IsDatabase(const XQStringArray&) const override { return false; }
+    XQDataInterface* CreateInterface() const override { return new TraceBenchReader; }
+    bool Open(const XQStringArray&, XQProgress*, XQError*) override { return true; }
+    bool GetMetaData(XQDatabaseMetaData*, XQProgress*, XQError*) override { return true; }
+};
+
+const XQResultID TRACE_BENCH_VELOCITY(3, -1);
+
+// One frame over 100 x 100 x 100 unit hexahedra with node velocity (1, 0, 0) and a group of 10 x 10 seeds
+// at x = 0.5.
+zrf::ref<XQFrameSet> TraceBenchFrameSet()
+{
+    zrf::ref<XQDatabase> database = new XQDatabase(new TraceBenchReader);
+    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
+    zrf::OpenGLCapabilities caps;
+    caps.configureDesktopOpenGLSupport(3, 3, true);
+    frameSet->ConfigureRenderingCapabilities(caps);
+    frameSet->SetDatabase(database.p());
+    frameSet->SetNumParts(1);
+    XQPartAttributes& attributes = frameSet->GetPartAttributes(0)->GetPartAttributes();
+    attributes.SetVisible(true);
+    attributes.SetDisplacements(false);
+    attributes.SetTransformations(false);
+
+    zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(100, 100, 100);
+    zrf::ref<XQDataFEMGeometry> geometry = new XQDataFEMGeometry;
+    geometry->SetID(0);
+    geometry->AddPart(dataPart.p());
+    zrf::ref<XQDataState> state = new XQDataState;
+    state->SetID(100);
+    state->SetDatabase(database.p());
+    zrf::ref<XQDataFEMModel> model = new XQDataFEMModel;
+    model->SetID(0);
+    model->SetGeometry(geometry.p());
+    zrf::ref<XQDataVectorResult> velocity = new XQDataVectorResult;
+    velocity->SetID(TRACE_BENCH_VELOCITY);
+    zrf::ref<XQDataPartVectorResult> partVelocity = new XQDataPartVectorResult;
+    XQVectorArray vectors;
+    vectors.Alloc(dataPart->GetNodes()->GetNumNodes());
+    for (int i = 0; i < dataPart->GetNodes()->GetNumNodes(); ++i) {
+        vectors.Add(XQVector(1, 0, 0));
+    }
+    partVelocity->CopyVectors(vectors);
+    velocity->AddPart(partVelocity.p());
+    model->AddVector(velocity.p());
+    state->AddFEMModel(model.p());
+
+    frameSet->SetNumFrames(1);
+    auto* frame = new XQFrame;
+    frame->SetDataStateID(100);
+    frame->SetDataState(state.p());
+    frameSet->SetFrame(0, frame);
+    auto* part = new XQPart;
+    part->SetID(XQPartInstanceID(100, 0, 0, 1));
+    part->SetNodes(dataPart->GetNodes());
+    part->SetDataPart(dataPart.p());
+    part->ComputeBoundingBox(true);
+    frame->SetNumParts(1);
+    frame->SetPart(0, part);
+
+    auto* group = new XQParticleTraceGroup;
+    group->SetID(1);
+    group->SetVectorID(TRACE_BENCH_VELOCITY);
+    group->SetMaxNumPoints(5000);
+    group->SetBackward(false);
+    XQVectorArray seeds;
+    for (int j = 0; j < 10; ++j) {
+        for (int k = 0; k < 10; ++k) {
+            seeds.AddGrow(XQVector(0.5, 5.5 + 10 * j, 5.5 + 10 * k));
+        }
+    }
+    group->SetSeedPoints(seeds);
+    frameSet->GetParticleTraceManager()->AddGroup(group);
+    return frameSet;
+}
+
+void BM_UpdateParticleTraces100Seeds(benchmark::State& state)
+{
+    zrf::ref<XQFrameSet> frameSet = TraceBenchFrameSet();
+    long long steps = 0;
+    for (auto _ : state) {
+        // A fresh data part each round would hide the one-time trees; force recomputes every trace.
+        frameSet->UpdateParticleTraces(-1, true, nullptr);
+        const XQFrame* frame = frameSet->GetFrame(0);
+        for (int i = 0; i < frame->GetNumParticleTraces(); ++i) {
+            const XQParticleTraceData* data = frame->GetParticleTrace(i)->GetData();
+            steps += data ? data->GetNumPoints() : 0;
+        }
+    }
+    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    frameSet->SetNumFrames(0);
+    frameSet->SetDatabase(nullptr);
+}
+BENCHMARK(BM_UpdateParticleTraces100Seeds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
