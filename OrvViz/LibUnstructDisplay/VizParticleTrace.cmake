@@ -16,6 +16,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOFramePickTest.cpp
   Tests/XQOVizParticleTraceGLTest.cpp
   Tests/XQOFrameTraceTest.cpp
+  Tests/XQOFrameDerivedGLTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQOFrameTraceBench.cpp
