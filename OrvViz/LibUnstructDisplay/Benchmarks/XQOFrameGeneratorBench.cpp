@@ -12,6 +12,7 @@
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
@@ -201,6 +202,9 @@ zrf::ref<XQFrameSet> GenBenchFrameSet(const std::string& path, zrf::ref<XQDataba
         states.AddGrow(s);
     }
     generator->SetStateIDs(states);
+    XQIntArray models;
+    (*database)->GetMetaData()->GetAllFEMModelIDs(&models);
+    generator->SetFEMModelIDs(models);
     generator->SetFringeResultID(XQResultID(GEN_BENCH_SCALAR, -1));
     generator->m_displacementResultID = GEN_BENCH_DISPLACEMENT;
     return frameSet;
@@ -241,7 +245,7 @@ void GenerateDisplayModelSteps(benchmark::State& state)
         t = std::chrono::steady_clock::now();
         ok = ok && generator->GenerateDisplayModel(1, nullptr, false, false, nullptr);
         second += GenBenchMs(t);
-        if (!ok) {
+        if (!ok || frameSet->GetNumFrames() < 2 || !frameSet->GetFrame(1) || frameSet->GetFrame(1)->GetNumParts() < 1) {
             state.SkipWithError("generation failed");
             return;
         }
