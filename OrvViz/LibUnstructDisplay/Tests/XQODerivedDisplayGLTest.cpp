@@ -6,6 +6,12 @@
 #include "LibRender/Tests/Support/zrfGLTestFixture.h"
 #include "LibRender/Tests/Support/zrfImageCompare.h"
 #include "LibRender/zrfCamera.h"
+#include "LibRender/zrfClipPlaneSet.h"
+#include "LibRender/zrfRenderState_FF.h"
+#include "LibUnstructDisplay/XQOZrfEffectFactory.h"
+#include "LibViewing/zrfEffect.h"
+#include "LibViewing/zrfPart.h"
+#include "LibUnstructGrid/Base/XQRGBColor.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQColorLegendHandler.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
@@ -228,6 +234,96 @@ TEST_F(DerivedDisplayGL, SectionFringesMeshAndBlendOnTheFixedFunctionPath)
     UsePath(false);
     ASSERT_EQ(nullptr, m_frameSet->GetShaderProgramFactory());
     ExpectSectionImages("fixed function");
+}
+
+TEST_F(DerivedDisplayGL, ClippingPlaneCutsTheModelButNotItsOwnSection)
+{
+    for (bool shaders : {true, false}) {
+        SCOPED_TRACE(shaders ? "shader" : "fixed function");
+        UsePath(shaders);
+        // The clipping plane x = 5 keeps x >= 5; the model stand-in is a floor at z = 2 over 0..10.
+        XQCutPlaneManager* manager = m_frameSet->GetCutPlaneManager();
+        const int index = manager->Add(1, false);
+        manager->SetPos(index, XQVector(5, 5, 5));
+        manager->SetNormal(index, XQVector(1, 0, 0));
+        manager->GetAttributes(index)->clipping = true;
+        zrf::ClipPlaneSet planes;
+        m_frameSet->RetrieveCuttingPlaneClipPlaneSetForFrame(-1, &planes);
+        m_frameSet->GetClippingData().storeCuttingPlaneClipPlanes(planes);
+        m_frameSet->ApplyViewClippingPlanes(nullptr, nullptr);
+        ASSERT_TRUE(m_frameSet->IsAnyClippingActive());
+
+        XQDisplayCutPlane section;
+        section.SetComputedParameters(*manager->GetParameters(index));
+        auto* square = new XQFeatureExtractionResult;
+        zrf::ref<zrf::Array<zrf::Vec3f>> vertices = new zrf::Array<zrf::Vec3f>(
+            std::vector<zrf::Vec3f>{{4.5f, 0, 0}, {4.5f, 4, 0}, {4.5f, 4, 10}, {4.5f, 0, 10}});
+        square->SetVertexArray(vertices.p());
+        square->m_triangles = new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 1, 2, 0, 2, 3});
+        section.AddFeatureExtractionResults(square);
+        XQCutPlaneAttributes attributes;
+        attributes.clipping = true;
+        attributes.surfaceColor = XQByteColor(255, 0, 0);
+        section.UpdateZrfParts(m_frameSet.p(), attributes, -1);
+        ASSERT_EQ(0, section.GetOwnClipPlaneIndex());
+
+        XQFeatureExtractionResult floorResult;
+        zrf::ref<zrf::Array<zrf::Vec3f>> floorVertices = new zrf::Array<zrf::Vec3f>(
+            std::vector<zrf::Vec3f>{{0, 0, 2}, {10, 0, 2}, {10, 10, 2}, {0, 10, 2}});
+        floorResult.SetVertexArray(floorVertices.p());
+        floorResult.m_triangles = new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 1, 2, 0, 2, 3});
+        XQZrfEffectOptions options;
+        zrf::ref<zrf::Effect> floorEffect =
+            m_frameSet->GetEffectFactory()->createNormalTriangles(XQRGBColor(0, 0, 1), 0.0f, options);
+        if (shaders) {
+            floorEffect->setUniformsFromUniformSet(m_frameSet->GetSharedClippingUniformSet());
+        } else {
+            floorEffect->setRenderState(m_frameSet->GetSharedRenderStateClipPlanes_FF());
+        }
+        zrf::ref<zrf::Part> floor = new zrf::Part;
+        floor->setDrawable(floorResult.CreateTrianglesDrawableGeo(nullptr, false).p());
+        floor->setEffect(floorEffect.p());
+
+        // The section (y 0..4) lies half a unit behind its plane, as the faces of a crinkle cut do: only
+        // the exemption from its own plane keeps it. Seen from above and from +x, the side it faces.
+        ref<Camera> camera = new Camera;
+        camera->setViewport(0, 0, 256, 256);
+        camera->setFromLookAt(Vec3d(25, 5, 25), Vec3d(5, 5, 5), Vec3d(0, 1, 0));
+        camera->setProjectionAsOrtho(20.0, 0.1, 100.0);
+        m_frameSet->ApplyCameraTransformationToClippingPlanes(*camera);
+        ref<ModelBasicList> model = new ModelBasicList;
+        model->addPart(floor.p());
+        section.AppendVisiblePartsToModel(model.p());
+        model->updateBoundingBoxesRecursive();
+        m_models.push_back(model);
+        ref<Scene> scene = new Scene;
+        scene->addModel(model.p());
+        ref<Rendering> rendering = new Rendering("clipping");
+        rendering->setScene(scene.p());
+        rendering->setCamera(camera.p());
+        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
+        camera->viewport()->setClearColor(Color4f(0, 0, 0, 1));
+        clearWindow(0, 0, 0);
+        RenderSequence::preRenderApplyExpectedOpenGLState(context());
+        rendering->render(context());
+        const TestImage image = readBack();
+        auto at = [&](const Vec3d& p) {
+            Vec3d screen;
+            camera->project(p, &screen);
+            return image.pixel(static_cast<int>(screen.x()), static_cast<int>(screen.y()));
+        };
+        // The floor in front of the plane stays, behind it is gone; the section is drawn.
+        EXPECT_EQ(2, DominantChannel(at(Vec3d(8, 5, 2)))) << PixelText(at(Vec3d(8, 5, 2)));
+        const uint8_t* gone = at(Vec3d(1, 8, 2));
+        EXPECT_LT(gone[0] + gone[1] + gone[2], 30) << PixelText(gone);
+        EXPECT_EQ(0, DominantChannel(at(Vec3d(4.5, 2, 8)))) << PixelText(at(Vec3d(4.5, 2, 8)));
+
+        for (const ref<ModelBasicList>& m : m_models) {
+            m->deleteOrReleaseOpenGLResources(context());
+        }
+        m_models.clear();
+        m_frameSet = new XQFrameSet;
+    }
 }
 
 TEST_F(DerivedDisplayGL, IsoSurfaceIsoVolumeAndCutSurface)
