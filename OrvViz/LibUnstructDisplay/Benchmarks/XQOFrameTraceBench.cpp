@@ -105,12 +105,30 @@ zrf::ref<XQFrameSet> TraceBenchFrameSet()
     return frameSet;
 }
 
+// One round on a new model: element search tree, neighbours and the traces.
+void BM_UpdateParticleTraces100SeedsFirstRun(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        zrf::ref<XQFrameSet> frameSet = TraceBenchFrameSet();
+        state.ResumeTiming();
+        frameSet->UpdateParticleTraces(-1, true, nullptr);
+        state.PauseTiming();
+        frameSet->SetNumFrames(0);
+        frameSet->SetDatabase(nullptr);
+        frameSet = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UpdateParticleTraces100SeedsFirstRun)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Recomputing every trace once the trees exist.
 void BM_UpdateParticleTraces100Seeds(benchmark::State& state)
 {
     zrf::ref<XQFrameSet> frameSet = TraceBenchFrameSet();
+    frameSet->UpdateParticleTraces(-1, true, nullptr);
     long long steps = 0;
     for (auto _ : state) {
-        // A fresh data part each round would hide the one-time trees; force recomputes every trace.
         frameSet->UpdateParticleTraces(-1, true, nullptr);
         const XQFrame* frame = frameSet->GetFrame(0);
         for (int i = 0; i < frame->GetNumParticleTraces(); ++i) {
@@ -122,6 +140,6 @@ void BM_UpdateParticleTraces100Seeds(benchmark::State& state)
     frameSet->SetNumFrames(0);
     frameSet->SetDatabase(nullptr);
 }
-BENCHMARK(BM_UpdateParticleTraces100Seeds)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdateParticleTraces100Seeds)->Unit(benchmark::kMillisecond);
 
 } // namespace
