@@ -77,13 +77,13 @@ struct DerivedGLBlock
     XQRealArray s;
 };
 
-std::string PixelText(const uint8_t* p)
+std::string DglPixelText(const uint8_t* p)
 {
     return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
 // Classifies a pixel by its strongest channel: 0 red, 1 green, 2 blue; -1 when nothing stands out.
-int DominantChannel(const uint8_t* p)
+int DglDominantChannel(const uint8_t* p)
 {
     for (int c = 0; c < 3; ++c) {
         if (p[c] > 120 && p[c] - p[(c + 1) % 3] > 80 && p[c] - p[(c + 2) % 3] > 80) {
@@ -193,9 +193,9 @@ protected:
         const TestImage fringes = draw();
         const int row = Pixel(5.5);
         // Mid-level points: blue (s = 1), green (s = 5), red (s = 9).
-        EXPECT_EQ(2, DominantChannel(fringes.pixel(Pixel(1.0), row))) << path;
-        EXPECT_EQ(1, DominantChannel(fringes.pixel(Pixel(5.0), row))) << path;
-        EXPECT_EQ(0, DominantChannel(fringes.pixel(Pixel(9.0), row))) << path;
+        EXPECT_EQ(2, DglDominantChannel(fringes.pixel(Pixel(1.0), row))) << path;
+        EXPECT_EQ(1, DglDominantChannel(fringes.pixel(Pixel(5.0), row))) << path;
+        EXPECT_EQ(0, DglDominantChannel(fringes.pixel(Pixel(9.0), row))) << path;
         EXPECT_TRUE(ImageCompare::pixelNear(fringes, Pixel(-0.5), row, {0, 0, 0, -1}, 0)) << path;
 
         attributes.drawStyle = XQ_CPDS_SURFACE_MESH;
@@ -207,7 +207,7 @@ protected:
             darkest = std::min(darkest, p[0] + p[1] + p[2]);
         }
         EXPECT_LT(darkest, 60) << path;
-        EXPECT_EQ(1, DominantChannel(mesh.pixel(Pixel(5.5), Pixel(5.5)))) << path;
+        EXPECT_EQ(1, DglDominantChannel(mesh.pixel(Pixel(5.5), Pixel(5.5)))) << path;
 
         attributes.drawStyle = XQ_CPDS_SURFACE;
         attributes.opacity = 0.5f;
@@ -313,10 +313,10 @@ TEST_F(DerivedDisplayGL, ClippingPlaneCutsTheModelButNotItsOwnSection)
             return image.pixel(static_cast<int>(screen.x()), static_cast<int>(screen.y()));
         };
         // The floor in front of the plane stays, behind it is gone; the section is drawn.
-        EXPECT_EQ(2, DominantChannel(at(Vec3d(8, 5, 2)))) << PixelText(at(Vec3d(8, 5, 2)));
+        EXPECT_EQ(2, DglDominantChannel(at(Vec3d(8, 5, 2)))) << DglPixelText(at(Vec3d(8, 5, 2)));
         const uint8_t* gone = at(Vec3d(1, 8, 2));
-        EXPECT_LT(gone[0] + gone[1] + gone[2], 30) << PixelText(gone);
-        EXPECT_EQ(0, DominantChannel(at(Vec3d(4.5, 2, 8)))) << PixelText(at(Vec3d(4.5, 2, 8)));
+        EXPECT_LT(gone[0] + gone[1] + gone[2], 30) << DglPixelText(gone);
+        EXPECT_EQ(0, DglDominantChannel(at(Vec3d(4.5, 2, 8)))) << DglPixelText(at(Vec3d(4.5, 2, 8)));
 
         for (const ref<ModelBasicList>& m : m_models) {
             m->deleteOrReleaseOpenGLResources(context());
@@ -353,7 +353,7 @@ TEST_F(DerivedDisplayGL, IsoSurfaceIsoVolumeAndCutSurface)
         // Seen from (20, 5, 5) towards -x with a tilt: the plane x = 5 faces the eye.
         const TestImage isoImage =
             Draw([&](ModelBasicList* m) { surface.AppendVisiblePartsToModel(m); }, Vec3d(20, 5, 5), Vec3d(0, 0, 1));
-        EXPECT_EQ(0, DominantChannel(isoImage.pixel(128, 128))) << PixelText(isoImage.pixel(128, 128));
+        EXPECT_EQ(0, DglDominantChannel(isoImage.pixel(128, 128))) << DglPixelText(isoImage.pixel(128, 128));
         // Seen from above, only the line x = 5 is covered.
         const TestImage fromAbove =
             Draw([&](ModelBasicList* m) { surface.AppendVisiblePartsToModel(m); }, Vec3d(5, 5, 30), Vec3d(0, 1, 0));
@@ -382,8 +382,8 @@ TEST_F(DerivedDisplayGL, IsoSurfaceIsoVolumeAndCutSurface)
         volume.UpdateZrfParts(m_frameSet.p(), volumeAttributes);
         const TestImage volumeImage =
             Draw([&](ModelBasicList* m) { volume.AppendVisiblePartsToModel(m); }, Vec3d(5, -20, 5), Vec3d(0, 0, 1));
-        EXPECT_EQ(1, DominantChannel(volumeImage.pixel(Pixel(3.0), Pixel(5.5))))
-            << PixelText(volumeImage.pixel(Pixel(3.0), Pixel(5.5)));
+        EXPECT_EQ(1, DglDominantChannel(volumeImage.pixel(Pixel(3.0), Pixel(5.5))))
+            << DglPixelText(volumeImage.pixel(Pixel(3.0), Pixel(5.5)));
         EXPECT_TRUE(ImageCompare::pixelNear(volumeImage, Pixel(6.0), Pixel(5.5), {0, 0, 0, -1}, 0));
 
         // A cut surface quad at z = 1 over 0..10 sampling s = x, seen from above.
@@ -412,8 +412,8 @@ TEST_F(DerivedDisplayGL, IsoSurfaceIsoVolumeAndCutSurface)
         cutSurface.UpdateZrfParts(m_frameSet.p(), XQCutSurfaceAttributes());
         const TestImage cutImage =
             Draw([&](ModelBasicList* m) { cutSurface.AppendVisiblePartsToModel(m); }, Vec3d(5, 5, 30), Vec3d(0, 1, 0));
-        EXPECT_EQ(2, DominantChannel(cutImage.pixel(Pixel(1.0), 128)));
-        EXPECT_EQ(0, DominantChannel(cutImage.pixel(Pixel(9.0), 128)));
+        EXPECT_EQ(2, DglDominantChannel(cutImage.pixel(Pixel(1.0), 128)));
+        EXPECT_EQ(0, DglDominantChannel(cutImage.pixel(Pixel(9.0), 128)));
 
         for (const ref<ModelBasicList>& model : m_models) {
             model->deleteOrReleaseOpenGLResources(context());
@@ -468,7 +468,7 @@ TEST_F(DerivedDisplayGL, GridArrowsStandOnTheLattice)
         int count = 0;
         for (int column = std::max(0, Pixel(x0)); column <= std::min(255, Pixel(x1)); ++column) {
             for (int row = std::max(0, Pixel(y0)); row <= std::min(255, Pixel(y1)); ++row) {
-                count += DominantChannel(image.pixel(column, row)) == 0 ? 1 : 0;
+                count += DglDominantChannel(image.pixel(column, row)) == 0 ? 1 : 0;
             }
         }
         return count;

@@ -55,7 +55,7 @@ zrf::OpenGLCapabilities DerivedDisplayCaps(bool shaders)
 }
 
 // A square x0..x1 by z0..z1 in the plane y, two triangles and one line, optional per-node scalars.
-XQFeatureExtractionResult* MakeSquare(double y, double x0, double x1, double z0, double z1,
+XQFeatureExtractionResult* DdSquare(double y, double x0, double x1, double z0, double z1,
                                       const std::vector<double>& scalars = {}, int partIndex = 0)
 {
     auto* r = new XQFeatureExtractionResult;
@@ -80,7 +80,7 @@ XQFeatureExtractionResult* MakeSquare(double y, double x0, double x1, double z0,
     return r;
 }
 
-void AddVectors(XQFeatureExtractionResult* r, const XQVector& v)
+void DdAddVectors(XQFeatureExtractionResult* r, const XQVector& v)
 {
     r->m_mapVectorResult = new XQDataPartVectorResult;
     auto* vectors = new XQVectorArray;
@@ -91,12 +91,12 @@ void AddVectors(XQFeatureExtractionResult* r, const XQVector& v)
     r->m_mapVectorResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
 }
 
-const XQZrfPartSourceInfo* SourceInfo(const zrf::Part* part)
+const XQZrfPartSourceInfo* DdSourceInfo(const zrf::Part* part)
 {
     return dynamic_cast<const XQZrfPartSourceInfo*>(part->sourceInfo());
 }
 
-std::vector<int> EnableArray(zrf::UniformSet* set)
+std::vector<int> DdEnableArray(zrf::UniformSet* set)
 {
     const zrf::Uniform* uniform = set ? set->uniformByName("u_clipPlaneEnabled") : nullptr;
     if (!uniform || !uniform->intPtr()) {
@@ -105,7 +105,7 @@ std::vector<int> EnableArray(zrf::UniformSet* set)
     return std::vector<int>(uniform->intPtr(), uniform->intPtr() + uniform->valueCount());
 }
 
-std::vector<zrf::String> PartNames(zrf::ModelBasicList* list)
+std::vector<zrf::String> DdPartNames(zrf::ModelBasicList* list)
 {
     std::vector<zrf::String> names;
     for (size_t i = 0; i < list->partCount(); ++i) {
@@ -114,7 +114,7 @@ std::vector<zrf::String> PartNames(zrf::ModelBasicList* list)
     return names;
 }
 
-bool HasRenderState(const zrf::Part* part, zrf::RenderState::Type type)
+bool DdHasRenderState(const zrf::Part* part, zrf::RenderState::Type type)
 {
     return part->effect() && part->effect()->renderStateOfType(type);
 }
@@ -249,8 +249,8 @@ TEST_F(DerivedDisplay, CutPlaneVisibilityStylesAndNames)
     const int index = AddPlane(12, false, XQVector(0, 5, 0), XQVector(0, 1, 0));
     XQCutPlaneParameters* params = m_frameSet->GetCutPlaneManager()->GetParameters(index);
     params->SetMapVectorID(DD_VECTOR);
-    XQFeatureExtractionResult* square = MakeSquare(5, 0, 10, 0, 10);
-    AddVectors(square, XQVector(0, 0, 1));
+    XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10);
+    DdAddVectors(square, XQVector(0, 0, 1));
     auto display = PlaneDisplay(index, square);
     XQCutPlaneAttributes attributes;
     attributes.showVectors = true;
@@ -266,18 +266,18 @@ TEST_F(DerivedDisplay, CutPlaneVisibilityStylesAndNames)
     display->UpdateZrfParts(m_frameSet.p(), attributes, 0);
     EXPECT_EQ((std::vector<zrf::String>{"Cutplane ID: 12, FER: 0 : Surface", "Cutplane ID: 12, FER: 0 : Surface Lines",
                                         "Cutplane Vector ID: 12, FER: 0 : Surface"}),
-              PartNames(display->GetMainParts()));
-    EXPECT_EQ(std::vector<zrf::String>{"CutPlane Mesh ID: 12"}, PartNames(display->GetLineOverlayParts()));
+              DdPartNames(display->GetMainParts()));
+    EXPECT_EQ(std::vector<zrf::String>{"CutPlane Mesh ID: 12"}, DdPartNames(display->GetLineOverlayParts()));
     const zrf::Part* mesh = display->GetLineOverlayParts()->part(0);
     const auto* depth = dynamic_cast<const zrf::RenderStateDepth*>(mesh->effect()->renderStateOfType(zrf::RenderState::DEPTH));
     ASSERT_NE(nullptr, depth);
     EXPECT_EQ(zrf::RenderStateDepth::LEQUAL, depth->function());
-    EXPECT_EQ(XQ_ENTITY_CUTTING_PLANE, SourceInfo(display->GetSurfacePart(square))->entityType());
-    EXPECT_EQ(12, SourceInfo(display->GetSurfacePart(square))->entityId());
+    EXPECT_EQ(XQ_ENTITY_CUTTING_PLANE, DdSourceInfo(display->GetSurfacePart(square))->entityType());
+    EXPECT_EQ(12, DdSourceInfo(display->GetSurfacePart(square))->entityId());
 
     attributes.drawStyle = XQ_CPDS_SURFACE_OUTLINE_MESH;
     display->UpdateZrfParts(m_frameSet.p(), attributes, 0);
-    EXPECT_EQ(std::vector<zrf::String>{"CutPlane Outline Mesh ID: 12"}, PartNames(display->GetLineOverlayParts()));
+    EXPECT_EQ(std::vector<zrf::String>{"CutPlane Outline Mesh ID: 12"}, DdPartNames(display->GetLineOverlayParts()));
 
     // Style 7 builds no surface, but the surface lines.
     attributes.drawStyle = 7;
@@ -295,8 +295,8 @@ TEST_F(DerivedDisplay, CutPlaneVisibilityStylesAndNames)
 TEST_F(DerivedDisplay, CutPlaneDrawStyleOverridesAndTransforms)
 {
     const int index = AddPlane(1, false, XQVector(0, 5, 0), XQVector(0, 1, 0));
-    XQFeatureExtractionResult* plain = MakeSquare(5, 0, 10, 0, 10);
-    XQFeatureExtractionResult* mirrored = MakeSquare(5, 0, 10, 0, 10);
+    XQFeatureExtractionResult* plain = DdSquare(5, 0, 10, 0, 10);
+    XQFeatureExtractionResult* mirrored = DdSquare(5, 0, 10, 0, 10);
     mirrored->SetOverrideDrawStyle(static_cast<XQDrawStyle>(3));
     mirrored->m_transformationMatrix(0, 0) = -1.0;
     auto display = PlaneDisplay(index, plain);
@@ -325,8 +325,8 @@ TEST_F(DerivedDisplay, CutPlaneEffectsPrioritiesAndHints)
     legend->SetUndefinedColor(XQByteColor(10, 20, 30), 255);
     const int index = AddPlane(1, false, XQVector(0, 5, 0), XQVector(0, 1, 0));
     m_frameSet->GetCutPlaneManager()->GetParameters(index)->SetMapScalarID(DD_SCALAR);
-    XQFeatureExtractionResult* mapped = MakeSquare(5, 0, 10, 0, 10, {0, 10, 10, 0});
-    XQFeatureExtractionResult* unmapped = MakeSquare(5, 20, 30, 0, 10);
+    XQFeatureExtractionResult* mapped = DdSquare(5, 0, 10, 0, 10, {0, 10, 10, 0});
+    XQFeatureExtractionResult* unmapped = DdSquare(5, 20, 30, 0, 10);
     auto display = PlaneDisplay(index, mapped);
     display->AddFeatureExtractionResults(unmapped);
     XQCutPlaneAttributes attributes;
@@ -366,7 +366,7 @@ TEST_F(DerivedDisplay, CutPlaneEffectsPrioritiesAndHints)
         attributes.drawStyle = c.style;
         attributes.gridLinesVisible = c.gridLines;
         display->UpdateZrfParts(m_frameSet.p(), attributes, 0);
-        EXPECT_EQ(c.offset, HasRenderState(display->GetSurfacePart(unmapped), zrf::RenderState::POLYGON_OFFSET))
+        EXPECT_EQ(c.offset, DdHasRenderState(display->GetSurfacePart(unmapped), zrf::RenderState::POLYGON_OFFSET))
             << c.style << c.gridLines << c.contours;
     }
 
@@ -400,9 +400,9 @@ TEST_F(DerivedDisplay, CutPlaneSourcePartColours)
     m_frameSet->GetPartAttributes(0)->GetMaterial().SetColor(XQRGBColor(1, 0, 0));
     m_frameSet->GetPartAttributes(1)->GetMaterial().SetColor(XQRGBColor(0, 1, 0));
     const int index = AddPlane(1, false, XQVector(0, 5, 0), XQVector(0, 1, 0));
-    XQFeatureExtractionResult* first = MakeSquare(5, 0, 10, 0, 10, {}, 0);
-    XQFeatureExtractionResult* second = MakeSquare(5, 20, 30, 0, 10, {}, 1);
-    XQFeatureExtractionResult* third = MakeSquare(5, 40, 50, 0, 10, {}, 1);
+    XQFeatureExtractionResult* first = DdSquare(5, 0, 10, 0, 10, {}, 0);
+    XQFeatureExtractionResult* second = DdSquare(5, 20, 30, 0, 10, {}, 1);
+    XQFeatureExtractionResult* third = DdSquare(5, 40, 50, 0, 10, {}, 1);
     third->SetOverrideSurfaceColor(XQByteColor(0, 0, 255));
     auto display = PlaneDisplay(index, first);
     display->AddFeatureExtractionResults(second);
@@ -428,16 +428,16 @@ TEST_F(DerivedDisplay, CutPlaneClippingExemptsOwnPlaneOnBothPaths)
         zrf::ref<XQFrameSet> plainSet = new XQFrameSet;
         plainSet->ConfigureRenderingCapabilities(DerivedDisplayCaps(true));
         XQDisplayCutPlane display;
-        display.AddFeatureExtractionResults(MakeSquare(0, 0, 1, 0, 1));
+        display.AddFeatureExtractionResults(DdSquare(0, 0, 1, 0, 1));
         display.UpdateZrfParts(plainSet.p(), attributes, 0);
         EXPECT_EQ(nullptr, display.GetClippingUniforms());
         EXPECT_EQ(nullptr, display.GetGridVectorClippingUniforms());
         EXPECT_EQ(-1, display.GetOwnClipPlaneIndex());
     }
     ASSERT_TRUE(m_frameSet->IsAnyClippingActive());
-    auto displayA = PlaneDisplay(a, MakeSquare(0, 0, 1, 0, 1));
-    auto displayB = PlaneDisplay(b, MakeSquare(0, 0, 1, 0, 1));
-    auto displayC = PlaneDisplay(c, MakeSquare(0, 0, 1, 0, 1));
+    auto displayA = PlaneDisplay(a, DdSquare(0, 0, 1, 0, 1));
+    auto displayB = PlaneDisplay(b, DdSquare(0, 0, 1, 0, 1));
+    auto displayC = PlaneDisplay(c, DdSquare(0, 0, 1, 0, 1));
     for (auto* d : {displayA.get(), displayB.get(), displayC.get()}) {
         d->UpdateZrfParts(m_frameSet.p(), attributes, 0);
     }
@@ -446,16 +446,16 @@ TEST_F(DerivedDisplay, CutPlaneClippingExemptsOwnPlaneOnBothPaths)
     std::vector<int> expectC(12, 1);
     expectC[1] = 0;
     EXPECT_EQ(0, displayA->GetOwnClipPlaneIndex());
-    EXPECT_EQ(expectA, EnableArray(displayA->GetClippingUniforms()));
+    EXPECT_EQ(expectA, DdEnableArray(displayA->GetClippingUniforms()));
     EXPECT_EQ(1, displayC->GetOwnClipPlaneIndex());
-    EXPECT_EQ(expectC, EnableArray(displayC->GetClippingUniforms()));
+    EXPECT_EQ(expectC, DdEnableArray(displayC->GetClippingUniforms()));
     EXPECT_EQ(-1, displayB->GetOwnClipPlaneIndex());
-    EXPECT_EQ(EnableArray(m_frameSet->GetSharedClippingUniformSet()), EnableArray(displayB->GetClippingUniforms()));
+    EXPECT_EQ(DdEnableArray(m_frameSet->GetSharedClippingUniformSet()), DdEnableArray(displayB->GetClippingUniforms()));
     EXPECT_EQ(m_frameSet->GetSharedClippingUniformSet()->count(), displayB->GetClippingUniforms()->count());
     // The own plane is recorded as the exemption of the section's parts.
     const zrf::Part* surfaceA = displayA->GetMainParts()->part(0);
-    EXPECT_EQ(0, SourceInfo(surfaceA)->disableClippingAgainstPlaneIndex());
-    EXPECT_EQ(-1, SourceInfo(displayB->GetMainParts()->part(0))->disableClippingAgainstPlaneIndex());
+    EXPECT_EQ(0, DdSourceInfo(surfaceA)->disableClippingAgainstPlaneIndex());
+    EXPECT_EQ(-1, DdSourceInfo(displayB->GetMainParts()->part(0))->disableClippingAgainstPlaneIndex());
 
     // A clipping plane with grid vectors: no cutting plane clips its arrows.
     XQCutPlaneParameters withGrid = displayA->GetComputedParameters();
@@ -463,7 +463,7 @@ TEST_F(DerivedDisplay, CutPlaneClippingExemptsOwnPlaneOnBothPaths)
     displayA->SetComputedParameters(withGrid);
     displayA->SetGrid(new XQCutPlaneGrid(1, 1, false, true));
     displayA->UpdateZrfParts(m_frameSet.p(), attributes, 0);
-    const std::vector<int> grid = EnableArray(displayA->GetGridVectorClippingUniforms());
+    const std::vector<int> grid = DdEnableArray(displayA->GetGridVectorClippingUniforms());
     ASSERT_EQ(12u, grid.size());
     EXPECT_EQ(0, grid[0]);
     EXPECT_EQ(0, grid[1]);
@@ -553,7 +553,7 @@ TEST_F(DerivedDisplay, CutPlaneGridSamplingVectorsAndLines)
     params->SetGridSpacing(1.0, false);
     // Two overlapping squares in z = 0 (built in y and rotated by swapping): the first one decides.
     auto square = [](double x0, double x1, std::vector<double> values) {
-        XQFeatureExtractionResult* r = MakeSquare(0, x0, x1, 0, 4, values);
+        XQFeatureExtractionResult* r = DdSquare(0, x0, x1, 0, 4, values);
         for (size_t v = 0; v < r->m_vertices->size(); ++v) {
             zrf::Vec3f& p = (*r->m_vertices)[v];
             p = zrf::Vec3f(p.x(), p.z(), 0.0f);
@@ -562,8 +562,8 @@ TEST_F(DerivedDisplay, CutPlaneGridSamplingVectorsAndLines)
     };
     XQFeatureExtractionResult* first = square(0, 6, {1.0, 2.0});
     XQFeatureExtractionResult* second = square(4, 10, {7.0, 7.0});
-    AddVectors(first, XQVector(1, 0, 0));
-    AddVectors(second, XQVector(0, 3, 0));
+    DdAddVectors(first, XQVector(1, 0, 0));
+    DdAddVectors(second, XQVector(0, 3, 0));
     auto display = PlaneDisplay(index, first);
     display->AddFeatureExtractionResults(second);
     ASSERT_TRUE(display->ComputeGrid(*params, XQBox(XQVector(0, 0, -1), XQVector(10, 4, 1))));
@@ -617,7 +617,7 @@ TEST_F(DerivedDisplay, IsoSurfacePartsEffectsAndQuickUpdates)
     params.SetMapScalarID(DD_SCALAR);
     XQDisplayIsoSurface display;
     display.SetComputedParameters(params);
-    XQFeatureExtractionResult* square = MakeSquare(5, 0, 10, 0, 10, {0, 10, 10, 0});
+    XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10, {0, 10, 10, 0});
     display.AddFeatureExtractionResults(square);
     XQIsoSurfaceAttributes attributes;
 
@@ -632,13 +632,13 @@ TEST_F(DerivedDisplay, IsoSurfacePartsEffectsAndQuickUpdates)
     attributes.drawStyle = XQ_CPDS_SURFACE_MESH;
     display.UpdateZrfParts(m_frameSet.p(), attributes);
     EXPECT_EQ((std::vector<zrf::String>{"Iso ID: 3, FER: 0 : Surface", "Iso ID: 3, FER: 0 : Surface lines"}),
-              PartNames(display.GetMainParts()));
-    EXPECT_EQ(std::vector<zrf::String>{"Isosurface Mesh ID: 3"}, PartNames(display.GetMeshParts()));
+              DdPartNames(display.GetMainParts()));
+    EXPECT_EQ(std::vector<zrf::String>{"Isosurface Mesh ID: 3"}, DdPartNames(display.GetMeshParts()));
     zrf::Part* surface = display.GetSurfacePart(square);
-    EXPECT_TRUE(HasRenderState(surface, zrf::RenderState::POLYGON_OFFSET));
-    EXPECT_TRUE(HasRenderState(surface, zrf::RenderState::TEXTURE_BINDINGS));
-    EXPECT_EQ(XQ_ENTITY_ISOSURFACE, SourceInfo(surface)->entityType());
-    EXPECT_EQ(3, SourceInfo(surface)->entityId());
+    EXPECT_TRUE(DdHasRenderState(surface, zrf::RenderState::POLYGON_OFFSET));
+    EXPECT_TRUE(DdHasRenderState(surface, zrf::RenderState::TEXTURE_BINDINGS));
+    EXPECT_EQ(XQ_ENTITY_ISOSURFACE, DdSourceInfo(surface)->entityType());
+    EXPECT_EQ(3, DdSourceInfo(surface)->entityId());
 
     for (float opacity : {0.5f, 0.9995f}) {
         attributes.opacity = opacity;
@@ -671,7 +671,7 @@ TEST_F(DerivedDisplay, IsoVolumeTextureImageCoordinates)
     params.SetID(2);
     XQDisplayIsoVolume display;
     display.SetComputedParameters(params);
-    XQFeatureExtractionResult* square = MakeSquare(5, 0, 10, 0, 10);
+    XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10);
     display.AddFeatureExtractionResults(square);
     auto coords = [&display, square]() {
         const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(display.GetSurfacePart(square)->drawable());
@@ -682,9 +682,9 @@ TEST_F(DerivedDisplay, IsoVolumeTextureImageCoordinates)
     EXPECT_EQ(zrf::String("Iso ID: 2, FER: 0 : Volume"), display.GetSurfacePart(square)->name());
     EXPECT_EQ(zrf::String("Iso ID: 2, FER: 0 : Volume lines"), display.GetLinePart(square)->name());
     EXPECT_TRUE(coords());
-    EXPECT_TRUE(HasRenderState(display.GetSurfacePart(square), zrf::RenderState::TEXTURE_BINDINGS));
-    EXPECT_FALSE(HasRenderState(display.GetSurfacePart(square), zrf::RenderState::POLYGON_OFFSET));
-    EXPECT_EQ(XQ_ENTITY_ISOVOLUME, SourceInfo(display.GetSurfacePart(square))->entityType());
+    EXPECT_TRUE(DdHasRenderState(display.GetSurfacePart(square), zrf::RenderState::TEXTURE_BINDINGS));
+    EXPECT_FALSE(DdHasRenderState(display.GetSurfacePart(square), zrf::RenderState::POLYGON_OFFSET));
+    EXPECT_EQ(XQ_ENTITY_ISOVOLUME, DdSourceInfo(display.GetSurfacePart(square))->entityType());
 
     // A legend change gives the untinted volume its image coordinates back, and never rebuilds.
     zrf::Part* volume = display.GetSurfacePart(square);
@@ -710,8 +710,8 @@ TEST_F(DerivedDisplay, IsoVolumeVectorsStayOutOfShaderClipping)
     params.SetMapVectorID(DD_VECTOR);
     XQDisplayIsoVolume display;
     display.SetComputedParameters(params);
-    XQFeatureExtractionResult* square = MakeSquare(5, 0, 10, 0, 10);
-    AddVectors(square, XQVector(0, 1, 0));
+    XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10);
+    DdAddVectors(square, XQVector(0, 1, 0));
     display.AddFeatureExtractionResults(square);
     display.UpdateZrfParts(m_frameSet.p(), XQIsoVolumeAttributes());
     zrf::ModelBasicList* main = display.GetMainParts();
@@ -763,11 +763,11 @@ TEST_F(DerivedDisplay, CutSurfacePartsByStyle)
     zrf::Part* surface = display.GetSurfacePart();
     ASSERT_NE(nullptr, surface);
     EXPECT_EQ(zrf::String("Cut surface ID: 4 : Surface"), surface->name());
-    EXPECT_TRUE(HasRenderState(surface, zrf::RenderState::TEXTURE_BINDINGS));
-    EXPECT_TRUE(HasRenderState(surface, zrf::RenderState::POLYGON_OFFSET));
+    EXPECT_TRUE(DdHasRenderState(surface, zrf::RenderState::TEXTURE_BINDINGS));
+    EXPECT_TRUE(DdHasRenderState(surface, zrf::RenderState::POLYGON_OFFSET));
     EXPECT_EQ(500000, surface->priority());
     EXPECT_NE(0u, surface->visualHintFlags() & 1u);
-    EXPECT_EQ(XQ_ENTITY_CUT_SURFACE, SourceInfo(surface)->entityType());
+    EXPECT_EQ(XQ_ENTITY_CUT_SURFACE, DdSourceInfo(surface)->entityType());
     ASSERT_NE(nullptr, display.GetMeshPart());
     EXPECT_EQ(zrf::String("Cut surface Outline Mesh ID: 4"), display.GetMeshPart()->name());
     EXPECT_EQ(surface->transform(), display.GetMeshPart()->transform());
@@ -790,5 +790,5 @@ TEST_F(DerivedDisplay, CutSurfacePartsByStyle)
     display.UpdateZrfParts(m_frameSet.p(), attributes);
     const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(display.GetSurfacePart()->drawable());
     EXPECT_NE(nullptr, geo->textureCoordArray());
-    EXPECT_TRUE(HasRenderState(display.GetSurfacePart(), zrf::RenderState::TEXTURE_BINDINGS));
+    EXPECT_TRUE(DdHasRenderState(display.GetSurfacePart(), zrf::RenderState::TEXTURE_BINDINGS));
 }
