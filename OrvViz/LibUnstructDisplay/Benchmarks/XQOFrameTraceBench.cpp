@@ -18,6 +18,8 @@
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructGrid/Fem/XQPickResult.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
 
 #include <benchmark/benchmark.h>
@@ -141,5 +143,35 @@ void BM_UpdateParticleTraces100Seeds(benchmark::State& state)
     frameSet->SetDatabase(nullptr);
 }
 BENCHMARK(BM_UpdateParticleTraces100Seeds)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// A frame-set pick (mode 2) down through the centre of the block's top.
+void BM_FrameSetPickMode2(benchmark::State& state)
+{
+    zrf::ref<XQFrameSet> frameSet = TraceBenchFrameSet();
+    if (!frameSet->GetGenerator()->UpdateVizModel(0, nullptr, false)) {
+        state.SkipWithError("no render data");
+        return;
+    }
+    XQRaySpecification ray;
+    ray.GetRay().setOrigin(zrf::Vec3d(50.3, 50.7, 200));
+    ray.GetRay().setDirection(zrf::Vec3d(0, 0, -1));
+    ray.SetPickMode(2);
+    XQPickResult result;
+    if (!frameSet->Pick(ray, 0, &result)) {
+        state.SkipWithError("no hit");
+        return;
+    }
+    for (auto _ : state) {
+        frameSet->Pick(ray, 0, &result);
+        benchmark::DoNotOptimize(result.GetNumItems());
+    }
+    frameSet->SetNumFrames(0);
+    frameSet->SetDatabase(nullptr);
+}
+BENCHMARK(BM_FrameSetPickMode2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
