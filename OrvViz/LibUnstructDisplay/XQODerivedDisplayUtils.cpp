@@ -17,6 +17,7 @@
 #include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructDisplay/XQVectorSettings.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQRGBColor.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
@@ -148,6 +149,36 @@ zrf::ref<zrf::Part> MakeResultVectorPart(XQFrameSet* frameSet, XQFeatureExtracti
     return part;
 }
 
+bool ComputeContourSegments(const XQFeatureExtractionResult& result, const XQScalarSettings& settings,
+                            const XQColorLegend& legend, XQVectorArray* vertices, XQRealArray* levels)
+{
+    // The lines follow the result's contour scalar, which need not be the scalar mapped as fringes.
+    const XQDataPartScalarResult* contour = result.m_contourLinesScalarResult;
+    const zrf::Array<unsigned int>* triangles = result.m_triangles.p();
+    const zrf::Array<zrf::Vec3f>* current = result.CurrentVertexArray();
+    if (!contour || contour->GetNumResults() < 1 || !triangles || triangles->size() == 0 || !current) {
+        return false;
+    }
+    const int count = static_cast<int>(triangles->size());
+    const XQFEMResultMappingType mapping = contour->GetResultMapping();
+    const zrf::Array<unsigned int>* sourceMap = result.m_splittedVertexSourceIndices.p();
+    XQRealArray corners;
+    corners.Alloc(count, -1, true);
+    corners.SetAllItems(XQ_UNDEFINED_REAL);
+    for (int k = 0; k < count; ++k) {
+        if (mapping == XQFEM_RESMAPPING_NODES) {
+            unsigned int vertex = (*triangles)[static_cast<size_t>(k)];
+            if (sourceMap && vertex < sourceMap->size()) {
+                vertex = (*sourceMap)[vertex];
+            }
+            corners[k] = contour->GetValue(static_cast<int>(vertex));
+        } else if (mapping == XQFEM_RESMAPPING_ELEMENT_NODES && k < contour->GetNumResults()) {
+            corners[k] = contour->GetValue(k);
+        }
+    }
+    return XQComputeContourVertices(settings, legend, *triangles, *current, corners, vertices, levels);
+}
+
 zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtractionResult& result,
                                     const XQResultID& contourID, zrf::UniformSet* clippingUniforms,
                                     const zrf::String& name)
@@ -165,7 +196,7 @@ zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtract
                                             : factory->createNormalLines(XQRGBColor(lines.GetSingleColor()), width);
     XQVectorArray points;
     XQRealArray levels;
-    XQPartContourLines::ComputeContourLinesFromFeatureExtraction(&result, *settings, *legend, &points, &levels);
+    ComputeContourSegments(result, *settings, *legend, &points, &levels);
     const int count = points.GetNumItems();
     if (count <= 0 || effect.isNull()) {
         return nullptr;

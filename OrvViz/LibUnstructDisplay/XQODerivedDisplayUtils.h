@@ -12,7 +12,10 @@ class XQColorLegend;
 class XQFeatureExtractionResult;
 class XQFrameSet;
 class XQPickResult;
+class XQRealArray;
 class XQRealMinMax;
+class XQScalarSettings;
+class XQVectorArray;
 class XQVectorSettings;
 
 namespace zrf {
@@ -70,6 +73,11 @@ zrf::ref<zrf::Part> MakePart(zrf::Drawable* drawable, const zrf::String& name);
 zrf::ref<zrf::Part> MakeResultVectorPart(XQFrameSet* frameSet, XQFeatureExtractionResult* result,
                                          const XQResultID& vectorID, XQColorLegend* legend,
                                          zrf::UniformSet* clippingUniforms, const zrf::String& name);
+
+/// Contour segments (two vertices each) and their level values on the result's triangles, from its contour
+/// scalar (per vertex or per triangle corner); false without contour values or triangles.
+bool ComputeContourSegments(const XQFeatureExtractionResult& result, const XQScalarSettings& settings,
+                            const XQColorLegend& legend, XQVectorArray* vertices, XQRealArray* levels);
 
 /// The contour-line part of the result's contour scalar, or null (no legend, settings or segment).
 /// Its effect gets the clipping uniforms when given.

@@ -18,6 +18,7 @@
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
 #include "LibUnstructDisplay/XQOZrfPartSourceInfo.h"
+#include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructDisplay/XQVectorSettings.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
@@ -290,6 +291,36 @@ TEST_F(DerivedDisplay, CutPlaneVisibilityStylesAndNames)
     attributes.planeSurfaceVisible = false;
     display->UpdateZrfParts(m_frameSet.p(), attributes, 0);
     EXPECT_EQ(0u, display->GetMainParts()->partCount() + display->GetLineOverlayParts()->partCount());
+}
+
+TEST_F(DerivedDisplay, CutPlaneContourLinesFollowTheContourScalarWithoutTheSurface)
+{
+    AddLegend(DD_SCALAR);
+    zrf::ref<XQScalarSettings> scalarSettings = new XQScalarSettings;
+    scalarSettings->SetResultID(DD_SCALAR);
+    m_frameSet->AddScalarSettings(scalarSettings.p());
+    const int index = AddPlane(1, false, XQVector(0, 5, 0), XQVector(0, 1, 0));
+    m_frameSet->GetCutPlaneManager()->GetParameters(index)->SetContourLinesID(DD_SCALAR);
+    // A constant mapped scalar and a contour scalar rising along x: only the latter has lines.
+    XQFeatureExtractionResult* square = DdSquare(5, 0, 10, 0, 10, {1, 1, 1, 1});
+    square->m_contourLinesScalarResult = new XQDataPartScalarResult;
+    XQRealArray values;
+    for (double v : {0.0, 10.0, 10.0, 0.0}) {
+        values.AddGrow(v);
+    }
+    square->m_contourLinesScalarResult->CopyResults(values);
+    square->m_contourLinesScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    auto display = PlaneDisplay(index, square);
+    XQCutPlaneAttributes attributes;
+    attributes.planeSurfaceVisible = false;
+    display->UpdateZrfParts(m_frameSet.p(), attributes, 0);
+    EXPECT_EQ(0u, display->GetMainParts()->partCount());
+    ASSERT_EQ(std::vector<zrf::String>{"CutPlane Contour Lines ID: 1, FER: 0"}, DdPartNames(display->GetLineOverlayParts()));
+    const auto* lines = dynamic_cast<const zrf::DrawableGeo*>(display->GetLineOverlayParts()->part(0)->drawable());
+    ASSERT_NE(nullptr, lines);
+    ASSERT_NE(nullptr, lines->vertexArray());
+    EXPECT_GT(lines->vertexArray()->size(), 0u);
+    EXPECT_EQ(nullptr, display->GetLineOverlayParts()->part(0)->transform());
 }
 
 TEST_F(DerivedDisplay, CutPlaneDrawStyleOverridesAndTransforms)
