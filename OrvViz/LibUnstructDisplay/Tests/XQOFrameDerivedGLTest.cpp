@@ -11,6 +11,7 @@
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOZrfFrameSetModel.h"
 #include "LibUnstructGrid/Base/XQPlane.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQPickResult.h"
@@ -88,8 +89,13 @@ protected:
         }
         model->updateBoundingBoxesRecursive();
         m_models.push_back(model);
+        return DrawModel(model.p());
+    }
+
+    TestImage DrawModel(Model* model)
+    {
         ref<Scene> scene = new Scene;
-        scene->addModel(model.p());
+        scene->addModel(model);
         ref<Camera> camera = makeLookAtCamera(128, 128, Vector3<double>(1, 0.5, 5), Vector3<double>(1, 0.5, 0));
         camera->setProjectionAsOrtho(4.0, 0.1, 100.0);
         camera->viewport()->setClearColor(Color4f(0, 0, 0, 1));
@@ -120,6 +126,22 @@ TEST_F(FrameDerivedGL, SectionMovesWithItsPlane)
     m_frameSet->GetCutPlaneManager()->SetPos(m_plane, XQVector(1, 0.5, 3));
     ASSERT_TRUE(m_frameSet->UpdateCutPlanes(0, false, nullptr));
     EXPECT_FALSE(DerivedGLInk(Draw(), 64, 64));
+}
+
+TEST_F(FrameDerivedGL, FrameSetModelBringsTheSectionUpToDate)
+{
+    ref<XQZrfFrameSetModel> model = new XQZrfFrameSetModel(m_frameSet.p());
+    model->setFrameIndex(0);
+    model->updateBoundingBoxesRecursive();
+    const TestImage image = DrawModel(model.p());
+    EXPECT_TRUE(DerivedGLInk(image, 64, 64));
+    EXPECT_FALSE(DerivedGLInk(image, 16, 64));
+    ModelBasicList* frameModel = Frame()->GetZrfModel();
+    ref<ModelBasicList> release = new ModelBasicList;
+    for (size_t i = 0; i < frameModel->partCount(); ++i) {
+        release->addPart(frameModel->part(i));
+    }
+    m_models.push_back(release);
 }
 
 TEST_F(FrameDerivedGL, MirrorCopyShowsAndIsPickedOnTheCopy)
