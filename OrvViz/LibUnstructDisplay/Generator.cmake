@@ -29,6 +29,8 @@ list(APPEND LIB_TEST_SOURCES
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQOFrameGeneratorBench.cpp
+  Benchmarks/XQOFrameSetModelFpsBench.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../LibRender/Tests/Support/zrfTestOpenGLContext.cpp
   ../LibUnstructGrid/Tests/XqfTestFiles.cpp
   ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
 )

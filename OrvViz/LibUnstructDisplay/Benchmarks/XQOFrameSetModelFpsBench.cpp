@@ -1,0 +1,176 @@
+// Frames per second of a generated display model at 800 x 600: a hexahedron block's outer surface with
+// per-node fringes f = sin(2 pi x) cos(2 pi y) + z over unit-cube coordinates, built by the per-part update
+// and the render parts, shown through the frame-set model and a rendering; the camera turns one degree per
+// frame and every frame ends with glFinish. With and without element mesh lines.
+
+#include "LibCore/zrfColor4f.h"
+#include "LibRender/Tests/Support/zrfTestOpenGLContext.h"
+#include "LibRender/zrfCamera.h"
+#include "LibRender/zrfOpenGLContextGroup.h"
+#include "LibRender/zrfOpenGLFunctions.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQColorLegendHandler.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructDisplay/XQOZrfFrameSetModel.h"
+#include "LibCore/zrfAtomicCounter.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQRealRange.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/FemTestModels.h"
+#include "LibViewing/zrfModelBasicList.h"
+#include "LibViewing/zrfRenderQueueSorter.h"
+#include "LibViewing/zrfRenderSequence.h"
+#include "LibViewing/zrfRendering.h"
+#include "LibViewing/zrfScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int FPS_BENCH_WIDTH = 800;
+constexpr int FPS_BENCH_HEIGHT = 600;
+const XQResultID FPS_BENCH_SCALAR(1, -1);
+
+// A frame set with one frame and one part over nx x ny x nz unit hexahedra scaled into the unit cube in x and y.
+zrf::ref<XQFrameSet> FpsBenchFrameSet(const zrf::OpenGLCapabilities& caps, int nx, int ny, int nz, bool mesh)
+{
+    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
+    frameSet->ConfigureRenderingCapabilities(caps);
+    frameSet->SetNumParts(1);
+    XQFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(0);
+    attributes->GetPartAttributes().SetVisible(true);
+    attributes->GetPartAttributes().SetDisplacements(false);
+    attributes->GetPartAttributes().SetSmooth(true);
+    attributes->GetPartAttributes().SetMesh(mesh);
+    attributes->GetScalarAttributes().SetFringes(true);
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, new XQFrame);
+    XQFrame* frame = frameSet->GetFrame(0);
+    frame->SetNumParts(1);
+
+    const double scale = 1.0 / std::max(nx, std::max(ny, nz));
+    zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(nx, ny, nz, 1, scale);
+    auto* part = new XQPart;
+    part->SetID(XQPartInstanceID(-1, 0, 0, 1));
+    frame->SetPart(0, part);
+    part->SetDataPart(dataPart.p());
+    part->SetNodes(dataPart->GetNodes());
+
+    const XQNodes* nodes = dataPart->GetNodes();
+    XQRealArray values;
+    for (int n = 0; n < nodes->GetNumNodes(); ++n) {
+        const XQVector& p = nodes->GetNodeCoordinates(n);
+        values.AddGrow(std::sin(2.0 * 3.14159265358979 * p.x) * std::cos(2.0 * 3.14159265358979 * p.y) + p.z);
+    }
+    zrf::ref<XQDataPartScalarResult> data = new XQDataPartScalarResult;
+    data->CopyResults(values);
+    data->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    XQPartScalarResult* result = new XQPartScalarResult;
+    result->SetID(FPS_BENCH_SCALAR);
+    part->SetScalarResult(result);
+    result->SetDataScalarPart(data.p());
+    frameSet->GetGenerator()->SetFringeResultID(FPS_BENCH_SCALAR);
+
+    XQColorLegend* legend = frameSet->CreateColorLegend();
+    legend->SetType(XQ_LEGEND_TYPE_RESULT);
+    legend->SetTypeID(FPS_BENCH_SCALAR);
+    legend->SetRange(XQRealRange(-1.0, 2.0), true);
+    legend->Generate();
+    frameSet->GetLegendHandler()->AddLegend(legend);
+
+    std::vector<std::unique_ptr<zrf::AtomicCounter>> store;
+    zrf::AtomicCounter* counters[10];
+    for (int c = 0; c < 10; ++c) {
+        store.emplace_back(new zrf::AtomicCounter(0));
+        counters[c] = store.back().get();
+    }
+    XQUpdateFrameVizPartsFunctor functor;
+    functor.generator = frameSet->GetGenerator();
+    functor.frame = frame;
+    functor.frameSet = frameSet.p();
+    functor.counters = counters;
+    functor.normalEdgeThreshold = 60.0 * 3.14159265358979 / 180.0;
+    functor.outlineCreaseAngle = functor.normalEdgeThreshold;
+    functor.maxOutlineCreaseAngle = std::numeric_limits<double>::max();
+    functor(0, 1);
+    part->UpdateZrfParts(frameSet.p(), attributes, nullptr, 0);
+    return frameSet;
+}
+
+void FrameSetModelFps(benchmark::State& state)
+{
+    const int nx = static_cast<int>(state.range(0));
+    const int ny = static_cast<int>(state.range(1));
+    const int nz = static_cast<int>(state.range(2));
+    const bool mesh = state.range(3) != 0;
+    zrf::ref<zrf::OpenGLContextGroup> group = new zrf::OpenGLContextGroup;
+    zrf::ref<zrf::TestOpenGLContext> context =
+        new zrf::TestOpenGLContext(group.p(), FPS_BENCH_WIDTH, FPS_BENCH_HEIGHT);
+    if (!context->isNativeValid() || !group->initializeContextGroup(context.p())) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    {
+        zrf::ref<XQFrameSet> frameSet = FpsBenchFrameSet(*group->capabilities(), nx, ny, nz, mesh);
+        zrf::ref<XQZrfFrameSetModel> model = new XQZrfFrameSetModel(frameSet.p());
+        model->setFrameIndex(0);
+        model->updateBoundingBoxesRecursive();
+        zrf::ref<zrf::Scene> scene = new zrf::Scene;
+        scene->addModel(model.p());
+        zrf::ref<zrf::Rendering> rendering = new zrf::Rendering("fps");
+        rendering->setScene(scene.p());
+        rendering->setRenderQueueSorter(new zrf::RenderQueueSorterBasic(zrf::RenderQueueSorterBasic::STANDARD));
+        rendering->enablePerformanceTiming(false);
+        zrf::Camera* camera = rendering->camera();
+        camera->setViewport(0, 0, FPS_BENCH_WIDTH, FPS_BENCH_HEIGHT);
+        camera->viewport()->setClearColor(zrf::Color4f(1, 1, 1, 1));
+        const zrf::BoundingBox box = model->boundingBox();
+        const zrf::Vector3<double> direction = zrf::Vector3<double>(0.0, 3.0, -1.0).normalized();
+        const double distance =
+            box.radius() / std::sin(0.5 * camera->fieldOfViewYDeg() * 3.14159265358979323846 / 180.0);
+        camera->setFromLookAt(box.center() - direction * distance, box.center(), zrf::Vector3<double>(0, 0, 1));
+        zrf::ref<zrf::RenderSequence> sequence = new zrf::RenderSequence;
+        sequence->addRendering(rendering.p());
+        zrf::OpenGLFunctions* gl = context->functions();
+        const double step = 3.14159265358979323846 / 180.0;
+        sequence->render(context.p());
+        gl->glFinish();
+        for (auto _ : state) {
+            camera->rotateGlobalAxis(step, zrf::Vector3<double>(0, 0, 1), box.center());
+            sequence->render(context.p());
+            gl->glFinish();
+        }
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        const XQVizDataIFS* ifs = frameSet->GetFrame(0)->GetPart(0)->GetVizDataIFS();
+        state.counters["triangles"] = ifs ? static_cast<double>(ifs->triangleCount()) : 0.0;
+        state.counters["meshEdges"] =
+            ifs && ifs->elementMeshIndices() ? static_cast<double>(ifs->elementMeshIndices()->size() / 2) : 0.0;
+        sequence->deleteOrReleaseOpenGLResources(context.p());
+        frameSet->GetFrame(0)->GetZrfModel()->deleteOrReleaseOpenGLResources(context.p());
+    }
+    context->makeCurrent();
+    group->contextAboutToBeShutdown(context.p());
+}
+
+} // namespace
+
+BENCHMARK(FrameSetModelFps)
+    ->Args({100, 100, 100, 0})
+    ->Args({100, 100, 100, 1})
+    ->Args({500, 500, 4, 0})
+    ->Args({500, 500, 4, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
