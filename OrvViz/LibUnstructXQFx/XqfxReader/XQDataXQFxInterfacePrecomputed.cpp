@@ -43,6 +43,8 @@ using namespace XQFxReaderPrecomputed;
 namespace
 {
 
+char const* const kPrecomputedCutPlaneNoState = "Cutplane (ID %1) not defined for state ID %2 (DB ID %3)";
+
 // Largest regular grid a cutting-plane state may hold.
 constexpr int64_t kPrecomputedMaxGridPoints = 16777216;
 
@@ -340,16 +342,12 @@ bool XQDataXQFxInterface::ReadPrecomputedGrid(int planeID, int nodeBlockID, int 
             pending->m_pointFlags[i] = PrecomputedFlagByte((*flags)[i]);
         }
     }
-    if (scalarBlockID >= 0)
-    {
-        auto* block = PrecomputedBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, scalarBlockID);
+    // The values of a grid values block, one per grid point, widened into the grid.
+    auto readValues = [&](int blockID, char const* missingMessage, auto valuesOf, auto* out) {
+        auto* block = PrecomputedBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, blockID);
         if (!block)
         {
-            XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                             zrf::String("Could not find scalar result values block (block ID %1) for cutplane (ID %2) regular grid. (DB ID %3)")
-                                 .arg(scalarBlockID)
-                                 .arg(planeID)
-                                 .arg(dbID));
+            XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String(missingMessage).arg(blockID).arg(planeID).arg(dbID));
             return false;
         }
         PrecomputedBlockRelease release(block);
@@ -358,43 +356,30 @@ bool XQDataXQFxInterface::ReadPrecomputedGrid(int planeID, int nodeBlockID, int 
             XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
             return false;
         }
-        XQFloatArray const* values = block->Get1DValues();
+        auto const* values = valuesOf(block);
         if (!values || values->GetNumItems() != count)
         {
             return illegalSize();
         }
         for (int i = 0; i < count; ++i)
         {
-            (*pending->m_scalars)[i] = PrecomputedWiden((*values)[i]);
+            (*out)[i] = PrecomputedWiden((*values)[i]);
         }
+        return true;
+    };
+    if (scalarBlockID >= 0 &&
+        !readValues(scalarBlockID,
+                    "Could not find scalar result values block (block ID %1) for cutplane (ID %2) regular grid. (DB ID %3)",
+                    [](XQFxResultValuesBlock* block) { return block->Get1DValues(); }, pending->m_scalars))
+    {
+        return false;
     }
-    if (vectorBlockID >= 0)
+    if (vectorBlockID >= 0 &&
+        !readValues(vectorBlockID,
+                    "Could not find vector result values block (block ID %1) for cutplane (ID %2) regular grid. (DB ID %3)",
+                    [](XQFxResultValuesBlock* block) { return block->Get3DValues(); }, pending->m_vectors))
     {
-        auto* block = PrecomputedBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, vectorBlockID);
-        if (!block)
-        {
-            XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                             zrf::String("Could not find vector result values block (block ID %1) for cutplane (ID %2) regular grid. (DB ID %3)")
-                                 .arg(vectorBlockID)
-                                 .arg(planeID)
-                                 .arg(dbID));
-            return false;
-        }
-        PrecomputedBlockRelease release(block);
-        if (!block->ReadBlock())
-        {
-            XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-            return false;
-        }
-        XQVectorFloatArray const* values = block->Get3DValues();
-        if (!values || values->GetNumItems() != count)
-        {
-            return illegalSize();
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            (*pending->m_vectors)[i] = PrecomputedWiden((*values)[i]);
-        }
+        return false;
     }
     *grid = pending.release();
     return true;
@@ -404,28 +389,10 @@ bool XQDataXQFxInterface::ReadPrecomputedGrid(int planeID, int nodeBlockID, int 
 
 XQFxPrecomputedCuttingPlaneBlock* XQDataXQFxInterface::GetPrecomputedCuttingPlaneBlock(int planeID, XQError* error)
 {
-    int const dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
-    int const count = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE) : 0;
-    for (int i = 0; i < count; ++i)
-    {
-        auto* block = PrecomputedBlockByIndex<XQFxPrecomputedCuttingPlaneBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, i);
-        if (!block)
-        {
-            continue;
-        }
-        if (!block->ReadBlock())
-        {
-            XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-            return nullptr;
-        }
-        // Only planes of the open case answer, as registration takes only those.
-        if (block->GetCaseID() == m_currentCase.m_id &&
-            (block->GetCuttingPlaneID() == planeID || (block->GetCuttingPlaneID() == -1 && block->GetID() == planeID)))
-        {
-            return block;
-        }
-    }
-    return nullptr;
+    // Only planes of the open case answer, as registration takes only those.
+    return PrecomputedFindBlockLogged(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE,
+                                      &XQFxPrecomputedCuttingPlaneBlock::GetCuttingPlaneID, m_currentCase.m_id, planeID,
+                                      GetLogger(), error);
 }
 
 bool XQDataXQFxInterface::HasPrecomputedOfType(XQFxBlockType blockType, XQFxPrecomputedType itemType)
@@ -480,20 +447,9 @@ void XQDataXQFxInterface::AddPrecomputedCuttingPlanes(XQCutPlaneManager* manager
     {
         return;
     }
-    int const numBlocks = m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE);
-    for (int i = 0; i < numBlocks; ++i)
-    {
-        auto* block = PrecomputedBlockByIndex<XQFxPrecomputedCuttingPlaneBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, i);
-        if (!block || !block->ReadBlock() || block->GetCaseID() != m_currentCase.m_id)
-        {
-            continue;
-        }
-        int const id = block->GetCuttingPlaneID() >= 0 ? block->GetCuttingPlaneID() : block->GetID();
-        int const index = id >= 0 ? manager->Add(id, false) : -1;
-        if (index < 0)
-        {
-            continue;
-        }
+    PrecomputedAddBlocks(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE,
+                         &XQFxPrecomputedCuttingPlaneBlock::GetCuttingPlaneID, m_currentCase.m_id, manager,
+                         [&](XQFxPrecomputedCuttingPlaneBlock* block, int index) {
         XQCutPlaneParameters* parameters = manager->GetParameters(index);
         XQCutPlaneAttributes* attributes = manager->GetAttributes(index);
         parameters->SetPos(block->GetPoint());
@@ -511,7 +467,7 @@ void XQDataXQFxInterface::AddPrecomputedCuttingPlanes(XQCutPlaneManager* manager
         attributes->clipping = block->GetUseClipping();
         attributes->gridLinesVisible = block->GetGridLinesVisible();
         attributes->SetDrawStyleFromString(block->GetDrawStyle());
-    }
+    });
 
     int const numItems = m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM);
     if (numItems == 0)
@@ -520,23 +476,11 @@ void XQDataXQFxInterface::AddPrecomputedCuttingPlanes(XQCutPlaneManager* manager
     }
     zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
     std::vector<int> associatedClipPlanes;
-    for (int i = 0; i < numItems; ++i)
-    {
-        auto* item = PrecomputedBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
-        if (!item || !item->ReadBlock() || item->GetItemType() != XQFX_PRECOMPUTED_CUTPLANE ||
-            item->GetCaseID() != m_currentCase.m_id)
-        {
-            continue;
-        }
-        int const index = item->GetItemID() >= 0 ? manager->Add(item->GetItemID(), false) : -1;
-        if (index < 0)
-        {
-            continue;
-        }
+    PrecomputedAddLegacyItems(m_pDatabase, XQFX_PRECOMPUTED_CUTPLANE, m_currentCase.m_id, manager, [&](int itemID, int index) {
         XQCutPlaneParameters* parameters = manager->GetParameters(index);
         XQCutPlaneAttributes* attributes = manager->GetAttributes(index);
         LoadLegacyRootIfEmpty(root.p());
-        if (XQLegacyPropertyGroupAPI const* group = FindFeatureExtractionGroup(*root, XQ_CT_CUTPLANE, item->GetItemID()))
+        if (XQLegacyPropertyGroupAPI const* group = FindFeatureExtractionGroup(*root, XQ_CT_CUTPLANE, itemID))
         {
             if (group->GetPropertyByID(XQ_PV_CP_POSITION))
             {
@@ -570,23 +514,16 @@ void XQDataXQFxInterface::AddPrecomputedCuttingPlanes(XQCutPlaneManager* manager
                 }
             }
         }
-        if (XQLegacyPropertyGroupAPI const* group = FindPartAttributesBlock(*root, 2, item->GetItemID()))
+        if (XQLegacyPropertyGroupAPI const* group = FindPartAttributesBlock(*root, 2, itemID))
         {
-            if (group->GetPropertyByID(XQ_PC_PA_PART_COLOR))
-            {
-                attributes->surfaceColor = group->GetByteColorByID(XQ_PC_PA_PART_COLOR, attributes->surfaceColor);
-            }
-            else if (group->GetPropertyByID(XQ_PC_PA_DIFFUSE_FRONT))
-            {
-                attributes->surfaceColor = group->GetByteColorByID(XQ_PC_PA_DIFFUSE_FRONT, attributes->surfaceColor);
-            }
+            attributes->surfaceColor = PrecomputedLegacyPartColor(*group, attributes->surfaceColor);
             if (group->GetIntByID(XQ_PI_PA_DRAW_STYLE, -1) == 5)
             {
                 attributes->planeSurfaceVisible = false;
             }
         }
         parameters->SetPrecomputed(true);
-    }
+    });
 
     // Enabled clip planes not associated with a legacy plane turn clipping on for the registered plane of the
     // same normal that lies nearest to them.
@@ -652,17 +589,10 @@ bool XQDataXQFxInterface::GetCutPlane(const XQCutPlaneParameters& params, int st
     {
         return GetLegacyCutPlane(params, stateID, results, grid, progress, error);
     }
-    int const dbID = m_pDatabase->GetID();
-    if (!block->ReadBlock())
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-        return false;
-    }
-    XQFxPrecomputedCuttingPlaneState const* state = block->GetStateByID(stateID);
+    XQFxPrecomputedCuttingPlaneState const* state = PrecomputedStateOf(block, stateID, planeID, kPrecomputedCutPlaneNoState,
+                                                   m_pDatabase->GetID(), GetLogger(), error);
     if (!state)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Cutplane (ID %1) not defined for state ID %2 (DB ID %3)").arg(planeID).arg(stateID).arg(dbID));
         return false;
     }
     if (!ReadPrecomputedParts(state->m_parts, planeID, XQFX_PRECOMPUTED_CUTPLANE, false, results, error))
@@ -690,17 +620,10 @@ bool XQDataXQFxInterface::GetLegacyCutPlane(const XQCutPlaneParameters& params, 
         XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQFx file"));
         return false;
     }
-    int const dbID = m_pDatabase->GetID();
-    if (!item->ReadBlock())
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-        return false;
-    }
-    XQFxPrecomputedItemState const* state = item->GetStateByID(stateID);
+    XQFxPrecomputedItemState const* state = PrecomputedStateOf(item, stateID, planeID, kPrecomputedCutPlaneNoState,
+                                                   m_pDatabase->GetID(), GetLogger(), error);
     if (!state)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Cutplane (ID %1) not defined for state ID %2 (DB ID %3)").arg(planeID).arg(stateID).arg(dbID));
         return false;
     }
     if (!ReadPrecomputedParts(state->m_parts, planeID, XQFX_PRECOMPUTED_CUTPLANE, true, results, error))
@@ -730,16 +653,10 @@ bool XQDataXQFxInterface::GetCutSurface(const XQCutSurfaceParameters& params, in
         return false;
     }
     int const dbID = m_pDatabase->GetID();
-    if (!item->ReadBlock())
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-        return false;
-    }
-    XQFxPrecomputedItemState const* state = item->GetStateByID(stateID);
+    XQFxPrecomputedItemState const* state = PrecomputedStateOf(
+        item, stateID, surfaceID, "Cutsurface (ID %1) not defined for state ID %2 (DB ID %3)", dbID, GetLogger(), error);
     if (!state)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Cutsurface (ID %1) not defined for state ID %2 (DB ID %3)").arg(surfaceID).arg(stateID).arg(dbID));
         return false;
     }
     // The values of one surface: a second part would replace those of the first.

@@ -27,42 +27,18 @@ using namespace XQFxReaderPrecomputed;
 namespace
 {
 
-int PrecomputedIsoItemID(XQFxPrecomputedIsosurfaceBlock const* block)
-{
-    return block->GetIsosurfaceID();
-}
+char const* const kPrecomputedIsoSurfaceNoState = "Iso surface (ID %1) not defined for state ID %2 (DB ID %3)";
+char const* const kPrecomputedIsoVolumeNoState = "Iso volume (ID %1) not defined for state ID %2 (DB ID %3)";
 
-int PrecomputedIsoItemID(XQFxPrecomputedIsovolumeBlock const* block)
+// The grey of legacy items drawn with fringe colours but without a map scalar.
+XQByteColor PrecomputedIsoLegacyColor(XQLegacyPropertyGroupAPI const& group, XQByteColor const& color,
+                                      XQResultID const& mapScalarID)
 {
-    return block->GetIsovolumeID();
-}
-
-// The first block of the type in the case whose item ID is the ID (or, with item ID -1, whose block ID is);
-// null when none, or when a block cannot be read (readFailed set).
-template <class BLOCK>
-BLOCK* PrecomputedIsoFindBlock(XQFxDatabase* database, XQFxBlockType type, int caseID, int id, bool* readFailed)
-{
-    *readFailed = false;
-    int const count = database ? database->GetNumBlocks(type) : 0;
-    for (int i = 0; i < count; ++i)
+    if (group.GetBoolByID(XQ_PB_PA_DRAW_FRINGE_COLORS, false) && mapScalarID.GetResultID() < 0)
     {
-        auto* block = PrecomputedBlockByIndex<BLOCK>(database, type, i);
-        if (!block)
-        {
-            continue;
-        }
-        if (!block->ReadBlock())
-        {
-            *readFailed = true;
-            return nullptr;
-        }
-        int const itemID = PrecomputedIsoItemID(block);
-        if (block->GetCaseID() == caseID && (itemID == id || (itemID == -1 && block->GetID() == id)))
-        {
-            return block;
-        }
+        return XQByteColor(150, 150, 150);
     }
-    return nullptr;
+    return PrecomputedLegacyPartColor(group, color);
 }
 
 } // namespace
@@ -71,26 +47,16 @@ BLOCK* PrecomputedIsoFindBlock(XQFxDatabase* database, XQFxBlockType type, int c
 
 XQFxPrecomputedIsosurfaceBlock* XQDataXQFxInterface::GetPrecomputedIsosurfaceBlock(int ID, XQError* error)
 {
-    bool readFailed = false;
-    auto* block = PrecomputedIsoFindBlock<XQFxPrecomputedIsosurfaceBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOSURFACE,
-                                                                          m_currentCase.m_id, ID, &readFailed);
-    if (readFailed)
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(m_pDatabase->GetID()));
-    }
-    return block;
+    return PrecomputedFindBlockLogged(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOSURFACE,
+                                      &XQFxPrecomputedIsosurfaceBlock::GetIsosurfaceID, m_currentCase.m_id, ID,
+                                      GetLogger(), error);
 }
 
 XQFxPrecomputedIsovolumeBlock* XQDataXQFxInterface::GetPrecomputedIsovolumeBlock(int ID, XQError* error)
 {
-    bool readFailed = false;
-    auto* block = PrecomputedIsoFindBlock<XQFxPrecomputedIsovolumeBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOVOLUME,
-                                                                         m_currentCase.m_id, ID, &readFailed);
-    if (readFailed)
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(m_pDatabase->GetID()));
-    }
-    return block;
+    return PrecomputedFindBlockLogged(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOVOLUME,
+                                      &XQFxPrecomputedIsovolumeBlock::GetIsovolumeID, m_currentCase.m_id, ID,
+                                      GetLogger(), error);
 }
 
 bool XQDataXQFxInterface::HasPrecomputedIsosurfaces()
@@ -115,20 +81,9 @@ bool XQDataXQFxInterface::GetIsoSurface(const XQIsoSurfaceParameters& params, in
     {
         return GetLegacyIsoSurface(params, stateID, results, progress, error);
     }
-    int const dbID = m_pDatabase->GetID();
-    if (!block->ReadBlock())
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-        return false;
-    }
-    XQFxPrecomputedIsosurfaceState const* state = block->GetStateByID(stateID);
-    if (!state)
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Iso surface (ID %1) not defined for state ID %2 (DB ID %3)").arg(id).arg(stateID).arg(dbID));
-        return false;
-    }
-    return ReadPrecomputedParts(state->m_parts, id, XQFX_PRECOMPUTED_ISOSURFACE, false, results, error);
+    auto const* state = PrecomputedStateOf(block, stateID, id, kPrecomputedIsoSurfaceNoState, m_pDatabase->GetID(),
+                                           GetLogger(), error);
+    return state && ReadPrecomputedParts(state->m_parts, id, XQFX_PRECOMPUTED_ISOSURFACE, false, results, error);
 }
 
 bool XQDataXQFxInterface::GetIsoVolume(const XQIsoVolumeParameters& params, int stateID,
@@ -141,20 +96,9 @@ bool XQDataXQFxInterface::GetIsoVolume(const XQIsoVolumeParameters& params, int 
     {
         return GetLegacyIsoVolume(params, stateID, results, progress, error);
     }
-    int const dbID = m_pDatabase->GetID();
-    if (!block->ReadBlock())
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-        return false;
-    }
-    XQFxPrecomputedIsovolumeState const* state = block->GetStateByID(stateID);
-    if (!state)
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Iso volume (ID %1) not defined for state ID %2 (DB ID %3)").arg(id).arg(stateID).arg(dbID));
-        return false;
-    }
-    return ReadPrecomputedParts(state->m_parts, id, XQFX_PRECOMPUTED_ISOVOLUME, false, results, error);
+    auto const* state = PrecomputedStateOf(block, stateID, id, kPrecomputedIsoVolumeNoState, m_pDatabase->GetID(),
+                                           GetLogger(), error);
+    return state && ReadPrecomputedParts(state->m_parts, id, XQFX_PRECOMPUTED_ISOVOLUME, false, results, error);
 }
 
 bool XQDataXQFxInterface::GetLegacyIsoSurface(const XQIsoSurfaceParameters& params, int stateID,
@@ -169,20 +113,9 @@ bool XQDataXQFxInterface::GetLegacyIsoSurface(const XQIsoSurfaceParameters& para
         XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQFx file"));
         return false;
     }
-    int const dbID = m_pDatabase->GetID();
-    if (!item->ReadBlock())
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-        return false;
-    }
-    XQFxPrecomputedItemState const* state = item->GetStateByID(stateID);
-    if (!state)
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Iso surface (ID %1) not defined for state ID %2 (DB ID %3)").arg(id).arg(stateID).arg(dbID));
-        return false;
-    }
-    return ReadPrecomputedParts(state->m_parts, id, XQFX_PRECOMPUTED_ISOSURFACE, true, results, error);
+    auto const* state = PrecomputedStateOf(item, stateID, id, kPrecomputedIsoSurfaceNoState, m_pDatabase->GetID(),
+                                           GetLogger(), error);
+    return state && ReadPrecomputedParts(state->m_parts, id, XQFX_PRECOMPUTED_ISOSURFACE, true, results, error);
 }
 
 bool XQDataXQFxInterface::GetLegacyIsoVolume(const XQIsoVolumeParameters& params, int stateID,
@@ -197,20 +130,9 @@ bool XQDataXQFxInterface::GetLegacyIsoVolume(const XQIsoVolumeParameters& params
         XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQFx file"));
         return false;
     }
-    int const dbID = m_pDatabase->GetID();
-    if (!item->ReadBlock())
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-        return false;
-    }
-    XQFxPrecomputedItemState const* state = item->GetStateByID(stateID);
-    if (!state)
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Iso volume (ID %1) not defined for state ID %2 (DB ID %3)").arg(id).arg(stateID).arg(dbID));
-        return false;
-    }
-    return ReadPrecomputedParts(state->m_parts, id, XQFX_PRECOMPUTED_ISOVOLUME, true, results, error);
+    auto const* state = PrecomputedStateOf(item, stateID, id, kPrecomputedIsoVolumeNoState, m_pDatabase->GetID(),
+                                           GetLogger(), error);
+    return state && ReadPrecomputedParts(state->m_parts, id, XQFX_PRECOMPUTED_ISOVOLUME, true, results, error);
 }
 
 // ---- Legacy visibility -------------------------------------------------------------------------------------
@@ -256,20 +178,8 @@ void XQDataXQFxInterface::AddPrecomputedIsosurfaces(XQIsoSurfaceManager* manager
     {
         return;
     }
-    int const numBlocks = m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ISOSURFACE);
-    for (int i = 0; i < numBlocks; ++i)
-    {
-        auto* block = PrecomputedBlockByIndex<XQFxPrecomputedIsosurfaceBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOSURFACE, i);
-        if (!block || !block->ReadBlock() || block->GetCaseID() != m_currentCase.m_id)
-        {
-            continue;
-        }
-        int const id = block->GetIsosurfaceID() >= 0 ? block->GetIsosurfaceID() : block->GetID();
-        int const index = id >= 0 ? manager->Add(id, false) : -1;
-        if (index < 0)
-        {
-            continue;
-        }
+    PrecomputedAddBlocks(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOSURFACE, &XQFxPrecomputedIsosurfaceBlock::GetIsosurfaceID,
+                         m_currentCase.m_id, manager, [&](XQFxPrecomputedIsosurfaceBlock* block, int index) {
         XQIsoSurfaceParameters* parameters = manager->GetParameters(index);
         XQIsoSurfaceAttributes* attributes = manager->GetAttributes(index);
         parameters->SetIsoScalarValue(block->GetIsoValue());
@@ -282,24 +192,10 @@ void XQDataXQFxInterface::AddPrecomputedIsosurfaces(XQIsoSurfaceManager* manager
         attributes->opacity = block->GetOpacity();
         attributes->specularIntensity = block->GetSpecularIntensity();
         attributes->SetDrawStyleFromString(block->GetDrawStyle());
-    }
+    });
 
     zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
-    int const numItems = m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM);
-    for (int i = 0; i < numItems; ++i)
-    {
-        auto* item = PrecomputedBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
-        if (!item || !item->ReadBlock() || item->GetItemType() != XQFX_PRECOMPUTED_ISOSURFACE ||
-            item->GetCaseID() != m_currentCase.m_id)
-        {
-            continue;
-        }
-        int const id = item->GetItemID();
-        int const index = id >= 0 ? manager->Add(id, false) : -1;
-        if (index < 0)
-        {
-            continue;
-        }
+    PrecomputedAddLegacyItems(m_pDatabase, XQFX_PRECOMPUTED_ISOSURFACE, m_currentCase.m_id, manager, [&](int id, int index) {
         XQIsoSurfaceParameters* parameters = manager->GetParameters(index);
         XQIsoSurfaceAttributes* attributes = manager->GetAttributes(index);
         LoadLegacyRootIfEmpty(root.p());
@@ -325,21 +221,10 @@ void XQDataXQFxInterface::AddPrecomputedIsosurfaces(XQIsoSurfaceManager* manager
         attributes->surfaceGeometryVisible = IsIsoSurfaceGeometryVisible(*root, id);
         if (XQLegacyPropertyGroupAPI const* group = FindPartAttributesBlock(*root, 1, id))
         {
-            if (group->GetPropertyByID(XQ_PC_PA_PART_COLOR))
-            {
-                attributes->color = group->GetByteColorByID(XQ_PC_PA_PART_COLOR, attributes->color);
-            }
-            else if (group->GetPropertyByID(XQ_PC_PA_DIFFUSE_FRONT))
-            {
-                attributes->color = group->GetByteColorByID(XQ_PC_PA_DIFFUSE_FRONT, attributes->color);
-            }
-            if (group->GetBoolByID(XQ_PB_PA_DRAW_FRINGE_COLORS, false) && parameters->GetMapScalarID().GetResultID() < 0)
-            {
-                attributes->color = XQByteColor(150, 150, 150);
-            }
+            attributes->color = PrecomputedIsoLegacyColor(*group, attributes->color, parameters->GetMapScalarID());
         }
         parameters->SetPrecomputed(true);
-    }
+    });
 }
 
 void XQDataXQFxInterface::AddPrecomputedIsovolumes(XQIsoVolumeManager* manager)
@@ -349,20 +234,8 @@ void XQDataXQFxInterface::AddPrecomputedIsovolumes(XQIsoVolumeManager* manager)
     {
         return;
     }
-    int const numBlocks = m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME);
-    for (int i = 0; i < numBlocks; ++i)
-    {
-        auto* block = PrecomputedBlockByIndex<XQFxPrecomputedIsovolumeBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, i);
-        if (!block || !block->ReadBlock() || block->GetCaseID() != m_currentCase.m_id)
-        {
-            continue;
-        }
-        int const id = block->GetIsovolumeID() >= 0 ? block->GetIsovolumeID() : block->GetID();
-        int const index = id >= 0 ? manager->Add(id, false) : -1;
-        if (index < 0)
-        {
-            continue;
-        }
+    PrecomputedAddBlocks(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, &XQFxPrecomputedIsovolumeBlock::GetIsovolumeID,
+                         m_currentCase.m_id, manager, [&](XQFxPrecomputedIsovolumeBlock* block, int index) {
         XQIsoVolumeParameters* parameters = manager->GetParameters(index);
         XQIsoVolumeAttributes* attributes = manager->GetAttributes(index);
         parameters->SetMinIsoScalarValue(block->GetMinIsoValue());
@@ -380,14 +253,14 @@ void XQDataXQFxInterface::AddPrecomputedIsovolumes(XQIsoVolumeManager* manager)
         XQString const textureName = block->GetTextureImageName();
         if (textureName.IsBlank())
         {
-            continue;
+            return;
         }
         // A texture that cannot be had leaves this isovolume untextured; the others are still registered.
         XQFxInfoCase info;
         if (!m_pAccess->GetCaseByID(m_currentCase.m_id, &info) || info.m_id < 0)
         {
             XQFX_READER_LOG(zrf::String("Error accessing file."));
-            continue;
+            return;
         }
         XQString entry = XQFxExport::GetTextureFileName(textureName, info.m_folder, true);
         if (!m_pAccess->IsFileInArchive(entry))
@@ -398,29 +271,15 @@ void XQDataXQFxInterface::AddPrecomputedIsovolumes(XQIsoVolumeManager* manager)
         if (!m_pAccess->ReadImage(entry, image.p()))
         {
             XQFX_READER_LOG(zrf::String("Error reading texture '%1'").arg(zrf::String(entry)));
-            continue;
+            return;
         }
         image->SetName(textureName);
         attributes->SetTextureImage(image.p());
         attributes->SetEnvironmentMapping(block->GetTextureEnvironmentMapping());
-    }
+    });
 
     zrf::ref<XQLegacyPropertyGroupAPI> root(new XQLegacyPropertyGroupAPI);
-    int const numItems = m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM);
-    for (int i = 0; i < numItems; ++i)
-    {
-        auto* item = PrecomputedBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
-        if (!item || !item->ReadBlock() || item->GetItemType() != XQFX_PRECOMPUTED_ISOVOLUME ||
-            item->GetCaseID() != m_currentCase.m_id)
-        {
-            continue;
-        }
-        int const id = item->GetItemID();
-        int const index = id >= 0 ? manager->Add(id, false) : -1;
-        if (index < 0)
-        {
-            continue;
-        }
+    PrecomputedAddLegacyItems(m_pDatabase, XQFX_PRECOMPUTED_ISOVOLUME, m_currentCase.m_id, manager, [&](int id, int index) {
         XQIsoVolumeParameters* parameters = manager->GetParameters(index);
         XQIsoVolumeAttributes* attributes = manager->GetAttributes(index);
         LoadLegacyRootIfEmpty(root.p());
@@ -450,19 +309,8 @@ void XQDataXQFxInterface::AddPrecomputedIsovolumes(XQIsoVolumeManager* manager)
         attributes->volumeGeometryVisible = IsIsoVolumeGeometryVisible(*root, id);
         if (XQLegacyPropertyGroupAPI const* group = FindPartAttributesBlock(*root, 4, id))
         {
-            if (group->GetPropertyByID(XQ_PC_PA_PART_COLOR))
-            {
-                attributes->color = group->GetByteColorByID(XQ_PC_PA_PART_COLOR, attributes->color);
-            }
-            else if (group->GetPropertyByID(XQ_PC_PA_DIFFUSE_FRONT))
-            {
-                attributes->color = group->GetByteColorByID(XQ_PC_PA_DIFFUSE_FRONT, attributes->color);
-            }
-            if (group->GetBoolByID(XQ_PB_PA_DRAW_FRINGE_COLORS, false) && parameters->GetMapScalarID().GetResultID() < 0)
-            {
-                attributes->color = XQByteColor(150, 150, 150);
-            }
+            attributes->color = PrecomputedIsoLegacyColor(*group, attributes->color, parameters->GetMapScalarID());
         }
         parameters->SetPrecomputed(true);
-    }
+    });
 }
