@@ -482,12 +482,10 @@ bool XQDataXQFxInterface::GetDerivedScalar(int baseResultID, XQFEMResultType bas
     }
     bool const relative = block->GetRelativeDisplacementResults();
     bool const engineeringStrain = block->GetStrainType() == XQ_STRAIN_ENGINEERING;
-    XQFEMResultMappingType const mapping = block->GetResultMapping();
-    request.Begin(result, spec.m_resultID);
-    XqfxClearPartValues(result);
-    return request.ApplyValues<XQFxResultValuesBlock>(block, XQFX_BLOCK_RESULT_VALUES, [&](XQFxResultValuesBlock* values) {
-        return ApplyDerivedScalarResultBlock(spec.GetFEMGeometry(), values, baseType, operation, mapping, result,
-                                             relative, engineeringStrain);
+    return XqfxApplyMappedValues(request, block, result, spec.m_resultID,
+                                 [&](XQFxResultValuesBlock* values, XQFEMResultMappingType mapping) {
+        return ApplyDerivedScalarResultBlock(spec.GetFEMGeometry(), values, baseType, operation, mapping, result, relative,
+                                             engineeringStrain);
     });
 }
 
@@ -504,12 +502,10 @@ bool XQDataXQFxInterface::GetDerivedVector(int baseResultID, XQFEMResultType bas
     }
     bool const relative = block->GetRelativeDisplacementResults();
     bool const engineeringStrain = block->GetStrainType() == XQ_STRAIN_ENGINEERING;
-    XQFEMResultMappingType const mapping = block->GetResultMapping();
-    request.Begin(result, spec.m_resultID);
-    XqfxClearPartValues(result);
-    return request.ApplyValues<XQFxResultValuesBlock>(block, XQFX_BLOCK_RESULT_VALUES, [&](XQFxResultValuesBlock* values) {
-        return ApplyDerivedVectorResultBlock(spec.GetFEMGeometry(), values, baseType, operation, mapping, result,
-                                             relative, engineeringStrain);
+    return XqfxApplyMappedValues(request, block, result, spec.m_resultID,
+                                 [&](XQFxResultValuesBlock* values, XQFEMResultMappingType mapping) {
+        return ApplyDerivedVectorResultBlock(spec.GetFEMGeometry(), values, baseType, operation, mapping, result, relative,
+                                             engineeringStrain);
     });
 }
 
@@ -538,33 +534,15 @@ bool XQDataXQFxInterface::ApplyDerivedScalarResultBlock(const XQDataFEMGeometry*
         return true;
     }
     bool const subtract = mapping == XQFEM_RESMAPPING_NODES && XqfxDerSubtractsNode(baseType, relative, operation);
-    ValueIndex const index(block);
-    int const target = block->GetMapToBlockID();
-    for (int p = 0; p < geometry->GetNumParts(); ++p)
-    {
-        XQDataFEMPart const* part = geometry->GetPart(p);
-        if (!PartTakesBlock(part, mapping, target))
-        {
-            continue;
-        }
-        XQDataPartScalarResult* partResult = result->GetPart(p);
-        if (!partResult)
-        {
-            partResult = new XQDataPartScalarResult();
-            result->SetPart(p, partResult);
-        }
-        int const count = PartItemCount(part, mapping);
+    XqfxPlaceOnParts<XQDataPartScalarResult>(geometry, block, mapping, numItems, result,
+                                             [&](XQDataFEMPart const* part, double* to) {
         XQVector const* nodes = subtract ? part->GetNodes()->GetNodePtr() : nullptr;
-        XQRealArray* fresh = XqfxFreshPartValues(partResult, count);
-        double* to = fresh ? fresh->GetData() : partResult->GetResults()->GetData();
-        ForEachPartItem(part, mapping, count, numItems, index, [&](int i, int k) {
+        return [&, nodes, to](int i, int k) {
             float const value =
                 XqfxDerScalar(operation, values + perItem * k, perItem, nodes ? nodes + i : nullptr, engineeringStrain);
             to[i] = WidenFloat(value);
-        });
-        XqfxInstallPartValues(partResult, fresh);
-        partResult->SetResultMapping(mapping);
-    }
+        };
+    });
     return true;
 }
 
@@ -596,31 +574,13 @@ bool XQDataXQFxInterface::ApplyDerivedVectorResultBlock(const XQDataFEMGeometry*
         return true;
     }
     bool const subtract = mapping == XQFEM_RESMAPPING_NODES && XqfxDerSubtractsNode(baseType, relative, operation);
-    ValueIndex const index(block);
-    int const target = block->GetMapToBlockID();
-    for (int p = 0; p < geometry->GetNumParts(); ++p)
-    {
-        XQDataFEMPart const* part = geometry->GetPart(p);
-        if (!PartTakesBlock(part, mapping, target))
-        {
-            continue;
-        }
-        XQDataPartVectorResult* partResult = result->GetPart(p);
-        if (!partResult)
-        {
-            partResult = new XQDataPartVectorResult();
-            result->SetPart(p, partResult);
-        }
-        int const count = PartItemCount(part, mapping);
+    XqfxPlaceOnParts<XQDataPartVectorResult>(geometry, block, mapping, numItems, result,
+                                             [&](XQDataFEMPart const* part, XQVector* to) {
         XQVector const* nodes = subtract ? part->GetNodes()->GetNodePtr() : nullptr;
-        XQVectorArray* fresh = XqfxFreshPartValues(partResult, count);
-        XQVector* to = fresh ? fresh->GetData() : partResult->GetVectors()->GetData();
-        ForEachPartItem(part, mapping, count, numItems, index, [&](int i, int k) {
+        return [&, nodes, to](int i, int k) {
             to[i] = XqfxDerVector(operation, values + perItem * k, perItem, nodes ? nodes + i : nullptr, engineeringStrain);
-        });
-        XqfxInstallPartValues(partResult, fresh);
-        partResult->SetResultMapping(mapping);
-    }
+        };
+    });
     return true;
 }
 

@@ -433,6 +433,26 @@ void XqfxGeoLogMissingNode(zrf::Logger* logger, XQError* error, char const* owne
                               .arg(dbID));
 }
 
+// Completes a started part with its numbered nodes: polyhedron data, then elements and nodes handed to the part;
+// null (logged, code set) when the polyhedron data cannot be made.
+XQDataFEMPart* XqfxGeoFinishElementPart(XQDataXQFxInterface& reader, zrf::Logger* logger, XQFxElementBlock* block,
+                                        XqfxGeoElementStart* start, XqfxGeoPending<XQNodes> nodes, XQError* error)
+{
+    if (!reader.CreatePolyhedronData(start->m_elements.get(), block))
+    {
+        XQError::SafeSetError(error, XQError::XQ_ERR_INVALID_FORMAT);
+        ZRF_LOG_ERROR(logger, zrf::String("Error creating polyhedron information from XQFx file. Element Block: %1, Node "
+                                          "Block: %2")
+                                  .arg(block->GetID())
+                                  .arg(start->m_nodeBlock->GetID()));
+        return nullptr;
+    }
+    start->m_elements->IncreaseVersion();
+    start->m_part->SetElements(start->m_elements.release());
+    start->m_part->SetNodes(nodes.release());
+    return start->m_part.release();
+}
+
 } // namespace
 
 XQDataFEMPart* XQDataXQFxInterface::CreateFEMPart(XQFxElementBlock* block, int partID, XQError* error)
@@ -462,19 +482,7 @@ XQDataFEMPart* XQDataXQFxInterface::CreateFEMPart(XQFxElementBlock* block, int p
         return nullptr;
     }
     XqfxGeoPending<XQNodes> nodes(XqfxGeoCompactInBlockOrder(nodeBlock, references, count, marks));
-    if (!CreatePolyhedronData(start.m_elements.get(), block))
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Error creating polyhedron information from XQFx file. Element Block: %1, Node "
-                                     "Block: %2")
-                             .arg(block->GetID())
-                             .arg(nodeBlock->GetID()));
-        return nullptr;
-    }
-    start.m_elements->IncreaseVersion();
-    start.m_part->SetElements(start.m_elements.release());
-    start.m_part->SetNodes(nodes.release());
-    return start.m_part.release();
+    return XqfxGeoFinishElementPart(*this, GetLogger(), block, &start, std::move(nodes), error);
 }
 
 XQDataFEMPart* XQDataXQFxInterface::CreateFEMPart_reuse(XQFxElementBlock* block, int partID, XQError* error,
@@ -527,19 +535,7 @@ XQDataFEMPart* XQDataXQFxInterface::CreateFEMPart_reuse(XQFxElementBlock* block,
     }
     usedNodes.SetNumItems(numUsed);
     XqfxGeoPending<XQNodes> nodes(XqfxGeoMakeNodes(nodeBlock, numUsed, [used](int p) { return used[p]; }));
-    if (!CreatePolyhedronData(start.m_elements.get(), block))
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Error creating polyhedron information from XQFx file. Element Block: %1, Node "
-                                     "Block: %2")
-                             .arg(block->GetID())
-                             .arg(nodeBlock->GetID()));
-        return nullptr;
-    }
-    start.m_elements->IncreaseVersion();
-    start.m_part->SetElements(start.m_elements.release());
-    start.m_part->SetNodes(nodes.release());
-    return start.m_part.release();
+    return XqfxGeoFinishElementPart(*this, GetLogger(), block, &start, std::move(nodes), error);
 }
 
 // ---- Parts from face-set blocks ----------------------------------------------------------------------------

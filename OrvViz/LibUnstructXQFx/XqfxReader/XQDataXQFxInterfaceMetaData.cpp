@@ -84,6 +84,22 @@ void XQFxMetaAddPrecomputed(XQDataResultInfoINPArray* infos, XQResultID const& r
     }
 }
 
+// Calls fn on each block of the type, read first; false at the first block that cannot be read.
+template <class BLOCK, class FN>
+bool XQFxMetaEachBlockRead(XQFxDatabase const* database, XQFxBlockType type, FN&& fn)
+{
+    for (int i = 0; i < database->GetNumBlocks(type); ++i)
+    {
+        auto* block = static_cast<BLOCK*>(database->GetBlockByIndex(type, i));
+        if (!block || !block->ReadBlock())
+        {
+            return false;
+        }
+        fn(block);
+    }
+    return true;
+}
+
 // A float of a block widened to double; undefined floats become the largest double.
 double XQFxMetaWiden(float value)
 {
@@ -458,59 +474,30 @@ void XQDataXQFxInterface::AddResultInfoFromPrecomputedItems(XQDatabaseMetaData* 
     XQDataResultInfoINPArray* scalars = &metaData->m_scalarInfos;
     XQDataResultInfoINPArray* vectors = &metaData->m_vectorInfos;
     auto single = [](int id) { return XQResultID(id, -1); };
-    // Each block type in turn; a block that cannot be read ends the whole walk.
-    auto readFailed = [&]() {
-        XQFX_READER_LOG(zrf::String("Error reading block (DB ID %1)").arg(m_pDatabase->GetID()));
+    auto addIso = [&](auto* block) {
+        AddPrecomputeScalarResult(scalars, single(block->GetIsoScalarResultID()));
+        AddPrecomputeScalarResult(scalars, single(block->GetMapScalarResultID()));
+        AddPrecomputeVectorResult(vectors, single(block->GetMapVectorResultID()));
     };
-    for (int i = 0; i < m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE); ++i)
+    // Each block type in turn; a block that cannot be read ends the whole walk.
+    bool const allRead =
+        XQFxMetaEachBlockRead<XQFxPrecomputedCuttingPlaneBlock>(
+            m_pDatabase, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE,
+            [&](XQFxPrecomputedCuttingPlaneBlock* block) {
+                AddPrecomputeScalarResult(scalars, single(block->GetMapScalarResultID()));
+                AddPrecomputeVectorResult(vectors, single(block->GetMapVectorResultID()));
+            }) &&
+        XQFxMetaEachBlockRead<XQFxPrecomputedIsosurfaceBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOSURFACE, addIso) &&
+        XQFxMetaEachBlockRead<XQFxPrecomputedIsovolumeBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, addIso) &&
+        XQFxMetaEachBlockRead<XQFxPrecomputedParticleTraceGroupBlock>(
+            m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP,
+            [&](XQFxPrecomputedParticleTraceGroupBlock* block) {
+                AddPrecomputeScalarResult(scalars, single(block->GetMapScalarResultID()));
+                AddPrecomputeVectorResult(vectors, single(block->GetVectorResultID()));
+            });
+    if (!allRead)
     {
-        auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(
-            m_pDatabase->GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, i));
-        if (!block || !block->ReadBlock())
-        {
-            readFailed();
-            return;
-        }
-        AddPrecomputeScalarResult(scalars, single(block->GetMapScalarResultID()));
-        AddPrecomputeVectorResult(vectors, single(block->GetMapVectorResultID()));
-    }
-    for (int i = 0; i < m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ISOSURFACE); ++i)
-    {
-        auto* block =
-            static_cast<XQFxPrecomputedIsosurfaceBlock*>(m_pDatabase->GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ISOSURFACE, i));
-        if (!block || !block->ReadBlock())
-        {
-            readFailed();
-            return;
-        }
-        AddPrecomputeScalarResult(scalars, single(block->GetIsoScalarResultID()));
-        AddPrecomputeScalarResult(scalars, single(block->GetMapScalarResultID()));
-        AddPrecomputeVectorResult(vectors, single(block->GetMapVectorResultID()));
-    }
-    for (int i = 0; i < m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME); ++i)
-    {
-        auto* block =
-            static_cast<XQFxPrecomputedIsovolumeBlock*>(m_pDatabase->GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, i));
-        if (!block || !block->ReadBlock())
-        {
-            readFailed();
-            return;
-        }
-        AddPrecomputeScalarResult(scalars, single(block->GetIsoScalarResultID()));
-        AddPrecomputeScalarResult(scalars, single(block->GetMapScalarResultID()));
-        AddPrecomputeVectorResult(vectors, single(block->GetMapVectorResultID()));
-    }
-    for (int i = 0; i < m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP); ++i)
-    {
-        auto* block = static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(
-            m_pDatabase->GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i));
-        if (!block || !block->ReadBlock())
-        {
-            readFailed();
-            return;
-        }
-        AddPrecomputeScalarResult(scalars, single(block->GetMapScalarResultID()));
-        AddPrecomputeVectorResult(vectors, single(block->GetVectorResultID()));
+        XQFX_READER_LOG(zrf::String("Error reading block (DB ID %1)").arg(m_pDatabase->GetID()));
     }
 }
 

@@ -23,7 +23,9 @@
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceValues.h"
 
 #include <type_traits>
 #include <vector>
@@ -269,4 +271,68 @@ inline void XqfxInstallPartValues(XQDataPartScalarResult* part, XQRealArray* fre
 inline void XqfxInstallPartValues(XQDataPartVectorResult* part, XQVectorArray* fresh)
 {
     fresh ? part->SetVectors(fresh) : part->RecomputeMinMax();
+}
+
+/// Sizes the result for the request, clears the values its parts held and applies each values block of the
+/// state through apply(valuesBlock, mapping), the mapping being the result block's.
+template <class RESULT, class APPLY>
+bool XqfxApplyMappedValues(XqfxResultRequest& request, XQFxResultBlock* block, RESULT* result, int resultID,
+                           APPLY&& apply)
+{
+    request.Begin(result, resultID);
+    XqfxClearPartValues(result);
+    XQFEMResultMappingType const mapping = block->GetResultMapping();
+    return request.ApplyValues<XQFxResultValuesBlock>(block, XQFX_BLOCK_RESULT_VALUES, [&](XQFxResultValuesBlock* values) {
+        return apply(values, mapping);
+    });
+}
+
+/// The per-part object of slot p, created and placed when missing.
+template <class PART, class RESULT>
+PART* XqfxPartResultObject(RESULT* result, int p)
+{
+    PART* partResult = result->GetPart(p);
+    if (!partResult)
+    {
+        partResult = new PART();
+        result->SetPart(p, partResult);
+    }
+    return partResult;
+}
+
+/// The array of a part object that is filled in place.
+inline double* XqfxPartValueData(XQDataPartScalarResult* part)
+{
+    return part->GetResults()->GetData();
+}
+
+inline XQVector* XqfxPartValueData(XQDataPartVectorResult* part)
+{
+    return part->GetVectors()->GetData();
+}
+
+/// Lays the numValues items of a values block onto every part of the geometry that takes the block: the part's
+/// object (created when missing) has its array filled, fresh or in place, then installed with the mapping.
+/// itemSetter(part, to) gives, per part, the setter (i, k) that writes part item i from block item k.
+template <class PART, class RESULT, class MAKE_SETTER>
+void XqfxPlaceOnParts(XQDataFEMGeometry const* geometry, XQFxResultValuesBlock* block, XQFEMResultMappingType mapping,
+                      int numValues, RESULT* result, MAKE_SETTER&& itemSetter)
+{
+    XQFxReaderValues::ValueIndex const index(block);
+    int const target = block->GetMapToBlockID();
+    for (int p = 0; p < geometry->GetNumParts(); ++p)
+    {
+        XQDataFEMPart const* part = geometry->GetPart(p);
+        if (!XQFxReaderValues::PartTakesBlock(part, mapping, target))
+        {
+            continue;
+        }
+        PART* partResult = XqfxPartResultObject<PART>(result, p);
+        int const count = XQFxReaderValues::PartItemCount(part, mapping);
+        auto* fresh = XqfxFreshPartValues(partResult, count);
+        auto* to = fresh ? fresh->GetData() : XqfxPartValueData(partResult);
+        XQFxReaderValues::ForEachPartItem(part, mapping, count, numValues, index, itemSetter(part, to));
+        XqfxInstallPartValues(partResult, fresh);
+        partResult->SetResultMapping(mapping);
+    }
 }

@@ -64,19 +64,6 @@ XqfxResultRequestTexts const XQFX_RES_ELEMENT_RESULT_TEXTS = {L"Getting Element 
                                                           XqfxResultRequestTexts::READ_RESULT_IDS,
                                                           "Error applying element results from XQFx file."};
 
-// The per-part object of slot p, created and placed when missing.
-template <class PART, class RESULT>
-PART* XqfxResPartObject(RESULT* result, int p)
-{
-    PART* partResult = result->GetPart(p);
-    if (!partResult)
-    {
-        partResult = new PART();
-        result->SetPart(p, partResult);
-    }
-    return partResult;
-}
-
 } // namespace
 
 // ---- Requests ----------------------------------------------------------------------------------------------
@@ -97,10 +84,8 @@ bool XQDataXQFxInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarRes
     {
         return false;
     }
-    request.Begin(result, spec.m_resultID);
-    XqfxClearPartValues(result);
-    XQFEMResultMappingType const mapping = block->GetResultMapping();
-    return request.ApplyValues<XQFxResultValuesBlock>(block, XQFX_BLOCK_RESULT_VALUES, [&](XQFxResultValuesBlock* values) {
+    return XqfxApplyMappedValues(request, block, result, spec.m_resultID,
+                                 [&](XQFxResultValuesBlock* values, XQFEMResultMappingType mapping) {
         return ApplyScalarResultBlock(spec.GetFEMGeometry(), values, mapping, result);
     });
 }
@@ -121,10 +106,8 @@ bool XQDataXQFxInterface::GetVector(const XQFEMResultSpec& spec, XQDataVectorRes
     {
         return false;
     }
-    request.Begin(result, spec.m_resultID);
-    XqfxClearPartValues(result);
-    XQFEMResultMappingType const mapping = block->GetResultMapping();
-    return request.ApplyValues<XQFxResultValuesBlock>(block, XQFX_BLOCK_RESULT_VALUES, [&](XQFxResultValuesBlock* values) {
+    return XqfxApplyMappedValues(request, block, result, spec.m_resultID,
+                                 [&](XQFxResultValuesBlock* values, XQFEMResultMappingType mapping) {
         return ApplyVectorResultBlock(spec.GetFEMGeometry(), values, mapping, result);
     });
 }
@@ -172,10 +155,8 @@ bool XQDataXQFxInterface::GetTensor(const XQFEMResultSpec& spec, XQDataTensorRes
     {
         return false;
     }
-    request.Begin(result, spec.m_resultID);
-    XqfxClearPartValues(result);
-    XQFEMResultMappingType const mapping = block->GetResultMapping();
-    return request.ApplyValues<XQFxResultValuesBlock>(block, XQFX_BLOCK_RESULT_VALUES, [&](XQFxResultValuesBlock* values) {
+    return XqfxApplyMappedValues(request, block, result, spec.m_resultID,
+                                 [&](XQFxResultValuesBlock* values, XQFEMResultMappingType mapping) {
         return ApplyTensorResultBlock(spec.GetFEMGeometry(), values, mapping, result);
     });
 }
@@ -243,23 +224,10 @@ bool XQDataXQFxInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geomet
     {
         return true;
     }
-    ValueIndex const index(block);
-    int const target = block->GetMapToBlockID();
-    for (int p = 0; p < geometry->GetNumParts(); ++p)
-    {
-        XQDataFEMPart const* part = geometry->GetPart(p);
-        if (!PartTakesBlock(part, mapping, target))
-        {
-            continue;
-        }
-        auto* partResult = XqfxResPartObject<XQDataPartScalarResult>(result, p);
-        int const count = PartItemCount(part, mapping);
-        XQRealArray* fresh = XqfxFreshPartValues(partResult, count);
-        double* to = fresh ? fresh->GetData() : partResult->GetResults()->GetData();
-        ForEachPartItem(part, mapping, count, numValues, index, [&](int i, int k) { to[i] = WidenFloat(values[k]); });
-        XqfxInstallPartValues(partResult, fresh);
-        partResult->SetResultMapping(mapping);
-    }
+    XqfxPlaceOnParts<XQDataPartScalarResult>(geometry, block, mapping, numValues, result,
+                                             [values](XQDataFEMPart const*, double* to) {
+        return [values, to](int i, int k) { to[i] = WidenFloat(values[k]); };
+    });
     return true;
 }
 
@@ -278,25 +246,10 @@ bool XQDataXQFxInterface::ApplyVectorResultBlock(const XQDataFEMGeometry* geomet
     }
     XQVectorFloat const* values = vectors->GetData();
     int const numValues = vectors->GetNumItems();
-    ValueIndex const index(block);
-    int const target = block->GetMapToBlockID();
-    for (int p = 0; p < geometry->GetNumParts(); ++p)
-    {
-        XQDataFEMPart const* part = geometry->GetPart(p);
-        if (!PartTakesBlock(part, mapping, target))
-        {
-            continue;
-        }
-        auto* partResult = XqfxResPartObject<XQDataPartVectorResult>(result, p);
-        int const count = PartItemCount(part, mapping);
-        XQVectorArray* fresh = XqfxFreshPartValues(partResult, count);
-        XQVector* to = fresh ? fresh->GetData() : partResult->GetVectors()->GetData();
-        ForEachPartItem(part, mapping, count, numValues, index, [&](int i, int k) {
-            to[i] = WidenFloatVector(values[k].x, values[k].y, values[k].z);
-        });
-        XqfxInstallPartValues(partResult, fresh);
-        partResult->SetResultMapping(mapping);
-    }
+    XqfxPlaceOnParts<XQDataPartVectorResult>(geometry, block, mapping, numValues, result,
+                                             [values](XQDataFEMPart const*, XQVector* to) {
+        return [values, to](int i, int k) { to[i] = WidenFloatVector(values[k].x, values[k].y, values[k].z); };
+    });
     return true;
 }
 
@@ -324,7 +277,7 @@ bool XQDataXQFxInterface::ApplyTensorResultBlock(const XQDataFEMGeometry* geomet
         {
             continue;
         }
-        auto* partResult = XqfxResPartObject<XQDataPartTensorResult>(result, p);
+        auto* partResult = XqfxPartResultObject<XQDataPartTensorResult>(result, p);
         int const count = PartItemCount(part, mapping);
         XQRealArray* fresh = nullptr;
         if (partResult->GetResults()->GetNumItems() != 6 * count)
@@ -388,7 +341,7 @@ bool XQDataXQFxInterface::ApplyDisplacementResultBlock(const XQDataFEMGeometry* 
             }
             to[i] = relative ? XQVector(base[i].x + v.x, base[i].y + v.y, base[i].z + v.z) : v;
         });
-        XqfxResPartObject<XQDataPartDisplacements>(result, p)->SetNodes(new XQNodes(coordinates, nullptr, nullptr));
+        XqfxPartResultObject<XQDataPartDisplacements>(result, p)->SetNodes(new XQNodes(coordinates, nullptr, nullptr));
     }
     return true;
 }
@@ -428,7 +381,7 @@ bool XQDataXQFxInterface::ApplyVisibilityResultBlock(const XQDataFEMGeometry* ge
                 to[e] = 0;
             }
         });
-        XqfxResPartObject<XQDataPartVisibilityResult>(result, p)->SetVisibility(visibility);
+        XqfxPartResultObject<XQDataPartVisibilityResult>(result, p)->SetVisibility(visibility);
     }
     return true;
 }
