@@ -35,11 +35,6 @@
 
 namespace {
 
-bool cutPlaneHasScalars(const XQFeatureExtractionResult& result)
-{
-    return result.m_mapScalarResult && result.m_mapScalarResult->GetNumResults() > 0;
-}
-
 // A new uniform set with every uniform of the source. The uniform objects are shared, so the camera
 // updates of the shared set reach it; replacing one by name affects this set only.
 zrf::ref<zrf::UniformSet> cutPlaneCopyUniformSet(zrf::UniformSet* source)
@@ -179,7 +174,7 @@ bool XQDisplayCutPlane::UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutPlaneAt
                     ZRF_ASSERT(xqPart);
                     if (xqPart && xqPart->GetDataPart()) {
                         const XQDataPartScalarResult* scalar =
-                            cutPlaneHasScalars(*result) && mapper
+                            XQDerivedDisplay::HasMappedScalars(*result) && mapper
                                 ? frame->GetDataPartScalar(result->m_partInstanceID, m_computedParameters.GetMapScalarID())
                                 : nullptr;
                         surface = result->CreateCrinkleCutTrianglesDrawableGeo(
@@ -326,11 +321,7 @@ void XQDisplayCutPlane::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const 
         return;
     }
     XQZrfEffectOptions options;
-    options.setHighlight(attributes.highlight);
-    const bool transparent = XQDerivedDisplay::IsTransparent(attributes.opacity);
-    if (transparent) {
-        options.setTransparent(true, attributes.opacity);
-    }
+    const bool transparent = XQDerivedDisplay::SetEffectOptions(&options, attributes.highlight, attributes.opacity);
     XQByteColor baseColor = attributes.surfaceColor;
     XQColorLegend* legend = m_computedParameters.GetMapScalarID().IsValid()
                                 ? pFrameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_computedParameters.GetMapScalarID())
@@ -391,7 +382,7 @@ void XQDisplayCutPlane::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const 
         }
         const bool ownColored = attributes.useSourcePartColor || result->m_hasOverrideSurfaceColor;
         zrf::ref<zrf::Effect> effect;
-        if (cutPlaneHasScalars(*result) && fringeTriangles.notNull()) {
+        if (XQDerivedDisplay::HasMappedScalars(*result) && fringeTriangles.notNull()) {
             effect = style == XQ_CPDS_LINE || style == XQ_CPDS_OUTLINE ? fringeLines : fringeTriangles;
         } else if (IsLineStyle(*result)) {
             if (ownColored) {
@@ -409,14 +400,7 @@ void XQDisplayCutPlane::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const 
         part->setEffect(effect.p());
         part->setPriority(transparent ? XQDerivedDisplay::TRANSPARENT_PRIORITY : 0);
     }
-    for (auto& [result, part] : m_lineParts) {
-        ZRF_ASSERT_MSG(result && part.notNull(), "featExtRes && part");
-        if (!result || part.isNull()) {
-            continue;
-        }
-        const bool fringes = cutPlaneHasScalars(*result) && fringeLines.notNull();
-        part->setEffect(fringes ? fringeLines.p() : linesEffect.p());
-    }
+    XQDerivedDisplay::SetLinePartEffects(m_lineParts, fringeLines.p(), linesEffect.p());
 }
 
 void XQDisplayCutPlane::UpdateSourceInfoInZrfParts()
@@ -442,10 +426,7 @@ void XQDisplayCutPlane::UpdateSourceInfoInZrfParts()
 
 void XQDisplayCutPlane::UpdateVisualHintsInZrfParts(const XQCutPlaneAttributes& attributes)
 {
-    for (auto& [result, part] : m_surfaceParts) {
-        part->setVisualHintFlag(XQDerivedDisplay::HINT_HIGHLIGHT, attributes.highlight);
-        part->setVisualHintFlag(XQDerivedDisplay::HINT_TRANSPARENT, XQDerivedDisplay::IsTransparent(attributes.opacity));
-    }
+    XQDerivedDisplay::SetSurfaceVisualHints(m_surfaceParts, attributes.highlight, attributes.opacity);
 }
 
 bool XQDisplayCutPlane::UpdateScalarTextureCoordinates(const XQColorLegend* legend)

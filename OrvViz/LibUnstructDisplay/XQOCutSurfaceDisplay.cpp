@@ -69,25 +69,16 @@ bool XQDisplayCutSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutSurfa
 
     XQColorLegend* legend = XQDerivedDisplay::ResultLegend(pFrameSet, m_computedParameters.GetMapScalarID());
     XQZrfEffectOptions options;
-    options.setHighlight(attributes.highlight);
-    const bool transparent = XQDerivedDisplay::IsTransparent(attributes.opacity);
-    if (transparent) {
-        options.setTransparent(true, attributes.opacity);
-    }
+    const bool transparent = XQDerivedDisplay::SetEffectOptions(&options, attributes.highlight, attributes.opacity);
     const int style = attributes.drawStyle;
-    const bool lineStyle = style == XQ_CPDS_LINE || style == XQ_CPDS_OUTLINE;
+    const bool lineStyle = XQDerivedDisplay::IsLineDrawStyle(style);
     const bool withMesh = style == XQ_CPDS_SURFACE_MESH || style == XQ_CPDS_SURFACE_OUTLINE_MESH;
-    const bool scalars = m_result.m_mapScalarResult && m_result.m_mapScalarResult->GetNumResults() > 0;
+    const bool scalars = XQDerivedDisplay::HasMappedScalars(m_result);
 
     if (attributes.drawSurface) {
         m_surfacePart = new zrf::Part;
-        if (style >= XQ_CPDS_SURFACE && style <= XQ_CPDS_SURFACE_OUTLINE_MESH) {
-            m_surfaceDrawable = m_result.CreateTrianglesDrawableGeo(legend, pFrameSet->GetUseVBOs());
-        } else if (style == XQ_CPDS_LINE) {
-            m_surfaceDrawable = m_result.CreateDrawStyleLinesDrawableGeo(legend);
-        } else if (style == XQ_CPDS_OUTLINE) {
-            m_surfaceDrawable = m_result.CreateDrawStyleOutlineDrawableGeo(legend);
-        }
+        m_surfaceDrawable =
+            XQDerivedDisplay::CreateSurfaceDrawable(&m_result, legend, style, pFrameSet->GetUseVBOs());
         m_surfacePart->setDrawable(m_surfaceDrawable.p());
 
         zrf::ref<zrf::Effect> effect;
@@ -184,7 +175,7 @@ bool XQDisplayCutSurface::Pick(const zrf::Ray& ray, XQPickResult* pickResult) co
         return false;
     }
     const int first = pickResult->GetNumItems();
-    const bool hit = m_drawStyle == XQ_CPDS_LINE || m_drawStyle == XQ_CPDS_OUTLINE
+    const bool hit = XQDerivedDisplay::IsLineDrawStyle(m_drawStyle)
                          ? m_result.PickSourceTriangles(ray, pickResult, XQ_ENTITY_CUT_SURFACE, 0)
                          : m_result.Pick(m_surfaceDrawable.p(), ray, pickResult, XQ_ENTITY_CUT_SURFACE, 0);
     XQDerivedDisplay::StampPickItems(pickResult, first, XQ_ENTITY_CUT_SURFACE, GetID(),

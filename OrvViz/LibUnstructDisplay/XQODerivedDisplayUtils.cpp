@@ -11,6 +11,7 @@
 #include "LibRender/zrfRenderStateDepth.h"
 #include "LibRender/zrfUniformSet.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactory.h"
@@ -33,6 +34,116 @@
 #include "LibViewing/zrfTransform.h"
 
 namespace XQDerivedDisplay {
+
+bool HasMappedScalars(const XQFeatureExtractionResult& result)
+{
+    return result.m_mapScalarResult && result.m_mapScalarResult->GetNumResults() > 0;
+}
+
+bool IsLineDrawStyle(int drawStyle)
+{
+    return drawStyle == XQ_CPDS_LINE || drawStyle == XQ_CPDS_OUTLINE;
+}
+
+bool SetEffectOptions(XQZrfEffectOptions* options, bool highlight, float opacity)
+{
+    options->setHighlight(highlight);
+    const bool transparent = IsTransparent(opacity);
+    if (transparent) {
+        options->setTransparent(true, opacity);
+    }
+    return transparent;
+}
+
+zrf::ref<zrf::DrawableGeo> CreateSurfaceDrawable(XQFeatureExtractionResult* result, XQColorLegend* legend,
+                                                 int drawStyle, bool useVBOs)
+{
+    if (drawStyle >= XQ_CPDS_SURFACE && drawStyle <= XQ_CPDS_SURFACE_OUTLINE_MESH) {
+        return result->CreateTrianglesDrawableGeo(legend, useVBOs);
+    }
+    if (drawStyle == XQ_CPDS_LINE) {
+        return result->CreateDrawStyleLinesDrawableGeo(legend);
+    }
+    if (drawStyle == XQ_CPDS_OUTLINE) {
+        return result->CreateDrawStyleOutlineDrawableGeo(legend);
+    }
+    return nullptr;
+}
+
+zrf::ref<zrf::Part> AddSurfaceParts(XQFrameSet* frameSet, XQFeatureExtractionResult* result, XQColorLegend* legend,
+                                    int drawStyle, int id, int index, const SurfacePartNames& names,
+                                    zrf::ModelBasicList* mainParts, zrf::ModelBasicList* meshParts,
+                                    ResultPartMap* surfaceParts, ResultPartMap* lineParts)
+{
+    const bool useVBOs = frameSet->GetUseVBOs();
+    zrf::ref<zrf::DrawableGeo> surface = CreateSurfaceDrawable(result, legend, drawStyle, useVBOs);
+    zrf::ref<zrf::Part> surfacePart = MakePart(surface.p(), Name(names.surface, id, index));
+    if (surfacePart.notNull()) {
+        ApplyResultTransform(surfacePart.p(), *result);
+        mainParts->addPart(surfacePart.p());
+        (*surfaceParts)[result] = surfacePart;
+    }
+    zrf::ref<zrf::DrawableGeo> lines = result->CreateLinesDrawableGeo(legend, useVBOs);
+    if (zrf::ref<zrf::Part> part = MakePart(lines.p(), Name(names.lines, id, index)); part.notNull()) {
+        ApplyResultTransform(part.p(), *result);
+        mainParts->addPart(part.p());
+        (*lineParts)[result] = part;
+    }
+    if (drawStyle == XQ_CPDS_SURFACE_MESH || drawStyle == XQ_CPDS_SURFACE_OUTLINE_MESH) {
+        const bool plain = drawStyle == XQ_CPDS_SURFACE_MESH;
+        zrf::ref<zrf::DrawableGeo> mesh =
+            plain ? result->CreateMeshLinesDrawableGeo() : result->CreateOutlineMeshLinesDrawableGeo();
+        if (zrf::ref<zrf::Part> part = MakePart(mesh.p(), MeshName(names.meshPrefix, plain, id)); part.notNull()) {
+            ApplyResultTransform(part.p(), *result);
+            part->setEffect(MeshLineEffect(frameSet).p());
+            part->updateBoundingBox();
+            meshParts->addPart(part.p());
+        }
+    }
+    return surfacePart;
+}
+
+void SetSurfacePartEffects(const ResultPartMap& surfaceParts, const SurfaceEffects& effects, bool lineStyle,
+                           bool transparent, zrf::UniformSet* clippingUniforms)
+{
+    for (const auto& [result, part] : surfaceParts) {
+        ZRF_ASSERT_MSG(result && part.notNull(), "featExtRes && part");
+        if (!result || part.isNull()) {
+            continue;
+        }
+        zrf::Effect* effect = nullptr;
+        if (HasMappedScalars(*result) && effects.fringe.notNull()) {
+            effect = lineStyle ? effects.fringeLine.p() : effects.fringe.p();
+        } else {
+            effect = lineStyle ? effects.line.p() : effects.surface.p();
+        }
+        part->setEffect(effect);
+        part->setPriority(transparent ? TRANSPARENT_PRIORITY : 0);
+        if (clippingUniforms && effect) {
+            effect->setUniformsFromUniformSet(clippingUniforms);
+        }
+    }
+}
+
+void SetLinePartEffects(const ResultPartMap& lineParts, zrf::Effect* fringeLine, zrf::Effect* line)
+{
+    for (const auto& [result, part] : lineParts) {
+        ZRF_ASSERT_MSG(result && part.notNull(), "featExtRes && part");
+        if (!result || part.isNull()) {
+            continue;
+        }
+        const bool fringes = HasMappedScalars(*result) && fringeLine;
+        part->setEffect(fringes ? fringeLine : line);
+    }
+}
+
+void SetSurfaceVisualHints(const ResultPartMap& surfaceParts, bool highlight, float opacity)
+{
+    for (const auto& [result, part] : surfaceParts) {
+        part->setVisualHintFlag(HINT_HIGHLIGHT, highlight);
+        part->setVisualHintFlag(HINT_TRANSPARENT, IsTransparent(opacity));
+    }
+}
 
 bool IsIdentity(const zrf::Mat4d& matrix)
 {

@@ -8,6 +8,8 @@
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
 
+#include <map>
+
 class XQColorLegend;
 class XQFeatureExtractionResult;
 class XQFrameSet;
@@ -17,6 +19,7 @@ class XQRealMinMax;
 class XQScalarSettings;
 class XQVectorArray;
 class XQVectorSettings;
+class XQZrfEffectOptions;
 
 namespace zrf {
 class Drawable;
@@ -43,6 +46,57 @@ inline bool IsTransparent(float opacity)
 {
     return opacity < 0.999f;
 }
+
+/// True when the result has mapped scalar values.
+bool HasMappedScalars(const XQFeatureExtractionResult& result);
+
+/// True for the draw styles that show a derived surface as lines (line or outline).
+bool IsLineDrawStyle(int drawStyle);
+
+/// Sets the highlight and, below full opacity, the transparency of the options; whether transparent.
+bool SetEffectOptions(XQZrfEffectOptions* options, bool highlight, float opacity);
+
+/// The result's surface drawable in the draw style: triangles for the surface styles, the lines or the
+/// outline of its triangles for the line styles; null for another style.
+zrf::ref<zrf::DrawableGeo> CreateSurfaceDrawable(XQFeatureExtractionResult* result, XQColorLegend* legend,
+                                                 int drawStyle, bool useVBOs);
+
+/// The parts of a derived object by the feature-extraction result they show.
+using ResultPartMap = std::map<const XQFeatureExtractionResult*, zrf::ref<zrf::Part>>;
+
+/// Names of the parts AddSurfaceParts builds: patterns of the surface and its lines (%1 ID, %2 result
+/// index) and the prefix of the mesh-line part.
+struct SurfacePartNames {
+    const char* surface;
+    const char* lines;
+    const char* meshPrefix;
+};
+
+/// Adds the result's surface part (by draw style) and its line part to the main list and the maps, and
+/// for the mesh styles its mesh-line part to the mesh list; returns the surface part (null without one).
+zrf::ref<zrf::Part> AddSurfaceParts(XQFrameSet* frameSet, XQFeatureExtractionResult* result, XQColorLegend* legend,
+                                    int drawStyle, int id, int index, const SurfacePartNames& names,
+                                    zrf::ModelBasicList* mainParts, zrf::ModelBasicList* meshParts,
+                                    ResultPartMap* surfaceParts, ResultPartMap* lineParts);
+
+/// The effects a derived surface is drawn with; the fringe ones are null without legend.
+struct SurfaceEffects {
+    zrf::ref<zrf::Effect> surface;
+    zrf::ref<zrf::Effect> fringe;
+    zrf::ref<zrf::Effect> line;
+    zrf::ref<zrf::Effect> fringeLine;
+};
+
+/// Sets the surface parts' effects (fringes for results with mapped scalars, lines for a line style) and
+/// priority, giving the chosen effects the clipping uniforms when given.
+void SetSurfacePartEffects(const ResultPartMap& surfaceParts, const SurfaceEffects& effects, bool lineStyle,
+                           bool transparent, zrf::UniformSet* clippingUniforms);
+
+/// Sets the line parts' effects: the fringe lines for results with mapped scalars when there are, else the lines.
+void SetLinePartEffects(const ResultPartMap& lineParts, zrf::Effect* fringeLine, zrf::Effect* line);
+
+/// Sets the highlight and transparency visual hints of the surface parts.
+void SetSurfaceVisualHints(const ResultPartMap& surfaceParts, bool highlight, float opacity);
 
 /// True when every element equals the identity exactly (a NaN counts as different).
 bool IsIdentity(const zrf::Mat4d& matrix);

@@ -23,15 +23,8 @@
 
 namespace {
 
-bool isoSurfaceHasScalars(const XQFeatureExtractionResult& result)
-{
-    return result.m_mapScalarResult && result.m_mapScalarResult->GetNumResults() > 0;
-}
-
-bool isoSurfaceIsLineStyle(int drawStyle)
-{
-    return drawStyle == XQ_CPDS_LINE || drawStyle == XQ_CPDS_OUTLINE;
-}
+const XQDerivedDisplay::SurfacePartNames isoSurfacePartNames = {"Iso ID: %1, FER: %2 : Surface",
+                                                              "Iso ID: %1, FER: %2 : Surface lines", "Isosurface "};
 
 } // namespace
 
@@ -103,7 +96,6 @@ bool XQDisplayIsoSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfa
         ZRF_ASSERT(pLegend);
     }
     const int id = GetID();
-    const bool useVBOs = pFrameSet->GetUseVBOs();
     const int style = attributes.drawStyle;
     for (int i = 0; i < m_results.GetSize(); ++i) {
         XQFeatureExtractionResult* result = m_results[i];
@@ -111,42 +103,8 @@ bool XQDisplayIsoSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfa
             continue;
         }
         if (attributes.surfaceGeometryVisible) {
-            zrf::ref<zrf::DrawableGeo> surface;
-            if (style >= XQ_CPDS_SURFACE && style <= XQ_CPDS_SURFACE_OUTLINE_MESH) {
-                surface = result->CreateTrianglesDrawableGeo(pLegend, useVBOs);
-            } else if (style == XQ_CPDS_LINE) {
-                surface = result->CreateDrawStyleLinesDrawableGeo(pLegend);
-            } else if (style == XQ_CPDS_OUTLINE) {
-                surface = result->CreateDrawStyleOutlineDrawableGeo(pLegend);
-            }
-            if (zrf::ref<zrf::Part> part =
-                    XQDerivedDisplay::MakePart(surface.p(), XQDerivedDisplay::Name("Iso ID: %1, FER: %2 : Surface", id, i));
-                part.notNull()) {
-                XQDerivedDisplay::ApplyResultTransform(part.p(), *result);
-                m_mainParts->addPart(part.p());
-                m_surfaceParts[result] = part;
-            }
-            zrf::ref<zrf::DrawableGeo> lines = result->CreateLinesDrawableGeo(pLegend, useVBOs);
-            if (zrf::ref<zrf::Part> part = XQDerivedDisplay::MakePart(
-                    lines.p(), XQDerivedDisplay::Name("Iso ID: %1, FER: %2 : Surface lines", id, i));
-                part.notNull()) {
-                XQDerivedDisplay::ApplyResultTransform(part.p(), *result);
-                m_mainParts->addPart(part.p());
-                m_lineParts[result] = part;
-            }
-            if (style == XQ_CPDS_SURFACE_MESH || style == XQ_CPDS_SURFACE_OUTLINE_MESH) {
-                const bool plain = style == XQ_CPDS_SURFACE_MESH;
-                zrf::ref<zrf::DrawableGeo> mesh =
-                    plain ? result->CreateMeshLinesDrawableGeo() : result->CreateOutlineMeshLinesDrawableGeo();
-                const zrf::String name =
-                    XQDerivedDisplay::MeshName("Isosurface ", plain, id);
-                if (zrf::ref<zrf::Part> part = XQDerivedDisplay::MakePart(mesh.p(), name); part.notNull()) {
-                    XQDerivedDisplay::ApplyResultTransform(part.p(), *result);
-                    part->setEffect(XQDerivedDisplay::MeshLineEffect(pFrameSet).p());
-                    part->updateBoundingBox();
-                    m_meshParts->addPart(part.p());
-                }
-            }
+            XQDerivedDisplay::AddSurfaceParts(pFrameSet, result, pLegend, style, id, i, isoSurfacePartNames,
+                                              m_mainParts.p(), m_meshParts.p(), &m_surfaceParts, &m_lineParts);
         }
         const bool vectors = result->m_mapVectorResult && result->m_mapVectorResult->GetNumVectors() > 0;
         if (vectors && m_computedParameters.GetMapVectorID().IsValid()) {
@@ -192,11 +150,7 @@ void XQDisplayIsoSurface::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, cons
         return;
     }
     XQZrfEffectOptions options;
-    options.setHighlight(attributes.highlight);
-    const bool transparent = XQDerivedDisplay::IsTransparent(attributes.opacity);
-    if (transparent) {
-        options.setTransparent(true, attributes.opacity);
-    }
+    const bool transparent = XQDerivedDisplay::SetEffectOptions(&options, attributes.highlight, attributes.opacity);
     const XQRGBColor color(attributes.color);
     zrf::ref<zrf::Effect> surfaceEffect =
         effectFactory->createNormalTriangles(color, attributes.specularIntensity, options);
@@ -217,33 +171,11 @@ void XQDisplayIsoSurface::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, cons
     zrf::ref<zrf::Effect> lineEffect = effectFactory->createNormalLines(color, 1);
     zrf::ref<zrf::Effect> fringeLineEffect = legend ? effectFactory->createScalarFringesLines(legend, 1) : nullptr;
 
-    const bool clipping = pFrameSet->IsAnyClippingActive();
-    const bool lineStyle = isoSurfaceIsLineStyle(style);
-    for (auto& [result, part] : m_surfaceParts) {
-        ZRF_ASSERT_MSG(result && part.notNull(), "featExtRes && part");
-        if (!result || part.isNull()) {
-            continue;
-        }
-        zrf::Effect* effect = nullptr;
-        if (isoSurfaceHasScalars(*result) && fringeEffect.notNull()) {
-            effect = lineStyle ? fringeLineEffect.p() : fringeEffect.p();
-        } else {
-            effect = lineStyle ? lineEffect.p() : surfaceEffect.p();
-        }
-        part->setEffect(effect);
-        part->setPriority(transparent ? XQDerivedDisplay::TRANSPARENT_PRIORITY : 0);
-        if (clipping && effect) {
-            effect->setUniformsFromUniformSet(pFrameSet->GetSharedClippingUniformSet());
-        }
-    }
-    for (auto& [result, part] : m_lineParts) {
-        ZRF_ASSERT_MSG(result && part.notNull(), "featExtRes && part");
-        if (!result || part.isNull()) {
-            continue;
-        }
-        const bool fringes = isoSurfaceHasScalars(*result) && fringeEffect.notNull();
-        part->setEffect(fringes ? fringeLineEffect.p() : lineEffect.p());
-    }
+    XQDerivedDisplay::SetSurfacePartEffects(
+        m_surfaceParts, {surfaceEffect, fringeEffect, lineEffect, fringeLineEffect},
+        XQDerivedDisplay::IsLineDrawStyle(style), transparent,
+        pFrameSet->IsAnyClippingActive() ? pFrameSet->GetSharedClippingUniformSet() : nullptr);
+    XQDerivedDisplay::SetLinePartEffects(m_lineParts, fringeLineEffect.p(), lineEffect.p());
 }
 
 void XQDisplayIsoSurface::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameSet,
@@ -298,10 +230,7 @@ void XQDisplayIsoSurface::UpdateSourceInfoInZrfParts()
 
 void XQDisplayIsoSurface::UpdateVisualHintsInZrfParts(const XQIsoSurfaceAttributes& attributes)
 {
-    for (auto& [result, part] : m_surfaceParts) {
-        part->setVisualHintFlag(XQDerivedDisplay::HINT_HIGHLIGHT, attributes.highlight);
-        part->setVisualHintFlag(XQDerivedDisplay::HINT_TRANSPARENT, XQDerivedDisplay::IsTransparent(attributes.opacity));
-    }
+    XQDerivedDisplay::SetSurfaceVisualHints(m_surfaceParts, attributes.highlight, attributes.opacity);
 }
 
 void XQDisplayIsoSurface::UpdateFFClipingRenderState(XQFrameSet* pFrameSet)
@@ -333,7 +262,7 @@ bool XQDisplayIsoSurface::Pick(const zrf::Ray& ray, XQPickResult* pickResult) co
     const int first = pickResult->GetNumItems();
     int offset = 0;
     bool hit = false;
-    const bool lineStyle = isoSurfaceIsLineStyle(m_builtDrawStyle);
+    const bool lineStyle = XQDerivedDisplay::IsLineDrawStyle(m_builtDrawStyle);
     for (int i = 0; i < m_results.GetSize(); ++i) {
         const XQFeatureExtractionResult* result = m_results[i];
         if (!result) {

@@ -25,15 +25,8 @@
 
 namespace {
 
-bool isoVolumeHasScalars(const XQFeatureExtractionResult& result)
-{
-    return result.m_mapScalarResult && result.m_mapScalarResult->GetNumResults() > 0;
-}
-
-bool isoVolumeIsLineStyle(int drawStyle)
-{
-    return drawStyle == XQ_CPDS_LINE || drawStyle == XQ_CPDS_OUTLINE;
-}
+const XQDerivedDisplay::SurfacePartNames isoVolumePartNames = {"Iso ID: %1, FER: %2 : Volume",
+                                                              "Iso ID: %1, FER: %2 : Volume lines", "Isovolume "};
 
 } // namespace
 
@@ -101,7 +94,6 @@ bool XQDisplayIsoVolume::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoVolume
 
     XQColorLegend* pLegend = XQDerivedDisplay::ResultLegend(pFrameSet, m_computedParameters.GetMapScalarID());
     const int id = GetID();
-    const bool useVBOs = pFrameSet->GetUseVBOs();
     const int style = attributes.drawStyle;
     for (int i = 0; i < m_results.GetSize(); ++i) {
         XQFeatureExtractionResult* result = m_results[i];
@@ -109,42 +101,11 @@ bool XQDisplayIsoVolume::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoVolume
             continue;
         }
         if (attributes.volumeGeometryVisible) {
-            zrf::ref<zrf::DrawableGeo> surface;
-            if (style >= XQ_CPDS_SURFACE && style <= XQ_CPDS_SURFACE_OUTLINE_MESH) {
-                surface = result->CreateTrianglesDrawableGeo(pLegend, useVBOs);
-            } else if (style == XQ_CPDS_LINE) {
-                surface = result->CreateDrawStyleLinesDrawableGeo(pLegend);
-            } else if (style == XQ_CPDS_OUTLINE) {
-                surface = result->CreateDrawStyleOutlineDrawableGeo(pLegend);
-            }
-            if (zrf::ref<zrf::Part> part =
-                    XQDerivedDisplay::MakePart(surface.p(), XQDerivedDisplay::Name("Iso ID: %1, FER: %2 : Volume", id, i));
-                part.notNull()) {
-                SetImageTextureCoordinates(part.p());
-                XQDerivedDisplay::ApplyResultTransform(part.p(), *result);
-                m_mainParts->addPart(part.p());
-                m_surfaceParts[result] = part;
-            }
-            zrf::ref<zrf::DrawableGeo> lines = result->CreateLinesDrawableGeo(pLegend, useVBOs);
-            if (zrf::ref<zrf::Part> part = XQDerivedDisplay::MakePart(
-                    lines.p(), XQDerivedDisplay::Name("Iso ID: %1, FER: %2 : Volume lines", id, i));
-                part.notNull()) {
-                XQDerivedDisplay::ApplyResultTransform(part.p(), *result);
-                m_mainParts->addPart(part.p());
-                m_lineParts[result] = part;
-            }
-            if (style == XQ_CPDS_SURFACE_MESH || style == XQ_CPDS_SURFACE_OUTLINE_MESH) {
-                const bool plain = style == XQ_CPDS_SURFACE_MESH;
-                zrf::ref<zrf::DrawableGeo> mesh =
-                    plain ? result->CreateMeshLinesDrawableGeo() : result->CreateOutlineMeshLinesDrawableGeo();
-                const zrf::String name =
-                    XQDerivedDisplay::MeshName("Isovolume ", plain, id);
-                if (zrf::ref<zrf::Part> part = XQDerivedDisplay::MakePart(mesh.p(), name); part.notNull()) {
-                    XQDerivedDisplay::ApplyResultTransform(part.p(), *result);
-                    part->setEffect(XQDerivedDisplay::MeshLineEffect(pFrameSet).p());
-                    part->updateBoundingBox();
-                    m_meshParts->addPart(part.p());
-                }
+            zrf::ref<zrf::Part> volume =
+                XQDerivedDisplay::AddSurfaceParts(pFrameSet, result, pLegend, style, id, i, isoVolumePartNames,
+                                                  m_mainParts.p(), m_meshParts.p(), &m_surfaceParts, &m_lineParts);
+            if (volume.notNull()) {
+                SetImageTextureCoordinates(volume.p());
             }
         }
         const bool vectors = result->m_mapVectorResult && result->m_mapVectorResult->GetNumVectors() > 0;
@@ -179,11 +140,7 @@ void XQDisplayIsoVolume::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const
         return;
     }
     XQZrfEffectOptions options;
-    options.setHighlight(attributes.highlight);
-    const bool transparent = XQDerivedDisplay::IsTransparent(attributes.opacity);
-    if (transparent) {
-        options.setTransparent(true, attributes.opacity);
-    }
+    const bool transparent = XQDerivedDisplay::SetEffectOptions(&options, attributes.highlight, attributes.opacity);
     const XQRGBColor color(attributes.color);
     zrf::ref<zrf::Effect> surfaceEffect;
     if (attributes.UseTextureMapping()) {
@@ -209,33 +166,11 @@ void XQDisplayIsoVolume::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const
     zrf::ref<zrf::Effect> lineEffect = effectFactory->createNormalLines(color, 1);
     zrf::ref<zrf::Effect> fringeLineEffect = legend ? effectFactory->createScalarFringesLines(legend, 1) : nullptr;
 
-    const bool clipping = pFrameSet->IsAnyClippingActive();
-    const bool lineStyle = isoVolumeIsLineStyle(style);
-    for (auto& [result, part] : m_surfaceParts) {
-        ZRF_ASSERT_MSG(result && part.notNull(), "featExtRes && part");
-        if (!result || part.isNull()) {
-            continue;
-        }
-        zrf::Effect* effect = nullptr;
-        if (isoVolumeHasScalars(*result) && fringeEffect.notNull()) {
-            effect = lineStyle ? fringeLineEffect.p() : fringeEffect.p();
-        } else {
-            effect = lineStyle ? lineEffect.p() : surfaceEffect.p();
-        }
-        part->setEffect(effect);
-        part->setPriority(transparent ? XQDerivedDisplay::TRANSPARENT_PRIORITY : 0);
-        if (clipping && effect) {
-            effect->setUniformsFromUniformSet(pFrameSet->GetSharedClippingUniformSet());
-        }
-    }
-    for (auto& [result, part] : m_lineParts) {
-        ZRF_ASSERT_MSG(result && part.notNull(), "featExtRes && part");
-        if (!result || part.isNull()) {
-            continue;
-        }
-        const bool fringes = isoVolumeHasScalars(*result) && fringeEffect.notNull();
-        part->setEffect(fringes ? fringeLineEffect.p() : lineEffect.p());
-    }
+    XQDerivedDisplay::SetSurfacePartEffects(
+        m_surfaceParts, {surfaceEffect, fringeEffect, lineEffect, fringeLineEffect},
+        XQDerivedDisplay::IsLineDrawStyle(style), transparent,
+        pFrameSet->IsAnyClippingActive() ? pFrameSet->GetSharedClippingUniformSet() : nullptr);
+    XQDerivedDisplay::SetLinePartEffects(m_lineParts, fringeLineEffect.p(), lineEffect.p());
 }
 
 void XQDisplayIsoVolume::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameSet,
@@ -290,10 +225,7 @@ void XQDisplayIsoVolume::UpdateSourceInfoInZrfParts()
 
 void XQDisplayIsoVolume::UpdateVisualHintsInZrfParts(const XQIsoVolumeAttributes& attributes)
 {
-    for (auto& [result, part] : m_surfaceParts) {
-        part->setVisualHintFlag(XQDerivedDisplay::HINT_HIGHLIGHT, attributes.highlight);
-        part->setVisualHintFlag(XQDerivedDisplay::HINT_TRANSPARENT, XQDerivedDisplay::IsTransparent(attributes.opacity));
-    }
+    XQDerivedDisplay::SetSurfaceVisualHints(m_surfaceParts, attributes.highlight, attributes.opacity);
 }
 
 void XQDisplayIsoVolume::UpdateFFClipingRenderState(XQFrameSet* pFrameSet)
@@ -335,7 +267,7 @@ bool XQDisplayIsoVolume::Pick(const zrf::Ray& ray, XQPickResult* pickResult) con
     const int first = pickResult->GetNumItems();
     int offset = 0;
     bool hit = false;
-    const bool lineStyle = isoVolumeIsLineStyle(m_builtDrawStyle);
+    const bool lineStyle = XQDerivedDisplay::IsLineDrawStyle(m_builtDrawStyle);
     for (int i = 0; i < m_results.GetSize(); ++i) {
         const XQFeatureExtractionResult* result = m_results[i];
         if (!result) {
