@@ -1,4 +1,10 @@
 # Container export: frame sets into XQFx containers.
 list(APPEND LIB_SOURCES
   XqfxExport/XQFxExport.cpp
+  XqfxExport/XQFxExportGeometry.cpp
+)
+list(APPEND LIB_TEST_SOURCES
+  Tests/XQFxExportTest.cpp
+  ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
+  ../LibUnstructGrid/Tests/FemTestModels.cpp
 )

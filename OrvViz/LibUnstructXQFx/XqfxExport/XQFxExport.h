@@ -1,12 +1,161 @@
 #pragma once
 
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQPartID.h"
 #include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
 
-/// Writes frame sets into XQFx containers.
+#include <map>
+#include <vector>
+
+class XQDataFEMPart;
+class XQFrame;
+class XQFrameSet;
+class XQFxAccess;
+class XQFxBlock;
+class XQFxDatabase;
+class XQFxGeometryBlock;
+class XQFxGeometryState;
+class XQFxZipMemFile;
+class XQIFS;
+class XQImageCollection;
+class XQIntArray;
+class XQMatrix4;
+class XQNodes;
+class XQPart;
+class XQProgress;
+class XQRGBImage;
+struct XQSystemTime;
+
+namespace zrf {
+class PropertySetCollection;
+class XmlDocument;
+} // namespace zrf
+
+/// What the writer exports and how; filled by the caller before Create or Open.
+struct XQFxExportSettings
+{
+    bool exportPolygonModel = true;
+    bool visiblePartsOnly = true;
+    bool startAnimation = true;
+    bool exportAllSets = false;
+    bool exportOutlineModelAsBeams = true;
+    bool exportCrossSections = false;
+    bool exportElementProperties = false;
+    bool exportScaledDisplacements = false;
+    bool relativeDisplacements = false;
+    bool rawTextures = true;
+    int compressionLevel = 6;
+    bool passwordEnabled = false;
+    XQString password;
+    bool exportRelativeValues = false;
+    bool writeAsciiDataFiles = false;
+    XQString vendorName;
+    XQString exportApplication;
+    XQString caseName;
+    XQString caseDescription;
+};
+
+/// One 2D plot of a case: one list of values and one name per variable.
+struct XQPlotData
+{
+    XQString plotName;
+    std::vector<std::vector<double>> variableValues;
+    XQStringArray variableNames;
+};
+
+/// Writes frame sets into XQFx containers: one case per AddCase, with a database per source file that
+/// later compatible cases reuse. Failures are logged as errors on "orv.zrf.unstruct.xqfx" and returned as
+/// false (-1 for a case ID). The password is never logged.
 class XQFxExport
 {
 public:
+    XQFxExport();
+    explicit XQFxExport(bool keepDatabaseOpen);
+    ~XQFxExport();
+    XQFxExport(XQFxExport const&) = delete;
+    XQFxExport& operator=(XQFxExport const&) = delete;
+
+    // ---- Container ----
+    bool Create(XQString const& path);
+    bool Create(XQFxZipMemFile* memoryFile);
+    bool Open(XQString const& path);
+    bool Open(XQFxZipMemFile* memoryFile);
+    /// Completes and closes the archive; false when the archive could not be written (a full disk, a memory
+    /// file too small). Deletes the current database and releases the kept blocks either way.
+    bool Close();
+    bool IsPasswordValid();
+    unsigned int GetCaseCount();
+    bool CreateMainDocument(zrf::XmlDocument* document, XQString const& exportApplication, XQString const& vendorName,
+                            XQSystemTime* time, bool displayModelOnly);
+
+    // ---- Cases ----
+    int AddCase(XQFrameSet* frameSet, zrf::PropertySetCollection const* properties, XQImageCollection const* images,
+                XQRGBImage const* snapshot, std::vector<XQPlotData> const& plotData, XQProgress* progress);
+    int AddCase(XQFrameSet* frameSet, zrf::PropertySetCollection const* properties, XQImageCollection const* images,
+                XQRGBImage const* snapshot, XQProgress* progress);
+    bool WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection const* properties, int* databaseId, int* plotCount,
+                       int caseId, XQProgress* progress);
+    bool WriteCase(XQFrameSet* frameSet, zrf::PropertySetCollection const* properties, XQImageCollection const* images,
+                   XQRGBImage const* snapshot, int caseId, int databaseId);
+    bool WriteTextFile(XQString const& name, XQString const& text);
+    int FindCompatibleDatabase(XQFrameSet* frameSet);
+    bool IsDatabaseCompatible(XQFxDatabase* database, XQFrameSet const* frameSet);
+
+    // ---- Geometry ----
+    bool ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geometryBlock, XQFrameSet const* frameSet, XQProgress* progress);
+    bool WriteNodes(XQFxDatabase* database, XQNodes const* nodes, int blockId, XQIntArray const* nodeMask, XQMatrix4* matrix);
+    bool WriteIndexedFaceSet(XQFxDatabase* database, XQIFS const* faceSet, int blockId, XQIntArray const* nodeMap);
+    bool WriteElementsGrouped(XQFxDatabase* database, XQDataFEMPart const* part, int blockId);
+    bool WriteElements(XQFxDatabase* database, XQDataFEMPart const* part, int blockId);
     /// The entry of a part texture: the case folder, "Textures" and "PartTexture_<name>" with ".raw" (raw RGB)
     /// or ".jpg", joined by the container's path separator.
-    static XQString GetTextureFileName(const XQString& name, const XQString& caseFolder, bool raw);
+    static XQString GetTextureFileName(XQString const& name, XQString const& caseFolder, bool raw);
+    bool ExportPartTextures(XQImageCollection const* images, XQString caseFolder);
+    int FindAlreadyExportedPartBlockID(XQPart const* part) const;
+    int GetNumFrames(XQFrameSet const* frameSet) const;
+    XQFrame* GetFrame(XQFrameSet* frameSet, int index);
+    XQFrame const* GetFrame(XQFrameSet const* frameSet, int index) const;
+    XQFxGeometryState* GetGeometryState(XQFxGeometryBlock const* block, XQFrame const* frame) const;
+    bool GetExportOutlineModelAsBeams(XQFrameSet const* frameSet) const;
+    int GetElementType(int nodeCount) const;
+
+    // ---- State info, geometry info, plots ----
+    bool ExportStateInfo(XQFxDatabase* database, XQFrameSet const* frameSet, XQProgress* progress);
+    bool ExportGeometryInfo(XQFxDatabase* database, XQFrameSet const* frameSet, XQProgress* progress);
+    bool Export2DPlotData(XQFxDatabase* database, XQProgress* progress);
+    bool Convert2DPlotProperties(zrf::PropertySetCollection* properties, int offset);
+
+    XQFxExportSettings m_settings;
+
+private:
+    struct PartBlock
+    {
+        int blockId = -1;
+        XQFxBlockType blockType = XQFX_BLOCK_ELEMENTS;
+    };
+
+    bool OpenAccess(XQString const* path, XQFxZipMemFile* memoryFile, bool create);
+    void ReleaseKeptBlocks();
+    bool AnyPartsWithScalarFiltering(XQFrameSet const* frameSet) const;
+    bool PartShowsVectorsWithVectorResult(XQFrameSet const* frameSet, XQPart const* part) const;
+    /// The database's block of a kind it has once (ID 1), read when needed, or a new one; null after a read failure.
+    XQFxBlock* GetSingleBlock(XQFxDatabase* database, XQFxBlockType type, XQFxBlock* kept);
+
+    XQFxAccess* m_access = nullptr;
+    XQFxDatabase* m_database = nullptr;
+    zrf::ref<XQFxBlock> m_geometryBlock;
+    zrf::ref<XQFxBlock> m_geometryInfoBlock;
+    zrf::ref<XQFxBlock> m_stateInfoBlock;
+    zrf::ref<XQFxBlock> m_displacementBlock;
+    int m_nextGeometryBlockId = 1;
+    int m_nextResultBlockId = 1;
+    int m_nextResultValuesBlockId = 1;
+    int m_nextPrecomputedItemBlockId = 1;
+    bool m_keepDatabaseOpen = false;
+    std::map<XQPartID, PartBlock> m_partBlockIds;
+    zrf::ref<zrf::Logger> m_logger;
+    std::vector<XQPlotData> m_plotData;
 };

@@ -1,0 +1,412 @@
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
+#include "LibUnstructGrid/Data/XQDataFEMPartInfo.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQDataFEMModelInfo.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
+#include "LibUnstructXQFx/Xqfx/XQFx2DPlotDataBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Names of the entries of an in-memory archive, read with libzip directly; encryption methods beside them.
+std::set<std::string> xqfxExpTestEntries(XQFxZipMemFile const& file, std::vector<int>* methods = nullptr)
+{
+    std::set<std::string> names;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(file.Bytes(), file.Length(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive)
+    {
+        if (source) zip_source_free(source);
+        return names;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+        names.insert(st.name);
+        if (methods && st.size > 0) methods->push_back(st.encryption_method);
+    }
+    zip_discard(archive);
+    return names;
+}
+
+std::string xqfxExpTestLog(zrf::LogCaptureScope& capture)
+{
+    std::string text;
+    for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
+    return text;
+}
+
+// A frame set over the in-memory test database: states 100-102, two hexahedron parts.
+class XQFxExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_database = MakeDatabase(L"model.xqf");
+        m_frameSet = MakeFrameSet(m_database.p());
+        m_file = new XQFxZipMemFile;
+    }
+
+    static zrf::ref<XQDatabase> MakeDatabase(wchar_t const* fileName)
+    {
+        zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
+        database->SetFilename(XQString(fileName));
+        database->Open(nullptr, nullptr);
+        return database;
+    }
+
+    static zrf::ref<XQFrameSet> MakeFrameSet(XQDatabase* database)
+    {
+        zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
+        zrf::OpenGLCapabilities caps;
+        caps.configureDesktopOpenGLSupport(3, 3, true);
+        frameSet->ConfigureRenderingCapabilities(caps);
+        frameSet->SetDatabase(database);
+        XQIntArray states;
+        for (int s : {100, 101, 102}) states.AddGrow(s);
+        frameSet->GetGenerator()->SetStateIDs(states);
+        frameSet->GetGenerator()->SetFEMModelID(0);
+        EXPECT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+        return frameSet;
+    }
+
+    static void FullElementModel(XQFxExport* exporter)
+    {
+        exporter->m_settings.exportPolygonModel = false;
+        exporter->m_settings.vendorName = XQString(L"Vendor");
+        exporter->m_settings.exportApplication = XQString(L"Tests");
+    }
+
+    zrf::ref<XQDatabase> m_database;
+    zrf::ref<XQFrameSet> m_frameSet;
+    zrf::ref<XQFxZipMemFile> m_file;
+};
+
+// Reads a document of the archive through the container's access object.
+zrf::ref<zrf::XmlDocument> xqfxExpTestDocument(XQFxZipMemFile* file, wchar_t const* name, char const* password = nullptr)
+{
+    XQFxAccess access;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!access.Open(file, XQ_ZIP_READ_ONLY)) return nullptr;
+    if (password) access.SetPassword(XQString(password));
+    if (!access.ReadXmlFile(XQString(name), document.p())) return nullptr;
+    return document;
+}
+
+} // namespace
+
+TEST_F(XQFxExportTest, FirstCaseWritesMainDocumentDatabaseAndCase)
+{
+    XQFxExport exporter;
+    FullElementModel(&exporter);
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    EXPECT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(1u, exporter.GetCaseCount());
+    ASSERT_TRUE(exporter.Close());
+
+    std::set<std::string> const names = xqfxExpTestEntries(*m_file);
+    for (char const* name : {"XQF.xml", "Database001/Database.xml", "Database001/Database-TOC.xml", "Case001/Case.xml"})
+        EXPECT_TRUE(names.count(name)) << name;
+    EXPECT_FALSE(names.count("Case001/Snapshot.jpeg"));
+    EXPECT_FALSE(names.count("Case001/Description.html"));
+
+    zrf::ref<zrf::XmlDocument> main = xqfxExpTestDocument(m_file.p(), L"XQF.xml");
+    ASSERT_TRUE(main.p());
+    zrf::XmlElement const* info = main->getRootElement("XQF")->firstChildElement("FileInfo");
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(zrf::String("FullElementModel"), info->firstChildElement("ExportType")->valueText());
+    EXPECT_EQ(zrf::String("Vendor"), info->firstChildElement("VendorName")->valueText());
+
+    zrf::ref<zrf::XmlDocument> caseDoc = xqfxExpTestDocument(m_file.p(), L"Case001\\Case.xml");
+    ASSERT_TRUE(caseDoc.p());
+    zrf::XmlElement const* root = caseDoc->getRootElement("Case");
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(1, root->getAttributeInt("ID", -1));
+    EXPECT_EQ(1, root->getAttributeInt("DatabaseID", -1));
+    EXPECT_EQ(zrf::String("Case001"), root->getAttributeString("Folder", zrf::String()));
+    EXPECT_EQ(zrf::String("Case 1"), root->getAttributeString("Name", zrf::String()));
+    EXPECT_EQ(nullptr, root->firstChildElement("Snapshot"));
+    EXPECT_EQ(nullptr, root->firstChildElement("Description"));
+}
+
+TEST_F(XQFxExportTest, ElementModelReadsBackWithEqualNodesAndConnectivity)
+{
+    XQFxExport exporter;
+    FullElementModel(&exporter);
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    auto* reader = new XQDataXQFxInterface;
+    zrf::ref<XQDatabase> readBack(new XQDatabase(reader));
+    XQError error;
+    ASSERT_TRUE(reader->Open(m_file.p(), 1, nullptr, &error));
+    ASSERT_TRUE(readBack->UpdateMetaData(nullptr, &error));
+    zrf::ref<XQFrameSet> readFrames = MakeFrameSet(readBack.p());
+    ASSERT_GE(readFrames->GetNumFrames(), 1);
+
+    XQFrame const* source = m_frameSet->GetFrame(0);
+    XQFrame const* target = readFrames->GetFrame(0);
+    ASSERT_EQ(source->GetNumParts(), target->GetNumParts());
+    for (int p = 0; p < source->GetNumParts(); ++p)
+    {
+        XQDataFEMPart const* a = source->GetPart(p)->GetDataPart();
+        XQDataFEMPart const* b = target->GetPart(p)->GetDataPart();
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->GetNodes()->GetNumNodes(), b->GetNodes()->GetNumNodes());
+        for (int n = 0; n < a->GetNodes()->GetNumNodes(); ++n)
+        {
+            XQVector const& pa = a->GetNodes()->GetNodeCoordinates(n);
+            XQVector const& pb = b->GetNodes()->GetNodeCoordinates(n);
+            EXPECT_FLOAT_EQ(static_cast<float>(pa.x), static_cast<float>(pb.x));
+            EXPECT_FLOAT_EQ(static_cast<float>(pa.y), static_cast<float>(pb.y));
+            EXPECT_FLOAT_EQ(static_cast<float>(pa.z), static_cast<float>(pb.z));
+            EXPECT_EQ(a->GetNodes()->GetID(n), b->GetNodes()->GetID(n));
+        }
+        ASSERT_EQ(a->GetNumElements(), b->GetNumElements());
+        EXPECT_EQ(a->GetElements()->GetElementNodeArray(), b->GetElements()->GetElementNodeArray());
+        for (int e = 0; e < a->GetNumElements(); ++e)
+        {
+            EXPECT_EQ(a->GetElements()->GetElementType(e), b->GetElements()->GetElementType(e));
+            EXPECT_EQ(a->GetElements()->GetElementID(e), b->GetElements()->GetElementID(e));
+        }
+    }
+}
+
+TEST_F(XQFxExportTest, SecondCaseReusesDatabaseAndAnotherSourceGetsItsOwn)
+{
+    {
+        XQFxExport exporter;
+        FullElementModel(&exporter);
+        ASSERT_TRUE(exporter.Create(m_file.p()));
+        ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(exporter.Close());
+    }
+    {
+        XQFxExport exporter;
+        FullElementModel(&exporter);
+        ASSERT_TRUE(exporter.Open(m_file.p()));
+        ASSERT_EQ(2, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(exporter.Close());
+    }
+    std::set<std::string> names = xqfxExpTestEntries(*m_file);
+    EXPECT_TRUE(names.count("Case002/Case.xml"));
+    EXPECT_FALSE(names.count("Database002/Database.xml"));
+    zrf::ref<zrf::XmlDocument> caseDoc = xqfxExpTestDocument(m_file.p(), L"Case002\\Case.xml");
+    ASSERT_TRUE(caseDoc.p());
+    EXPECT_EQ(1, caseDoc->getRootElement("Case")->getAttributeInt("DatabaseID", -1));
+
+    zrf::ref<XQDatabase> other = MakeDatabase(L"other.xqf");
+    zrf::ref<XQFrameSet> otherFrames = MakeFrameSet(other.p());
+    {
+        XQFxExport exporter;
+        FullElementModel(&exporter);
+        ASSERT_TRUE(exporter.Open(m_file.p()));
+        ASSERT_EQ(3, exporter.AddCase(otherFrames.p(), nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(exporter.Close());
+    }
+    names = xqfxExpTestEntries(*m_file);
+    EXPECT_TRUE(names.count("Database002/Database.xml"));
+
+    // Back to the first source: its parts are referenced in database 1 only by blocks of database 1.
+    {
+        XQFxExport exporter;
+        FullElementModel(&exporter);
+        ASSERT_TRUE(exporter.Open(m_file.p()));
+        ASSERT_EQ(4, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(exporter.Close());
+    }
+    caseDoc = xqfxExpTestDocument(m_file.p(), L"Case004\\Case.xml");
+    ASSERT_TRUE(caseDoc.p());
+    EXPECT_EQ(1, caseDoc->getRootElement("Case")->getAttributeInt("DatabaseID", -1));
+}
+
+TEST_F(XQFxExportTest, StateInfoListsEachStateOnceWithItsSettings)
+{
+    XQFxExport exporter(true);
+    FullElementModel(&exporter);
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_EQ(2, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+    EXPECT_FALSE(xqfxExpTestEntries(*m_file).count("Database002/Database.xml"));
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    auto* block = static_cast<XQFxStateInfoBlock*>(database.GetStateInfoBlock());
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    ASSERT_EQ(m_frameSet->GetNumFrames(), block->GetNumStates());
+    XQFxStateInfo const* first = block->GetStateInfoByID(100);
+    ASSERT_NE(nullptr, first);
+    EXPECT_FALSE(first->m_polygonModel);
+    EXPECT_TRUE(first->m_visiblePartsOnly);
+    EXPECT_EQ(m_frameSet->GetNumParts(), first->m_partFlags.GetNumItems());
+}
+
+TEST_F(XQFxExportTest, CaseExtrasDescriptionSnapshotPlotsAndTextFiles)
+{
+    XQFxExport exporter;
+    FullElementModel(&exporter);
+    exporter.m_settings.caseName = XQString(L"Loaded");
+    exporter.m_settings.caseDescription = XQString(L"<p>Test</p>");
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    XQRGBImage snapshot;
+    snapshot.Alloc(4, 4, true);
+    XQPlotData plot;
+    plot.plotName = XQString(L"Energy");
+    plot.variableValues = {{0.0, 1.0}, {2.5, 3.5}};
+    plot.variableNames.AddGrow(XQString(L"Time"));
+    plot.variableNames.AddGrow(XQString(L"Energy"));
+    ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, &snapshot, {plot}, nullptr));
+    EXPECT_FALSE(exporter.WriteTextFile(XQString(L" \t\r\n"), XQString(L"x")));
+    EXPECT_TRUE(exporter.WriteTextFile(XQString(L"notes"), XQString(L"first")));
+    EXPECT_TRUE(exporter.WriteTextFile(XQString(L"notes"), XQString(L"second")));
+    ASSERT_TRUE(exporter.Close());
+
+    std::set<std::string> const names = xqfxExpTestEntries(*m_file);
+    EXPECT_TRUE(names.count("Case001/Snapshot.jpeg"));
+    EXPECT_TRUE(names.count("Case001/Description.html"));
+    EXPECT_TRUE(names.count("UserData/notes.txt"));
+    zrf::ref<zrf::XmlDocument> caseDoc = xqfxExpTestDocument(m_file.p(), L"Case001\\Case.xml");
+    zrf::XmlElement const* root = caseDoc->getRootElement("Case");
+    EXPECT_EQ(zrf::String("Loaded"), root->getAttributeString("Name", zrf::String()));
+    EXPECT_NE(nullptr, root->firstChildElement("Snapshot"));
+    EXPECT_NE(nullptr, root->firstChildElement("Description"));
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
+    XQString text;
+    ASSERT_TRUE(access.ReadDataString(XQString(L"UserData\\notes.txt"), &text));
+    EXPECT_EQ(XQString(L"second"), text);
+}
+
+TEST_F(XQFxExportTest, PlotIndicesShiftByThePlotsAlreadyInTheDatabase)
+{
+    XQPlotData plot;
+    plot.variableValues = {{1.0}};
+    plot.variableNames.AddGrow(XQString(L"x"));
+    {
+        XQFxExport exporter;
+        FullElementModel(&exporter);
+        ASSERT_TRUE(exporter.Create(m_file.p()));
+        ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, {plot, plot, plot}, nullptr));
+        ASSERT_TRUE(exporter.Close());
+    }
+    zrf::ref<zrf::PropertySetCollection> properties(new zrf::PropertySetCollection);
+    for (unsigned int index : {0u, 1u})
+    {
+        zrf::ref<zrf::PropertySet> curve(new zrf::PropertySet("overlay_plot_curve"));
+        curve->setValue("plot_data_index", zrf::Variant(index));
+        properties->addPropertySet(curve.p());
+    }
+    XQFxExport exporter;
+    FullElementModel(&exporter);
+    ASSERT_TRUE(exporter.Open(m_file.p()));
+    ASSERT_EQ(2, exporter.AddCase(m_frameSet.p(), properties.p(), nullptr, nullptr, {plot, plot}, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
+    zrf::ref<zrf::PropertySetCollection> stored(new zrf::PropertySetCollection);
+    ASSERT_TRUE(access.ReadProperties(XQString(L"Case002\\XQFxProperties.xml"), stored.p()));
+    ASSERT_EQ(2u, stored->countOfType("overlay_plot_curve"));
+    EXPECT_EQ(3u, stored->propertySetOfType("overlay_plot_curve", 0)->value("plot_data_index").getUInt());
+    EXPECT_EQ(4u, stored->propertySetOfType("overlay_plot_curve", 1)->value("plot_data_index").getUInt());
+    // The caller's collection is left as it was.
+    EXPECT_EQ(0u, properties->propertySetOfType("overlay_plot_curve", 0)->value("plot_data_index").getUInt());
+}
+
+TEST_F(XQFxExportTest, PasswordEncryptsEveryEntryAndIsNeverLogged)
+{
+    zrf::LogCaptureScope capture;
+    XQFxExport exporter;
+    FullElementModel(&exporter);
+    exporter.m_settings.passwordEnabled = true;
+    exporter.m_settings.password = XQString(L"s3cr3t-Pw");
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+    std::vector<int> methods;
+    std::set<std::string> const names = xqfxExpTestEntries(*m_file, &methods);
+    EXPECT_TRUE(names.count("Case001/Case.xml"));
+    ASSERT_FALSE(methods.empty());
+    for (int method : methods) EXPECT_EQ(ZIP_EM_AES_256, method);
+
+    // A wrong password fails in the reader; nothing logged names the password.
+    auto* reader = new XQDataXQFxInterface;
+    zrf::ref<XQDatabase> readBack(new XQDatabase(reader));
+    XQError error;
+    EXPECT_FALSE(reader->Open(m_file.p(), 1, nullptr, &error));
+    EXPECT_EQ(9, static_cast<int>(error.GetError()));
+    EXPECT_EQ(std::string::npos, xqfxExpTestLog(capture).find("s3cr3t-Pw"));
+}
+
+TEST_F(XQFxExportTest, FailuresAreReported)
+{
+    XQFxExport exporter;
+    FullElementModel(&exporter);
+    EXPECT_EQ(-1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(exporter.WriteTextFile(XQString(L"notes"), XQString(L"x")));
+    EXPECT_TRUE(exporter.Close());
+
+    // A frame set without results database.
+    zrf::ref<XQFrameSet> empty(new XQFrameSet);
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    {
+        zrf::LogCaptureScope capture;
+        EXPECT_EQ(-1, exporter.AddCase(empty.p(), nullptr, nullptr, nullptr, nullptr));
+        EXPECT_NE(std::string::npos, xqfxExpTestLog(capture).find("No database associated with the frameset"));
+    }
+    EXPECT_TRUE(exporter.Close());
+
+    // An attached memory file too small for the archive: only closing shows it.
+    std::vector<unsigned char> tiny(64);
+    zrf::ref<XQFxZipMemFile> small(new XQFxZipMemFile);
+    small->SetData(tiny.data(), static_cast<int>(tiny.size()));
+    zrf::LogCaptureScope capture;
+    if (exporter.Create(small.p())) exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(exporter.Close());
+}
