@@ -383,6 +383,10 @@ private:
     // Reads the regular grid of a cutting-plane state; on success the caller owns *grid.
     bool ReadPrecomputedGrid(int planeID, int nodeBlockID, int numI, int numJ, int flagsBlockID, int scalarBlockID,
                              int vectorBlockID, bool legacy, XQCutPlaneGrid** grid, XQError* error);
+    // The parts of a cutting-plane state (current or legacy), then its regular grid when it has one.
+    template <class STATE>
+    bool ReadPrecomputedCutPlaneState(const STATE& state, int planeID, bool legacy,
+                                      XQFeatureExtractionResultPtrArray* results, XQCutPlaneGrid** grid, XQError* error);
     // Fills the root with the case's legacy property groups when it has none yet.
     void LoadLegacyRootIfEmpty(XQLegacyPropertyGroupAPI* root);
     // Whether the database has a block of the type, or else a precomputed item of the item type.

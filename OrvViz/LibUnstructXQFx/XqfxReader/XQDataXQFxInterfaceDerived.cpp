@@ -230,6 +230,19 @@ XqfxDerRootWalk XqfxDerWalkToRoot(XQDataResultInfo const* info, XQDatabaseMetaDa
     return XqfxDerRootWalk::ROOT;
 }
 
+// The base items an apply lays onto the parts; false when there is nothing to lay: an operation of the other
+// kind (a fault of the caller), no geometry or no base values.
+bool XqfxDerApplyBase(XQDataFEMGeometry const* geometry, XQFxResultValuesBlock* block, XQFEMResultType baseType,
+                      bool operationOfKind, float const** values, int* perItem, int* numItems)
+{
+    if (!operationOfKind)
+    {
+        ZRF_FAIL_MSG("Unhandled derive operation");
+        return false;
+    }
+    return geometry && XqfxDerBaseItems(block, baseType, values, perItem, numItems);
+}
+
 } // namespace
 
 // ---- Registration in the metadata --------------------------------------------------------------------------
@@ -521,15 +534,10 @@ bool XQDataXQFxInterface::ApplyDerivedScalarResultBlock(const XQDataFEMGeometry*
     {
         return false;
     }
-    if (!XqfxDerIsScalarOperation(operation))
-    {
-        ZRF_FAIL_MSG("Unhandled derive operation");
-        return true;
-    }
     float const* values = nullptr;
     int perItem = 0;
     int numItems = 0;
-    if (!geometry || !XqfxDerBaseItems(block, baseType, &values, &perItem, &numItems))
+    if (!XqfxDerApplyBase(geometry, block, baseType, XqfxDerIsScalarOperation(operation), &values, &perItem, &numItems))
     {
         return true;
     }
@@ -556,15 +564,10 @@ bool XQDataXQFxInterface::ApplyDerivedVectorResultBlock(const XQDataFEMGeometry*
     {
         return false;
     }
-    if (!XqfxDerIsVectorOperation(operation))
-    {
-        ZRF_FAIL_MSG("Unhandled derive operation");
-        return true;
-    }
     float const* values = nullptr;
     int perItem = 0;
     int numItems = 0;
-    if (!geometry || !XqfxDerBaseItems(block, baseType, &values, &perItem, &numItems))
+    if (!XqfxDerApplyBase(geometry, block, baseType, XqfxDerIsVectorOperation(operation), &values, &perItem, &numItems))
     {
         return true;
     }

@@ -578,6 +578,24 @@ void XQDataXQFxInterface::AddPrecomputedCuttingPlanes(XQCutPlaneManager* manager
     }
 }
 
+template <class STATE>
+bool XQDataXQFxInterface::ReadPrecomputedCutPlaneState(const STATE& state, int planeID, bool legacy,
+                                                       XQFeatureExtractionResultPtrArray* results, XQCutPlaneGrid** grid,
+                                                       XQError* error)
+{
+    if (!ReadPrecomputedParts(state.m_parts, planeID, XQFX_PRECOMPUTED_CUTPLANE, legacy, results, error))
+    {
+        return false;
+    }
+    if (state.m_gridNodeBlockID < 0)
+    {
+        return true;
+    }
+    return ReadPrecomputedGrid(planeID, state.m_gridNodeBlockID, state.m_gridSizeI, state.m_gridSizeJ,
+                               state.m_gridPointFlagsBlockID, state.m_gridScalarBlockID, state.m_gridVectorBlockID, legacy,
+                               grid, error);
+}
+
 bool XQDataXQFxInterface::GetCutPlane(const XQCutPlaneParameters& params, int stateID,
                                       XQFeatureExtractionResultPtrArray* results, XQCutPlaneGrid** grid,
                                       XQProgress* progress, XQError* error)
@@ -591,21 +609,7 @@ bool XQDataXQFxInterface::GetCutPlane(const XQCutPlaneParameters& params, int st
     }
     XQFxPrecomputedCuttingPlaneState const* state = PrecomputedStateOf(block, stateID, planeID, kPrecomputedCutPlaneNoState,
                                                    m_pDatabase->GetID(), GetLogger(), error);
-    if (!state)
-    {
-        return false;
-    }
-    if (!ReadPrecomputedParts(state->m_parts, planeID, XQFX_PRECOMPUTED_CUTPLANE, false, results, error))
-    {
-        return false;
-    }
-    if (state->m_gridNodeBlockID < 0)
-    {
-        return true;
-    }
-    return ReadPrecomputedGrid(planeID, state->m_gridNodeBlockID, state->m_gridSizeI, state->m_gridSizeJ,
-                               state->m_gridPointFlagsBlockID, state->m_gridScalarBlockID, state->m_gridVectorBlockID, false,
-                               grid, error);
+    return state && ReadPrecomputedCutPlaneState(*state, planeID, false, results, grid, error);
 }
 
 bool XQDataXQFxInterface::GetLegacyCutPlane(const XQCutPlaneParameters& params, int stateID,
@@ -622,21 +626,7 @@ bool XQDataXQFxInterface::GetLegacyCutPlane(const XQCutPlaneParameters& params, 
     }
     XQFxPrecomputedItemState const* state = PrecomputedStateOf(item, stateID, planeID, kPrecomputedCutPlaneNoState,
                                                    m_pDatabase->GetID(), GetLogger(), error);
-    if (!state)
-    {
-        return false;
-    }
-    if (!ReadPrecomputedParts(state->m_parts, planeID, XQFX_PRECOMPUTED_CUTPLANE, true, results, error))
-    {
-        return false;
-    }
-    if (state->m_gridNodeBlockID < 0)
-    {
-        return true;
-    }
-    return ReadPrecomputedGrid(planeID, state->m_gridNodeBlockID, state->m_gridSizeI, state->m_gridSizeJ,
-                               state->m_gridPointFlagsBlockID, state->m_gridScalarBlockID, state->m_gridVectorBlockID, true,
-                               grid, error);
+    return state && ReadPrecomputedCutPlaneState(*state, planeID, true, results, grid, error);
 }
 
 // ---- Cut surfaces ------------------------------------------------------------------------------------------
