@@ -131,28 +131,28 @@ void metaTestResult(XQFxDatabase* db, MetaTestResult const& r, std::function<voi
     ASSERT_TRUE(block.WriteBlock());
 }
 
-void metaTestScalarValues(XQFxDatabase* db, int id, std::vector<float> const& values)
+// A values block of the dimension mapped to block 1.
+template <class ARRAY, class VALUE>
+void metaTestValues(XQFxDatabase* db, int id, int dimension, std::vector<VALUE> const& values)
 {
     XQFxResultValuesBlock block(db, id);
     block.addRef();
-    block.SetDimension(1);
+    block.SetDimension(dimension);
     block.SetMapToBlockID(1);
-    XQFloatArray array;
-    for (float v : values) array.AddGrow(v);
+    ARRAY array;
+    for (VALUE const& v : values) array.AddGrow(v);
     ASSERT_TRUE(block.SetResults(array, nullptr));
     ASSERT_TRUE(block.WriteBlock());
 }
 
+void metaTestScalarValues(XQFxDatabase* db, int id, std::vector<float> const& values)
+{
+    metaTestValues<XQFloatArray>(db, id, 1, values);
+}
+
 void metaTestVectorValues(XQFxDatabase* db, int id, std::vector<XQVectorFloat> const& values)
 {
-    XQFxResultValuesBlock block(db, id);
-    block.addRef();
-    block.SetDimension(3);
-    block.SetMapToBlockID(1);
-    XQVectorFloatArray array;
-    for (XQVectorFloat const& v : values) array.AddGrow(v);
-    ASSERT_TRUE(block.SetResults(array, nullptr));
-    ASSERT_TRUE(block.WriteBlock());
+    metaTestValues<XQVectorFloatArray>(db, id, 3, values);
 }
 
 // The model of the metadata tests: three states, two geometries, results of every kind, sections,
