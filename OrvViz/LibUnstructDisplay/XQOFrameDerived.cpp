@@ -323,6 +323,21 @@ bool XQFrame::UpdateIsoVolumes(const XQIsoVolumeParametersPtrArray& parameters, 
 
 namespace XQFrameDerivedDetail {
 
+// Hands the results a reader filled to the display when it read them, else deletes them; whether it read.
+template <class Display>
+bool TakeReadResults(bool read, XQFeatureExtractionResultPtrArray* results, Display* display)
+{
+    for (int i = 0; i < results->GetSize(); ++i) {
+        if (read) {
+            display->AddFeatureExtractionResults((*results)[i]);
+        } else {
+            delete (*results)[i];
+        }
+    }
+    results->RemoveAll();
+    return read;
+}
+
 // Multiplies the mapped scalars of a piece by the frame's mode-shape factor when the generator asks for it.
 void ScaleModeShape(const XQFrame& frame, XQFeatureExtractionResult* piece)
 {
@@ -399,11 +414,8 @@ bool XQFrame::ComputeCutPlane(const XQCutPlaneParameters& parameters, int index,
     if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
         XQFeatureExtractionResultPtrArray results;
         XQCutPlaneGrid* grid = nullptr;
-        if (reader->GetCutPlane(parameters, GetDataStateID(), &results, &grid, progress, nullptr)) {
-            for (int i = 0; i < results.GetSize(); ++i) {
-                display->AddFeatureExtractionResults(results[i]);
-            }
-            results.RemoveAll();
+        const bool read = reader->GetCutPlane(parameters, GetDataStateID(), &results, &grid, progress, nullptr);
+        if (XQFrameDerivedDetail::TakeReadResults(read, &results, display)) {
             display->SetGrid(grid);
             m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
             if (attributes) {
@@ -412,10 +424,6 @@ bool XQFrame::ComputeCutPlane(const XQCutPlaneParameters& parameters, int index,
             ZRF_LOG_INFO(m_logger.p(), "Pre-computed cutplane read from interface.");
             return true;
         }
-        for (int i = 0; i < results.GetSize(); ++i) {
-            delete results[i];
-        }
-        results.RemoveAll();
         delete grid;
     }
 
@@ -540,11 +548,8 @@ bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int in
 
     if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
         XQFeatureExtractionResultPtrArray results;
-        if (reader->GetIsoSurface(parameters, GetDataStateID(), &results, progress, nullptr)) {
-            for (int i = 0; i < results.GetSize(); ++i) {
-                display->AddFeatureExtractionResults(results[i]);
-            }
-            results.RemoveAll();
+        const bool read = reader->GetIsoSurface(parameters, GetDataStateID(), &results, progress, nullptr);
+        if (XQFrameDerivedDetail::TakeReadResults(read, &results, display)) {
             m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
             if (attributes) {
                 display->UpdateZrfParts(m_parent, *attributes);
@@ -552,10 +557,6 @@ bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int in
             ZRF_LOG_INFO(m_logger.p(), "Pre-computed iso surface read from interface.");
             return true;
         }
-        for (int i = 0; i < results.GetSize(); ++i) {
-            delete results[i];
-        }
-        results.RemoveAll();
     }
 
     XQIsoSurfaceParameters copy(parameters);
@@ -590,11 +591,8 @@ bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int inde
 
     if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
         XQFeatureExtractionResultPtrArray results;
-        if (reader->GetIsoVolume(parameters, GetDataStateID(), &results, progress, nullptr)) {
-            for (int i = 0; i < results.GetSize(); ++i) {
-                display->AddFeatureExtractionResults(results[i]);
-            }
-            results.RemoveAll();
+        const bool read = reader->GetIsoVolume(parameters, GetDataStateID(), &results, progress, nullptr);
+        if (XQFrameDerivedDetail::TakeReadResults(read, &results, display)) {
             m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
             if (attributes) {
                 display->UpdateZrfParts(m_parent, *attributes);
@@ -602,10 +600,6 @@ bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int inde
             ZRF_LOG_INFO(m_logger.p(), "Pre-computed iso volume read from interface.");
             return true;
         }
-        for (int i = 0; i < results.GetSize(); ++i) {
-            delete results[i];
-        }
-        results.RemoveAll();
     }
 
     XQIsoVolumeParameters copy(parameters);

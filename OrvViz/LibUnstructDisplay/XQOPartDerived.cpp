@@ -26,21 +26,32 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
+// The values of a scalar or vector result for a mapping.
+const XQRealArray* partDerivedValues(const XQDataPartScalarResult& result, XQFEMResultMappingType mapping)
+{
+    return result.GetResults(mapping);
+}
+
+const XQVectorArray* partDerivedValues(const XQDataPartVectorResult& result, XQFEMResultMappingType mapping)
+{
+    return result.GetVectors(mapping);
+}
+
 // Mapped values of one result: the values for a mapping, or none with mapping 99.
-struct PartDerivedScalar
+template <class Result>
+struct PartDerivedMapped
 {
     XQFEMResultMappingType mapping = XQFEM_RESMAPPING_UNKNOWN;
-    const XQRealArray* values = nullptr;
+    decltype(partDerivedValues(std::declval<const Result&>(), XQFEM_RESMAPPING_NODES)) values = nullptr;
 };
 
-struct PartDerivedVectors
-{
-    XQFEMResultMappingType mapping = XQFEM_RESMAPPING_UNKNOWN;
-    const XQVectorArray* values = nullptr;
-};
+using PartDerivedScalar = PartDerivedMapped<XQDataPartScalarResult>;
+using PartDerivedVectors = PartDerivedMapped<XQDataPartVectorResult>;
 
 const XQDataPartScalarResult* partDerivedScalarResult(const XQFrame* frame, const XQPartInstanceID& part,
                                                       const XQResultID& id)
@@ -57,59 +68,38 @@ const XQDataPartVectorResult* partDerivedVectorResult(const XQFrame* frame, cons
 }
 
 // The result's own values, or the node averages when those are missing or asked for.
-PartDerivedScalar partDerivedOwnOrNodeScalar(const XQDataPartScalarResult* result, bool perNode)
+template <class Result>
+PartDerivedMapped<Result> partDerivedOwnOrNode(const Result* result, bool perNode)
 {
-    PartDerivedScalar out;
+    PartDerivedMapped<Result> out;
     if (!result) {
         return out;
     }
     out.mapping = result->GetResultMapping();
-    out.values = result->GetResults(out.mapping);
+    out.values = partDerivedValues(*result, out.mapping);
     if (!out.values || perNode) {
         out.mapping = XQFEM_RESMAPPING_NODES;
-        out.values = result->GetResults(XQFEM_RESMAPPING_NODES);
+        out.values = partDerivedValues(*result, XQFEM_RESMAPPING_NODES);
     }
     return out;
 }
 
-PartDerivedVectors partDerivedOwnOrNodeVectors(const XQDataPartVectorResult* result, bool perNode)
+// The result's values under the iso rule: its own mapping, replaced by nodes when asked or, for scalars,
+// per face.
+template <class Result>
+PartDerivedMapped<Result> partDerivedIso(const Result* result, bool perNode)
 {
-    PartDerivedVectors out;
+    PartDerivedMapped<Result> out;
     if (!result) {
         return out;
     }
     out.mapping = result->GetResultMapping();
-    out.values = result->GetVectors(out.mapping);
-    if (!out.values || perNode) {
-        out.mapping = XQFEM_RESMAPPING_NODES;
-        out.values = result->GetVectors(XQFEM_RESMAPPING_NODES);
-    }
-    return out;
-}
-
-// The result's values under the iso rule: its own mapping, replaced by nodes when asked or per face.
-PartDerivedScalar partDerivedIsoScalar(const XQDataPartScalarResult* result, bool perNode)
-{
-    PartDerivedScalar out;
-    if (!result) {
-        return out;
-    }
-    out.mapping = result->GetResultMapping();
-    if (perNode || out.mapping == XQFEM_RESMAPPING_ELEMENT_FACE) {
+    const bool faceScalars =
+        std::is_same_v<Result, XQDataPartScalarResult> && out.mapping == XQFEM_RESMAPPING_ELEMENT_FACE;
+    if (perNode || faceScalars) {
         out.mapping = XQFEM_RESMAPPING_NODES;
     }
-    out.values = result->GetResults(out.mapping);
-    return out;
-}
-
-PartDerivedVectors partDerivedIsoVectors(const XQDataPartVectorResult* result, bool perNode)
-{
-    PartDerivedVectors out;
-    if (!result) {
-        return out;
-    }
-    out.mapping = perNode ? XQFEM_RESMAPPING_NODES : result->GetResultMapping();
-    out.values = result->GetVectors(out.mapping);
+    out.values = partDerivedValues(*result, out.mapping);
     return out;
 }
 
@@ -173,11 +163,11 @@ XQFeatureExtractionResult* XQPart::ComputeCutPlane(const XQCutPlaneParameters& p
         return nullptr;
     }
     const XQFrame* frame = m_parentFrame;
-    const PartDerivedScalar scalar = partDerivedOwnOrNodeScalar(
+    const PartDerivedScalar scalar = partDerivedOwnOrNode(
         partDerivedScalarResult(frame, m_id, params.GetMapScalarID()), params.GetUsePerNodeScalarResult());
-    PartDerivedVectors vectors = partDerivedOwnOrNodeVectors(
+    PartDerivedVectors vectors = partDerivedOwnOrNode(
         partDerivedVectorResult(frame, m_id, params.GetMapVectorID()), params.GetUsePerNodeVectorResult());
-    const PartDerivedScalar contour = partDerivedOwnOrNodeScalar(
+    const PartDerivedScalar contour = partDerivedOwnOrNode(
         partDerivedScalarResult(frame, m_id, params.GetContourLinesID()), params.GetUsePerNodeScalarResult());
 
     XQCutPlaneParameters local(params);
@@ -288,14 +278,14 @@ XQFeatureExtractionResult* XQPart::ComputeIsoSurface(const XQIsoSurfaceParameter
         return nullptr;
     }
     const XQFrame* frame = m_parentFrame;
-    const PartDerivedScalar iso = partDerivedIsoScalar(partDerivedScalarResult(frame, m_id, params.GetIsoScalarID()),
+    const PartDerivedScalar iso = partDerivedIso(partDerivedScalarResult(frame, m_id, params.GetIsoScalarID()),
                                                        params.GetUsePerNodeScalarResultForCompute());
     if (!iso.values) {
         return nullptr;
     }
-    const PartDerivedScalar scalar = partDerivedIsoScalar(
+    const PartDerivedScalar scalar = partDerivedIso(
         partDerivedScalarResult(frame, m_id, params.GetMapScalarID()), params.GetUsePerNodeScalarResultForMap());
-    const PartDerivedVectors vectors = partDerivedIsoVectors(
+    const PartDerivedVectors vectors = partDerivedIso(
         partDerivedVectorResult(frame, m_id, params.GetMapVectorID()), params.GetUsePerNodeVectorResult());
     PartDerivedScalar contour;
     if (const XQDataPartScalarResult* result = partDerivedScalarResult(frame, m_id, params.GetContourLinesID())) {
@@ -330,14 +320,14 @@ XQFeatureExtractionResult* XQPart::ComputeIsoVolume(const XQIsoVolumeParameters&
         return nullptr;
     }
     const XQFrame* frame = m_parentFrame;
-    const PartDerivedScalar iso = partDerivedIsoScalar(partDerivedScalarResult(frame, m_id, params.GetIsoScalarID()),
+    const PartDerivedScalar iso = partDerivedIso(partDerivedScalarResult(frame, m_id, params.GetIsoScalarID()),
                                                        params.GetUsePerNodeScalarResultForCompute());
     if (!iso.values) {
         return nullptr;
     }
-    const PartDerivedScalar scalar = partDerivedIsoScalar(
+    const PartDerivedScalar scalar = partDerivedIso(
         partDerivedScalarResult(frame, m_id, params.GetMapScalarID()), params.GetUsePerNodeScalarResultForMap());
-    const PartDerivedVectors vectors = partDerivedIsoVectors(
+    const PartDerivedVectors vectors = partDerivedIso(
         partDerivedVectorResult(frame, m_id, params.GetMapVectorID()), params.GetUsePerNodeVectorResult());
     const XQNodes* current = GetCurrentNodes();
     if (!current) {
