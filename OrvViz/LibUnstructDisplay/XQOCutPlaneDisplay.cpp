@@ -100,14 +100,12 @@ void XQDisplayCutPlane::ClearAll()
 
 zrf::Part* XQDisplayCutPlane::GetSurfacePart(const XQFeatureExtractionResult* result) const
 {
-    auto it = m_surfaceParts.find(result);
-    return it == m_surfaceParts.end() ? nullptr : it->second.p();
+    return XQDerivedDisplay::FindResultPart(m_surfaceParts, result);
 }
 
 zrf::Part* XQDisplayCutPlane::GetLinePart(const XQFeatureExtractionResult* result) const
 {
-    auto it = m_lineParts.find(result);
-    return it == m_lineParts.end() ? nullptr : it->second.p();
+    return XQDerivedDisplay::FindResultPart(m_lineParts, result);
 }
 
 int XQDisplayCutPlane::FeatureExtractionDrawStyle(const XQFeatureExtractionResult& result) const
@@ -578,9 +576,7 @@ bool XQDisplayCutPlane::GetVectorMinMax(const XQResultID& id, XQRealMinMax* rang
 
 XQDisplayCutPlanePtrArray::~XQDisplayCutPlanePtrArray()
 {
-    for (int i = 0; i < GetSize(); ++i) {
-        delete GetAt(i);
-    }
+    XQDerivedDisplay::DeleteDisplays(this);
 }
 
 bool XQDisplayCutPlanePtrArray::SyncWithParameterArray(const XQCutPlaneParametersPtrArray& parameters)

@@ -206,9 +206,7 @@ bool XQDisplayCutSurface::GetVectorMinMax(const XQResultID& id, XQRealMinMax* mi
 
 XQDisplayCutSurfacePtrArray::~XQDisplayCutSurfacePtrArray()
 {
-    for (int i = 0; i < GetSize(); ++i) {
-        delete GetAt(i);
-    }
+    XQDerivedDisplay::DeleteDisplays(this);
 }
 
 bool XQDisplayCutSurfacePtrArray::SyncWithParameterArray(const XQCutSurfaceParametersPtrArray& parameters)

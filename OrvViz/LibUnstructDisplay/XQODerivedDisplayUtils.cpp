@@ -55,6 +55,12 @@ bool SetEffectOptions(XQZrfEffectOptions* options, bool highlight, float opacity
     return transparent;
 }
 
+zrf::Part* FindResultPart(const ResultPartMap& parts, const XQFeatureExtractionResult* result)
+{
+    auto it = parts.find(result);
+    return it == parts.end() ? nullptr : it->second.p();
+}
+
 zrf::ref<zrf::DrawableGeo> CreateSurfaceDrawable(XQFeatureExtractionResult* result, XQColorLegend* legend,
                                                  int drawStyle, bool useVBOs)
 {
@@ -395,6 +401,32 @@ void StampPickItems(XQPickResult* pickResult, int first, XQEntityType type, int 
         item->SetPartTypeItem(XQIndexID(-1, id));
         item->SetPartItemVersion(version);
     }
+}
+
+bool PickSurfaceParts(const XQFeatureExtractionResult* const* results, int count, const ResultPartMap& surfaceParts,
+                      bool lineStyle, const zrf::Ray& ray, XQPickResult* pickResult, XQEntityType type, int id,
+                      int version)
+{
+    const int first = pickResult->GetNumItems();
+    int offset = 0;
+    bool hit = false;
+    for (int i = 0; i < count; ++i) {
+        const XQFeatureExtractionResult* result = results[i];
+        if (!result) {
+            continue;
+        }
+        if (const zrf::Part* part = FindResultPart(surfaceParts, result)) {
+            if (lineStyle) {
+                hit = result->PickSourceTriangles(ray, pickResult, type, offset) || hit;
+            } else {
+                const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(part->drawable());
+                hit = result->Pick(geo, ray, pickResult, type, offset) || hit;
+            }
+        }
+        offset += result->m_triangles.notNull() ? static_cast<int>(result->m_triangles->size() / 3) : 0;
+    }
+    StampPickItems(pickResult, first, type, id, version);
+    return hit;
 }
 
 bool MergeScalarMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax)

@@ -29,6 +29,7 @@ class ModelBasicList;
 class Part;
 class RenderState;
 class RenderStateDepth;
+class Ray;
 class UniformSet;
 } // namespace zrf
 
@@ -63,6 +64,9 @@ zrf::ref<zrf::DrawableGeo> CreateSurfaceDrawable(XQFeatureExtractionResult* resu
 
 /// The parts of a derived object by the feature-extraction result they show.
 using ResultPartMap = std::map<const XQFeatureExtractionResult*, zrf::ref<zrf::Part>>;
+
+/// The part of the result in the map, or null.
+zrf::Part* FindResultPart(const ResultPartMap& parts, const XQFeatureExtractionResult* result);
 
 /// Names of the parts AddSurfaceParts builds: patterns of the surface and its lines (%1 ID, %2 result
 /// index) and the prefix of the mesh-line part.
@@ -152,6 +156,12 @@ void SetRenderStateOnParts(zrf::ModelBasicList* list, zrf::RenderState* state, c
 /// Marks the pick items from the index on as hits on the derived object of that kind, ID and version.
 void StampPickItems(XQPickResult* pickResult, int first, XQEntityType type, int id, int version);
 
+/// Picks the results' surface parts, through their source triangles for a line style, numbering the triangles
+/// on across the results, and stamps the new items as hits on the derived object; whether any was hit.
+bool PickSurfaceParts(const XQFeatureExtractionResult* const* results, int count, const ResultPartMap& surfaceParts,
+                      bool lineStyle, const zrf::Ray& ray, XQPickResult* pickResult, XQEntityType type, int id,
+                      int version);
+
 /// Merges the ranges of the results' mapped scalars (or vectors); whether the merged range is valid.
 bool MergeScalarMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax);
 bool MergeVectorMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax);
@@ -193,6 +203,15 @@ void SyncDisplays(XQOArray<Display*, Display*>* displays, const ParamArray& para
         delete displays->GetAt(i);
     }
     displays->SetSize(count);
+}
+
+/// Deletes every display of an owning display array.
+template <class Display>
+void DeleteDisplays(XQOArray<Display*, Display*>* displays)
+{
+    for (int i = 0; i < displays->GetSize(); ++i) {
+        delete displays->GetAt(i);
+    }
 }
 
 /// Index of the first non-null display at or after start with the ID, or -1.

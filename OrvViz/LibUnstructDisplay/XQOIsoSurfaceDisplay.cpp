@@ -60,14 +60,12 @@ void XQDisplayIsoSurface::ClearAll()
 
 zrf::Part* XQDisplayIsoSurface::GetSurfacePart(const XQFeatureExtractionResult* result) const
 {
-    auto it = m_surfaceParts.find(result);
-    return it == m_surfaceParts.end() ? nullptr : it->second.p();
+    return XQDerivedDisplay::FindResultPart(m_surfaceParts, result);
 }
 
 zrf::Part* XQDisplayIsoSurface::GetLinePart(const XQFeatureExtractionResult* result) const
 {
-    auto it = m_lineParts.find(result);
-    return it == m_lineParts.end() ? nullptr : it->second.p();
+    return XQDerivedDisplay::FindResultPart(m_lineParts, result);
 }
 
 bool XQDisplayIsoSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfaceAttributes& attributes)
@@ -259,27 +257,9 @@ XQBox XQDisplayIsoSurface::GetBoundingBox() const
 
 bool XQDisplayIsoSurface::Pick(const zrf::Ray& ray, XQPickResult* pickResult) const
 {
-    const int first = pickResult->GetNumItems();
-    int offset = 0;
-    bool hit = false;
-    const bool lineStyle = XQDerivedDisplay::IsLineDrawStyle(m_builtDrawStyle);
-    for (int i = 0; i < m_results.GetSize(); ++i) {
-        const XQFeatureExtractionResult* result = m_results[i];
-        if (!result) {
-            continue;
-        }
-        if (const zrf::Part* part = GetSurfacePart(result)) {
-            if (lineStyle) {
-                hit = result->PickSourceTriangles(ray, pickResult, XQ_ENTITY_ISOSURFACE, offset) || hit;
-            } else {
-                const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(part->drawable());
-                hit = result->Pick(geo, ray, pickResult, XQ_ENTITY_ISOSURFACE, offset) || hit;
-            }
-        }
-        offset += result->m_triangles.notNull() ? static_cast<int>(result->m_triangles->size() / 3) : 0;
-    }
-    XQDerivedDisplay::StampPickItems(pickResult, first, XQ_ENTITY_ISOSURFACE, GetID(), m_computedParameters.GetVersion());
-    return hit;
+    return XQDerivedDisplay::PickSurfaceParts(m_results.GetData(), m_results.GetSize(), m_surfaceParts,
+                                              XQDerivedDisplay::IsLineDrawStyle(m_builtDrawStyle), ray, pickResult,
+                                              XQ_ENTITY_ISOSURFACE, GetID(), m_computedParameters.GetVersion());
 }
 
 bool XQDisplayIsoSurface::GetScalarMinMax(const XQResultID& id, XQRealMinMax* pMinMax) const
@@ -304,9 +284,7 @@ bool XQDisplayIsoSurface::GetVectorMinMax(const XQResultID& id, XQRealMinMax* pM
 
 XQDisplayIsoSurfacePtrArray::~XQDisplayIsoSurfacePtrArray()
 {
-    for (int i = 0; i < GetSize(); ++i) {
-        delete GetAt(i);
-    }
+    XQDerivedDisplay::DeleteDisplays(this);
 }
 
 bool XQDisplayIsoSurfacePtrArray::SyncWithParameterArray(const XQIsoSurfaceParametersPtrArray& parameters)

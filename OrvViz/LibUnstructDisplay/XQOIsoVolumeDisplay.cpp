@@ -61,14 +61,12 @@ void XQDisplayIsoVolume::ClearAll()
 
 zrf::Part* XQDisplayIsoVolume::GetSurfacePart(const XQFeatureExtractionResult* result) const
 {
-    auto it = m_surfaceParts.find(result);
-    return it == m_surfaceParts.end() ? nullptr : it->second.p();
+    return XQDerivedDisplay::FindResultPart(m_surfaceParts, result);
 }
 
 zrf::Part* XQDisplayIsoVolume::GetLinePart(const XQFeatureExtractionResult* result) const
 {
-    auto it = m_lineParts.find(result);
-    return it == m_lineParts.end() ? nullptr : it->second.p();
+    return XQDerivedDisplay::FindResultPart(m_lineParts, result);
 }
 
 bool XQDisplayIsoVolume::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoVolumeAttributes& attributes)
@@ -264,27 +262,9 @@ XQBox XQDisplayIsoVolume::GetBoundingBox() const
 
 bool XQDisplayIsoVolume::Pick(const zrf::Ray& ray, XQPickResult* pickResult) const
 {
-    const int first = pickResult->GetNumItems();
-    int offset = 0;
-    bool hit = false;
-    const bool lineStyle = XQDerivedDisplay::IsLineDrawStyle(m_builtDrawStyle);
-    for (int i = 0; i < m_results.GetSize(); ++i) {
-        const XQFeatureExtractionResult* result = m_results[i];
-        if (!result) {
-            continue;
-        }
-        if (const zrf::Part* part = GetSurfacePart(result)) {
-            if (lineStyle) {
-                hit = result->PickSourceTriangles(ray, pickResult, XQ_ENTITY_ISOVOLUME, offset) || hit;
-            } else {
-                const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(part->drawable());
-                hit = result->Pick(geo, ray, pickResult, XQ_ENTITY_ISOVOLUME, offset) || hit;
-            }
-        }
-        offset += result->m_triangles.notNull() ? static_cast<int>(result->m_triangles->size() / 3) : 0;
-    }
-    XQDerivedDisplay::StampPickItems(pickResult, first, XQ_ENTITY_ISOVOLUME, GetID(), m_computedParameters.GetVersion());
-    return hit;
+    return XQDerivedDisplay::PickSurfaceParts(m_results.GetData(), m_results.GetSize(), m_surfaceParts,
+                                              XQDerivedDisplay::IsLineDrawStyle(m_builtDrawStyle), ray, pickResult,
+                                              XQ_ENTITY_ISOVOLUME, GetID(), m_computedParameters.GetVersion());
 }
 
 bool XQDisplayIsoVolume::GetScalarMinMax(const XQResultID& id, XQRealMinMax* pMinMax) const
@@ -307,9 +287,7 @@ bool XQDisplayIsoVolume::GetVectorMinMax(const XQResultID& id, XQRealMinMax* pMi
 
 XQDisplayIsoVolumePtrArray::~XQDisplayIsoVolumePtrArray()
 {
-    for (int i = 0; i < GetSize(); ++i) {
-        delete GetAt(i);
-    }
+    XQDerivedDisplay::DeleteDisplays(this);
 }
 
 bool XQDisplayIsoVolumePtrArray::SyncWithParameterArray(const XQIsoVolumeParametersPtrArray& parameters)

@@ -155,6 +155,55 @@ void partDerivedTag(const XQPart& part, XQFeatureExtractionResult* result, const
     }
 }
 
+// What an isosurface or isovolume of a part is computed from.
+struct PartDerivedIsoInputs
+{
+    PartDerivedScalar iso;
+    PartDerivedScalar scalar;
+    PartDerivedVectors vectors;
+    const XQNodes* nodes = nullptr;
+    const unsigned char* flags = nullptr;
+};
+
+// Gathers the iso scalar, the mapped scalar and vectors under the iso rule, the nodes and element flags of
+// the part, runs the computation on them and tags its result; null without iso values or nodes.
+template <class Params, class Compute>
+XQFeatureExtractionResult* partDerivedComputeIso(const XQPart& part, const Params& params, Compute compute)
+{
+    if (!part.GetDataPart()) {
+        return nullptr;
+    }
+    const XQFrame* frame = part.GetParentFrame();
+    PartDerivedIsoInputs inputs;
+    inputs.iso = partDerivedIso(partDerivedScalarResult(frame, part.GetID(), params.GetIsoScalarID()),
+                                params.GetUsePerNodeScalarResultForCompute());
+    if (!inputs.iso.values) {
+        return nullptr;
+    }
+    inputs.scalar = partDerivedIso(partDerivedScalarResult(frame, part.GetID(), params.GetMapScalarID()),
+                                   params.GetUsePerNodeScalarResultForMap());
+    inputs.vectors = partDerivedIso(partDerivedVectorResult(frame, part.GetID(), params.GetMapVectorID()),
+                                    params.GetUsePerNodeVectorResult());
+    const XQNodes* current = part.GetCurrentNodes();
+    if (!current) {
+        return nullptr;
+    }
+    PartDerivedNodes nodes;
+    inputs.nodes = nodes.Select(part, current);
+    if (!inputs.nodes) {
+        return nullptr;
+    }
+    const zrf::ref<zrf::Array<unsigned char>> flags = part.GetElementFlags();
+    inputs.flags = flags.notNull() ? flags->ptr() : nullptr;
+    XQFeatureExtractionResult* result = compute(inputs);
+    if (result) {
+        XQMatrix4 matrix;
+        const bool transformed = part.GetCurrentTransformationMatrix(&matrix);
+        partDerivedTag(part, result, transformed ? &matrix : nullptr);
+    }
+    return result;
+}
+
 } // namespace
 
 XQFeatureExtractionResult* XQPart::ComputeCutPlane(const XQCutPlaneParameters& params)
@@ -274,80 +323,27 @@ XQFeatureExtractionResult* XQPart::ComputeUndeformedCutPlane(const XQCutPlanePar
 
 XQFeatureExtractionResult* XQPart::ComputeIsoSurface(const XQIsoSurfaceParameters& params)
 {
-    if (!m_dataPart) {
-        return nullptr;
-    }
-    const XQFrame* frame = m_parentFrame;
-    const PartDerivedScalar iso = partDerivedIso(partDerivedScalarResult(frame, m_id, params.GetIsoScalarID()),
-                                                       params.GetUsePerNodeScalarResultForCompute());
-    if (!iso.values) {
-        return nullptr;
-    }
-    const PartDerivedScalar scalar = partDerivedIso(
-        partDerivedScalarResult(frame, m_id, params.GetMapScalarID()), params.GetUsePerNodeScalarResultForMap());
-    const PartDerivedVectors vectors = partDerivedIso(
-        partDerivedVectorResult(frame, m_id, params.GetMapVectorID()), params.GetUsePerNodeVectorResult());
-    PartDerivedScalar contour;
-    if (const XQDataPartScalarResult* result = partDerivedScalarResult(frame, m_id, params.GetContourLinesID())) {
-        contour.mapping = result->GetResultMapping() == XQFEM_RESMAPPING_ELEMENT_NODES ? XQFEM_RESMAPPING_ELEMENT_NODES
-                                                                                     : XQFEM_RESMAPPING_NODES;
-        contour.values = result->GetResults(contour.mapping);
-    }
-    const XQNodes* current = GetCurrentNodes();
-    if (!current) {
-        return nullptr;
-    }
-    PartDerivedNodes nodes;
-    const XQNodes* used = nodes.Select(*this, current);
-    if (!used) {
-        return nullptr;
-    }
-    const zrf::ref<zrf::Array<unsigned char>> flags = GetElementFlags();
-    XQFeatureExtractionResult* result = m_dataPart->ComputeIsoSurface(
-        params, iso.mapping, scalar.mapping, vectors.mapping, *used, iso.values,
-        flags.notNull() ? flags->ptr() : nullptr, scalar.values, vectors.values, contour.mapping, contour.values);
-    if (result) {
-        XQMatrix4 matrix;
-        const bool transformed = GetCurrentTransformationMatrix(&matrix);
-        partDerivedTag(*this, result, transformed ? &matrix : nullptr);
-    }
-    return result;
+    return partDerivedComputeIso(*this, params, [&](const PartDerivedIsoInputs& in) {
+        PartDerivedScalar contour;
+        if (const XQDataPartScalarResult* result =
+                partDerivedScalarResult(m_parentFrame, m_id, params.GetContourLinesID())) {
+            contour.mapping = result->GetResultMapping() == XQFEM_RESMAPPING_ELEMENT_NODES
+                                  ? XQFEM_RESMAPPING_ELEMENT_NODES
+                                  : XQFEM_RESMAPPING_NODES;
+            contour.values = result->GetResults(contour.mapping);
+        }
+        return m_dataPart->ComputeIsoSurface(params, in.iso.mapping, in.scalar.mapping, in.vectors.mapping, *in.nodes,
+                                             in.iso.values, in.flags, in.scalar.values, in.vectors.values,
+                                             contour.mapping, contour.values);
+    });
 }
 
 XQFeatureExtractionResult* XQPart::ComputeIsoVolume(const XQIsoVolumeParameters& params)
 {
-    if (!m_dataPart) {
-        return nullptr;
-    }
-    const XQFrame* frame = m_parentFrame;
-    const PartDerivedScalar iso = partDerivedIso(partDerivedScalarResult(frame, m_id, params.GetIsoScalarID()),
-                                                       params.GetUsePerNodeScalarResultForCompute());
-    if (!iso.values) {
-        return nullptr;
-    }
-    const PartDerivedScalar scalar = partDerivedIso(
-        partDerivedScalarResult(frame, m_id, params.GetMapScalarID()), params.GetUsePerNodeScalarResultForMap());
-    const PartDerivedVectors vectors = partDerivedIso(
-        partDerivedVectorResult(frame, m_id, params.GetMapVectorID()), params.GetUsePerNodeVectorResult());
-    const XQNodes* current = GetCurrentNodes();
-    if (!current) {
-        return nullptr;
-    }
-    PartDerivedNodes nodes;
-    const XQNodes* used = nodes.Select(*this, current);
-    if (!used) {
-        return nullptr;
-    }
-    const zrf::ref<zrf::Array<unsigned char>> flags = GetElementFlags();
-    XQFeatureExtractionResult* result =
-        m_dataPart->ComputeIsoVolume(params, iso.mapping, scalar.mapping, vectors.mapping, *used, iso.values,
-                                     flags.notNull() ? flags->ptr() : nullptr, scalar.values, vectors.values);
-    if (result) {
-        XQMatrix4 matrix;
-        const bool transformed = GetCurrentTransformationMatrix(&matrix);
-        partDerivedTag(*this, result, transformed ? &matrix : nullptr);
-    }
-    return result;
+    return partDerivedComputeIso(*this, params, [&](const PartDerivedIsoInputs& in) {
+        return m_dataPart->ComputeIsoVolume(params, in.iso.mapping, in.scalar.mapping, in.vectors.mapping, *in.nodes,
+                                            in.iso.values, in.flags, in.scalar.values, in.vectors.values);
+    });
 }
 
 bool XQPart::ComputeCutSurface(const XQCutSurfaceParameters& params, XQFeatureExtractionResult* result)
