@@ -2,6 +2,7 @@
 list(APPEND LIB_SOURCES
   XqfxExport/XQFxExport.cpp
   XqfxExport/XQFxExportGeometry.cpp
+  XqfxExport/XQFxExportResults.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp

@@ -13,6 +13,9 @@
 #include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
 #include "LibUnstructGrid/Data/XQDataFEMPartInfo.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
@@ -29,13 +32,17 @@
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
+#include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cfloat>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,6 +111,9 @@ protected:
         for (int s : {100, 101, 102}) states.AddGrow(s);
         frameSet->GetGenerator()->SetStateIDs(states);
         frameSet->GetGenerator()->SetFEMModelID(0);
+        frameSet->GetGenerator()->SetFringeResultID(XQResultID(1, -1));
+        frameSet->GetGenerator()->SetVectorResultID(XQResultID(3, -1));
+        frameSet->GetGenerator()->m_displacementResultID = 4;
         EXPECT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
         return frameSet;
     }
@@ -201,6 +211,23 @@ TEST_F(XQFxExportTest, ElementModelReadsBackWithEqualNodesAndConnectivity)
             EXPECT_FLOAT_EQ(static_cast<float>(pa.z), static_cast<float>(pb.z));
             EXPECT_EQ(a->GetNodes()->GetID(n), b->GetNodes()->GetID(n));
         }
+        // Results shown on the part, equal as floats.
+        XQDataPartScalarResult const* sa = source->GetPart(p)->GetScalarResult()->GetDataScalarPart();
+        ASSERT_NE(nullptr, target->GetPart(p)->GetScalarResult());
+        XQDataPartScalarResult const* sb = target->GetPart(p)->GetScalarResult()->GetDataScalarPart();
+        ASSERT_TRUE(sa && sb && sa->GetResults() && sb->GetResults());
+        ASSERT_EQ(sa->GetResults()->GetNumItems(), sb->GetResults()->GetNumItems());
+        for (int i = 0; i < sa->GetResults()->GetNumItems(); ++i)
+            EXPECT_FLOAT_EQ(static_cast<float>((*sa->GetResults())[i]), static_cast<float>((*sb->GetResults())[i]));
+        XQPartVectorResult const* va = source->GetPart(p)->GetVectorResultByID(XQResultID(3, -1));
+        XQPartVectorResult const* vb = target->GetPart(p)->GetVectorResultByID(XQResultID(3, -1));
+        ASSERT_TRUE(va && vb);
+        XQVectorArray const* xa = va->GetDataVectorPart()->GetVectors();
+        XQVectorArray const* xb = vb->GetDataVectorPart()->GetVectors();
+        ASSERT_TRUE(xa && xb);
+        ASSERT_EQ(xa->GetNumItems(), xb->GetNumItems());
+        for (int i = 0; i < xa->GetNumItems(); ++i) EXPECT_FLOAT_EQ(static_cast<float>((*xa)[i].y), static_cast<float>((*xb)[i].y));
+        EXPECT_NE(nullptr, target->GetPart(p)->GetDisplacements());
         ASSERT_EQ(a->GetNumElements(), b->GetNumElements());
         EXPECT_EQ(a->GetElements()->GetElementNodeArray(), b->GetElements()->GetElementNodeArray());
         for (int e = 0; e < a->GetNumElements(); ++e)
@@ -409,4 +436,50 @@ TEST_F(XQFxExportTest, FailuresAreReported)
     zrf::LogCaptureScope capture;
     if (exporter.Create(small.p())) exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(exporter.Close());
+}
+
+TEST(XQFxExportValuesTest, IndexMapEntriesOutsideTheValuesAndRelativeValues)
+{
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_CREATE));
+    zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Tests", "Vendor", 1);
+    ASSERT_TRUE(access.WriteMainDocumentFile(main.p()));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Create("Model", 1, "model.xqf", XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, ""));
+
+    zrf::ref<XQDataPartScalarResult> scalar(new XQDataPartScalarResult);
+    scalar->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    scalar->GetResults()->AddGrow(2.5);
+    scalar->GetResults()->AddGrow(7.0);
+    XQIntArray map;
+    for (int entry : {1, -1, 2, 0}) map.AddGrow(entry);
+
+    struct Case
+    {
+        bool relative;
+        XQRealRange range;
+        std::vector<float> expected;
+    };
+    float const undefined = FLT_MAX;
+    std::vector<Case> const cases = {
+        {false, XQRealRange(0.0, 10.0), {7.0f, undefined, undefined, 2.5f}},
+        {true, XQRealRange(0.0, 10.0), {0.7f, undefined, undefined, 0.25f}},
+        {true, XQRealRange(5.0, 5.0), {std::numeric_limits<float>::infinity(), undefined, undefined,
+                                       std::numeric_limits<float>::infinity()}},
+    };
+    int id = 1;
+    for (Case const& c : cases)
+    {
+        XQFxExport exporter;
+        exporter.m_settings.exportRelativeValues = c.relative;
+        ASSERT_TRUE(exporter.Write1DResults(&database, scalar.p(), id, 7, c.range, &map, XQFEM_RESMAPPING_UNKNOWN));
+        zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(&database, id));
+        ASSERT_TRUE(block->ReadBlock());
+        EXPECT_EQ(7, block->GetMapToBlockID());
+        ASSERT_NE(nullptr, block->Get1DValues());
+        ASSERT_EQ(4, block->Get1DValues()->GetNumItems());
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(c.expected[static_cast<size_t>(i)], (*block->Get1DValues())[i]) << id << " " << i;
+        ++id;
+    }
 }

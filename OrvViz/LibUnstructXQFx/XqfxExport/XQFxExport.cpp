@@ -338,6 +338,7 @@ bool XQFxExport::WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection 
 
     if (!ExportGeometry(m_database, geometryBlock, frameSet, progress)) return false;
     XQProgress::SafeUpdate(progress, 50);
+    if (!ExportResults(m_database, geometryBlock, frameSet, progress)) return false;
     XQProgress::SafeUpdate(progress, 65);
     if (!Export2DPlotData(m_database, progress)) return false;
     *plotCount = m_database->GetNumBlocks(XQFX_BLOCK_PLOT_2D) + static_cast<int>(m_plotData.size());
@@ -444,9 +445,14 @@ bool XQFxExport::WriteCase(XQFrameSet* frameSet, zrf::PropertySetCollection cons
     root->setAttributeInt("DatabaseID", databaseId);
     root->setAttributeString("Folder", folder);
 
+    zrf::ref<zrf::PropertySetCollection> relative;
+    if (properties && m_settings.exportRelativeValues)
+    {
+        relative = CreateRelativeValueProperties(properties);
+        properties = relative.p();
+    }
     if (properties)
     {
-        // Polygon-model and relative-value property copies come with those exports.
         if (!m_access->WriteProperties(folder + separator + XQString(L"XQFxProperties.xml"), *properties)) return false;
         root->setAttributeString("XQFxProperties", "XQFxProperties.xml");
     }

@@ -5,12 +5,18 @@
 #include "LibUnstructGrid/Base/XQPartID.h"
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Data/XQDataTypes.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
 
 #include <map>
 #include <vector>
 
 class XQDataFEMPart;
+class XQDataPartDisplacements;
+class XQDataPartScalarResult;
+class XQDataPartVectorResult;
+class XQDataPartVisibilityResult;
+class XQRealRange;
 class XQFrame;
 class XQFrameSet;
 class XQFxAccess;
@@ -122,6 +128,24 @@ public:
     bool GetExportOutlineModelAsBeams(XQFrameSet const* frameSet) const;
     int GetElementType(int nodeCount) const;
 
+    // ---- Results ----
+    bool ExportResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet, XQProgress* progress);
+    bool Write1DResults(XQFxDatabase* database, XQDataPartScalarResult const* result, int valuesBlockId, int mapToBlockId,
+                        XQRealRange const& legendRange, XQIntArray const* indexMap, XQFEMResultMappingType mapping);
+    bool Write3DResults(XQFxDatabase* database, XQDataPartVectorResult const* result, int valuesBlockId, int mapToBlockId,
+                        double maxVectorLength, XQIntArray const* indexMap, XQFEMResultMappingType mapping);
+    bool WriteDisplacementResults(XQFxDatabase* database, XQDataPartDisplacements const* displacements, int valuesBlockId,
+                                  int mapToBlockId, XQNodes const* undisplacedNodes, XQIntArray const* indexMap);
+    bool WriteRelativeDisplacementResults(XQFxDatabase* database, XQDataPartDisplacements const* displacements, int valuesBlockId,
+                                          int mapToBlockId, XQNodes const* undisplacedNodes, XQIntArray const* indexMap);
+    bool WriteScaledDisplacementResults(XQFxDatabase* database, XQDataPartDisplacements const* displacements, int valuesBlockId,
+                                        int mapToBlockId, XQNodes const* undisplacedNodes, XQIntArray const* indexMap);
+    bool WriteVisibilityResult(XQFxDatabase* database, XQDataPartVisibilityResult const* visibility, int valuesBlockId,
+                               int mapToBlockId, XQIntArray const* indexMap);
+    bool PolygonModeExportPossibleForPart(XQFrameSet const* frameSet, XQPart const* part) const;
+    bool AnyPartsWithScalarFiltering(XQFrameSet const* frameSet) const;
+    zrf::ref<zrf::PropertySetCollection> CreateRelativeValueProperties(zrf::PropertySetCollection const* properties);
+
     // ---- State info, geometry info, plots ----
     bool ExportStateInfo(XQFxDatabase* database, XQFrameSet const* frameSet, XQProgress* progress);
     bool ExportGeometryInfo(XQFxDatabase* database, XQFrameSet const* frameSet, XQProgress* progress);
@@ -139,9 +163,21 @@ private:
 
     bool OpenAccess(XQString const* path, XQFxZipMemFile* memoryFile, bool create);
     void ReleaseKeptBlocks();
-    bool AnyPartsWithScalarFiltering(XQFrameSet const* frameSet) const;
     bool PartShowsVectorsWithVectorResult(XQFrameSet const* frameSet, XQPart const* part) const;
     /// The database's block of a kind it has once (ID 1), read when needed, or a new one; null after a read failure.
+    /// Geometry state of frame f, logging when there is none.
+    XQFxGeometryState* FindGeometryState(XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet, int f, bool byIndex);
+    /// Writes a values block object; logs "File write error" on failure.
+    bool WriteValuesBlock(XQFxBlock* block);
+    /// The scalar, vector, displacement, transformation and visibility steps of ExportResults.
+    bool ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                             bool byIndex, int* valuesId, XQProgress* progress);
+    bool ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                             bool byIndex, int* valuesId, XQProgress* progress);
+    bool ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                                   bool byIndex, int* valuesId, XQProgress* progress);
+    bool ExportTransformationResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                                     bool byIndex);
     XQFxBlock* GetSingleBlock(XQFxDatabase* database, XQFxBlockType type, XQFxBlock* kept);
 
     XQFxAccess* m_access = nullptr;

@@ -1,0 +1,608 @@
+// Result step of XQFxExport: scalars, vectors, displacements, transformations and visibility.
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQNumericFunctions.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Base/XQRealRange.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Data/XQDataDisplacements.h"
+#include "LibUnstructGrid/Data/XQDataPartDisplacements.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVisibilityResult.h"
+#include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDataTransformationInfo.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxTransformationResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// Written for an index-map entry that names no value.
+constexpr float kXqfxResUndefined = 3.4028234663852886e38f;
+
+XQDataResultInfo const* xqfxResInfo(XQDataResultInfoINPArray const& infos, int id)
+{
+    for (int i = 0; i < infos.GetSize(); ++i)
+        if (infos[i] && infos[i]->GetID() == id) return infos[i];
+    return nullptr;
+}
+
+bool xqfxResPartShown(XQPart const* part, bool visibleOnly)
+{
+    if (!part || part->GetNumNodes() <= 0) return false;
+    if (!visibleOnly) return true;
+    XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
+    return attributes && attributes->GetPartAttributes().GetVisible();
+}
+
+// Block ID and type of the part's geometry in the state; -1 and Elements when the state does not list it.
+XQFxGeometryPart xqfxResGeometryPart(XQFxGeometryState const* state, XQFrame const* frame, XQPart const* part)
+{
+    XQDataState const* data = frame->GetDataState();
+    int const model = data ? data->GetFEMModelIndex(part->GetID().GetFEMModelID()) : -1;
+    if (model < 0 || model >= state->GetGeometryCountPerState()) return XQFxGeometryPart(part->GetID().GetPartID(), -1, XQFX_BLOCK_ELEMENTS);
+    for (int i = 0; i < state->GetPartCount(model); ++i)
+    {
+        XQFxGeometryPart const entry = state->GetPart(model, i);
+        if (entry.m_partID == part->GetID().GetPartID()) return entry;
+    }
+    return XQFxGeometryPart(part->GetID().GetPartID(), -1, XQFX_BLOCK_ELEMENTS);
+}
+
+// Value i of a map entry, or the undefined float for an entry outside the values.
+template <typename Values>
+bool xqfxResMapped(Values const& values, XQIntArray const* map, int i, int* index)
+{
+    *index = map ? (*map)[i] : i;
+    return *index >= 0 && *index < values.GetNumItems();
+}
+
+} // namespace
+
+bool XQFxExport::PolygonModeExportPossibleForPart(XQFrameSet const* frameSet, XQPart const* part) const
+{
+    if (!m_settings.exportPolygonModel || !part->GetDataPart() || !part->GetDataPart()->GetElements()) return false;
+    XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
+    bool const outline = attributes && attributes->GetPartAttributes().GetDrawStyle() == XQ_DRAWSTYLE_OUTLINE;
+    return !(outline && PartShowsVectorsWithVectorResult(frameSet, part));
+}
+
+XQFxGeometryState* XQFxExport::FindGeometryState(XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet, int f, bool byIndex)
+{
+    XQFrame const* frame = frameSet->GetFrame(f);
+    XQFxGeometryState* state = nullptr;
+    if (byIndex)
+        state = f < geometryBlock->GetNumStates() ? geometryBlock->GetState(f) : nullptr;
+    else if (frame && frame->GetDataState())
+        state = geometryBlock->GetStateByID(frame->GetDataStateID());
+    if (!state)
+    {
+        ZRF_LOG_ERROR(m_logger, XQString::MakeForm("Cannot find the geometry state (%d) for the given frame (%d)",
+                                                   frame ? frame->GetDataStateID() : -1, f));
+    }
+    return state;
+}
+
+bool XQFxExport::WriteValuesBlock(XQFxBlock* block)
+{
+    if (block->WriteBlock()) return true;
+    ZRF_LOG_ERROR(m_logger, "File write error");
+    return false;
+}
+
+bool XQFxExport::ExportResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                               XQProgress* progress)
+{
+    if (!frameSet->GetDatabase()) return false;
+    XQProgress::SafeUpdate(progress, 0);
+    int resultId = m_nextResultBlockId;
+    int valuesId = m_nextResultValuesBlockId;
+    XQFrameGenerator const* generator = frameSet->GetGenerator();
+    // The generator's visibility result has no accessor; scalar filtering alone switches to states by index.
+    bool const byIndex = m_settings.exportPolygonModel && AnyPartsWithScalarFiltering(frameSet);
+    bool ok = ExportScalarResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
+              ExportVectorResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
+              ExportDisplacementResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
+              ExportTransformationResults(database, geometryBlock, frameSet, byIndex);
+    (void)generator;
+    (void)resultId;
+    if (!ok)
+    {
+        m_nextResultBlockId = resultId;
+        return false;
+    }
+    m_nextResultValuesBlockId = valuesId;
+    XQProgress::SafeUpdate(progress, 100);
+    return true;
+}
+
+namespace {
+
+// The database's result block of that type and ID (read), or a new one with the next result block ID.
+zrf::ref<XQFxResultBlock> xqfxResBlock(XQFxDatabase* database, XQFEMResultType type, XQResultID const& id,
+                                       XQFEMResultMappingType mapping, XQString const& name, int* nextId, bool* readFailed)
+{
+    *readFailed = false;
+    XQFxResultBlock* found = database->GetResultBlockByID(type, id);
+    if (found)
+    {
+        if (!found->ReadBlock()) *readFailed = true;
+        return zrf::ref<XQFxResultBlock>(found);
+    }
+    zrf::ref<XQFxResultBlock> block(new XQFxResultBlock(database, (*nextId)++));
+    block->SetResultType(type);
+    block->SetResultMapping(mapping);
+    block->SetResultID(id);
+    block->SetName(name);
+    return block;
+}
+
+} // namespace
+
+bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                                     bool byIndex, int* valuesId, XQProgress* progress)
+{
+    XQFrameGenerator const* generator = frameSet->GetGenerator();
+    if (!generator) return true;
+    XQDatabaseMetaData const* metaData = frameSet->GetDatabase()->GetMetaData();
+    XQResultIDArray ids;
+    generator->GetScalarIDs(&ids, true, true, true);
+    int const n = GetNumFrames(frameSet);
+    for (int r = 0; r < ids.GetNumItems(); ++r)
+    {
+        XQResultID const id = ids.Get(r);
+        XQDataResultInfo const* info = xqfxResInfo(metaData->m_scalarInfos, id.GetResultID());
+        if (!info)
+        {
+            ZRF_LOG_ERROR(m_logger, "No meta data found for scalar result");
+            return false;
+        }
+        XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, id);
+        if (!legend)
+        {
+            ZRF_LOG_ERROR(m_logger, "No color legend found for scalar result");
+            return false;
+        }
+        XQFEMResultMappingType mapping = info->m_resultMapping;
+        XQFrame const* first = n > 0 ? frameSet->GetFrame(0) : nullptr;
+        if (GetExportOutlineModelAsBeams(frameSet)) mapping = XQFEM_RESMAPPING_NODES;
+        else if (first && first->GetNumParts() > 0 && first->GetPart(0) && first->GetPart(0)->GetPartAttributes() &&
+                 first->GetPart(0)->GetPartAttributes()->GetScalarAttributes().GetFringesType() == XQ_FRINGES_SCALAR_NODE_AVERAGED)
+            mapping = XQFEM_RESMAPPING_NODES;
+        bool readFailed = false;
+        zrf::ref<XQFxResultBlock> block =
+            xqfxResBlock(database, XQ_RESTYPE_SCALAR, id, mapping, info->m_name, &m_nextResultBlockId, &readFailed);
+        if (readFailed)
+        {
+            ZRF_LOG_ERROR(m_logger, "Error reading result block");
+            return false;
+        }
+        for (int f = 0; f < n; ++f)
+        {
+            XQFrame const* frame = frameSet->GetFrame(f);
+            XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
+            if (!geometryState) return false;
+            if (block->GetStateByID(frame->GetDataStateID())) continue;
+            auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
+            block->AddState(state);
+            for (int j = 0; j < frame->GetNumParts(); ++j)
+            {
+                XQPart const* part = frame->GetPart(j);
+                if (!xqfxResPartShown(part, m_settings.visiblePartsOnly)) continue;
+                XQDataPartScalarResult const* data = nullptr;
+                if (part->GetScalarResult() && part->GetScalarResult()->GetID() == id)
+                    data = part->GetScalarResult()->GetDataScalarPart();
+                else if (part->GetContourLines() && part->GetContourLines()->GetID() == id)
+                    data = part->GetContourLines()->GetDataScalarPart();
+                else if (!m_settings.exportPolygonModel && frame->GetDataState())
+                    data = frame->GetDataState()->GetScalarPart(part->GetID(), id);
+                if (!data || !data->GetResults() || data->GetResults()->GetNumItems() < 1) continue;
+                state->m_valueBlockIDs.AddGrow(*valuesId);
+                int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
+                if (!Write1DResults(database, data, *valuesId, mapTo, legend->GetRange(), nullptr, mapping)) return false;
+                ++*valuesId;
+            }
+            XQProgress::SafeUpdate(progress, f, 3 * n);
+        }
+        if (!WriteValuesBlock(block.p())) return false;
+    }
+    return true;
+}
+
+bool XQFxExport::ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                                     bool byIndex, int* valuesId, XQProgress* progress)
+{
+    XQFrameGenerator const* generator = frameSet->GetGenerator();
+    if (!generator) return true;
+    XQDatabaseMetaData const* metaData = frameSet->GetDatabase()->GetMetaData();
+    XQResultIDArray ids;
+    if (m_settings.exportPolygonModel) ids = generator->GetVectorResultIDs();
+    else generator->GetVectorIDs(&ids, true, true);
+    XQResultIDArray derivedOnly;
+    generator->GetVectorIDs(&derivedOnly, false, true);
+    int const n = GetNumFrames(frameSet);
+    for (int r = 0; r < ids.GetNumItems(); ++r)
+    {
+        XQResultID const id = ids.Get(r);
+        XQDataResultInfo const* info = xqfxResInfo(metaData->m_vectorInfos, id.GetResultID());
+        if (!info)
+        {
+            ZRF_LOG_ERROR(m_logger, "No meta data found for vector result");
+            return false;
+        }
+        bool derived = false;
+        for (int k = 0; k < derivedOnly.GetNumItems(); ++k) derived = derived || derivedOnly.Get(k) == id;
+        XQRealMinMax range;
+        frameSet->GetVectorMinMax(&range, id);
+        double const maxLength = range.GetMax();
+        bool readFailed = false;
+        zrf::ref<XQFxResultBlock> block =
+            xqfxResBlock(database, XQ_RESTYPE_VECTOR, id, info->m_resultMapping, info->m_name, &m_nextResultBlockId, &readFailed);
+        if (readFailed)
+        {
+            ZRF_LOG_ERROR(m_logger, "Error reading result block");
+            return false;
+        }
+        for (int f = 0; f < n; ++f)
+        {
+            XQFrame const* frame = frameSet->GetFrame(f);
+            XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
+            if (!geometryState) return false;
+            if (block->GetStateByID(frame->GetDataStateID())) continue;
+            auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
+            block->AddState(state);
+            for (int j = 0; j < frame->GetNumParts(); ++j)
+            {
+                XQPart const* part = frame->GetPart(j);
+                if (!xqfxResPartShown(part, m_settings.visiblePartsOnly)) continue;
+                XQPartVectorResult const* shown = part->GetVectorResultByID(id);
+                XQDataPartVectorResult const* data = shown ? shown->GetDataVectorPart() : nullptr;
+                if (!data && !m_settings.exportPolygonModel && derived && frame->GetDataState())
+                    data = frame->GetDataState()->GetVectorPart(part->GetID(), id);
+                if (!data) continue;
+                state->m_valueBlockIDs.AddGrow(*valuesId);
+                int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
+                if (!Write3DResults(database, data, *valuesId, mapTo, maxLength, nullptr, XQFEM_RESMAPPING_UNKNOWN)) return false;
+                ++*valuesId;
+            }
+            XQProgress::SafeUpdate(progress, n + f, 3 * n);
+        }
+        if (!WriteValuesBlock(block.p())) return false;
+    }
+    return true;
+}
+
+bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                                           bool byIndex, int* valuesId, XQProgress* progress)
+{
+    XQFrameGenerator const* generator = frameSet->GetGenerator();
+    int const displacementId = generator ? generator->m_displacementResultID : -1;
+    if (displacementId < 0) return true;
+    XQDatabase const* results = frameSet->GetDatabase();
+    XQDataResultInfo const* info = xqfxResInfo(results->GetMetaData()->m_displacementInfos, displacementId);
+    if (!info)
+    {
+        ZRF_LOG_ERROR(m_logger, "No meta data found for displacement result");
+        return false;
+    }
+    zrf::ref<XQFxResultBlock> block(static_cast<XQFxResultBlock*>(m_displacementBlock.p()));
+    if (!block.p()) block = database->GetResultBlockByID(XQ_RESTYPE_DISPLACEMENT, XQResultID(displacementId, -1));
+    if (block.p())
+    {
+        if (!m_keepDatabaseOpen && !block->ReadBlock())
+        {
+            ZRF_LOG_ERROR(m_logger, "Error reading result block");
+            return false;
+        }
+    }
+    else
+    {
+        block = new XQFxResultBlock(database, m_nextResultBlockId++);
+        block->SetResultType(XQ_RESTYPE_DISPLACEMENT);
+        block->SetResultMapping(info->m_resultMapping);
+        block->SetResultID(XQResultID(displacementId, -1));
+        block->SetName(info->m_name);
+        block->SetRelativeDisplacementResults(m_settings.relativeDisplacements);
+        double const factor = results->GetDisplacementScaleFactor(displacementId);
+        if (factor <= 1e308) block->SetDefaultScaleFactor(static_cast<float>(factor));
+        if (m_settings.exportScaledDisplacements) block->SetDefaultScaleFactor(1.0f);
+    }
+    int const n = GetNumFrames(frameSet);
+    for (int f = 0; f < n; ++f)
+    {
+        XQFrame const* frame = frameSet->GetFrame(f);
+        XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
+        if (!geometryState) return false;
+        if (block->GetStateByID(frame->GetDataStateID())) continue;
+        auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
+        block->AddState(state);
+        for (int j = 0; j < frame->GetNumParts(); ++j)
+        {
+            XQPart const* part = frame->GetPart(j);
+            if (!xqfxResPartShown(part, m_settings.visiblePartsOnly)) continue;
+            XQPartDisplacements const* shown = part->GetDisplacements();
+            XQDataPartDisplacements const* data = shown ? shown->GetDataPart() : nullptr;
+            if (!data) continue;
+            state->m_valueBlockIDs.AddGrow(*valuesId);
+            int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
+            XQNodes const* undisplaced = part->GetDataPart() ? part->GetDataPart()->GetNodes() : part->GetNodes();
+            bool written = false;
+            if (m_settings.exportScaledDisplacements)
+                written = WriteScaledDisplacementResults(database, data, *valuesId, mapTo, undisplaced, nullptr);
+            else if (m_settings.relativeDisplacements)
+                written = WriteRelativeDisplacementResults(database, data, *valuesId, mapTo, undisplaced, nullptr);
+            else
+                written = WriteDisplacementResults(database, data, *valuesId, mapTo, undisplaced, nullptr);
+            if (!written) return false;
+            ++*valuesId;
+        }
+        XQProgress::SafeUpdate(progress, 2 * n + f, 3 * n);
+    }
+    if (!WriteValuesBlock(block.p())) return false;
+    if (m_keepDatabaseOpen) m_displacementBlock = block.p();
+    return true;
+}
+
+bool XQFxExport::ExportTransformationResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock,
+                                             XQFrameSet const* frameSet, bool byIndex)
+{
+    XQFrameGenerator const* generator = frameSet->GetGenerator();
+    if (!generator || generator->GetTransformationResultIDs().GetNumItems() < 1) return true;
+    int const id = generator->GetTransformationResultIDs()[0];
+    XQDatabaseMetaData const* metaData = frameSet->GetDatabase()->GetMetaData();
+    XQDataTransformationInfo const* info = nullptr;
+    for (int i = 0; i < metaData->m_transformationInfos.GetSize() && !info; ++i)
+        if (metaData->m_transformationInfos[i] && metaData->m_transformationInfos[i]->GetID() == id) info = metaData->m_transformationInfos[i];
+    if (!info)
+    {
+        ZRF_LOG_ERROR(m_logger, "No meta data found for transformation result");
+        return false;
+    }
+    zrf::ref<XQFxTransformationResultsBlock> block(database->GetTransformationResultBlockByID(id));
+    if (block.p())
+    {
+        if (!block->ReadBlock())
+        {
+            ZRF_LOG_ERROR(m_logger, "Error reading result block");
+            return false;
+        }
+    }
+    else
+    {
+        block = new XQFxTransformationResultsBlock(database, database->GetNextUnusedBlockID(XQFX_BLOCK_TRANSFORMATION_RESULTS));
+        block->SetName(info->m_name);
+        block->SetResultID(id);
+    }
+    int matrixId = database->GetNextUnusedBlockID(XQFX_BLOCK_TRANSFORMATION_RESULT_VALUES);
+    int const n = GetNumFrames(frameSet);
+    for (int f = 0; f < n; ++f)
+    {
+        XQFrame const* frame = frameSet->GetFrame(f);
+        XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
+        if (!geometryState) return false;
+        if (block->GetStateByID(frame->GetDataStateID())) continue;
+        auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
+        block->AddState(state);
+        for (int j = 0; j < frame->GetNumParts(); ++j)
+        {
+            XQPart const* part = frame->GetPart(j);
+            if (!xqfxResPartShown(part, m_settings.visiblePartsOnly) || !part->GetPartTransformationMatrix()) continue;
+            state->m_valueBlockIDs.AddGrow(matrixId);
+            XQFxGeometryPart const geometry = xqfxResGeometryPart(geometryState, frame, part);
+            zrf::ref<XQFxTransformationResultValuesBlock> matrix(new XQFxTransformationResultValuesBlock(database, matrixId));
+            matrix->SetMapToBlockID(geometry.m_blockID);
+            matrix->SetMapToBlockType(geometry.m_blockType);
+            matrix->SetMatrix(*part->GetPartTransformationMatrix());
+            // A lost matrix would leave a listed ID without its block.
+            if (!WriteValuesBlock(matrix.p())) return false;
+            ++matrixId;
+        }
+    }
+    return WriteValuesBlock(block.p());
+}
+
+bool XQFxExport::Write1DResults(XQFxDatabase* database, XQDataPartScalarResult const* result, int valuesBlockId, int mapToBlockId,
+                                XQRealRange const& legendRange, XQIntArray const* indexMap, XQFEMResultMappingType mapping)
+{
+    XQFEMResultMappingType const m = mapping == XQFEM_RESMAPPING_UNKNOWN ? result->GetResultMapping() : mapping;
+    XQRealArray const* values = result->GetResults(m);
+    if (!values) return true;
+    zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(database, valuesBlockId));
+    block->SetDimension(1);
+    block->SetMapToBlockID(mapToBlockId);
+    if (!indexMap || values->GetNumItems() > 0)
+    {
+        int const count = indexMap ? indexMap->GetNumItems() : values->GetNumItems();
+        XQFloatArray out;
+        out.Alloc(count, -1, true);
+        for (int i = 0; i < count; ++i)
+        {
+            int index = -1;
+            if (!xqfxResMapped(*values, indexMap, i, &index))
+            {
+                out[i] = kXqfxResUndefined;
+                continue;
+            }
+            double v = (*values)[index];
+            if (m_settings.exportRelativeValues) v = legendRange.GetRelativeValue(v);
+            out[i] = static_cast<float>(v);
+        }
+        block->SetResults(out, nullptr);
+    }
+    return WriteValuesBlock(block.p());
+}
+
+bool XQFxExport::Write3DResults(XQFxDatabase* database, XQDataPartVectorResult const* result, int valuesBlockId, int mapToBlockId,
+                                double maxVectorLength, XQIntArray const* indexMap, XQFEMResultMappingType mapping)
+{
+    XQFEMResultMappingType const m = mapping == XQFEM_RESMAPPING_UNKNOWN ? result->GetResultMapping() : mapping;
+    XQVectorArray const* vectors = result->GetVectors(m);
+    if (!vectors) return false;
+    zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(database, valuesBlockId));
+    block->SetDimension(3);
+    block->SetMapToBlockID(mapToBlockId);
+    if (!indexMap || vectors->GetNumItems() > 0)
+    {
+        int const count = indexMap ? indexMap->GetNumItems() : vectors->GetNumItems();
+        bool const scale = m_settings.exportRelativeValues && std::fabs(maxVectorLength) >= 1e-60;
+        XQVectorFloatArray out;
+        out.Alloc(count, -1, true);
+        for (int i = 0; i < count; ++i)
+        {
+            int index = -1;
+            if (!xqfxResMapped(*vectors, indexMap, i, &index))
+            {
+                out[i] = XQVectorFloat(kXqfxResUndefined, kXqfxResUndefined, kXqfxResUndefined);
+                continue;
+            }
+            XQVector v = (*vectors)[index];
+            if (scale) v = XQVector(v.x / maxVectorLength, v.y / maxVectorLength, v.z / maxVectorLength);
+            out[i] = XQVectorFloat(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+        }
+        block->SetResults(out, nullptr);
+    }
+    return WriteValuesBlock(block.p());
+}
+
+namespace {
+
+// Displaced positions at scale factor 1 (a rescaled copy when the current factor differs), or null.
+XQNodes const* xqfxResUnitDisplaced(XQDataPartDisplacements const* displacements, XQNodes const* undisplaced,
+                                    XQDataPartDisplacements* copy)
+{
+    if (!displacements->GetNodes()) return nullptr;
+    if (XQFeq(displacements->GetCurrentScaleFactor(), 1.0, 1e-12)) return displacements->GetNodes();
+    if (!copy->Copy(*displacements)) return nullptr;
+    XQDataDisplacements::ScaleDisplacementPart(copy, 1.0, undisplaced, nullptr);
+    return copy->GetNodes();
+}
+
+// One 3D values block of positions (minus the undisplaced ones when given), per map entry or per node.
+bool xqfxResWritePositions(XQFxExport* exporter, XQFxDatabase* database, int valuesBlockId, int mapToBlockId, XQNodes const* nodes,
+                           XQNodes const* subtract, XQIntArray const* indexMap, XQFxResultValuesBlock* block)
+{
+    (void)exporter;
+    (void)database;
+    (void)valuesBlockId;
+    block->SetDimension(3);
+    block->SetMapToBlockID(mapToBlockId);
+    XQVectorArray const* positions = nodes->GetNodeArray();
+    XQVectorArray const* base = subtract ? subtract->GetNodeArray() : nullptr;
+    if (!positions || (subtract && (!base || base->GetNumItems() != positions->GetNumItems()))) return false;
+    int const count = indexMap ? indexMap->GetNumItems() : positions->GetNumItems();
+    XQVectorFloatArray out;
+    out.Alloc(count, -1, true);
+    for (int i = 0; i < count; ++i)
+    {
+        int index = -1;
+        if (!xqfxResMapped(*positions, indexMap, i, &index))
+        {
+            out[i] = XQVectorFloat(kXqfxResUndefined, kXqfxResUndefined, kXqfxResUndefined);
+            continue;
+        }
+        XQVector v = (*positions)[index];
+        if (base) v = XQVector(v.x - (*base)[index].x, v.y - (*base)[index].y, v.z - (*base)[index].z);
+        out[i] = XQVectorFloat(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+    }
+    return block->SetResults(out, nullptr);
+}
+
+} // namespace
+
+bool XQFxExport::WriteDisplacementResults(XQFxDatabase* database, XQDataPartDisplacements const* displacements, int valuesBlockId,
+                                          int mapToBlockId, XQNodes const* undisplacedNodes, XQIntArray const* indexMap)
+{
+    if (m_settings.exportScaledDisplacements || m_settings.relativeDisplacements || !displacements) return false;
+    XQDataPartDisplacements copy;
+    XQNodes const* displaced = xqfxResUnitDisplaced(displacements, undisplacedNodes, &copy);
+    if (!displaced) return false;
+    zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(database, valuesBlockId));
+    if (!xqfxResWritePositions(this, database, valuesBlockId, mapToBlockId, displaced, nullptr, indexMap, block.p())) return false;
+    return WriteValuesBlock(block.p());
+}
+
+bool XQFxExport::WriteRelativeDisplacementResults(XQFxDatabase* database, XQDataPartDisplacements const* displacements,
+                                                  int valuesBlockId, int mapToBlockId, XQNodes const* undisplacedNodes,
+                                                  XQIntArray const* indexMap)
+{
+    if (!m_settings.relativeDisplacements || m_settings.exportScaledDisplacements || !displacements || !undisplacedNodes) return false;
+    XQDataPartDisplacements copy;
+    XQNodes const* displaced = xqfxResUnitDisplaced(displacements, undisplacedNodes, &copy);
+    if (!displaced) return false;
+    zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(database, valuesBlockId));
+    if (!xqfxResWritePositions(this, database, valuesBlockId, mapToBlockId, displaced, undisplacedNodes, indexMap, block.p()))
+        return false;
+    return WriteValuesBlock(block.p());
+}
+
+bool XQFxExport::WriteScaledDisplacementResults(XQFxDatabase* database, XQDataPartDisplacements const* displacements,
+                                                int valuesBlockId, int mapToBlockId, XQNodes const* undisplacedNodes,
+                                                XQIntArray const* indexMap)
+{
+    (void)undisplacedNodes;
+    if (!m_settings.exportScaledDisplacements || m_settings.relativeDisplacements || !displacements || !displacements->GetNodes())
+        return false;
+    zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(database, valuesBlockId));
+    if (!xqfxResWritePositions(this, database, valuesBlockId, mapToBlockId, displacements->GetNodes(), nullptr, indexMap, block.p()))
+        return false;
+    return WriteValuesBlock(block.p());
+}
+
+bool XQFxExport::WriteVisibilityResult(XQFxDatabase* database, XQDataPartVisibilityResult const* visibility, int valuesBlockId,
+                                       int mapToBlockId, XQIntArray const* indexMap)
+{
+    if (!visibility || !visibility->GetVisibility() || visibility->GetVisibility()->GetNumItems() == 0) return true;
+    XQUbyteArray const& bytes = *visibility->GetVisibility();
+    zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(database, valuesBlockId));
+    block->SetDimension(1);
+    block->SetMapToBlockID(mapToBlockId);
+    int const count = indexMap ? indexMap->GetNumItems() : bytes.GetNumItems();
+    XQFloatArray out;
+    out.Alloc(count, -1, true);
+    for (int i = 0; i < count; ++i)
+    {
+        int index = -1;
+        out[i] = xqfxResMapped(bytes, indexMap, i, &index) ? (bytes[index] == 1 ? 1.0f : 0.0f) : kXqfxResUndefined;
+    }
+    block->SetResults(out, nullptr);
+    return WriteValuesBlock(block.p());
+}
+
+zrf::ref<zrf::PropertySetCollection> XQFxExport::CreateRelativeValueProperties(zrf::PropertySetCollection const* properties)
+{
+    zrf::ref<zrf::PropertySetCollection> copy(new zrf::PropertySetCollection(*properties));
+    for (char const* type : {"color_mapper_continuous", "color_mapper_filled_contours", "color_mapper_filled_contours_uniform"})
+    {
+        for (size_t i = 0; i < copy->countOfType(type); ++i)
+        {
+            zrf::PropertySet* set = copy->propertySetOfType(type, i);
+            if (!set) continue;
+            set->setValue("range_min", zrf::Variant(0.0));
+            set->setValue("range_max", zrf::Variant(1.0));
+        }
+    }
+    return copy;
+}
