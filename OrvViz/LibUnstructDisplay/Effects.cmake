@@ -1,6 +1,7 @@
 # Shader programs of the display layer and the shader-based and fixed-function effect factories.
 list(APPEND LIB_SOURCES
   XQOZrfShaderProgramFactory.cpp
+  XQOZrfEffectFactory.cpp
   XQOZrfEffectFactoryStandard.cpp
   XQOZrfEffectFactorySoftware.cpp
 )

@@ -5,6 +5,7 @@
 #include "LibViewing/zrfEffect.h"
 
 class XQColorLegend;
+class XQRGBImage;
 class XQTextureAttributes;
 
 /// Per-request switches of an effect: highlight, transparency, lighting and how triangle normals shade.
@@ -75,4 +76,10 @@ public:
                                                                     const XQZrfEffectOptions& options) const = 0;
     virtual zrf::ref<zrf::Effect> createNormalLinesConst(const XQRGBColor& color, int lineWidth) const = 0;
     virtual zrf::ref<zrf::Effect> createScalarFringesLinesConst(const XQColorLegend* legend, int lineWidth) const = 0;
+
+protected:
+    /// Blending and a depth test without depth writes on the effect.
+    static void addTransparencyRenderStates(zrf::Effect* eff);
+    /// The image of the texture attributes, asserting that they are enabled; null without attributes or image.
+    static XQRGBImage* textureImage(XQTextureAttributes* textureAttributes);
 };

@@ -27,11 +27,7 @@ XQZrfEffectFactorySoftware::~XQZrfEffectFactorySoftware() = default;
 
 void XQZrfEffectFactorySoftware::addRenderStatesForTransparent(zrf::Effect* eff)
 {
-    XQ_ASSERT_TEXT_RETURN(eff, "eff");
-    zrf::ref<zrf::RenderStateBlending> blending = new zrf::RenderStateBlending;
-    blending->configureTransparencyBlending();
-    eff->setRenderState(blending.p());
-    eff->setRenderState(new zrf::RenderStateDepth(true, zrf::RenderStateDepth::LESS, false));
+    addTransparencyRenderStates(eff);
 }
 
 void XQZrfEffectFactorySoftware::addRenderStatesForTwoSidedLighting(zrf::Effect* eff, const XQZrfEffectOptions& options)
@@ -120,10 +116,10 @@ zrf::ref<zrf::Effect> XQZrfEffectFactorySoftware::createTexturedTriangles(const 
                                                                            const XQZrfEffectOptions& options)
 {
     zrf::ref<zrf::Effect> eff = new zrf::Effect;
-    XQ_ASSERT_TEXT_RETURN_VALUE(textureAttributes, "textureAttr", eff);
-    XQ_ASSERT_TEXT(textureAttributes->IsEnabled(), "textureAttr->IsEnabled()");
-    XQRGBImage* rgbImage = textureAttributes->GetImage();
-    XQ_ASSERT_TEXT_RETURN_VALUE(rgbImage, "rgbImage", eff);
+    XQRGBImage* rgbImage = textureImage(textureAttributes);
+    if (!rgbImage) {
+        return eff;
+    }
 
     addRenderStatesForTwoSidedLighting(eff.p(), options);
     zrf::Texture2D_FF* texture = rgbImage->gocTexture2dFF();

@@ -47,11 +47,7 @@ XQZrfEffectFactoryStandard::~XQZrfEffectFactoryStandard() = default;
 
 void XQZrfEffectFactoryStandard::addRenderStatesForTransparent(zrf::Effect* eff)
 {
-    XQ_ASSERT_TEXT_RETURN(eff, "eff");
-    zrf::ref<zrf::RenderStateBlending> blending = new zrf::RenderStateBlending;
-    blending->configureTransparencyBlending();
-    eff->setRenderState(blending.p());
-    eff->setRenderState(new zrf::RenderStateDepth(true, zrf::RenderStateDepth::LESS, false));
+    addTransparencyRenderStates(eff);
 }
 
 void XQZrfEffectFactoryStandard::addHighlight(zrf::Effect* eff, bool lit, const XQZrfEffectOptions& options) const
@@ -203,10 +199,10 @@ zrf::ref<zrf::Effect> XQZrfEffectFactoryStandard::createTexturedTriangles(const 
                                                                            const XQZrfEffectOptions& options)
 {
     zrf::ref<zrf::Effect> eff = new zrf::Effect;
-    XQ_ASSERT_TEXT_RETURN_VALUE(textureAttributes, "textureAttr", eff);
-    XQ_ASSERT_TEXT(textureAttributes->IsEnabled(), "textureAttr->IsEnabled()");
-    XQRGBImage* rgbImage = textureAttributes->GetImage();
-    XQ_ASSERT_TEXT_RETURN_VALUE(rgbImage, "rgbImage", eff);
+    XQRGBImage* rgbImage = textureImage(textureAttributes);
+    if (!rgbImage) {
+        return eff;
+    }
 
     zrf::ref<zrf::Sampler> sampler = new zrf::Sampler;
     if (textureAttributes->GetFilterNearest()) {
