@@ -360,14 +360,18 @@ bool XQFrame::GetBoundingBox(XQBox* box, bool skipTransformations, bool useCache
         const int outer = hasMaster && mirror ? 2 : 1;
         for (int o = 0; o < outer; ++o) {
             for (int k = o == 0 ? 1 : 0; k < passes; ++k) {
-                XQBox copy = base;
+                // The copy's matrix as the render copies get it: the pass first, the master plane after it.
+                XQMatrix4 matrix;
+                matrix.LoadIdentity();
                 if (o == 1) {
-                    copy.Transform(master);
+                    matrix = master;
                 }
                 XQMatrix4 pass;
                 if (k > 0 && handler->GetTransformationMatrix(k - 1, &pass)) {
-                    copy.Transform(pass);
+                    matrix = matrix * pass;
                 }
+                XQBox copy = base;
+                copy.Transform(matrix);
                 box->Add(copy);
             }
         }

@@ -217,6 +217,39 @@ TEST(XQFrame, BoxesOfPartsAndTheCache)
     EXPECT_NEAR(mirrored.GetMin().x, -2.0, 1e-12);
 }
 
+TEST(XQFrame, MirroredBoxHoldsEveryCopyAsDrawn)
+{
+    // A quarter turn about z and a master plane off the origin do not commute: the box must apply them
+    // in the order the render copies do (the pass first, the master plane after it).
+    for (double offset : {-3.0, 3.0}) {
+        FrameSetWithFrame f;
+        f.AddMixedPart();
+        XQBox base;
+        ASSERT_TRUE(f.Frame()->GetBoundingBox(&base, false, true, false));
+        XQMirrorHandler* mirror = f.frameSet->GetMirrorHandler();
+        mirror->SetRotationAngle(90.0f, XQVector(0, 0, 1), XQVector(0, 0, 0));
+        mirror->SetNumRepeats(1);
+        mirror->SetMasterPlane(XQPlane(1, 0, 0, offset));
+        mirror->SetMirrorDrawing(true);
+        XQBox mirrored;
+        ASSERT_TRUE(f.Frame()->GetBoundingBox(&mirrored, false, true, true));
+        XQMatrix4 master;
+        ASSERT_TRUE(mirror->GetMasterPlaneMatrix(&master));
+        XQMatrix4 pass;
+        ASSERT_TRUE(mirror->GetTransformationMatrix(0, &pass));
+        const XQMatrix4 drawn[] = {pass, master, master * pass};
+        XQVector corners[8];
+        base.GetCornerPoints(corners);
+        for (const XQMatrix4& matrix : drawn) {
+            for (XQVector corner : corners) {
+                corner.TransformPoint(matrix);
+                EXPECT_TRUE(mirrored.PointInBox(corner, 1e-9))
+                    << offset << ": " << corner.x << " " << corner.y << " " << corner.z;
+            }
+        }
+    }
+}
+
 TEST(XQFrame, RenderModelWithMirrorCopiesInPassOrder)
 {
     FrameSetWithFrame f;
