@@ -19,6 +19,8 @@
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDataSetManager.h"
+#include "LibUnstructGrid/Data/XQDataSet.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQDataFEMModelInfo.h"
@@ -33,6 +35,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
@@ -473,8 +476,20 @@ TEST(XQFxExportValuesTest, IndexMapEntriesOutsideTheValuesAndRelativeValues)
     {
         XQFxExport exporter;
         exporter.m_settings.exportRelativeValues = c.relative;
-        ASSERT_TRUE(exporter.Write1DResults(&database, scalar.p(), id, 7, c.range, &map, XQFEM_RESMAPPING_UNKNOWN));
-        zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(&database, id));
+        ASSERT_TRUE(exporter.Write1DResults(&database, scalar.p(), id++, 7, c.range, &map, XQFEM_RESMAPPING_UNKNOWN));
+    }
+    ASSERT_TRUE(database.WriteTOC());
+    ASSERT_TRUE(access.Close());
+    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase parsed(&access);
+    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    id = 1;
+    for (Case const& c : cases)
+    {
+        auto* block = static_cast<XQFxResultValuesBlock*>(parsed.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, id));
+        ASSERT_NE(nullptr, block);
         ASSERT_TRUE(block->ReadBlock());
         EXPECT_EQ(7, block->GetMapToBlockID());
         ASSERT_NE(nullptr, block->Get1DValues());
@@ -482,4 +497,36 @@ TEST(XQFxExportValuesTest, IndexMapEntriesOutsideTheValuesAndRelativeValues)
         for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(c.expected[static_cast<size_t>(i)], (*block->Get1DValues())[i]) << id << " " << i;
         ++id;
     }
+}
+
+TEST_F(XQFxExportTest, VisibleElementSetsGetBlocksByTheirIndex)
+{
+    XQIntArray setIds;
+    setIds.AddGrow(20);
+    setIds.AddGrow(21);
+    ASSERT_TRUE(m_database->AddSets(&setIds, nullptr));
+    ASSERT_EQ(2, m_database->GetSetManager()->GetNumSets());
+    XQIntArray visible;
+    visible.AddGrow(21);
+    m_frameSet->GetGenerator()->SetVisibleSetIDs(visible);
+
+    XQFxExport exporter;
+    FullElementModel(&exporter);
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    ASSERT_EQ(1, database.GetNumBlocks(XQFX_BLOCK_SET));
+    int const index = m_database->GetSetManager()->GetSetIndex(21);
+    auto* block = static_cast<XQFxSetBlock*>(database.GetBlockByID(XQFX_BLOCK_SET, index + 1));
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    EXPECT_EQ(21, block->GetSetID());
+    EXPECT_EQ(m_database->GetSetManager()->GetSetByID(21)->GetNumItems(), block->GetTotalNumItems());
 }

@@ -342,6 +342,7 @@ bool XQFxExport::WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection 
     XQProgress::SafeUpdate(progress, 65);
     if (!Export2DPlotData(m_database, progress)) return false;
     *plotCount = m_database->GetNumBlocks(XQFX_BLOCK_PLOT_2D) + static_cast<int>(m_plotData.size());
+    if (!m_settings.exportPolygonModel && !ExportSets(m_database, geometryBlock, frameSet, progress)) return false;
     XQProgress::SafeUpdate(progress, 80);
     if (!geometryBlock->WriteBlock())
     {

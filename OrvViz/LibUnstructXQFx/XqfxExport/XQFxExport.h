@@ -149,6 +149,7 @@ public:
     // ---- State info, geometry info, plots ----
     bool ExportStateInfo(XQFxDatabase* database, XQFrameSet const* frameSet, XQProgress* progress);
     bool ExportGeometryInfo(XQFxDatabase* database, XQFrameSet const* frameSet, XQProgress* progress);
+    bool ExportSets(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet* frameSet, XQProgress* progress);
     bool Export2DPlotData(XQFxDatabase* database, XQProgress* progress);
     bool Convert2DPlotProperties(zrf::PropertySetCollection* properties, int offset);
 

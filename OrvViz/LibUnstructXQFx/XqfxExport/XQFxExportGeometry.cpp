@@ -1,4 +1,4 @@
-// Geometry, textures, state info, geometry info and 2D plots of XQFxExport.
+// Geometry, textures, state info, geometry info, sets and 2D plots of XQFxExport.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
 
 #include "LibUnstructDisplay/XQOFrame.h"
@@ -10,6 +10,9 @@
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataSet.h"
+#include "LibUnstructGrid/Data/XQDataSetInfo.h"
+#include "LibUnstructGrid/Data/XQDataSetManager.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
@@ -27,6 +30,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryInfoBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 
 #include <cfloat>
@@ -574,5 +578,98 @@ bool XQFxExport::Export2DPlotData(XQFxDatabase* database, XQProgress* progress)
         }
         ++id;
     }
+    return true;
+}
+
+bool XQFxExport::ExportSets(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet* frameSet, XQProgress* progress)
+{
+    XQDatabase* results = frameSet->GetDatabase();
+    if (!results) return false;
+    XQDatabaseMetaData const* metaData = results->GetMetaData();
+    XQDataSetManager* manager = results->GetSetManager();
+    int const n = m_settings.exportAllSets ? (metaData ? metaData->m_setInfos.GetSize() : 0) : (manager ? manager->GetNumSets() : 0);
+    if (n <= 0)
+    {
+        XQProgress::SafeUpdate(progress, n, n);
+        return true;
+    }
+    XQFrameGenerator const* generator = frameSet->GetGenerator();
+    XQIntArray const visibleSets = generator ? generator->GetVisibleSetIDs() : XQIntArray();
+    for (int i = 0; i < n; ++i)
+    {
+        XQDataSet const* set = nullptr;
+        XQDataSetInfo const* info = nullptr;
+        if (m_settings.exportAllSets)
+        {
+            info = metaData->m_setInfos[i];
+            set = info && manager ? manager->GetSetByID(info->GetID()) : nullptr;
+            if (!set)
+            {
+                // Only loaded sets are written; loading through the reader is not available here.
+                ZRF_LOG_ERROR(m_logger, "Cannot load set from interface");
+                return false;
+            }
+        }
+        else
+        {
+            set = manager->GetSet(i);
+            if (!set) continue;
+            for (int s = 0; metaData && s < metaData->m_setInfos.GetSize() && !info; ++s)
+                if (metaData->m_setInfos[s] && metaData->m_setInfos[s]->GetID() == set->GetID()) info = metaData->m_setInfos[s];
+            if (visibleSets.Find(set->GetID()) < 0) continue;
+        }
+        if (set->GetNumItems() == 0 || set->GetType() != XQ_ITEM_ELEMENT) continue;
+        XQProgress::SafeUpdate(progress, i, n);
+
+        zrf::ref<XQFxSetBlock> block(new XQFxSetBlock(database, i + 1));
+        block->SetSetID(set->GetID());
+        block->SetItemType(set->GetType());
+        block->SetItemsSpecifiedAsIDs(false);
+        if (info) block->SetName(info->m_name);
+
+        // The element block of a part, -1 when no geometry state lists it; false for an unknown or non-element part.
+        auto blockOf = [&](XQDataSetItem const& item, int* blockId) {
+            XQFxBlockType type = XQFX_BLOCK_ELEMENTS;
+            *blockId = geometryBlock->GetBlockID(item.GetGeometryID(), item.GetPartID(), &type);
+            if (*blockId >= 0 && type != XQFX_BLOCK_ELEMENTS) return false;
+            XQDataFEMGeometry const* geometry = results->GetFEMGeometryByID(item.GetGeometryID());
+            return geometry && geometry->GetPartByID(item.GetPartID());
+        };
+        int blockId = -1;
+        if (!blockOf(set->Get(0), &blockId))
+        {
+            ZRF_LOG_ERROR(m_logger, "Inconsistent data");
+            return false;
+        }
+        std::vector<int> run;
+        int total = 0;
+        XQDataSetItem current = set->Get(0);
+        for (int k = 0; k < set->GetNumItems(); ++k)
+        {
+            XQDataSetItem const& item = set->Get(k);
+            if (item.GetGeometryID() != current.GetGeometryID() || item.GetPartID() != current.GetPartID())
+            {
+                if (blockId >= 0 && !run.empty() && block->AddItems(run.data(), static_cast<int>(run.size()), blockId))
+                    total += static_cast<int>(run.size());
+                run.clear();
+                current = item;
+                if (!blockOf(item, &blockId))
+                {
+                    ZRF_LOG_ERROR(m_logger, "Inconsistent data");
+                    return false;
+                }
+            }
+            run.push_back(item.GetElementIndex());
+        }
+        if (blockId >= 0 && !run.empty() && block->AddItems(run.data(), static_cast<int>(run.size()), blockId))
+            total += static_cast<int>(run.size());
+        block->SetTotalNumItems(total);
+        if (!block->WriteBlock())
+        {
+            ZRF_LOG_ERROR(m_logger, "Error writing set block to file");
+            return false;
+        }
+    }
+    XQProgress::SafeUpdate(progress, n, n);
     return true;
 }
