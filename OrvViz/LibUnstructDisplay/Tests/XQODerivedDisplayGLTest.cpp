@@ -8,6 +8,7 @@
 #include "LibRender/zrfCamera.h"
 #include "LibRender/zrfClipPlaneSet.h"
 #include "LibRender/zrfRenderState_FF.h"
+#include "LibUnstructDisplay/Tests/XQODisplayGLFixture.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactory.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfPart.h"
@@ -93,7 +94,7 @@ int DglDominantChannel(const uint8_t* p)
     return -1;
 }
 
-class DerivedDisplayGL : public GLTestFixture
+class DerivedDisplayGL : public XQDisplayGLFixture
 {
 protected:
     void SetUp() override
@@ -106,12 +107,9 @@ protected:
 
     void TearDown() override
     {
-        for (const ref<ModelBasicList>& model : m_models) {
-            model->deleteOrReleaseOpenGLResources(context());
-        }
-        m_models.clear();
+        ReleaseModels();
         m_frameSet = nullptr;
-        GLTestFixture::TearDown();
+        XQDisplayGLFixture::TearDown();
     }
 
     // The frame set on the shader path, or on the fixed-function path with legacy capabilities.
@@ -142,21 +140,11 @@ protected:
         fill(model.p());
         model->updateBoundingBoxesRecursive();
         m_models.push_back(model);
-        ref<Scene> scene = new Scene;
-        scene->addModel(model.p());
         ref<Camera> camera = new Camera;
         camera->setViewport(0, 0, 256, 256);
         camera->setFromLookAt(eye, Vec3d(5, 5, 5), up);
         camera->setProjectionAsOrtho(12.0, 0.1, 100.0);
-        camera->viewport()->setClearColor(Color4f(0, 0, 0, 1));
-        ref<Rendering> rendering = new Rendering("derived");
-        rendering->setScene(scene.p());
-        rendering->setCamera(camera.p());
-        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
-        clearWindow(0, 0, 0);
-        RenderSequence::preRenderApplyExpectedOpenGLState(context());
-        rendering->render(context());
-        return readBack();
+        return RenderModel(model.p(), camera.p(), "derived");
     }
 
     // Pixel of a model coordinate across (a) and up (b) the 12-unit view centred on 5.
@@ -218,7 +206,6 @@ protected:
     }
 
     zrf::ref<XQFrameSet> m_frameSet;
-    std::vector<ref<ModelBasicList>> m_models;
 };
 
 } // namespace
@@ -296,17 +283,7 @@ TEST_F(DerivedDisplayGL, ClippingPlaneCutsTheModelButNotItsOwnSection)
         section.AppendVisiblePartsToModel(model.p());
         model->updateBoundingBoxesRecursive();
         m_models.push_back(model);
-        ref<Scene> scene = new Scene;
-        scene->addModel(model.p());
-        ref<Rendering> rendering = new Rendering("clipping");
-        rendering->setScene(scene.p());
-        rendering->setCamera(camera.p());
-        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
-        camera->viewport()->setClearColor(Color4f(0, 0, 0, 1));
-        clearWindow(0, 0, 0);
-        RenderSequence::preRenderApplyExpectedOpenGLState(context());
-        rendering->render(context());
-        const TestImage image = readBack();
+        const TestImage image = RenderModel(model.p(), camera.p(), "clipping");
         auto at = [&](const Vec3d& p) {
             Vec3d screen;
             camera->project(p, &screen);
@@ -318,10 +295,7 @@ TEST_F(DerivedDisplayGL, ClippingPlaneCutsTheModelButNotItsOwnSection)
         EXPECT_LT(gone[0] + gone[1] + gone[2], 30) << DglPixelText(gone);
         EXPECT_EQ(0, DglDominantChannel(at(Vec3d(4.5, 2, 8)))) << DglPixelText(at(Vec3d(4.5, 2, 8)));
 
-        for (const ref<ModelBasicList>& m : m_models) {
-            m->deleteOrReleaseOpenGLResources(context());
-        }
-        m_models.clear();
+        ReleaseModels();
         m_frameSet = new XQFrameSet;
     }
 }
@@ -415,10 +389,7 @@ TEST_F(DerivedDisplayGL, IsoSurfaceIsoVolumeAndCutSurface)
         EXPECT_EQ(2, DglDominantChannel(cutImage.pixel(Pixel(1.0), 128)));
         EXPECT_EQ(0, DglDominantChannel(cutImage.pixel(Pixel(9.0), 128)));
 
-        for (const ref<ModelBasicList>& model : m_models) {
-            model->deleteOrReleaseOpenGLResources(context());
-        }
-        m_models.clear();
+        ReleaseModels();
         m_frameSet = new XQFrameSet;
     }
 }

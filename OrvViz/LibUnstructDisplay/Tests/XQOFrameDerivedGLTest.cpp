@@ -6,6 +6,7 @@
 #include "LibCore/zrfColor4f.h"
 #include "LibRender/Tests/Support/zrfGLTestFixture.h"
 #include "LibRender/Tests/Support/zrfTestCameras.h"
+#include "LibUnstructDisplay/Tests/XQODisplayGLFixture.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
@@ -36,7 +37,7 @@ bool DerivedGLInk(const TestImage& image, int x, int y)
 
 } // namespace
 
-class FrameDerivedGL : public GLTestFixture
+class FrameDerivedGL : public XQDisplayGLFixture
 {
 protected:
     void SetUp() override
@@ -69,12 +70,9 @@ protected:
 
     void TearDown() override
     {
-        for (const ref<ModelBasicList>& model : m_models) {
-            model->deleteOrReleaseOpenGLResources(context());
-        }
-        m_models.clear();
+        ReleaseModels();
         m_frameSet = nullptr;
-        GLTestFixture::TearDown();
+        XQDisplayGLFixture::TearDown();
     }
 
     XQFrame* Frame() { return m_frameSet->GetFrame(0); }
@@ -94,23 +92,12 @@ protected:
 
     TestImage DrawModel(Model* model)
     {
-        ref<Scene> scene = new Scene;
-        scene->addModel(model);
         ref<Camera> camera = makeLookAtCamera(128, 128, Vector3<double>(1, 0.5, 5), Vector3<double>(1, 0.5, 0));
         camera->setProjectionAsOrtho(4.0, 0.1, 100.0);
-        camera->viewport()->setClearColor(Color4f(0, 0, 0, 1));
-        ref<Rendering> rendering = new Rendering("derived");
-        rendering->setScene(scene.p());
-        rendering->setCamera(camera.p());
-        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
-        clearWindow(0, 0, 0);
-        RenderSequence::preRenderApplyExpectedOpenGLState(context());
-        rendering->render(context());
-        return readBack();
+        return RenderModel(model, camera.p(), "derived");
     }
 
     ref<XQFrameSet> m_frameSet;
-    std::vector<ref<ModelBasicList>> m_models;
     int m_plane = -1;
 };
 

@@ -6,6 +6,7 @@
 #include "LibRender/Tests/Support/zrfImageCompare.h"
 #include "LibRender/Tests/Support/zrfTestCameras.h"
 #include "LibRender/zrfOpenGLContextGroup.h"
+#include "LibUnstructDisplay/Tests/XQODisplayGLFixture.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQColorLegendHandler.h"
 #include "LibUnstructDisplay/XQOFrame.h"
@@ -74,7 +75,7 @@ bool RenderGridInk(const TestImage& image, double x0, double x1, double y0, doub
 
 } // namespace
 
-class PartRenderGL : public GLTestFixture
+class PartRenderGL : public XQDisplayGLFixture
 {
 protected:
     PartRenderGL()
@@ -89,7 +90,7 @@ protected:
             m_frameSet->GetFrame(0)->GetZrfModel()->deleteOrReleaseOpenGLResources(context());
         }
         m_frameSet = nullptr;
-        GLTestFixture::TearDown();
+        XQDisplayGLFixture::TearDown();
     }
 
     // The frame set with one frame and the grid part. Unshared vertices give each quad its own four vertices.
@@ -217,19 +218,9 @@ protected:
     TestImage Draw()
     {
         m_part->UpdateZrfParts(m_frameSet.p(), &Attributes(), nullptr, 0);
-        ref<Scene> scene = new Scene;
-        scene->addModel(m_frameSet->GetFrame(0)->GetZrfModel());
         ref<Camera> camera = makeLookAtCamera(256, 256, Vector3<double>(5, 5, 10), Vector3<double>(5, 5, 0));
         camera->setProjectionAsOrtho(12.0, 0.1, 100.0);
-        camera->viewport()->setClearColor(Color4f(0.5f, 0.5f, 0.5f, 1));
-        ref<Rendering> rendering = new Rendering("part");
-        rendering->setScene(scene.p());
-        rendering->setCamera(camera.p());
-        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
-        clearWindow(0.5f, 0.5f, 0.5f);
-        RenderSequence::preRenderApplyExpectedOpenGLState(context());
-        rendering->render(context());
-        return readBack();
+        return RenderModel(m_frameSet->GetFrame(0)->GetZrfModel(), camera.p(), "part", 0.5f);
     }
 
     ImageCompare::Rgba LevelColor(double value) const

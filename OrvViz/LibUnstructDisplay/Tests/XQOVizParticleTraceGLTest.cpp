@@ -7,6 +7,7 @@
 #include "LibRender/Tests/Support/zrfGLTestFixture.h"
 #include "LibRender/Tests/Support/zrfTestCameras.h"
 #include "LibRender/zrfRenderStateDepth.h"
+#include "LibUnstructDisplay/Tests/XQODisplayGLFixture.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
@@ -64,17 +65,14 @@ bool TraceGLInk(const TestImage& image, int x, int y)
 
 } // namespace
 
-class TraceGL : public GLTestFixture
+class TraceGL : public XQDisplayGLFixture
 {
 protected:
     void TearDown() override
     {
-        for (const ref<ModelBasicList>& model : m_models) {
-            model->deleteOrReleaseOpenGLResources(context());
-        }
-        m_models.clear();
+        ReleaseModels();
         m_frameSet = nullptr;
-        GLTestFixture::TearDown();
+        XQDisplayGLFixture::TearDown();
     }
 
     XQFrameSet* FrameSet()
@@ -96,22 +94,11 @@ protected:
     {
         m_models.push_back(model);
         model->updateBoundingBoxesRecursive();
-        ref<Scene> scene = new Scene;
-        scene->addModel(model);
         ref<Camera> camera = makeLookAtCamera(128, 128, Vector3<double>(0, 0, 5), Vector3<double>(0, 0, 0));
         camera->setProjectionAsOrtho(4.0, 0.1, 100.0);
-        camera->viewport()->setClearColor(Color4f(0, 0, 0, 1));
-        ref<Rendering> rendering = new Rendering("traces");
-        rendering->setScene(scene.p());
-        rendering->setCamera(camera.p());
-        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
-        clearWindow(0, 0, 0);
-        RenderSequence::preRenderApplyExpectedOpenGLState(context());
-        rendering->render(context());
-        return readBack();
+        return RenderModel(model, camera.p(), "traces");
     }
 
-    std::vector<ref<ModelBasicList>> m_models;
     ref<XQFrameSet> m_frameSet;
 };
 

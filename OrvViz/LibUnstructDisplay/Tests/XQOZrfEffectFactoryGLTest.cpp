@@ -12,6 +12,7 @@
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
 #include "LibRender/zrfShaderSourceProvider.h"
 #include "LibRender/zrfVertexBundle.h"
+#include "LibUnstructDisplay/Tests/XQODisplayGLFixture.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
@@ -89,18 +90,9 @@ const XQRGBColor EFFECT_ORANGE(1.0f, 0.5f, 0.25f);
 
 } // namespace
 
-class EffectFactoryGL : public GLTestFixture
+class EffectFactoryGL : public XQDisplayGLFixture
 {
 protected:
-    void TearDown() override
-    {
-        for (const ref<ModelBasicList>& model : m_models) {
-            model->deleteOrReleaseOpenGLResources(context());
-        }
-        m_models.clear();
-        GLTestFixture::TearDown();
-    }
-
     zrf::ref<XQZrfEffectFactory> ShaderFactory()
     {
         m_programs = new XQZrfShaderProgramFactory(ShaderSourceProvider::instance(), false, false, 0.2f,
@@ -117,19 +109,9 @@ protected:
         }
         model->updateBoundingBoxesRecursive();
         m_models.push_back(model);
-        ref<Scene> scene = new Scene;
-        scene->addModel(model.p());
         ref<Camera> camera = makeLookAtCamera(128, 128, Vector3<double>(0, 0, 5), Vector3<double>(0, 0, 0));
         camera->setProjectionAsOrtho(4.0, 0.1, 100.0);
-        camera->viewport()->setClearColor(Color4f(0, 0, 0, 1));
-        ref<Rendering> rendering = new Rendering("effects");
-        rendering->setScene(scene.p());
-        rendering->setCamera(camera.p());
-        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
-        clearWindow(0, 0, 0);
-        RenderSequence::preRenderApplyExpectedOpenGLState(context());
-        rendering->render(context());
-        return readBack();
+        return RenderModel(model.p(), camera.p(), "effects");
     }
 
     // The unlit, transparent, two-sided (lit) and fringe images, shared by both pipelines.
@@ -175,7 +157,6 @@ protected:
     }
 
     zrf::ref<XQZrfShaderProgramFactory> m_programs;
-    std::vector<ref<ModelBasicList>> m_models;
 };
 
 TEST_F(EffectFactoryGL, ShaderEffectsDrawTheirColours)
@@ -289,10 +270,7 @@ TEST_F(EffectFactoryGL, FixedFunctionFactoryDrawsTheSameImages)
 {
     zrf::ref<XQZrfEffectFactory> shader = ShaderFactory();
     const std::vector<TestImage> expected = CommonImages(shader.p());
-    for (const ref<ModelBasicList>& model : m_models) {
-        model->deleteOrReleaseOpenGLResources(context());
-    }
-    m_models.clear();
+    ReleaseModels();
 
     overrideLegacyCapabilities();
     zrf::ref<XQZrfEffectFactory> software = new XQZrfEffectFactorySoftware;

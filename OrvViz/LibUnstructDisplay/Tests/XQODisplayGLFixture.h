@@ -1,0 +1,52 @@
+#pragma once
+
+#include "LibCore/zrfColor4f.h"
+#include "LibRender/Tests/Support/zrfGLTestFixture.h"
+#include "LibRender/zrfCamera.h"
+#include "LibViewing/zrfModelBasicList.h"
+#include "LibViewing/zrfRenderQueueSorter.h"
+#include "LibViewing/zrfRenderSequence.h"
+#include "LibViewing/zrfRendering.h"
+#include "LibViewing/zrfScene.h"
+
+#include <vector>
+
+// GL fixture of the display tests: renders a model through a rendering of its own and releases the GL
+// resources of the models it keeps.
+class XQDisplayGLFixture : public zrf::GLTestFixture
+{
+protected:
+    void TearDown() override
+    {
+        ReleaseModels();
+        zrf::GLTestFixture::TearDown();
+    }
+
+    // Releases the GL resources of the kept models and forgets them.
+    void ReleaseModels()
+    {
+        for (const zrf::ref<zrf::ModelBasicList>& model : m_models) {
+            model->deleteOrReleaseOpenGLResources(context());
+        }
+        m_models.clear();
+    }
+
+    // Renders the model seen by the camera on a grey background of that level, sorted as standard, and reads
+    // the window back.
+    zrf::TestImage RenderModel(zrf::Model* model, zrf::Camera* camera, const char* name, float background = 0.0f)
+    {
+        zrf::ref<zrf::Scene> scene = new zrf::Scene;
+        scene->addModel(model);
+        camera->viewport()->setClearColor(zrf::Color4f(background, background, background, 1));
+        zrf::ref<zrf::Rendering> rendering = new zrf::Rendering(name);
+        rendering->setScene(scene.p());
+        rendering->setCamera(camera);
+        rendering->setRenderQueueSorter(new zrf::RenderQueueSorterBasic(zrf::RenderQueueSorterBasic::STANDARD));
+        clearWindow(background, background, background);
+        zrf::RenderSequence::preRenderApplyExpectedOpenGLState(context());
+        rendering->render(context());
+        return readBack();
+    }
+
+    std::vector<zrf::ref<zrf::ModelBasicList>> m_models;
+};
