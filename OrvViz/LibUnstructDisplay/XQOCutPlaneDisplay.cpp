@@ -129,12 +129,7 @@ bool XQDisplayCutPlane::IsLineStyle(const XQFeatureExtractionResult& result) con
 
 bool XQDisplayCutPlane::UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutPlaneAttributes& attributes, int frameIndex)
 {
-    ZRF_ASSERT(pFrameSet);
-    if (!pFrameSet) {
-        return true;
-    }
-    XQZrfEffectFactory* effectFactory = pFrameSet->GetEffectFactory();
-    ZRF_ASSERT(effectFactory);
+    XQZrfEffectFactory* effectFactory = XQDerivedDisplay::EffectFactory(pFrameSet);
     if (!effectFactory) {
         return true;
     }
@@ -309,12 +304,7 @@ void XQDisplayCutPlane::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameSe
 
 void XQDisplayCutPlane::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const XQCutPlaneAttributes& attributes)
 {
-    ZRF_ASSERT(pFrameSet);
-    if (!pFrameSet) {
-        return;
-    }
-    XQZrfEffectFactory* effectFactory = pFrameSet->GetEffectFactory();
-    ZRF_ASSERT(effectFactory);
+    XQZrfEffectFactory* effectFactory = XQDerivedDisplay::EffectFactory(pFrameSet);
     if (!effectFactory) {
         return;
     }

@@ -30,12 +30,7 @@ XQDisplayCutSurface::~XQDisplayCutSurface() = default;
 
 bool XQDisplayCutSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQCutSurfaceAttributes& attributes)
 {
-    ZRF_ASSERT(pFrameSet);
-    if (!pFrameSet) {
-        return true;
-    }
-    XQZrfEffectFactory* effectFactory = pFrameSet->GetEffectFactory();
-    ZRF_ASSERT(effectFactory);
+    XQZrfEffectFactory* effectFactory = XQDerivedDisplay::EffectFactory(pFrameSet);
     if (!effectFactory) {
         return true;
     }

@@ -45,6 +45,17 @@ bool IsLineDrawStyle(int drawStyle)
     return drawStyle == XQ_CPDS_LINE || drawStyle == XQ_CPDS_OUTLINE;
 }
 
+XQZrfEffectFactory* EffectFactory(XQFrameSet* pFrameSet)
+{
+    ZRF_ASSERT(pFrameSet);
+    if (!pFrameSet) {
+        return nullptr;
+    }
+    XQZrfEffectFactory* effectFactory = pFrameSet->GetEffectFactory();
+    ZRF_ASSERT(effectFactory);
+    return effectFactory;
+}
+
 bool SetEffectOptions(XQZrfEffectOptions* options, bool highlight, float opacity)
 {
     options->setHighlight(highlight);

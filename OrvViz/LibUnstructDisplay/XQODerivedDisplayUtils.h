@@ -19,6 +19,7 @@ class XQRealMinMax;
 class XQScalarSettings;
 class XQVectorArray;
 class XQVectorSettings;
+class XQZrfEffectFactory;
 class XQZrfEffectOptions;
 
 namespace zrf {
@@ -53,6 +54,9 @@ bool HasMappedScalars(const XQFeatureExtractionResult& result);
 
 /// True for the draw styles that show a derived surface as lines (line or outline).
 bool IsLineDrawStyle(int drawStyle);
+
+/// The frame set's effect factory, asserting that frame set and factory exist; null without either.
+XQZrfEffectFactory* EffectFactory(XQFrameSet* pFrameSet);
 
 /// Sets the highlight and, below full opacity, the transparency of the options; whether transparent.
 bool SetEffectOptions(XQZrfEffectOptions* options, bool highlight, float opacity);

@@ -70,12 +70,7 @@ zrf::Part* XQDisplayIsoSurface::GetLinePart(const XQFeatureExtractionResult* res
 
 bool XQDisplayIsoSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfaceAttributes& attributes)
 {
-    ZRF_ASSERT(pFrameSet);
-    if (!pFrameSet) {
-        return true;
-    }
-    XQZrfEffectFactory* effectFactory = pFrameSet->GetEffectFactory();
-    ZRF_ASSERT(effectFactory);
+    XQZrfEffectFactory* effectFactory = XQDerivedDisplay::EffectFactory(pFrameSet);
     if (!effectFactory) {
         return true;
     }
@@ -138,12 +133,7 @@ bool XQDisplayIsoSurface::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoSurfa
 
 void XQDisplayIsoSurface::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const XQIsoSurfaceAttributes& attributes)
 {
-    ZRF_ASSERT(pFrameSet);
-    if (!pFrameSet) {
-        return;
-    }
-    XQZrfEffectFactory* effectFactory = pFrameSet->GetEffectFactory();
-    ZRF_ASSERT(effectFactory);
+    XQZrfEffectFactory* effectFactory = XQDerivedDisplay::EffectFactory(pFrameSet);
     if (!effectFactory) {
         return;
     }

@@ -128,12 +128,7 @@ bool XQDisplayIsoVolume::UpdateZrfParts(XQFrameSet* pFrameSet, const XQIsoVolume
 
 void XQDisplayIsoVolume::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const XQIsoVolumeAttributes& attributes)
 {
-    ZRF_ASSERT(pFrameSet);
-    if (!pFrameSet) {
-        return;
-    }
-    XQZrfEffectFactory* effectFactory = pFrameSet->GetEffectFactory();
-    ZRF_ASSERT(effectFactory);
+    XQZrfEffectFactory* effectFactory = XQDerivedDisplay::EffectFactory(pFrameSet);
     if (!effectFactory) {
         return;
     }

@@ -155,6 +155,22 @@ void partDerivedTag(const XQPart& part, XQFeatureExtractionResult* result, const
     }
 }
 
+// Takes the plane into the coordinates of a part placed by the matrix; false when the matrix has no inverse.
+bool partDerivedLocalPlane(const XQMatrix4& matrix, XQCutPlaneParameters* plane)
+{
+    XQMatrix4 inverse;
+    if (!XQMatrixInverse(matrix, &inverse)) {
+        return false;
+    }
+    XQVector pos = plane->GetPos();
+    pos.TransformPoint(inverse);
+    XQVector normal = plane->GetNormal();
+    normal.TransformVector(inverse);
+    plane->SetPos(pos);
+    plane->SetNormal(normal);
+    return true;
+}
+
 // What an isosurface or isovolume of a part is computed from.
 struct PartDerivedIsoInputs
 {
@@ -225,16 +241,9 @@ XQFeatureExtractionResult* XQPart::ComputeCutPlane(const XQCutPlaneParameters& p
     XQVectorArray movedVectors;
     if (transformed) {
         // A matrix without inverse places the part nowhere: the plane does not cut it.
-        XQMatrix4 inverse;
-        if (!XQMatrixInverse(matrix, &inverse)) {
+        if (!partDerivedLocalPlane(matrix, &local)) {
             return nullptr;
         }
-        XQVector pos = params.GetPos();
-        pos.TransformPoint(inverse);
-        XQVector normal = params.GetNormal();
-        normal.TransformVector(inverse);
-        local.SetPos(pos);
-        local.SetNormal(normal);
         const XQVectorSettings* settings = partDerivedVectorSettings(*this, params.GetMapVectorID());
         if (vectors.values && settings && settings->GetLocalCoordinates()) {
             movedVectors = *vectors.values;
@@ -298,17 +307,8 @@ XQFeatureExtractionResult* XQPart::ComputeUndeformedCutPlane(const XQCutPlanePar
     XQCutPlaneParameters local(params);
     XQMatrix4 matrix;
     const bool transformed = GetCurrentTransformationMatrix(&matrix);
-    if (transformed) {
-        XQMatrix4 inverse;
-        if (!XQMatrixInverse(matrix, &inverse)) {
-            return nullptr;
-        }
-        XQVector pos = params.GetPos();
-        pos.TransformPoint(inverse);
-        XQVector normal = params.GetNormal();
-        normal.TransformVector(inverse);
-        local.SetPos(pos);
-        local.SetNormal(normal);
+    if (transformed && !partDerivedLocalPlane(matrix, &local)) {
+        return nullptr;
     }
     const zrf::ref<zrf::Array<unsigned char>> flags = GetElementFlags();
     XQFeatureExtractionResult* result =
