@@ -1,6 +1,7 @@
 #include "LibUnstructDisplay/XQColorLegend.h"
 
 #include "LibCore/zrfRef.h"
+#include "LibUnstructDisplay/Tests/XQColorLegendTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,6 @@
 #include <vector>
 
 namespace {
-
-zrf::ref<XQColorLegend> LevelsLegend(int numLevels, double min, double max)
-{
-    zrf::ref<XQColorLegend> legend = new XQColorLegend;
-    legend->SetMode(XQ_LEGEND_LEVELS);
-    legend->SetRange(XQRealRange(min, max), false);
-    legend->SetNumLevels(numLevels, true);
-    return legend;
-}
 
 // Level boundaries: the minimum of every level followed by the maximum of the last.
 std::vector<double> Boundaries(const XQColorLegend& legend)
@@ -67,7 +59,7 @@ TEST(XQColorLegendLevels, LevelsModeGivesTenEvenLevels)
 
 TEST(XQColorLegendLevels, SetRangeRescalesLevels)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(5, 0.0, 1.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(5, 0.0, 1.0, false);
     legend->Generate();
     EXPECT_FALSE(legend->SetRange(XQRealRange(0.0, 1.0), true));
     EXPECT_FALSE(legend->GetDirty());
@@ -97,7 +89,7 @@ TEST(XQColorLegendLevels, LogarithmicScalingClampsTheRangeAndSpacesLevelsInLog10
         {-5.0, -1.0, 1.000000013351432e-10, 1.0},
     };
     for (const Case& c : cases) {
-        zrf::ref<XQColorLegend> legend = LevelsLegend(4, c.min, c.max);
+        zrf::ref<XQColorLegend> legend = XQLegendTestLevels(4, c.min, c.max, false);
         EXPECT_TRUE(legend->SetLogarithmic(true, true));
         EXPECT_FALSE(legend->SetLogarithmic(true, true));
         EXPECT_EQ(c.clampedMin, legend->GetRange().GetMin());
@@ -117,7 +109,7 @@ TEST(XQColorLegendLevels, LogarithmicScalingClampsTheRangeAndSpacesLevelsInLog10
 
 TEST(XQColorLegendLevels, NormalizedValueClampsAndHandlesZeroWidth)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(5, 0.0, 10.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(5, 0.0, 10.0, false);
     EXPECT_DOUBLE_EQ(0.25, legend->normalizedValue(2.5));
     EXPECT_EQ(1.0, legend->normalizedValue(20.0));
     EXPECT_EQ(0.0, legend->normalizedValue(-1.0));
@@ -129,7 +121,7 @@ TEST(XQColorLegendLevels, NormalizedValueClampsAndHandlesZeroWidth)
 
 TEST(XQColorLegendLevels, ContourLevelSplitsInsideTheRangeOnly)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(2, 0.0, 1.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(2, 0.0, 1.0, false);
     EXPECT_TRUE(legend->SetContourLevel(0.0));
     EXPECT_TRUE(legend->SetContourLevel(1.0));
     EXPECT_EQ(2, legend->GetNumLevels());
@@ -141,7 +133,7 @@ TEST(XQColorLegendLevels, ContourLevelSplitsInsideTheRangeOnly)
 
 TEST(XQColorLegendLevels, StepSizeOnALegendWithoutLevels)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(2, 0.0, 1.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(2, 0.0, 1.0, false);
     legend->RemoveAllLevels();
     EXPECT_FALSE(legend->SetStepSize(0.0));
     EXPECT_TRUE(legend->SetStepSize(0.25));
@@ -163,18 +155,18 @@ TEST(XQColorLegendLevels, DatumAndStepSizeMovesTheDatumIntoTheRangeByWholeSteps)
         {-3.0, 4.0, {0, 1, 5, 9, 10}},                   // datum 1
     };
     for (const Case& c : cases) {
-        zrf::ref<XQColorLegend> legend = LevelsLegend(5, 0.0, 10.0);
+        zrf::ref<XQColorLegend> legend = XQLegendTestLevels(5, 0.0, 10.0, false);
         EXPECT_TRUE(legend->SetDatumAndStepSize(c.datum, c.step));
         ExpectBoundariesNear(c.boundaries, *legend);
     }
-    zrf::ref<XQColorLegend> legend = LevelsLegend(5, 0.0, 10.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(5, 0.0, 10.0, false);
     EXPECT_FALSE(legend->SetDatumAndStepSize(12.0, 0.0));
     EXPECT_EQ(5, legend->GetNumLevels());
 }
 
 TEST(XQColorLegendLevels, DatumAndNumLevelsRefusesFewerThanTwoLevels)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(5, 0.0, 10.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(5, 0.0, 10.0, false);
     legend->Generate();
     const std::vector<double> before = Boundaries(*legend);
     EXPECT_FALSE(legend->SetDatumAndNumLevels(5.0, 1));
@@ -188,7 +180,7 @@ TEST(XQColorLegendLevels, DatumAndNumLevelsRefusesFewerThanTwoLevels)
 
 TEST(XQColorLegendLevels, StepSizeAndSizeQueries)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(5, 0.0, 10.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(5, 0.0, 10.0, false);
     EXPECT_DOUBLE_EQ(2.0, legend->GetStepSize());
     EXPECT_DOUBLE_EQ(10.0, legend->GetTotalSize(false));
     legend->GetLevel(2).SetRange(XQRealRange(4.0, 7.0), false);

@@ -4,6 +4,7 @@
 #include "LibCore/zrfTextureImage.h"
 #include "LibRender/zrfRenderStateTextureBindings.h"
 #include "LibRender/zrfRenderState_FF.h"
+#include "LibUnstructDisplay/Tests/XQColorLegendTestSupport.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 
@@ -17,16 +18,6 @@
 namespace {
 
 const double UNDEFINED_VALUE = std::numeric_limits<double>::max();
-
-zrf::ref<XQColorLegend> LevelsLegend(int numLevels, double min, double max)
-{
-    zrf::ref<XQColorLegend> legend = new XQColorLegend;
-    legend->SetMode(XQ_LEGEND_LEVELS);
-    legend->SetRange(XQRealRange(min, max), false);
-    legend->SetNumLevels(numLevels, true);
-    legend->Generate();
-    return legend;
-}
 
 XQByteColor Texel(const XQColorLegend& legend, int x, int y = 0)
 {
@@ -112,7 +103,7 @@ TEST(XQColorLegendTexture, LevelsModeTextureSizeFollowsTheMaximumTextureSize)
 
 TEST(XQColorLegendTexture, ColourIndicesOfValues)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(5, 10.0, 20.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(5, 10.0, 20.0);
     const double values[] = {UNDEFINED_VALUE, 10.0 - 2e-4, 20.0 + 3e-4, 10.0, 20.0, 10.0 - 0.5e-4, std::nan(""), 15.5};
     unsigned short out[8] = {};
     legend->MapFringeColors(values, 8, nullptr, 8, out);
@@ -137,7 +128,7 @@ TEST(XQColorLegendTexture, ColourIndicesOfValues)
 
 TEST(XQColorLegendTexture, ZeroRangeTexture)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(5, 0.0, 1.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(5, 0.0, 1.0);
     legend->SetRange(XQRealRange(5.0, 5.0), true);
     legend->SetBelowColor(XQByteColor(10, 10, 10), 255);
     legend->SetAboveColor(XQByteColor(20, 20, 20), 255);
@@ -244,7 +235,7 @@ TEST(XQColorLegendTexture, FreedLegendIsRestoredByGenerate)
 
 TEST(XQColorLegendTexture, UniformTextureLevelsGiveEveryLevelTheSameTexels)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(4, 0.0, 10.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(4, 0.0, 10.0);
     const double bounds[] = {0.0, 1.0, 2.0, 6.0, 10.0};
     for (int i = 0; i < 4; ++i) {
         legend->GetLevel(i).SetRange(XQRealRange(bounds[i], bounds[i + 1]), false);
@@ -270,7 +261,7 @@ TEST(XQColorLegendTexture, UniformTextureLevelsGiveEveryLevelTheSameTexels)
 
 TEST(XQColorLegendTexture, MoreLevelsThanTextureLevelsWithUniformTexture)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(1000, 0.0, 1.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(1000, 0.0, 1.0);
     legend->GetLevel(0).SetRange(XQRealRange(0.0, 0.0005), false);
     legend->SetForceUniformTextureLevels(true);
     legend->SetDirty(true);

@@ -2,28 +2,15 @@
 
 #include "LibCore/zrfRef.h"
 #include "LibCore/zrfString.h"
+#include "LibUnstructDisplay/Tests/XQColorLegendTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace {
-
-zrf::ref<XQColorLegend> LevelsLegend(int numLevels, double min, double max)
-{
-    zrf::ref<XQColorLegend> legend = new XQColorLegend;
-    legend->SetMode(XQ_LEGEND_LEVELS);
-    legend->SetRange(XQRealRange(min, max), false);
-    legend->SetNumLevels(numLevels, true);
-    legend->Generate();
-    return legend;
-}
-
-} // namespace
-
 TEST(XQColorLegendTickMarks, LevelsLegendHintsItsBoundaries)
 {
-    zrf::ref<XQColorLegend> legend = LevelsLegend(5, 0.0, 10.0);
+    zrf::ref<XQColorLegend> legend = XQLegendTestLevels(5, 0.0, 10.0);
     const zrf::Array<double> hint = legend->tickValuesHint();
     ASSERT_EQ(6u, hint.size());
     for (size_t i = 0; i < 6; ++i) {
@@ -52,7 +39,7 @@ TEST(XQColorLegendTickMarks, AboveBelowMarkersWhenTheColoursDifferFromTheEnds)
     EXPECT_TRUE(near->NeedToDrawLegendAboveAndBelow());
 
     for (XQLegendType type : {XQ_LEGEND_TYPE_ITEMS, XQ_LEGEND_TYPE_PARTS}) {
-        zrf::ref<XQColorLegend> items = LevelsLegend(3, 0.0, 1.0);
+        zrf::ref<XQColorLegend> items = XQLegendTestLevels(3, 0.0, 1.0);
         items->SetType(type);
         items->SetDrawAboveBelowColors(XQ_ON);
         items->SetAboveColor(XQByteColor::GREEN, 255);
