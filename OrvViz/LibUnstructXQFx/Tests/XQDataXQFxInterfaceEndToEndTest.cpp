@@ -153,16 +153,10 @@ void endToEndExpectVector(XQVector const& actual, XQVectorFloat const& stored)
     endToEndExpectValue(actual.z, stored.z);
 }
 
-// The node-block index of part node i and whether the part lies on node block 2.
+// The node-block index of part node i.
 int endToEndSource(XQDataFEMPart const* part, int i)
 {
     return (*part->GetNodes()->GetSourceIndexArray())[i];
-}
-
-// Index of a node ID of node block 2.
-int endToEndNode2Index(int id)
-{
-    return (id - 501) / 2;
 }
 
 void endToEndCheckStateA(XQDatabase* database, int s)
@@ -191,7 +185,10 @@ void endToEndCheckStateA(XQDatabase* database, int s)
         {
             const int src = endToEndSource(part, i);
             endToEndExpectVector((*coords)[i], p == 3 ? ANode2(src) : ANode1(src));
-            if (p == 3) EXPECT_EQ((*part->GetNodes()->GetIDArray())[i], ANode2ID(src));
+            if (p == 3)
+            {
+                EXPECT_EQ((*part->GetNodes()->GetIDArray())[i], ANode2ID(src));
+            }
         }
         EXPECT_EQ(part->GetNodes()->GetIDArray() != nullptr, p == 3) << p;
     }
