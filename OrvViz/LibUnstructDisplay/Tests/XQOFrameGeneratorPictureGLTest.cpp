@@ -14,6 +14,8 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructDisplay/XQOZrfFrameSetModel.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
@@ -25,6 +27,9 @@
 #include "LibViewing/zrfScene.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
 
 using namespace zrf;
 
@@ -114,6 +119,35 @@ protected:
         return readBack();
     }
 
+    // Seen from -y with z up, over z in [-3.5, 4.5].
+    TestImage DrawSide(int frameIndex)
+    {
+        m_model->setFrameIndex(frameIndex);
+        m_model->updateBoundingBoxesRecursive();
+        ref<Scene> scene = new Scene;
+        scene->addModel(m_model.p());
+        ref<Camera> camera = new Camera;
+        camera->setViewport(0, 0, 256, 256);
+        camera->setFromLookAt(Vector3<double>(3, -10, 0.5), Vector3<double>(3, 0, 0.5), Vector3<double>(0, 0, 1));
+        camera->setProjectionAsOrtho(8.0, 0.1, 100.0);
+        camera->viewport()->setClearColor(Color4f(0.5f, 0.5f, 0.5f, 1));
+        ref<Rendering> rendering = new Rendering("side");
+        rendering->setScene(scene.p());
+        rendering->setCamera(camera.p());
+        rendering->setRenderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::STANDARD));
+        clearWindow(0.5f, 0.5f, 0.5f);
+        RenderSequence::preRenderApplyExpectedOpenGLState(context());
+        rendering->render(context());
+        return readBack();
+    }
+
+    // Whether the side view has ink at model (x, z).
+    static bool SideInk(const TestImage& image, double x, double z)
+    {
+        const uint8_t* p = image.pixel(PicturePixelX(x), PicturePixelY(z));
+        return std::abs(p[0] - 128) > 20 || std::abs(p[1] - 128) > 20 || std::abs(p[2] - 128) > 20;
+    }
+
     ImageCompare::Rgba ValueColor(double value) const
     {
         XQByteColor c;
@@ -145,4 +179,56 @@ TEST_F(GeneratorPictureGL, ElementFringesOfEachStateThroughTheFrameSetModel)
     // Beyond the frames nothing is drawn.
     TestImage none = Draw(2);
     EXPECT_TRUE(ImageCompare::pixelNear(none, PicturePixelX(0.5), PicturePixelY(0.5), ImageCompare::Rgba{128, 128, 128, 255}, 3));
+}
+
+TEST_F(GeneratorPictureGL, DeformedShapeAndModeShapesShiftTheInk)
+{
+    Generate();
+    XQFrameGenerator* generator = m_frameSet->GetGenerator();
+    const int last = m_frameSet->GetNumParts() - 1;
+    // The displacement (0, 0, 0.5) lifts the block from z in [0, 1] to [0.5, 1.5].
+    TestImage undeformed = DrawSide(0);
+    EXPECT_TRUE(SideInk(undeformed, 0.5, 0.25));
+    EXPECT_FALSE(SideInk(undeformed, 0.5, 1.25));
+    m_frameSet->SetPartAttributeBool(XQ_PA_DISPLACEMENTS, true, 0, last);
+    ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+    TestImage deformed = DrawSide(0);
+    EXPECT_FALSE(SideInk(deformed, 0.5, 0.25));
+    EXPECT_TRUE(SideInk(deformed, 0.5, 1.25));
+    m_frameSet->SetPartAttributeBool(XQ_PA_DISPLACEMENTS, false, 0, last);
+    ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+    EXPECT_TRUE(SideInk(DrawSide(0), 0.5, 0.25));
+
+    // Twelve mode-shape frames of state 101: factors 1 and -1 move the block up and down by 0.5, on the
+    // shader path (shared vertices, only the factor uniform changes) and on the CPU path.
+    m_frameSet->SetPartAttributeBool(XQ_PA_DISPLACEMENTS, true, 0, last);
+    XQIntArray one;
+    one.AddGrow(101);
+    generator->SetStateIDs(one);
+    generator->SetNumModeShapeFrames(12);
+    for (bool shader : {true, false}) {
+        m_frameSet->SetUseShaderBasedModeShapeAnimation(shader);
+        generator->SetModeShapeAnimationParamsDirty();
+        ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, true, false, nullptr));
+        ASSERT_EQ(12, m_frameSet->GetNumFrames());
+        int up = -1;
+        int down = -1;
+        for (int f = 0; f < 12; ++f) {
+            const float factor = m_frameSet->GetFrame(f)->GetModeShapeInterpolationFactor();
+            up = std::fabs(factor - 1.0f) < 1e-4f ? f : up;
+            down = std::fabs(factor + 1.0f) < 1e-4f ? f : down;
+        }
+        ASSERT_GE(up, 0);
+        ASSERT_GE(down, 0);
+        if (shader && m_frameSet->GetShaderBasedModeShapeAnimationActive()) {
+            EXPECT_EQ(m_frameSet->GetFrame(0)->GetPart(0)->GetVizDataVertices(),
+                      m_frameSet->GetFrame(up)->GetPart(0)->GetVizDataVertices());
+        }
+        TestImage lifted = DrawSide(up);
+        EXPECT_TRUE(SideInk(lifted, 0.5, 1.25)) << shader;
+        EXPECT_FALSE(SideInk(lifted, 0.5, 0.25)) << shader;
+        TestImage lowered = DrawSide(down);
+        EXPECT_TRUE(SideInk(lowered, 0.5, -0.25)) << shader;
+        EXPECT_FALSE(SideInk(lowered, 0.5, 0.75)) << shader;
+    }
 }
