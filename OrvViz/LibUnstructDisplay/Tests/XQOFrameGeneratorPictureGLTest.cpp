@@ -232,3 +232,29 @@ TEST_F(GeneratorPictureGL, DeformedShapeAndModeShapesShiftTheInk)
         EXPECT_FALSE(SideInk(lowered, 0.5, 0.75)) << shader;
     }
 }
+
+TEST_F(GeneratorPictureGL, FixedFunctionFactoriesGiveTheSameFringes)
+{
+    overrideLegacyCapabilities();
+    Generate();
+    TestImage image = Draw(0);
+    EXPECT_TRUE(ImageCompare::pixelNear(image, PicturePixelX(0.5), PicturePixelY(0.5), ValueColor(0.0), 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(image, PicturePixelX(1.5), PicturePixelY(0.5), ValueColor(1.0), 3));
+}
+
+TEST_F(GeneratorPictureGL, OutlineStyleInksOnlyFeatureEdges)
+{
+    Generate();
+    m_frameSet->SetPartAttributeDrawStyle(XQ_PA_DRAW_STYLE, XQ_DRAWSTYLE_OUTLINE, 0, m_frameSet->GetNumParts() - 1);
+    ASSERT_TRUE(m_frameSet->GetGenerator()->UpdateVizModel(-1, nullptr, false));
+    TestImage image = Draw(0);
+    const ImageCompare::Rgba grey{128, 128, 128, 255};
+    // Face centres and the inner cell boundary at x = 1 stay empty; the block's outer edges have ink.
+    EXPECT_TRUE(ImageCompare::pixelNear(image, PicturePixelX(0.5), PicturePixelY(0.5), grey, 3));
+    EXPECT_TRUE(ImageCompare::pixelNear(image, PicturePixelX(1.0), PicturePixelY(0.5), grey, 3));
+    bool edgeInk = false;
+    for (int dx = -1; dx <= 1 && !edgeInk; ++dx) {
+        edgeInk = !ImageCompare::pixelNear(image, PicturePixelX(0.0) + dx, PicturePixelY(0.5), grey, 3);
+    }
+    EXPECT_TRUE(edgeInk);
+}
