@@ -51,6 +51,19 @@ namespace {
 
 const double FRAME_SET_LARGEST_DOUBLE = 1.7976931348623157e308;
 
+// Stores what the conversion makes of the parts' common value of the attribute over the range; whether they
+// have one.
+template <class T, class Convert>
+bool frameSetCommonPartAttribute(const XQFrameSet& frameSet, int id, int first, int last, T* value, Convert convert)
+{
+    XQPropertyValue common(id);
+    if (!frameSet.GetPartAttribute(&common, first, last)) {
+        return false;
+    }
+    *value = convert(common);
+    return true;
+}
+
 } // namespace
 
 XQFrameSet::XQFrameSet()
@@ -577,52 +590,33 @@ bool XQFrameSet::GetPartAttribute(XQPropertyValue* value, int first, int last) c
 
 bool XQFrameSet::GetPartAttributeBool(int id, bool* value, int first, int last) const
 {
-    XQPropertyValue common;
-    if (!ReadPartAttributeRange(id, &common, first, last)) {
-        return false;
-    }
-    *value = common.GetBool();
-    return true;
+    return frameSetCommonPartAttribute(*this, id, first, last, value,
+                                       [](const XQPropertyValue& common) { return common.GetBool(); });
 }
 
 bool XQFrameSet::GetPartAttributeInt(int id, int* value, int first, int last) const
 {
-    XQPropertyValue common;
-    if (!ReadPartAttributeRange(id, &common, first, last)) {
-        return false;
-    }
-    *value = common.GetInt();
-    return true;
+    return frameSetCommonPartAttribute(*this, id, first, last, value,
+                                       [](const XQPropertyValue& common) { return common.GetInt(); });
 }
 
 bool XQFrameSet::GetPartAttributeFloat(int id, float* value, int first, int last) const
 {
-    XQPropertyValue common;
-    if (!ReadPartAttributeRange(id, &common, first, last)) {
-        return false;
-    }
-    *value = common.GetFloat();
-    return true;
+    return frameSetCommonPartAttribute(*this, id, first, last, value,
+                                       [](const XQPropertyValue& common) { return common.GetFloat(); });
 }
 
 bool XQFrameSet::GetPartAttributeDrawStyle(int id, XQDrawStyle* value, int first, int last) const
 {
-    XQPropertyValue common;
-    if (!ReadPartAttributeRange(id, &common, first, last)) {
-        return false;
-    }
-    *value = static_cast<XQDrawStyle>(common.GetInt());
-    return true;
+    return frameSetCommonPartAttribute(*this, id, first, last, value, [](const XQPropertyValue& common) {
+        return static_cast<XQDrawStyle>(common.GetInt());
+    });
 }
 
 bool XQFrameSet::GetPartAttributeColor(int id, XQByteColor* value, int first, int last) const
 {
-    XQPropertyValue common;
-    if (!ReadPartAttributeRange(id, &common, first, last)) {
-        return false;
-    }
-    *value = common.GetByteColor();
-    return true;
+    return frameSetCommonPartAttribute(*this, id, first, last, value,
+                                       [](const XQPropertyValue& common) { return common.GetByteColor(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
