@@ -9,6 +9,7 @@
 #include "LibRender/zrfDrawableVectors.h"
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
 #include "LibRender/zrfRenderStateDepth.h"
+#include "LibRender/zrfRenderStatePolygonOffset.h"
 #include "LibRender/zrfUniformSet.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
@@ -118,6 +119,26 @@ zrf::ref<zrf::Part> AddSurfaceParts(XQFrameSet* frameSet, XQFeatureExtractionRes
         }
     }
     return surfacePart;
+}
+
+SurfaceEffects MakeSurfaceEffects(XQZrfEffectFactory* factory, const zrf::ref<zrf::Effect>& surface,
+                                  XQColorLegend* legend, const XQRGBColor& lineColor,
+                                  const XQZrfEffectOptions& options, bool polygonOffset)
+{
+    SurfaceEffects effects;
+    effects.surface = surface;
+    effects.fringe = legend ? factory->createScalarFringesTriangles(legend, options) : nullptr;
+    if (polygonOffset) {
+        zrf::ref<zrf::RenderStatePolygonOffset> offset = new zrf::RenderStatePolygonOffset;
+        offset->configurePolygonPositiveOffset();
+        effects.surface->setRenderState(offset.p());
+        if (effects.fringe.notNull()) {
+            effects.fringe->setRenderState(offset.p());
+        }
+    }
+    effects.line = factory->createNormalLines(lineColor, 1);
+    effects.fringeLine = legend ? factory->createScalarFringesLines(legend, 1) : nullptr;
+    return effects;
 }
 
 void SetSurfacePartEffects(const ResultPartMap& surfaceParts, const SurfaceEffects& effects, bool lineStyle,

@@ -14,6 +14,7 @@ class XQColorLegend;
 class XQFeatureExtractionResult;
 class XQFrameSet;
 class XQPickResult;
+class XQRGBColor;
 class XQRealArray;
 class XQRealMinMax;
 class XQScalarSettings;
@@ -94,6 +95,12 @@ struct SurfaceEffects {
     zrf::ref<zrf::Effect> line;
     zrf::ref<zrf::Effect> fringeLine;
 };
+
+/// The effects of a derived surface drawn with the surface effect: fringes of the legend when given and lines of
+/// the colour; with the polygon offset the triangles step back behind the lines drawn over them.
+SurfaceEffects MakeSurfaceEffects(XQZrfEffectFactory* factory, const zrf::ref<zrf::Effect>& surface,
+                                  XQColorLegend* legend, const XQRGBColor& lineColor,
+                                  const XQZrfEffectOptions& options, bool polygonOffset);
 
 /// Sets the surface parts' effects (fringes for results with mapped scalars, lines for a line style) and
 /// priority, giving the chosen effects the clipping uniforms when given.

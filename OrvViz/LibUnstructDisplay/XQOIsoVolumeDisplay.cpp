@@ -146,24 +146,14 @@ void XQDisplayIsoVolume::UpdateZrfEffectsOnGeometry(XQFrameSet* pFrameSet, const
     XQColorLegend* legend = m_computedParameters.GetMapScalarID().IsValid()
                                 ? pFrameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_computedParameters.GetMapScalarID())
                                 : nullptr;
-    zrf::ref<zrf::Effect> fringeEffect = legend ? effectFactory->createScalarFringesTriangles(legend, options) : nullptr;
     const int style = attributes.drawStyle;
-    if (style == XQ_CPDS_SURFACE_MESH || style == XQ_CPDS_SURFACE_OUTLINE_MESH) {
-        zrf::ref<zrf::RenderStatePolygonOffset> offset = new zrf::RenderStatePolygonOffset;
-        offset->configurePolygonPositiveOffset();
-        surfaceEffect->setRenderState(offset.p());
-        if (fringeEffect.notNull()) {
-            fringeEffect->setRenderState(offset.p());
-        }
-    }
-    zrf::ref<zrf::Effect> lineEffect = effectFactory->createNormalLines(color, 1);
-    zrf::ref<zrf::Effect> fringeLineEffect = legend ? effectFactory->createScalarFringesLines(legend, 1) : nullptr;
-
+    const bool offset = style == XQ_CPDS_SURFACE_MESH || style == XQ_CPDS_SURFACE_OUTLINE_MESH;
+    const XQDerivedDisplay::SurfaceEffects effects =
+        XQDerivedDisplay::MakeSurfaceEffects(effectFactory, surfaceEffect, legend, color, options, offset);
     XQDerivedDisplay::SetSurfacePartEffects(
-        m_surfaceParts, {surfaceEffect, fringeEffect, lineEffect, fringeLineEffect},
-        XQDerivedDisplay::IsLineDrawStyle(style), transparent,
+        m_surfaceParts, effects, XQDerivedDisplay::IsLineDrawStyle(style), transparent,
         pFrameSet->IsAnyClippingActive() ? pFrameSet->GetSharedClippingUniformSet() : nullptr);
-    XQDerivedDisplay::SetLinePartEffects(m_lineParts, fringeLineEffect.p(), lineEffect.p());
+    XQDerivedDisplay::SetLinePartEffects(m_lineParts, effects.fringeLine.p(), effects.line.p());
 }
 
 void XQDisplayIsoVolume::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameSet,
