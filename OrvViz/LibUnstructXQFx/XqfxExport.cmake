@@ -3,6 +3,8 @@ list(APPEND LIB_SOURCES
   XqfxExport/XQFxExport.cpp
   XqfxExport/XQFxExportGeometry.cpp
   XqfxExport/XQFxExportResults.cpp
+  XqfxExport/XQFxExportPolygonModel.cpp
+  XqfxExport/PartSurfaceElementGenerator.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp

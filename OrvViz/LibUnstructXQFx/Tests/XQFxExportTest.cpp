@@ -36,6 +36,9 @@
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
@@ -529,4 +532,66 @@ TEST_F(XQFxExportTest, VisibleElementSetsGetBlocksByTheirIndex)
     ASSERT_TRUE(block->ReadBlock());
     EXPECT_EQ(21, block->GetSetID());
     EXPECT_EQ(m_database->GetSetManager()->GetSetByID(21)->GetNumItems(), block->GetTotalNumItems());
+}
+
+TEST_F(XQFxExportTest, DisplayModelWritesOneQuadPerVisibleOuterFace)
+{
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    zrf::ref<zrf::PropertySetCollection> properties(new zrf::PropertySetCollection);
+    for (char const* type : {"cutting_plane", "isosurface", "isovolume", "set_selection", "camera"})
+        properties->addPropertySet(zrf::ref<zrf::PropertySet>(new zrf::PropertySet(type)).p());
+    ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), properties.p(), nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    zrf::ref<zrf::XmlDocument> main = xqfxExpTestDocument(m_file.p(), L"XQF.xml");
+    ASSERT_TRUE(main.p());
+    EXPECT_EQ(zrf::String("DisplayModelOnly"),
+              main->getRootElement("XQF")->firstChildElement("FileInfo")->firstChildElement("ExportType")->valueText());
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
+    zrf::ref<zrf::PropertySetCollection> stored(new zrf::PropertySetCollection);
+    ASSERT_TRUE(access.ReadProperties(XQString(L"Case001\\XQFxProperties.xml"), stored.p()));
+    ASSERT_EQ(1u, stored->count());
+    EXPECT_EQ(zrf::String("camera"), stored->propertySet(0)->classType());
+
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    EXPECT_EQ(0, database.GetNumBlocks(XQFX_BLOCK_SET));
+    XQFrame const* frame = m_frameSet->GetFrame(0);
+    ASSERT_EQ(2, database.GetNumBlocks(XQFX_BLOCK_ELEMENTS));
+    for (int p = 0; p < 2; ++p)
+    {
+        XQPart const* part = frame->GetPart(p);
+        auto* elements = static_cast<XQFxElementBlock*>(database.GetBlockByIndex(XQFX_BLOCK_ELEMENTS, p));
+        ASSERT_TRUE(elements->ReadBlock());
+        ASSERT_EQ(1, elements->GetNumElementGroups());
+        EXPECT_EQ(XQFEM_QUADS, elements->GetElementGroup(0)->m_elementType);
+        // Every outer face is drawn as two triangles.
+        EXPECT_EQ(static_cast<int>(part->GetVizDataIFS()->triangleCount() / 2), elements->GetElementGroup(0)->m_numElements);
+        auto* nodes = static_cast<XQFxNodeBlock*>(database.GetBlockByID(XQFX_BLOCK_NODES, elements->GetID()));
+        ASSERT_NE(nullptr, nodes);
+        ASSERT_TRUE(nodes->ReadBlock());
+        EXPECT_EQ(static_cast<int>(part->GetVizDataVertices()->totalVertexCount()), nodes->GetNumNodes());
+    }
+
+    // The reader opens the display model and shows the same surfaces.
+    auto* reader = new XQDataXQFxInterface;
+    zrf::ref<XQDatabase> readBack(new XQDatabase(reader));
+    XQError error;
+    ASSERT_TRUE(reader->Open(m_file.p(), 1, nullptr, &error));
+    ASSERT_TRUE(readBack->UpdateMetaData(nullptr, &error));
+    zrf::ref<XQFrameSet> readFrames = MakeFrameSet(readBack.p());
+    ASSERT_GE(readFrames->GetNumFrames(), 1);
+    ASSERT_EQ(2, readFrames->GetFrame(0)->GetNumParts());
+    for (int p = 0; p < 2; ++p)
+    {
+        XQPart const* part = readFrames->GetFrame(0)->GetPart(p);
+        ASSERT_NE(nullptr, part->GetVizDataIFS());
+        EXPECT_EQ(frame->GetPart(p)->GetVizDataIFS()->triangleCount(), part->GetVizDataIFS()->triangleCount());
+        ASSERT_NE(nullptr, part->GetScalarResult());
+    }
 }

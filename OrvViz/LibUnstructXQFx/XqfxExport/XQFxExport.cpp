@@ -436,7 +436,6 @@ bool XQFxExport::IsDatabaseCompatible(XQFxDatabase* database, XQFrameSet const* 
 bool XQFxExport::WriteCase(XQFrameSet* frameSet, zrf::PropertySetCollection const* properties, XQImageCollection const* images,
                            XQRGBImage const* snapshot, int caseId, int databaseId)
 {
-    (void)frameSet;
     XQString const folder = xqfxExportFolderName("Case", caseId);
     XQString const separator = XQFxAccess::GetPathSeparator();
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
@@ -446,6 +445,12 @@ bool XQFxExport::WriteCase(XQFrameSet* frameSet, zrf::PropertySetCollection cons
     root->setAttributeInt("DatabaseID", databaseId);
     root->setAttributeString("Folder", folder);
 
+    zrf::ref<zrf::PropertySetCollection> polygonModel;
+    if (properties && m_settings.exportPolygonModel)
+    {
+        polygonModel = CreatePolygonModelProperties(frameSet, properties);
+        properties = polygonModel.p();
+    }
     zrf::ref<zrf::PropertySetCollection> relative;
     if (properties && m_settings.exportRelativeValues)
     {

@@ -11,7 +11,10 @@
 #include <map>
 #include <vector>
 
+class XQDataFEMElements;
 class XQDataFEMPart;
+class XQVizDataIFS;
+class XQVizDataVertices;
 class XQDataPartDisplacements;
 class XQDataPartScalarResult;
 class XQDataPartVectorResult;
@@ -36,6 +39,8 @@ class XQRGBImage;
 struct XQSystemTime;
 
 namespace zrf {
+template <typename T>
+class Array;
 class PropertySetCollection;
 class XmlDocument;
 } // namespace zrf
@@ -145,6 +150,17 @@ public:
     bool PolygonModeExportPossibleForPart(XQFrameSet const* frameSet, XQPart const* part) const;
     bool AnyPartsWithScalarFiltering(XQFrameSet const* frameSet) const;
     zrf::ref<zrf::PropertySetCollection> CreateRelativeValueProperties(zrf::PropertySetCollection const* properties);
+
+    // ---- Polygon model ----
+    bool WritePolygonModelNodes(XQFxDatabase* database, XQPart const* part, XQVizDataVertices const* vertices,
+                                XQVizDataIFS const* indexData, int blockId, XQIntArray const* nodeIds, XQMatrix4* matrix, bool outline);
+    bool WritePolygonModelElements(XQFxDatabase* database, XQPart const* part, int blockId, bool outline);
+    zrf::ref<zrf::PropertySetCollection> CreatePolygonModelProperties(XQFrameSet* frameSet, zrf::PropertySetCollection const* properties);
+    /// Per polygon-model item of the part, the FEM item whose value it carries (-1: none).
+    void GetResultToExportMap(XQPart const* part, XQFEMResultMappingType mapping, XQIntArray* indexMap, bool outline);
+    void AddElementNodeMappings(XQIntArray* indexMap, XQDataFEMElements const* elements, zrf::Array<unsigned int> const& primitiveIndices,
+                                unsigned int verticesPerPrimitive, zrf::Array<unsigned int> const& vertexNodeIndices,
+                                zrf::Array<unsigned int> const& primitiveElementIndices);
 
     // ---- State info, geometry info, plots ----
     bool ExportStateInfo(XQFxDatabase* database, XQFrameSet const* frameSet, XQProgress* progress);

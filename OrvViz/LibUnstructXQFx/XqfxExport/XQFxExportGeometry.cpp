@@ -206,10 +206,19 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
             if (m_settings.exportPolygonModel && femPart && femPart->GetNumElements() > 0 &&
                 !(xqfxGeomDrawStyle(part) == XQ_DRAWSTYLE_OUTLINE && PartShowsVectorsWithVectorResult(frameSet, part)))
             {
-                // The surface writers of the polygon model are not part of this writer yet: refuse rather
-                // than write element geometry under a display-model label.
-                ZRF_LOG_ERROR(m_logger, "Polygon model export is not available");
-                return false;
+                bool const outline = xqfxGeomDrawStyle(part) == XQ_DRAWSTYLE_OUTLINE;
+                XQNodes const* nodes = femPart->GetNodes();
+                if (!WritePolygonModelNodes(database, part, part->GetVizDataVertices(), part->GetVizDataIFS(), blockNo,
+                                            nodes ? nodes->GetIDArray() : nullptr, nullptr, outline))
+                {
+                    ZRF_LOG_ERROR(m_logger, "Error writing nodes to XQFx file");
+                    return false;
+                }
+                if (!WritePolygonModelElements(database, part, blockNo, outline)) return false;
+                geometryState->AddGeometryPart(modelIndex, XQFxGeometryPart(pid.GetPartID(), blockNo, XQFX_BLOCK_ELEMENTS));
+                m_partBlockIds[key] = PartBlock{blockNo, XQFX_BLOCK_ELEMENTS};
+                ++blockNo;
+                continue;
             }
             if (!femPart) continue;
             if (!WriteNodes(database, femPart->GetNodes(), blockNo, nullptr, nullptr))

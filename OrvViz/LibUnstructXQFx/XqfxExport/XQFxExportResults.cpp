@@ -58,6 +58,12 @@ bool xqfxResPartShown(XQPart const* part, bool visibleOnly)
     return attributes && attributes->GetPartAttributes().GetVisible();
 }
 
+bool xqfxResOutline(XQPart const* part)
+{
+    XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
+    return attributes && attributes->GetPartAttributes().GetDrawStyle() == XQ_DRAWSTYLE_OUTLINE;
+}
+
 // Block ID and type of the part's geometry in the state; -1 and Elements when the state does not list it.
 XQFxGeometryPart xqfxResGeometryPart(XQFxGeometryState const* state, XQFrame const* frame, XQPart const* part)
 {
@@ -220,9 +226,18 @@ bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock c
                 else if (!m_settings.exportPolygonModel && frame->GetDataState())
                     data = frame->GetDataState()->GetScalarPart(part->GetID(), id);
                 if (!data || !data->GetResults() || data->GetResults()->GetNumItems() < 1) continue;
+                XQIntArray map;
+                bool const polygonModel = PolygonModeExportPossibleForPart(frameSet, part);
+                bool const outline = xqfxResOutline(part);
+                if (polygonModel)
+                {
+                    GetResultToExportMap(part, mapping, &map, outline);
+                    if (map.GetNumItems() == 0) continue;
+                }
                 state->m_valueBlockIDs.AddGrow(*valuesId);
                 int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
-                if (!Write1DResults(database, data, *valuesId, mapTo, legend->GetRange(), nullptr, mapping)) return false;
+                XQFEMResultMappingType const fetch = polygonModel && outline ? XQFEM_RESMAPPING_NODES : mapping;
+                if (!Write1DResults(database, data, *valuesId, mapTo, legend->GetRange(), polygonModel ? &map : nullptr, fetch)) return false;
                 ++*valuesId;
             }
             XQProgress::SafeUpdate(progress, f, 3 * n);
@@ -283,9 +298,17 @@ bool XQFxExport::ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock c
                 if (!data && !m_settings.exportPolygonModel && derived && frame->GetDataState())
                     data = frame->GetDataState()->GetVectorPart(part->GetID(), id);
                 if (!data) continue;
+                XQIntArray map;
+                bool const polygonModel = PolygonModeExportPossibleForPart(frameSet, part);
+                if (polygonModel)
+                {
+                    GetResultToExportMap(part, data->GetResultMapping(), &map, xqfxResOutline(part));
+                    if (map.GetNumItems() == 0) continue;
+                }
                 state->m_valueBlockIDs.AddGrow(*valuesId);
                 int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
-                if (!Write3DResults(database, data, *valuesId, mapTo, maxLength, nullptr, XQFEM_RESMAPPING_UNKNOWN)) return false;
+                if (!Write3DResults(database, data, *valuesId, mapTo, maxLength, polygonModel ? &map : nullptr, XQFEM_RESMAPPING_UNKNOWN))
+                    return false;
                 ++*valuesId;
             }
             XQProgress::SafeUpdate(progress, n + f, 3 * n);
@@ -346,16 +369,24 @@ bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryB
             XQPartDisplacements const* shown = part->GetDisplacements();
             XQDataPartDisplacements const* data = shown ? shown->GetDataPart() : nullptr;
             if (!data) continue;
+            XQIntArray map;
+            bool const polygonModel = PolygonModeExportPossibleForPart(frameSet, part);
+            if (polygonModel)
+            {
+                GetResultToExportMap(part, XQFEM_RESMAPPING_NODES, &map, xqfxResOutline(part));
+                if (map.GetNumItems() == 0) continue;
+            }
+            XQIntArray const* indexMap = polygonModel ? &map : nullptr;
             state->m_valueBlockIDs.AddGrow(*valuesId);
             int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
             XQNodes const* undisplaced = part->GetDataPart() ? part->GetDataPart()->GetNodes() : part->GetNodes();
             bool written = false;
             if (m_settings.exportScaledDisplacements)
-                written = WriteScaledDisplacementResults(database, data, *valuesId, mapTo, undisplaced, nullptr);
+                written = WriteScaledDisplacementResults(database, data, *valuesId, mapTo, undisplaced, indexMap);
             else if (m_settings.relativeDisplacements)
-                written = WriteRelativeDisplacementResults(database, data, *valuesId, mapTo, undisplaced, nullptr);
+                written = WriteRelativeDisplacementResults(database, data, *valuesId, mapTo, undisplaced, indexMap);
             else
-                written = WriteDisplacementResults(database, data, *valuesId, mapTo, undisplaced, nullptr);
+                written = WriteDisplacementResults(database, data, *valuesId, mapTo, undisplaced, indexMap);
             if (!written) return false;
             ++*valuesId;
         }

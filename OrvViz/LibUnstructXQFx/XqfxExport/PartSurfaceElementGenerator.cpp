@@ -1,0 +1,323 @@
+#include "LibUnstructXQFx/XqfxExport/PartSurfaceElementGenerator.h"
+
+#include "LibCore/zrfArray.h"
+#include "LibCore/zrfAssert.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOVizPartBundle.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQVectorFloat.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+
+#include <map>
+
+namespace {
+
+constexpr int kPsegSlotCount = 256;
+
+int psegFind(XQIntArray const& values, int value)
+{
+    for (int i = 0; i < values.GetNumItems(); ++i)
+        if (values[i] == value) return i;
+    return -1;
+}
+
+XQFEMElementType psegType(XQDataFEMElements const* elements, int e)
+{
+    return elements ? elements->GetElementType(e) : XQFEM_UNKNOWN;
+}
+
+// Per element type of the polygon model, the collected elements.
+struct PsegGroup
+{
+    int count = 0;
+    std::vector<int> connects;
+    std::vector<int> ids;
+    std::vector<int> indices;
+    std::vector<int> polyNodeCounts;
+    std::vector<int> polyFaceCounts;
+    std::vector<int> polyFaceLocalNodes;
+    std::vector<int> polyFaceNodeCounts;
+};
+
+} // namespace
+
+PartSurfaceElementGenerator::PartSurfaceElementGenerator(XQPart const* part) : m_part(part) {}
+
+size_t PartSurfaceElementGenerator::triangleVertexCount() const
+{
+    XQVizDataVertices const* vertices = m_part->GetVizDataVertices();
+    return vertices && vertices->trianglesVertexArray() ? vertices->trianglesVertexArray()->size() : 0;
+}
+
+void PartSurfaceElementGenerator::processPart()
+{
+    if (m_processed) return;
+    m_processed = true;
+    XQVizDataIFS const* ifs = m_part->GetVizDataIFS();
+    XQVizDataVertices const* vertices = m_part->GetVizDataVertices();
+    XQDataFEMPart const* femPart = m_part->GetDataPart();
+    XQDataFEMElements const* elements = femPart ? femPart->GetElements() : nullptr;
+    if (!ifs || !vertices) return;
+
+    // Triangles to element faces: the triangles of one face are consecutive; collect them in a slot table.
+    zrf::Array<unsigned int> const* triangles = ifs->trianglesIndices();
+    zrf::Array<unsigned int> const* triElements = ifs->trianglesSourceElementIndices.p();
+    zrf::Array<unsigned char> const* triFaces = ifs->trianglesSourceElementSurfaceLocalIndices.p();
+    zrf::Array<unsigned int> const* triNodes = ifs->trianglesSourceNodeIndices.p();
+    if (elements && triangles && triElements && triFaces && triNodes)
+    {
+        int slots[kPsegSlotCount];
+        for (int& slot : slots) slot = -1;
+        int currentElement = -1;
+        int currentFace = -1;
+        XQIntArray surface;
+        size_t const count = triangles->size() / 3;
+        for (size_t t = 0; t < count && t < triElements->size() && t < triFaces->size(); ++t)
+        {
+            int const e = static_cast<int>((*triElements)[t]);
+            int const f = (*triFaces)[t];
+            unsigned int const v[3] = {(*triangles)[3 * t], (*triangles)[3 * t + 1], (*triangles)[3 * t + 2]};
+            int const n[3] = {static_cast<int>((*triNodes)[v[0]]), static_cast<int>((*triNodes)[v[1]]),
+                              static_cast<int>((*triNodes)[v[2]])};
+            if (n[1] == n[2]) continue;
+            if (currentElement >= 0 && (currentElement != e || currentFace != f))
+            {
+                elements->GetElementSurface(currentElement, static_cast<unsigned char>(currentFace), &surface);
+                addSurface(slots, surface, currentElement, currentFace);
+                for (int& slot : slots) slot = -1;
+            }
+            elements->GetElementSurface(e, static_cast<unsigned char>(f), &surface);
+            int positions[3];
+            for (int k = 0; k < 3; ++k) positions[k] = psegFind(surface, n[k]);
+            if (psegType(elements, e) != XQFEM_QUADS_9)
+                ZRF_ASSERT((positions[0] >= 0) && (positions[1] >= 0) && (positions[2] >= 0));
+            currentElement = e;
+            currentFace = f;
+            for (int k = 0; k < 3; ++k)
+                if (positions[k] >= 0 && positions[k] < kPsegSlotCount) slots[positions[k]] = static_cast<int>(v[k]);
+        }
+        if (currentElement >= 0)
+        {
+            elements->GetElementSurface(currentElement, static_cast<unsigned char>(currentFace), &surface);
+            addSurface(slots, surface, currentElement, currentFace);
+        }
+    }
+
+    // Lines, then points, of the display data.
+    size_t c = triangleVertexCount();
+    zrf::Array<unsigned int> const* lines = ifs->linesIndices.p();
+    zrf::Array<unsigned int> const* lineElements = ifs->linesSourceElementIndices.p();
+    zrf::Array<unsigned int> const* lineNodes = ifs->linesSourceNodeIndices.p();
+    if (lines && lineElements && lineNodes)
+    {
+        for (size_t j = 0; j < lines->size() / 2 && j < lineElements->size(); ++j)
+        {
+            int const e = static_cast<int>((*lineElements)[j]);
+            unsigned int const la = (*lines)[2 * j];
+            unsigned int const lb = (*lines)[2 * j + 1];
+            m_elementStarts.push_back(m_nodeIndices.size());
+            m_nodeCounts.push_back(2);
+            m_elementIndices.push_back(e);
+            m_surfaceIndices.push_back(0);
+            m_nodeIndices.push_back(static_cast<unsigned int>(c + la));
+            m_nodeIndices.push_back(static_cast<unsigned int>(c + lb));
+            m_elementNodeIndices.push_back(elements ? elements->GetElementNodeFromElementAndNodeIndex(e, static_cast<int>((*lineNodes)[la])) : -1);
+            m_elementNodeIndices.push_back(elements ? elements->GetElementNodeFromElementAndNodeIndex(e, static_cast<int>((*lineNodes)[lb])) : -1);
+        }
+    }
+    if (vertices->linesVertexArray.p()) c += vertices->linesVertexArray->size();
+    zrf::Array<unsigned int> const* points = ifs->pointsIndices.p();
+    zrf::Array<unsigned int> const* pointElements = ifs->pointsSourceElementIndices.p();
+    zrf::Array<unsigned int> const* pointNodes = ifs->pointsSourceNodeIndices.p();
+    if (points && pointElements && pointNodes)
+    {
+        for (size_t j = 0; j < points->size() && j < pointElements->size(); ++j)
+        {
+            int const e = static_cast<int>((*pointElements)[j]);
+            unsigned int const p = (*points)[j];
+            m_elementStarts.push_back(m_nodeIndices.size());
+            m_nodeCounts.push_back(1);
+            m_elementIndices.push_back(e);
+            m_surfaceIndices.push_back(0);
+            m_nodeIndices.push_back(static_cast<unsigned int>(c + p));
+            m_elementNodeIndices.push_back(elements ? elements->GetElementNodeFromElementAndNodeIndex(e, static_cast<int>((*pointNodes)[p])) : -1);
+        }
+    }
+}
+
+void PartSurfaceElementGenerator::addSurface(int const* slots, XQIntArray const& surfaceNodes, int element, int surface)
+{
+    int const n = surfaceNodes.GetNumItems();
+    ZRF_ASSERT_RETURN(n >= 3);
+    int local[kPsegSlotCount];
+    for (int i = 0; i < n && i < kPsegSlotCount; ++i) local[i] = slots[i];
+    // A quadrilateral face whose fourth node repeats its third.
+    if (n == 4 && local[3] < 0) local[3] = local[2];
+    for (int i = 0; i < n && i < kPsegSlotCount; ++i)
+        if (local[i] < 0) return;
+
+    XQDataFEMElements const* elements = m_part->GetDataPart()->GetElements();
+    XQFEMElementType const type = psegType(elements, element);
+    std::vector<int> order;
+    if (n <= 4 || type == XQFEM_POLYHEDRONS)
+    {
+        for (int i = 0; i < n; ++i) order.push_back(i);
+    }
+    else if (n == 6)
+    {
+        order = {0, 2, 4, 1, 3, 5};
+    }
+    else if ((n == 8 || n == 9) && type == XQFEM_HEXAHEDRONS_20 && (surface == 0 || surface == 5))
+    {
+        order = {2, 4, 6, 0, 3, 5, 7, 1};
+    }
+    else if (n == 8 || n == 9)
+    {
+        order = {0, 2, 4, 6, 1, 3, 5, 7};
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i) order.push_back(i);
+    }
+    m_elementStarts.push_back(m_nodeIndices.size());
+    m_nodeCounts.push_back(static_cast<uint8_t>(order.size()));
+    m_elementIndices.push_back(element);
+    m_surfaceIndices.push_back(static_cast<uint8_t>(surface));
+    for (int position : order)
+    {
+        m_nodeIndices.push_back(static_cast<unsigned int>(local[position]));
+        m_elementNodeIndices.push_back(elements->GetElementNodeFromElementAndNodeIndex(element, surfaceNodes[position]));
+    }
+}
+
+size_t PartSurfaceElementGenerator::elementCount()
+{
+    processPart();
+    return m_elementIndices.size();
+}
+
+size_t PartSurfaceElementGenerator::elementNodeCount()
+{
+    processPart();
+    return m_nodeIndices.size();
+}
+
+bool PartSurfaceElementGenerator::addElementBlocks(XQFxElementBlock* block)
+{
+    processPart();
+    XQDataFEMElements const* elements = m_part->GetDataPart() ? m_part->GetDataPart()->GetElements() : nullptr;
+    ZRF_ASSERT_RETURN_VALUE(elements, false);
+    bool const withIds = elements->GetElementIDArray() != nullptr;
+    std::map<int, PsegGroup> groups;
+    for (size_t i = 0; i < m_elementIndices.size(); ++i)
+    {
+        int const k = m_nodeCounts[i];
+        int const e = m_elementIndices[i];
+        XQFEMElementType type = XQFEM_UNKNOWN;
+        if (k == 1) type = XQFEM_POINT;
+        else if (k == 2) type = XQFEM_BEAMS;
+        else if (k == 3) type = XQFEM_TRIANGLES;
+        else if (k == 4) type = XQFEM_QUADS;
+        else if (psegType(elements, e) == XQFEM_POLYHEDRONS) type = XQFEM_POLYHEDRONS;
+        else if (k == 6) type = XQFEM_TRIANGLES_6;
+        else if (k == 8 || k == 9) type = XQFEM_QUADS_8;
+        else ZRF_FAIL_MSG("Unhandled element type!");
+        PsegGroup& group = groups[type];
+        ++group.count;
+        group.indices.push_back(static_cast<int>(i));
+        if (withIds) group.ids.push_back(elements->GetElementID(e));
+        for (int j = 0; j < k; ++j) group.connects.push_back(static_cast<int>(m_nodeIndices[m_elementStarts[i] + static_cast<size_t>(j)]));
+        if (type == XQFEM_POLYHEDRONS)
+        {
+            group.polyNodeCounts.push_back(k);
+            group.polyFaceCounts.push_back(1);
+            for (int j = 0; j < k; ++j) group.polyFaceLocalNodes.push_back(j);
+            group.polyFaceNodeCounts.push_back(k);
+        }
+    }
+    for (auto const& entry : groups)
+    {
+        auto* group = new XQFxElementBlockGroup();
+        group->m_elementType = static_cast<XQFEMElementType>(entry.first);
+        group->m_numElements = entry.second.count;
+        copyData(&group->m_connects, entry.second.connects);
+        copyData(&group->m_ids, entry.second.ids);
+        copyData(&group->m_elementIndices, entry.second.indices);
+        copyData(&group->m_polyhedronElementNodeCounts, entry.second.polyNodeCounts);
+        copyData(&group->m_polyhedronFaceCounts, entry.second.polyFaceCounts);
+        copyData(&group->m_polyhedronFaceLocalNodes, entry.second.polyFaceLocalNodes);
+        copyData(&group->m_polyhedronFaceNodeCounts, entry.second.polyFaceNodeCounts);
+        if (!block->AddElementGroup(group)) return false;
+    }
+    return true;
+}
+
+void PartSurfaceElementGenerator::addNodeBlock(XQFxNodeBlock* block, XQIntArray const* nodeIds, XQMatrix4* matrix)
+{
+    processPart();
+    XQIntArray femNodes;
+    setNodeIndices(&femNodes);
+    XQNodes const* nodes = m_part->GetDataPart() ? m_part->GetDataPart()->GetNodes() : m_part->GetNodes();
+    if (!nodes || femNodes.GetNumItems() == 0) return;
+    block->Allocate(femNodes.GetNumItems(), nodeIds != nullptr);
+    for (int v = 0; v < femNodes.GetNumItems(); ++v)
+    {
+        int const k = femNodes[v];
+        XQVector p = k >= 0 && k < nodes->GetNumNodes() ? nodes->GetNodeCoordinates(k) : XQVector(0.0, 0.0, 0.0);
+        if (matrix) p.TransformPoint(*matrix);
+        int const id = nodeIds && k >= 0 && k < nodeIds->GetNumItems() ? (*nodeIds)[k] : -1;
+        block->AddNode(XQVectorFloat(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)), id);
+    }
+}
+
+void PartSurfaceElementGenerator::setNodeIndices(XQIntArray* out)
+{
+    processPart();
+    XQVizDataIFS const* ifs = m_part->GetVizDataIFS();
+    std::vector<int> values;
+    if (ifs)
+    {
+        for (zrf::Array<unsigned int> const* list :
+             {ifs->trianglesSourceNodeIndices.p(), ifs->linesSourceNodeIndices.p(), ifs->pointsSourceNodeIndices.p()})
+        {
+            if (!list) continue;
+            for (size_t i = 0; i < list->size(); ++i) values.push_back(static_cast<int>((*list)[i]));
+        }
+    }
+    out->Alloc(static_cast<int>(values.size()), -1, true);
+    for (size_t i = 0; i < values.size(); ++i) (*out)[static_cast<int>(i)] = values[i];
+}
+
+void PartSurfaceElementGenerator::setElementIndices(XQIntArray* out)
+{
+    processPart();
+    out->Alloc(static_cast<int>(m_elementIndices.size()), -1, true);
+    for (size_t i = 0; i < m_elementIndices.size(); ++i) (*out)[static_cast<int>(i)] = m_elementIndices[i];
+}
+
+void PartSurfaceElementGenerator::setElementNodeIndices(XQIntArray* out)
+{
+    processPart();
+    out->Alloc(static_cast<int>(m_elementNodeIndices.size()), -1, true);
+    for (size_t i = 0; i < m_elementNodeIndices.size(); ++i) (*out)[static_cast<int>(i)] = m_elementNodeIndices[i];
+}
+
+void PartSurfaceElementGenerator::setElementSurfaceIndices(XQIntArray* out, XQDataFEMElements const* elements)
+{
+    processPart();
+    out->Alloc(static_cast<int>(m_elementIndices.size()), -1, true);
+    for (size_t i = 0; i < m_elementIndices.size(); ++i)
+        (*out)[static_cast<int>(i)] = elements->GetElementSurfaceStart(m_elementIndices[i]) + m_surfaceIndices[i];
+}
+
+void PartSurfaceElementGenerator::copyData(XQIntArray* out, std::vector<int> const& values)
+{
+    if (values.empty()) return;
+    out->Alloc(static_cast<int>(values.size()), -1, true);
+    for (size_t i = 0; i < values.size(); ++i) (*out)[static_cast<int>(i)] = values[i];
+}
