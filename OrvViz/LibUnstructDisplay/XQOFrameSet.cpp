@@ -51,6 +51,43 @@ namespace {
 
 const double FRAME_SET_LARGEST_DOUBLE = 1.7976931348623157e308;
 
+// Index of the result's settings in the scalar or vector settings, or -1.
+template <class Settings>
+int frameSetFindSettings(const XQOArray<Settings*, Settings*>& array, const XQResultID& id)
+{
+    for (int i = 0; i < array.GetSize(); ++i) {
+        if (array[i] && array[i]->GetResultID() == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Adds and references the settings unless the result has settings already; whether added.
+template <class Settings>
+bool frameSetAddSettings(XQOArray<Settings*, Settings*>* array, Settings* settings)
+{
+    if (!settings || frameSetFindSettings(*array, settings->GetResultID()) >= 0) {
+        return false;
+    }
+    settings->addRef();
+    array->Add(settings);
+    return true;
+}
+
+// Releases and removes the result's settings; whether there were any.
+template <class Settings>
+bool frameSetDeleteSettings(XQOArray<Settings*, Settings*>* array, const XQResultID& id)
+{
+    const int index = frameSetFindSettings(*array, id);
+    if (index < 0) {
+        return false;
+    }
+    XQRefCountClass::SafeRelease((*array)[index]);
+    array->RemoveAt(index);
+    return true;
+}
+
 // Stores what the conversion makes of the parts' common value of the attribute over the range; whether they
 // have one.
 template <class T, class Convert>
@@ -716,33 +753,17 @@ bool XQFrameSet::UpdateSetAttributes()
 
 bool XQFrameSet::AddScalarSettings(XQScalarSettings* settings)
 {
-    if (!settings || FindScalarSettings(settings->GetResultID()) >= 0) {
-        return false;
-    }
-    settings->addRef();
-    m_scalarSettings.Add(settings);
-    return true;
+    return frameSetAddSettings(&m_scalarSettings, settings);
 }
 
 bool XQFrameSet::DeleteScalarSettings(const XQResultID& id)
 {
-    const int index = FindScalarSettings(id);
-    if (index < 0) {
-        return false;
-    }
-    XQRefCountClass::SafeRelease(m_scalarSettings[index]);
-    m_scalarSettings.RemoveAt(index);
-    return true;
+    return frameSetDeleteSettings(&m_scalarSettings, id);
 }
 
 int XQFrameSet::FindScalarSettings(const XQResultID& id) const
 {
-    for (int i = 0; i < m_scalarSettings.GetSize(); ++i) {
-        if (m_scalarSettings[i] && m_scalarSettings[i]->GetResultID() == id) {
-            return i;
-        }
-    }
-    return -1;
+    return frameSetFindSettings(m_scalarSettings, id);
 }
 
 XQScalarSettings* XQFrameSet::GetScalarSettings(const XQResultID& id)
@@ -759,33 +780,17 @@ const XQScalarSettings* XQFrameSet::GetScalarSettings(const XQResultID& id) cons
 
 bool XQFrameSet::AddVectorSettings(XQVectorSettings* settings)
 {
-    if (!settings || FindVectorSettings(settings->GetResultID()) >= 0) {
-        return false;
-    }
-    settings->addRef();
-    m_vectorSettings.Add(settings);
-    return true;
+    return frameSetAddSettings(&m_vectorSettings, settings);
 }
 
 bool XQFrameSet::DeleteVectorSettings(const XQResultID& id)
 {
-    const int index = FindVectorSettings(id);
-    if (index < 0) {
-        return false;
-    }
-    XQRefCountClass::SafeRelease(m_vectorSettings[index]);
-    m_vectorSettings.RemoveAt(index);
-    return true;
+    return frameSetDeleteSettings(&m_vectorSettings, id);
 }
 
 int XQFrameSet::FindVectorSettings(const XQResultID& id) const
 {
-    for (int i = 0; i < m_vectorSettings.GetSize(); ++i) {
-        if (m_vectorSettings[i] && m_vectorSettings[i]->GetResultID() == id) {
-            return i;
-        }
-    }
-    return -1;
+    return frameSetFindSettings(m_vectorSettings, id);
 }
 
 XQVectorSettings* XQFrameSet::GetVectorSettings(const XQResultID& id)
