@@ -5,6 +5,7 @@ list(APPEND LIB_SOURCES
   XqfxExport/XQFxExportResults.cpp
   XqfxExport/XQFxExportPolygonModel.cpp
   XqfxExport/PartSurfaceElementGenerator.cpp
+  XqfxExport/XQFxExportTraces.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp

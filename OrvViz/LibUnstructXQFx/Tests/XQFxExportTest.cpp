@@ -39,6 +39,10 @@
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedParticleTraceGroupBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
@@ -594,4 +598,77 @@ TEST_F(XQFxExportTest, DisplayModelWritesOneQuadPerVisibleOuterFace)
         EXPECT_EQ(frame->GetPart(p)->GetVizDataIFS()->triangleCount(), part->GetVizDataIFS()->triangleCount());
         ASSERT_NE(nullptr, part->GetScalarResult());
     }
+}
+
+namespace {
+
+XQParticleTraceGroup* xqfxExpTestTraceGroup(XQFrameSet* frameSet, int id, int seeds, bool shown)
+{
+    auto* group = new XQParticleTraceGroup;
+    group->SetID(id);
+    group->SetVectorID(XQResultID(3, -1));
+    XQVectorArray points;
+    for (int i = 0; i < seeds; ++i) points.AddGrow(XQVector(0.1 * (i + 1), 0.5, 0.5));
+    group->SetSeedPoints(points);
+    group->GetAttributes().SetShowTrace(shown);
+    frameSet->GetParticleTraceManager()->AddGroup(group);
+    return group;
+}
+
+} // namespace
+
+TEST_F(XQFxExportTest, ShownTraceGroupsAreWrittenForOneFrameOnly)
+{
+    // Three frames: refused.
+    xqfxExpTestTraceGroup(m_frameSet.p(), 1, 1, true);
+    {
+        XQFxExport exporter;
+        ASSERT_TRUE(exporter.Create(m_file.p()));
+        zrf::LogCaptureScope capture;
+        EXPECT_EQ(-1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        EXPECT_NE(std::string::npos, xqfxExpTestLog(capture).find("Particle trace export only supported for single frame configurations"));
+        exporter.Close();
+    }
+
+    zrf::ref<XQFrameSet> single(new XQFrameSet);
+    zrf::OpenGLCapabilities caps;
+    caps.configureDesktopOpenGLSupport(3, 3, true);
+    single->ConfigureRenderingCapabilities(caps);
+    single->SetDatabase(m_database.p());
+    XQIntArray states;
+    states.AddGrow(100);
+    single->GetGenerator()->SetStateIDs(states);
+    single->GetGenerator()->SetFEMModelID(0);
+    ASSERT_TRUE(single->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    xqfxExpTestTraceGroup(single.p(), 1, 3, false);
+    xqfxExpTestTraceGroup(single.p(), 2, 2, true);
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(single.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    ASSERT_EQ(1, database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP));
+    auto* block = static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(
+        database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0));
+    ASSERT_TRUE(block->ReadBlock());
+    ASSERT_EQ(2, block->GetNumTraces());
+    EXPECT_EQ(block->GetTrace(0)->m_positionsBlockID + 1, block->GetTrace(1)->m_positionsBlockID);
+    EXPECT_EQ(-1, block->GetTrace(0)->m_mapScalarsBlockID);
+    EXPECT_EQ(block->GetTrace(0)->m_timeStampsBlockID + 1, block->GetTrace(1)->m_timeStampsBlockID);
+    // The shown group holds the frame's traces 3 and 4.
+    XQDisplayParticleTrace const* shown = single->GetFrame(0)->GetParticleTrace(3);
+    ASSERT_NE(nullptr, shown);
+    auto* positions = static_cast<XQFxNodeBlock*>(database.GetBlockByID(XQFX_BLOCK_NODES, block->GetTrace(0)->m_positionsBlockID));
+    ASSERT_NE(nullptr, positions);
+    ASSERT_TRUE(positions->ReadBlock());
+    int const expected = shown->GetData() ? shown->GetData()->GetPositionArray().GetNumItems() : 0;
+    EXPECT_EQ(expected, positions->GetNumNodes());
 }

@@ -233,7 +233,6 @@ bool XQFxExport::WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection 
                                int caseId, XQProgress* progress)
 {
     (void)properties;
-    (void)caseId;
     XQDatabase* results = frameSet->GetDatabase();
     if (!results)
     {
@@ -351,6 +350,7 @@ bool XQFxExport::WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection 
     }
     XQProgress::SafeUpdate(progress, 90);
     if (m_keepDatabaseOpen) m_geometryBlock = geometryBlock;
+    if (m_settings.exportPolygonModel && !ExportParticleTraces(m_database, frameSet, caseId, progress)) return false;
     if (!ExportStateInfo(m_database, frameSet, progress)) return false;
     if (!ExportGeometryInfo(m_database, frameSet, progress)) return false;
     if (!m_database->WriteTOC())

@@ -151,6 +151,9 @@ public:
     bool AnyPartsWithScalarFiltering(XQFrameSet const* frameSet) const;
     zrf::ref<zrf::PropertySetCollection> CreateRelativeValueProperties(zrf::PropertySetCollection const* properties);
 
+    // ---- Derived objects ----
+    bool ExportParticleTraces(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress);
+
     // ---- Polygon model ----
     bool WritePolygonModelNodes(XQFxDatabase* database, XQPart const* part, XQVizDataVertices const* vertices,
                                 XQVizDataIFS const* indexData, int blockId, XQIntArray const* nodeIds, XQMatrix4* matrix, bool outline);
