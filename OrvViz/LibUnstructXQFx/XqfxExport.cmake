@@ -6,6 +6,7 @@ list(APPEND LIB_SOURCES
   XqfxExport/XQFxExportPolygonModel.cpp
   XqfxExport/PartSurfaceElementGenerator.cpp
   XqfxExport/XQFxExportTraces.cpp
+  XqfxExport/XQFxExportDerived.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp

@@ -43,6 +43,11 @@
 #include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
 #include "LibUnstructGrid/Derived/XQParticleTraceData.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedParticleTraceGroupBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
@@ -671,4 +676,75 @@ TEST_F(XQFxExportTest, ShownTraceGroupsAreWrittenForOneFrameOnly)
     ASSERT_TRUE(positions->ReadBlock());
     int const expected = shown->GetData() ? shown->GetData()->GetPositionArray().GetNumItems() : 0;
     EXPECT_EQ(expected, positions->GetNumNodes());
+}
+
+TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
+{
+    XQBox box;
+    ASSERT_TRUE(m_frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
+    XQCutPlaneManager* planes = m_frameSet->GetCutPlaneManager();
+    int const shown = planes->Add(-1, false);
+    planes->SetPos(shown, box.Center());
+    planes->SetNormal(shown, XQVector(1, 0, 0));
+    planes->SetMapScalarID(shown, XQResultID(1, -1));
+    int const hidden = planes->Add(-1, false);
+    planes->SetPos(hidden, box.Center());
+    planes->SetNormal(hidden, XQVector(0, 1, 0));
+    planes->GetAttributes(hidden)->visible = false;
+
+    XQIsoVolumeManager* volumes = m_frameSet->GetIsoVolumeManager();
+    int const first = volumes->Add(-1, false);
+    int const second = volumes->Add(-1, false);
+    zrf::ref<zrf::PropertySetCollection> properties(new zrf::PropertySetCollection);
+    for (int index : {first, second})
+    {
+        zrf::ref<zrf::PropertySet> set(new zrf::PropertySet("isovolume"));
+        set->setValue("id", zrf::Variant(volumes->GetID(index)));
+        set->setValue("texture_image_name", zrf::Variant(zrf::String(index == first ? "Steel" : "Wood")));
+        properties->addPropertySet(set.p());
+    }
+
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), properties.p(), nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    ASSERT_EQ(1, database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
+    auto* plane = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+    ASSERT_TRUE(plane->ReadBlock());
+    ASSERT_EQ(m_frameSet->GetNumFrames(), plane->GetNumStates());
+    int previous = -1;
+    for (int s = 0; s < plane->GetNumStates(); ++s)
+    {
+        XQFxPrecomputedCuttingPlaneState const* state = plane->GetState(s);
+        EXPECT_EQ(m_frameSet->GetFrame(s)->GetDataStateID(), state->m_stateID);
+        ASSERT_GE(state->m_parts.GetSize(), 1);
+        for (int k = 0; k < state->m_parts.GetSize(); ++k)
+        {
+            XQFxPrecomputedItemPart const* part = state->m_parts[k];
+            EXPECT_EQ(part->m_ifsBlockID, part->m_nodeBlockID);
+            if (previous >= 0) EXPECT_EQ(previous + 1, part->m_nodeBlockID);
+            previous = part->m_nodeBlockID;
+            EXPECT_GE(part->m_fringesResultBlockID, 0);
+            EXPECT_EQ(-1, part->m_vectorResultBlockID);
+            // The section's triangles and nodes are in the container.
+            EXPECT_NE(nullptr, database.GetBlockByID(XQFX_BLOCK_NODES, part->m_nodeBlockID));
+            EXPECT_NE(nullptr, database.GetBlockByID(XQFX_BLOCK_INDEXED_FACE_SET, part->m_ifsBlockID));
+        }
+    }
+
+    ASSERT_EQ(2, database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME));
+    for (int b = 0; b < 2; ++b)
+    {
+        auto* volume = static_cast<XQFxPrecomputedIsovolumeBlock*>(database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, b));
+        ASSERT_TRUE(volume->ReadBlock());
+        bool const isFirst = volume->GetIsovolumeID() == volumes->GetID(first);
+        EXPECT_EQ(XQString(isFirst ? L"Steel" : L"Wood"), volume->GetTextureImageName());
+    }
 }

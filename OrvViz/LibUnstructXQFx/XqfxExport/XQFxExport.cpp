@@ -232,7 +232,6 @@ int XQFxExport::AddCase(XQFrameSet* frameSet, zrf::PropertySetCollection const* 
 bool XQFxExport::WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection const* properties, int* databaseId, int* plotCount,
                                int caseId, XQProgress* progress)
 {
-    (void)properties;
     XQDatabase* results = frameSet->GetDatabase();
     if (!results)
     {
@@ -350,7 +349,11 @@ bool XQFxExport::WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection 
     }
     XQProgress::SafeUpdate(progress, 90);
     if (m_keepDatabaseOpen) m_geometryBlock = geometryBlock;
-    if (m_settings.exportPolygonModel && !ExportParticleTraces(m_database, frameSet, caseId, progress)) return false;
+    if (m_settings.exportPolygonModel &&
+        (!ExportCutplanes(m_database, frameSet, caseId, progress) || !ExportIsoSurfaces(m_database, frameSet, caseId, progress) ||
+         !ExportIsoVolumes(m_database, frameSet, properties, caseId, progress) ||
+         !ExportParticleTraces(m_database, frameSet, caseId, progress)))
+        return false;
     if (!ExportStateInfo(m_database, frameSet, progress)) return false;
     if (!ExportGeometryInfo(m_database, frameSet, progress)) return false;
     if (!m_database->WriteTOC())

@@ -7,11 +7,15 @@
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemPart.h"
 
 #include <map>
 #include <vector>
 
+class XQByteColor;
 class XQDataFEMElements;
+class XQFeatureExtractionResult;
+class XQResultID;
 class XQDataFEMPart;
 class XQVizDataIFS;
 class XQVizDataVertices;
@@ -152,6 +156,13 @@ public:
     zrf::ref<zrf::PropertySetCollection> CreateRelativeValueProperties(zrf::PropertySetCollection const* properties);
 
     // ---- Derived objects ----
+    bool ExportCutplanes(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress);
+    bool ExportIsoSurfaces(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress);
+    bool ExportIsoVolumes(XQFxDatabase* database, XQFrameSet* frameSet, zrf::PropertySetCollection const* properties, int caseId,
+                          XQProgress* progress);
+    bool WriteFeatureExtractionGeometry(XQFxDatabase* database, XQFeatureExtractionResult const* result, int blockId);
+    bool WriteFeatureExtraction1DResults(XQFxDatabase* database, XQFeatureExtractionResult const* result, int valuesBlockId,
+                                         int mapToBlockId, XQRealRange const& legendRange);
     bool ExportParticleTraces(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress);
 
     // ---- Polygon model ----
@@ -189,6 +200,11 @@ private:
     XQFxGeometryState* FindGeometryState(XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet, int f, bool byIndex);
     /// Writes a values block object; logs "File write error" on failure.
     bool WriteValuesBlock(XQFxBlock* block);
+    /// Geometry, scalars and vectors of the extraction results of one derived object in one frame.
+    bool WriteExtractionResults(XQFxDatabase* database, XQFrameSet* frameSet, XQFrame const* frame,
+                                std::vector<XQFeatureExtractionResult const*> const& results, XQResultID const& mapScalar,
+                                XQResultID const& mapVector, bool withVectors, bool cuttingPlane, bool useSourceColor,
+                                XQByteColor const& color, XQFxPrecomputedItemPartArray* parts, int* geomId, int* valuesId);
     /// The scalar, vector, displacement, transformation and visibility steps of ExportResults.
     bool ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
                              bool byIndex, int* valuesId, XQProgress* progress);

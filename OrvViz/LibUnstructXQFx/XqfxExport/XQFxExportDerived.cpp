@@ -1,0 +1,337 @@
+// Precomputed cutting planes, isosurfaces and isovolumes of XQFxExport.
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+
+#include "LibCore/zrfArray.h"
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
+#include "LibUnstructGrid/Base/XQByteColor.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Base/XQZrfConvertApi.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
+#include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
+
+namespace {
+
+int xqfxDerStateId(XQFrame const* frame, int f)
+{
+    int const id = frame ? frame->GetDataStateID() : -1;
+    return id >= 0 ? id : f + 1;
+}
+
+} // namespace
+
+bool XQFxExport::WriteFeatureExtractionGeometry(XQFxDatabase* database, XQFeatureExtractionResult const* result, int blockId)
+{
+    zrf::Array<zrf::Vec3f> const* vertices = result->m_splittedVertices.p() ? result->m_splittedVertices.p() : result->m_vertices.p();
+    zrf::ref<XQFxNodeBlock> nodes(new XQFxNodeBlock(database, blockId));
+    if (vertices && vertices->size() > 0)
+    {
+        nodes->Allocate(static_cast<int>(vertices->size()), false);
+        bool const transform = !result->m_transformationMatrix.isIdentity();
+        XQMatrix4 const matrix = XQZrfConvertApi::toXQMatrix4(result->m_transformationMatrix);
+        for (size_t i = 0; i < vertices->size(); ++i)
+        {
+            XQVector p((*vertices)[i].x(), (*vertices)[i].y(), (*vertices)[i].z());
+            if (transform) p.TransformPoint(matrix);
+            nodes->AddNode(XQVectorFloat(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)), -1);
+        }
+    }
+    if (!WriteValuesBlock(nodes.p())) return false;
+
+    zrf::ref<XQFxIndexedFaceSetBlock> faces(new XQFxIndexedFaceSetBlock(database, blockId));
+    faces->SetNodeBlockID(blockId);
+    faces->SetPolygonNodeIDMapping(false);
+    size_t const n = result->m_triangles.p() ? result->m_triangles->size() : 0;
+    size_t const q = result->m_lines.p() ? result->m_lines->size() : 0;
+    if (n + q > 0)
+    {
+        XQIntArray connects;
+        XQIntArray starts;
+        connects.Alloc(static_cast<int>(n + q), -1, true);
+        starts.Alloc(static_cast<int>(n / 3 + q / 2), -1, true);
+        int s = 0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            connects[static_cast<int>(i)] = static_cast<int>((*result->m_triangles)[i]);
+            if (i % 3 == 0) starts[s++] = static_cast<int>(i);
+        }
+        for (size_t i = 0; i < q; ++i)
+        {
+            connects[static_cast<int>(n + i)] = static_cast<int>((*result->m_lines)[i]);
+            if (i % 2 == 0 && s < starts.GetNumItems()) starts[s++] = static_cast<int>(n + i);
+        }
+        faces->SetConnects(connects);
+        faces->SetPolygonStart(starts);
+    }
+    if (!faces->WriteBlock())
+    {
+        ZRF_LOG_ERROR(m_logger, "Error writing the IFS block");
+        return false;
+    }
+    return true;
+}
+
+bool XQFxExport::WriteFeatureExtraction1DResults(XQFxDatabase* database, XQFeatureExtractionResult const* result, int valuesBlockId,
+                                                 int mapToBlockId, XQRealRange const& legendRange)
+{
+    XQDataPartScalarResult const* scalar = result->m_mapScalarResult;
+    XQFEMResultMappingType const mapping = scalar->GetResultMapping();
+    XQRealArray const* values = scalar->GetResults(mapping);
+    if (!values) return true;
+    zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(database, valuesBlockId));
+    block->SetDimension(1);
+    block->SetMapToBlockID(mapToBlockId);
+    zrf::Array<unsigned int> const* sources = result->m_splittedVertexSourceIndices.p();
+    bool const split = sources && mapping == XQFEM_RESMAPPING_NODES;
+    int const count = split ? static_cast<int>(sources->size()) : values->GetNumItems();
+    if (count > 0)
+    {
+        block->Allocate(count, false, true);
+        for (int i = 0; i < count; ++i)
+        {
+            int const index = split ? static_cast<int>((*sources)[static_cast<size_t>(i)]) : i;
+            double v = index >= 0 && index < values->GetNumItems() ? (*values)[index] : 3.4028234663852886e38;
+            if (m_settings.exportRelativeValues) v = legendRange.GetRelativeValue(v);
+            block->SetResult(i, static_cast<float>(v), -1);
+        }
+    }
+    return WriteValuesBlock(block.p());
+}
+
+bool XQFxExport::WriteExtractionResults(XQFxDatabase* database, XQFrameSet* frameSet, XQFrame const* frame,
+                                        std::vector<XQFeatureExtractionResult const*> const& results, XQResultID const& mapScalar,
+                                        XQResultID const& mapVector, bool withVectors, bool cuttingPlane, bool useSourceColor,
+                                        XQByteColor const& color, XQFxPrecomputedItemPartArray* parts, int* geomId, int* valuesId)
+{
+    (void)frame;
+    for (XQFeatureExtractionResult const* r : results)
+    {
+        if (!r) continue;
+        auto* part = new XQFxPrecomputedItemPart();
+        parts->Add(part);
+        part->m_ifsBlockID = *geomId;
+        part->m_nodeBlockID = *geomId;
+        if (cuttingPlane)
+        {
+            part->m_surfaceColor = color;
+            XQFrameSetPartAttributes const* attributes =
+                useSourceColor && r->m_partIndex >= 0 && r->m_partIndex < frameSet->GetNumParts() ? frameSet->GetPartAttributes(r->m_partIndex) : nullptr;
+            if (attributes) part->m_surfaceColor = XQByteColor(attributes->GetMaterial().GetColor());
+        }
+        // Crinkle-cut results are written as their flat section; their vectors are left out.
+        bool const crinkle = cuttingPlane && r->m_crinkleCutTriangleSourceElements.p() && r->m_crinkleCutTriangleSourceElements->size() > 0;
+        if (!WriteFeatureExtractionGeometry(database, r, *geomId)) return false;
+        if (r->m_mapScalarResult && mapScalar.GetResultID() >= 0)
+        {
+            XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, mapScalar);
+            if (!legend)
+            {
+                ZRF_LOG_ERROR(m_logger, "No color legend found for scalar result");
+                return false;
+            }
+            // A failed write leaves a listed block missing: fail the step.
+            if (!WriteFeatureExtraction1DResults(database, r, *valuesId, *geomId, legend->GetRange())) return false;
+            part->m_fringesResultMapping = r->m_mapScalarResult->GetResultMapping();
+            part->m_fringesResultBlockID = (*valuesId)++;
+        }
+        if (r->m_mapVectorResult && mapVector.GetResultID() >= 0 && withVectors && !crinkle)
+        {
+            XQRealMinMax range;
+            frameSet->GetVectorMinMax(&range, mapVector);
+            XQIntArray map;
+            zrf::Array<unsigned int> const* sources = r->m_splittedVertexSourceIndices.p();
+            if (sources)
+            {
+                map.Alloc(static_cast<int>(sources->size()), -1, true);
+                for (size_t i = 0; i < sources->size(); ++i) map[static_cast<int>(i)] = static_cast<int>((*sources)[i]);
+            }
+            XQVectorArray const* vectors = r->m_mapVectorResult->GetVectors(r->m_mapVectorResult->GetResultMapping());
+            if (vectors)
+            {
+                if (!Write3DResults(database, r->m_mapVectorResult, *valuesId, *geomId, range.GetMax(), sources ? &map : nullptr,
+                                    XQFEM_RESMAPPING_UNKNOWN))
+                    return false;
+            }
+            part->m_vectorResultBlockID = (*valuesId)++;
+        }
+        ++*geomId;
+    }
+    return true;
+}
+
+bool XQFxExport::ExportCutplanes(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress)
+{
+    XQCutPlaneManager* manager = frameSet->GetCutPlaneManager();
+    XQProgress::SafeSetMessage(progress, L"Exporting cutting planes...");
+    int geomId = m_nextGeometryBlockId;
+    int valuesId = m_nextResultValuesBlockId;
+    for (int i = 0; manager && i < manager->GetNumPlanes(); ++i)
+    {
+        XQCutPlaneParameters const* p = manager->GetParameters(i);
+        XQCutPlaneAttributes const* a = manager->GetAttributes(i);
+        if (!p || !a || !a->visible) continue;
+        zrf::ref<XQFxPrecomputedCuttingPlaneBlock> block(new XQFxPrecomputedCuttingPlaneBlock(database, m_nextPrecomputedItemBlockId++));
+        block->SetCaseID(caseId);
+        block->SetCuttingPlaneID(p->GetID());
+        block->SetPoint(p->GetPos());
+        block->SetNormal(p->GetNormal());
+        block->SetMapScalarResultID(p->GetMapScalarID().GetResultID());
+        block->SetMapVectorResultID(p->GetMapVectorID().GetResultID());
+        block->SetGridSpacing(static_cast<double>(static_cast<float>(p->GetGridSpacing())));
+        block->SetShowSurface(a->planeSurfaceVisible);
+        block->SetSurfaceColor(a->surfaceColor);
+        block->SetOpacity(a->opacity);
+        block->SetSpecularIntensity(a->specularIntensity);
+        block->SetUseClipping(a->clipping);
+        block->SetGridLinesVisible(a->gridLinesVisible);
+        block->SetDrawStyle(a->GetDrawStyleAsString());
+        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+        {
+            XQFrame* frame = frameSet->GetFrame(f);
+            if (!frame) continue;
+            frame->UpdateCutPlanes(manager->GetParameterArray(), false, progress);
+            XQDisplayCutPlane const* display = frame->GetCutPlane(i);
+            auto* state = new XQFxPrecomputedCuttingPlaneState();
+            block->AddState(state);
+            state->m_stateID = xqfxDerStateId(frame, f);
+            if (!display) continue;
+            std::vector<XQFeatureExtractionResult const*> results;
+            for (int k = 0; k < display->GetNumFeatureExtractionResults(); ++k) results.push_back(display->GetFeatureExtractionResults(k));
+            if (!WriteExtractionResults(database, frameSet, frame, results, p->GetMapScalarID(), p->GetMapVectorID(), a->showVectors, true,
+                                        a->useSourcePartColor, a->surfaceColor, &state->m_parts, &geomId, &valuesId))
+                return false;
+        }
+        if (!WriteValuesBlock(block.p())) return false;
+    }
+    m_nextGeometryBlockId = geomId;
+    m_nextResultValuesBlockId = valuesId;
+    return true;
+}
+
+bool XQFxExport::ExportIsoSurfaces(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress)
+{
+    XQIsoSurfaceManager* manager = frameSet->GetIsoSurfaceManager();
+    XQProgress::SafeSetMessage(progress, L"Exporting iso surfaces...");
+    int geomId = m_nextGeometryBlockId;
+    int valuesId = m_nextResultValuesBlockId;
+    for (int i = 0; manager && i < manager->GetNumSurfaces(); ++i)
+    {
+        XQIsoSurfaceParameters const* p = manager->GetParameters(i);
+        XQIsoSurfaceAttributes const* a = manager->GetAttributes(i);
+        if (!p || !a || !a->visible) continue;
+        zrf::ref<XQFxPrecomputedIsosurfaceBlock> block(new XQFxPrecomputedIsosurfaceBlock(database, m_nextPrecomputedItemBlockId++));
+        block->SetCaseID(caseId);
+        block->SetIsosurfaceID(p->GetID());
+        block->SetIsoValue(p->GetIsoScalarValue());
+        block->SetIsoScalarResultId(p->GetIsoScalarID().GetResultID());
+        block->SetMapScalarResultId(p->GetMapScalarID().GetResultID());
+        block->SetMapVectorResultId(p->GetMapVectorID().GetResultID());
+        block->SetShowSurface(a->surfaceGeometryVisible);
+        block->SetSurfaceColor(a->color);
+        block->SetOpacity(a->opacity);
+        block->SetSpecularIntensity(a->specularIntensity);
+        block->SetDrawStyle(a->GetDrawStyleAsString());
+        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+        {
+            XQFrame* frame = frameSet->GetFrame(f);
+            if (!frame) continue;
+            frame->UpdateIsoSurfaces(manager->GetParameterArray(), false, progress);
+            XQDisplayIsoSurface const* display = frame->GetIsoSurface(i);
+            auto* state = new XQFxPrecomputedIsosurfaceState();
+            block->AddState(state);
+            state->m_stateID = xqfxDerStateId(frame, f);
+            if (!display) continue;
+            std::vector<XQFeatureExtractionResult const*> results;
+            for (int k = 0; k < display->GetNumFeatureExtractionResults(); ++k) results.push_back(display->GetFeatureExtractionResults(k));
+            if (!WriteExtractionResults(database, frameSet, frame, results, p->GetMapScalarID(), p->GetMapVectorID(), true, false, false,
+                                        a->color, &state->m_parts, &geomId, &valuesId))
+                return false;
+        }
+        if (!WriteValuesBlock(block.p())) return false;
+    }
+    m_nextGeometryBlockId = geomId;
+    m_nextResultValuesBlockId = valuesId;
+    return true;
+}
+
+bool XQFxExport::ExportIsoVolumes(XQFxDatabase* database, XQFrameSet* frameSet, zrf::PropertySetCollection const* properties, int caseId,
+                                  XQProgress* progress)
+{
+    XQIsoVolumeManager* manager = frameSet->GetIsoVolumeManager();
+    XQProgress::SafeSetMessage(progress, L"Exporting iso volumes...");
+    int geomId = m_nextGeometryBlockId;
+    int valuesId = m_nextResultValuesBlockId;
+    for (int i = 0; manager && i < manager->GetNumVolumes(); ++i)
+    {
+        XQIsoVolumeParameters const* p = manager->GetParameters(i);
+        XQIsoVolumeAttributes const* a = manager->GetAttributes(i);
+        if (!p || !a || !a->visible) continue;
+        zrf::ref<XQFxPrecomputedIsovolumeBlock> block(new XQFxPrecomputedIsovolumeBlock(database, m_nextPrecomputedItemBlockId++));
+        block->SetCaseID(caseId);
+        block->SetIsovolumeID(p->GetID());
+        block->SetMinIsoValue(p->GetMinIsoScalarValue());
+        block->SetMaxIsoValue(p->GetMaxIsoScalarValue());
+        block->SetIsoScalarResultId(p->GetIsoScalarID().GetResultID());
+        block->SetMapScalarResultId(p->GetMapScalarID().GetResultID());
+        block->SetMapVectorResultId(p->GetMapVectorID().GetResultID());
+        block->SetShowVolume(a->volumeGeometryVisible);
+        block->SetSurfaceColor(a->color);
+        block->SetOpacity(a->opacity);
+        block->SetSpecularIntensity(a->specularIntensity);
+        block->SetDrawStyle(a->GetDrawStyleAsString());
+        // The texture of the "isovolume" property set of this isovolume.
+        for (size_t s = 0; properties && s < properties->countOfType("isovolume"); ++s)
+        {
+            zrf::PropertySet const* set = properties->propertySetOfType("isovolume", s);
+            if (!set) continue;
+            zrf::Variant const id = set->value("id");
+            zrf::Variant const name = set->value("texture_image_name");
+            if (!id.isValid() || id.getInt() != p->GetID() || !name.isValid()) continue;
+            block->SetTextureImageName(XQString(name.getString()));
+            block->SetTextureEnvironmentMapping(a->GetEnvironmentMapping());
+        }
+        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+        {
+            XQFrame* frame = frameSet->GetFrame(f);
+            if (!frame) continue;
+            frame->UpdateIsoVolumes(manager->GetParameterArray(), false, progress);
+            XQDisplayIsoVolume const* display = frame->GetIsoVolume(i);
+            auto* state = new XQFxPrecomputedIsovolumeState();
+            block->AddState(state);
+            state->m_stateID = xqfxDerStateId(frame, f);
+            if (!display) continue;
+            std::vector<XQFeatureExtractionResult const*> results;
+            for (int k = 0; k < display->GetNumFeatureExtractionResults(); ++k) results.push_back(display->GetFeatureExtractionResults(k));
+            if (!WriteExtractionResults(database, frameSet, frame, results, p->GetMapScalarID(), p->GetMapVectorID(), true, false, false,
+                                        a->color, &state->m_parts, &geomId, &valuesId))
+                return false;
+        }
+        if (!WriteValuesBlock(block.p())) return false;
+    }
+    m_nextGeometryBlockId = geomId;
+    m_nextResultValuesBlockId = valuesId;
+    return true;
+}
