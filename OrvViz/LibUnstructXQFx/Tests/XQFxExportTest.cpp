@@ -46,6 +46,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
@@ -687,6 +688,10 @@ TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
     planes->SetPos(shown, box.Center());
     planes->SetNormal(shown, XQVector(1, 0, 0));
     planes->SetMapScalarID(shown, XQResultID(1, -1));
+    XQCutPlaneParameters withGrid = *planes->GetParameters(shown);
+    withGrid.SetComputeGrid(true);
+    withGrid.SetGridSpacing(0.25, true);
+    planes->SetParameters(shown, withGrid);
     int const hidden = planes->Add(-1, false);
     planes->SetPos(hidden, box.Center());
     planes->SetNormal(hidden, XQVector(0, 1, 0));
@@ -725,11 +730,21 @@ TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
         XQFxPrecomputedCuttingPlaneState const* state = plane->GetState(s);
         EXPECT_EQ(m_frameSet->GetFrame(s)->GetDataStateID(), state->m_stateID);
         ASSERT_GE(state->m_parts.GetSize(), 1);
+        // The grid: its points and one flag per point.
+        ASSERT_GE(state->m_gridNodeBlockID, 0);
+        auto* gridNodes = static_cast<XQFxNodeBlock*>(database.GetBlockByID(XQFX_BLOCK_NODES, state->m_gridNodeBlockID));
+        ASSERT_NE(nullptr, gridNodes);
+        ASSERT_TRUE(gridNodes->ReadBlock());
+        EXPECT_EQ(state->m_gridSizeI * state->m_gridSizeJ, gridNodes->GetNumNodes());
+        auto* gridFlags = static_cast<XQFxResultValuesBlock*>(database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, state->m_gridPointFlagsBlockID));
+        ASSERT_NE(nullptr, gridFlags);
+        ASSERT_TRUE(gridFlags->ReadBlock());
+        EXPECT_EQ(gridNodes->GetNumNodes(), gridFlags->GetNumResultItems());
         for (int k = 0; k < state->m_parts.GetSize(); ++k)
         {
             XQFxPrecomputedItemPart const* part = state->m_parts[k];
             EXPECT_EQ(part->m_ifsBlockID, part->m_nodeBlockID);
-            if (previous >= 0) EXPECT_EQ(previous + 1, part->m_nodeBlockID);
+            if (previous >= 0) EXPECT_LT(previous, part->m_nodeBlockID);
             previous = part->m_nodeBlockID;
             EXPECT_GE(part->m_fringesResultBlockID, 0);
             EXPECT_EQ(-1, part->m_vectorResultBlockID);

@@ -350,7 +350,8 @@ bool XQFxExport::WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection 
     XQProgress::SafeUpdate(progress, 90);
     if (m_keepDatabaseOpen) m_geometryBlock = geometryBlock;
     if (m_settings.exportPolygonModel &&
-        (!ExportCutplanes(m_database, frameSet, caseId, progress) || !ExportIsoSurfaces(m_database, frameSet, caseId, progress) ||
+        (!ExportCutplanes(m_database, frameSet, caseId, progress) || !ExportCutSurfaces(m_database, frameSet, caseId, progress) ||
+         !ExportIsoSurfaces(m_database, frameSet, caseId, progress) ||
          !ExportIsoVolumes(m_database, frameSet, properties, caseId, progress) ||
          !ExportParticleTraces(m_database, frameSet, caseId, progress)))
         return false;

@@ -14,7 +14,9 @@
 
 class XQByteColor;
 class XQDataFEMElements;
+class XQCutPlaneGrid;
 class XQFeatureExtractionResult;
+class XQFxPrecomputedCuttingPlaneState;
 class XQResultID;
 class XQDataFEMPart;
 class XQVizDataIFS;
@@ -157,6 +159,7 @@ public:
 
     // ---- Derived objects ----
     bool ExportCutplanes(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress);
+    bool ExportCutSurfaces(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress);
     bool ExportIsoSurfaces(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress);
     bool ExportIsoVolumes(XQFxDatabase* database, XQFrameSet* frameSet, zrf::PropertySetCollection const* properties, int caseId,
                           XQProgress* progress);
@@ -200,6 +203,9 @@ private:
     XQFxGeometryState* FindGeometryState(XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet, int f, bool byIndex);
     /// Writes a values block object; logs "File write error" on failure.
     bool WriteValuesBlock(XQFxBlock* block);
+    /// Grid points, point flags and the grid's values of a cutting plane in one frame.
+    bool WriteCutPlaneGrid(XQFxDatabase* database, XQCutPlaneGrid const* grid, bool showGridVectors,
+                           XQFxPrecomputedCuttingPlaneState* state, int* geomId, int* valuesId);
     /// Geometry, scalars and vectors of the extraction results of one derived object in one frame.
     bool WriteExtractionResults(XQFxDatabase* database, XQFrameSet* frameSet, XQFrame const* frame,
                                 std::vector<XQFeatureExtractionResult const*> const& results, XQResultID const& mapScalar,

@@ -7,6 +7,8 @@
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
+#include "LibUnstructDisplay/XQOCutSurface.h"
+#include "LibUnstructDisplay/XQOCutSurfaceDisplay.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
@@ -22,7 +24,9 @@
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
@@ -31,6 +35,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 
 namespace {
@@ -223,6 +228,8 @@ bool XQFxExport::ExportCutplanes(XQFxDatabase* database, XQFrameSet* frameSet, i
             if (!WriteExtractionResults(database, frameSet, frame, results, p->GetMapScalarID(), p->GetMapVectorID(), a->showVectors, true,
                                         a->useSourcePartColor, a->surfaceColor, &state->m_parts, &geomId, &valuesId))
                 return false;
+            XQCutPlaneGrid const* grid = display->GetGrid();
+            if (grid && !WriteCutPlaneGrid(database, grid, a->showGridVectors, state, &geomId, &valuesId)) return false;
         }
         if (!WriteValuesBlock(block.p())) return false;
     }
@@ -328,6 +335,120 @@ bool XQFxExport::ExportIsoVolumes(XQFxDatabase* database, XQFrameSet* frameSet, 
             if (!WriteExtractionResults(database, frameSet, frame, results, p->GetMapScalarID(), p->GetMapVectorID(), true, false, false,
                                         a->color, &state->m_parts, &geomId, &valuesId))
                 return false;
+        }
+        if (!WriteValuesBlock(block.p())) return false;
+    }
+    m_nextGeometryBlockId = geomId;
+    m_nextResultValuesBlockId = valuesId;
+    return true;
+}
+
+bool XQFxExport::WriteCutPlaneGrid(XQFxDatabase* database, XQCutPlaneGrid const* grid, bool showGridVectors,
+                                   XQFxPrecomputedCuttingPlaneState* state, int* geomId, int* valuesId)
+{
+    state->m_gridNodeBlockID = *geomId;
+    state->m_gridSizeI = grid->m_numI;
+    state->m_gridSizeJ = grid->m_numJ;
+    zrf::ref<XQFxNodeBlock> nodes(new XQFxNodeBlock(database, *geomId));
+    if (grid->m_points.GetNumItems() > 0) nodes->SetNodesFromXQVectorArray(grid->m_points, nullptr);
+    if (!WriteValuesBlock(nodes.p())) return false;
+
+    int const count = grid->m_points.GetNumItems();
+    zrf::ref<XQFxResultValuesBlock> flags(new XQFxResultValuesBlock(database, *valuesId));
+    flags->SetDimension(1);
+    flags->SetMapToBlockID(*geomId);
+    if (count > 0)
+    {
+        flags->Allocate(count, false, true);
+        for (int i = 0; i < count; ++i)
+            flags->SetResult(i, i < grid->m_pointFlags.GetNumItems() && grid->m_pointFlags[i] == 1 ? 1.0f : 0.0f, -1);
+    }
+    if (!WriteValuesBlock(flags.p())) return false;
+    state->m_gridPointFlagsBlockID = *valuesId;
+    int v = *valuesId + 1;
+    if (grid->m_scalars)
+    {
+        zrf::ref<XQFxResultValuesBlock> scalars(new XQFxResultValuesBlock(database, v));
+        scalars->SetDimension(1);
+        scalars->SetMapToBlockID(*geomId);
+        int const n = grid->m_scalars->GetNumItems();
+        if (n > 0)
+        {
+            scalars->Allocate(n, false, true);
+            for (int i = 0; i < n; ++i) scalars->SetResult(i, static_cast<float>((*grid->m_scalars)[i]), -1);
+        }
+        if (!WriteValuesBlock(scalars.p())) return false;
+        state->m_gridScalarBlockID = v++;
+    }
+    if (grid->m_vectors && showGridVectors)
+    {
+        zrf::ref<XQFxResultValuesBlock> vectors(new XQFxResultValuesBlock(database, v));
+        vectors->SetDimension(3);
+        vectors->SetMapToBlockID(*geomId);
+        vectors->SetResultsFromXQVectorArray(*grid->m_vectors, nullptr);
+        if (!WriteValuesBlock(vectors.p())) return false;
+        state->m_gridVectorBlockID = v++;
+    }
+    *valuesId = v;
+    ++*geomId;
+    return true;
+}
+
+bool XQFxExport::ExportCutSurfaces(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress)
+{
+    XQCutSurfaceManager* manager = frameSet->GetCutSurfaceManager();
+    XQProgress::SafeSetMessage(progress, L"Exporting cut surfaces...");
+    int geomId = m_nextGeometryBlockId;
+    int valuesId = m_nextResultValuesBlockId;
+    for (int i = 0; manager && i < manager->GetNumSurfaces(); ++i)
+    {
+        XQCutSurfaceParameters const* p = manager->GetParameters(i);
+        XQCutSurfaceAttributes const* a = manager->GetAttributes(i);
+        if (!p || !a || !a->show) continue;
+        zrf::ref<XQFxPrecomputedItemBlock> block(new XQFxPrecomputedItemBlock(database, m_nextPrecomputedItemBlockId++));
+        block->SetItemType(XQFX_PRECOMPUTED_CUTSURFACE);
+        block->SetItemID(manager->GetID(i));
+        block->SetCaseID(caseId);
+        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+        {
+            XQFrame* frame = frameSet->GetFrame(f);
+            if (!frame) continue;
+            frame->UpdateCutSurfaces(manager->GetParameterArray(), false, progress);
+            XQDisplayCutSurface const* display = frame->GetCutSurface(i);
+            auto* state = new XQFxPrecomputedItemState();
+            block->AddState(state);
+            state->m_stateID = xqfxDerStateId(frame, f);
+            XQFeatureExtractionResult const* r = display ? display->GetFeatureExtractionResults() : nullptr;
+            if (!r) continue;
+            auto* part = new XQFxPrecomputedItemPart();
+            state->m_parts.Add(part);
+            part->m_ifsBlockID = geomId;
+            part->m_nodeBlockID = geomId;
+            if (!WriteNodes(database, p->GetNodes(), geomId, nullptr, nullptr) || !WriteIndexedFaceSet(database, p->GetIFS(), geomId, nullptr))
+                return false;
+            if (r->m_mapScalarResult && p->GetMapScalarID().GetResultID() >= 0)
+            {
+                XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, p->GetMapScalarID());
+                if (!legend)
+                {
+                    ZRF_LOG_ERROR(m_logger, "No color legend found for scalar result");
+                    return false;
+                }
+                if (!Write1DResults(database, r->m_mapScalarResult, valuesId, geomId, legend->GetRange(), nullptr, XQFEM_RESMAPPING_UNKNOWN))
+                    return false;
+                part->m_fringesResultMapping = r->m_mapScalarResult->GetResultMapping();
+                part->m_fringesResultBlockID = valuesId++;
+            }
+            if (r->m_mapVectorResult && p->GetMapVectorID().GetResultID() >= 0)
+            {
+                XQRealMinMax range;
+                frameSet->GetVectorMinMax(&range, p->GetMapVectorID());
+                if (r->m_mapVectorResult->GetVectors(r->m_mapVectorResult->GetResultMapping()) &&
+                    !Write3DResults(database, r->m_mapVectorResult, valuesId, geomId, range.GetMax(), nullptr, XQFEM_RESMAPPING_UNKNOWN))
+                    return false;
+                part->m_vectorResultBlockID = valuesId++;
+            }
+            ++geomId;
         }
         if (!WriteValuesBlock(block.p())) return false;
     }
