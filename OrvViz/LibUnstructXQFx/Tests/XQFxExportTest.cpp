@@ -36,6 +36,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
@@ -58,6 +59,7 @@
 #include <zip.h>
 
 #include <cfloat>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <string>
@@ -300,6 +302,25 @@ TEST_F(XQFxExportTest, SecondCaseReusesDatabaseAndAnotherSourceGetsItsOwn)
     caseDoc = xqfxExpTestDocument(m_file.p(), L"Case004\\Case.xml");
     ASSERT_TRUE(caseDoc.p());
     EXPECT_EQ(1, caseDoc->getRootElement("Case")->getAttributeInt("DatabaseID", -1));
+
+    // Every part of database 1 refers to geometry blocks of database 1.
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    auto* geometry = static_cast<XQFxGeometryBlock*>(database.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
+    ASSERT_NE(nullptr, geometry);
+    ASSERT_TRUE(geometry->ReadBlock());
+    ASSERT_GT(geometry->GetNumStates(), 0);
+    for (int s = 0; s < geometry->GetNumStates(); ++s)
+        for (int g = 0; g < geometry->GetState(s)->GetGeometryCountPerState(); ++g)
+            for (XQFxGeometryPart const& part : geometry->GetState(s)->GetGeometryParts(g))
+            {
+                EXPECT_NE(nullptr, database.GetBlockByID(XQFX_BLOCK_NODES, part.m_blockID)) << part.m_blockID;
+                EXPECT_NE(nullptr, database.GetBlockByID(XQFX_BLOCK_ELEMENTS, part.m_blockID)) << part.m_blockID;
+            }
 }
 
 TEST_F(XQFxExportTest, StateInfoListsEachStateOnceWithItsSettings)
@@ -762,4 +783,26 @@ TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
         bool const isFirst = volume->GetIsovolumeID() == volumes->GetID(first);
         EXPECT_EQ(XQString(isFirst ? L"Steel" : L"Wood"), volume->GetTextureImageName());
     }
+}
+
+TEST_F(XQFxExportTest, FileContainerWithPasswordOpensWithItOnly)
+{
+    std::string const path = ::testing::TempDir() + "xqfx_export_test.xqfx";
+    std::remove(path.c_str());
+    XQFxExport exporter;
+    exporter.m_settings.passwordEnabled = true;
+    exporter.m_settings.password = XQString(L"Pa55-word");
+    ASSERT_TRUE(exporter.Create(XQString(path.c_str())));
+    ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    zrf::ref<XQFxZipMemFile> loaded(new XQFxZipMemFile);
+    ASSERT_TRUE(loaded->Load(XQString(path.c_str())));
+    std::vector<int> methods;
+    std::set<std::string> const names = xqfxExpTestEntries(*loaded, &methods);
+    EXPECT_TRUE(names.count("Database001/Database-TOC.xml"));
+    for (int method : methods) EXPECT_EQ(ZIP_EM_AES_256, method);
+    EXPECT_FALSE(xqfxExpTestDocument(loaded.p(), L"XQF.xml", "wrong").p());
+    EXPECT_TRUE(xqfxExpTestDocument(loaded.p(), L"XQF.xml", "Pa55-word").p());
+    std::remove(path.c_str());
 }
