@@ -419,18 +419,8 @@ void XQDisplayCutPlane::UpdateVisualHintsInZrfParts(const XQCutPlaneAttributes& 
 
 bool XQDisplayCutPlane::UpdateScalarTextureCoordinates(const XQColorLegend* legend)
 {
-    XQDerivedDisplay::ClearTextureCoordinates(m_mainParts.p());
-    if (!legend) {
-        return true;
-    }
-    for (int i = 0; i < m_results.GetSize(); ++i) {
-        XQFeatureExtractionResult* result = m_results[i];
-        if (!result) {
-            continue;
-        }
-        zrf::Part* part = GetSurfacePart(result);
-        XQDerivedDisplay::SetFringeTextureCoordinates(result, part ? part : GetLinePart(result), legend);
-    }
+    XQDerivedDisplay::UpdateFringeTextureCoordinates(m_mainParts.p(), m_results.GetData(), m_results.GetSize(),
+                                                     m_surfaceParts, m_lineParts, legend);
     return true;
 }
 

@@ -413,6 +413,24 @@ void SetFringeTextureCoordinates(XQFeatureExtractionResult* result, zrf::Part* p
     }
 }
 
+void UpdateFringeTextureCoordinates(zrf::ModelBasicList* list, XQFeatureExtractionResult* const* results, int count,
+                                    const ResultPartMap& surfaceParts, const ResultPartMap& lineParts,
+                                    const XQColorLegend* legend)
+{
+    ClearTextureCoordinates(list);
+    if (!legend) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        XQFeatureExtractionResult* result = results[i];
+        if (!result) {
+            continue;
+        }
+        zrf::Part* part = FindResultPart(surfaceParts, result);
+        SetFringeTextureCoordinates(result, part ? part : FindResultPart(lineParts, result), legend);
+    }
+}
+
 void SetRenderStateOnParts(zrf::ModelBasicList* list, zrf::RenderState* state, const zrf::Part* excluded)
 {
     for (size_t i = 0; i < list->partCount(); ++i) {

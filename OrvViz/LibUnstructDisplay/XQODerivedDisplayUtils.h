@@ -161,6 +161,12 @@ void ClearTextureCoordinates(zrf::ModelBasicList* list);
 /// scalar values.
 void SetFringeTextureCoordinates(XQFeatureExtractionResult* result, zrf::Part* part, const XQColorLegend* legend);
 
+/// Clears the texture coordinates of the list's parts, then with a legend gives each result's surface part, or
+/// without one its line part, the fringe texture coordinates.
+void UpdateFringeTextureCoordinates(zrf::ModelBasicList* list, XQFeatureExtractionResult* const* results, int count,
+                                    const ResultPartMap& surfaceParts, const ResultPartMap& lineParts,
+                                    const XQColorLegend* legend);
+
 /// Sets the fixed-function clip-plane state on the effect of every part of the list but the excluded one.
 void SetRenderStateOnParts(zrf::ModelBasicList* list, zrf::RenderState* state, const zrf::Part* excluded);
 

@@ -179,21 +179,8 @@ void XQDisplayIsoSurface::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrame
 
 bool XQDisplayIsoSurface::UpdateScalarTextureCoordinates(const XQColorLegend* legend)
 {
-    XQDerivedDisplay::ClearTextureCoordinates(m_mainParts.p());
-    if (!legend) {
-        return true;
-    }
-    for (int i = 0; i < m_results.GetSize(); ++i) {
-        XQFeatureExtractionResult* result = m_results[i];
-        if (!result) {
-            continue;
-        }
-        zrf::Part* part = GetSurfacePart(result);
-        if (!part) {
-            part = GetLinePart(result);
-        }
-        XQDerivedDisplay::SetFringeTextureCoordinates(result, part, legend);
-    }
+    XQDerivedDisplay::UpdateFringeTextureCoordinates(m_mainParts.p(), m_results.GetData(), m_results.GetSize(),
+                                                     m_surfaceParts, m_lineParts, legend);
     return true;
 }
 

@@ -176,23 +176,11 @@ void XQDisplayIsoVolume::QuickUpdate(XQQuickUpdateTask task, XQFrameSet* pFrameS
 
 bool XQDisplayIsoVolume::UpdateScalarTextureCoordinates(const XQColorLegend* legend)
 {
-    XQDerivedDisplay::ClearTextureCoordinates(m_mainParts.p());
-    for (int i = 0; i < m_results.GetSize(); ++i) {
-        XQFeatureExtractionResult* result = m_results[i];
-        if (!result) {
-            continue;
-        }
-        zrf::Part* part = GetSurfacePart(result);
-        if (!part) {
-            part = GetLinePart(result);
-        }
-        if (legend) {
-            XQDerivedDisplay::SetFringeTextureCoordinates(result, part, legend);
-        }
-        // The textured effect stays on the volume parts: give the untinted ones their image back.
-        if (zrf::Part* volume = GetSurfacePart(result)) {
-            SetImageTextureCoordinates(volume);
-        }
+    XQDerivedDisplay::UpdateFringeTextureCoordinates(m_mainParts.p(), m_results.GetData(), m_results.GetSize(),
+                                                     m_surfaceParts, m_lineParts, legend);
+    // The textured effect stays on the volume parts: give the untinted ones their image back.
+    for (auto& [result, volume] : m_surfaceParts) {
+        SetImageTextureCoordinates(volume.p());
     }
     return true;
 }
