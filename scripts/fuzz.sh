@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a block-file fuzzer with clang (AddressSanitizer, UBSan, libFuzzer) and runs it.
-#   scripts/fuzz.sh [seconds] [parser|reader|archive|container|font]      default 60 seconds, the parser
+#   scripts/fuzz.sh [seconds] [parser|reader|archive|container|font|display]      default 60 seconds, the parser
 # "parser" (XqfParserFuzz) parses and reads every block of the input; "reader" (XqfReaderFuzz) takes it
 # through the whole reader road: open, metadata, geometry and results of its states, sets, the Swiftel
 # reader with legacy properties, precomputed items and the snapshot, and the same through the results
@@ -8,7 +8,9 @@
 # everything in it; "container" (XqfxReaderFuzz) opens it as an in-memory container through the container
 # reader and reads every case into the results database (metadata, geometry and results of every state,
 # derived results, sets, transformations, queries, plots, case properties and particle traces); "font"
-# (FreeTypeFontFuzz) loads it as a TrueType font, sizes it, takes glyphs 0-255 and measures a text.
+# (FreeTypeFontFuzz) loads it as a TrueType font, sizes it, takes glyphs 0-255 and measures a text;
+# "display" (XqfDisplayFuzz) opens it as an XQF file and takes a loaded model through display-model
+# generation, quick updates and picking without an OpenGL context (seeded with the block-file corpus).
 # Needs clang and libclang-rt-14-dev.
 # The build folder is build/fuzz (override with ORV_FUZZ_BUILD_DIR). The seed corpus is the Fuzz/corpus
 # folder of the fuzzer's library (Fuzz/reader-corpus for "container", the Debian fonts in
@@ -25,7 +27,8 @@ case "$which" in
   archive) target=XqfxArchiveFuzz; name=xqfx-archive-fuzz; lib=LibUnstructXQFx; seeds=corpus ;;
   container) target=XqfxReaderFuzz; name=xqfx-container-fuzz; lib=LibUnstructXQFx; seeds=reader-corpus ;;
   font) target=FreeTypeFontFuzz; name=font-fuzz; lib=LibFreeType; seeds=/usr/share/fonts/truetype ;;
-  *) echo "unknown fuzzer '$which' (parser, reader, archive, container or font)" >&2; exit 2 ;;
+  display) target=XqfDisplayFuzz; name=xqf-display-fuzz; lib=LibUnstructDisplay; seeds="$root/OrvViz/LibUnstructGrid/Fuzz/corpus" ;;
+  *) echo "unknown fuzzer '$which' (parser, reader, archive, container, font or display)" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \

@@ -10,6 +10,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameGeneratorGenerateTest.cpp
   Tests/XQOFrameGeneratorVizUpdateTest.cpp
   Tests/XQOFrameGeneratorPictureGLTest.cpp
+  Tests/XQOFirstPictureGLTest.cpp ../LibUnstructGrid/Tests/XqfTestFiles.cpp ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp
 )

@@ -522,7 +522,7 @@ void XQFrame::BuildMirrorZrfModel(const XQMirrorHandler& handler, zrf::Collectio
 // ---------------------------------------------------------------------------------------------------------
 // Quick update
 
-void XQFrame::QuickUpdate(XQQuickUpdateTask task, int)
+void XQFrame::QuickUpdate(XQQuickUpdateTask task, int frameIndex)
 {
     const bool optimize = m_parent && m_parent->GetOptimizeZrfParts();
     if (optimize) {
@@ -548,9 +548,10 @@ void XQFrame::QuickUpdate(XQQuickUpdateTask task, int)
             if (!ready) {
                 ZRF_LOG_INFO(m_logger.p(), "XQFrame::QuickUpdate() - Quick Update causing a normal update due to part "
                                            "becoming visible and is not up-to-date.");
-                // The full visualization update is not available here; the part stays as it is.
-                ZRF_LOG_ERROR(m_logger.p(),
-                              "XQFrame::QuickUpdate() - Error updating full viz model caused by initial visible part.");
+                if (!m_parent->GetGenerator()->UpdateVizModel(frameIndex, nullptr, false)) {
+                    ZRF_LOG_ERROR(m_logger.p(),
+                                  "XQFrame::QuickUpdate() - Error updating full viz model caused by initial visible part.");
+                }
                 return;
             }
         }
