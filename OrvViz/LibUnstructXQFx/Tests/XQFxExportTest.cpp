@@ -594,6 +594,8 @@ TEST_F(XQFxExportTest, DisplayModelWritesOneQuadPerVisibleOuterFace)
     EXPECT_EQ(0, database.GetNumBlocks(XQFX_BLOCK_SET));
     XQFrame const* frame = m_frameSet->GetFrame(0);
     ASSERT_EQ(2, database.GetNumBlocks(XQFX_BLOCK_ELEMENTS));
+    int polygonNodes = 0;
+    int displayVertices = 0;
     for (int p = 0; p < 2; ++p)
     {
         XQPart const* part = frame->GetPart(p);
@@ -606,8 +608,21 @@ TEST_F(XQFxExportTest, DisplayModelWritesOneQuadPerVisibleOuterFace)
         auto* nodes = static_cast<XQFxNodeBlock*>(database.GetBlockByID(XQFX_BLOCK_NODES, elements->GetID()));
         ASSERT_NE(nullptr, nodes);
         ASSERT_TRUE(nodes->ReadBlock());
-        EXPECT_EQ(static_cast<int>(part->GetVizDataVertices()->totalVertexCount()), nodes->GetNumNodes());
+        // Element fringes split the display per face; the polygon model splits only at sharp edges, so nodes
+        // on flat sides are shared.
+        EXPECT_LE(nodes->GetNumNodes(), static_cast<int>(part->GetVizDataVertices()->totalVertexCount()));
+        polygonNodes += nodes->GetNumNodes();
+        displayVertices += static_cast<int>(part->GetVizDataVertices()->totalVertexCount());
+        EXPECT_GE(nodes->GetNumNodes(), part->GetNumNodes());
+        XQIntArray const& connects = elements->GetElementGroup(0)->m_connects;
+        for (int q = 0; q + 3 < connects.GetNumItems(); q += 4)
+        {
+            std::set<int> const corners = {connects[q], connects[q + 1], connects[q + 2], connects[q + 3]};
+            EXPECT_EQ(4u, corners.size());
+            for (int c : corners) EXPECT_LT(c, nodes->GetNumNodes());
+        }
     }
+    EXPECT_LT(polygonNodes, displayVertices);
 
     // The reader opens the display model and shows the same surfaces.
     auto* reader = new XQDataXQFxInterface;

@@ -2,6 +2,12 @@
 
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfAssert.h"
+#include "LibGeometry/zrfTriangleVertexSplitter.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructGrid/Fem/XQDataFEMSurfaceExtractor.h"
+#include "LibUnstructGrid/Fem/XQNodesValueArray.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -13,6 +19,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -48,9 +55,72 @@ struct PsegGroup
 
 PartSurfaceElementGenerator::PartSurfaceElementGenerator(XQPart const* part) : m_part(part) {}
 
+XQVizDataIFS const* PartSurfaceElementGenerator::triangleIndexData() const
+{
+    return m_ownIndexData.p() ? m_ownIndexData.p() : m_part->GetVizDataIFS();
+}
+
+XQVizDataVertices const* PartSurfaceElementGenerator::triangleVertexData() const
+{
+    return m_ownVertexData.p() ? m_ownVertexData.p() : m_part->GetVizDataVertices();
+}
+
+void PartSurfaceElementGenerator::generateSharpEdgeVerticesIfNeeded()
+{
+    m_ownIndexData = nullptr;
+    m_ownVertexData = nullptr;
+    XQFrameSetPartAttributes const* attributes = m_part->GetPartAttributes();
+    XQDataFEMPart const* femPart = m_part->GetDataPart();
+    XQDataFEMElements const* elements = femPart ? femPart->GetElements() : nullptr;
+    XQNodes const* nodes = femPart ? femPart->GetNodes() : nullptr;
+    if (!attributes || !elements || !nodes) return;
+    bool const splitFringes = m_part->GetScalarResult() && attributes->GetScalarAttributes().GetFringes() &&
+                              m_part->GetFringesResultMapping() != XQFEM_RESMAPPING_NODES;
+    if (!splitFringes && attributes->GetPartAttributes().GetSmooth()) return;
+
+    zrf::ref<XQVizDataIFS> ifs(new XQVizDataIFS);
+    zrf::ref<XQVizDataVertices> vertices(new XQVizDataVertices);
+    ifs->trianglesSourceElementIndices = new zrf::Array<unsigned int>;
+    ifs->trianglesSourceElementSurfaceLocalIndices = new zrf::Array<unsigned char>;
+
+    XQFrameSet const* frameSet = m_part->GetParentFrameSet();
+    XQFrameGenerator const* generator = frameSet ? frameSet->GetGenerator() : nullptr;
+    XQDataFEMSurfaceExtractor extractor(*elements);
+    std::vector<unsigned char> flags;
+    if (generator)
+    {
+        extractor.setRemoveInnerSurfaces(generator->m_removeInnerSurfaces);
+        extractor.setUseFirstOrderSurfaces(generator->m_useFirstOrderSurfaces);
+        if (generator->GetVisibleSetIDs().GetNumItems() > 0 || generator->IsScalarFilteringEnabledForPart(attributes->GetFrameSetPartIdent()) ||
+            generator->m_visibilityResultID >= 0)
+        {
+            flags.assign(static_cast<size_t>(elements->GetNumElements()), 0);
+            generator->ComputeElementFlags(m_part->GetParentFrame(), m_part, flags.data());
+            extractor.setElementFlagsFilter(flags.data(), generator->GetElementVisibleMask(), generator->GetElementVisibleCriterion());
+        }
+    }
+    if (m_part->GetElementSurfaceVisibilityMasks().GetNumItems() > 0)
+        extractor.setElementSurfaceVisibilityMasks(m_part->GetElementSurfaceVisibilityMasks());
+    zrf::ref<zrf::Array<unsigned int>> triangles =
+        extractor.generateTriangles(ifs->trianglesSourceElementIndices.p(), nullptr, ifs->trianglesSourceElementSurfaceLocalIndices.p());
+    if (triangles.notNull() && triangles->size() >= 3)
+    {
+        double const crease = frameSet ? frameSet->GetAttributes().GetNormalEdgeThresholdDegrees() : 60.0;
+        XQNodesValueArray positions(*nodes);
+        zrf::TriangleVertexSplitter splitter(crease * M_PI / 180.0, *triangles, positions);
+        zrf::ref<zrf::Array<unsigned int>> split = splitter.triangleIndices();
+        zrf::ref<zrf::Array<zrf::Vec3f>> splitVertices = splitter.vertexArray();
+        ifs->setTriangleIndices(split.p(), splitVertices->size() > 0 ? splitVertices->size() - 1 : 0);
+        ifs->trianglesSourceNodeIndices = splitter.perVertexOriginalIndices();
+        vertices->setTrianglesVertexArray(splitVertices.p());
+    }
+    m_ownIndexData = ifs;
+    m_ownVertexData = vertices;
+}
+
 size_t PartSurfaceElementGenerator::triangleVertexCount() const
 {
-    XQVizDataVertices const* vertices = m_part->GetVizDataVertices();
+    XQVizDataVertices const* vertices = triangleVertexData();
     return vertices && vertices->trianglesVertexArray() ? vertices->trianglesVertexArray()->size() : 0;
 }
 
@@ -58,6 +128,8 @@ void PartSurfaceElementGenerator::processPart()
 {
     if (m_processed) return;
     m_processed = true;
+    generateSharpEdgeVerticesIfNeeded();
+    XQVizDataIFS const* source = triangleIndexData();
     XQVizDataIFS const* ifs = m_part->GetVizDataIFS();
     XQVizDataVertices const* vertices = m_part->GetVizDataVertices();
     XQDataFEMPart const* femPart = m_part->GetDataPart();
@@ -65,10 +137,10 @@ void PartSurfaceElementGenerator::processPart()
     if (!ifs || !vertices) return;
 
     // Triangles to element faces: the triangles of one face are consecutive; collect them in a slot table.
-    zrf::Array<unsigned int> const* triangles = ifs->trianglesIndices();
-    zrf::Array<unsigned int> const* triElements = ifs->trianglesSourceElementIndices.p();
-    zrf::Array<unsigned char> const* triFaces = ifs->trianglesSourceElementSurfaceLocalIndices.p();
-    zrf::Array<unsigned int> const* triNodes = ifs->trianglesSourceNodeIndices.p();
+    zrf::Array<unsigned int> const* triangles = source->trianglesIndices();
+    zrf::Array<unsigned int> const* triElements = source->trianglesSourceElementIndices.p();
+    zrf::Array<unsigned char> const* triFaces = source->trianglesSourceElementSurfaceLocalIndices.p();
+    zrf::Array<unsigned int> const* triNodes = source->trianglesSourceNodeIndices.p();
     if (elements && triangles && triElements && triFaces && triNodes)
     {
         int slots[kPsegSlotCount];
@@ -279,11 +351,12 @@ void PartSurfaceElementGenerator::setNodeIndices(XQIntArray* out)
 {
     processPart();
     XQVizDataIFS const* ifs = m_part->GetVizDataIFS();
+    XQVizDataIFS const* source = triangleIndexData();
     std::vector<int> values;
-    if (ifs)
+    if (ifs && source)
     {
         for (zrf::Array<unsigned int> const* list :
-             {ifs->trianglesSourceNodeIndices.p(), ifs->linesSourceNodeIndices.p(), ifs->pointsSourceNodeIndices.p()})
+             {source->trianglesSourceNodeIndices.p(), ifs->linesSourceNodeIndices.p(), ifs->pointsSourceNodeIndices.p()})
         {
             if (!list) continue;
             for (size_t i = 0; i < list->size(); ++i) values.push_back(static_cast<int>((*list)[i]));

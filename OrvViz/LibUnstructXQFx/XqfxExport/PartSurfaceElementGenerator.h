@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LibCore/zrfRef.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +12,8 @@ class XQFxNodeBlock;
 class XQIntArray;
 class XQMatrix4;
 class XQPart;
+class XQVizDataIFS;
+class XQVizDataVertices;
 
 /// The polygon model of one display part: every visible element face the display triangles cover becomes one
 /// element (triangle, quadrilateral, 6-node triangle, 8-node quadrilateral or polyhedron face), every display
@@ -33,6 +37,11 @@ public:
     static void copyData(XQIntArray* out, std::vector<int> const& values);
 
 private:
+    /// Own triangles of the visible outer faces, split only at sharp edges, where the display splits per
+    /// face (fringes not node-mapped) or per triangle (flat shading).
+    void generateSharpEdgeVerticesIfNeeded();
+    XQVizDataIFS const* triangleIndexData() const;
+    XQVizDataVertices const* triangleVertexData() const;
     void addSurface(int const* slots, XQIntArray const& surfaceNodes, int element, int surface);
     size_t triangleVertexCount() const;
 
@@ -44,4 +53,6 @@ private:
     std::vector<unsigned int> m_nodeIndices;
     std::vector<uint64_t> m_elementStarts;
     std::vector<uint8_t> m_nodeCounts;
+    zrf::ref<XQVizDataIFS> m_ownIndexData;
+    zrf::ref<XQVizDataVertices> m_ownVertexData;
 };
