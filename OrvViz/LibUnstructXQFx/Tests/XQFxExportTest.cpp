@@ -36,6 +36,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
@@ -820,4 +821,26 @@ TEST_F(XQFxExportTest, FileContainerWithPasswordOpensWithItOnly)
     EXPECT_FALSE(xqfxExpTestDocument(loaded.p(), L"XQF.xml", "wrong").p());
     EXPECT_TRUE(xqfxExpTestDocument(loaded.p(), L"XQF.xml", "Pa55-word").p());
     std::remove(path.c_str());
+}
+
+TEST_F(XQFxExportTest, VisibilityResultIsStoredUnderResultIdOne)
+{
+    m_frameSet->GetGenerator()->m_visibilityResultID = 8;
+    ASSERT_TRUE(m_frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    XQFxExport exporter;
+    FullElementModel(&exporter);
+    ASSERT_TRUE(exporter.Create(m_file.p()));
+    ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    XQFxResultBlock* block = database.GetResultBlockByID(XQ_RESTYPE_VISIBILITY, XQResultID(1, -1));
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    EXPECT_EQ(m_frameSet->GetNumFrames(), block->GetNumStates());
 }

@@ -218,6 +218,8 @@ private:
                              bool byIndex, int* valuesId, XQProgress* progress);
     bool ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
                                    bool byIndex, int* valuesId, XQProgress* progress);
+    bool ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                                 bool byIndex, int* valuesId, XQProgress* progress);
     bool ExportTransformationResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
                                      bool byIndex);
     XQFxBlock* GetSingleBlock(XQFxDatabase* database, XQFxBlockType type, XQFxBlock* kept);

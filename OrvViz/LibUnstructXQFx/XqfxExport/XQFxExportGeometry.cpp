@@ -141,8 +141,9 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
         return false;
     }
     XQProgress::SafeUpdate(progress, 0);
-    // The visibility result of the generator has no accessor yet; scalar filtering alone switches per-state export.
-    bool const perState = m_settings.exportPolygonModel && AnyPartsWithScalarFiltering(frameSet);
+    XQFrameGenerator const* frameGenerator = frameSet->GetGenerator();
+    bool const perState = m_settings.exportPolygonModel &&
+                          (AnyPartsWithScalarFiltering(frameSet) || (frameGenerator && frameGenerator->m_visibilityResultID >= 0));
     int blockNo = m_nextGeometryBlockId;
     int apiId = 0;
     int const n = GetNumFrames(frameSet);

@@ -127,13 +127,13 @@ bool XQFxExport::ExportResults(XQFxDatabase* database, XQFxGeometryBlock const* 
     int resultId = m_nextResultBlockId;
     int valuesId = m_nextResultValuesBlockId;
     XQFrameGenerator const* generator = frameSet->GetGenerator();
-    // The generator's visibility result has no accessor; scalar filtering alone switches to states by index.
-    bool const byIndex = m_settings.exportPolygonModel && AnyPartsWithScalarFiltering(frameSet);
+    bool const byIndex = m_settings.exportPolygonModel &&
+                         (AnyPartsWithScalarFiltering(frameSet) || (generator && generator->m_visibilityResultID >= 0));
     bool ok = ExportScalarResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
               ExportVectorResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
               ExportDisplacementResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
-              ExportTransformationResults(database, geometryBlock, frameSet, byIndex);
-    (void)generator;
+              ExportTransformationResults(database, geometryBlock, frameSet, byIndex) &&
+              ExportVisibilityResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress);
     (void)resultId;
     if (!ok)
     {
@@ -451,6 +451,59 @@ bool XQFxExport::ExportTransformationResults(XQFxDatabase* database, XQFxGeometr
             if (!WriteValuesBlock(matrix.p())) return false;
             ++matrixId;
         }
+    }
+    return WriteValuesBlock(block.p());
+}
+
+bool XQFxExport::ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                                         bool byIndex, int* valuesId, XQProgress* progress)
+{
+    XQFrameGenerator const* generator = frameSet->GetGenerator();
+    int const visibilityId = generator ? generator->m_visibilityResultID : -1;
+    if (visibilityId < 0) return true;
+    XQDataResultInfo const* info = xqfxResInfo(frameSet->GetDatabase()->GetMetaData()->m_visibilityInfos, visibilityId);
+    if (!info)
+    {
+        ZRF_LOG_ERROR(m_logger, "No meta data found for visibility result");
+        return false;
+    }
+    // The container keeps the visibility result under result ID 1.
+    bool readFailed = false;
+    zrf::ref<XQFxResultBlock> block = xqfxResBlock(database, XQ_RESTYPE_VISIBILITY, XQResultID(1, -1), info->m_resultMapping, info->m_name,
+                                                   &m_nextResultBlockId, &readFailed);
+    if (readFailed)
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading result block");
+        return false;
+    }
+    int const n = GetNumFrames(frameSet);
+    for (int f = 0; f < n; ++f)
+    {
+        XQFrame const* frame = frameSet->GetFrame(f);
+        XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
+        if (!geometryState) return false;
+        if (block->GetStateByID(frame->GetDataStateID())) continue;
+        auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
+        block->AddState(state);
+        for (int j = 0; j < frame->GetNumParts(); ++j)
+        {
+            XQPart const* part = frame->GetPart(j);
+            if (!xqfxResPartShown(part, m_settings.visiblePartsOnly) || !frame->GetDataState()) continue;
+            XQDataPartVisibilityResult const* data = frame->GetDataState()->GetVisibilityPart(part->GetID(), visibilityId);
+            if (!data) continue;
+            XQIntArray map;
+            bool const polygonModel = PolygonModeExportPossibleForPart(frameSet, part);
+            if (polygonModel)
+            {
+                GetResultToExportMap(part, XQFEM_RESMAPPING_ELEMENT, &map, xqfxResOutline(part));
+                if (map.GetNumItems() == 0) continue;
+            }
+            state->m_valueBlockIDs.AddGrow(*valuesId);
+            int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
+            if (!WriteVisibilityResult(database, data, *valuesId, mapTo, polygonModel ? &map : nullptr)) return false;
+            ++*valuesId;
+        }
+        XQProgress::SafeUpdate(progress, 2 * n + f, 3 * n);
     }
     return WriteValuesBlock(block.p());
 }
