@@ -52,12 +52,6 @@ XQDrawStyle xqfxGeomDrawStyle(XQPart const* part)
     return attributes ? attributes->GetPartAttributes().GetDrawStyle() : XQ_DRAWSTYLE_SURFACE;
 }
 
-void xqfxGeomCopy(XQIntArray* out, int const* values, int count)
-{
-    out->Alloc(count, -1, true);
-    for (int i = 0; i < count; ++i) (*out)[i] = values[i];
-}
-
 void xqfxGeomCopyBytes(XQIntArray* out, std::vector<unsigned char> const& values, size_t first, size_t last)
 {
     out->Alloc(static_cast<int>(last - first), -1, true);
