@@ -325,6 +325,18 @@ TEST(XQFResultStepBlockTest, DamagedStepCountsAreBoundByTheSection)
         EXPECT_EQ(ParseBinary(c.bytes, c.compressed), nullptr);
         EXPECT_TRUE(HasMessageStartingWith(scope, "Illegal number of steps."));
     }
+    // A data size beyond the end of the file makes no room for steps.
+    for (bool const compressed : {false, true})
+    {
+        std::string const fields = C80("S") + Words({1000000, -1, -1, 1});
+        std::string const section = compressed ? Words({-1}) + record : record;
+        std::string const beyond = Words({XQFBlockTypeToBinaryBlockTypeID(XQF_LUMARQSCALAR), 1, 8 + static_cast<int>(fields.size()),
+                                          0x7FFFFFF0}) +
+                                   fields + section + Words({XQF_END_OF_BLOCK});
+        zrf::LogCaptureScope scope(XqfLogger(), 4);
+        EXPECT_EQ(ParseBinary(beyond, compressed), nullptr);
+        EXPECT_TRUE(HasMessageStartingWith(scope, "Illegal number of steps.")) << compressed;
+    }
     // Counts the section can hold still parse: two stored records in a compressed file.
     std::string const two = Words({-1}) + StepRecord(1, 0, {5}, true) + StepRecord(2, 0, {6}, true);
     auto parser = ParseBinary(BinaryBlock(XQF_LUMARQSCALAR, 1, C80("S") + Words({2, -1, -1, 1}), two), true);

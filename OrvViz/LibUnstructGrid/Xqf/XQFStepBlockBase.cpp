@@ -105,8 +105,11 @@ bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int re
     {
         return false;
     }
-    int64_t capacity = dataSize;
-    if (packed && parser->IsCompressedFile() && dataSize >= 4)
+    // A section stored as it is cannot hold more bytes than the file has left.
+    int64_t const remaining = parser->GetRemainingReadBytes();
+    bool const stored = packed || !parser->IsCompressedFile();
+    int64_t capacity = stored && remaining < dataSize ? remaining : dataSize;
+    if (packed && parser->IsCompressedFile() && capacity >= 4)
     {
         // The section starts with its inflated size (-1: stored as it is).
         fpos_t start;
@@ -115,9 +118,9 @@ bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int re
         {
             return false;
         }
-        int64_t const stored = static_cast<int64_t>(dataSize) - 4;
-        int64_t const inflated = stored * MAX_INFLATE_RATIO;
-        capacity = rawSize == -1 ? stored : (rawSize < inflated ? rawSize : inflated);
+        int64_t const storedBytes = capacity - 4;
+        int64_t const inflated = storedBytes * MAX_INFLATE_RATIO;
+        capacity = rawSize == -1 ? storedBytes : (rawSize < inflated ? rawSize : inflated);
     }
     if (numSteps < 0 || static_cast<int64_t>(numSteps) * recordBytes > capacity)
     {
