@@ -11,6 +11,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOZrfPartSourceInfoTest.cpp
   Tests/XQOPartRenderPartsTest.cpp
   Tests/XQOPartRenderPartsGLTest.cpp
+  Tests/XQOPartOptimizerHandOverTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQOPartRenderBench.cpp

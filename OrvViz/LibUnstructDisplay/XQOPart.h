@@ -54,6 +54,12 @@ class XQString;
 class XQVectorSettings;
 enum XQFringesDisplayType : int;
 
+/// Added to a part's geometry ID for the meshes it hands to the part optimizer as split-only sets after its own
+/// lines, so that they do not replace the lines (split-only sets are keyed by part ID).
+constexpr int XQ_OPTIMIZER_ELEMENT_MESH_GEOMETRY_SHIFT = 99999900;
+constexpr int XQ_OPTIMIZER_OUTLINE_MESH_GEOMETRY_SHIFT = 99999901;
+constexpr int XQ_OPTIMIZER_SURFACE_MESH_GEOMETRY_SHIFT = 99999902;
+
 namespace zrf {
 class BoundingBox;
 class Drawable;

@@ -17,11 +17,13 @@
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfVertexBundle.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactory.h"
+#include "LibUnstructDisplay/XQOZrfPartOptimizer.h"
 #include "LibUnstructDisplay/XQOZrfPartSourceInfoWriter.h"
 #include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
@@ -555,6 +557,36 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
     XQDrawStyle style = pa.GetDrawStyle();
     if (style == XQ_DRAWSTYLE_HIDDEN) style = XQ_DRAWSTYLE_SURFACE;
 
+    // Surfaces, lines and meshes of an optimised frame go to the frame's part optimizer; a part outside a frame
+    // has no optimizer and builds everything itself. Invisible parts hand over nothing.
+    XQZrfPartOptimizer* optimizer =
+        frameSet->GetOptimizeZrfParts() && m_parentFrame ? m_parentFrame->GetPartOptimizer() : nullptr;
+    const bool handOver = optimizer && pa.GetVisible();
+    const XQPartID partId(m_id.GetGeometryID(), m_id.GetPartID());
+    // Sets with their own transform are only split unless the frame set lets them be joined.
+    const bool splitOnly = frameSet->GetOptimizeSplitOnlyParts() ||
+                           (transform.notNull() &&
+                            (!frameSet->GetAllowCombineTransformedParts() || frameSet->GetNumFrames() > 1));
+    const bool displacedSets = pa.GetDisplacements() && m_displacements;
+    const bool contoursShown = attributes->GetScalarAttributes().GetContourLines() && m_contourLines;
+    const bool fixedFunctionTransparentFringes = !programFactory && PartHasTransparentScalarMapping(attributes);
+    bool linesHandedOver = false;
+    // Split-only sets are keyed by part ID: meshes get their own geometry ID so they never replace the lines.
+    auto meshPartId = [&](int shift) {
+        return splitOnly && linesHandedOver ? XQPartID(partId.GetGeometryID() + shift, partId.GetPartID()) : partId;
+    };
+    XQByteColor lineColor(attributes->GetMaterial().GetColor());
+    if (pa.GetHighlight()) {
+        lineColor = frameSet->GetAttributes().m_highlightColor;
+    } else if (partrender::FringesShown(*this, frameSet, attributes)) {
+        lineColor = attributes->GetScalarAttributes().GetAllUndefinedColor();
+    }
+    auto handOverLines = [&](const XQPartID& id, const partrender::Vec3fArray* vertices, const partrender::UIntArray* indices,
+                             const partrender::Vec2fArray* coords, bool hiddenLines) {
+        optimizer->AddLinesPart(splitOnly, m_partIndex, id, vertices, indices, coords, transform.p(), lineColor,
+                                pa.GetLineWidth(), hiddenLines, pa.GetHighlight(), pa.GetVisualPriority(), displacedSets);
+    };
+
     auto add = [&](const zrf::ref<zrf::Part>& part, XQVizPartBundle::PartType type) {
         if (part.isNull()) return;
         part->setTransform(transform.p());
@@ -584,21 +616,33 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
     if (hasTriangles && (style == XQ_DRAWSTYLE_SURFACE || style == XQ_DRAWSTYLE_HIDDEN_LINES)) {
         zrf::ref<const partrender::Vec2fArray> coords;
         const XQTextureAttributes& texture = attributes->GetTextureAttributes();
+        bool fringeCoords = hasFringes;
         if (reference && shaderModeShape) {
             coords = reference->GetTextureCoordinatesForZrfPart(XQVizPartBundle::TRIANGLES);
-        } else if (hasFringes) {
+        }
+        // A reference part whose surface went to the optimizer has no coordinates to share: compute them.
+        if (coords.isNull() && hasFringes) {
             coords = CreateResultVertexTextureCoordinates(frameSet, fringesMapping, triangleVertexCount, legend, m_scalarResult,
                                                           triangles, 3, ifs->trianglesSourceNodeIndices.p(),
                                                           ifs->trianglesSourceElementIndices.p(),
                                                           ifs->trianglesSourceElementSurfaceLocalIndices.p());
-        } else if (texture.IsEnabled() && texture.GetImage() && !texture.GetEnvironmentMapping() &&
+        } else if (coords.isNull() && texture.IsEnabled() && texture.GetImage() && !texture.GetEnvironmentMapping() &&
                    data->trianglesNormalArray.notNull()) {
             coords = texture.CreateVertexTextureCoordinates(*triangleVertices, *data->trianglesNormalArray);
+            fringeCoords = false;
         }
-        add(CreateZrfPart(XQString(), triangles, ifs->trianglesIndicesUShort(), zrf::PT_TRIANGLES, zrf::PT_TRIANGLES,
-                          triangleVertices, data->trianglesNormalArray.p(), coords.p(), useVBOs, false, &triangleBox,
-                          &triangleMax),
-            XQVizPartBundle::TRIANGLES);
+        const bool buildDirectly = !optimizer || (coords.notNull() && !fringeCoords) || texture.GetEnvironmentMapping() ||
+                                   fixedFunctionTransparentFringes;
+        if (buildDirectly) {
+            add(CreateZrfPart(XQString(), triangles, ifs->trianglesIndicesUShort(), zrf::PT_TRIANGLES, zrf::PT_TRIANGLES,
+                              triangleVertices, data->trianglesNormalArray.p(), coords.p(), useVBOs, false, &triangleBox,
+                              &triangleMax),
+                XQVizPartBundle::TRIANGLES);
+        } else if (handOver) {
+            optimizer->AddTrianglesPart(splitOnly, m_partIndex, partId, triangleVertices, triangles,
+                                        data->trianglesNormalArray.p(), coords.p(), transform.p(), attributes, displacedSets,
+                                        contoursShown);
+        }
     }
 
     // Part lines.
@@ -611,9 +655,15 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
                                                           ifs->linesSourceNodeIndices.p(),
                                                           ifs->linesSourceElementIndices.p(), nullptr);
         }
-        add(CreateZrfPart(XQString(), ifs->linesIndices.p(), nullptr, zrf::PT_LINES, zrf::PT_LINES,
-                          data->linesVertexArray.p(), nullptr, coords.p(), useVBOs, false, nullptr, nullptr),
-            XQVizPartBundle::LINES);
+        if (!optimizer) {
+            add(CreateZrfPart(XQString(), ifs->linesIndices.p(), nullptr, zrf::PT_LINES, zrf::PT_LINES,
+                              data->linesVertexArray.p(), nullptr, coords.p(), useVBOs, false, nullptr, nullptr),
+                XQVizPartBundle::LINES);
+        } else if (handOver) {
+            handOverLines(partId, data->linesVertexArray.p(), ifs->linesIndices.p(), coords.p(),
+                          style == XQ_DRAWSTYLE_HIDDEN_LINES);
+            linesHandedOver = true;
+        }
     }
 
     // Meshes as lines.
@@ -623,10 +673,14 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
         if (style == XQ_DRAWSTYLE_OUTLINE && !mesh) {
             ZRF_LOG_ERROR(partrender::Logger(), "Outline mesh indices does not exist.");
         }
-        if (mesh && mesh->size() > 0) {
+        if (mesh && mesh->size() > 0 && !optimizer) {
             add(CreateZrfPart(XQString(), mesh, nullptr, zrf::PT_LINES, zrf::PT_TRIANGLES, triangleVertices, nullptr,
                               trianglesPerNodeCoords(), useVBOs, false, &triangleBox, &triangleMax),
                 XQVizPartBundle::LINES);
+        } else if (mesh && mesh->size() > 0 && handOver) {
+            const bool outline = style == XQ_DRAWSTYLE_OUTLINE;
+            handOverLines(meshPartId(outline ? XQ_OPTIMIZER_OUTLINE_MESH_GEOMETRY_SHIFT : XQ_OPTIMIZER_ELEMENT_MESH_GEOMETRY_SHIFT),
+                          triangleVertices, mesh, trianglesPerNodeCoords(), !outline && style == XQ_DRAWSTYLE_HIDDEN_LINES);
         }
     }
 
@@ -677,7 +731,13 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
             pa.GetMesh() ? ifs->elementMeshIndicesUShort() : ifs->outlineMeshIndicesUShort();
         const unsigned long meshMax = pa.GetMesh() ? ifs->elementMeshMaxVertexIndex() : ifs->outlineMeshMaxVertexIndex();
         XQZrfEffectFactory* effectFactory = frameSet->GetEffectFactory();
-        if (mesh && mesh->size() > 0 && effectFactory) {
+        if (mesh && mesh->size() > 0 && optimizer) {
+            if (handOver) {
+                optimizer->AddLinesPart(splitOnly, m_partIndex, meshPartId(XQ_OPTIMIZER_SURFACE_MESH_GEOMETRY_SHIFT),
+                                        triangleVertices, mesh, nullptr, transform.p(), frameSet->GetAttributes().m_meshColor,
+                                        pa.GetMeshLineWidth(), false, false, pa.GetVisualPriority(), displacedSets);
+            }
+        } else if (mesh && mesh->size() > 0 && effectFactory) {
             zrf::ref<zrf::DrawableGeo> geo = new zrf::DrawableGeo;
             geo->setVertexArray(triangleVertices, triangleBox);
             if (meshUShort) {
