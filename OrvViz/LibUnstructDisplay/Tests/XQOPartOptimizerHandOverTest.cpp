@@ -61,11 +61,11 @@ struct HandOverFixture : partTestSupport::FrameSetWithFrame
     XQPartAttributes& PartAttr() { return Attributes(0).GetPartAttributes(); }
     XQZrfPartOptimizer* Optimizer() { return Frame()->GetPartOptimizer(); }
 
-    void Collect()
+    void Collect(const XQPart* reference = nullptr)
     {
         Optimizer()->Clear();
         Optimizer()->SetPrimitivesPerOutputGeo(4096);
-        ASSERT_TRUE(part->UpdateZrfParts(frameSet.p(), &Attributes(0), nullptr, 0));
+        ASSERT_TRUE(part->UpdateZrfParts(frameSet.p(), &Attributes(0), reference, 0));
         batches = new XQZrfPartOptimizerSplitBatches;
         Optimizer()->OptimizeParts(batches.p());
     }
@@ -234,6 +234,18 @@ TEST(XQPartOptimizerHandOver, FringesTravelWithTheSetsAndOwnSurfacesStayDirect)
     // Line colour follows the all-undefined colour while fringes are shown.
     EXPECT_EQ(fringes.Attributes(0).GetScalarAttributes().GetAllUndefinedColor(),
               fringes.batches->m_lines.begin()->first.GetColor());
+
+    // A reference part whose surface went to the optimizer has no coordinates to share in a shader-animated
+    // mode-shape frame: the part computes its own and keeps its fringes.
+    HandOverFixture modeShape;
+    modeShape.AddFringes();
+    modeShape.frameSet->GetGenerator()->SetNumModeShapeFrames(12);
+    modeShape.frameSet->SetUseShaderBasedModeShapeAnimation(true);
+    ASSERT_TRUE(modeShape.frameSet->GetShaderBasedModeShapeAnimationActive());
+    const XQPart reference;
+    modeShape.Collect(&reference);
+    ASSERT_EQ(1u, modeShape.batches->m_triangles.size());
+    EXPECT_TRUE(modeShape.batches->m_triangles.begin()->first.GetFringes());
 
     // Environment mapping keeps the surface a render part of the display part; its lines still go over.
     HandOverFixture environment;
