@@ -543,9 +543,24 @@ TEST_F(FirstPictureGL, SameFringesFromTextFileOptimisedPartsAndOffscreenCapture)
 
 TEST_F(FirstPictureGL, FixedFunctionFactoriesGiveTheSameFringes)
 {
+    ASSERT_NO_FATAL_FAILURE(Generate());
+    const TestImage reference = Draw(0);
+    TearDownModel();
     overrideLegacyCapabilities();
     ASSERT_NO_FATAL_FAILURE(Generate());
     const TestImage image = Draw(0);
+    // The fringes match at every cell centre; the arrows (lit differently) and the edges of the undefined
+    // area (blended per vertex without shaders) are left out.
+    for (int row = 0; row < first_picture::CELLS; ++row) {
+        for (int column = 0; column < first_picture::CELLS; ++column) {
+            if (std::abs(column - first_picture::UNDEFINED_COLUMN) <= 1 && std::abs(row - first_picture::UNDEFINED_ROW) <= 1) {
+                continue;
+            }
+            const Vector2<int> p = Pixel(column + 0.5, row + 0.5);
+            const uint8_t* r = reference.pixel(p.x(), p.y());
+            EXPECT_TRUE(ImageCompare::pixelNear(image, p.x(), p.y(), ImageCompare::Rgba{r[0], r[1], r[2], r[3]}, 3));
+        }
+    }
     ExpectLevelColors(image);
     EXPECT_TRUE(Shows(image, first_picture::UNDEFINED_COLUMN + 0.5, first_picture::UNDEFINED_ROW + 0.5, ImageCompare::Rgba{150, 150, 150, 255}));
 }
@@ -583,7 +598,7 @@ TEST_F(FirstPictureGL, ModeShapesMoveTheInkOnTheShaderAndTheCpuPath)
         ASSERT_GE(down, 0);
         if (shader) {
             ASSERT_TRUE(m_frameSet->GetShaderBasedModeShapeAnimationActive());
-            // All frames draw the vertices of frame 0; only the factor differs.
+            // All frames draw the vertices of frame 0; only the factor uniform differs.
             for (int f = 1; f < 12; ++f) {
                 EXPECT_EQ(m_frameSet->GetFrame(0)->GetPart(m_block)->GetVizDataVertices(),
                           m_frameSet->GetFrame(f)->GetPart(m_block)->GetVizDataVertices()) << f;
@@ -592,7 +607,13 @@ TEST_F(FirstPictureGL, ModeShapesMoveTheInkOnTheShaderAndTheCpuPath)
         lifted[path] = Draw(up);
         EXPECT_FALSE(HasInk(lifted[path], 0.25, 5.0)) << shader;
         EXPECT_TRUE(HasInk(lifted[path], 0.75, 5.0)) << shader;
+        if (shader) {
+            EXPECT_FLOAT_EQ(1.0f, m_frameSet->GetModeShapeUniform()->floatPtr()[0]);
+        }
         lowered[path] = Draw(down);
+        if (shader) {
+            EXPECT_FLOAT_EQ(-1.0f, m_frameSet->GetModeShapeUniform()->floatPtr()[0]);
+        }
         EXPECT_TRUE(HasInk(lowered[path], -0.25, 5.0)) << shader;
         EXPECT_FALSE(HasInk(lowered[path], -0.75, 5.0)) << shader;
     }
