@@ -119,6 +119,24 @@ void IncreaseParameterVersions(Manager* manager)
     }
 }
 
+// Deletes, last first, the part's results whose IDs are no longer wanted and logs each by its class name.
+template <class GetResult, class DeleteResult>
+void DeleteUnwantedPartResults(const zrf::ref<zrf::Logger>& logger, int partID, const char* className, int count,
+                               const XQResultIDArray& wanted, GetResult getResult, DeleteResult deleteResult)
+{
+    for (int r = count - 1; r >= 0; --r) {
+        const auto* result = getResult(r);
+        if (result && wanted.Find(result->GetID()) < 0) {
+            const int removedID = result->GetID().GetResultID();
+            deleteResult(r);
+            ZRF_LOG_INFO(logger, zrf::String("Part %1: %2 deleted. ID: %3")
+                                     .arg(partID)
+                                     .arg(zrf::String(className))
+                                     .arg(removedID));
+        }
+    }
+}
+
 } // namespace xqo_generator_generate
 
 using namespace xqo_generator_generate;
@@ -484,14 +502,9 @@ bool XQFrameGenerator::UpdatePartResults(XQPart* part, XQDataState* state, bool 
         part->AddVectorResult(result);
         ZRF_LOG_INFO(m_logger, zrf::String("Part %1: XQPartVectorResult created. ID: %2").arg(partID).arg(vectorID.GetResultID()));
     }
-    for (int v = part->GetNumVectorResults() - 1; v >= 0; --v) {
-        const XQPartVectorResult* result = part->GetVectorResult(v);
-        if (result && m_vectorResultIDs.Find(result->GetID()) < 0) {
-            const int removedID = result->GetID().GetResultID();
-            part->DeleteVectorResult(v);
-            ZRF_LOG_INFO(m_logger, zrf::String("Part %1: XQPartVectorResult deleted. ID: %2").arg(partID).arg(removedID));
-        }
-    }
+    DeleteUnwantedPartResults(
+        m_logger, partID, "XQPartVectorResult", part->GetNumVectorResults(), m_vectorResultIDs,
+        [part](int v) { return part->GetVectorResult(v); }, [part](int v) { part->DeleteVectorResult(v); });
 
     XQDataPartDisplacements* displacementData =
         m_displacementResultID >= 0 ? state->GetDisplacementPart(id, m_displacementResultID) : nullptr;
@@ -529,14 +542,9 @@ bool XQFrameGenerator::UpdatePartResults(XQPart* part, XQDataState* state, bool 
         part->AddElementResult(result);
         ZRF_LOG_INFO(m_logger, zrf::String("Part %1: XQPartElementResult created. ID: %2").arg(partID).arg(elementID.GetResultID()));
     }
-    for (int r = part->GetNumElementResults() - 1; r >= 0; --r) {
-        const XQPartElementResult* result = part->GetElementResult(r);
-        if (result && m_elementResultIDs.Find(result->GetID()) < 0) {
-            const int removedID = result->GetID().GetResultID();
-            part->DeleteElementResult(r);
-            ZRF_LOG_INFO(m_logger, zrf::String("Part %1: XQPartElementResult deleted. ID: %2").arg(partID).arg(removedID));
-        }
-    }
+    DeleteUnwantedPartResults(
+        m_logger, partID, "XQPartElementResult", part->GetNumElementResults(), m_elementResultIDs,
+        [part](int r) { return part->GetElementResult(r); }, [part](int r) { part->DeleteElementResult(r); });
     part->UpdateCurrentTransformationMatrix(state);
     return true;
 }

@@ -101,6 +101,30 @@ bool frameSetCommonPartAttribute(const XQFrameSet& frameSet, int id, int first, 
     return true;
 }
 
+// Resizes an array of owned attribute entries: entries past the new count are dropped, new ones are made;
+// whether the array could be resized.
+template <class Entry, class Drop, class Make>
+bool frameSetResizeEntries(XQOArray<Entry*, Entry*>* array, int count, Drop drop, Make make)
+{
+    if (count < 0) {
+        count = 0;
+    }
+    const int old = array->GetSize();
+    if (count == old) {
+        return true;
+    }
+    for (int i = count; i < old; ++i) {
+        drop((*array)[i]);
+    }
+    if (!array->SetSize(count)) {
+        return false;
+    }
+    for (int i = old; i < count; ++i) {
+        (*array)[i] = make();
+    }
+    return true;
+}
+
 } // namespace
 
 XQFrameSet::XQFrameSet()
@@ -322,26 +346,14 @@ void XQFrameSet::SetPartAttributes(int index, const XQFrameSetPartAttributes& at
 
 bool XQFrameSet::SetNumParts(int count)
 {
-    if (count < 0) {
-        count = 0;
-    }
-    const int old = m_partAttributes.GetSize();
-    if (count == old) {
-        return true;
-    }
-    for (int i = count; i < old; ++i) {
-        XQRefCountClass::SafeRelease(m_partAttributes[i]);
-    }
-    if (!m_partAttributes.SetSize(count)) {
-        return false;
-    }
-    for (int i = old; i < count; ++i) {
-        auto* entry = new XQFrameSetPartAttributes;
-        entry->SetOwner(this);
-        entry->addRef();
-        m_partAttributes[i] = entry;
-    }
-    return true;
+    return frameSetResizeEntries(
+        &m_partAttributes, count, [](XQFrameSetPartAttributes*& entry) { XQRefCountClass::SafeRelease(entry); },
+        [this] {
+            auto* entry = new XQFrameSetPartAttributes;
+            entry->SetOwner(this);
+            entry->addRef();
+            return entry;
+        });
 }
 
 void XQFrameSet::GetDefaultPartAttributes(const XQPartInstanceID& id, int index, XQFrameSetPartAttributes* out) const
@@ -683,23 +695,9 @@ void XQFrameSet::SetSetAttributes(int index, const XQFrameSetSetAttributes& attr
 
 bool XQFrameSet::SetNumSetAttributes(int count)
 {
-    if (count < 0) {
-        count = 0;
-    }
-    const int old = m_setAttributes.GetSize();
-    if (count == old) {
-        return true;
-    }
-    for (int i = count; i < old; ++i) {
-        delete m_setAttributes[i];
-    }
-    if (!m_setAttributes.SetSize(count)) {
-        return false;
-    }
-    for (int i = old; i < count; ++i) {
-        m_setAttributes[i] = new XQFrameSetSetAttributes;
-    }
-    return true;
+    return frameSetResizeEntries(
+        &m_setAttributes, count, [](XQFrameSetSetAttributes*& entry) { delete entry; },
+        [] { return new XQFrameSetSetAttributes; });
 }
 
 bool XQFrameSet::UpdateSetAttributes()

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -287,6 +288,55 @@ bool partPickKind(const zrf::Ray& ray, const PartPickKind& kind, float factor, A
     return hit;
 }
 
+// The part's triangles (3 corners), lines (2) or points (1); with the undisplaced vertices of a mode-shape
+// animation if asked.
+PartPickKind partPickSourceKind(const XQVizDataIFS& ifs, const XQVizDataVertices& v, int corners, bool undisplaced)
+{
+    PartPickKind kind;
+    kind.corners = corners;
+    if (corners == 3) {
+        kind.indices = ifs.trianglesIndices();
+        kind.vertices = v.trianglesVertexArray();
+        kind.undisplaced = undisplaced ? v.undisplacedTrianglesVertexArray.p() : nullptr;
+    } else if (corners == 2) {
+        kind.indices = ifs.linesIndices.p();
+        kind.vertices = v.linesVertexArray.p();
+        kind.undisplaced = undisplaced ? v.undisplacedLinesVertexArray.p() : nullptr;
+        kind.polygonOffset = static_cast<int>(ifs.triangleCount());
+    } else {
+        kind.indices = ifs.pointsIndices.p();
+        kind.vertices = v.pointsVertexArray.p();
+        kind.undisplaced = undisplaced ? v.undisplacedPointsVertexArray.p() : nullptr;
+        kind.polygonOffset = static_cast<int>(ifs.triangleCount() + ifs.lineCount());
+    }
+    return kind;
+}
+
+// Picks the kinds (those with undisplaced vertices only, if asked), hands every hit to addHit (normals of
+// triangles only), then sorts the hits by distance and keeps the nearest unless all are wanted; whether
+// anything was hit.
+template <class AddHit>
+bool partPickSourceKinds(const zrf::Ray& ray, std::initializer_list<PartPickKind> kinds, bool undisplacedOnly,
+                         float factor, XQPickResult* result, bool allHits, AddHit addHit)
+{
+    bool hit = false;
+    for (const PartPickKind& kind : kinds) {
+        if (undisplacedOnly && !kind.undisplaced) {
+            continue;
+        }
+        hit = partPickKind(ray, kind, factor, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
+                  addHit(p, kind.corners == 3 ? n : XQ_ZERO_VEC, d, polygon);
+              }) || hit;
+    }
+    if (hit) {
+        result->SortByDistance();
+        if (!allHits) {
+            result->DeleteAllButFirst();
+        }
+    }
+    return hit;
+}
+
 } // namespace
 
 bool XQPart::DoPickSourceTriangles(const zrf::Ray& ray, XQPickResult* result, bool allHits) const
@@ -294,20 +344,10 @@ bool XQPart::DoPickSourceTriangles(const zrf::Ray& ray, XQPickResult* result, bo
     if (m_pVizDataIFS.isNull() || m_pVizDataVertices.isNull()) {
         return false;
     }
-    PartPickKind kind;
-    kind.indices = m_pVizDataIFS->trianglesIndices();
-    kind.vertices = m_pVizDataVertices->trianglesVertexArray();
-    kind.corners = 3;
-    const bool hit = partPickKind(ray, kind, 1.0f, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
-        AddPickItem(result, p, n, d, polygon);
-    });
-    if (hit) {
-        result->SortByDistance();
-        if (!allHits) {
-            result->DeleteAllButFirst();
-        }
-    }
-    return hit;
+    return partPickSourceKinds(ray, {partPickSourceKind(*m_pVizDataIFS, *m_pVizDataVertices, 3, false)}, false, 1.0f,
+                               result, allHits, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
+                                   AddPickItem(result, p, n, d, polygon);
+                               });
 }
 
 bool XQPart::DoPickSourceLines(const zrf::Ray& ray, XQPickResult* result, bool allHits) const
@@ -315,21 +355,10 @@ bool XQPart::DoPickSourceLines(const zrf::Ray& ray, XQPickResult* result, bool a
     if (m_pVizDataIFS.isNull() || m_pVizDataVertices.isNull()) {
         return false;
     }
-    PartPickKind kind;
-    kind.indices = m_pVizDataIFS->linesIndices.p();
-    kind.vertices = m_pVizDataVertices->linesVertexArray.p();
-    kind.corners = 2;
-    kind.polygonOffset = static_cast<int>(m_pVizDataIFS->triangleCount());
-    const bool hit = partPickKind(ray, kind, 1.0f, [&](const XQVector& p, const XQVector&, double d, int polygon) {
-        AddPickItem(result, p, XQ_ZERO_VEC, d, polygon);
-    });
-    if (hit) {
-        result->SortByDistance();
-        if (!allHits) {
-            result->DeleteAllButFirst();
-        }
-    }
-    return hit;
+    return partPickSourceKinds(ray, {partPickSourceKind(*m_pVizDataIFS, *m_pVizDataVertices, 2, false)}, false, 1.0f,
+                               result, allHits, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
+                                   AddPickItem(result, p, n, d, polygon);
+                               });
 }
 
 bool XQPart::DoPickSourcePoints(const zrf::Ray& ray, XQPickResult* result, bool allHits) const
@@ -337,21 +366,10 @@ bool XQPart::DoPickSourcePoints(const zrf::Ray& ray, XQPickResult* result, bool 
     if (m_pVizDataIFS.isNull() || m_pVizDataVertices.isNull()) {
         return false;
     }
-    PartPickKind kind;
-    kind.indices = m_pVizDataIFS->pointsIndices.p();
-    kind.vertices = m_pVizDataVertices->pointsVertexArray.p();
-    kind.corners = 1;
-    kind.polygonOffset = static_cast<int>(m_pVizDataIFS->triangleCount() + m_pVizDataIFS->lineCount());
-    const bool hit = partPickKind(ray, kind, 1.0f, [&](const XQVector& p, const XQVector&, double d, int polygon) {
-        AddPickItem(result, p, XQ_ZERO_VEC, d, polygon);
-    });
-    if (hit) {
-        result->SortByDistance();
-        if (!allHits) {
-            result->DeleteAllButFirst();
-        }
-    }
-    return hit;
+    return partPickSourceKinds(ray, {partPickSourceKind(*m_pVizDataIFS, *m_pVizDataVertices, 1, false)}, false, 1.0f,
+                               result, allHits, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
+                                   AddPickItem(result, p, n, d, polygon);
+                               });
 }
 
 bool XQPart::PickShaderBasedModeShapePart(const zrf::Ray& ray, XQPickResult* result, bool allHits) const
@@ -362,36 +380,10 @@ bool XQPart::PickShaderBasedModeShapePart(const zrf::Ray& ray, XQPickResult* res
     const float factor = m_parentFrame ? m_parentFrame->GetModeShapeInterpolationFactor() : 1.0f;
     const XQVizDataIFS& ifs = *m_pVizDataIFS;
     const XQVizDataVertices& v = *m_pVizDataVertices;
-    PartPickKind kinds[3];
-    kinds[0].indices = ifs.trianglesIndices();
-    kinds[0].vertices = v.trianglesVertexArray();
-    kinds[0].undisplaced = v.undisplacedTrianglesVertexArray.p();
-    kinds[1].indices = ifs.linesIndices.p();
-    kinds[1].vertices = v.linesVertexArray.p();
-    kinds[1].undisplaced = v.undisplacedLinesVertexArray.p();
-    kinds[1].corners = 2;
-    kinds[1].polygonOffset = static_cast<int>(ifs.triangleCount());
-    kinds[2].indices = ifs.pointsIndices.p();
-    kinds[2].vertices = v.pointsVertexArray.p();
-    kinds[2].undisplaced = v.undisplacedPointsVertexArray.p();
-    kinds[2].corners = 1;
-    kinds[2].polygonOffset = static_cast<int>(ifs.triangleCount() + ifs.lineCount());
-    bool hit = false;
-    for (const PartPickKind& kind : kinds) {
-        if (!kind.undisplaced) {
-            continue;
-        }
-        hit = partPickKind(ray, kind, factor, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
-                  AddPickItem(result, p, kind.corners == 3 ? n : XQ_ZERO_VEC, d, polygon);
-              }) || hit;
-    }
-    if (hit) {
-        result->SortByDistance();
-        if (!allHits) {
-            result->DeleteAllButFirst();
-        }
-    }
-    return hit;
+    return partPickSourceKinds(
+        ray, {partPickSourceKind(ifs, v, 3, true), partPickSourceKind(ifs, v, 2, true), partPickSourceKind(ifs, v, 1, true)},
+        true, factor, result, allHits,
+        [&](const XQVector& p, const XQVector& n, double d, int polygon) { AddPickItem(result, p, n, d, polygon); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
