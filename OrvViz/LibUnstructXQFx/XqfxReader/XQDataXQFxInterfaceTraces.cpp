@@ -62,6 +62,31 @@ private:
     bool m_wasLoaded;
 };
 
+// The block of a type and ID for a trace, read; a guard in release frees it again when this request loaded
+// it. Null with the error set and logged when the block is missing (missingText takes the block ID, the trace
+// ID and the DB ID) or cannot be read.
+template <class BLOCK>
+BLOCK* TracesReadBlock(XQFxDatabase const* database, zrf::Logger* logger, XQFxBlockType type, int blockID,
+                       char const* missingText, int traceID, std::unique_ptr<TracesBlockRelease>* release, XQError* error)
+{
+    int const dbID = database ? database->GetID() : -1;
+    auto* block = TracesBlockByID<BLOCK>(database, type, blockID);
+    if (!block)
+    {
+        XQError::SafeSetError(error, XQError::XQ_ERR_INVALID_FORMAT);
+        ZRF_LOG_ERROR(logger, zrf::String(missingText).arg(blockID).arg(traceID).arg(dbID));
+        return nullptr;
+    }
+    *release = std::make_unique<TracesBlockRelease>(block);
+    if (!block->ReadBlock())
+    {
+        XQError::SafeSetError(error, XQError::XQ_ERR_READ);
+        ZRF_LOG_ERROR(logger, zrf::String("Error reading block (DB ID %1)").arg(dbID));
+        return nullptr;
+    }
+    return block;
+}
+
 // The values of a values block as doubles; with undefined, values above the float threshold become the
 // undefined double. Empty when the block holds no scalar values.
 void TracesScalars(XQFxResultValuesBlock const* block, bool undefined, XQRealArray* out)
@@ -113,48 +138,31 @@ bool XQDataXQFxInterface::GetParticleTrace(int groupID, int traceIndex, const XQ
         XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Trace with the given ID not found in the file. TraceID: %1").arg(groupID));
         return false;
     }
-    auto* positions = TracesBlockByID<XQFxNodeBlock>(m_pDatabase, XQFX_BLOCK_NODES, trace->m_positionsBlockID);
+    std::unique_ptr<TracesBlockRelease> releasePositions;
+    auto* positions = TracesReadBlock<XQFxNodeBlock>(m_pDatabase, GetLogger(), XQFX_BLOCK_NODES, trace->m_positionsBlockID,
+                                                     "Could not find node block (block ID %1) for particle trace (ID %2) (DB ID %3)",
+                                                     groupID, &releasePositions, error);
     if (!positions)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Could not find node block (block ID %1) for particle trace (ID %2) (DB ID %3)").arg(trace->m_positionsBlockID).arg(groupID).arg(dbID));
         return false;
     }
-    auto* times = TracesBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, trace->m_timeStampsBlockID);
+    std::unique_ptr<TracesBlockRelease> releaseTimes;
+    auto* times = TracesReadBlock<XQFxResultValuesBlock>(
+        m_pDatabase, GetLogger(), XQFX_BLOCK_RESULT_VALUES, trace->m_timeStampsBlockID,
+        "Could not find fringes scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)", groupID, &releaseTimes, error);
     if (!times)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Could not find fringes scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)")
-                             .arg(trace->m_timeStampsBlockID)
-                             .arg(groupID)
-                             .arg(dbID));
-        return false;
-    }
-    TracesBlockRelease releasePositions(positions);
-    TracesBlockRelease releaseTimes(times);
-    if (!positions->ReadBlock() || !times->ReadBlock())
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
         return false;
     }
     XQFxResultValuesBlock* scalars = nullptr;
     std::unique_ptr<TracesBlockRelease> releaseScalars;
     if (trace->m_mapScalarsBlockID >= 0)
     {
-        scalars = TracesBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, trace->m_mapScalarsBlockID);
+        scalars = TracesReadBlock<XQFxResultValuesBlock>(
+            m_pDatabase, GetLogger(), XQFX_BLOCK_RESULT_VALUES, trace->m_mapScalarsBlockID,
+            "Could not find map scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)", groupID, &releaseScalars, error);
         if (!scalars)
         {
-            XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                             zrf::String("Could not find map scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)")
-                                 .arg(trace->m_mapScalarsBlockID)
-                                 .arg(groupID)
-                                 .arg(dbID));
-            return false;
-        }
-        releaseScalars = std::make_unique<TracesBlockRelease>(scalars);
-        if (!scalars->ReadBlock())
-        {
-            XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
             return false;
         }
     }
@@ -207,20 +215,12 @@ bool XQDataXQFxInterface::GetLegacyParticleTrace(int itemID, int stateID, XQPart
                          zrf::String("Particle trace (ID %1) not defined for state ID %2 (DB ID %3)").arg(itemID).arg(stateID).arg(dbID));
         return false;
     }
-    auto* positions = TracesBlockByID<XQFxNodeBlock>(m_pDatabase, XQFX_BLOCK_NODES, state->m_tracePositionNodeBlockID);
+    std::unique_ptr<TracesBlockRelease> releasePositions;
+    auto* positions = TracesReadBlock<XQFxNodeBlock>(m_pDatabase, GetLogger(), XQFX_BLOCK_NODES, state->m_tracePositionNodeBlockID,
+                                                     "Could not find node block (block ID %1) for particle trace (ID %2) (DB ID %3)",
+                                                     itemID, &releasePositions, error);
     if (!positions)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
-                         zrf::String("Could not find node block (block ID %1) for particle trace (ID %2) (DB ID %3)")
-                             .arg(state->m_tracePositionNodeBlockID)
-                             .arg(itemID)
-                             .arg(dbID));
-        return false;
-    }
-    TracesBlockRelease releasePositions(positions);
-    if (!positions->ReadBlock())
-    {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
         return false;
     }
     // The optional time and scalar blocks, read.
@@ -235,16 +235,10 @@ bool XQDataXQFxInterface::GetLegacyParticleTrace(int itemID, int stateID, XQPart
         {
             continue;
         }
-        valueBlocks[k] = TracesBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, valueIDs[k]);
+        valueBlocks[k] = TracesReadBlock<XQFxResultValuesBlock>(m_pDatabase, GetLogger(), XQFX_BLOCK_RESULT_VALUES, valueIDs[k], missing[k],
+                                                                itemID, &releases[k], error);
         if (!valueBlocks[k])
         {
-            XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String(missing[k]).arg(valueIDs[k]).arg(itemID).arg(dbID));
-            return false;
-        }
-        releases[k] = std::make_unique<TracesBlockRelease>(valueBlocks[k]);
-        if (!valueBlocks[k]->ReadBlock())
-        {
-            XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
             return false;
         }
     }
