@@ -16,4 +16,5 @@ list(APPEND LIB_TEST_SOURCES
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQOPartBench.cpp
+  ../LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.cpp
 )

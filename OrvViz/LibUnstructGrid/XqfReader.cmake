@@ -31,6 +31,7 @@ list(APPEND LIB_TEST_SOURCES
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFInterfaceBench.cpp
+  Benchmarks/XQHexModelBenchSupport.cpp
   Benchmarks/XQFHostileFilesBench.cpp
   Tests/XqfTestFiles.cpp
   Tests/XqfResultTestFiles.cpp

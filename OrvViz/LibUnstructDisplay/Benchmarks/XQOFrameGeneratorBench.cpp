@@ -9,19 +9,12 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
-#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
-#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
-#include "LibUnstructGrid/Xqf/XQFParser.h"
-#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <benchmark/benchmark.h>
@@ -39,97 +32,15 @@ constexpr int GEN_BENCH_STATES = 10;
 constexpr int GEN_BENCH_SCALAR = 1;
 constexpr int GEN_BENCH_DISPLACEMENT = 2;
 
-bool GenBenchAddAndWrite(XQFParser& parser, XQFBlock* block)
-{
-    block->AddRef();
-    const bool ok = parser.AddBlock(block) && block->WriteBlock();
-    block->Release();
-    return ok;
-}
-
-XQFResultStepInfo* GenBenchStep(int number, int resultBlockID)
-{
-    auto* step = new XQFResultStepInfo;
-    step->m_stepNumber = number;
-    step->m_stateNumber = number;
-    step->m_name = XQString::MakeForm("Time %d", number);
-    step->m_time = static_cast<float>(number);
-    step->m_resultBlockIDs.AddGrow(resultBlockID);
-    return step;
-}
-
 // nx x ny x nz hexahedra over unit cells, node user IDs 1..n; scalar s = x + state, displacement (0.01 state, 0, 0).
 bool GenBenchWriteModel(const std::string& path, int nx, int ny, int nz)
 {
-    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [nx, ny, nz](XQFParser& parser) {
-        const int px = nx + 1;
-        const int py = ny + 1;
-        const int pz = nz + 1;
-        const int numNodes = px * py * pz;
-        auto* nodes = new XQFNodeBlock(&parser, 1);
-        nodes->Allocate(numNodes, true);
-        for (int i = 0; i < numNodes; ++i) {
-            nodes->AddNode(XQVector(i % px, (i / px) % py, i / (px * py)), i + 1);
-        }
-        auto node = [px, py](int x, int y, int z) { return 1 + x + px * (y + py * z); };
-        std::vector<int> connectivity;
-        connectivity.reserve(static_cast<size_t>(nx) * ny * nz * 8);
-        for (int z = 0; z < nz; ++z) {
-            for (int y = 0; y < ny; ++y) {
-                for (int x = 0; x < nx; ++x) {
-                    const int c[8] = {node(x, y, z),     node(x + 1, y, z),     node(x + 1, y + 1, z),     node(x, y + 1, z),
-                                      node(x, y, z + 1), node(x + 1, y, z + 1), node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
-                    connectivity.insert(connectivity.end(), c, c + 8);
-                }
-            }
-        }
-        auto* elements = new XQFElementBlock(&parser, 1);
-        elements->SetNodeBlockID(1);
-        elements->SetElementNodeIDMapping(zrf::TS_TRUE);
-        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), nx * ny * nz, nullptr, -1, -1);
-        std::vector<int>().swap(connectivity);
-        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
-        auto* first = new XQFLumarqGeometryStep();
-        first->m_stepNumber = 1;
-        first->m_stateNumber = 1;
-        first->m_elementBlockIDs.AddGrow(1);
-        ok = geometry->AddStep(first) && ok;
-        ok = GenBenchAddAndWrite(parser, nodes) && ok;
-        ok = GenBenchAddAndWrite(parser, elements) && ok;
-        ok = GenBenchAddAndWrite(parser, geometry) && ok;
-
-        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
-        scalar->SetName(XQString(L"Temperature"));
-        scalar->SetResultID(GEN_BENCH_SCALAR);
-        auto* displacement = new XQFLumarqDisplacementBlock(&parser, 1);
-        displacement->SetName(XQString(L"Displacement"));
-        displacement->SetResultID(GEN_BENCH_DISPLACEMENT);
-        displacement->SetRelativeDisplacementResults(true);
-        std::vector<float> values(static_cast<size_t>(numNodes));
-        std::vector<float> vectors(static_cast<size_t>(numNodes) * 3, 0.0f);
-        for (int s = 1; s <= GEN_BENCH_STATES; ++s) {
-            for (int i = 0; i < numNodes; ++i) {
-                values[static_cast<size_t>(i)] = static_cast<float>(i % px + s);
-                vectors[3 * static_cast<size_t>(i)] = 0.01f * static_cast<float>(s);
-            }
-            auto* scalars = new XQFResultBlock(&parser, 2 * s - 1);
-            scalars->SetMappingType(XQF_RESULT_PER_NODE);
-            scalars->SetMapToBlockID(1);
-            ok = scalars->SetResults(values.data(), numNodes, nullptr) && ok;
-            ok = GenBenchAddAndWrite(parser, scalars) && ok;
-            scalar->AddStep(GenBenchStep(s, 2 * s - 1));
-            auto* moves = new XQFResultBlock(&parser, 2 * s);
-            moves->SetDimension(3);
-            moves->SetMappingType(XQF_RESULT_PER_NODE);
-            moves->SetMapToBlockID(1);
-            ok = moves->SetResults(vectors.data(), numNodes, nullptr) && ok;
-            ok = GenBenchAddAndWrite(parser, moves) && ok;
-            displacement->AddStep(GenBenchStep(s, 2 * s));
-        }
-        ok = GenBenchAddAndWrite(parser, scalar) && ok;
-        ok = GenBenchAddAndWrite(parser, displacement) && ok;
-        return ok;
-    });
+    const int px = nx + 1;
+    return XQHexModelBench::WriteModel(path, nx, ny, nz, GEN_BENCH_STATES, GEN_BENCH_SCALAR, GEN_BENCH_DISPLACEMENT,
+                                       [px](int s, int i, float* scalar, float* displacement) {
+                                           *scalar = static_cast<float>(i % px + s);
+                                           displacement[0] = 0.01f * static_cast<float>(s);
+                                       });
 }
 
 // The fixture file of a grid, written on first use and removed at exit.
@@ -150,32 +61,7 @@ const std::string& GenBenchFile(int nx, int ny, int nz)
     return files[key] = path;
 }
 
-// The reader with the result-family block classes in place of unknown blocks a parser may keep for them.
-class GenBenchReader : public XQDataXQFInterface
-{
-public:
-    bool Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error) override
-    {
-        if (!XQDataXQFInterface::Open(fileNames, progress, error)) {
-            return false;
-        }
-        return GetParser()->GetNumBlocks(XQF_UNKNOWN) == 0 ||
-               (XqfResultTestFiles::AdoptResultBlocks(*GetParser()) && ComputeStepInfo(error));
-    }
-};
-
-double GenBenchStatusKB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0) {
-            return std::stod(line.substr(prefix.size()));
-        }
-    }
-    return 0.0;
-}
+using GenBenchReader = XQHexModelBench::Reader;
 
 double GenBenchMs(std::chrono::steady_clock::time_point start)
 {
@@ -267,7 +153,7 @@ void GenerateDisplayModelSteps(benchmark::State& state)
     state.counters["Step3_ms"] = step3 / n;
     state.counters["SecondState_ms"] = second / n;
     state.counters["AllTen_ms"] = all / n;
-    state.counters["PeakMB"] = GenBenchStatusKB("VmHWM") / 1024.0;
+    state.counters["PeakMB"] = XQHexModelBench::StatusKB("VmHWM") / 1024.0;
 }
 
 } // namespace

@@ -5,20 +5,13 @@
 // the resident model.
 
 #include "LibCore/zrfLogManager.h"
+#include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
-#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
-#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
-#include "LibUnstructGrid/Xqf/XQFParser.h"
-#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <benchmark/benchmark.h>
@@ -44,115 +37,16 @@ constexpr int NUM_STATES = 10;
 constexpr int SCALAR_ID = 1;
 constexpr int DISPLACEMENT_ID = 2;
 
-bool AddAndWrite(XQFParser& parser, XQFBlock* block)
-{
-    block->AddRef();
-    bool const ok = parser.AddBlock(block) && block->WriteBlock();
-    block->Release();
-    return ok;
-}
-
-XQFResultStepInfo* Step(int number, int resultBlockID)
-{
-    auto* step = new XQFResultStepInfo;
-    step->m_stepNumber = number;
-    step->m_stateNumber = number;
-    step->m_name = XQString::MakeForm("Time %d", number);
-    step->m_time = static_cast<float>(number);
-    step->m_resultBlockIDs.AddGrow(resultBlockID);
-    return step;
-}
-
 bool WriteModel(std::string const& path, int numStates, bool withDisplacement)
 {
-    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [numStates, withDisplacement](XQFParser& parser) {
-        int const n = CELLS_PER_EDGE;
-        int const p = n + 1;
-        int const numNodes = p * p * p;
-        auto* nodes = new XQFNodeBlock(&parser, 1);
-        nodes->Allocate(numNodes, true);
-        for (int i = 0; i < numNodes; ++i)
-        {
-            nodes->AddNode(XQVector(i % p, (i / p) % p, i / (p * p)), i + 1);
-        }
-        auto node = [p](int x, int y, int z) { return 1 + x + p * (y + p * z); };
-        std::vector<int> connectivity;
-        connectivity.reserve(static_cast<size_t>(n) * n * n * 8);
-        for (int z = 0; z < n; ++z)
-        {
-            for (int y = 0; y < n; ++y)
-            {
-                for (int x = 0; x < n; ++x)
-                {
-                    int const c[8] = {node(x, y, z),         node(x + 1, y, z),         node(x + 1, y + 1, z),
-                                      node(x, y + 1, z),     node(x, y, z + 1),         node(x + 1, y, z + 1),
-                                      node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
-                    connectivity.insert(connectivity.end(), c, c + 8);
-                }
-            }
-        }
-        auto* elements = new XQFElementBlock(&parser, 1);
-        elements->SetNodeBlockID(1);
-        elements->SetElementNodeIDMapping(zrf::TS_TRUE);
-        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), n * n * n, nullptr, -1, -1);
-        std::vector<int>().swap(connectivity);
-        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
-        auto* first = new XQFLumarqGeometryStep();
-        first->m_stepNumber = 1;
-        first->m_stateNumber = 1;
-        first->m_elementBlockIDs.AddGrow(1);
-        ok = geometry->AddStep(first) && ok;
-        ok = AddAndWrite(parser, nodes) && ok;
-        ok = AddAndWrite(parser, elements) && ok;
-        ok = AddAndWrite(parser, geometry) && ok;
-
-        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
-        scalar->SetName(XQString(L"Temperature"));
-        scalar->SetResultID(SCALAR_ID);
-        XQFLumarqDisplacementBlock* displacement = nullptr;
-        if (withDisplacement)
-        {
-            displacement = new XQFLumarqDisplacementBlock(&parser, 1);
-            displacement->SetName(XQString(L"Displacement"));
-            displacement->SetResultID(DISPLACEMENT_ID);
-            displacement->SetRelativeDisplacementResults(true);
-        }
-        std::vector<float> values(static_cast<size_t>(numNodes));
-        std::vector<float> vectors(static_cast<size_t>(numNodes) * 3);
-        for (int s = 1; s <= numStates; ++s)
-        {
-            for (int i = 0; i < numNodes; ++i)
-            {
-                values[static_cast<size_t>(i)] = static_cast<float>(s) + 0.001f * static_cast<float>(i % 1000);
-                vectors[3 * static_cast<size_t>(i)] = 0.01f * static_cast<float>(s);
-                vectors[3 * static_cast<size_t>(i) + 1] = 0.0f;
-                vectors[3 * static_cast<size_t>(i) + 2] = 0.001f * static_cast<float>(i % 100);
-            }
-            auto* scalars = new XQFResultBlock(&parser, 2 * s - 1);
-            scalars->SetMappingType(XQF_RESULT_PER_NODE);
-            scalars->SetMapToBlockID(1);
-            ok = scalars->SetResults(values.data(), numNodes, nullptr) && ok;
-            ok = AddAndWrite(parser, scalars) && ok;
-            scalar->AddStep(Step(s, 2 * s - 1));
-            if (!displacement)
-            {
-                continue;
-            }
-            auto* moves = new XQFResultBlock(&parser, 2 * s);
-            moves->SetDimension(3);
-            moves->SetMappingType(XQF_RESULT_PER_NODE);
-            moves->SetMapToBlockID(1);
-            ok = moves->SetResults(vectors.data(), numNodes, nullptr) && ok;
-            ok = AddAndWrite(parser, moves) && ok;
-            displacement->AddStep(Step(s, 2 * s));
-        }
-        ok = AddAndWrite(parser, scalar) && ok;
-        if (displacement)
-        {
-            ok = AddAndWrite(parser, displacement) && ok;
-        }
-        return ok;
-    });
+    return XQHexModelBench::WriteModel(path, CELLS_PER_EDGE, CELLS_PER_EDGE, CELLS_PER_EDGE, numStates, SCALAR_ID,
+                                       withDisplacement ? DISPLACEMENT_ID : -1,
+                                       [](int s, int i, float* scalar, float* displacement) {
+                                           *scalar = static_cast<float>(s) + 0.001f * static_cast<float>(i % 1000);
+                                           displacement[0] = 0.01f * static_cast<float>(s);
+                                           displacement[1] = 0.0f;
+                                           displacement[2] = 0.001f * static_cast<float>(i % 100);
+                                       });
 }
 
 // A fixture file, written on first use and removed at exit.
@@ -192,20 +86,7 @@ std::string const& FirstStateFile()
     return file.m_path;
 }
 
-// The reader with the result-family block classes in place of unknown blocks a parser may keep for them.
-class BenchReader : public XQDataXQFInterface
-{
-public:
-    bool Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error) override
-    {
-        if (!XQDataXQFInterface::Open(fileNames, progress, error))
-        {
-            return false;
-        }
-        return GetParser()->GetNumBlocks(XQF_UNKNOWN) == 0 ||
-               (XqfResultTestFiles::AdoptResultBlocks(*GetParser()) && ComputeStepInfo(error));
-    }
-};
+using BenchReader = XQHexModelBench::Reader;
 
 void LoadTenStates(benchmark::State& state)
 {
@@ -247,21 +128,7 @@ void LoadTenStates(benchmark::State& state)
     state.counters["FileMB"] = static_cast<double>(fileSize) / (1024.0 * 1024.0);
 }
 
-// A value in kB of /proc/self/status ("VmRSS", "VmHWM"), or 0.
-double StatusKB(char const* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    std::string const prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-    {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-        {
-            return std::stod(line.substr(prefix.size()));
-        }
-    }
-    return 0.0;
-}
+using XQHexModelBench::StatusKB;
 
 // Starts the peak resident size afresh at the current one.
 void ResetPeak()

@@ -9,6 +9,7 @@
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
@@ -210,17 +211,6 @@ std::string const& ContainerModel(bool protect)
     return protect ? protectedFile.m_path : plain.m_path;
 }
 
-// A value in kB of /proc/self/status ("VmRSS", "VmHWM"), or 0.
-double ContainerStatusKB(char const* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    std::string const prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0) return std::stod(line.substr(prefix.size()));
-    return 0.0;
-}
-
 // Open, metadata and the 10 states; range(0) 1 with the password.
 void BM_LoadContainerTenStates(benchmark::State& state)
 {
@@ -245,7 +235,7 @@ void BM_LoadContainerTenStates(benchmark::State& state)
     for (auto _ : state)
     {
         malloc_trim(0);
-        double const before = ContainerStatusKB("VmRSS");
+        double const before = XQHexModelBench::StatusKB("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
         auto const start = std::chrono::steady_clock::now();
         auto* reader = new XQDataXQFxInterface;
@@ -267,9 +257,9 @@ void BM_LoadContainerTenStates(benchmark::State& state)
             }
         }
         bestSeconds = std::min(bestSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        peakMB = (ContainerStatusKB("VmHWM") - before) / 1024.0;
+        peakMB = (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0;
         malloc_trim(0);
-        residentMB = (ContainerStatusKB("VmRSS") - before) / 1024.0;
+        residentMB = (XQHexModelBench::StatusKB("VmRSS") - before) / 1024.0;
         benchmark::DoNotOptimize(database->GetNumStates());
     }
     state.SetBytesProcessed(fileSize * state.iterations());
