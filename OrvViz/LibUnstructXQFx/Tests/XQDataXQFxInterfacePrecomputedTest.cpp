@@ -36,29 +36,7 @@ using namespace xqfxfixture;
 
 namespace {
 
-// A reader opened from memory on a case of a fixture.
-class PrecompTestReader
-{
-public:
-    PrecompTestReader(std::vector<unsigned char> const& bytes, int caseID, bool protect = false) : m_mem(NewFixtureMemFile(bytes))
-    {
-        if (protect) m_reader.SetPassword(kFixturePassword);
-        m_opened = !bytes.empty() && m_reader.Open(m_mem, caseID, nullptr, &m_error);
-    }
-    ~PrecompTestReader()
-    {
-        m_reader.Close();
-        m_mem->release();
-    }
-    XQDataXQFxInterface* operator->() { return &m_reader; }
-    bool opened() const { return m_opened; }
-
-private:
-    XQFxZipMemFile* m_mem;
-    XQDataXQFxInterface m_reader;
-    XQError m_error;
-    bool m_opened = false;
-};
+using PrecompTestReader = FixtureReader;
 
 std::vector<unsigned char> const& precompFixtureP()
 {

@@ -53,30 +53,7 @@ using namespace xqfxfixture;
 
 namespace {
 
-// A reader opened from memory on a fixture's case.
-class SetsTestReader
-{
-public:
-    SetsTestReader(std::vector<unsigned char> const& bytes, int caseID, bool protect = false) : m_mem(NewFixtureMemFile(bytes))
-    {
-        if (protect) m_reader.SetPassword(kFixturePassword);
-        m_opened = !bytes.empty() && m_reader.Open(m_mem, caseID, nullptr, &m_error);
-    }
-    ~SetsTestReader()
-    {
-        m_reader.Close();
-        m_mem->release();
-    }
-    XQDataXQFxInterface* operator->() { return &m_reader; }
-    XQDataXQFxInterface& reader() { return m_reader; }
-    bool opened() const { return m_opened; }
-
-private:
-    XQFxZipMemFile* m_mem;
-    XQDataXQFxInterface m_reader;
-    XQError m_error;
-    bool m_opened = false;
-};
+using SetsTestReader = FixtureReader;
 
 // Fixture A with extra blocks written by the callback.
 std::vector<unsigned char> setsTestFixtureA(std::function<bool(XQFxDatabase*, XQFxAccess*)> extra = nullptr)

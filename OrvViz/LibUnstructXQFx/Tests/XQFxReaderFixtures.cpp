@@ -658,6 +658,18 @@ std::vector<unsigned char> WriteFixtureB(FixtureOptions const& options)
     return fixtureFinish(&writer, options.writeToc);
 }
 
+FixtureReader::FixtureReader(std::vector<unsigned char> const& bytes, int caseID, bool protect) : m_mem(NewFixtureMemFile(bytes))
+{
+    if (protect) m_reader.SetPassword(kFixturePassword);
+    m_opened = !bytes.empty() && m_reader.Open(m_mem, caseID, nullptr, &m_error);
+}
+
+FixtureReader::~FixtureReader()
+{
+    m_reader.Close();
+    m_mem->release();
+}
+
 XQFxZipMemFile* NewFixtureMemFile(std::vector<unsigned char> const& bytes)
 {
     auto* mem = new XQFxZipMemFile;

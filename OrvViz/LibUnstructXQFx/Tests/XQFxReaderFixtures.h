@@ -68,7 +68,9 @@
 // without the tables of contents; fixture A also in the older geometry form (no geometry count per state,
 // parts listed directly under each state).
 
+#include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <functional>
 #include <string>
@@ -103,6 +105,27 @@ std::vector<unsigned char> WriteFixtureB(FixtureOptions const& options);
 XQFxZipMemFile* NewFixtureMemFile(std::vector<unsigned char> const& bytes);
 /// Writes the bytes to a disk file; false when that fails.
 bool SaveFixture(std::vector<unsigned char> const& bytes, std::string const& path);
+
+/// A reader opened from memory on a case of a fixture's bytes (with the fixture password if protect), closed
+/// at the end of its scope.
+class FixtureReader
+{
+public:
+    FixtureReader(std::vector<unsigned char> const& bytes, int caseID, bool protect = false);
+    ~FixtureReader();
+    FixtureReader(FixtureReader const&) = delete;
+    FixtureReader& operator=(FixtureReader const&) = delete;
+
+    XQDataXQFxInterface* operator->() { return &m_reader; }
+    XQDataXQFxInterface& reader() { return m_reader; }
+    bool opened() const { return m_opened; }
+
+private:
+    XQFxZipMemFile* m_mem;
+    XQDataXQFxInterface m_reader;
+    XQError m_error;
+    bool m_opened = false;
+};
 
 // ---- Fixture A: identities ----------------------------------------------------------------------------------
 
