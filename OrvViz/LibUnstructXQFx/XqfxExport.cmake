@@ -7,9 +7,11 @@ list(APPEND LIB_SOURCES
   XqfxExport/PartSurfaceElementGenerator.cpp
   XqfxExport/XQFxExportTraces.cpp
   XqfxExport/XQFxExportDerived.cpp
+  XqfxExport/XQFxExportElementResults.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp
+  Tests/XQFxExportMoreTest.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp
 )

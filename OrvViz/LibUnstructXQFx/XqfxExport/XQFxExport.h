@@ -25,6 +25,7 @@ class XQDataPartDisplacements;
 class XQDataPartScalarResult;
 class XQDataPartVectorResult;
 class XQDataPartVisibilityResult;
+class XQPartElementResult;
 class XQRealRange;
 class XQFrame;
 class XQFrameSet;
@@ -153,6 +154,8 @@ public:
                                         int mapToBlockId, XQNodes const* undisplacedNodes, XQIntArray const* indexMap);
     bool WriteVisibilityResult(XQFxDatabase* database, XQDataPartVisibilityResult const* visibility, int valuesBlockId,
                                int mapToBlockId, XQIntArray const* indexMap);
+    bool WriteElementResults(XQFxDatabase* database, XQPartElementResult const* elementResult, int valuesBlockId, int mapToBlockId,
+                             XQPart const* part);
     bool PolygonModeExportPossibleForPart(XQFrameSet const* frameSet, XQPart const* part) const;
     bool AnyPartsWithScalarFiltering(XQFrameSet const* frameSet) const;
     zrf::ref<zrf::PropertySetCollection> CreateRelativeValueProperties(zrf::PropertySetCollection const* properties);
@@ -222,6 +225,8 @@ private:
                                  bool byIndex, int* valuesId, XQProgress* progress);
     bool ExportTransformationResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
                                      bool byIndex);
+    bool ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                              bool byIndex, int* valuesId, XQProgress* progress);
     XQFxBlock* GetSingleBlock(XQFxDatabase* database, XQFxBlockType type, XQFxBlock* kept);
 
     XQFxAccess* m_access = nullptr;

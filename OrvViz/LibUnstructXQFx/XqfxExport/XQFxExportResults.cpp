@@ -133,8 +133,8 @@ bool XQFxExport::ExportResults(XQFxDatabase* database, XQFxGeometryBlock const* 
               ExportVectorResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
               ExportDisplacementResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
               ExportTransformationResults(database, geometryBlock, frameSet, byIndex) &&
-              ExportVisibilityResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress);
-    (void)resultId;
+              ExportVisibilityResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
+              ExportElementResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress);
     if (!ok)
     {
         m_nextResultBlockId = resultId;

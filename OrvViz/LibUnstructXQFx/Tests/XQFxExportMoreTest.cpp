@@ -1,0 +1,168 @@
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Data/XQDataElementResult1D.h"
+#include "LibUnstructGrid/Data/XQDataElementResult3D.h"
+#include "LibUnstructGrid/Data/XQDataPartElementResult.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Frame set over the in-memory test database (states 100-102), showing element result 9.
+zrf::ref<XQFrameSet> xqfxMoreTestFrameSet(XQDatabase* database)
+{
+    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
+    zrf::OpenGLCapabilities caps;
+    caps.configureDesktopOpenGLSupport(3, 3, true);
+    frameSet->ConfigureRenderingCapabilities(caps);
+    frameSet->SetDatabase(database);
+    XQIntArray states;
+    for (int s : {100, 101, 102}) states.AddGrow(s);
+    frameSet->GetGenerator()->SetStateIDs(states);
+    frameSet->GetGenerator()->SetFEMModelID(0);
+    frameSet->GetGenerator()->SetFringeResultID(XQResultID(1, -1));
+    frameSet->GetGenerator()->AddElementResultID(XQResultID(9, -1));
+    EXPECT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    return frameSet;
+}
+
+// Gives the first part of every frame element result data: lists lists of one point each, 1D or 3D.
+void xqfxMoreTestSetElementData(XQFrameSet* frameSet, int lists, bool threeD)
+{
+    for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+    {
+        XQPart* part = frameSet->GetFrame(f)->GetPart(0);
+        ASSERT_NE(nullptr, part);
+        zrf::ref<XQDataPartElementResult> data(new XQDataPartElementResult);
+        data->SetVectorColor(XQByteColor(10, 20, 30));
+        for (int i = 0; i < lists; ++i)
+        {
+            XQVector const position(i, f, 0.5);
+            if (threeD)
+            {
+                auto* list = new XQDataElementResult3D;
+                list->Add(position, XQVector(i, 2.0 * i, f), XQ_VECTOR_DOUBLE_ARROW);
+                data->Add3DResult(list);
+            }
+            else
+            {
+                auto* list = new XQDataElementResult1D;
+                list->Add(position, static_cast<float>(i + 100 * f));
+                data->Add1DResult(list);
+            }
+        }
+        zrf::ref<XQPartElementResult> result(new XQPartElementResult);
+        result->SetID(XQResultID(9, -1));
+        result->SetScaleFactor(2.5);
+        result->SetDataElementResultPart(data.p());
+        if (part->GetNumElementResults() > 0)
+            part->SetElementResult(0, result.p());
+        else
+            part->AddElementResult(result.p());
+    }
+}
+
+} // namespace
+
+TEST(XQFxExportMoreTest, ElementResultsReadBackPerElement)
+{
+    for (bool threeD : {false, true})
+    {
+        zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
+        database->SetFilename(XQString(L"model.xqf"));
+        database->Open(nullptr, nullptr);
+        zrf::ref<XQFrameSet> frameSet = xqfxMoreTestFrameSet(database.p());
+        int const elements = frameSet->GetFrame(0)->GetPart(0)->GetNumElements();
+        ASSERT_GT(elements, 1);
+        xqfxMoreTestSetElementData(frameSet.p(), elements, threeD);
+
+        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+        XQFxExport exporter;
+        exporter.m_settings.exportPolygonModel = false;
+        ASSERT_TRUE(exporter.Create(file.p()));
+        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(exporter.Close());
+
+        XQFxAccess access;
+        ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
+        XQFxInfoDatabase info;
+        ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+        XQFxDatabase parsed(&access);
+        ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+        XQFxResultBlock* block = parsed.GetResultBlockByID(XQ_RESTYPE_ELEMENT, XQResultID(9, -1));
+        ASSERT_NE(nullptr, block);
+        ASSERT_TRUE(block->ReadBlock());
+        ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
+        for (int f = 0; f < block->GetNumStates(); ++f)
+        {
+            XQFxResultState const* state = block->GetState(f);
+            ASSERT_GE(state->m_valueBlockIDs.GetNumItems(), 1);
+            auto* values = static_cast<XQFxPositionResultValuesBlock*>(
+                parsed.GetBlockByID(XQFX_BLOCK_POSITION_RESULT_VALUES, state->m_valueBlockIDs[0]));
+            ASSERT_NE(nullptr, values);
+            ASSERT_TRUE(values->ReadBlock());
+            EXPECT_EQ(threeD ? 3 : 1, values->m_dimension);
+            EXPECT_GE(values->m_mapToBlockID, 1);
+            ASSERT_EQ(elements, values->m_elementIndices.GetNumItems());
+            ASSERT_EQ(elements, values->m_positions.GetNumItems());
+            for (int i = 0; i < elements; ++i)
+            {
+                EXPECT_EQ(i, values->m_elementIndices[i]);
+                EXPECT_FLOAT_EQ(static_cast<float>(i), values->m_positions[i].x);
+                EXPECT_FLOAT_EQ(static_cast<float>(f), values->m_positions[i].y);
+                if (threeD)
+                {
+                    EXPECT_FLOAT_EQ(2.0f * i, values->m_vectorResults[i].y);
+                    EXPECT_EQ(XQ_VECTOR_DOUBLE_ARROW, values->m_vectorTypes[i]);
+                }
+                else
+                {
+                    EXPECT_FLOAT_EQ(static_cast<float>(i + 100 * f), values->m_scalarResults[i]);
+                }
+            }
+            if (threeD)
+            {
+                EXPECT_FLOAT_EQ(2.5f, values->m_scalingFactor);
+                EXPECT_EQ(XQByteColor(10, 20, 30), values->m_vectorColor);
+            }
+        }
+    }
+}
+
+TEST(XQFxExportMoreTest, ElementResultOfAnotherElementCountFailsTheCase)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
+    database->SetFilename(XQString(L"model.xqf"));
+    database->Open(nullptr, nullptr);
+    zrf::ref<XQFrameSet> frameSet = xqfxMoreTestFrameSet(database.p());
+    xqfxMoreTestSetElementData(frameSet.p(), frameSet->GetFrame(0)->GetPart(0)->GetNumElements() + 1, false);
+
+    zrf::LogCaptureScope capture;
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    exporter.m_settings.exportPolygonModel = false;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    EXPECT_EQ(-1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    exporter.Close();
+    std::string text;
+    for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
+    EXPECT_NE(std::string::npos, text.find("Mismatch between number of elements in the part and in the element result."));
+}

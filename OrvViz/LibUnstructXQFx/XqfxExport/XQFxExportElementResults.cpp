@@ -1,0 +1,206 @@
+// Element (position) result step of XQFxExport.
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructGrid/Base/XQProgress.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Base/XQVectorFloat.h"
+#include "LibUnstructGrid/Data/XQDataElementResult1D.h"
+#include "LibUnstructGrid/Data/XQDataElementResult3D.h"
+#include "LibUnstructGrid/Data/XQDataPartElementResult.h"
+#include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+
+namespace xqfx_element_results_detail {
+
+XQDataResultInfo const* FindInfo(XQDataResultInfoINPArray const& infos, int id)
+{
+    for (int i = 0; i < infos.GetSize(); ++i)
+        if (infos[i] && infos[i]->GetID() == id) return infos[i];
+    return nullptr;
+}
+
+bool PartShown(XQPart const* part, bool visibleOnly)
+{
+    if (!part || part->GetNumNodes() <= 0) return false;
+    if (!visibleOnly) return true;
+    XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
+    return attributes && attributes->GetPartAttributes().GetVisible();
+}
+
+int MapToBlockId(XQFxGeometryState const* state, XQFrame const* frame, XQPart const* part)
+{
+    XQDataState const* data = frame->GetDataState();
+    int const model = data ? data->GetFEMModelIndex(part->GetID().GetFEMModelID()) : -1;
+    if (model < 0 || model >= state->GetGeometryCountPerState()) return -1;
+    for (int i = 0; i < state->GetPartCount(model); ++i)
+    {
+        XQFxGeometryPart const entry = state->GetPart(model, i);
+        if (entry.m_partID == part->GetID().GetPartID()) return entry.m_blockID;
+    }
+    return -1;
+}
+
+XQVectorFloat ToFloat(XQVector const& v)
+{
+    return XQVectorFloat(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+}
+
+// Positions (and results) are global unless a list says otherwise.
+template <typename List>
+void GlobalFlags(XQDataPartElementResult const* data, int lists, List const* (XQDataPartElementResult::*get)(int) const,
+                 bool* globalPositions, bool* globalResults, bool threeD)
+{
+    *globalPositions = true;
+    *globalResults = true;
+    for (int i = 0; i < lists; ++i)
+    {
+        List const* list = (data->*get)(i);
+        if (!list) continue;
+        if (list->GetLocalCoordinates()) *globalPositions = false;
+        if constexpr (std::is_same_v<List, XQDataElementResult3D>)
+        {
+            if (threeD && list->GetLocalResult()) *globalResults = false;
+        }
+    }
+}
+
+} // namespace xqfx_element_results_detail
+
+bool XQFxExport::ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
+                                      bool byIndex, int* valuesId, XQProgress* progress)
+{
+    namespace d = xqfx_element_results_detail;
+    XQFrameGenerator const* generator = frameSet->GetGenerator();
+    if (!generator) return true;
+    XQResultIDArray const& ids = generator->GetElementResultIDs();
+    XQDatabaseMetaData const* metaData = frameSet->GetDatabase()->GetMetaData();
+    int const n = GetNumFrames(frameSet);
+    for (int k = 0; k < ids.GetNumItems(); ++k)
+    {
+        XQResultID const id = ids.Get(k);
+        if (id.GetResultID() < 0) continue;
+        XQDataResultInfo const* info = d::FindInfo(metaData->m_elementResultInfos, id.GetResultID());
+        if (!info)
+        {
+            ZRF_LOG_ERROR(m_logger, "No meta data found for element result");
+            return false;
+        }
+        zrf::ref<XQFxResultBlock> block(database->GetResultBlockByID(XQ_RESTYPE_ELEMENT, XQResultID(id.GetResultID(), -1)));
+        if (block.notNull())
+        {
+            if (!block->ReadBlock())
+            {
+                ZRF_LOG_ERROR(m_logger, "Error reading element result block");
+                return false;
+            }
+        }
+        else
+        {
+            block = new XQFxResultBlock(database, m_nextResultBlockId++);
+            block->SetResultType(XQ_RESTYPE_ELEMENT);
+            block->SetResultMapping(info->m_resultMapping);
+            block->SetResultID(id);
+            block->SetName(info->m_name);
+        }
+        for (int f = 0; f < n; ++f)
+        {
+            XQFrame const* frame = frameSet->GetFrame(f);
+            XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
+            if (!geometryState) return false;
+            if (block->GetStateByID(frame->GetDataStateID())) continue;
+            auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
+            block->AddState(state);
+            for (int j = 0; j < frame->GetNumParts(); ++j)
+            {
+                XQPart const* part = frame->GetPart(j);
+                if (!d::PartShown(part, m_settings.visiblePartsOnly) || part->GetNumElementResults() <= k) continue;
+                XQPartElementResult const* result = part->GetElementResult(k);
+                if (!result) continue;
+                state->m_valueBlockIDs.AddGrow(*valuesId);
+                if (!WriteElementResults(database, result, *valuesId, d::MapToBlockId(geometryState, frame, part), part)) return false;
+                ++*valuesId;
+            }
+            XQProgress::SafeUpdate(progress, f, 3 * n);
+        }
+        if (!WriteValuesBlock(block.p())) return false;
+    }
+    return true;
+}
+
+bool XQFxExport::WriteElementResults(XQFxDatabase* database, XQPartElementResult const* elementResult, int valuesBlockId,
+                                     int mapToBlockId, XQPart const* part)
+{
+    namespace d = xqfx_element_results_detail;
+    XQDataPartElementResult const* data = elementResult ? elementResult->GetDataElementResultPart() : nullptr;
+    if (!data)
+    {
+        ZRF_LOG_ERROR(m_logger, "Inconsistent data");
+        return false;
+    }
+    // A part without any lists has no element values: the ID stays listed, no block is written.
+    if (data->GetNum1DResults() == 0 && data->GetNum3DResults() == 0) return true;
+    bool const threeD = data->GetNum3DResults() >= 1;
+    int const lists = threeD ? data->GetNum3DResults() : data->GetNum1DResults();
+    int const points = threeD ? data->GetNum3DResultPoints() : data->GetNum1DResultPoints();
+    if (part->GetNumElements() != lists)
+    {
+        ZRF_LOG_ERROR(m_logger, "Mismatch between number of elements in the part and in the element result.");
+        return false;
+    }
+    bool globalPositions = true;
+    bool globalResults = true;
+    if (threeD)
+        d::GlobalFlags<XQDataElementResult3D>(data, lists, &XQDataPartElementResult::Get3DResult, &globalPositions, &globalResults, true);
+    else
+        d::GlobalFlags<XQDataElementResult1D>(data, lists, &XQDataPartElementResult::Get1DResult, &globalPositions, &globalResults, false);
+
+    zrf::ref<XQFxPositionResultValuesBlock> block(new XQFxPositionResultValuesBlock(database, valuesBlockId));
+    block->SetDimension(threeD ? 3 : 1);
+    block->SetGlobalPositions(globalPositions);
+    block->SetGlobalResults(globalResults);
+    block->SetMapToBlockID(mapToBlockId);
+    block->Allocate(points);
+    int r = 0;
+    if (threeD)
+    {
+        block->SetVectorColor(data->GetVectorColor());
+        block->SetScalingFactor(static_cast<float>(elementResult->GetScaleFactor()));
+        for (int i = 0; i < lists; ++i)
+        {
+            XQDataElementResult3D const* list = data->Get3DResult(i);
+            if (!list) continue;
+            for (int j = 0; j < list->GetNumResults() && r < points; ++j, ++r)
+            {
+                block->SetPosition(r, d::ToFloat(list->GetPosition(j)), i);
+                block->Set3DResult(r, d::ToFloat(list->GetResult(j)), i);
+                block->SetVectorType(r, list->GetVectorType(j), i);
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < lists; ++i)
+        {
+            XQDataElementResult1D const* list = data->Get1DResult(i);
+            if (!list) continue;
+            for (int j = 0; j < list->GetNumResults() && r < points; ++j, ++r)
+            {
+                block->SetPosition(r, d::ToFloat(list->GetPosition(j)), i);
+                block->Set1DResult(r, static_cast<float>(list->GetResult(j)), i);
+            }
+        }
+    }
+    return WriteValuesBlock(block.p());
+}
