@@ -41,6 +41,19 @@ void partResultsReplace(T*& member, T* value)
     XQRefCountClass::SafeAddRef(member);
 }
 
+// Drops the result's data, then, when a and b both have data, sets new data a + (b - a) * factor. The data
+// pointers are read after the drop, so a result may be interpolated from itself.
+template <class Data, class SetData>
+void partResultsInterpolate(Data* const& a, Data* const& b, double factor, SetData setData)
+{
+    setData(nullptr);
+    if (a && b) {
+        zrf::ref<Data> data = new Data;
+        data->CreateInterpolatedResult(*a, *b, factor);
+        setData(data.p());
+    }
+}
+
 // The contour values and the level values recorded with their segments.
 struct PartResultsContourLevels
 {
@@ -249,13 +262,8 @@ XQFEMResultMappingType XQPartScalarResult::GetResultMappingType() const
 
 void XQPartScalarResult::CreateInterpolatedResult(const XQPartScalarResult& a, const XQPartScalarResult& b, double factor)
 {
-    SetDataScalarPart(nullptr);
     m_id = a.m_id;
-    if (a.m_data && b.m_data) {
-        zrf::ref<XQDataPartScalarResult> data = new XQDataPartScalarResult;
-        data->CreateInterpolatedResult(*a.m_data, *b.m_data, factor);
-        SetDataScalarPart(data.p());
-    }
+    partResultsInterpolate(a.m_data, b.m_data, factor, [this](XQDataPartScalarResult* data) { SetDataScalarPart(data); });
 }
 
 void XQPartScalarResult::CreateInterpolatedResultFromZero(const XQPartScalarResult& b, double factor)
@@ -318,13 +326,8 @@ const XQVectorArray* XQPartVectorResult::GetNodeAverageVectorArray() const
 
 void XQPartVectorResult::CreateInterpolatedResult(const XQPartVectorResult& a, const XQPartVectorResult& b, double factor)
 {
-    SetDataVectorPart(nullptr);
     m_id = a.m_id;
-    if (a.m_data && b.m_data) {
-        zrf::ref<XQDataPartVectorResult> data = new XQDataPartVectorResult;
-        data->CreateInterpolatedResult(*a.m_data, *b.m_data, factor);
-        SetDataVectorPart(data.p());
-    }
+    partResultsInterpolate(a.m_data, b.m_data, factor, [this](XQDataPartVectorResult* data) { SetDataVectorPart(data); });
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -84,6 +84,19 @@ zrf::ref<zrf::Array<zrf::Vector3<float>>> vizBundleNodePositions(const XQNodes& 
     return positions;
 }
 
+// Stores mesh indices with their largest vertex index and, when that fits, a 16-bit copy.
+void vizBundleSetMeshIndices(zrf::Array<unsigned int>* indices, zrf::ref<zrf::Array<unsigned int>>* stored,
+                             zrf::ref<zrf::Array<unsigned short>>* storedUShort, unsigned long* maxVertexIndex)
+{
+    ZRF_ASSERT(indices);
+    *stored = indices;
+    *storedUShort = nullptr;
+    *maxVertexIndex = indices ? vizBundleMaxIndex(*indices) : 0;
+    if (indices && indices->size() > 0 && *maxVertexIndex <= 0xFFFE) {
+        *storedUShort = vizBundleShortCopy(*indices);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -108,24 +121,12 @@ void XQVizDataIFS::setTriangleIndices(zrf::Array<unsigned int>* indices, unsigne
 
 void XQVizDataIFS::setElementMeshIndices(zrf::Array<unsigned int>* indices)
 {
-    ZRF_ASSERT(indices);
-    m_elementMeshIndices = indices;
-    m_elementMeshIndicesUShort = nullptr;
-    m_elementMeshMaxVertexIndex = indices ? vizBundleMaxIndex(*indices) : 0;
-    if (indices && indices->size() > 0 && m_elementMeshMaxVertexIndex <= 0xFFFE) {
-        m_elementMeshIndicesUShort = vizBundleShortCopy(*indices);
-    }
+    vizBundleSetMeshIndices(indices, &m_elementMeshIndices, &m_elementMeshIndicesUShort, &m_elementMeshMaxVertexIndex);
 }
 
 void XQVizDataIFS::setOutlineMeshIndices(zrf::Array<unsigned int>* indices)
 {
-    ZRF_ASSERT(indices);
-    m_outlineMeshIndices = indices;
-    m_outlineMeshIndicesUShort = nullptr;
-    m_outlineMeshMaxVertexIndex = indices ? vizBundleMaxIndex(*indices) : 0;
-    if (indices && indices->size() > 0 && m_outlineMeshMaxVertexIndex <= 0xFFFE) {
-        m_outlineMeshIndicesUShort = vizBundleShortCopy(*indices);
-    }
+    vizBundleSetMeshIndices(indices, &m_outlineMeshIndices, &m_outlineMeshIndicesUShort, &m_outlineMeshMaxVertexIndex);
 }
 
 bool XQVizDataIFS::hasTriangles() const { return vizBundleArraySize(m_trianglesIndices.p()) > 0; }
