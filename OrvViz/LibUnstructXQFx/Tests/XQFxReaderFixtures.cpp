@@ -125,6 +125,18 @@ std::vector<float> fixtureFlatten(std::vector<XQVectorFloat> const& vectors)
     return out;
 }
 
+// Adds the states (state ID, value block IDs) to a result-family block.
+template <class BLOCK>
+void fixtureAddStates(BLOCK* block, std::vector<std::pair<int, std::vector<int>>> const& states)
+{
+    for (auto const& s : states)
+    {
+        auto* state = new XQFxResultState(s.first);
+        for (int v : s.second) state->m_valueBlockIDs.AddGrow(v);
+        block->AddState(state);
+    }
+}
+
 // A result block; states lists (state ID, value block IDs).
 bool fixtureResult(XQFxDatabase* db, int id, char const* name, XQFEMResultType type, XQFEMResultMappingType mapping, XQResultID resultID,
                    std::vector<std::pair<int, std::vector<int>>> const& states, bool relative = false,
@@ -137,12 +149,7 @@ bool fixtureResult(XQFxDatabase* db, int id, char const* name, XQFEMResultType t
     block->SetResultID(resultID);
     block->SetRelativeDisplacementResults(relative);
     block->SetStrainType(strain);
-    for (auto const& s : states)
-    {
-        auto* state = new XQFxResultState(s.first);
-        for (int v : s.second) state->m_valueBlockIDs.AddGrow(v);
-        block->AddState(state);
-    }
+    fixtureAddStates(block.p(), states);
     return block->WriteBlock();
 }
 
@@ -163,12 +170,7 @@ bool fixtureTransformation(XQFxDatabase* db, int id, int resultID, char const* n
     zrf::ref<XQFxTransformationResultsBlock> block = fixtureBlock<XQFxTransformationResultsBlock>(db, id);
     block->SetName(name);
     block->SetResultID(resultID);
-    for (auto const& s : states)
-    {
-        auto* state = new XQFxResultState(s.first);
-        for (int v : s.second) state->m_valueBlockIDs.AddGrow(v);
-        block->AddState(state);
-    }
+    fixtureAddStates(block.p(), states);
     return block->WriteBlock();
 }
 

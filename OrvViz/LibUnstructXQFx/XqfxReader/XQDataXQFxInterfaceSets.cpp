@@ -46,44 +46,6 @@ using namespace XQFxReaderSupport;
 namespace
 {
 
-// The block of a type at an index of the database's registry, as its class; null when absent or of
-// another type.
-template <class BLOCK>
-BLOCK* SetsBlockByIndex(XQFxDatabase const* database, XQFxBlockType type, int index)
-{
-    XQFxBlock* block = database ? database->GetBlockByIndex(type, index) : nullptr;
-    return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
-}
-
-// The block of a type and ID, as its class; null when absent or of another type.
-template <class BLOCK>
-BLOCK* SetsBlockByID(XQFxDatabase const* database, XQFxBlockType type, int id)
-{
-    XQFxBlock* block = database ? database->GetBlockByID(type, id) : nullptr;
-    return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
-}
-
-// Reads a block for the length of a scope and frees it again at the end when it was not loaded before.
-class SetsScopedRead
-{
-public:
-    explicit SetsScopedRead(XQFxBlock* block) : m_block(block), m_wasLoaded(block && block->IsLoaded()) {}
-    ~SetsScopedRead()
-    {
-        if (m_block && !m_wasLoaded && m_block->IsLoaded())
-        {
-            m_block->FreeBlock();
-        }
-    }
-    SetsScopedRead(SetsScopedRead const&) = delete;
-    SetsScopedRead& operator=(SetsScopedRead const&) = delete;
-    bool Read() { return m_block && m_block->ReadBlock(); }
-
-private:
-    XQFxBlock* m_block;
-    bool m_wasLoaded;
-};
-
 // A sorted view over the combined element IDs of an element block, built on the first lookup.
 class SetsElementIDIndex
 {
@@ -158,7 +120,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
     int const numSetBlocks = m_pDatabase->GetNumBlocks(XQFX_BLOCK_SET);
     for (int i = 0; i < numSetBlocks && !block; ++i)
     {
-        XQFxSetBlock* candidate = SetsBlockByIndex<XQFxSetBlock>(m_pDatabase, XQFX_BLOCK_SET, i);
+        XQFxSetBlock* candidate = ReaderBlockByIndex<XQFxSetBlock>(m_pDatabase, XQFX_BLOCK_SET, i);
         if (candidate && candidate->GetSetID() == spec.m_setID)
         {
             block = candidate;
@@ -170,7 +132,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
         return false;
     }
     block->SetShellsOnlyFlag(m_readShellsOnly);
-    SetsScopedRead setRead(block);
+    ReaderScopedBlock setRead(block);
     if (!setRead.Read())
     {
         XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot read set block. DB ID %1").arg(dbID));
@@ -191,7 +153,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
         int geometryID = -1;
         XQDataFEMPart const* part = nullptr;
         XQFxElementBlock* elementBlock = nullptr;
-        std::unique_ptr<SetsScopedRead> elementRead;
+        std::unique_ptr<ReaderScopedBlock> elementRead;
         if (items && set->GetType() == XQ_ITEM_ELEMENT)
         {
             // The last geometry holding a part of the element block gives geometry and part.
@@ -216,7 +178,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                  zrf::String("Cannot find FEM geometry from element block (block ID %1) (DB ID %2)").arg(elementBlockID).arg(dbID));
                 return false;
             }
-            elementBlock = SetsBlockByID<XQFxElementBlock>(m_pDatabase, XQFX_BLOCK_ELEMENTS, elementBlockID);
+            elementBlock = ReaderBlockByID<XQFxElementBlock>(m_pDatabase, XQFX_BLOCK_ELEMENTS, elementBlockID);
             if (!elementBlock)
             {
                 XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
@@ -226,7 +188,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                      .arg(dbID));
                 return false;
             }
-            elementRead = std::make_unique<SetsScopedRead>(elementBlock);
+            elementRead = std::make_unique<ReaderScopedBlock>(elementBlock);
             if (!elementRead->Read())
             {
                 XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot read element block. DB ID %1").arg(dbID));
@@ -353,7 +315,7 @@ bool XQDataXQFxInterface::GetTransformations(const XQFEMResultSpec& spec, XQData
     {
         XQProgress::SafeUpdate(progress, 100 * j / numValueBlocks);
         int const valuesID = state->m_valueBlockIDs[j];
-        auto* values = SetsBlockByID<XQFxTransformationResultValuesBlock>(m_pDatabase, XQFX_BLOCK_TRANSFORMATION_RESULT_VALUES, valuesID);
+        auto* values = ReaderBlockByID<XQFxTransformationResultValuesBlock>(m_pDatabase, XQFX_BLOCK_TRANSFORMATION_RESULT_VALUES, valuesID);
         if (!values)
         {
             XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
@@ -469,7 +431,7 @@ bool XQDataXQFxInterface::Query(const XQFEMQuerySpec& spec, XQDataValueCollectio
             for (int v = 0; v < state->m_valueBlockIDs.GetNumItems(); ++v)
             {
                 int const valuesID = state->m_valueBlockIDs[v];
-                auto* valuesBlock = SetsBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, valuesID);
+                auto* valuesBlock = ReaderBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, valuesID);
                 if (!valuesBlock)
                 {
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
@@ -596,7 +558,7 @@ bool XQDataXQFxInterface::ComputeIndices(XQFEMQuerySpec* spec, XQError* error)
             int nodeBlockID = -1;
             if (entry.m_blockType == XQFX_BLOCK_ELEMENTS)
             {
-                auto* elementBlock = SetsBlockByID<XQFxElementBlock>(m_pDatabase, XQFX_BLOCK_ELEMENTS, entry.m_blockID);
+                auto* elementBlock = ReaderBlockByID<XQFxElementBlock>(m_pDatabase, XQFX_BLOCK_ELEMENTS, entry.m_blockID);
                 if (!elementBlock)
                 {
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
@@ -623,7 +585,7 @@ bool XQDataXQFxInterface::ComputeIndices(XQFEMQuerySpec* spec, XQError* error)
             }
             else if (entry.m_blockType == XQFX_BLOCK_INDEXED_FACE_SET)
             {
-                auto* faceSet = SetsBlockByID<XQFxIndexedFaceSetBlock>(m_pDatabase, XQFX_BLOCK_INDEXED_FACE_SET, entry.m_blockID);
+                auto* faceSet = ReaderBlockByID<XQFxIndexedFaceSetBlock>(m_pDatabase, XQFX_BLOCK_INDEXED_FACE_SET, entry.m_blockID);
                 if (!faceSet)
                 {
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
@@ -643,7 +605,7 @@ bool XQDataXQFxInterface::ComputeIndices(XQFEMQuerySpec* spec, XQError* error)
             }
             if (mapping == XQFEM_RESMAPPING_NODES)
             {
-                auto* nodeBlock = SetsBlockByID<XQFxNodeBlock>(m_pDatabase, XQFX_BLOCK_NODES, nodeBlockID);
+                auto* nodeBlock = ReaderBlockByID<XQFxNodeBlock>(m_pDatabase, XQFX_BLOCK_NODES, nodeBlockID);
                 if (!nodeBlock)
                 {
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,

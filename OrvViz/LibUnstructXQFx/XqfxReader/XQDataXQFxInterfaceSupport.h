@@ -5,6 +5,8 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfString.h"
 #include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
 /// Stores the code in the error holder (when given) and logs the message on the reader's logger; the
 /// message expression is evaluated only when the logger passes errors.
@@ -29,5 +31,44 @@ inline bool IsUndefinedFloat(double value)
 {
     return value > static_cast<double>(UNDEFINED_FLOAT_LIMIT);
 }
+
+/// The block of a type and ID, as its class; null when absent or of another type.
+template <class BLOCK>
+BLOCK* ReaderBlockByID(XQFxDatabase const* database, XQFxBlockType type, int id)
+{
+    XQFxBlock* block = database ? database->GetBlockByID(type, id) : nullptr;
+    return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
+}
+
+/// The block of a type at an index of the database's registry, as its class; null when absent or of
+/// another type.
+template <class BLOCK>
+BLOCK* ReaderBlockByIndex(XQFxDatabase const* database, XQFxBlockType type, int index)
+{
+    XQFxBlock* block = database ? database->GetBlockByIndex(type, index) : nullptr;
+    return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
+}
+
+/// Frees a data block at the end of a scope when it was not loaded at the start.
+class ReaderScopedBlock
+{
+public:
+    explicit ReaderScopedBlock(XQFxBlock* block) : m_block(block), m_wasLoaded(block && block->IsLoaded()) {}
+    ~ReaderScopedBlock()
+    {
+        if (m_block && !m_wasLoaded && m_block->IsLoaded())
+        {
+            m_block->FreeBlock();
+        }
+    }
+    ReaderScopedBlock(ReaderScopedBlock const&) = delete;
+    ReaderScopedBlock& operator=(ReaderScopedBlock const&) = delete;
+    /// Reads the block; false without one.
+    bool Read() { return m_block && m_block->ReadBlock(); }
+
+private:
+    XQFxBlock* m_block;
+    bool m_wasLoaded;
+};
 
 } // namespace XQFxReaderSupport

@@ -26,58 +26,22 @@ using namespace XQFxReaderSupport;
 namespace
 {
 
-// The block of a type and ID, as its class; null when absent or of another type.
-template <class BLOCK>
-BLOCK* TracesBlockByID(XQFxDatabase const* database, XQFxBlockType type, int id)
-{
-    XQFxBlock* block = database ? database->GetBlockByID(type, id) : nullptr;
-    return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
-}
-
-// The block of a type at an index, as its class; null when absent or of another type.
-template <class BLOCK>
-BLOCK* TracesBlockByIndex(XQFxDatabase const* database, XQFxBlockType type, int index)
-{
-    XQFxBlock* block = database ? database->GetBlockByIndex(type, index) : nullptr;
-    return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
-}
-
-// Frees a data block read by a trace request when the request loaded it.
-class TracesBlockRelease
-{
-public:
-    explicit TracesBlockRelease(XQFxBlock* block) : m_block(block), m_wasLoaded(block && block->IsLoaded()) {}
-    ~TracesBlockRelease()
-    {
-        if (m_block && !m_wasLoaded && m_block->IsLoaded())
-        {
-            m_block->FreeBlock();
-        }
-    }
-    TracesBlockRelease(TracesBlockRelease const&) = delete;
-    TracesBlockRelease& operator=(TracesBlockRelease const&) = delete;
-
-private:
-    XQFxBlock* m_block;
-    bool m_wasLoaded;
-};
-
 // The block of a type and ID for a trace, read; a guard in release frees it again when this request loaded
 // it. Null with the error set and logged when the block is missing (missingText takes the block ID, the trace
 // ID and the DB ID) or cannot be read.
 template <class BLOCK>
 BLOCK* TracesReadBlock(XQFxDatabase const* database, zrf::Logger* logger, XQFxBlockType type, int blockID,
-                       char const* missingText, int traceID, std::unique_ptr<TracesBlockRelease>* release, XQError* error)
+                       char const* missingText, int traceID, std::unique_ptr<ReaderScopedBlock>* release, XQError* error)
 {
     int const dbID = database ? database->GetID() : -1;
-    auto* block = TracesBlockByID<BLOCK>(database, type, blockID);
+    auto* block = ReaderBlockByID<BLOCK>(database, type, blockID);
     if (!block)
     {
         XQError::SafeSetError(error, XQError::XQ_ERR_INVALID_FORMAT);
         ZRF_LOG_ERROR(logger, zrf::String(missingText).arg(blockID).arg(traceID).arg(dbID));
         return nullptr;
     }
-    *release = std::make_unique<TracesBlockRelease>(block);
+    *release = std::make_unique<ReaderScopedBlock>(block);
     if (!block->ReadBlock())
     {
         XQError::SafeSetError(error, XQError::XQ_ERR_READ);
@@ -112,7 +76,7 @@ bool XQDataXQFxInterface::GetParticleTrace(int groupID, int traceIndex, const XQ
     int const numGroups = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP) : 0;
     for (int i = 0; i < numGroups && !group; ++i)
     {
-        auto* candidate = TracesBlockByIndex<XQFxPrecomputedParticleTraceGroupBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i);
+        auto* candidate = ReaderBlockByIndex<XQFxPrecomputedParticleTraceGroupBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i);
         if (!candidate)
         {
             continue;
@@ -138,7 +102,7 @@ bool XQDataXQFxInterface::GetParticleTrace(int groupID, int traceIndex, const XQ
         XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Trace with the given ID not found in the file. TraceID: %1").arg(groupID));
         return false;
     }
-    std::unique_ptr<TracesBlockRelease> releasePositions;
+    std::unique_ptr<ReaderScopedBlock> releasePositions;
     auto* positions = TracesReadBlock<XQFxNodeBlock>(m_pDatabase, GetLogger(), XQFX_BLOCK_NODES, trace->m_positionsBlockID,
                                                      "Could not find node block (block ID %1) for particle trace (ID %2) (DB ID %3)",
                                                      groupID, &releasePositions, error);
@@ -146,7 +110,7 @@ bool XQDataXQFxInterface::GetParticleTrace(int groupID, int traceIndex, const XQ
     {
         return false;
     }
-    std::unique_ptr<TracesBlockRelease> releaseTimes;
+    std::unique_ptr<ReaderScopedBlock> releaseTimes;
     auto* times = TracesReadBlock<XQFxResultValuesBlock>(
         m_pDatabase, GetLogger(), XQFX_BLOCK_RESULT_VALUES, trace->m_timeStampsBlockID,
         "Could not find fringes scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)", groupID, &releaseTimes, error);
@@ -155,7 +119,7 @@ bool XQDataXQFxInterface::GetParticleTrace(int groupID, int traceIndex, const XQ
         return false;
     }
     XQFxResultValuesBlock* scalars = nullptr;
-    std::unique_ptr<TracesBlockRelease> releaseScalars;
+    std::unique_ptr<ReaderScopedBlock> releaseScalars;
     if (trace->m_mapScalarsBlockID >= 0)
     {
         scalars = TracesReadBlock<XQFxResultValuesBlock>(
@@ -215,7 +179,7 @@ bool XQDataXQFxInterface::GetLegacyParticleTrace(int itemID, int stateID, XQPart
                          zrf::String("Particle trace (ID %1) not defined for state ID %2 (DB ID %3)").arg(itemID).arg(stateID).arg(dbID));
         return false;
     }
-    std::unique_ptr<TracesBlockRelease> releasePositions;
+    std::unique_ptr<ReaderScopedBlock> releasePositions;
     auto* positions = TracesReadBlock<XQFxNodeBlock>(m_pDatabase, GetLogger(), XQFX_BLOCK_NODES, state->m_tracePositionNodeBlockID,
                                                      "Could not find node block (block ID %1) for particle trace (ID %2) (DB ID %3)",
                                                      itemID, &releasePositions, error);
@@ -225,7 +189,7 @@ bool XQDataXQFxInterface::GetLegacyParticleTrace(int itemID, int stateID, XQPart
     }
     // The optional time and scalar blocks, read.
     XQFxResultValuesBlock* valueBlocks[2] = {nullptr, nullptr};
-    std::unique_ptr<TracesBlockRelease> releases[2];
+    std::unique_ptr<ReaderScopedBlock> releases[2];
     int const valueIDs[2] = {state->m_traceTimeBlockID, state->m_traceScalarBlockID};
     char const* const missing[2] = {"Could not find trace time result values block (block ID %1) for particle trace (ID %2) (DB ID %3)",
                                     "Could not find trace scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)"};
@@ -263,7 +227,7 @@ XQIntArray XQDataXQFxInterface::GetPrecomputedParticleTraceIDs()
     int const numGroups = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP) : 0;
     for (int i = 0; i < numGroups; ++i)
     {
-        auto* group = TracesBlockByIndex<XQFxPrecomputedParticleTraceGroupBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i);
+        auto* group = ReaderBlockByIndex<XQFxPrecomputedParticleTraceGroupBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i);
         if (!group)
         {
             continue;
@@ -285,7 +249,7 @@ XQIntArray XQDataXQFxInterface::GetPrecomputedParticleTraceIDs()
     int const numItems = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM) : 0;
     for (int i = 0; i < numItems; ++i)
     {
-        auto* item = TracesBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
+        auto* item = ReaderBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
         if (!item)
         {
             continue;
@@ -326,7 +290,7 @@ XQFxPrecomputedItemBlock* XQDataXQFxInterface::GetPrecomputedItemBlock(XQFxPreco
     int const numItems = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM) : 0;
     for (int i = 0; i < numItems; ++i)
     {
-        auto* item = TracesBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
+        auto* item = ReaderBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
         if (!item)
         {
             continue;
