@@ -8,6 +8,7 @@ list(APPEND LIB_SOURCES
   XqfxExport/XQFxExportTraces.cpp
   XqfxExport/XQFxExportDerived.cpp
   XqfxExport/XQFxExportElementResults.cpp
+  XqfxExport/XQFxExportCrossSections.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp

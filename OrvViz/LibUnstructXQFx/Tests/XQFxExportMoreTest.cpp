@@ -13,7 +13,14 @@
 #include "LibUnstructGrid/Data/XQDataPartElementResult.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQElementExpansion.h"
+#include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
+#include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
@@ -165,4 +172,80 @@ TEST(XQFxExportMoreTest, ElementResultOfAnotherElementCountFailsTheCase)
     std::string text;
     for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
     EXPECT_NE(std::string::npos, text.find("Mismatch between number of elements in the part and in the element result."));
+}
+
+TEST(XQFxExportMoreTest, CrossSectionsAndExpansionDataReadBackWithTheElements)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
+    database->SetFilename(XQString(L"model.xqf"));
+    database->Open(nullptr, nullptr);
+    zrf::ref<XQFrameSet> frameSet = xqfxMoreTestFrameSet(database.p());
+    XQDataFEMElements* elements = frameSet->GetFrame(0)->GetPart(0)->GetDataPart()->GetElements();
+    ASSERT_NE(nullptr, elements);
+    int const count = elements->GetNumElements();
+    auto* manager = new XQElementExpansionManager(true, 2);
+    manager->SetNumItems(count, true);
+    XQFloatArray parameters;
+    for (float value : {0.5f, 0.0f, 0.3f, 0.1f}) parameters.AddGrow(value);  // offsets, then the shape
+    XQElementExpansion* pipe = XQElementExpansionManager::ElementExpansionFactory(XQ_CROSSSECTION_PIPE, parameters);
+    ASSERT_NE(nullptr, pipe);
+    manager->AddExpansion(pipe);
+    manager->AddExpansion(nullptr);
+    for (int e = 0; e < count; ++e)
+    {
+        manager->SetMapping(e, 0);
+        manager->SetDirection(e, XQVector(e, 0.0, 1.0));
+        manager->SetEccentricity(e, 1, XQVector(0.0, e, 0.0));
+    }
+    elements->SetExpansionManager(manager);
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    exporter.m_settings.exportPolygonModel = false;
+    exporter.m_settings.exportCrossSections = true;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase parsed(&access);
+    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    XQFxElementBlock* block = nullptr;
+    for (int id = 1; id < 20 && !block; ++id)
+    {
+        auto* candidate = static_cast<XQFxElementBlock*>(parsed.GetBlockByID(XQFX_BLOCK_ELEMENTS, id));
+        if (candidate && candidate->ReadBlock() && candidate->GetCrossSectionsBlockID() >= 0) block = candidate;
+    }
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(2, block->GetNumEccentricitiesPerElement());
+    auto* sections = static_cast<XQFxCrossSectionsBlock*>(parsed.GetBlockByID(XQFX_BLOCK_CROSS_SECTIONS, block->GetCrossSectionsBlockID()));
+    ASSERT_NE(nullptr, sections);
+    ASSERT_TRUE(sections->ReadBlock());
+    ASSERT_EQ(2, sections->GetNumCrossSections());
+    EXPECT_EQ(XQ_CROSSSECTION_PIPE, sections->GetCrossSection(0)->m_type);
+    ASSERT_EQ(4, sections->GetCrossSection(0)->m_parameterValues.GetNumItems());
+    EXPECT_FLOAT_EQ(0.5f, sections->GetCrossSection(0)->m_parameterValues[0]);
+    EXPECT_EQ(XQ_CROSSSECTION_EMPTY, sections->GetCrossSection(1)->m_type);
+    EXPECT_EQ(0, sections->GetCrossSection(1)->m_parameterValues.GetNumItems());
+
+    int seen = 0;
+    for (int g = 0; g < block->GetNumElementGroups(); ++g)
+    {
+        XQFxElementBlockGroup const* group = block->GetElementGroup(g);
+        ASSERT_EQ(group->m_numElements, group->m_crossSectionMapping.GetNumItems());
+        ASSERT_EQ(group->m_numElements, group->m_directions.GetNumItems());
+        ASSERT_EQ(2 * group->m_numElements, group->m_eccentricities.GetNumItems());
+        for (int k = 0; k < group->m_numElements; ++k)
+        {
+            int const e = group->m_elementIndices.GetNumItems() == group->m_numElements ? group->m_elementIndices[k] : seen + k;
+            EXPECT_EQ(0, group->m_crossSectionMapping[k]);
+            EXPECT_FLOAT_EQ(static_cast<float>(e), group->m_directions[k].x);
+            EXPECT_FLOAT_EQ(static_cast<float>(e), group->m_eccentricities[2 * k + 1].y);
+        }
+        seen += group->m_numElements;
+    }
+    EXPECT_EQ(count, seen);
 }

@@ -26,6 +26,9 @@ class XQDataPartScalarResult;
 class XQDataPartVectorResult;
 class XQDataPartVisibilityResult;
 class XQPartElementResult;
+class XQElementExpansionManager;
+class XQFxElementBlock;
+class XQFxElementBlockGroup;
 class XQRealRange;
 class XQFrame;
 class XQFrameSet;
@@ -128,6 +131,7 @@ public:
     bool WriteIndexedFaceSet(XQFxDatabase* database, XQIFS const* faceSet, int blockId, XQIntArray const* nodeMap);
     bool WriteElementsGrouped(XQFxDatabase* database, XQDataFEMPart const* part, int blockId);
     bool WriteElements(XQFxDatabase* database, XQDataFEMPart const* part, int blockId);
+    bool WriteCrossSections(XQFxDatabase* database, XQElementExpansionManager const* manager, int blockId);
     /// The entry of a part texture: the case folder, "Textures" and "PartTexture_<name>" with ".raw" (raw RGB)
     /// or ".jpg", joined by the container's path separator.
     static XQString GetTextureFileName(XQString const& name, XQString const& caseFolder, bool raw);
@@ -227,6 +231,10 @@ private:
                                      bool byIndex);
     bool ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
                               bool byIndex, int* valuesId, XQProgress* progress);
+    /// Cross-section mapping, directions and eccentricities of the group's elements, when exported.
+    void AddGroupExpansionData(XQFxElementBlockGroup* group, XQDataFEMElements const* elements, std::vector<int> const& indices) const;
+    /// The cross sections block of the elements under the block number, referenced by the element block.
+    bool WriteElementCrossSections(XQFxDatabase* database, XQDataFEMElements const* elements, XQFxElementBlock* block, int blockId);
     XQFxBlock* GetSingleBlock(XQFxDatabase* database, XQFxBlockType type, XQFxBlock* kept);
 
     XQFxAccess* m_access = nullptr;

@@ -361,12 +361,15 @@ bool XQFxExport::WriteElementsGrouped(XQFxDatabase* database, XQDataFEMPart cons
     for (int e = 0; e < elements->GetNumElements(); ++e) byType[elements->GetElementType(e)].push_back(e);
     for (auto const& entry : byType)
     {
-        if (!block->AddElementGroup(xqfxGeomMakeGroup(elements, static_cast<XQFEMElementType>(entry.first), entry.second, true)))
+        XQFxElementBlockGroup* group = xqfxGeomMakeGroup(elements, static_cast<XQFEMElementType>(entry.first), entry.second, true);
+        AddGroupExpansionData(group, elements, entry.second);
+        if (!block->AddElementGroup(group))
         {
             ZRF_LOG_ERROR(m_logger, "File write error");
             return false;
         }
     }
+    if (!WriteElementCrossSections(database, elements, block.p(), blockId)) return false;
     if (m_settings.exportElementProperties)
     {
         for (int c = 0; c < elements->GetNumUserProperties(); ++c)
@@ -406,7 +409,9 @@ bool XQFxExport::WriteElements(XQFxDatabase* database, XQDataFEMPart const* part
         {
             std::vector<int> run;
             for (int e = c; e <= i; ++e) run.push_back(e);
-            if (!block->AddElementGroup(xqfxGeomMakeGroup(elements, type, run, false)))
+            XQFxElementBlockGroup* group = xqfxGeomMakeGroup(elements, type, run, false);
+            AddGroupExpansionData(group, elements, run);
+            if (!block->AddElementGroup(group))
             {
                 ZRF_LOG_ERROR(m_logger, "File write error");
                 return false;
@@ -414,6 +419,7 @@ bool XQFxExport::WriteElements(XQFxDatabase* database, XQDataFEMPart const* part
         }
         c = i + 1;
     }
+    if (!WriteElementCrossSections(database, elements, block.p(), blockId)) return false;
     if (m_settings.exportElementProperties)
     {
         for (int p = 0; p < elements->GetNumUserProperties(); ++p)
