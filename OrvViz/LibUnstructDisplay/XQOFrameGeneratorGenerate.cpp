@@ -119,6 +119,27 @@ void IncreaseParameterVersions(Manager* manager)
     }
 }
 
+// Gives the part a new scalar-based object (fringe result or contour lines) of the result with the data
+// unless it has one of that result already and nothing forces a new one; drops the object without data.
+template <class Object, class GetObject, class SetObject>
+void UpdatePartScalarObject(const zrf::ref<zrf::Logger>& logger, int partID, const char* className,
+                            const XQResultID& resultID, XQDataPartScalarResult* data, bool force, GetObject getObject,
+                            SetObject setObject)
+{
+    if (!data) {
+        setObject(nullptr);
+        return;
+    }
+    const Object* current = getObject();
+    if (!current || !(current->GetID() == resultID) || force) {
+        Object* object = new Object;
+        object->SetID(resultID);
+        setObject(object);
+        object->SetDataScalarPart(data);
+        ZRF_LOG_INFO(logger, zrf::String("Part %1: %2 created.").arg(partID).arg(zrf::String(className)));
+    }
+}
+
 // Deletes, last first, the part's results whose IDs are no longer wanted and logs each by its class name.
 template <class GetResult, class DeleteResult>
 void DeleteUnwantedPartResults(const zrf::ref<zrf::Logger>& logger, int partID, const char* className, int count,
@@ -455,33 +476,15 @@ bool XQFrameGenerator::UpdatePartResults(XQPart* part, XQDataState* state, bool 
 
     const XQResultID fringeID = GetEffectiveFringesResultID(part->GetFrameSetPartIdent());
     XQDataPartScalarResult* scalarData = fringeID.GetResultID() >= 0 ? state->GetScalarPart(id, fringeID) : nullptr;
-    if (scalarData) {
-        const XQPartScalarResult* current = part->GetScalarResult();
-        if (!current || !(current->GetID() == fringeID) || force) {
-            XQPartScalarResult* result = new XQPartScalarResult;
-            result->SetID(fringeID);
-            part->SetScalarResult(result);
-            result->SetDataScalarPart(scalarData);
-            ZRF_LOG_INFO(m_logger, zrf::String("Part %1: XQPartScalarResult created.").arg(partID));
-        }
-    } else {
-        part->SetScalarResult(nullptr);
-    }
+    UpdatePartScalarObject<XQPartScalarResult>(
+        m_logger, partID, "XQPartScalarResult", fringeID, scalarData, force, [part] { return part->GetScalarResult(); },
+        [part](XQPartScalarResult* result) { part->SetScalarResult(result); });
 
     XQDataPartScalarResult* contourData =
         m_contourLinesResultID.GetResultID() >= 0 ? state->GetScalarPart(id, m_contourLinesResultID) : nullptr;
-    if (contourData) {
-        const XQPartContourLines* current = part->GetContourLines();
-        if (!current || !(current->GetID() == m_contourLinesResultID) || force) {
-            XQPartContourLines* lines = new XQPartContourLines;
-            lines->SetID(m_contourLinesResultID);
-            part->SetContourLines(lines);
-            lines->SetDataScalarPart(contourData);
-            ZRF_LOG_INFO(m_logger, zrf::String("Part %1: XQPartContourLines created.").arg(partID));
-        }
-    } else {
-        part->SetContourLines(nullptr);
-    }
+    UpdatePartScalarObject<XQPartContourLines>(
+        m_logger, partID, "XQPartContourLines", m_contourLinesResultID, contourData, force,
+        [part] { return part->GetContourLines(); }, [part](XQPartContourLines* lines) { part->SetContourLines(lines); });
 
     for (int v = 0; v < m_vectorResultIDs.GetNumItems(); ++v) {
         const XQResultID vectorID = m_vectorResultIDs.Get(v);

@@ -101,6 +101,30 @@ bool frameSetCommonPartAttribute(const XQFrameSet& frameSet, int id, int first, 
     return true;
 }
 
+// Picks with the ray taken into the model's space when the model is transformed, and the hit points
+// brought back to world space; the result carries the frame index. Whether anything was hit.
+template <class PickFrame>
+bool frameSetPickInModelSpace(const zrf::Transform* modelTransform, XQRaySpecification* ray, int frameIndex,
+                              XQPickResult* result, PickFrame pickFrame)
+{
+    zrf::Mat4d world;
+    if (modelTransform) {
+        world = modelTransform->worldTransform();
+        ray->GetRay().transform(world.getInverted());
+    }
+    const bool hit = pickFrame(*ray, result);
+    result->SetFrameIndex(frameIndex);
+    if (modelTransform) {
+        const XQMatrix4 m = XQZrfConvertApi::toXQMatrix4(world);
+        for (int i = 0; i < result->GetNumItems(); ++i) {
+            XQVector point = result->GetItem(i)->GetIntersectionPoint();
+            point.TransformPoint(m);
+            result->GetItem(i)->SetIntersectionPoint(point);
+        }
+    }
+    return hit;
+}
+
 // Resizes an array of owned attribute entries: entries past the new count are dropped, new ones are made;
 // whether the array could be resized.
 template <class Entry, class Drop, class Make>
@@ -1168,23 +1192,8 @@ bool XQFrameSet::Pick(const XQRaySpecification& ray, int frameIndex, XQPickResul
     if (m_ignoreExplicitViewClipping) {
         local.GetRay().setNoDistanceFilter();
     }
-    zrf::Mat4d world;
-    const bool transformed = m_modelTransform.notNull();
-    if (transformed) {
-        world = m_modelTransform->worldTransform();
-        local.GetRay().transform(world.getInverted());
-    }
-    const bool hit = frame->Pick(local, result);
-    result->SetFrameIndex(frameIndex);
-    if (transformed) {
-        const XQMatrix4 m = XQZrfConvertApi::toXQMatrix4(world);
-        for (int i = 0; i < result->GetNumItems(); ++i) {
-            XQVector point = result->GetItem(i)->GetIntersectionPoint();
-            point.TransformPoint(m);
-            result->GetItem(i)->SetIntersectionPoint(point);
-        }
-    }
-    return hit;
+    return frameSetPickInModelSpace(m_modelTransform.p(), &local, frameIndex, result,
+                                    [frame](const XQRaySpecification& r, XQPickResult* out) { return frame->Pick(r, out); });
 }
 
 bool XQFrameSet::PickReturnAll(const XQRaySpecification& ray, int frameIndex, XQPickResult* result) const
@@ -1199,23 +1208,9 @@ bool XQFrameSet::PickReturnAll(const XQRaySpecification& ray, int frameIndex, XQ
         return false;
     }
     XQRaySpecification local(ray);
-    zrf::Mat4d world;
-    const bool transformed = m_modelTransform.notNull();
-    if (transformed) {
-        world = m_modelTransform->worldTransform();
-        local.GetRay().transform(world.getInverted());
-    }
-    const bool hit = frame->PickReturnAll(local, result);
-    result->SetFrameIndex(frameIndex);
-    if (transformed) {
-        const XQMatrix4 m = XQZrfConvertApi::toXQMatrix4(world);
-        for (int i = 0; i < result->GetNumItems(); ++i) {
-            XQVector point = result->GetItem(i)->GetIntersectionPoint();
-            point.TransformPoint(m);
-            result->GetItem(i)->SetIntersectionPoint(point);
-        }
-    }
-    return hit;
+    return frameSetPickInModelSpace(
+        m_modelTransform.p(), &local, frameIndex, result,
+        [frame](const XQRaySpecification& r, XQPickResult* out) { return frame->PickReturnAll(r, out); });
 }
 
 bool XQFrameSet::PickAndUpdateSelectionManager(const XQRaySpecification& ray, int frameIndex, XQPickResult* result)
