@@ -6,10 +6,16 @@
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
 #include "LibUnstructDisplay/XQOSelectionManager.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQPlane.h"
+#include "LibUnstructGrid/Data/XQDataSet.h"
+#include "LibUnstructGrid/Derived/XQPartitionerPlanes.h"
 #include "LibUnstructGrid/Fem/XQPickResult.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -149,4 +155,74 @@ TEST(XQFramePick, FrameSetPickUpdatesTheSelection)
     const XQIntArray* highlighted = f.part->GetHighlightItems()->GetItems(XQ_ITEM_ELEMENT);
     ASSERT_NE(highlighted, nullptr);
     EXPECT_EQ(highlighted->GetNumItems(), 1);
+}
+
+namespace {
+
+// Element indices of the part in the set, in set order.
+std::vector<int> RegionElementsOf(const XQDataSet& set, int partID)
+{
+    std::vector<int> elements;
+    for (int i = 0; i < set.GetNumItems(); ++i) {
+        if (set.Get(i).GetPartID() == partID) {
+            elements.push_back(set.Get(i).GetElementIndex());
+        }
+    }
+    return elements;
+}
+
+} // namespace
+
+TEST(XQFramePick, RegionQueryFollowsVisibilityIntersectabilityAndTransformations)
+{
+    partTestSupport::FrameSetWithFrame base(2);
+    base.AddMixedPart(0, 1);
+    base.AddMixedPart(1, 2);
+    // The half-space x > 1.5 (and the plane itself) reaches node 4 at x = 2 of both untransformed parts.
+    XQPartitionerPlanes region;
+    XQPartitionPlane half;
+    half.SetPlane(XQPlane(1, 0, 0, -1.5));
+    half.SetPositionMask(XQPartitionPlane::FRONT | XQPartitionPlane::ON);
+    half.SetRequireMatch(true);
+    region.AddPlane(half);
+
+    XQDataSet set;
+    ASSERT_TRUE(base.Frame()->ExtractSet(&region, &set, false));
+    const std::vector<int> near = RegionElementsOf(set, 1);
+    ASSERT_FALSE(near.empty());
+    EXPECT_LT(near.size(), 4u);
+    EXPECT_EQ(RegionElementsOf(set, 2), near);
+    EXPECT_TRUE(std::is_sorted(set.itemSet().begin(), set.itemSet().end()));
+
+    // A part that cannot be intersected counts only when the query does not ask for intersectable parts.
+    base.Attributes(1).GetPartAttributes().SetIntersectable(false);
+    set.Clear();
+    ASSERT_TRUE(base.Frame()->ExtractSet(&region, &set, true));
+    EXPECT_TRUE(RegionElementsOf(set, 2).empty());
+    set.Clear();
+    ASSERT_TRUE(base.Frame()->ExtractSet(&region, &set, false));
+    EXPECT_EQ(RegionElementsOf(set, 2), near);
+    base.Attributes(1).GetPartAttributes().SetIntersectable(true);
+
+    // A hidden part adds nothing.
+    base.Attributes(1).GetPartAttributes().SetVisible(false);
+    set.Clear();
+    ASSERT_TRUE(base.Frame()->ExtractSet(&region, &set, false));
+    EXPECT_TRUE(RegionElementsOf(set, 2).empty());
+    EXPECT_EQ(RegionElementsOf(set, 1), near);
+    base.Attributes(1).GetPartAttributes().SetVisible(true);
+
+    // The region is taken into the part's coordinates: moved by +10 along x the whole part lies inside,
+    // moved by -10 none of it.
+    base.Attributes(1).GetPartAttributes().SetTransformations(true);
+    for (double shift : {10.0, -10.0}) {
+        XQMatrix4 moved;
+        moved.LoadIdentity();
+        moved.Translate(shift, 0, 0);
+        base.Attributes(1).SetTransformationMatrix(&moved);
+        set.Clear();
+        ASSERT_TRUE(base.Frame()->ExtractSet(&region, &set, false));
+        EXPECT_EQ(RegionElementsOf(set, 2).size(), shift > 0 ? 4u : 0u) << shift;
+        EXPECT_EQ(RegionElementsOf(set, 1), near);
+    }
 }
