@@ -26,6 +26,31 @@ using namespace XQFxReaderSupport;
 namespace
 {
 
+// Reads the blocks of a type in registry order and hands each to visit until visit returns true. The block
+// that could not be read, or null when all that were visited could.
+template <class BLOCK, class Visit>
+BLOCK* TracesReadEach(XQFxDatabase const* database, XQFxBlockType type, Visit visit)
+{
+    int const count = database ? database->GetNumBlocks(type) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        auto* block = ReaderBlockByIndex<BLOCK>(database, type, i);
+        if (!block)
+        {
+            continue;
+        }
+        if (!block->ReadBlock())
+        {
+            return block;
+        }
+        if (visit(block))
+        {
+            break;
+        }
+    }
+    return nullptr;
+}
+
 // The block of a type and ID for a trace, read; a guard in release frees it again when this request loaded
 // it. Null with the error set and logged when the block is missing (missingText takes the block ID, the trace
 // ID and the DB ID) or cannot be read.
@@ -73,23 +98,17 @@ bool XQDataXQFxInterface::GetParticleTrace(int groupID, int traceIndex, const XQ
     ZRF_ASSERT_RETURN_VALUE(data, false);
     int const dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
     XQFxPrecomputedParticleTraceGroupBlock* group = nullptr;
-    int const numGroups = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP) : 0;
-    for (int i = 0; i < numGroups && !group; ++i)
+    if (TracesReadEach<XQFxPrecomputedParticleTraceGroupBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP,
+                                                               [&](XQFxPrecomputedParticleTraceGroupBlock* candidate) {
+                                                                   if (candidate->GetCaseID() == m_currentCase.m_id && candidate->GetGroupID() == groupID)
+                                                                   {
+                                                                       group = candidate;
+                                                                   }
+                                                                   return group != nullptr;
+                                                               }))
     {
-        auto* candidate = ReaderBlockByIndex<XQFxPrecomputedParticleTraceGroupBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i);
-        if (!candidate)
-        {
-            continue;
-        }
-        if (!candidate->ReadBlock())
-        {
-            XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
-            return false;
-        }
-        if (candidate->GetCaseID() == m_currentCase.m_id && candidate->GetGroupID() == groupID)
-        {
-            group = candidate;
-        }
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
+        return false;
     }
     if (!group)
     {
@@ -224,45 +243,28 @@ XQIntArray XQDataXQFxInterface::GetPrecomputedParticleTraceIDs()
 {
     XQIntArray ids;
     int const dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
-    int const numGroups = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP) : 0;
-    for (int i = 0; i < numGroups; ++i)
+    XQFxBlock const* unread = TracesReadEach<XQFxPrecomputedParticleTraceGroupBlock>(
+        m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, [&](XQFxPrecomputedParticleTraceGroupBlock* group) {
+            if (group->GetCaseID() == m_currentCase.m_id)
+            {
+                ids.AddGrow(group->GetGroupID());
+            }
+            return false;
+        });
+    if (!unread && ids.GetNumItems() == 0)
     {
-        auto* group = ReaderBlockByIndex<XQFxPrecomputedParticleTraceGroupBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, i);
-        if (!group)
-        {
-            continue;
-        }
-        if (!group->ReadBlock())
-        {
-            XQFX_READER_LOG(zrf::String("Unable to read precomputed item block (block ID %1) (DB ID %2)").arg(group->GetID()).arg(dbID));
-            return XQIntArray();
-        }
-        if (group->GetCaseID() == m_currentCase.m_id)
-        {
-            ids.AddGrow(group->GetGroupID());
-        }
+        unread = TracesReadEach<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, [&](XQFxPrecomputedItemBlock* item) {
+            if (item->GetItemType() == XQFX_PRECOMPUTED_PARTICLETRACE && item->GetCaseID() == m_currentCase.m_id)
+            {
+                ids.AddGrow(item->GetItemID());
+            }
+            return false;
+        });
     }
-    if (ids.GetNumItems() > 0)
+    if (unread)
     {
-        return ids;
-    }
-    int const numItems = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM) : 0;
-    for (int i = 0; i < numItems; ++i)
-    {
-        auto* item = ReaderBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
-        if (!item)
-        {
-            continue;
-        }
-        if (!item->ReadBlock())
-        {
-            XQFX_READER_LOG(zrf::String("Unable to read precomputed item block (block ID %1) (DB ID %2)").arg(item->GetID()).arg(dbID));
-            return XQIntArray();
-        }
-        if (item->GetItemType() == XQFX_PRECOMPUTED_PARTICLETRACE && item->GetCaseID() == m_currentCase.m_id)
-        {
-            ids.AddGrow(item->GetItemID());
-        }
+        XQFX_READER_LOG(zrf::String("Unable to read precomputed item block (block ID %1) (DB ID %2)").arg(unread->GetID()).arg(dbID));
+        return XQIntArray();
     }
     return ids;
 }
@@ -286,26 +288,22 @@ bool XQDataXQFxInterface::HasPreComputedFeatures() const
 
 XQFxPrecomputedItemBlock* XQDataXQFxInterface::GetPrecomputedItemBlock(XQFxPrecomputedType type, int itemID)
 {
-    int const dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
-    int const numItems = m_pDatabase ? m_pDatabase->GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM) : 0;
-    for (int i = 0; i < numItems; ++i)
+    XQFxPrecomputedItemBlock* found = nullptr;
+    XQFxBlock const* unread =
+        TracesReadEach<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, [&](XQFxPrecomputedItemBlock* item) {
+            if (item->GetItemType() == type && item->GetItemID() == itemID && item->GetCaseID() == m_currentCase.m_id)
+            {
+                found = item;
+            }
+            return found != nullptr;
+        });
+    if (unread)
     {
-        auto* item = ReaderBlockByIndex<XQFxPrecomputedItemBlock>(m_pDatabase, XQFX_BLOCK_PRECOMPUTED_ITEM, i);
-        if (!item)
-        {
-            continue;
-        }
-        if (!item->ReadBlock())
-        {
-            XQFX_READER_LOG(zrf::String("Unable to read precomputed item block (block ID %1) (DB ID %2)").arg(item->GetID()).arg(dbID));
-            return nullptr;
-        }
-        if (item->GetItemType() == type && item->GetItemID() == itemID && item->GetCaseID() == m_currentCase.m_id)
-        {
-            return item;
-        }
+        int const dbID = m_pDatabase ? m_pDatabase->GetID() : -1;
+        XQFX_READER_LOG(zrf::String("Unable to read precomputed item block (block ID %1) (DB ID %2)").arg(unread->GetID()).arg(dbID));
+        return nullptr;
     }
-    return nullptr;
+    return found;
 }
 
 XQLegacyPropertyGroupAPI* XQDataXQFxInterface::FindFeatureExtractionGroup(const XQLegacyPropertyGroupAPI& root, int classType, int itemID)
