@@ -9,6 +9,7 @@ list(APPEND LIB_SOURCES
   XqfxExport/XQFxExportDerived.cpp
   XqfxExport/XQFxExportElementResults.cpp
   XqfxExport/XQFxExportCrossSections.cpp
+  XqfxExport/XQFxExportCrinkleCut.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp

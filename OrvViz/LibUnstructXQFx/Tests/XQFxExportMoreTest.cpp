@@ -1,6 +1,7 @@
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibIo/zrfXmlDocument.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
@@ -17,7 +18,13 @@
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQElementExpansion.h"
 #include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
+#include "LibUnstructGrid/Base/XQRealRange.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
 #include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
@@ -248,4 +255,69 @@ TEST(XQFxExportMoreTest, CrossSectionsAndExpansionDataReadBackWithTheElements)
         seen += group->m_numElements;
     }
     EXPECT_EQ(count, seen);
+}
+
+TEST(XQFxExportMoreTest, CrinkleCutWritesTheFacesOfTheCutElementsWithOneValuePerTriangle)
+{
+    zrf::ref<XQDatabase> source(new XQDatabase(new XQTestDataInterface));
+    source->SetFilename(XQString(L"model.xqf"));
+    source->Open(nullptr, nullptr);
+    zrf::ref<XQFrameSet> frameSet = xqfxMoreTestFrameSet(source.p());
+    XQPart const* part = frameSet->GetFrame(0)->GetPart(0);
+    int const elements = part->GetNumElements();
+    ASSERT_GT(elements, 0);
+
+    XQFeatureExtractionResult r;
+    unsigned int const last = static_cast<unsigned int>(elements - 1);
+    r.m_triangleSourceElements = new zrf::Array<unsigned int>(std::vector<unsigned int>{last, 0, 0});
+    r.m_crinkleCutTriangleSourceElements = r.m_triangleSourceElements;
+    r.m_mapScalarResult = new XQDataPartScalarResult;
+    r.m_mapScalarResult->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
+    for (double value : {1.0, 2.0, 3.0}) r.m_mapScalarResult->GetResults()->AddGrow(value);  // the flat section's values
+    zrf::ref<XQDataPartScalarResult> data(new XQDataPartScalarResult);
+    data->SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
+    for (int e = 0; e < elements; ++e) data->GetResults()->AddGrow(10.0 * e);
+    std::vector<zrf::Vec3f> vertices;
+    std::vector<unsigned int> triangleElements;
+    r.GetCrinkleCutGeometry(part->GetDataPart()->GetElements(), part->GetCurrentNodes(), nullptr, &vertices, &triangleElements, nullptr);
+    ASSERT_GT(vertices.size(), 0u);
+    ASSERT_EQ(vertices.size(), 3 * triangleElements.size());
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_CREATE));
+    zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Tests", "Vendor", 1);
+    ASSERT_TRUE(access.WriteMainDocumentFile(main.p()));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Create("Model", 1, "model.xqf", XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, ""));
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.WriteCrinkleCutFeatureExtractionGeometry(&database, part, &r, 5));
+    ASSERT_TRUE(exporter.WriteCrinkleCutFeatureExtraction1DResults(&database, part, data.p(), &r, 6, 5, XQRealRange(0.0, 1.0)));
+    ASSERT_TRUE(database.WriteTOC());
+    ASSERT_TRUE(access.Close());
+
+    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase parsed(&access);
+    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    auto* nodes = static_cast<XQFxNodeBlock*>(parsed.GetBlockByID(XQFX_BLOCK_NODES, 5));
+    ASSERT_NE(nullptr, nodes);
+    ASSERT_TRUE(nodes->ReadBlock());
+    EXPECT_EQ(static_cast<int>(vertices.size()), nodes->GetNumNodes());
+    auto* faces = static_cast<XQFxIndexedFaceSetBlock*>(parsed.GetBlockByID(XQFX_BLOCK_INDEXED_FACE_SET, 5));
+    ASSERT_NE(nullptr, faces);
+    ASSERT_TRUE(faces->ReadBlock());
+    ASSERT_EQ(static_cast<int>(vertices.size()), faces->GetConnects().GetNumItems());
+    ASSERT_EQ(static_cast<int>(triangleElements.size()), faces->GetPolygonStart().GetNumItems());
+    EXPECT_EQ(3, faces->GetPolygonStart()[1]);
+    EXPECT_EQ(4, faces->GetConnects()[4]);
+    auto* values = static_cast<XQFxResultValuesBlock*>(parsed.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 6));
+    ASSERT_NE(nullptr, values);
+    ASSERT_TRUE(values->ReadBlock());
+    EXPECT_EQ(5, values->GetMapToBlockID());
+    ASSERT_NE(nullptr, values->Get1DValues());
+    ASSERT_EQ(static_cast<int>(triangleElements.size()), values->Get1DValues()->GetNumItems());
+    for (size_t t = 0; t < triangleElements.size(); ++t)
+        EXPECT_FLOAT_EQ(10.0f * triangleElements[t], (*values->Get1DValues())[static_cast<int>(t)]) << t;
 }

@@ -173,6 +173,11 @@ public:
     bool WriteFeatureExtractionGeometry(XQFxDatabase* database, XQFeatureExtractionResult const* result, int blockId);
     bool WriteFeatureExtraction1DResults(XQFxDatabase* database, XQFeatureExtractionResult const* result, int valuesBlockId,
                                          int mapToBlockId, XQRealRange const& legendRange);
+    bool WriteCrinkleCutFeatureExtractionGeometry(XQFxDatabase* database, XQPart const* part, XQFeatureExtractionResult const* result,
+                                                  int blockId);
+    bool WriteCrinkleCutFeatureExtraction1DResults(XQFxDatabase* database, XQPart const* part, XQDataPartScalarResult const* scalarResult,
+                                                   XQFeatureExtractionResult const* result, int valuesBlockId, int mapToBlockId,
+                                                   XQRealRange const& legendRange);
     bool ExportParticleTraces(XQFxDatabase* database, XQFrameSet* frameSet, int caseId, XQProgress* progress);
 
     // ---- Polygon model ----

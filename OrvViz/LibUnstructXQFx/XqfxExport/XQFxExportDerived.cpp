@@ -12,6 +12,7 @@
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
@@ -23,6 +24,7 @@
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
@@ -131,7 +133,6 @@ bool XQFxExport::WriteExtractionResults(XQFxDatabase* database, XQFrameSet* fram
                                         XQResultID const& mapVector, bool withVectors, bool cuttingPlane, bool useSourceColor,
                                         XQByteColor const& color, XQFxPrecomputedItemPartArray* parts, int* geomId, int* valuesId)
 {
-    (void)frame;
     for (XQFeatureExtractionResult const* r : results)
     {
         if (!r) continue;
@@ -146,9 +147,18 @@ bool XQFxExport::WriteExtractionResults(XQFxDatabase* database, XQFrameSet* fram
                 useSourceColor && r->m_partIndex >= 0 && r->m_partIndex < frameSet->GetNumParts() ? frameSet->GetPartAttributes(r->m_partIndex) : nullptr;
             if (attributes) part->m_surfaceColor = XQByteColor(attributes->GetMaterial().GetColor());
         }
-        // Crinkle-cut results are written as their flat section; their vectors are left out.
+        // Crinkle-cut results are written as the faces of the cut elements; their vectors belong to the flat
+        // section and are left out.
         bool const crinkle = cuttingPlane && r->m_crinkleCutTriangleSourceElements.p() && r->m_crinkleCutTriangleSourceElements->size() > 0;
-        if (!WriteFeatureExtractionGeometry(database, r, *geomId)) return false;
+        XQPart const* crinklePart = crinkle && frame ? frame->GetPartByID(r->m_partInstanceID) : nullptr;
+        if (crinkle && !crinklePart)
+        {
+            ZRF_LOG_ERROR(m_logger, "xqPart");
+            return false;
+        }
+        if (crinkle ? !WriteCrinkleCutFeatureExtractionGeometry(database, crinklePart, r, *geomId)
+                    : !WriteFeatureExtractionGeometry(database, r, *geomId))
+            return false;
         if (r->m_mapScalarResult && mapScalar.GetResultID() >= 0)
         {
             XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, mapScalar);
@@ -158,7 +168,15 @@ bool XQFxExport::WriteExtractionResults(XQFxDatabase* database, XQFrameSet* fram
                 return false;
             }
             // A failed write leaves a listed block missing: fail the step.
-            if (!WriteFeatureExtraction1DResults(database, r, *valuesId, *geomId, legend->GetRange())) return false;
+            if (crinkle)
+            {
+                XQDataPartScalarResult const* data =
+                    frame->GetDataState() ? frame->GetDataState()->GetScalarPart(crinklePart->GetID(), mapScalar) : nullptr;
+                if (!WriteCrinkleCutFeatureExtraction1DResults(database, crinklePart, data, r, *valuesId, *geomId, legend->GetRange()))
+                    return false;
+            }
+            else if (!WriteFeatureExtraction1DResults(database, r, *valuesId, *geomId, legend->GetRange()))
+                return false;
             part->m_fringesResultMapping = r->m_mapScalarResult->GetResultMapping();
             part->m_fringesResultBlockID = (*valuesId)++;
         }
