@@ -10,6 +10,7 @@ list(APPEND LIB_SOURCES
   XqfxExport/XQFxExportElementResults.cpp
   XqfxExport/XQFxExportCrossSections.cpp
   XqfxExport/XQFxExportCrinkleCut.cpp
+  XqfxExport/XQFxExportExpandedDisplacements.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp

@@ -21,6 +21,9 @@
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructDisplay/XQOVizPartBundle.h"
+#include "LibUnstructGrid/Data/XQDataPartDisplacements.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
@@ -320,4 +323,68 @@ TEST(XQFxExportMoreTest, CrinkleCutWritesTheFacesOfTheCutElementsWithOneValuePer
     ASSERT_EQ(static_cast<int>(triangleElements.size()), values->Get1DValues()->GetNumItems());
     for (size_t t = 0; t < triangleElements.size(); ++t)
         EXPECT_FLOAT_EQ(10.0f * triangleElements[t], (*values->Get1DValues())[static_cast<int>(t)]) << t;
+}
+
+TEST(XQFxExportMoreTest, ExpandedElementsGetTheDisplacedPositionsOfTheirVertices)
+{
+    zrf::ref<XQDatabase> source(new XQDatabase(new XQTestDataInterface));
+    source->SetFilename(XQString(L"model.xqf"));
+    source->Open(nullptr, nullptr);
+    zrf::ref<XQFrameSet> frameSet = xqfxMoreTestFrameSet(source.p());
+    XQPart const* part = frameSet->GetFrame(0)->GetPart(0);
+    XQNodes const* current = part->GetCurrentNodes();
+    ASSERT_NE(nullptr, current);
+    ASSERT_NE(nullptr, part->GetVizDataIFS());
+    ASSERT_NE(nullptr, part->GetVizDataVertices());
+    zrf::Array<unsigned int> const* triNodes = part->GetVizDataIFS()->trianglesSourceNodeIndices.p();
+    zrf::Array<zrf::Vector3<float>> const* triVertices = part->GetVizDataVertices()->trianglesVertexArray();
+    ASSERT_TRUE(triNodes && triVertices && triVertices->size() > 0);
+
+    // Every node moved by (1, 2, 3) at scale factor 1.
+    auto* moved = new XQNodes;
+    ASSERT_TRUE(moved->Copy(*current));
+    XQVectorArray shifted;
+    for (int k = 0; k < current->GetNumNodes(); ++k)
+    {
+        XQVector const& c = current->GetNodeCoordinates(k);
+        shifted.AddGrow(XQVector(c.x + 1.0, c.y + 2.0, c.z + 3.0));
+    }
+    ASSERT_TRUE(moved->CopyNodeArray(shifted));
+    zrf::ref<XQDataPartDisplacements> displacements(new XQDataPartDisplacements);
+    displacements->SetNodes(moved);
+    displacements->SetCurrentScaleFactor(1.0);
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_CREATE));
+    zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Tests", "Vendor", 1);
+    ASSERT_TRUE(access.WriteMainDocumentFile(main.p()));
+    XQFxDatabase database(&access);
+    ASSERT_TRUE(database.Create("Model", 1, "model.xqf", XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, ""));
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.WritePolygonModeDisplacementResultsForExpandedElementsPart(&database, part, displacements.p(), 3, 2, current));
+    EXPECT_FALSE(exporter.WritePolygonModeDisplacementResultsForExpandedElementsPart(&database, part, nullptr, 4, 2, current));
+    ASSERT_TRUE(database.WriteTOC());
+    ASSERT_TRUE(access.Close());
+
+    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase parsed(&access);
+    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    auto* values = static_cast<XQFxResultValuesBlock*>(parsed.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 3));
+    ASSERT_NE(nullptr, values);
+    ASSERT_TRUE(values->ReadBlock());
+    EXPECT_EQ(2, values->GetMapToBlockID());
+    size_t const lines = part->GetVizDataIFS()->linesSourceNodeIndices.p() ? part->GetVizDataIFS()->linesSourceNodeIndices->size() : 0;
+    size_t const points = part->GetVizDataIFS()->pointsSourceNodeIndices.p() ? part->GetVizDataIFS()->pointsSourceNodeIndices->size() : 0;
+    ASSERT_EQ(static_cast<int>(triVertices->size() + lines + points), values->GetNumResultItems());
+    XQVectorFloatArray const* vectors = values->Get3DValues();
+    ASSERT_NE(nullptr, vectors);
+    for (size_t i = 0; i < triVertices->size(); ++i)
+    {
+        zrf::Vector3<float> const& v = (*triVertices)[i];
+        EXPECT_NEAR(v.x() + 1.0f, (*vectors)[static_cast<int>(i)].x, 1e-4f) << i;
+        EXPECT_NEAR(v.z() + 3.0f, (*vectors)[static_cast<int>(i)].z, 1e-4f) << i;
+    }
 }

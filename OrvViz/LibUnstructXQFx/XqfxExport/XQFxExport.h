@@ -156,6 +156,9 @@ public:
                                           int mapToBlockId, XQNodes const* undisplacedNodes, XQIntArray const* indexMap);
     bool WriteScaledDisplacementResults(XQFxDatabase* database, XQDataPartDisplacements const* displacements, int valuesBlockId,
                                         int mapToBlockId, XQNodes const* undisplacedNodes, XQIntArray const* indexMap);
+    bool WritePolygonModeDisplacementResultsForExpandedElementsPart(XQFxDatabase* database, XQPart const* part,
+                                                                    XQDataPartDisplacements const* displacements, int valuesBlockId,
+                                                                    int mapToBlockId, XQNodes const* undisplacedNodes);
     bool WriteVisibilityResult(XQFxDatabase* database, XQDataPartVisibilityResult const* visibility, int valuesBlockId,
                                int mapToBlockId, XQIntArray const* indexMap);
     bool WriteElementResults(XQFxDatabase* database, XQPartElementResult const* elementResult, int valuesBlockId, int mapToBlockId,

@@ -371,17 +371,21 @@ bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryB
             if (!data) continue;
             XQIntArray map;
             bool const polygonModel = PolygonModeExportPossibleForPart(frameSet, part);
-            if (polygonModel)
+            // Expanded elements carry their displaced vertices instead of mapped node values.
+            bool const expanded = polygonModel && part->HasExpandedElements();
+            if (polygonModel && !expanded)
             {
                 GetResultToExportMap(part, XQFEM_RESMAPPING_NODES, &map, xqfxResOutline(part));
                 if (map.GetNumItems() == 0) continue;
             }
-            XQIntArray const* indexMap = polygonModel ? &map : nullptr;
+            XQIntArray const* indexMap = polygonModel && !expanded ? &map : nullptr;
             state->m_valueBlockIDs.AddGrow(*valuesId);
             int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
             XQNodes const* undisplaced = part->GetDataPart() ? part->GetDataPart()->GetNodes() : part->GetNodes();
             bool written = false;
-            if (m_settings.exportScaledDisplacements)
+            if (expanded)
+                written = WritePolygonModeDisplacementResultsForExpandedElementsPart(database, part, data, *valuesId, mapTo, undisplaced);
+            else if (m_settings.exportScaledDisplacements)
                 written = WriteScaledDisplacementResults(database, data, *valuesId, mapTo, undisplaced, indexMap);
             else if (m_settings.relativeDisplacements)
                 written = WriteRelativeDisplacementResults(database, data, *valuesId, mapTo, undisplaced, indexMap);
