@@ -24,7 +24,9 @@
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructGrid/Data/XQDataPartDisplacements.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
@@ -42,6 +44,18 @@
 #include <string>
 
 namespace {
+
+zrf::ref<XQFrameSet> xqfxMoreTestFrameSet(XQDatabase* database);
+
+// The container's first case opened by the container reader.
+zrf::ref<XQDatabase> xqfxMoreTestReadBack(XQFxZipMemFile* file)
+{
+    auto* reader = new XQDataXQFxInterface;
+    zrf::ref<XQDatabase> readBack(new XQDatabase(reader));
+    XQError error;
+    if (!reader->Open(file, 1, nullptr, &error) || !readBack->UpdateMetaData(nullptr, &error)) return nullptr;
+    return readBack;
+}
 
 // Frame set over the in-memory test database (states 100-102), showing element result 9.
 zrf::ref<XQFrameSet> xqfxMoreTestFrameSet(XQDatabase* database)
@@ -117,6 +131,35 @@ TEST(XQFxExportMoreTest, ElementResultsReadBackPerElement)
         ASSERT_TRUE(exporter.Create(file.p()));
         ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
         ASSERT_TRUE(exporter.Close());
+
+        // The container reader gives the frames the same element values.
+        zrf::ref<XQDatabase> readBack = xqfxMoreTestReadBack(file.p());
+        ASSERT_TRUE(readBack.notNull());
+        zrf::ref<XQFrameSet> readFrames = xqfxMoreTestFrameSet(readBack.p());
+        ASSERT_EQ(frameSet->GetNumFrames(), readFrames->GetNumFrames());
+        for (int f = 0; f < readFrames->GetNumFrames(); ++f)
+        {
+            XQPart const* part = readFrames->GetFrame(f)->GetPart(0);
+            ASSERT_GE(part->GetNumElementResults(), 1);
+            XQDataPartElementResult const* data = part->GetElementResult(0)->GetDataElementResultPart();
+            ASSERT_NE(nullptr, data);
+            ASSERT_EQ(elements, threeD ? data->GetNum3DResults() : data->GetNum1DResults());
+            for (int i = 0; i < elements; ++i)
+            {
+                if (threeD)
+                {
+                    ASSERT_NE(nullptr, data->Get3DResult(i));
+                    ASSERT_EQ(1, data->Get3DResult(i)->GetNumResults());
+                    EXPECT_FLOAT_EQ(2.0f * i, static_cast<float>(data->Get3DResult(i)->GetResult(0).y));
+                }
+                else
+                {
+                    ASSERT_NE(nullptr, data->Get1DResult(i));
+                    ASSERT_EQ(1, data->Get1DResult(i)->GetNumResults());
+                    EXPECT_FLOAT_EQ(static_cast<float>(i + 100 * f), static_cast<float>(data->Get1DResult(i)->GetResult(0)));
+                }
+            }
+        }
 
         XQFxAccess access;
         ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
@@ -258,6 +301,23 @@ TEST(XQFxExportMoreTest, CrossSectionsAndExpansionDataReadBackWithTheElements)
         seen += group->m_numElements;
     }
     EXPECT_EQ(count, seen);
+
+    // The container reader rebuilds the expansions.
+    zrf::ref<XQDatabase> readBack = xqfxMoreTestReadBack(file.p());
+    ASSERT_TRUE(readBack.notNull());
+    zrf::ref<XQFrameSet> readFrames = xqfxMoreTestFrameSet(readBack.p());
+    XQDataFEMElements const* readElements = readFrames->GetFrame(0)->GetPart(0)->GetDataPart()->GetElements();
+    ASSERT_NE(nullptr, readElements);
+    XQElementExpansionManager const* readManager = readElements->GetExpansionManager();
+    ASSERT_NE(nullptr, readManager);
+    EXPECT_EQ(2, readManager->GetNumExpansions(true));
+    EXPECT_EQ(2, readManager->GetNumEccentricitiesPerElement());
+    for (int e = 0; e < count; ++e)
+    {
+        EXPECT_NE(nullptr, readManager->GetElementExpansion(e));
+        EXPECT_FLOAT_EQ(static_cast<float>(e), static_cast<float>(readManager->GetDirection(e).x));
+        EXPECT_FLOAT_EQ(static_cast<float>(e), static_cast<float>(readManager->GetEccentricity(e, 1).y));
+    }
 }
 
 TEST(XQFxExportMoreTest, CrinkleCutWritesTheFacesOfTheCutElementsWithOneValuePerTriangle)

@@ -128,6 +128,9 @@ bool XQFxExport::ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock 
                 if (!d::PartShown(part, m_settings.visiblePartsOnly) || part->GetNumElementResults() <= k) continue;
                 XQPartElementResult const* result = part->GetElementResult(k);
                 if (!result) continue;
+                // A part without element values is left out rather than listed without a block.
+                XQDataPartElementResult const* data = result->GetDataElementResultPart();
+                if (data && data->GetNum1DResults() == 0 && data->GetNum3DResults() == 0) continue;
                 state->m_valueBlockIDs.AddGrow(*valuesId);
                 if (!WriteElementResults(database, result, *valuesId, d::MapToBlockId(geometryState, frame, part), part)) return false;
                 ++*valuesId;
