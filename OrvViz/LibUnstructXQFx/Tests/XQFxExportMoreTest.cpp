@@ -26,6 +26,7 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 #include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -447,4 +449,64 @@ TEST(XQFxExportMoreTest, ExpandedElementsGetTheDisplacedPositionsOfTheirVertices
         EXPECT_NEAR(v.x() + 1.0f, (*vectors)[static_cast<int>(i)].x, 1e-4f) << i;
         EXPECT_NEAR(v.z() + 3.0f, (*vectors)[static_cast<int>(i)].z, 1e-4f) << i;
     }
+}
+
+TEST(XQFxExportMoreTest, PolygonModelOfExpandedElementsGetsOneDisplacementPerNode)
+{
+    zrf::ref<XQDatabase> source(new XQDatabase(new XQTestDataInterface));
+    source->SetFilename(XQString(L"model.xqf"));
+    source->Open(nullptr, nullptr);
+    zrf::ref<XQFrameSet> frameSet = xqfxMoreTestFrameSet(source.p());
+    XQPart* part = frameSet->GetFrame(0)->GetPart(0);
+    XQDataFEMElements* elements = part->GetDataPart()->GetElements();
+    auto* manager = new XQElementExpansionManager(false, 0);
+    manager->SetNumItems(elements->GetNumElements(), true);
+    XQFloatArray parameters;
+    for (float value : {0.0f, 0.0f, 0.3f, 0.1f}) parameters.AddGrow(value);
+    manager->AddExpansion(XQElementExpansionManager::ElementExpansionFactory(XQ_CROSSSECTION_PIPE, parameters));
+    manager->SetMapAllElementsToSingleExpansion(true);
+    elements->SetExpansionManager(manager);
+    frameSet->GetGenerator()->m_displacementResultID = 4;
+    ASSERT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->HasExpandedElements());
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
+    XQFxInfoDatabase info;
+    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
+    XQFxDatabase parsed(&access);
+    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    XQFxResultBlock* block = parsed.GetResultBlockByID(XQ_RESTYPE_DISPLACEMENT, XQResultID(4, -1));
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    ASSERT_GE(block->GetNumStates(), 1);
+    ASSERT_GE(block->GetState(0)->m_valueBlockIDs.GetNumItems(), 1);
+    auto* values = static_cast<XQFxResultValuesBlock*>(parsed.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, block->GetState(0)->m_valueBlockIDs[0]));
+    ASSERT_NE(nullptr, values);
+    ASSERT_TRUE(values->ReadBlock());
+    auto* nodes = static_cast<XQFxNodeBlock*>(parsed.GetBlockByID(XQFX_BLOCK_NODES, values->GetMapToBlockID()));
+    ASSERT_NE(nullptr, nodes);
+    ASSERT_TRUE(nodes->ReadBlock());
+    EXPECT_GT(nodes->GetNumNodes(), 0);
+    ASSERT_EQ(nodes->GetNumNodes(), values->GetNumResultItems());
+    // The expanded vertex moves with its node: the test model displaces every defined node by (0, 0, 0.5).
+    XQVectorFloatArray const* vectors = values->Get3DValues();
+    ASSERT_NE(nullptr, vectors);
+    int checked = 0;
+    for (int i = 0; i < nodes->GetNumNodes(); ++i)
+    {
+        XQVectorFloat const v = (*vectors)[i];
+        XQVectorFloat const n = nodes->GetNodes()[i];
+        if (!(std::fabs(v.x) < 1e30f && std::fabs(n.x) < 1e30f)) continue;
+        EXPECT_NEAR(0.0f, v.x - n.x, 1e-4f) << i;
+        EXPECT_NEAR(0.5f, v.z - n.z, 1e-4f) << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
