@@ -15,6 +15,13 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp
   Tests/XQFxExportMoreTest.cpp
+  Tests/XQFxExportFaceOrderTest.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp
+)
+list(APPEND LIB_BENCH_SOURCES
+  Benchmarks/XQFxExportBench.cpp
+  ../LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.cpp
+  ../LibUnstructGrid/Tests/XqfTestFiles.cpp
+  ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
 )
