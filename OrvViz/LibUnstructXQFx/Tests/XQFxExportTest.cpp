@@ -781,7 +781,10 @@ TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
         {
             XQFxPrecomputedItemPart const* part = state->m_parts[k];
             EXPECT_EQ(part->m_ifsBlockID, part->m_nodeBlockID);
-            if (previous >= 0) EXPECT_LT(previous, part->m_nodeBlockID);
+            if (previous >= 0)
+            {
+                EXPECT_LT(previous, part->m_nodeBlockID);
+            }
             previous = part->m_nodeBlockID;
             EXPECT_GE(part->m_fringesResultBlockID, 0);
             EXPECT_EQ(-1, part->m_vectorResultBlockID);

@@ -48,6 +48,31 @@ int xqfxDerStateId(XQFrame const* frame, int f)
     return id >= 0 ? id : f + 1;
 }
 
+template <typename Display>
+std::vector<XQFeatureExtractionResult const*> xqfxDerResults(Display const* display)
+{
+    std::vector<XQFeatureExtractionResult const*> results;
+    for (int k = 0; k < display->GetNumFeatureExtractionResults(); ++k) results.push_back(display->GetFeatureExtractionResults(k));
+    return results;
+}
+
+// Adds a state per frame to the block; writeState(frame, display, state) fills those whose frame shows the item.
+template <typename State, typename Block, typename DisplayOf, typename WriteState>
+bool xqfxDerWriteStates(XQFrameSet* frameSet, Block* block, DisplayOf displayOf, WriteState writeState)
+{
+    for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+    {
+        XQFrame* frame = frameSet->GetFrame(f);
+        if (!frame) continue;
+        auto const* display = displayOf(frame);
+        auto* state = new State();
+        block->AddState(state);
+        state->m_stateID = xqfxDerStateId(frame, f);
+        if (display && !writeState(frame, display, state)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool XQFxExport::WriteFeatureExtractionGeometry(XQFxDatabase* database, XQFeatureExtractionResult const* result, int blockId)
@@ -231,24 +256,20 @@ bool XQFxExport::ExportCutplanes(XQFxDatabase* database, XQFrameSet* frameSet, i
         block->SetUseClipping(a->clipping);
         block->SetGridLinesVisible(a->gridLinesVisible);
         block->SetDrawStyle(a->GetDrawStyleAsString());
-        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
-        {
-            XQFrame* frame = frameSet->GetFrame(f);
-            if (!frame) continue;
-            frame->UpdateCutPlanes(manager->GetParameterArray(), false, progress);
-            XQDisplayCutPlane const* display = frame->GetCutPlane(i);
-            auto* state = new XQFxPrecomputedCuttingPlaneState();
-            block->AddState(state);
-            state->m_stateID = xqfxDerStateId(frame, f);
-            if (!display) continue;
-            std::vector<XQFeatureExtractionResult const*> results;
-            for (int k = 0; k < display->GetNumFeatureExtractionResults(); ++k) results.push_back(display->GetFeatureExtractionResults(k));
-            if (!WriteExtractionResults(database, frameSet, frame, results, p->GetMapScalarID(), p->GetMapVectorID(), a->showVectors, true,
-                                        a->useSourcePartColor, a->surfaceColor, &state->m_parts, &geomId, &valuesId))
-                return false;
-            XQCutPlaneGrid const* grid = display->GetGrid();
-            if (grid && !WriteCutPlaneGrid(database, grid, a->showGridVectors, state, &geomId, &valuesId)) return false;
-        }
+        bool const written = xqfxDerWriteStates<XQFxPrecomputedCuttingPlaneState>(
+            frameSet, block.p(),
+            [&](XQFrame* frame) {
+                frame->UpdateCutPlanes(manager->GetParameterArray(), false, progress);
+                return frame->GetCutPlane(i);
+            },
+            [&](XQFrame* frame, XQDisplayCutPlane const* display, XQFxPrecomputedCuttingPlaneState* state) {
+                if (!WriteExtractionResults(database, frameSet, frame, xqfxDerResults(display), p->GetMapScalarID(), p->GetMapVectorID(),
+                                            a->showVectors, true, a->useSourcePartColor, a->surfaceColor, &state->m_parts, &geomId, &valuesId))
+                    return false;
+                XQCutPlaneGrid const* grid = display->GetGrid();
+                return !grid || WriteCutPlaneGrid(database, grid, a->showGridVectors, state, &geomId, &valuesId);
+            });
+        if (!written) return false;
         if (!WriteValuesBlock(block.p())) return false;
     }
     m_nextGeometryBlockId = geomId;
@@ -279,22 +300,17 @@ bool XQFxExport::ExportIsoSurfaces(XQFxDatabase* database, XQFrameSet* frameSet,
         block->SetOpacity(a->opacity);
         block->SetSpecularIntensity(a->specularIntensity);
         block->SetDrawStyle(a->GetDrawStyleAsString());
-        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
-        {
-            XQFrame* frame = frameSet->GetFrame(f);
-            if (!frame) continue;
-            frame->UpdateIsoSurfaces(manager->GetParameterArray(), false, progress);
-            XQDisplayIsoSurface const* display = frame->GetIsoSurface(i);
-            auto* state = new XQFxPrecomputedIsosurfaceState();
-            block->AddState(state);
-            state->m_stateID = xqfxDerStateId(frame, f);
-            if (!display) continue;
-            std::vector<XQFeatureExtractionResult const*> results;
-            for (int k = 0; k < display->GetNumFeatureExtractionResults(); ++k) results.push_back(display->GetFeatureExtractionResults(k));
-            if (!WriteExtractionResults(database, frameSet, frame, results, p->GetMapScalarID(), p->GetMapVectorID(), true, false, false,
-                                        a->color, &state->m_parts, &geomId, &valuesId))
-                return false;
-        }
+        bool const written = xqfxDerWriteStates<XQFxPrecomputedIsosurfaceState>(
+            frameSet, block.p(),
+            [&](XQFrame* frame) {
+                frame->UpdateIsoSurfaces(manager->GetParameterArray(), false, progress);
+                return frame->GetIsoSurface(i);
+            },
+            [&](XQFrame* frame, XQDisplayIsoSurface const* display, XQFxPrecomputedIsosurfaceState* state) {
+                return WriteExtractionResults(database, frameSet, frame, xqfxDerResults(display), p->GetMapScalarID(), p->GetMapVectorID(),
+                                              true, false, false, a->color, &state->m_parts, &geomId, &valuesId);
+            });
+        if (!written) return false;
         if (!WriteValuesBlock(block.p())) return false;
     }
     m_nextGeometryBlockId = geomId;
@@ -338,22 +354,17 @@ bool XQFxExport::ExportIsoVolumes(XQFxDatabase* database, XQFrameSet* frameSet, 
             block->SetTextureImageName(XQString(name.getString()));
             block->SetTextureEnvironmentMapping(a->GetEnvironmentMapping());
         }
-        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
-        {
-            XQFrame* frame = frameSet->GetFrame(f);
-            if (!frame) continue;
-            frame->UpdateIsoVolumes(manager->GetParameterArray(), false, progress);
-            XQDisplayIsoVolume const* display = frame->GetIsoVolume(i);
-            auto* state = new XQFxPrecomputedIsovolumeState();
-            block->AddState(state);
-            state->m_stateID = xqfxDerStateId(frame, f);
-            if (!display) continue;
-            std::vector<XQFeatureExtractionResult const*> results;
-            for (int k = 0; k < display->GetNumFeatureExtractionResults(); ++k) results.push_back(display->GetFeatureExtractionResults(k));
-            if (!WriteExtractionResults(database, frameSet, frame, results, p->GetMapScalarID(), p->GetMapVectorID(), true, false, false,
-                                        a->color, &state->m_parts, &geomId, &valuesId))
-                return false;
-        }
+        bool const written = xqfxDerWriteStates<XQFxPrecomputedIsovolumeState>(
+            frameSet, block.p(),
+            [&](XQFrame* frame) {
+                frame->UpdateIsoVolumes(manager->GetParameterArray(), false, progress);
+                return frame->GetIsoVolume(i);
+            },
+            [&](XQFrame* frame, XQDisplayIsoVolume const* display, XQFxPrecomputedIsovolumeState* state) {
+                return WriteExtractionResults(database, frameSet, frame, xqfxDerResults(display), p->GetMapScalarID(), p->GetMapVectorID(),
+                                              true, false, false, a->color, &state->m_parts, &geomId, &valuesId);
+            });
+        if (!written) return false;
         if (!WriteValuesBlock(block.p())) return false;
     }
     m_nextGeometryBlockId = geomId;

@@ -1,5 +1,6 @@
 // Element (position) result step of XQFxExport.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportResultHelpers.h"
 
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
@@ -23,34 +24,6 @@
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 
 namespace xqfx_element_results_detail {
-
-XQDataResultInfo const* FindInfo(XQDataResultInfoINPArray const& infos, int id)
-{
-    for (int i = 0; i < infos.GetSize(); ++i)
-        if (infos[i] && infos[i]->GetID() == id) return infos[i];
-    return nullptr;
-}
-
-bool PartShown(XQPart const* part, bool visibleOnly)
-{
-    if (!part || part->GetNumNodes() <= 0) return false;
-    if (!visibleOnly) return true;
-    XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
-    return attributes && attributes->GetPartAttributes().GetVisible();
-}
-
-int MapToBlockId(XQFxGeometryState const* state, XQFrame const* frame, XQPart const* part)
-{
-    XQDataState const* data = frame->GetDataState();
-    int const model = data ? data->GetFEMModelIndex(part->GetID().GetFEMModelID()) : -1;
-    if (model < 0 || model >= state->GetGeometryCountPerState()) return -1;
-    for (int i = 0; i < state->GetPartCount(model); ++i)
-    {
-        XQFxGeometryPart const entry = state->GetPart(model, i);
-        if (entry.m_partID == part->GetID().GetPartID()) return entry.m_blockID;
-    }
-    return -1;
-}
 
 XQVectorFloat ToFloat(XQVector const& v)
 {
@@ -91,7 +64,7 @@ bool XQFxExport::ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock 
     {
         XQResultID const id = ids.Get(k);
         if (id.GetResultID() < 0) continue;
-        XQDataResultInfo const* info = d::FindInfo(metaData->m_elementResultInfos, id.GetResultID());
+        XQDataResultInfo const* info = xqfx_export_detail::FindResultInfo(metaData->m_elementResultInfos, id.GetResultID());
         if (!info)
         {
             ZRF_LOG_ERROR(m_logger, "No meta data found for element result");
@@ -114,29 +87,23 @@ bool XQFxExport::ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock 
             block->SetResultID(id);
             block->SetName(info->m_name);
         }
-        for (int f = 0; f < n; ++f)
-        {
-            XQFrame const* frame = frameSet->GetFrame(f);
-            XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
-            if (!geometryState) return false;
-            if (block->GetStateByID(frame->GetDataStateID())) continue;
-            auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
-            block->AddState(state);
-            for (int j = 0; j < frame->GetNumParts(); ++j)
-            {
-                XQPart const* part = frame->GetPart(j);
-                if (!d::PartShown(part, m_settings.visiblePartsOnly) || part->GetNumElementResults() <= k) continue;
+        bool const statesWritten = xqfx_export_detail::WriteResultStates(
+            frameSet, n, block.p(), m_settings.visiblePartsOnly,
+            [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+            [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
+                if (part->GetNumElementResults() <= k) return true;
                 XQPartElementResult const* result = part->GetElementResult(k);
-                if (!result) continue;
+                if (!result) return true;
                 // A part without element values is left out rather than listed without a block.
                 XQDataPartElementResult const* data = result->GetDataElementResultPart();
-                if (data && data->GetNum1DResults() == 0 && data->GetNum3DResults() == 0) continue;
+                if (data && data->GetNum1DResults() == 0 && data->GetNum3DResults() == 0) return true;
                 state->m_valueBlockIDs.AddGrow(*valuesId);
-                if (!WriteElementResults(database, result, *valuesId, d::MapToBlockId(geometryState, frame, part), part)) return false;
+                if (!WriteElementResults(database, result, *valuesId, xqfx_export_detail::GeometryPartOf(geometryState, frame, part).m_blockID, part)) return false;
                 ++*valuesId;
-            }
-            XQProgress::SafeUpdate(progress, f, 3 * n);
-        }
+                return true;
+            },
+            progress, 0);
+        if (!statesWritten) return false;
         if (!WriteValuesBlock(block.p())) return false;
     }
     return true;

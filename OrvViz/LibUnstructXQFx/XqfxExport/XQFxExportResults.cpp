@@ -1,5 +1,6 @@
 // Result step of XQFxExport: scalars, vectors, displacements, transformations and visibility.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportResultHelpers.h"
 
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
@@ -43,39 +44,10 @@ namespace {
 // Written for an index-map entry that names no value.
 constexpr float kXqfxResUndefined = 3.4028234663852886e38f;
 
-XQDataResultInfo const* xqfxResInfo(XQDataResultInfoINPArray const& infos, int id)
-{
-    for (int i = 0; i < infos.GetSize(); ++i)
-        if (infos[i] && infos[i]->GetID() == id) return infos[i];
-    return nullptr;
-}
-
-bool xqfxResPartShown(XQPart const* part, bool visibleOnly)
-{
-    if (!part || part->GetNumNodes() <= 0) return false;
-    if (!visibleOnly) return true;
-    XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
-    return attributes && attributes->GetPartAttributes().GetVisible();
-}
-
 bool xqfxResOutline(XQPart const* part)
 {
     XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
     return attributes && attributes->GetPartAttributes().GetDrawStyle() == XQ_DRAWSTYLE_OUTLINE;
-}
-
-// Block ID and type of the part's geometry in the state; -1 and Elements when the state does not list it.
-XQFxGeometryPart xqfxResGeometryPart(XQFxGeometryState const* state, XQFrame const* frame, XQPart const* part)
-{
-    XQDataState const* data = frame->GetDataState();
-    int const model = data ? data->GetFEMModelIndex(part->GetID().GetFEMModelID()) : -1;
-    if (model < 0 || model >= state->GetGeometryCountPerState()) return XQFxGeometryPart(part->GetID().GetPartID(), -1, XQFX_BLOCK_ELEMENTS);
-    for (int i = 0; i < state->GetPartCount(model); ++i)
-    {
-        XQFxGeometryPart const entry = state->GetPart(model, i);
-        if (entry.m_partID == part->GetID().GetPartID()) return entry;
-    }
-    return XQFxGeometryPart(part->GetID().GetPartID(), -1, XQFX_BLOCK_ELEMENTS);
 }
 
 // Value i of a map entry, or the undefined float for an entry outside the values.
@@ -180,7 +152,7 @@ bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock c
     for (int r = 0; r < ids.GetNumItems(); ++r)
     {
         XQResultID const id = ids.Get(r);
-        XQDataResultInfo const* info = xqfxResInfo(metaData->m_scalarInfos, id.GetResultID());
+        XQDataResultInfo const* info = xqfx_export_detail::FindResultInfo(metaData->m_scalarInfos, id.GetResultID());
         if (!info)
         {
             ZRF_LOG_ERROR(m_logger, "No meta data found for scalar result");
@@ -206,18 +178,10 @@ bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock c
             ZRF_LOG_ERROR(m_logger, "Error reading result block");
             return false;
         }
-        for (int f = 0; f < n; ++f)
-        {
-            XQFrame const* frame = frameSet->GetFrame(f);
-            XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
-            if (!geometryState) return false;
-            if (block->GetStateByID(frame->GetDataStateID())) continue;
-            auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
-            block->AddState(state);
-            for (int j = 0; j < frame->GetNumParts(); ++j)
-            {
-                XQPart const* part = frame->GetPart(j);
-                if (!xqfxResPartShown(part, m_settings.visiblePartsOnly)) continue;
+        bool const statesWritten = xqfx_export_detail::WriteResultStates(
+            frameSet, n, block.p(), m_settings.visiblePartsOnly,
+            [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+            [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
                 XQDataPartScalarResult const* data = nullptr;
                 if (part->GetScalarResult() && part->GetScalarResult()->GetID() == id)
                     data = part->GetScalarResult()->GetDataScalarPart();
@@ -225,23 +189,24 @@ bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock c
                     data = part->GetContourLines()->GetDataScalarPart();
                 else if (!m_settings.exportPolygonModel && frame->GetDataState())
                     data = frame->GetDataState()->GetScalarPart(part->GetID(), id);
-                if (!data || !data->GetResults() || data->GetResults()->GetNumItems() < 1) continue;
+                if (!data || !data->GetResults() || data->GetResults()->GetNumItems() < 1) return true;
                 XQIntArray map;
                 bool const polygonModel = PolygonModeExportPossibleForPart(frameSet, part);
                 bool const outline = xqfxResOutline(part);
                 if (polygonModel)
                 {
                     GetResultToExportMap(part, mapping, &map, outline);
-                    if (map.GetNumItems() == 0) continue;
+                    if (map.GetNumItems() == 0) return true;
                 }
                 state->m_valueBlockIDs.AddGrow(*valuesId);
-                int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
+                int const mapTo = xqfx_export_detail::GeometryPartOf(geometryState, frame, part).m_blockID;
                 XQFEMResultMappingType const fetch = polygonModel && outline ? XQFEM_RESMAPPING_NODES : mapping;
                 if (!Write1DResults(database, data, *valuesId, mapTo, legend->GetRange(), polygonModel ? &map : nullptr, fetch)) return false;
                 ++*valuesId;
-            }
-            XQProgress::SafeUpdate(progress, f, 3 * n);
-        }
+                return true;
+            },
+            progress, 0);
+        if (!statesWritten) return false;
         if (!WriteValuesBlock(block.p())) return false;
     }
     return true;
@@ -262,7 +227,7 @@ bool XQFxExport::ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock c
     for (int r = 0; r < ids.GetNumItems(); ++r)
     {
         XQResultID const id = ids.Get(r);
-        XQDataResultInfo const* info = xqfxResInfo(metaData->m_vectorInfos, id.GetResultID());
+        XQDataResultInfo const* info = xqfx_export_detail::FindResultInfo(metaData->m_vectorInfos, id.GetResultID());
         if (!info)
         {
             ZRF_LOG_ERROR(m_logger, "No meta data found for vector result");
@@ -281,38 +246,31 @@ bool XQFxExport::ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock c
             ZRF_LOG_ERROR(m_logger, "Error reading result block");
             return false;
         }
-        for (int f = 0; f < n; ++f)
-        {
-            XQFrame const* frame = frameSet->GetFrame(f);
-            XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
-            if (!geometryState) return false;
-            if (block->GetStateByID(frame->GetDataStateID())) continue;
-            auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
-            block->AddState(state);
-            for (int j = 0; j < frame->GetNumParts(); ++j)
-            {
-                XQPart const* part = frame->GetPart(j);
-                if (!xqfxResPartShown(part, m_settings.visiblePartsOnly)) continue;
+        bool const statesWritten = xqfx_export_detail::WriteResultStates(
+            frameSet, n, block.p(), m_settings.visiblePartsOnly,
+            [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+            [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
                 XQPartVectorResult const* shown = part->GetVectorResultByID(id);
                 XQDataPartVectorResult const* data = shown ? shown->GetDataVectorPart() : nullptr;
                 if (!data && !m_settings.exportPolygonModel && derived && frame->GetDataState())
                     data = frame->GetDataState()->GetVectorPart(part->GetID(), id);
-                if (!data) continue;
+                if (!data) return true;
                 XQIntArray map;
                 bool const polygonModel = PolygonModeExportPossibleForPart(frameSet, part);
                 if (polygonModel)
                 {
                     GetResultToExportMap(part, data->GetResultMapping(), &map, xqfxResOutline(part));
-                    if (map.GetNumItems() == 0) continue;
+                    if (map.GetNumItems() == 0) return true;
                 }
                 state->m_valueBlockIDs.AddGrow(*valuesId);
-                int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
+                int const mapTo = xqfx_export_detail::GeometryPartOf(geometryState, frame, part).m_blockID;
                 if (!Write3DResults(database, data, *valuesId, mapTo, maxLength, polygonModel ? &map : nullptr, XQFEM_RESMAPPING_UNKNOWN))
                     return false;
                 ++*valuesId;
-            }
-            XQProgress::SafeUpdate(progress, n + f, 3 * n);
-        }
+                return true;
+            },
+            progress, n);
+        if (!statesWritten) return false;
         if (!WriteValuesBlock(block.p())) return false;
     }
     return true;
@@ -325,7 +283,7 @@ bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryB
     int const displacementId = generator ? generator->m_displacementResultID : -1;
     if (displacementId < 0) return true;
     XQDatabase const* results = frameSet->GetDatabase();
-    XQDataResultInfo const* info = xqfxResInfo(results->GetMetaData()->m_displacementInfos, displacementId);
+    XQDataResultInfo const* info = xqfx_export_detail::FindResultInfo(results->GetMetaData()->m_displacementInfos, displacementId);
     if (!info)
     {
         ZRF_LOG_ERROR(m_logger, "No meta data found for displacement result");
@@ -354,21 +312,13 @@ bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryB
         if (m_settings.exportScaledDisplacements) block->SetDefaultScaleFactor(1.0f);
     }
     int const n = GetNumFrames(frameSet);
-    for (int f = 0; f < n; ++f)
-    {
-        XQFrame const* frame = frameSet->GetFrame(f);
-        XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
-        if (!geometryState) return false;
-        if (block->GetStateByID(frame->GetDataStateID())) continue;
-        auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
-        block->AddState(state);
-        for (int j = 0; j < frame->GetNumParts(); ++j)
-        {
-            XQPart const* part = frame->GetPart(j);
-            if (!xqfxResPartShown(part, m_settings.visiblePartsOnly)) continue;
+    bool const statesWritten = xqfx_export_detail::WriteResultStates(
+        frameSet, n, block.p(), m_settings.visiblePartsOnly,
+        [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+        [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
             XQPartDisplacements const* shown = part->GetDisplacements();
             XQDataPartDisplacements const* data = shown ? shown->GetDataPart() : nullptr;
-            if (!data) continue;
+            if (!data) return true;
             XQIntArray map;
             bool const polygonModel = PolygonModeExportPossibleForPart(frameSet, part);
             // Expanded elements carry their displaced vertices instead of mapped node values.
@@ -376,11 +326,11 @@ bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryB
             if (polygonModel && !expanded)
             {
                 GetResultToExportMap(part, XQFEM_RESMAPPING_NODES, &map, xqfxResOutline(part));
-                if (map.GetNumItems() == 0) continue;
+                if (map.GetNumItems() == 0) return true;
             }
             XQIntArray const* indexMap = polygonModel && !expanded ? &map : nullptr;
             state->m_valueBlockIDs.AddGrow(*valuesId);
-            int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
+            int const mapTo = xqfx_export_detail::GeometryPartOf(geometryState, frame, part).m_blockID;
             XQNodes const* undisplaced = part->GetDataPart() ? part->GetDataPart()->GetNodes() : part->GetNodes();
             bool written = false;
             if (expanded)
@@ -393,9 +343,10 @@ bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryB
                 written = WriteDisplacementResults(database, data, *valuesId, mapTo, undisplaced, indexMap);
             if (!written) return false;
             ++*valuesId;
-        }
-        XQProgress::SafeUpdate(progress, 2 * n + f, 3 * n);
-    }
+            return true;
+        },
+        progress, 2 * n);
+    if (!statesWritten) return false;
     if (!WriteValuesBlock(block.p())) return false;
     if (m_keepDatabaseOpen) m_displacementBlock = block.p();
     return true;
@@ -433,20 +384,13 @@ bool XQFxExport::ExportTransformationResults(XQFxDatabase* database, XQFxGeometr
     }
     int matrixId = database->GetNextUnusedBlockID(XQFX_BLOCK_TRANSFORMATION_RESULT_VALUES);
     int const n = GetNumFrames(frameSet);
-    for (int f = 0; f < n; ++f)
-    {
-        XQFrame const* frame = frameSet->GetFrame(f);
-        XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
-        if (!geometryState) return false;
-        if (block->GetStateByID(frame->GetDataStateID())) continue;
-        auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
-        block->AddState(state);
-        for (int j = 0; j < frame->GetNumParts(); ++j)
-        {
-            XQPart const* part = frame->GetPart(j);
-            if (!xqfxResPartShown(part, m_settings.visiblePartsOnly) || !part->GetPartTransformationMatrix()) continue;
+    bool const statesWritten = xqfx_export_detail::WriteResultStates(
+        frameSet, n, block.p(), m_settings.visiblePartsOnly,
+        [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+        [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
+            if (!part->GetPartTransformationMatrix()) return true;
             state->m_valueBlockIDs.AddGrow(matrixId);
-            XQFxGeometryPart const geometry = xqfxResGeometryPart(geometryState, frame, part);
+            XQFxGeometryPart const geometry = xqfx_export_detail::GeometryPartOf(geometryState, frame, part);
             zrf::ref<XQFxTransformationResultValuesBlock> matrix(new XQFxTransformationResultValuesBlock(database, matrixId));
             matrix->SetMapToBlockID(geometry.m_blockID);
             matrix->SetMapToBlockType(geometry.m_blockType);
@@ -454,8 +398,10 @@ bool XQFxExport::ExportTransformationResults(XQFxDatabase* database, XQFxGeometr
             // A lost matrix would leave a listed ID without its block.
             if (!WriteValuesBlock(matrix.p())) return false;
             ++matrixId;
-        }
-    }
+            return true;
+        },
+        nullptr, 0);
+    if (!statesWritten) return false;
     return WriteValuesBlock(block.p());
 }
 
@@ -465,7 +411,7 @@ bool XQFxExport::ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlo
     XQFrameGenerator const* generator = frameSet->GetGenerator();
     int const visibilityId = generator ? generator->m_visibilityResultID : -1;
     if (visibilityId < 0) return true;
-    XQDataResultInfo const* info = xqfxResInfo(frameSet->GetDatabase()->GetMetaData()->m_visibilityInfos, visibilityId);
+    XQDataResultInfo const* info = xqfx_export_detail::FindResultInfo(frameSet->GetDatabase()->GetMetaData()->m_visibilityInfos, visibilityId);
     if (!info)
     {
         ZRF_LOG_ERROR(m_logger, "No meta data found for visibility result");
@@ -481,34 +427,28 @@ bool XQFxExport::ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlo
         return false;
     }
     int const n = GetNumFrames(frameSet);
-    for (int f = 0; f < n; ++f)
-    {
-        XQFrame const* frame = frameSet->GetFrame(f);
-        XQFxGeometryState const* geometryState = FindGeometryState(geometryBlock, frameSet, f, byIndex);
-        if (!geometryState) return false;
-        if (block->GetStateByID(frame->GetDataStateID())) continue;
-        auto* state = new XQFxResultState(frame->GetDataStateID() >= 0 ? frame->GetDataStateID() : f + 1);
-        block->AddState(state);
-        for (int j = 0; j < frame->GetNumParts(); ++j)
-        {
-            XQPart const* part = frame->GetPart(j);
-            if (!xqfxResPartShown(part, m_settings.visiblePartsOnly) || !frame->GetDataState()) continue;
+    bool const statesWritten = xqfx_export_detail::WriteResultStates(
+        frameSet, n, block.p(), m_settings.visiblePartsOnly,
+        [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+        [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
+            if (!frame->GetDataState()) return true;
             XQDataPartVisibilityResult const* data = frame->GetDataState()->GetVisibilityPart(part->GetID(), visibilityId);
-            if (!data) continue;
+            if (!data) return true;
             XQIntArray map;
             bool const polygonModel = PolygonModeExportPossibleForPart(frameSet, part);
             if (polygonModel)
             {
                 GetResultToExportMap(part, XQFEM_RESMAPPING_ELEMENT, &map, xqfxResOutline(part));
-                if (map.GetNumItems() == 0) continue;
+                if (map.GetNumItems() == 0) return true;
             }
             state->m_valueBlockIDs.AddGrow(*valuesId);
-            int const mapTo = xqfxResGeometryPart(geometryState, frame, part).m_blockID;
+            int const mapTo = xqfx_export_detail::GeometryPartOf(geometryState, frame, part).m_blockID;
             if (!WriteVisibilityResult(database, data, *valuesId, mapTo, polygonModel ? &map : nullptr)) return false;
             ++*valuesId;
-        }
-        XQProgress::SafeUpdate(progress, 2 * n + f, 3 * n);
-    }
+            return true;
+        },
+        progress, 2 * n);
+    if (!statesWritten) return false;
     return WriteValuesBlock(block.p());
 }
 
