@@ -1,4 +1,5 @@
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibIo/zrfXmlDocument.h"
@@ -163,12 +164,9 @@ TEST(XQFxExportMoreTest, ElementResultsReadBackPerElement)
             }
         }
 
-        XQFxAccess access;
-        ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
-        XQFxInfoDatabase info;
-        ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-        XQFxDatabase parsed(&access);
-        ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+        XQFxExpTestParsed read(file.p());
+        ASSERT_TRUE(read.opened);
+        XQFxDatabase& parsed = read.database;
         XQFxResultBlock* block = parsed.GetResultBlockByID(XQ_RESTYPE_ELEMENT, XQResultID(9, -1));
         ASSERT_NE(nullptr, block);
         ASSERT_TRUE(block->ReadBlock());
@@ -262,12 +260,9 @@ TEST(XQFxExportMoreTest, CrossSectionsAndExpansionDataReadBackWithTheElements)
     ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(exporter.Close());
 
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase parsed(&access);
-    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& parsed = read.database;
     XQFxElementBlock* block = nullptr;
     for (int id = 1; id < 20 && !block; ++id)
     {
@@ -476,12 +471,9 @@ TEST(XQFxExportMoreTest, PolygonModelOfExpandedElementsGetsOneDisplacementPerNod
     ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(exporter.Close());
 
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase parsed(&access);
-    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& parsed = read.database;
     XQFxResultBlock* block = parsed.GetResultBlockByID(XQ_RESTYPE_DISPLACEMENT, XQResultID(4, -1));
     ASSERT_NE(nullptr, block);
     ASSERT_TRUE(block->ReadBlock());

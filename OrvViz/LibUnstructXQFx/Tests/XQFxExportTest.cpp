@@ -1,4 +1,5 @@
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfPropertySet.h"
@@ -305,12 +306,9 @@ TEST_F(XQFxExportTest, SecondCaseReusesDatabaseAndAnotherSourceGetsItsOwn)
     EXPECT_EQ(1, caseDoc->getRootElement("Case")->getAttributeInt("DatabaseID", -1));
 
     // Every part of database 1 refers to geometry blocks of database 1.
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase database(&access);
-    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(m_file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& database = read.database;
     auto* geometry = static_cast<XQFxGeometryBlock*>(database.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
     ASSERT_NE(nullptr, geometry);
     ASSERT_TRUE(geometry->ReadBlock());
@@ -334,12 +332,9 @@ TEST_F(XQFxExportTest, StateInfoListsEachStateOnceWithItsSettings)
     ASSERT_TRUE(exporter.Close());
     EXPECT_FALSE(xqfxExpTestEntries(*m_file).count("Database002/Database.xml"));
 
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase database(&access);
-    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(m_file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& database = read.database;
     auto* block = static_cast<XQFxStateInfoBlock*>(database.GetStateInfoBlock());
     ASSERT_NE(nullptr, block);
     ASSERT_TRUE(block->ReadBlock());
@@ -551,12 +546,9 @@ TEST_F(XQFxExportTest, VisibleElementSetsGetBlocksByTheirIndex)
     ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(exporter.Close());
 
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase database(&access);
-    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(m_file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& database = read.database;
     ASSERT_EQ(1, database.GetNumBlocks(XQFX_BLOCK_SET));
     int const index = m_database->GetSetManager()->GetSetIndex(21);
     auto* block = static_cast<XQFxSetBlock*>(database.GetBlockByID(XQFX_BLOCK_SET, index + 1));
@@ -692,12 +684,9 @@ TEST_F(XQFxExportTest, ShownTraceGroupsAreWrittenForOneFrameOnly)
     ASSERT_EQ(1, exporter.AddCase(single.p(), nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(exporter.Close());
 
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase database(&access);
-    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& database = read.database;
     ASSERT_EQ(1, database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP));
     auto* block = static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(
         database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0));
@@ -751,12 +740,9 @@ TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
     ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), properties.p(), nullptr, nullptr, nullptr));
     ASSERT_TRUE(exporter.Close());
 
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase database(&access);
-    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(m_file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& database = read.database;
     ASSERT_EQ(1, database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
     auto* plane = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
     ASSERT_TRUE(plane->ReadBlock());
@@ -836,12 +822,9 @@ TEST_F(XQFxExportTest, VisibilityResultIsStoredUnderResultIdOne)
     ASSERT_EQ(1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(exporter.Close());
 
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(m_file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase database(&access);
-    ASSERT_TRUE(database.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(m_file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& database = read.database;
     XQFxResultBlock* block = database.GetResultBlockByID(XQ_RESTYPE_VISIBILITY, XQResultID(1, -1));
     ASSERT_NE(nullptr, block);
     ASSERT_TRUE(block->ReadBlock());
