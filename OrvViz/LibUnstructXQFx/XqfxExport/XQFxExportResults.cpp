@@ -58,6 +58,25 @@ bool xqfxResMapped(Values const& values, XQIntArray const* map, int i, int* inde
     return *index >= 0 && *index < values.GetNumItems();
 }
 
+// Float vectors per map entry (per value without a map), vectorOf(index) giving value index; undefined where the map names no value.
+template <typename Values, typename VectorOf>
+void xqfxResMappedVectors(Values const& values, XQIntArray const* indexMap, VectorOf vectorOf, XQVectorFloatArray* out)
+{
+    int const count = indexMap ? indexMap->GetNumItems() : values.GetNumItems();
+    out->Alloc(count, -1, true);
+    for (int i = 0; i < count; ++i)
+    {
+        int index = -1;
+        if (!xqfxResMapped(values, indexMap, i, &index))
+        {
+            (*out)[i] = XQVectorFloat(kXqfxResUndefined, kXqfxResUndefined, kXqfxResUndefined);
+            continue;
+        }
+        XQVector const v = vectorOf(index);
+        (*out)[i] = XQVectorFloat(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+    }
+}
+
 } // namespace
 
 bool XQFxExport::PolygonModeExportPossibleForPart(XQFrameSet const* frameSet, XQPart const* part) const
@@ -494,22 +513,12 @@ bool XQFxExport::Write3DResults(XQFxDatabase* database, XQDataPartVectorResult c
     block->SetMapToBlockID(mapToBlockId);
     if (!indexMap || vectors->GetNumItems() > 0)
     {
-        int const count = indexMap ? indexMap->GetNumItems() : vectors->GetNumItems();
         bool const scale = m_settings.exportRelativeValues && std::fabs(maxVectorLength) >= 1e-60;
         XQVectorFloatArray out;
-        out.Alloc(count, -1, true);
-        for (int i = 0; i < count; ++i)
-        {
-            int index = -1;
-            if (!xqfxResMapped(*vectors, indexMap, i, &index))
-            {
-                out[i] = XQVectorFloat(kXqfxResUndefined, kXqfxResUndefined, kXqfxResUndefined);
-                continue;
-            }
-            XQVector v = (*vectors)[index];
-            if (scale) v = XQVector(v.x / maxVectorLength, v.y / maxVectorLength, v.z / maxVectorLength);
-            out[i] = XQVectorFloat(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
-        }
+        xqfxResMappedVectors(*vectors, indexMap, [&](int index) {
+            XQVector const v = (*vectors)[index];
+            return scale ? XQVector(v.x / maxVectorLength, v.y / maxVectorLength, v.z / maxVectorLength) : v;
+        }, &out);
         block->SetResults(out, nullptr);
     }
     return WriteValuesBlock(block.p());
@@ -540,21 +549,11 @@ bool xqfxResWritePositions(XQFxExport* exporter, XQFxDatabase* database, int val
     XQVectorArray const* positions = nodes->GetNodeArray();
     XQVectorArray const* base = subtract ? subtract->GetNodeArray() : nullptr;
     if (!positions || (subtract && (!base || base->GetNumItems() != positions->GetNumItems()))) return false;
-    int const count = indexMap ? indexMap->GetNumItems() : positions->GetNumItems();
     XQVectorFloatArray out;
-    out.Alloc(count, -1, true);
-    for (int i = 0; i < count; ++i)
-    {
-        int index = -1;
-        if (!xqfxResMapped(*positions, indexMap, i, &index))
-        {
-            out[i] = XQVectorFloat(kXqfxResUndefined, kXqfxResUndefined, kXqfxResUndefined);
-            continue;
-        }
-        XQVector v = (*positions)[index];
-        if (base) v = XQVector(v.x - (*base)[index].x, v.y - (*base)[index].y, v.z - (*base)[index].z);
-        out[i] = XQVectorFloat(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
-    }
+    xqfxResMappedVectors(*positions, indexMap, [&](int index) {
+        XQVector const v = (*positions)[index];
+        return base ? XQVector(v.x - (*base)[index].x, v.y - (*base)[index].y, v.z - (*base)[index].z) : v;
+    }, &out);
     return block->SetResults(out, nullptr);
 }
 
