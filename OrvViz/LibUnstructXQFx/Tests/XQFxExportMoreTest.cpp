@@ -343,24 +343,17 @@ TEST(XQFxExportMoreTest, CrinkleCutWritesTheFacesOfTheCutElementsWithOneValuePer
     ASSERT_GT(vertices.size(), 0u);
     ASSERT_EQ(vertices.size(), 3 * triangleElements.size());
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_CREATE));
-    zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Tests", "Vendor", 1);
-    ASSERT_TRUE(access.WriteMainDocumentFile(main.p()));
-    XQFxDatabase database(&access);
-    ASSERT_TRUE(database.Create("Model", 1, "model.xqf", XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, ""));
+    XQFxExpTestContainer container;
+    ASSERT_TRUE(container.created);
+    XQFxDatabase& database = container.database;
     XQFxExport exporter;
     ASSERT_TRUE(exporter.WriteCrinkleCutFeatureExtractionGeometry(&database, part, &r, 5));
     ASSERT_TRUE(exporter.WriteCrinkleCutFeatureExtraction1DResults(&database, part, data.p(), &r, 6, 5, XQRealRange(0.0, 1.0)));
-    ASSERT_TRUE(database.WriteTOC());
-    ASSERT_TRUE(access.Close());
+    ASSERT_TRUE(container.Close());
 
-    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase parsed(&access);
-    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(container.file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& parsed = read.database;
     auto* nodes = static_cast<XQFxNodeBlock*>(parsed.GetBlockByID(XQFX_BLOCK_NODES, 5));
     ASSERT_NE(nullptr, nodes);
     ASSERT_TRUE(nodes->ReadBlock());
@@ -411,24 +404,17 @@ TEST(XQFxExportMoreTest, ExpandedElementsGetTheDisplacedPositionsOfTheirVertices
     displacements->SetNodes(moved);
     displacements->SetCurrentScaleFactor(1.0);
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_CREATE));
-    zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Tests", "Vendor", 1);
-    ASSERT_TRUE(access.WriteMainDocumentFile(main.p()));
-    XQFxDatabase database(&access);
-    ASSERT_TRUE(database.Create("Model", 1, "model.xqf", XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, ""));
+    XQFxExpTestContainer container;
+    ASSERT_TRUE(container.created);
+    XQFxDatabase& database = container.database;
     XQFxExport exporter;
     ASSERT_TRUE(exporter.WritePolygonModeDisplacementResultsForExpandedElementsPart(&database, part, displacements.p(), 3, 2, current));
     EXPECT_FALSE(exporter.WritePolygonModeDisplacementResultsForExpandedElementsPart(&database, part, nullptr, 4, 2, current));
-    ASSERT_TRUE(database.WriteTOC());
-    ASSERT_TRUE(access.Close());
+    ASSERT_TRUE(container.Close());
 
-    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase parsed(&access);
-    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    XQFxExpTestParsed read(container.file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& parsed = read.database;
     auto* values = static_cast<XQFxResultValuesBlock*>(parsed.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 3));
     ASSERT_NE(nullptr, values);
     ASSERT_TRUE(values->ReadBlock());

@@ -473,13 +473,9 @@ TEST_F(XQFxExportTest, FailuresAreReported)
 
 TEST(XQFxExportValuesTest, IndexMapEntriesOutsideTheValuesAndRelativeValues)
 {
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxAccess access;
-    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_CREATE));
-    zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Tests", "Vendor", 1);
-    ASSERT_TRUE(access.WriteMainDocumentFile(main.p()));
-    XQFxDatabase database(&access);
-    ASSERT_TRUE(database.Create("Model", 1, "model.xqf", XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, ""));
+    XQFxExpTestContainer container;
+    ASSERT_TRUE(container.created);
+    XQFxDatabase& database = container.database;
 
     zrf::ref<XQDataPartScalarResult> scalar(new XQDataPartScalarResult);
     scalar->SetResultMapping(XQFEM_RESMAPPING_NODES);
@@ -508,13 +504,10 @@ TEST(XQFxExportValuesTest, IndexMapEntriesOutsideTheValuesAndRelativeValues)
         exporter.m_settings.exportRelativeValues = c.relative;
         ASSERT_TRUE(exporter.Write1DResults(&database, scalar.p(), id++, 7, c.range, &map, XQFEM_RESMAPPING_UNKNOWN));
     }
-    ASSERT_TRUE(database.WriteTOC());
-    ASSERT_TRUE(access.Close());
-    ASSERT_TRUE(access.Open(file.p(), XQ_ZIP_READ_ONLY));
-    XQFxInfoDatabase info;
-    ASSERT_TRUE(access.GetDatabaseByID(1, &info));
-    XQFxDatabase parsed(&access);
-    ASSERT_TRUE(parsed.Parse(info.m_xmlFile, nullptr));
+    ASSERT_TRUE(container.Close());
+    XQFxExpTestParsed read(container.file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& parsed = read.database;
     id = 1;
     for (Case const& c : cases)
     {

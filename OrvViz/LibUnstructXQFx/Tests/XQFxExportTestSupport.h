@@ -1,6 +1,8 @@
 // Reading back what the XQFx export tests wrote.
 #pragma once
 
+#include "LibCore/zrfRef.h"
+#include "LibIo/zrfXmlDocument.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
@@ -19,4 +21,25 @@ struct XQFxExpTestParsed
     XQFxInfoDatabase info;
     XQFxDatabase database;
     bool opened = false;
+};
+
+// An in-memory container with one new database, for writing blocks directly; Close() writes its TOC and closes it.
+struct XQFxExpTestContainer
+{
+    XQFxExpTestContainer()
+        : file(new XQFxZipMemFile)
+        , database(&access)
+    {
+        if (!access.Open(file.p(), XQ_ZIP_CREATE)) return;
+        zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Tests", "Vendor", 1);
+        created = access.WriteMainDocumentFile(main.p()) &&
+                  database.Create("Model", 1, "model.xqf", XQ_SIMULATION_STRUCTURAL, XQ_SOLUTION_STATIC, "");
+    }
+
+    bool Close() { return database.WriteTOC() && access.Close(); }
+
+    zrf::ref<XQFxZipMemFile> file;
+    XQFxAccess access;
+    XQFxDatabase database;
+    bool created = false;
 };
