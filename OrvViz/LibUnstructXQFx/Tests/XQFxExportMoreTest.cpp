@@ -63,19 +63,7 @@ zrf::ref<XQDatabase> xqfxMoreTestReadBack(XQFxZipMemFile* file)
 // Frame set over the in-memory test database (states 100-102), showing element result 9.
 zrf::ref<XQFrameSet> xqfxMoreTestFrameSet(XQDatabase* database)
 {
-    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
-    zrf::OpenGLCapabilities caps;
-    caps.configureDesktopOpenGLSupport(3, 3, true);
-    frameSet->ConfigureRenderingCapabilities(caps);
-    frameSet->SetDatabase(database);
-    XQIntArray states;
-    for (int s : {100, 101, 102}) states.AddGrow(s);
-    frameSet->GetGenerator()->SetStateIDs(states);
-    frameSet->GetGenerator()->SetFEMModelID(0);
-    frameSet->GetGenerator()->SetFringeResultID(XQResultID(1, -1));
-    frameSet->GetGenerator()->AddElementResultID(XQResultID(9, -1));
-    EXPECT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
-    return frameSet;
+    return XQFxExpTestFrameSet(database, [](XQFrameGenerator* generator) { generator->AddElementResultID(XQResultID(9, -1)); });
 }
 
 // Gives the first part of every frame element result data: lists lists of one point each, 1D or 3D.

@@ -122,20 +122,10 @@ protected:
 
     static zrf::ref<XQFrameSet> MakeFrameSet(XQDatabase* database)
     {
-        zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
-        zrf::OpenGLCapabilities caps;
-        caps.configureDesktopOpenGLSupport(3, 3, true);
-        frameSet->ConfigureRenderingCapabilities(caps);
-        frameSet->SetDatabase(database);
-        XQIntArray states;
-        for (int s : {100, 101, 102}) states.AddGrow(s);
-        frameSet->GetGenerator()->SetStateIDs(states);
-        frameSet->GetGenerator()->SetFEMModelID(0);
-        frameSet->GetGenerator()->SetFringeResultID(XQResultID(1, -1));
-        frameSet->GetGenerator()->SetVectorResultID(XQResultID(3, -1));
-        frameSet->GetGenerator()->m_displacementResultID = 4;
-        EXPECT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
-        return frameSet;
+        return XQFxExpTestFrameSet(database, [](XQFrameGenerator* generator) {
+            generator->SetVectorResultID(XQResultID(3, -1));
+            generator->m_displacementResultID = 4;
+        });
     }
 
     static void FullElementModel(XQFxExport* exporter)
