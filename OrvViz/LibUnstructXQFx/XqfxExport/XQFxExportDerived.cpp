@@ -56,6 +56,20 @@ std::vector<XQFeatureExtractionResult const*> xqfxDerResults(Display const* disp
     return results;
 }
 
+// Settings iso surface and iso volume blocks share.
+template <typename Block, typename Parameters, typename Attributes>
+void xqfxDerSetIsoCommon(Block* block, Parameters const* p, Attributes const* a, int caseId)
+{
+    block->SetCaseID(caseId);
+    block->SetIsoScalarResultId(p->GetIsoScalarID().GetResultID());
+    block->SetMapScalarResultId(p->GetMapScalarID().GetResultID());
+    block->SetMapVectorResultId(p->GetMapVectorID().GetResultID());
+    block->SetSurfaceColor(a->color);
+    block->SetOpacity(a->opacity);
+    block->SetSpecularIntensity(a->specularIntensity);
+    block->SetDrawStyle(a->GetDrawStyleAsString());
+}
+
 // Adds a state per frame to the block; writeState(frame, display, state) fills those whose frame shows the item.
 template <typename State, typename Block, typename DisplayOf, typename WriteState>
 bool xqfxDerWriteStates(XQFrameSet* frameSet, Block* block, DisplayOf displayOf, WriteState writeState)
@@ -289,17 +303,10 @@ bool XQFxExport::ExportIsoSurfaces(XQFxDatabase* database, XQFrameSet* frameSet,
         XQIsoSurfaceAttributes const* a = manager->GetAttributes(i);
         if (!p || !a || !a->visible) continue;
         zrf::ref<XQFxPrecomputedIsosurfaceBlock> block(new XQFxPrecomputedIsosurfaceBlock(database, m_nextPrecomputedItemBlockId++));
-        block->SetCaseID(caseId);
+        xqfxDerSetIsoCommon(block.p(), p, a, caseId);
         block->SetIsosurfaceID(p->GetID());
         block->SetIsoValue(p->GetIsoScalarValue());
-        block->SetIsoScalarResultId(p->GetIsoScalarID().GetResultID());
-        block->SetMapScalarResultId(p->GetMapScalarID().GetResultID());
-        block->SetMapVectorResultId(p->GetMapVectorID().GetResultID());
         block->SetShowSurface(a->surfaceGeometryVisible);
-        block->SetSurfaceColor(a->color);
-        block->SetOpacity(a->opacity);
-        block->SetSpecularIntensity(a->specularIntensity);
-        block->SetDrawStyle(a->GetDrawStyleAsString());
         bool const written = xqfxDerWriteStates<XQFxPrecomputedIsosurfaceState>(
             frameSet, block.p(),
             [&](XQFrame* frame) {
@@ -331,18 +338,11 @@ bool XQFxExport::ExportIsoVolumes(XQFxDatabase* database, XQFrameSet* frameSet, 
         XQIsoVolumeAttributes const* a = manager->GetAttributes(i);
         if (!p || !a || !a->visible) continue;
         zrf::ref<XQFxPrecomputedIsovolumeBlock> block(new XQFxPrecomputedIsovolumeBlock(database, m_nextPrecomputedItemBlockId++));
-        block->SetCaseID(caseId);
+        xqfxDerSetIsoCommon(block.p(), p, a, caseId);
         block->SetIsovolumeID(p->GetID());
         block->SetMinIsoValue(p->GetMinIsoScalarValue());
         block->SetMaxIsoValue(p->GetMaxIsoScalarValue());
-        block->SetIsoScalarResultId(p->GetIsoScalarID().GetResultID());
-        block->SetMapScalarResultId(p->GetMapScalarID().GetResultID());
-        block->SetMapVectorResultId(p->GetMapVectorID().GetResultID());
         block->SetShowVolume(a->volumeGeometryVisible);
-        block->SetSurfaceColor(a->color);
-        block->SetOpacity(a->opacity);
-        block->SetSpecularIntensity(a->specularIntensity);
-        block->SetDrawStyle(a->GetDrawStyleAsString());
         // The texture of the "isovolume" property set of this isovolume.
         for (size_t s = 0; properties && s < properties->countOfType("isovolume"); ++s)
         {
