@@ -103,11 +103,13 @@ double ExportBenchMaxRssMB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// range(0): 1 polygon model (DisplayModelOnly), 0 FEM model (FullElementModel); range(1): with a password.
+// range(0): 1 polygon model (DisplayModelOnly), 0 FEM model (FullElementModel); range(1): with a password;
+// range(2): the compression level.
 void BM_ExportTenStates(benchmark::State& state)
 {
     bool const polygonModel = state.range(0) != 0;
     bool const protect = state.range(1) != 0;
+    int const level = static_cast<int>(state.range(2));
     ExportBenchModel& model = ExportBenchFixture();
     if (model.frameSet.isNull())
     {
@@ -127,6 +129,7 @@ void BM_ExportTenStates(benchmark::State& state)
         XQFxExport exporter;
         exporter.m_settings.exportPolygonModel = polygonModel;
         exporter.m_settings.writeAsciiDataFiles = false;
+        exporter.m_settings.compressionLevel = level;
         exporter.m_settings.passwordEnabled = protect;
         if (protect) exporter.m_settings.password = XQString(EXPORT_BENCH_PASSWORD);
         bool ok = exporter.Create(XQString(model.container.c_str()));
@@ -154,10 +157,11 @@ void BM_ExportTenStates(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ExportTenStates)
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->ArgNames({"polygon", "password"})
+    ->Args({1, 0, 6})
+    ->Args({1, 1, 6})
+    ->Args({0, 0, 6})
+    ->Args({0, 1, 6})
+    ->Args({0, 0, 1})
+    ->ArgNames({"polygon", "password", "level"})
     ->Unit(benchmark::kSecond)
     ->Iterations(2);
