@@ -9,6 +9,8 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
@@ -20,7 +22,9 @@
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,25 @@ std::vector<std::vector<float>> xqfxDoneWhenValues(XQFxDatabase& database, XQFxR
             for (int i = 0; i < items.GetNumItems(); ++i) values.back().push_back(items[i]);
         }
     return values;
+}
+
+// Entry names of an in-memory archive, listed by libzip.
+std::set<std::string> xqfxDoneWhenNames(XQFxZipMemFile const& file)
+{
+    std::set<std::string> names;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(file.Bytes(), file.Length(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive)
+    {
+        if (source) zip_source_free(source);
+        return names;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        if (char const* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0)) names.insert(name);
+    zip_discard(archive);
+    return names;
 }
 
 } // namespace
@@ -99,4 +122,110 @@ TEST(XQFxExportDoneWhenTest, MappedScalarWithoutLegendFailsTheCase)
     EXPECT_EQ(-1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
     EXPECT_NE(std::string::npos, xqfxDoneWhenLog(capture).find("No color legend found for scalar result"));
     exporter.Close();
+}
+
+TEST(XQFxExportDoneWhenTest, ModeShapeFramesExportOneStateAndAppendingRewritesTheBlocksUnchanged)
+{
+    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
+    zrf::OpenGLCapabilities caps;
+    caps.configureDesktopOpenGLSupport(3, 3, true);
+    frameSet->ConfigureRenderingCapabilities(caps);
+    frameSet->SetDatabase(database.p());
+    XQIntArray states;
+    states.AddGrow(100);
+    XQFrameGenerator* generator = frameSet->GetGenerator();
+    generator->SetStateIDs(states);
+    generator->SetFEMModelID(0);
+    generator->SetFringeResultID(XQResultID(1, -1));
+    generator->m_displacementResultID = 4;
+    generator->SetNumModeShapeFrames(4);
+    ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    ASSERT_GT(frameSet->GetNumFrames(), 1);
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    for (int round = 0; round < 2; ++round)
+    {
+        XQFxExport exporter;
+        exporter.m_settings.exportPolygonModel = false;
+        ASSERT_TRUE(round == 0 ? exporter.Create(file.p()) : exporter.Open(file.p()));
+        ASSERT_EQ(round + 1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(exporter.Close());
+    }
+    EXPECT_EQ(0u, xqfxDoneWhenNames(*file).count("Database002/Database.xml"));
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& db = read.database;
+    auto* stateInfo = static_cast<XQFxStateInfoBlock*>(db.GetStateInfoBlock());
+    ASSERT_NE(nullptr, stateInfo);
+    ASSERT_TRUE(stateInfo->ReadBlock());
+    // The second export of the same state adds no state info.
+    EXPECT_EQ(1, stateInfo->GetNumStates());
+    XQFxResultBlock* scalars = db.GetResultBlockByID(XQ_RESTYPE_SCALAR, XQResultID(1, -1));
+    ASSERT_NE(nullptr, scalars);
+    ASSERT_TRUE(scalars->ReadBlock());
+    ASSERT_EQ(1, scalars->GetNumStates());
+    EXPECT_EQ(100, scalars->GetState(0)->m_stateID);
+    XQFxResultBlock* displacements = db.GetResultBlockByID(XQ_RESTYPE_DISPLACEMENT, XQResultID(4, -1));
+    ASSERT_NE(nullptr, displacements);
+    ASSERT_TRUE(displacements->ReadBlock());
+    EXPECT_EQ(1, displacements->GetNumStates());
+
+    // Appending the known state wrote the block again with the same values as the source state.
+    std::vector<std::vector<float>> const values = xqfxDoneWhenValues(db, scalars);
+    XQDataPartScalarResult const* source = frameSet->GetFrame(0)->GetPart(0)->GetScalarResult()->GetDataScalarPart();
+    ASSERT_FALSE(values.empty());
+    ASSERT_TRUE(source && source->GetResults());
+    ASSERT_EQ(static_cast<size_t>(source->GetResults()->GetNumItems()), values[0].size());
+    for (int i = 0; i < source->GetResults()->GetNumItems(); ++i)
+        EXPECT_FLOAT_EQ(static_cast<float>((*source->GetResults())[i]), values[0][static_cast<size_t>(i)]);
+}
+
+TEST(XQFxExportDoneWhenTest, CuttingPlaneVectorsTakeTheIdAfterTheScalarsOnlyWhenShown)
+{
+    for (bool showVectors : {false, true})
+    {
+        zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+        zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
+            generator->SetVectorResultID(XQResultID(3, -1));
+        });
+        XQBox box;
+        ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
+        XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+        int const plane = planes->Add(-1, false);
+        planes->SetPos(plane, box.Center());
+        planes->SetNormal(plane, XQVector(1, 0, 0));
+        planes->SetMapScalarID(plane, XQResultID(1, -1));
+        XQCutPlaneParameters parameters = *planes->GetParameters(plane);
+        parameters.SetMapVectorID(XQResultID(3, -1));
+        planes->SetParameters(plane, parameters);
+        planes->GetAttributes(plane)->showVectors = showVectors;
+
+        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+        XQFxExport exporter;
+        ASSERT_TRUE(exporter.Create(file.p()));
+        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(exporter.Close());
+
+        XQFxExpTestParsed read(file.p());
+        ASSERT_TRUE(read.opened);
+        ASSERT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
+        auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+        ASSERT_TRUE(block->ReadBlock());
+        int parts = 0;
+        for (int s = 0; s < block->GetNumStates(); ++s)
+            for (int k = 0; k < block->GetState(s)->m_parts.GetSize(); ++k)
+            {
+                XQFxPrecomputedItemPart const* part = block->GetState(s)->m_parts[k];
+                ASSERT_GE(part->m_fringesResultBlockID, 0);
+                EXPECT_EQ(showVectors ? part->m_fringesResultBlockID + 1 : -1, part->m_vectorResultBlockID) << showVectors;
+                if (showVectors)
+                {
+                    EXPECT_NE(nullptr, read.database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, part->m_vectorResultBlockID));
+                }
+                ++parts;
+            }
+        EXPECT_GT(parts, 0);
+    }
 }
