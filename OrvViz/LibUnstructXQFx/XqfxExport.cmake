@@ -16,6 +16,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportTest.cpp
   Tests/XQFxExportMoreTest.cpp
   Tests/XQFxExportFaceOrderTest.cpp
+  Tests/XQFxExportPictureGLTest.cpp ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
   Tests/XQFxExportDoneWhenTest.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp
