@@ -5,6 +5,9 @@
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibUnstructDisplay/XQColorLegendHandler.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
@@ -227,5 +230,62 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneVectorsTakeTheIdAfterTheScalarsOnlyWhen
                 ++parts;
             }
         EXPECT_GT(parts, 0);
+    }
+}
+
+TEST(XQFxExportDoneWhenTest, CuttingPlaneGridWritesItsPointsAndOneFlagPerPoint)
+{
+    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+    XQBox box;
+    ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
+    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+    int const plane = planes->Add(-1, false);
+    planes->SetPos(plane, box.Center());
+    planes->SetNormal(plane, XQVector(1, 0, 0));
+    planes->SetMapScalarID(plane, XQResultID(1, -1));
+    XQCutPlaneParameters withGrid = *planes->GetParameters(plane);
+    withGrid.SetComputeGrid(true);
+    withGrid.SetGridSpacing(0.25, true);
+    planes->SetParameters(plane, withGrid);
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
+    for (int s = 0; s < block->GetNumStates(); ++s)
+    {
+        XQDisplayCutPlane const* display = frameSet->GetFrame(s)->GetCutPlane(0);
+        ASSERT_NE(nullptr, display);
+        XQCutPlaneGrid const* grid = display->GetGrid();
+        ASSERT_NE(nullptr, grid);
+        XQFxPrecomputedCuttingPlaneState const* state = block->GetState(s);
+        EXPECT_EQ(grid->m_numI, state->m_gridSizeI);
+        EXPECT_EQ(grid->m_numJ, state->m_gridSizeJ);
+        auto* nodes = static_cast<XQFxNodeBlock*>(read.database.GetBlockByID(XQFX_BLOCK_NODES, state->m_gridNodeBlockID));
+        ASSERT_NE(nullptr, nodes);
+        ASSERT_TRUE(nodes->ReadBlock());
+        ASSERT_EQ(grid->m_numI * grid->m_numJ, nodes->GetNumNodes());
+        auto* flags = static_cast<XQFxResultValuesBlock*>(read.database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, state->m_gridPointFlagsBlockID));
+        ASSERT_NE(nullptr, flags);
+        ASSERT_TRUE(flags->ReadBlock());
+        ASSERT_NE(nullptr, flags->Get1DValues());
+        ASSERT_EQ(nodes->GetNumNodes(), flags->Get1DValues()->GetNumItems());
+        int inside = 0;
+        for (int i = 0; i < nodes->GetNumNodes(); ++i)
+        {
+            float const expected = grid->m_pointFlags[i] == 1 ? 1.0f : 0.0f;
+            EXPECT_EQ(expected, (*flags->Get1DValues())[i]) << s << " " << i;
+            inside += expected > 0.5f ? 1 : 0;
+        }
+        EXPECT_GT(inside, 0);
     }
 }
