@@ -17,7 +17,12 @@
 #include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Tests/FemTestModels.h"
 #include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
@@ -287,5 +292,75 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneGridWritesItsPointsAndOneFlagPerPoint)
             inside += expected > 0.5f ? 1 : 0;
         }
         EXPECT_GT(inside, 0);
+    }
+}
+
+TEST(XQFxExportDoneWhenTest, MixedElementTypesAreGroupedByTypeOrWrittenPerRun)
+{
+    // Hexahedron, triangle, hexahedron over a 2 x 1 x 1 grid of nodes.
+    zrf::ref<XQDataFEMElements> elements(new XQDataFEMElements);
+    ASSERT_TRUE(elements->Allocate(3, 19, true, true, false, 0, true));
+    int* connects = elements->GetElementNodeArray().GetData();
+    int* starts = elements->GetElementStartArray().GetData();
+    int const first[8] = {0, 1, 4, 3, 6, 7, 10, 9};
+    int const triangle[3] = {0, 1, 4};
+    int const last[8] = {1, 2, 5, 4, 7, 8, 11, 10};
+    for (int i = 0; i < 8; ++i) connects[i] = first[i];
+    for (int i = 0; i < 3; ++i) connects[8 + i] = triangle[i];
+    for (int i = 0; i < 8; ++i) connects[11 + i] = last[i];
+    starts[0] = 0;
+    starts[1] = 8;
+    starts[2] = 11;
+    XQFEMElementType const types[3] = {XQFEM_HEXAHEDRONS, XQFEM_TRIANGLES, XQFEM_HEXAHEDRONS};
+    for (int e = 0; e < 3; ++e)
+    {
+        elements->SetElementType(e, types[e]);
+        (*elements->GetElementIDArray())[e] = 101 + e;
+    }
+    zrf::ref<XQDataFEMPart> part(new XQDataFEMPart);
+    part->SetID(1);
+    part->SetNodes(FemTestModels::CreateGridNodes(2, 1, 1).p());
+    part->SetElements(elements.p());
+
+    zrf::ref<XQFxZipMemFile> file;
+    {
+        XQFxExpTestContainer container;
+        ASSERT_TRUE(container.created);
+        XQFxExport exporter;
+        ASSERT_TRUE(exporter.WriteElementsGrouped(&container.database, part.p(), 1));
+        ASSERT_TRUE(exporter.WriteElements(&container.database, part.p(), 2));
+        ASSERT_TRUE(container.Close());
+        file = container.file;
+    }
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    auto* grouped = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, 1));
+    ASSERT_NE(nullptr, grouped);
+    ASSERT_TRUE(grouped->ReadBlock());
+    ASSERT_EQ(2, grouped->GetNumElementGroups());
+    EXPECT_EQ(XQFEM_TRIANGLES, grouped->GetElementGroup(0)->m_elementType);
+    EXPECT_EQ(1, grouped->GetElementGroup(0)->m_numElements);
+    XQFxElementBlockGroup const* hexahedra = grouped->GetElementGroup(1);
+    EXPECT_EQ(XQFEM_HEXAHEDRONS, hexahedra->m_elementType);
+    ASSERT_EQ(2, hexahedra->m_numElements);
+    ASSERT_EQ(2, hexahedra->m_elementIndices.GetNumItems());
+    EXPECT_EQ(0, hexahedra->m_elementIndices[0]);
+    EXPECT_EQ(2, hexahedra->m_elementIndices[1]);
+    ASSERT_EQ(16, hexahedra->m_connects.GetNumItems());
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(first[i], hexahedra->m_connects[i]);
+        EXPECT_EQ(last[i], hexahedra->m_connects[8 + i]);
+    }
+
+    auto* runs = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, 2));
+    ASSERT_NE(nullptr, runs);
+    ASSERT_TRUE(runs->ReadBlock());
+    ASSERT_EQ(3, runs->GetNumElementGroups());
+    for (int g = 0; g < 3; ++g)
+    {
+        EXPECT_EQ(types[g], runs->GetElementGroup(g)->m_elementType) << g;
+        EXPECT_EQ(1, runs->GetElementGroup(g)->m_numElements) << g;
     }
 }
