@@ -27,6 +27,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 
 #include <gtest/gtest.h>
@@ -363,4 +364,32 @@ TEST(XQFxExportDoneWhenTest, MixedElementTypesAreGroupedByTypeOrWrittenPerRun)
         EXPECT_EQ(types[g], runs->GetElementGroup(g)->m_elementType) << g;
         EXPECT_EQ(1, runs->GetElementGroup(g)->m_numElements) << g;
     }
+}
+
+TEST(XQFxExportDoneWhenTest, OnlyTheFirstTransformationResultIsWritten)
+{
+    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
+        generator->SetTransformationResultID(7);
+    });
+    XQIntArray ids;
+    ids.AddGrow(7);
+    ids.AddGrow(17);
+    frameSet->GetGenerator()->SetTransformationResultIDs(ids);
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    exporter.m_settings.exportPolygonModel = false;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    ASSERT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_TRANSFORMATION_RESULTS));
+    XQFxTransformationResultsBlock* block = read.database.GetTransformationResultBlockByID(7);
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    EXPECT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
+    EXPECT_EQ(nullptr, read.database.GetTransformationResultBlockByID(17));
 }
