@@ -12,6 +12,10 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQScalarSettings.h"
+#include "LibUnstructDisplay/XQVectorSettings.h"
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Base/XQBox.h"
@@ -392,4 +396,52 @@ TEST(XQFxExportDoneWhenTest, OnlyTheFirstTransformationResultIsWritten)
     ASSERT_TRUE(block->ReadBlock());
     EXPECT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
     EXPECT_EQ(nullptr, read.database.GetTransformationResultBlockByID(17));
+}
+
+TEST(XQFxExportDoneWhenTest, PolygonModelPropertiesFixAutoScaledVectorsAndKeepOtherMappers)
+{
+    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
+        generator->SetVectorResultID(XQResultID(3, -1));
+    });
+    XQVectorSettings* vectors = frameSet->GetVectorSettings(XQResultID(3, -1));
+    ASSERT_NE(nullptr, vectors);
+    vectors->EnableAutoScale(true);
+    XQBox box;
+    ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
+    ASSERT_TRUE(vectors->ComputeAutoScaleFactor(box, 4.0));
+    double const factor = vectors->GetCurrentAutoScaleFactor();
+    XQScalarSettings* scalars = frameSet->GetScalarSettings(XQResultID(1, -1));
+    ASSERT_NE(nullptr, scalars);
+    scalars->SetAutoFullRange(false);
+
+    zrf::ref<zrf::PropertySetCollection> properties(new zrf::PropertySetCollection);
+    zrf::ref<zrf::PropertySet> vectorSet(new zrf::PropertySet("vector_settings"));
+    vectorSet->setValue("context_result_id", zrf::Variant(3));
+    vectorSet->setValue("scale_mode", zrf::Variant(zrf::String("auto")));
+    properties->addPropertySet(vectorSet.p());
+    zrf::ref<zrf::PropertySet> unnamed(new zrf::PropertySet("color_mapper_continuous"));
+    unnamed->setValue("range_min", zrf::Variant(-3.0));
+    properties->addPropertySet(unnamed.p());
+    zrf::ref<zrf::PropertySet> fixed(new zrf::PropertySet("color_mapper_filled_contours_uniform"));
+    fixed->setValue("context_result_id", zrf::Variant(1));
+    fixed->setValue("range_min", zrf::Variant(-5.0));
+    fixed->setValue("range_max", zrf::Variant(5.0));
+    properties->addPropertySet(fixed.p());
+
+    XQFxExport exporter;
+    zrf::ref<zrf::PropertySetCollection> copy = exporter.CreatePolygonModelProperties(frameSet.p(), properties.p());
+    ASSERT_EQ(3u, copy->count());
+    zrf::PropertySet const* vectorCopy = copy->propertySetOfType("vector_settings", 0);
+    ASSERT_NE(nullptr, vectorCopy);
+    EXPECT_EQ(zrf::String("absolute"), vectorCopy->value("scale_mode").getString());
+    EXPECT_DOUBLE_EQ(factor, vectorCopy->value("scale_factor").getDouble());
+    zrf::PropertySet const* unnamedCopy = copy->propertySetOfType("color_mapper_continuous", 0);
+    ASSERT_NE(nullptr, unnamedCopy);
+    EXPECT_DOUBLE_EQ(-3.0, unnamedCopy->value("range_min").getDouble());
+    EXPECT_FALSE(unnamedCopy->value("range_max").isValid());
+    zrf::PropertySet const* fixedCopy = copy->propertySetOfType("color_mapper_filled_contours_uniform", 0);
+    ASSERT_NE(nullptr, fixedCopy);
+    EXPECT_DOUBLE_EQ(-5.0, fixedCopy->value("range_min").getDouble());
+    EXPECT_DOUBLE_EQ(5.0, fixedCopy->value("range_max").getDouble());
 }
