@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -444,4 +445,36 @@ TEST(XQFxExportDoneWhenTest, PolygonModelPropertiesFixAutoScaledVectorsAndKeepOt
     ASSERT_NE(nullptr, fixedCopy);
     EXPECT_DOUBLE_EQ(-5.0, fixedCopy->value("range_min").getDouble());
     EXPECT_DOUBLE_EQ(5.0, fixedCopy->value("range_max").getDouble());
+}
+
+TEST(XQFxExportDoneWhenTest, WriterKeepingItsDatabaseOpenCreatesTheFileOnTheFirstOpen)
+{
+    std::string const path = ::testing::TempDir() + "xqfx_done_when_keep_open.xqfx";
+    std::string const otherPath = ::testing::TempDir() + "xqfx_done_when_other.xqfx";
+    std::remove(path.c_str());
+    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+    {
+        XQFxExport exporter(true);
+        exporter.m_settings.exportPolygonModel = false;
+        ASSERT_TRUE(exporter.Open(XQString(path.c_str())));
+        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        // The same file again continues; another one is refused while the database is kept.
+        ASSERT_TRUE(exporter.Open(XQString(path.c_str())));
+        ASSERT_EQ(2, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        {
+            zrf::LogCaptureScope capture;
+            EXPECT_FALSE(exporter.Open(XQString(otherPath.c_str())));
+            EXPECT_NE(std::string::npos, xqfxDoneWhenLog(capture).find("Cannot save identical database."));
+        }
+        ASSERT_TRUE(exporter.Close());
+    }
+    zrf::ref<XQFxZipMemFile> loaded(new XQFxZipMemFile);
+    ASSERT_TRUE(loaded->Load(XQString(path.c_str())));
+    std::set<std::string> const names = xqfxDoneWhenNames(*loaded);
+    EXPECT_TRUE(names.count("XQF.xml"));
+    EXPECT_TRUE(names.count("Case001/Case.xml"));
+    EXPECT_TRUE(names.count("Case002/Case.xml"));
+    EXPECT_FALSE(names.count("Database002/Database.xml"));
+    std::remove(path.c_str());
 }
