@@ -478,3 +478,42 @@ TEST(XQFxExportDoneWhenTest, WriterKeepingItsDatabaseOpenCreatesTheFileOnTheFirs
     EXPECT_FALSE(names.count("Database002/Database.xml"));
     std::remove(path.c_str());
 }
+
+TEST(XQFxExportDoneWhenTest, CuttingPlanePiecesTakeConsecutiveGeometryIdsAndHiddenPlanesNone)
+{
+    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+    XQBox box;
+    ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
+    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+    // The hidden plane comes first: were it written, it would take the first IDs.
+    int const hidden = planes->Add(-1, false);
+    planes->SetPos(hidden, box.Center());
+    planes->SetNormal(hidden, XQVector(0, 1, 0));
+    planes->GetAttributes(hidden)->visible = false;
+    int const shown = planes->Add(-1, false);
+    planes->SetPos(shown, box.Center());
+    planes->SetNormal(shown, XQVector(1, 0, 0));
+    planes->SetMapScalarID(shown, XQResultID(1, -1));
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    ASSERT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
+    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+    ASSERT_TRUE(block->ReadBlock());
+    ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
+    std::vector<int> ids;
+    for (int s = 0; s < block->GetNumStates(); ++s)
+    {
+        EXPECT_EQ(frameSet->GetFrame(s)->GetDataStateID(), block->GetState(s)->m_stateID);
+        for (int k = 0; k < block->GetState(s)->m_parts.GetSize(); ++k) ids.push_back(block->GetState(s)->m_parts[k]->m_nodeBlockID);
+    }
+    ASSERT_FALSE(ids.empty());
+    for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[0] + static_cast<int>(i), ids[i]) << i;
+}
