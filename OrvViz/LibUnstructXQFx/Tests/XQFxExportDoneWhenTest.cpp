@@ -12,6 +12,10 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructDisplay/XQVectorSettings.h"
 #include "LibCore/zrfPropertySet.h"
@@ -516,4 +520,42 @@ TEST(XQFxExportDoneWhenTest, CuttingPlanePiecesTakeConsecutiveGeometryIdsAndHidd
     }
     ASSERT_FALSE(ids.empty());
     for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[0] + static_cast<int>(i), ids[i]) << i;
+}
+
+TEST(XQFxExportDoneWhenTest, ElementMappedIsosurfaceValuesCarryElementMapping)
+{
+    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+    XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, XQResultID(1, -1));
+    ASSERT_NE(nullptr, legend);
+    XQIsoSurfaceManager* surfaces = frameSet->GetIsoSurfaceManager();
+    int const surface = surfaces->Add(-1, false);
+    surfaces->SetIsoScalarID(surface, XQResultID(1, -1));
+    surfaces->SetMapScalarID(surface, XQResultID(1, -1));
+    surfaces->SetIsoScalarValue(surface, 0.5 * (legend->GetRange().GetMin() + legend->GetRange().GetMax()));
+    surfaces->GetParameters(surface)->SetUsePerNodeScalarResultForMap(false);
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    ASSERT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ISOSURFACE));
+    auto* block = static_cast<XQFxPrecomputedIsosurfaceBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ISOSURFACE, 0));
+    ASSERT_TRUE(block->ReadBlock());
+    int parts = 0;
+    for (int s = 0; s < block->GetNumStates(); ++s)
+        for (int k = 0; k < block->GetState(s)->m_parts.GetSize(); ++k)
+        {
+            XQFxPrecomputedItemPart const* part = block->GetState(s)->m_parts[k];
+            EXPECT_EQ(XQFEM_RESMAPPING_ELEMENT, part->m_fringesResultMapping) << s << " " << k;
+            ASSERT_GE(part->m_fringesResultBlockID, 0);
+            auto* values = static_cast<XQFxResultValuesBlock*>(read.database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, part->m_fringesResultBlockID));
+            ASSERT_NE(nullptr, values);
+            ++parts;
+        }
+    EXPECT_GT(parts, 0);
 }
