@@ -25,6 +25,8 @@
 #include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
 #include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
@@ -41,6 +43,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -558,4 +561,41 @@ TEST(XQFxExportDoneWhenTest, ElementMappedIsosurfaceValuesCarryElementMapping)
             ++parts;
         }
     EXPECT_GT(parts, 0);
+}
+
+TEST(XQFxExportDoneWhenTest, StateWithoutMetaDataGetsEmptyNameLargestFloatAndTypeZero)
+{
+    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+    // State 102 loses its metadata after the frames were made.
+    XQDataStateInfoINPArray& infos = database->GetMetaData()->m_stateInfos;
+    XQDataStateInfo const* kept = nullptr;
+    for (int s = 0; s < infos.GetSize(); ++s)
+    {
+        if (infos[s] && infos[s]->m_id == 102) infos[s]->m_id = 9102;
+        else if (infos[s] && infos[s]->m_id == 100) kept = infos[s];
+    }
+    ASSERT_NE(nullptr, kept);
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    exporter.m_settings.exportPolygonModel = false;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    auto* block = static_cast<XQFxStateInfoBlock*>(read.database.GetStateInfoBlock());
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    XQFxStateInfo const* bare = block->GetStateInfoByID(102);
+    ASSERT_NE(nullptr, bare);
+    EXPECT_TRUE(bare->m_name.IsEmpty()) << bare->m_name.Length();
+    EXPECT_EQ(FLT_MAX, bare->m_refValue);
+    EXPECT_EQ(0, static_cast<int>(bare->m_refType));
+    XQFxStateInfo const* described = block->GetStateInfoByID(100);
+    ASSERT_NE(nullptr, described);
+    EXPECT_EQ(kept->m_name, described->m_name);
+    EXPECT_FLOAT_EQ(static_cast<float>(kept->m_referenceValue), described->m_refValue);
 }
