@@ -12,6 +12,7 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
@@ -598,4 +599,37 @@ TEST(XQFxExportDoneWhenTest, StateWithoutMetaDataGetsEmptyNameLargestFloatAndTyp
     ASSERT_NE(nullptr, described);
     EXPECT_EQ(kept->m_name, described->m_name);
     EXPECT_FLOAT_EQ(static_cast<float>(kept->m_referenceValue), described->m_refValue);
+}
+
+TEST(XQFxExportDoneWhenTest, NodeAveragedFirstPartMakesTheScalarBlockNodeMapped)
+{
+    for (bool averaged : {false, true})
+    {
+        zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+        zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+        XQFrameSetPartAttributes* attributes = frameSet->GetFrame(0)->GetPart(0)->GetPartAttributes();
+        ASSERT_NE(nullptr, attributes);
+        if (averaged)
+        {
+            attributes->GetScalarAttributes().SetFringesType(XQ_FRINGES_SCALAR_NODE_AVERAGED);
+            ASSERT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+        }
+        ASSERT_EQ(averaged, frameSet->GetFrame(0)->GetPart(0)->GetPartAttributes()->GetScalarAttributes().GetFringesType() ==
+                                XQ_FRINGES_SCALAR_NODE_AVERAGED);
+
+        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+        XQFxExport exporter;
+        exporter.m_settings.exportPolygonModel = false;
+        ASSERT_TRUE(exporter.Create(file.p()));
+        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(exporter.Close());
+
+        XQFxExpTestParsed read(file.p());
+        ASSERT_TRUE(read.opened);
+        XQFxResultBlock* block = read.database.GetResultBlockByID(XQ_RESTYPE_SCALAR, XQResultID(1, -1));
+        ASSERT_NE(nullptr, block);
+        ASSERT_TRUE(block->ReadBlock());
+        // The result's own mapping is per element.
+        EXPECT_EQ(averaged ? XQFEM_RESMAPPING_NODES : XQFEM_RESMAPPING_ELEMENT, block->GetResultMapping()) << averaged;
+    }
 }
