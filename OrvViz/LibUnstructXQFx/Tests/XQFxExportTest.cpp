@@ -484,8 +484,8 @@ TEST(XQFxExportValuesTest, IndexMapEntriesOutsideTheValuesAndRelativeValues)
     std::vector<Case> const cases = {
         {false, XQRealRange(0.0, 10.0), {7.0f, undefined, undefined, 2.5f}},
         {true, XQRealRange(0.0, 10.0), {0.7f, undefined, undefined, 0.25f}},
-        {true, XQRealRange(5.0, 5.0), {std::numeric_limits<float>::infinity(), undefined, undefined,
-                                       std::numeric_limits<float>::infinity()}},
+        // A zero-width range gives the largest double, stored as the largest float.
+        {true, XQRealRange(5.0, 5.0), {FLT_MAX, undefined, undefined, FLT_MAX}},
     };
     int id = 1;
     for (Case const& c : cases)

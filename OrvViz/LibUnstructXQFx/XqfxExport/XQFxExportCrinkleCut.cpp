@@ -1,5 +1,6 @@
 // Crinkle-cut cutting-plane results of XQFxExport: the whole faces of every element the plane passes through.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 
 #include "LibCore/zrfArray.h"
 #include "LibUnstructDisplay/XQOPart.h"
@@ -84,7 +85,7 @@ bool XQFxExport::WriteCrinkleCutFeatureExtraction1DResults(XQFxDatabase* databas
         {
             double v = values[static_cast<size_t>(perTriangle ? 3 * i : i)];
             if (m_settings.exportRelativeValues) v = legendRange.GetRelativeValue(v);
-            block->SetResult(i, static_cast<float>(v), -1);
+            block->SetResult(i, XQFxNarrowToFloat(v), -1);
         }
     }
     return WriteValuesBlock(block.p());

@@ -1,5 +1,6 @@
 // Precomputed cutting planes, isosurfaces and isovolumes of XQFxExport.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfPropertySet.h"
@@ -161,7 +162,7 @@ bool XQFxExport::WriteFeatureExtraction1DResults(XQFxDatabase* database, XQFeatu
             int const index = split ? static_cast<int>((*sources)[static_cast<size_t>(i)]) : i;
             double v = index >= 0 && index < values->GetNumItems() ? (*values)[index] : 3.4028234663852886e38;
             if (m_settings.exportRelativeValues) v = legendRange.GetRelativeValue(v);
-            block->SetResult(i, static_cast<float>(v), -1);
+            block->SetResult(i, XQFxNarrowToFloat(v), -1);
         }
     }
     return WriteValuesBlock(block.p());

@@ -1,5 +1,6 @@
 // Result step of XQFxExport: scalars, vectors, displacements, transformations and visibility.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 #include "LibUnstructXQFx/XqfxExport/XQFxExportResultHelpers.h"
 
 #include "LibCore/zrfPropertySet.h"
@@ -495,7 +496,7 @@ bool XQFxExport::Write1DResults(XQFxDatabase* database, XQDataPartScalarResult c
             }
             double v = (*values)[index];
             if (m_settings.exportRelativeValues) v = legendRange.GetRelativeValue(v);
-            out[i] = static_cast<float>(v);
+            out[i] = XQFxNarrowToFloat(v);
         }
         block->SetResults(out, nullptr);
     }

@@ -2,6 +2,7 @@
 // magnitudes, von Mises and principal values, principal vectors, displacement vectors): their registration in
 // the metadata and their values.
 
+#include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include "LibUnstructGrid/Base/XQConstants.h"
@@ -49,16 +50,6 @@ bool XqfxDerSubtractsNode(XQFEMResultType baseType, bool relative, XQFEMResultDe
             operation == XQ_DERIVE_DISPLACEMENT_VECTOR);
 }
 
-// A double narrowed to float; beyond the float range the largest float (the undefined marker).
-float XqfxDerNarrow(double value)
-{
-    if (value > FLT_MAX)
-    {
-        return FLT_MAX;
-    }
-    return value < -FLT_MAX ? -FLT_MAX : static_cast<float>(value);
-}
-
 // The six tensor components widened to double, the shears halved for engineering strain.
 void XqfxDerTensor(float const* c, bool halveShears, double* t)
 {
@@ -99,7 +90,7 @@ float XqfxDerScalar(XQFEMResultDeriveOperation operation, float const* c, int co
     case XQ_DERIVE_VECTOR_Z:
     {
         int const k = operation - XQ_DERIVE_VECTOR_X;
-        return node ? XqfxDerNarrow(static_cast<double>(c[k]) - (&node->x)[k]) : c[k];
+        return node ? XQFxNarrowToFloat(static_cast<double>(c[k]) - (&node->x)[k]) : c[k];
     }
     case XQ_DERIVE_VECTOR_LENGTH:
     {
@@ -125,7 +116,7 @@ float XqfxDerScalar(XQFEMResultDeriveOperation operation, float const* c, int co
     {
         double t[6];
         XqfxDerTensor(c, false, t);
-        return XqfxDerNarrow(XQComputeVonMises(t, 6));
+        return XQFxNarrowToFloat(XQComputeVonMises(t, 6));
     }
     case XQ_DERIVE_TENSOR_PRINCIPAL_1:
     case XQ_DERIVE_TENSOR_PRINCIPAL_2:
@@ -133,7 +124,7 @@ float XqfxDerScalar(XQFEMResultDeriveOperation operation, float const* c, int co
     {
         double t[6];
         XqfxDerTensor(c, engineeringStrain, t);
-        return XqfxDerNarrow(XQComputePrincipal(t, 6, operation - XQ_DERIVE_TENSOR_PRINCIPAL_1));
+        return XQFxNarrowToFloat(XQComputePrincipal(t, 6, operation - XQ_DERIVE_TENSOR_PRINCIPAL_1));
     }
     default:
         return FLT_MAX;
