@@ -1,0 +1,107 @@
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
+
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructGrid/Data/XQDataSetManager.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+zrf::ref<XQDatabase> xqfxWriterLinesDatabase()
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
+    database->SetFilename(XQString(L"model.xqf"));
+    database->Open(nullptr, nullptr);
+    return database;
+}
+
+// Exports one case of frameSet into file (created when empty) and returns the database ID its Case.xml names.
+int xqfxWriterLinesExport(XQFxZipMemFile* file, XQFrameSet* frameSet, bool create, bool polygonModel, bool visibleOnly)
+{
+    XQFxExport exporter;
+    exporter.m_settings.exportPolygonModel = polygonModel;
+    exporter.m_settings.visiblePartsOnly = visibleOnly;
+    if (!(create ? exporter.Create(file) : exporter.Open(file))) return -1;
+    int const caseId = exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr);
+    if (!exporter.Close() || caseId <= 0) return -1;
+
+    XQFxAccess access;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!access.Open(file, XQ_ZIP_READ_ONLY)) return -1;
+    XQString const name = XQString::MakeForm("Case%03d", caseId) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
+    if (!access.ReadXmlFile(name, document.p())) return -1;
+    return document->getRootElement("Case")->getAttributeInt("DatabaseID", -1);
+}
+
+} // namespace
+
+TEST(XQFxExportWriterLinesTest, DatabaseIsReusedOnlyWhenListedStatesMatch)
+{
+    struct Setting
+    {
+        bool polygonModel;
+        bool visibleOnly;
+    };
+    for (Setting const setting : {Setting{true, false}, Setting{false, true}, Setting{true, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "polygon " << setting.polygonModel << " visible only " << setting.visibleOnly);
+        zrf::ref<XQDatabase> database = xqfxWriterLinesDatabase();
+        zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+
+        EXPECT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), true, setting.polygonModel, setting.visibleOnly));
+        EXPECT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
+
+        // Another flag setting for the same states; the full element model with all parts reuses without checks.
+        bool const unchecked = setting.polygonModel && !setting.visibleOnly;
+        int next = unchecked ? 1 : 2;
+        EXPECT_EQ(next, xqfxWriterLinesExport(file.p(), frameSet.p(), false, !setting.polygonModel, setting.visibleOnly));
+
+        // Other visible sets.
+        XQIntArray setIds;
+        setIds.AddGrow(20);
+        ASSERT_TRUE(database->AddSets(&setIds, nullptr));
+        frameSet->GetGenerator()->SetVisibleSetIDs(setIds);
+        EXPECT_EQ(++next, xqfxWriterLinesExport(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
+
+        // Per-part flags: an outline part always counts, a hidden part under visible-parts-only.
+        ASSERT_TRUE(frameSet->GetPartAttributes(0)->GetPartAttributes().SetDrawStyle(XQ_DRAWSTYLE_OUTLINE));
+        EXPECT_EQ(++next, xqfxWriterLinesExport(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
+        ASSERT_TRUE(frameSet->GetPartAttributes(1)->GetPartAttributes().SetVisible(false));
+        if (setting.visibleOnly) ++next;
+        EXPECT_EQ(next, xqfxWriterLinesExport(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
+    }
+}
+
+TEST(XQFxExportWriterLinesTest, HiddenPartIsInNoStateUnderVisiblePartsOnly)
+{
+    for (bool const visibleOnly : {true, false})
+    {
+        SCOPED_TRACE(visibleOnly);
+        zrf::ref<XQDatabase> database = xqfxWriterLinesDatabase();
+        zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+        ASSERT_TRUE(frameSet->GetPartAttributes(0)->GetPartAttributes().SetVisible(false));
+        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+        ASSERT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), true, false, visibleOnly));
+
+        XQFxExpTestParsed read(file.p());
+        ASSERT_TRUE(read.opened);
+        auto* geometry = static_cast<XQFxGeometryBlock*>(read.database.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
+        ASSERT_NE(nullptr, geometry);
+        ASSERT_TRUE(geometry->ReadBlock());
+        ASSERT_GT(geometry->GetNumStates(), 0);
+        for (int s = 0; s < geometry->GetNumStates(); ++s)
+            for (int g = 0; g < geometry->GetState(s)->GetGeometryCountPerState(); ++g)
+                EXPECT_EQ(visibleOnly ? 1u : 2u, geometry->GetState(s)->GetGeometryParts(g).size());
+    }
+}
