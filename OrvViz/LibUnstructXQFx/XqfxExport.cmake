@@ -18,6 +18,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportFaceOrderTest.cpp
   Tests/XQFxExportPictureGLTest.cpp ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
   Tests/XQFxExportDoneWhenTest.cpp
+  Tests/XQFxExportPolygonLinesTest.cpp
   Tests/XQFxExportWriterLinesTest.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp

@@ -1,0 +1,171 @@
+#include "LibUnstructXQFx/XqfxExport/PartSurfaceElementGenerator.h"
+
+#include "LibCore/zrfArray.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOVizPartBundle.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/FemTestModels.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<int> xqfxPolyLinesValues(XQIntArray const& values)
+{
+    std::vector<int> out;
+    for (int i = 0; i < values.GetNumItems(); ++i) out.push_back(values[i]);
+    return out;
+}
+
+// Ten tetrahedra (faces 0-39), then hexahedron 10 with ID 42, whose faces 0, 1 and 2 are shown as triangle
+// fans; one display line over nodes 0 and 1 and one display point at node 4 of the hexahedron follow.
+struct XQFxPolyLinesPart
+{
+    zrf::ref<XQDataFEMPart> dataPart;
+    std::unique_ptr<XQPart> part;
+    std::vector<int> triangleNodes;
+};
+
+XQFxPolyLinesPart xqfxPolyLinesPart()
+{
+    XQFxPolyLinesPart result;
+    zrf::ref<XQDataFEMElements> elements(new XQDataFEMElements(true, true, false, 0));
+    int const tetra[4] = {0, 1, 3, 9};
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(elements->AddElement(XQFEM_TETRAHEDRONS, tetra, 4, i + 1));
+    int const hexa[8] = {0, 1, 4, 3, 9, 10, 13, 12};
+    EXPECT_TRUE(elements->AddElement(XQFEM_HEXAHEDRONS, hexa, 8, 42));
+    elements->ComputeNeighbourInformation();
+    result.dataPart = new XQDataFEMPart;
+    result.dataPart->SetNodes(FemTestModels::CreateGridNodes(3, 3, 3).p());
+    result.dataPart->SetElements(elements.p());
+
+    std::vector<unsigned int> triangles;
+    std::vector<unsigned int> triangleElements;
+    std::vector<unsigned char> triangleFaces;
+    for (unsigned char face = 0; face < 3; ++face)
+    {
+        XQIntArray surface;
+        EXPECT_TRUE(elements->GetElementSurface(10, face, &surface));
+        unsigned int const first = static_cast<unsigned int>(result.triangleNodes.size());
+        for (int i = 0; i < surface.GetNumItems(); ++i) result.triangleNodes.push_back(surface[i]);
+        for (int i = 1; i + 1 < surface.GetNumItems(); ++i)
+        {
+            for (int v : {0, i, i + 1}) triangles.push_back(first + static_cast<unsigned int>(v));
+            triangleElements.push_back(10);
+            triangleFaces.push_back(face);
+        }
+    }
+    std::vector<zrf::Vector3<float>> positions(result.triangleNodes.size(), zrf::Vector3<float>(0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = zrf::Vector3<float>(static_cast<float>(i), 0.0f, 0.0f);
+
+    zrf::ref<XQVizDataIFS> ifs(new XQVizDataIFS);
+    ifs->trianglesSourceElementIndices = new zrf::Array<unsigned int>(triangleElements);
+    ifs->trianglesSourceElementSurfaceLocalIndices = new zrf::Array<unsigned char>(triangleFaces);
+    ifs->trianglesSourceNodeIndices =
+        new zrf::Array<unsigned int>(std::vector<unsigned int>(result.triangleNodes.begin(), result.triangleNodes.end()));
+    zrf::ref<zrf::Array<unsigned int>> indices(new zrf::Array<unsigned int>(triangles));
+    ifs->setTriangleIndices(indices.p(), positions.size() - 1);
+    ifs->linesIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 1});
+    ifs->linesSourceElementIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{10});
+    ifs->linesSourceNodeIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 1});
+    ifs->pointsIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{0});
+    ifs->pointsSourceElementIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{10});
+    ifs->pointsSourceNodeIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{4});
+
+    zrf::ref<XQVizDataVertices> vertices(new XQVizDataVertices);
+    zrf::ref<zrf::Array<zrf::Vector3<float>>> vertexArray(new zrf::Array<zrf::Vector3<float>>(positions));
+    vertices->setTrianglesVertexArray(vertexArray.p());
+    vertices->linesVertexArray = new zrf::Array<zrf::Vector3<float>>(
+        std::vector<zrf::Vector3<float>>{zrf::Vector3<float>(0.0f, 0.0f, 0.0f), zrf::Vector3<float>(1.0f, 0.0f, 0.0f)});
+    vertices->pointsVertexArray =
+        new zrf::Array<zrf::Vector3<float>>(std::vector<zrf::Vector3<float>>{zrf::Vector3<float>(1.0f, 1.0f, 0.0f)});
+
+    result.part = std::make_unique<XQPart>();
+    result.part->SetDataPart(result.dataPart.p());
+    result.part->SetVizDataIFS(ifs.p());
+    result.part->SetVizDataVertices(vertices.p());
+    return result;
+}
+
+} // namespace
+
+TEST(XQFxExportPolygonLinesTest, TrianglesLinesAndPointsComeInOrderWithOffsetNodesAndFaceIndices)
+{
+    XQFxPolyLinesPart const c = xqfxPolyLinesPart();
+    ASSERT_EQ(12u, c.triangleNodes.size());
+    PartSurfaceElementGenerator generator(c.part.get());
+    ASSERT_EQ(5u, generator.elementCount());
+    EXPECT_EQ(15u, generator.elementNodeCount());
+
+    XQIntArray elementIndices;
+    generator.setElementIndices(&elementIndices);
+    EXPECT_EQ((std::vector<int>{10, 10, 10, 10, 10}), xqfxPolyLinesValues(elementIndices));
+
+    // Display vertices: the 12 triangle vertices, then the line's two, then the point.
+    XQIntArray nodeIndices;
+    generator.setNodeIndices(&nodeIndices);
+    std::vector<int> expectedNodes = c.triangleNodes;
+    for (int n : {0, 1, 4}) expectedNodes.push_back(n);
+    EXPECT_EQ(expectedNodes, xqfxPolyLinesValues(nodeIndices));
+
+    // The hexahedron's faces start at 40: face 2 is 42.
+    XQIntArray faceIndices;
+    generator.setElementSurfaceIndices(&faceIndices, c.dataPart->GetElements());
+    std::vector<int> const faces = xqfxPolyLinesValues(faceIndices);
+    ASSERT_EQ(5u, faces.size());
+    EXPECT_EQ((std::vector<int>{40, 41, 42}), std::vector<int>(faces.begin(), faces.begin() + 3));
+
+    // Line and point element nodes: the hexahedron's local nodes 0, 1 and 2 (FEM nodes 0, 1 and 4) after the
+    // tetrahedra's 40.
+    XQIntArray elementNodeIndices;
+    generator.setElementNodeIndices(&elementNodeIndices);
+    std::vector<int> const elementNodes = xqfxPolyLinesValues(elementNodeIndices);
+    ASSERT_EQ(15u, elementNodes.size());
+    EXPECT_EQ((std::vector<int>{40, 41, 42}), std::vector<int>(elementNodes.begin() + 12, elementNodes.end()));
+
+    XQFxAccess access;
+    XQFxDatabase database(&access);
+    XQFxElementBlock block(&database, 1);
+    ASSERT_TRUE(generator.addElementBlocks(&block));
+    ASSERT_EQ(3, block.GetNumElementGroups());
+    bool seen[3] = {false, false, false};
+    for (int g = 0; g < block.GetNumElementGroups(); ++g)
+    {
+        XQFxElementBlockGroup const* group = block.GetElementGroup(g);
+        std::vector<int> const connects = xqfxPolyLinesValues(group->m_connects);
+        std::vector<int> const ids = xqfxPolyLinesValues(group->m_ids);
+        if (group->m_elementType == XQFEM_QUADS)
+        {
+            seen[0] = true;
+            EXPECT_EQ(3, group->m_numElements);
+            EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), connects);
+            EXPECT_EQ((std::vector<int>{42, 42, 42}), ids);
+        }
+        else if (group->m_elementType == XQFEM_BEAMS)
+        {
+            seen[1] = true;
+            EXPECT_EQ((std::vector<int>{12, 13}), connects);
+            EXPECT_EQ((std::vector<int>{42}), ids);
+        }
+        else if (group->m_elementType == XQFEM_POINT)
+        {
+            seen[2] = true;
+            EXPECT_EQ((std::vector<int>{14}), connects);
+            EXPECT_EQ((std::vector<int>{42}), ids);
+        }
+        else
+        {
+            ADD_FAILURE() << "unexpected element type " << group->m_elementType;
+        }
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
