@@ -1,7 +1,13 @@
 #include "LibUnstructXQFx/XqfxExport/PartSurfaceElementGenerator.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
 
 #include "LibCore/zrfArray.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
@@ -168,4 +174,34 @@ TEST(XQFxExportPolygonLinesTest, TrianglesLinesAndPointsComeInOrderWithOffsetNod
         }
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
+
+TEST(XQFxExportPolygonLinesTest, DisplayFormFaceMapGivesBlockWideFacesAndMinusOneForUnmatchedFaces)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
+    database->SetFilename(XQString(L"model.xqf"));
+    database->Open(nullptr, nullptr);
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+    ASSERT_GT(frameSet->GetNumFrames(), 0);
+    ASSERT_TRUE(frameSet->GetPartAttributes(0)->GetPartAttributes().SetDrawStyle(XQ_DRAWSTYLE_LINES));
+    XQPart* part = frameSet->GetFrame(0)->GetPart(0);
+    XQVizDataIFS const* ifs = part->GetVizDataIFS();
+    ASSERT_TRUE(ifs && ifs->trianglesSourceElementIndices.p() && ifs->trianglesSourceElementSurfaceLocalIndices.p());
+    zrf::Array<unsigned int> const& triElements = *ifs->trianglesSourceElementIndices;
+    zrf::Array<unsigned char>& triFaces = *ifs->trianglesSourceElementSurfaceLocalIndices.p();
+    ASSERT_GT(triFaces.size(), 1u);
+    triFaces[0] = 200;  // no element has a face 200
+    XQDataFEMElements const* elements = part->GetDataPart()->GetElements();
+
+    XQFxExport exporter;
+    XQIntArray map;
+    exporter.GetResultToExportMap(part, XQFEM_RESMAPPING_ELEMENT_FACE, &map, false);
+    ASSERT_EQ(static_cast<int>(triFaces.size()), map.GetNumItems());
+    EXPECT_EQ(-1, map[0]);
+    for (size_t t = 1; t < triFaces.size(); ++t)
+    {
+        int const e = static_cast<int>(triElements[t]);
+        ASSERT_GE(elements->GetElementSurfaceStart(e), 0);
+        EXPECT_EQ(elements->GetElementSurfaceStart(e) + triFaces[t], map[static_cast<int>(t)]) << t;
+    }
 }
