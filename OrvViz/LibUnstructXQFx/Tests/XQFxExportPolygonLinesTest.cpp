@@ -17,6 +17,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +205,55 @@ TEST(XQFxExportPolygonLinesTest, DisplayFormFaceMapGivesBlockWideFacesAndMinusOn
         ASSERT_GE(elements->GetElementSurfaceStart(e), 0);
         EXPECT_EQ(elements->GetElementSurfaceStart(e) + triFaces[t], map[static_cast<int>(t)]) << t;
     }
+}
+
+TEST(XQFxExportPolygonLinesTest, OutlineFormWritesTheCompactedOutlineMeshThenTheLinesAsBeams)
+{
+    XQFxPolyLinesPart const c = xqfxPolyLinesPart();
+    // Outline edges 0-3, 3-7 and 7-4 over the triangle vertices: four distinct vertices.
+    std::vector<unsigned int> const outlineVertices{0, 3, 3, 7, 7, 4};
+    zrf::ref<zrf::Array<unsigned int>> outline(new zrf::Array<unsigned int>(outlineVertices));
+    const_cast<XQVizDataIFS*>(c.part->GetVizDataIFS())->setOutlineMeshIndices(outline.p());
+
+    XQFxExpTestContainer container;
+    ASSERT_TRUE(container.created);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.WritePolygonModelNodes(&container.database, c.part.get(), c.part->GetVizDataVertices(), c.part->GetVizDataIFS(),
+                                                5, nullptr, nullptr, true));
+    ASSERT_TRUE(exporter.WritePolygonModelElements(&container.database, c.part.get(), 5, true));
+    ASSERT_TRUE(container.Close());
+
+    XQFxExpTestParsed read(container.file.p());
+    ASSERT_TRUE(read.opened);
+    auto* nodeBlock = static_cast<XQFxNodeBlock*>(read.database.GetBlockByID(XQFX_BLOCK_NODES, 5));
+    ASSERT_NE(nullptr, nodeBlock);
+    ASSERT_TRUE(nodeBlock->ReadBlock());
+    ASSERT_EQ(6, nodeBlock->GetNumNodes());
+    auto* elementBlock = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, 5));
+    ASSERT_NE(nullptr, elementBlock);
+    ASSERT_TRUE(elementBlock->ReadBlock());
+    ASSERT_EQ(2, elementBlock->GetNumElementGroups());
+    XQNodes const* femNodes = c.dataPart->GetNodes();
+    auto expectNodeAt = [&](int written, int femNode) {
+        XQVector const& p = femNodes->GetNodeCoordinates(femNode);
+        XQVectorFloat const& q = nodeBlock->GetNodes()[written];
+        EXPECT_FLOAT_EQ(static_cast<float>(p.x), q.x) << written;
+        EXPECT_FLOAT_EQ(static_cast<float>(p.y), q.y) << written;
+        EXPECT_FLOAT_EQ(static_cast<float>(p.z), q.z) << written;
+    };
+    XQFxElementBlockGroup const* outlineGroup = elementBlock->GetElementGroup(0);
+    EXPECT_EQ(XQFEM_BEAMS, outlineGroup->m_elementType);
+    std::vector<int> const outlineConnects = xqfxPolyLinesValues(outlineGroup->m_connects);
+    ASSERT_EQ(6u, outlineConnects.size());
+    for (size_t i = 0; i < 6; ++i)
+    {
+        ASSERT_GE(outlineConnects[i], 0);
+        ASSERT_LT(outlineConnects[i], 4);
+        expectNodeAt(outlineConnects[i], c.triangleNodes[static_cast<size_t>(outlineVertices[i])]);
+    }
+    XQFxElementBlockGroup const* lineGroup = elementBlock->GetElementGroup(1);
+    EXPECT_EQ(XQFEM_BEAMS, lineGroup->m_elementType);
+    EXPECT_EQ((std::vector<int>{4, 5}), xqfxPolyLinesValues(lineGroup->m_connects));
+    expectNodeAt(4, 0);
+    expectNodeAt(5, 1);
 }
