@@ -257,3 +257,63 @@ TEST(XQFxExportPolygonLinesTest, OutlineFormWritesTheCompactedOutlineMeshThenThe
     expectNodeAt(4, 0);
     expectNodeAt(5, 1);
 }
+
+TEST(XQFxExportPolygonLinesTest, DisplayFormWithElementIdsGivesTriangleBeamAndPointGroupsThatAllCarryIds)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
+    database->SetFilename(XQString(L"model.xqf"));
+    database->Open(nullptr, nullptr);
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+    ASSERT_GT(frameSet->GetNumFrames(), 0);
+    ASSERT_TRUE(frameSet->GetPartAttributes(0)->GetPartAttributes().SetDrawStyle(XQ_DRAWSTYLE_LINES));
+    XQPart* part = frameSet->GetFrame(0)->GetPart(0);
+    XQDataFEMElements const* elements = part->GetDataPart()->GetElements();
+    ASSERT_NE(nullptr, elements->GetElementIDArray());
+    ASSERT_GT(elements->GetNumElements(), 1);
+    // One display line of element 1 and one display point of element 0 beside the triangles.
+    auto* ifs = const_cast<XQVizDataIFS*>(part->GetVizDataIFS());
+    auto* vertices = const_cast<XQVizDataVertices*>(part->GetVizDataVertices());
+    ASSERT_TRUE(ifs && vertices && ifs->trianglesIndices() && ifs->trianglesSourceElementIndices.p() && vertices->trianglesVertexArray());
+    ifs->linesIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 1});
+    ifs->linesSourceElementIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{1});
+    ifs->linesSourceNodeIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 1});
+    ifs->pointsIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{0});
+    ifs->pointsSourceElementIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{0});
+    ifs->pointsSourceNodeIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{2});
+    vertices->linesVertexArray = new zrf::Array<zrf::Vector3<float>>(
+        std::vector<zrf::Vector3<float>>{zrf::Vector3<float>(0.0f, 0.0f, 0.0f), zrf::Vector3<float>(1.0f, 0.0f, 0.0f)});
+    vertices->pointsVertexArray =
+        new zrf::Array<zrf::Vector3<float>>(std::vector<zrf::Vector3<float>>{zrf::Vector3<float>(1.0f, 1.0f, 0.0f)});
+    ASSERT_TRUE(ifs->hasLines() && ifs->hasPoints());
+    size_t const triangleCount = ifs->trianglesIndices()->size() / 3;
+    unsigned int const triangleVertices = static_cast<unsigned int>(vertices->trianglesVertexArray()->size());
+
+    XQFxExpTestContainer container;
+    ASSERT_TRUE(container.created);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.WritePolygonModelElements(&container.database, part, 5, false));
+    ASSERT_TRUE(container.Close());
+    XQFxExpTestParsed read(container.file.p());
+    ASSERT_TRUE(read.opened);
+    auto* block = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, 5));
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    ASSERT_EQ(3, block->GetNumElementGroups());
+
+    XQFxElementBlockGroup const* triangles = block->GetElementGroup(0);
+    EXPECT_EQ(XQFEM_TRIANGLES, triangles->m_elementType);
+    ASSERT_EQ(static_cast<int>(triangleCount), triangles->m_ids.GetNumItems());
+    for (size_t t = 0; t < triangleCount; ++t)
+        EXPECT_EQ(elements->GetElementID(static_cast<int>((*ifs->trianglesSourceElementIndices)[t])), triangles->m_ids[static_cast<int>(t)]) << t;
+
+    XQFxElementBlockGroup const* beams = block->GetElementGroup(1);
+    EXPECT_EQ(XQFEM_BEAMS, beams->m_elementType);
+    EXPECT_EQ((std::vector<int>{static_cast<int>(triangleVertices), static_cast<int>(triangleVertices + 1)}),
+              xqfxPolyLinesValues(beams->m_connects));
+    EXPECT_EQ((std::vector<int>{elements->GetElementID(1)}), xqfxPolyLinesValues(beams->m_ids));
+
+    XQFxElementBlockGroup const* points = block->GetElementGroup(2);
+    EXPECT_EQ(XQFEM_POINT, points->m_elementType);
+    EXPECT_EQ((std::vector<int>{static_cast<int>(triangleVertices + 2)}), xqfxPolyLinesValues(points->m_connects));
+    EXPECT_EQ((std::vector<int>{elements->GetElementID(0)}), xqfxPolyLinesValues(points->m_ids));
+}
