@@ -7,6 +7,8 @@
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -18,6 +20,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -316,4 +319,30 @@ TEST(XQFxExportPolygonLinesTest, DisplayFormWithElementIdsGivesTriangleBeamAndPo
     EXPECT_EQ(XQFEM_POINT, points->m_elementType);
     EXPECT_EQ((std::vector<int>{static_cast<int>(triangleVertices + 2)}), xqfxPolyLinesValues(points->m_connects));
     EXPECT_EQ((std::vector<int>{elements->GetElementID(0)}), xqfxPolyLinesValues(points->m_ids));
+}
+
+TEST(XQFxExportPolygonLinesTest, SplitDerivedVerticesTakeTheirSourceVertexValues)
+{
+    XQFeatureExtractionResult r;
+    r.m_mapScalarResult = new XQDataPartScalarResult;
+    r.m_mapScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    for (double value : {1.0, 2.0, 3.0}) r.m_mapScalarResult->GetResults()->AddGrow(value);
+    // Vertices 3 and 4 are split copies of vertices 1 and 0.
+    r.m_splittedVertexSourceIndices = new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 1, 2, 1, 0});
+
+    XQFxExpTestContainer container;
+    ASSERT_TRUE(container.created);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.WriteFeatureExtraction1DResults(&container.database, &r, 6, 5, XQRealRange(0.0, 10.0)));
+    ASSERT_TRUE(container.Close());
+    XQFxExpTestParsed read(container.file.p());
+    ASSERT_TRUE(read.opened);
+    auto* values = static_cast<XQFxResultValuesBlock*>(read.database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 6));
+    ASSERT_NE(nullptr, values);
+    ASSERT_TRUE(values->ReadBlock());
+    EXPECT_EQ(5, values->GetMapToBlockID());
+    ASSERT_NE(nullptr, values->Get1DValues());
+    std::vector<float> written;
+    for (int i = 0; i < values->Get1DValues()->GetNumItems(); ++i) written.push_back((*values->Get1DValues())[i]);
+    EXPECT_EQ((std::vector<float>{1.0f, 2.0f, 3.0f, 2.0f, 1.0f}), written);
 }
