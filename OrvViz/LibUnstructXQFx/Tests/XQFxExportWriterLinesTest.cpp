@@ -172,3 +172,25 @@ TEST(XQFxExportWriterLinesTest, UnchangedPartsReferenceTheirEarlierBlocksInLater
         }
     }
 }
+
+TEST(XQFxExportWriterLinesTest, SecondCaseWithVisibleSetsReusesTheDatabaseSets)
+{
+    // A second case of the same model with a visible set reuses database 1 and its set block.
+    for (bool const visibleOnly : {false, true})
+    {
+        SCOPED_TRACE(visibleOnly);
+        zrf::ref<XQDatabase> database = xqfxWriterLinesDatabase();
+        zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+        XQIntArray setIds;
+        setIds.AddGrow(20);
+        ASSERT_TRUE(database->AddSets(&setIds, nullptr));
+        frameSet->GetGenerator()->SetVisibleSetIDs(setIds);
+
+        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+        ASSERT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), true, false, visibleOnly));
+        EXPECT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), false, false, visibleOnly));
+        XQFxExpTestParsed read(file.p());
+        ASSERT_TRUE(read.opened);
+        EXPECT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_SET));
+    }
+}

@@ -631,6 +631,12 @@ bool XQFxExport::ExportSets(XQFxDatabase* database, XQFxGeometryBlock const* geo
         if (set->GetNumItems() == 0 || set->GetType() != XQ_ITEM_ELEMENT) continue;
         XQProgress::SafeUpdate(progress, i, n);
 
+        // A reused database already holds the set from the case that wrote it.
+        if (auto* existing = dynamic_cast<XQFxSetBlock*>(database->GetBlockByID(XQFX_BLOCK_SET, i + 1)))
+        {
+            if (existing->ReadBlock() && existing->GetSetID() == set->GetID()) continue;
+        }
+
         zrf::ref<XQFxSetBlock> block(new XQFxSetBlock(database, i + 1));
         block->SetSetID(set->GetID());
         block->SetItemType(set->GetType());
