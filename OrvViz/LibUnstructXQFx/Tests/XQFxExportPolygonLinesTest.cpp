@@ -212,9 +212,13 @@ TEST(XQFxExportPolygonLinesTest, DisplayFormFaceMapGivesBlockWideFacesAndMinusOn
 
 TEST(XQFxExportPolygonLinesTest, OutlineFormWritesTheCompactedOutlineMeshThenTheLinesAsBeams)
 {
+    // Outline edges over the triangle vertices, each set over four distinct vertices: three edges 0-3, 3-7,
+    // 7-4, and two edges 0-3, 7-4 (an index count that is no multiple of three).
+    for (std::vector<unsigned int> const& outlineVertices :
+         {std::vector<unsigned int>{0, 3, 3, 7, 7, 4}, std::vector<unsigned int>{0, 3, 7, 4}})
+    {
+    SCOPED_TRACE(outlineVertices.size());
     XQFxPolyLinesPart const c = xqfxPolyLinesPart();
-    // Outline edges 0-3, 3-7 and 7-4 over the triangle vertices: four distinct vertices.
-    std::vector<unsigned int> const outlineVertices{0, 3, 3, 7, 7, 4};
     zrf::ref<zrf::Array<unsigned int>> outline(new zrf::Array<unsigned int>(outlineVertices));
     const_cast<XQVizDataIFS*>(c.part->GetVizDataIFS())->setOutlineMeshIndices(outline.p());
 
@@ -247,8 +251,8 @@ TEST(XQFxExportPolygonLinesTest, OutlineFormWritesTheCompactedOutlineMeshThenThe
     XQFxElementBlockGroup const* outlineGroup = elementBlock->GetElementGroup(0);
     EXPECT_EQ(XQFEM_BEAMS, outlineGroup->m_elementType);
     std::vector<int> const outlineConnects = xqfxPolyLinesValues(outlineGroup->m_connects);
-    ASSERT_EQ(6u, outlineConnects.size());
-    for (size_t i = 0; i < 6; ++i)
+    ASSERT_EQ(outlineVertices.size(), outlineConnects.size());
+    for (size_t i = 0; i < outlineVertices.size(); ++i)
     {
         ASSERT_GE(outlineConnects[i], 0);
         ASSERT_LT(outlineConnects[i], 4);
@@ -259,6 +263,7 @@ TEST(XQFxExportPolygonLinesTest, OutlineFormWritesTheCompactedOutlineMeshThenThe
     EXPECT_EQ((std::vector<int>{4, 5}), xqfxPolyLinesValues(lineGroup->m_connects));
     expectNodeAt(4, 0);
     expectNodeAt(5, 1);
+    }
 }
 
 TEST(XQFxExportPolygonLinesTest, DisplayFormWithElementIdsGivesTriangleBeamAndPointGroupsThatAllCarryIds)

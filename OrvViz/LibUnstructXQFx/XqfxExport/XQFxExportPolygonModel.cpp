@@ -5,7 +5,6 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
-#include "LibGeometry/zrfVertexCompactor.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
@@ -26,6 +25,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -52,14 +52,52 @@ XQNodes const* xqfxPolyNodes(XQPart const* part)
     return part->GetDataPart() ? part->GetDataPart()->GetNodes() : part->GetNodes();
 }
 
+// The outline mesh (pairs of indices into the display triangle vertices) renumbered over the vertices it uses.
+class XqfxPolyOutline
+{
+public:
+    XqfxPolyOutline(zrf::Array<unsigned int> const& pairs, size_t vertexCount)
+        : m_indices(new zrf::Array<unsigned int>), m_sources(new zrf::Array<unsigned int>)
+    {
+        // Pairs naming a vertex beyond the array, and a trailing single index, are left out.
+        std::vector<unsigned int> newIndex(vertexCount, UINT_MAX);
+        std::vector<unsigned int> kept;
+        kept.reserve(pairs.size());
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        {
+            if (pairs[i] >= vertexCount || pairs[i + 1] >= vertexCount) continue;
+            kept.push_back(pairs[i]);
+            kept.push_back(pairs[i + 1]);
+            newIndex[pairs[i]] = 0;
+            newIndex[pairs[i + 1]] = 0;
+        }
+        // Kept vertices in increasing original order.
+        std::vector<unsigned int> sources;
+        for (size_t v = 0; v < vertexCount; ++v)
+        {
+            if (newIndex[v] == UINT_MAX) continue;
+            newIndex[v] = static_cast<unsigned int>(sources.size());
+            sources.push_back(static_cast<unsigned int>(v));
+        }
+        m_sources->assign(sources);
+        for (unsigned int& index : kept) index = newIndex[index];
+        m_indices->assign(kept);
+    }
+
+    zrf::ref<zrf::Array<unsigned int>> indices() const { return m_indices; }
+    zrf::ref<zrf::Array<unsigned int>> perVertexOriginalIndices() const { return m_sources; }
+
+private:
+    zrf::ref<zrf::Array<unsigned int>> m_indices;
+    zrf::ref<zrf::Array<unsigned int>> m_sources;
+};
+
 // The outline mesh compacted against the display triangle vertices; null without an outline mesh.
-std::unique_ptr<zrf::VertexCompactor> xqfxPolyCompactOutline(XQVizDataIFS const* ifs, XQVizDataVertices const* vertices)
+std::unique_ptr<XqfxPolyOutline> xqfxPolyCompactOutline(XQVizDataIFS const* ifs, XQVizDataVertices const* vertices)
 {
     if (!ifs || !vertices || !ifs->outlineMeshIndices() || ifs->outlineMeshIndices()->size() == 0 || !vertices->trianglesVertexArray())
         return nullptr;
-    auto compactor = std::make_unique<zrf::VertexCompactor>(*ifs->outlineMeshIndices(), *vertices->trianglesVertexArray());
-    compactor->computeCompactedIndices();
-    return compactor;
+    return std::make_unique<XqfxPolyOutline>(*ifs->outlineMeshIndices(), vertices->trianglesVertexArray()->size());
 }
 
 void xqfxPolyAddNode(XQFxNodeBlock* block, XQNodes const* nodes, int femNode, XQIntArray const* nodeIds, XQMatrix4 const* matrix,
@@ -103,7 +141,7 @@ bool XQFxExport::WritePolygonModelNodes(XQFxDatabase* database, XQPart const* pa
     XqfxPolyForm const form = xqfxPolyForm(part, outline);
     if (nodes && form == XqfxPolyForm::Outline)
     {
-        std::unique_ptr<zrf::VertexCompactor> compactor = xqfxPolyCompactOutline(indexData, vertices);
+        std::unique_ptr<XqfxPolyOutline> compactor = xqfxPolyCompactOutline(indexData, vertices);
         zrf::ref<zrf::Array<unsigned int>> sources = compactor ? compactor->perVertexOriginalIndices() : nullptr;
         size_t const m = sources.p() ? sources->size() : 0;
         zrf::Array<unsigned int> const* lineNodes = indexData ? indexData->linesSourceNodeIndices.p() : nullptr;
@@ -166,7 +204,7 @@ bool XQFxExport::WritePolygonModelElements(XQFxDatabase* database, XQPart const*
     bool added = true;
     if (form == XqfxPolyForm::Outline)
     {
-        std::unique_ptr<zrf::VertexCompactor> compactor = xqfxPolyCompactOutline(ifs, vertices);
+        std::unique_ptr<XqfxPolyOutline> compactor = xqfxPolyCompactOutline(ifs, vertices);
         size_t m = 0;
         if (compactor)
         {
@@ -253,7 +291,7 @@ void XQFxExport::GetResultToExportMap(XQPart const* part, XQFEMResultMappingType
     zrf::Array<unsigned int> const* triNodes = ifs->trianglesSourceNodeIndices.p();
     if (outline)
     {
-        std::unique_ptr<zrf::VertexCompactor> compactor = xqfxPolyCompactOutline(ifs, vertices);
+        std::unique_ptr<XqfxPolyOutline> compactor = xqfxPolyCompactOutline(ifs, vertices);
         zrf::Array<unsigned int> const* outlineIndices = ifs->outlineMeshIndices();
         auto triNode = [triNodes](unsigned int vertex) { return triNodes && vertex < triNodes->size() ? static_cast<int>((*triNodes)[vertex]) : -1; };
         switch (mapping)
