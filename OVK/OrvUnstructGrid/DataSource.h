@@ -30,7 +30,7 @@ public:
     explicit DataSource(int dataSourceId);
     ~DataSource() override;
 
-    // Loads the results that the custom results requested by the state specification are computed from.
+    // Loads the results that the custom results requested for the state are computed from.
     virtual bool loadCustomResultBaseDependencies(int stateId, const DataStateSpec& spec) = 0;
     virtual void internal_wasAssignedToModel(UnstructGridModel* model);
 
@@ -63,8 +63,8 @@ public:
     void removeElementSet(const DataElementSet* set);
     void removeAllElementSets();
 
-    // Loads the dependencies, then runs the generator of every custom result the state specification
-    // names; false at the first failure.
+    // Loads the dependencies, then runs the generator of every custom result requested for the state;
+    // false at the first failure.
     bool computeCustomResults(int stateId, const DataStateSpec& spec);
     bool computeCustomResult(int stateId, const ResultInfo& info);
     // The info's arguments, followed by the expanded arguments of those that are custom results in the

@@ -58,7 +58,7 @@ enum XQElementFlagBits : unsigned char
 
 /// What a frame set shows: states, FEM models, sets, the results attached to the display parts, the
 /// mode-shape animation and the element filters. Every frame set owns one generator; the owner fills the
-/// specification, the display layer reads it through the queries.
+/// settings, the display layer reads them through the queries.
 class XQFrameGenerator
 {
 public:
@@ -157,7 +157,7 @@ public:
     /// The displacement factor of a mode-shape frame.
     float GetModeShapeInterpolationFactor(int frameIndex) const;
 
-    /// Copies the result and geometry specification (no overrides, visibility or animation members).
+    /// Copies the result and geometry selection (no overrides, visibility or animation members).
     void CopyData(const XQFrameGenerator* other);
     /// True when both FEM model ID lists hold the same items in the same order.
     bool HasEqualGeometrySpecification(const XQFrameGenerator* other) const;
@@ -193,7 +193,7 @@ public:
     bool PopulateDataModel(XQProgress* progress, int stateID, bool reload, XQError* error);
     bool SetupDisplayModelStructures(XQProgress* progress, int stateID, bool rebuildFrames, XQError* error);
     bool UpdateVizModel(int frameIndex, XQProgress* progress, bool freeMemory);
-    /// Attaches the state's results named by the specification to the part; false without a database.
+    /// Attaches the state's results this generator names to the part; false without a database.
     bool UpdatePartResults(XQPart* part, XQDataState* state, bool force);
     bool CreateModeShapeFrames(XQProgress* progress);
     bool CreateInterpolatedFrames(XQProgress* progress);

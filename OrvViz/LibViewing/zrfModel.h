@@ -31,7 +31,7 @@ public:
     virtual void allParts(Collection<Part>* parts) = 0;
     virtual void updateBoundingBoxesRecursive() = 0;
     virtual BoundingBox boundingBox() const = 0;
-    // Appends the hits of the spec's ray; true when anything was hit.
+    // Appends the hits of the intersection request's ray; true when anything was hit.
     virtual bool rayIntersect(const RayIntersectSpec& spec, HitItemCollection* hitItems) = 0;
 
     // ANDed with the rendering's mask and each part's mask. Default all bits.

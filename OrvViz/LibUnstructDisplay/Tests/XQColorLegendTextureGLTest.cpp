@@ -129,13 +129,16 @@ ref<DrawableGeo> FringeStripsGeo(const XQColorLegend& legend)
 class XQColorLegendGL : public GLTestFixture
 {
 protected:
-    void ExpectStripColours(const TestImage& image)
+    // Success when every strip's centre shows the colour its value maps to.
+    static testing::AssertionResult StripColoursMatch(const TestImage& image)
     {
         for (int i = 0; i < NUM_FRINGE_STRIPS; ++i) {
             const XQByteColor& c = FRINGE_STRIPS[i].color;
-            EXPECT_TRUE(ImageCompare::pixelNear(image, 16 * i + 8, 64, {c.r, c.g, c.b, -1}, 2))
-                << "value " << FRINGE_STRIPS[i].value;
+            if (!ImageCompare::pixelNear(image, 16 * i + 8, 64, {c.r, c.g, c.b, -1}, 2)) {
+                return testing::AssertionFailure() << "strip of value " << FRINGE_STRIPS[i].value << " lacks its colour";
+            }
         }
+        return testing::AssertionSuccess();
     }
 
     // First row from the top (and its run length) where column x has the colour.
@@ -178,7 +181,7 @@ TEST_F(XQColorLegendGL, FringeTextureThroughTheShaderPipeline)
     bindings->applySamplerTextureUnitUniforms(context(), program.p());
     geo->render(context(), program.p(), state);
     ShaderProgram::useNoProgram(context());
-    ExpectStripColours(readBack());
+    EXPECT_TRUE(StripColoursMatch(readBack()));
 
     program->deleteProgram(context());
     bindings->texture(0)->deleteTexture(context());
@@ -190,7 +193,9 @@ TEST_F(XQColorLegendGL, FringeTextureThroughTheFixedFunctionPipeline)
     zrf::ref<XQColorLegend> legend = FiveLevelLegend();
     ref<DrawableGeo> geo = FringeStripsGeo(*legend);
     RenderStateTextureMapping_FF* mapping = legend->gocLegendTextureMappingFF();
+    ASSERT_NE(nullptr, mapping);
     mapping->setupTexture(context());
+    ASSERT_NE(nullptr, mapping->texture());
 
     clearWindow(0.0f, 0.0f, 0.0f);
     mapping->applyOpenGL(context());
@@ -198,7 +203,7 @@ TEST_F(XQColorLegendGL, FringeTextureThroughTheFixedFunctionPipeline)
     const MatrixState state(Vector2<int>(0, 0), Vector2<unsigned int>(m_width, m_height), Mat4d(), Mat4d());
     geo->renderImmediateMode(context(), state);
     RenderStateTextureMapping_FF(nullptr).applyOpenGL(context());
-    ExpectStripColours(readBack());
+    EXPECT_TRUE(StripColoursMatch(readBack()));
 
     mapping->texture()->deleteTexture(context());
 }

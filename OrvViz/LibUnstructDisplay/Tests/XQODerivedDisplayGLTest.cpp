@@ -213,6 +213,7 @@ protected:
 TEST_F(DerivedDisplayGL, SectionFringesMeshAndBlendOnTheShaderPath)
 {
     UsePath(true);
+    ASSERT_NE(nullptr, m_frameSet->GetShaderProgramFactory());
     ExpectSectionImages("shader");
 }
 

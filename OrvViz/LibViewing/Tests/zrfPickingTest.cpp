@@ -82,7 +82,7 @@ TEST(Picking, TransformedPartsCullingAndSingularMatrices)
     onto->setDirection(Vector3<double>(1, 0, 0));
     EXPECT_TRUE(flat->rayIntersect(*onto).isNull());
 
-    // A model applies the spec's culling and masks.
+    // A model applies the ray's culling settings and masks.
     ref<ModelBasicList> model = new ModelBasicList;
     model->addPart(wall.p());
     ref<Scene> scene = new Scene;
