@@ -74,10 +74,7 @@ constexpr int UNDEFINED_ROW = 6;
 
 bool AddAndWrite(XQFParser& parser, XQFBlock* block)
 {
-    block->AddRef();
-    const bool ok = parser.AddBlock(block) && block->WriteBlock();
-    block->Release();
-    return ok;
+    return XqfTestFiles::AddAndWrite(parser, block);
 }
 
 XQFResultStepInfo* Step(int number, int resultBlockID)
@@ -246,19 +243,7 @@ const std::string& ModelFile(XqfTestFiles::Format format)
     return path;
 }
 
-// The reader with the result-family block classes in place of unknown blocks a parser may keep for them.
-class Reader : public XQDataXQFInterface
-{
-public:
-    bool Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error) override
-    {
-        if (!XQDataXQFInterface::Open(fileNames, progress, error)) {
-            return false;
-        }
-        return GetParser()->GetNumBlocks(XQF_UNKNOWN) == 0 ||
-               (XqfResultTestFiles::AdoptResultBlocks(*GetParser()) && ComputeStepInfo(error));
-    }
-};
+using Reader = XqfResultTestFiles::Reader;
 
 const ImageCompare::Rgba GREY{128, 128, 128, 255};
 

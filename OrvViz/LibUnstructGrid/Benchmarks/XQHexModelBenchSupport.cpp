@@ -19,10 +19,7 @@ namespace detail
 
 bool AddAndWrite(XQFParser& parser, XQFBlock* block)
 {
-    block->AddRef();
-    bool const ok = parser.AddBlock(block) && block->WriteBlock();
-    block->Release();
-    return ok;
+    return XqfTestFiles::AddAndWrite(parser, block);
 }
 
 XQFResultStepInfo* Step(int number, int resultBlockID)
@@ -129,16 +126,6 @@ bool WriteModel(std::string const& path, int nx, int ny, int nz, int numStates, 
         }
         return ok;
     });
-}
-
-bool Reader::Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error)
-{
-    if (!XQDataXQFInterface::Open(fileNames, progress, error))
-    {
-        return false;
-    }
-    return GetParser()->GetNumBlocks(XQF_UNKNOWN) == 0 ||
-           (XqfResultTestFiles::AdoptResultBlocks(*GetParser()) && ComputeStepInfo(error));
 }
 
 } // namespace XQHexModelBench

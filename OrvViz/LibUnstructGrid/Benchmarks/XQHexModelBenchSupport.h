@@ -3,7 +3,7 @@
 // Fixtures shared by the benchmarks that load a regular grid of hexahedra from a binary block file: the model
 // writer, the reader that adopts the result-family blocks, and the process memory figures.
 
-#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 
 #include <fstream>
 #include <functional>
@@ -21,13 +21,8 @@ using NodeValues = std::function<void(int s, int i, float* scalar, float* displa
 bool WriteModel(std::string const& path, int nx, int ny, int nz, int numStates, int scalarID, int displacementID,
                 NodeValues const& values);
 
-/// The block-file reader with the result-family block classes in place of unknown blocks a parser may keep
-/// for them.
-class Reader : public XQDataXQFInterface
-{
-public:
-    bool Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error) override;
-};
+/// The block-file reader that adopts the result-family blocks.
+using Reader = XqfResultTestFiles::Reader;
 
 /// A value in kB of /proc/self/status ("VmRSS", "VmHWM"), or 0.
 inline double StatusKB(char const* key)

@@ -25,13 +25,9 @@ namespace
 using R = XqfResultTestFiles::ResultModel;
 using M = XqfTestFiles::TwoPartModel;
 
-// Adds a block to the writing parser (which then holds it) and writes it.
 bool AddAndWrite(XQFParser& parser, XQFBlock* block)
 {
-    block->AddRef();
-    bool const ok = parser.AddBlock(block) && block->WriteBlock();
-    block->Release();
-    return ok;
+    return XqfTestFiles::AddAndWrite(parser, block);
 }
 
 // A step record with its block IDs.
@@ -307,4 +303,13 @@ bool XqfResultTestFiles::AdoptResultBlocks(XQFParser& parser)
 bool XqfResultTestFiles::ParseFile(XQFParser& parser)
 {
     return parser.ParseFile() && AdoptResultBlocks(parser);
+}
+
+bool XqfResultTestFiles::Reader::Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error)
+{
+    if (!XQDataXQFInterface::Open(fileNames, progress, error))
+    {
+        return false;
+    }
+    return GetParser()->GetNumBlocks(XQF_UNKNOWN) == 0 || (AdoptResultBlocks(*GetParser()) && ComputeStepInfo(error));
 }

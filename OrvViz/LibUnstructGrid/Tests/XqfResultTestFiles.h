@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <string>
 #include <vector>
@@ -89,4 +90,12 @@ public:
     static bool AdoptResultBlocks(XQFParser& parser);
     /// ParseFile, then AdoptResultBlocks.
     static bool ParseFile(XQFParser& parser);
+
+    /// The block-file reader with the result-family block classes in place of unknown blocks a parser may
+    /// keep for them.
+    class Reader : public XQDataXQFInterface
+    {
+    public:
+        bool Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error) override;
+    };
 };

@@ -20,20 +20,6 @@
 namespace
 {
 
-// Adds a block to the writing parser (which then owns it) and writes it.
-bool AddAndWrite(XQFParser& parser, XQFBlock* block)
-{
-    block->AddRef();
-    bool const ok = parser.AddBlock(block) && block->WriteBlock();
-    block->Release();
-    return ok;
-}
-
-} // namespace
-
-namespace
-{
-
 // Paths handed out by TempPath; removed when the process exits.
 std::mutex g_tempMutex;
 std::vector<std::string>* g_tempPaths = nullptr;
@@ -221,4 +207,12 @@ bool XqfTestFiles::WriteHexGrid(std::string const& path, int cellsPerEdge, Forma
         ok = AddAndWrite(parser, elements) && ok;
         return ok;
     });
+}
+
+bool XqfTestFiles::AddAndWrite(XQFParser& parser, XQFBlock* block)
+{
+    block->AddRef();
+    bool const ok = parser.AddBlock(block) && block->WriteBlock();
+    block->Release();
+    return ok;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class XQFBlock;
 class XQFParser;
 
 /// Block-file fixtures for tests, benchmarks and fuzz corpora, generated through the block writer.
@@ -63,6 +64,8 @@ public:
     static bool WriteTwoPartModel(std::string const& path, Format format, bool byteSwapped = false);
     /// Adds the blocks of the two-part model to a writing parser and writes them.
     static bool WriteTwoPartModelBlocks(XQFParser& parser);
+    /// Adds a block to the writing parser (which then owns it) and writes it.
+    static bool AddAndWrite(XQFParser& parser, XQFBlock* block);
     /// Writes one node block and one element block of cellsPerEdge^3 hexahedra on a regular grid (node
     /// user IDs 1..n, element block 1 over node block 1, node references as user IDs).
     static bool WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped = false);

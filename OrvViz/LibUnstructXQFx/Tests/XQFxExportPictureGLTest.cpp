@@ -61,10 +61,7 @@ constexpr int UNDEFINED_ROW = 6;
 
 bool AddAndWrite(XQFParser& parser, XQFBlock* block)
 {
-    block->AddRef();
-    const bool ok = parser.AddBlock(block) && block->WriteBlock();
-    block->Release();
-    return ok;
+    return XqfTestFiles::AddAndWrite(parser, block);
 }
 
 bool WriteModel(const std::string& path)
@@ -151,19 +148,7 @@ const std::string& ModelFile()
     return path;
 }
 
-// The block-file reader with the result-family block classes in place of unknown blocks a parser may keep.
-class Reader : public XQDataXQFInterface
-{
-public:
-    bool Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error) override
-    {
-        if (!XQDataXQFInterface::Open(fileNames, progress, error)) {
-            return false;
-        }
-        return GetParser()->GetNumBlocks(XQF_UNKNOWN) == 0 ||
-               (XqfResultTestFiles::AdoptResultBlocks(*GetParser()) && ComputeStepInfo(error));
-    }
-};
+using Reader = XqfResultTestFiles::Reader;
 
 int InkPixels(const TestImage& image)
 {
