@@ -6,25 +6,9 @@
 #include "LibRender/zrfShader.h"
 #include "LibRender/zrfShaderProgram.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace zrf {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-// Runs the leak check after the last test, while the driver's threads are idle: at process exit the driver
-// ends them concurrently with the checker's own thread stop, which crashed the checker now and then.
-class GLLeakCheckEnvironment : public testing::Environment
-{
-public:
-    void TearDown() override { __lsan_do_leak_check(); }
-};
-testing::Environment* const glLeakCheckEnvironment = testing::AddGlobalTestEnvironment(new GLLeakCheckEnvironment);
-#endif
-
 const unsigned int kFixtureFramebuffer = 0x8D40; // GL_FRAMEBUFFER
 const unsigned int kFixtureRgba = 0x1908;        // GL_RGBA
 const unsigned int kFixtureUnsignedByte = 0x1401; // GL_UNSIGNED_BYTE
