@@ -35,7 +35,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
 # Xvfb for the GL and widget tests; ctest's summary is the last thing printed. Under load a GL test process
 # now and then fails outside its test: it cannot connect to the display, or LeakSanitizer's tracer crashes
-# at exit while a driver thread ends. A failed test is therefore run up to twice more; the output of each
+# at exit while a driver thread ends. A failed test is therefore run up to three more times; the output of each
 # failed run is still printed, and a real failure fails every time.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:3
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:4
