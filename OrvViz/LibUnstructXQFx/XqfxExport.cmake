@@ -20,6 +20,10 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportDoneWhenTest.cpp
   Tests/XQFxExportPolygonLinesTest.cpp
   Tests/XQFxExportWriterLinesTest.cpp
+  Tests/XQFxExportGeometryStatesTest.cpp
+  Tests/XQFxExportInfoSetsTest.cpp
+  Tests/XQFxExportResultsDerivedTest.cpp
+  Tests/XQFxExportCrinkleTracesTest.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp
 )
