@@ -17,6 +17,8 @@
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQDataInterface.h"
+#include "LibUnstructGrid/Data/XQFEMSetSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
@@ -609,13 +611,26 @@ bool XQFxExport::ExportSets(XQFxDatabase* database, XQFxGeometryBlock const* geo
     {
         XQDataSet const* set = nullptr;
         XQDataSetInfo const* info = nullptr;
+        zrf::ref<XQDataSet> loaded;
         if (m_settings.exportAllSets)
         {
             info = metaData->m_setInfos[i];
             set = info && manager ? manager->GetSetByID(info->GetID()) : nullptr;
+            XQDataInterface* reader = results->GetDataInterface();
+            if (!set && info && reader)
+            {
+                // A set that is not loaded is read for this export only, over all geometries of the database.
+                XQDataFEMGeometryPtrArray geometries;
+                results->GatherFEMGeometries(&geometries, nullptr, nullptr);
+                XQFEMSetSpec spec;
+                spec.m_setID = info->GetID();
+                spec.SetFEMGeometries(geometries);
+                loaded = new XQDataSet;
+                loaded->SetID(info->GetID());
+                if (reader->GetSet(spec, loaded.p(), nullptr, nullptr)) set = loaded.p();
+            }
             if (!set)
             {
-                // Only loaded sets are written; loading through the reader is not available here.
                 ZRF_LOG_ERROR(m_logger, "Cannot load set from interface");
                 return false;
             }
