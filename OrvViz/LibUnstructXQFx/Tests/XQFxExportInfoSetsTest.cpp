@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,7 +80,8 @@ public:
             int const id = geometries[g]->GetID();
             if (spec.m_setID == 22)
             {
-                for (int const partAndIndex : {11, 20, 30, 31}) set->Add(XQDataSetItem(id, partAndIndex / 10, partAndIndex % 10));
+                for (int const partAndIndex : {11, 20, 30, 31})
+                    set->Add(XQDataSetItem(id, partAndIndex / 10, partAndIndex % 10));
             }
             else
             {
@@ -107,7 +109,8 @@ zrf::ref<XQFxZipMemFile> xqfxInfoSetsExport(XQFrameSet* frameSet, bool visibleOn
     exporter.m_settings.exportPolygonModel = false;
     exporter.m_settings.visiblePartsOnly = visibleOnly;
     exporter.m_settings.exportAllSets = allSets;
-    bool const written = exporter.Create(file.p()) && exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr) == 1;
+    bool const written =
+        exporter.Create(file.p()) && exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr) == 1;
     return exporter.Close() && written ? file : zrf::ref<XQFxZipMemFile>();
 }
 
@@ -215,7 +218,8 @@ TEST(XQFxExportInfoSetsTest, NodeSetGetsNoBlockAndASetOverThreePartsGetsOneListP
             EXPECT_EQ(geometry->GetBlockID(10, expected[b].partId, &type), list->m_blockID);
             EXPECT_EQ(XQFX_BLOCK_ELEMENTS, type);
             EXPECT_NE(nullptr, parsed.GetBlockByID(XQFX_BLOCK_ELEMENTS, list->m_blockID));
-            std::vector<int> const indices(list->m_items.GetData(), list->m_items.GetData() + list->m_items.GetNumItems());
+            XQIntArray const& items = list->m_items;
+            std::vector<int> const indices(items.GetData(), items.GetData() + items.GetNumItems());
             EXPECT_EQ(expected[b].indices, indices);
             total += static_cast<int>(indices.size());
         }
@@ -256,6 +260,7 @@ TEST(XQFxExportInfoSetsTest, AllSetsAreLoadedThroughTheReaderWhenNotLoaded)
     zrf::LogCaptureScope capture;
     EXPECT_EQ(nullptr, xqfxInfoSetsExport(frameSet.p(), false, true).p());
     bool logged = false;
-    for (zrf::String const& line : capture.lines()) logged = logged || line.toUtf8String().find("Cannot load set from interface") != std::string::npos;
+    for (zrf::String const& line : capture.lines())
+        logged = logged || line.toUtf8String().find("Cannot load set from interface") != std::string::npos;
     EXPECT_TRUE(logged);
 }
