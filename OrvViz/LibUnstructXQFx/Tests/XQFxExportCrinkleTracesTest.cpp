@@ -1,1 +1,393 @@
+// Whole exports of crinkle-cut cutting planes and of particle traces with and without mapped scalars, read back
+// through the blocks and through the container reader.
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
+
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Base/XQBox.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
+#include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
+#include "LibUnstructXQFx/Xqfx/XQFxIndexedFaceSetBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedParticleTraceGroupBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+namespace {
+
+zrf::ref<XQDatabase> xqfxCrinkleTracesDatabase(XQDataInterface* source)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(source));
+    database->SetFilename(XQString(L"model.xqf"));
+    database->Open(nullptr, nullptr);
+    return database;
+}
+
+// The container's first case opened by the container reader; null when it cannot be opened.
+struct XQFxCrinkleTracesReadBack
+{
+    explicit XQFxCrinkleTracesReadBack(XQFxZipMemFile* file)
+        : reader(new XQDataXQFxInterface)
+        , database(new XQDatabase(reader))
+    {
+        XQError error;
+        opened = reader->Open(file, 1, nullptr, &error) && database->UpdateMetaData(nullptr, &error);
+    }
+
+    XQDataXQFxInterface* reader;
+    zrf::ref<XQDatabase> database;
+    bool opened = false;
+};
+
+// Results of one cutting-plane request, deleted with the holder.
+struct XQFxCrinkleTracesPieces
+{
+    ~XQFxCrinkleTracesPieces()
+    {
+        for (int i = 0; i < array.GetSize(); ++i) delete array[i];
+        delete grid;
+    }
+    XQFeatureExtractionResultPtrArray array;
+    XQCutPlaneGrid* grid = nullptr;
+};
+
+// The test source with scalar 1 mapped to the nodes: node value 10 x + y + the state index.
+class XQFxCrinkleTracesNodeScalarSource : public XQTestDataInterface
+{
+public:
+    bool GetMetaData(XQDatabaseMetaData* metaData, XQProgress* progress, XQError* error) override
+    {
+        if (!XQTestDataInterface::GetMetaData(metaData, progress, error)) return false;
+        for (int i = 0; i < metaData->m_scalarInfos.GetSize(); ++i)
+            if (metaData->m_scalarInfos[i] && metaData->m_scalarInfos[i]->m_id == 1)
+                metaData->m_scalarInfos[i]->m_resultMapping = XQFEM_RESMAPPING_NODES;
+        return true;
+    }
+
+    bool GetScalar(const XQFEMResultSpec& spec, XQDataScalarResult* result, XQProgress* progress, XQError* error) override
+    {
+        if (spec.m_resultID != 1) return XQTestDataInterface::GetScalar(spec, result, progress, error);
+        XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
+        result->SetNumParts(geometry->GetNumParts());
+        for (int p = 0; p < geometry->GetNumParts(); ++p)
+        {
+            XQNodes const* nodes = geometry->GetPart(p)->GetNodes();
+            zrf::ref<XQDataPartScalarResult> part(new XQDataPartScalarResult);
+            part->SetResultMapping(XQFEM_RESMAPPING_NODES);
+            part->SetNumResults(nodes->GetNumNodes());
+            for (int n = 0; n < nodes->GetNumNodes(); ++n)
+            {
+                XQVector const& position = nodes->GetNodeCoordinates(n);
+                part->SetValue(n, 10.0 * position.x + position.y + (spec.m_stateID - 100));
+            }
+            part->RecomputeMinMax();
+            result->SetPart(p, part.p());
+        }
+        return true;
+    }
+};
+
+XQParticleTraceGroup* xqfxCrinkleTracesGroup(XQFrameSet* frameSet, int id, int seeds, XQResultID const& mapScalar)
+{
+    auto* group = new XQParticleTraceGroup;
+    group->SetID(id);
+    group->SetVectorID(XQResultID(3, -1));
+    group->SetMapScalarID(mapScalar);
+    XQVectorArray points;
+    for (int i = 0; i < seeds; ++i) points.AddGrow(XQVector(0.2 + 0.1 * i, 0.4 + 0.1 * i, 0.5));
+    group->SetSeedPoints(points);
+    group->GetAttributes().SetShowTrace(true);
+    frameSet->GetParticleTraceManager()->AddGroup(group);
+    return group;
+}
+
+} // namespace
+
+TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangleAndNoVectors)
+{
+    zrf::ref<XQDatabase> database = xqfxCrinkleTracesDatabase(new XQTestDataInterface);
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
+        generator->SetVectorResultID(XQResultID(3, -1));
+    });
+    // x + z = 1.5 passes through both cells of part 1 and through no node.
+    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+    int const plane = planes->Add(-1, false);
+    planes->SetPos(plane, XQVector(1.0, 0.5, 0.5));
+    planes->SetNormal(plane, XQVector(1, 0, 1));
+    planes->SetMapScalarID(plane, XQResultID(1, -1));
+    XQCutPlaneParameters parameters = *planes->GetParameters(plane);
+    parameters.SetMapVectorID(XQResultID(3, -1));
+    parameters.SetUsePerNodeScalarResult(false);
+    planes->SetParameters(plane, parameters);
+    planes->GetAttributes(plane)->showVectors = true;
+    planes->GetAttributes(plane)->crinkleCutSurface = true;
+    int const planeId = planes->GetParameters(plane)->GetID();
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.m_settings.exportPolygonModel);
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& db = read.database;
+    ASSERT_EQ(1, db.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
+    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(db.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+    ASSERT_TRUE(block->ReadBlock());
+    EXPECT_EQ(3, block->GetMapVectorResultID());
+    ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
+
+    XQFxCrinkleTracesReadBack back(file.p());
+    ASSERT_TRUE(back.opened);
+    XQCutPlaneManager registered;
+    back.reader->AddPrecomputedCuttingPlanes(&registered);
+    ASSERT_EQ(1, registered.GetNumPlanes());
+    XQCutPlaneParameters const* readPlane = registered.GetParameters(0);
+    EXPECT_EQ(planeId, readPlane->GetID());
+    EXPECT_EQ(XQResultID(1, -1), readPlane->GetMapScalarID());
+    EXPECT_TRUE(readPlane->GetPrecomputed());
+
+    int previousValuesId = -1;
+    int elementsSeen = 0;
+    for (int s = 0; s < block->GetNumStates(); ++s)
+    {
+        SCOPED_TRACE(s);
+        XQFrame* frame = frameSet->GetFrame(s);
+        XQDisplayCutPlane const* display = frame->GetCutPlane(plane);
+        ASSERT_NE(nullptr, display);
+        XQFxPrecomputedCuttingPlaneState const* state = block->GetState(s);
+        EXPECT_EQ(frame->GetDataStateID(), state->m_stateID);
+        ASSERT_EQ(display->GetNumFeatureExtractionResults(), state->m_parts.GetSize());
+        ASSERT_GT(state->m_parts.GetSize(), 0);
+
+        XQFxCrinkleTracesPieces pieces;
+        XQError error;
+        ASSERT_TRUE(back.reader->GetCutPlane(*readPlane, state->m_stateID, &pieces.array, &pieces.grid, nullptr, &error));
+        ASSERT_EQ(state->m_parts.GetSize(), pieces.array.GetSize());
+
+        for (int k = 0; k < state->m_parts.GetSize(); ++k)
+        {
+            SCOPED_TRACE(k);
+            XQFeatureExtractionResult const* r = display->GetFeatureExtractionResults(k);
+            ASSERT_TRUE(r->m_crinkleCutTriangleSourceElements.notNull());
+            // The flat section has vectors to write; the crinkle-cut part leaves them out.
+            ASSERT_NE(nullptr, r->m_mapVectorResult);
+            EXPECT_GT(r->m_mapVectorResult->GetNumVectors(), 0);
+            XQPart const* part = frame->GetPartByID(r->m_partInstanceID);
+            ASSERT_NE(nullptr, part);
+            std::vector<zrf::Vec3f> vertices;
+            std::vector<unsigned int> triangleElements;
+            r->GetCrinkleCutGeometry(part->GetDataPart()->GetElements(), part->GetCurrentNodes(), nullptr, &vertices, &triangleElements,
+                                     nullptr);
+            int const triangles = static_cast<int>(triangleElements.size());
+            ASSERT_GT(triangles, 0);
+            ASSERT_EQ(vertices.size(), 3u * triangleElements.size());
+            XQDataPartScalarResult const* source = frame->GetDataPartScalar(part->GetID(), XQResultID(1, -1));
+            ASSERT_NE(nullptr, source);
+            ASSERT_EQ(XQFEM_RESMAPPING_ELEMENT, source->GetResultMapping());
+
+            XQFxPrecomputedItemPart const* ref = state->m_parts[k];
+            EXPECT_EQ(XQFEM_RESMAPPING_ELEMENT, ref->m_fringesResultMapping);
+            EXPECT_EQ(-1, ref->m_vectorResultBlockID);
+            // No vector block took an ID between two parts' scalars.
+            if (previousValuesId >= 0)
+            {
+                EXPECT_EQ(previousValuesId + 1, ref->m_fringesResultBlockID);
+            }
+            previousValuesId = ref->m_fringesResultBlockID;
+
+            // The crinkle-cut triangles: three nodes each, in order.
+            auto* nodes = static_cast<XQFxNodeBlock*>(db.GetBlockByID(XQFX_BLOCK_NODES, ref->m_nodeBlockID));
+            ASSERT_NE(nullptr, nodes);
+            ASSERT_TRUE(nodes->ReadBlock());
+            ASSERT_EQ(static_cast<int>(vertices.size()), nodes->GetNumNodes());
+            for (int v = 0; v < nodes->GetNumNodes(); ++v)
+            {
+                EXPECT_FLOAT_EQ(vertices[static_cast<size_t>(v)].x(), nodes->GetNodes()[v].x) << v;
+                EXPECT_FLOAT_EQ(vertices[static_cast<size_t>(v)].z(), nodes->GetNodes()[v].z) << v;
+            }
+            auto* faces = static_cast<XQFxIndexedFaceSetBlock*>(db.GetBlockByID(XQFX_BLOCK_INDEXED_FACE_SET, ref->m_ifsBlockID));
+            ASSERT_NE(nullptr, faces);
+            ASSERT_TRUE(faces->ReadBlock());
+            EXPECT_EQ(triangles, faces->GetPolygonStart().GetNumItems());
+
+            // One value per triangle: the value of the element it belongs to.
+            auto* values = static_cast<XQFxResultValuesBlock*>(db.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, ref->m_fringesResultBlockID));
+            ASSERT_NE(nullptr, values);
+            ASSERT_TRUE(values->ReadBlock());
+            EXPECT_EQ(ref->m_nodeBlockID, values->GetMapToBlockID());
+            ASSERT_NE(nullptr, values->Get1DValues());
+            ASSERT_EQ(triangles, values->Get1DValues()->GetNumItems());
+            for (int t = 0; t < triangles; ++t)
+            {
+                EXPECT_FLOAT_EQ(static_cast<float>(source->GetValue(static_cast<int>(triangleElements[static_cast<size_t>(t)]))),
+                                (*values->Get1DValues())[t])
+                    << t;
+            }
+            std::vector<unsigned int> distinct(triangleElements);
+            std::sort(distinct.begin(), distinct.end());
+            elementsSeen = std::max(elementsSeen, static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin()));
+
+            // The container reader gives the same triangles with one element value each, and no vectors.
+            XQFeatureExtractionResult const* piece = pieces.array[k];
+            ASSERT_TRUE(piece->m_triangles.notNull());
+            ASSERT_EQ(3u * triangleElements.size(), piece->m_triangles->size());
+            ASSERT_NE(nullptr, piece->m_mapScalarResult);
+            EXPECT_EQ(XQFEM_RESMAPPING_ELEMENT, piece->m_mapScalarResult->GetResultMapping());
+            ASSERT_EQ(triangles, piece->m_mapScalarResult->GetNumResults());
+            for (int t = 0; t < triangles; ++t)
+            {
+                EXPECT_FLOAT_EQ(static_cast<float>(source->GetValue(static_cast<int>(triangleElements[static_cast<size_t>(t)]))),
+                                static_cast<float>(piece->m_mapScalarResult->GetValue(t)))
+                    << t;
+            }
+            EXPECT_EQ(nullptr, piece->m_mapVectorResult);
+        }
+    }
+    // The plane cuts two elements, so the values tell them apart.
+    EXPECT_EQ(2, elementsSeen);
+}
+
+TEST(XQFxExportCrinkleTracesTest, TracesUseOneValuesIdWithoutMappedScalarsAndTwoWithThem)
+{
+    zrf::ref<XQDatabase> database = xqfxCrinkleTracesDatabase(new XQFxCrinkleTracesNodeScalarSource);
+    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
+    zrf::OpenGLCapabilities caps;
+    caps.configureDesktopOpenGLSupport(3, 3, true);
+    frameSet->ConfigureRenderingCapabilities(caps);
+    frameSet->SetDatabase(database.p());
+    XQIntArray states;
+    states.AddGrow(100);
+    XQFrameGenerator* generator = frameSet->GetGenerator();
+    generator->SetStateIDs(states);
+    generator->SetFEMModelID(0);
+    generator->SetFringeResultID(XQResultID(1, -1));
+    generator->SetVectorResultID(XQResultID(3, -1));
+    ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    ASSERT_EQ(1, frameSet->GetNumFrames());
+    xqfxCrinkleTracesGroup(frameSet.p(), 4, 1, XQResultID());
+    xqfxCrinkleTracesGroup(frameSet.p(), 7, 2, XQResultID(1, -1));
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    XQFxDatabase& db = read.database;
+    ASSERT_EQ(2, db.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP));
+    auto* plain = static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(db.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0));
+    auto* mapped = static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(db.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 1));
+    ASSERT_TRUE(plain->ReadBlock());
+    ASSERT_TRUE(mapped->ReadBlock());
+    ASSERT_EQ(4, plain->GetGroupID());
+    ASSERT_EQ(7, mapped->GetGroupID());
+    EXPECT_EQ(-1, plain->GetMapScalarResultID());
+    EXPECT_EQ(1, mapped->GetMapScalarResultID());
+    EXPECT_EQ(3, mapped->GetVectorResultID());
+    ASSERT_EQ(1, plain->GetNumTraces());
+    ASSERT_EQ(2, mapped->GetNumTraces());
+
+    // Values IDs: one for the trace without mapped scalars, then two per trace with them.
+    int const first = plain->GetTrace(0)->m_timeStampsBlockID;
+    EXPECT_EQ(-1, plain->GetTrace(0)->m_mapScalarsBlockID);
+    EXPECT_EQ(first + 1, mapped->GetTrace(0)->m_timeStampsBlockID);
+    EXPECT_EQ(first + 2, mapped->GetTrace(0)->m_mapScalarsBlockID);
+    EXPECT_EQ(first + 3, mapped->GetTrace(1)->m_timeStampsBlockID);
+    EXPECT_EQ(first + 4, mapped->GetTrace(1)->m_mapScalarsBlockID);
+    EXPECT_EQ(plain->GetTrace(0)->m_positionsBlockID + 1, mapped->GetTrace(0)->m_positionsBlockID);
+
+    // The traces read back through the container reader equal the frame's.
+    XQFxCrinkleTracesReadBack back(file.p());
+    ASSERT_TRUE(back.opened);
+    XQIntArray const ids = back.reader->GetPrecomputedParticleTraceIDs();
+    ASSERT_EQ(2, ids.GetNumItems());
+    EXPECT_EQ(4, ids[0]);
+    EXPECT_EQ(7, ids[1]);
+    struct TraceOf
+    {
+        int group;
+        int index;
+        int frameTrace;
+    };
+    XQFrame const* frame = frameSet->GetFrame(0);
+    for (TraceOf const& c : {TraceOf{4, 0, 0}, TraceOf{7, 0, 1}, TraceOf{7, 1, 2}})
+    {
+        SCOPED_TRACE(c.frameTrace);
+        XQDisplayParticleTrace const* shown = frame->GetParticleTrace(c.frameTrace);
+        ASSERT_NE(nullptr, shown);
+        XQParticleTraceData const* source = shown->GetData();
+        ASSERT_NE(nullptr, source);
+        ASSERT_GT(source->GetNumPoints(), 1);
+        ASSERT_NE(nullptr, source->GetTimeArray());
+        bool const withScalars = c.group == 7;
+        ASSERT_EQ(withScalars, source->HasMapScalars());
+
+        XQParticleTraceParameters params;
+        zrf::ref<XQParticleTraceData> data(new XQParticleTraceData);
+        XQError error;
+        ASSERT_TRUE(back.reader->GetParticleTrace(c.group, c.index, params, 100, data.p(), nullptr, &error));
+        ASSERT_EQ(source->GetNumPoints(), data->GetNumPoints());
+        ASSERT_NE(nullptr, data->GetTimeArray());
+        ASSERT_EQ(withScalars, data->HasMapScalars());
+        double lowest = DBL_MAX;
+        double highest = -DBL_MAX;
+        for (int i = 0; i < source->GetNumPoints(); ++i)
+        {
+            EXPECT_FLOAT_EQ(static_cast<float>(source->GetPosition(i).x), static_cast<float>(data->GetPosition(i).x)) << i;
+            EXPECT_FLOAT_EQ(static_cast<float>(source->GetPosition(i).y), static_cast<float>(data->GetPosition(i).y)) << i;
+            EXPECT_FLOAT_EQ(static_cast<float>(source->GetPosition(i).z), static_cast<float>(data->GetPosition(i).z)) << i;
+            EXPECT_FLOAT_EQ(static_cast<float>(source->GetTimeValue(i)), static_cast<float>(data->GetTimeValue(i))) << i;
+            if (withScalars)
+            {
+                double const value = source->GetMapScalarValue(i);
+                ASSERT_LT(value, 1e30) << i;
+                EXPECT_FLOAT_EQ(static_cast<float>(value), static_cast<float>(data->GetMapScalarValue(i))) << i;
+                lowest = std::min(lowest, value);
+                highest = std::max(highest, value);
+            }
+        }
+        // The node-mapped scalar changes along the trace.
+        if (withScalars)
+        {
+            EXPECT_LT(lowest, highest);
+        }
+    }
+}
