@@ -391,3 +391,50 @@ TEST(XQFxExportCrinkleTracesTest, TracesUseOneValuesIdWithoutMappedScalarsAndTwo
         }
     }
 }
+
+TEST(XQFxExportCrinkleTracesTest, CrinkleCutOfANodeMappedSectionOverElementValuesWritesTheNodeAverages)
+{
+    zrf::ref<XQDatabase> database = xqfxCrinkleTracesDatabase(new XQTestDataInterface);
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+    // The section maps the element result to the nodes (the plane's default).
+    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+    int const plane = planes->Add(-1, false);
+    planes->SetPos(plane, XQVector(1.0, 0.5, 0.5));
+    planes->SetNormal(plane, XQVector(1, 0, 1));
+    planes->SetMapScalarID(plane, XQResultID(1, -1));
+    ASSERT_TRUE(planes->GetParameters(plane)->GetUsePerNodeScalarResult());
+    planes->GetAttributes(plane)->crinkleCutSurface = true;
+
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+
+    XQFxExpTestParsed read(file.p());
+    ASSERT_TRUE(read.opened);
+    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+    ASSERT_NE(nullptr, block);
+    ASSERT_TRUE(block->ReadBlock());
+    ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
+    for (int s = 0; s < block->GetNumStates(); ++s)
+    {
+        SCOPED_TRACE(s);
+        ASSERT_EQ(1, block->GetState(s)->m_parts.GetSize());
+        XQFxPrecomputedItemPart const* ref = block->GetState(s)->m_parts[0];
+        EXPECT_EQ(XQFEM_RESMAPPING_NODES, ref->m_fringesResultMapping);
+        auto* nodes = static_cast<XQFxNodeBlock*>(read.database.GetBlockByID(XQFX_BLOCK_NODES, ref->m_nodeBlockID));
+        auto* values = static_cast<XQFxResultValuesBlock*>(read.database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, ref->m_fringesResultBlockID));
+        ASSERT_TRUE(nodes && values);
+        ASSERT_TRUE(nodes->ReadBlock());
+        ASSERT_TRUE(values->ReadBlock());
+        ASSERT_NE(nullptr, values->Get1DValues());
+        ASSERT_GT(nodes->GetNumNodes(), 0);
+        ASSERT_EQ(nodes->GetNumNodes(), values->Get1DValues()->GetNumItems());
+        // Elements 0 (x 0-1) and 1 (x 1-2) hold 10 s + 0 and 10 s + 1: a node at x averages to 10 s + x / 2.
+        for (int v = 0; v < nodes->GetNumNodes(); ++v)
+        {
+            EXPECT_FLOAT_EQ(static_cast<float>(10.0 * s + 0.5 * nodes->GetNodes()[v].x), (*values->Get1DValues())[v]) << v;
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
@@ -16,6 +17,34 @@
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 
 #include <vector>
+
+namespace {
+
+// A section mapped to the nodes over a result of another mapping takes the result's node averages, as the
+// section itself did; computed here when the result holds none. Null when no conversion is needed.
+zrf::ref<XQDataPartScalarResult> xqfxCrinkleNodeValues(XQDataPartScalarResult const* scalar, XQFeatureExtractionResult const* result,
+                                                       XQDataFEMPart const* dataPart)
+{
+    if (!scalar || !result->m_mapScalarResult || result->m_mapScalarResult->GetResultMapping() != XQFEM_RESMAPPING_NODES ||
+        scalar->GetResultMapping() == XQFEM_RESMAPPING_NODES)
+        return nullptr;
+    XQRealArray const* averages = scalar->GetNodeAverageResults();
+    zrf::ref<XQDataPartScalarResult> computed;
+    if (!averages && scalar->GetResults() && dataPart)
+    {
+        computed = new XQDataPartScalarResult;
+        computed->SetResultMapping(scalar->GetResultMapping());
+        computed->CopyResults(*scalar->GetResults());
+        computed->ComputeNodeAverage(dataPart);
+        averages = computed->GetNodeAverageResults();
+    }
+    zrf::ref<XQDataPartScalarResult> nodeValues(new XQDataPartScalarResult);
+    nodeValues->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    if (averages) nodeValues->CopyResults(*averages);
+    return nodeValues;
+}
+
+} // namespace
 
 bool XQFxExport::WriteCrinkleCutFeatureExtractionGeometry(XQFxDatabase* database, XQPart const* part,
                                                           XQFeatureExtractionResult const* result, int blockId)
@@ -71,7 +100,10 @@ bool XQFxExport::WriteCrinkleCutFeatureExtraction1DResults(XQFxDatabase* databas
     std::vector<double> values;
     XQDataFEMElements const* elements = part && part->GetDataPart() ? part->GetDataPart()->GetElements() : nullptr;
     XQNodes const* nodes = part ? part->GetCurrentNodes() : nullptr;
-    if (elements && nodes) result->GetCrinkleCutGeometry(elements, nodes, scalarResult, nullptr, nullptr, &values);
+    // The values are taken by the section's mapping: node values of an element result are its node averages.
+    zrf::ref<XQDataPartScalarResult> const nodeValues = xqfxCrinkleNodeValues(scalarResult, result, part ? part->GetDataPart() : nullptr);
+    XQDataPartScalarResult const* source = nodeValues.notNull() ? nodeValues.p() : scalarResult;
+    if (elements && nodes) result->GetCrinkleCutGeometry(elements, nodes, source, nullptr, nullptr, &values);
 
     zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(database, valuesBlockId));
     block->SetDimension(1);
