@@ -24,6 +24,7 @@
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
 #include "LibUnstructGrid/Data/XQDataInterface.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
 #include "LibUnstructGrid/Derived/XQCutSurfaceResult.h"
@@ -623,6 +624,18 @@ bool XQFrame::ComputeCutSurface(const XQCutSurfaceParameters& parameters, int in
     zrf::Timer timer;
     display->SetComputedParameters(parameters);
     XQFeatureExtractionResult* result = display->GetFeatureExtractionResults();
+    // Fresh destinations for the sampled values: node-mapped scalars, vectors, each only when mapped.
+    delete result->m_mapScalarResult;
+    result->m_mapScalarResult = nullptr;
+    delete result->m_mapVectorResult;
+    result->m_mapVectorResult = nullptr;
+    if (parameters.GetMapScalarID().IsValid()) {
+        result->m_mapScalarResult = new XQDataPartScalarResult;
+        result->m_mapScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+    }
+    if (parameters.GetMapVectorID().IsValid()) {
+        result->m_mapVectorResult = new XQDataPartVectorResult;
+    }
     XQCutSurfaceManager* manager = m_parent ? m_parent->GetCutSurfaceManager() : nullptr;
     const XQCutSurfaceAttributes* attributes = manager ? manager->GetAttributes(index) : nullptr;
 

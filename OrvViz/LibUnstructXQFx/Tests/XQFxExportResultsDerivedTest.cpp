@@ -12,6 +12,7 @@
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructGrid/Base/XQBox.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
@@ -282,16 +283,18 @@ TEST(XQFxExportResultsDerivedTest, CutSurfaceIsWrittenAnewPerFrame)
     surfaces->GetParameters(surface)->SetNodes(nodes.p());
     surfaces->GetParameters(surface)->SetIFS(faces.p());
     surfaces->SetMapScalarID(surface, XQResultID(1, -1));
-    // Frames resample into a prepared scalar result only; prepare one where the frame did not.
+    // Each frame samples the scalar at the surface's nodes into a result of its own.
     for (int f = 0; f < frameSet->GetNumFrames(); ++f)
     {
         XQFrame* frame = frameSet->GetFrame(f);
         frame->UpdateCutSurfaces(surfaces->GetParameterArray(), false, nullptr);
-        XQFeatureExtractionResult* r = frame->GetCutSurface(surface)->GetFeatureExtractionResults();
-        if (r->m_mapScalarResult) continue;
-        r->m_mapScalarResult = new XQDataPartScalarResult;
-        r->m_mapScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
-        frame->UpdateCutSurfaces(surfaces->GetParameterArray(), true, nullptr);
+        XQFeatureExtractionResult const* r = frame->GetCutSurface(surface)->GetFeatureExtractionResults();
+        ASSERT_TRUE(r->m_mapScalarResult && r->m_mapScalarResult->GetResults()) << f;
+        EXPECT_EQ(XQFEM_RESMAPPING_NODES, r->m_mapScalarResult->GetResultMapping());
+        ASSERT_EQ(nodes->GetNumNodes(), r->m_mapScalarResult->GetResults()->GetNumItems());
+        for (int i = 0; i < nodes->GetNumNodes(); ++i)
+            EXPECT_FALSE(XQIsUndefined((*r->m_mapScalarResult->GetResults())[i])) << f << " " << i;
+        EXPECT_EQ(nullptr, r->m_mapVectorResult);
     }
 
     zrf::ref<XQFxZipMemFile> file = xqfxResDerExport(frameSet.p(), true);
