@@ -37,6 +37,8 @@
 
 #include <cfloat>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,25 @@ XQDrawStyle xqfxGeomDrawStyle(XQPart const* part)
 {
     XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
     return attributes ? attributes->GetPartAttributes().GetDrawStyle() : XQ_DRAWSTYLE_SURFACE;
+}
+
+// A state of the given ID with the geometry groups of another.
+XQFxGeometryState* xqfxGeomCopyState(XQFxGeometryState const& source, int stateId)
+{
+    auto* state = new XQFxGeometryState(stateId, source.GetGeometryCountPerState());
+    for (int g = 0; g < source.GetGeometryCountPerState(); ++g)
+    {
+        state->SetAPIGeometryID(g, source.GetAPIGeometryID(g));
+        state->SetGeometryParts(g, source.GetGeometryParts(g));
+    }
+    return state;
+}
+
+XQFxGeometryState const* xqfxGeomExactState(XQFxGeometryBlock const* block, int stateId)
+{
+    for (int s = 0; s < block->GetNumStates(); ++s)
+        if (block->GetState(s)->GetStateID() == stateId) return block->GetState(s);
+    return nullptr;
 }
 
 void xqfxGeomCopyBytes(XQIntArray* out, std::vector<unsigned char> const& values, size_t first, size_t last)
@@ -143,6 +164,16 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
     int blockNo = m_nextGeometryBlockId;
     int apiId = 0;
     int const n = GetNumFrames(frameSet);
+    // A block with a single state gives it to every state ID. Once it holds more, frames that showed the display
+    // data of the frame before them, and the states written earlier over a single state, need states of their own.
+    XQFxGeometryState const* earlierSingle = geometryBlock->GetNumStates() == 1 ? geometryBlock->GetState(0) : nullptr;
+    std::vector<std::pair<int, XQFxGeometryState const*>> sharing;
+    XQFxGeometryState const* previousState = nullptr;
+    auto addSharing = [&]() {
+        for (auto const& [id, shared] : sharing)
+            if (!geometryBlock->HasStateWithID(id)) geometryBlock->AddState(xqfxGeomCopyState(*shared, id));
+        sharing.clear();
+    };
     for (int i = 0; i < n; ++i)
     {
         XQFrame const* frame = frameSet->GetFrame(i);
@@ -150,6 +181,7 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
         XQDataState const* state = frame ? frame->GetDataState() : nullptr;
         if (!frame || !state)
         {
+            previousState = nullptr;
             XQProgress::SafeUpdate(progress, i, n);
             continue;
         }
@@ -166,6 +198,7 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
             }
             if (same)
             {
+                if (previousState) sharing.emplace_back(frame->GetDataStateID(), previousState);
                 XQProgress::SafeUpdate(progress, i, n);
                 continue;
             }
@@ -173,11 +206,14 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
         int const stateId = frame->GetDataStateID();
         if (geometryBlock->HasStateWithID(stateId) && !perState)
         {
+            previousState = xqfxGeomExactState(geometryBlock, stateId);
             XQProgress::SafeUpdate(progress, i, n);
             continue;
         }
+        addSharing();
         auto* geometryState = new XQFxGeometryState(stateId, state->GetNumFEMModels());
         geometryBlock->AddState(geometryState);
+        previousState = geometryState;
         for (int k = 0; k < state->GetNumFEMModels(); ++k)
         {
             XQDataFEMModel const* model = state->GetFEMModel(k);
@@ -243,6 +279,18 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
             ++blockNo;
         }
         XQProgress::SafeUpdate(progress, i, n);
+    }
+    // Per-state geometry is looked up by frame index, so every frame then needs its state.
+    if (perState || geometryBlock->GetNumStates() > 1) addSharing();
+    if (earlierSingle && geometryBlock->GetNumStates() > 1)
+    {
+        zrf::ref<XQFxBlock> held(GetSingleBlock(database, XQFX_BLOCK_STATE_INFO, m_stateInfoBlock.p()));
+        auto const* listed = static_cast<XQFxStateInfoBlock const*>(held.p());
+        for (int s = 0; listed && s < listed->GetNumStates(); ++s)
+        {
+            int const id = listed->GetStateInfo(s)->m_stateID;
+            if (!geometryBlock->HasStateWithID(id)) geometryBlock->AddState(xqfxGeomCopyState(*earlierSingle, id));
+        }
     }
     m_nextGeometryBlockId = blockNo;
     XQProgress::SafeUpdate(progress, 100);
