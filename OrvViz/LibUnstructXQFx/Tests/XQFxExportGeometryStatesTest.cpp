@@ -213,8 +213,9 @@ TEST(XQFxExportGeometryStatesTest, StatesSharingTheirDisplayDataWriteOneGeometry
         for (int f = 1; f < 3; ++f)
             for (int p = 0; p < 2; ++p)
             {
-                ASSERT_EQ(frameSet->GetFrame(0)->GetPart(p)->GetVizDataIFS(), frameSet->GetFrame(f)->GetPart(p)->GetVizDataIFS());
-                ASSERT_EQ(frameSet->GetFrame(0)->GetPart(p)->GetVizDataVertices(), frameSet->GetFrame(f)->GetPart(p)->GetVizDataVertices());
+                XQPart const* first = frameSet->GetFrame(0)->GetPart(p);
+                ASSERT_EQ(first->GetVizDataIFS(), frameSet->GetFrame(f)->GetPart(p)->GetVizDataIFS());
+                ASSERT_EQ(first->GetVizDataVertices(), frameSet->GetFrame(f)->GetPart(p)->GetVizDataVertices());
             }
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
         ASSERT_EQ(1, xqfxGeomStatesExport(file.p(), frameSet.p(), true, polygonModel, true));
