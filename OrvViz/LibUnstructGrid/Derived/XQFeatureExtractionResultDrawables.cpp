@@ -183,7 +183,8 @@ public:
         case XQFEM_RESMAPPING_ELEMENT:
             return m_scalarResult->GetValue(e);
         case XQFEM_RESMAPPING_NODES:
-            return m_scalarResult->GetValue(node);
+            // A section mapped to the nodes of a result of another mapping shows its node averages.
+            return m_scalarResult->GetNodeValue(node, nullptr);
         case XQFEM_RESMAPPING_ELEMENT_NODES:
             return m_scalarResult->GetValue(m_elements.GetElementNodeFromElementAndNodeIndex(e, node));
         default:

@@ -460,6 +460,31 @@ TEST(XQFeatureExtractionDrawablesTest, CrinkleCutOfOneHexahedron)
     perElement.GetCrinkleCutGeometry(elements, nodes, nullptr, nullptr, nullptr, &values);
     EXPECT_EQ(XQ_UNDEFINED_REAL, values[0]);
 
+    // A node-mapped section over an element result: every corner takes the result's average at its node.
+    XQDataPartScalarResult averaged;
+    averaged.SetResultMapping(XQFEM_RESMAPPING_ELEMENT);
+    averaged.CopyResults(one);
+    auto* averages = new XQRealArray;
+    for (int i = 0; i < 8; ++i) {
+        averages->AddGrow(2.0 * i);
+    }
+    averaged.SetNodeAverageResult(averages);
+    vertices.clear();
+    values.clear();
+    cut.result->GetCrinkleCutGeometry(elements, nodes, &averaged, &vertices, nullptr, &values);
+    ASSERT_EQ(36u, values.size());
+    for (size_t k = 0; k < vertices.size(); ++k) {
+        int node = -1;
+        for (int n = 0; n < 8; ++n) {
+            XQVector const& q = nodes->GetNodePtr()[n];
+            if (q.x == vertices[k].x() && q.y == vertices[k].y() && q.z == vertices[k].z()) {
+                node = n;
+            }
+        }
+        ASSERT_GE(node, 0) << k;
+        EXPECT_EQ(2.0 * node, values[k]) << k;
+    }
+
     // The plain triangle drawable forgets the crinkle-cut elements.
     EXPECT_TRUE(cut.result->CreateTrianglesDrawableGeo(&mapper, false).notNull());
     EXPECT_TRUE(cut.result->m_crinkleCutTriangleSourceElements.isNull());

@@ -20,28 +20,19 @@
 
 namespace {
 
-// A section mapped to the nodes over a result of another mapping takes the result's node averages, as the
-// section itself did; computed here when the result holds none. Null when no conversion is needed.
+// A section mapped to the nodes over a result of another mapping shows the result's node averages; a copy
+// with them computed when the result holds none. Null when the result serves as it is.
 zrf::ref<XQDataPartScalarResult> xqfxCrinkleNodeValues(XQDataPartScalarResult const* scalar, XQFeatureExtractionResult const* result,
                                                        XQDataFEMPart const* dataPart)
 {
     if (!scalar || !result->m_mapScalarResult || result->m_mapScalarResult->GetResultMapping() != XQFEM_RESMAPPING_NODES ||
-        scalar->GetResultMapping() == XQFEM_RESMAPPING_NODES)
+        scalar->GetResultMapping() == XQFEM_RESMAPPING_NODES || scalar->GetNodeAverageResults() || !scalar->GetResults() || !dataPart)
         return nullptr;
-    XQRealArray const* averages = scalar->GetNodeAverageResults();
-    zrf::ref<XQDataPartScalarResult> computed;
-    if (!averages && scalar->GetResults() && dataPart)
-    {
-        computed = new XQDataPartScalarResult;
-        computed->SetResultMapping(scalar->GetResultMapping());
-        computed->CopyResults(*scalar->GetResults());
-        computed->ComputeNodeAverage(dataPart);
-        averages = computed->GetNodeAverageResults();
-    }
-    zrf::ref<XQDataPartScalarResult> nodeValues(new XQDataPartScalarResult);
-    nodeValues->SetResultMapping(XQFEM_RESMAPPING_NODES);
-    if (averages) nodeValues->CopyResults(*averages);
-    return nodeValues;
+    zrf::ref<XQDataPartScalarResult> computed(new XQDataPartScalarResult);
+    computed->SetResultMapping(scalar->GetResultMapping());
+    computed->CopyResults(*scalar->GetResults());
+    computed->ComputeNodeAverage(dataPart);
+    return computed;
 }
 
 } // namespace
@@ -100,7 +91,6 @@ bool XQFxExport::WriteCrinkleCutFeatureExtraction1DResults(XQFxDatabase* databas
     std::vector<double> values;
     XQDataFEMElements const* elements = part && part->GetDataPart() ? part->GetDataPart()->GetElements() : nullptr;
     XQNodes const* nodes = part ? part->GetCurrentNodes() : nullptr;
-    // The values are taken by the section's mapping: node values of an element result are its node averages.
     zrf::ref<XQDataPartScalarResult> const nodeValues = xqfxCrinkleNodeValues(scalarResult, result, part ? part->GetDataPart() : nullptr);
     XQDataPartScalarResult const* source = nodeValues.notNull() ? nodeValues.p() : scalarResult;
     if (elements && nodes) result->GetCrinkleCutGeometry(elements, nodes, source, nullptr, nullptr, &values);
