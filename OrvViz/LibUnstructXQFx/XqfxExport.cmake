@@ -24,6 +24,10 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportInfoSetsTest.cpp
   Tests/XQFxExportResultsDerivedTest.cpp
   Tests/XQFxExportCrinkleTracesTest.cpp
+  Tests/XQFxExportContainersTest.cpp
+  Tests/XQFxExportReadBackTest.cpp
+  Tests/XQFxExportWriterGapsTest.cpp
+  Tests/XQFxExportDerivedGapsTest.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp
 )
