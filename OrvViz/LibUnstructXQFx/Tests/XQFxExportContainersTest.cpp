@@ -1,1 +1,480 @@
+// Whole containers written from one frame set of a 10 x 10 x 2 hexahedron block with every kind of derived
+// object and a part texture: as element model and as polygon model, to a file and to memory, without and with a
+// password, listed by libzip directly and read back through the container's blocks.
+//
+// The block file: nodes at integer x, y in [0, 10], z in [0, 2] (node block 1, user IDs 1..363, element block 1,
+// part 1), one state with the node scalar s = x (the four top nodes of the cell at column 6, row 6 undefined) and
+// the node vector (1, 0, 0).
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutSurface.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQImageCollection.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsovolumeBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedParticleTraceGroupBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
+
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kXqfxContCells = 10;
+constexpr int kXqfxContLayers = 2;
+constexpr int kXqfxContScalar = 1;
+constexpr int kXqfxContVector = 1;
+constexpr char kXqfxContPassword[] = "Gr4nite-Vault-71";
+constexpr char kXqfxContTexture[] = "Granite";
+
+XQFResultStepInfo* xqfxContStep(int resultBlockID)
+{
+    auto* step = new XQFResultStepInfo;
+    step->m_stepNumber = 1;
+    step->m_stateNumber = 1;
+    step->m_name = XQString(L"State 1");
+    step->m_time = 1.0f;
+    step->m_resultBlockIDs.AddGrow(resultBlockID);
+    return step;
+}
+
+bool xqfxContWriteModel(std::string const& path)
+{
+    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+        constexpr int P = kXqfxContCells + 1;
+        auto blockNode = [](int x, int y, int z) { return 1 + x + P * (y + P * z); };
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->Allocate(P * P * (kXqfxContLayers + 1), true);
+        for (int z = 0; z <= kXqfxContLayers; ++z)
+            for (int y = 0; y < P; ++y)
+                for (int x = 0; x < P; ++x) nodes->AddNode(XQVector(x, y, z), blockNode(x, y, z));
+        std::vector<int> hexahedra;
+        for (int z = 0; z < kXqfxContLayers; ++z)
+            for (int y = 0; y < kXqfxContCells; ++y)
+                for (int x = 0; x < kXqfxContCells; ++x)
+                {
+                    int const c[8] = {blockNode(x, y, z),         blockNode(x + 1, y, z),         blockNode(x + 1, y + 1, z),
+                                      blockNode(x, y + 1, z),     blockNode(x, y, z + 1),         blockNode(x + 1, y, z + 1),
+                                      blockNode(x + 1, y + 1, z + 1), blockNode(x, y + 1, z + 1)};
+                    hexahedra.insert(hexahedra.end(), c, c + 8);
+                }
+        auto* block = new XQFElementBlock(&parser, 1);
+        block->SetNodeBlockID(1);
+        block->SetElementNodeIDMapping(zrf::TS_TRUE);
+        block->SetPartID(1);
+        block->SetName(XQString(L"Block"));
+        bool ok = block->AddElements(XQFEM_HEXAHEDRONS, hexahedra.data(), kXqfxContCells * kXqfxContCells * kXqfxContLayers, nullptr,
+                                     -1, -1);
+        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
+        auto* first = new XQFLumarqGeometryStep();
+        first->m_stepNumber = 1;
+        first->m_stateNumber = 1;
+        first->m_elementBlockIDs.AddGrow(1);
+        ok = geometry->AddStep(first) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, block) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
+
+        int const numNodes = P * P * (kXqfxContLayers + 1);
+        std::vector<float> scalars(static_cast<size_t>(numNodes));
+        for (int i = 0; i < numNodes; ++i) scalars[static_cast<size_t>(i)] = static_cast<float>(i % P);
+        for (int dy = 0; dy <= 1; ++dy)
+            for (int dx = 0; dx <= 1; ++dx) scalars[static_cast<size_t>(blockNode(6 + dx, 6 + dy, kXqfxContLayers) - 1)] = XQ_UNDEFINED_FLOAT;
+        std::vector<float> vectors(static_cast<size_t>(numNodes) * 3, 0.0f);
+        for (int i = 0; i < numNodes; ++i) vectors[3 * static_cast<size_t>(i)] = 1.0f;
+        auto nodeResult = [&parser, numNodes](int id, float const* values, int dimension) {
+            auto* result = new XQFResultBlock(&parser, id);
+            result->SetDimension(dimension);
+            result->SetMappingType(XQF_RESULT_PER_NODE);
+            result->SetMapToBlockID(1);
+            bool const set = result->SetResults(values, numNodes, nullptr);
+            return XqfTestFiles::AddAndWrite(parser, result) && set;
+        };
+        ok = nodeResult(1, scalars.data(), 1) && ok;
+        ok = nodeResult(2, vectors.data(), 3) && ok;
+
+        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
+        scalar->SetName(XQString(L"S"));
+        scalar->SetResultID(kXqfxContScalar);
+        scalar->AddStep(xqfxContStep(1));
+        auto* vector = new XQFLumarqVectorBlock(&parser, 1);
+        vector->SetName(XQString(L"V"));
+        vector->SetResultID(kXqfxContVector);
+        vector->AddStep(xqfxContStep(2));
+        ok = XqfTestFiles::AddAndWrite(parser, scalar) && ok;
+        return XqfTestFiles::AddAndWrite(parser, vector) && ok;
+    });
+}
+
+std::string const& xqfxContModelFile()
+{
+    static std::string path;
+    if (path.empty())
+    {
+        path = XqfTestFiles::TempPath("xqfx-export-containers");
+        if (!xqfxContWriteModel(path)) path = "unwritten";
+    }
+    return path;
+}
+
+zrf::ref<XQRGBImage> xqfxContImage(char const* name, int size)
+{
+    zrf::ref<XQRGBImage> image(new XQRGBImage);
+    std::vector<unsigned char> pixels(static_cast<size_t>(size * size * 3));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 37 % 251);
+    image->SetRGBData(pixels.data(), size, size);
+    image->SetName(XQString(name));
+    return image;
+}
+
+// The source, its single-frame set with node fringes and vectors, and the derived objects and texture of the case.
+struct XQFxContainersCase
+{
+    XQFxContainersCase()
+    {
+        source = new XQDatabase(new XqfResultTestFiles::Reader);
+        source->SetFilename(XQString(xqfxContModelFile().c_str()));
+        opened = source->Open(nullptr, nullptr);
+        if (!opened) return;
+        frameSet = new XQFrameSet;
+        zrf::OpenGLCapabilities caps;
+        caps.configureDesktopOpenGLSupport(3, 3, true);
+        frameSet->ConfigureRenderingCapabilities(caps);
+        frameSet->SetDatabase(source.p());
+        XQIntArray states;
+        states.AddGrow(1);
+        XQFrameGenerator* generator = frameSet->GetGenerator();
+        generator->SetStateIDs(states);
+        generator->SetFEMModelID(0);
+        generator->SetFringeResultID(XQResultID(kXqfxContScalar, -1));
+        generator->SetVectorResultID(XQResultID(kXqfxContVector, -1));
+        generated = generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr);
+        if (!generated) return;
+        XQResultID const scalar(kXqfxContScalar, -1);
+
+        // A cutting plane across x with a grid.
+        XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+        int const plane = planes->Add(-1, false);
+        planes->SetPos(plane, XQVector(5.5, 5.0, 1.0));
+        planes->SetNormal(plane, XQVector(1, 0, 0));
+        planes->SetMapScalarID(plane, scalar);
+        XQCutPlaneParameters withGrid = *planes->GetParameters(plane);
+        withGrid.SetComputeGrid(true);
+        withGrid.SetGridSpacing(1.0, true);
+        planes->SetParameters(plane, withGrid);
+
+        XQIsoSurfaceManager* surfaces = frameSet->GetIsoSurfaceManager();
+        int const surface = surfaces->Add(-1, false);
+        surfaces->SetIsoScalarID(surface, scalar);
+        surfaces->SetMapScalarID(surface, scalar);
+        surfaces->SetIsoScalarValue(surface, 4.5);
+
+        // An isovolume with the texture that the case also stores as a part texture.
+        texture = xqfxContImage(kXqfxContTexture, 4);
+        XQIsoVolumeManager* volumes = frameSet->GetIsoVolumeManager();
+        int const volume = volumes->Add(-1, false);
+        volumes->SetIsoScalarID(volume, scalar);
+        volumes->SetMapScalarID(volume, scalar);
+        volumes->SetMinIsoScalarValue(volume, 2.0);
+        volumes->SetMaxIsoScalarValue(volume, 4.0);
+        volumes->GetAttributes(volume)->SetTextureImage(texture.p());
+        properties = new zrf::PropertySetCollection;
+        zrf::ref<zrf::PropertySet> volumeSet(new zrf::PropertySet("isovolume"));
+        volumeSet->setValue("id", zrf::Variant(volumes->GetID(volume)));
+        volumeSet->setValue("texture_image_name", zrf::Variant(zrf::String(kXqfxContTexture)));
+        properties->addPropertySet(volumeSet.p());
+        properties->addPropertySet(zrf::ref<zrf::PropertySet>(new zrf::PropertySet("camera")).p());
+        images = new XQImageCollection;
+        images->AddImage(texture.p());
+        snapshot = xqfxContImage("Snapshot", 8);
+
+        // A quad at mid-height across the block.
+        zrf::ref<XQNodes> cutNodes(new XQNodes);
+        for (XQVector const& p : {XQVector(0.5, 0.5, 1.0), XQVector(9.5, 0.5, 1.0), XQVector(9.5, 9.5, 1.0), XQVector(0.5, 9.5, 1.0)})
+            cutNodes->AddGrow(p);
+        zrf::ref<XQIFS> cutFaces(new XQIFS);
+        int const quad[4] = {0, 1, 2, 3};
+        cutFaces->AddGrowPolygon(quad, 4, 0);
+        XQCutSurfaceManager* cuts = frameSet->GetCutSurfaceManager();
+        int const cut = cuts->Add(-1, false);
+        cuts->GetParameters(cut)->SetNodes(cutNodes.p());
+        cuts->GetParameters(cut)->SetIFS(cutFaces.p());
+        cuts->SetMapScalarID(cut, scalar);
+
+        // Two traces along the vector field.
+        auto* group = new XQParticleTraceGroup;
+        group->SetID(1);
+        group->SetVectorID(XQResultID(kXqfxContVector, -1));
+        group->SetMapScalarID(scalar);
+        XQVectorArray seeds;
+        seeds.AddGrow(XQVector(0.5, 2.5, 1.0));
+        seeds.AddGrow(XQVector(0.5, 7.5, 0.5));
+        group->SetSeedPoints(seeds);
+        group->GetAttributes().SetShowTrace(true);
+        frameSet->GetParticleTraceManager()->AddGroup(group);
+    }
+
+    zrf::ref<XQDatabase> source;
+    zrf::ref<XQFrameSet> frameSet;
+    zrf::ref<zrf::PropertySetCollection> properties;
+    zrf::ref<XQImageCollection> images;
+    zrf::ref<XQRGBImage> texture;
+    zrf::ref<XQRGBImage> snapshot;
+    bool opened = false;
+    bool generated = false;
+};
+
+// Size and encryption method of every entry, listed by libzip.
+struct XQFxContainersEntry
+{
+    zip_uint64_t size = 0;
+    int encryption = -1;
+};
+
+std::map<std::string, XQFxContainersEntry> xqfxContList(zip_t* archive)
+{
+    std::map<std::string, XQFxContainersEntry> entries;
+    for (zip_int64_t i = 0; archive && i < zip_get_num_entries(archive, 0); ++i)
+    {
+        char const* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (!name || zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+        entries[name] = XQFxContainersEntry{st.size, static_cast<int>(st.encryption_method)};
+    }
+    if (archive) zip_discard(archive);
+    return entries;
+}
+
+std::map<std::string, XQFxContainersEntry> xqfxContList(std::string const& path)
+{
+    int error = 0;
+    return xqfxContList(zip_open(path.c_str(), ZIP_RDONLY, &error));
+}
+
+std::map<std::string, XQFxContainersEntry> xqfxContList(XQFxZipMemFile const& file)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(file.Bytes(), file.Length(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive && source) zip_source_free(source);
+    zip_error_fini(&error);
+    return xqfxContList(archive);
+}
+
+// The first database of a container in a file or in memory, opened read-only with the password (when given).
+struct XQFxContainersRead
+{
+    XQFxContainersRead(std::string const& path, XQFxZipMemFile* file, char const* password)
+        : database(&access)
+    {
+        opened = (file ? access.Open(file, XQ_ZIP_READ_ONLY) : access.Open(XQString(path.c_str()), XQ_ZIP_READ_ONLY)) &&
+                 (!password || access.SetPassword(XQString(password))) && access.GetDatabaseByID(1, &info) &&
+                 database.Parse(info.m_xmlFile, nullptr);
+    }
+
+    XQString ExportType()
+    {
+        zrf::ref<zrf::XmlDocument> main = zrf::XmlDocument::create();
+        if (!access.ReadXmlFile(XQString(L"XQF.xml"), main.p()) || !main->getRootElement("XQF")) return XQString();
+        zrf::XmlElement const* info = main->getRootElement("XQF")->firstChildElement("FileInfo");
+        zrf::XmlElement const* type = info ? info->firstChildElement("ExportType") : nullptr;
+        return type ? XQString(type->valueText()) : XQString();
+    }
+
+    XQFxAccess access;
+    XQFxInfoDatabase info;
+    XQFxDatabase database;
+    bool opened = false;
+};
+
+std::string xqfxContBlockEntry(XQFxBlockType type, int id)
+{
+    std::string const name = zrf::String(XQFxDatabase::GetBlockElementName(type)).toUtf8String();
+    char number[16];
+    std::snprintf(number, sizeof(number), "%.4d", id);
+    return "Database001/" + name + "/" + name + number + ".xml";
+}
+
+std::string xqfxContLog(zrf::LogCaptureScope& capture)
+{
+    std::string text;
+    for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
+    return text;
+}
+
+std::string xqfxContBytes(XQFxZipMemFile const& file)
+{
+    return std::string(reinterpret_cast<char const*>(file.Bytes()), file.Length());
+}
+
+// Pieces of the single state of the first derived block of a kind; -1 without a readable single-state block.
+template <typename Block>
+int xqfxContPieces(XQFxDatabase& database, XQFxBlockType type)
+{
+    auto* block = static_cast<Block*>(database.GetBlockByIndex(type, 0));
+    if (!block || !block->ReadBlock() || block->GetNumStates() != 1) return -1;
+    return block->GetState(0)->m_parts.GetSize();
+}
+
+XQFxBlockType const kXqfxContDerivedTypes[] = {XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, XQFX_BLOCK_PRECOMPUTED_ISOSURFACE,
+                                               XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, XQFX_BLOCK_PRECOMPUTED_ITEM,
+                                               XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP};
+
+} // namespace
+
+TEST(XQFxExportContainersTest, EveryModelTargetAndPasswordListsTheCaseEntriesAndEncryptsThemAll)
+{
+    XQFxContainersCase source;
+    ASSERT_TRUE(source.opened) << xqfxContModelFile();
+    ASSERT_TRUE(source.generated);
+    ASSERT_EQ(1, source.frameSet->GetNumFrames());
+
+    struct Combination
+    {
+        bool polygonModel;
+        bool toFile;
+        bool password;
+    };
+    std::vector<Combination> combinations;
+    for (bool polygonModel : {false, true})
+        for (bool toFile : {false, true})
+            for (bool password : {false, true}) combinations.push_back({polygonModel, toFile, password});
+
+    // Everything logged while writing and reading all eight containers.
+    zrf::LogCaptureScope capture(zrf::String(), zrf::Logger::LEVEL_DEBUG);
+    for (Combination const& c : combinations)
+    {
+        SCOPED_TRACE(::testing::Message() << (c.polygonModel ? "DisplayModelOnly" : "FullElementModel") << (c.toFile ? " file" : " memory")
+                                          << (c.password ? " password" : ""));
+        std::string const path = XqfTestFiles::TempPath("xqfx-export-container", ".xqfx");
+        zrf::ref<XQFxZipMemFile> memory(new XQFxZipMemFile);
+        {
+            XQFxExport exporter;
+            exporter.m_settings.exportPolygonModel = c.polygonModel;
+            exporter.m_settings.passwordEnabled = c.password;
+            if (c.password) exporter.m_settings.password = XQString(kXqfxContPassword);
+            ASSERT_TRUE(c.toFile ? exporter.Create(XQString(path.c_str())) : exporter.Create(memory.p()));
+            ASSERT_EQ(1, exporter.AddCase(source.frameSet.p(), source.properties.p(), source.images.p(), source.snapshot.p(), nullptr));
+            ASSERT_TRUE(exporter.Close());
+        }
+        if (c.toFile)
+        {
+            ASSERT_TRUE(memory->Load(XQString(path.c_str())));
+        }
+        // No copy of the password is stored in clear.
+        EXPECT_EQ(std::string::npos, xqfxContBytes(*memory).find(kXqfxContPassword));
+
+        std::map<std::string, XQFxContainersEntry> const entries = c.toFile ? xqfxContList(path) : xqfxContList(*memory);
+        std::vector<std::string> expected = {"XQF.xml",
+                                             "Database001/Database.xml",
+                                             "Database001/Database-TOC.xml",
+                                             "Case001/Case.xml",
+                                             "Case001/XQFxProperties.xml",
+                                             "Case001/Snapshot.jpeg",
+                                             std::string("Case001/Textures/PartTexture_") + kXqfxContTexture + ".raw",
+                                             xqfxContBlockEntry(XQFX_BLOCK_GEOMETRY, 1),
+                                             xqfxContBlockEntry(XQFX_BLOCK_NODES, 1),
+                                             xqfxContBlockEntry(XQFX_BLOCK_ELEMENTS, 1),
+                                             xqfxContBlockEntry(XQFX_BLOCK_RESULTS, 1),
+                                             xqfxContBlockEntry(XQFX_BLOCK_RESULT_VALUES, 1),
+                                             xqfxContBlockEntry(XQFX_BLOCK_STATE_INFO, 1)};
+        for (std::string const& name : expected) EXPECT_EQ(1u, entries.count(name)) << name;
+        EXPECT_EQ(0u, entries.count("Database002/Database.xml"));
+        int nonEmpty = 0;
+        for (auto const& entry : entries)
+        {
+            if (entry.second.size == 0) continue;
+            ++nonEmpty;
+            EXPECT_EQ(c.password ? ZIP_EM_AES_256 : ZIP_EM_NONE, entry.second.encryption) << entry.first;
+        }
+        EXPECT_GT(nonEmpty, static_cast<int>(expected.size()) - 1);
+
+        // The element model holds no derived blocks; the polygon model one of each kind, the isovolume with its texture.
+        XQFxContainersRead read(path, c.toFile ? nullptr : memory.p(), c.password ? kXqfxContPassword : nullptr);
+        ASSERT_TRUE(read.opened);
+        EXPECT_EQ(XQString(c.polygonModel ? L"DisplayModelOnly" : L"FullElementModel"), read.ExportType());
+        for (XQFxBlockType type : kXqfxContDerivedTypes)
+            EXPECT_EQ(c.polygonModel ? 1 : 0, read.database.GetNumBlocks(type)) << zrf::String(XQFxDatabase::GetBlockElementName(type)).toUtf8String();
+        // Every block the table of contents names is an entry of the archive.
+        int blocks = 0;
+        for (int t = 0; t < XQFX_NUM_BLOCK_TYPES; ++t)
+            for (int b = 0; b < read.database.GetNumBlocks(static_cast<XQFxBlockType>(t)); ++b, ++blocks)
+            {
+                XQFxBlock const* block = read.database.GetBlockByIndex(static_cast<XQFxBlockType>(t), b);
+                ASSERT_NE(nullptr, block);
+                EXPECT_EQ(1u, entries.count(xqfxContBlockEntry(static_cast<XQFxBlockType>(t), block->GetID())))
+                    << xqfxContBlockEntry(static_cast<XQFxBlockType>(t), block->GetID());
+            }
+        EXPECT_GE(blocks, c.polygonModel ? 11 : 6);
+        if (c.polygonModel)
+        {
+            auto* volume = static_cast<XQFxPrecomputedIsovolumeBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, 0));
+            ASSERT_NE(nullptr, volume);
+            ASSERT_TRUE(volume->ReadBlock());
+            EXPECT_EQ(XQString(kXqfxContTexture), volume->GetTextureImageName());
+            // Each derived object was written with geometry, the traces with both seeds.
+            EXPECT_GT(xqfxContPieces<XQFxPrecomputedCuttingPlaneBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE), 0);
+            EXPECT_GT(xqfxContPieces<XQFxPrecomputedIsosurfaceBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_ISOSURFACE), 0);
+            EXPECT_GT(xqfxContPieces<XQFxPrecomputedIsovolumeBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_ISOVOLUME), 0);
+            EXPECT_GT(xqfxContPieces<XQFxPrecomputedItemBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_ITEM), 0);
+            auto* plane = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+            EXPECT_GE(plane->GetState(0)->m_gridNodeBlockID, 0);
+            auto* traces = static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(
+                read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0));
+            ASSERT_TRUE(traces->ReadBlock());
+            EXPECT_EQ(2, traces->GetNumTraces());
+        }
+        std::remove(path.c_str());
+    }
+    EXPECT_EQ(std::string::npos, xqfxContLog(capture).find(kXqfxContPassword));
+}
