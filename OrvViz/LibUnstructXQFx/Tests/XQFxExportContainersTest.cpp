@@ -29,6 +29,7 @@
 #include "LibUnstructGrid/Base/XQImageCollection.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Base/XQVectorFloat.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
@@ -45,6 +46,7 @@
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
@@ -58,8 +60,11 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
 #include <cfloat>
+#include <climits>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <set>
@@ -476,5 +481,138 @@ TEST(XQFxExportContainersTest, EveryModelTargetAndPasswordListsTheCaseEntriesAnd
         }
         std::remove(path.c_str());
     }
+    EXPECT_EQ(std::string::npos, xqfxContLog(capture).find(kXqfxContPassword));
+}
+
+TEST(XQFxExportContainersTest, DisplayModelOnlyBlockHoldsOneQuadPerOuterFaceWithTheSourceNodeValues)
+{
+    XQFxContainersCase source;
+    ASSERT_TRUE(source.opened) << xqfxContModelFile();
+    ASSERT_TRUE(source.generated);
+    XQPart const* part = source.frameSet->GetFrame(0)->GetPart(0);
+    ASSERT_NE(nullptr, part);
+    // Smooth node fringes: the display triangles are the polygon model's faces.
+    ASSERT_EQ(XQFEM_RESMAPPING_NODES, part->GetFringesResultMapping());
+    ASSERT_TRUE(part->GetPartAttributes()->GetPartAttributes().GetSmooth());
+    XQNodes const* femNodes = part->GetDataPart() ? part->GetDataPart()->GetNodes() : nullptr;
+    XQDataPartScalarResult const* femValues = part->GetScalarResult() ? part->GetScalarResult()->GetDataScalarPart() : nullptr;
+    ASSERT_NE(nullptr, femNodes);
+    ASSERT_TRUE(femValues && femValues->GetResults());
+    ASSERT_EQ(femNodes->GetNumNodes(), femValues->GetResults()->GetNumItems());
+    // Source nodes by position.
+    std::map<std::array<int, 3>, int> femNodeAt;
+    for (int n = 0; n < femNodes->GetNumNodes(); ++n)
+    {
+        XQVector const& p = femNodes->GetNodeCoordinates(n);
+        femNodeAt[{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), static_cast<int>(std::lround(p.z))}] = n;
+    }
+
+    zrf::LogCaptureScope capture(zrf::String(), zrf::Logger::LEVEL_DEBUG);
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    {
+        XQFxExport exporter;
+        exporter.m_settings.passwordEnabled = true;
+        exporter.m_settings.password = XQString(kXqfxContPassword);
+        ASSERT_TRUE(exporter.m_settings.exportPolygonModel);
+        ASSERT_TRUE(exporter.Create(file.p()));
+        ASSERT_EQ(1, exporter.AddCase(source.frameSet.p(), source.properties.p(), source.images.p(), source.snapshot.p(), nullptr));
+        ASSERT_TRUE(exporter.Close());
+    }
+    XQFxContainersRead read(std::string(), file.p(), kXqfxContPassword);
+    ASSERT_TRUE(read.opened);
+    XQFxResultBlock* scalars = read.database.GetResultBlockByID(XQ_RESTYPE_SCALAR, XQResultID(kXqfxContScalar, -1));
+    ASSERT_NE(nullptr, scalars);
+    ASSERT_TRUE(scalars->ReadBlock());
+    ASSERT_EQ(1, scalars->GetNumStates());
+    ASSERT_EQ(1, scalars->GetState(0)->m_valueBlockIDs.GetNumItems());
+    auto* values = static_cast<XQFxResultValuesBlock*>(read.database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, scalars->GetState(0)->m_valueBlockIDs[0]));
+    ASSERT_NE(nullptr, values);
+    ASSERT_TRUE(values->ReadBlock());
+    ASSERT_NE(nullptr, values->Get1DValues());
+    auto* nodes = static_cast<XQFxNodeBlock*>(read.database.GetBlockByID(XQFX_BLOCK_NODES, values->GetMapToBlockID()));
+    auto* elements = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, values->GetMapToBlockID()));
+    ASSERT_NE(nullptr, nodes);
+    ASSERT_NE(nullptr, elements);
+    ASSERT_TRUE(nodes->ReadBlock());
+    ASSERT_TRUE(elements->ReadBlock());
+
+    // One node per display vertex, each at a source node, with the source value there (undefined as the largest float).
+    ASSERT_EQ(static_cast<int>(part->GetVizDataVertices()->totalVertexCount()), nodes->GetNumNodes());
+    ASSERT_EQ(nodes->GetNumNodes(), values->Get1DValues()->GetNumItems());
+    // The written node IDs are the source's user IDs.
+    ASSERT_TRUE(nodes->WithID());
+    std::vector<int> femOf(static_cast<size_t>(nodes->GetNumNodes()), -1);
+    std::set<int> shown;
+    std::set<int> undefinedShown;
+    for (int i = 0; i < nodes->GetNumNodes(); ++i)
+    {
+        XQVectorFloat const& p = nodes->GetNodes()[i];
+        std::array<int, 3> const at = {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), static_cast<int>(std::lround(p.z))};
+        auto const found = femNodeAt.find(at);
+        ASSERT_NE(femNodeAt.end(), found) << i;
+        int const k = found->second;
+        EXPECT_FLOAT_EQ(static_cast<float>(femNodes->GetNodeCoordinates(k).x), p.x) << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(femNodes->GetNodeCoordinates(k).y), p.y) << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(femNodes->GetNodeCoordinates(k).z), p.z) << i;
+        EXPECT_EQ(1 + at[0] + 11 * (at[1] + 11 * at[2]), (*nodes->GetIDs())[i]) << i;
+        femOf[static_cast<size_t>(i)] = k;
+        shown.insert(k);
+        double const expected = (*femValues->GetResults())[k];
+        float const written = (*values->Get1DValues())[i];
+        if (XQIsUndefined(expected))
+        {
+            EXPECT_EQ(FLT_MAX, written) << i;
+            undefinedShown.insert(k);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(static_cast<float>(expected), written) << i;
+            EXPECT_FLOAT_EQ(static_cast<float>(at[0]), written) << i;
+        }
+    }
+    // Every outer node is shown, the four undefined top nodes among them; the 81 inner nodes are not.
+    EXPECT_EQ(363u - 81u, shown.size());
+    EXPECT_EQ(4u, undefinedShown.size());
+
+    // 10 x 10 x 2 hexahedra: 2 x 100 top and bottom faces and 4 x 20 side faces, each one Quad on the box's surface.
+    ASSERT_EQ(1, elements->GetNumElementGroups());
+    XQFxElementBlockGroup const* quads = elements->GetElementGroup(0);
+    EXPECT_EQ(XQFEM_QUADS, quads->m_elementType);
+    ASSERT_EQ(280, quads->m_numElements);
+    ASSERT_EQ(4 * 280, quads->m_connects.GetNumItems());
+    std::set<std::set<int>> faces;
+    for (int q = 0; q < 280; ++q)
+    {
+        std::set<int> corners;
+        std::array<int, 3> lowest = {INT_MAX, INT_MAX, INT_MAX};
+        std::array<int, 3> highest = {INT_MIN, INT_MIN, INT_MIN};
+        for (int c = 0; c < 4; ++c)
+        {
+            int const node = quads->m_connects[4 * q + c];
+            ASSERT_GE(node, 0);
+            ASSERT_LT(node, nodes->GetNumNodes());
+            int const k = femOf[static_cast<size_t>(node)];
+            corners.insert(k);
+            XQVector const& p = femNodes->GetNodeCoordinates(k);
+            for (int a = 0; a < 3; ++a)
+            {
+                int const v = static_cast<int>(std::lround(a == 0 ? p.x : a == 1 ? p.y : p.z));
+                lowest[static_cast<size_t>(a)] = std::min(lowest[static_cast<size_t>(a)], v);
+                highest[static_cast<size_t>(a)] = std::max(highest[static_cast<size_t>(a)], v);
+            }
+        }
+        EXPECT_EQ(4u, corners.size()) << q;
+        // A unit face lying on one of the box's six sides.
+        int flat = -1;
+        for (int a = 0; a < 3; ++a)
+            if (lowest[static_cast<size_t>(a)] == highest[static_cast<size_t>(a)]) flat = a;
+        ASSERT_GE(flat, 0) << q;
+        int const side = flat == 2 ? kXqfxContLayers : kXqfxContCells;
+        EXPECT_TRUE(lowest[static_cast<size_t>(flat)] == 0 || lowest[static_cast<size_t>(flat)] == side) << q;
+        for (int a = 0; a < 3; ++a)
+            if (a != flat) EXPECT_EQ(1, highest[static_cast<size_t>(a)] - lowest[static_cast<size_t>(a)]) << q;
+        faces.insert(corners);
+    }
+    EXPECT_EQ(280u, faces.size());
     EXPECT_EQ(std::string::npos, xqfxContLog(capture).find(kXqfxContPassword));
 }
