@@ -21,6 +21,9 @@
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+#include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
+#include "LibUnstructGrid/Tests/FemTestModels.h"
 #include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
 #include "LibUnstructXQFx/Xqfx/XQFx2DPlotDataBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
@@ -50,6 +53,31 @@ zrf::ref<XQDatabase> xqfxGapsDatabase(wchar_t const* fileName, int states)
     reader->m_content.numStates = states;
     zrf::ref<XQDatabase> database(new XQDatabase(reader));
     database->SetFilename(XQString(fileName));
+    database->Open(nullptr, nullptr);
+    return database;
+}
+
+// The test model with a first part of 10 x 10 x 2 hexahedra over [0, 10] x [0, 10] x [0, 2] (280 outer faces).
+class XQFxGapsPlateInterface : public XQTestDataInterface
+{
+public:
+    bool GetGeometry(XQFEMGeometrySpec const& spec, XQDataFEMGeometry* geometry, XQProgress*, XQError*) override
+    {
+        geometry->SetID(spec.m_geometryID);
+        geometry->AddPart(FemTestModels::CreateHexahedronBlockPart(10, 10, 2, 1).p());
+        zrf::ref<XQDataFEMPart> second(new XQDataFEMPart);
+        second->SetID(2);
+        second->SetNodes(FemTestModels::CreateGridNodes(1, 1, 1, 1.0, XQVector(20.0, 0.0, 0.0)).p());
+        second->SetElements(FemTestModels::CreateHexahedronElements(1, 1, 1).p());
+        geometry->AddPart(second.p());
+        return true;
+    }
+};
+
+zrf::ref<XQDatabase> xqfxGapsPlateDatabase()
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQFxGapsPlateInterface));
+    database->SetFilename(XQString(L"plate.xqf"));
     database->Open(nullptr, nullptr);
     return database;
 }
@@ -324,22 +352,22 @@ TEST(XQFxExportWriterGapsTest, TwoPlotsAppendedToADatabaseWithThreeGetBlockIdsFo
 
 TEST(XQFxExportWriterGapsTest, NodeFringesKeepTheDisplayVerticesOtherwiseOnlySharpEdgesSplitNodes)
 {
-    // Part 1 is a 2 x 1 x 1 hexahedron block (10 outer faces), part 2 one hexahedron (6). Split only at the box
-    // edges, each flat side keeps its own nodes: 6 + 6 + 6 + 6 + 4 + 4 = 32 and 6 x 4 = 24.
+    // Part 1 is a plate of 10 x 10 x 2 hexahedra (280 outer faces), part 2 one hexahedron (6). Split only at the
+    // box edges, each flat side keeps its own nodes: 2 x 121 + 4 x 33 = 374 and 6 x 4 = 24.
     struct Shading
     {
         char const* name;
         bool nodeFringes;
         bool smooth;
     };
-    int const faces[2] = {10, 6};
-    int const sideNodes[2] = {32, 24};
+    int const faces[2] = {280, 6};
+    int const sideNodes[2] = {374, 24};
     for (Shading const shading : {Shading{"smooth node fringes", true, true}, Shading{"element fringes", false, true},
                                   Shading{"flat shading", true, false}})
     {
         SCOPED_TRACE(shading.name);
-        zrf::ref<XQDatabase> database = xqfxGapsDatabase(L"model.xqf", 3);
-        zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
+        zrf::ref<XQDatabase> database = xqfxGapsPlateDatabase();
+        zrf::ref<XQFrameSet> frameSet = xqfxGapsFrameSet(database.p(), {100}, [](XQFrameGenerator*) {});
         for (int p = 0; p < 2; ++p)
         {
             XQFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(p);
