@@ -610,7 +610,12 @@ TEST(XQFxExportContainersTest, DisplayModelOnlyBlockHoldsOneQuadPerOuterFaceWith
         int const side = flat == 2 ? kXqfxContLayers : kXqfxContCells;
         EXPECT_TRUE(lowest[static_cast<size_t>(flat)] == 0 || lowest[static_cast<size_t>(flat)] == side) << q;
         for (int a = 0; a < 3; ++a)
-            if (a != flat) EXPECT_EQ(1, highest[static_cast<size_t>(a)] - lowest[static_cast<size_t>(a)]) << q;
+        {
+            if (a != flat)
+            {
+                EXPECT_EQ(1, highest[static_cast<size_t>(a)] - lowest[static_cast<size_t>(a)]) << q;
+            }
+        }
         faces.insert(corners);
     }
     EXPECT_EQ(280u, faces.size());
