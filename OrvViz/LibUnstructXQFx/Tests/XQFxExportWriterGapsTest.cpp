@@ -428,9 +428,8 @@ TEST(XQFxExportWriterGapsTest, NodeFringesKeepTheDisplayVerticesOtherwiseOnlySha
             std::map<std::tuple<float, float, float, float, float, float>, std::set<int>> nodesAtPointOfSide;
             for (int q = 0; q < quads->m_numElements; ++q)
             {
-                XQVectorFloat const corner[4] = {nodes->GetNodes()[quads->m_connects[4 * q]], nodes->GetNodes()[quads->m_connects[4 * q + 1]],
-                                                 nodes->GetNodes()[quads->m_connects[4 * q + 2]],
-                                                 nodes->GetNodes()[quads->m_connects[4 * q + 3]]};
+                XQVectorFloat corner[4];
+                for (int c = 0; c < 4; ++c) corner[c] = nodes->GetNodes()[quads->m_connects[4 * q + c]];
                 // The side's axis-aligned unit normal, from two edges of the quad.
                 float const ax = corner[1].x - corner[0].x, ay = corner[1].y - corner[0].y, az = corner[1].z - corner[0].z;
                 float const bx = corner[3].x - corner[0].x, by = corner[3].y - corner[0].y, bz = corner[3].z - corner[0].z;
@@ -494,13 +493,15 @@ TEST(XQFxExportWriterGapsTest, NodeAbsentFromItsElementMapsToMinusOneAndIsWritte
     EXPECT_GE(missing, 1);
 
     // Element-node values 100 + k: the absent node's entries are written as the largest float.
-    int const elementNodes = elements->GetElementStart(elements->GetNumElements() - 1) + elements->GetNumElementNodes(elements->GetNumElements() - 1);
+    int const last = elements->GetNumElements() - 1;
+    int const elementNodes = elements->GetElementStart(last) + elements->GetNumElementNodes(last);
     zrf::ref<XQDataPartScalarResult> result(new XQDataPartScalarResult);
     result->SetResultMapping(XQFEM_RESMAPPING_ELEMENT_NODES);
     for (int k = 0; k < elementNodes; ++k) result->GetResults()->AddGrow(100.0 + k);
     XQFxExpTestContainer container;
     ASSERT_TRUE(container.created);
-    ASSERT_TRUE(exporter.Write1DResults(&container.database, result.p(), 6, 5, XQRealRange(0.0, 1.0), &map, XQFEM_RESMAPPING_ELEMENT_NODES));
+    ASSERT_TRUE(
+        exporter.Write1DResults(&container.database, result.p(), 6, 5, XQRealRange(0.0, 1.0), &map, XQFEM_RESMAPPING_ELEMENT_NODES));
     ASSERT_TRUE(container.Close());
     XQFxExpTestParsed read(container.file.p());
     ASSERT_TRUE(read.opened);
