@@ -194,6 +194,17 @@ TEST(XQFxExportWriterGapsTest, WriterBackAtAParsedDatabaseReferencesOnlyBlocksOf
         }
         EXPECT_TRUE(stateIds.count(100) && stateIds.count(101) && stateIds.count(102));
         EXPECT_GE(references, 8);
+
+        // The premise: database 2 numbers blocks that database 1 lacks.
+        if (!keepOpen)
+        {
+            XQFxInfoDatabase info;
+            ASSERT_TRUE(read.access.GetDatabaseByID(2, &info));
+            XQFxDatabase second(&read.access);
+            ASSERT_TRUE(second.Parse(info.m_xmlFile, nullptr));
+            EXPECT_NE(nullptr, second.GetBlockByID(XQFX_BLOCK_NODES, 6));
+            EXPECT_EQ(nullptr, database.GetBlockByID(XQFX_BLOCK_NODES, 6));
+        }
     }
 }
 
