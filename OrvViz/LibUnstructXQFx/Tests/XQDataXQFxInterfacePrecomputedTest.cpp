@@ -511,8 +511,8 @@ TEST(XQDataXQFxInterfacePrecomputed, IsosurfaceAndIsovolumeGeometry)
         PrecompTestResults results;
         ASSERT_TRUE(reader->GetIsoSurface(precompIsoParams<XQIsoSurfaceParameters>(id), 1, &results.array, nullptr, &error));
         ASSERT_EQ(results.array.GetSize(), 1);
-        // Isosurface fringes are per node whatever the part says.
-        EXPECT_EQ(results.array[0]->m_mapScalarResult->GetResultMapping(), XQFEM_RESMAPPING_NODES);
+        // The part's element mapping is kept, its values as they are.
+        EXPECT_EQ(results.array[0]->m_mapScalarResult->GetResultMapping(), XQFEM_RESMAPPING_ELEMENT);
         EXPECT_EQ(precompScalars(results.array[0]), (std::vector<double>{1, 2, XQ_UNDEFINED_REAL, 4}));
         EXPECT_FALSE(results.array[0]->HasOverrideSurfaceColor());
         EXPECT_EQ(precompIndices(results.array[0]->m_triangles.p()).size(), 9u);

@@ -3,6 +3,8 @@
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
 #include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
 
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
@@ -13,6 +15,8 @@
 #include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQImageCollection.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
@@ -521,18 +525,18 @@ public:
     }
 };
 
-// The mapped scalar at drawn vertex i of a piece (split vertices, or the vertices when not split).
-double xqfxReadBackDrawnValue(XQFeatureExtractionResult const* piece, size_t i)
+// The value at drawn vertex i of a piece (split vertices, or the vertices when not split).
+template <typename Values>
+auto xqfxReadBackAtDrawnVertex(XQFeatureExtractionResult const* piece, Values const* values, size_t i)
 {
     zrf::Array<unsigned int> const* sources = piece->m_splittedVertexSourceIndices.p();
-    int const index = static_cast<int>(sources ? (*sources)[i] : i);
-    XQRealArray const* values = piece->m_mapScalarResult->GetResults();
-    return index < values->GetNumItems() ? (*values)[index] : XQ_UNDEFINED_REAL;
+    return (*values)[static_cast<int>(sources ? (*sources)[i] : i)];
 }
 
-// Two displays' pieces, piece by piece: the same triangles over the same drawn vertices with the same mapped values.
+// Two displays' pieces, piece by piece: the same triangles over the same drawn vertices, with the same mapped
+// scalars (per drawn vertex, or per triangle) and vectors.
 template <typename Display>
-void xqfxReadBackExpectSamePieces(Display const* exported, Display const* read, int* triangles)
+void xqfxReadBackExpectSamePieces(Display const* exported, Display const* read, bool withVectors, int* triangles)
 {
     ASSERT_TRUE(exported && read);
     ASSERT_EQ(exported->GetNumFeatureExtractionResults(), read->GetNumFeatureExtractionResults());
@@ -549,12 +553,32 @@ void xqfxReadBackExpectSamePieces(Display const* exported, Display const* read, 
         zrf::Array<zrf::Vec3f> const* drawnB = b->CurrentVertexArray();
         ASSERT_TRUE(drawnA && drawnB && a->m_mapScalarResult && b->m_mapScalarResult);
         ASSERT_EQ(drawnA->size(), drawnB->size());
+        XQFEMResultMappingType const mapping = a->m_mapScalarResult->GetResultMapping();
+        ASSERT_EQ(mapping, b->m_mapScalarResult->GetResultMapping());
+        XQRealArray const* scalarsA = a->m_mapScalarResult->GetResults();
+        XQRealArray const* scalarsB = b->m_mapScalarResult->GetResults();
         for (size_t i = 0; i < drawnA->size(); ++i)
         {
             EXPECT_FLOAT_EQ((*drawnA)[i].x(), (*drawnB)[i].x()) << i;
             EXPECT_FLOAT_EQ((*drawnA)[i].y(), (*drawnB)[i].y()) << i;
             EXPECT_FLOAT_EQ((*drawnA)[i].z(), (*drawnB)[i].z()) << i;
-            xqfxReadBackExpectValue(xqfxReadBackDrawnValue(a, i), xqfxReadBackDrawnValue(b, i), "mapped scalar", static_cast<int>(i));
+            if (mapping == XQFEM_RESMAPPING_NODES)
+                xqfxReadBackExpectValue(xqfxReadBackAtDrawnVertex(a, scalarsA, i), xqfxReadBackAtDrawnVertex(b, scalarsB, i), "mapped scalar",
+                                        static_cast<int>(i));
+            if (withVectors)
+            {
+                ASSERT_TRUE(a->m_mapVectorResult && b->m_mapVectorResult && a->m_mapVectorResult->GetVectors() && b->m_mapVectorResult->GetVectors())
+                    << (a->m_mapVectorResult != nullptr) << (b->m_mapVectorResult != nullptr);
+                xqfxReadBackExpectVector(xqfxReadBackAtDrawnVertex(a, a->m_mapVectorResult->GetVectors(), i),
+                                         xqfxReadBackAtDrawnVertex(b, b->m_mapVectorResult->GetVectors(), i), "mapped vector", static_cast<int>(i));
+            }
+        }
+        // Element values: one per triangle.
+        if (mapping != XQFEM_RESMAPPING_NODES)
+        {
+            ASSERT_EQ(a->m_triangles->size() / 3, static_cast<size_t>(scalarsA->GetNumItems()));
+            ASSERT_EQ(scalarsA->GetNumItems(), scalarsB->GetNumItems());
+            for (int i = 0; i < scalarsA->GetNumItems(); ++i) xqfxReadBackExpectValue((*scalarsA)[i], (*scalarsB)[i], "element scalar", i);
         }
     }
 }
@@ -563,92 +587,132 @@ void xqfxReadBackExpectSamePieces(Display const* exported, Display const* read, 
 
 TEST(XQFxExportReadBackTest, RegisteredIsosurfaceAndIsovolumeGiveTheFramesTheirPiecesFromTheFile)
 {
-    zrf::ref<XQDatabase> source = xqfxReadBackOpen(new XQFxReadBackNodeScalarSource);
-    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(source.p(), [](XQFrameGenerator*) {});
-    XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, XQResultID(1, -1));
-    ASSERT_NE(nullptr, legend);
-    double const low = legend->GetRange().GetMin();
-    double const high = legend->GetRange().GetMax();
-    ASSERT_LT(low, high);
-
-    XQIsoSurfaceManager* surfaces = frameSet->GetIsoSurfaceManager();
-    int const surface = surfaces->Add(-1, false);
-    surfaces->SetIsoScalarID(surface, XQResultID(1, -1));
-    surfaces->SetMapScalarID(surface, XQResultID(1, -1));
-    surfaces->SetIsoScalarValue(surface, low + 0.2 * (high - low));
-    surfaces->GetAttributes(surface)->color = XQByteColor(200, 40, 10);
-    surfaces->GetAttributes(surface)->opacity = 0.75f;
-    surfaces->GetAttributes(surface)->specularIntensity = 0.25f;
-    XQIsoVolumeManager* volumes = frameSet->GetIsoVolumeManager();
-    int const volume = volumes->Add(-1, false);
-    volumes->SetIsoScalarID(volume, XQResultID(1, -1));
-    volumes->SetMapScalarID(volume, XQResultID(1, -1));
-    volumes->SetMinIsoScalarValue(volume, low + 0.1 * (high - low));
-    volumes->SetMaxIsoScalarValue(volume, low + 0.9 * (high - low));
-    volumes->GetAttributes(volume)->color = XQByteColor(10, 90, 220);
-    volumes->GetAttributes(volume)->opacity = 0.5f;
-
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxExport exporter;
-    ASSERT_TRUE(exporter.m_settings.exportPolygonModel);
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
-
-    XQFxReadBackReader back(file.p());
-    ASSERT_TRUE(back.opened);
-    EXPECT_TRUE(back.reader->HasPrecomputedIsosurfaces());
-    EXPECT_TRUE(back.reader->HasPrecomputedIsovolumes());
-    zrf::ref<XQFrameSet> readFrames = XQFxExpTestFrameSet(back.database.p(), [](XQFrameGenerator*) {});
-    ASSERT_EQ(frameSet->GetNumFrames(), readFrames->GetNumFrames());
-    XQIsoSurfaceManager* readSurfaces = readFrames->GetIsoSurfaceManager();
-    XQIsoVolumeManager* readVolumes = readFrames->GetIsoVolumeManager();
-    back.reader->AddPrecomputedIsosurfaces(readSurfaces);
-    back.reader->AddPrecomputedIsovolumes(readVolumes);
-
-    // The managers hold the exported settings, marked precomputed.
-    ASSERT_EQ(1, readSurfaces->GetNumSurfaces());
-    XQIsoSurfaceParameters const* surfaceParameters = readSurfaces->GetParameters(0);
-    EXPECT_EQ(surfaces->GetID(surface), surfaceParameters->GetID());
-    EXPECT_FLOAT_EQ(static_cast<float>(surfaces->GetIsoScalarValue(surface)), static_cast<float>(surfaceParameters->GetIsoScalarValue()));
-    EXPECT_EQ(XQResultID(1, -1), surfaceParameters->GetIsoScalarID());
-    EXPECT_EQ(XQResultID(1, -1), surfaceParameters->GetMapScalarID());
-    EXPECT_EQ(-1, surfaceParameters->GetMapVectorID().GetResultID());
-    EXPECT_TRUE(surfaceParameters->GetPrecomputed());
-    XQIsoSurfaceAttributes const* surfaceAttributes = readSurfaces->GetAttributes(0);
-    EXPECT_EQ(XQByteColor(200, 40, 10), surfaceAttributes->color);
-    EXPECT_FLOAT_EQ(0.75f, surfaceAttributes->opacity);
-    EXPECT_FLOAT_EQ(0.25f, surfaceAttributes->specularIntensity);
-    EXPECT_TRUE(surfaceAttributes->surfaceGeometryVisible);
-    ASSERT_EQ(1, readVolumes->GetNumVolumes());
-    XQIsoVolumeParameters const* volumeParameters = readVolumes->GetParameters(0);
-    EXPECT_EQ(volumes->GetID(volume), volumeParameters->GetID());
-    EXPECT_FLOAT_EQ(static_cast<float>(volumes->GetMinIsoScalarValue(volume)), static_cast<float>(volumeParameters->GetMinIsoScalarValue()));
-    EXPECT_FLOAT_EQ(static_cast<float>(volumes->GetMaxIsoScalarValue(volume)), static_cast<float>(volumeParameters->GetMaxIsoScalarValue()));
-    EXPECT_EQ(XQResultID(1, -1), volumeParameters->GetIsoScalarID());
-    EXPECT_EQ(XQResultID(1, -1), volumeParameters->GetMapScalarID());
-    EXPECT_TRUE(volumeParameters->GetPrecomputed());
-    EXPECT_EQ(XQByteColor(10, 90, 220), readVolumes->GetAttributes(0)->color);
-    EXPECT_FLOAT_EQ(0.5f, readVolumes->GetAttributes(0)->opacity);
-    EXPECT_TRUE(readVolumes->GetAttributes(0)->volumeGeometryVisible);
-
-    // Every frame of the read frame set takes the exported frame's pieces.
-    int surfaceTriangles = 0;
-    int volumeTriangles = 0;
-    for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+    // Mapped node scalars with vectors, and mapped element scalars (scalar 12 of the source).
+    for (XQResultID const mapScalar : {XQResultID(1, -1), XQResultID(12, -1)})
     {
-        SCOPED_TRACE(f);
-        XQFrame* exported = frameSet->GetFrame(f);
-        XQFrame* read = readFrames->GetFrame(f);
-        ASSERT_EQ(exported->GetDataStateID(), read->GetDataStateID());
-        read->UpdateIsoSurfaces(readSurfaces->GetParameterArray(), false, nullptr);
-        read->UpdateIsoVolumes(readVolumes->GetParameterArray(), false, nullptr);
-        ASSERT_EQ(1, read->GetNumIsoSurfaces());
-        ASSERT_EQ(1, read->GetNumIsoVolumes());
-        int const before = surfaceTriangles;
-        xqfxReadBackExpectSamePieces(exported->GetIsoSurface(surface), read->GetIsoSurface(0), &surfaceTriangles);
-        EXPECT_GT(surfaceTriangles, before);
-        xqfxReadBackExpectSamePieces(exported->GetIsoVolume(volume), read->GetIsoVolume(0), &volumeTriangles);
+        bool const withVectors = mapScalar.GetResultID() == 1;
+        SCOPED_TRACE(mapScalar.GetResultID());
+        auto* sourceReader = new XQFxReadBackNodeScalarSource;
+        sourceReader->m_content.extraScalar = true;
+        zrf::ref<XQDatabase> source = xqfxReadBackOpen(sourceReader);
+        auto const showVectors = [withVectors](XQFrameGenerator* generator) {
+            if (withVectors) generator->SetVectorResultID(XQResultID(3, -1));
+        };
+        zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(source.p(), showVectors);
+        XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, XQResultID(1, -1));
+        ASSERT_NE(nullptr, legend);
+        double const low = legend->GetRange().GetMin();
+        double const high = legend->GetRange().GetMax();
+        ASSERT_LT(low, high);
+        XQResultID const mapVector = withVectors ? XQResultID(3, -1) : XQResultID(-1, -1);
+
+        XQIsoSurfaceManager* surfaces = frameSet->GetIsoSurfaceManager();
+        int const surface = surfaces->Add(-1, false);
+        surfaces->SetIsoScalarID(surface, XQResultID(1, -1));
+        surfaces->SetMapScalarID(surface, mapScalar);
+        surfaces->SetMapVectorID(surface, mapVector);
+        surfaces->SetIsoScalarValue(surface, low + 0.2 * (high - low));
+        surfaces->GetParameters(surface)->SetUsePerNodeScalarResultForMap(false);
+        surfaces->GetAttributes(surface)->color = XQByteColor(200, 40, 10);
+        surfaces->GetAttributes(surface)->opacity = 0.75f;
+        surfaces->GetAttributes(surface)->specularIntensity = 0.25f;
+        XQIsoVolumeManager* volumes = frameSet->GetIsoVolumeManager();
+        int const volume = volumes->Add(-1, false);
+        volumes->SetIsoScalarID(volume, XQResultID(1, -1));
+        volumes->SetMapScalarID(volume, mapScalar);
+        volumes->SetMapVectorID(volume, mapVector);
+        volumes->SetMinIsoScalarValue(volume, low + 0.1 * (high - low));
+        volumes->SetMaxIsoScalarValue(volume, low + 0.9 * (high - low));
+        volumes->GetParameters(volume)->SetUsePerNodeScalarResultForMap(false);
+        volumes->GetAttributes(volume)->color = XQByteColor(10, 90, 220);
+        volumes->GetAttributes(volume)->opacity = 0.5f;
+        volumes->GetAttributes(volume)->SetEnvironmentMapping(true);
+        ASSERT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+
+        // The isovolume's texture: an image of the case and the isovolume property set naming it.
+        zrf::ref<XQRGBImage> texture(new XQRGBImage);
+        ASSERT_TRUE(texture->Alloc(4, 2, true));
+        texture->SetPixel(3, 1, XQByteColor(250, 128, 3));
+        texture->SetName(XQString(L"Steel"));
+        XQImageCollection images;
+        ASSERT_EQ(0, images.AddImage(texture.p()));
+        zrf::ref<zrf::PropertySetCollection> properties(new zrf::PropertySetCollection);
+        zrf::ref<zrf::PropertySet> textureSet(new zrf::PropertySet("isovolume"));
+        textureSet->setValue("id", zrf::Variant(volumes->GetID(volume)));
+        textureSet->setValue("texture_image_name", zrf::Variant(zrf::String("Steel")));
+        properties->addPropertySet(textureSet.p());
+
+        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+        XQFxExport exporter;
+        ASSERT_TRUE(exporter.m_settings.exportPolygonModel);
+        ASSERT_TRUE(exporter.Create(file.p()));
+        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), properties.p(), &images, nullptr, nullptr));
+        ASSERT_TRUE(exporter.Close());
+
+        XQFxReadBackReader back(file.p());
+        ASSERT_TRUE(back.opened);
+        EXPECT_TRUE(back.reader->HasPrecomputedIsosurfaces());
+        EXPECT_TRUE(back.reader->HasPrecomputedIsovolumes());
+        zrf::ref<XQFrameSet> readFrames = XQFxExpTestFrameSet(back.database.p(), showVectors);
+        ASSERT_EQ(frameSet->GetNumFrames(), readFrames->GetNumFrames());
+        XQIsoSurfaceManager* readSurfaces = readFrames->GetIsoSurfaceManager();
+        XQIsoVolumeManager* readVolumes = readFrames->GetIsoVolumeManager();
+        back.reader->AddPrecomputedIsosurfaces(readSurfaces);
+        back.reader->AddPrecomputedIsovolumes(readVolumes);
+        ASSERT_TRUE(readFrames->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+
+        // The managers hold the exported settings, marked precomputed.
+        ASSERT_EQ(1, readSurfaces->GetNumSurfaces());
+        XQIsoSurfaceParameters const* surfaceParameters = readSurfaces->GetParameters(0);
+        EXPECT_EQ(surfaces->GetID(surface), surfaceParameters->GetID());
+        EXPECT_FLOAT_EQ(static_cast<float>(surfaces->GetIsoScalarValue(surface)), static_cast<float>(surfaceParameters->GetIsoScalarValue()));
+        EXPECT_EQ(XQResultID(1, -1), surfaceParameters->GetIsoScalarID());
+        EXPECT_EQ(mapScalar, surfaceParameters->GetMapScalarID());
+        EXPECT_EQ(mapVector, surfaceParameters->GetMapVectorID());
+        EXPECT_TRUE(surfaceParameters->GetPrecomputed());
+        XQIsoSurfaceAttributes const* surfaceAttributes = readSurfaces->GetAttributes(0);
+        EXPECT_EQ(XQByteColor(200, 40, 10), surfaceAttributes->color);
+        EXPECT_FLOAT_EQ(0.75f, surfaceAttributes->opacity);
+        EXPECT_FLOAT_EQ(0.25f, surfaceAttributes->specularIntensity);
+        EXPECT_TRUE(surfaceAttributes->surfaceGeometryVisible);
+        ASSERT_EQ(1, readVolumes->GetNumVolumes());
+        XQIsoVolumeParameters const* volumeParameters = readVolumes->GetParameters(0);
+        EXPECT_EQ(volumes->GetID(volume), volumeParameters->GetID());
+        EXPECT_FLOAT_EQ(static_cast<float>(volumes->GetMinIsoScalarValue(volume)), static_cast<float>(volumeParameters->GetMinIsoScalarValue()));
+        EXPECT_FLOAT_EQ(static_cast<float>(volumes->GetMaxIsoScalarValue(volume)), static_cast<float>(volumeParameters->GetMaxIsoScalarValue()));
+        EXPECT_EQ(XQResultID(1, -1), volumeParameters->GetIsoScalarID());
+        EXPECT_EQ(mapScalar, volumeParameters->GetMapScalarID());
+        EXPECT_EQ(mapVector, volumeParameters->GetMapVectorID());
+        EXPECT_TRUE(volumeParameters->GetPrecomputed());
+        XQIsoVolumeAttributes const* volumeAttributes = readVolumes->GetAttributes(0);
+        EXPECT_EQ(XQByteColor(10, 90, 220), volumeAttributes->color);
+        EXPECT_FLOAT_EQ(0.5f, volumeAttributes->opacity);
+        EXPECT_TRUE(volumeAttributes->volumeGeometryVisible);
+        EXPECT_TRUE(volumeAttributes->GetEnvironmentMapping());
+        XQRGBImage const* readTexture = volumeAttributes->GetTextureImage();
+        ASSERT_NE(nullptr, readTexture);
+        EXPECT_EQ(XQString(L"Steel"), readTexture->GetName());
+        EXPECT_EQ(texture->GetSize(), readTexture->GetSize());
+        EXPECT_EQ(XQByteColor(250, 128, 3), readTexture->GetPixel(3, 1));
+
+        // Every frame of the read frame set takes the exported frame's pieces.
+        int surfaceTriangles = 0;
+        int volumeTriangles = 0;
+        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+        {
+            SCOPED_TRACE(f);
+            XQFrame* exported = frameSet->GetFrame(f);
+            XQFrame* read = readFrames->GetFrame(f);
+            ASSERT_EQ(exported->GetDataStateID(), read->GetDataStateID());
+            read->UpdateIsoSurfaces(readSurfaces->GetParameterArray(), false, nullptr);
+            read->UpdateIsoVolumes(readVolumes->GetParameterArray(), false, nullptr);
+            ASSERT_EQ(1, read->GetNumIsoSurfaces());
+            ASSERT_EQ(1, read->GetNumIsoVolumes());
+            int const before = surfaceTriangles;
+            xqfxReadBackExpectSamePieces(exported->GetIsoSurface(surface), read->GetIsoSurface(0), withVectors, &surfaceTriangles);
+            EXPECT_GT(surfaceTriangles, before);
+            xqfxReadBackExpectSamePieces(exported->GetIsoVolume(volume), read->GetIsoVolume(0), withVectors, &volumeTriangles);
+        }
+        EXPECT_GT(volumeTriangles, 0);
     }
-    EXPECT_GT(volumeTriangles, 0);
 }

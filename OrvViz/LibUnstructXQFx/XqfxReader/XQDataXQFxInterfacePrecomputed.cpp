@@ -151,8 +151,12 @@ bool XQDataXQFxInterface::ReadPrecomputedPart(const XQFxPrecomputedItemPart& par
     }
     result->SetVertexArray(vertices.p());
 
-    // Fringes of isosurfaces and isovolumes are always per node.
-    XQFEMResultMappingType const mapping = plane ? part.m_fringesResultMapping : XQFEM_RESMAPPING_NODES;
+    // Fringes of isosurfaces and isovolumes are per node, unless a current part says its values are per element
+    // (or element node), as the export writes element-mapped values; legacy items are always per node.
+    bool const elementValues = part.m_fringesResultMapping == XQFEM_RESMAPPING_ELEMENT ||
+                               part.m_fringesResultMapping == XQFEM_RESMAPPING_ELEMENT_NODES;
+    bool const ownMapping = plane || (!legacy && elementValues);
+    XQFEMResultMappingType const mapping = ownMapping ? part.m_fringesResultMapping : XQFEM_RESMAPPING_NODES;
     bool const perCorner = mapping == XQFEM_RESMAPPING_ELEMENT_NODES;
     // Legacy planes spread the fringes over the triangles through these two.
     zrf::ref<zrf::Array<unsigned int>> sourcePolygons;
@@ -169,7 +173,7 @@ bool XQDataXQFxInterface::ReadPrecomputedPart(const XQFxPrecomputedItemPart& par
                 result->m_triangleSourceElements = new zrf::Array<unsigned int>();
             }
         }
-        else if (plane && perCorner)
+        else if (ownMapping && perCorner)
         {
             sourcePolygons = new zrf::Array<unsigned int>();
             result->m_triangleSourceElements = sourcePolygons;
