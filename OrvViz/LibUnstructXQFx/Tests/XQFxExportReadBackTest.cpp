@@ -72,6 +72,22 @@ int xqfxReadBackStateIndex(XQFEMResultSpec const& spec)
 class XQFxReadBackSource : public XQTestDataInterface
 {
 public:
+    // The test geometry with sparse node and element IDs, so that no index-based numbering matches them.
+    bool GetGeometry(XQFEMGeometrySpec const& spec, XQDataFEMGeometry* geometry, XQProgress* progress, XQError* error) override
+    {
+        if (!XQTestDataInterface::GetGeometry(spec, geometry, progress, error)) return false;
+        for (int p = 0; p < geometry->GetNumParts(); ++p)
+        {
+            XQDataFEMPart* part = geometry->GetPart(p);
+            XQIntArray* nodeIDs = part->GetNodes()->GetIDArray();
+            XQIntArray* elementIDs = part->GetElements()->GetElementIDArray();
+            if (!nodeIDs || !elementIDs) return false;
+            for (int n = 0; n < nodeIDs->GetNumItems(); ++n) (*nodeIDs)[n] = 1000 * (p + 1) + 7 * n;
+            for (int e = 0; e < elementIDs->GetNumItems(); ++e) (*elementIDs)[e] = 500 * (p + 1) + 3 * e;
+        }
+        return true;
+    }
+
     bool GetScalar(XQFEMResultSpec const& spec, XQDataScalarResult* result, XQProgress*, XQError*) override
     {
         int const s = xqfxReadBackStateIndex(spec);
@@ -379,14 +395,14 @@ TEST(XQFxExportReadBackTest, FullElementModelReadsBackEveryStateAsFloats)
                 for (int n = 0; n < na->GetNumNodes(); ++n)
                 {
                     xqfxReadBackExpectVector(na->GetNodeCoordinates(n), nb->GetNodeCoordinates(n), "node", n);
-                    EXPECT_EQ(na->GetID(n), nb->GetID(n)) << n;
+                    EXPECT_EQ(1000 * (p + 1) + 7 * n, nb->GetID(n)) << n;
                 }
                 ASSERT_EQ(pa->GetNumElements(), pb->GetNumElements());
                 EXPECT_EQ(pa->GetElements()->GetElementNodeArray(), pb->GetElements()->GetElementNodeArray());
                 for (int e = 0; e < pa->GetNumElements(); ++e)
                 {
                     EXPECT_EQ(pa->GetElements()->GetElementType(e), pb->GetElements()->GetElementType(e)) << e;
-                    EXPECT_EQ(pa->GetElements()->GetElementID(e), pb->GetElements()->GetElementID(e)) << e;
+                    EXPECT_EQ(500 * (p + 1) + 3 * e, pb->GetElements()->GetElementID(e)) << e;
                 }
 
                 // Scalars with their undefined values.
