@@ -293,12 +293,14 @@ void xqfxReadBackExpectVector(XQVector const& expected, XQVector const& actual, 
 TEST(XQFxExportReadBackTest, FullElementModelReadsBackEveryStateAsFloats)
 {
     // Displacements stored as positions or as moves, at the file's scale factor or at another one.
+    // Displacements stored as positions or as moves, at the file's scale factor or at another one (0 shows the
+    // undeformed model).
     struct Case
     {
         bool relative;
         float scaleFactor;
     };
-    for (Case const c : {Case{false, 1.0f}, Case{true, 1.0f}, Case{false, 2.5f}, Case{true, 2.5f}})
+    for (Case const c : {Case{false, 1.0f}, Case{true, 1.0f}, Case{false, 2.5f}, Case{true, 2.5f}, Case{false, 0.0f}, Case{true, 0.0f}})
     {
         bool const relative = c.relative;
         SCOPED_TRACE(::testing::Message() << (relative ? "relative" : "absolute") << " displacements at scale " << c.scaleFactor);
@@ -355,10 +357,10 @@ TEST(XQFxExportReadBackTest, FullElementModelReadsBackEveryStateAsFloats)
             ASSERT_EQ(displaced->GetNumNodes(), values->Get3DValues()->GetNumItems());
             for (int n = 0; n < displaced->GetNumNodes(); ++n)
             {
-                // Stored at scale factor 1; the factor goes with the block.
-                XQVector const move = (displaced->GetNodeCoordinates(n) - undisplaced->GetNodeCoordinates(n)) / c.scaleFactor;
-                XQVector const expected = relative ? move : undisplaced->GetNodeCoordinates(n) + move;
+                // Stored at scale factor 1 (the source's move of node n in state 100); the factor goes with the block.
                 XQVectorFloat const& stored = (*values->Get3DValues())[n];
+                XQVector const unit(0.05 * n, 0.0, 0.5 - 0.01 * n);
+                XQVector const expected = relative ? unit : undisplaced->GetNodeCoordinates(n) + unit;
                 xqfxReadBackExpectVector(expected, XQVector(stored.x, stored.y, stored.z), "stored displacement", n);
             }
         }
