@@ -575,21 +575,19 @@ void xqfxReadBackExpectSamePieces(Display const* exported, Display const* read, 
         ASSERT_EQ(mapping, b->m_mapScalarResult->GetResultMapping());
         XQRealArray const* scalarsA = a->m_mapScalarResult->GetResults();
         XQRealArray const* scalarsB = b->m_mapScalarResult->GetResults();
+        XQVectorArray const* vectorsA = a->m_mapVectorResult ? a->m_mapVectorResult->GetVectors() : nullptr;
+        XQVectorArray const* vectorsB = b->m_mapVectorResult ? b->m_mapVectorResult->GetVectors() : nullptr;
+        ASSERT_EQ(withVectors, vectorsA && vectorsB);
         for (size_t i = 0; i < drawnA->size(); ++i)
         {
+            int const at = static_cast<int>(i);
             EXPECT_FLOAT_EQ((*drawnA)[i].x(), (*drawnB)[i].x()) << i;
             EXPECT_FLOAT_EQ((*drawnA)[i].y(), (*drawnB)[i].y()) << i;
             EXPECT_FLOAT_EQ((*drawnA)[i].z(), (*drawnB)[i].z()) << i;
             if (mapping == XQFEM_RESMAPPING_NODES)
-                xqfxReadBackExpectValue(xqfxReadBackAtDrawnVertex(a, scalarsA, i), xqfxReadBackAtDrawnVertex(b, scalarsB, i), "mapped scalar",
-                                        static_cast<int>(i));
+                xqfxReadBackExpectValue(xqfxReadBackAtDrawnVertex(a, scalarsA, i), xqfxReadBackAtDrawnVertex(b, scalarsB, i), "scalar", at);
             if (withVectors)
-            {
-                ASSERT_TRUE(a->m_mapVectorResult && b->m_mapVectorResult && a->m_mapVectorResult->GetVectors() && b->m_mapVectorResult->GetVectors())
-                    << (a->m_mapVectorResult != nullptr) << (b->m_mapVectorResult != nullptr);
-                xqfxReadBackExpectVector(xqfxReadBackAtDrawnVertex(a, a->m_mapVectorResult->GetVectors(), i),
-                                         xqfxReadBackAtDrawnVertex(b, b->m_mapVectorResult->GetVectors(), i), "mapped vector", static_cast<int>(i));
-            }
+                xqfxReadBackExpectVector(xqfxReadBackAtDrawnVertex(a, vectorsA, i), xqfxReadBackAtDrawnVertex(b, vectorsB, i), "vector", at);
         }
         // Element values: one per triangle.
         if (mapping != XQFEM_RESMAPPING_NODES)
@@ -683,7 +681,8 @@ TEST(XQFxExportReadBackTest, RegisteredIsosurfaceAndIsovolumeGiveTheFramesTheirP
         ASSERT_EQ(1, readSurfaces->GetNumSurfaces());
         XQIsoSurfaceParameters const* surfaceParameters = readSurfaces->GetParameters(0);
         EXPECT_EQ(surfaces->GetID(surface), surfaceParameters->GetID());
-        EXPECT_FLOAT_EQ(static_cast<float>(surfaces->GetIsoScalarValue(surface)), static_cast<float>(surfaceParameters->GetIsoScalarValue()));
+        EXPECT_FLOAT_EQ(static_cast<float>(surfaces->GetIsoScalarValue(surface)),
+                        static_cast<float>(surfaceParameters->GetIsoScalarValue()));
         EXPECT_EQ(XQResultID(1, -1), surfaceParameters->GetIsoScalarID());
         EXPECT_EQ(mapScalar, surfaceParameters->GetMapScalarID());
         EXPECT_EQ(mapVector, surfaceParameters->GetMapVectorID());
@@ -696,8 +695,10 @@ TEST(XQFxExportReadBackTest, RegisteredIsosurfaceAndIsovolumeGiveTheFramesTheirP
         ASSERT_EQ(1, readVolumes->GetNumVolumes());
         XQIsoVolumeParameters const* volumeParameters = readVolumes->GetParameters(0);
         EXPECT_EQ(volumes->GetID(volume), volumeParameters->GetID());
-        EXPECT_FLOAT_EQ(static_cast<float>(volumes->GetMinIsoScalarValue(volume)), static_cast<float>(volumeParameters->GetMinIsoScalarValue()));
-        EXPECT_FLOAT_EQ(static_cast<float>(volumes->GetMaxIsoScalarValue(volume)), static_cast<float>(volumeParameters->GetMaxIsoScalarValue()));
+        EXPECT_FLOAT_EQ(static_cast<float>(volumes->GetMinIsoScalarValue(volume)),
+                        static_cast<float>(volumeParameters->GetMinIsoScalarValue()));
+        EXPECT_FLOAT_EQ(static_cast<float>(volumes->GetMaxIsoScalarValue(volume)),
+                        static_cast<float>(volumeParameters->GetMaxIsoScalarValue()));
         EXPECT_EQ(XQResultID(1, -1), volumeParameters->GetIsoScalarID());
         EXPECT_EQ(mapScalar, volumeParameters->GetMapScalarID());
         EXPECT_EQ(mapVector, volumeParameters->GetMapVectorID());
