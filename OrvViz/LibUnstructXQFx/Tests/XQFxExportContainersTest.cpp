@@ -350,13 +350,6 @@ std::string xqfxContBlockEntry(XQFxBlockType type, int id)
     return "Database001/" + name + "/" + name + number + ".xml";
 }
 
-std::string xqfxContLog(zrf::LogCaptureScope& capture)
-{
-    std::string text;
-    for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
-    return text;
-}
-
 std::string xqfxContBytes(XQFxZipMemFile const& file)
 {
     return std::string(reinterpret_cast<char const*>(file.Bytes()), file.Length());
@@ -481,7 +474,7 @@ TEST(XQFxExportContainersTest, EveryModelTargetAndPasswordListsTheCaseEntriesAnd
         }
         std::remove(path.c_str());
     }
-    EXPECT_EQ(std::string::npos, xqfxContLog(capture).find(kXqfxContPassword));
+    EXPECT_EQ(std::string::npos, XQFxExpTestLog(capture).find(kXqfxContPassword));
 }
 
 TEST(XQFxExportContainersTest, DisplayModelOnlyBlockHoldsOneQuadPerOuterFaceWithTheSourceNodeValues)
@@ -619,5 +612,5 @@ TEST(XQFxExportContainersTest, DisplayModelOnlyBlockHoldsOneQuadPerOuterFaceWith
         faces.insert(corners);
     }
     EXPECT_EQ(280u, faces.size());
-    EXPECT_EQ(std::string::npos, xqfxContLog(capture).find(kXqfxContPassword));
+    EXPECT_EQ(std::string::npos, XQFxExpTestLog(capture).find(kXqfxContPassword));
 }

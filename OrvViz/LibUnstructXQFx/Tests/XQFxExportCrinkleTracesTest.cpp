@@ -48,30 +48,6 @@
 
 namespace {
 
-zrf::ref<XQDatabase> xqfxCrinkleTracesDatabase(XQDataInterface* source)
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(source));
-    database->SetFilename(XQString(L"model.xqf"));
-    database->Open(nullptr, nullptr);
-    return database;
-}
-
-// The container's first case opened by the container reader; null when it cannot be opened.
-struct XQFxCrinkleTracesReadBack
-{
-    explicit XQFxCrinkleTracesReadBack(XQFxZipMemFile* file)
-        : reader(new XQDataXQFxInterface)
-        , database(new XQDatabase(reader))
-    {
-        XQError error;
-        opened = reader->Open(file, 1, nullptr, &error) && database->UpdateMetaData(nullptr, &error);
-    }
-
-    XQDataXQFxInterface* reader;
-    zrf::ref<XQDatabase> database;
-    bool opened = false;
-};
-
 // Results of one cutting-plane request, deleted with the holder.
 struct XQFxCrinkleTracesPieces
 {
@@ -138,7 +114,7 @@ XQParticleTraceGroup* xqfxCrinkleTracesGroup(XQFrameSet* frameSet, int id, int s
 
 TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangleAndNoVectors)
 {
-    zrf::ref<XQDatabase> database = xqfxCrinkleTracesDatabase(new XQTestDataInterface);
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
         generator->SetVectorResultID(XQResultID(3, -1));
     });
@@ -156,12 +132,10 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangl
     planes->GetAttributes(plane)->crinkleCutSurface = true;
     int const planeId = planes->GetParameters(plane)->GetID();
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
     XQFxExport exporter;
     ASSERT_TRUE(exporter.m_settings.exportPolygonModel);
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(exporter, frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -172,7 +146,7 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangl
     EXPECT_EQ(3, block->GetMapVectorResultID());
     ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
 
-    XQFxCrinkleTracesReadBack back(file.p());
+    XQFxExpTestReader back(file.p());
     ASSERT_TRUE(back.opened);
     XQCutPlaneManager registered;
     back.reader->AddPrecomputedCuttingPlanes(&registered);
@@ -285,7 +259,7 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangl
 
 TEST(XQFxExportCrinkleTracesTest, TracesUseOneValuesIdWithoutMappedScalarsAndTwoWithThem)
 {
-    zrf::ref<XQDatabase> database = xqfxCrinkleTracesDatabase(new XQFxCrinkleTracesNodeScalarSource);
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQFxCrinkleTracesNodeScalarSource);
     zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
     zrf::OpenGLCapabilities caps;
     caps.configureDesktopOpenGLSupport(3, 3, true);
@@ -303,11 +277,8 @@ TEST(XQFxExportCrinkleTracesTest, TracesUseOneValuesIdWithoutMappedScalarsAndTwo
     xqfxCrinkleTracesGroup(frameSet.p(), 4, 1, XQResultID());
     xqfxCrinkleTracesGroup(frameSet.p(), 7, 2, XQResultID(1, -1));
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxExport exporter;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -335,7 +306,7 @@ TEST(XQFxExportCrinkleTracesTest, TracesUseOneValuesIdWithoutMappedScalarsAndTwo
     EXPECT_EQ(plain->GetTrace(0)->m_positionsBlockID + 1, mapped->GetTrace(0)->m_positionsBlockID);
 
     // The traces read back through the container reader equal the frame's.
-    XQFxCrinkleTracesReadBack back(file.p());
+    XQFxExpTestReader back(file.p());
     ASSERT_TRUE(back.opened);
     XQIntArray const ids = back.reader->GetPrecomputedParticleTraceIDs();
     ASSERT_EQ(2, ids.GetNumItems());
@@ -394,7 +365,7 @@ TEST(XQFxExportCrinkleTracesTest, TracesUseOneValuesIdWithoutMappedScalarsAndTwo
 
 TEST(XQFxExportCrinkleTracesTest, CrinkleCutOfANodeMappedSectionOverElementValuesWritesTheNodeAverages)
 {
-    zrf::ref<XQDatabase> database = xqfxCrinkleTracesDatabase(new XQTestDataInterface);
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     // The section maps the element result to the nodes (the plane's default).
     XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
@@ -405,11 +376,8 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutOfANodeMappedSectionOverElementValue
     ASSERT_TRUE(planes->GetParameters(plane)->GetUsePerNodeScalarResult());
     planes->GetAttributes(plane)->crinkleCutSurface = true;
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxExport exporter;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);

@@ -44,21 +44,6 @@
 
 namespace {
 
-zrf::ref<XQDatabase> xqfxDerGapsDatabase()
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
-    database->SetFilename(XQString(L"model.xqf"));
-    database->Open(nullptr, nullptr);
-    return database;
-}
-
-std::string xqfxDerGapsLog(zrf::LogCaptureScope& capture)
-{
-    std::string text;
-    for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
-    return text;
-}
-
 size_t xqfxDerGapsCount(std::string const& text, std::string const& what)
 {
     size_t count = 0;
@@ -259,7 +244,7 @@ TEST(XQFxExportDerivedGapsTest, MappedScalarWithoutLegendFailsTheDerivedObjectSt
         for (bool drop : {false, true})
         {
             SCOPED_TRACE(drop);
-            zrf::ref<XQDatabase> database = xqfxDerGapsDatabase();
+            zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
             // The parts show the fringes of result 1; only the derived object maps the pressure.
             zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
             xqfxDerGapsAdd(frameSet.p(), c.kind, pressure);
@@ -280,7 +265,7 @@ TEST(XQFxExportDerivedGapsTest, MappedScalarWithoutLegendFailsTheDerivedObjectSt
             zrf::LogCaptureScope capture;
             int const caseId = exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, &progress);
             exporter.Close();
-            std::string const log = xqfxDerGapsLog(capture);
+            std::string const log = XQFxExpTestLog(capture);
             // The step was reached with the legend in place: the results step had it too.
             ASSERT_NE(std::find(progress.m_messages.begin(), progress.m_messages.end(), c.message), progress.m_messages.end());
             EXPECT_EQ(drop ? 1 : 0, progress.m_dropped);
@@ -301,7 +286,7 @@ TEST(XQFxExportDerivedGapsTest, NegativeStateIdBecomesTheFrameNumber)
          {XQFxDerGapsKind::CuttingPlane, XQFxDerGapsKind::CutSurface, XQFxDerGapsKind::IsoSurface, XQFxDerGapsKind::IsoVolume})
     {
         SCOPED_TRACE(xqfxDerGapsName(kind));
-        zrf::ref<XQDatabase> database = xqfxDerGapsDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         ASSERT_EQ(3, frameSet->GetNumFrames());
         xqfxDerGapsAdd(frameSet.p(), kind, XQResultID(1, -1));
@@ -325,7 +310,7 @@ TEST(XQFxExportDerivedGapsTest, NegativeStateIdBecomesTheFrameNumber)
 
 TEST(XQFxExportDerivedGapsTest, CuttingPlanePiecesContinueTheDatabaseGeometryIdsAndAHiddenPlaneTakesNone)
 {
-    zrf::ref<XQDatabase> database = xqfxDerGapsDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     ASSERT_EQ(3, frameSet->GetNumFrames());
     zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
@@ -413,7 +398,7 @@ void xqfxDerGapsTraceGroup(XQFrameSet* frameSet, int id, XQVectorArray const& se
 
 TEST(XQFxExportDerivedGapsTest, ShownGroupAfterAHiddenOneWritesTheFramesTracesThreeAndFour)
 {
-    zrf::ref<XQDatabase> database = xqfxDerGapsDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
     zrf::OpenGLCapabilities caps;
     caps.configureDesktopOpenGLSupport(3, 3, true);
@@ -436,11 +421,8 @@ TEST(XQFxExportDerivedGapsTest, ShownGroupAfterAHiddenOneWritesTheFramesTracesTh
     xqfxDerGapsTraceGroup(frameSet.p(), 1, hiddenSeeds, false, XQResultID(1, -1));
     xqfxDerGapsTraceGroup(frameSet.p(), 2, shownSeeds, true, XQResultID(1, -1));
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxExport exporter;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFrame const* frame = frameSet->GetFrame(0);
     ASSERT_EQ(5, frame->GetNumParticleTraces());

@@ -52,21 +52,6 @@
 
 namespace {
 
-std::string xqfxDoneWhenLog(zrf::LogCaptureScope& capture)
-{
-    std::string text;
-    for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
-    return text;
-}
-
-zrf::ref<XQDatabase> xqfxDoneWhenDatabase()
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
-    database->SetFilename(XQString(L"model.xqf"));
-    database->Open(nullptr, nullptr);
-    return database;
-}
-
 // The values of every state of a result block, state by state.
 std::vector<std::vector<float>> xqfxDoneWhenValues(XQFxDatabase& database, XQFxResultBlock* block)
 {
@@ -116,7 +101,7 @@ TEST(XQFxExportDoneWhenTest, TextureEntryEndsInJpgWithRawTexturesOff)
 
 TEST(XQFxExportDoneWhenTest, TracesWithoutGroupsSucceedSilentlyOverSeveralFrames)
 {
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     ASSERT_GT(frameSet->GetNumFrames(), 1);
     zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
@@ -125,7 +110,7 @@ TEST(XQFxExportDoneWhenTest, TracesWithoutGroupsSucceedSilentlyOverSeveralFrames
     zrf::LogCaptureScope capture;
     EXPECT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(exporter.Close());
-    EXPECT_EQ(std::string::npos, xqfxDoneWhenLog(capture).find("Particle trace"));
+    EXPECT_EQ(std::string::npos, XQFxExpTestLog(capture).find("Particle trace"));
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -134,7 +119,7 @@ TEST(XQFxExportDoneWhenTest, TracesWithoutGroupsSucceedSilentlyOverSeveralFrames
 
 TEST(XQFxExportDoneWhenTest, MappedScalarWithoutLegendFailsTheCase)
 {
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     frameSet->GetLegendHandler()->DeleteAllLegends();
     zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
@@ -142,13 +127,13 @@ TEST(XQFxExportDoneWhenTest, MappedScalarWithoutLegendFailsTheCase)
     ASSERT_TRUE(exporter.Create(file.p()));
     zrf::LogCaptureScope capture;
     EXPECT_EQ(-1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    EXPECT_NE(std::string::npos, xqfxDoneWhenLog(capture).find("No color legend found for scalar result"));
+    EXPECT_NE(std::string::npos, XQFxExpTestLog(capture).find("No color legend found for scalar result"));
     exporter.Close();
 }
 
 TEST(XQFxExportDoneWhenTest, ModeShapeFramesExportOneStateAndAppendingRewritesTheBlocksUnchanged)
 {
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
     zrf::OpenGLCapabilities caps;
     caps.configureDesktopOpenGLSupport(3, 3, true);
@@ -208,7 +193,7 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneVectorsTakeTheIdAfterTheScalarsOnlyWhen
 {
     for (bool showVectors : {false, true})
     {
-        zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
             generator->SetVectorResultID(XQResultID(3, -1));
         });
@@ -224,11 +209,8 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneVectorsTakeTheIdAfterTheScalarsOnlyWhen
         planes->SetParameters(plane, parameters);
         planes->GetAttributes(plane)->showVectors = showVectors;
 
-        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-        XQFxExport exporter;
-        ASSERT_TRUE(exporter.Create(file.p()));
-        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-        ASSERT_TRUE(exporter.Close());
+        zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
+        ASSERT_TRUE(file.p());
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
@@ -254,7 +236,7 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneVectorsTakeTheIdAfterTheScalarsOnlyWhen
 
 TEST(XQFxExportDoneWhenTest, CuttingPlaneGridWritesItsPointsAndOneFlagPerPoint)
 {
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     XQBox box;
     ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
@@ -268,11 +250,8 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneGridWritesItsPointsAndOneFlagPerPoint)
     withGrid.SetGridSpacing(0.25, true);
     planes->SetParameters(plane, withGrid);
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxExport exporter;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -381,7 +360,7 @@ TEST(XQFxExportDoneWhenTest, MixedElementTypesAreGroupedByTypeOrWrittenPerRun)
 
 TEST(XQFxExportDoneWhenTest, OnlyTheFirstTransformationResultIsWritten)
 {
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
         generator->SetTransformationResultID(7);
     });
@@ -390,12 +369,10 @@ TEST(XQFxExportDoneWhenTest, OnlyTheFirstTransformationResultIsWritten)
     ids.AddGrow(17);
     frameSet->GetGenerator()->SetTransformationResultIDs(ids);
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
     XQFxExport exporter;
     exporter.m_settings.exportPolygonModel = false;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(exporter, frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -409,7 +386,7 @@ TEST(XQFxExportDoneWhenTest, OnlyTheFirstTransformationResultIsWritten)
 
 TEST(XQFxExportDoneWhenTest, PolygonModelPropertiesFixAutoScaledVectorsAndKeepOtherMappers)
 {
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
         generator->SetVectorResultID(XQResultID(3, -1));
     });
@@ -460,7 +437,7 @@ TEST(XQFxExportDoneWhenTest, WriterKeepingItsDatabaseOpenCreatesTheFileOnTheFirs
     std::string const path = ::testing::TempDir() + "xqfx_done_when_keep_open.xqfx";
     std::string const otherPath = ::testing::TempDir() + "xqfx_done_when_other.xqfx";
     std::remove(path.c_str());
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     {
         XQFxExport exporter(true);
@@ -473,7 +450,7 @@ TEST(XQFxExportDoneWhenTest, WriterKeepingItsDatabaseOpenCreatesTheFileOnTheFirs
         {
             zrf::LogCaptureScope capture;
             EXPECT_FALSE(exporter.Open(XQString(otherPath.c_str())));
-            EXPECT_NE(std::string::npos, xqfxDoneWhenLog(capture).find("Cannot save identical database."));
+            EXPECT_NE(std::string::npos, XQFxExpTestLog(capture).find("Cannot save identical database."));
         }
         ASSERT_TRUE(exporter.Close());
     }
@@ -489,7 +466,7 @@ TEST(XQFxExportDoneWhenTest, WriterKeepingItsDatabaseOpenCreatesTheFileOnTheFirs
 
 TEST(XQFxExportDoneWhenTest, CuttingPlanePiecesTakeConsecutiveGeometryIdsAndHiddenPlanesNone)
 {
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     XQBox box;
     ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
@@ -504,11 +481,8 @@ TEST(XQFxExportDoneWhenTest, CuttingPlanePiecesTakeConsecutiveGeometryIdsAndHidd
     planes->SetNormal(shown, XQVector(1, 0, 0));
     planes->SetMapScalarID(shown, XQResultID(1, -1));
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxExport exporter;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -528,7 +502,7 @@ TEST(XQFxExportDoneWhenTest, CuttingPlanePiecesTakeConsecutiveGeometryIdsAndHidd
 
 TEST(XQFxExportDoneWhenTest, ElementMappedIsosurfaceValuesCarryElementMapping)
 {
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, XQResultID(1, -1));
     ASSERT_NE(nullptr, legend);
@@ -539,11 +513,8 @@ TEST(XQFxExportDoneWhenTest, ElementMappedIsosurfaceValuesCarryElementMapping)
     surfaces->SetIsoScalarValue(surface, 0.5 * (legend->GetRange().GetMin() + legend->GetRange().GetMax()));
     surfaces->GetParameters(surface)->SetUsePerNodeScalarResultForMap(false);
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxExport exporter;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -566,7 +537,7 @@ TEST(XQFxExportDoneWhenTest, ElementMappedIsosurfaceValuesCarryElementMapping)
 
 TEST(XQFxExportDoneWhenTest, StateWithoutMetaDataGetsEmptyNameLargestFloatAndTypeZero)
 {
-    zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     // State 102 loses its metadata after the frames were made.
     XQDataStateInfoINPArray& infos = database->GetMetaData()->m_stateInfos;
@@ -578,12 +549,10 @@ TEST(XQFxExportDoneWhenTest, StateWithoutMetaDataGetsEmptyNameLargestFloatAndTyp
     }
     ASSERT_NE(nullptr, kept);
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
     XQFxExport exporter;
     exporter.m_settings.exportPolygonModel = false;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(exporter, frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -605,7 +574,7 @@ TEST(XQFxExportDoneWhenTest, NodeAveragedFirstPartMakesTheScalarBlockNodeMapped)
 {
     for (bool averaged : {false, true})
     {
-        zrf::ref<XQDatabase> database = xqfxDoneWhenDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         XQFrameSetPartAttributes* attributes = frameSet->GetFrame(0)->GetPart(0)->GetPartAttributes();
         ASSERT_NE(nullptr, attributes);
@@ -617,12 +586,10 @@ TEST(XQFxExportDoneWhenTest, NodeAveragedFirstPartMakesTheScalarBlockNodeMapped)
         ASSERT_EQ(averaged, frameSet->GetFrame(0)->GetPart(0)->GetPartAttributes()->GetScalarAttributes().GetFringesType() ==
                                 XQ_FRINGES_SCALAR_NODE_AVERAGED);
 
-        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
         XQFxExport exporter;
         exporter.m_settings.exportPolygonModel = false;
-        ASSERT_TRUE(exporter.Create(file.p()));
-        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-        ASSERT_TRUE(exporter.Close());
+        zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(exporter, frameSet.p());
+        ASSERT_TRUE(file.p());
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);

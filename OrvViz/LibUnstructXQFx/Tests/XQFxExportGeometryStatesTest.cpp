@@ -56,33 +56,6 @@ extern "C" int zip_encryption_method_supported(zip_uint16_t method, int encode)
 
 namespace {
 
-zrf::ref<XQDatabase> xqfxGeomStatesDatabase()
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
-    database->SetFilename(XQString(L"model.xqf"));
-    database->Open(nullptr, nullptr);
-    return database;
-}
-
-// Exports one case of frameSet into file (created when create is set) and returns the database ID its
-// Case.xml names, or -1.
-int xqfxGeomStatesExport(XQFxZipMemFile* file, XQFrameSet* frameSet, bool create, bool polygonModel, bool visibleOnly)
-{
-    XQFxExport exporter;
-    exporter.m_settings.exportPolygonModel = polygonModel;
-    exporter.m_settings.visiblePartsOnly = visibleOnly;
-    if (!(create ? exporter.Create(file) : exporter.Open(file))) return -1;
-    int const caseId = exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr);
-    if (!exporter.Close() || caseId <= 0) return -1;
-
-    XQFxAccess access;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!access.Open(file, XQ_ZIP_READ_ONLY)) return -1;
-    XQString const name = XQString::MakeForm("Case%03d", caseId) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
-    if (!access.ReadXmlFile(name, document.p())) return -1;
-    return document->getRootElement("Case")->getAttributeInt("DatabaseID", -1);
-}
-
 // The geometry block of the parsed database, read; null when it is missing or unreadable.
 XQFxGeometryBlock* xqfxGeomStatesGeometry(XQFxExpTestParsed& read)
 {
@@ -100,10 +73,9 @@ std::vector<int> xqfxGeomStatesStateIds(XQFxGeometryBlock const* geometry)
 // Reads case 1 of the container back through the container reader and shows states 100-102 as the source does.
 zrf::ref<XQFrameSet> xqfxGeomStatesReadBack(XQFxZipMemFile* file, zrf::ref<XQDatabase>* database)
 {
-    auto* reader = new XQDataXQFxInterface;
-    *database = new XQDatabase(reader);
-    XQError error;
-    if (!reader->Open(file, 1, nullptr, &error) || !(*database)->UpdateMetaData(nullptr, &error)) return nullptr;
+    XQFxExpTestReader back(file);
+    *database = back.database;
+    if (!back.opened) return nullptr;
     return XQFxExpTestFrameSet(database->p(), [](XQFrameGenerator*) {});
 }
 
@@ -206,7 +178,7 @@ TEST(XQFxExportGeometryStatesTest, StatesSharingTheirDisplayDataWriteOneGeometry
     for (bool const polygonModel : {true, false})
     {
         SCOPED_TRACE(polygonModel);
-        zrf::ref<XQDatabase> database = xqfxGeomStatesDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         // Without displacements the frames of states 100-102 take their display data from the first frame.
         ASSERT_EQ(3, frameSet->GetNumFrames());
@@ -218,7 +190,7 @@ TEST(XQFxExportGeometryStatesTest, StatesSharingTheirDisplayDataWriteOneGeometry
                 ASSERT_EQ(first->GetVizDataVertices(), frameSet->GetFrame(f)->GetPart(p)->GetVizDataVertices());
             }
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-        ASSERT_EQ(1, xqfxGeomStatesExport(file.p(), frameSet.p(), true, polygonModel, true));
+        ASSERT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), true, polygonModel, true));
 
         {
             XQFxExpTestParsed read(file.p());
@@ -266,7 +238,7 @@ TEST(XQFxExportGeometryStatesTest, FrameWhoseDisplayDataChangedGetsANewStateRefe
     for (bool const polygonModel : {true, false})
     {
         SCOPED_TRACE(polygonModel);
-        zrf::ref<XQDatabase> database = xqfxGeomStatesDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
             generator->m_displacementResultID = 4;
         });
@@ -286,7 +258,7 @@ TEST(XQFxExportGeometryStatesTest, FrameWhoseDisplayDataChangedGetsANewStateRefe
 
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
         zrf::LogCaptureScope capture;
-        ASSERT_EQ(1, xqfxGeomStatesExport(file.p(), frameSet.p(), true, polygonModel, true));
+        ASSERT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), true, polygonModel, true));
         std::string log;
         for (zrf::String const& line : capture.lines()) log += line.toUtf8String() + "\n";
         EXPECT_EQ(std::string::npos, log.find("Cannot find the geometry state")) << log;
@@ -333,7 +305,7 @@ TEST(XQFxExportGeometryStatesTest, AppendedStateKeepsTheGeometryOfStatesWrittenO
     for (bool const polygonModel : {true, false})
     {
         SCOPED_TRACE(polygonModel);
-        zrf::ref<XQDatabase> database = xqfxGeomStatesDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> allStates = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         zrf::ref<XQFrameSet> middleState = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
             XQIntArray states;
@@ -343,8 +315,8 @@ TEST(XQFxExportGeometryStatesTest, AppendedStateKeepsTheGeometryOfStatesWrittenO
         ASSERT_EQ(1, middleState->GetNumFrames());
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
         // States 100-102 share one geometry state; a second case of state 101 alone reuses the database.
-        ASSERT_EQ(1, xqfxGeomStatesExport(file.p(), allStates.p(), true, polygonModel, true));
-        ASSERT_EQ(1, xqfxGeomStatesExport(file.p(), middleState.p(), false, polygonModel, true));
+        ASSERT_EQ(1, XQFxExpTestExportCase(file.p(), allStates.p(), true, polygonModel, true));
+        ASSERT_EQ(1, XQFxExpTestExportCase(file.p(), middleState.p(), false, polygonModel, true));
         {
             XQFxExpTestParsed read(file.p());
             ASSERT_TRUE(read.opened);
@@ -431,14 +403,14 @@ TEST(XQFxExportGeometryStatesTest, UnreadableDatabaseStopsTheSearchForACompatibl
     for (Damage const damage : {NONE, DATABASE_DOCUMENT, STATE_INFO})
     {
         SCOPED_TRACE(damage);
-        zrf::ref<XQDatabase> database = xqfxGeomStatesDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
         XQPartAttributes& look = frameSet->GetPartAttributes(0)->GetPartAttributes();
         ASSERT_TRUE(look.SetDrawStyle(XQ_DRAWSTYLE_OUTLINE));
-        ASSERT_EQ(1, xqfxGeomStatesExport(file.p(), frameSet.p(), true, true, true));
+        ASSERT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), true, true, true));
         ASSERT_TRUE(look.SetDrawStyle(XQ_DRAWSTYLE_SURFACE));
-        ASSERT_EQ(2, xqfxGeomStatesExport(file.p(), frameSet.p(), false, true, true));
+        ASSERT_EQ(2, XQFxExpTestExportCase(file.p(), frameSet.p(), false, true, true));
 
         XQString entry;
         if (damage == DATABASE_DOCUMENT) entry = XQString(L"Database001\\Database.xml");
@@ -459,7 +431,7 @@ TEST(XQFxExportGeometryStatesTest, UnreadableDatabaseStopsTheSearchForACompatibl
         }
         // A database that does not parse ends the search: a new database although database 2 would do. A state
         // listing that cannot be read only makes its own database unsuitable.
-        EXPECT_EQ(damage == DATABASE_DOCUMENT ? 3 : 2, xqfxGeomStatesExport(file.p(), frameSet.p(), false, true, true));
+        EXPECT_EQ(damage == DATABASE_DOCUMENT ? 3 : 2, XQFxExpTestExportCase(file.p(), frameSet.p(), false, true, true));
     }
 }
 

@@ -93,14 +93,6 @@ public:
     }
 };
 
-zrf::ref<XQDatabase> xqfxInfoSetsDatabase()
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(new XQFxInfoSetsInterface));
-    database->SetFilename(XQString(L"three.xqf"));
-    database->Open(nullptr, nullptr);
-    return database;
-}
-
 // Exports one FullElementModel case of frameSet into a new in-memory container.
 zrf::ref<XQFxZipMemFile> xqfxInfoSetsExport(XQFrameSet* frameSet, bool visibleOnly, bool allSets = false)
 {
@@ -129,7 +121,7 @@ TEST(XQFxExportInfoSetsTest, HiddenPartsAreMissingFromTheGeometryInfoUnderVisibl
     for (bool const visibleOnly : {true, false})
     {
         SCOPED_TRACE(visibleOnly);
-        zrf::ref<XQDatabase> database = xqfxInfoSetsDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQFxInfoSetsInterface, L"three.xqf");
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         ASSERT_EQ(3, frameSet->GetNumParts());
         int const hidden = xqfxInfoSetsPartIndex(frameSet.p(), 2);
@@ -162,7 +154,7 @@ TEST(XQFxExportInfoSetsTest, NodeSetGetsNoBlockAndASetOverThreePartsGetsOneListP
     for (bool const hidePartThree : {false, true})
     {
         SCOPED_TRACE(hidePartThree);
-        zrf::ref<XQDatabase> database = xqfxInfoSetsDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQFxInfoSetsInterface, L"three.xqf");
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         XQIntArray setIds;
         for (int const id : {22, 23, 20}) setIds.AddGrow(id);
@@ -234,7 +226,7 @@ TEST(XQFxExportInfoSetsTest, NodeSetGetsNoBlockAndASetOverThreePartsGetsOneListP
 
 TEST(XQFxExportInfoSetsTest, AllSetsAreLoadedThroughTheReaderWhenNotLoaded)
 {
-    zrf::ref<XQDatabase> database = xqfxInfoSetsDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQFxInfoSetsInterface, L"three.xqf");
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     ASSERT_EQ(0, database->GetSetManager()->GetNumSets());
     zrf::ref<XQFxZipMemFile> file = xqfxInfoSetsExport(frameSet.p(), false, true);

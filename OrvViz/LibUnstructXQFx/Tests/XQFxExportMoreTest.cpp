@@ -50,16 +50,6 @@ namespace {
 
 zrf::ref<XQFrameSet> xqfxMoreTestFrameSet(XQDatabase* database);
 
-// The container's first case opened by the container reader.
-zrf::ref<XQDatabase> xqfxMoreTestReadBack(XQFxZipMemFile* file)
-{
-    auto* reader = new XQDataXQFxInterface;
-    zrf::ref<XQDatabase> readBack(new XQDatabase(reader));
-    XQError error;
-    if (!reader->Open(file, 1, nullptr, &error) || !readBack->UpdateMetaData(nullptr, &error)) return nullptr;
-    return readBack;
-}
-
 // Frame set over the in-memory test database (states 100-102), showing element result 9.
 zrf::ref<XQFrameSet> xqfxMoreTestFrameSet(XQDatabase* database)
 {
@@ -116,17 +106,15 @@ TEST(XQFxExportMoreTest, ElementResultsReadBackPerElement)
         ASSERT_GT(elements, 1);
         xqfxMoreTestSetElementData(frameSet.p(), elements, threeD);
 
-        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
         XQFxExport exporter;
         exporter.m_settings.exportPolygonModel = false;
-        ASSERT_TRUE(exporter.Create(file.p()));
-        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-        ASSERT_TRUE(exporter.Close());
+        zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(exporter, frameSet.p());
+        ASSERT_TRUE(file.p());
 
         // The container reader gives the frames the same element values.
-        zrf::ref<XQDatabase> readBack = xqfxMoreTestReadBack(file.p());
-        ASSERT_TRUE(readBack.notNull());
-        zrf::ref<XQFrameSet> readFrames = xqfxMoreTestFrameSet(readBack.p());
+        XQFxExpTestReader readBack(file.p());
+        ASSERT_TRUE(readBack.opened);
+        zrf::ref<XQFrameSet> readFrames = xqfxMoreTestFrameSet(readBack.database.p());
         ASSERT_EQ(frameSet->GetNumFrames(), readFrames->GetNumFrames());
         for (int f = 0; f < readFrames->GetNumFrames(); ++f)
         {
@@ -240,13 +228,11 @@ TEST(XQFxExportMoreTest, CrossSectionsAndExpansionDataReadBackWithTheElements)
     }
     elements->SetExpansionManager(manager);
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
     XQFxExport exporter;
     exporter.m_settings.exportPolygonModel = false;
     exporter.m_settings.exportCrossSections = true;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(exporter, frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -288,9 +274,9 @@ TEST(XQFxExportMoreTest, CrossSectionsAndExpansionDataReadBackWithTheElements)
     EXPECT_EQ(count, seen);
 
     // The container reader rebuilds the expansions.
-    zrf::ref<XQDatabase> readBack = xqfxMoreTestReadBack(file.p());
-    ASSERT_TRUE(readBack.notNull());
-    zrf::ref<XQFrameSet> readFrames = xqfxMoreTestFrameSet(readBack.p());
+    XQFxExpTestReader readBack(file.p());
+    ASSERT_TRUE(readBack.opened);
+    zrf::ref<XQFrameSet> readFrames = xqfxMoreTestFrameSet(readBack.database.p());
     XQDataFEMElements const* readElements = readFrames->GetFrame(0)->GetPart(0)->GetDataPart()->GetElements();
     ASSERT_NE(nullptr, readElements);
     XQElementExpansionManager const* readManager = readElements->GetExpansionManager();
@@ -439,11 +425,8 @@ TEST(XQFxExportMoreTest, PolygonModelOfExpandedElementsGetsOneDisplacementPerNod
     ASSERT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
     ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->HasExpandedElements());
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxExport exporter;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);

@@ -220,30 +220,6 @@ public:
     }
 };
 
-zrf::ref<XQDatabase> xqfxReadBackOpen(XQDataInterface* source)
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(source));
-    database->SetFilename(XQString(L"model.xqf"));
-    database->Open(nullptr, nullptr);
-    return database;
-}
-
-// The container's first case opened by the container reader.
-struct XQFxReadBackReader
-{
-    explicit XQFxReadBackReader(XQFxZipMemFile* file)
-        : reader(new XQDataXQFxInterface)
-        , database(new XQDatabase(reader))
-    {
-        XQError error;
-        opened = reader->Open(file, 1, nullptr, &error) && database->UpdateMetaData(nullptr, &error);
-    }
-
-    XQDataXQFxInterface* reader;
-    zrf::ref<XQDatabase> database;
-    bool opened = false;
-};
-
 // Loads a state with every result kind of the read-back test: scalar 1, vector 3, displacement 4, transformation 7,
 // element result 9 and the visibility result under the ID given.
 bool xqfxReadBackLoadState(XQDatabase* database, int stateID, int visibilityID)
@@ -306,7 +282,7 @@ TEST(XQFxExportReadBackTest, FullElementModelReadsBackEveryStateAsFloats)
         SCOPED_TRACE(::testing::Message() << (relative ? "relative" : "absolute") << " displacements at scale " << c.scaleFactor);
         auto* sourceReader = new XQFxReadBackSource;
         sourceReader->m_content.displacementScale = c.scaleFactor;
-        zrf::ref<XQDatabase> source = xqfxReadBackOpen(sourceReader);
+        zrf::ref<XQDatabase> source = XQFxExpTestDatabase(sourceReader);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(source.p(), [](XQFrameGenerator* generator) {
             generator->SetVectorResultID(XQResultID(3, -1));
             generator->m_displacementResultID = 4;
@@ -365,7 +341,7 @@ TEST(XQFxExportReadBackTest, FullElementModelReadsBackEveryStateAsFloats)
             }
         }
 
-        XQFxReadBackReader back(file.p());
+        XQFxExpTestReader back(file.p());
         ASSERT_TRUE(back.opened);
         XQDatabase* read = back.database.p();
         for (int f = 0; f < frameSet->GetNumFrames(); ++f)
@@ -610,7 +586,7 @@ TEST(XQFxExportReadBackTest, RegisteredIsosurfaceAndIsovolumeGiveTheFramesTheirP
         SCOPED_TRACE(mapScalar.GetResultID());
         auto* sourceReader = new XQFxReadBackNodeScalarSource;
         sourceReader->m_content.extraScalar = true;
-        zrf::ref<XQDatabase> source = xqfxReadBackOpen(sourceReader);
+        zrf::ref<XQDatabase> source = XQFxExpTestDatabase(sourceReader);
         auto const showVectors = [withVectors](XQFrameGenerator* generator) {
             if (withVectors) generator->SetVectorResultID(XQResultID(3, -1));
         };
@@ -665,7 +641,7 @@ TEST(XQFxExportReadBackTest, RegisteredIsosurfaceAndIsovolumeGiveTheFramesTheirP
         ASSERT_EQ(1, exporter.AddCase(frameSet.p(), properties.p(), &images, nullptr, nullptr));
         ASSERT_TRUE(exporter.Close());
 
-        XQFxReadBackReader back(file.p());
+        XQFxExpTestReader back(file.p());
         ASSERT_TRUE(back.opened);
         EXPECT_TRUE(back.reader->HasPrecomputedIsosurfaces());
         EXPECT_TRUE(back.reader->HasPrecomputedIsovolumes());

@@ -41,21 +41,6 @@
 
 namespace {
 
-zrf::ref<XQDatabase> xqfxResDerDatabase()
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
-    database->SetFilename(XQString(L"model.xqf"));
-    database->Open(nullptr, nullptr);
-    return database;
-}
-
-std::string xqfxResDerLog(zrf::LogCaptureScope& capture)
-{
-    std::string text;
-    for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
-    return text;
-}
-
 // A plane through the first part's centre with the given normal, mapping the scalar; its index.
 int xqfxResDerAddPlane(XQFrameSet* frameSet, XQVector const& normal, XQResultID const& scalar)
 {
@@ -94,7 +79,7 @@ TEST(XQFxExportResultsDerivedTest, ScalarShownOnlyOnACuttingPlaneGetsPolygonMode
     for (bool polygonModel : {true, false})
     {
         SCOPED_TRACE(polygonModel);
-        zrf::ref<XQDatabase> database = xqfxResDerDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         xqfxResDerAddPlane(frameSet.p(), XQVector(0, 1, 0), pressure);
         // The parts show the fringes of result 1 only.
@@ -151,7 +136,7 @@ TEST(XQFxExportResultsDerivedTest, ScalarShownOnlyOnACuttingPlaneGetsPolygonMode
 
 TEST(XQFxExportResultsDerivedTest, FailedMatrixWriteFailsTheTransformationStep)
 {
-    zrf::ref<XQDatabase> database = xqfxResDerDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     // No fringes: the transformation matrices are the first blocks the result step writes.
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
         generator->SetFringeResultID(XQResultID());
@@ -179,7 +164,7 @@ TEST(XQFxExportResultsDerivedTest, FailedMatrixWriteFailsTheTransformationStep)
     exporter.m_settings.exportPolygonModel = false;
     zrf::LogCaptureScope capture;
     EXPECT_FALSE(exporter.ExportResults(&read.database, geometry, frameSet.p(), nullptr));
-    std::string const log = xqfxResDerLog(capture);
+    std::string const log = XQFxExpTestLog(capture);
     EXPECT_NE(std::string::npos, log.find("File write error")) << log;
     EXPECT_NE(std::string::npos, log.find("type 'TransformationResultValues' ID 1)")) << log;
     // The step ends at the first failed matrix: no further matrix and no results block.
@@ -189,7 +174,7 @@ TEST(XQFxExportResultsDerivedTest, FailedMatrixWriteFailsTheTransformationStep)
 
 TEST(XQFxExportResultsDerivedTest, SplitCuttingPlaneVerticesTakeTheirSourceVertexVectors)
 {
-    zrf::ref<XQDatabase> database = xqfxResDerDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
         generator->SetVectorResultID(XQResultID(3, -1));
     });
@@ -268,7 +253,7 @@ TEST(XQFxExportResultsDerivedTest, SplitCuttingPlaneVerticesTakeTheirSourceVerte
 
 TEST(XQFxExportResultsDerivedTest, CutSurfaceIsWrittenAnewPerFrame)
 {
-    zrf::ref<XQDatabase> database = xqfxResDerDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     ASSERT_GT(frameSet->GetNumFrames(), 1);
     // A quad across both elements of the first part.

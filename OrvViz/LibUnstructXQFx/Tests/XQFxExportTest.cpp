@@ -94,13 +94,6 @@ std::set<std::string> xqfxExpTestEntries(XQFxZipMemFile const& file, std::vector
     return names;
 }
 
-std::string xqfxExpTestLog(zrf::LogCaptureScope& capture)
-{
-    std::string text;
-    for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
-    return text;
-}
-
 // A frame set over the in-memory test database: states 100-102, two hexahedron parts.
 class XQFxExportTest : public ::testing::Test
 {
@@ -114,10 +107,7 @@ protected:
 
     static zrf::ref<XQDatabase> MakeDatabase(wchar_t const* fileName)
     {
-        zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
-        database->SetFilename(XQString(fileName));
-        database->Open(nullptr, nullptr);
-        return database;
+        return XQFxExpTestDatabase(new XQTestDataInterface, fileName);
     }
 
     static zrf::ref<XQFrameSet> MakeFrameSet(XQDatabase* database)
@@ -431,7 +421,7 @@ TEST_F(XQFxExportTest, PasswordEncryptsEveryEntryAndIsNeverLogged)
     XQError error;
     EXPECT_FALSE(reader->Open(m_file.p(), 1, nullptr, &error));
     EXPECT_EQ(9, static_cast<int>(error.GetError()));
-    EXPECT_EQ(std::string::npos, xqfxExpTestLog(capture).find("s3cr3t-Pw"));
+    EXPECT_EQ(std::string::npos, XQFxExpTestLog(capture).find("s3cr3t-Pw"));
 }
 
 TEST_F(XQFxExportTest, FailuresAreReported)
@@ -448,7 +438,7 @@ TEST_F(XQFxExportTest, FailuresAreReported)
     {
         zrf::LogCaptureScope capture;
         EXPECT_EQ(-1, exporter.AddCase(empty.p(), nullptr, nullptr, nullptr, nullptr));
-        EXPECT_NE(std::string::npos, xqfxExpTestLog(capture).find("No database associated with the frameset"));
+        EXPECT_NE(std::string::npos, XQFxExpTestLog(capture).find("No database associated with the frameset"));
     }
     EXPECT_TRUE(exporter.Close());
 
@@ -644,7 +634,7 @@ TEST_F(XQFxExportTest, ShownTraceGroupsAreWrittenForOneFrameOnly)
         ASSERT_TRUE(exporter.Create(m_file.p()));
         zrf::LogCaptureScope capture;
         EXPECT_EQ(-1, exporter.AddCase(m_frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-        EXPECT_NE(std::string::npos, xqfxExpTestLog(capture).find("Particle trace export only supported for single frame configurations"));
+        EXPECT_NE(std::string::npos, XQFxExpTestLog(capture).find("Particle trace export only supported for single frame configurations"));
         exporter.Close();
     }
 
@@ -661,11 +651,8 @@ TEST_F(XQFxExportTest, ShownTraceGroupsAreWrittenForOneFrameOnly)
     xqfxExpTestTraceGroup(single.p(), 1, 3, false);
     xqfxExpTestTraceGroup(single.p(), 2, 2, true);
 
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    XQFxExport exporter;
-    ASSERT_TRUE(exporter.Create(file.p()));
-    ASSERT_EQ(1, exporter.AddCase(single.p(), nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(exporter.Close());
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(single.p());
+    ASSERT_TRUE(file.p());
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);

@@ -1,18 +1,46 @@
-// Reading back what the XQFx export tests wrote.
+// Building, exporting and reading back what the XQFx export tests write.
 #pragma once
 
+#include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfRef.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
 #include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A database over the source (taken over), opened under the file name.
+inline zrf::ref<XQDatabase> XQFxExpTestDatabase(XQDataInterface* source, wchar_t const* fileName = L"model.xqf")
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(source));
+    database->SetFilename(XQString(fileName));
+    database->Open(nullptr, nullptr);
+    return database;
+}
+
+// The captured log lines, one per line.
+inline std::string XQFxExpTestLog(zrf::LogCaptureScope& capture)
+{
+    std::string text;
+    for (zrf::String const& line : capture.lines()) text += line.toUtf8String() + "\n";
+    return text;
+}
 
 // The first database of a written container, opened read-only and parsed; opened tells whether all steps worked.
 struct XQFxExpTestParsed
@@ -50,10 +78,10 @@ struct XQFxExpTestContainer
     bool created = false;
 };
 
-// Frame set over the in-memory test database (states 100-102) with fringe result 1; showResults(generator) sets the
-// other results before the display model is generated.
+// Frame set over the given states of the in-memory test database with fringe result 1; showResults(generator) sets
+// the other results before the display model is generated.
 template <typename ShowResults>
-zrf::ref<XQFrameSet> XQFxExpTestFrameSet(XQDatabase* database, ShowResults showResults)
+zrf::ref<XQFrameSet> XQFxExpTestFrameSet(XQDatabase* database, std::vector<int> const& stateIds, ShowResults showResults)
 {
     zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
     zrf::OpenGLCapabilities caps;
@@ -61,7 +89,7 @@ zrf::ref<XQFrameSet> XQFxExpTestFrameSet(XQDatabase* database, ShowResults showR
     frameSet->ConfigureRenderingCapabilities(caps);
     frameSet->SetDatabase(database);
     XQIntArray states;
-    for (int s : {100, 101, 102}) states.AddGrow(s);
+    for (int s : stateIds) states.AddGrow(s);
     frameSet->GetGenerator()->SetStateIDs(states);
     frameSet->GetGenerator()->SetFEMModelID(0);
     frameSet->GetGenerator()->SetFringeResultID(XQResultID(1, -1));
@@ -69,3 +97,98 @@ zrf::ref<XQFrameSet> XQFxExpTestFrameSet(XQDatabase* database, ShowResults showR
     EXPECT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
     return frameSet;
 }
+
+// The frame set above over states 100-102.
+template <typename ShowResults>
+zrf::ref<XQFrameSet> XQFxExpTestFrameSet(XQDatabase* database, ShowResults showResults)
+{
+    return XQFxExpTestFrameSet(database, {100, 101, 102}, showResults);
+}
+
+// A cutting plane through pos with the normal, mapping the scalar; its index.
+inline int XQFxExpTestAddPlane(XQFrameSet* frameSet, XQVector const& pos, XQVector const& normal, XQResultID const& mapScalar)
+{
+    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+    int const plane = planes->Add(-1, false);
+    planes->SetPos(plane, pos);
+    planes->SetNormal(plane, normal);
+    planes->SetMapScalarID(plane, mapScalar);
+    return plane;
+}
+
+// Exports frameSet as the one case of a new in-memory container with the exporter's settings; null when creating,
+// adding the case or closing fails (each failing step also fails the test).
+inline zrf::ref<XQFxZipMemFile> XQFxExpTestExport(XQFxExport& exporter, XQFrameSet* frameSet)
+{
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    bool const created = exporter.Create(file.p());
+    EXPECT_TRUE(created);
+    if (!created) return nullptr;
+    int const caseId = exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(1, caseId);
+    bool const closed = exporter.Close();
+    EXPECT_TRUE(closed);
+    return caseId == 1 && closed ? file : zrf::ref<XQFxZipMemFile>();
+}
+
+// The same with the default settings.
+inline zrf::ref<XQFxZipMemFile> XQFxExpTestExport(XQFrameSet* frameSet)
+{
+    XQFxExport exporter;
+    return XQFxExpTestExport(exporter, frameSet);
+}
+
+// The database ID that Case.xml of the case names, or -1.
+inline int XQFxExpTestCaseDatabaseID(XQFxZipMemFile* file, int caseId)
+{
+    XQFxAccess access;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    XQString const name = XQString::MakeForm("Case%03d", caseId) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
+    if (!access.Open(file, XQ_ZIP_READ_ONLY) || !access.ReadXmlFile(name, document.p())) return -1;
+    return document->getRootElement("Case")->getAttributeInt("DatabaseID", -1);
+}
+
+// Exports one case of frameSet into file (created when create is set, else appended to) and returns the database ID
+// its Case.xml names, or -1.
+inline int XQFxExpTestExportCase(XQFxZipMemFile* file, XQFrameSet* frameSet, bool create, bool polygonModel, bool visibleOnly)
+{
+    XQFxExport exporter;
+    exporter.m_settings.exportPolygonModel = polygonModel;
+    exporter.m_settings.visiblePartsOnly = visibleOnly;
+    if (!(create ? exporter.Create(file) : exporter.Open(file))) return -1;
+    int const caseId = exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr);
+    if (!exporter.Close() || caseId <= 0) return -1;
+    return XQFxExpTestCaseDatabaseID(file, caseId);
+}
+
+// The block of the type with the ID, read; null when it is missing or unreadable.
+template <typename Block>
+Block* XQFxExpTestBlock(XQFxDatabase& database, XQFxBlockType type, int id)
+{
+    auto* block = static_cast<Block*>(database.GetBlockByID(type, id));
+    return block && block->ReadBlock() ? block : nullptr;
+}
+
+// The index-th block of the type, read; null when it is missing or unreadable.
+template <typename Block>
+Block* XQFxExpTestBlockAt(XQFxDatabase& database, XQFxBlockType type, int index)
+{
+    auto* block = static_cast<Block*>(database.GetBlockByIndex(type, index));
+    return block && block->ReadBlock() ? block : nullptr;
+}
+
+// The container's first case opened by the container reader; opened tells whether it and its metadata were read.
+struct XQFxExpTestReader
+{
+    explicit XQFxExpTestReader(XQFxZipMemFile* file)
+        : reader(new XQDataXQFxInterface)
+        , database(new XQDatabase(reader))
+    {
+        XQError error;
+        opened = reader->Open(file, 1, nullptr, &error) && database->UpdateMetaData(nullptr, &error);
+    }
+
+    XQDataXQFxInterface* reader;
+    zrf::ref<XQDatabase> database;
+    bool opened = false;
+};

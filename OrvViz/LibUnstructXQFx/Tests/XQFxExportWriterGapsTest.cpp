@@ -51,10 +51,7 @@ zrf::ref<XQDatabase> xqfxGapsDatabase(wchar_t const* fileName, int states)
 {
     auto* reader = new XQTestDataInterface;
     reader->m_content.numStates = states;
-    zrf::ref<XQDatabase> database(new XQDatabase(reader));
-    database->SetFilename(XQString(fileName));
-    database->Open(nullptr, nullptr);
-    return database;
+    return XQFxExpTestDatabase(reader, fileName);
 }
 
 // The test model with a first part of 10 x 10 x 2 hexahedra over [0, 10] x [0, 10] x [0, 2] (280 outer faces).
@@ -73,42 +70,6 @@ public:
         return true;
     }
 };
-
-zrf::ref<XQDatabase> xqfxGapsPlateDatabase()
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(new XQFxGapsPlateInterface));
-    database->SetFilename(XQString(L"plate.xqf"));
-    database->Open(nullptr, nullptr);
-    return database;
-}
-
-// Frames of the given states with fringe result 1; configure runs before the display model is generated.
-zrf::ref<XQFrameSet> xqfxGapsFrameSet(XQDatabase* database, std::vector<int> const& stateIds,
-                                      std::function<void(XQFrameGenerator*)> const& configure)
-{
-    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
-    zrf::OpenGLCapabilities caps;
-    caps.configureDesktopOpenGLSupport(3, 3, true);
-    frameSet->ConfigureRenderingCapabilities(caps);
-    frameSet->SetDatabase(database);
-    XQIntArray states;
-    for (int s : stateIds) states.AddGrow(s);
-    frameSet->GetGenerator()->SetStateIDs(states);
-    frameSet->GetGenerator()->SetFEMModelID(0);
-    frameSet->GetGenerator()->SetFringeResultID(XQResultID(1, -1));
-    configure(frameSet->GetGenerator());
-    EXPECT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
-    return frameSet;
-}
-
-int xqfxGapsCaseDatabase(XQFxZipMemFile* file, int caseId)
-{
-    XQFxAccess access;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    XQString const name = XQString::MakeForm("Case%03d", caseId) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
-    if (!access.Open(file, XQ_ZIP_READ_ONLY) || !access.ReadXmlFile(name, document.p())) return -1;
-    return document->getRootElement("Case")->getAttributeInt("DatabaseID", -1);
-}
 
 std::vector<float> xqfxGapsValues(XQFxDatabase& database, int valuesBlockId, int* mapToBlockId = nullptr)
 {
@@ -153,10 +114,10 @@ TEST(XQFxExportWriterGapsTest, WriterBackAtAParsedDatabaseReferencesOnlyBlocksOf
         zrf::ref<XQDatabase> model = xqfxGapsDatabase(L"model.xqf", 4);
         zrf::ref<XQDatabase> other = xqfxGapsDatabase(L"other.xqf", 3);
         auto none = [](XQFrameGenerator*) {};
-        zrf::ref<XQFrameSet> first = xqfxGapsFrameSet(model.p(), {100, 101}, none);
+        zrf::ref<XQFrameSet> first = XQFxExpTestFrameSet(model.p(), {100, 101}, none);
         zrf::ref<XQFrameSet> second =
-            xqfxGapsFrameSet(other.p(), {100, 101, 102}, [](XQFrameGenerator* generator) { generator->m_visibilityResultID = 8; });
-        zrf::ref<XQFrameSet> third = xqfxGapsFrameSet(model.p(), {102, 103}, none);
+            XQFxExpTestFrameSet(other.p(), {100, 101, 102}, [](XQFrameGenerator* generator) { generator->m_visibilityResultID = 8; });
+        zrf::ref<XQFrameSet> third = XQFxExpTestFrameSet(model.p(), {102, 103}, none);
 
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
         XQFxExport exporter(keepOpen);
@@ -165,9 +126,9 @@ TEST(XQFxExportWriterGapsTest, WriterBackAtAParsedDatabaseReferencesOnlyBlocksOf
         ASSERT_EQ(2, exporter.AddCase(second.p(), nullptr, nullptr, nullptr, nullptr));
         ASSERT_EQ(3, exporter.AddCase(third.p(), nullptr, nullptr, nullptr, nullptr));
         ASSERT_TRUE(exporter.Close());
-        EXPECT_EQ(1, xqfxGapsCaseDatabase(file.p(), 1));
-        EXPECT_EQ(keepOpen ? 1 : 2, xqfxGapsCaseDatabase(file.p(), 2));
-        EXPECT_EQ(1, xqfxGapsCaseDatabase(file.p(), 3));
+        EXPECT_EQ(1, XQFxExpTestCaseDatabaseID(file.p(), 1));
+        EXPECT_EQ(keepOpen ? 1 : 2, XQFxExpTestCaseDatabaseID(file.p(), 2));
+        EXPECT_EQ(1, XQFxExpTestCaseDatabaseID(file.p(), 3));
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
@@ -223,12 +184,10 @@ TEST(XQFxExportWriterGapsTest, OutlinePartsGetNodeValuesWhateverTheScalarBlockMa
             ASSERT_TRUE(frameSet->GetPartAttributes(p)->GetPartAttributes().SetDrawStyle(XQ_DRAWSTYLE_OUTLINE));
         ASSERT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
 
-        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
         XQFxExport exporter;
         ASSERT_TRUE(exporter.m_settings.exportPolygonModel);
-        ASSERT_TRUE(exporter.Create(file.p()));
-        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-        ASSERT_TRUE(exporter.Close());
+        zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(exporter, frameSet.p());
+        ASSERT_TRUE(file.p());
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
@@ -327,7 +286,7 @@ TEST(XQFxExportWriterGapsTest, TwoPlotsAppendedToADatabaseWithThreeGetBlockIdsFo
                                       nullptr));
         ASSERT_TRUE(exporter.Close());
     }
-    ASSERT_EQ(1, xqfxGapsCaseDatabase(file.p(), 2));
+    ASSERT_EQ(1, XQFxExpTestCaseDatabaseID(file.p(), 2));
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -377,8 +336,8 @@ TEST(XQFxExportWriterGapsTest, NodeFringesKeepTheDisplayVerticesOtherwiseOnlySha
                                   Shading{"flat shading", true, false}})
     {
         SCOPED_TRACE(shading.name);
-        zrf::ref<XQDatabase> database = xqfxGapsPlateDatabase();
-        zrf::ref<XQFrameSet> frameSet = xqfxGapsFrameSet(database.p(), {100}, [](XQFrameGenerator*) {});
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQFxGapsPlateInterface, L"plate.xqf");
+        zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), {100}, [](XQFrameGenerator*) {});
         for (int p = 0; p < 2; ++p)
         {
             XQFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(p);
@@ -389,11 +348,8 @@ TEST(XQFxExportWriterGapsTest, NodeFringesKeepTheDisplayVerticesOtherwiseOnlySha
         XQFrame const* frame = frameSet->GetFrame(0);
         ASSERT_EQ(shading.nodeFringes ? XQFEM_RESMAPPING_NODES : XQFEM_RESMAPPING_ELEMENT, frame->GetPart(0)->GetFringesResultMapping());
 
-        zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-        XQFxExport exporter;
-        ASSERT_TRUE(exporter.Create(file.p()));
-        ASSERT_EQ(1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
-        ASSERT_TRUE(exporter.Close());
+        zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
+        ASSERT_TRUE(file.p());
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);

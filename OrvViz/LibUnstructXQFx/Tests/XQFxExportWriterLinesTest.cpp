@@ -23,32 +23,6 @@
 
 namespace {
 
-zrf::ref<XQDatabase> xqfxWriterLinesDatabase()
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
-    database->SetFilename(XQString(L"model.xqf"));
-    database->Open(nullptr, nullptr);
-    return database;
-}
-
-// Exports one case of frameSet into file (created when empty) and returns the database ID its Case.xml names.
-int xqfxWriterLinesExport(XQFxZipMemFile* file, XQFrameSet* frameSet, bool create, bool polygonModel, bool visibleOnly)
-{
-    XQFxExport exporter;
-    exporter.m_settings.exportPolygonModel = polygonModel;
-    exporter.m_settings.visiblePartsOnly = visibleOnly;
-    if (!(create ? exporter.Create(file) : exporter.Open(file))) return -1;
-    int const caseId = exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr);
-    if (!exporter.Close() || caseId <= 0) return -1;
-
-    XQFxAccess access;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!access.Open(file, XQ_ZIP_READ_ONLY)) return -1;
-    XQString const name = XQString::MakeForm("Case%03d", caseId) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
-    if (!access.ReadXmlFile(name, document.p())) return -1;
-    return document->getRootElement("Case")->getAttributeInt("DatabaseID", -1);
-}
-
 } // namespace
 
 TEST(XQFxExportWriterLinesTest, DatabaseIsReusedOnlyWhenListedStatesMatch)
@@ -61,31 +35,31 @@ TEST(XQFxExportWriterLinesTest, DatabaseIsReusedOnlyWhenListedStatesMatch)
     for (Setting const setting : {Setting{true, false}, Setting{false, true}, Setting{true, true}})
     {
         SCOPED_TRACE(testing::Message() << "polygon " << setting.polygonModel << " visible only " << setting.visibleOnly);
-        zrf::ref<XQDatabase> database = xqfxWriterLinesDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
 
-        EXPECT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), true, setting.polygonModel, setting.visibleOnly));
-        EXPECT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
+        EXPECT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), true, setting.polygonModel, setting.visibleOnly));
+        EXPECT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
 
         // Another flag setting for the same states; the full element model with all parts reuses without checks.
         bool const unchecked = setting.polygonModel && !setting.visibleOnly;
         int next = unchecked ? 1 : 2;
-        EXPECT_EQ(next, xqfxWriterLinesExport(file.p(), frameSet.p(), false, !setting.polygonModel, setting.visibleOnly));
+        EXPECT_EQ(next, XQFxExpTestExportCase(file.p(), frameSet.p(), false, !setting.polygonModel, setting.visibleOnly));
 
         // Other visible sets.
         XQIntArray setIds;
         setIds.AddGrow(20);
         ASSERT_TRUE(database->AddSets(&setIds, nullptr));
         frameSet->GetGenerator()->SetVisibleSetIDs(setIds);
-        EXPECT_EQ(++next, xqfxWriterLinesExport(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
+        EXPECT_EQ(++next, XQFxExpTestExportCase(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
 
         // Per-part flags: an outline part always counts, a hidden part under visible-parts-only.
         ASSERT_TRUE(frameSet->GetPartAttributes(0)->GetPartAttributes().SetDrawStyle(XQ_DRAWSTYLE_OUTLINE));
-        EXPECT_EQ(++next, xqfxWriterLinesExport(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
+        EXPECT_EQ(++next, XQFxExpTestExportCase(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
         ASSERT_TRUE(frameSet->GetPartAttributes(1)->GetPartAttributes().SetVisible(false));
         if (setting.visibleOnly) ++next;
-        EXPECT_EQ(next, xqfxWriterLinesExport(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
+        EXPECT_EQ(next, XQFxExpTestExportCase(file.p(), frameSet.p(), false, setting.polygonModel, setting.visibleOnly));
     }
 }
 
@@ -94,11 +68,11 @@ TEST(XQFxExportWriterLinesTest, HiddenPartIsInNoStateUnderVisiblePartsOnly)
     for (bool const visibleOnly : {true, false})
     {
         SCOPED_TRACE(visibleOnly);
-        zrf::ref<XQDatabase> database = xqfxWriterLinesDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         ASSERT_TRUE(frameSet->GetPartAttributes(0)->GetPartAttributes().SetVisible(false));
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-        ASSERT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), true, false, visibleOnly));
+        ASSERT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), true, false, visibleOnly));
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
@@ -117,7 +91,7 @@ TEST(XQFxExportWriterLinesTest, PolygonModelWritesNoSetsAndElementModelNoDerived
     for (bool const polygonModel : {true, false})
     {
         SCOPED_TRACE(polygonModel);
-        zrf::ref<XQDatabase> database = xqfxWriterLinesDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         XQIntArray setIds;
         setIds.AddGrow(20);
@@ -131,7 +105,7 @@ TEST(XQFxExportWriterLinesTest, PolygonModelWritesNoSetsAndElementModelNoDerived
         planes->SetNormal(plane, XQVector(1, 0, 0));
 
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-        ASSERT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), true, polygonModel, true));
+        ASSERT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), true, polygonModel, true));
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
         EXPECT_EQ(polygonModel ? 0 : 1, read.database.GetNumBlocks(XQFX_BLOCK_SET));
@@ -141,13 +115,13 @@ TEST(XQFxExportWriterLinesTest, PolygonModelWritesNoSetsAndElementModelNoDerived
 
 TEST(XQFxExportWriterLinesTest, UnchangedPartsReferenceTheirEarlierBlocksInLaterStates)
 {
-    zrf::ref<XQDatabase> database = xqfxWriterLinesDatabase();
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
         generator->m_displacementResultID = 4;
     });
     ASSERT_EQ(3, frameSet->GetNumFrames());
     zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-    ASSERT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), true, true, true));
+    ASSERT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), true, true, true));
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -179,7 +153,7 @@ TEST(XQFxExportWriterLinesTest, SecondCaseWithVisibleSetsReusesTheDatabaseSets)
     for (bool const visibleOnly : {false, true})
     {
         SCOPED_TRACE(visibleOnly);
-        zrf::ref<XQDatabase> database = xqfxWriterLinesDatabase();
+        zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
         XQIntArray setIds;
         setIds.AddGrow(20);
@@ -187,8 +161,8 @@ TEST(XQFxExportWriterLinesTest, SecondCaseWithVisibleSetsReusesTheDatabaseSets)
         frameSet->GetGenerator()->SetVisibleSetIDs(setIds);
 
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
-        ASSERT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), true, false, visibleOnly));
-        EXPECT_EQ(1, xqfxWriterLinesExport(file.p(), frameSet.p(), false, false, visibleOnly));
+        ASSERT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), true, false, visibleOnly));
+        EXPECT_EQ(1, XQFxExpTestExportCase(file.p(), frameSet.p(), false, false, visibleOnly));
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
         EXPECT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_SET));
