@@ -28,6 +28,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportReadBackTest.cpp
   Tests/XQFxExportWriterGapsTest.cpp
   Tests/XQFxExportDerivedGapsTest.cpp
+  Tests/XQFxExportTestSupport.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp
 )

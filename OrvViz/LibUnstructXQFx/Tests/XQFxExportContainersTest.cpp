@@ -206,11 +206,8 @@ struct XQFxContainersCase
         XQResultID const scalar(kXqfxContScalar, -1);
 
         // A cutting plane across x with a grid.
+        int const plane = XQFxExpTestAddPlane(frameSet.p(), XQVector(5.5, 5.0, 1.0), XQVector(1, 0, 0), scalar);
         XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
-        int const plane = planes->Add(-1, false);
-        planes->SetPos(plane, XQVector(5.5, 5.0, 1.0));
-        planes->SetNormal(plane, XQVector(1, 0, 0));
-        planes->SetMapScalarID(plane, scalar);
         XQCutPlaneParameters withGrid = *planes->GetParameters(plane);
         withGrid.SetComputeGrid(true);
         withGrid.SetGridSpacing(1.0, true);
@@ -242,17 +239,8 @@ struct XQFxContainersCase
         snapshot = xqfxContImage("Snapshot", 8);
 
         // A quad at mid-height across the block.
-        zrf::ref<XQNodes> cutNodes(new XQNodes);
-        for (XQVector const& p : {XQVector(0.5, 0.5, 1.0), XQVector(9.5, 0.5, 1.0), XQVector(9.5, 9.5, 1.0), XQVector(0.5, 9.5, 1.0)})
-            cutNodes->AddGrow(p);
-        zrf::ref<XQIFS> cutFaces(new XQIFS);
-        int const quad[4] = {0, 1, 2, 3};
-        cutFaces->AddGrowPolygon(quad, 4, 0);
-        XQCutSurfaceManager* cuts = frameSet->GetCutSurfaceManager();
-        int const cut = cuts->Add(-1, false);
-        cuts->GetParameters(cut)->SetNodes(cutNodes.p());
-        cuts->GetParameters(cut)->SetIFS(cutFaces.p());
-        cuts->SetMapScalarID(cut, scalar);
+        XQFxExpTestAddQuadCut(frameSet.p(), XQVector(0.5, 0.5, 1.0), XQVector(9.5, 0.5, 1.0), XQVector(9.5, 9.5, 1.0),
+                              XQVector(0.5, 9.5, 1.0), scalar);
 
         // Two traces along the vector field.
         auto* group = new XQParticleTraceGroup;
@@ -456,9 +444,8 @@ TEST(XQFxExportContainersTest, EveryModelTargetAndPasswordListsTheCaseEntriesAnd
         EXPECT_GE(blocks, c.polygonModel ? 11 : 6);
         if (c.polygonModel)
         {
-            auto* volume = static_cast<XQFxPrecomputedIsovolumeBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, 0));
+            auto* volume = XQFxExpTestBlockAt<XQFxPrecomputedIsovolumeBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, 0);
             ASSERT_NE(nullptr, volume);
-            ASSERT_TRUE(volume->ReadBlock());
             EXPECT_EQ(XQString(kXqfxContTexture), volume->GetTextureImageName());
             // Each derived object was written with geometry, the traces with both seeds.
             EXPECT_GT(xqfxContPieces<XQFxPrecomputedCuttingPlaneBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE), 0);
@@ -518,9 +505,8 @@ TEST(XQFxExportContainersTest, DisplayModelOnlyBlockHoldsOneQuadPerOuterFaceWith
     ASSERT_TRUE(scalars->ReadBlock());
     ASSERT_EQ(1, scalars->GetNumStates());
     ASSERT_EQ(1, scalars->GetState(0)->m_valueBlockIDs.GetNumItems());
-    auto* values = static_cast<XQFxResultValuesBlock*>(read.database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, scalars->GetState(0)->m_valueBlockIDs[0]));
+    auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, scalars->GetState(0)->m_valueBlockIDs[0]);
     ASSERT_NE(nullptr, values);
-    ASSERT_TRUE(values->ReadBlock());
     ASSERT_NE(nullptr, values->Get1DValues());
     auto* nodes = static_cast<XQFxNodeBlock*>(read.database.GetBlockByID(XQFX_BLOCK_NODES, values->GetMapToBlockID()));
     auto* elements = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, values->GetMapToBlockID()));

@@ -60,42 +60,6 @@ struct XQFxCrinkleTracesPieces
     XQCutPlaneGrid* grid = nullptr;
 };
 
-// The test source with scalar 1 mapped to the nodes: node value 10 x + y + the state index.
-class XQFxCrinkleTracesNodeScalarSource : public XQTestDataInterface
-{
-public:
-    bool GetMetaData(XQDatabaseMetaData* metaData, XQProgress* progress, XQError* error) override
-    {
-        if (!XQTestDataInterface::GetMetaData(metaData, progress, error)) return false;
-        for (int i = 0; i < metaData->m_scalarInfos.GetSize(); ++i)
-            if (metaData->m_scalarInfos[i] && metaData->m_scalarInfos[i]->m_id == 1)
-                metaData->m_scalarInfos[i]->m_resultMapping = XQFEM_RESMAPPING_NODES;
-        return true;
-    }
-
-    bool GetScalar(const XQFEMResultSpec& spec, XQDataScalarResult* result, XQProgress* progress, XQError* error) override
-    {
-        if (spec.m_resultID != 1) return XQTestDataInterface::GetScalar(spec, result, progress, error);
-        XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
-        result->SetNumParts(geometry->GetNumParts());
-        for (int p = 0; p < geometry->GetNumParts(); ++p)
-        {
-            XQNodes const* nodes = geometry->GetPart(p)->GetNodes();
-            zrf::ref<XQDataPartScalarResult> part(new XQDataPartScalarResult);
-            part->SetResultMapping(XQFEM_RESMAPPING_NODES);
-            part->SetNumResults(nodes->GetNumNodes());
-            for (int n = 0; n < nodes->GetNumNodes(); ++n)
-            {
-                XQVector const& position = nodes->GetNodeCoordinates(n);
-                part->SetValue(n, 10.0 * position.x + position.y + (spec.m_stateID - 100));
-            }
-            part->RecomputeMinMax();
-            result->SetPart(p, part.p());
-        }
-        return true;
-    }
-};
-
 XQParticleTraceGroup* xqfxCrinkleTracesGroup(XQFrameSet* frameSet, int id, int seeds, XQResultID const& mapScalar)
 {
     auto* group = new XQParticleTraceGroup;
@@ -119,11 +83,8 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangl
         generator->SetVectorResultID(XQResultID(3, -1));
     });
     // x + z = 1.5 passes through both cells of part 1 and through no node.
+    int const plane = XQFxExpTestAddPlane(frameSet.p(), XQVector(1.0, 0.5, 0.5), XQVector(1, 0, 1), XQResultID(1, -1));
     XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
-    int const plane = planes->Add(-1, false);
-    planes->SetPos(plane, XQVector(1.0, 0.5, 0.5));
-    planes->SetNormal(plane, XQVector(1, 0, 1));
-    planes->SetMapScalarID(plane, XQResultID(1, -1));
     XQCutPlaneParameters parameters = *planes->GetParameters(plane);
     parameters.SetMapVectorID(XQResultID(3, -1));
     parameters.SetUsePerNodeScalarResult(false);
@@ -206,24 +167,21 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangl
             previousValuesId = ref->m_fringesResultBlockID;
 
             // The crinkle-cut triangles: three nodes each, in order.
-            auto* nodes = static_cast<XQFxNodeBlock*>(db.GetBlockByID(XQFX_BLOCK_NODES, ref->m_nodeBlockID));
+            auto* nodes = XQFxExpTestBlock<XQFxNodeBlock>(db, XQFX_BLOCK_NODES, ref->m_nodeBlockID);
             ASSERT_NE(nullptr, nodes);
-            ASSERT_TRUE(nodes->ReadBlock());
             ASSERT_EQ(static_cast<int>(vertices.size()), nodes->GetNumNodes());
             for (int v = 0; v < nodes->GetNumNodes(); ++v)
             {
                 EXPECT_FLOAT_EQ(vertices[static_cast<size_t>(v)].x(), nodes->GetNodes()[v].x) << v;
                 EXPECT_FLOAT_EQ(vertices[static_cast<size_t>(v)].z(), nodes->GetNodes()[v].z) << v;
             }
-            auto* faces = static_cast<XQFxIndexedFaceSetBlock*>(db.GetBlockByID(XQFX_BLOCK_INDEXED_FACE_SET, ref->m_ifsBlockID));
+            auto* faces = XQFxExpTestBlock<XQFxIndexedFaceSetBlock>(db, XQFX_BLOCK_INDEXED_FACE_SET, ref->m_ifsBlockID);
             ASSERT_NE(nullptr, faces);
-            ASSERT_TRUE(faces->ReadBlock());
             EXPECT_EQ(triangles, faces->GetPolygonStart().GetNumItems());
 
             // One value per triangle: the value of the element it belongs to.
-            auto* values = static_cast<XQFxResultValuesBlock*>(db.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, ref->m_fringesResultBlockID));
+            auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(db, XQFX_BLOCK_RESULT_VALUES, ref->m_fringesResultBlockID);
             ASSERT_NE(nullptr, values);
-            ASSERT_TRUE(values->ReadBlock());
             EXPECT_EQ(ref->m_nodeBlockID, values->GetMapToBlockID());
             ASSERT_NE(nullptr, values->Get1DValues());
             ASSERT_EQ(triangles, values->Get1DValues()->GetNumItems());
@@ -259,20 +217,10 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangl
 
 TEST(XQFxExportCrinkleTracesTest, TracesUseOneValuesIdWithoutMappedScalarsAndTwoWithThem)
 {
-    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQFxCrinkleTracesNodeScalarSource);
-    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
-    zrf::OpenGLCapabilities caps;
-    caps.configureDesktopOpenGLSupport(3, 3, true);
-    frameSet->ConfigureRenderingCapabilities(caps);
-    frameSet->SetDatabase(database.p());
-    XQIntArray states;
-    states.AddGrow(100);
-    XQFrameGenerator* generator = frameSet->GetGenerator();
-    generator->SetStateIDs(states);
-    generator->SetFEMModelID(0);
-    generator->SetFringeResultID(XQResultID(1, -1));
-    generator->SetVectorResultID(XQResultID(3, -1));
-    ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQFxExpTestNodeScalarSource);
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), {100}, [](XQFrameGenerator* generator) {
+        generator->SetVectorResultID(XQResultID(3, -1));
+    });
     ASSERT_EQ(1, frameSet->GetNumFrames());
     xqfxCrinkleTracesGroup(frameSet.p(), 4, 1, XQResultID());
     xqfxCrinkleTracesGroup(frameSet.p(), 7, 2, XQResultID(1, -1));
@@ -368,11 +316,8 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutOfANodeMappedSectionOverElementValue
     zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     // The section maps the element result to the nodes (the plane's default).
+    int const plane = XQFxExpTestAddPlane(frameSet.p(), XQVector(1.0, 0.5, 0.5), XQVector(1, 0, 1), XQResultID(1, -1));
     XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
-    int const plane = planes->Add(-1, false);
-    planes->SetPos(plane, XQVector(1.0, 0.5, 0.5));
-    planes->SetNormal(plane, XQVector(1, 0, 1));
-    planes->SetMapScalarID(plane, XQResultID(1, -1));
     ASSERT_TRUE(planes->GetParameters(plane)->GetUsePerNodeScalarResult());
     planes->GetAttributes(plane)->crinkleCutSurface = true;
 
@@ -381,9 +326,8 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutOfANodeMappedSectionOverElementValue
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
-    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedCuttingPlaneBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0);
     ASSERT_NE(nullptr, block);
-    ASSERT_TRUE(block->ReadBlock());
     ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
     for (int s = 0; s < block->GetNumStates(); ++s)
     {

@@ -82,27 +82,13 @@ void xqfxDerGapsAdd(XQFrameSet* frameSet, XQFxDerGapsKind kind, XQResultID const
     {
     case XQFxDerGapsKind::CuttingPlane:
     {
-        XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
-        int const plane = planes->Add(-1, false);
-        planes->SetPos(plane, XQVector(1.0, 0.5, 0.5));
-        planes->SetNormal(plane, XQVector(0, 1, 0));
-        planes->SetMapScalarID(plane, mapScalar);
+        XQFxExpTestAddPlane(frameSet, XQVector(1.0, 0.5, 0.5), XQVector(0, 1, 0), mapScalar);
         break;
     }
     case XQFxDerGapsKind::CutSurface:
     {
-        zrf::ref<XQNodes> nodes(new XQNodes);
-        for (XQVector const& p :
-             {XQVector(0.25, 0.25, 0.5), XQVector(1.75, 0.25, 0.5), XQVector(1.75, 0.75, 0.5), XQVector(0.25, 0.75, 0.5)})
-            nodes->AddGrow(p);
-        zrf::ref<XQIFS> faces(new XQIFS);
-        int const quad[4] = {0, 1, 2, 3};
-        faces->AddGrowPolygon(quad, 4, 0);
-        XQCutSurfaceManager* surfaces = frameSet->GetCutSurfaceManager();
-        int const surface = surfaces->Add(-1, false);
-        surfaces->GetParameters(surface)->SetNodes(nodes.p());
-        surfaces->GetParameters(surface)->SetIFS(faces.p());
-        surfaces->SetMapScalarID(surface, mapScalar);
+        XQFxExpTestAddQuadCut(frameSet, XQVector(0.25, 0.25, 0.5), XQVector(1.75, 0.25, 0.5), XQVector(1.75, 0.75, 0.5),
+                              XQVector(0.25, 0.75, 0.5), mapScalar);
         break;
     }
     case XQFxDerGapsKind::IsoSurface:
@@ -399,19 +385,9 @@ void xqfxDerGapsTraceGroup(XQFrameSet* frameSet, int id, XQVectorArray const& se
 TEST(XQFxExportDerivedGapsTest, ShownGroupAfterAHiddenOneWritesTheFramesTracesThreeAndFour)
 {
     zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
-    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
-    zrf::OpenGLCapabilities caps;
-    caps.configureDesktopOpenGLSupport(3, 3, true);
-    frameSet->ConfigureRenderingCapabilities(caps);
-    frameSet->SetDatabase(database.p());
-    XQIntArray states;
-    states.AddGrow(100);
-    XQFrameGenerator* generator = frameSet->GetGenerator();
-    generator->SetStateIDs(states);
-    generator->SetFEMModelID(0);
-    generator->SetFringeResultID(XQResultID(1, -1));
-    generator->SetVectorResultID(XQResultID(3, -1));
-    ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), {100}, [](XQFrameGenerator* generator) {
+        generator->SetVectorResultID(XQResultID(3, -1));
+    });
     ASSERT_EQ(1, frameSet->GetNumFrames());
     // Different seeds per group, so that traces 0 and 1 differ from traces 3 and 4.
     XQVectorArray hiddenSeeds;

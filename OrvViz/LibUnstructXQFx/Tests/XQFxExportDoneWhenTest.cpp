@@ -134,20 +134,10 @@ TEST(XQFxExportDoneWhenTest, MappedScalarWithoutLegendFailsTheCase)
 TEST(XQFxExportDoneWhenTest, ModeShapeFramesExportOneStateAndAppendingRewritesTheBlocksUnchanged)
 {
     zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
-    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
-    zrf::OpenGLCapabilities caps;
-    caps.configureDesktopOpenGLSupport(3, 3, true);
-    frameSet->ConfigureRenderingCapabilities(caps);
-    frameSet->SetDatabase(database.p());
-    XQIntArray states;
-    states.AddGrow(100);
-    XQFrameGenerator* generator = frameSet->GetGenerator();
-    generator->SetStateIDs(states);
-    generator->SetFEMModelID(0);
-    generator->SetFringeResultID(XQResultID(1, -1));
-    generator->m_displacementResultID = 4;
-    generator->SetNumModeShapeFrames(4);
-    ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), {100}, [](XQFrameGenerator* generator) {
+        generator->m_displacementResultID = 4;
+        generator->SetNumModeShapeFrames(4);
+    });
     ASSERT_GT(frameSet->GetNumFrames(), 1);
 
     zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
@@ -199,11 +189,8 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneVectorsTakeTheIdAfterTheScalarsOnlyWhen
         });
         XQBox box;
         ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
+        int const plane = XQFxExpTestAddPlane(frameSet.p(), box.Center(), XQVector(1, 0, 0), XQResultID(1, -1));
         XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
-        int const plane = planes->Add(-1, false);
-        planes->SetPos(plane, box.Center());
-        planes->SetNormal(plane, XQVector(1, 0, 0));
-        planes->SetMapScalarID(plane, XQResultID(1, -1));
         XQCutPlaneParameters parameters = *planes->GetParameters(plane);
         parameters.SetMapVectorID(XQResultID(3, -1));
         planes->SetParameters(plane, parameters);
@@ -240,11 +227,8 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneGridWritesItsPointsAndOneFlagPerPoint)
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     XQBox box;
     ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
+    int const plane = XQFxExpTestAddPlane(frameSet.p(), box.Center(), XQVector(1, 0, 0), XQResultID(1, -1));
     XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
-    int const plane = planes->Add(-1, false);
-    planes->SetPos(plane, box.Center());
-    planes->SetNormal(plane, XQVector(1, 0, 0));
-    planes->SetMapScalarID(plane, XQResultID(1, -1));
     XQCutPlaneParameters withGrid = *planes->GetParameters(plane);
     withGrid.SetComputeGrid(true);
     withGrid.SetGridSpacing(0.25, true);
@@ -255,9 +239,8 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneGridWritesItsPointsAndOneFlagPerPoint)
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
-    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedCuttingPlaneBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0);
     ASSERT_NE(nullptr, block);
-    ASSERT_TRUE(block->ReadBlock());
     ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
     for (int s = 0; s < block->GetNumStates(); ++s)
     {
@@ -268,13 +251,11 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneGridWritesItsPointsAndOneFlagPerPoint)
         XQFxPrecomputedCuttingPlaneState const* state = block->GetState(s);
         EXPECT_EQ(grid->m_numI, state->m_gridSizeI);
         EXPECT_EQ(grid->m_numJ, state->m_gridSizeJ);
-        auto* nodes = static_cast<XQFxNodeBlock*>(read.database.GetBlockByID(XQFX_BLOCK_NODES, state->m_gridNodeBlockID));
+        auto* nodes = XQFxExpTestBlock<XQFxNodeBlock>(read.database, XQFX_BLOCK_NODES, state->m_gridNodeBlockID);
         ASSERT_NE(nullptr, nodes);
-        ASSERT_TRUE(nodes->ReadBlock());
         ASSERT_EQ(grid->m_numI * grid->m_numJ, nodes->GetNumNodes());
-        auto* flags = static_cast<XQFxResultValuesBlock*>(read.database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, state->m_gridPointFlagsBlockID));
+        auto* flags = XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, state->m_gridPointFlagsBlockID);
         ASSERT_NE(nullptr, flags);
-        ASSERT_TRUE(flags->ReadBlock());
         ASSERT_NE(nullptr, flags->Get1DValues());
         ASSERT_EQ(nodes->GetNumNodes(), flags->Get1DValues()->GetNumItems());
         int inside = 0;
@@ -328,9 +309,8 @@ TEST(XQFxExportDoneWhenTest, MixedElementTypesAreGroupedByTypeOrWrittenPerRun)
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
-    auto* grouped = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, 1));
+    auto* grouped = XQFxExpTestBlock<XQFxElementBlock>(read.database, XQFX_BLOCK_ELEMENTS, 1);
     ASSERT_NE(nullptr, grouped);
-    ASSERT_TRUE(grouped->ReadBlock());
     ASSERT_EQ(2, grouped->GetNumElementGroups());
     EXPECT_EQ(XQFEM_TRIANGLES, grouped->GetElementGroup(0)->m_elementType);
     EXPECT_EQ(1, grouped->GetElementGroup(0)->m_numElements);
@@ -347,9 +327,8 @@ TEST(XQFxExportDoneWhenTest, MixedElementTypesAreGroupedByTypeOrWrittenPerRun)
         EXPECT_EQ(last[i], hexahedra->m_connects[8 + i]);
     }
 
-    auto* runs = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, 2));
+    auto* runs = XQFxExpTestBlock<XQFxElementBlock>(read.database, XQFX_BLOCK_ELEMENTS, 2);
     ASSERT_NE(nullptr, runs);
-    ASSERT_TRUE(runs->ReadBlock());
     ASSERT_EQ(3, runs->GetNumElementGroups());
     for (int g = 0; g < 3; ++g)
     {

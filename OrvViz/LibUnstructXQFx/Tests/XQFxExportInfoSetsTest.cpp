@@ -132,9 +132,8 @@ TEST(XQFxExportInfoSetsTest, HiddenPartsAreMissingFromTheGeometryInfoUnderVisibl
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
-        auto* block = static_cast<XQFxGeometryInfoBlock*>(read.database.GetBlockByID(XQFX_BLOCK_GEOMETRY_INFO, 1));
+        auto* block = XQFxExpTestBlock<XQFxGeometryInfoBlock>(read.database, XQFX_BLOCK_GEOMETRY_INFO, 1);
         ASSERT_NE(nullptr, block);
-        ASSERT_TRUE(block->ReadBlock());
         ASSERT_EQ(1, block->GetGeometryCountPerState());
         XQFxGeometryInfo const info = block->GetGeometryInfo(0);
         std::vector<int> ids;
@@ -178,21 +177,18 @@ TEST(XQFxExportInfoSetsTest, NodeSetGetsNoBlockAndASetOverThreePartsGetsOneListP
         // Block IDs follow the sets' own indices: the node set at index 1 leaves ID 2 unused.
         EXPECT_EQ(2, parsed.GetNumBlocks(XQFX_BLOCK_SET));
         EXPECT_EQ(nullptr, parsed.GetBlockByID(XQFX_BLOCK_SET, sets->GetSetIndex(23) + 1));
-        auto* other = static_cast<XQFxSetBlock*>(parsed.GetBlockByID(XQFX_BLOCK_SET, sets->GetSetIndex(20) + 1));
+        auto* other = XQFxExpTestBlock<XQFxSetBlock>(parsed, XQFX_BLOCK_SET, sets->GetSetIndex(20) + 1);
         ASSERT_NE(nullptr, other);
-        ASSERT_TRUE(other->ReadBlock());
         EXPECT_EQ(20, other->GetSetID());
 
-        auto* three = static_cast<XQFxSetBlock*>(parsed.GetBlockByID(XQFX_BLOCK_SET, sets->GetSetIndex(22) + 1));
+        auto* three = XQFxExpTestBlock<XQFxSetBlock>(parsed, XQFX_BLOCK_SET, sets->GetSetIndex(22) + 1);
         ASSERT_NE(nullptr, three);
-        ASSERT_TRUE(three->ReadBlock());
         EXPECT_EQ(22, three->GetSetID());
         EXPECT_EQ(XQString(L"Three parts"), three->GetName());
         EXPECT_FALSE(three->GetItemsSpecifiedAsIDs());
 
-        auto* geometry = static_cast<XQFxGeometryBlock*>(parsed.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
+        auto* geometry = XQFxExpTestBlock<XQFxGeometryBlock>(parsed, XQFX_BLOCK_GEOMETRY, 1);
         ASSERT_NE(nullptr, geometry);
-        ASSERT_TRUE(geometry->ReadBlock());
         struct Expected
         {
             int partId;

@@ -245,9 +245,8 @@ TEST(XQFxExportMoreTest, CrossSectionsAndExpansionDataReadBackWithTheElements)
     }
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(2, block->GetNumEccentricitiesPerElement());
-    auto* sections = static_cast<XQFxCrossSectionsBlock*>(parsed.GetBlockByID(XQFX_BLOCK_CROSS_SECTIONS, block->GetCrossSectionsBlockID()));
+    auto* sections = XQFxExpTestBlock<XQFxCrossSectionsBlock>(parsed, XQFX_BLOCK_CROSS_SECTIONS, block->GetCrossSectionsBlockID());
     ASSERT_NE(nullptr, sections);
-    ASSERT_TRUE(sections->ReadBlock());
     ASSERT_EQ(2, sections->GetNumCrossSections());
     EXPECT_EQ(XQ_CROSSSECTION_PIPE, sections->GetCrossSection(0)->m_type);
     ASSERT_EQ(4, sections->GetCrossSection(0)->m_parameterValues.GetNumItems());
@@ -328,20 +327,17 @@ TEST(XQFxExportMoreTest, CrinkleCutWritesTheFacesOfTheCutElementsWithOneValuePer
     XQFxExpTestParsed read(container.file.p());
     ASSERT_TRUE(read.opened);
     XQFxDatabase& parsed = read.database;
-    auto* nodes = static_cast<XQFxNodeBlock*>(parsed.GetBlockByID(XQFX_BLOCK_NODES, 5));
+    auto* nodes = XQFxExpTestBlock<XQFxNodeBlock>(parsed, XQFX_BLOCK_NODES, 5);
     ASSERT_NE(nullptr, nodes);
-    ASSERT_TRUE(nodes->ReadBlock());
     EXPECT_EQ(static_cast<int>(vertices.size()), nodes->GetNumNodes());
-    auto* faces = static_cast<XQFxIndexedFaceSetBlock*>(parsed.GetBlockByID(XQFX_BLOCK_INDEXED_FACE_SET, 5));
+    auto* faces = XQFxExpTestBlock<XQFxIndexedFaceSetBlock>(parsed, XQFX_BLOCK_INDEXED_FACE_SET, 5);
     ASSERT_NE(nullptr, faces);
-    ASSERT_TRUE(faces->ReadBlock());
     ASSERT_EQ(static_cast<int>(vertices.size()), faces->GetConnects().GetNumItems());
     ASSERT_EQ(static_cast<int>(triangleElements.size()), faces->GetPolygonStart().GetNumItems());
     EXPECT_EQ(3, faces->GetPolygonStart()[1]);
     EXPECT_EQ(4, faces->GetConnects()[4]);
-    auto* values = static_cast<XQFxResultValuesBlock*>(parsed.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 6));
+    auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(parsed, XQFX_BLOCK_RESULT_VALUES, 6);
     ASSERT_NE(nullptr, values);
-    ASSERT_TRUE(values->ReadBlock());
     EXPECT_EQ(5, values->GetMapToBlockID());
     ASSERT_NE(nullptr, values->Get1DValues());
     ASSERT_EQ(static_cast<int>(triangleElements.size()), values->Get1DValues()->GetNumItems());
@@ -389,9 +385,8 @@ TEST(XQFxExportMoreTest, ExpandedElementsGetTheDisplacedPositionsOfTheirVertices
     XQFxExpTestParsed read(container.file.p());
     ASSERT_TRUE(read.opened);
     XQFxDatabase& parsed = read.database;
-    auto* values = static_cast<XQFxResultValuesBlock*>(parsed.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 3));
+    auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(parsed, XQFX_BLOCK_RESULT_VALUES, 3);
     ASSERT_NE(nullptr, values);
-    ASSERT_TRUE(values->ReadBlock());
     EXPECT_EQ(2, values->GetMapToBlockID());
     size_t const lines = part->GetVizDataIFS()->linesSourceNodeIndices.p() ? part->GetVizDataIFS()->linesSourceNodeIndices->size() : 0;
     size_t const points = part->GetVizDataIFS()->pointsSourceNodeIndices.p() ? part->GetVizDataIFS()->pointsSourceNodeIndices->size() : 0;
@@ -436,12 +431,10 @@ TEST(XQFxExportMoreTest, PolygonModelOfExpandedElementsGetsOneDisplacementPerNod
     ASSERT_TRUE(block->ReadBlock());
     ASSERT_GE(block->GetNumStates(), 1);
     ASSERT_GE(block->GetState(0)->m_valueBlockIDs.GetNumItems(), 1);
-    auto* values = static_cast<XQFxResultValuesBlock*>(parsed.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, block->GetState(0)->m_valueBlockIDs[0]));
+    auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(parsed, XQFX_BLOCK_RESULT_VALUES, block->GetState(0)->m_valueBlockIDs[0]);
     ASSERT_NE(nullptr, values);
-    ASSERT_TRUE(values->ReadBlock());
-    auto* nodes = static_cast<XQFxNodeBlock*>(parsed.GetBlockByID(XQFX_BLOCK_NODES, values->GetMapToBlockID()));
+    auto* nodes = XQFxExpTestBlock<XQFxNodeBlock>(parsed, XQFX_BLOCK_NODES, values->GetMapToBlockID());
     ASSERT_NE(nullptr, nodes);
-    ASSERT_TRUE(nodes->ReadBlock());
     EXPECT_GT(nodes->GetNumNodes(), 0);
     ASSERT_EQ(nodes->GetNumNodes(), values->GetNumResultItems());
     // The expanded vertex moves with its node: the test model displaces every defined node by (0, 0, 0.5).

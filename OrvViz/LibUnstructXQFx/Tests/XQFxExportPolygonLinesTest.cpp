@@ -232,13 +232,11 @@ TEST(XQFxExportPolygonLinesTest, OutlineFormWritesTheCompactedOutlineMeshThenThe
 
     XQFxExpTestParsed read(container.file.p());
     ASSERT_TRUE(read.opened);
-    auto* nodeBlock = static_cast<XQFxNodeBlock*>(read.database.GetBlockByID(XQFX_BLOCK_NODES, 5));
+    auto* nodeBlock = XQFxExpTestBlock<XQFxNodeBlock>(read.database, XQFX_BLOCK_NODES, 5);
     ASSERT_NE(nullptr, nodeBlock);
-    ASSERT_TRUE(nodeBlock->ReadBlock());
     ASSERT_EQ(6, nodeBlock->GetNumNodes());
-    auto* elementBlock = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, 5));
+    auto* elementBlock = XQFxExpTestBlock<XQFxElementBlock>(read.database, XQFX_BLOCK_ELEMENTS, 5);
     ASSERT_NE(nullptr, elementBlock);
-    ASSERT_TRUE(elementBlock->ReadBlock());
     ASSERT_EQ(2, elementBlock->GetNumElementGroups());
     XQNodes const* femNodes = c.dataPart->GetNodes();
     auto expectNodeAt = [&](int written, int femNode) {
@@ -303,9 +301,8 @@ TEST(XQFxExportPolygonLinesTest, DisplayFormWithElementIdsGivesTriangleBeamAndPo
     ASSERT_TRUE(container.Close());
     XQFxExpTestParsed read(container.file.p());
     ASSERT_TRUE(read.opened);
-    auto* block = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, 5));
+    auto* block = XQFxExpTestBlock<XQFxElementBlock>(read.database, XQFX_BLOCK_ELEMENTS, 5);
     ASSERT_NE(nullptr, block);
-    ASSERT_TRUE(block->ReadBlock());
     ASSERT_EQ(3, block->GetNumElementGroups());
 
     XQFxElementBlockGroup const* triangles = block->GetElementGroup(0);
@@ -342,9 +339,8 @@ TEST(XQFxExportPolygonLinesTest, SplitDerivedVerticesTakeTheirSourceVertexValues
     ASSERT_TRUE(container.Close());
     XQFxExpTestParsed read(container.file.p());
     ASSERT_TRUE(read.opened);
-    auto* values = static_cast<XQFxResultValuesBlock*>(read.database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 6));
+    auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, 6);
     ASSERT_NE(nullptr, values);
-    ASSERT_TRUE(values->ReadBlock());
     EXPECT_EQ(5, values->GetMapToBlockID());
     ASSERT_NE(nullptr, values->Get1DValues());
     std::vector<float> written;

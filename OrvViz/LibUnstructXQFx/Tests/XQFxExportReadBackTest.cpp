@@ -483,42 +483,6 @@ TEST(XQFxExportReadBackTest, FullElementModelReadsBackEveryStateAsFloats)
 
 namespace {
 
-// The test source with scalar 1 mapped to the nodes: 10 x + y + the state index, so isosurfaces cut every state.
-class XQFxReadBackNodeScalarSource : public XQTestDataInterface
-{
-public:
-    bool GetMetaData(XQDatabaseMetaData* metaData, XQProgress* progress, XQError* error) override
-    {
-        if (!XQTestDataInterface::GetMetaData(metaData, progress, error)) return false;
-        for (int i = 0; i < metaData->m_scalarInfos.GetSize(); ++i)
-            if (metaData->m_scalarInfos[i] && metaData->m_scalarInfos[i]->m_id == 1)
-                metaData->m_scalarInfos[i]->m_resultMapping = XQFEM_RESMAPPING_NODES;
-        return true;
-    }
-
-    bool GetScalar(XQFEMResultSpec const& spec, XQDataScalarResult* result, XQProgress* progress, XQError* error) override
-    {
-        if (spec.m_resultID != 1) return XQTestDataInterface::GetScalar(spec, result, progress, error);
-        XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
-        result->SetNumParts(geometry->GetNumParts());
-        for (int p = 0; p < geometry->GetNumParts(); ++p)
-        {
-            XQNodes const* nodes = geometry->GetPart(p)->GetNodes();
-            zrf::ref<XQDataPartScalarResult> part(new XQDataPartScalarResult);
-            part->SetResultMapping(XQFEM_RESMAPPING_NODES);
-            part->SetNumResults(nodes->GetNumNodes());
-            for (int n = 0; n < nodes->GetNumNodes(); ++n)
-            {
-                XQVector const& position = nodes->GetNodeCoordinates(n);
-                part->SetValue(n, 10.0 * position.x + position.y + xqfxReadBackStateIndex(spec));
-            }
-            part->RecomputeMinMax();
-            result->SetPart(p, part.p());
-        }
-        return true;
-    }
-};
-
 // The value at drawn vertex i of a piece (split vertices, or the vertices when not split).
 template <typename Values>
 auto xqfxReadBackAtDrawnVertex(XQFeatureExtractionResult const* piece, Values const* values, size_t i)
@@ -584,7 +548,7 @@ TEST(XQFxExportReadBackTest, RegisteredIsosurfaceAndIsovolumeGiveTheFramesTheirP
     {
         bool const withVectors = mapScalar.GetResultID() == 1;
         SCOPED_TRACE(mapScalar.GetResultID());
-        auto* sourceReader = new XQFxReadBackNodeScalarSource;
+        auto* sourceReader = new XQFxExpTestNodeScalarSource;
         sourceReader->m_content.extraScalar = true;
         zrf::ref<XQDatabase> source = XQFxExpTestDatabase(sourceReader);
         auto const showVectors = [withVectors](XQFrameGenerator* generator) {

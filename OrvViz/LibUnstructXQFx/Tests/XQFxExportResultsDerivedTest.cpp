@@ -46,12 +46,7 @@ int xqfxResDerAddPlane(XQFrameSet* frameSet, XQVector const& normal, XQResultID 
 {
     XQBox box;
     frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box);
-    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
-    int const plane = planes->Add(-1, false);
-    planes->SetPos(plane, box.Center());
-    planes->SetNormal(plane, normal);
-    planes->SetMapScalarID(plane, scalar);
-    return plane;
+    return XQFxExpTestAddPlane(frameSet, box.Center(), normal, scalar);
 }
 
 zrf::ref<XQFxZipMemFile> xqfxResDerExport(XQFrameSet* frameSet, bool polygonModel)
@@ -214,9 +209,8 @@ TEST(XQFxExportResultsDerivedTest, SplitCuttingPlaneVerticesTakeTheirSourceVerte
     ASSERT_TRUE(file.p());
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
-    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedCuttingPlaneBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0);
     ASSERT_NE(nullptr, block);
-    ASSERT_TRUE(block->ReadBlock());
     ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
     int checked = 0;
     for (int s = 0; s < block->GetNumStates(); ++s)
@@ -257,17 +251,10 @@ TEST(XQFxExportResultsDerivedTest, CutSurfaceIsWrittenAnewPerFrame)
     zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
     ASSERT_GT(frameSet->GetNumFrames(), 1);
     // A quad across both elements of the first part.
-    zrf::ref<XQNodes> nodes(new XQNodes);
-    for (XQVector const& p : {XQVector(0.25, 0.25, 0.5), XQVector(1.75, 0.25, 0.5), XQVector(1.75, 0.75, 0.5), XQVector(0.25, 0.75, 0.5)})
-        nodes->AddGrow(p);
-    zrf::ref<XQIFS> faces(new XQIFS);
-    int const quad[4] = {0, 1, 2, 3};
-    faces->AddGrowPolygon(quad, 4, 0);
+    int const surface = XQFxExpTestAddQuadCut(frameSet.p(), XQVector(0.25, 0.25, 0.5), XQVector(1.75, 0.25, 0.5),
+                                              XQVector(1.75, 0.75, 0.5), XQVector(0.25, 0.75, 0.5), XQResultID(1, -1));
     XQCutSurfaceManager* surfaces = frameSet->GetCutSurfaceManager();
-    int const surface = surfaces->Add(-1, false);
-    surfaces->GetParameters(surface)->SetNodes(nodes.p());
-    surfaces->GetParameters(surface)->SetIFS(faces.p());
-    surfaces->SetMapScalarID(surface, XQResultID(1, -1));
+    XQNodes const* nodes = surfaces->GetParameters(surface)->GetNodes();
     // Each frame samples the scalar at the surface's nodes into a result of its own.
     for (int f = 0; f < frameSet->GetNumFrames(); ++f)
     {

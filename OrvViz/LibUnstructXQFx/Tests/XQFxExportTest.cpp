@@ -289,9 +289,8 @@ TEST_F(XQFxExportTest, SecondCaseReusesDatabaseAndAnotherSourceGetsItsOwn)
     XQFxExpTestParsed read(m_file.p());
     ASSERT_TRUE(read.opened);
     XQFxDatabase& database = read.database;
-    auto* geometry = static_cast<XQFxGeometryBlock*>(database.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
+    auto* geometry = XQFxExpTestBlock<XQFxGeometryBlock>(database, XQFX_BLOCK_GEOMETRY, 1);
     ASSERT_NE(nullptr, geometry);
-    ASSERT_TRUE(geometry->ReadBlock());
     ASSERT_GT(geometry->GetNumStates(), 0);
     for (int s = 0; s < geometry->GetNumStates(); ++s)
         for (int g = 0; g < geometry->GetState(s)->GetGeometryCountPerState(); ++g)
@@ -491,9 +490,8 @@ TEST(XQFxExportValuesTest, IndexMapEntriesOutsideTheValuesAndRelativeValues)
     id = 1;
     for (Case const& c : cases)
     {
-        auto* block = static_cast<XQFxResultValuesBlock*>(parsed.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, id));
+        auto* block = XQFxExpTestBlock<XQFxResultValuesBlock>(parsed, XQFX_BLOCK_RESULT_VALUES, id);
         ASSERT_NE(nullptr, block);
-        ASSERT_TRUE(block->ReadBlock());
         EXPECT_EQ(7, block->GetMapToBlockID());
         ASSERT_NE(nullptr, block->Get1DValues());
         ASSERT_EQ(4, block->Get1DValues()->GetNumItems());
@@ -524,9 +522,8 @@ TEST_F(XQFxExportTest, VisibleElementSetsGetBlocksByTheirIndex)
     XQFxDatabase& database = read.database;
     ASSERT_EQ(1, database.GetNumBlocks(XQFX_BLOCK_SET));
     int const index = m_database->GetSetManager()->GetSetIndex(21);
-    auto* block = static_cast<XQFxSetBlock*>(database.GetBlockByID(XQFX_BLOCK_SET, index + 1));
+    auto* block = XQFxExpTestBlock<XQFxSetBlock>(database, XQFX_BLOCK_SET, index + 1);
     ASSERT_NE(nullptr, block);
-    ASSERT_TRUE(block->ReadBlock());
     EXPECT_EQ(21, block->GetSetID());
     EXPECT_EQ(m_database->GetSetManager()->GetSetByID(21)->GetNumItems(), block->GetTotalNumItems());
 }
@@ -571,9 +568,8 @@ TEST_F(XQFxExportTest, DisplayModelWritesOneQuadPerVisibleOuterFace)
         EXPECT_EQ(XQFEM_QUADS, elements->GetElementGroup(0)->m_elementType);
         // Every outer face is drawn as two triangles.
         EXPECT_EQ(static_cast<int>(part->GetVizDataIFS()->triangleCount() / 2), elements->GetElementGroup(0)->m_numElements);
-        auto* nodes = static_cast<XQFxNodeBlock*>(database.GetBlockByID(XQFX_BLOCK_NODES, elements->GetID()));
+        auto* nodes = XQFxExpTestBlock<XQFxNodeBlock>(database, XQFX_BLOCK_NODES, elements->GetID());
         ASSERT_NE(nullptr, nodes);
-        ASSERT_TRUE(nodes->ReadBlock());
         // Element fringes split the display per face; the polygon model splits only at sharp edges, so nodes
         // on flat sides are shared.
         EXPECT_LE(nodes->GetNumNodes(), static_cast<int>(part->GetVizDataVertices()->totalVertexCount()));
@@ -668,9 +664,8 @@ TEST_F(XQFxExportTest, ShownTraceGroupsAreWrittenForOneFrameOnly)
     // The shown group holds the frame's traces 3 and 4.
     XQDisplayParticleTrace const* shown = single->GetFrame(0)->GetParticleTrace(3);
     ASSERT_NE(nullptr, shown);
-    auto* positions = static_cast<XQFxNodeBlock*>(database.GetBlockByID(XQFX_BLOCK_NODES, block->GetTrace(0)->m_positionsBlockID));
+    auto* positions = XQFxExpTestBlock<XQFxNodeBlock>(database, XQFX_BLOCK_NODES, block->GetTrace(0)->m_positionsBlockID);
     ASSERT_NE(nullptr, positions);
-    ASSERT_TRUE(positions->ReadBlock());
     int const expected = shown->GetData() ? shown->GetData()->GetPositionArray().GetNumItems() : 0;
     EXPECT_EQ(expected, positions->GetNumNodes());
 }
@@ -679,11 +674,8 @@ TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
 {
     XQBox box;
     ASSERT_TRUE(m_frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
+    int const shown = XQFxExpTestAddPlane(m_frameSet.p(), box.Center(), XQVector(1, 0, 0), XQResultID(1, -1));
     XQCutPlaneManager* planes = m_frameSet->GetCutPlaneManager();
-    int const shown = planes->Add(-1, false);
-    planes->SetPos(shown, box.Center());
-    planes->SetNormal(shown, XQVector(1, 0, 0));
-    planes->SetMapScalarID(shown, XQResultID(1, -1));
     XQCutPlaneParameters withGrid = *planes->GetParameters(shown);
     withGrid.SetComputeGrid(true);
     withGrid.SetGridSpacing(0.25, true);
@@ -725,13 +717,11 @@ TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
         ASSERT_GE(state->m_parts.GetSize(), 1);
         // The grid: its points and one flag per point.
         ASSERT_GE(state->m_gridNodeBlockID, 0);
-        auto* gridNodes = static_cast<XQFxNodeBlock*>(database.GetBlockByID(XQFX_BLOCK_NODES, state->m_gridNodeBlockID));
+        auto* gridNodes = XQFxExpTestBlock<XQFxNodeBlock>(database, XQFX_BLOCK_NODES, state->m_gridNodeBlockID);
         ASSERT_NE(nullptr, gridNodes);
-        ASSERT_TRUE(gridNodes->ReadBlock());
         EXPECT_EQ(state->m_gridSizeI * state->m_gridSizeJ, gridNodes->GetNumNodes());
-        auto* gridFlags = static_cast<XQFxResultValuesBlock*>(database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, state->m_gridPointFlagsBlockID));
+        auto* gridFlags = XQFxExpTestBlock<XQFxResultValuesBlock>(database, XQFX_BLOCK_RESULT_VALUES, state->m_gridPointFlagsBlockID);
         ASSERT_NE(nullptr, gridFlags);
-        ASSERT_TRUE(gridFlags->ReadBlock());
         EXPECT_EQ(gridNodes->GetNumNodes(), gridFlags->GetNumResultItems());
         for (int k = 0; k < state->m_parts.GetSize(); ++k)
         {

@@ -5,11 +5,15 @@
 #include "LibCore/zrfRef.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutSurface.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
+#include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
@@ -33,6 +37,15 @@ inline zrf::ref<XQDatabase> XQFxExpTestDatabase(XQDataInterface* source, wchar_t
     database->Open(nullptr, nullptr);
     return database;
 }
+
+// The test source with scalar 1 mapped to the nodes: node value 10 x + y + the state index (state ID - 100), so that
+// sections and isosurfaces cut every state.
+class XQFxExpTestNodeScalarSource : public XQTestDataInterface
+{
+public:
+    bool GetMetaData(XQDatabaseMetaData* metaData, XQProgress* progress, XQError* error) override;
+    bool GetScalar(XQFEMResultSpec const& spec, XQDataScalarResult* result, XQProgress* progress, XQError* error) override;
+};
 
 // The captured log lines, one per line.
 inline std::string XQFxExpTestLog(zrf::LogCaptureScope& capture)
@@ -114,6 +127,23 @@ inline int XQFxExpTestAddPlane(XQFrameSet* frameSet, XQVector const& pos, XQVect
     planes->SetNormal(plane, normal);
     planes->SetMapScalarID(plane, mapScalar);
     return plane;
+}
+
+// A cut surface of one quad over the corners a, b, c, d, mapping the scalar; its index.
+inline int XQFxExpTestAddQuadCut(XQFrameSet* frameSet, XQVector const& a, XQVector const& b, XQVector const& c, XQVector const& d,
+                                 XQResultID const& mapScalar)
+{
+    zrf::ref<XQNodes> nodes(new XQNodes);
+    for (XQVector const& p : {a, b, c, d}) nodes->AddGrow(p);
+    zrf::ref<XQIFS> faces(new XQIFS);
+    int const quad[4] = {0, 1, 2, 3};
+    faces->AddGrowPolygon(quad, 4, 0);
+    XQCutSurfaceManager* surfaces = frameSet->GetCutSurfaceManager();
+    int const surface = surfaces->Add(-1, false);
+    surfaces->GetParameters(surface)->SetNodes(nodes.p());
+    surfaces->GetParameters(surface)->SetIFS(faces.p());
+    surfaces->SetMapScalarID(surface, mapScalar);
+    return surface;
 }
 
 // Exports frameSet as the one case of a new in-memory container with the exporter's settings; null when creating,

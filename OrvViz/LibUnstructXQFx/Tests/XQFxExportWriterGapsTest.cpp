@@ -133,9 +133,8 @@ TEST(XQFxExportWriterGapsTest, WriterBackAtAParsedDatabaseReferencesOnlyBlocksOf
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
         XQFxDatabase& database = read.database;
-        auto* geometry = static_cast<XQFxGeometryBlock*>(database.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
+        auto* geometry = XQFxExpTestBlock<XQFxGeometryBlock>(database, XQFX_BLOCK_GEOMETRY, 1);
         ASSERT_NE(nullptr, geometry);
-        ASSERT_TRUE(geometry->ReadBlock());
         // The third case added its states, so its part references are there to check.
         ASSERT_NE(nullptr, geometry->GetStateByID(103));
         std::set<int> stateIds;

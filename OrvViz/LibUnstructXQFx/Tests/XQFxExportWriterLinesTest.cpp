@@ -76,9 +76,8 @@ TEST(XQFxExportWriterLinesTest, HiddenPartIsInNoStateUnderVisiblePartsOnly)
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
-        auto* geometry = static_cast<XQFxGeometryBlock*>(read.database.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
+        auto* geometry = XQFxExpTestBlock<XQFxGeometryBlock>(read.database, XQFX_BLOCK_GEOMETRY, 1);
         ASSERT_NE(nullptr, geometry);
-        ASSERT_TRUE(geometry->ReadBlock());
         ASSERT_GT(geometry->GetNumStates(), 0);
         for (int s = 0; s < geometry->GetNumStates(); ++s)
             for (int g = 0; g < geometry->GetState(s)->GetGeometryCountPerState(); ++g)
@@ -128,9 +127,8 @@ TEST(XQFxExportWriterLinesTest, UnchangedPartsReferenceTheirEarlierBlocksInLater
     // One node and element block per part, referenced by every state.
     EXPECT_EQ(2, read.database.GetNumBlocks(XQFX_BLOCK_NODES));
     EXPECT_EQ(2, read.database.GetNumBlocks(XQFX_BLOCK_ELEMENTS));
-    auto* geometry = static_cast<XQFxGeometryBlock*>(read.database.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
+    auto* geometry = XQFxExpTestBlock<XQFxGeometryBlock>(read.database, XQFX_BLOCK_GEOMETRY, 1);
     ASSERT_NE(nullptr, geometry);
-    ASSERT_TRUE(geometry->ReadBlock());
     ASSERT_GT(geometry->GetNumStates(), 0);
     std::vector<XQFxGeometryPart> const first = geometry->GetState(0)->GetGeometryParts(0);
     ASSERT_EQ(2u, first.size());
