@@ -39,13 +39,6 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
-#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
-#include "LibUnstructGrid/Xqf/XQFParser.h"
-#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
@@ -73,91 +66,12 @@
 
 namespace {
 
-constexpr int kXqfxContCells = 10;
-constexpr int kXqfxContLayers = 2;
+constexpr int kXqfxContCells = XQFxExpTestHexBlockFile::CELLS;
+constexpr int kXqfxContLayers = XQFxExpTestHexBlockFile::LAYERS;
 constexpr int kXqfxContScalar = 1;
 constexpr int kXqfxContVector = 1;
 constexpr char kXqfxContPassword[] = "Gr4nite-Vault-71";
 constexpr char kXqfxContTexture[] = "Granite";
-
-XQFResultStepInfo* xqfxContStep(int resultBlockID)
-{
-    auto* step = new XQFResultStepInfo;
-    step->m_stepNumber = 1;
-    step->m_stateNumber = 1;
-    step->m_name = XQString(L"State 1");
-    step->m_time = 1.0f;
-    step->m_resultBlockIDs.AddGrow(resultBlockID);
-    return step;
-}
-
-bool xqfxContWriteModel(std::string const& path)
-{
-    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
-        constexpr int P = kXqfxContCells + 1;
-        auto blockNode = [](int x, int y, int z) { return 1 + x + P * (y + P * z); };
-        auto* nodes = new XQFNodeBlock(&parser, 1);
-        nodes->Allocate(P * P * (kXqfxContLayers + 1), true);
-        for (int z = 0; z <= kXqfxContLayers; ++z)
-            for (int y = 0; y < P; ++y)
-                for (int x = 0; x < P; ++x) nodes->AddNode(XQVector(x, y, z), blockNode(x, y, z));
-        std::vector<int> hexahedra;
-        for (int z = 0; z < kXqfxContLayers; ++z)
-            for (int y = 0; y < kXqfxContCells; ++y)
-                for (int x = 0; x < kXqfxContCells; ++x)
-                {
-                    int const c[8] = {blockNode(x, y, z),         blockNode(x + 1, y, z),         blockNode(x + 1, y + 1, z),
-                                      blockNode(x, y + 1, z),     blockNode(x, y, z + 1),         blockNode(x + 1, y, z + 1),
-                                      blockNode(x + 1, y + 1, z + 1), blockNode(x, y + 1, z + 1)};
-                    hexahedra.insert(hexahedra.end(), c, c + 8);
-                }
-        auto* block = new XQFElementBlock(&parser, 1);
-        block->SetNodeBlockID(1);
-        block->SetElementNodeIDMapping(zrf::TS_TRUE);
-        block->SetPartID(1);
-        block->SetName(XQString(L"Block"));
-        bool ok = block->AddElements(XQFEM_HEXAHEDRONS, hexahedra.data(), kXqfxContCells * kXqfxContCells * kXqfxContLayers, nullptr,
-                                     -1, -1);
-        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
-        auto* first = new XQFLumarqGeometryStep();
-        first->m_stepNumber = 1;
-        first->m_stateNumber = 1;
-        first->m_elementBlockIDs.AddGrow(1);
-        ok = geometry->AddStep(first) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, block) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
-
-        int const numNodes = P * P * (kXqfxContLayers + 1);
-        std::vector<float> scalars(static_cast<size_t>(numNodes));
-        for (int i = 0; i < numNodes; ++i) scalars[static_cast<size_t>(i)] = static_cast<float>(i % P);
-        for (int dy = 0; dy <= 1; ++dy)
-            for (int dx = 0; dx <= 1; ++dx) scalars[static_cast<size_t>(blockNode(6 + dx, 6 + dy, kXqfxContLayers) - 1)] = XQ_UNDEFINED_FLOAT;
-        std::vector<float> vectors(static_cast<size_t>(numNodes) * 3, 0.0f);
-        for (int i = 0; i < numNodes; ++i) vectors[3 * static_cast<size_t>(i)] = 1.0f;
-        auto nodeResult = [&parser, numNodes](int id, float const* values, int dimension) {
-            auto* result = new XQFResultBlock(&parser, id);
-            result->SetDimension(dimension);
-            result->SetMappingType(XQF_RESULT_PER_NODE);
-            result->SetMapToBlockID(1);
-            bool const set = result->SetResults(values, numNodes, nullptr);
-            return XqfTestFiles::AddAndWrite(parser, result) && set;
-        };
-        ok = nodeResult(1, scalars.data(), 1) && ok;
-        ok = nodeResult(2, vectors.data(), 3) && ok;
-
-        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
-        scalar->SetName(XQString(L"S"));
-        scalar->SetResultID(kXqfxContScalar);
-        scalar->AddStep(xqfxContStep(1));
-        auto* vector = new XQFLumarqVectorBlock(&parser, 1);
-        vector->SetName(XQString(L"V"));
-        vector->SetResultID(kXqfxContVector);
-        vector->AddStep(xqfxContStep(2));
-        ok = XqfTestFiles::AddAndWrite(parser, scalar) && ok;
-        return XqfTestFiles::AddAndWrite(parser, vector) && ok;
-    });
-}
 
 std::string const& xqfxContModelFile()
 {
@@ -165,7 +79,7 @@ std::string const& xqfxContModelFile()
     if (path.empty())
     {
         path = XqfTestFiles::TempPath("xqfx-export-containers");
-        if (!xqfxContWriteModel(path)) path = "unwritten";
+        if (!XQFxExpTestHexBlockFile::Write(path, true)) path = "unwritten";
     }
     return path;
 }

@@ -7,6 +7,7 @@
 // row 6 are undefined.
 
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
 
 #include "LibCore/zrfColor4f.h"
 #include "LibRender/Tests/Support/zrfGLTestFixture.h"
@@ -29,12 +30,6 @@
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
-#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
-#include "LibUnstructGrid/Xqf/XQFParser.h"
-#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
@@ -54,94 +49,12 @@ using namespace zrf;
 
 namespace xqfx_export_picture {
 
-constexpr int CELLS = 10;
-constexpr int LAYERS = 2;
-constexpr int UNDEFINED_COLUMN = 6;
-constexpr int UNDEFINED_ROW = 6;
-
-bool AddAndWrite(XQFParser& parser, XQFBlock* block)
-{
-    return XqfTestFiles::AddAndWrite(parser, block);
-}
-
-bool WriteModel(const std::string& path)
-{
-    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
-        constexpr int P = CELLS + 1;
-        auto blockNode = [](int x, int y, int z) { return 1 + x + P * (y + P * z); };
-        auto* nodes = new XQFNodeBlock(&parser, 1);
-        nodes->Allocate(P * P * (LAYERS + 1), true);
-        for (int z = 0; z <= LAYERS; ++z) {
-            for (int y = 0; y < P; ++y) {
-                for (int x = 0; x < P; ++x) {
-                    nodes->AddNode(XQVector(x, y, z), blockNode(x, y, z));
-                }
-            }
-        }
-        std::vector<int> hexahedra;
-        for (int z = 0; z < LAYERS; ++z) {
-            for (int y = 0; y < CELLS; ++y) {
-                for (int x = 0; x < CELLS; ++x) {
-                    const int c[8] = {blockNode(x, y, z),         blockNode(x + 1, y, z),     blockNode(x + 1, y + 1, z),
-                                      blockNode(x, y + 1, z),     blockNode(x, y, z + 1),     blockNode(x + 1, y, z + 1),
-                                      blockNode(x + 1, y + 1, z + 1), blockNode(x, y + 1, z + 1)};
-                    hexahedra.insert(hexahedra.end(), c, c + 8);
-                }
-            }
-        }
-        auto* block = new XQFElementBlock(&parser, 1);
-        block->SetNodeBlockID(1);
-        block->SetElementNodeIDMapping(zrf::TS_TRUE);
-        block->SetPartID(1);
-        block->SetName(XQString(L"Block"));
-        bool ok = block->AddElements(XQFEM_HEXAHEDRONS, hexahedra.data(), CELLS * CELLS * LAYERS, nullptr, -1, -1);
-        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
-        auto* first = new XQFLumarqGeometryStep();
-        first->m_stepNumber = 1;
-        first->m_stateNumber = 1;
-        first->m_elementBlockIDs.AddGrow(1);
-        ok = geometry->AddStep(first) && ok;
-        ok = AddAndWrite(parser, nodes) && ok;
-        ok = AddAndWrite(parser, block) && ok;
-        ok = AddAndWrite(parser, geometry) && ok;
-
-        const int numNodes = P * P * (LAYERS + 1);
-        std::vector<float> scalars(static_cast<size_t>(numNodes));
-        for (int i = 0; i < numNodes; ++i) {
-            scalars[static_cast<size_t>(i)] = static_cast<float>(i % P);
-        }
-        for (int dy = 0; dy <= 1; ++dy) {
-            for (int dx = 0; dx <= 1; ++dx) {
-                scalars[static_cast<size_t>(blockNode(UNDEFINED_COLUMN + dx, UNDEFINED_ROW + dy, LAYERS) - 1)] = XQ_UNDEFINED_FLOAT;
-            }
-        }
-        auto* result = new XQFResultBlock(&parser, 1);
-        result->SetDimension(1);
-        result->SetMappingType(XQF_RESULT_PER_NODE);
-        result->SetMapToBlockID(1);
-        ok = result->SetResults(scalars.data(), numNodes, nullptr) && ok;
-        ok = AddAndWrite(parser, result) && ok;
-
-        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
-        scalar->SetName(XQString(L"S"));
-        scalar->SetResultID(1);
-        auto* step = new XQFResultStepInfo;
-        step->m_stepNumber = 1;
-        step->m_stateNumber = 1;
-        step->m_name = XQString(L"State 1");
-        step->m_time = 1.0f;
-        step->m_resultBlockIDs.AddGrow(1);
-        scalar->AddStep(step);
-        return AddAndWrite(parser, scalar) && ok;
-    });
-}
-
 const std::string& ModelFile()
 {
     static std::string path;
     if (path.empty()) {
         path = XqfTestFiles::TempPath("xqfx-export-picture");
-        if (!WriteModel(path)) {
+        if (!XQFxExpTestHexBlockFile::Write(path, false)) {
             path = "unwritten";
         }
     }

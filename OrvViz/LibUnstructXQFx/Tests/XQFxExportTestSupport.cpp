@@ -1,5 +1,6 @@
 #include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
 
+#include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataResultInfo.h"
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
@@ -8,6 +9,14 @@
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 
 bool XQFxExpTestNodeScalarSource::GetMetaData(XQDatabaseMetaData* metaData, XQProgress* progress, XQError* error)
 {
@@ -39,4 +48,88 @@ bool XQFxExpTestNodeScalarSource::GetScalar(XQFEMResultSpec const& spec, XQDataS
         result->SetPart(p, part.p());
     }
     return true;
+}
+
+static XQFResultStepInfo* xqfxExpTestHexStep(int resultBlockID)
+{
+    auto* step = new XQFResultStepInfo;
+    step->m_stepNumber = 1;
+    step->m_stateNumber = 1;
+    step->m_name = XQString(L"State 1");
+    step->m_time = 1.0f;
+    step->m_resultBlockIDs.AddGrow(resultBlockID);
+    return step;
+}
+
+bool XQFxExpTestHexBlockFile::Write(std::string const& path, bool withVector)
+{
+    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [withVector](XQFParser& parser) {
+        constexpr int P = CELLS + 1;
+        auto blockNode = [](int x, int y, int z) { return 1 + x + P * (y + P * z); };
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->Allocate(P * P * (LAYERS + 1), true);
+        for (int z = 0; z <= LAYERS; ++z)
+            for (int y = 0; y < P; ++y)
+                for (int x = 0; x < P; ++x) nodes->AddNode(XQVector(x, y, z), blockNode(x, y, z));
+        std::vector<int> hexahedra;
+        for (int z = 0; z < LAYERS; ++z)
+            for (int y = 0; y < CELLS; ++y)
+                for (int x = 0; x < CELLS; ++x)
+                {
+                    int const c[8] = {blockNode(x, y, z),         blockNode(x + 1, y, z),         blockNode(x + 1, y + 1, z),
+                                      blockNode(x, y + 1, z),     blockNode(x, y, z + 1),         blockNode(x + 1, y, z + 1),
+                                      blockNode(x + 1, y + 1, z + 1), blockNode(x, y + 1, z + 1)};
+                    hexahedra.insert(hexahedra.end(), c, c + 8);
+                }
+        auto* block = new XQFElementBlock(&parser, 1);
+        block->SetNodeBlockID(1);
+        block->SetElementNodeIDMapping(zrf::TS_TRUE);
+        block->SetPartID(1);
+        block->SetName(XQString(L"Block"));
+        bool ok = block->AddElements(XQFEM_HEXAHEDRONS, hexahedra.data(), CELLS * CELLS * LAYERS, nullptr,
+                                     -1, -1);
+        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
+        auto* first = new XQFLumarqGeometryStep();
+        first->m_stepNumber = 1;
+        first->m_stateNumber = 1;
+        first->m_elementBlockIDs.AddGrow(1);
+        ok = geometry->AddStep(first) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, block) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
+
+        int const numNodes = P * P * (LAYERS + 1);
+        std::vector<float> scalars(static_cast<size_t>(numNodes));
+        for (int i = 0; i < numNodes; ++i) scalars[static_cast<size_t>(i)] = static_cast<float>(i % P);
+        for (int dy = 0; dy <= 1; ++dy)
+            for (int dx = 0; dx <= 1; ++dx)
+                scalars[static_cast<size_t>(blockNode(UNDEFINED_COLUMN + dx, UNDEFINED_ROW + dy, LAYERS) - 1)] = XQ_UNDEFINED_FLOAT;
+        auto nodeResult = [&parser, numNodes](int id, float const* values, int dimension) {
+            auto* result = new XQFResultBlock(&parser, id);
+            result->SetDimension(dimension);
+            result->SetMappingType(XQF_RESULT_PER_NODE);
+            result->SetMapToBlockID(1);
+            bool const set = result->SetResults(values, numNodes, nullptr);
+            return XqfTestFiles::AddAndWrite(parser, result) && set;
+        };
+        ok = nodeResult(1, scalars.data(), 1) && ok;
+        if (withVector)
+        {
+            std::vector<float> vectors(static_cast<size_t>(numNodes) * 3, 0.0f);
+            for (int i = 0; i < numNodes; ++i) vectors[3 * static_cast<size_t>(i)] = 1.0f;
+            ok = nodeResult(2, vectors.data(), 3) && ok;
+        }
+
+        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
+        scalar->SetName(XQString(L"S"));
+        scalar->SetResultID(1);
+        scalar->AddStep(xqfxExpTestHexStep(1));
+        ok = XqfTestFiles::AddAndWrite(parser, scalar) && ok;
+        if (!withVector) return ok;
+        auto* vector = new XQFLumarqVectorBlock(&parser, 1);
+        vector->SetName(XQString(L"V"));
+        vector->SetResultID(1);
+        vector->AddStep(xqfxExpTestHexStep(2));
+        return XqfTestFiles::AddAndWrite(parser, vector) && ok;
+    });
 }

@@ -47,6 +47,21 @@ public:
     bool GetScalar(XQFEMResultSpec const& spec, XQDataScalarResult* result, XQProgress* progress, XQError* error) override;
 };
 
+// A binary block file of a hexahedron block of CELLS x CELLS x LAYERS unit cells over x, y in [0, 10], z in [0, 2]
+// (node block 1, user IDs 1..363, element block 1, part 1 "Block") with one state: the node scalar 1 "S" = x, whose four
+// top nodes of the cell at column UNDEFINED_COLUMN, row UNDEFINED_ROW are undefined, and, with a vector, the node
+// vector 1 "V" = (1, 0, 0).
+struct XQFxExpTestHexBlockFile
+{
+    static constexpr int CELLS = 10;
+    static constexpr int LAYERS = 2;
+    static constexpr int UNDEFINED_COLUMN = 6;
+    static constexpr int UNDEFINED_ROW = 6;
+
+    // Writes the file; whether all was written.
+    static bool Write(std::string const& path, bool withVector);
+};
+
 // The captured log lines, one per line.
 inline std::string XQFxExpTestLog(zrf::LogCaptureScope& capture)
 {
