@@ -179,45 +179,6 @@ struct XQFxContainersCase
     bool generated = false;
 };
 
-// Size and encryption method of every entry, listed by libzip.
-struct XQFxContainersEntry
-{
-    zip_uint64_t size = 0;
-    int encryption = -1;
-};
-
-std::map<std::string, XQFxContainersEntry> xqfxContList(zip_t* archive)
-{
-    std::map<std::string, XQFxContainersEntry> entries;
-    for (zip_int64_t i = 0; archive && i < zip_get_num_entries(archive, 0); ++i)
-    {
-        char const* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (!name || zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
-        entries[name] = XQFxContainersEntry{st.size, static_cast<int>(st.encryption_method)};
-    }
-    if (archive) zip_discard(archive);
-    return entries;
-}
-
-std::map<std::string, XQFxContainersEntry> xqfxContList(std::string const& path)
-{
-    int error = 0;
-    return xqfxContList(zip_open(path.c_str(), ZIP_RDONLY, &error));
-}
-
-std::map<std::string, XQFxContainersEntry> xqfxContList(XQFxZipMemFile const& file)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(file.Bytes(), file.Length(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (!archive && source) zip_source_free(source);
-    zip_error_fini(&error);
-    return xqfxContList(archive);
-}
-
 // The first database of a container in a file or in memory, opened read-only with the password (when given).
 struct XQFxContainersRead
 {
@@ -314,7 +275,7 @@ TEST(XQFxExportContainersTest, EveryModelTargetAndPasswordListsTheCaseEntriesAnd
         // No copy of the password is stored in clear.
         EXPECT_EQ(std::string::npos, xqfxContBytes(*memory).find(kXqfxContPassword));
 
-        std::map<std::string, XQFxContainersEntry> const entries = c.toFile ? xqfxContList(path) : xqfxContList(*memory);
+        std::map<std::string, XQFxExpTestZipEntry> const entries = c.toFile ? XQFxExpTestZipEntries(path) : XQFxExpTestZipEntries(*memory);
         std::vector<std::string> expected = {"XQF.xml",
                                              "Database001/Database.xml",
                                              "Database001/Database-TOC.xml",
@@ -414,9 +375,8 @@ TEST(XQFxExportContainersTest, DisplayModelOnlyBlockHoldsOneQuadPerOuterFaceWith
     }
     XQFxContainersRead read(std::string(), file.p(), kXqfxContPassword);
     ASSERT_TRUE(read.opened);
-    XQFxResultBlock* scalars = read.database.GetResultBlockByID(XQ_RESTYPE_SCALAR, XQResultID(kXqfxContScalar, -1));
+    XQFxResultBlock* scalars = XQFxExpTestResultBlock(read.database, XQ_RESTYPE_SCALAR, XQResultID(kXqfxContScalar, -1));
     ASSERT_NE(nullptr, scalars);
-    ASSERT_TRUE(scalars->ReadBlock());
     ASSERT_EQ(1, scalars->GetNumStates());
     ASSERT_EQ(1, scalars->GetState(0)->m_valueBlockIDs.GetNumItems());
     auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, scalars->GetState(0)->m_valueBlockIDs[0]);

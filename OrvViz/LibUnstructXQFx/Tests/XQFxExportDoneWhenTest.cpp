@@ -59,34 +59,8 @@ std::vector<std::vector<float>> xqfxDoneWhenValues(XQFxDatabase& database, XQFxR
     if (!block || !block->ReadBlock()) return values;
     for (int s = 0; s < block->GetNumStates(); ++s)
         for (int v = 0; v < block->GetState(s)->m_valueBlockIDs.GetNumItems(); ++v)
-        {
-            auto* valuesBlock = static_cast<XQFxResultValuesBlock*>(
-                database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, block->GetState(s)->m_valueBlockIDs[v]));
-            values.emplace_back();
-            if (!valuesBlock || !valuesBlock->ReadBlock() || !valuesBlock->Get1DValues()) continue;
-            XQFloatArray const& items = *valuesBlock->Get1DValues();
-            for (int i = 0; i < items.GetNumItems(); ++i) values.back().push_back(items[i]);
-        }
+            values.push_back(XQFxExpTestValues(database, block->GetState(s)->m_valueBlockIDs[v]));
     return values;
-}
-
-// Entry names of an in-memory archive, listed by libzip.
-std::set<std::string> xqfxDoneWhenNames(XQFxZipMemFile const& file)
-{
-    std::set<std::string> names;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(file.Bytes(), file.Length(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (!archive)
-    {
-        if (source) zip_source_free(source);
-        return names;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-        if (char const* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0)) names.insert(name);
-    zip_discard(archive);
-    return names;
 }
 
 } // namespace
@@ -149,7 +123,7 @@ TEST(XQFxExportDoneWhenTest, ModeShapeFramesExportOneStateAndAppendingRewritesTh
         ASSERT_EQ(round + 1, exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr));
         ASSERT_TRUE(exporter.Close());
     }
-    EXPECT_EQ(0u, xqfxDoneWhenNames(*file).count("Database002/Database.xml"));
+    EXPECT_EQ(0u, XQFxExpTestZipNames(*file).count("Database002/Database.xml"));
 
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
@@ -159,14 +133,12 @@ TEST(XQFxExportDoneWhenTest, ModeShapeFramesExportOneStateAndAppendingRewritesTh
     ASSERT_TRUE(stateInfo->ReadBlock());
     // The second export of the same state adds no state info.
     EXPECT_EQ(1, stateInfo->GetNumStates());
-    XQFxResultBlock* scalars = db.GetResultBlockByID(XQ_RESTYPE_SCALAR, XQResultID(1, -1));
+    XQFxResultBlock* scalars = XQFxExpTestResultBlock(db, XQ_RESTYPE_SCALAR, XQResultID(1, -1));
     ASSERT_NE(nullptr, scalars);
-    ASSERT_TRUE(scalars->ReadBlock());
     ASSERT_EQ(1, scalars->GetNumStates());
     EXPECT_EQ(100, scalars->GetState(0)->m_stateID);
-    XQFxResultBlock* displacements = db.GetResultBlockByID(XQ_RESTYPE_DISPLACEMENT, XQResultID(4, -1));
+    XQFxResultBlock* displacements = XQFxExpTestResultBlock(db, XQ_RESTYPE_DISPLACEMENT, XQResultID(4, -1));
     ASSERT_NE(nullptr, displacements);
-    ASSERT_TRUE(displacements->ReadBlock());
     EXPECT_EQ(1, displacements->GetNumStates());
 
     // Appending the known state wrote the block again with the same values as the source state.
@@ -435,7 +407,7 @@ TEST(XQFxExportDoneWhenTest, WriterKeepingItsDatabaseOpenCreatesTheFileOnTheFirs
     }
     zrf::ref<XQFxZipMemFile> loaded(new XQFxZipMemFile);
     ASSERT_TRUE(loaded->Load(XQString(path.c_str())));
-    std::set<std::string> const names = xqfxDoneWhenNames(*loaded);
+    std::set<std::string> const names = XQFxExpTestZipNames(*loaded);
     EXPECT_TRUE(names.count("XQF.xml"));
     EXPECT_TRUE(names.count("Case001/Case.xml"));
     EXPECT_TRUE(names.count("Case002/Case.xml"));
@@ -572,9 +544,8 @@ TEST(XQFxExportDoneWhenTest, NodeAveragedFirstPartMakesTheScalarBlockNodeMapped)
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
-        XQFxResultBlock* block = read.database.GetResultBlockByID(XQ_RESTYPE_SCALAR, XQResultID(1, -1));
+        XQFxResultBlock* block = XQFxExpTestResultBlock(read.database, XQ_RESTYPE_SCALAR, XQResultID(1, -1));
         ASSERT_NE(nullptr, block);
-        ASSERT_TRUE(block->ReadBlock());
         // The result's own mapping is per element.
         EXPECT_EQ(averaged ? XQFEM_RESMAPPING_NODES : XQFEM_RESMAPPING_ELEMENT, block->GetResultMapping()) << averaged;
     }

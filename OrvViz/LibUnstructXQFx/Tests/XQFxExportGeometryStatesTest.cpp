@@ -59,8 +59,7 @@ namespace {
 // The geometry block of the parsed database, read; null when it is missing or unreadable.
 XQFxGeometryBlock* xqfxGeomStatesGeometry(XQFxExpTestParsed& read)
 {
-    auto* geometry = static_cast<XQFxGeometryBlock*>(read.database.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
-    return geometry && geometry->ReadBlock() ? geometry : nullptr;
+    return XQFxExpTestBlock<XQFxGeometryBlock>(read.database, XQFX_BLOCK_GEOMETRY, 1);
 }
 
 std::vector<int> xqfxGeomStatesStateIds(XQFxGeometryBlock const* geometry)
@@ -307,11 +306,7 @@ TEST(XQFxExportGeometryStatesTest, AppendedStateKeepsTheGeometryOfStatesWrittenO
         SCOPED_TRACE(polygonModel);
         zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
         zrf::ref<XQFrameSet> allStates = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator*) {});
-        zrf::ref<XQFrameSet> middleState = XQFxExpTestFrameSet(database.p(), [](XQFrameGenerator* generator) {
-            XQIntArray states;
-            states.AddGrow(101);
-            generator->SetStateIDs(states);
-        });
+        zrf::ref<XQFrameSet> middleState = XQFxExpTestFrameSet(database.p(), {101}, [](XQFrameGenerator*) {});
         ASSERT_EQ(1, middleState->GetNumFrames());
         zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
         // States 100-102 share one geometry state; a second case of state 101 alone reuses the database.

@@ -96,14 +96,11 @@ public:
 // Exports one FullElementModel case of frameSet into a new in-memory container.
 zrf::ref<XQFxZipMemFile> xqfxInfoSetsExport(XQFrameSet* frameSet, bool visibleOnly, bool allSets = false)
 {
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
     XQFxExport exporter;
     exporter.m_settings.exportPolygonModel = false;
     exporter.m_settings.visiblePartsOnly = visibleOnly;
     exporter.m_settings.exportAllSets = allSets;
-    bool const written =
-        exporter.Create(file.p()) && exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr) == 1;
-    return exporter.Close() && written ? file : zrf::ref<XQFxZipMemFile>();
+    return XQFxExpTestTryExport(exporter, frameSet);
 }
 
 // The frame-set index of the part with the given ID, -1 without one.

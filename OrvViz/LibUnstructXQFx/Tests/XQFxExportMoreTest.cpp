@@ -143,9 +143,8 @@ TEST(XQFxExportMoreTest, ElementResultsReadBackPerElement)
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
         XQFxDatabase& parsed = read.database;
-        XQFxResultBlock* block = parsed.GetResultBlockByID(XQ_RESTYPE_ELEMENT, XQResultID(9, -1));
+        XQFxResultBlock* block = XQFxExpTestResultBlock(parsed, XQ_RESTYPE_ELEMENT, XQResultID(9, -1));
         ASSERT_NE(nullptr, block);
-        ASSERT_TRUE(block->ReadBlock());
         ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
         for (int f = 0; f < block->GetNumStates(); ++f)
         {
@@ -426,9 +425,8 @@ TEST(XQFxExportMoreTest, PolygonModelOfExpandedElementsGetsOneDisplacementPerNod
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
     XQFxDatabase& parsed = read.database;
-    XQFxResultBlock* block = parsed.GetResultBlockByID(XQ_RESTYPE_DISPLACEMENT, XQResultID(4, -1));
+    XQFxResultBlock* block = XQFxExpTestResultBlock(parsed, XQ_RESTYPE_DISPLACEMENT, XQResultID(4, -1));
     ASSERT_NE(nullptr, block);
-    ASSERT_TRUE(block->ReadBlock());
     ASSERT_GE(block->GetNumStates(), 1);
     ASSERT_GE(block->GetState(0)->m_valueBlockIDs.GetNumItems(), 1);
     auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(parsed, XQFX_BLOCK_RESULT_VALUES, block->GetState(0)->m_valueBlockIDs[0]);

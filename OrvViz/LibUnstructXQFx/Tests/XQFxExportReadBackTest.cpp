@@ -317,9 +317,8 @@ TEST(XQFxExportReadBackTest, FullElementModelReadsBackEveryStateAsFloats)
             XQNodes const* displaced = first->GetDisplacementPart(first->GetPartInstanceID(0, nullptr), 4)->GetNodes();
             XQFxExpTestParsed parsed(file.p());
             ASSERT_TRUE(parsed.opened);
-            XQFxResultBlock* block = parsed.database.GetResultBlockByID(XQ_RESTYPE_DISPLACEMENT, XQResultID(4, -1));
+            XQFxResultBlock* block = XQFxExpTestResultBlock(parsed.database, XQ_RESTYPE_DISPLACEMENT, XQResultID(4, -1));
             ASSERT_NE(nullptr, block);
-            ASSERT_TRUE(block->ReadBlock());
             EXPECT_EQ(relative, block->GetRelativeDisplacementResults());
             EXPECT_FLOAT_EQ(c.scaleFactor, block->GetDefaultScaleFactor());
             ASSERT_EQ(3, block->GetNumStates());

@@ -51,19 +51,9 @@ int xqfxResDerAddPlane(XQFrameSet* frameSet, XQVector const& normal, XQResultID 
 
 zrf::ref<XQFxZipMemFile> xqfxResDerExport(XQFrameSet* frameSet, bool polygonModel)
 {
-    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
     XQFxExport exporter;
     exporter.m_settings.exportPolygonModel = polygonModel;
-    if (!exporter.Create(file.p()) || exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr) != 1 || !exporter.Close())
-        return zrf::ref<XQFxZipMemFile>();
-    return file;
-}
-
-template <typename Block>
-Block* xqfxResDerBlock(XQFxDatabase& database, XQFxBlockType type, int id)
-{
-    auto* block = static_cast<Block*>(database.GetBlockByID(type, id));
-    return block && block->ReadBlock() ? block : nullptr;
+    return XQFxExpTestTryExport(exporter, frameSet);
 }
 
 } // namespace
@@ -89,9 +79,8 @@ TEST(XQFxExportResultsDerivedTest, ScalarShownOnlyOnACuttingPlaneGetsPolygonMode
         ASSERT_TRUE(file.p());
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
-        XQFxResultBlock* block = read.database.GetResultBlockByID(XQ_RESTYPE_SCALAR, pressure);
+        XQFxResultBlock* block = XQFxExpTestResultBlock(read.database, XQ_RESTYPE_SCALAR, pressure);
         ASSERT_NE(nullptr, block);
-        ASSERT_TRUE(block->ReadBlock());
         ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
         for (int s = 0; s < block->GetNumStates(); ++s)
         {
@@ -100,7 +89,7 @@ TEST(XQFxExportResultsDerivedTest, ScalarShownOnlyOnACuttingPlaneGetsPolygonMode
             // The element model takes the values from the data state, one block per part.
             EXPECT_EQ(polygonModel ? 0 : frameSet->GetFrame(s)->GetNumParts(), ids.GetNumItems()) << s;
             for (int v = 0; v < ids.GetNumItems(); ++v)
-                EXPECT_NE(nullptr, xqfxResDerBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, ids[v]));
+                EXPECT_NE(nullptr, XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, ids[v]));
         }
 
         ASSERT_EQ(polygonModel ? 1 : 0, read.database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
@@ -115,7 +104,7 @@ TEST(XQFxExportResultsDerivedTest, ScalarShownOnlyOnACuttingPlaneGetsPolygonMode
             {
                 XQFeatureExtractionResult const* source = frameSet->GetFrame(s)->GetCutPlane(0)->GetFeatureExtractionResults(k);
                 ASSERT_TRUE(source && source->m_mapScalarResult && source->m_mapScalarResult->GetResults());
-                auto* values = xqfxResDerBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES,
+                auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES,
                                                                       plane->GetState(s)->m_parts[k]->m_fringesResultBlockID);
                 ASSERT_NE(nullptr, values);
                 ASSERT_NE(nullptr, values->Get1DValues());
@@ -223,10 +212,10 @@ TEST(XQFxExportResultsDerivedTest, SplitCuttingPlaneVerticesTakeTheirSourceVerte
             zrf::Array<unsigned int> const& sources = *r->m_splittedVertexSourceIndices;
             XQVectorArray const& vectors = *r->m_mapVectorResult->GetVectors();
             XQFxPrecomputedItemPart const* part = block->GetState(s)->m_parts[k];
-            auto* nodes = xqfxResDerBlock<XQFxNodeBlock>(read.database, XQFX_BLOCK_NODES, part->m_nodeBlockID);
+            auto* nodes = XQFxExpTestBlock<XQFxNodeBlock>(read.database, XQFX_BLOCK_NODES, part->m_nodeBlockID);
             ASSERT_NE(nullptr, nodes);
             ASSERT_EQ(static_cast<int>(sources.size()), nodes->GetNumNodes());
-            auto* written = xqfxResDerBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, part->m_vectorResultBlockID);
+            auto* written = XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, part->m_vectorResultBlockID);
             ASSERT_NE(nullptr, written);
             EXPECT_EQ(part->m_nodeBlockID, written->GetMapToBlockID());
             ASSERT_NE(nullptr, written->Get3DValues());
@@ -292,7 +281,7 @@ TEST(XQFxExportResultsDerivedTest, CutSurfaceIsWrittenAnewPerFrame)
         geometryIds.insert(part->m_nodeBlockID);
         EXPECT_EQ(part->m_nodeBlockID, part->m_ifsBlockID);
         // Each frame has its own node and face blocks with the surface's geometry.
-        auto* written = xqfxResDerBlock<XQFxNodeBlock>(read.database, XQFX_BLOCK_NODES, part->m_nodeBlockID);
+        auto* written = XQFxExpTestBlock<XQFxNodeBlock>(read.database, XQFX_BLOCK_NODES, part->m_nodeBlockID);
         ASSERT_NE(nullptr, written);
         ASSERT_EQ(nodes->GetNumNodes(), written->GetNumNodes());
         for (int n = 0; n < nodes->GetNumNodes(); ++n)
@@ -301,7 +290,7 @@ TEST(XQFxExportResultsDerivedTest, CutSurfaceIsWrittenAnewPerFrame)
             EXPECT_FLOAT_EQ(static_cast<float>(nodes->GetNodeCoordinates(n).y), written->GetNodes()[n].y) << n;
             EXPECT_FLOAT_EQ(static_cast<float>(nodes->GetNodeCoordinates(n).z), written->GetNodes()[n].z) << n;
         }
-        auto* ifs = xqfxResDerBlock<XQFxIndexedFaceSetBlock>(read.database, XQFX_BLOCK_INDEXED_FACE_SET, part->m_ifsBlockID);
+        auto* ifs = XQFxExpTestBlock<XQFxIndexedFaceSetBlock>(read.database, XQFX_BLOCK_INDEXED_FACE_SET, part->m_ifsBlockID);
         ASSERT_NE(nullptr, ifs);
         ASSERT_EQ(1, ifs->GetPolygonStart().GetNumItems());
         EXPECT_EQ(4, ifs->GetConnects().GetNumItems());
@@ -310,7 +299,7 @@ TEST(XQFxExportResultsDerivedTest, CutSurfaceIsWrittenAnewPerFrame)
         XQFeatureExtractionResult const* r = frameSet->GetFrame(s)->GetCutSurface(surface)->GetFeatureExtractionResults();
         ASSERT_TRUE(r->m_mapScalarResult && r->m_mapScalarResult->GetResults());
         valuesIds.insert(part->m_fringesResultBlockID);
-        auto* values = xqfxResDerBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, part->m_fringesResultBlockID);
+        auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, part->m_fringesResultBlockID);
         ASSERT_NE(nullptr, values);
         EXPECT_EQ(part->m_nodeBlockID, values->GetMapToBlockID());
         ASSERT_NE(nullptr, values->Get1DValues());

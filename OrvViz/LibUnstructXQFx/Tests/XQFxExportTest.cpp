@@ -73,24 +73,11 @@ namespace {
 std::set<std::string> xqfxExpTestEntries(XQFxZipMemFile const& file, std::vector<int>* methods = nullptr)
 {
     std::set<std::string> names;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(file.Bytes(), file.Length(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (!archive)
+    for (auto const& entry : XQFxExpTestZipEntries(file))
     {
-        if (source) zip_source_free(source);
-        return names;
+        names.insert(entry.first);
+        if (methods && entry.second.size > 0) methods->push_back(entry.second.encryption);
     }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
-    {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
-        names.insert(st.name);
-        if (methods && st.size > 0) methods->push_back(st.encryption_method);
-    }
-    zip_discard(archive);
     return names;
 }
 
@@ -785,8 +772,7 @@ TEST_F(XQFxExportTest, VisibilityResultIsStoredUnderResultIdOne)
     XQFxExpTestParsed read(m_file.p());
     ASSERT_TRUE(read.opened);
     XQFxDatabase& database = read.database;
-    XQFxResultBlock* block = database.GetResultBlockByID(XQ_RESTYPE_VISIBILITY, XQResultID(1, -1));
+    XQFxResultBlock* block = XQFxExpTestResultBlock(database, XQ_RESTYPE_VISIBILITY, XQResultID(1, -1));
     ASSERT_NE(nullptr, block);
-    ASSERT_TRUE(block->ReadBlock());
     EXPECT_EQ(m_frameSet->GetNumFrames(), block->GetNumStates());
 }

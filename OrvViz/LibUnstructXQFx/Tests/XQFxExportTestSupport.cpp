@@ -18,6 +18,8 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 
+#include <zip.h>
+
 bool XQFxExpTestNodeScalarSource::GetMetaData(XQDatabaseMetaData* metaData, XQProgress* progress, XQError* error)
 {
     if (!XQTestDataInterface::GetMetaData(metaData, progress, error)) return false;
@@ -132,4 +134,43 @@ bool XQFxExpTestHexBlockFile::Write(std::string const& path, bool withVector)
         vector->AddStep(xqfxExpTestHexStep(2));
         return XqfTestFiles::AddAndWrite(parser, vector) && ok;
     });
+}
+
+static std::map<std::string, XQFxExpTestZipEntry> xqfxExpTestZipList(zip_t* archive)
+{
+    std::map<std::string, XQFxExpTestZipEntry> entries;
+    for (zip_int64_t i = 0; archive && i < zip_get_num_entries(archive, 0); ++i)
+    {
+        char const* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (!name || zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+        entries[name] = XQFxExpTestZipEntry{static_cast<std::uint64_t>(st.size), static_cast<int>(st.encryption_method)};
+    }
+    if (archive) zip_discard(archive);
+    return entries;
+}
+
+std::map<std::string, XQFxExpTestZipEntry> XQFxExpTestZipEntries(std::string const& path)
+{
+    int error = 0;
+    return xqfxExpTestZipList(zip_open(path.c_str(), ZIP_RDONLY, &error));
+}
+
+std::map<std::string, XQFxExpTestZipEntry> XQFxExpTestZipEntries(XQFxZipMemFile const& file)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(file.Bytes(), file.Length(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive && source) zip_source_free(source);
+    zip_error_fini(&error);
+    return xqfxExpTestZipList(archive);
+}
+
+std::set<std::string> XQFxExpTestZipNames(XQFxZipMemFile const& file)
+{
+    std::set<std::string> names;
+    for (auto const& entry : XQFxExpTestZipEntries(file)) names.insert(entry.first);
+    return names;
 }

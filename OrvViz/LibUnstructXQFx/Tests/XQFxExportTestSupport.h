@@ -20,12 +20,17 @@
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +66,19 @@ struct XQFxExpTestHexBlockFile
     // Writes the file; whether all was written.
     static bool Write(std::string const& path, bool withVector);
 };
+
+// An archive entry listed by libzip directly: its size and encryption method.
+struct XQFxExpTestZipEntry
+{
+    std::uint64_t size = 0;
+    int encryption = -1;
+};
+
+// The entries of an archive in memory or in a file, by name; empty when libzip cannot open it.
+std::map<std::string, XQFxExpTestZipEntry> XQFxExpTestZipEntries(XQFxZipMemFile const& file);
+std::map<std::string, XQFxExpTestZipEntry> XQFxExpTestZipEntries(std::string const& path);
+// The entry names alone.
+std::set<std::string> XQFxExpTestZipNames(XQFxZipMemFile const& file);
 
 // The captured log lines, one per line.
 inline std::string XQFxExpTestLog(zrf::LogCaptureScope& capture)
@@ -162,7 +180,15 @@ inline int XQFxExpTestAddQuadCut(XQFrameSet* frameSet, XQVector const& a, XQVect
 }
 
 // Exports frameSet as the one case of a new in-memory container with the exporter's settings; null when creating,
-// adding the case or closing fails (each failing step also fails the test).
+// adding the case or closing fails.
+inline zrf::ref<XQFxZipMemFile> XQFxExpTestTryExport(XQFxExport& exporter, XQFrameSet* frameSet)
+{
+    zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
+    bool const written = exporter.Create(file.p()) && exporter.AddCase(frameSet, nullptr, nullptr, nullptr, nullptr) == 1;
+    return exporter.Close() && written ? file : zrf::ref<XQFxZipMemFile>();
+}
+
+// The same, where each failing step also fails the test.
 inline zrf::ref<XQFxZipMemFile> XQFxExpTestExport(XQFxExport& exporter, XQFrameSet* frameSet)
 {
     zrf::ref<XQFxZipMemFile> file(new XQFxZipMemFile);
@@ -220,6 +246,25 @@ Block* XQFxExpTestBlockAt(XQFxDatabase& database, XQFxBlockType type, int index)
 {
     auto* block = static_cast<Block*>(database.GetBlockByIndex(type, index));
     return block && block->ReadBlock() ? block : nullptr;
+}
+
+// The result block of the type and result ID, read; null when it is missing or unreadable.
+inline XQFxResultBlock* XQFxExpTestResultBlock(XQFxDatabase& database, XQFEMResultType type, XQResultID const& id)
+{
+    XQFxResultBlock* block = database.GetResultBlockByID(type, id);
+    return block && block->ReadBlock() ? block : nullptr;
+}
+
+// The 1D values of a values block; empty when it is missing, unreadable or not 1D. mapToBlockId, when given, receives
+// the block the values map to.
+inline std::vector<float> XQFxExpTestValues(XQFxDatabase& database, int valuesBlockId, int* mapToBlockId = nullptr)
+{
+    std::vector<float> out;
+    auto* block = XQFxExpTestBlock<XQFxResultValuesBlock>(database, XQFX_BLOCK_RESULT_VALUES, valuesBlockId);
+    if (!block || !block->Get1DValues()) return out;
+    if (mapToBlockId) *mapToBlockId = block->GetMapToBlockID();
+    for (int i = 0; i < block->Get1DValues()->GetNumItems(); ++i) out.push_back((*block->Get1DValues())[i]);
+    return out;
 }
 
 // The container's first case opened by the container reader; opened tells whether it and its metadata were read.

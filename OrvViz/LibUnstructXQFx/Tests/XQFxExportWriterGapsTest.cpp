@@ -71,16 +71,6 @@ public:
     }
 };
 
-std::vector<float> xqfxGapsValues(XQFxDatabase& database, int valuesBlockId, int* mapToBlockId = nullptr)
-{
-    std::vector<float> out;
-    auto* block = static_cast<XQFxResultValuesBlock*>(database.GetBlockByID(XQFX_BLOCK_RESULT_VALUES, valuesBlockId));
-    if (!block || !block->ReadBlock() || !block->Get1DValues()) return out;
-    if (mapToBlockId) *mapToBlockId = block->GetMapToBlockID();
-    for (int i = 0; i < block->Get1DValues()->GetNumItems(); ++i) out.push_back((*block->Get1DValues())[i]);
-    return out;
-}
-
 // The FEM node at a written position; -1 when none is there.
 int xqfxGapsNodeAt(XQNodes const* nodes, XQVectorFloat const& position)
 {
@@ -96,8 +86,8 @@ int xqfxGapsNodeAt(XQNodes const* nodes, XQVectorFloat const& position)
 // The geometry part references of the first state of a database's geometry block, by part order.
 std::vector<XQFxGeometryPart> xqfxGapsFirstStateParts(XQFxDatabase& database)
 {
-    auto* geometry = static_cast<XQFxGeometryBlock*>(database.GetBlockByID(XQFX_BLOCK_GEOMETRY, 1));
-    if (!geometry || !geometry->ReadBlock() || geometry->GetNumStates() == 0) return {};
+    auto* geometry = XQFxExpTestBlock<XQFxGeometryBlock>(database, XQFX_BLOCK_GEOMETRY, 1);
+    if (!geometry || geometry->GetNumStates() == 0) return {};
     return geometry->GetState(0)->GetGeometryParts(0);
 }
 
@@ -190,9 +180,8 @@ TEST(XQFxExportWriterGapsTest, OutlinePartsGetNodeValuesWhateverTheScalarBlockMa
 
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
-        XQFxResultBlock* scalars = read.database.GetResultBlockByID(XQ_RESTYPE_SCALAR, XQResultID(1, -1));
+        XQFxResultBlock* scalars = XQFxExpTestResultBlock(read.database, XQ_RESTYPE_SCALAR, XQResultID(1, -1));
         ASSERT_NE(nullptr, scalars);
-        ASSERT_TRUE(scalars->ReadBlock());
         EXPECT_EQ(allOutline ? XQFEM_RESMAPPING_NODES : XQFEM_RESMAPPING_ELEMENT, scalars->GetResultMapping());
         ASSERT_EQ(frameSet->GetNumFrames(), scalars->GetNumStates());
         int checked = 0;
@@ -208,7 +197,7 @@ TEST(XQFxExportWriterGapsTest, OutlinePartsGetNodeValuesWhateverTheScalarBlockMa
                 ASSERT_NE(nullptr, source);
                 ASSERT_EQ(XQFEM_RESMAPPING_ELEMENT, source->GetResultMapping());
                 int blockId = -1;
-                std::vector<float> const values = xqfxGapsValues(read.database, state->m_valueBlockIDs[p], &blockId);
+                std::vector<float> const values = XQFxExpTestValues(read.database, state->m_valueBlockIDs[p], &blockId);
                 auto* nodes = static_cast<XQFxNodeBlock*>(read.database.GetBlockByID(XQFX_BLOCK_NODES, blockId));
                 auto* elements = static_cast<XQFxElementBlock*>(read.database.GetBlockByID(XQFX_BLOCK_ELEMENTS, blockId));
                 ASSERT_TRUE(nodes && elements && nodes->ReadBlock() && elements->ReadBlock());
@@ -471,7 +460,7 @@ TEST(XQFxExportWriterGapsTest, NodeAbsentFromItsElementMapsToMinusOneAndIsWritte
     ASSERT_TRUE(container.Close());
     XQFxExpTestParsed read(container.file.p());
     ASSERT_TRUE(read.opened);
-    std::vector<float> const values = xqfxGapsValues(read.database, 6);
+    std::vector<float> const values = XQFxExpTestValues(read.database, 6);
     ASSERT_EQ(static_cast<size_t>(map.GetNumItems()), values.size());
     for (int i = 0; i < map.GetNumItems(); ++i)
     {
