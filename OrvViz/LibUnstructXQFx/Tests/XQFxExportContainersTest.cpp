@@ -103,11 +103,7 @@ struct XQFxContainersCase
         source->SetFilename(XQString(xqfxContModelFile().c_str()));
         opened = source->Open(nullptr, nullptr);
         if (!opened) return;
-        frameSet = new XQFrameSet;
-        zrf::OpenGLCapabilities caps;
-        caps.configureDesktopOpenGLSupport(3, 3, true);
-        frameSet->ConfigureRenderingCapabilities(caps);
-        frameSet->SetDatabase(source.p());
+        frameSet = XQFxExpTestEmptyFrameSet(source.p());
         XQIntArray states;
         states.AddGrow(1);
         XQFrameGenerator* generator = frameSet->GetGenerator();
@@ -157,16 +153,10 @@ struct XQFxContainersCase
                               XQVector(0.5, 9.5, 1.0), scalar);
 
         // Two traces along the vector field.
-        auto* group = new XQParticleTraceGroup;
-        group->SetID(1);
-        group->SetVectorID(XQResultID(kXqfxContVector, -1));
-        group->SetMapScalarID(scalar);
         XQVectorArray seeds;
         seeds.AddGrow(XQVector(0.5, 2.5, 1.0));
         seeds.AddGrow(XQVector(0.5, 7.5, 0.5));
-        group->SetSeedPoints(seeds);
-        group->GetAttributes().SetShowTrace(true);
-        frameSet->GetParticleTraceManager()->AddGroup(group);
+        XQFxExpTestAddTraceGroup(frameSet.p(), 1, seeds, true, scalar, XQResultID(kXqfxContVector, -1));
     }
 
     zrf::ref<XQDatabase> source;

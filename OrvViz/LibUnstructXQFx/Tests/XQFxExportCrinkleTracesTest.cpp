@@ -62,16 +62,9 @@ struct XQFxCrinkleTracesPieces
 
 XQParticleTraceGroup* xqfxCrinkleTracesGroup(XQFrameSet* frameSet, int id, int seeds, XQResultID const& mapScalar)
 {
-    auto* group = new XQParticleTraceGroup;
-    group->SetID(id);
-    group->SetVectorID(XQResultID(3, -1));
-    group->SetMapScalarID(mapScalar);
     XQVectorArray points;
     for (int i = 0; i < seeds; ++i) points.AddGrow(XQVector(0.2 + 0.1 * i, 0.4 + 0.1 * i, 0.5));
-    group->SetSeedPoints(points);
-    group->GetAttributes().SetShowTrace(true);
-    frameSet->GetParticleTraceManager()->AddGroup(group);
-    return group;
+    return XQFxExpTestAddTraceGroup(frameSet, id, points, true, mapScalar);
 }
 
 } // namespace

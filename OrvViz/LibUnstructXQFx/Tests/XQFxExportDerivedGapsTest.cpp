@@ -367,21 +367,6 @@ TEST(XQFxExportDerivedGapsTest, CuttingPlanePiecesContinueTheDatabaseGeometryIds
     EXPECT_EQ(nullptr, db.GetBlockByID(XQFX_BLOCK_INDEXED_FACE_SET, g + 6));
 }
 
-namespace {
-
-void xqfxDerGapsTraceGroup(XQFrameSet* frameSet, int id, XQVectorArray const& seeds, bool shown, XQResultID const& mapScalar)
-{
-    auto* group = new XQParticleTraceGroup;
-    group->SetID(id);
-    group->SetVectorID(XQResultID(3, -1));
-    group->SetMapScalarID(mapScalar);
-    group->SetSeedPoints(seeds);
-    group->GetAttributes().SetShowTrace(shown);
-    frameSet->GetParticleTraceManager()->AddGroup(group);
-}
-
-} // namespace
-
 TEST(XQFxExportDerivedGapsTest, ShownGroupAfterAHiddenOneWritesTheFramesTracesThreeAndFour)
 {
     zrf::ref<XQDatabase> database = XQFxExpTestDatabase(new XQTestDataInterface);
@@ -394,8 +379,8 @@ TEST(XQFxExportDerivedGapsTest, ShownGroupAfterAHiddenOneWritesTheFramesTracesTh
     for (int i = 0; i < 3; ++i) hiddenSeeds.AddGrow(XQVector(0.1, 0.2 + 0.1 * i, 0.2));
     XQVectorArray shownSeeds;
     for (int i = 0; i < 2; ++i) shownSeeds.AddGrow(XQVector(0.3 + 0.2 * i, 0.7, 0.6 + 0.1 * i));
-    xqfxDerGapsTraceGroup(frameSet.p(), 1, hiddenSeeds, false, XQResultID(1, -1));
-    xqfxDerGapsTraceGroup(frameSet.p(), 2, shownSeeds, true, XQResultID(1, -1));
+    XQFxExpTestAddTraceGroup(frameSet.p(), 1, hiddenSeeds, false, XQResultID(1, -1));
+    XQFxExpTestAddTraceGroup(frameSet.p(), 2, shownSeeds, true, XQResultID(1, -1));
 
     zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(frameSet.p());
     ASSERT_TRUE(file.p());

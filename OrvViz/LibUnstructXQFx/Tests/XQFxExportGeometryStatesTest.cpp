@@ -155,11 +155,7 @@ std::string const& xqfxGeomStatesSurfaceModel()
 // A frame set of one state of the surface model, all FEM models shown.
 zrf::ref<XQFrameSet> xqfxGeomStatesSurfaceFrames(XQDatabase* database, int stateId)
 {
-    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
-    zrf::OpenGLCapabilities caps;
-    caps.configureDesktopOpenGLSupport(3, 3, true);
-    frameSet->ConfigureRenderingCapabilities(caps);
-    frameSet->SetDatabase(database);
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestEmptyFrameSet(database);
     XQIntArray states;
     states.AddGrow(stateId);
     XQIntArray models;

@@ -595,15 +595,9 @@ namespace {
 
 XQParticleTraceGroup* xqfxExpTestTraceGroup(XQFrameSet* frameSet, int id, int seeds, bool shown)
 {
-    auto* group = new XQParticleTraceGroup;
-    group->SetID(id);
-    group->SetVectorID(XQResultID(3, -1));
     XQVectorArray points;
     for (int i = 0; i < seeds; ++i) points.AddGrow(XQVector(0.1 * (i + 1), 0.5, 0.5));
-    group->SetSeedPoints(points);
-    group->GetAttributes().SetShowTrace(shown);
-    frameSet->GetParticleTraceManager()->AddGroup(group);
-    return group;
+    return XQFxExpTestAddTraceGroup(frameSet, id, points, shown);
 }
 
 } // namespace
@@ -621,11 +615,7 @@ TEST_F(XQFxExportTest, ShownTraceGroupsAreWrittenForOneFrameOnly)
         exporter.Close();
     }
 
-    zrf::ref<XQFrameSet> single(new XQFrameSet);
-    zrf::OpenGLCapabilities caps;
-    caps.configureDesktopOpenGLSupport(3, 3, true);
-    single->ConfigureRenderingCapabilities(caps);
-    single->SetDatabase(m_database.p());
+    zrf::ref<XQFrameSet> single = XQFxExpTestEmptyFrameSet(m_database.p());
     XQIntArray states;
     states.AddGrow(100);
     single->GetGenerator()->SetStateIDs(states);

@@ -8,8 +8,10 @@
 #include "LibUnstructDisplay/XQOCutSurface.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
+#include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
@@ -124,16 +126,23 @@ struct XQFxExpTestContainer
     bool created = false;
 };
 
-// Frame set over the given states of the in-memory test database with fringe result 1; showResults(generator) sets
-// the other results before the display model is generated.
-template <typename ShowResults>
-zrf::ref<XQFrameSet> XQFxExpTestFrameSet(XQDatabase* database, std::vector<int> const& stateIds, ShowResults showResults)
+// An empty frame set over the database, rendering with desktop OpenGL 3.3.
+inline zrf::ref<XQFrameSet> XQFxExpTestEmptyFrameSet(XQDatabase* database)
 {
     zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
     zrf::OpenGLCapabilities caps;
     caps.configureDesktopOpenGLSupport(3, 3, true);
     frameSet->ConfigureRenderingCapabilities(caps);
     frameSet->SetDatabase(database);
+    return frameSet;
+}
+
+// Frame set over the given states of the in-memory test database with fringe result 1; showResults(generator) sets
+// the other results before the display model is generated.
+template <typename ShowResults>
+zrf::ref<XQFrameSet> XQFxExpTestFrameSet(XQDatabase* database, std::vector<int> const& stateIds, ShowResults showResults)
+{
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestEmptyFrameSet(database);
     XQIntArray states;
     for (int s : stateIds) states.AddGrow(s);
     frameSet->GetGenerator()->SetStateIDs(states);
@@ -160,6 +169,22 @@ inline int XQFxExpTestAddPlane(XQFrameSet* frameSet, XQVector const& pos, XQVect
     planes->SetNormal(plane, normal);
     planes->SetMapScalarID(plane, mapScalar);
     return plane;
+}
+
+// A particle trace group from the seeds along the vector result, mapping the scalar (none by default), shown or hidden;
+// the frame set's trace manager owns it.
+inline XQParticleTraceGroup* XQFxExpTestAddTraceGroup(XQFrameSet* frameSet, int id, XQVectorArray const& seeds, bool shown,
+                                                      XQResultID const& mapScalar = XQResultID(),
+                                                      XQResultID const& vector = XQResultID(3, -1))
+{
+    auto* group = new XQParticleTraceGroup;
+    group->SetID(id);
+    group->SetVectorID(vector);
+    group->SetMapScalarID(mapScalar);
+    group->SetSeedPoints(seeds);
+    group->GetAttributes().SetShowTrace(shown);
+    frameSet->GetParticleTraceManager()->AddGroup(group);
+    return group;
 }
 
 // A cut surface of one quad over the corners a, b, c, d, mapping the scalar; its index.
