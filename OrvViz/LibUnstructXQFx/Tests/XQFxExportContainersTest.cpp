@@ -319,9 +319,9 @@ TEST(XQFxExportContainersTest, EveryModelTargetAndPasswordListsTheCaseEntriesAnd
             EXPECT_GT(xqfxContPieces<XQFxPrecomputedItemBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_ITEM), 0);
             auto* plane = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
             EXPECT_GE(plane->GetState(0)->m_gridNodeBlockID, 0);
-            auto* traces = static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(
-                read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0));
-            ASSERT_TRUE(traces->ReadBlock());
+            auto* traces =
+                XQFxExpTestBlockAt<XQFxPrecomputedParticleTraceGroupBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0);
+            ASSERT_NE(nullptr, traces);
             EXPECT_EQ(2, traces->GetNumTraces());
         }
         std::remove(path.c_str());
@@ -369,7 +369,8 @@ TEST(XQFxExportContainersTest, DisplayModelOnlyBlockHoldsOneQuadPerOuterFaceWith
     ASSERT_NE(nullptr, scalars);
     ASSERT_EQ(1, scalars->GetNumStates());
     ASSERT_EQ(1, scalars->GetState(0)->m_valueBlockIDs.GetNumItems());
-    auto* values = XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, scalars->GetState(0)->m_valueBlockIDs[0]);
+    auto* values =
+        XQFxExpTestBlock<XQFxResultValuesBlock>(read.database, XQFX_BLOCK_RESULT_VALUES, scalars->GetState(0)->m_valueBlockIDs[0]);
     ASSERT_NE(nullptr, values);
     ASSERT_NE(nullptr, values->Get1DValues());
     auto* nodes = static_cast<XQFxNodeBlock*>(read.database.GetBlockByID(XQFX_BLOCK_NODES, values->GetMapToBlockID()));

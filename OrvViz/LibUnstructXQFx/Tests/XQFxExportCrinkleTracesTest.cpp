@@ -95,8 +95,8 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangl
     ASSERT_TRUE(read.opened);
     XQFxDatabase& db = read.database;
     ASSERT_EQ(1, db.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
-    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(db.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
-    ASSERT_TRUE(block->ReadBlock());
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedCuttingPlaneBlock>(db, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0);
+    ASSERT_NE(nullptr, block);
     EXPECT_EQ(3, block->GetMapVectorResultID());
     ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
 

@@ -337,8 +337,8 @@ TEST(XQFxExportDerivedGapsTest, CuttingPlanePiecesContinueTheDatabaseGeometryIds
     ASSERT_TRUE(read.opened);
     XQFxDatabase& db = read.database;
     ASSERT_EQ(1, db.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
-    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(db.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
-    ASSERT_TRUE(block->ReadBlock());
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedCuttingPlaneBlock>(db, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0);
+    ASSERT_NE(nullptr, block);
     EXPECT_EQ(item, block->GetID());
     EXPECT_EQ(planes->GetParameters(shown)->GetID(), block->GetCuttingPlaneID());
     ASSERT_EQ(3, block->GetNumStates());
@@ -391,8 +391,8 @@ TEST(XQFxExportDerivedGapsTest, ShownGroupAfterAHiddenOneWritesTheFramesTracesTh
     ASSERT_TRUE(read.opened);
     XQFxDatabase& db = read.database;
     ASSERT_EQ(1, db.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP));
-    auto* block = static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(db.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0));
-    ASSERT_TRUE(block->ReadBlock());
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedParticleTraceGroupBlock>(db, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0);
+    ASSERT_NE(nullptr, block);
     EXPECT_EQ(2, block->GetGroupID());
     EXPECT_EQ(1, block->GetMapScalarResultID());
     ASSERT_EQ(2, block->GetNumTraces());

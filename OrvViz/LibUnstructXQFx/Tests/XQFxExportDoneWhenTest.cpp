@@ -174,8 +174,8 @@ TEST(XQFxExportDoneWhenTest, CuttingPlaneVectorsTakeTheIdAfterTheScalarsOnlyWhen
         XQFxExpTestParsed read(file.p());
         ASSERT_TRUE(read.opened);
         ASSERT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
-        auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
-        ASSERT_TRUE(block->ReadBlock());
+        auto* block = XQFxExpTestBlockAt<XQFxPrecomputedCuttingPlaneBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0);
+        ASSERT_NE(nullptr, block);
         int parts = 0;
         for (int s = 0; s < block->GetNumStates(); ++s)
             for (int k = 0; k < block->GetState(s)->m_parts.GetSize(); ++k)
@@ -438,8 +438,8 @@ TEST(XQFxExportDoneWhenTest, CuttingPlanePiecesTakeConsecutiveGeometryIdsAndHidd
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
     ASSERT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
-    auto* block = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
-    ASSERT_TRUE(block->ReadBlock());
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedCuttingPlaneBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0);
+    ASSERT_NE(nullptr, block);
     ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
     std::vector<int> ids;
     for (int s = 0; s < block->GetNumStates(); ++s)
@@ -470,8 +470,8 @@ TEST(XQFxExportDoneWhenTest, ElementMappedIsosurfaceValuesCarryElementMapping)
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
     ASSERT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ISOSURFACE));
-    auto* block = static_cast<XQFxPrecomputedIsosurfaceBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ISOSURFACE, 0));
-    ASSERT_TRUE(block->ReadBlock());
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedIsosurfaceBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_ISOSURFACE, 0);
+    ASSERT_NE(nullptr, block);
     int parts = 0;
     for (int s = 0; s < block->GetNumStates(); ++s)
         for (int k = 0; k < block->GetState(s)->m_parts.GetSize(); ++k)

@@ -95,8 +95,8 @@ TEST(XQFxExportResultsDerivedTest, ScalarShownOnlyOnACuttingPlaneGetsPolygonMode
         ASSERT_EQ(polygonModel ? 1 : 0, read.database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
         if (!polygonModel) continue;
         // The cutting plane carries the values of the scalar.
-        auto* plane = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
-        ASSERT_TRUE(plane->ReadBlock());
+        auto* plane = XQFxExpTestBlockAt<XQFxPrecomputedCuttingPlaneBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0);
+        ASSERT_NE(nullptr, plane);
         EXPECT_EQ(pressure.GetResultID(), plane->GetMapScalarResultID());
         int pieces = 0;
         for (int s = 0; s < plane->GetNumStates(); ++s)
@@ -263,8 +263,8 @@ TEST(XQFxExportResultsDerivedTest, CutSurfaceIsWrittenAnewPerFrame)
     XQFxExpTestParsed read(file.p());
     ASSERT_TRUE(read.opened);
     ASSERT_EQ(1, read.database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ITEM));
-    auto* block = static_cast<XQFxPrecomputedItemBlock*>(read.database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ITEM, 0));
-    ASSERT_TRUE(block->ReadBlock());
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedItemBlock>(read.database, XQFX_BLOCK_PRECOMPUTED_ITEM, 0);
+    ASSERT_NE(nullptr, block);
     EXPECT_EQ(XQFX_PRECOMPUTED_CUTSURFACE, block->GetItemType());
     ASSERT_EQ(frameSet->GetNumFrames(), block->GetNumStates());
 

@@ -549,8 +549,8 @@ TEST_F(XQFxExportTest, DisplayModelWritesOneQuadPerVisibleOuterFace)
     for (int p = 0; p < 2; ++p)
     {
         XQPart const* part = frame->GetPart(p);
-        auto* elements = static_cast<XQFxElementBlock*>(database.GetBlockByIndex(XQFX_BLOCK_ELEMENTS, p));
-        ASSERT_TRUE(elements->ReadBlock());
+        auto* elements = XQFxExpTestBlockAt<XQFxElementBlock>(database, XQFX_BLOCK_ELEMENTS, p);
+        ASSERT_NE(nullptr, elements);
         ASSERT_EQ(1, elements->GetNumElementGroups());
         EXPECT_EQ(XQFEM_QUADS, elements->GetElementGroup(0)->m_elementType);
         // Every outer face is drawn as two triangles.
@@ -631,9 +631,8 @@ TEST_F(XQFxExportTest, ShownTraceGroupsAreWrittenForOneFrameOnly)
     ASSERT_TRUE(read.opened);
     XQFxDatabase& database = read.database;
     ASSERT_EQ(1, database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP));
-    auto* block = static_cast<XQFxPrecomputedParticleTraceGroupBlock*>(
-        database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0));
-    ASSERT_TRUE(block->ReadBlock());
+    auto* block = XQFxExpTestBlockAt<XQFxPrecomputedParticleTraceGroupBlock>(database, XQFX_BLOCK_PRECOMPUTED_PARTICLE_TRACE_GROUP, 0);
+    ASSERT_NE(nullptr, block);
     ASSERT_EQ(2, block->GetNumTraces());
     EXPECT_EQ(block->GetTrace(0)->m_positionsBlockID + 1, block->GetTrace(1)->m_positionsBlockID);
     EXPECT_EQ(-1, block->GetTrace(0)->m_mapScalarsBlockID);
@@ -683,8 +682,8 @@ TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
     ASSERT_TRUE(read.opened);
     XQFxDatabase& database = read.database;
     ASSERT_EQ(1, database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE));
-    auto* plane = static_cast<XQFxPrecomputedCuttingPlaneBlock*>(database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0));
-    ASSERT_TRUE(plane->ReadBlock());
+    auto* plane = XQFxExpTestBlockAt<XQFxPrecomputedCuttingPlaneBlock>(database, XQFX_BLOCK_PRECOMPUTED_CUTTING_PLANE, 0);
+    ASSERT_NE(nullptr, plane);
     ASSERT_EQ(m_frameSet->GetNumFrames(), plane->GetNumStates());
     int previous = -1;
     for (int s = 0; s < plane->GetNumStates(); ++s)
@@ -720,8 +719,8 @@ TEST_F(XQFxExportTest, VisibleCuttingPlanesAndIsovolumesAreWrittenPerFrame)
     ASSERT_EQ(2, database.GetNumBlocks(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME));
     for (int b = 0; b < 2; ++b)
     {
-        auto* volume = static_cast<XQFxPrecomputedIsovolumeBlock*>(database.GetBlockByIndex(XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, b));
-        ASSERT_TRUE(volume->ReadBlock());
+        auto* volume = XQFxExpTestBlockAt<XQFxPrecomputedIsovolumeBlock>(database, XQFX_BLOCK_PRECOMPUTED_ISOVOLUME, b);
+        ASSERT_NE(nullptr, volume);
         bool const isFirst = volume->GetIsovolumeID() == volumes->GetID(first);
         EXPECT_EQ(XQString(isFirst ? L"Steel" : L"Wood"), volume->GetTextureImageName());
     }
