@@ -1,3 +1,4 @@
+// Out-of-line helpers of the XQFx export tests: the node-scalar source, the hexahedron block file and libzip listings.
 #include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
 
 #include "LibUnstructGrid/Base/XQConstants.h"
