@@ -2,11 +2,8 @@
 
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
-#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 
@@ -41,46 +38,8 @@ bool WriteModel(std::string const& path, int nx, int ny, int nz, int numStates, 
     using detail::AddAndWrite;
     using detail::Step;
     return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [&](XQFParser& parser) {
-        int const px = nx + 1;
-        int const py = ny + 1;
-        int const pz = nz + 1;
-        int const numNodes = px * py * pz;
-        auto* nodes = new XQFNodeBlock(&parser, 1);
-        nodes->Allocate(numNodes, true);
-        for (int i = 0; i < numNodes; ++i)
-        {
-            nodes->AddNode(XQVector(i % px, (i / px) % py, i / (px * py)), i + 1);
-        }
-        auto node = [px, py](int x, int y, int z) { return 1 + x + px * (y + py * z); };
-        std::vector<int> connectivity;
-        connectivity.reserve(static_cast<size_t>(nx) * ny * nz * 8);
-        for (int z = 0; z < nz; ++z)
-        {
-            for (int y = 0; y < ny; ++y)
-            {
-                for (int x = 0; x < nx; ++x)
-                {
-                    int const c[8] = {node(x, y, z),         node(x + 1, y, z),         node(x + 1, y + 1, z),
-                                      node(x, y + 1, z),     node(x, y, z + 1),         node(x + 1, y, z + 1),
-                                      node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
-                    connectivity.insert(connectivity.end(), c, c + 8);
-                }
-            }
-        }
-        auto* elements = new XQFElementBlock(&parser, 1);
-        elements->SetNodeBlockID(1);
-        elements->SetElementNodeIDMapping(zrf::TS_TRUE);
-        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), nx * ny * nz, nullptr, -1, -1);
-        std::vector<int>().swap(connectivity);
-        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
-        auto* first = new XQFLumarqGeometryStep();
-        first->m_stepNumber = 1;
-        first->m_stateNumber = 1;
-        first->m_elementBlockIDs.AddGrow(1);
-        ok = geometry->AddStep(first) && ok;
-        ok = AddAndWrite(parser, nodes) && ok;
-        ok = AddAndWrite(parser, elements) && ok;
-        ok = AddAndWrite(parser, geometry) && ok;
+        int const numNodes = (nx + 1) * (ny + 1) * (nz + 1);
+        bool ok = XqfTestFiles::AddHexGridBlocks(parser, nx, ny, nz, true);
 
         auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
         scalar->SetName(XQString(L"Temperature"));

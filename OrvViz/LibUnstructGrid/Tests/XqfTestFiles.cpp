@@ -165,47 +165,66 @@ bool XqfTestFiles::WriteTwoPartModelBlocks(XQFParser& parser)
     }
 }
 
+bool XqfTestFiles::AddHexGridBlocks(XQFParser& parser, int nx, int ny, int nz, bool withGeometry, int partID,
+                                    wchar_t const* name)
+{
+    int const px = nx + 1;
+    int const py = ny + 1;
+    int const numNodes = px * py * (nz + 1);
+    auto* nodes = new XQFNodeBlock(&parser, 1);
+    nodes->Allocate(numNodes, true);
+    for (int i = 0; i < numNodes; ++i)
+    {
+        nodes->AddNode(XQVector(i % px, (i / px) % py, i / (px * py)), i + 1);
+    }
+    auto node = [px, py](int x, int y, int z) { return 1 + x + px * (y + py * z); };
+    std::vector<int> connectivity;
+    connectivity.reserve(static_cast<size_t>(nx) * ny * nz * 8);
+    for (int z = 0; z < nz; ++z)
+    {
+        for (int y = 0; y < ny; ++y)
+        {
+            for (int x = 0; x < nx; ++x)
+            {
+                int const corners[8] = {node(x, y, z),         node(x + 1, y, z),         node(x + 1, y + 1, z),
+                                        node(x, y + 1, z),     node(x, y, z + 1),         node(x + 1, y, z + 1),
+                                        node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
+                connectivity.insert(connectivity.end(), corners, corners + 8);
+            }
+        }
+    }
+    auto* elements = new XQFElementBlock(&parser, 1);
+    elements->SetNodeBlockID(1);
+    elements->SetElementNodeIDMapping(zrf::TS_TRUE);
+    if (partID >= 0)
+    {
+        elements->SetPartID(partID);
+    }
+    if (name)
+    {
+        elements->SetName(XQString(name));
+    }
+    bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), nx * ny * nz, nullptr, -1, -1);
+    std::vector<int>().swap(connectivity);
+    XQFLumarqGeometryBlock* geometry = nullptr;
+    if (withGeometry)
+    {
+        geometry = new XQFLumarqGeometryBlock(&parser, 1);
+        auto* first = new XQFLumarqGeometryStep();
+        first->m_stepNumber = 1;
+        first->m_stateNumber = 1;
+        first->m_elementBlockIDs.AddGrow(1);
+        ok = geometry->AddStep(first) && ok;
+    }
+    ok = AddAndWrite(parser, nodes) && ok;
+    ok = AddAndWrite(parser, elements) && ok;
+    return (!geometry || AddAndWrite(parser, geometry)) && ok;
+}
+
 bool XqfTestFiles::WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped)
 {
     return WriteFile(path, format, byteSwapped, [cellsPerEdge](XQFParser& parser) {
-        int const n = cellsPerEdge;
-        int const p = n + 1;
-        auto* nodes = new XQFNodeBlock(&parser, 1);
-        nodes->Allocate(p * p * p, true);
-        int id = 1;
-        for (int z = 0; z < p; ++z)
-        {
-            for (int y = 0; y < p; ++y)
-            {
-                for (int x = 0; x < p; ++x)
-                {
-                    nodes->AddNode(XQVector(x, y, z), id++);
-                }
-            }
-        }
-        auto node = [p](int x, int y, int z) { return 1 + x + p * (y + p * z); };
-        std::vector<int> connectivity;
-        connectivity.reserve(static_cast<size_t>(n) * n * n * 8);
-        for (int z = 0; z < n; ++z)
-        {
-            for (int y = 0; y < n; ++y)
-            {
-                for (int x = 0; x < n; ++x)
-                {
-                    int const corners[8] = {node(x, y, z),         node(x + 1, y, z),         node(x + 1, y + 1, z),
-                                            node(x, y + 1, z),     node(x, y, z + 1),         node(x + 1, y, z + 1),
-                                            node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
-                    connectivity.insert(connectivity.end(), corners, corners + 8);
-                }
-            }
-        }
-        auto* elements = new XQFElementBlock(&parser, 1);
-        elements->SetNodeBlockID(1);
-        elements->SetElementNodeIDMapping(zrf::TS_TRUE);
-        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), n * n * n, nullptr, -1, -1);
-        ok = AddAndWrite(parser, nodes) && ok;
-        ok = AddAndWrite(parser, elements) && ok;
-        return ok;
+        return AddHexGridBlocks(parser, cellsPerEdge, cellsPerEdge, cellsPerEdge, false);
     });
 }
 

@@ -11,11 +11,8 @@
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
-#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 
@@ -69,37 +66,7 @@ bool XQFxExpTestHexBlockFile::Write(std::string const& path, bool withVector)
     return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [withVector](XQFParser& parser) {
         constexpr int P = CELLS + 1;
         auto blockNode = [](int x, int y, int z) { return 1 + x + P * (y + P * z); };
-        auto* nodes = new XQFNodeBlock(&parser, 1);
-        nodes->Allocate(P * P * (LAYERS + 1), true);
-        for (int z = 0; z <= LAYERS; ++z)
-            for (int y = 0; y < P; ++y)
-                for (int x = 0; x < P; ++x) nodes->AddNode(XQVector(x, y, z), blockNode(x, y, z));
-        std::vector<int> hexahedra;
-        for (int z = 0; z < LAYERS; ++z)
-            for (int y = 0; y < CELLS; ++y)
-                for (int x = 0; x < CELLS; ++x)
-                {
-                    int const c[8] = {blockNode(x, y, z),         blockNode(x + 1, y, z),         blockNode(x + 1, y + 1, z),
-                                      blockNode(x, y + 1, z),     blockNode(x, y, z + 1),         blockNode(x + 1, y, z + 1),
-                                      blockNode(x + 1, y + 1, z + 1), blockNode(x, y + 1, z + 1)};
-                    hexahedra.insert(hexahedra.end(), c, c + 8);
-                }
-        auto* block = new XQFElementBlock(&parser, 1);
-        block->SetNodeBlockID(1);
-        block->SetElementNodeIDMapping(zrf::TS_TRUE);
-        block->SetPartID(1);
-        block->SetName(XQString(L"Block"));
-        bool ok = block->AddElements(XQFEM_HEXAHEDRONS, hexahedra.data(), CELLS * CELLS * LAYERS, nullptr,
-                                     -1, -1);
-        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
-        auto* first = new XQFLumarqGeometryStep();
-        first->m_stepNumber = 1;
-        first->m_stateNumber = 1;
-        first->m_elementBlockIDs.AddGrow(1);
-        ok = geometry->AddStep(first) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, block) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
+        bool ok = XqfTestFiles::AddHexGridBlocks(parser, CELLS, CELLS, LAYERS, true, 1, L"Block");
 
         int const numNodes = P * P * (LAYERS + 1);
         std::vector<float> scalars(static_cast<size_t>(numNodes));
