@@ -6,7 +6,6 @@
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
-#include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
@@ -17,25 +16,6 @@
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 
 #include <vector>
-
-namespace {
-
-// A section mapped to the nodes over a result of another mapping shows the result's node averages; a copy
-// with them computed when the result holds none. Null when the result serves as it is.
-zrf::ref<XQDataPartScalarResult> xqfxCrinkleNodeValues(XQDataPartScalarResult const* scalar, XQFeatureExtractionResult const* result,
-                                                       XQDataFEMPart const* dataPart)
-{
-    if (!scalar || !result->m_mapScalarResult || result->m_mapScalarResult->GetResultMapping() != XQFEM_RESMAPPING_NODES ||
-        scalar->GetResultMapping() == XQFEM_RESMAPPING_NODES || scalar->GetNodeAverageResults() || !scalar->GetResults() || !dataPart)
-        return nullptr;
-    zrf::ref<XQDataPartScalarResult> computed(new XQDataPartScalarResult);
-    computed->SetResultMapping(scalar->GetResultMapping());
-    computed->CopyResults(*scalar->GetResults());
-    computed->ComputeNodeAverage(dataPart);
-    return computed;
-}
-
-} // namespace
 
 bool XQFxExport::WriteCrinkleCutFeatureExtractionGeometry(XQFxDatabase* database, XQPart const* part,
                                                           XQFeatureExtractionResult const* result, int blockId)
@@ -91,9 +71,7 @@ bool XQFxExport::WriteCrinkleCutFeatureExtraction1DResults(XQFxDatabase* databas
     std::vector<double> values;
     XQDataFEMElements const* elements = part && part->GetDataPart() ? part->GetDataPart()->GetElements() : nullptr;
     XQNodes const* nodes = part ? part->GetCurrentNodes() : nullptr;
-    zrf::ref<XQDataPartScalarResult> const nodeValues = xqfxCrinkleNodeValues(scalarResult, result, part ? part->GetDataPart() : nullptr);
-    XQDataPartScalarResult const* source = nodeValues.notNull() ? nodeValues.p() : scalarResult;
-    if (elements && nodes) result->GetCrinkleCutGeometry(elements, nodes, source, nullptr, nullptr, &values);
+    if (elements && nodes) result->GetCrinkleCutGeometry(elements, nodes, scalarResult, nullptr, nullptr, &values);
 
     zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(database, valuesBlockId));
     block->SetDimension(1);
