@@ -68,13 +68,6 @@ XQFxGeometryState* xqfxGeomCopyState(XQFxGeometryState const& source, int stateI
     return state;
 }
 
-XQFxGeometryState const* xqfxGeomExactState(XQFxGeometryBlock const* block, int stateId)
-{
-    for (int s = 0; s < block->GetNumStates(); ++s)
-        if (block->GetState(s)->GetStateID() == stateId) return block->GetState(s);
-    return nullptr;
-}
-
 void xqfxGeomCopyBytes(XQIntArray* out, std::vector<unsigned char> const& values, size_t first, size_t last)
 {
     out->Alloc(static_cast<int>(last - first), -1, true);
@@ -206,7 +199,7 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
         int const stateId = frame->GetDataStateID();
         if (geometryBlock->HasStateWithID(stateId) && !perState)
         {
-            previousState = xqfxGeomExactState(geometryBlock, stateId);
+            previousState = geometryBlock->GetStateByID(stateId);
             XQProgress::SafeUpdate(progress, i, n);
             continue;
         }
@@ -655,6 +648,10 @@ bool XQFxExport::ExportSets(XQFxDatabase* database, XQFxGeometryBlock const* geo
     }
     XQFrameGenerator const* generator = frameSet->GetGenerator();
     XQIntArray const visibleSets = generator ? generator->GetVisibleSetIDs() : XQIntArray();
+    // Sets that are not loaded are read for this export only, over all geometries of the database.
+    XQDataInterface* reader = m_settings.exportAllSets ? results->GetDataInterface() : nullptr;
+    XQDataFEMGeometryPtrArray geometries;
+    if (reader) results->GatherFEMGeometries(&geometries, nullptr, nullptr);
     for (int i = 0; i < n; ++i)
     {
         XQDataSet const* set = nullptr;
@@ -664,12 +661,8 @@ bool XQFxExport::ExportSets(XQFxDatabase* database, XQFxGeometryBlock const* geo
         {
             info = metaData->m_setInfos[i];
             set = info && manager ? manager->GetSetByID(info->GetID()) : nullptr;
-            XQDataInterface* reader = results->GetDataInterface();
             if (!set && info && reader)
             {
-                // A set that is not loaded is read for this export only, over all geometries of the database.
-                XQDataFEMGeometryPtrArray geometries;
-                results->GatherFEMGeometries(&geometries, nullptr, nullptr);
                 XQFEMSetSpec spec;
                 spec.m_setID = info->GetID();
                 spec.SetFEMGeometries(geometries);
