@@ -30,12 +30,14 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+# LeakSanitizer does not read thread-local storage: its tracer crashed now and then reading that of a driver
+# thread ending at exit. Objects held only there then count as leaked (stricter, never hiding one); the system
+# libraries' ones are suppressed.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:use_tls=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
 # Xvfb for the GL and widget tests; ctest's summary is the last thing printed. Under load a GL test process
-# now and then fails outside its test: it cannot connect to the display, or LeakSanitizer's tracer crashes
-# at exit while a driver thread ends. A failed test is therefore run up to three more times; the output of each
-# failed run is still printed, and a real failure fails every time.
+# now and then could not connect to the display. A failed test is therefore run up to three more times; the
+# output of each failed run is still printed, and a real failure fails every time.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:4
