@@ -302,6 +302,10 @@ bool XQFrame::GetScalarMinMax(const XQResultID& id, XQRealMinMax* minMax) const
             minMax->Update(range, true);
         }
     }
+    // Results that only derived objects carry, precomputed ones from files above all.
+    if (!minMax->IsValid()) {
+        MergeDerivedScalarMinMax(id, minMax);
+    }
     return minMax->IsValid();
 }
 
@@ -327,7 +331,7 @@ bool XQFrame::GetVectorMinMax(XQRealMinMax* minMax, const XQResultID& id) const
             return true;
         }
     }
-    return false;
+    return MergeDerivedVectorMinMax(id, minMax);
 }
 
 bool XQFrame::GetDisplacementMinMax(XQRealMinMax* minMax) const
@@ -393,6 +397,7 @@ bool XQFrame::GetBoundingBox(XQBox* box, bool skipTransformations, bool useCache
             found = true;
         }
     }
+    AddDerivedBoundingBoxes(box, &found);
     return found;
 }
 
@@ -433,7 +438,7 @@ zrf::ModelBasicList* XQFrame::GetZrfModel()
     if (m_parent && m_parent->GetOptimizeZrfParts()) {
         m_partOptimizer.AppendPartsToModel(temporary.p());
     }
-    AppendDerivedPartsToModel(temporary.p());
+    AppendIsoAndCutSurfacePartsToModel(temporary.p());
     for (size_t i = 0; i < temporary->partCount(); ++i) {
         m_zrfModel->addPart(temporary->part(i));
     }
@@ -443,6 +448,9 @@ zrf::ModelBasicList* XQFrame::GetZrfModel()
         m_zrfModel->allParts(&parts);
         BuildMirrorZrfModel(*handler, &parts, m_zrfModel.p());
     }
+    // Cutting planes come after the mirror copies and get none: the plane the user placed cuts each
+    // mirrored copy of the model, and those pieces are part of the plane's own results.
+    AppendCutPlanePartsToModel(m_zrfModel.p());
     m_zrfModel->updateBoundingBoxesRecursive();
     return m_zrfModel.p();
 }
@@ -573,6 +581,7 @@ void XQFrame::QuickUpdate(XQQuickUpdateTask task, int frameIndex)
     if (optimize) {
         m_partOptimizer.OptimizeParts(nullptr);
     }
+    QuickUpdateDerivedObjects(task, frameIndex);
 }
 
 // ---------------------------------------------------------------------------------------------------------

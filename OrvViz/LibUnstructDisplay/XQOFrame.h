@@ -263,8 +263,20 @@ private:
     std::unique_ptr<XQFrameDerivedObjects, XQFrameDerivedObjectsDeleter> m_derived;
 
     XQFrameDerivedObjects& Derived() const;
-    /// The visible parts of the cutting planes, cut surfaces, isosurfaces and isovolumes.
-    void AppendDerivedPartsToModel(zrf::ModelBasicList* model);
+    /// The visible parts of the isosurfaces, then the isovolumes, then the cut surfaces.
+    void AppendIsoAndCutSurfacePartsToModel(zrf::ModelBasicList* model);
+    /// The visible parts of the cutting planes, their mirrored pieces included.
+    void AppendCutPlanePartsToModel(zrf::ModelBasicList* model);
+    /// Passes the task on to the cutting planes, isosurfaces, isovolumes and particle traces; task 0 first
+    /// recomputes the changed objects that cut visible parts only.
+    void QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex);
+    /// Merges the ranges of the result over the cutting planes, isosurfaces, isovolumes and (scalars only)
+    /// particle traces; whether any of them gave a valid range.
+    bool MergeDerivedScalarMinMax(const XQResultID& id, XQRealMinMax* minMax) const;
+    bool MergeDerivedVectorMinMax(const XQResultID& id, XQRealMinMax* minMax) const;
+    /// Adds the valid boxes of the cutting planes, isosurfaces and isovolumes to the box, resetting it first
+    /// when nothing was found before; sets found when any was added.
+    void AddDerivedBoundingBoxes(XQBox* box, bool* found) const;
     /// The parts of the particle traces at the display time.
     void AppendParticleTracePartsToModel(double time, zrf::ModelBasicList* model);
 };

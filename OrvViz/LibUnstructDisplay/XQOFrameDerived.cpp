@@ -20,6 +20,7 @@
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Base/XQRealMinMax.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
 #include "LibUnstructGrid/Data/XQDataInterface.h"
@@ -197,20 +198,10 @@ void XQFrame::DeleteAllParticleTraces()
     }
 }
 
-void XQFrame::AppendDerivedPartsToModel(zrf::ModelBasicList* model)
+void XQFrame::AppendIsoAndCutSurfacePartsToModel(zrf::ModelBasicList* model)
 {
     if (!m_derived) {
         return;
-    }
-    for (int i = 0; i < m_derived->cutPlanes.GetSize(); ++i) {
-        if (m_derived->cutPlanes[i]) {
-            m_derived->cutPlanes[i]->AppendVisiblePartsToModel(model);
-        }
-    }
-    for (int i = 0; i < m_derived->cutSurfaces.GetSize(); ++i) {
-        if (m_derived->cutSurfaces[i]) {
-            m_derived->cutSurfaces[i]->AppendVisiblePartsToModel(model);
-        }
     }
     for (int i = 0; i < m_derived->isoSurfaces.GetSize(); ++i) {
         if (m_derived->isoSurfaces[i]) {
@@ -222,6 +213,166 @@ void XQFrame::AppendDerivedPartsToModel(zrf::ModelBasicList* model)
             m_derived->isoVolumes[i]->AppendVisiblePartsToModel(model);
         }
     }
+    for (int i = 0; i < m_derived->cutSurfaces.GetSize(); ++i) {
+        if (m_derived->cutSurfaces[i]) {
+            m_derived->cutSurfaces[i]->AppendVisiblePartsToModel(model);
+        }
+    }
+}
+
+void XQFrame::AppendCutPlanePartsToModel(zrf::ModelBasicList* model)
+{
+    if (!m_derived) {
+        return;
+    }
+    for (int i = 0; i < m_derived->cutPlanes.GetSize(); ++i) {
+        if (m_derived->cutPlanes[i]) {
+            m_derived->cutPlanes[i]->AppendVisiblePartsToModel(model);
+        }
+    }
+}
+
+// ---- Quick update, ranges and boxes of the displays ----
+
+void XQFrame::QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex)
+{
+    if (!m_parent) {
+        return;
+    }
+    const bool renderParts = task == XQ_QUT_RENDER_PARTS;
+    // Each update may resync the displays with their manager: counts and pointers are read again after it.
+    XQCutPlaneManager* planes = m_parent->GetCutPlaneManager();
+    for (int i = 0; planes && i < GetNumCutPlanes() && i < planes->GetNumPlanes(); ++i) {
+        const XQCutPlaneParameters* parameters = planes->GetParameters(i);
+        if (renderParts && parameters && parameters->GetVisiblePartsOnly()) {
+            m_parent->UpdateCutPlanes(frameIndex, false, nullptr);
+        }
+        XQDisplayCutPlane* display = GetCutPlane(i);
+        const XQCutPlaneAttributes* attributes = i < planes->GetNumPlanes() ? planes->GetAttributes(i) : nullptr;
+        if (display && attributes) {
+            display->QuickUpdate(task, m_parent, *attributes, frameIndex);
+        }
+    }
+    XQIsoSurfaceManager* isoSurfaces = m_parent->GetIsoSurfaceManager();
+    for (int i = 0; isoSurfaces && i < GetNumIsoSurfaces() && i < isoSurfaces->GetNumSurfaces(); ++i) {
+        const XQIsoSurfaceParameters* parameters = isoSurfaces->GetParameters(i);
+        if (renderParts && parameters && parameters->GetVisiblePartsOnly()) {
+            m_parent->UpdateIsoSurfaces(frameIndex, false, nullptr);
+        }
+        XQDisplayIsoSurface* display = GetIsoSurface(i);
+        const XQIsoSurfaceAttributes* attributes =
+            i < isoSurfaces->GetNumSurfaces() ? isoSurfaces->GetAttributes(i) : nullptr;
+        if (display && attributes) {
+            display->QuickUpdate(task, m_parent, *attributes);
+        }
+    }
+    XQIsoVolumeManager* isoVolumes = m_parent->GetIsoVolumeManager();
+    for (int i = 0; isoVolumes && i < GetNumIsoVolumes() && i < isoVolumes->GetNumVolumes(); ++i) {
+        const XQIsoVolumeParameters* parameters = isoVolumes->GetParameters(i);
+        if (renderParts && parameters && parameters->GetVisiblePartsOnly()) {
+            m_parent->UpdateIsoVolumes(frameIndex, false, nullptr);
+        }
+        XQDisplayIsoVolume* display = GetIsoVolume(i);
+        const XQIsoVolumeAttributes* attributes = i < isoVolumes->GetNumVolumes() ? isoVolumes->GetAttributes(i) : nullptr;
+        if (display && attributes) {
+            display->QuickUpdate(task, m_parent, *attributes);
+        }
+    }
+    for (int i = 0; i < GetNumParticleTraces(); ++i) {
+        if (XQDisplayParticleTrace* trace = GetParticleTrace(i)) {
+            trace->QuickUpdate(task, m_parent, frameIndex);
+        }
+    }
+}
+
+namespace XQFrameDerivedDetail {
+
+// Merges the display's range of the result where it gives a valid one; whether it did.
+template <class Display, class Range>
+bool MergeDisplayRange(const Display* display, XQRealMinMax* minMax, Range range)
+{
+    XQRealMinMax own;
+    if (!display || !range(*display, &own) || !own.IsValid()) {
+        return false;
+    }
+    minMax->Update(own, true);
+    return true;
+}
+
+} // namespace XQFrameDerivedDetail
+
+bool XQFrame::MergeDerivedScalarMinMax(const XQResultID& id, XQRealMinMax* minMax) const
+{
+    if (!m_derived) {
+        return false;
+    }
+    bool any = false;
+    auto scalar = [&id](const auto& display, XQRealMinMax* range) { return display.GetScalarMinMax(id, range); };
+    for (int i = 0; i < m_derived->cutPlanes.GetSize(); ++i) {
+        any = XQFrameDerivedDetail::MergeDisplayRange(m_derived->cutPlanes[i], minMax, scalar) || any;
+    }
+    for (int i = 0; i < m_derived->isoSurfaces.GetSize(); ++i) {
+        any = XQFrameDerivedDetail::MergeDisplayRange(m_derived->isoSurfaces[i], minMax, scalar) || any;
+    }
+    for (int i = 0; i < m_derived->isoVolumes.GetSize(); ++i) {
+        any = XQFrameDerivedDetail::MergeDisplayRange(m_derived->isoVolumes[i], minMax, scalar) || any;
+    }
+    for (int i = 0; i < m_derived->particleTraces.GetSize(); ++i) {
+        any = XQFrameDerivedDetail::MergeDisplayRange(m_derived->particleTraces[i], minMax, scalar) || any;
+    }
+    return any;
+}
+
+bool XQFrame::MergeDerivedVectorMinMax(const XQResultID& id, XQRealMinMax* minMax) const
+{
+    if (!m_derived) {
+        return false;
+    }
+    bool any = false;
+    auto vector = [&id](const auto& display, XQRealMinMax* range) { return display.GetVectorMinMax(id, range); };
+    for (int i = 0; i < m_derived->cutPlanes.GetSize(); ++i) {
+        any = XQFrameDerivedDetail::MergeDisplayRange(m_derived->cutPlanes[i], minMax, vector) || any;
+    }
+    for (int i = 0; i < m_derived->isoSurfaces.GetSize(); ++i) {
+        any = XQFrameDerivedDetail::MergeDisplayRange(m_derived->isoSurfaces[i], minMax, vector) || any;
+    }
+    for (int i = 0; i < m_derived->isoVolumes.GetSize(); ++i) {
+        any = XQFrameDerivedDetail::MergeDisplayRange(m_derived->isoVolumes[i], minMax, vector) || any;
+    }
+    return any;
+}
+
+namespace XQFrameDerivedDetail {
+
+template <class Array>
+void AddDisplayBoxes(const Array& displays, XQBox* box, bool* found)
+{
+    for (int i = 0; i < displays.GetSize(); ++i) {
+        if (!displays[i]) {
+            continue;
+        }
+        const XQBox own = displays[i]->GetBoundingBox();
+        if (!own.IsValid()) {
+            continue;
+        }
+        if (!*found) {
+            box->Reset();
+        }
+        box->Add(own);
+        *found = true;
+    }
+}
+
+} // namespace XQFrameDerivedDetail
+
+void XQFrame::AddDerivedBoundingBoxes(XQBox* box, bool* found) const
+{
+    if (!m_derived) {
+        return;
+    }
+    XQFrameDerivedDetail::AddDisplayBoxes(m_derived->cutPlanes, box, found);
+    XQFrameDerivedDetail::AddDisplayBoxes(m_derived->isoSurfaces, box, found);
+    XQFrameDerivedDetail::AddDisplayBoxes(m_derived->isoVolumes, box, found);
 }
 
 void XQFrame::AppendParticleTracePartsToModel(double time, zrf::ModelBasicList* model)
@@ -657,8 +808,11 @@ bool XQFrame::ComputeCutSurface(const XQCutSurfaceParameters& parameters, int in
             if (!part || (parameters.GetVisiblePartsOnly() && !XQFrameDerivedDetail::PartVisible(m_parent, i))) {
                 continue;
             }
-            if (m_parent && !m_parent->GetPartAttributes(i)->GetPartAttributes().GetDisplacements() &&
-                part->GetDataPart()) {
+            // A frame set may hold fewer attribute entries than the frame has slots: no entry, no displacements.
+            const XQFrameSetPartAttributes* entry =
+                m_parent && i < m_parent->GetNumParts() ? m_parent->GetPartAttributes(i) : nullptr;
+            const bool displaced = entry && entry->GetPartAttributes().GetDisplacements();
+            if (!displaced && part->GetDataPart()) {
                 part->GetDataPart()->CreateSearchTree(false);
             }
             part->ComputeCutSurface(parameters, result);

@@ -733,9 +733,41 @@ XQFeatureExtractionResult::CreateCrinkleCutMeshLinesDrawableGeo(XQDataFEMElement
 
 namespace fexDrawables {
 
-// The item of one hit on a result.
+// The element at the face in the face's source elements, or -1.
+int sourceElementOf(UIntArray const* sourceElements, unsigned int face)
+{
+    return sourceElements && face < sourceElements->size() ? static_cast<int>((*sourceElements)[face]) : -1;
+}
+
+// The element of a mesh or outline edge of the triangles: the source element of the first (unsplit) triangle
+// that has both ends of the edge, or -1.
+int meshEdgeElement(zrf::DrawableGeo const& geo, unsigned int face, UIntArray const* triangles,
+                    UIntArray const* sourceElements)
+{
+    if (!triangles || !sourceElements || face >= geo.faceCount()) {
+        return -1;
+    }
+    zrf::Array<unsigned int> ends;
+    geo.getFaceIndices(face, &ends);
+    if (ends.size() != 2) {
+        return -1;
+    }
+    const size_t numTriangles = std::min(triangles->size() / 3, sourceElements->size());
+    const unsigned int* tri = triangles->ptr();
+    for (size_t t = 0; t < numTriangles; ++t) {
+        const unsigned int* c = tri + 3 * t;
+        const bool hasFirst = c[0] == ends[0] || c[1] == ends[0] || c[2] == ends[0];
+        const bool hasSecond = c[0] == ends[1] || c[1] == ends[1] || c[2] == ends[1];
+        if (hasFirst && hasSecond) {
+            return static_cast<int>((*sourceElements)[t]);
+        }
+    }
+    return -1;
+}
+
+// The item of one hit on a result; element -1 leaves the item's element unset.
 XQPickItem pickItem(XQFeatureExtractionResult const& r, zrf::Vec3d const& origin, zrf::Vec3d point, zrf::Vec3d normal,
-                    bool transformed, unsigned int face, int indexOffset, UIntArray const* sourceElements)
+                    bool transformed, unsigned int face, int indexOffset, int element)
 {
     XQPickItem item;
     item.SetDistance(static_cast<double>(static_cast<float>((point - origin).length())));
@@ -749,8 +781,8 @@ XQPickItem pickItem(XQFeatureExtractionResult const& r, zrf::Vec3d const& origin
     }
     item.SetIntersectionPoint(toXQ(point));
     item.SetIntersectionNormal(toXQ(normal));
-    if (sourceElements && face < sourceElements->size()) {
-        item.SetElement(XQIndexID(static_cast<int>((*sourceElements)[face]), -1));
+    if (element >= 0) {
+        item.SetElement(XQIndexID(element, -1));
     }
     return item;
 }
@@ -774,14 +806,20 @@ bool XQFeatureExtractionResult::Pick(zrf::DrawableGeo const* geo, zrf::Ray const
         return false;
     }
     // Face indices count the faces of the drawable picked: map them through that drawable's elements.
-    fexd::UIntArray const* sources = nullptr;
+    int element = -1;
     if (geo->triangleCount() > 0) {
         const bool ownTriangles = geo->vertexArray() == CurrentVertexArray() || geo->vertexArray() == m_vertices.p();
-        sources = ownTriangles ? m_triangleSourceElements.p() : m_crinkleCutTriangleSourceElements.p();
+        element = fexd::sourceElementOf(
+            ownTriangles ? m_triangleSourceElements.p() : m_crinkleCutTriangleSourceElements.p(), face);
+    } else if (fexd::sizeOf(m_triangles.p()) >= 3 && geo->vertexArray() == m_vertices.p()) {
+        // Mesh and outline edges of the triangles lie on the unsplit vertices; the line drawable of a result
+        // with triangles lies on the split ones.
+        element = fexd::meshEdgeElement(*geo, face, m_splittedNodes ? m_unsplitTriangles.p() : m_triangles.p(),
+                                        m_triangleSourceElements.p());
     } else if (geo->vertexArray() == CurrentVertexArray()) {
-        sources = m_lineSourceElements.p();
+        element = fexd::sourceElementOf(m_lineSourceElements.p(), face);
     }
-    pickResult->Add(fexd::pickItem(*this, local.origin(), point, normal, transformed, face, indexOffset, sources));
+    pickResult->Add(fexd::pickItem(*this, local.origin(), point, normal, transformed, face, indexOffset, element));
     return true;
 }
 
@@ -832,6 +870,6 @@ bool XQFeatureExtractionResult::PickSourceTriangles(zrf::Ray const& ray, XQPickR
         return false;
     }
     pickResult->Add(fexd::pickItem(*this, local.origin(), hitPoint, hitNormal, transformed, hitFace, indexOffset,
-                                   m_triangleSourceElements.p()));
+                                   fexd::sourceElementOf(m_triangleSourceElements.p(), hitFace)));
     return true;
 }
