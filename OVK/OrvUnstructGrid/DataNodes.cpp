@@ -97,7 +97,13 @@ void DataNodes::setNodes(const std::vector<Vec3d>& nodes)
     }
     XQNodes* xqNodes = m_pimpl->xqNodes();
     ZRF_ASSERT_RETURN(xqNodes);
-    if (!m_pimpl->setCount(numIncomingNodes, true) || numIncomingNodes == 0) return;
+    if (!m_pimpl->setCount(numIncomingNodes, true))
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__,
+                                        "xqVecArr->GetNumItems() == static_cast<int>(numIncomingNodes)", nullptr);
+        return;
+    }
+    if (numIncomingNodes == 0) return;
     XQVector* out = xqNodes->GetNodeArray()->GetData();
     for (size_t i = 0; i < numIncomingNodes; ++i) out[i] = XQVector(nodes[i].x(), nodes[i].y(), nodes[i].z());
 }
@@ -116,7 +122,13 @@ void storeNodeCoordinates(DataNodesPrivate* nodes, const Real* xyz, size_t nodeC
     XQNodes* xqNodes = nodes->xqNodes();
     ZRF_ASSERT_RETURN(xqNodes);
     if (nodeCount > 0) ZRF_ASSERT_RETURN(xyz);
-    if (!nodes->setCount(nodeCount, true) || nodeCount == 0) return;
+    if (!nodes->setCount(nodeCount, true))
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "xqVecArr->GetNumItems() == static_cast<int>(nodeCount)",
+                                        nullptr);
+        return;
+    }
+    if (nodeCount == 0) return;
     std::copy(xyz, xyz + nodeCount * 3, &xqNodes->GetNodeArray()->GetData()->x);
 }
 

@@ -14,19 +14,24 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfString.h"
 
+#include <unordered_set>
+
 namespace orv {
 namespace ug {
 
 namespace {
 
-void warnUnsupportedGroupValue(const char* what, int value)
+// Values read from files that the tables or the single-result rules do not allow are not asserted: the
+// refusal is logged as an error with the condition text, and a fallback is used.
+void reportRefusedGroupValue(const char* what, int value)
 {
-    ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"), zrf::String("%1: %2").arg(zrf::String(what)).arg(value));
+    ZRF_LOG_ERROR(ZRF_LOGGER("orv.comp.UnstructGrid"), zrf::String("%1: %2").arg(zrf::String(what)).arg(value));
 }
 
 // Rebuilds results from count model results (xqResultAt(i)), reusing the wrappers found in index and
 // creating (create(xqResult)) and indexing the others; every wrapper's part list is then rebuilt. A null
-// model result is skipped after the failed assertion with nullText.
+// model result is skipped after the failed assertion with nullText. When the old list held a wrapper the
+// new one does not, the index is marked stale: that wrapper may be released with the old list.
 template <class ResultPrivate, class Result, class XqResultAt, class Create>
 void wrapModelResults(std::vector<PtrRef<Result>>& results, int count, XqResultAt xqResultAt, const char* nullText,
                       ResultWrapperIndex* index, Create create)
@@ -51,6 +56,19 @@ void wrapModelResults(std::vector<PtrRef<Result>>& results, int count, XqResultA
         wrapped.push_back(result);
     }
     results.swap(wrapped);
+    if (!wrapped.empty() && !index->isStale())
+    {
+        std::unordered_set<const Result*> kept;
+        for (const PtrRef<Result>& result : results) kept.insert(result.get());
+        for (const PtrRef<Result>& result : wrapped)
+        {
+            if (kept.count(result.get()) == 0)
+            {
+                index->markStale();
+                break;
+            }
+        }
+    }
 }
 
 // The entry of results whose wrapped object (xqOf) is xqResult, or null; a null entry fails the assertion
@@ -212,7 +230,8 @@ void DataResultGroupPrivate::updateLkObjects(ResultWrapperIndex* sourceIndex)
     const int transformationCount = m_xqModel->GetNumTransformations();
     XQDataTransformations* xqTransformations = transformationCount > 0 ? m_xqModel->GetTransformations(0) : nullptr;
     if (transformationCount > 1)
-        warnUnsupportedGroupValue("FEM model with more than one transformation result, the first is used", transformationCount);
+        reportRefusedGroupValue("m_femModel->GetNumTransformations() == 1: more than one transformation result, the first is used",
+                                transformationCount);
     if (transformationCount > 0 && !xqTransformations)
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "xqTransformation", nullptr);
     if (!xqTransformations)
@@ -229,7 +248,8 @@ void DataResultGroupPrivate::updateLkObjects(ResultWrapperIndex* sourceIndex)
     const int visibilityCount = m_xqModel->GetNumVisibilityResults();
     XQDataVisibilityResult* xqVisibility = visibilityCount > 0 ? m_xqModel->GetVisibilityResult(0) : nullptr;
     if (visibilityCount > 1)
-        warnUnsupportedGroupValue("FEM model with more than one visibility result, the first is used", visibilityCount);
+        reportRefusedGroupValue("m_femModel->GetNumVisibilityResults() == 1: more than one visibility result, the first is used",
+                                visibilityCount);
     if (visibilityCount > 0 && !xqVisibility)
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "xqVisibilityResult", nullptr);
     if (!xqVisibility)
@@ -259,7 +279,7 @@ ResultMapping DataResultGroupPrivate::mappingType(XQFEMResultMappingType mapping
     case 99: return UNDEFINED_MAPPING;
     default: break;
     }
-    warnUnsupportedGroupValue("Unsupported result mapping type", mapping);
+    reportRefusedGroupValue("Unsupported result mapping type", mapping);
     return PER_NODE;
 }
 
@@ -283,7 +303,7 @@ StrainType DataResultGroupPrivate::strainType(XQFEMStrainType strainType)
     case 2: return STANDARD;
     default: break;
     }
-    warnUnsupportedGroupValue("Unsupported strain result type", strainType);
+    reportRefusedGroupValue("Unsupported strain result type", strainType);
     return NO_STRAIN_TYPE;
 }
 
@@ -313,7 +333,7 @@ ResultType DataResultGroupPrivate::resultType(XQFEMResultType resultType)
     case 6: return ELEMENT_RESULT;
     default: break;
     }
-    warnUnsupportedGroupValue("Unsupported result type", resultType);
+    reportRefusedGroupValue("Unsupported result type", resultType);
     return UNDEFINED_RESULT_TYPE;
 }
 
@@ -338,7 +358,7 @@ DeriveOperation DataResultGroupPrivate::deriveOperation(XQFEMResultDeriveOperati
 {
     const int value = static_cast<int>(operation);
     if ((value >= 0 && value <= 18) || value == 99) return static_cast<DeriveOperation>(value);
-    warnUnsupportedGroupValue("Unsupported result derive operation", value);
+    reportRefusedGroupValue("Unsupported result derive operation", value);
     return NOT_DERIVED;
 }
 

@@ -155,14 +155,15 @@ std::vector<StateInfo> directoryStateInfos(const XQDatabaseMetaData& metaData, b
     return infos;
 }
 
-// Whether a metadata list of single results (transformation, visibility) names one; more than one is logged.
-bool directoryHasSingleResult(int count, const char* kind)
+// Whether a metadata list of single results (transformation, visibility) names one. More than one, which a
+// file can hold, is not asserted: it is logged as an error with the condition text (conditionText).
+bool directoryHasSingleResult(int count, const char* conditionText)
 {
     if (count > 1)
-        ZRF_LOG_WARNING(ZRF_LOGGER("orv.comp.UnstructGrid"),
-                        zrf::String("The metadata lists %1 %2 results, the first is used")
-                            .arg(count)
-                            .arg(zrf::String(kind)));
+        ZRF_LOG_ERROR(ZRF_LOGGER("orv.comp.UnstructGrid"),
+                      zrf::String("%1: the metadata lists %2 results, the first is used")
+                          .arg(zrf::String(conditionText))
+                          .arg(count));
     return count > 0;
 }
 
@@ -341,14 +342,22 @@ void DataSourceDirectory::setStateGroupInfo(const StateGroupInfo& group)
         xqStateGroupInfo->m_isStateGroup = true;
         metaData->m_stateInfos.Add(xqStateGroupInfo);
     }
-    ZRF_ASSERT_RETURN(xqStateGroupInfo->m_isStateGroup);
+    if (!xqStateGroupInfo->m_isStateGroup)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "xqStateGroupInfo->GetGroup()", nullptr);
+        return;
+    }
     xqStateGroupInfo->m_name = Convert::toXQString(group.name());
     for (size_t i = 0; i < group.stateCount(); ++i)
     {
         XQDataStateInfo* xqStateInfo = m_pimpl->findXQStateInfo(group.stateId(i));
         if (!xqStateInfo) continue;
-        ZRF_ASSERT(!xqStateInfo->m_isStateGroup);
-        if (!xqStateInfo->m_isStateGroup) xqStateInfo->m_stateGroupID = group.id();
+        if (xqStateInfo->m_isStateGroup)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!xqStateInfo->GetGroup()", nullptr);
+            continue;
+        }
+        xqStateInfo->m_stateGroupID = group.id();
     }
 }
 
@@ -587,28 +596,28 @@ std::vector<Str> DataSourceDirectory::resultNatures(ResultType type) const
     return natures;
 }
 
-void DataSourceDirectory::setScalarResultInfo(const ResultInfo& info)
+void DataSourceDirectory::setScalarResultInfo(const ResultInfo& resultInfo)
 {
-    ZRF_ASSERT(info.type() == SCALAR);
-    m_pimpl->setResultInfo(SCALAR, info);
+    ZRF_ASSERT(resultInfo.type() == orv::ug::SCALAR);
+    m_pimpl->setResultInfo(SCALAR, resultInfo);
 }
 
-void DataSourceDirectory::setVectorResultInfo(const ResultInfo& info)
+void DataSourceDirectory::setVectorResultInfo(const ResultInfo& resultInfo)
 {
-    ZRF_ASSERT(info.type() == VECTOR);
-    m_pimpl->setResultInfo(VECTOR, info);
+    ZRF_ASSERT(resultInfo.type() == orv::ug::VECTOR);
+    m_pimpl->setResultInfo(VECTOR, resultInfo);
 }
 
-void DataSourceDirectory::setDisplacementResultInfo(const ResultInfo& info)
+void DataSourceDirectory::setDisplacementResultInfo(const ResultInfo& resultInfo)
 {
-    ZRF_ASSERT(info.type() == DISPLACEMENT);
-    m_pimpl->setResultInfo(DISPLACEMENT, info);
+    ZRF_ASSERT(resultInfo.type() == orv::ug::DISPLACEMENT);
+    m_pimpl->setResultInfo(DISPLACEMENT, resultInfo);
 }
 
-void DataSourceDirectory::setSymmetricTensorResultInfo(const ResultInfo& info)
+void DataSourceDirectory::setSymmetricTensorResultInfo(const ResultInfo& resultInfo)
 {
-    ZRF_ASSERT(info.type() == SYMMETRIC_TENSOR);
-    m_pimpl->setResultInfo(SYMMETRIC_TENSOR, info);
+    ZRF_ASSERT(resultInfo.type() == orv::ug::SYMMETRIC_TENSOR);
+    m_pimpl->setResultInfo(SYMMETRIC_TENSOR, resultInfo);
 }
 
 void DataSourceDirectory::setResultInfo(const ResultInfo& info)
@@ -652,28 +661,28 @@ bool DataSourceDirectory::hasResult(int stateId, const ResultInfo& info) const
     return false;
 }
 
-void DataSourceDirectory::setCustomResultInfo(const ResultInfo& info)
+void DataSourceDirectory::setCustomResultInfo(const ResultInfo& resultInfo)
 {
-    ZRF_ASSERT(info.isCustom());
-    setResultInfo(info);
-    m_pimpl->registerCustomResultInfo(info);
+    ZRF_ASSERT(resultInfo.isCustom());
+    setResultInfo(resultInfo);
+    m_pimpl->registerCustomResultInfo(resultInfo);
 }
 
-void DataSourceDirectory::removeCustomResultInfo(const ResultInfo& info)
+void DataSourceDirectory::removeCustomResultInfo(const ResultInfo& resultInfo)
 {
-    ZRF_ASSERT(info.isCustom());
-    if (XQDataResultInfoINPArray* list = m_pimpl->xqResultInfos(info.type()))
+    ZRF_ASSERT(resultInfo.isCustom());
+    if (XQDataResultInfoINPArray* list = m_pimpl->xqResultInfos(resultInfo.type()))
     {
         for (int i = 0; i < list->GetSize(); ++i)
         {
-            if ((*list)[i] && (*list)[i]->m_id == info.id())
+            if ((*list)[i] && (*list)[i]->m_id == resultInfo.id())
             {
                 list->RemoveAt(i);
                 break;
             }
         }
     }
-    m_pimpl->unegisterCustomResultInfo(info);
+    m_pimpl->unegisterCustomResultInfo(resultInfo);
 }
 
 std::vector<ResultInfo> DataSourceDirectory::customResultInfos() const
@@ -725,7 +734,8 @@ SimulationInfo DataSourceDirectory::simulationInfo() const
 bool DataSourceDirectory::transformationResult() const
 {
     ORV_UG_DIRECTORY_METADATA(false);
-    return directoryHasSingleResult(metaData->m_transformationInfos.GetSize(), "transformation");
+    return directoryHasSingleResult(metaData->m_transformationInfos.GetSize(),
+                                    "m_pimpl->xqMetaData()->GetTransformations()->GetSize() < 2");
 }
 
 void DataSourceDirectory::setTransformationResult(bool hasTransformation)
@@ -742,7 +752,8 @@ void DataSourceDirectory::setTransformationResult(bool hasTransformation)
 bool DataSourceDirectory::visibilityResult() const
 {
     ORV_UG_DIRECTORY_METADATA(false);
-    return directoryHasSingleResult(metaData->m_visibilityInfos.GetSize(), "visibility");
+    return directoryHasSingleResult(metaData->m_visibilityInfos.GetSize(),
+                                    "m_pimpl->xqMetaData()->GetVisibilityResults()->GetSize() < 2");
 }
 
 void DataSourceDirectory::setVisibilityResult(bool hasVisibility)

@@ -94,11 +94,11 @@ public:
     // Distinct non-empty natures, sorted.
     std::vector<Str> resultNatures(ResultType type) const;
     // Adds the result (offered in every state) or updates the record with its id in place.
-    void setScalarResultInfo(const ResultInfo& info);
-    void setVectorResultInfo(const ResultInfo& info);
+    void setScalarResultInfo(const ResultInfo& resultInfo);
+    void setVectorResultInfo(const ResultInfo& resultInfo);
     // Always per node.
-    void setDisplacementResultInfo(const ResultInfo& info);
-    void setSymmetricTensorResultInfo(const ResultInfo& info);
+    void setDisplacementResultInfo(const ResultInfo& resultInfo);
+    void setSymmetricTensorResultInfo(const ResultInfo& resultInfo);
     void setResultInfo(const ResultInfo& info);
     void removeAllScalarResultInfos();
     void removeAllVectorResultInfos();
@@ -110,8 +110,8 @@ public:
     bool hasResult(int stateId, const ResultInfo& info) const;
 
     // Registers a custom result: its record as setResultInfo writes it, and its generator and arguments.
-    void setCustomResultInfo(const ResultInfo& info);
-    void removeCustomResultInfo(const ResultInfo& info);
+    void setCustomResultInfo(const ResultInfo& resultInfo);
+    void removeCustomResultInfo(const ResultInfo& resultInfo);
     // Scalars, vectors, displacements, then symmetric tensors.
     std::vector<ResultInfo> customResultInfos() const;
     // The plain results a custom result is computed from, depth first, duplicates kept.

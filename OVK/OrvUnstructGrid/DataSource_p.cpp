@@ -64,7 +64,7 @@ DataSourcePrivate::DataSourcePrivate(int dataSourceId) : m_dataSourceId(dataSour
 
 void DataSourcePrivate::setGeometryCount(size_t geometryCount)
 {
-    ZRF_ASSERT_RETURN(m_database.p());
+    ZRF_ASSERT_RETURN(m_database.notNull());
     m_geometryCount = geometryCount;
     m_directory = new DataSourceDirectory;
     DataSourceDirectoryPrivate::get(m_directory.get())->configure(m_database->GetMetaData(), geometryCount);
@@ -81,7 +81,7 @@ size_t DataSourcePrivate::stateIndex(int stateId) const
 
 bool DataSourcePrivate::addState(DataState* state)
 {
-    ZRF_ASSERT_RETURN_VALUE(m_database.p(), false);
+    ZRF_ASSERT_RETURN_VALUE(m_database.notNull(), false);
     ZRF_ASSERT_RETURN_VALUE(state, false);
     if (state->geometryCount() != m_geometryCount)
     {
@@ -115,7 +115,7 @@ void DataSourcePrivate::removeState(size_t index)
 
 void DataSourcePrivate::removeAllStates()
 {
-    ZRF_ASSERT_RETURN(m_database.p());
+    ZRF_ASSERT_RETURN(m_database.notNull());
     m_states.clear();
     m_stateIds.clear();
     m_database->GetStates().RemoveAll();
@@ -124,6 +124,16 @@ void DataSourcePrivate::removeAllStates()
 bool DataSourcePrivate::setCountsAgree() const
 {
     return m_dataElementSets.size() == static_cast<size_t>(m_database->GetSetManager()->GetNumSets());
+}
+
+void DataSourcePrivate::assertSetCountsAgree() const
+{
+    if (!setCountsAgree())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__,
+                                        "m_dataElementSets.size() == (size_t)m_database->GetSetManager()->GetNumSets()",
+                                        nullptr);
+    }
 }
 
 size_t DataSourcePrivate::elementSetIndex(int setId) const
@@ -137,9 +147,9 @@ size_t DataSourcePrivate::elementSetIndex(int setId) const
 
 void DataSourcePrivate::addElementSet(DataElementSet* set)
 {
-    ZRF_ASSERT_RETURN(m_database.p());
+    ZRF_ASSERT_RETURN(m_database.notNull());
     ZRF_ASSERT_RETURN(set);
-    ZRF_ASSERT(setCountsAgree());
+    assertSetCountsAgree();
     // A set the manager refuses (its id is taken) stays out of the list too, so both keep equal counts.
     if (m_database->GetSetManager()->AddSet(DataElementSetPrivate::get(set)->xqSet()) < 0)
     {
@@ -151,9 +161,9 @@ void DataSourcePrivate::addElementSet(DataElementSet* set)
 
 void DataSourcePrivate::removeElementSet(const DataElementSet* set)
 {
-    ZRF_ASSERT_RETURN(m_database.p());
+    ZRF_ASSERT_RETURN(m_database.notNull());
     ZRF_ASSERT_RETURN(set);
-    ZRF_ASSERT(setCountsAgree());
+    assertSetCountsAgree();
     XQDataSetManager* manager = m_database->GetSetManager();
     const XQDataSet* xqSet = DataElementSetPrivate::get(set)->xqSet();
     for (int i = 0; i < manager->GetNumSets(); ++i)
@@ -172,13 +182,13 @@ void DataSourcePrivate::removeElementSet(const DataElementSet* set)
             break;
         }
     }
-    ZRF_ASSERT(setCountsAgree());
+    assertSetCountsAgree();
 }
 
 void DataSourcePrivate::removeAllElementSets()
 {
-    ZRF_ASSERT_RETURN(m_database.p());
-    ZRF_ASSERT(setCountsAgree());
+    ZRF_ASSERT_RETURN(m_database.notNull());
+    assertSetCountsAgree();
     m_dataElementSets.clear();
     m_database->GetSetManager()->SetNumSets(0);
 }
@@ -295,8 +305,9 @@ DataGeometry* DataSourcePrivate::findDataGeometry(const XQDataFEMGeometry* xqGeo
 {
     if (m_updating)
     {
+        refreshUpdateIndex();
         const auto it = m_geometryIndex.find(xqGeometry);
-        return it != m_geometryIndex.end() ? it->second : nullptr;
+        return it != m_geometryIndex.end() ? it->second.get() : nullptr;
     }
     for (const PtrRef<DataState>& state : m_states)
     {
@@ -310,6 +321,18 @@ DataGeometry* DataSourcePrivate::findDataGeometry(const XQDataFEMGeometry* xqGeo
 void DataSourcePrivate::indexGeometry(const XQDataFEMGeometry* xqGeometry, DataGeometry* geometry)
 {
     if (m_updating) m_geometryIndex.emplace(xqGeometry, geometry);
+}
+
+ResultWrapperIndex* DataSourcePrivate::updateResultIndex()
+{
+    if (!m_updating) return nullptr;
+    refreshUpdateIndex();
+    return &m_resultIndex;
+}
+
+void DataSourcePrivate::refreshUpdateIndex() const
+{
+    if (m_resultIndex.isStale()) buildUpdateIndex();
 }
 
 namespace {
@@ -334,28 +357,44 @@ Wrapper* firstInSourceGroups(const std::vector<PtrRef<DataState>>& states, Visit
 
 DataResultScalar* DataSourcePrivate::findDataResultScalar(const XQDataScalarResult* xqResult) const
 {
-    if (m_updating) return m_resultIndex.find(xqResult);
+    if (m_updating)
+    {
+        refreshUpdateIndex();
+        return m_resultIndex.find(xqResult);
+    }
     return firstInSourceGroups<DataResultScalar>(
         m_states, [xqResult](const DataResultGroupPrivate* group) { return group->findScalar(xqResult); });
 }
 
 DataResultVector* DataSourcePrivate::findDataResultVector(const XQDataVectorResult* xqResult) const
 {
-    if (m_updating) return m_resultIndex.find(xqResult);
+    if (m_updating)
+    {
+        refreshUpdateIndex();
+        return m_resultIndex.find(xqResult);
+    }
     return firstInSourceGroups<DataResultVector>(
         m_states, [xqResult](const DataResultGroupPrivate* group) { return group->findVector(xqResult); });
 }
 
 DataResultSymmetricTensor* DataSourcePrivate::findDataResultSymmetricTensor(const XQDataTensorResult* xqResult) const
 {
-    if (m_updating) return m_resultIndex.find(xqResult);
+    if (m_updating)
+    {
+        refreshUpdateIndex();
+        return m_resultIndex.find(xqResult);
+    }
     return firstInSourceGroups<DataResultSymmetricTensor>(
         m_states, [xqResult](const DataResultGroupPrivate* group) { return group->findSymmetricTensor(xqResult); });
 }
 
 DataResultDisplacement* DataSourcePrivate::findDataResultDisplacement(const XQDataDisplacements* xqResult) const
 {
-    if (m_updating) return m_resultIndex.find(xqResult);
+    if (m_updating)
+    {
+        refreshUpdateIndex();
+        return m_resultIndex.find(xqResult);
+    }
     return firstInSourceGroups<DataResultDisplacement>(
         m_states, [xqResult](const DataResultGroupPrivate* group) { return group->findDisplacement(xqResult); });
 }
@@ -363,7 +402,7 @@ DataResultDisplacement* DataSourcePrivate::findDataResultDisplacement(const XQDa
 bool DataSourcePrivate::computeCustomResult(const DataSource* source, int stateId, const ResultInfo& info)
 {
     const size_t stateIdx = stateIndex(stateId);
-    ZRF_ASSERT_RETURN_VALUE(stateIdx != UNDEFINED_SIZE_T, false);
+    ZRF_ASSERT_RETURN_VALUE(stateIdx != orv::UNDEFINED_SIZE_T, false);
     DataState* dataState = m_states[stateIdx].get();
     ZRF_ASSERT_RETURN_VALUE(dataState, false);
     const CustomResultGenerator* generator = info.customResultGenerator();
@@ -378,7 +417,8 @@ void DataSourcePrivate::updatePartInfoFromGeometry(size_t geometryIndex, const D
     ZRF_ASSERT_RETURN(geometry);
     if (geometryIndex >= static_cast<size_t>(xqMetaData->m_femGeometryInfos.GetSize()))
     {
-        ZRF_ASSERT_MSG(false, "geoIdx < (size_t)xqMetaData->GetGeometries()->GetSize()");
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geoIdx < (size_t)xqMetaData->GetGeometries()->GetSize()",
+                                        nullptr);
         return;
     }
     XQDataFEMGeometryInfo* geoInfo = xqMetaData->m_femGeometryInfos[static_cast<int>(geometryIndex)];
@@ -420,7 +460,7 @@ void DataSourcePrivate::updatePartInfoFromGeometry(size_t geometryIndex, const D
     }
 }
 
-void DataSourcePrivate::buildUpdateIndex()
+void DataSourcePrivate::buildUpdateIndex() const
 {
     m_resultIndex.clear();
     m_geometryIndex.clear();
@@ -439,7 +479,7 @@ void DataSourcePrivate::buildUpdateIndex()
 
 void DataSourcePrivate::updateLkObjects(size_t frameIndex, int stateId)
 {
-    ZRF_ASSERT_RETURN(m_database.p());
+    ZRF_ASSERT_RETURN(m_database.notNull());
     XQDataStateIPArray& xqStates = m_database->GetStates();
     const int xqStateCount = xqStates.GetSize();
 

@@ -65,10 +65,14 @@ public:
     DataResultVector* findDataResultVector(const XQDataVectorResult* xqResult) const;
     DataResultSymmetricTensor* findDataResultSymmetricTensor(const XQDataTensorResult* xqResult) const;
     DataResultDisplacement* findDataResultDisplacement(const XQDataDisplacements* xqResult) const;
-    // The wrapper index of the update in progress (null outside an update).
-    ResultWrapperIndex* updateResultIndex() { return m_updating ? &m_resultIndex : nullptr; }
+    // The wrapper index of the update in progress, gathered again first when it is stale (null outside an
+    // update).
+    ResultWrapperIndex* updateResultIndex();
     // Records a geometry wrapper made during an update.
     void indexGeometry(const XQDataFEMGeometry* xqGeometry, DataGeometry* geometry);
+    // The update in progress dropped a result group, with its geometry and result wrappers: the indexes
+    // are gathered again before the next look-up.
+    void markUpdateIndexStale() { m_resultIndex.markStale(); }
 
     bool computeCustomResult(const DataSource* source, int stateId, const ResultInfo& info);
 
@@ -85,7 +89,11 @@ public:
 
 private:
     bool setCountsAgree() const;
-    void buildUpdateIndex();
+    // Reports a failed assertion when the set list and the set manager hold different counts.
+    void assertSetCountsAgree() const;
+    void buildUpdateIndex() const;
+    // Gathers the indexes again when the update dropped wrappers since they were gathered.
+    void refreshUpdateIndex() const;
     void updateElementSets();
 
     int m_dataSourceId;
@@ -95,9 +103,11 @@ private:
     zrf::ref<XQDatabase> m_database;
     PtrRef<DataSourceDirectory> m_directory;
 
+    // Wrapper indexes of the update in progress (caches, hence mutable); they hold references, and are gathered again from the
+    // states' lists whenever the update has dropped wrappers (the first wrapper the lists hold wins).
     bool m_updating = false;
-    ResultWrapperIndex m_resultIndex;
-    std::unordered_map<const XQDataFEMGeometry*, DataGeometry*> m_geometryIndex;
+    mutable ResultWrapperIndex m_resultIndex;
+    mutable std::unordered_map<const XQDataFEMGeometry*, PtrRef<DataGeometry>> m_geometryIndex;
 };
 
 } // namespace ug

@@ -73,8 +73,14 @@ void DataStatePrivate::setupFEMModels(size_t count)
 void DataStatePrivate::updateLkObjects(DataSourcePrivate* source)
 {
     ZRF_ASSERT_RETURN(source);
-    ZRF_ASSERT_RETURN(m_xqState->GetDatabase());
-    ZRF_ASSERT_RETURN(m_xqState->GetNumFEMModels() == static_cast<int>(m_resultGroups.size()));
+    const XQDatabase* db = m_xqState->GetDatabase();
+    ZRF_ASSERT_RETURN(db);
+    if (m_xqState->GetNumFEMModels() != static_cast<int>(m_resultGroups.size()))
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_xqState->GetNumFEMModels() == (int)m_resultGroups.size()",
+                                        nullptr);
+        return;
+    }
     for (size_t i = 0; i < m_resultGroups.size(); ++i)
     {
         XQDataFEMModel* xqModel = m_xqState->GetFEMModel(static_cast<int>(i));
@@ -91,6 +97,8 @@ void DataStatePrivate::updateLkObjects(DataSourcePrivate* source)
         DataGeometryPrivate::get(geometry.get())->updateLkObjects();
         if (m_resultGroups[i].isNull() || m_resultGroups[i]->geometry() != geometry.get())
         {
+            // The old group goes, and with it maybe the last hold on its geometry and result wrappers.
+            if (!m_resultGroups[i].isNull()) source->markUpdateIndexStale();
             m_resultGroups[i] = new DataResultGroup(geometry.get());
         }
         DataResultGroupPrivate::get(m_resultGroups[i].get())->setXqModel(xqModel);

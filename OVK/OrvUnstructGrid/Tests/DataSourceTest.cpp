@@ -1,14 +1,19 @@
 #include "OrvUnstructGrid/DataElementSet.h"
 #include "OrvUnstructGrid/DataElementSet_p.h"
 #include "OrvUnstructGrid/DataGeometry.h"
+#include "OrvUnstructGrid/DataGeometry_p.h"
 #include "OrvUnstructGrid/DataNodes.h"
 #include "OrvUnstructGrid/DataPart.h"
 #include "OrvUnstructGrid/DataResultGroup.h"
 #include "OrvUnstructGrid/DataResultScalar.h"
+#include "OrvUnstructGrid/DataResultScalar_p.h"
 #include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSource_p.h"
 #include "OrvUnstructGrid/DataState.h"
 #include "OrvUnstructGrid/DataState_p.h"
+#include "OrvUnstructGrid/ResultInfo.h"
+#include "OrvUnstructGrid/StateGroupInfo.h"
 
 #include "UgTestSupport.h"
 
@@ -20,6 +25,9 @@
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Data/XQDataFEMGeometryInfo.h"
+#include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDataResultInfo.h"
 #include "LibUnstructGrid/Data/XQDataSet.h"
 #include "LibUnstructGrid/Data/XQDataSetManager.h"
@@ -31,7 +39,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using orv::PtrRef;
+using orv::Str;
 using namespace orv::ug;
 
 namespace {
@@ -144,14 +156,104 @@ TEST_F(DataSourceTest, ReleasedStatesReleaseTheirWrappers)
 {
     load(100);
     load(101);
-    PtrRef<DataResultScalar> held = m_source->state(1)->resultsFirstGeometry()->scalar(0);
-    const int heldCount = held->refCount();
+    // The wrappers are held by the source alone; the data-library result they wrap shows whether they let go.
+    zrf::ref<XQDataScalarResult> wrapped = m_db->GetStateByID(101)->GetFEMModel(0)->GetScalar(0);
+    ASSERT_EQ(DataResultScalarPrivate::get(m_source->state(1)->resultsFirstGeometry()->scalar(0))->xqScalarResult(),
+              wrapped.p());
     m_db->GetStates().RemoveAt(1);
     sourcePrivate()->updateLkObjects(orv::UNDEFINED_SIZE_T, -1);
     EXPECT_EQ(1u, m_source->stateCount());
     EXPECT_EQ(orv::UNDEFINED_SIZE_T, m_source->stateIndex(101));
-    EXPECT_LT(held->refCount(), heldCount);
-    EXPECT_EQ(1, held->refCount());
+    EXPECT_EQ(1, wrapped->refCount());
+}
+
+// In the next two tests the wrappers are owned by the data source alone: an update that releases one must
+// not hand it to a state it updates later.
+TEST_F(DataSourceTest, ScalarDroppedByOneStateAndShownByANewOne)
+{
+    load(100);
+    ASSERT_TRUE(m_db->AddState(101, m_spec, false, nullptr, nullptr));
+    XQDataFEMModel* firstModel = m_db->GetStateByID(100)->GetFEMModel(0);
+    XQDataFEMModel* secondModel = m_db->GetStateByID(101)->GetFEMModel(0);
+    XQDataScalarResult* moved = firstModel->GetScalar(0);
+    secondModel->SetNumScalars(0);
+    secondModel->AddScalar(moved);
+    firstModel->DeleteScalar(0);
+    sourcePrivate()->updateLkObjects(orv::UNDEFINED_SIZE_T, -1);
+    ASSERT_EQ(2u, m_source->stateCount());
+    EXPECT_EQ(0u, m_source->state(0)->resultsFirstGeometry()->scalarCount());
+    const DataResultGroup* shown = m_source->state(1)->resultsFirstGeometry();
+    ASSERT_EQ(1u, shown->scalarCount());
+    EXPECT_EQ(moved, DataResultScalarPrivate::get(shown->scalar(0))->xqScalarResult());
+    EXPECT_EQ(1, shown->scalar(0)->resultId());
+    // The second state's model and one wrapper hold the result: the released wrapper let go of it.
+    EXPECT_EQ(2, moved->refCount());
+}
+
+TEST_F(DataSourceTest, GeometryReloadedWhileANewStateUsesTheOldOne)
+{
+    load(100);
+    ASSERT_TRUE(m_db->AddState(101, m_spec, false, nullptr, nullptr));
+    XQDataFEMModel* firstModel = m_db->GetStateByID(100)->GetFEMModel(0);
+    XQDataFEMGeometry* old = firstModel->GetGeometry();
+    ASSERT_EQ(old, m_db->GetStateByID(101)->GetFEMModel(0)->GetGeometry());
+    {
+        zrf::ref<XQDataFEMGeometry> reloaded = new XQDataFEMGeometry;
+        reloaded->SetID(old->GetID());
+        firstModel->SetGeometry(reloaded.p());
+    }
+    sourcePrivate()->updateLkObjects(orv::UNDEFINED_SIZE_T, -1);
+    ASSERT_EQ(2u, m_source->stateCount());
+    DataGeometry* reloadedWrapper = m_source->state(0)->geometry(0);
+    DataGeometry* oldWrapper = m_source->state(1)->geometry(0);
+    ASSERT_NE(nullptr, reloadedWrapper);
+    ASSERT_NE(nullptr, oldWrapper);
+    EXPECT_NE(reloadedWrapper, oldWrapper);
+    EXPECT_EQ(firstModel->GetGeometry(), DataGeometryPrivate::get(reloadedWrapper)->xqGeometry());
+    EXPECT_EQ(0u, reloadedWrapper->partCount());
+    EXPECT_EQ(old, DataGeometryPrivate::get(oldWrapper)->xqGeometry());
+    EXPECT_EQ(2u, oldWrapper->partCount());
+    EXPECT_EQ(oldWrapper, m_source->state(1)->resultsFirstGeometry()->geometry());
+}
+
+TEST_F(DataSourceTest, FailedAssertionsReportTheirConditionTexts)
+{
+    load(100);
+    const zrf::Assert::ScopedFailedAction continueAction(zrf::Assert::CONTINUE);
+    const struct
+    {
+        const char* condition;
+        std::function<void()> breakIt;
+    } cases[] = {
+        {"m_database.notNull()", [] { PtrRef<TestDataSource> bare = new TestDataSource; bare->internal_setGeometryCount(1); }},
+        {"m_database.notNull()",
+         [] { PtrRef<TestDataSource> bare = new TestDataSource; DataSourcePrivate::get(bare.get())->updateLkObjects(orv::UNDEFINED_SIZE_T, -1); }},
+        {"m_dataElementSets.size() == (size_t)m_database->GetSetManager()->GetNumSets()",
+         [this] {
+             zrf::ref<XQDataSet> unlisted = new XQDataSet;
+             unlisted->SetID(30);
+             m_db->GetSetManager()->AddSet(unlisted.p());
+             m_source->removeAllElementSets();
+         }},
+        {"stateIdx != orv::UNDEFINED_SIZE_T",
+         [this] { sourcePrivate()->computeCustomResult(m_source.get(), 999, ResultInfo(SCALAR, 1, Str("S"), PER_NODE)); }},
+        {"m_xqState->GetNumFEMModels() == (int)m_resultGroups.size()",
+         [this] {
+             m_db->GetStateByID(100)->AddFEMModel(new XQDataFEMModel);
+             sourcePrivate()->updateLkObjects(orv::UNDEFINED_SIZE_T, -1);
+         }},
+        {"resultInfo.type() == orv::ug::SCALAR",
+         [this] { m_source->directory()->setScalarResultInfo(ResultInfo(VECTOR, 3, Str("V"), PER_NODE)); }},
+        {"xqStateGroupInfo->GetGroup()",
+         [this] { m_source->directory()->setStateGroupInfo(StateGroupInfo(100, Str("Not a group"))); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.condition);
+        zrf::LogCaptureScope capture("orv.zrf");
+        c.breakIt();
+        EXPECT_TRUE(ugLogged(capture, (std::string("(") + c.condition + ")").c_str()));
+    }
 }
 
 TEST_F(DataSourceTest, PerFrameUpdatesAppendAWrapperPerFrame)

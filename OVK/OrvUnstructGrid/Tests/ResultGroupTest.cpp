@@ -18,6 +18,8 @@
 
 #include "UgTestSupport.h"
 
+#include "LibCore/zrfLogger.h"
+
 #include "OrvCore/Constants.h"
 #include "OrvCore/Mat4d.h"
 #include "OrvCore/PtrRef.h"
@@ -183,9 +185,9 @@ TEST(DataResultGroup, UpdateWarnsAndUsesTheFirstOfSeveralVisibilityResults)
     model->AddVisibilityResult(first.p());
     model->AddVisibilityResult(new XQDataVisibilityResult);
     PtrRef<DataResultGroup> group = boundGroup(model.p());
-    zrf::LogCaptureScope capture("orv.comp.UnstructGrid");
+    zrf::LogCaptureScope capture("orv.comp.UnstructGrid", zrf::Logger::LEVEL_ERROR);
     DataResultGroupPrivate::get(group.get())->updateLkObjects(nullptr);
-    EXPECT_TRUE(ugLogged(capture, "more than one visibility result"));
+    EXPECT_TRUE(ugLogged(capture, "m_femModel->GetNumVisibilityResults() == 1: more than one visibility result"));
     ASSERT_NE(nullptr, group->visibility());
     EXPECT_EQ(first.p(), DataResultVisibilityPrivate::get(group->visibility())->xqVisibilityResult());
     EXPECT_EQ(1u, group->visibility()->partCount());
