@@ -150,7 +150,8 @@ bool ModelBasicList::rayIntersect(const RayIntersectSpec& spec, HitItemCollectio
 
 void ModelBasicList::mergeParts(double maxExtent, unsigned int maxFaceCount)
 {
-    std::vector<Part*> candidates;
+    // Counted: merging removes parts from the model, and the model may be their only owner.
+    Collection<Part> candidates;
     for (ref<Part>& p : m_parts)
     {
         if (p.isNull()) continue;
@@ -188,14 +189,14 @@ void ModelBasicList::mergeParts(double maxExtent, unsigned int maxFaceCount)
 
     // Only consecutive candidates of one group are merged.
     Collection<Part> run;
-    run.push_back(candidates[0]);
+    run.push_back(candidates[0].p());
     int runGroup = groups[0];
     for (size_t j = 1; j < n; ++j)
     {
         const bool last = (j == n - 1);
         if (groups[j] == runGroup)
         {
-            run.push_back(candidates[j]);
+            run.push_back(candidates[j].p());
             if (!last) continue;
         }
         if (run.size() >= 2)
@@ -205,7 +206,7 @@ void ModelBasicList::mergeParts(double maxExtent, unsigned int maxFaceCount)
             for (ref<Part>& p : run) removePart(p.p());
         }
         run.clear();
-        run.push_back(candidates[j]);
+        run.push_back(candidates[j].p());
         runGroup = groups[j];
     }
 }

@@ -4,6 +4,7 @@
 #include "LibCore/zrfRay.h"
 #include "LibRender/zrfDrawable.h"
 #include "LibRender/zrfDrawableVectors.h"
+#include "LibRender/zrfDrawableVectorsSimple.h"
 #include "LibRender/zrfHitDetail.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfHitItem.h"
@@ -170,11 +171,16 @@ ref<HitItem> Part::rayIntersect(const Ray& ray) const
     const Drawable* drawable = m_drawables[0].p();
     if (!drawable) return nullptr;
 
-    // Coarse test against the cached world box, widened for point and line picking. Vector glyphs
-    // take part only when they say so, and skip the box test.
+    // Coarse test against the cached world box, widened for point and line picking. Vector glyphs (both
+    // kinds) take part only when they say so, and skip the box test: their box holds the start points only,
+    // not the arrows.
     if (const auto* vectors = dynamic_cast<const DrawableVectors*>(drawable))
     {
         if (!vectors->intersectable()) return nullptr;
+    }
+    else if (const auto* simpleVectors = dynamic_cast<const DrawableVectorsSimple*>(drawable))
+    {
+        if (!simpleVectors->intersectable()) return nullptr;
     }
     else if (ray.pointLineData())
     {

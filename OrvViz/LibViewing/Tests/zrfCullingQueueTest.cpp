@@ -177,17 +177,19 @@ TEST(ModelBasicList, FindRemoveAndMergeParts)
     EXPECT_EQ(1u, model->partCount());
 
     // Three small neighbours: one merged part at the end with the first one's effect; a large part stays.
-    ref<Part> big = makeViewingTestPart(makeTestGrid(4, 4, 0, 0, 1, 1, Vector3<float>(0, 0, 1)).p(), effectB.p(), "big");
-    ref<Transform> shift = new Transform;
-    shift->setLocalTransform(Matrix4<double>::fromTranslation(Vector3<double>(2, 0, 0)));
-    ref<Part> moved = makeViewingTestPart(makeViewingTestQuad(0, 0, 1, 1, 0).p(), effectB.p());
-    moved->setTransform(shift.p());
-    model->addPart(big.p());
+    // The model is the only owner of its parts, as merging leaves them.
+    model->addPart(makeViewingTestPart(makeTestGrid(4, 4, 0, 0, 1, 1, Vector3<float>(0, 0, 1)).p(), effectB.p(), "big").p());
     model->addPart(makeViewingTestPart(makeViewingTestQuad(1, 0, 2, 1, 0).p(), effectB.p()).p());
-    model->addPart(moved.p());
+    {
+        ref<Transform> shift = new Transform;
+        shift->setLocalTransform(Matrix4<double>::fromTranslation(Vector3<double>(2, 0, 0)));
+        ref<Part> moved = makeViewingTestPart(makeViewingTestQuad(0, 0, 1, 1, 0).p(), effectB.p());
+        moved->setTransform(shift.p());
+        model->addPart(moved.p());
+    }
     model->mergeParts(10.0, 3);
     ASSERT_EQ(2u, model->partCount());
-    EXPECT_EQ(big.p(), model->part(0));
+    EXPECT_EQ(String("big"), model->part(0)->name());
     Part* merged = model->part(1);
     EXPECT_EQ(effectA.p(), merged->effect());
     EXPECT_EQ(nullptr, merged->transform());
@@ -317,14 +319,18 @@ TEST_F(RenderQueueBuilderGL, LinksUploadsAndComputesDistances)
     EXPECT_EQ(-1.0f, queue->item(2)->distance());
     EXPECT_EQ(-1.0f, queue->item(2)->projectedPixelArea());
     EXPECT_NE(0u, good->shaderProgram()->programOglId());
+    const RenderItem* firstItem = queue->item(0);
 
-    // Without require flags and hints: -1; with a fixed effect every item carries it.
+    // Without require flags and hints: -1; with a fixed effect every item carries it. The queue refills
+    // the items it has instead of making new ones.
     hints->setCountZero();
     hints->add(c.p());
     RenderQueueBuilder plain(hints.p(), context(), camera.p());
     plain.setFixedEffect(good.p());
     plain.populateRenderQueue(queue.p());
     ASSERT_EQ(1u, queue->count());
+    EXPECT_EQ(firstItem, queue->item(0));
+    EXPECT_EQ(c.p(), queue->item(0)->part());
     EXPECT_EQ(good.p(), queue->item(0)->effect());
     EXPECT_EQ(-1.0f, queue->item(0)->distance());
     EXPECT_EQ(-1.0f, queue->item(0)->projectedPixelArea());

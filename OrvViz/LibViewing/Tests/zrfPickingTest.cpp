@@ -1,4 +1,9 @@
 #include "LibCore/zrfRay.h"
+#include "LibGeometry/zrfArrowGenerator.h"
+#include "LibRender/zrfDrawableVectors.h"
+#include "LibRender/zrfDrawableVectorsSimple.h"
+#include "LibRender/zrfGeometryBuilderDrawableGeo.h"
+#include "LibRender/zrfPrimitiveSetIndexedUShort.h"
 #include "LibRender/Tests/Support/zrfTestCameras.h"
 #include "LibViewing/zrfCullSettings.h"
 #include "LibViewing/zrfHitItemCollection.h"
@@ -10,6 +15,9 @@
 #include "zrfViewingTestScenes.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 using namespace zrf;
 
@@ -32,7 +40,58 @@ ref<Part> makeTranslatedWall(float localX, double tx, Transform* transform)
     return part;
 }
 
+// One arrow from the origin along +x, two units long, as drawable vectors with the arrow generator's glyph.
+ref<Drawable> makePickingArrow(bool intersectable)
+{
+    GeometryBuilderDrawableGeo builder;
+    ArrowGenerator().generate(&builder);
+    ref<DrawableGeo> arrow = builder.drawableGeo();
+    const auto* set = dynamic_cast<const PrimitiveSetIndexedUShort*>(arrow->primitiveSet(0));
+    EXPECT_TRUE(set);
+    if (!set) return nullptr;
+    ref<DrawableVectors> vectors = new DrawableVectors;
+    vectors->setVectors(new Array<Vec3f>(std::vector<Vec3f>{Vec3f(0, 0, 0)}), new Array<Vec3f>(std::vector<Vec3f>{Vec3f(2, 0, 0)}));
+    vectors->setGlyph(new Array<unsigned short>(*set->indices()), new Array<Vec3f>(*arrow->vertexArray()));
+    vectors->setIntersectable(intersectable);
+    return vectors;
+}
+
+// The same arrow as light vectors with their generated glyph.
+ref<Drawable> makePickingSimpleArrow(bool intersectable)
+{
+    ref<DrawableVectorsSimple> vectors = new DrawableVectorsSimple;
+    vectors->setVectors(new Array<Vec3f>(std::vector<Vec3f>{Vec3f(0, 0, 0)}), new Array<Vec3f>(std::vector<Vec3f>{Vec3f(2, 0, 0)}));
+    vectors->generate();
+    vectors->setIntersectable(intersectable);
+    return vectors;
+}
+
 } // namespace
+
+TEST(Picking, VectorArrowsArePickedOutsideTheirStartPointBox)
+{
+    // The part's box holds the start point only; a ray through the arrow head misses it, and still hits
+    // an intersectable arrow of either kind.
+    ref<Ray> ray = new Ray;
+    ray->setOrigin(Vector3<double>(1.9, 0.02, 5));
+    ray->setDirection(Vector3<double>(0, 0, -1));
+    for (auto make : {&makePickingArrow, &makePickingSimpleArrow})
+    {
+        for (bool intersectable : {true, false})
+        {
+            SCOPED_TRACE(make == &makePickingArrow ? "vectors" : "simple vectors");
+            SCOPED_TRACE(intersectable ? "intersectable" : "not intersectable");
+            ref<Part> part = makeViewingTestPart(make(intersectable).p(), nullptr);
+            ASSERT_FALSE(ray->boxIntersect(part->boundingBox(), nullptr));
+            ref<HitItem> hit = part->rayIntersect(*ray);
+            EXPECT_EQ(intersectable, hit.notNull());
+            if (hit.isNull()) continue;
+            EXPECT_NEAR(1.9, hit->intersectionPoint().x(), 1e-6);
+            EXPECT_LT(std::abs(hit->intersectionPoint().z()), 0.5);
+            EXPECT_EQ(part.p(), hit->part());
+        }
+    }
+}
 
 TEST(HitItemCollection, SortsNearestFirst)
 {
