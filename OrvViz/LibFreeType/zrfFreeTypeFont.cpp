@@ -12,6 +12,7 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -286,9 +287,11 @@ unsigned int FreeTypeFont::advance(wchar_t character, wchar_t nextCharacter)
     const ref<Glyph> glyph = getGlyph(character);
     getGlyph(nextCharacter); // rasterised and cached on the way
     if (glyph.isNull()) return 0;
-    const unsigned int advance = glyph->horizontalAdvance();
-    const unsigned int inkEdge = static_cast<unsigned int>(kerning + glyph->horizontalBearingX() + static_cast<int>(glyph->width()));
-    return advance > inkEdge ? advance : inkEdge;
+    // Signed: a combining mark has no advance and its ink lies left of the pen (negative bearing), so its
+    // ink edge is below zero; the pen then stays where it is, and never moves back.
+    const long long advance = static_cast<long long>(glyph->horizontalAdvance());
+    const long long inkEdge = static_cast<long long>(kerning) + glyph->horizontalBearingX() + static_cast<long long>(glyph->width());
+    return static_cast<unsigned int>(std::min(std::max(advance, inkEdge), static_cast<long long>(UINT_MAX)));
 }
 
 bool FreeTypeFont::version(int* major, int* minor, int* patch)

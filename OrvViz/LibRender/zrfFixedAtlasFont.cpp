@@ -6,6 +6,8 @@
 #include "LibCore/zrfLogger.h"
 #include "LibRender/zrfFixedAtlasFontData.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -171,9 +173,11 @@ unsigned int FixedAtlasFont::advance(wchar_t character, wchar_t /*nextCharacter*
 {
     const ref<Glyph> glyph = getGlyph(character);
     if (glyph.isNull()) return 0;
-    const unsigned int advance = glyph->horizontalAdvance();
-    const unsigned int inkEdge = static_cast<unsigned int>(glyph->horizontalBearingX() + static_cast<int>(glyph->width()));
-    return advance > inkEdge ? advance : inkEdge;
+    // Signed: a glyph whose ink lies left of the pen has an ink edge below zero; the pen then moves by the
+    // advance alone, and never back.
+    const long long advance = static_cast<long long>(glyph->horizontalAdvance());
+    const long long inkEdge = static_cast<long long>(glyph->horizontalBearingX()) + static_cast<long long>(glyph->width());
+    return static_cast<unsigned int>(std::min(std::max(advance, inkEdge), static_cast<long long>(UINT_MAX)));
 }
 
 } // namespace zrf

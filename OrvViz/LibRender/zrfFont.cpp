@@ -3,6 +3,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfMath.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zrf {
@@ -55,8 +56,10 @@ Vec2ui Font::textExtent(const String& text)
         {
             const ref<Glyph> glyph = getGlyph(line[i]);
             if (glyph.isNull()) continue; // no glyph: no room
-            if (i + 1 < count) lineWidth += static_cast<int>(advance(line[i], line[i + 1]));
-            else lineWidth += glyph->horizontalBearingX() + static_cast<int>(glyph->width());
+            if (i + 1 < count)
+                lineWidth += static_cast<int>(advance(line[i], line[i + 1]));
+            else // a last glyph with ink left of the pen (a combining mark) does not narrow the line
+                lineWidth += std::max(0, glyph->horizontalBearingX() + static_cast<int>(glyph->width()));
         }
         if (lineWidth > static_cast<int>(extent.x()))
         {

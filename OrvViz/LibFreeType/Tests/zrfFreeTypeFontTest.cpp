@@ -4,7 +4,9 @@
 #include "LibFreeType/zrfFreeTypeFont.h"
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfCamera.h"
 #include "LibRender/zrfTextDrawer.h"
+#include "LibRender/zrfTextDrawer3d.h"
 #include "LibRender/Tests/Support/zrfGLTestFixture.h"
 #include "LibRender/Tests/Support/zrfImageCompare.h"
 
@@ -221,5 +223,78 @@ TEST_F(FreeTypeTextGL, DrawsThroughTheScreenTextDrawer)
         EXPECT_GE(ink.minX, 20);
         EXPECT_LT(ink.minY, 40); // the descender of 'g'
         EXPECT_LE(ink.maxY, 40 + font->getGlyph(L'H')->horizontalBearingY());
+    }
+}
+
+// Wide enough for a line of text.
+class FreeTypeLineGL : public GLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_width = 400;
+        m_height = 64;
+        GLTestFixture::SetUp();
+    }
+};
+
+// A combining accent has no advance and its ink left of the pen: the pen stays put and the rest of the
+// line follows. Precomposed and decomposed accents draw the same ink through both text drawers.
+TEST_F(FreeTypeLineGL, DecomposedAccentsDrawLikePrecomposedOnes)
+{
+    ref<FreeTypeFont> font = dejaVuAt(14);
+    const ref<Glyph> accent = font->getGlyph(wchar_t(0x0301));
+    ASSERT_TRUE(accent.notNull());
+    ASSERT_EQ(0u, accent->horizontalAdvance());
+    ASSERT_LT(accent->horizontalBearingX() + static_cast<int>(accent->width()), 0);
+    EXPECT_EQ(0u, font->advance(wchar_t(0x0301), L' '));
+
+    // Camera of window pixels for the drawer of scene texts: an up vector as long as the capital 'A'
+    // is high draws one font pixel per window pixel.
+    ref<Camera> camera = new Camera;
+    camera->setViewport(0, 0, m_width, m_height);
+    camera->setProjectionAsPixelExact2D();
+    const Vector3<float> up(0.0f, static_cast<float>(font->getGlyph(L'A')->height()), 0.0f);
+
+    const struct
+    {
+        const wchar_t* precomposed;
+        const wchar_t* decomposed;
+    } texts[] = {{L"caf\u00e9", L"cafe\u0301"}, {L"caf\u00e9 au lait", L"cafe\u0301 au lait"}};
+    // The software pipeline last: it overrides the capabilities for the rest of the test.
+    for (int drawer = 0; drawer < 3; ++drawer)
+    {
+        const bool software = drawer == 2;
+        SCOPED_TRACE(drawer == 0 ? "screen, shader" : drawer == 1 ? "scene, shader" : "screen, software");
+        if (software) ShaderProgram::useNoProgram(context()), overrideLegacyCapabilities();
+        for (const auto& text : texts)
+        {
+            SCOPED_TRACE(String(text.precomposed).toStdString());
+            ImageCompare::Box ink[2];
+            for (int form = 0; form < 2; ++form)
+            {
+                const String line(form == 0 ? text.precomposed : text.decomposed);
+                clearWindow(0.0f, 0.0f, 0.0f);
+                if (drawer == 1)
+                {
+                    ref<TextDrawer3d> scene = new TextDrawer3d(font.p());
+                    scene->setTextColor(Color3f(1.0f, 1.0f, 1.0f));
+                    scene->addText(line, Vector3<float>(10.0f, 20.0f, 0.0f), Vector3<float>(1.0f, 0.0f, 0.0f), up);
+                    scene->render(context(), MatrixState(*camera));
+                }
+                else
+                {
+                    ref<TextDrawer> screen = new TextDrawer(font.p());
+                    screen->setTextColor(Color3f(1.0f, 1.0f, 1.0f));
+                    screen->addText(line, Vector2<float>(10.0f, 20.0f));
+                    screen->render(context(), MatrixState(Vector2<int>(0, 0), Vector2<unsigned int>(m_width, m_height), Mat4d(), Mat4d()),
+                                   software);
+                }
+                ink[form] = ImageCompare::differingBox(readBack(), {0, 0, 0, 255}, 60);
+                ASSERT_FALSE(ink[form].isEmpty());
+            }
+            EXPECT_EQ(ink[0].minX, ink[1].minX);
+            EXPECT_EQ(ink[0].maxX, ink[1].maxX);
+        }
     }
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace zrf;
 
@@ -136,6 +137,30 @@ TEST(FixedAtlasFont, CharactersWithoutGlyphTakeNoRoom)
     EXPECT_EQ(reference->textExtent("AB"), font->textExtent("AxB"));
     EXPECT_EQ(reference->textExtent("A"), font->textExtent("Ax"));
     EXPECT_EQ(Vec2ui(0, 12), font->textExtent("x"));
+}
+
+TEST(FixedAtlasFont, AGlyphWithInkLeftOfThePenNeverMovesItBack)
+{
+    // Glyph 1 a base two pixels wide, glyph 2 a mark with no advance drawn one pixel left of the pen.
+    const short bearingsX[3] = {0, 0, -2};
+    const short bearingsY[3] = {1, 1, 1};
+    const unsigned int advances[3] = {2, 3, 0};
+    const unsigned int widths[3] = {1, 2, 1};
+    const unsigned int heights[3] = {1, 1, 1};
+    const std::vector<unsigned char> pixels(3 * 2 * 4, 255);
+    const std::string base64 = Base64::encode(pixels.data(), pixels.size());
+    const char* lines[1] = {base64.c_str()};
+    ref<FixedAtlasFont> font = new FixedAtlasFont(FixedAtlasFont::STANDARD);
+    ASSERT_TRUE(font->load("Marks", 3, bearingsX, bearingsY, advances, widths, heights, 6, 1, 1, lines));
+    EXPECT_EQ(0u, font->advance(wchar_t(2), wchar_t(1)));
+    EXPECT_EQ(3u, font->advance(wchar_t(1), wchar_t(2)));
+    const wchar_t marked[] = {1, 2, 1, 0};
+    const wchar_t plain[] = {1, 1, 0};
+    EXPECT_EQ(5u, font->textExtent(String(marked)).x());
+    EXPECT_EQ(font->textExtent(String(plain)).x(), font->textExtent(String(marked)).x());
+    // A mark at the end of a line does not narrow it.
+    const wchar_t markLast[] = {1, 2, 0};
+    EXPECT_EQ(3u, font->textExtent(String(markLast)).x());
 }
 
 TEST(FixedAtlasFont, LoadRefusesImageDataOfTheWrongLength)
