@@ -188,8 +188,11 @@ bool OverlayCategoryLegend::pick(int x, int y, const Vec2i& position, const Vec2
     const int margin = m_borderMargin;
     const float m = 1.5f * legend_drawing::glyphHeightOfA(m_titleFont.p());
     const float columnHeight = static_cast<float>(size.y()) - 2.0f * static_cast<float>(margin) - static_cast<float>(m_titleLines.size()) * m - m;
-    // No column, nothing to pick (as nothing is drawn).
+    // Nothing to pick where nothing is drawn: no column, or boxes under one pixel high (the drawing skips
+    // both).
     if (columnHeight < 1.0f) return false;
+    const float count = static_cast<float>(m_categoryTexts.size());
+    if ((columnHeight - 2.0f * count) / count < 1.0f) return false;
     const int left = useLeftLayout(corner) ? static_cast<int>(size.x()) - (margin + 25) : margin;
 
     return position.x() + left < x && x < position.x() + left + 25 && position.y() + margin < y &&

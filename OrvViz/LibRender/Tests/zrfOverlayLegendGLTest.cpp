@@ -215,4 +215,18 @@ TEST_P(OverlayLegendGL, TooSmallCategoryLegendDrawsNoBoxes)
     EXPECT_TRUE(legendInkBox(image, 0, 0, 199, 199, kLegendBlue, 60).isEmpty());
     EXPECT_TRUE(legendInkBox(image, 0, 0, 199, 199, kLegendGreen, 60).isEmpty());
     EXPECT_FALSE(legend->pick(16, 10, Vec2i(0, 0), Vec2ui(200, 30), OverlayItem::BOTTOM_LEFT));
+
+    // Boxes of one pixel are drawn and picked; more categories make them thinner, and then neither.
+    legend->setTitle("");
+    legend->setLineColor(Color3f(1, 0, 0));
+    legend->removeAllCategories();
+    for (int i = 0; i < 60; ++i) legend->addCategory("C", Color3f(1, 0, 0));
+    for (bool drawn : {true, false})
+    {
+        SCOPED_TRACE(drawn ? "60 categories" : "61 categories");
+        if (!drawn) legend->addCategory("C", Color3f(1, 0, 0));
+        const TestImage column = draw(legend.p(), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT);
+        EXPECT_EQ(drawn, !legendInkBox(column, 0, 0, 199, 199, kLegendRed, 60).isEmpty());
+        EXPECT_EQ(drawn, legend->pick(16, 100, Vec2i(0, 0), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT));
+    }
 }

@@ -388,6 +388,16 @@ TEST_F(CategoryLegend, LayoutPickAndWidth)
     EXPECT_EQ(85u, m_legend->sizeHint().x());
     EXPECT_EQ(200u, m_legend->sizeHint().y());
 
+    // Boxes under one pixel are not drawn, and so not picked: 60 categories in a 180-pixel column leave
+    // (180 - 120) / 60 = 1 pixel each, 61 leave less.
+    m_legend->setTitle("");
+    m_legend->removeAllCategories();
+    for (int i = 0; i < 60; ++i) m_legend->addCategory("C", Color3f(1, 0, 0));
+    EXPECT_TRUE(m_legend->pick(10 + 16, 20 + 93, pos, size, OverlayItem::BOTTOM_LEFT));
+    m_legend->addCategory("C", Color3f(1, 0, 0));
+    EXPECT_FALSE(m_legend->pick(10 + 16, 20 + 93, pos, size, OverlayItem::BOTTOM_LEFT));
+    m_legend->setTitle("AAM");
+
     m_legend->removeAllCategories();
     EXPECT_FALSE(m_legend->pick(10 + 16, 20 + 93, pos, size, OverlayItem::BOTTOM_LEFT));
     // The title keeps its place at the top.
