@@ -16,10 +16,12 @@ RenderQueue::~RenderQueue() = default;
 
 void RenderQueue::add(Part* part, Drawable* drawable, Effect* effect, float area, float distance)
 {
-    ref<RenderItem> item = new RenderItem;
+    // The sorting list holds exactly the items in use, so its length is the next free item.
+    const size_t next = m_itemsForSorting.size();
+    if (next == m_items.size()) m_items.push_back(new RenderItem);
+    RenderItem* item = m_items[next].p();
     item->set(part, drawable, effect, area, distance);
-    m_itemsForSorting.push_back(item.p());
-    m_items.push_back(std::move(item));
+    m_itemsForSorting.push_back(item);
 }
 
 RenderItem* RenderQueue::item(size_t index)
@@ -37,12 +39,12 @@ void RenderQueue::hintNumEntriesToAdd(size_t n)
 void RenderQueue::setCountZero()
 {
     m_itemsForSorting.clear();
-    m_items.clear();
 }
 
 void RenderQueue::removeAll()
 {
-    setCountZero();
+    m_itemsForSorting.clear();
+    m_items.clear();
 }
 
 } // namespace zrf

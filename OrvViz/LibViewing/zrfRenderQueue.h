@@ -41,7 +41,9 @@ private:
     float m_distance;
 };
 
-// The items of one frame of a rendering. Sorters reorder the list of pointers only.
+// The items of one frame of a rendering. Sorters reorder the list of pointers only. A rendering keeps its
+// queue from frame to frame: emptying it with setCountZero keeps the items, and the next frame's add
+// refills them in place, so a frame with no more items than an earlier one allocates nothing.
 class RenderQueue : public Object
 {
 public:
@@ -55,11 +57,13 @@ public:
     std::vector<RenderItem*>* renderItemsForSorting() { return &m_itemsForSorting; }
     // Reserves room for n items in total.
     void hintNumEntriesToAdd(size_t n);
-    // Both release every item and keep the capacity.
+    // Empties the queue; the items stay allocated for the next adds.
     void setCountZero();
+    // Empties the queue and releases every item; the lists keep their capacity.
     void removeAll();
 
 private:
+    // The items made so far, in the order of the adds of the current frame; the first count() are in use.
     std::vector<ref<RenderItem>> m_items;
     std::vector<RenderItem*> m_itemsForSorting;
 };

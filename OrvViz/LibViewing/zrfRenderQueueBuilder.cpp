@@ -39,7 +39,8 @@ void RenderQueueBuilder::populateRenderQueue(RenderQueue* renderQueue)
     OpenGLContext* ctx = m_oglContext.p();
 
     const size_t n = m_srcPartCollection->count();
-    renderQueue->removeAll();
+    // Emptied with its items kept: a queue used frame after frame refills them.
+    renderQueue->setCountZero();
     renderQueue->hintNumEntriesToAdd(n);
 
     ctx->resourceManager()->evictOrphanedOpenGLResources(ctx);

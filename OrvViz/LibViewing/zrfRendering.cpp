@@ -61,6 +61,7 @@ Rendering::Rendering(const String& renderingName)
       m_useCurrentFramebuffer(false),
       m_overlayItemMargin(3),
       m_visibleParts(new PartRenderHintCollection),
+      m_renderQueue(new RenderQueue),
       m_renderQueueSorter(new RenderQueueSorterBasic(RenderQueueSorterBasic::MINIMAL)),
       m_enableMask(0xFFFFFFFFu),
       m_clearMode(Viewport::CLEAR_COLOR_DEPTH),
@@ -242,7 +243,8 @@ void Rendering::render(OpenGLContext* oglContext)
     updateCameraDependentObjects();
     updateAndCombineGlobalUniformSets();
 
-    RenderQueue renderQueue;
+    // The queue lives on from frame to frame and is refilled in place.
+    RenderQueue& renderQueue = *m_renderQueue;
     {
         RenderQueueBuilder builder(m_visibleParts.p(), oglContext, m_camera.p());
         builder.setFixedEffect(m_effectOverride.p());

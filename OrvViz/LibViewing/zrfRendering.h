@@ -27,6 +27,7 @@ class Logger;
 class OpenGLContext;
 class PartRenderHintCollection;
 class RayIntersectSpec;
+class RenderQueue;
 class RenderQueueSorter;
 class Rendering;
 class Scene;
@@ -160,6 +161,8 @@ private:
     const int m_overlayItemMargin;
     std::map<const OverlayItem*, Vector2<unsigned int>> m_overlayItemOverrideSizes;
     ref<PartRenderHintCollection> m_visibleParts;
+    // The render queue, refilled by every render (its items are reused).
+    ref<RenderQueue> m_renderQueue;
     ref<RenderQueueSorter> m_renderQueueSorter;
     RenderEngine m_renderEngine;
     unsigned int m_enableMask;
