@@ -2,10 +2,13 @@
 // within the time and memory its size warrants.
 
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructGrid/Base/XQBox.h"
+#include "LibUnstructGrid/Base/XQCompress.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Data/XQDataDisplacements.h"
 #include "LibUnstructGrid/Data/XQDataElementResult.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
@@ -32,12 +35,15 @@
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTextureBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -56,6 +62,296 @@ zrf::ref<XQDatabase> OpenDatabase(std::string const& path, XQError* error)
         return zrf::ref<XQDatabase>();
     }
     return database;
+}
+
+// What one walk of the whole reader road found.
+struct RoadOutcome
+{
+    bool m_opened = false;
+    int m_statesLoaded = 0;
+    int64_t m_inflatedBytes = 0;
+};
+
+// Everything a viewer asks of a file, in turn: the database opens it and loads every state with every result
+// and set the metadata lists; then, state by state, the reader gives the bounding box, the range of every
+// scalar, vector and displacement result, and value queries of every scalar and vector result by node, by
+// element and by element node over the first items of each part.
+RoadOutcome TakeWholeRoad(std::string const& path)
+{
+    RoadOutcome outcome;
+    XQError error;
+    zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+    if (database.isNull())
+    {
+        return outcome;
+    }
+    outcome.m_opened = true;
+    XQDatabaseMetaData const& meta = *database->GetMetaData();
+    XQResultIDArray scalars;
+    XQResultIDArray vectors;
+    XQResultIDArray elementResults;
+    XQIntArray displacements;
+    XQIntArray transformations;
+    XQIntArray visibility;
+    XQIntArray sets;
+    for (int i = 0; i < meta.m_scalarInfos.GetSize(); ++i)
+    {
+        scalars.AddGrow(XQResultID(meta.m_scalarInfos[i]->m_id, -1));
+    }
+    for (int i = 0; i < meta.m_vectorInfos.GetSize(); ++i)
+    {
+        vectors.AddGrow(XQResultID(meta.m_vectorInfos[i]->m_id, -1));
+    }
+    for (int i = 0; i < meta.m_elementResultInfos.GetSize(); ++i)
+    {
+        elementResults.AddGrow(XQResultID(meta.m_elementResultInfos[i]->m_id, -1));
+    }
+    for (int i = 0; i < meta.m_displacementInfos.GetSize(); ++i)
+    {
+        displacements.AddGrow(meta.m_displacementInfos[i]->m_id);
+    }
+    for (int i = 0; i < meta.m_transformationInfos.GetSize(); ++i)
+    {
+        transformations.AddGrow(meta.m_transformationInfos[i]->m_id);
+    }
+    for (int i = 0; i < meta.m_visibilityInfos.GetSize(); ++i)
+    {
+        visibility.AddGrow(meta.m_visibilityInfos[i]->m_id);
+    }
+    for (int i = 0; i < meta.m_setInfos.GetSize(); ++i)
+    {
+        sets.AddGrow(meta.m_setInfos[i]->m_id);
+    }
+    XQStateSpec spec;
+    spec.m_pScalarResultIDs = &scalars;
+    spec.m_pVectorResultIDs = &vectors;
+    spec.m_pElementResultIDs = &elementResults;
+    spec.m_pDisplacementResultIDs = &displacements;
+    spec.m_pTransformationResultIDs = &transformations;
+    spec.m_pVisibilityResultIDs = &visibility;
+    spec.m_pSetIDs = &sets;
+
+    auto* reader = static_cast<XQDataXQFInterface*>(database->GetDataInterface());
+    for (int s = 0; s < meta.m_stateInfos.GetSize(); ++s)
+    {
+        int const stateID = meta.m_stateInfos[s]->m_id;
+        if (database->AddState(stateID, spec, false, nullptr, &error))
+        {
+            ++outcome.m_statesLoaded;
+        }
+        XQBox box;
+        reader->GetGeometryBoundingBox(stateID, &box);
+        XQRealMinMax range;
+        for (int i = 0; i < scalars.GetNumItems(); ++i)
+        {
+            reader->GetResultMinMax(XQ_RESTYPE_SCALAR, scalars.Get(i), 0, stateID, &range);
+        }
+        for (int i = 0; i < vectors.GetNumItems(); ++i)
+        {
+            reader->GetResultMinMax(XQ_RESTYPE_VECTOR, vectors.Get(i), 0, stateID, &range);
+        }
+        for (int i = 0; i < displacements.GetNumItems(); ++i)
+        {
+            reader->GetResultMinMax(XQ_RESTYPE_DISPLACEMENT, XQResultID(displacements[i], -1), 0, stateID, &range);
+        }
+        XQDataFEMModel const* model = database->GetFEMModel(stateID, 0);
+        XQDataFEMGeometry const* geometry = model ? model->GetGeometry() : nullptr;
+        if (!geometry)
+        {
+            continue;
+        }
+        for (XQFEMResultType type : {XQ_RESTYPE_SCALAR, XQ_RESTYPE_VECTOR})
+        {
+            XQResultIDArray const& ids = type == XQ_RESTYPE_SCALAR ? scalars : vectors;
+            for (int i = 0; i < ids.GetNumItems(); ++i)
+            {
+                for (XQFEMResultMappingType mapping :
+                     {XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_ELEMENT, XQFEM_RESMAPPING_ELEMENT_NODES})
+                {
+                    XQFEMQuerySpec query;
+                    query.SetFEMGeometry(const_cast<XQDataFEMGeometry*>(geometry));
+                    query.m_resultIDs.AddGrow(ids.Get(i).GetResultID());
+                    query.m_stateIDs.AddGrow(stateID);
+                    query.m_resultMapping = mapping;
+                    query.m_resultType = type;
+                    query.m_femModelID = 0;
+                    XQFEMGeometryItemArray items;
+                    for (int p = 0; p < geometry->GetNumParts(); ++p)
+                    {
+                        for (int k = 0; k < 2; ++k)
+                        {
+                            items.Add(XQFEMGeometryItem(XQIndexID(p, -1), XQIndexID(k, -1), 0));
+                        }
+                    }
+                    query.SetItems(items);
+                    XQDataValueCollection values;
+                    reader->Query(query, &values, nullptr, nullptr);
+                }
+            }
+        }
+    }
+    outcome.m_inflatedBytes = reader->GetParser()->GetInflatedBytes();
+    return outcome;
+}
+
+int32_t WordOfFile(std::string const& bytes, size_t at)
+{
+    int32_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 4);
+    return word;
+}
+
+// Where the data section of one block of a compressed binary file (in the machine's byte order) lies.
+struct SectionOfBlock
+{
+    size_t m_sizeWord = 0;
+    size_t m_start = 0;
+    size_t m_size = 0;
+};
+
+bool FindSectionOfBlock(std::string const& file, XQFBlockType type, int id, SectionOfBlock* found)
+{
+    size_t at = XQFTestSupport::CompressedHeader().size();
+    while (at + 16 <= file.size())
+    {
+        int32_t const word = WordOfFile(file, at);
+        if (word == XQF_END_OF_BLOCK)
+        {
+            at += 4;
+            continue;
+        }
+        int32_t const headerSize = WordOfFile(file, at + 8);
+        int32_t const dataSize = WordOfFile(file, at + 12);
+        size_t const section = at + 8 + static_cast<size_t>(headerSize);
+        if (headerSize < 8 || dataSize < 0 || section + static_cast<size_t>(dataSize) > file.size())
+        {
+            return false;
+        }
+        if (word == XQFBlockTypeToBinaryBlockTypeID(type) && WordOfFile(file, at + 4) == id)
+        {
+            *found = SectionOfBlock{at + 12, section, static_cast<size_t>(dataSize)};
+            return true;
+        }
+        at = section + static_cast<size_t>(dataSize);
+    }
+    return false;
+}
+
+// Puts a new data section (raw-size word and stream) in place of a block's section.
+bool ReplaceSectionOfBlock(std::string* file, XQFBlockType type, int id, std::string const& replacement)
+{
+    SectionOfBlock section;
+    if (!FindSectionOfBlock(*file, type, id, &section))
+    {
+        return false;
+    }
+    file->replace(section.m_start, section.m_size, replacement);
+    int32_t const newSize = static_cast<int32_t>(replacement.size());
+    std::memcpy(&(*file)[section.m_sizeWord], &newSize, 4);
+    return true;
+}
+
+// Replaces the data section of one block of a compressed binary file by one whose stream holds the same bytes
+// followed by padding zero bytes, with the raw size saying so. False when the block is not found or its
+// section cannot be taken apart.
+bool PadSectionOfBlock(std::string* file, XQFBlockType type, int id, int padding)
+{
+    SectionOfBlock section;
+    if (!FindSectionOfBlock(*file, type, id, &section) || section.m_size < 4)
+    {
+        return false;
+    }
+    int32_t const rawSize = WordOfFile(*file, section.m_start);
+    XQUbyteArray stored;
+    stored.Alloc(static_cast<int>(section.m_size) - 4, -1, true);
+    std::memcpy(stored.GetData(), file->data() + section.m_start + 4, section.m_size - 4);
+    XQUbyteArray raw;
+    if (rawSize == -1)
+    {
+        raw = stored;
+    }
+    else if (!XQDecompress(stored, &raw, rawSize))
+    {
+        return false;
+    }
+    int const rawBytes = raw.GetNumItems();
+    raw.Realloc(rawBytes + padding, -1, true);
+    std::memset(raw.GetData() + rawBytes, 0, static_cast<size_t>(padding));
+    XQUbyteArray packed;
+    if (!XQCompress(raw, &packed))
+    {
+        return false;
+    }
+    return ReplaceSectionOfBlock(file, type, id,
+                                 XQFTestSupport::Words({raw.GetNumItems()}) +
+                                     std::string(reinterpret_cast<char const*>(packed.GetData()),
+                                                 static_cast<size_t>(packed.GetNumItems())));
+}
+
+// A bzip2 stream of 400,000,000 zero bytes (306 bytes stored).
+std::string ZeroStreamOf400MB()
+{
+    static char const* const hex =
+        "425a68393141592653590e09e2df015f8e4000c0000008200030804d4642a025a90a80973141592653590e09e2df015f"
+        "8e4000c0000008200030804d4642a025a90a80973141592653590e09e2df015f8e4000c0000008200030804d4642a025"
+        "a90a80973141592653590e09e2df015f8e4000c0000008200030804d4642a025a90a80973141592653590e09e2df015f"
+        "8e4000c0000008200030804d4642a025a90a80973141592653590e09e2df015f8e4000c0000008200030804d4642a025"
+        "a90a80973141592653590e09e2df015f8e4000c0000008200030804d4642a025a90a80973141592653590e09e2df015f"
+        "8e4000c0000008200030804d4642a025a90a809731415926535922b9910500fb45c100c00000008008200030cc09aa69"
+        "895220daa8a91078bb9229c28486c05dc320";
+    std::string bytes;
+    for (char const* p = hex; p[0] != '\0' && p[1] != '\0'; p += 2)
+    {
+        bytes.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+// A compressed file of one direction, cross-section, element properties, plot series, plot data and texture
+// block (ID 1 each), the first five made from their text forms.
+bool WriteElementDataAndPlotBlocks(std::string const& path)
+{
+    std::string const text = XQFTestSupport::TextFile(
+        "*XQF-1.00\n\n"
+        "*DIRECTIONS 1\n1 0 0\n0 1 0\n\n"
+        "*CROSSECTIONS 1\n%TYPE pipe\n0.5 0.05\n%TYPE bar\n1 2 3 4\n\n"
+        "*ELEMENTPROPERTIES 1\n%NAME \"thickness\"\n%ELEMENTS #1\n3\n4\n\n"
+        "*2DPLOTSERIES 1\n%NAME \"Plot\"\n%SERIES\n1 2\n3 4\n%SERIES\n5 6\n\n"
+        "*2DPLOTDATA 1\n%NAME \"Curves\"\n%SEPARATOR ,\n%VARIABLE_NAMES\nTime,Force\n%DATA\n0,1\n1,2\n\n",
+        "xqf-element-data-text");
+    XQFParser source{XQString(text.c_str())};
+    if (!source.ParseFile())
+    {
+        return false;
+    }
+    return XqfTestFiles::WriteFile(path, XqfTestFiles::COMPRESSED, false, [&](XQFParser& parser) {
+        for (XQFBlockType type :
+             {XQF_DIRECTIONS, XQF_CROSSECTIONS, XQF_ELEMENTPROPERTIES, XQF_2DPLOTSERIES, XQF_2DPLOTDATA})
+        {
+            XQFBlock* block = source.GetBlock(type, 1);
+            if (!block || !block->ReadBlock())
+            {
+                return false;
+            }
+            block->SetParser(&parser);
+            bool const ok = block->WriteBlock();
+            block->SetParser(&source);
+            if (!ok)
+            {
+                return false;
+            }
+        }
+        auto* texture = new XQFTextureBlock(&parser, 1);
+        texture->SetName(XQString(L"grain"));
+        texture->SetSize(4, 4);
+        auto* pixels = new unsigned char[4 * 4 * 3];
+        for (int i = 0; i < 4 * 4 * 3; ++i)
+        {
+            pixels[i] = static_cast<unsigned char>(i * 5);
+        }
+        texture->SetTextureData(pixels);
+        return XqfTestFiles::AddAndWrite(parser, texture);
+    });
 }
 
 } // namespace
@@ -143,9 +439,10 @@ TEST(XQFReaderHostileFilesTest, ExtremeStepsAndResultIDsAreRefused)
                                    "*LUMARQSCALAR 1\n%RESULT_ID #2147483647\n%STEP 1\n1\n\n"
                                    "*LUMARQSTATEINFO 1\n%STATE_ID 7\n%STEP -2147483648\n%STATE_NAME \"Bad\"\n"
                                    "%STATE_ID 1\n%STEP 1\n%STATE_NAME \"Good\"\n\n");
+    std::string const path = XQFTestSupport::TextFile(text, "xqf-extreme");
     XQDataXQFInterface reader;
     XQStringArray files;
-    files.AddGrow(XQString(XQFTestSupport::TextFile(text, "xqf-extreme").c_str()));
+    files.AddGrow(XQString(path.c_str()));
     XQError error;
     ASSERT_TRUE(reader.Open(files, nullptr, &error));
     XQDatabaseMetaData meta;
@@ -153,6 +450,15 @@ TEST(XQFReaderHostileFilesTest, ExtremeStepsAndResultIDsAreRefused)
     ASSERT_EQ(meta.m_stateInfos.GetSize(), 2);
     EXPECT_EQ(reader.GetStepIndex(7), -1);
     EXPECT_EQ(reader.GetStepIndex(1), 0);
+    XQBox box;
+    EXPECT_FALSE(reader.GetGeometryBoundingBox(7, &box));
+    ASSERT_TRUE(reader.GetGeometryBoundingBox(1, &box));
+    EXPECT_EQ(box.GetMax().x, 2.0);
+
+    // Nowhere on the road is a step taken from state 7: it loads nothing, state 1 loads.
+    RoadOutcome const road = TakeWholeRoad(path);
+    EXPECT_TRUE(road.m_opened);
+    EXPECT_EQ(road.m_statesLoaded, 1);
 
     zrf::ref<XQDataScalarResult> none(new XQDataScalarResult());
     XQFEMResultSpec spec;
@@ -241,4 +547,90 @@ TEST(XQFReaderHostileFilesTest, PositionResultsFollowTheirSteps)
             }
         }
     }
+}
+
+TEST(XQFReaderHostileFilesTest, CompressedSectionsAreInflatedOnlyAsFarAsTheirBlocksRead)
+{
+    // A block of every kind with a data section, in a compressed file, whose section is padded with zeros that
+    // its records never reach. A header that fixes the size of its section refuses the declared size before
+    // anything is inflated; the other kinds are inflated only as far as their records go.
+    int const padding = 2 << 20;
+    std::string const model = XqfTestFiles::TempPath("xqf-padded-model");
+    ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(model, XqfTestFiles::COMPRESSED));
+    std::string const elementData = XqfTestFiles::TempPath("xqf-padded-element-data");
+    ASSERT_TRUE(WriteElementDataAndPlotBlocks(elementData));
+    struct
+    {
+        std::string const* file;
+        XQFBlockType type;
+        int id;
+        bool sizeFixed;
+    } const cases[] = {
+        {&model, XQF_NODES, 1, true},
+        {&model, XQF_INDEXEDFACESET, 1, true},
+        {&model, XQF_RESULTS, 3, true},
+        {&model, XQF_POSITIONRESULTS, 1, true},
+        {&model, XQF_LUMARQSTATEINFO, 1, true},
+        {&elementData, XQF_DIRECTIONS, 1, true},
+        {&elementData, XQF_ELEMENTPROPERTIES, 1, true},
+        {&elementData, XQF_2DPLOTDATA, 1, true},
+        {&elementData, XQF_TEXTURES, 1, true},
+        {&model, XQF_ELEMENTS, 2, false},
+        {&model, XQF_LUMARQGEOMETRY, 1, false},
+        {&model, XQF_LUMARQSCALAR, 1, false},
+        {&model, XQF_LUMARQVECTOR, 1, false},
+        {&model, XQF_LUMARQDISPLACEMENT, 1, false},
+        {&model, XQF_LUMARQVISIBILITY, 1, false},
+        {&model, XQF_LUMARQPOSITIONRESULT, 1, false},
+        {&model, XQF_LUMARQTRANSFORMATION, 1, false},
+        {&model, XQF_SET, 1, false},
+        {&elementData, XQF_CROSSECTIONS, 1, false},
+        {&elementData, XQF_2DPLOTSERIES, 1, false},
+    };
+    for (auto const& c : cases)
+    {
+        std::string bytes = XqfTestFiles::ReadBytes(*c.file);
+        ASSERT_TRUE(PadSectionOfBlock(&bytes, c.type, c.id, padding)) << c.type;
+        std::string const path = XqfTestFiles::TempPath("xqf-padded");
+        ASSERT_TRUE(XqfTestFiles::WriteBytes(path, bytes));
+        XQFParser parser{XQString(path.c_str())};
+        ASSERT_TRUE(XqfResultTestFiles::ParseFile(parser)) << c.type;
+        XQFBlock* block = parser.GetBlock(c.type, c.id);
+        ASSERT_NE(block, nullptr) << c.type;
+        int64_t const before = parser.GetInflatedBytes();
+        zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
+        bool const read = block->ReadBlock();
+        int64_t const inflated = parser.GetInflatedBytes() - before;
+        if (c.sizeFixed)
+        {
+            EXPECT_FALSE(read) << c.type;
+            EXPECT_TRUE(HasMessageStartingWith(capture, "Compressed data section declares ")) << c.type;
+            EXPECT_EQ(inflated, 0) << c.type;
+        }
+        else
+        {
+            EXPECT_TRUE(read) << c.type;
+            EXPECT_LT(inflated, padding / 8) << c.type;
+        }
+    }
+}
+
+TEST(XQFReaderHostileFilesTest, DeclaredHugeSectionCostsOnlyWhatIsRead)
+{
+    // The compressed result model whose scalar step block declares a section of 400 MB, a real stream of
+    // 400 million zero bytes: its two step records read as steps numbered 0 without value blocks. The whole
+    // road inflates no more than the start of the section, and every state loads.
+    std::string const path = XqfTestFiles::TempPath("xqf-declared-huge");
+    ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(path, XqfTestFiles::COMPRESSED));
+    std::string bytes = XqfTestFiles::ReadBytes(path);
+    ASSERT_TRUE(ReplaceSectionOfBlock(&bytes, XQF_LUMARQSCALAR, XqfResultTestFiles::ResultModel::SCALAR_BLOCK_ID,
+                                      XQFTestSupport::Words({400000000}) + ZeroStreamOf400MB()));
+    EXPECT_LT(bytes.size(), 20000u);
+    ASSERT_TRUE(XqfTestFiles::WriteBytes(path, bytes));
+
+    RoadOutcome const road = TakeWholeRoad(path);
+    EXPECT_TRUE(road.m_opened);
+    EXPECT_EQ(road.m_statesLoaded, 2);
+    EXPECT_GT(road.m_inflatedBytes, 0);
+    EXPECT_LT(road.m_inflatedBytes, 1 << 20);
 }

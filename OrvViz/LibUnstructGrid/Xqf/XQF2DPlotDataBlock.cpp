@@ -471,16 +471,17 @@ bool XQF2DPlotDataBlock::ReadBinary()
     {
         return false;
     }
+    int const numVariables = m_numVariables;
+    int const numRows = m_numRows;
+    // The section holds the names, the types and the table of values, and nothing more.
+    int64_t const needed = static_cast<int64_t>(numVariables) * (XQF_C80_SIZE + 4) +
+                           static_cast<int64_t>(numVariables) * numRows * 4;
     int bytes = 0;
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes))
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes, needed))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;
     }
-    int const numVariables = m_numVariables;
-    int const numRows = m_numRows;
-    int64_t const needed = static_cast<int64_t>(numVariables) * (XQF_C80_SIZE + 4) +
-                           static_cast<int64_t>(numVariables) * numRows * 4;
     bool ok = needed <= bytes;
     if (ok)
     {

@@ -298,12 +298,13 @@ bool XQF2DPlotSeriesBlock::ReadBinary()
         return false;
     }
     int bytes = 0;
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes))
+    // The header counts the series but not their points: it does not bound the section.
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes, XQF_SECTION_SIZE_OPEN))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;
     }
-    bool ok = static_cast<int64_t>(m_numSeries) * SERIES_RECORD_BYTES <= bytes;
+    bool ok = parser->HasReadBytes(static_cast<int64_t>(m_numSeries) * SERIES_RECORD_BYTES);
     if (ok)
     {
         CreateLists();
@@ -316,7 +317,7 @@ bool XQF2DPlotSeriesBlock::ReadBinary()
         int count = 0;
         ok = parser->ReadC80AsString(&name) && parser->ReadOneFloat(&color[0]) && parser->ReadOneFloat(&color[1]) &&
              parser->ReadOneFloat(&color[2]) && parser->ReadOneInt(&count) && count >= 0 &&
-             static_cast<int64_t>(count) * 8 <= parser->GetRemainingReadBytes();
+             parser->HasReadBytes(static_cast<int64_t>(count) * 8);
         if (!ok)
         {
             break;

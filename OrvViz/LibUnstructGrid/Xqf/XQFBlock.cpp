@@ -10,6 +10,7 @@
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
 #include <cfloat>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -367,8 +368,8 @@ bool XQFBlock::ValidateHeaderSize(int size, int minimum)
 
 bool XQFBlock::SkipRestOfHeader(int headerSize)
 {
-    int const rest = headerSize - m_parser->GetBytesRead();
-    return rest <= 0 || m_parser->SeekForward(rest);
+    int64_t const rest = headerSize - m_parser->GetBytesRead();
+    return rest <= 0 || (rest <= INT_MAX && m_parser->SeekForward(static_cast<int>(rest)));
 }
 
 bool XQFBlock::Error(zrf::String const& message, zrf::CodeLocation const& location) const
@@ -619,7 +620,9 @@ bool XQFBlock::CheckItemCount(int64_t n, int64_t bytesPerItem, char const* messa
         }
         else
         {
-            fits = bytesPerItem <= 0 || n <= available / bytesPerItem;
+            // The bytes must really be there, not only declared by a compressed section.
+            fits = bytesPerItem <= 0 ||
+                   (n <= available / bytesPerItem && m_parser && m_parser->HasReadBytes(n * bytesPerItem));
         }
     }
     if (!fits)

@@ -2,6 +2,8 @@
 
 #include "LibUnstructGrid/Base/XQString.h"
 
+#include <cstdint>
+
 // Block types of the XQF block file: the row of the keyword table. The binary block ID of a type is
 // type + 1001; a binary ID of 1037..1500 is a kind this reader does not know (skipped); any other value
 // is illegal.
@@ -65,6 +67,8 @@ inline constexpr int XQF_MAX_HEADER_SIZE = 1024;
 inline constexpr int XQF_C80_SIZE = 80;
 /// Largest data section (raw or inflated) the parser loads into memory.
 inline constexpr int XQF_MAX_SECTION_SIZE = 0x7FFFFFF0;
+/// The inflated size of a section whose block header does not fix it (XQFParser::StartReadDataBlock).
+inline constexpr int64_t XQF_SECTION_SIZE_OPEN = -1;
 
 /// True for a row of the keyword table.
 constexpr bool XQFIsValidBlockType(int type)

@@ -380,12 +380,13 @@ bool XQFCrossections::ReadBinary()
         return false;
     }
     int bytes = 0;
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes))
+    // The header counts the sections but not their parameters: it does not bound the section.
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes, XQF_SECTION_SIZE_OPEN))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;
     }
-    bool ok = static_cast<int64_t>(m_numSections) * 12 <= bytes;
+    bool ok = parser->HasReadBytes(static_cast<int64_t>(m_numSections) * 12);
     if (ok)
     {
         m_sections.assign(static_cast<size_t>(m_numSections), XQFCrossectionData());
@@ -415,7 +416,7 @@ bool XQFCrossections::ReadBinary()
         }
         int64_t const valueBytes = 4 * (static_cast<int64_t>(sub.m_numParameters) +
                                         (sub.m_numEccentricities > 0 ? 9 : 0) + (sub.m_hasOffsets > 0 ? 2 : 0));
-        ok = ok && sub.m_numParameters >= 0 && valueBytes <= parser->GetRemainingReadBytes();
+        ok = ok && sub.m_numParameters >= 0 && parser->HasReadBytes(valueBytes);
         if (!ok)
         {
             break;

@@ -135,7 +135,8 @@ bool XQFDirections::ReadBlock()
     }
 
     int bytes = 0;
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes))
+    // The section holds the directions, three floats each, and nothing more.
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes, static_cast<int64_t>(m_numDirections) * 12))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;

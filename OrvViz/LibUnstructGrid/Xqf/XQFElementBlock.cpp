@@ -340,7 +340,8 @@ bool XQFElementBlock::ReadGroupHead(XQFElementSubHeader* sub)
 
 bool XQFElementBlock::ReadBinary()
 {
-    return XQFReadSectionBlock(*this, [this] {
+    // The header counts the groups but not their elements: it does not bound the section.
+    return XQFReadSectionBlock(*this, XQF_SECTION_SIZE_OPEN, [this] {
         XQFParser* parser = GetParser();
         int64_t totalElements = 0;
         int64_t totalReferences = 0;
@@ -356,7 +357,7 @@ bool XQFElementBlock::ReadBinary()
             int const recordBytes = 4 * (nodesPer + (m_withID ? 1 : 0));
             // Counts come from the file: they must fit the bytes left in the section. Elements without any
             // data (types without nodes, no IDs) are bounded by the size of the whole section.
-            if (sub.m_numElements < 0 || (recordBytes == 0 && sub.m_numElements > parser->GetDataBlockSize()))
+            if (sub.m_numElements < 0 || (recordBytes == 0 && !parser->SectionHolds(sub.m_numElements)))
             {
                 return Error("Illegal number of elements in an element group.", ZRF_CODE_LOCATION);
             }

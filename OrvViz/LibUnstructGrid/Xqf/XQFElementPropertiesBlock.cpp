@@ -169,7 +169,8 @@ bool XQFElementPropertiesBlock::ReadBlock()
         return false;
     }
     int bytes = 0;
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes))
+    // The section holds the property IDs and nothing more.
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes, static_cast<int64_t>(m_numValues) * 4))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;

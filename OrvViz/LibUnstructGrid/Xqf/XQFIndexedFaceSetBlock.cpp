@@ -234,10 +234,11 @@ bool XQFIndexedFaceSetBlock::ReadText()
 
 bool XQFIndexedFaceSetBlock::ReadBinary()
 {
-    return XQFReadSectionBlock(*this, [this] {
+    // The section holds the corners and the polygon IDs, and nothing more.
+    int64_t const needed = 4 * (static_cast<int64_t>(m_parsedNumCorners) + (m_withID ? m_parsedNumPolygons : 0));
+    return XQFReadSectionBlock(*this, needed, [this, needed] {
         XQFParser* parser = GetParser();
-        int64_t const needed = 4 * (static_cast<int64_t>(m_parsedNumCorners) + (m_withID ? m_parsedNumPolygons : 0));
-        bool ok = needed <= parser->GetRemainingReadBytes();
+        bool ok = parser->HasReadBytes(needed);
         if (!ok)
         {
             Error("Illegal polygon or corner count.", ZRF_CODE_LOCATION);

@@ -70,7 +70,8 @@ bool XQFInternalStringBlock::ReadBlock()
         return Error("Error skipping header", ZRF_CODE_LOCATION);
     }
     int bytes = 0;
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes))
+    // The string is the whole section: the header states no length.
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes, XQF_SECTION_SIZE_OPEN))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;

@@ -388,7 +388,8 @@ bool XQFLumarqGeometryBlock::ReadText()
 bool XQFLumarqGeometryBlock::ReadBinary()
 {
     XQFParser* parser = GetParser();
-    return XQFReadSectionBlock(*this, [&] {
+    // The steps list as many blocks as they like: the header does not bound the section.
+    return XQFReadSectionBlock(*this, XQF_SECTION_SIZE_OPEN, [&] {
         bool ok = true;
         if (!CheckItemCount(m_headerNumSteps, StepRecordSize(), "Illegal number of steps."))
         {

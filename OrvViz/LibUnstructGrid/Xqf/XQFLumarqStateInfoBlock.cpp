@@ -240,8 +240,9 @@ bool XQFLumarqStateInfoBlock::ReadText()
 bool XQFLumarqStateInfoBlock::ReadBinary()
 {
     XQFParser* parser = GetParser();
-    return XQFReadSectionBlock(*this, [&] {
-        bool ok = static_cast<int64_t>(m_countedStates) * MIN_RECORD_SIZE <= parser->GetRemainingReadBytes();
+    // Every record holds its size, between the smallest record and the largest header.
+    return XQFReadSectionBlock(*this, static_cast<int64_t>(m_countedStates) * XQF_MAX_HEADER_SIZE, [&] {
+        bool ok = parser->HasReadBytes(static_cast<int64_t>(m_countedStates) * MIN_RECORD_SIZE);
         if (!ok)
         {
             Error("The number of states exceeds the data section.", ZRF_CODE_LOCATION);

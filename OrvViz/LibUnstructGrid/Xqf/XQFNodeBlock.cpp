@@ -2,6 +2,7 @@
 
 #include "LibUnstructGrid/Base/XQSortedIntArray.h"
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
+#include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
@@ -223,7 +224,7 @@ bool XQFNodeBlock::WriteBlock()
                 *out++ = ids[start + k];
             }
             XQVector const& p = nodes[start + k];
-            float const xyz[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+            float const xyz[3] = {XQFNarrowToFloat(p.x), XQFNarrowToFloat(p.y), XQFNarrowToFloat(p.z)};
             std::memcpy(out, xyz, sizeof(xyz));
             out += 3;
         }

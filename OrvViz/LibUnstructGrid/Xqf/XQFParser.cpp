@@ -61,6 +61,7 @@ XQFParser::XQFParser(XQString const& fileName)
     , m_fileVersion(0)
     , m_fastParsing(true)
     , m_sectionFileBacked(false)
+    , m_inflatedBytes(0)
     , m_sectionSize(0)
     , m_inSection(false)
     , m_sectionPosition(0)
@@ -103,6 +104,8 @@ void XQFParser::Reset()
     m_parsed = false;
     m_fileVersion = 0;
     m_fastParsing = true;
+    m_inflater.reset();
+    m_inflatedBytes = 0;
     m_sectionBuffer.Free();
     m_sectionFileBacked = false;
     m_sectionSize = 0;

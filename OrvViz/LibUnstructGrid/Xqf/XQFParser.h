@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class XQFBlock;
@@ -22,9 +23,9 @@ class XQVector;
 /// block it creates the block object of its type, lets it parse its header and remember where it starts,
 /// and files it in the block database. A block's data are loaded later, on demand (XQFBlock::ReadBlock),
 /// through the reading primitives of this class: single words, 80-byte texts, text lines, and views of
-/// whole byte ranges that the blocks decode in bulk. Binary data sections are loaded with one file read
-/// (and one inflate for compressed files) into an in-memory section buffer; every read from it is
-/// bounds-checked. Nothing read from a file is trusted: sizes and counts are checked against the bytes
+/// whole byte ranges that the blocks decode in bulk. A raw binary data section is read from the file as it is
+/// consumed; a compressed one is read with one file read and inflated into an in-memory section buffer; every
+/// read from a section is bounds-checked. Nothing read from a file is trusted: sizes and counts are checked against the bytes
 /// that are really there before anything is allocated.
 ///
 /// Writing: SetOutputFile, CreateOutputFile(binary, compressed), WriteBlock of every block in file
@@ -73,8 +74,11 @@ public:
     XQString GetFileContext() const;
     /// Size of the open input file in bytes (0 without one).
     int64_t GetInputFileSize() const { return m_inputFileSize; }
-    /// Number of bytes of the open data section (raw or inflated), or in the section buffer being written.
-    int GetDataBlockSize() const { return m_sectionFileBacked ? m_sectionSize : m_sectionBuffer.GetNumItems(); }
+    /// Number of bytes of the data section being read (raw, or inflated as declared), or in the section buffer
+    /// being written.
+    int GetDataBlockSize() const { return m_sectionState == zrf::TS_TRUE ? m_sectionSize : m_sectionBuffer.GetNumItems(); }
+    /// Bytes inflated from compressed data sections since the parser was created or reset.
+    int64_t GetInflatedBytes() const { return m_inflatedBytes; }
     /// The binary test on an open stream: more than 4 bytes starting FF FE are text; otherwise a byte
     /// other than TAB, LF, CR and 32..254 in the first 1024 bytes makes the file binary. Rewinds.
     bool CheckBinary(FILE* file) const;
@@ -177,23 +181,35 @@ public:
     bool GetCurrentFilePos(fpos_t* position) const;
     /// Moves the input file; 0 on success. Clears a pending line.
     int GotoFilePos(fpos_t position);
-    /// Loads a data section of D bytes into the section buffer (binary); *bytes (optional) receives the
-    /// number of bytes loaded. Text: nothing to do. With maxRawSize 0 or more (what the block's header says
-    /// the section holds), a compressed section that declares more inflated bytes is refused before inflating.
-    bool StartReadDataBlock(int size, int* bytes, int64_t maxRawSize = -1);
+    /// Opens a data section of D bytes for reading (binary); *bytes (optional) receives its size (raw, or
+    /// inflated as declared). Text: nothing to do. maxRawSize is the most the block's header lets the section
+    /// hold: a compressed section that declares more inflated bytes is refused before anything is inflated,
+    /// and one within it is inflated whole and must inflate to exactly its declared size. With
+    /// XQF_SECTION_SIZE_OPEN (a header that does not fix the size) a compressed section is inflated only as
+    /// far as the block reads it, so that a declared size its records never reach costs nothing.
+    bool StartReadDataBlock(int size, int* bytes, int64_t maxRawSize);
     /// Leaves the section read mode and empties the buffer.
     bool FinishReadDataBlock();
     /// A view of the next numBytes bytes of the open section or of the file, counted as read; null when
-    /// fewer bytes are left or on a read error. Bytes that are not in memory (a raw section is read from
-    /// the file as it is consumed) are copied into a scratch buffer valid until the next view, so readers
-    /// take large items in chunks. 4-byte items in the view are in file byte order (see IsSwapped).
+    /// fewer bytes are left or on a read error. The view is valid until the next read: bytes that are not in
+    /// memory (a raw section is read from the file as it is consumed) are copied into a scratch buffer, and a
+    /// compressed section's buffer grows as it is inflated; readers take large items in chunks. 4-byte items
+    /// in the view are in file byte order (see IsSwapped).
     unsigned char const* ReadView(int64_t numBytes);
-    /// Bytes left in the open section, or else in the input file from its current position.
+    /// Bytes left in the open section (as declared, for a compressed one), or else in the input file from its
+    /// current position.
     int64_t GetRemainingReadBytes() const;
-    /// Bytes consumed by the binary readers since the counter was last set.
-    int GetBytesRead() const { return m_bytesRead; }
+    /// True when the next n bytes can really be read: they are within the open section or the file, and a
+    /// compressed section's stream produces them (they are inflated here, as their reads would). Counts
+    /// that size allocations are checked with it, so that a declared size alone backs no allocation.
+    bool HasReadBytes(int64_t n);
+    /// True when the section being read really holds at least its first n bytes (inflating them when needed).
+    bool SectionHolds(int64_t n);
+    /// Bytes consumed by the binary readers since the counter was last set (counted in 64 bits: a block may
+    /// read sections of up to 2 GB several times between two settings).
+    int64_t GetBytesRead() const { return m_bytesRead; }
     /// Sets the bytes-read counter (blocks set 0 before reading a header record).
-    void SetBytesRead(int bytes) { m_bytesRead = bytes; }
+    void SetBytesRead(int64_t bytes) { m_bytesRead = bytes; }
     /// True while reads or writes go to the section buffer.
     bool IsInDataSection() const { return m_inSection; }
 
@@ -262,9 +278,15 @@ protected:
     void CloseInputFile();
     /// Opens the input file by name with the mode; remembers its size.
     bool OpenInputFile(XQString const& fileName, char const* mode);
-    /// Inflates a compressed section of compressedSize bytes (already in the scratch buffer) to exactly
-    /// rawSize bytes in the section buffer.
-    bool InflateSection(int compressedSize, int rawSize);
+    /// Starts inflating the compressed section whose stream of compressedSize bytes is in the scratch buffer.
+    bool StartInflating(int compressedSize);
+    /// Inflates the section being read up to its first end bytes (at most its declared size); false when its
+    /// stream ends before or is damaged.
+    bool InflateSectionTo(int64_t end);
+    /// True when the stream of the section being read ends right after its declared size.
+    bool SectionStreamEndsAtItsSize();
+    /// Ends the inflation of a section.
+    void StopInflating();
     /// The database key of a block that the file holds under a keyword type and ID.
     void GetFileBlockKey(XQFBlockType type, int id, XQFBlockType* dbType, int* subType, int* dbId) const;
     /// Passes over the content of the block whose header record (binary) or first content line (text)
@@ -281,7 +303,7 @@ protected:
     bool m_binary;
     bool m_swap;
     bool m_writeSwapped;
-    int m_bytesRead;
+    int64_t m_bytesRead;
     XQFBlockDB m_db;
     XQString m_currentLine;
     int m_lineCount;
@@ -292,6 +314,15 @@ protected:
     XQUbyteArray m_sectionBuffer;
     // A raw (uncompressed) section being read is consumed straight from the file.
     bool m_sectionFileBacked;
+    // The bzip2 stream of a compressed section being read; its input is the scratch buffer, its output the
+    // section buffer, which holds the bytes inflated so far.
+    struct Inflater;
+    struct InflaterDeleter
+    {
+        void operator()(Inflater* inflater) const;
+    };
+    std::unique_ptr<Inflater, InflaterDeleter> m_inflater;
+    int64_t m_inflatedBytes;
     // Bytes of the section being read.
     int m_sectionSize;
     bool m_inSection;

@@ -8,9 +8,11 @@
 #include "LibIo/zrfFile.h"
 #include "LibUnstructGrid/Base/XQCompress.h"
 #include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 
 #include <bzlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
@@ -24,8 +26,8 @@ namespace
 constexpr int LINE_BUFFER_SIZE = 8192;
 // Sections up to this size are stored raw in compressed files.
 constexpr int MAX_RAW_SECTION = 4096;
-// Start size of the output buffer when a section is inflated; it grows as the stream really produces data.
-constexpr int64_t INFLATE_START_SIZE = int64_t(1) << 20;
+// Least growth of the buffer of a section being inflated; it grows as the reads and the stream go on.
+constexpr int64_t INFLATE_STEP = int64_t(1) << 16;
 
 inline uint32_t Swap32(uint32_t v)
 {
@@ -76,7 +78,11 @@ bool XQFParser::ReadPhysicalLine(bool* endOfFile)
         }
         return false;
     }
-    ++m_lineCount;
+    // Lines are counted again each time a block is read again: the count stops at the largest int.
+    if (m_lineCount < INT_MAX)
+    {
+        ++m_lineCount;
+    }
     return true;
 }
 
@@ -151,6 +157,10 @@ bool XQFParser::ReadRaw(void* target, int n, bool* endOfFile)
         }
         else
         {
+            if (!InflateSectionTo(static_cast<int64_t>(m_sectionPosition) + n))
+            {
+                return false;
+            }
             std::memcpy(target, m_sectionBuffer.GetData() + m_sectionPosition, static_cast<size_t>(n));
         }
         m_sectionPosition += n;
@@ -308,6 +318,24 @@ int64_t XQFParser::GetRemainingReadBytes() const
     return m_inputFileSize - position;
 }
 
+bool XQFParser::HasReadBytes(int64_t n)
+{
+    if (n < 0 || n > GetRemainingReadBytes())
+    {
+        return false;
+    }
+    return !m_inSection || m_sectionFileBacked || InflateSectionTo(static_cast<int64_t>(m_sectionPosition) + n);
+}
+
+bool XQFParser::SectionHolds(int64_t n)
+{
+    if (!m_inSection || n < 0 || n > m_sectionSize)
+    {
+        return false;
+    }
+    return m_sectionFileBacked || InflateSectionTo(n);
+}
+
 unsigned char const* XQFParser::ReadView(int64_t numBytes)
 {
     if (numBytes < 0 || numBytes > GetRemainingReadBytes() || numBytes > XQF_MAX_SECTION_SIZE)
@@ -323,6 +351,10 @@ unsigned char const* XQFParser::ReadView(int64_t numBytes)
         }
         if (!m_sectionFileBacked)
         {
+            if (!InflateSectionTo(static_cast<int64_t>(m_sectionPosition) + n))
+            {
+                return nullptr;
+            }
             unsigned char const* view = m_sectionBuffer.GetData() + m_sectionPosition;
             m_sectionPosition += n;
             m_bytesRead += n;
@@ -391,6 +423,7 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
     ZRF_ASSERT_RETURN_VALUE(!m_inSection && m_sectionState == zrf::TS_UNDEFINED && size != -1, false);
     m_sectionBuffer.SetNumItems(0);
     m_sectionFileBacked = false;
+    int sectionSize = 0;
     bool ok = size >= 0 && size <= GetRemainingReadBytes();
     if (ok && size > 0)
     {
@@ -399,6 +432,7 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
             // A raw section is not copied as a whole: reads go to the file within the section's bounds,
             // so that the item readers move the bytes straight into their arrays in large chunks.
             m_sectionFileBacked = true;
+            sectionSize = size;
         }
         else
         {
@@ -412,6 +446,7 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
                 ok = storedSize == 0 ||
                      std::fread(m_sectionBuffer.GetData(), 1, static_cast<size_t>(storedSize), m_inputFile) ==
                          static_cast<size_t>(storedSize);
+                sectionSize = storedSize;
             }
             else if (ok)
             {
@@ -430,7 +465,19 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
                     m_scratch.resize(static_cast<size_t>(storedSize) + 1);
                     ok = std::fread(m_scratch.data(), 1, static_cast<size_t>(storedSize), m_inputFile) ==
                              static_cast<size_t>(storedSize) &&
-                         InflateSection(storedSize, rawSize);
+                         StartInflating(storedSize);
+                    sectionSize = rawSize;
+                }
+                // A section the header bounds is read whole by its block: it is inflated at once and checked
+                // against its declared size. Otherwise the reads inflate it as far as they go.
+                if (ok && maxRawSize >= 0)
+                {
+                    m_sectionSize = sectionSize;
+                    ok = InflateSectionTo(rawSize) && SectionStreamEndsAtItsSize();
+                }
+                if (!ok)
+                {
+                    StopInflating();
                 }
             }
         }
@@ -438,22 +485,14 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
     if (!ok)
     {
         m_sectionBuffer.Free();
+        m_sectionSize = 0;
         LogError("Error reading data section of a block into memory", ZRF_CODE_LOCATION);
         return false;
-    }
-    if (size <= 0)
-    {
-        m_sectionBuffer.SetNumItems(0);
     }
     m_inSection = true;
     m_sectionState = zrf::TS_TRUE;
     m_sectionPosition = 0;
-    m_sectionSize = m_sectionFileBacked ? size : m_sectionBuffer.GetNumItems();
-    if (m_scratch.capacity() > (size_t(1) << 22))
-    {
-        // The compressed input is not needed any more.
-        std::vector<unsigned char>().swap(m_scratch);
-    }
+    m_sectionSize = sectionSize;
     if (bytes)
     {
         *bytes = m_sectionSize;
@@ -461,73 +500,102 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
     return true;
 }
 
-bool XQFParser::InflateSection(int compressedSize, int rawSize)
+struct XQFParser::Inflater
 {
-    bz_stream stream{};
-    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK)
+    bz_stream m_stream{};
+    // The stream ended or failed: nothing more comes out of it.
+    bool m_ended = false;
+};
+
+void XQFParser::InflaterDeleter::operator()(Inflater* inflater) const
+{
+    BZ2_bzDecompressEnd(&inflater->m_stream);
+    delete inflater;
+}
+
+bool XQFParser::StartInflating(int compressedSize)
+{
+    auto inflater = std::make_unique<Inflater>();
+    if (BZ2_bzDecompressInit(&inflater->m_stream, 0, 0) != BZ_OK)
     {
         return false;
     }
-    // The output grows with what the stream really produces, never beyond the raw size the file gives;
-    // a stream that ends early or would give more than that fails.
-    int64_t capacity = static_cast<int64_t>(compressedSize) * 8;
-    if (capacity < INFLATE_START_SIZE)
-    {
-        capacity = INFLATE_START_SIZE;
-    }
-    if (capacity > rawSize)
-    {
-        capacity = rawSize;
-    }
-    m_sectionBuffer.Alloc(static_cast<int>(capacity), -1, false);
-    stream.next_in = reinterpret_cast<char*>(m_scratch.data());
-    stream.avail_in = static_cast<unsigned int>(compressedSize);
-    int64_t produced = 0;
-    bool ok = false;
-    for (;;)
-    {
-        char spare = 0;
-        bool const full = produced == capacity;
-        if (full && capacity < rawSize)
-        {
-            int64_t grown = capacity * 2;
-            capacity = grown > rawSize ? rawSize : grown;
-            m_sectionBuffer.SetNumItems(static_cast<int>(produced));
-            m_sectionBuffer.Realloc(static_cast<int>(capacity), -1, false);
-            continue;
-        }
-        // Once the raw size is reached, one spare byte tells a stream that goes on from one that ends.
-        stream.next_out = full ? &spare : reinterpret_cast<char*>(m_sectionBuffer.GetData()) + produced;
-        stream.avail_out = full ? 1u : static_cast<unsigned int>(capacity - produced);
-        unsigned int const before = stream.avail_out;
-        int const result = BZ2_bzDecompress(&stream);
-        unsigned int const made = before - stream.avail_out;
-        if (full && made > 0)
-        {
-            break;
-        }
-        if (!full)
-        {
-            produced += made;
-        }
-        if (result == BZ_STREAM_END)
-        {
-            ok = produced == rawSize;
-            break;
-        }
-        if (result != BZ_OK || (stream.avail_in == 0 && made == 0))
-        {
-            break;
-        }
-    }
-    BZ2_bzDecompressEnd(&stream);
-    if (!ok)
-    {
-        m_sectionBuffer.Free();
-        return false;
-    }
-    m_sectionBuffer.SetNumItems(rawSize);
+    inflater->m_stream.next_in = reinterpret_cast<char*>(m_scratch.data());
+    inflater->m_stream.avail_in = static_cast<unsigned int>(compressedSize);
+    m_inflater.reset(inflater.release());
+    m_sectionBuffer.Free();
     return true;
+}
+
+bool XQFParser::InflateSectionTo(int64_t end)
+{
+    int produced = m_sectionBuffer.GetNumItems();
+    if (end <= produced)
+    {
+        return true;
+    }
+    if (!m_inflater || m_inflater->m_ended || end > m_sectionSize)
+    {
+        return false;
+    }
+    bz_stream& stream = m_inflater->m_stream;
+    while (produced < end)
+    {
+        if (produced == m_sectionBuffer.GetNumAllocated())
+        {
+            // The buffer grows with what the reads ask for, by at least half again, never beyond the
+            // declared size: a size the stream does not really produce costs nothing.
+            int64_t grown = std::max<int64_t>({end, static_cast<int64_t>(produced) + produced / 2,
+                                               static_cast<int64_t>(produced) + INFLATE_STEP});
+            grown = std::min<int64_t>(grown, m_sectionSize);
+            m_sectionBuffer.Realloc(static_cast<int>(grown), -1, false);
+            m_sectionBuffer.SetNumItems(produced);
+        }
+        unsigned int const room = static_cast<unsigned int>(m_sectionBuffer.GetNumAllocated() - produced);
+        stream.next_out = reinterpret_cast<char*>(m_sectionBuffer.GetData()) + produced;
+        stream.avail_out = room;
+        int const result = BZ2_bzDecompress(&stream);
+        int const made = static_cast<int>(room - stream.avail_out);
+        produced += made;
+        m_inflatedBytes += made;
+        m_sectionBuffer.SetNumItems(produced);
+        if (result == BZ_STREAM_END || result != BZ_OK || (made == 0 && stream.avail_in == 0))
+        {
+            m_inflater->m_ended = true;
+            break;
+        }
+    }
+    return produced >= end;
+}
+
+bool XQFParser::SectionStreamEndsAtItsSize()
+{
+    if (!m_inflater || m_sectionBuffer.GetNumItems() != m_sectionSize)
+    {
+        return false;
+    }
+    if (m_inflater->m_ended)
+    {
+        return true;
+    }
+    // One spare byte tells a stream that goes on from one that ends here.
+    bz_stream& stream = m_inflater->m_stream;
+    char spare = 0;
+    stream.next_out = &spare;
+    stream.avail_out = 1;
+    int const result = BZ2_bzDecompress(&stream);
+    m_inflater->m_ended = true;
+    return result == BZ_STREAM_END && stream.avail_out == 1;
+}
+
+void XQFParser::StopInflating()
+{
+    m_inflater.reset();
+    if (m_scratch.capacity() > (size_t(1) << 22))
+    {
+        // The compressed input is not needed any more.
+        std::vector<unsigned char>().swap(m_scratch);
+    }
 }
 
 bool XQFParser::FinishReadDataBlock()
@@ -546,6 +614,7 @@ bool XQFParser::FinishReadDataBlock()
     m_inSection = false;
     m_sectionFileBacked = false;
     m_sectionSize = 0;
+    StopInflating();
     m_sectionBuffer.Free();
     m_sectionPosition = 0;
     m_sectionState = zrf::TS_UNDEFINED;
@@ -702,12 +771,12 @@ bool XQFParser::Write(float value)
 
 bool XQFParser::Write(double value)
 {
-    return Write(static_cast<float>(value));
+    return Write(XQFNarrowToFloat(value));
 }
 
 bool XQFParser::Write(XQVector const& value)
 {
-    float const v[3] = {static_cast<float>(value.x), static_cast<float>(value.y), static_cast<float>(value.z)};
+    float const v[3] = {XQFNarrowToFloat(value.x), XQFNarrowToFloat(value.y), XQFNarrowToFloat(value.z)};
     return WriteFloats(v, 3);
 }
 

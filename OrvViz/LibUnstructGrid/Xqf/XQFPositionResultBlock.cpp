@@ -3,6 +3,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
+#include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
@@ -472,7 +473,8 @@ bool XQFPositionResultBlock::ReadBinary()
 {
     XQFParser* parser = GetParser();
     int const n = m_parsedNumItems;
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
+    // The section holds the items and nothing more.
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr, static_cast<int64_t>(n) * ItemBytes()))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;
@@ -577,9 +579,9 @@ bool XQFPositionResultBlock::WriteText()
     {
         XQVector const& p = m_positions[i];
         line = withIDs ? XQString::MakeFormWide(L"%d ", m_itemIDs[i]) : XQString(L"");
-        line += XQString::MakeFormWide(L"%g %g %g", static_cast<double>(static_cast<float>(p.x)),
-                                       static_cast<double>(static_cast<float>(p.y)),
-                                       static_cast<double>(static_cast<float>(p.z)));
+        line += XQString::MakeFormWide(L"%g %g %g", static_cast<double>(XQFNarrowToFloat(p.x)),
+                                       static_cast<double>(XQFNarrowToFloat(p.y)),
+                                       static_cast<double>(XQFNarrowToFloat(p.z)));
         if (m_dimension == 1)
         {
             line += XQString::MakeFormWide(L" %g", static_cast<double>(m_scalars[i]));
@@ -587,9 +589,9 @@ bool XQFPositionResultBlock::WriteText()
         else
         {
             XQVector const& v = m_vectors[i];
-            line += XQString::MakeFormWide(L" %g %g %g", static_cast<double>(static_cast<float>(v.x)),
-                                           static_cast<double>(static_cast<float>(v.y)),
-                                           static_cast<double>(static_cast<float>(v.z)));
+            line += XQString::MakeFormWide(L" %g %g %g", static_cast<double>(XQFNarrowToFloat(v.x)),
+                                           static_cast<double>(XQFNarrowToFloat(v.y)),
+                                           static_cast<double>(XQFNarrowToFloat(v.z)));
             int const type = m_vectorTypes[i];
             if (type != XQ_VECTOR_NORMAL_ARROW)
             {
@@ -649,7 +651,7 @@ bool XQFPositionResultBlock::WriteBinary()
                 *out++ = static_cast<uint32_t>(m_itemIDs[i]);
             }
             XQVector const& p = m_positions[i];
-            float values[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+            float values[3] = {XQFNarrowToFloat(p.x), XQFNarrowToFloat(p.y), XQFNarrowToFloat(p.z)};
             std::memcpy(out, values, sizeof(values));
             out += 3;
             if (m_dimension == 1)
@@ -659,7 +661,7 @@ bool XQFPositionResultBlock::WriteBinary()
             else
             {
                 XQVector const& v = m_vectors[i];
-                float const xyz[3] = {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+                float const xyz[3] = {XQFNarrowToFloat(v.x), XQFNarrowToFloat(v.y), XQFNarrowToFloat(v.z)};
                 std::memcpy(out, xyz, sizeof(xyz));
                 out += 3;
                 *out++ = static_cast<uint32_t>(m_vectorTypes[i]);

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Properties/XQLegacyAPIPropDocDirectory.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Xqf/XQFNarrowText.h"
+#include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
 #include <vector>
@@ -245,7 +246,8 @@ bool XQFPropertiesBlock::ReadBlock()
         SetRead(true);
         return true;
     }
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
+    // Texts and unknown values have the sizes their records give: the header does not bound the section.
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr, XQF_SECTION_SIZE_OPEN))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;
@@ -289,9 +291,11 @@ bool XQFPropertiesBlock::ReadProperties()
     m_group->DeleteAllProperties();
     m_group->SetID(GetID());
     m_group->SetContext(context);
-    // Every record holds at least its sub-header: the count is bounded by the section before reserving.
-    int64_t const fit = parser->GetRemainingReadBytes() / 16;
-    m_group->ReserveProperties(static_cast<int>(m_numProperties < fit ? m_numProperties : fit));
+    // Every record holds at least its sub-header: room is reserved only for records the section really has.
+    if (parser->HasReadBytes(static_cast<int64_t>(m_numProperties) * 16))
+    {
+        m_group->ReserveProperties(m_numProperties);
+    }
 
     std::vector<char> text;
     for (int p = 0; p < m_numProperties; ++p)
@@ -306,8 +310,7 @@ bool XQFPropertiesBlock::ReadProperties()
         {
             return Error("Illegal header size found.", ZRF_CODE_LOCATION);
         }
-        if (!parser->SeekForward(sub.m_size - 16) || sub.m_dataSize < 0 ||
-            sub.m_dataSize > parser->GetRemainingReadBytes())
+        if (!parser->SeekForward(sub.m_size - 16) || !parser->HasReadBytes(sub.m_dataSize))
         {
             return Error("Error reading properties", ZRF_CODE_LOCATION);
         }
@@ -486,7 +489,7 @@ bool XQFPropertiesBlock::WritePropertiesBlock(XQLegacyPropertyGroupAPI const* gr
             encoded = value->GetMatrix4(&matrix);
             for (int k = 0; k < 16; ++k)
             {
-                floats[k] = static_cast<float>(matrix.Get(k));
+                floats[k] = XQFNarrowToFloat(matrix.Get(k));
             }
             break;
         case DT_STRING:

@@ -122,14 +122,14 @@ bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLarg
     return block.WriteEOB();
 }
 
-bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData)
+bool XQFReadSectionBlock(XQFBlock& block, int64_t maxRawSize, std::function<bool()> const& readData)
 {
     XQFParser* parser = block.GetParser();
     if (!parser || !block.SkipHeader())
     {
         return false;
     }
-    if (!parser->StartReadDataBlock(block.GetDataSectionSize(), nullptr))
+    if (!parser->StartReadDataBlock(block.GetDataSectionSize(), nullptr, maxRawSize))
     {
         ZRF_LOG_ERROR(parser->GetLogger(), zrf::String("Error reading start of data block"));
         return false;

@@ -150,9 +150,10 @@ bool XQFWriteSectionBlock(XQFBlock& block, int64_t dataSize, char const* tooLarg
                           std::function<bool()> const& writeData,
                           std::function<bool(int storedSize)> const& writeHeader);
 
-/// Reads the data section of a binary block with readData: skips the header, loads the section (failing
-/// with "Error reading start of data block" at error level) and leaves it again after the read.
-bool XQFReadSectionBlock(XQFBlock& block, std::function<bool()> const& readData);
+/// Reads the data section of a binary block with readData: skips the header, opens the section (failing
+/// with "Error reading start of data block" at error level) and leaves it again after the read. maxRawSize is
+/// the most the block's header lets the section hold, or XQF_SECTION_SIZE_OPEN (XQFParser::StartReadDataBlock).
+bool XQFReadSectionBlock(XQFBlock& block, int64_t maxRawSize, std::function<bool()> const& readData);
 
 /// ParseBlock of a block that has a text and a binary form: remembers the block start and parses the form
 /// of the input file. The caller sets the parsed flag by the result.

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Base/XQSortedIntArray.h"
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
+#include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
 #include <climits>
@@ -340,9 +341,9 @@ bool XQFResultBlock::WriteText()
         {
             XQVector const& v = values[i];
             // Held as doubles, stored as floats: written as the float the binary form would hold.
-            double const x = static_cast<float>(v.x);
-            double const y = static_cast<float>(v.y);
-            double const z = static_cast<float>(v.z);
+            double const x = XQFNarrowToFloat(v.x);
+            double const y = XQFNarrowToFloat(v.y);
+            double const z = XQFNarrowToFloat(v.z);
             bool const ok = withIDs ? parser->WriteLineForm(L"%d %g %g %g", ids[i], x, y, z)
                                     : parser->WriteLineForm(L"%g %g %g", x, y, z);
             if (!ok)
@@ -405,8 +406,8 @@ bool XQFResultBlock::WriteBinary()
                 }
                 else
                 {
-                    float const xyz[3] = {static_cast<float>(vectors[i].x), static_cast<float>(vectors[i].y),
-                                          static_cast<float>(vectors[i].z)};
+                    float const xyz[3] = {XQFNarrowToFloat(vectors[i].x), XQFNarrowToFloat(vectors[i].y),
+                                          XQFNarrowToFloat(vectors[i].z)};
                     std::memcpy(out, xyz, sizeof(xyz));
                     out += 3;
                 }

@@ -389,7 +389,8 @@ bool XQFResultStepBlockBase::ReadText()
 bool XQFResultStepBlockBase::ReadBinary()
 {
     XQFParser* parser = GetParser();
-    return XQFReadSectionBlock(*this, [&] {
+    // The steps list as many block IDs as they like: the header does not bound the section.
+    return XQFReadSectionBlock(*this, XQF_SECTION_SIZE_OPEN, [&] {
         bool ok = true;
         for (int i = 0; ok && i < m_steps.GetSize(); ++i)
         {

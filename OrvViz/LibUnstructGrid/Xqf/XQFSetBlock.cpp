@@ -223,13 +223,14 @@ bool XQFSetBlock::ParseBinary()
     }
     m_totalNumItems = header.m_totalNumItems;
     // The records' block IDs are needed without the items: the section is opened already while parsing.
-    if (!parser->StartReadDataBlock(header.m_dataSize, nullptr))
+    // The stated total need not match the records: the header does not bound the section.
+    if (!parser->StartReadDataBlock(header.m_dataSize, nullptr, XQF_SECTION_SIZE_OPEN))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;
     }
     SetDataSectionSize(header.m_dataSize);
-    bool ok = static_cast<int64_t>(header.m_numBlocks) * 12 <= parser->GetRemainingReadBytes();
+    bool ok = parser->HasReadBytes(static_cast<int64_t>(header.m_numBlocks) * 12);
     if (!ok)
     {
         Error("The number of item blocks exceeds the data section.", ZRF_CODE_LOCATION);
@@ -356,7 +357,7 @@ bool XQFSetBlock::ReadBinary()
     {
         return false;
     }
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr))
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr, XQF_SECTION_SIZE_OPEN))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;

@@ -77,7 +77,8 @@ bool XQFStepIDTable::Read(XQFBlock& block, XQFParser& parser)
     {
         return ReadText(block, parser);
     }
-    return XQFReadSectionBlock(block, [&] { return ReadBinary(block, parser); });
+    // The steps list as many block IDs as they like: the header does not bound the section.
+    return XQFReadSectionBlock(block, XQF_SECTION_SIZE_OPEN, [&] { return ReadBinary(block, parser); });
 }
 
 bool XQFStepIDTable::Verify(XQFBlock const& block, XQFBlockType type, char const* what) const

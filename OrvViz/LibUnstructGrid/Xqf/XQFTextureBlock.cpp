@@ -85,7 +85,8 @@ bool XQFTextureBlock::ReadBlock()
         return Error("Error skipping header", ZRF_CODE_LOCATION);
     }
     int bytes = 0;
-    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes))
+    // The section holds the pixels, three bytes each, and nothing more.
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), &bytes, GetNumBytes()))
     {
         ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
         return false;

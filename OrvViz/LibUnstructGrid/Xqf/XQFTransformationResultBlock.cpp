@@ -2,6 +2,7 @@
 
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
+#include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
 namespace
@@ -199,9 +200,9 @@ bool XQFTransformationResultBlock::WriteBlock()
         }
         for (int column = 0; column < 4; ++column)
         {
-            if (!parser->WriteLineForm(L"%g %g %g", static_cast<double>(static_cast<float>(m.Get(0, column))),
-                                       static_cast<double>(static_cast<float>(m.Get(1, column))),
-                                       static_cast<double>(static_cast<float>(m.Get(2, column)))))
+            if (!parser->WriteLineForm(L"%g %g %g", static_cast<double>(XQFNarrowToFloat(m.Get(0, column))),
+                                       static_cast<double>(XQFNarrowToFloat(m.Get(1, column))),
+                                       static_cast<double>(XQFNarrowToFloat(m.Get(2, column)))))
             {
                 return false;
             }
@@ -213,7 +214,7 @@ bool XQFTransformationResultBlock::WriteBlock()
     {
         for (int row = 0; row < 3; ++row)
         {
-            values[3 * column + row] = static_cast<float>(m.Get(row, column));
+            values[3 * column + row] = XQFNarrowToFloat(m.Get(row, column));
         }
     }
     XQFTransformationResultsHeader header;

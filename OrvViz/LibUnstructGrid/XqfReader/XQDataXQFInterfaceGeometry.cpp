@@ -620,15 +620,14 @@ bool XQDataXQFInterface::ReadElementProperties(XQDataFEMElements* elements, int 
 bool XQDataXQFInterface::GetGeometryBoundingBox(int stateID, XQBox* box)
 {
     ZRF_ASSERT_RETURN_VALUE(box, false);
+    // State -1 stands for the first step; a step number below 1 (down to the smallest int a damaged record may
+    // hold) names no step.
     int s = 0;
-    bool found = true;
     if (stateID != -1)
     {
-        XQFLumarqStateInfo const* state = GetStateInfoByID(stateID);
-        s = state ? state->m_stepNumber - 1 : -1;
-        found = state != nullptr;
+        s = GetStepIndex(stateID);
     }
-    if (!found || s < 0 || m_stateTable.GetSize() == 0 || s >= GetStepLimit())
+    if (s < 0 || m_stateTable.GetSize() == 0 || s >= GetStepLimit())
     {
         XQF_READER_LOG(zrf::String("Could not find Lumarq Geometry Block (*LUMARQGEOMETRY) with id = %1").arg(stateID));
         return false;

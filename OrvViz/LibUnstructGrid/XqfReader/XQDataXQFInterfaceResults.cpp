@@ -31,6 +31,7 @@
 #include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFPositionResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
@@ -638,7 +639,7 @@ bool XQDataXQFInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geometr
         lengths.Alloc(vectors.GetNumItems(), -1, true);
         for (int i = 0; i < vectors.GetNumItems(); ++i)
         {
-            lengths[i] = static_cast<float>(vectors[i].Length());
+            lengths[i] = XQFNarrowToFloat(vectors[i].Length());
         }
         values = &lengths;
     }

@@ -107,12 +107,13 @@ bool XQFItemsBlock::ReadBlock()
         return true;
     }
     int bytes = 0;
-    if (!XQFOlderSettings::StartRecords(*this, ITEMS_ASCII_MESSAGE, &bytes))
+    // Every record has exactly the size of its kind: the section holds them and nothing more.
+    int const counts[5] = {m_numCutPlanes, m_numIsoSurfaces, m_numParticleTraces, m_numTraces, m_numNodePlots};
+    if (!XQFOlderSettings::StartRecords(*this, ITEMS_ASCII_MESSAGE, &bytes, ItemsMinimumBytes(counts)))
     {
         return false;
     }
     XQFParser& parser = *GetParser();
-    int const counts[5] = {m_numCutPlanes, m_numIsoSurfaces, m_numParticleTraces, m_numTraces, m_numNodePlots};
     bool const ok = XQFOlderSettings::CheckRecordBytes(*this, ItemsMinimumBytes(counts), bytes) &&
                     ReadItemRecords(parser, m_cutPlanes, m_numCutPlanes, "Wrong size of Cutplane struct.") &&
                     ReadItemRecords(parser, m_isoSurfaces, m_numIsoSurfaces, "Wrong size of Iso Surface struct.") &&

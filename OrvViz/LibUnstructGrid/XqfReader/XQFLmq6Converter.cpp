@@ -18,6 +18,7 @@
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
 #include "LibUnstructGrid/Xqf/XQFInternalStringBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFSwiftelInterface.h"
@@ -354,10 +355,10 @@ bool XQFLmq6Converter::ConvertItems(XQFItemsBlock* items, XQLegacyPropertyGroupA
             {
                 return false;
             }
-            clipGroup->AddFloat(XQ_PF_CS_PLANE_A, static_cast<float>(clip.a), true);
-            clipGroup->AddFloat(XQ_PF_CS_PLANE_B, static_cast<float>(clip.b), true);
-            clipGroup->AddFloat(XQ_PF_CS_PLANE_C, static_cast<float>(clip.c), true);
-            clipGroup->AddFloat(XQ_PF_CS_PLANE_D, static_cast<float>(clip.d), true);
+            clipGroup->AddFloat(XQ_PF_CS_PLANE_A, XQFNarrowToFloat(clip.a), true);
+            clipGroup->AddFloat(XQ_PF_CS_PLANE_B, XQFNarrowToFloat(clip.b), true);
+            clipGroup->AddFloat(XQ_PF_CS_PLANE_C, XQFNarrowToFloat(clip.c), true);
+            clipGroup->AddFloat(XQ_PF_CS_PLANE_D, XQFNarrowToFloat(clip.d), true);
             clipGroup->AddBool(XQ_PB_CS_ENABLE_PLANE, true, true);
         }
     }
@@ -901,7 +902,7 @@ float XQFLmq6Converter::GetModelExtent()
 {
     if (m_modelBox)
     {
-        return static_cast<float>(m_modelBox->LargestExtent());
+        return XQFNarrowToFloat(m_modelBox->LargestExtent());
     }
     if (!m_parser || !m_reader)
     {
@@ -949,7 +950,7 @@ float XQFLmq6Converter::GetModelExtent()
         return FLT_MAX;
     }
     m_modelBox = std::move(box);
-    return static_cast<float>(m_modelBox->LargestExtent());
+    return XQFNarrowToFloat(m_modelBox->LargestExtent());
 }
 
 bool XQFLmq6Converter::GetDisplacementInfo(XQDataResultInfoINPArray* infos)

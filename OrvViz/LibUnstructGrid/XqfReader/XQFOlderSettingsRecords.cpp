@@ -3,6 +3,8 @@
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
+#include <climits>
+
 namespace XQFOlderSettings
 {
 
@@ -42,14 +44,16 @@ bool ParseHeader(XQFBlock& block, char const* asciiMessage, int minimumHeaderSiz
 
 bool CheckRecordBytes(XQFBlock& block, int64_t minimumBytes, int64_t availableBytes)
 {
-    if (minimumBytes > availableBytes)
+    // In an open section the bytes must really be there, not only declared by a compressed section.
+    XQFParser* parser = block.GetParser();
+    if (minimumBytes > availableBytes || (parser && parser->IsInDataSection() && !parser->HasReadBytes(minimumBytes)))
     {
         return Fail("Illegal number of records.");
     }
     return true;
 }
 
-bool StartRecords(XQFBlock& block, char const* asciiMessage, int* bytes)
+bool StartRecords(XQFBlock& block, char const* asciiMessage, int* bytes, int64_t maxRawSize)
 {
     XQFParser* parser = block.GetParser();
     if (!parser || !block.IsParsed() || !block.GotoBlockStart())
@@ -64,7 +68,7 @@ bool StartRecords(XQFBlock& block, char const* asciiMessage, int* bytes)
     {
         return false;
     }
-    if (!parser->StartReadDataBlock(block.GetDataSectionSize(), bytes))
+    if (!parser->StartReadDataBlock(block.GetDataSectionSize(), bytes, maxRawSize))
     {
         return block.Error("Error reading start of data block", ZRF_CODE_LOCATION);
     }
@@ -73,7 +77,8 @@ bool StartRecords(XQFBlock& block, char const* asciiMessage, int* bytes)
 
 bool SkipRestOfRecord(XQFParser& parser, int size)
 {
-    return parser.SeekForward(size - parser.GetBytesRead());
+    int64_t const rest = size - parser.GetBytesRead();
+    return rest <= INT_MAX && parser.SeekForward(static_cast<int>(rest));
 }
 
 bool ReadRecordSize(XQFParser& parser, int* size)

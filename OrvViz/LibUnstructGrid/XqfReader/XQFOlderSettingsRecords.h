@@ -535,13 +535,14 @@ bool Fail(char const* message);
 bool ParseHeader(XQFBlock& block, char const* asciiMessage, int minimumHeaderSize, int* words, int numWords,
                  int* dataSize);
 
-/// True when records of at least minimumBytes bytes in all fit into the available bytes; otherwise logs
-/// "Illegal number of records.".
+/// True when records of at least minimumBytes bytes in all fit into the available bytes (and, in an open data
+/// section, are really there); otherwise logs "Illegal number of records.".
 bool CheckRecordBytes(XQFBlock& block, int64_t minimumBytes, int64_t availableBytes);
 
 /// Opens the data section of a parsed block for reading records: back to the block start, text files
-/// refused (asciiMessage), header skipped, section loaded. *bytes receives the section's bytes.
-bool StartRecords(XQFBlock& block, char const* asciiMessage, int* bytes);
+/// refused (asciiMessage), header skipped, section opened with the most its header lets it hold (maxRawSize,
+/// or XQF_SECTION_SIZE_OPEN; XQFParser::StartReadDataBlock). *bytes receives the section's bytes.
+bool StartRecords(XQFBlock& block, char const* asciiMessage, int* bytes, int64_t maxRawSize);
 
 /// Skips the bytes of a record of the given size that have not been read since its size word.
 bool SkipRestOfRecord(XQFParser& parser, int size);

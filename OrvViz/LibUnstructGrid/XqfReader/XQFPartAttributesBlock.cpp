@@ -52,7 +52,9 @@ bool XQFPartAttributesBlock::ReadBlock()
         return true;
     }
     int bytes = 0;
-    if (!XQFOlderSettings::StartRecords(*this, PART_ATTRIBUTES_ASCII_MESSAGE, &bytes))
+    // Every record has exactly the record size: the section holds them and nothing more.
+    if (!XQFOlderSettings::StartRecords(*this, PART_ATTRIBUTES_ASCII_MESSAGE, &bytes,
+                                        int64_t{m_numRecords} * PART_ATTRIBUTES_RECORD_SIZE))
     {
         return false;
     }

@@ -87,7 +87,8 @@ bool XQFSettingsBlock::ReadBlock()
         return true;
     }
     int bytes = 0;
-    if (!XQFOlderSettings::StartRecords(*this, SETTINGS_ASCII_MESSAGE, &bytes))
+    // Records may be longer than the fields this reader knows: the header does not bound the section.
+    if (!XQFOlderSettings::StartRecords(*this, SETTINGS_ASCII_MESSAGE, &bytes, XQF_SECTION_SIZE_OPEN))
     {
         return false;
     }
