@@ -6,4 +6,6 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameTest.cpp
   Tests/XQOFrameSetLegendsTest.cpp
   Tests/XQOFrameMirrorGLTest.cpp
+  Tests/XQOFrameMirrorSectionGLTest.cpp
+  Tests/XQOFrameDerivedUpdateGLTest.cpp
 )
