@@ -17,14 +17,18 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataSet.h"
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Data/XQDataValueCollection.h"
 #include "LibUnstructGrid/Data/XQDataVectorResult.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQFEMQuerySpec.h"
+#include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
 #include "LibUnstructGrid/Data/XQFEMResultSpec.h"
+#include "LibUnstructGrid/Data/XQFEMSetSpec.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryPtrArray.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQFEMGeometryItem.h"
@@ -40,8 +44,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -399,6 +405,128 @@ TEST(XQFReaderHostileFilesTest, RepeatedReferencesAreTakenOnce)
     EXPECT_EQ(values.GetNumValues(), 1);
 }
 
+TEST(XQFReaderHostileFilesTest, EachRequestReadsABlockAtMostOnce)
+{
+    // A text file whose scalar, vector and displacement step is each followed by 300 lines naming its value
+    // block again, and a set of 300 lists of the one element block. No request reads a block more than once: the
+    // lines each reads stay below the lines of the file, where a read per reference would take a value block 300
+    // times.
+    int const n = 100;
+    int const references = 300;
+    auto referenceLines = [&](int id) {
+        std::string lines;
+        for (int k = 0; k < references; ++k)
+        {
+            lines += std::to_string(id) + "\n";
+        }
+        return lines;
+    };
+    std::string extra = "*RESULTS 1\n%NO_ID\n%DIMENSION 1\n%PER_ELEMENT #1\n";
+    for (int e = 0; e < n; ++e)
+    {
+        extra += std::to_string(e) + ".5\n";
+    }
+    extra += "\n*RESULTS 2\n%NO_ID\n%DIMENSION 3\n%PER_ELEMENT #1\n";
+    for (int e = 0; e < n; ++e)
+    {
+        extra += std::to_string(e) + " 0 0\n";
+    }
+    extra += "\n*RESULTS 3\n%NO_ID\n%DIMENSION 3\n%PER_NODE #1\n";
+    for (int i = 0; i < 2 * (n + 1); ++i)
+    {
+        extra += "0 0 1\n";
+    }
+    extra += "\n*LUMARQSCALAR 1\n%NAME \"Heat\"\n%STEP 1\n" + referenceLines(1);
+    extra += "\n*LUMARQVECTOR 1\n%NAME \"Flow\"\n%STEP 1\n" + referenceLines(2);
+    extra += "\n*LUMARQDISPLACEMENT 1\n%NAME \"Moved\"\n%RELATIVE\n%STEP 1\n" + referenceLines(3);
+    extra += "\n*SET 1\n%NAME \"Strip\"\n%SET_ID 1\n%MAP_ITEM_INDICES\n";
+    for (int k = 0; k < references; ++k)
+    {
+        extra += "%BLOCK #1\n" + std::to_string(k % n + 1) + "\n";
+    }
+    std::string const text = Strip(n, 1, extra);
+    int const fileLines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+
+    std::string const path = XQFTestSupport::TextFile(text, "xqf-references");
+    XQDataXQFInterface reader;
+    XQError error;
+    ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
+    XQDatabaseMetaData meta;
+    ASSERT_TRUE(reader.GetMetaData(&meta, nullptr, &error));
+    ASSERT_EQ(meta.m_stateInfos.GetSize(), 1);
+    zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
+    XQFEMGeometrySpec geometrySpec;
+    geometrySpec.m_geometryID = meta.m_stateInfos[0]->m_femGeometryIDs[0];
+    geometrySpec.m_stateID = 1;
+    geometrySpec.m_femModelID = 0;
+    ASSERT_TRUE(reader.GetGeometry(geometrySpec, geometry.p(), nullptr, &error));
+    auto resultSpec = [&] {
+        XQFEMResultSpec spec;
+        spec.SetFEMGeometry(geometry.p());
+        spec.m_stateID = 1;
+        spec.m_femModelID = 0;
+        spec.m_resultID = 1;
+        return spec;
+    };
+    auto query = [&](XQFEMResultType type, XQFEMResultMappingType mapping) {
+        XQFEMQuerySpec spec;
+        spec.SetFEMGeometry(geometry.p());
+        spec.m_resultIDs.AddGrow(1);
+        spec.m_stateIDs.AddGrow(1);
+        spec.m_resultMapping = mapping;
+        spec.m_resultType = type;
+        spec.m_femModelID = 0;
+        XQFEMGeometryItemArray items;
+        items.Add(XQFEMGeometryItem(XQIndexID(0, -1), XQIndexID(3, -1), 0));
+        items.Add(XQFEMGeometryItem(XQIndexID(0, -1), XQIndexID(7, -1), 1));
+        spec.SetItems(items);
+        // Values come for the mapping of the value blocks (per element) and none for the others.
+        XQDataValueCollection values;
+        return reader.Query(spec, &values, nullptr, nullptr) &&
+               values.GetNumValues() == (mapping == XQFEM_RESMAPPING_ELEMENT ? 2 : 0);
+    };
+    XQRealMinMax range;
+    struct
+    {
+        char const* name;
+        std::function<bool()> request;
+    } const requests[] = {
+        {"scalar", [&] { zrf::ref<XQDataScalarResult> r(new XQDataScalarResult()); return reader.GetScalar(resultSpec(), r.p(), nullptr, &error); }},
+        {"vector", [&] { zrf::ref<XQDataVectorResult> r(new XQDataVectorResult()); return reader.GetVector(resultSpec(), r.p(), nullptr, &error); }},
+        {"displacement", [&] { zrf::ref<XQDataDisplacements> r(new XQDataDisplacements()); return reader.GetDisplacement(resultSpec(), r.p(), nullptr, &error); }},
+        {"scalar range", [&] { return reader.GetResultMinMax(XQ_RESTYPE_SCALAR, XQResultID(1, -1), 0, 1, &range); }},
+        {"vector range", [&] { return reader.GetResultMinMax(XQ_RESTYPE_VECTOR, XQResultID(1, -1), 0, 1, &range); }},
+        {"displacement range", [&] { return reader.GetResultMinMax(XQ_RESTYPE_DISPLACEMENT, XQResultID(1, -1), 0, 1, &range); }},
+        {"scalars by node", [&] { return query(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES); }},
+        {"scalars by element", [&] { return query(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT); }},
+        {"scalars by element node", [&] { return query(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT_NODES); }},
+        {"vectors by node", [&] { return query(XQ_RESTYPE_VECTOR, XQFEM_RESMAPPING_NODES); }},
+        {"vectors by element", [&] { return query(XQ_RESTYPE_VECTOR, XQFEM_RESMAPPING_ELEMENT); }},
+        {"vectors by element node", [&] { return query(XQ_RESTYPE_VECTOR, XQFEM_RESMAPPING_ELEMENT_NODES); }},
+        {"set", [&] {
+             XQFEMSetSpec spec;
+             spec.m_setID = 1;
+             XQDataFEMGeometryPtrArray geometries;
+             geometries.Add(geometry.p());
+             spec.SetFEMGeometries(geometries);
+             zrf::ref<XQDataSet> set(new XQDataSet());
+             return reader.GetSet(spec, set.p(), nullptr, &error) && set->GetNumItems() == n;
+         }},
+    };
+    XQFParser const* parser = reader.GetParser();
+    for (auto const& r : requests)
+    {
+        int const before = parser->GetLineCount();
+        EXPECT_TRUE(r.request()) << r.name;
+        EXPECT_LT(parser->GetLineCount() - before, fileLines) << r.name;
+    }
+
+    // The same through the database, the set included.
+    RoadOutcome const road = TakeWholeRoad(path);
+    EXPECT_TRUE(road.m_opened);
+    EXPECT_EQ(road.m_statesLoaded, 1);
+}
+
 TEST(XQFReaderHostileFilesTest, StateTableHoldsTheStepsThatExist)
 {
     // The only geometry step is numbered a million: one state, not a million.
@@ -554,7 +682,7 @@ TEST(XQFReaderHostileFilesTest, CompressedSectionsAreInflatedOnlyAsFarAsTheirBlo
     // A block of every kind with a data section, in a compressed file, whose section is padded with zeros that
     // its records never reach. A header that fixes the size of its section refuses the declared size before
     // anything is inflated; the other kinds are inflated only as far as their records go.
-    int const padding = 2 << 20;
+    int const padding = 1 << 20;
     std::string const model = XqfTestFiles::TempPath("xqf-padded-model");
     ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(model, XqfTestFiles::COMPRESSED));
     std::string const elementData = XqfTestFiles::TempPath("xqf-padded-element-data");
