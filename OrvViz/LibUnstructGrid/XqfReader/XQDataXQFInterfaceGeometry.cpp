@@ -186,9 +186,10 @@ int ResolveNodeOffsets(int* references, int numReferences, int numNodes, unsigne
     constexpr int NODE_REFERENCE_CHUNK = 4096;
     uint32_t const base = static_cast<uint32_t>(firstID);
     uint32_t const limit = static_cast<uint32_t>(numNodes);
-    for (int start = 0; start < numReferences; start += NODE_REFERENCE_CHUNK)
+    for (int start = 0, end = 0; start < numReferences; start = end)
     {
-        int const end = std::min(numReferences, start + NODE_REFERENCE_CHUNK);
+        // Counted up from the chunk's start without passing the last reference, even near the largest int.
+        end = numReferences - start < NODE_REFERENCE_CHUNK ? numReferences : start + NODE_REFERENCE_CHUNK;
         uint32_t* offsets = reinterpret_cast<uint32_t*>(references);
         uint32_t outOfRange = 0;
         for (int r = start; r < end; ++r)

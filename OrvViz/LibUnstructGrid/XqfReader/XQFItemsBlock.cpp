@@ -2,6 +2,7 @@
 
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace
@@ -138,7 +139,9 @@ bool XQFItemsBlock::WriteBlock()
 
 int XQFItemsBlock::GetSize()
 {
-    return m_numCutPlanes + m_numIsoSurfaces + m_numParticleTraces + m_numTraces + m_numNodePlots;
+    // The counts come from the file: their sum is taken in 64 bits and stops at the largest int.
+    int64_t const total = int64_t{m_numCutPlanes} + m_numIsoSurfaces + m_numParticleTraces + m_numTraces + m_numNodePlots;
+    return total > INT_MAX ? INT_MAX : static_cast<int>(total);
 }
 
 void XQFItemsBlock::FreeBlock()

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace
@@ -158,7 +159,9 @@ bool XQFSettingsBlock::WriteBlock()
 
 int XQFSettingsBlock::GetSize()
 {
-    return (m_hasLumarqSettings ? 1 : 0) + m_numScalar + m_numVector;
+    // The counts come from the file: their sum is taken in 64 bits and stops at the largest int.
+    int64_t const total = int64_t{m_hasLumarqSettings ? 1 : 0} + m_numScalar + m_numVector;
+    return total > INT_MAX ? INT_MAX : static_cast<int>(total);
 }
 
 void XQFSettingsBlock::FreeBlock()
