@@ -1,8 +1,8 @@
 // libFuzzer target of the whole block-file reader road. Every input is written to a temporary file and taken
 // two ways:
-//  - straight through the reader: Open, the metadata, and for the first and last states the geometry, every
-//    listed result (scalar, vector, displacement, position, transformation, visibility), the result ranges,
-//    the sets and a value query;
+//  - straight through the reader: Open, the metadata, and for the first and last states the bounding box, the
+//    geometry, every listed result (scalar, vector, displacement, position, transformation, visibility), the
+//    result ranges, value queries by node, element and element node, and the sets;
 //  - through the results database: Open, then AddState for the same states with every result and set listed,
 //    each state twice, so that geometries are reused and sets go through the set manager;
 //  - through the Swiftel reader that data sources create: Open, the metadata, the legacy properties (stored,
@@ -12,6 +12,7 @@
 
 #include "LibUnstructGrid/Fuzz/XqfFuzzInput.h"
 #include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
 #include "LibUnstructGrid/Base/XQString.h"
@@ -143,21 +144,25 @@ void ReadResults(XQDataXQFInterface& reader, XQDatabaseMetaData const& meta, XQD
     }
     if (meta.m_scalarInfos.GetSize() > 0 && geometry && geometry->GetNumParts() > 0)
     {
-        // The first two items of the first part, by index.
-        XQFEMQuerySpec query;
-        query.SetFEMGeometry(geometry);
-        query.m_resultIDs.AddGrow(meta.m_scalarInfos[0]->m_id);
-        query.m_stateIDs.AddGrow(stateID);
-        query.m_resultMapping = meta.m_scalarInfos[0]->m_resultMapping;
-        query.m_femModelID = 0;
-        XQFEMGeometryItemArray items;
-        for (int k = 0; k < 2; ++k)
+        // The first two items of the first part, by index, by node, by element and by element node.
+        for (XQFEMResultMappingType mapping :
+             {XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_ELEMENT, XQFEM_RESMAPPING_ELEMENT_NODES})
         {
-            items.Add(XQFEMGeometryItem(XQIndexID(0, -1), XQIndexID(k, -1), 255));
+            XQFEMQuerySpec query;
+            query.SetFEMGeometry(geometry);
+            query.m_resultIDs.AddGrow(meta.m_scalarInfos[0]->m_id);
+            query.m_stateIDs.AddGrow(stateID);
+            query.m_resultMapping = mapping;
+            query.m_femModelID = 0;
+            XQFEMGeometryItemArray items;
+            for (int k = 0; k < 2; ++k)
+            {
+                items.Add(XQFEMGeometryItem(XQIndexID(0, -1), XQIndexID(k, -1), 255));
+            }
+            query.SetItems(items);
+            XQDataValueCollection values;
+            reader.Query(query, &values, nullptr, nullptr);
         }
-        query.SetItems(items);
-        XQDataValueCollection values;
-        reader.Query(query, &values, nullptr, nullptr);
     }
 }
 
@@ -183,6 +188,8 @@ void ReaderRoad(std::string const& path)
         spec.m_geometryID = state->m_femGeometryIDs.GetNumItems() > 0 ? state->m_femGeometryIDs[0] : -1;
         spec.m_stateID = state->m_id;
         spec.m_femModelID = 0;
+        XQBox box;
+        reader.GetGeometryBoundingBox(state->m_id, &box);
         if (!reader.GetGeometry(spec, geometry.p(), nullptr, &error))
         {
             continue;
