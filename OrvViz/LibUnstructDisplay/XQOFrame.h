@@ -218,12 +218,17 @@ public:
     bool UpdateBoundingBox(bool force);
 
     // ---- Render models ----
+    /// The render model rebuilt: the parts, isosurfaces, isovolumes and cut surfaces, their mirror copies with
+    /// mirror drawing on, then the cutting planes (whose mirrored pieces are their own results).
     zrf::ModelBasicList* GetZrfModel();
     zrf::ModelBasicList* GetParticleTraceZrfModel(double time);
     /// Appends the mirror copies of the parts to the model, grouped by pass.
     static void BuildMirrorZrfModel(const XQMirrorHandler& handler, zrf::Collection<zrf::Part>* parts,
                                     zrf::ModelBasicList* model);
 
+    /// Brings effects, visibility and similar settings of the parts, cutting planes, isosurfaces, isovolumes
+    /// and particle traces up to date without rebuilding geometry; task 0 also recomputes derived objects
+    /// that cut visible parts only, and runs the full update when a part became visible without render data.
     void QuickUpdate(XQQuickUpdateTask task, int frameIndex);
 
     // ---- Picking and item positions (built with the frame picking: they find nothing yet) ----

@@ -240,7 +240,7 @@ void XQFrame::QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex)
         return;
     }
     const bool renderParts = task == XQ_QUT_RENDER_PARTS;
-    // Each update may resync the displays with their manager: counts and pointers are read again after it.
+    // An update may resync the displays with their manager: counts and displays are read again after it.
     XQCutPlaneManager* planes = m_parent->GetCutPlaneManager();
     for (int i = 0; planes && i < GetNumCutPlanes() && i < planes->GetNumPlanes(); ++i) {
         const XQCutPlaneParameters* parameters = planes->GetParameters(i);
@@ -248,7 +248,7 @@ void XQFrame::QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex)
             m_parent->UpdateCutPlanes(frameIndex, false, nullptr);
         }
         XQDisplayCutPlane* display = GetCutPlane(i);
-        const XQCutPlaneAttributes* attributes = i < planes->GetNumPlanes() ? planes->GetAttributes(i) : nullptr;
+        const XQCutPlaneAttributes* attributes = planes->GetAttributes(i);
         if (display && attributes) {
             display->QuickUpdate(task, m_parent, *attributes, frameIndex);
         }
@@ -260,8 +260,7 @@ void XQFrame::QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex)
             m_parent->UpdateIsoSurfaces(frameIndex, false, nullptr);
         }
         XQDisplayIsoSurface* display = GetIsoSurface(i);
-        const XQIsoSurfaceAttributes* attributes =
-            i < isoSurfaces->GetNumSurfaces() ? isoSurfaces->GetAttributes(i) : nullptr;
+        const XQIsoSurfaceAttributes* attributes = isoSurfaces->GetAttributes(i);
         if (display && attributes) {
             display->QuickUpdate(task, m_parent, *attributes);
         }
@@ -273,7 +272,7 @@ void XQFrame::QuickUpdateDerivedObjects(XQQuickUpdateTask task, int frameIndex)
             m_parent->UpdateIsoVolumes(frameIndex, false, nullptr);
         }
         XQDisplayIsoVolume* display = GetIsoVolume(i);
-        const XQIsoVolumeAttributes* attributes = i < isoVolumes->GetNumVolumes() ? isoVolumes->GetAttributes(i) : nullptr;
+        const XQIsoVolumeAttributes* attributes = isoVolumes->GetAttributes(i);
         if (display && attributes) {
             display->QuickUpdate(task, m_parent, *attributes);
         }
