@@ -96,9 +96,27 @@ void DataPartSymmetricTensor::setValueUndefined(size_t index)
 void DataPartSymmetricTensor::setValues(const std::vector<SymmetricTensor>& tensors)
 {
     const size_t count = tensors.size();
-    resize(count);
-    if (this->count() != count) return;
-    for (size_t i = 0; i < count; ++i) setValue(i, tensors[i]);
+    if (count == 0)
+    {
+        resize(0);
+        return;
+    }
+    if (!ORV_UG_COUNT_FITS(count)) return;
+    if (count > static_cast<size_t>(std::numeric_limits<int>::max()) / 6)
+    {
+        ZRF_ASSERT(count <= static_cast<size_t>(std::numeric_limits<int>::max()) / 6);
+        return;
+    }
+    ZRF_ASSERT_RETURN(m_pimpl->xqPart());
+    // One allocation for the whole array, then one pass copying each tensor's six components.
+    XQRealArray* storage = m_pimpl->xqPart()->GetResults();
+    storage->AllocForOverwrite(static_cast<int>(6 * count));
+    double* out = storage->GetData();
+    for (const SymmetricTensor& tensor : tensors)
+    {
+        std::memcpy(out, tensor.rawPointer(), 6 * sizeof(double));
+        out += 6;
+    }
 }
 
 void DataPartSymmetricTensor::setValues(const double* values, size_t count)

@@ -19,16 +19,16 @@ DataPartSymmetricTensorPrivate* DataPartSymmetricTensorPrivate::get(DataPartSymm
 void DataPartSymmetricTensorPrivate::syncTensorViews(size_t tensorCount)
 {
     if (m_views.size() == tensorCount) return;
-    m_views.clear();
-    m_views.reserve(tensorCount);
-    for (size_t i = 0; i < tensorCount; ++i) m_views.emplace_back(new SharedMemorySymmetricTensor(nullptr));
+    // New, unbound views: the old ones go, and the slots of the new count start empty.
+    std::vector<std::unique_ptr<SharedMemorySymmetricTensor>>(tensorCount).swap(m_views);
 }
 
 SharedMemorySymmetricTensor* DataPartSymmetricTensorPrivate::boundView(size_t index)
 {
-    SharedMemorySymmetricTensor* view = m_views[index].get();
+    std::unique_ptr<SharedMemorySymmetricTensor>& view = m_views[index];
+    if (!view) view.reset(new SharedMemorySymmetricTensor(nullptr));
     view->setSharedData(m_xqPart->GetResults()->GetData() + 6 * index);
-    return view;
+    return view.get();
 }
 
 } // namespace ug

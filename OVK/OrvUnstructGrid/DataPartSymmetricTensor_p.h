@@ -25,9 +25,10 @@ public:
 
     static DataPartSymmetricTensorPrivate* get(DataPartSymmetricTensor* part);
 
-    // One view per tensor, rebuilt (unbound) on the first access after the tensor count changed.
+    // One view slot per tensor: on the first access after the tensor count changed the slots are made
+    // anew (one allocation, all empty), and each view is made when its tensor is first asked for.
     void syncTensorViews(size_t tensorCount);
-    // View i bound to tensor i's six stored doubles.
+    // View i, made when missing, bound to tensor i's six stored doubles.
     SharedMemorySymmetricTensor* boundView(size_t index);
 
     std::vector<std::unique_ptr<SharedMemorySymmetricTensor>> m_views;

@@ -177,8 +177,13 @@ TEST(DataPartSymmetricTensor, ViewsReadAndWriteTheStoredDoubles)
     part->setValueUndefined(1);
     EXPECT_EQ(UNDEFINED, part->rawValuePointer()[6]);
 
+    part->setValues({SymmetricTensor(1, 2, 3, 4, 5, 6), SymmetricTensor(7, 8, 9, 10, 11, 12)});
+    ASSERT_EQ(2u, part->count());
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(k + 1.0, part->rawValuePointer()[k]);
+    EXPECT_EQ(SymmetricTensor(7, 8, 9, 10, 11, 12), part->value(1));
     part->setValues({SymmetricTensor(1, 1, 1, 0, 0, 0)});
     EXPECT_EQ(1u, part->count());
+    EXPECT_EQ(SymmetricTensor(1, 1, 1, 0, 0, 0), part->value(0));
     part->setValues(std::vector<SymmetricTensor>());
     EXPECT_EQ(0u, part->count());
 
