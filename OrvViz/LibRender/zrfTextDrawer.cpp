@@ -255,7 +255,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
 
     ShaderProgram* colorShader = nullptr;
     ShaderProgram* pointShader = nullptr;
-    ShaderProgram* textShader = nullptr;
+    ref<ShaderProgram> textShader;
     if (software)
     {
         glff = glf->fixedFunctions();
@@ -279,7 +279,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
         if (boxed) colorShader = useTextDrawerProgram(oglContext, resources->getLinkedUnlitColorShaderProgram(oglContext), textMatrixState);
         if (m_drawMarker) pointShader = useTextDrawerProgram(oglContext, resources->getLinkedUnlitPointsColorShaderProgram(oglContext), textMatrixState);
         textShader = resources->getLinkedTextShaderProgram(oglContext);
-        if (useTextDrawerProgram(oglContext, textShader, textMatrixState))
+        if (useTextDrawerProgram(oglContext, textShader.p(), textMatrixState))
         {
             textShader->applyUniform(oglContext, UniformFloat("u_color", m_textColor));
             textShader->applyUniform(oglContext, UniformInt("u_texture2D", 0));
@@ -408,7 +408,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
         }
         else
         {
-            useTextDrawerProgram(oglContext, textShader, textMatrixState);
+            useTextDrawerProgram(oglContext, textShader.p(), textMatrixState);
         }
 
         if (m_useTextColorBasedOnBackgroundBrightness)
@@ -424,8 +424,8 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
             }
             else
             {
-                ZRF_ASSERT(textShader);
-                if (textShader) textShader->applyUniform(oglContext, UniformFloat("u_color", color));
+                ZRF_ASSERT(textShader.notNull());
+                if (textShader.notNull()) textShader->applyUniform(oglContext, UniformFloat("u_color", color));
             }
         }
 
