@@ -77,7 +77,8 @@ public:
     static Matrix4<double> createLookAtMatrix(const Vector3<double>& eye, const Vector3<double>& vrp, const Vector3<double>& up);
     static Frustum computeViewFrustum(const Matrix4<double>& projViewMatrix);
 
-    Frustum frustum() const { return m_frustum; }
+    // The stored frustum, by reference: culling reads it for every part of every frame.
+    const Frustum& frustum() const { return m_frustum; }
 
     bool project(const Vector3<double>& point, Vector3<double>* out) const;
     bool unproject(const Vector3<double>& coord, Vector3<double>* out) const;

@@ -136,16 +136,21 @@ void OpenGLResourceManager::evictOrphanedOpenGLResources(OpenGLContext* oglConte
 
 void OpenGLResourceManager::deleteOrphanedOglRcObjects(OpenGLContext* oglContext)
 {
-    std::vector<ref<OglRc>> kept;
-    kept.reserve(m_oglResources.size());
-    for (ref<OglRc>& rc : m_oglResources)
+    // Compacted in place: this runs every frame, and a frame with nothing to delete allocates nothing.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_oglResources.size(); ++i)
     {
-        if (rc->refCount() == 1)
-            rc->deleteResource(oglContext);
+        if (m_oglResources[i]->refCount() == 1)
+        {
+            m_oglResources[i]->deleteResource(oglContext);
+        }
         else
-            kept.push_back(rc);
+        {
+            if (kept != i) m_oglResources[kept] = m_oglResources[i];
+            ++kept;
+        }
     }
-    m_oglResources.swap(kept);
+    m_oglResources.resize(kept);
 }
 
 bool OpenGLResourceManager::deleteAllOpenGLResources(OpenGLContext* oglContext)

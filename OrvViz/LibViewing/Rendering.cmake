@@ -31,6 +31,7 @@ list(APPEND LIB_TEST_SOURCES
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/zrfRenderingBench.cpp
+  Benchmarks/zrfRenderQueueBench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../LibRender/Tests/Support/zrfTestOpenGLContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../LibRender/Tests/Support/zrfTestGeometry.cpp
 )
