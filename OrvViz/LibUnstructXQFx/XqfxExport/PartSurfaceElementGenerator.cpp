@@ -1,4 +1,5 @@
 #include "LibUnstructXQFx/XqfxExport/PartSurfaceElementGenerator.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfAssert.h"
@@ -26,9 +27,11 @@ namespace {
 
 constexpr int kPsegSlotCount = 256;
 
-int psegFind(XQIntArray const& values, int value)
+constexpr int kPsegMaxFaceNodes = 255;
+
+int psegFind(int const* values, int count, int value)
 {
-    for (int i = 0; i < values.GetNumItems(); ++i)
+    for (int i = 0; i < count; ++i)
         if (values[i] == value) return i;
     return -1;
 }
@@ -143,11 +146,19 @@ void PartSurfaceElementGenerator::processPart()
     zrf::Array<unsigned int> const* triNodes = source->trianglesSourceNodeIndices.p();
     if (elements && triangles && triElements && triFaces && triNodes)
     {
+        // Fixed tables, reset after each face: nothing is allocated per face.
         int slots[kPsegSlotCount];
         for (int& slot : slots) slot = -1;
+        int surface[kPsegSlotCount];
+        int surfaceCount = 0;
         int currentElement = -1;
         int currentFace = -1;
-        XQIntArray surface;
+        auto flush = [&]() {
+            elements->GetElementSurface(currentElement, static_cast<unsigned char>(currentFace), surface, kPsegSlotCount, &surfaceCount,
+                                        false);
+            addSurface(slots, surface, surfaceCount, currentElement, currentFace);
+            for (int& slot : slots) slot = -1;
+        };
         size_t const count = triangles->size() / 3;
         for (size_t t = 0; t < count && t < triElements->size() && t < triFaces->size(); ++t)
         {
@@ -157,27 +168,22 @@ void PartSurfaceElementGenerator::processPart()
             int const n[3] = {static_cast<int>((*triNodes)[v[0]]), static_cast<int>((*triNodes)[v[1]]),
                               static_cast<int>((*triNodes)[v[2]])};
             if (n[1] == n[2]) continue;
-            if (currentElement >= 0 && (currentElement != e || currentFace != f))
-            {
-                elements->GetElementSurface(currentElement, static_cast<unsigned char>(currentFace), &surface);
-                addSurface(slots, surface, currentElement, currentFace);
-                for (int& slot : slots) slot = -1;
-            }
-            elements->GetElementSurface(e, static_cast<unsigned char>(f), &surface);
-            int positions[3];
-            for (int k = 0; k < 3; ++k) positions[k] = psegFind(surface, n[k]);
+            if (currentElement >= 0 && (currentElement != e || currentFace != f)) flush();
+            // A face with more nodes than the table holds gives no positions; its element is left out.
+            if (!elements->GetElementSurface(e, static_cast<unsigned char>(f), surface, kPsegSlotCount, &surfaceCount, false))
+                surfaceCount = 0;
+            int const localSurfConn0 = psegFind(surface, surfaceCount, n[0]);
+            int const localSurfConn1 = psegFind(surface, surfaceCount, n[1]);
+            int const localSurfConn2 = psegFind(surface, surfaceCount, n[2]);
             if (psegType(elements, e) != XQFEM_QUADS_9)
-                ZRF_ASSERT((positions[0] >= 0) && (positions[1] >= 0) && (positions[2] >= 0));
+                ZRF_ASSERT((localSurfConn0 >= 0) && (localSurfConn1 >= 0) && (localSurfConn2 >= 0));
             currentElement = e;
             currentFace = f;
+            int const positions[3] = {localSurfConn0, localSurfConn1, localSurfConn2};
             for (int k = 0; k < 3; ++k)
-                if (positions[k] >= 0 && positions[k] < kPsegSlotCount) slots[positions[k]] = static_cast<int>(v[k]);
+                if (positions[k] >= 0) slots[positions[k]] = static_cast<int>(v[k]);
         }
-        if (currentElement >= 0)
-        {
-            elements->GetElementSurface(currentElement, static_cast<unsigned char>(currentFace), &surface);
-            addSurface(slots, surface, currentElement, currentFace);
-        }
+        if (currentElement >= 0) flush();
     }
 
     // Lines, then points, of the display data.
@@ -222,46 +228,46 @@ void PartSurfaceElementGenerator::processPart()
     }
 }
 
-void PartSurfaceElementGenerator::addSurface(int const* slots, XQIntArray const& surfaceNodes, int element, int surface)
+void PartSurfaceElementGenerator::addSurface(int const* slots, int const* surfaceNodes, int numSurfaceConnects, int element, int surface)
 {
-    int const n = surfaceNodes.GetNumItems();
-    ZRF_ASSERT_RETURN(n >= 3);
+    ZRF_ASSERT_RETURN(numSurfaceConnects >= 3);
+    // Element node counts are kept in one byte.
+    if (numSurfaceConnects > kPsegMaxFaceNodes) return;
+    int const n = numSurfaceConnects;
     int local[kPsegSlotCount];
-    for (int i = 0; i < n && i < kPsegSlotCount; ++i) local[i] = slots[i];
+    for (int i = 0; i < n; ++i) local[i] = slots[i];
     // A quadrilateral face whose fourth node repeats its third.
     if (n == 4 && local[3] < 0) local[3] = local[2];
-    for (int i = 0; i < n && i < kPsegSlotCount; ++i)
+    for (int i = 0; i < n; ++i)
         if (local[i] < 0) return;
 
+    // Corners first, then the mid-side nodes; null keeps the listed order.
+    static constexpr int kTriangle6[6] = {0, 2, 4, 1, 3, 5};
+    static constexpr int kHexahedron20EndFace[8] = {2, 4, 6, 0, 3, 5, 7, 1};
+    static constexpr int kQuad8[8] = {0, 2, 4, 6, 1, 3, 5, 7};
     XQDataFEMElements const* elements = m_part->GetDataPart()->GetElements();
     XQFEMElementType const type = psegType(elements, element);
-    std::vector<int> order;
-    if (n <= 4 || type == XQFEM_POLYHEDRONS)
+    int const* order = nullptr;
+    int count = n;
+    if (n > 4 && type != XQFEM_POLYHEDRONS)
     {
-        for (int i = 0; i < n; ++i) order.push_back(i);
-    }
-    else if (n == 6)
-    {
-        order = {0, 2, 4, 1, 3, 5};
-    }
-    else if ((n == 8 || n == 9) && type == XQFEM_HEXAHEDRONS_20 && (surface == 0 || surface == 5))
-    {
-        order = {2, 4, 6, 0, 3, 5, 7, 1};
-    }
-    else if (n == 8 || n == 9)
-    {
-        order = {0, 2, 4, 6, 1, 3, 5, 7};
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i) order.push_back(i);
+        if (n == 6)
+        {
+            order = kTriangle6;
+        }
+        else if (n == 8 || n == 9)
+        {
+            order = type == XQFEM_HEXAHEDRONS_20 && (surface == 0 || surface == 5) ? kHexahedron20EndFace : kQuad8;
+            count = 8;
+        }
     }
     m_elementStarts.push_back(m_nodeIndices.size());
-    m_nodeCounts.push_back(static_cast<uint8_t>(order.size()));
+    m_nodeCounts.push_back(static_cast<uint8_t>(count));
     m_elementIndices.push_back(element);
     m_surfaceIndices.push_back(static_cast<uint8_t>(surface));
-    for (int position : order)
+    for (int i = 0; i < count; ++i)
     {
+        int const position = order ? order[i] : i;
         m_nodeIndices.push_back(static_cast<unsigned int>(local[position]));
         m_elementNodeIndices.push_back(elements->GetElementNodeFromElementAndNodeIndex(element, surfaceNodes[position]));
     }
@@ -343,7 +349,7 @@ void PartSurfaceElementGenerator::addNodeBlock(XQFxNodeBlock* block, XQIntArray 
         XQVector p = k >= 0 && k < nodes->GetNumNodes() ? nodes->GetNodeCoordinates(k) : XQVector(0.0, 0.0, 0.0);
         if (matrix) p.TransformPoint(*matrix);
         int const id = nodeIds && k >= 0 && k < nodeIds->GetNumItems() ? (*nodeIds)[k] : -1;
-        block->AddNode(XQVectorFloat(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)), id);
+        block->AddNode(XQFxExportNarrowVector(p), id);
     }
 }
 

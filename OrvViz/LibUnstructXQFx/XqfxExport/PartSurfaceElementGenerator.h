@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+// Surface-shown parts are exported through the generator below (else as their display primitives).
+inline constexpr bool FEATURE_FLAG_SURFACE_EXPORT = true;
+
 class XQDataFEMElements;
 class XQFxElementBlock;
 class XQFxNodeBlock;
@@ -42,7 +45,7 @@ private:
     void generateSharpEdgeVerticesIfNeeded();
     XQVizDataIFS const* triangleIndexData() const;
     XQVizDataVertices const* triangleVertexData() const;
-    void addSurface(int const* slots, XQIntArray const& surfaceNodes, int element, int surface);
+    void addSurface(int const* slots, int const* surfaceNodes, int numSurfaceConnects, int element, int surface);
     size_t triangleVertexCount() const;
 
     XQPart const* m_part;

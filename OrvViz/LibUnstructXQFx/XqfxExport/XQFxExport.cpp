@@ -386,6 +386,13 @@ bool XQFxExport::AnyPartsWithScalarFiltering(XQFrameSet const* frameSet) const
     return false;
 }
 
+bool XQFxExport::GeometryPerState(XQFrameSet const* frameSet) const
+{
+    XQFrameGenerator const* generator = frameSet->GetGenerator();
+    return m_settings.exportPolygonModel &&
+           (AnyPartsWithScalarFiltering(frameSet) || (generator && generator->m_visibilityResultID >= 0));
+}
+
 int XQFxExport::FindCompatibleDatabase(XQFrameSet* frameSet)
 {
     XQDatabase const* results = frameSet->GetDatabase();
@@ -410,7 +417,8 @@ bool XQFxExport::IsDatabaseCompatible(XQFxDatabase* database, XQFrameSet const* 
 {
     auto* stateInfo = static_cast<XQFxStateInfoBlock*>(database->GetStateInfoBlock());
     if (!stateInfo || !stateInfo->ReadBlock()) return false;
-    if (m_settings.exportPolygonModel && AnyPartsWithScalarFiltering(frameSet)) return false;
+    // Geometry written per state differs from what a database holding these states shows.
+    if (GeometryPerState(frameSet)) return false;
     XQFrameGenerator const* generator = frameSet->GetGenerator();
     XQIntArray const visibleSets = generator ? generator->GetVisibleSetIDs() : XQIntArray();
     for (int f = 0; f < frameSet->GetNumFrames(); ++f)

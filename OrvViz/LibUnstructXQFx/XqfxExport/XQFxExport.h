@@ -213,9 +213,11 @@ private:
     bool OpenAccess(XQString const* path, XQFxZipMemFile* memoryFile, bool create);
     void ReleaseKeptBlocks();
     bool PartShowsVectorsWithVectorResult(XQFrameSet const* frameSet, XQPart const* part) const;
-    /// The database's block of a kind it has once (ID 1), read when needed, or a new one; null after a read failure.
-    /// Geometry state of frame f, logging when there is none.
-    XQFxGeometryState* FindGeometryState(XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet, int f, bool byIndex);
+    /// Whether the shown surface changes from state to state (polygon model with scalar filtering or a visibility
+    /// result), so that every state gets geometry of its own.
+    bool GeometryPerState(XQFrameSet const* frameSet) const;
+    /// Geometry state of frame f's data state, logging when there is none.
+    XQFxGeometryState* FindGeometryState(XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet, int f);
     /// Writes a values block object; logs "File write error" on failure.
     bool WriteValuesBlock(XQFxBlock* block);
     /// Grid points, point flags and the grid's values of a cutting plane in one frame.
@@ -228,21 +230,21 @@ private:
                                 XQByteColor const& color, XQFxPrecomputedItemPartArray* parts, int* geomId, int* valuesId);
     /// The scalar, vector, displacement, transformation and visibility steps of ExportResults.
     bool ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                             bool byIndex, int* valuesId, XQProgress* progress);
+                             int* valuesId, XQProgress* progress);
     bool ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                             bool byIndex, int* valuesId, XQProgress* progress);
+                             int* valuesId, XQProgress* progress);
     bool ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                                   bool byIndex, int* valuesId, XQProgress* progress);
+                                   int* valuesId, XQProgress* progress);
     bool ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                                 bool byIndex, int* valuesId, XQProgress* progress);
-    bool ExportTransformationResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                                     bool byIndex);
+                                 int* valuesId, XQProgress* progress);
+    bool ExportTransformationResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet);
     bool ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                              bool byIndex, int* valuesId, XQProgress* progress);
+                              int* valuesId, XQProgress* progress);
     /// Cross-section mapping, directions and eccentricities of the group's elements, when exported.
     void AddGroupExpansionData(XQFxElementBlockGroup* group, XQDataFEMElements const* elements, std::vector<int> const& indices) const;
     /// The cross sections block of the elements under the block number, referenced by the element block.
     bool WriteElementCrossSections(XQFxDatabase* database, XQDataFEMElements const* elements, XQFxElementBlock* block, int blockId);
+    /// The database's block of a kind it has once (ID 1), read when needed, or a new one; null after a read failure.
     XQFxBlock* GetSingleBlock(XQFxDatabase* database, XQFxBlockType type, XQFxBlock* kept);
 
     XQFxAccess* m_access = nullptr;

@@ -1,5 +1,6 @@
 // Crinkle-cut cutting-plane results of XQFxExport: the whole faces of every element the plane passes through.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 
 #include "LibCore/zrfArray.h"
@@ -36,7 +37,7 @@ bool XQFxExport::WriteCrinkleCutFeatureExtractionGeometry(XQFxDatabase* database
         {
             XQVector p(v.x(), v.y(), v.z());
             if (transform) p.TransformPoint(matrix);
-            nodeBlock->AddNode(XQVectorFloat(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)), -1);
+            nodeBlock->AddNode(XQFxExportNarrowVector(p), -1);
         }
     }
     if (!WriteValuesBlock(nodeBlock.p())) return false;

@@ -1,5 +1,6 @@
 // Beam cross sections and expansion data of element blocks written by XQFxExport.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
@@ -9,15 +10,6 @@
 #include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
 #include "LibUnstructXQFx/Xqfx/XQFxCrossSectionsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
-
-namespace xqfx_cross_sections_detail {
-
-XQVectorFloat ToFloat(XQVector const& v)
-{
-    return XQVectorFloat(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
-}
-
-} // namespace xqfx_cross_sections_detail
 
 bool XQFxExport::WriteCrossSections(XQFxDatabase* database, XQElementExpansionManager const* manager, int blockId)
 {
@@ -43,7 +35,6 @@ bool XQFxExport::WriteCrossSections(XQFxDatabase* database, XQElementExpansionMa
 void XQFxExport::AddGroupExpansionData(XQFxElementBlockGroup* group, XQDataFEMElements const* elements,
                                        std::vector<int> const& indices) const
 {
-    namespace d = xqfx_cross_sections_detail;
     XQElementExpansionManager const* manager = elements->GetExpansionManager();
     if (!m_settings.exportCrossSections || !manager || indices.empty() || !manager->GetElementExpansion(indices.front())) return;
     XQIntArray const& mapping = manager->GetElementToExpansionMapping();
@@ -63,8 +54,8 @@ void XQFxExport::AddGroupExpansionData(XQFxElementBlockGroup* group, XQDataFEMEl
     {
         int const e = indices[static_cast<size_t>(k)];
         group->m_crossSectionMapping[k] = mapping[e];
-        group->m_directions[k] = d::ToFloat(directions[e]);
-        for (int j = 0; j < perElement; ++j) group->m_eccentricities[k * perElement + j] = d::ToFloat((*eccentricities)[e * perElement + j]);
+        group->m_directions[k] = XQFxExportNarrowVector(directions[e]);
+        for (int j = 0; j < perElement; ++j) group->m_eccentricities[k * perElement + j] = XQFxExportNarrowVector((*eccentricities)[e * perElement + j]);
     }
 }
 

@@ -1,5 +1,6 @@
 // Precomputed cutting planes, isosurfaces and isovolumes of XQFxExport.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 
 #include "LibCore/zrfArray.h"
@@ -103,7 +104,7 @@ bool XQFxExport::WriteFeatureExtractionGeometry(XQFxDatabase* database, XQFeatur
         {
             XQVector p((*vertices)[i].x(), (*vertices)[i].y(), (*vertices)[i].z());
             if (transform) p.TransformPoint(matrix);
-            nodes->AddNode(XQVectorFloat(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)), -1);
+            nodes->AddNode(XQFxExportNarrowVector(p), -1);
         }
     }
     if (!WriteValuesBlock(nodes.p())) return false;
@@ -263,7 +264,7 @@ bool XQFxExport::ExportCutplanes(XQFxDatabase* database, XQFrameSet* frameSet, i
         block->SetNormal(p->GetNormal());
         block->SetMapScalarResultID(p->GetMapScalarID().GetResultID());
         block->SetMapVectorResultID(p->GetMapVectorID().GetResultID());
-        block->SetGridSpacing(static_cast<double>(static_cast<float>(p->GetGridSpacing())));
+        block->SetGridSpacing(static_cast<double>(XQFxNarrowToFloat(p->GetGridSpacing())));
         block->SetShowSurface(a->planeSurfaceVisible);
         block->SetSurfaceColor(a->surfaceColor);
         block->SetOpacity(a->opacity);
@@ -380,7 +381,7 @@ bool XQFxExport::WriteCutPlaneGrid(XQFxDatabase* database, XQCutPlaneGrid const*
     state->m_gridSizeI = grid->m_numI;
     state->m_gridSizeJ = grid->m_numJ;
     zrf::ref<XQFxNodeBlock> nodes(new XQFxNodeBlock(database, *geomId));
-    if (grid->m_points.GetNumItems() > 0) nodes->SetNodesFromXQVectorArray(grid->m_points, nullptr);
+    if (grid->m_points.GetNumItems() > 0) nodes->SetNodes(XQFxExportNarrowVectors(grid->m_points), nullptr);
     if (!WriteValuesBlock(nodes.p())) return false;
 
     int const count = grid->m_points.GetNumItems();
@@ -405,7 +406,7 @@ bool XQFxExport::WriteCutPlaneGrid(XQFxDatabase* database, XQCutPlaneGrid const*
         if (n > 0)
         {
             scalars->Allocate(n, false, true);
-            for (int i = 0; i < n; ++i) scalars->SetResult(i, static_cast<float>((*grid->m_scalars)[i]), -1);
+            for (int i = 0; i < n; ++i) scalars->SetResult(i, XQFxNarrowToFloat((*grid->m_scalars)[i]), -1);
         }
         if (!WriteValuesBlock(scalars.p())) return false;
         state->m_gridScalarBlockID = v++;
@@ -415,7 +416,7 @@ bool XQFxExport::WriteCutPlaneGrid(XQFxDatabase* database, XQCutPlaneGrid const*
         zrf::ref<XQFxResultValuesBlock> vectors(new XQFxResultValuesBlock(database, v));
         vectors->SetDimension(3);
         vectors->SetMapToBlockID(*geomId);
-        vectors->SetResultsFromXQVectorArray(*grid->m_vectors, nullptr);
+        vectors->SetResults(XQFxExportNarrowVectors(*grid->m_vectors), nullptr);
         if (!WriteValuesBlock(vectors.p())) return false;
         state->m_gridVectorBlockID = v++;
     }

@@ -1,5 +1,6 @@
 // Element (position) result step of XQFxExport.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 #include "LibUnstructXQFx/XqfxExport/XQFxExportResultHelpers.h"
 
 #include "LibUnstructDisplay/XQOFrame.h"
@@ -25,11 +26,6 @@
 
 namespace xqfx_element_results_detail {
 
-XQVectorFloat ToFloat(XQVector const& v)
-{
-    return XQVectorFloat(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
-}
-
 // Positions (and results) are global unless a list says otherwise.
 template <typename List>
 void GlobalFlags(XQDataPartElementResult const* data, int lists, List const* (XQDataPartElementResult::*get)(int) const,
@@ -52,7 +48,7 @@ void GlobalFlags(XQDataPartElementResult const* data, int lists, List const* (XQ
 } // namespace xqfx_element_results_detail
 
 bool XQFxExport::ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                                      bool byIndex, int* valuesId, XQProgress* progress)
+                                      int* valuesId, XQProgress* progress)
 {
     namespace d = xqfx_element_results_detail;
     XQFrameGenerator const* generator = frameSet->GetGenerator();
@@ -89,7 +85,7 @@ bool XQFxExport::ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock 
         }
         bool const statesWritten = xqfx_export_detail::WriteResultStates(
             frameSet, n, block.p(), m_settings.visiblePartsOnly,
-            [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+            [&](int f) { return FindGeometryState(geometryBlock, frameSet, f); },
             [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
                 if (part->GetNumElementResults() <= k) return true;
                 XQPartElementResult const* result = part->GetElementResult(k);
@@ -146,15 +142,15 @@ bool XQFxExport::WriteElementResults(XQFxDatabase* database, XQPartElementResult
     if (threeD)
     {
         block->SetVectorColor(data->GetVectorColor());
-        block->SetScalingFactor(static_cast<float>(elementResult->GetScaleFactor()));
+        block->SetScalingFactor(XQFxNarrowToFloat(elementResult->GetScaleFactor()));
         for (int i = 0; i < lists; ++i)
         {
             XQDataElementResult3D const* list = data->Get3DResult(i);
             if (!list) continue;
             for (int j = 0; j < list->GetNumResults() && r < points; ++j, ++r)
             {
-                block->SetPosition(r, d::ToFloat(list->GetPosition(j)), i);
-                block->Set3DResult(r, d::ToFloat(list->GetResult(j)), i);
+                block->SetPosition(r, XQFxExportNarrowVector(list->GetPosition(j)), i);
+                block->Set3DResult(r, XQFxExportNarrowVector(list->GetResult(j)), i);
                 block->SetVectorType(r, list->GetVectorType(j), i);
             }
         }
@@ -167,8 +163,8 @@ bool XQFxExport::WriteElementResults(XQFxDatabase* database, XQPartElementResult
             if (!list) continue;
             for (int j = 0; j < list->GetNumResults() && r < points; ++j, ++r)
             {
-                block->SetPosition(r, d::ToFloat(list->GetPosition(j)), i);
-                block->Set1DResult(r, static_cast<float>(list->GetResult(j)), i);
+                block->SetPosition(r, XQFxExportNarrowVector(list->GetPosition(j)), i);
+                block->Set1DResult(r, XQFxNarrowToFloat(list->GetResult(j)), i);
             }
         }
     }

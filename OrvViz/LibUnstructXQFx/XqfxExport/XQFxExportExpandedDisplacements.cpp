@@ -1,5 +1,6 @@
 // Displacements of polygon-model parts whose elements are drawn expanded (beams shown as solids).
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 
 #include "LibCore/zrfArray.h"
 #include "LibUnstructDisplay/XQOPart.h"
@@ -70,8 +71,7 @@ bool XQFxExport::WritePolygonModeDisplacementResultsForExpandedElementsPart(XQFx
         zrf::Vector3<float> const& v = (*triVertices)[i];
         XQVector const& moved = displaced->GetNodeCoordinates(k);
         XQVector const& shown = current->GetNodeCoordinates(k);
-        out[r] = XQVectorFloat(static_cast<float>(v.x() + moved.x - shown.x), static_cast<float>(v.y() + moved.y - shown.y),
-                               static_cast<float>(v.z() + moved.z - shown.z));
+        out[r] = XQFxExportNarrowVector(XQVector(v.x() + moved.x - shown.x, v.y() + moved.y - shown.y, v.z() + moved.z - shown.z));
     }
     for (zrf::Array<unsigned int> const* list : {lineNodes, pointNodes})
     {
@@ -84,7 +84,7 @@ bool XQFxExport::WritePolygonModeDisplacementResultsForExpandedElementsPart(XQFx
                 continue;
             }
             XQVector const& moved = displaced->GetNodeCoordinates(k);
-            out[r] = XQVectorFloat(static_cast<float>(moved.x), static_cast<float>(moved.y), static_cast<float>(moved.z));
+            out[r] = XQFxExportNarrowVector(moved);
         }
     }
 

@@ -1,5 +1,6 @@
 // Geometry, textures, state info, geometry info, sets and 2D plots of XQFxExport.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
@@ -7,6 +8,7 @@
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructGrid/Base/XQImageCollection.h"
+#include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
@@ -151,9 +153,7 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
         return false;
     }
     XQProgress::SafeUpdate(progress, 0);
-    XQFrameGenerator const* frameGenerator = frameSet->GetGenerator();
-    bool const perState = m_settings.exportPolygonModel &&
-                          (AnyPartsWithScalarFiltering(frameSet) || (frameGenerator && frameGenerator->m_visibilityResultID >= 0));
+    bool const perState = GeometryPerState(frameSet);
     int blockNo = m_nextGeometryBlockId;
     int apiId = 0;
     int const n = GetNumFrames(frameSet);
@@ -197,7 +197,9 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
             }
         }
         int const stateId = frame->GetDataStateID();
-        if (geometryBlock->HasStateWithID(stateId) && !perState)
+        // A state the database already holds (written by an earlier case, or by an earlier frame of this one) is
+        // referenced: a second state of the same ID would make the database unreadable.
+        if (geometryBlock->HasStateWithID(stateId))
         {
             previousState = geometryBlock->GetStateByID(stateId);
             XQProgress::SafeUpdate(progress, i, n);
@@ -273,7 +275,7 @@ bool XQFxExport::ExportGeometry(XQFxDatabase* database, XQFxGeometryBlock* geome
         }
         XQProgress::SafeUpdate(progress, i, n);
     }
-    // Per-state geometry is looked up by frame index, so every frame then needs its state.
+    // Geometry per state lists every frame's state; so does a block that holds more than one state.
     if (perState || geometryBlock->GetNumStates() > 1) addSharing();
     if (earlierSingle && geometryBlock->GetNumStates() > 1)
     {
@@ -296,6 +298,12 @@ bool XQFxExport::WriteNodes(XQFxDatabase* database, XQNodes const* nodes, int bl
     if (nodes)
     {
         XQIntArray const* ids = nodes->GetIDArray();
+        // Transformed in double precision, then narrowed to the stored floats.
+        auto position = [&](int i) {
+            XQVector p = nodes->GetNodeCoordinates(i);
+            if (matrix) p.TransformPoint(*matrix);
+            return XQFxExportNarrowVector(p);
+        };
         if (nodeMask && nodeMask->GetNumItems() > 0)
         {
             int count = 0;
@@ -304,19 +312,16 @@ bool XQFxExport::WriteNodes(XQFxDatabase* database, XQNodes const* nodes, int bl
             {
                 block->Allocate(count, ids != nullptr);
                 for (int i = 0; i < nodeMask->GetNumItems() && i < nodes->GetNumNodes(); ++i)
-                {
-                    if ((*nodeMask)[i] < 0) continue;
-                    XQVector const& p = nodes->GetNodeCoordinates(i);
-                    block->AddNode(XQVectorFloat(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)),
-                                   ids ? (*ids)[i] : -1);
-                }
+                    if ((*nodeMask)[i] >= 0) block->AddNode(position(i), ids ? (*ids)[i] : -1);
             }
         }
         else if (nodes->GetNumNodes() > 0 && nodes->GetNodeArray())
         {
-            block->SetNodesFromXQVectorArray(*nodes->GetNodeArray(), ids);
+            XQVectorFloatArray positions;
+            positions.Alloc(nodes->GetNumNodes(), -1, true);
+            for (int i = 0; i < nodes->GetNumNodes(); ++i) positions[i] = position(i);
+            block->SetNodes(positions, ids);
         }
-        if (matrix) block->TransformNodes(*matrix);
     }
     if (!block->WriteBlock())
     {
@@ -538,7 +543,7 @@ bool XQFxExport::ExportStateInfo(XQFxDatabase* database, XQFrameSet const* frame
         auto* info = new XQFxStateInfo();
         info->m_stateID = id;
         info->m_name = source ? source->m_name : XQString();
-        info->m_refValue = source ? static_cast<float>(source->m_referenceValue) : FLT_MAX;
+        info->m_refValue = source ? XQFxNarrowToFloat(source->m_referenceValue) : FLT_MAX;
         info->m_refType = source ? static_cast<XQFEMReferenceType>(source->m_referenceType) : static_cast<XQFEMReferenceType>(0);
         info->m_parentID = -1;
         info->m_group = false;
@@ -621,7 +626,7 @@ bool XQFxExport::Export2DPlotData(XQFxDatabase* database, XQProgress* progress)
             if (static_cast<int>(j) < plot.variableNames.GetNumItems()) variable->m_name = plot.variableNames[static_cast<int>(j)];
             std::vector<double> const& values = plot.variableValues[j];
             variable->m_values.Alloc(static_cast<int>(values.size()), -1, true);
-            for (size_t v = 0; v < values.size(); ++v) variable->m_values[static_cast<int>(v)] = static_cast<float>(values[v]);
+            for (size_t v = 0; v < values.size(); ++v) variable->m_values[static_cast<int>(v)] = XQFxNarrowToFloat(values[v]);
             block->AddVariable(variable);
         }
         if (!block->WriteBlock())
@@ -715,14 +720,24 @@ bool XQFxExport::ExportSets(XQFxDatabase* database, XQFxGeometryBlock const* geo
         }
         std::vector<int> run;
         int total = 0;
+        // Items of a part the geometry states do not list are left out; a run the block refuses fails the set.
+        auto addRun = [&]() {
+            if (blockId < 0 || run.empty()) return true;
+            if (!block->AddItems(run.data(), static_cast<int>(run.size()), blockId))
+            {
+                ZRF_LOG_ERROR(m_logger, "Error writing set block to file");
+                return false;
+            }
+            total += static_cast<int>(run.size());
+            return true;
+        };
         XQDataSetItem current = set->Get(0);
         for (int k = 0; k < set->GetNumItems(); ++k)
         {
             XQDataSetItem const& item = set->Get(k);
             if (item.GetGeometryID() != current.GetGeometryID() || item.GetPartID() != current.GetPartID())
             {
-                if (blockId >= 0 && !run.empty() && block->AddItems(run.data(), static_cast<int>(run.size()), blockId))
-                    total += static_cast<int>(run.size());
+                if (!addRun()) return false;
                 run.clear();
                 current = item;
                 if (!blockOf(item, &blockId))
@@ -733,8 +748,7 @@ bool XQFxExport::ExportSets(XQFxDatabase* database, XQFxGeometryBlock const* geo
             }
             run.push_back(item.GetElementIndex());
         }
-        if (blockId >= 0 && !run.empty() && block->AddItems(run.data(), static_cast<int>(run.size()), blockId))
-            total += static_cast<int>(run.size());
+        if (!addRun()) return false;
         block->SetTotalNumItems(total);
         if (!block->WriteBlock())
         {

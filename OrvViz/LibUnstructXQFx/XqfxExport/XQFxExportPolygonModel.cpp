@@ -1,5 +1,6 @@
 // Polygon-model blocks, result index maps and case properties of XQFxExport.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfAssert.h"
@@ -43,7 +44,8 @@ XqfxPolyForm xqfxPolyForm(XQPart const* part, bool outline)
     if (outline) return XqfxPolyForm::Outline;
     XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
     XQDrawStyle const style = attributes ? attributes->GetPartAttributes().GetDrawStyle() : XQ_DRAWSTYLE_SURFACE;
-    if ((style == XQ_DRAWSTYLE_SURFACE || style == XQ_DRAWSTYLE_HIDDEN_LINES) && !part->HasExpandedElements()) return XqfxPolyForm::Surface;
+    if (FEATURE_FLAG_SURFACE_EXPORT && (style == XQ_DRAWSTYLE_SURFACE || style == XQ_DRAWSTYLE_HIDDEN_LINES) && !part->HasExpandedElements())
+        return XqfxPolyForm::Surface;
     return XqfxPolyForm::Display;
 }
 
@@ -107,7 +109,7 @@ void xqfxPolyAddNode(XQFxNodeBlock* block, XQNodes const* nodes, int femNode, XQ
     if (offset) p = XQVector(p.x + offset->x, p.y + offset->y, p.z + offset->z);
     if (matrix) p.TransformPoint(*matrix);
     int const id = nodeIds && femNode >= 0 && femNode < nodeIds->GetNumItems() ? (*nodeIds)[femNode] : -1;
-    block->AddNode(XQVectorFloat(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)), id);
+    block->AddNode(XQFxExportNarrowVector(p), id);
 }
 
 XQFxElementBlockGroup* xqfxPolyGroup(XQFEMElementType type, zrf::Array<unsigned int> const& indices, size_t perElement,
@@ -291,26 +293,27 @@ void XQFxExport::GetResultToExportMap(XQPart const* part, XQFEMResultMappingType
     zrf::Array<unsigned int> const* triNodes = ifs->trianglesSourceNodeIndices.p();
     if (outline)
     {
+        // The outline beams are the compacted pairs (those the element block holds), over the compacted vertices.
         std::unique_ptr<XqfxPolyOutline> compactor = xqfxPolyCompactOutline(ifs, vertices);
-        zrf::Array<unsigned int> const* outlineIndices = ifs->outlineMeshIndices();
+        zrf::ref<zrf::Array<unsigned int>> pairs = compactor ? compactor->indices() : nullptr;
+        zrf::ref<zrf::Array<unsigned int>> sources = compactor ? compactor->perVertexOriginalIndices() : nullptr;
         auto triNode = [triNodes](unsigned int vertex) { return triNodes && vertex < triNodes->size() ? static_cast<int>((*triNodes)[vertex]) : -1; };
+        auto appendOutline = [&](zrf::Array<unsigned int> const* compacted, size_t step) {
+            for (size_t i = 0; compacted && i < compacted->size(); i += step) indexMap->AddGrow(triNode((*sources)[(*compacted)[i]]));
+        };
         switch (mapping)
         {
         case XQFEM_RESMAPPING_NODES:
         case XQFEM_RESMAPPING_ELEMENT_FACE:
-            if (compactor)
-            {
-                zrf::ref<zrf::Array<unsigned int>> sources = compactor->perVertexOriginalIndices();
-                for (size_t i = 0; i < sources->size(); ++i) indexMap->AddGrow(triNode((*sources)[i]));
-            }
+            for (size_t i = 0; sources.p() && i < sources->size(); ++i) indexMap->AddGrow(triNode((*sources)[i]));
             append(ifs->linesSourceNodeIndices.p(), 1);
             break;
         case XQFEM_RESMAPPING_ELEMENT:
-            for (size_t i = 0; compactor && outlineIndices && i < outlineIndices->size(); i += 2) indexMap->AddGrow(triNode((*outlineIndices)[i]));
+            appendOutline(pairs.p(), 2);
             append(ifs->linesSourceNodeIndices.p(), 2);
             break;
         case XQFEM_RESMAPPING_ELEMENT_NODES:
-            for (size_t i = 0; compactor && outlineIndices && i < outlineIndices->size(); ++i) indexMap->AddGrow(triNode((*outlineIndices)[i]));
+            appendOutline(pairs.p(), 1);
             append(ifs->linesSourceNodeIndices.p(), 1);
             break;
         default:

@@ -1,5 +1,6 @@
 // Result step of XQFxExport: scalars, vectors, displacements, transformations and visibility.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 #include "LibUnstructXQFx/XqfxExport/XQFxExportResultHelpers.h"
 
@@ -73,8 +74,7 @@ void xqfxResMappedVectors(Values const& values, XQIntArray const* indexMap, Vect
             (*out)[i] = XQVectorFloat(kXqfxResUndefined, kXqfxResUndefined, kXqfxResUndefined);
             continue;
         }
-        XQVector const v = vectorOf(index);
-        (*out)[i] = XQVectorFloat(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+        (*out)[i] = XQFxExportNarrowVector(vectorOf(index));
     }
 }
 
@@ -88,14 +88,12 @@ bool XQFxExport::PolygonModeExportPossibleForPart(XQFrameSet const* frameSet, XQ
     return !(outline && PartShowsVectorsWithVectorResult(frameSet, part));
 }
 
-XQFxGeometryState* XQFxExport::FindGeometryState(XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet, int f, bool byIndex)
+XQFxGeometryState* XQFxExport::FindGeometryState(XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet, int f)
 {
+    // The geometry step lists every state once, also where it writes geometry per state, so the frame's state is
+    // found by its ID in a database that earlier cases wrote as well.
     XQFrame const* frame = frameSet->GetFrame(f);
-    XQFxGeometryState* state = nullptr;
-    if (byIndex)
-        state = f < geometryBlock->GetNumStates() ? geometryBlock->GetState(f) : nullptr;
-    else if (frame && frame->GetDataState())
-        state = geometryBlock->GetStateByID(frame->GetDataStateID());
+    XQFxGeometryState* state = frame && frame->GetDataState() ? geometryBlock->GetStateByID(frame->GetDataStateID()) : nullptr;
     if (!state)
     {
         ZRF_LOG_ERROR(m_logger, XQString::MakeForm("Cannot find the geometry state (%d) for the given frame (%d)",
@@ -118,15 +116,12 @@ bool XQFxExport::ExportResults(XQFxDatabase* database, XQFxGeometryBlock const* 
     XQProgress::SafeUpdate(progress, 0);
     int resultId = m_nextResultBlockId;
     int valuesId = m_nextResultValuesBlockId;
-    XQFrameGenerator const* generator = frameSet->GetGenerator();
-    bool const byIndex = m_settings.exportPolygonModel &&
-                         (AnyPartsWithScalarFiltering(frameSet) || (generator && generator->m_visibilityResultID >= 0));
-    bool ok = ExportScalarResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
-              ExportVectorResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
-              ExportDisplacementResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
-              ExportTransformationResults(database, geometryBlock, frameSet, byIndex) &&
-              ExportVisibilityResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress) &&
-              ExportElementResults(database, geometryBlock, frameSet, byIndex, &valuesId, progress);
+    bool ok = ExportScalarResults(database, geometryBlock, frameSet, &valuesId, progress) &&
+              ExportVectorResults(database, geometryBlock, frameSet, &valuesId, progress) &&
+              ExportDisplacementResults(database, geometryBlock, frameSet, &valuesId, progress) &&
+              ExportTransformationResults(database, geometryBlock, frameSet) &&
+              ExportVisibilityResults(database, geometryBlock, frameSet, &valuesId, progress) &&
+              ExportElementResults(database, geometryBlock, frameSet, &valuesId, progress);
     if (!ok)
     {
         m_nextResultBlockId = resultId;
@@ -161,7 +156,7 @@ zrf::ref<XQFxResultBlock> xqfxResBlock(XQFxDatabase* database, XQFEMResultType t
 } // namespace
 
 bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                                     bool byIndex, int* valuesId, XQProgress* progress)
+                                     int* valuesId, XQProgress* progress)
 {
     XQFrameGenerator const* generator = frameSet->GetGenerator();
     if (!generator) return true;
@@ -200,7 +195,7 @@ bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock c
         }
         bool const statesWritten = xqfx_export_detail::WriteResultStates(
             frameSet, n, block.p(), m_settings.visiblePartsOnly,
-            [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+            [&](int f) { return FindGeometryState(geometryBlock, frameSet, f); },
             [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
                 XQDataPartScalarResult const* data = nullptr;
                 if (part->GetScalarResult() && part->GetScalarResult()->GetID() == id)
@@ -233,7 +228,7 @@ bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock c
 }
 
 bool XQFxExport::ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                                     bool byIndex, int* valuesId, XQProgress* progress)
+                                     int* valuesId, XQProgress* progress)
 {
     XQFrameGenerator const* generator = frameSet->GetGenerator();
     if (!generator) return true;
@@ -268,7 +263,7 @@ bool XQFxExport::ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock c
         }
         bool const statesWritten = xqfx_export_detail::WriteResultStates(
             frameSet, n, block.p(), m_settings.visiblePartsOnly,
-            [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+            [&](int f) { return FindGeometryState(geometryBlock, frameSet, f); },
             [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
                 XQPartVectorResult const* shown = part->GetVectorResultByID(id);
                 XQDataPartVectorResult const* data = shown ? shown->GetDataVectorPart() : nullptr;
@@ -297,7 +292,7 @@ bool XQFxExport::ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock c
 }
 
 bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                                           bool byIndex, int* valuesId, XQProgress* progress)
+                                           int* valuesId, XQProgress* progress)
 {
     XQFrameGenerator const* generator = frameSet->GetGenerator();
     int const displacementId = generator ? generator->m_displacementResultID : -1;
@@ -328,13 +323,13 @@ bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryB
         block->SetName(info->m_name);
         block->SetRelativeDisplacementResults(m_settings.relativeDisplacements);
         double const factor = results->GetDisplacementScaleFactor(displacementId);
-        if (factor <= 1e308) block->SetDefaultScaleFactor(static_cast<float>(factor));
+        if (factor <= 1e308) block->SetDefaultScaleFactor(XQFxNarrowToFloat(factor));
         if (m_settings.exportScaledDisplacements) block->SetDefaultScaleFactor(1.0f);
     }
     int const n = GetNumFrames(frameSet);
     bool const statesWritten = xqfx_export_detail::WriteResultStates(
         frameSet, n, block.p(), m_settings.visiblePartsOnly,
-        [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+        [&](int f) { return FindGeometryState(geometryBlock, frameSet, f); },
         [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
             XQPartDisplacements const* shown = part->GetDisplacements();
             XQDataPartDisplacements const* data = shown ? shown->GetDataPart() : nullptr;
@@ -373,7 +368,7 @@ bool XQFxExport::ExportDisplacementResults(XQFxDatabase* database, XQFxGeometryB
 }
 
 bool XQFxExport::ExportTransformationResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock,
-                                             XQFrameSet const* frameSet, bool byIndex)
+                                             XQFrameSet const* frameSet)
 {
     XQFrameGenerator const* generator = frameSet->GetGenerator();
     if (!generator || generator->GetTransformationResultIDs().GetNumItems() < 1) return true;
@@ -406,7 +401,7 @@ bool XQFxExport::ExportTransformationResults(XQFxDatabase* database, XQFxGeometr
     int const n = GetNumFrames(frameSet);
     bool const statesWritten = xqfx_export_detail::WriteResultStates(
         frameSet, n, block.p(), m_settings.visiblePartsOnly,
-        [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+        [&](int f) { return FindGeometryState(geometryBlock, frameSet, f); },
         [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
             if (!part->GetPartTransformationMatrix()) return true;
             state->m_valueBlockIDs.AddGrow(matrixId);
@@ -426,7 +421,7 @@ bool XQFxExport::ExportTransformationResults(XQFxDatabase* database, XQFxGeometr
 }
 
 bool XQFxExport::ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
-                                         bool byIndex, int* valuesId, XQProgress* progress)
+                                         int* valuesId, XQProgress* progress)
 {
     XQFrameGenerator const* generator = frameSet->GetGenerator();
     int const visibilityId = generator ? generator->m_visibilityResultID : -1;
@@ -449,7 +444,7 @@ bool XQFxExport::ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlo
     int const n = GetNumFrames(frameSet);
     bool const statesWritten = xqfx_export_detail::WriteResultStates(
         frameSet, n, block.p(), m_settings.visiblePartsOnly,
-        [&](int f) { return FindGeometryState(geometryBlock, frameSet, f, byIndex); },
+        [&](int f) { return FindGeometryState(geometryBlock, frameSet, f); },
         [&](XQFrame const* frame, XQFxGeometryState const* geometryState, XQPart const* part, XQFxResultState* state) {
             if (!frame->GetDataState()) return true;
             XQDataPartVisibilityResult const* data = frame->GetDataState()->GetVisibilityPart(part->GetID(), visibilityId);

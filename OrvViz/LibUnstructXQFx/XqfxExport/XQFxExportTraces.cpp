@@ -1,5 +1,6 @@
 // Precomputed particle traces of XQFxExport.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrame.h"
@@ -24,7 +25,7 @@ zrf::ref<XQFxResultValuesBlock> xqfxTraceValues(XQFxDatabase* database, int id, 
     if (values && values->GetNumItems() > 0)
     {
         block->Allocate(values->GetNumItems(), false, false);
-        for (int i = 0; i < values->GetNumItems(); ++i) block->AddResult(static_cast<float>((*values)[i]), -1);
+        for (int i = 0; i < values->GetNumItems(); ++i) block->AddResult(XQFxNarrowToFloat((*values)[i]), -1);
     }
     return block;
 }
@@ -68,7 +69,7 @@ bool XQFxExport::ExportParticleTraces(XQFxDatabase* database, XQFrameSet* frameS
 
                 zrf::ref<XQFxNodeBlock> positions(new XQFxNodeBlock(database, geomBase + t));
                 record->m_positionsBlockID = geomBase + t;
-                if (data && data->GetPositionArray().GetNumItems() > 0) positions->SetNodesFromXQVectorArray(data->GetPositionArray(), nullptr);
+                if (data && data->GetPositionArray().GetNumItems() > 0) positions->SetNodes(XQFxExportNarrowVectors(data->GetPositionArray()), nullptr);
                 if (!WriteValuesBlock(positions.p())) return false;
                 positions->FreeBlock();
 
@@ -86,8 +87,8 @@ bool XQFxExport::ExportParticleTraces(XQFxDatabase* database, XQFrameSet* frameS
                         XQColorLegend const* legend =
                             frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, trace->GetComputedParameters().GetMapScalarID());
                         if (legend)
-                            mapped->MakeRelativeScalarResults(XQFloatRange(static_cast<float>(legend->GetRange().GetMin()),
-                                                                           static_cast<float>(legend->GetRange().GetMax())));
+                            mapped->MakeRelativeScalarResults(XQFloatRange(XQFxNarrowToFloat(legend->GetRange().GetMin()),
+                                                                           XQFxNarrowToFloat(legend->GetRange().GetMax())));
                     }
                     if (!WriteValuesBlock(mapped.p())) return false;
                     valuesId += 2;
