@@ -457,7 +457,7 @@ bool XQDataXQFxInterface::ApplyElementResultBlock(const XQDataFEMGeometry* geome
                 XQVectorType const type = k < block->m_vectorTypes.GetNumItems()
                                               ? static_cast<XQVectorType>(block->m_vectorTypes[k])
                                               : XQ_VECTOR_NORMAL_ARROW;
-                list->Add(position(k), XQVector(v.x, v.y, v.z), type);
+                list->Add(position(k), XQFxReaderValues::WidenFloatVector(v.x, v.y, v.z), type);
             }
         }
     }
