@@ -28,6 +28,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxExportReadBackTest.cpp
   Tests/XQFxExportWriterGapsTest.cpp
   Tests/XQFxExportDerivedGapsTest.cpp
+  Tests/XQFxExportAppendTest.cpp
+  Tests/XQFxExportUndefinedTest.cpp
   Tests/XQFxExportTestSupport.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp

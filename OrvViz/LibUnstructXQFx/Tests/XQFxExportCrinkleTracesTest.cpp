@@ -48,18 +48,6 @@
 
 namespace {
 
-// Results of one cutting-plane request, deleted with the holder.
-struct XQFxCrinkleTracesPieces
-{
-    ~XQFxCrinkleTracesPieces()
-    {
-        for (int i = 0; i < array.GetSize(); ++i) delete array[i];
-        delete grid;
-    }
-    XQFeatureExtractionResultPtrArray array;
-    XQCutPlaneGrid* grid = nullptr;
-};
-
 XQParticleTraceGroup* xqfxCrinkleTracesGroup(XQFrameSet* frameSet, int id, int seeds, XQResultID const& mapScalar)
 {
     XQVectorArray points;
@@ -123,7 +111,7 @@ TEST(XQFxExportCrinkleTracesTest, CrinkleCutPlaneWritesOneElementValuePerTriangl
         ASSERT_EQ(display->GetNumFeatureExtractionResults(), state->m_parts.GetSize());
         ASSERT_GT(state->m_parts.GetSize(), 0);
 
-        XQFxCrinkleTracesPieces pieces;
+        XQFxExpTestCutPieces pieces;
         XQError error;
         ASSERT_TRUE(back.reader->GetCutPlane(*readPlane, state->m_stateID, &pieces.array, &pieces.grid, nullptr, &error));
         ASSERT_EQ(state->m_parts.GetSize(), pieces.array.GetSize());

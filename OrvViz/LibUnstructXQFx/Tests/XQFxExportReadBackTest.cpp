@@ -1,11 +1,13 @@
 // Whole exports read back by the container reader: every state of a full element model compared with its source,
-// and precomputed isosurfaces and isovolumes registered with a frame set over the read database.
+// and precomputed cutting planes, isosurfaces and isovolumes registered with a frame set over the read database.
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
 #include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
 
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
@@ -13,6 +15,8 @@
 #include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQImageCollection.h"
@@ -42,6 +46,8 @@
 #include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Data/XQFEMSetSpec.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
@@ -672,5 +678,89 @@ TEST(XQFxExportReadBackTest, RegisteredIsosurfaceAndIsovolumeGiveTheFramesTheirP
             xqfxReadBackExpectSamePieces(exported->GetIsoVolume(volume), read->GetIsoVolume(0), withVectors, &volumeTriangles);
         }
         EXPECT_GT(volumeTriangles, 0);
+    }
+}
+
+TEST(XQFxExportReadBackTest, RegisteredCuttingPlaneGivesTheFramesItsSettingsGridAndFlatSectionFromTheFile)
+{
+    zrf::ref<XQDatabase> source = XQFxExpTestDatabase(new XQFxExpTestNodeScalarSource);
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestFrameSet(source.p(), [](XQFrameGenerator*) {});
+    XQBox box;
+    ASSERT_TRUE(frameSet->GetFrame(0)->GetPart(0)->GetNodesBoundingBox(&box));
+    // An oblique plane through the first part, with a grid and a style and colour of its own.
+    XQVector const point = box.Center() + XQVector(0.1, 0.0, 0.0);
+    XQVector const normal(1.0, 0.5, 0.25);
+    int const plane = XQFxExpTestAddPlane(frameSet.p(), point, normal, XQResultID(1, -1));
+    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+    XQCutPlaneParameters withGrid = *planes->GetParameters(plane);
+    withGrid.SetComputeGrid(true);
+    withGrid.SetGridSpacing(0.2, true);
+    planes->SetParameters(plane, withGrid);
+    XQCutPlaneAttributes* attributes = planes->GetAttributes(plane);
+    attributes->surfaceColor = XQByteColor(30, 140, 250);
+    attributes->drawStyle = XQ_CPDS_SURFACE_MESH;
+    ASSERT_TRUE(frameSet->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    XQCutPlaneParameters const exported = *planes->GetParameters(plane);
+
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.m_settings.exportPolygonModel);
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(exporter, frameSet.p());
+    ASSERT_TRUE(file.p());
+
+    XQFxExpTestReader back(file.p());
+    ASSERT_TRUE(back.opened);
+    ASSERT_TRUE(back.reader->HasPrecomputedCuttingPlanes());
+    zrf::ref<XQFrameSet> readFrames = XQFxExpTestFrameSet(back.database.p(), [](XQFrameGenerator*) {});
+    XQCutPlaneManager* readPlanes = readFrames->GetCutPlaneManager();
+    back.reader->AddPrecomputedCuttingPlanes(readPlanes);
+    ASSERT_TRUE(readFrames->GetGenerator()->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    ASSERT_EQ(frameSet->GetNumFrames(), readFrames->GetNumFrames());
+
+    // The manager holds the exported plane, marked precomputed.
+    ASSERT_EQ(1, readPlanes->GetNumPlanes());
+    XQCutPlaneParameters const* readParameters = readPlanes->GetParameters(0);
+    EXPECT_EQ(exported.GetID(), readParameters->GetID());
+    EXPECT_TRUE(readParameters->GetPrecomputed());
+    EXPECT_EQ(XQResultID(1, -1), readParameters->GetMapScalarID());
+    xqfxReadBackExpectVector(exported.GetPos(), readParameters->GetPos(), "point", 0);
+    xqfxReadBackExpectVector(exported.GetNormal(), readParameters->GetNormal(), "normal", 0);
+    XQCutPlaneAttributes const* readAttributes = readPlanes->GetAttributes(0);
+    EXPECT_EQ(XQByteColor(30, 140, 250), readAttributes->surfaceColor);
+    EXPECT_EQ(XQ_CPDS_SURFACE_MESH, readAttributes->drawStyle);
+
+    int triangles = 0;
+    for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+    {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(frameSet->GetFrame(f)->GetDataStateID(), readFrames->GetFrame(f)->GetDataStateID());
+        ASSERT_TRUE(readFrames->UpdateCutPlanes(f, false, nullptr));
+        XQDisplayCutPlane const* computed = frameSet->GetFrame(f)->GetCutPlane(plane);
+        XQDisplayCutPlane const* fromFile = readFrames->GetFrame(f)->GetCutPlane(0);
+        ASSERT_TRUE(computed && fromFile);
+
+        // The flat section: the triangles and node values of the section the model gave.
+        int const before = triangles;
+        xqfxReadBackExpectSamePieces(computed, fromFile, false, &triangles);
+        EXPECT_GT(triangles, before);
+
+        // The grid: its size, points, section flags and scalars.
+        XQCutPlaneGrid const* a = computed->GetGrid();
+        XQCutPlaneGrid const* b = fromFile->GetGrid();
+        ASSERT_TRUE(a && b && a->m_scalars && b->m_scalars);
+        EXPECT_EQ(a->m_numI, b->m_numI);
+        EXPECT_EQ(a->m_numJ, b->m_numJ);
+        ASSERT_EQ(a->m_points.GetNumItems(), b->m_points.GetNumItems());
+        ASSERT_EQ(a->m_scalars->GetNumItems(), b->m_scalars->GetNumItems());
+        int onSection = 0;
+        for (int i = 0; i < a->m_points.GetNumItems(); ++i)
+        {
+            xqfxReadBackExpectVector(a->m_points[i], b->m_points[i], "grid point", i);
+            bool const flagged = i < a->m_pointFlags.GetNumItems() && a->m_pointFlags[i] == 1;
+            EXPECT_EQ(flagged, i < b->m_pointFlags.GetNumItems() && b->m_pointFlags[i] == 1) << i;
+            onSection += flagged ? 1 : 0;
+            xqfxReadBackExpectValue((*a->m_scalars)[i], (*b->m_scalars)[i], "grid scalar", i);
+        }
+        EXPECT_GT(onSection, 0);
+        EXPECT_LT(onSection, a->m_points.GetNumItems());
     }
 }

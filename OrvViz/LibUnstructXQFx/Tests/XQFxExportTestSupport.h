@@ -13,7 +13,9 @@
 #include "LibUnstructGrid/Base/XQResultID.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
 #include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/XQDatabaseTestSupport.h"
@@ -292,18 +294,35 @@ inline std::vector<float> XQFxExpTestValues(XQFxDatabase& database, int valuesBl
     return out;
 }
 
-// The container's first case opened by the container reader; opened tells whether it and its metadata were read.
+// A case of the container (the first by default) opened by the container reader; opened tells whether it and its
+// metadata were read.
 struct XQFxExpTestReader
 {
-    explicit XQFxExpTestReader(XQFxZipMemFile* file)
+    explicit XQFxExpTestReader(XQFxZipMemFile* file, int caseId = 1)
         : reader(new XQDataXQFxInterface)
         , database(new XQDatabase(reader))
     {
         XQError error;
-        opened = reader->Open(file, 1, nullptr, &error) && database->UpdateMetaData(nullptr, &error);
+        opened = reader->Open(file, caseId, nullptr, &error) && database->UpdateMetaData(nullptr, &error);
     }
 
     XQDataXQFxInterface* reader;
     zrf::ref<XQDatabase> database;
     bool opened = false;
+};
+
+// The pieces and the grid of one cutting-plane request to the container reader, deleted with the holder.
+struct XQFxExpTestCutPieces
+{
+    XQFxExpTestCutPieces() = default;
+    XQFxExpTestCutPieces(XQFxExpTestCutPieces const&) = delete;
+    XQFxExpTestCutPieces& operator=(XQFxExpTestCutPieces const&) = delete;
+    ~XQFxExpTestCutPieces()
+    {
+        for (int i = 0; i < array.GetSize(); ++i) delete array[i];
+        delete grid;
+    }
+
+    XQFeatureExtractionResultPtrArray array;
+    XQCutPlaneGrid* grid = nullptr;
 };
