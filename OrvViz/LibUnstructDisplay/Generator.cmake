@@ -11,6 +11,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameGeneratorVizUpdateTest.cpp
   Tests/XQOFrameGeneratorPictureGLTest.cpp
   Tests/XQOFirstPictureGLTest.cpp ../LibUnstructGrid/Tests/XqfTestFiles.cpp ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
+  Tests/XQOModeShapeRoadTest.cpp
+  Tests/XQODisplayRoadGLTest.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
   ../LibUnstructGrid/Tests/FemTestModels.cpp
 )

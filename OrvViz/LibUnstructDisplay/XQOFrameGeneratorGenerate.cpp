@@ -158,6 +158,20 @@ void DeleteUnwantedPartResults(const zrf::ref<zrf::Logger>& logger, int partID, 
     }
 }
 
+// False, with an error logged, when the specification names no state or no FEM model: nothing would be built.
+bool GeneratorHasStatesAndModels(const XQFrameGenerator& generator)
+{
+    if (generator.GetStateIDs().GetNumItems() == 0) {
+        ZRF_LOG_ERROR(generator.GetLogger(), "No state IDs specified: there is no display model to generate.");
+        return false;
+    }
+    if (generator.GetFEMModelIDs().GetNumItems() == 0) {
+        ZRF_LOG_ERROR(generator.GetLogger(), "No FEM model IDs specified: there is no display model to generate.");
+        return false;
+    }
+    return true;
+}
+
 } // namespace xqo_generator_generate
 
 using namespace xqo_generator_generate;
@@ -165,6 +179,9 @@ using namespace xqo_generator_generate;
 bool XQFrameGenerator::GenerateDisplayModel(int frameIndex, XQProgress* progress, bool rebuildFrames, bool reload,
                                             XQError* error)
 {
+    if (!GeneratorHasStatesAndModels(*this)) {
+        return false;
+    }
     XQIntRange range = XQProgress::SafeStartSubRange(progress, 0, 50);
     if (m_numModeShapeFrames == 0 || frameIndex < 1) {
         int stateID = -1;
@@ -215,6 +232,9 @@ bool XQFrameGenerator::PopulateDataModel(XQProgress* progress, int stateID, bool
     XQDatabase* database = GetDatabase();
     if (!database) {
         ZRF_LOG_ERROR(m_logger, zrf::String("Database not found: ID: %1").arg(GetDatabaseID()));
+        return false;
+    }
+    if (!GeneratorHasStatesAndModels(*this)) {
         return false;
     }
     if (stateID >= 0 && m_stateIDs.Find(stateID) < 0) {
@@ -641,6 +661,12 @@ bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool
     XQProgress::SafeSetMessage(progress, L"Updating OrvViz model...");
     DisplayModelUpdateScope scope(m_owner);
     if (!m_owner) {
+        XQProgress::SafeEndSubRange(progress, range);
+        return false;
+    }
+    if (!m_owner->GetEffectFactory()) {
+        // Render parts get their effects from the factories that the owner installs with its capabilities.
+        ZRF_LOG_ERROR(m_logger, "effectFactory: the rendering capabilities are not configured");
         XQProgress::SafeEndSubRange(progress, range);
         return false;
     }

@@ -966,12 +966,41 @@ bool XQFrameSet::GetDisplacementMinMax(XQRealMinMax* out) const
     return contributed && out->IsValid(false);
 }
 
+bool XQFrameSet::GetUndeformedBoundingBox(XQBox* box) const
+{
+    bool any = false;
+    for (int i = 0; i < m_frames.GetSize(); ++i) {
+        const XQFrame* frame = m_frames[i];
+        for (int p = 0; frame && p < frame->GetNumParts(); ++p) {
+            XQBox partBox;
+            const XQPart* part = frame->GetPart(p);
+            if (part && part->GetUndeformedBoundingBox(&partBox)) {
+                if (!any) {
+                    box->Reset();
+                }
+                box->Add(partBox);
+                any = true;
+            }
+        }
+    }
+    if (m_userBoundingBox.IsValid()) {
+        if (!any) {
+            box->Reset();
+        }
+        box->Add(m_userBoundingBox);
+        any = true;
+    }
+    return any;
+}
+
 double XQFrameSet::ComputeScaleDisplacementsRelativeToModelFactor(double factor) const
 {
     XQRealMinMax displacements;
     const bool haveRange = GetDisplacementMinMax(&displacements);
+    // The model is measured undeformed: the boxes of the frames hold the displaced (or mode-shape) drawing,
+    // which would scale the displacements by their own size.
     XQBox box;
-    const bool haveBox = GetBoundingBox(&box, false, true, false);
+    const bool haveBox = GetUndeformedBoundingBox(&box);
     if (haveRange && haveBox && !XQFeqZero(displacements.GetMax())) {
         return box.LargestExtent() / displacements.GetMax() * factor;
     }

@@ -209,6 +209,9 @@ public:
     bool GetVectorMinMax(XQRealMinMax* out, const XQResultID& id) const;
     bool GetDisplacementMinMax(XQRealMinMax* out) const;
     double ComputeScaleDisplacementsRelativeToModelFactor(double factor) const;
+    /// The box of every frame's parts at their undisplaced nodes (transformations applied) and the
+    /// user-defined box; false when neither gives one.
+    bool GetUndeformedBoundingBox(XQBox* box) const;
     bool GetBoundingBox(XQBox* box, bool skipTransformations, bool useCachedPartBoxes, bool includeMirrorCopies) const;
     bool UpdateBoundingBox(bool force);
     void SetUserDefinedBoundingBox(const XQBox& box);

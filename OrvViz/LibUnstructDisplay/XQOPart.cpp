@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
@@ -164,7 +165,9 @@ void XQPart::CopyMembers(const XQPart& source)
 {
     m_partIndex = source.m_partIndex;
     m_id = source.m_id;
+    // The clone's frame may draw another mode-shape step: its box is recomputed before it is trusted.
     m_boundingBox = source.m_boundingBox;
+    m_boundingBox.SetStale(true);
     SetPartTransformationMatrix(source.m_matrix);
     SetNodes(source.m_pNodes);
     SetDisplacements(source.m_displacements);
@@ -529,11 +532,31 @@ bool XQPart::ComputeBoundingBox(bool force)
     if (!force && !m_boundingBox.IsStale()) {
         return true;
     }
+    float factor = 1.0f;
+    if (GetShaderModeShapeFactor(&factor)) {
+        return ComputeShaderBasedModeShapeAnimationBoundingBox(factor);
+    }
     m_boundingBox.Reset();
     partDataAddBox(m_pVizDataVertices->boundingBox(), &m_boundingBox);
     partDataAddVertices(m_pVizDataVertices->linesVertexArray.p(), &m_boundingBox);
     partDataAddVertices(m_pVizDataVertices->pointsVertexArray.p(), &m_boundingBox);
     m_boundingBox.SetStale(false);
+    return true;
+}
+
+bool XQPart::GetShaderModeShapeFactor(float* factor) const
+{
+    const XQFrameSet* frameSet = GetParentFrameSet();
+    const XQVizDataVertices* v = m_pVizDataVertices.p();
+    if (!m_parentFrame || !frameSet || !v || m_parentFrame->GetFrameType() != XQ_FRAME_MODE_SHAPE ||
+        !frameSet->GetShaderBasedModeShapeAnimationActive()) {
+        return false;
+    }
+    if (v->undisplacedTrianglesVertexArray.isNull() && v->undisplacedLinesVertexArray.isNull() &&
+        v->undisplacedPointsVertexArray.isNull()) {
+        return false;
+    }
+    *factor = m_parentFrame->GetModeShapeInterpolationFactor();
     return true;
 }
 
@@ -543,8 +566,11 @@ bool XQPart::ComputeShaderBasedModeShapeAnimationBoundingBox(float factor)
         m_boundingBox.Reset();
         return false;
     }
-    XQVizDataVertices* v = m_pVizDataVertices.p();
+    // The box holds what the vertex shader draws at this factor, and only that: it shrinks when the
+    // displacements or the factor do.
+    const XQVizDataVertices* v = m_pVizDataVertices.p();
     XQBox box;
+    box.Reset();
     auto widen = [&box, factor](const zrf::Array<zrf::Vector3<float>>* displaced,
                                 const zrf::Array<zrf::Vector3<float>>* undisplaced) {
         for (size_t i = 0; i < displaced->size(); ++i) {
@@ -553,26 +579,43 @@ bool XQPart::ComputeShaderBasedModeShapeAnimationBoundingBox(float factor)
             box.Add(XQVector(p.x(), p.y(), p.z()));
         }
     };
+    // Vertices without undisplaced twins are drawn where they are.
+    auto add = [&box, &widen](const zrf::Array<zrf::Vector3<float>>* displaced,
+                              const zrf::Array<zrf::Vector3<float>>* undisplaced) {
+        if (!displaced) {
+            return;
+        }
+        if (undisplaced && undisplaced->size() == displaced->size()) {
+            widen(displaced, undisplaced);
+        } else {
+            partDataAddVertices(displaced, &box);
+        }
+    };
     if (v->trianglesVertexArray() && v->undisplacedTrianglesVertexArray.notNull()) {
         ZRF_ASSERT(m_pVizDataVertices->trianglesVertexArray()->size() == m_pVizDataVertices->undisplacedTrianglesVertexArray->size());
-        if (v->trianglesVertexArray()->size() == v->undisplacedTrianglesVertexArray->size()) {
-            widen(v->trianglesVertexArray(), v->undisplacedTrianglesVertexArray.p());
-        }
     }
     if (v->linesVertexArray.notNull() && v->undisplacedLinesVertexArray.notNull()) {
         ZRF_ASSERT(m_pVizDataVertices->linesVertexArray->size() == m_pVizDataVertices->undisplacedLinesVertexArray->size());
-        if (v->linesVertexArray->size() == v->undisplacedLinesVertexArray->size()) {
-            widen(v->linesVertexArray.p(), v->undisplacedLinesVertexArray.p());
-        }
     }
     if (v->pointsVertexArray.notNull() && v->undisplacedPointsVertexArray.notNull()) {
         ZRF_ASSERT(m_pVizDataVertices->pointsVertexArray->size() == m_pVizDataVertices->undisplacedPointsVertexArray->size());
-        if (v->pointsVertexArray->size() == v->undisplacedPointsVertexArray->size()) {
-            widen(v->pointsVertexArray.p(), v->undisplacedPointsVertexArray.p());
-        }
     }
-    if (box.IsValid()) {
-        m_boundingBox.Add(box);
+    add(v->trianglesVertexArray(), v->undisplacedTrianglesVertexArray.p());
+    add(v->linesVertexArray.p(), v->undisplacedLinesVertexArray.p());
+    add(v->pointsVertexArray.p(), v->undisplacedPointsVertexArray.p());
+    m_boundingBox = box;
+    m_boundingBox.SetStale(false);
+    return true;
+}
+
+bool XQPart::GetUndeformedBoundingBox(XQBox* box) const
+{
+    if (!HasPrimitives() || !partDataNodesBox(m_pNodes, box)) {
+        return false;
+    }
+    XQMatrix4 m;
+    if (GetCurrentTransformationMatrix(&m)) {
+        box->Transform(m);
     }
     return true;
 }

@@ -186,7 +186,10 @@ public:
     bool GetNodesBoundingBox(XQBox* box) const;
     bool GetBoundingBox(XQBox* box, bool untransformed, bool useCached) const;
     bool ComputeBoundingBox(bool force);
+    /// The cached box becomes what the vertex shader draws at a mode-shape factor.
     bool ComputeShaderBasedModeShapeAnimationBoundingBox(float factor);
+    /// The box of the undisplaced nodes with the current transformation; false without primitives or nodes.
+    bool GetUndeformedBoundingBox(XQBox* box) const;
 
     // ---- Nodes and positions ----
     const XQNodes* GetCurrentNodes(bool* displaced = nullptr) const;
@@ -358,6 +361,8 @@ public:
 
 private:
     bool HasPrimitives() const;
+    /// The frame's factor when the part is drawn by shader-based mode-shape animation (undisplaced twins present).
+    bool GetShaderModeShapeFactor(float* factor) const;
     bool ComputeReferencedVectorSlots(XQFEMResultMappingType mapping, std::vector<unsigned char>* marks) const;
     void RegenerateContourLines(XQFrameSet* frameSet);
     bool DisplacementsSwitchOn() const;

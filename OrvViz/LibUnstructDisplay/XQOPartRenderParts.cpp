@@ -409,7 +409,11 @@ zrf::ref<zrf::Effect> XQPart::GetEffectTriangles(XQFrameSet* frameSet, XQFrameSe
 void XQPart::UpdateZrfEffectsOnGeometry(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes)
 {
     XQZrfEffectFactory* effectFactory = frameSet->GetEffectFactory();
-    XQ_ASSERT_TEXT_RETURN(effectFactory, "effectFactory");
+    if (!effectFactory) {
+        // Render parts without effects cannot be drawn: the owner has not configured the rendering.
+        ZRF_LOG_ERROR(partrender::Logger(), "effectFactory: the rendering capabilities are not configured");
+        return;
+    }
     const XQPartAttributes& pa = attributes->GetPartAttributes();
     const bool fringesShown = partrender::FringesShown(*this, frameSet, attributes);
     XQColorLegend* legend = m_scalarResult ? frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_scalarResult->GetID()) : nullptr;
