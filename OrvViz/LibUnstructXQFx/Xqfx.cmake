@@ -32,6 +32,7 @@ list(APPEND LIB_SOURCES
   Xqfx/XQFxPrecomputedIsovolumeBlock.cpp
   Xqfx/XQFxPrecomputedParticleTraceGroupBlock.cpp
   Xqfx/XQFxPrecomputedItemBlock.cpp
+  Xqfx/XQFxXmlBounds.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp

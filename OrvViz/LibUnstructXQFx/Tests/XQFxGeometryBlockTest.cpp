@@ -163,6 +163,13 @@ TEST(XQFxGeometryBlockTest, OlderFormAndReadFailures)
         geometry->setAttributeInt("Index", 0);
         geometryTestPart(geometry, "Nodes", 1, 1);
     });
+    // A count per state that the text cannot hold: every index of every state is a "Geometry" element.
+    geometryTestWriteXml(db, 4, [](zrf::XmlElement* root) {
+        root->setAttributeInt("GeometryCountPerState", 2147483647);
+        zrf::XmlElement* geometry = root->addChildElement("State")->addChildElement("Geometry");
+        geometry->setAttributeInt("Index", 0);
+        geometryTestPart(geometry, "Elements", 1, 1);
+    });
     XQFxDatabase* reader = writer.Reopen();
     ASSERT_TRUE(reader);
 
@@ -193,6 +200,9 @@ TEST(XQFxGeometryBlockTest, OlderFormAndReadFailures)
     EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Illegal Geometry Index specified in Geometry::State::Geometry block"), std::string::npos);
     EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY, 3)->ReadBlock());
     EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Only Elements and Indexed face sets are allowed in geometry spec"), std::string::npos);
+    EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY, 4)->ReadBlock());
+    EXPECT_NE(xqfxtest::TakeMessageText(capture).find("GeometryCountPerState 2147483647 exceeds what the Geometry block holds"),
+              std::string::npos);
 }
 
 TEST(XQFxGeometryBlockTest, GeometryIdsFromBlockCombinations)

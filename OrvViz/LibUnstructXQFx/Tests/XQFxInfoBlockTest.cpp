@@ -194,7 +194,9 @@ TEST(XQFxGeometryInfoBlockTest, CountsAndIndices)
     const Case cases[] = {
         {"absent count", -2, {}, false, "GeometryInfo::GeometryCountPerState invalid"},
         {"negative count", -1, {}, false, "GeometryInfo::GeometryCountPerState invalid"},
-        {"huge count", 70000, {}, false, "GeometryInfo::GeometryCountPerState invalid"},
+        // More indices than the text could hold a "Geometry" element for.
+        {"count beyond the text", 70000, {}, false, "GeometryInfo::GeometryCountPerState invalid"},
+        {"largest count", 2147483647, {}, false, "GeometryInfo::GeometryCountPerState invalid"},
         {"zero count", 0, {}, true, ""},
         {"index equal to count", 2, {2}, false, "GeometryInfo::Geometry::Index invalid"},
         {"negative index", 2, {-1}, false, "GeometryInfo::Geometry::Index invalid"},
@@ -234,9 +236,9 @@ TEST(XQFxGeometryInfoBlockTest, CountsAndIndices)
             EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
         }
     }
-    auto* zero = static_cast<XQFxGeometryInfoBlock*>(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY_INFO, 4));
+    auto* zero = static_cast<XQFxGeometryInfoBlock*>(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY_INFO, 5));
     EXPECT_EQ(zero->GetGeometryCountPerState(), 0);
-    auto* sparse = static_cast<XQFxGeometryInfoBlock*>(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY_INFO, 7));
+    auto* sparse = static_cast<XQFxGeometryInfoBlock*>(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY_INFO, 8));
     ASSERT_EQ(sparse->GetGeometryCountPerState(), 2);
     EXPECT_EQ(sparse->GetGeometryInfo(0).GetNumPartInfos(), 0);
     ASSERT_EQ(sparse->GetGeometryInfo(1).GetNumPartInfos(), 1);

@@ -10,12 +10,14 @@
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -532,4 +534,82 @@ TEST_F(XQFxMainDocumentTest, RealContainers)
         EXPECT_EQ(line.toUtf8String().find("wrong-password"), std::string::npos);
     }
     EXPECT_TRUE(anyLine); // the refused passwords were reported
+}
+
+// The attribute work is measured the way the parser reads the text: the i-th attribute of an element is
+// compared with the i earlier ones, each comparison costing at most its name's length plus one.
+TEST(XQFxXmlBoundsTest, WorkFollowsTheParsersReading)
+{
+    auto attributes = [](int count, char const* prefix) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += " " + std::string(prefix) + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        return text;
+    };
+    struct Row
+    {
+        char const* name;
+        std::string text;
+        uint64_t work;
+    } const rows[] = {
+        {"three attributes", "<a x=\"1\" y=\"2\" z=\"3\"/>", 0 + 2 + 4},
+        {"counted per element", "<a x='1' y='2'><b u='1' v='2'/></a>", 2 + 2},
+        {"declaration, comment and text pass", "<?xml version=\"1.0\"?><!-- p=\"q\" r=\"s --><a x=\"<&amp;>\">t=\"u\"</a>", 0},
+        {"unquoted values", "<a p=1 q=2 r=3/>", 2 + 4},
+        // An entity reaching past a quote keeps the value open for the parser, which then reads the unquoted
+        // attributes that a count of quotes would take for a value.
+        {"entity across a quote", "<a v=\"&#x\"x41;\" b=1 c=1 d=1/>", 2 + 4 + 6},
+        {"text stops at a zero byte", std::string("<a x=\"1\" y=\"2\"/>") + '\0' + "<b p=\"1\" q=\"2\" r=\"3\"/>", 2},
+        {"damaged text counts up to where the parser stops", "<a x=\"1\" y=\"2\" y", 2},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(XQFxXmlBounds::AttributeWork(row.text.c_str(), UINT64_MAX), row.work);
+    }
+
+    // 12500 attributes on one element pass the limit of a text of their length; the walk stops there.
+    std::string const many = "<XQF" + attributes(12500, "a") + "/>";
+    EXPECT_FALSE(XQFxXmlBounds::IsWithinParseWork(many.c_str(), many.size()));
+    EXPECT_GT(XQFxXmlBounds::AttributeWork(many.c_str(), 1000), 1000u);
+    // A hundred attributes per element, in a thousand elements: far more than any real document, within the limit.
+    std::string wide = "<R>";
+    for (int e = 0; e < 1000; ++e) wide += "<E" + attributes(100, "name") + "/>";
+    wide += "</R>";
+    EXPECT_TRUE(XQFxXmlBounds::IsWithinParseWork(wide.c_str(), wide.size()));
+    // One long value costs the parser nothing extra.
+    std::string const longValue = "<XQF Note=\"" + std::string(size_t(1) << 22, 'n') + "\"/>";
+    EXPECT_TRUE(XQFxXmlBounds::IsWithinParseWork(longValue.c_str(), longValue.size()));
+}
+
+// The main document of a read-only archive is kept while the archive stays open with its password: a new
+// password makes it be read again.
+TEST_F(XQFxMainDocumentTest, KeptMainDocumentFollowsThePassword)
+{
+    {
+        XQFxAccess access;
+        ASSERT_TRUE(access.Open(folder.File("protected.xqfx").c_str(), XQ_ZIP_CREATE));
+        ASSERT_TRUE(access.SetPassword(kMainDocTestPassword));
+        zrf::ref<zrf::XmlDocument> main = access.CreateMainDocument("Exporter", "Vendor", 7);
+        ASSERT_TRUE(access.WriteMainDocumentFile(main.p()));
+        ASSERT_TRUE(access.AddDatabase(mainDocTestDatabase(1, "Database001").p(), false));
+        ASSERT_TRUE(access.Close());
+    }
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(folder.File("protected.xqfx").c_str(), XQ_ZIP_READ_ONLY));
+    EXPECT_TRUE(access.IsMainDocumentEncrypted());
+    ASSERT_TRUE(access.SetPassword(kMainDocTestPassword));
+    ASSERT_TRUE(access.IsPasswordValid());
+    int count = 0;
+    EXPECT_TRUE(access.GetNumDatabases(&count));
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(access.SetPassword("not the password"));
+    EXPECT_FALSE(access.GetNumDatabases(&count));
+    EXPECT_TRUE(access.IsClosed());
+    xqfxtest::TakeMessages(capture);
+
+    // Reopened, the right password reads it again.
+    ASSERT_TRUE(access.Open(folder.File("protected.xqfx").c_str(), XQ_ZIP_READ_ONLY));
+    ASSERT_TRUE(access.SetPassword(kMainDocTestPassword));
+    EXPECT_TRUE(access.GetNumDatabases(&count));
+    EXPECT_EQ(count, 1);
 }

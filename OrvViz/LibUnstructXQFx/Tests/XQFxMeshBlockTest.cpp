@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <memory>
 #include <string>
 #include <tuple>
@@ -282,6 +284,21 @@ TEST(XQFxMeshBlockTest, ElementGroupReading)
         group->setAttributeString("Type", "Tetrahedron");
         db->AddFile(group, "tet", 3, "");
     });
+    // Element counts that no entry backs: polyhedra beyond their connectivity, a type without nodes and IDs.
+    meshTestWriteXml(db, "Elements", 4, {}, [&](zrf::XmlElement* root) {
+        zrf::XmlElement* group = root->addChildElement("ElementGroup");
+        group->setAttributeString("Type", "Polyhedron");
+        group->setAttributeInt("NumElementNodes", 12);
+        db->AddFile(group, "tet", 13, "");
+    });
+    meshTestWriteXml(db, "Elements", 5, {}, [&](zrf::XmlElement* root) {
+        for (int g = 0; g < 2; ++g)
+        {
+            zrf::XmlElement* unknown = root->addChildElement("ElementGroup");
+            unknown->setAttributeString("Type", "Unknown");
+            db->AddFile(unknown, "tet", 2000000000, "");
+        }
+    });
     XQFxDatabase* reader = writer.Reopen();
     ASSERT_TRUE(reader);
 
@@ -298,6 +315,16 @@ TEST(XQFxMeshBlockTest, ElementGroupReading)
     auto* missingIds = meshTestBlock<XQFxElementBlock>(reader, XQFX_BLOCK_ELEMENTS, 3);
     EXPECT_FALSE(missingIds->ReadBlock());
     EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Error reading element data"), std::string::npos);
+
+    for (int id : {4, 5})
+    {
+        SCOPED_TRACE(id);
+        auto* unbacked = meshTestBlock<XQFxElementBlock>(reader, XQFX_BLOCK_ELEMENTS, id);
+        // Peeking sums the stated counts without overflow.
+        EXPECT_EQ(unbacked->GetNumElements(), id == 4 ? 13 : INT_MAX);
+        EXPECT_FALSE(unbacked->ReadBlock());
+        EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Error reading element data"), std::string::npos);
+    }
 }
 
 TEST(XQFxMeshBlockTest, ShellsOnlyReadsShellGroupsAndRenumbers)
@@ -379,6 +406,8 @@ TEST(XQFxMeshBlockTest, FaceSetDecodingAndRefusals)
         {{1, 2, -3, 3, 2, 4, -5}, 2},
         {{1, -2, -3, -4}, 2},
         {{1, 2, -3, 4}, 1},
+        // A polygon end of the one int without a positive counterpart.
+        {{1, 2, INT_MIN}, 1},
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -399,7 +428,7 @@ TEST(XQFxMeshBlockTest, FaceSetDecodingAndRefusals)
     ASSERT_TRUE(good->ReadBlock());
     EXPECT_EQ(meshTestVector(good->GetConnects()), (std::vector<int>{0, 1, 2, 2, 1, 3, 4}));
     EXPECT_EQ(meshTestVector(good->GetPolygonStart()), (std::vector<int>{0, 3}));
-    for (int id : {2, 3})
+    for (int id : {2, 3, 4})
     {
         SCOPED_TRACE(id);
         EXPECT_FALSE(meshTestBlock<XQFxIndexedFaceSetBlock>(reader, XQFX_BLOCK_INDEXED_FACE_SET, id)->ReadBlock());

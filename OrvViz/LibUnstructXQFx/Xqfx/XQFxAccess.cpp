@@ -3,11 +3,14 @@
 #include "LibCore/zrfLogManager.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <sys/stat.h>
+
+#include <string>
 
 namespace {
 
@@ -81,6 +84,7 @@ void XQFxAccess::SetForceCheckForExistingFileAndDelete()
 
 void XQFxAccess::CloseAfterError()
 {
+    ForgetMainDocument();
     m_zipArchive->Discard();
 }
 
@@ -156,6 +160,7 @@ bool XQFxAccess::OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZi
                                          : mode == XQ_ZIP_READ_ONLY ? XQFxZipArchive::Mode::ReadOnly
                                                                     : XQFxZipArchive::Mode::ReadWrite;
     m_readOnly = (mode == XQ_ZIP_READ_ONLY);
+    ForgetMainDocument();
     const bool opened = memFile ? m_zipArchive->Open(memFile, zipMode) : m_zipArchive->Open(accessUtf8(path), zipMode);
     if (!opened)
     {
@@ -178,6 +183,7 @@ bool XQFxAccess::ReOpenFile()
 
 bool XQFxAccess::Close()
 {
+    ForgetMainDocument();
     if (IsClosed()) return true;
     if (!m_zipArchive->Close())
     {
@@ -199,6 +205,7 @@ bool XQFxAccess::SetPassword(XQString const& password)
         ZRF_LOG_ERROR(m_logger, "Failed to set archive encryption method");
         return false;
     }
+    ForgetMainDocument();
     std::string bytes = accessUtf8(password);
     const bool ok = m_zipArchive->SetPassword(bytes);
     std::fill(bytes.begin(), bytes.end(), '\0');
@@ -426,15 +433,21 @@ bool XQFxAccess::AddNewFile(XQFxZipMemFile* memFile, XQString const& name)
     return false;
 }
 
-bool XQFxAccess::InternalReadXmlFile(XQString const& name, LogMode logMode, zrf::XmlDocument* document)
+bool XQFxAccess::InternalReadXmlFile(XQString const& name, LogMode logMode, zrf::XmlDocument* document, size_t* numBytes)
 {
     document->clear();
+    if (numBytes) *numBytes = 0;
     XQFxZipRawData raw;
     if (!InternalReadDataRaw(name, logMode, &raw)) return false;
     if (raw.NumBytes() == 0) return true;
+    if (numBytes) *numBytes = raw.NumBytes();
+    // The parser's attribute checks grow with the square of an element's attributes: text that would make
+    // them outgrow its length is damaged and refused before it is parsed. The measure reads the same text
+    // the parser reads (up to a terminating zero byte).
+    const std::string text(reinterpret_cast<char const*>(raw.DataPtr()), raw.NumBytes());
     zrf::Array<unsigned char> bytes;
     bytes.setSharedPtr(raw.DataPtr(), raw.NumBytes());
-    if (!document->setFromRawData(bytes))
+    if (!XQFxXmlBounds::IsWithinParseWork(text.c_str(), text.size()) || !document->setFromRawData(bytes))
     {
         document->clear();
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
@@ -443,9 +456,9 @@ bool XQFxAccess::InternalReadXmlFile(XQString const& name, LogMode logMode, zrf:
     return true;
 }
 
-bool XQFxAccess::ReadXmlFile(XQString const& name, zrf::XmlDocument* document)
+bool XQFxAccess::ReadXmlFile(XQString const& name, zrf::XmlDocument* document, size_t* numBytes)
 {
-    return InternalReadXmlFile(name, LOG_ERRORS, document);
+    return InternalReadXmlFile(name, LOG_ERRORS, document, numBytes);
 }
 
 bool XQFxAccess::WriteXmlFile(XQString const& name, zrf::XmlDocument const* document, bool overwrite)

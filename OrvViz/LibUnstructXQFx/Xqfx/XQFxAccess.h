@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 
+#include <cstddef>
 #include <memory>
 
 class XQFloatArray;
@@ -127,10 +128,12 @@ public:
     bool WriteDataRaw(XQString const& name, void const* data, unsigned int numBytes, bool overwrite);
     /// Adds the whole content of the memory file as an entry (default level and smartness); logs nothing.
     bool AddNewFile(XQFxZipMemFile* memFile, XQString const& name);
-    /// Reads the entry as an XML document (an empty entry gives an empty document).
-    bool InternalReadXmlFile(XQString const& name, LogMode logMode, zrf::XmlDocument* document);
+    /// Reads the entry as an XML document (an empty entry gives an empty document); numBytes, when given,
+    /// receives the length of the entry's text. Text whose attributes would cost the parser more than
+    /// linear work (XQFxXmlBounds) is refused as damaged.
+    bool InternalReadXmlFile(XQString const& name, LogMode logMode, zrf::XmlDocument* document, size_t* numBytes = nullptr);
     /// InternalReadXmlFile with LOG_ERRORS.
-    bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document);
+    bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document, size_t* numBytes = nullptr);
     /// Adds the document's text as an entry; an existing entry is replaced only with overwrite.
     bool WriteXmlFile(XQString const& name, zrf::XmlDocument const* document, bool overwrite);
 
@@ -227,6 +230,8 @@ public:
     static bool IsXQFxFile(XQString const& path);
     /// Whether "XQF.xml" can be read with the current password (the archive is closed when it cannot).
     bool IsPasswordValid();
+    /// Whether the archive stores "XQF.xml" encrypted; false when it is closed or has no such entry.
+    bool IsMainDocumentEncrypted();
     /// Whether any entry is compressed, any is encrypted, any is binary (".dat"); outputs may be null.
     bool GetFileDetails(bool* compressed, bool* encrypted, bool* binary);
 
@@ -244,10 +249,16 @@ private:
     /// empty); logs and returns false when the case, its "Case.xml" or the named entry is missing.
     /// Reads the main document into the document and returns its "Databases" or "Cases" element; null (logged)
     /// when the document cannot be read or lacks the element.
-    zrf::XmlElement const* ReadListingRoot(zrf::XmlDocument* document, bool cases);
+    zrf::XmlElement const* ReadListingRoot(zrf::ref<zrf::XmlDocument>* document, bool cases);
     /// Stores a database (isCase false) or case document in its folder and lists it in the main document.
     bool AddListedDocument(zrf::XmlDocument const* listedDocument, bool overwrite, bool isCase);
     bool FindCaseEntry(int caseId, char const* childName, wchar_t const* missingText, XQString* entry);
+    /// The main document read and validated (null, logged, when it cannot be). An archive opened read-only
+    /// parses it once and keeps it until it is closed, opened again or given another password.
+    zrf::ref<zrf::XmlDocument> MainDocument(LogMode logMode);
+    /// MainDocument with its root "XQF" checked (null, logged, without it).
+    zrf::ref<zrf::XmlDocument> ValidMainDocument();
+    void ForgetMainDocument();
 
     XQString m_filename;
     XQFxZipMemFile* m_memFile = nullptr;
@@ -259,4 +270,6 @@ private:
     int m_addBufferSize = 65536;
     int m_archiveParameter4 = 65536;
     zrf::ref<zrf::Logger> m_logger;
+    /// The main document kept by MainDocument for a read-only archive.
+    zrf::ref<zrf::XmlDocument> m_mainDocument;
 };

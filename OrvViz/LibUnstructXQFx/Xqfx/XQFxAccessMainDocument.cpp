@@ -187,6 +187,25 @@ bool XQFxAccess::WriteMainDocumentFile(zrf::XmlDocument const* document)
     return WriteXmlFile(kMainDocumentName, document, true);
 }
 
+zrf::ref<zrf::XmlDocument> XQFxAccess::MainDocument(LogMode logMode)
+{
+    if (m_mainDocument.notNull()) return m_mainDocument;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    if (!InternalReadXmlFile(kMainDocumentName, logMode, document.p()))
+    {
+        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error reading main document (XQF.xml) file.");
+        return nullptr;
+    }
+    // A read-only archive cannot change while it is open: its main document is parsed once.
+    if (m_readOnly && !IsClosed()) m_mainDocument = document;
+    return document;
+}
+
+void XQFxAccess::ForgetMainDocument()
+{
+    m_mainDocument = nullptr;
+}
+
 bool XQFxAccess::ReadAndValidateMainDocumentFile(zrf::XmlDocument* document)
 {
     if (!InternalReadXmlFile(kMainDocumentName, LOG_ERRORS, document))
@@ -214,19 +233,31 @@ zrf::XmlElement* XQFxAccess::GetCaseRoot(zrf::XmlDocument* document)
     return root ? root->firstChildElement("Cases") : nullptr;
 }
 
-zrf::XmlElement const* XQFxAccess::ReadListingRoot(zrf::XmlDocument* document, bool cases)
+zrf::XmlElement const* XQFxAccess::ReadListingRoot(zrf::ref<zrf::XmlDocument>* document, bool cases)
 {
-    if (!ReadAndValidateMainDocumentFile(document)) return nullptr;
-    zrf::XmlElement const* root = cases ? GetCaseRoot(document) : GetDatabaseRoot(document);
+    *document = ValidMainDocument();
+    if (document->isNull()) return nullptr;
+    zrf::XmlElement const* root = cases ? GetCaseRoot(document->p()) : GetDatabaseRoot(document->p());
     if (!root) ZRF_LOG_ERROR(m_logger, cases ? "Cases root not found in main document" : "Databases root not found in main document");
     return root;
+}
+
+zrf::ref<zrf::XmlDocument> XQFxAccess::ValidMainDocument()
+{
+    zrf::ref<zrf::XmlDocument> document = MainDocument(LOG_ERRORS);
+    if (document.notNull() && !document->getRootElement("XQF"))
+    {
+        ZRF_LOG_ERROR(m_logger, "Error validating main document file, <XQF> missing");
+        return nullptr;
+    }
+    return document;
 }
 
 bool XQFxAccess::GetNumDatabases(int* count)
 {
     if (count) *count = 0;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    zrf::XmlElement const* databases = ReadListingRoot(document.p(), false);
+    zrf::ref<zrf::XmlDocument> document;
+    zrf::XmlElement const* databases = ReadListingRoot(&document, false);
     if (!databases) return false;
     if (count) *count = mainDocNumChildren(databases);
     return true;
@@ -235,8 +266,8 @@ bool XQFxAccess::GetNumDatabases(int* count)
 bool XQFxAccess::GetNumCases(int* count)
 {
     if (count) *count = 0;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    zrf::XmlElement const* cases = ReadListingRoot(document.p(), true);
+    zrf::ref<zrf::XmlDocument> document;
+    zrf::XmlElement const* cases = ReadListingRoot(&document, true);
     if (!cases) return false;
     if (count) *count = mainDocNumChildren(cases);
     return true;
@@ -244,8 +275,8 @@ bool XQFxAccess::GetNumCases(int* count)
 
 bool XQFxAccess::GetDatabase(int index, XQFxInfoDatabase* info)
 {
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::ref<zrf::XmlDocument> document = ValidMainDocument();
+    if (document.isNull()) return false;
     zrf::XmlElement const* databases = GetDatabaseRoot(document.p());
     zrf::XmlElement const* element = databases ? mainDocChildAt(databases, index) : nullptr;
     if (!element) return false;
@@ -255,8 +286,8 @@ bool XQFxAccess::GetDatabase(int index, XQFxInfoDatabase* info)
 
 bool XQFxAccess::GetCase(int index, XQFxInfoCase* info)
 {
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::ref<zrf::XmlDocument> document = ValidMainDocument();
+    if (document.isNull()) return false;
     zrf::XmlElement const* cases = GetCaseRoot(document.p());
     zrf::XmlElement const* element = cases ? mainDocChildAt(cases, index) : nullptr;
     if (!element) return false;
@@ -267,8 +298,8 @@ bool XQFxAccess::GetCase(int index, XQFxInfoCase* info)
 bool XQFxAccess::GetDatabaseByID(int id, XQFxInfoDatabase* info)
 {
     info->m_id = -1;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    zrf::XmlElement const* databases = ReadListingRoot(document.p(), false);
+    zrf::ref<zrf::XmlDocument> document;
+    zrf::XmlElement const* databases = ReadListingRoot(&document, false);
     if (!databases) return false;
     if (zrf::XmlElement const* element = mainDocChildWithId(databases, id)) mainDocFillDatabase(element, info);
     return true;
@@ -277,8 +308,8 @@ bool XQFxAccess::GetDatabaseByID(int id, XQFxInfoDatabase* info)
 bool XQFxAccess::GetCaseByID(int id, XQFxInfoCase* info)
 {
     info->m_id = -1;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    zrf::XmlElement const* cases = ReadListingRoot(document.p(), true);
+    zrf::ref<zrf::XmlDocument> document;
+    zrf::XmlElement const* cases = ReadListingRoot(&document, true);
     if (!cases) return false;
     if (zrf::XmlElement const* element = mainDocChildWithId(cases, id)) mainDocFillCase(element, info, false);
     return true;
@@ -380,8 +411,8 @@ bool XQFxAccess::GetVendorInfo(int* vendorId, XQString* vendorName, XQString* ex
     if (vendorId) *vendorId = -1;
     if (vendorName) *vendorName = XQString(L"");
     if (exportApplication) *exportApplication = XQString(L"");
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::ref<zrf::XmlDocument> document = ValidMainDocument();
+    if (document.isNull()) return false;
     zrf::XmlElement const* fileInfo = document->getRootElement("XQF")->firstChildElement("FileInfo");
     if (!fileInfo) return true;
     if (zrf::XmlElement const* element = fileInfo->firstChildElement("VendorID"))
@@ -397,8 +428,8 @@ bool XQFxAccess::GetExportDate(XQSystemTime* time, bool* valid)
 {
     std::memset(time, 0, sizeof(*time));
     if (valid) *valid = false;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::ref<zrf::XmlDocument> document = ValidMainDocument();
+    if (document.isNull()) return false;
     zrf::XmlElement const* fileInfo = document->getRootElement("XQF")->firstChildElement("FileInfo");
     const XQString date(mainDocChildText(fileInfo, "ExportDate"));
     const XQString clock(mainDocChildText(fileInfo, "ExportTime"));
@@ -415,8 +446,8 @@ bool XQFxAccess::GetExportDate(XQSystemTime* time, bool* valid)
 
 bool XQFxAccess::IsDisplayModelOnly(bool* flag)
 {
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadAndValidateMainDocumentFile(document.p())) return false;
+    zrf::ref<zrf::XmlDocument> document = ValidMainDocument();
+    if (document.isNull()) return false;
     zrf::XmlElement const* fileInfo = document->getRootElement("XQF")->firstChildElement("FileInfo");
     zrf::XmlElement const* exportType = fileInfo ? fileInfo->firstChildElement("ExportType") : nullptr;
     if (!exportType) return false;
@@ -609,8 +640,14 @@ bool XQFxAccess::IsXQFxFile(XQString const& path)
 bool XQFxAccess::IsPasswordValid()
 {
     if (IsClosed()) return false;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    return InternalReadXmlFile(kMainDocumentName, LOG_SILENT, document.p());
+    return MainDocument(LOG_SILENT).notNull();
+}
+
+bool XQFxAccess::IsMainDocumentEncrypted()
+{
+    const int index = IsClosed() ? -1 : InternalFindFile(kMainDocumentName, LOG_SILENT);
+    XQFxZipArchive::EntryInfo entry;
+    return index >= 0 && m_zipArchive->GetEntryInfo(index, &entry) && entry.encryptionMethod != XQFxZipArchive::ENCRYPTION_NONE;
 }
 
 bool XQFxAccess::GetFileDetails(bool* compressed, bool* encrypted, bool* binary)

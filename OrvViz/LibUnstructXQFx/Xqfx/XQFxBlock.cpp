@@ -136,7 +136,8 @@ bool XQFxBlock::WriteBlock(XQFxDatabase* database)
 
 zrf::XmlElement* XQFxBlock::GetRootElement(zrf::XmlDocument* doc)
 {
-    if (!doc || !m_database || !m_database->ReadXmlFile(m_xmlFilename, doc)) return nullptr;
+    m_xmlNumBytes = 0;
+    if (!doc || !m_database || !m_database->ReadXmlFile(m_xmlFilename, doc, &m_xmlNumBytes)) return nullptr;
     const XQString elementName = XQFxDatabase::GetBlockElementName(m_type);
     zrf::XmlElement* root = doc->getRootElement(elementName);
     if (!root)

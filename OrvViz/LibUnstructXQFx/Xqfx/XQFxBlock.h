@@ -7,6 +7,8 @@
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
 
+#include <cstddef>
+
 class XQFxDatabase;
 
 namespace zrf {
@@ -56,6 +58,9 @@ public:
         if (!root) ZRF_LOG_ERROR(m_logger, "Invalid XML");
         return root;
     }
+    /// Length in bytes of the XML text that the last GetRootElement read (0 before any or after a failure):
+    /// what a count stated in the XML can be backed by.
+    size_t GetXmlNumBytes() const { return m_xmlNumBytes; }
     /// Creates the root element of a new block document ("xmlns", and "ID" when not negative).
     zrf::XmlElement* CreateRootElement(zrf::XmlDocument* doc) const;
     /// Element name, backslash, element name, ID with at least four digits: "Nodes\Nodes0007".
@@ -85,4 +90,5 @@ protected:
     bool m_loaded;
     bool m_metaDataRead;
     zrf::ref<zrf::Logger> m_logger;
+    size_t m_xmlNumBytes = 0;
 };

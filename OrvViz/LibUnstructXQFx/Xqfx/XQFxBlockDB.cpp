@@ -2,6 +2,8 @@
 
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 
+#include <climits>
+
 XQFxBlockDB::XQFxBlockDB() = default;
 
 XQFxBlockDB::~XQFxBlockDB()
@@ -95,7 +97,9 @@ int XQFxBlockDB::GetNumBlocksByType(XQFxBlockType type) const
 int XQFxBlockDB::GetUnusedBlockID(XQFxBlockType type) const
 {
     if (!IsValidType(type) || m_blocks[type].GetSize() == 0) return 0;
-    return m_blocks[type][m_blocks[type].GetSize() - 1]->GetID() + 1;
+    // A file may list a block of the largest ID: no ID lies above it.
+    const int last = m_blocks[type][m_blocks[type].GetSize() - 1]->GetID();
+    return last < INT_MAX ? last + 1 : -1;
 }
 
 int XQFxBlockDB::GetInsertionIndex(XQFxBlockType type, int id) const

@@ -30,7 +30,7 @@ public:
     XQFxBlock* GetBlockByID(XQFxBlockType type, int id) const;
     int GetNumBlocks() const;
     int GetNumBlocksByType(XQFxBlockType type) const;
-    /// 0 for a type without blocks, else its largest ID plus one.
+    /// 0 for a type without blocks, else its largest ID plus one; -1 when the largest ID is the largest int.
     int GetUnusedBlockID(XQFxBlockType type) const;
     /// Sorted insertion index of the ID, or -1 when the ID is taken.
     int GetInsertionIndex(XQFxBlockType type, int id) const;

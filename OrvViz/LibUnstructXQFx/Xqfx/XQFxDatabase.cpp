@@ -139,9 +139,10 @@ bool XQFxDatabase::WriteXmlFile(XQString const& name, zrf::XmlDocument const& do
     return m_access && m_access->WriteXmlFile(EntryPath(name), &document, overwrite);
 }
 
-bool XQFxDatabase::ReadXmlFile(XQString const& name, zrf::XmlDocument* document)
+bool XQFxDatabase::ReadXmlFile(XQString const& name, zrf::XmlDocument* document, size_t* numBytes)
 {
-    return m_access && document && m_access->ReadXmlFile(EntryPath(name), document);
+    if (numBytes) *numBytes = 0;
+    return m_access && document && m_access->ReadXmlFile(EntryPath(name), document, numBytes);
 }
 
 bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)
@@ -325,7 +326,9 @@ int XQFxDatabase::GetBlockIndex(XQFxBlockType type, int id) const
 int XQFxDatabase::GetNextUnusedBlockID(XQFxBlockType type) const
 {
     if (!m_blockDB || m_blockDB->GetNumBlocksByType(type) == 0) return 1;
-    const int largest = m_blockDB->GetUnusedBlockID(type) - 1;
+    const int unused = m_blockDB->GetUnusedBlockID(type);
+    if (unused < 0) return -1;
+    const int largest = unused - 1;
     return (largest > 0 ? largest : 0) + 1;
 }
 

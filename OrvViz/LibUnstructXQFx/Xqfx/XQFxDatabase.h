@@ -63,8 +63,8 @@ public:
     bool WriteTOC();
     /// Stores a document as folder\name.
     bool WriteXmlFile(XQString const& name, zrf::XmlDocument const& document, bool overwrite);
-    /// Reads folder\name (name alone when the folder is empty).
-    bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document);
+    /// Reads folder\name (name alone when the folder is empty); numBytes receives the length of its text.
+    bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document, size_t* numBytes = nullptr);
 
     // ---- Reading ------------------------------------------------------------------------------------
 
@@ -79,7 +79,7 @@ public:
     XQFxBlock* GetBlockByIndex(XQFxBlockType type, int index) const;
     XQFxBlock* GetBlockByID(XQFxBlockType type, int id) const;
     int GetBlockIndex(XQFxBlockType type, int id) const;
-    /// 1 without blocks of the type, else the larger of 0 and the largest ID, plus one.
+    /// 1 without blocks of the type, else the larger of 0 and the largest ID, plus one; -1 when no larger ID exists.
     int GetNextUnusedBlockID(XQFxBlockType type) const;
     /// The first "Results" block of the result type and the result and section ID, or null.
     XQFxResultBlock* GetResultBlockByID(XQFEMResultType type, XQResultID const& id) const;

@@ -10,6 +10,7 @@
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ bool dataParseFloat(char const*& p, char const* end, float* value)
             if ((*e == 'e' || *e == 'E') && e + 1 < result.ptr && e[1] == '-') tiny = true;
         d = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
     }
-    *value = static_cast<float>(d);
+    *value = XQFxNarrowToFloat(d);
     p = result.ptr;
     return true;
 }
@@ -199,7 +200,8 @@ bool XQFxDatabase::ReadDataFloat(XQString const& name, XQFloatArray* values, int
 bool XQFxDatabase::ReadDataVector(XQString const& name, XQVectorFloatArray* values, int expected)
 {
     const XQString path = EntryPath(name);
-    const float undefined = static_cast<float>(std::numeric_limits<double>::max());
+    // An "UNDEF" vector line reads as three positive infinities (the undefined double taken to float).
+    const float undefined = std::numeric_limits<float>::infinity();
     const bool ok = dataReadEntry(
         m_access, m_logger, name, path, "vector", values, [&](XQFxAccess& access) { return access.ReadDataVectorAsFloat(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 6); },

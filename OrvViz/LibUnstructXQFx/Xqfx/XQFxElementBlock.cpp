@@ -7,6 +7,7 @@
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -88,6 +89,16 @@ bool XQFxElementBlock::ReadGroup(zrf::XmlElement const* groupElement)
             ZRF_LOG_ERROR(m_logger, "Error reading element data");
             return false;
         }
+    }
+    // The element count sizes the whole block's element arrays: it must be backed by the entries read for
+    // it, the connectivity (at least one value per element) or, for a type without nodes, the IDs.
+    const long long backing = group->m_elementType == XQFEM_POLYHEDRONS || XQFEMGetNumElementNodes(group->m_elementType) > 0
+                                  ? static_cast<long long>(group->m_connects.GetNumItems())
+                                  : static_cast<long long>(group->m_ids.GetNumItems());
+    if (group->m_numElements > backing)
+    {
+        ZRF_LOG_ERROR(m_logger, "Error reading element data");
+        return false;
     }
     XQString name;
     int count = -1;
@@ -270,17 +281,19 @@ int XQFxElementBlock::GetNumElements()
         m_nodeBlockId = root->getAttributeInt("NodeBlock", -1);
         m_elementNodeIdMapping = root->getAttributeBool("MapToNodeIDs", false);
         m_withId = root->getAttributeBool("WithID", false);
-        int total = 0;
+        // Counts as the XML states them, not yet checked against their entries: summed without overflow.
+        long long total = 0;
         for (zrf::XmlElement const* group = root->firstChildElement("ElementGroup"); group; group = group->nextSiblingElement("ElementGroup"))
         {
             zrf::XmlElement const* file = group->firstChildElement("File");
-            if (file) total += file->getAttributeInt("NumItems", 0);
+            const int count = file ? file->getAttributeInt("NumItems", 0) : 0;
+            if (count > 0) total = std::min<long long>(total + count, INT_MAX);
         }
-        return total;
+        return static_cast<int>(total);
     }
-    int total = 0;
-    for (int g = 0; g < m_groups.GetSize(); ++g) total += m_groups[g]->m_numElements;
-    return total;
+    long long total = 0;
+    for (int g = 0; g < m_groups.GetSize(); ++g) total = std::min<long long>(total + m_groups[g]->m_numElements, INT_MAX);
+    return static_cast<int>(total);
 }
 
 int XQFxElementBlock::GetNumElementNodes() const
@@ -338,7 +351,10 @@ bool XQFxElementBlock::GetCombinedElementIDArray(XQIntArray* out)
 {
     if (!out) return false;
     out->Free();
-    out->Alloc(GetNumElements());
+    // Sized from the IDs read, not from counts an unread block's XML states.
+    long long numIDs = 0;
+    for (int g = 0; g < m_groups.GetSize(); ++g) numIDs += m_groups[g]->m_ids.GetNumItems();
+    out->Alloc(static_cast<int>(std::min<long long>(numIDs, INT_MAX)));
     for (int g = 0; g < m_groups.GetSize(); ++g) out->AddGrow(m_groups[g]->m_ids);
     return true;
 }
@@ -383,7 +399,6 @@ XQDataFEMElements* XQFxElementBlock::GetFEMElements()
             for (int k = 0; k < group.m_numElements; ++k)
             {
                 const int at = indexed ? group.m_elementIndices[k] : p;
-                p = at + 1;
                 const int count = elementGroupNodeCount(group, k);
                 used += count;
                 if (at < 0 || at >= numElements || position[static_cast<size_t>(at)] >= 0 || count < 0 || used > group.m_connects.GetNumItems())
@@ -391,6 +406,7 @@ XQDataFEMElements* XQFxElementBlock::GetFEMElements()
                     ZRF_LOG_ERROR(m_logger, zrf::String("Inconsistent element group %1 (Element block ID %2)").arg(g + 1).arg(m_id));
                     return nullptr;
                 }
+                p = at + 1;
                 position[static_cast<size_t>(at)] = g;
                 nodeCountAt[static_cast<size_t>(at)] = count;
             }

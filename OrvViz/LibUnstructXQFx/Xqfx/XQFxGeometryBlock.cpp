@@ -8,6 +8,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -86,6 +87,20 @@ bool XQFxGeometryBlock::ReadBlock()
     if (!root) return false;
     int count = 1;
     const bool currentForm = geometryIntAttribute(root, "GeometryCountPerState", &count);
+    if (currentForm && count > 0)
+    {
+        // Every geometry index of every state is written as a "Geometry" element: a count that the text of
+        // the block could not hold is damage (and would size every state's groups from nothing).
+        uint64_t numStates = 0;
+        for (zrf::XmlElement const* state = root->firstChildElement("State"); state; state = state->nextSiblingElement("State"))
+            ++numStates;
+        const uint64_t written = static_cast<uint64_t>(count) * std::max<uint64_t>(numStates, 1) * kMinGeometryElementBytes;
+        if (written > GetXmlNumBytes())
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("GeometryCountPerState %1 exceeds what the Geometry block holds").arg(count));
+            return false;
+        }
+    }
     m_geometryCountPerState = currentForm ? count : 1;
     for (zrf::XmlElement const* stateElement = root->firstChildElement("State"); stateElement;
          stateElement = stateElement->nextSiblingElement("State"))

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Base/XQOArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 
+#include <cstdint>
 #include <vector>
 
 class XQDataFEMGeometryInfoINPArray;
@@ -77,6 +78,9 @@ public:
     bool GetLegacyGeometryInfo(XQDataFEMGeometryInfoINPArray* infos, XQError* error);
     /// Gives every state info its geometry IDs and fills the geometry infos' ID lists.
     bool UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoINPArray* geometryInfos, XQDataStateInfoINPArray* stateInfos);
+
+    /// The smallest "Geometry" element a writer can give one geometry index ("<Geometry Index="0"/>").
+    static constexpr uint64_t kMinGeometryElementBytes = 21;
 
 private:
     bool ReadPart(zrf::XmlElement const* element, XQFxGeometryPart* part);

@@ -32,8 +32,9 @@ bool XQFxGeometryInfoBlock::ReadBlock()
         return false;
     }
     const int count = root->getAttributeInt("GeometryCountPerState", -1);
-    // A damaged file must not force a huge list.
-    if (count < 0 || count > kMaxGeometryCountPerState)
+    // Every geometry index is written as a "Geometry" element: a count that the text could not hold is
+    // damage and must not size the list.
+    if (count < 0 || static_cast<uint64_t>(count) * kMinGeometryElementBytes > GetXmlNumBytes())
     {
         ZRF_LOG_ERROR(m_logger, "GeometryInfo::GeometryCountPerState invalid");
         return false;

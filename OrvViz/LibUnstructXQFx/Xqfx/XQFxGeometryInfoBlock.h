@@ -2,6 +2,7 @@
 
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 
+#include <cstdint>
 #include <vector>
 
 /// One part of a geometry: IDs, name and the boundary-condition flag.
@@ -44,8 +45,9 @@ private:
 class XQFxGeometryInfoBlock : public XQFxBlock
 {
 public:
-    /// Largest geometry count per state a file may give.
-    static constexpr int kMaxGeometryCountPerState = 65536;
+    /// The smallest "Geometry" element a writer can give one geometry index ("<Geometry Index="0"/>"): a
+    /// count read from a file is at most the XML text's length divided by it.
+    static constexpr uint64_t kMinGeometryElementBytes = 21;
 
     XQFxGeometryInfoBlock(XQFxDatabase* database, int id);
     ~XQFxGeometryInfoBlock() override;

@@ -6,6 +6,9 @@
 #include "LibUnstructXQFx/Xqfx/XQFxBlockIds.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
+#include <algorithm>
+#include <climits>
+
 XQFxIndexedFaceSetBlock::XQFxIndexedFaceSetBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
     m_type = XQFX_BLOCK_INDEXED_FACE_SET;
@@ -45,6 +48,12 @@ bool XQFxIndexedFaceSetBlock::ReadBlock()
         for (int i = 0; i < numItems; ++i)
         {
             int v = values[i];
+            // A polygon's end is stored negated: the one int without a positive counterpart is none.
+            if (v == INT_MIN)
+            {
+                ZRF_LOG_ERROR(m_logger, zrf::String("Error reading IFS connects (IFS block ID %1)").arg(m_id));
+                return false;
+            }
             if (v < 0)
             {
                 // More polygon ends than announced would overrun the starts.
@@ -97,6 +106,12 @@ bool XQFxIndexedFaceSetBlock::WriteBlock()
             const int last = k + 1 < numPolygons ? m_polygonStart[k + 1] : m_connects.GetNumItems();
             for (int r = first; r < last; ++r)
             {
+                // A reference is stored plus one; the largest int has no such form.
+                if (m_connects[r] == INT_MAX)
+                {
+                    ZRF_LOG_ERROR(m_logger, "File write error");
+                    return false;
+                }
                 const int stored = m_connects[r] + 1;
                 encoded.AddGrow(r == last - 1 ? -stored : stored);
             }

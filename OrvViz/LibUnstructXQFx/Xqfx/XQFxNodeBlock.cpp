@@ -8,6 +8,7 @@
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlockIds.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 
 XQFxNodeBlock::XQFxNodeBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
@@ -101,7 +102,7 @@ void XQFxNodeBlock::TransformNodes(XQMatrix4 const& matrix)
     {
         XQVector p(m_nodes[i].x, m_nodes[i].y, m_nodes[i].z);
         p.TransformPoint(matrix);
-        m_nodes[i] = XQVectorFloat(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+        m_nodes[i] = XQVectorFloat(XQFxNarrowToFloat(p.x), XQFxNarrowToFloat(p.y), XQFxNarrowToFloat(p.z));
     }
 }
 
@@ -140,7 +141,7 @@ bool XQFxNodeBlock::SetNodesFromXQVectorArray(XQVectorArray const& nodes, XQIntA
     m_nodes.Free();
     if (n > 0) m_nodes.Alloc(n, -1, true);
     for (int i = 0; i < n; ++i)
-        m_nodes[i] = XQVectorFloat(static_cast<float>(nodes[i].x), static_cast<float>(nodes[i].y), static_cast<float>(nodes[i].z));
+        m_nodes[i] = XQVectorFloat(XQFxNarrowToFloat(nodes[i].x), XQFxNarrowToFloat(nodes[i].y), XQFxNarrowToFloat(nodes[i].z));
     SetIDs(ids ? ids->GetData() : nullptr, ids ? ids->GetNumItems() : 0);
     if (ids && !m_ids) m_ids = std::make_unique<XQIntArray>();
     return true;

@@ -7,6 +7,7 @@
 #include "LibUnstructGrid/Base/XQSortedIntArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
 
 XQFxResultValuesBlock::XQFxResultValuesBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
@@ -200,7 +201,7 @@ bool XQFxResultValuesBlock::SetResultsFromXQVectorArray(XQVectorArray const& val
     m_vectors.Free();
     if (n > 0) m_vectors.Alloc(n, -1, true);
     for (int i = 0; i < n; ++i)
-        m_vectors[i] = XQVectorFloat(static_cast<float>(values[i].x), static_cast<float>(values[i].y), static_cast<float>(values[i].z));
+        m_vectors[i] = XQVectorFloat(XQFxNarrowToFloat(values[i].x), XQFxNarrowToFloat(values[i].y), XQFxNarrowToFloat(values[i].z));
     if (ids) SetIDArray(*ids);
     return true;
 }
