@@ -14,7 +14,9 @@
 #include "LibUnstructGrid/Data/XQDataTransformationInfo.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructXQFx/Tests/XQDataXQFxReaderTestContainers.h"
+#include "LibUnstructXQFx/Tests/XQFxExportTestSupport.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
@@ -294,6 +296,9 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, ModelThroughTheResultsDatabase)
         EXPECT_EQ(meta.m_resultSectionInfos[1]->m_name, XQString("Section 1"));
         ASSERT_EQ(meta.m_displacementInfos.GetSize(), 1);
         EXPECT_FLOAT_EQ(meta.m_displacementInfos[0]->m_defaultScaleFactor, 2.5f);
+        // Every listed displacement may be applied by default; no other result is marked.
+        EXPECT_TRUE(meta.m_displacementInfos[0]->m_isDefaultDisplacement);
+        EXPECT_FALSE(sectioned->m_isDefaultDisplacement);
         ASSERT_EQ(meta.m_tensorInfos.GetSize(), 1);
         EXPECT_EQ(meta.m_tensorInfos[0]->m_strainType, XQ_STRAIN_ENGINEERING);
         EXPECT_EQ(meta.m_visibilityInfos.GetSize(), 1);
@@ -631,4 +636,67 @@ TEST_F(XQDataXQFxInterfaceMetaDataTest, RangeOfDerivedVectors)
     EXPECT_NEAR(range.GetMin(), 0.125, 1e-7);
     EXPECT_NEAR(range.GetMax(), 1.25, 1e-7);
     EXPECT_EQ(Messages(), "");
+}
+
+namespace {
+
+// The displacement the grid component applies when a model opens: the first one the metadata marks; -1 for none.
+int metaTestDefaultDisplacement(XQDatabaseMetaData const& meta)
+{
+    for (int i = 0; i < meta.m_displacementInfos.GetSize(); ++i)
+    {
+        if (meta.m_displacementInfos[i] && meta.m_displacementInfos[i]->m_isDefaultDisplacement)
+        {
+            return meta.m_displacementInfos[i]->m_id;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(XQDataXQFxInterfaceMetaData, BlockFileAndContainerOfOneAnalysisOpenWithTheSameDefaultDisplacement)
+{
+    xqfxtest::TempFolder folder;
+    std::string const path = folder.File("analysis.xqf");
+    ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(path, XqfTestFiles::BINARY));
+    zrf::ref<XQDatabase> blockFile(new XQDatabase(new XqfResultTestFiles::Reader));
+    blockFile->SetFilename(XQString(path.c_str()));
+    ASSERT_TRUE(blockFile->Open(nullptr, nullptr));
+    int const displacement = metaTestDefaultDisplacement(*blockFile->GetMetaData());
+    ASSERT_EQ(displacement, XqfResultTestFiles::ResultModel::DISPLACEMENT_BLOCK_ID);
+
+    // The same analysis written as a container by the export, deformed by that displacement.
+    zrf::ref<XQFrameSet> frameSet = XQFxExpTestEmptyFrameSet(blockFile.p());
+    XQIntArray states;
+    states.AddGrow(1);
+    XQFrameGenerator* generator = frameSet->GetGenerator();
+    generator->SetStateIDs(states);
+    generator->SetFEMModelID(0);
+    generator->m_displacementResultID = displacement;
+    ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+    XQFxExport exporter;
+    exporter.m_settings.exportPolygonModel = false;
+    zrf::ref<XQFxZipMemFile> file = XQFxExpTestExport(exporter, frameSet.p());
+    ASSERT_TRUE(file.notNull());
+
+    auto* reader = new XQDataXQFxInterface;
+    zrf::ref<XQDatabase> container(new XQDatabase(reader));
+    XQError error;
+    ASSERT_TRUE(reader->Open(file.p(), -1, nullptr, &error));
+    ASSERT_TRUE(container->UpdateMetaData(nullptr, &error));
+    EXPECT_EQ(metaTestDefaultDisplacement(*container->GetMetaData()), displacement);
+    container->Close();
+}
+
+TEST(XQDataXQFxInterfaceMetaData, EveryDisplacementOfAContainerIsMarkedDefault)
+{
+    // Fixture A lists the relative displacement 1 and the stored positions 2.
+    xqfxfixture::FixtureReader reader(xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions()), xqfxfixture::A_CASE_ID);
+    ASSERT_TRUE(reader.opened());
+    XQDatabaseMetaData meta;
+    ASSERT_TRUE(reader->GetMetaData(&meta, nullptr, nullptr));
+    ASSERT_EQ(meta.m_displacementInfos.GetSize(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(meta.m_displacementInfos[i]->m_isDefaultDisplacement) << i;
+    EXPECT_EQ(metaTestDefaultDisplacement(meta), meta.m_displacementInfos[0]->m_id);
 }

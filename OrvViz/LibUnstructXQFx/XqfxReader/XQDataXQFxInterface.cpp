@@ -183,7 +183,11 @@ bool XQDataXQFxInterface::OpenCase(int caseID, bool fromMemory, XQProgress* prog
             return false;
         }
     }
-    if (!m_pAccess->IsPasswordValid())
+    // A wrong or missing password shows as an encrypted main document that cannot be extracted (the access
+    // object closes the archive then). Any other main document that cannot be read is a damaged file: the
+    // listing below reports it.
+    bool const encrypted = m_pAccess->IsMainDocumentEncrypted();
+    if (!m_pAccess->IsPasswordValid() && encrypted && m_pAccess->IsClosed())
     {
         return fail(XQError::XQ_ERR_WRONG_PASSWORD, zrf::String("Incorrect password set for password protected file."));
     }

@@ -12,6 +12,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -247,7 +248,7 @@ public:
     void RegisterNewDerivedResultInfo(XQDatabaseMetaData* metaData, XQFEMResultType resultType,
                                       const XQDataResultInfo& baseInfo, XQFEMResultDeriveOperation operation,
                                       XQDataResultInfoINPArray* targetInfos, int newID);
-    static int GetNextResultInfoID(const XQDataResultInfoINPArray& infos);
+    static int64_t GetNextResultInfoID(const XQDataResultInfoINPArray& infos);
     void OrderByRoot(XQDatabaseMetaData* metaData, XQFEMResultType resultType);
     /// The info reached by following base result links; null when the walk finds no root.
     const XQDataResultInfo* GetRootResultInfo(const XQDataResultInfo* info, const XQDatabaseMetaData* metaData) const;

@@ -17,6 +17,8 @@
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceValues.h"
 
 #include <cfloat>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -99,9 +101,9 @@ float XqfxDerScalar(XQFEMResultDeriveOperation operation, float const* c, int co
         float z = c[2];
         if (node)
         {
-            x -= static_cast<float>(node->x);
-            y -= static_cast<float>(node->y);
-            z -= static_cast<float>(node->z);
+            x -= XQFxNarrowToFloat(node->x);
+            y -= XQFxNarrowToFloat(node->y);
+            z -= XQFxNarrowToFloat(node->z);
         }
         return std::sqrt(x * x + y * y + z * z);
     }
@@ -243,8 +245,21 @@ void XQDataXQFxInterface::AddDerivedResultInfos(XQDatabaseMetaData* metaData)
     ZRF_ASSERT_RETURN(metaData);
     XQDataResultInfoINPArray* scalars = &metaData->m_scalarInfos;
     XQDataResultInfoINPArray* vectors = &metaData->m_vectorInfos;
-    int nextScalar = GetNextResultInfoID(*scalars);
-    int nextVector = GetNextResultInfoID(*vectors);
+    // Counted in 64 bits: stored IDs near the largest int leave no room for derived ones, which are then not
+    // offered (a result ID is an int).
+    int64_t nextScalar = GetNextResultInfoID(*scalars);
+    int64_t nextVector = GetNextResultInfoID(*vectors);
+    bool outOfIDs = false;
+    auto registerInfo = [&](XQFEMResultType type, XQDataResultInfo const& base, XQFEMResultDeriveOperation operation,
+                            int64_t id) {
+        if (id > INT_MAX)
+        {
+            outOfIDs = true;
+            return;
+        }
+        RegisterNewDerivedResultInfo(metaData, type, base, operation, type == XQ_RESTYPE_SCALAR ? scalars : vectors,
+                                     static_cast<int>(id));
+    };
 
     // Copies: registering appends to the lists being walked.
     auto copies = [](XQDataResultInfoINPArray const& infos) {
@@ -262,9 +277,8 @@ void XQDataXQFxInterface::AddDerivedResultInfos(XQDatabaseMetaData* metaData)
     {
         for (int k = 0; k < 4; ++k)
         {
-            RegisterNewDerivedResultInfo(metaData, XQ_RESTYPE_SCALAR, vector,
-                                         static_cast<XQFEMResultDeriveOperation>(XQ_DERIVE_VECTOR_X + k), scalars,
-                                         nextScalar + 1 + k);
+            registerInfo(XQ_RESTYPE_SCALAR, vector, static_cast<XQFEMResultDeriveOperation>(XQ_DERIVE_VECTOR_X + k),
+                         nextScalar + 1 + k);
         }
         nextScalar += 5;
     }
@@ -277,15 +291,13 @@ void XQDataXQFxInterface::AddDerivedResultInfos(XQDatabaseMetaData* metaData)
     {
         for (int k = 0; k < 10; ++k)
         {
-            RegisterNewDerivedResultInfo(metaData, XQ_RESTYPE_SCALAR, tensor, TENSOR_SCALARS[k], scalars,
-                                         nextScalar + 1 + k);
+            registerInfo(XQ_RESTYPE_SCALAR, tensor, TENSOR_SCALARS[k], nextScalar + 1 + k);
         }
         nextScalar += 11;
         for (int k = 0; k < 3; ++k)
         {
-            RegisterNewDerivedResultInfo(metaData, XQ_RESTYPE_VECTOR, tensor,
-                                         static_cast<XQFEMResultDeriveOperation>(XQ_DERIVE_TENSOR_PRINCIPAL_VECTOR_1 + k),
-                                         vectors, nextVector + 1 + k);
+            registerInfo(XQ_RESTYPE_VECTOR, tensor,
+                         static_cast<XQFEMResultDeriveOperation>(XQ_DERIVE_TENSOR_PRINCIPAL_VECTOR_1 + k), nextVector + 1 + k);
         }
         nextVector += 4;
     }
@@ -302,16 +314,19 @@ void XQDataXQFxInterface::AddDerivedResultInfos(XQDatabaseMetaData* metaData)
         {
             continue;
         }
-        RegisterNewDerivedResultInfo(metaData, XQ_RESTYPE_VECTOR, displacement, XQ_DERIVE_DISPLACEMENT_VECTOR, vectors,
-                                     nextVector + 1);
+        registerInfo(XQ_RESTYPE_VECTOR, displacement, XQ_DERIVE_DISPLACEMENT_VECTOR, nextVector + 1);
         nextVector += 2;
         for (int k = 0; k < 4; ++k)
         {
-            RegisterNewDerivedResultInfo(metaData, XQ_RESTYPE_SCALAR, displacement,
-                                         static_cast<XQFEMResultDeriveOperation>(XQ_DERIVE_VECTOR_X + k), scalars,
-                                         nextScalar + 1 + k);
+            registerInfo(XQ_RESTYPE_SCALAR, displacement, static_cast<XQFEMResultDeriveOperation>(XQ_DERIVE_VECTOR_X + k),
+                         nextScalar + 1 + k);
         }
         nextScalar += 5;
+    }
+    if (outOfIDs)
+    {
+        XQFX_READER_LOG(zrf::String("Result IDs leave no room for derived results, some are not offered (DB ID %1)")
+                            .arg(m_pDatabase ? m_pDatabase->GetID() : -1));
     }
     OrderByRoot(metaData, XQ_RESTYPE_SCALAR);
     OrderByRoot(metaData, XQ_RESTYPE_VECTOR);
@@ -371,14 +386,14 @@ void XQDataXQFxInterface::RegisterNewDerivedResultInfo(XQDatabaseMetaData* metaD
     m_derivedResultInfos.push_back(*info);
 }
 
-int XQDataXQFxInterface::GetNextResultInfoID(const XQDataResultInfoINPArray& infos)
+int64_t XQDataXQFxInterface::GetNextResultInfoID(const XQDataResultInfoINPArray& infos)
 {
-    int next = 0;
+    int64_t next = 0;
     for (int i = 0; i < infos.GetSize(); ++i)
     {
         if (infos[i] && infos[i]->GetID() >= next)
         {
-            next = infos[i]->GetID() + 1;
+            next = static_cast<int64_t>(infos[i]->GetID()) + 1;
         }
     }
     return next;

@@ -409,6 +409,8 @@ bool XQDataXQFxInterface::GetResultInfo(XQDatabaseMetaData* metaData, XQError* e
                     return false;
                 }
                 created->m_defaultScaleFactor = block->GetDefaultScaleFactor();
+                // Every displacement of a container may be applied by default; the first one listed is.
+                created->m_isDefaultDisplacement = true;
             }
             infos->Add(created);
             if (resultID.GetSectionID() == -1)
@@ -779,7 +781,7 @@ bool XQDataXQFxInterface::GetResultMinMax(XQFEMResultType type, XQResultID resul
         }
     };
     XQFloatArray derivedValues;
-    for (int i = 0; i < state->m_valueBlockIDs.GetNumItems(); ++i)
+    for (int i : XQFxReaderSupport::DistinctValueBlocks(state->m_valueBlockIDs))
     {
         int const valuesID = state->m_valueBlockIDs[i];
         auto* values = static_cast<XQFxResultValuesBlock*>(m_pDatabase->GetBlockByID(XQFX_BLOCK_RESULT_VALUES, valuesID));

@@ -45,9 +45,6 @@ namespace
 
 char const* const kPrecomputedCutPlaneNoState = "Cutplane (ID %1) not defined for state ID %2 (DB ID %3)";
 
-// Largest regular grid a cutting-plane state may hold.
-constexpr int64_t kPrecomputedMaxGridPoints = 16777216;
-
 // The noun of an item kind in messages.
 char const* PrecomputedNoun(XQFxPrecomputedType kind)
 {
@@ -327,7 +324,8 @@ bool XQDataXQFxInterface::ReadPrecomputedGrid(int planeID, int nodeBlockID, int 
         return false;
     };
     int64_t const numPoints = static_cast<int64_t>(numI) * static_cast<int64_t>(numJ);
-    if (numI <= 0 || numJ <= 0 || numPoints > kPrecomputedMaxGridPoints || numPoints != nodeBlock->GetNodes().GetNumItems())
+    // The grid's points are the node block's nodes: a size they do not hold is refused before anything is sized.
+    if (numI <= 0 || numJ <= 0 || numPoints != nodeBlock->GetNodes().GetNumItems())
     {
         return illegalSize();
     }

@@ -311,7 +311,7 @@ bool XQDataXQFxInterface::GetTransformations(const XQFEMResultSpec& spec, XQData
         }
     }
     int const numValueBlocks = state->m_valueBlockIDs.GetNumItems();
-    for (int j = 0; j < numValueBlocks; ++j)
+    for (int j : DistinctValueBlocks(state->m_valueBlockIDs))
     {
         XQProgress::SafeUpdate(progress, 100 * j / numValueBlocks);
         int const valuesID = state->m_valueBlockIDs[j];
@@ -428,7 +428,7 @@ bool XQDataXQFxInterface::Query(const XQFEMQuerySpec& spec, XQDataValueCollectio
             }
             XQDataValueCollection derivedBase;
             XQDataValueCollection* target = base.operation == XQ_DERIVE_NONE ? values : &derivedBase;
-            for (int v = 0; v < state->m_valueBlockIDs.GetNumItems(); ++v)
+            for (int v : DistinctValueBlocks(state->m_valueBlockIDs))
             {
                 int const valuesID = state->m_valueBlockIDs[v];
                 auto* valuesBlock = ReaderBlockByID<XQFxResultValuesBlock>(m_pDatabase, XQFX_BLOCK_RESULT_VALUES, valuesID);

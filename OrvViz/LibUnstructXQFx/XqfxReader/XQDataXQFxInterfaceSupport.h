@@ -5,8 +5,12 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfString.h"
 #include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+
+#include <vector>
 
 /// Stores the code in the error holder (when given) and logs the message on the reader's logger; the
 /// message expression is evaluated only when the logger passes errors.
@@ -47,6 +51,15 @@ BLOCK* ReaderBlockByIndex(XQFxDatabase const* database, XQFxBlockType type, int 
 {
     XQFxBlock* block = database ? database->GetBlockByIndex(type, index) : nullptr;
     return block && block->GetType() == type ? static_cast<BLOCK*>(block) : nullptr;
+}
+
+/// The positions of a state's value-block references that one request reads: each block once, at its last
+/// reference (XQFReaderSupport::DistinctReferences). A damaged state that lists one block many times has it
+/// read once.
+inline std::vector<int> DistinctValueBlocks(XQIntArray const& ids)
+{
+    std::vector<int> const list(ids.GetData(), ids.GetData() + ids.GetNumItems());
+    return XQFReaderSupport::DistinctReferences(list);
 }
 
 /// Frees a data block at the end of a scope when it was not loaded at the start.
