@@ -260,7 +260,7 @@ bool ReplaceSectionOfBlock(std::string* file, XQFBlockType type, int id, std::st
 // Replaces the data section of one block of a compressed binary file by one whose stream holds the same bytes
 // followed by padding zero bytes, with the raw size saying so. False when the block is not found or its
 // section cannot be taken apart.
-bool PadSectionOfBlock(std::string* file, XQFBlockType type, int id, int padding)
+bool PadSectionOfBlock(std::string* file, XQFBlockType type, int id, int padding, int* rawSizeBefore = nullptr)
 {
     SectionOfBlock section;
     if (!FindSectionOfBlock(*file, type, id, &section) || section.m_size < 4)
@@ -281,6 +281,10 @@ bool PadSectionOfBlock(std::string* file, XQFBlockType type, int id, int padding
         return false;
     }
     int const rawBytes = raw.GetNumItems();
+    if (rawSizeBefore)
+    {
+        *rawSizeBefore = rawBytes;
+    }
     raw.Realloc(rawBytes + padding, -1, true);
     std::memset(raw.GetData() + rawBytes, 0, static_cast<size_t>(padding));
     XQUbyteArray packed;
@@ -718,27 +722,50 @@ TEST(XQFReaderHostileFilesTest, CompressedSectionsAreInflatedOnlyAsFarAsTheirBlo
     for (auto const& c : cases)
     {
         std::string bytes = XqfTestFiles::ReadBytes(*c.file);
-        ASSERT_TRUE(PadSectionOfBlock(&bytes, c.type, c.id, padding)) << c.type;
+        int rawSize = 0;
+        ASSERT_TRUE(PadSectionOfBlock(&bytes, c.type, c.id, padding, &rawSize)) << c.type;
         std::string const path = XqfTestFiles::TempPath("xqf-padded");
         ASSERT_TRUE(XqfTestFiles::WriteBytes(path, bytes));
-        XQFParser parser{XQString(path.c_str())};
-        ASSERT_TRUE(XqfResultTestFiles::ParseFile(parser)) << c.type;
-        XQFBlock* block = parser.GetBlock(c.type, c.id);
-        ASSERT_NE(block, nullptr) << c.type;
-        int64_t const before = parser.GetInflatedBytes();
-        zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
-        bool const read = block->ReadBlock();
-        int64_t const inflated = parser.GetInflatedBytes() - before;
-        if (c.sizeFixed)
         {
-            EXPECT_FALSE(read) << c.type;
-            EXPECT_TRUE(HasMessageStartingWith(capture, "Compressed data section declares ")) << c.type;
-            EXPECT_EQ(inflated, 0) << c.type;
+            XQFParser parser{XQString(path.c_str())};
+            ASSERT_TRUE(XqfResultTestFiles::ParseFile(parser)) << c.type;
+            XQFBlock* block = parser.GetBlock(c.type, c.id);
+            ASSERT_NE(block, nullptr) << c.type;
+            int64_t const before = parser.GetInflatedBytes();
+            zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
+            bool const read = block->ReadBlock();
+            int64_t const inflated = parser.GetInflatedBytes() - before;
+            if (c.sizeFixed)
+            {
+                EXPECT_FALSE(read) << c.type;
+                EXPECT_TRUE(HasMessageStartingWith(capture, "Compressed data section declares ")) << c.type;
+                EXPECT_EQ(inflated, 0) << c.type;
+            }
+            else
+            {
+                EXPECT_TRUE(read) << c.type;
+                EXPECT_LT(inflated, padding / 8) << c.type;
+            }
         }
-        else
+        if (!c.sizeFixed)
         {
-            EXPECT_TRUE(read) << c.type;
-            EXPECT_LT(inflated, padding / 8) << c.type;
+            // The same stream declared as the records' own size: a block that reads its whole section has the
+            // stream checked to its end, and a stream that goes on is refused.
+            SectionOfBlock section;
+            ASSERT_TRUE(FindSectionOfBlock(bytes, c.type, c.id, &section));
+            std::memcpy(&bytes[section.m_start], &rawSize, 4);
+            ASSERT_TRUE(XqfTestFiles::WriteBytes(path, bytes));
+            XQFParser parser{XQString(path.c_str())};
+            if (c.type == XQF_SET)
+            {
+                // A set reads its records already while the file is parsed.
+                EXPECT_FALSE(XqfResultTestFiles::ParseFile(parser)) << c.type;
+                continue;
+            }
+            ASSERT_TRUE(XqfResultTestFiles::ParseFile(parser)) << c.type;
+            XQFBlock* block = parser.GetBlock(c.type, c.id);
+            ASSERT_NE(block, nullptr) << c.type;
+            EXPECT_FALSE(block->ReadBlock()) << c.type;
         }
     }
 }

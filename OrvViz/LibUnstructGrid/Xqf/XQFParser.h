@@ -281,10 +281,10 @@ protected:
     /// Starts inflating the compressed section whose stream of compressedSize bytes is in the scratch buffer.
     bool StartInflating(int compressedSize);
     /// Inflates the section being read up to its first end bytes (at most its declared size); false when its
-    /// stream ends before or is damaged.
+    /// stream ends before or is damaged. Reaching the declared size, the stream must end there.
     bool InflateSectionTo(int64_t end);
-    /// True when the stream of the section being read ends right after its declared size.
-    bool SectionStreamEndsAtItsSize();
+    /// True when the stream of the section being read ends where the inflation stands (its checksums verified).
+    bool SectionStreamEndsHere();
     /// Ends the inflation of a section.
     void StopInflating();
     /// The database key of a block that the file holds under a keyword type and ID.

@@ -473,7 +473,7 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
                 if (ok && maxRawSize >= 0)
                 {
                     m_sectionSize = sectionSize;
-                    ok = InflateSectionTo(rawSize) && SectionStreamEndsAtItsSize();
+                    ok = rawSize > 0 ? InflateSectionTo(rawSize) : SectionStreamEndsHere();
                 }
                 if (!ok)
                 {
@@ -503,8 +503,10 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
 struct XQFParser::Inflater
 {
     bz_stream m_stream{};
-    // The stream ended or failed: nothing more comes out of it.
+    // The stream's end was met (right after the declared size, or else the section is refused).
     bool m_ended = false;
+    // The stream is damaged or ended early: nothing more is read from it.
+    bool m_failed = false;
 };
 
 void XQFParser::InflaterDeleter::operator()(Inflater* inflater) const
@@ -534,13 +536,19 @@ bool XQFParser::InflateSectionTo(int64_t end)
     {
         return true;
     }
-    if (!m_inflater || m_inflater->m_ended || end > m_sectionSize)
+    if (!m_inflater || m_inflater->m_failed || end > m_sectionSize)
     {
         return false;
     }
     bz_stream& stream = m_inflater->m_stream;
     while (produced < end)
     {
+        if (m_inflater->m_ended)
+        {
+            // The stream gives fewer bytes than the section declares.
+            m_inflater->m_failed = true;
+            return false;
+        }
         if (produced == m_sectionBuffer.GetNumAllocated())
         {
             // The buffer grows with what the reads ask for, by at least half again, never beyond the
@@ -559,18 +567,23 @@ bool XQFParser::InflateSectionTo(int64_t end)
         produced += made;
         m_inflatedBytes += made;
         m_sectionBuffer.SetNumItems(produced);
-        if (result == BZ_STREAM_END || result != BZ_OK || (made == 0 && stream.avail_in == 0))
+        if (result == BZ_STREAM_END)
         {
             m_inflater->m_ended = true;
-            break;
+        }
+        else if (result != BZ_OK || (made == 0 && stream.avail_in == 0))
+        {
+            m_inflater->m_failed = true;
+            return false;
         }
     }
-    return produced >= end;
+    // A block that reads its whole section gets the stream checked to its end, as an inflation at once would.
+    return produced < m_sectionSize || SectionStreamEndsHere();
 }
 
-bool XQFParser::SectionStreamEndsAtItsSize()
+bool XQFParser::SectionStreamEndsHere()
 {
-    if (!m_inflater || m_sectionBuffer.GetNumItems() != m_sectionSize)
+    if (!m_inflater || m_inflater->m_failed)
     {
         return false;
     }
@@ -578,14 +591,16 @@ bool XQFParser::SectionStreamEndsAtItsSize()
     {
         return true;
     }
-    // One spare byte tells a stream that goes on from one that ends here.
+    // One spare byte tells a stream that goes on from one that ends here; the stream's checksums are
+    // verified on the way to its end.
     bz_stream& stream = m_inflater->m_stream;
     char spare = 0;
     stream.next_out = &spare;
     stream.avail_out = 1;
     int const result = BZ2_bzDecompress(&stream);
-    m_inflater->m_ended = true;
-    return result == BZ_STREAM_END && stream.avail_out == 1;
+    m_inflater->m_ended = result == BZ_STREAM_END && stream.avail_out == 1;
+    m_inflater->m_failed = !m_inflater->m_ended;
+    return m_inflater->m_ended;
 }
 
 void XQFParser::StopInflating()
