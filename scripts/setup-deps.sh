@@ -9,6 +9,10 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
 )
+# --bench: also the peer library that scripts/bench-render-fps.sh compares the frame rate with.
+if [ "${1:-}" = "--bench" ]; then
+  PKGS+=(python3-vtk9 python3-numpy)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

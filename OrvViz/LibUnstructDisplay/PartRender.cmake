@@ -1,8 +1,10 @@
-# Displaced vertices and vector drawables of display parts, part source info and the crease-angle vertex splitter.
+# Displaced vertices and vector drawables of display parts, part source info, the crease-angle vertex splitter and
+# the straight runs of mesh edges.
 list(APPEND LIB_SOURCES
   XQOPartDisplaced.cpp
   XQOPartVectors.cpp
   XQOZrfTriangleVertexSplitter.cpp
+  XQOZrfStraightMeshRuns.cpp
   XQOZrfPartSourceInfo.cpp
   XQOZrfPartSourceInfoWriter.cpp
 )
@@ -12,6 +14,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOPartRenderPartsTest.cpp
   Tests/XQOPartRenderPartsGLTest.cpp
   Tests/XQOPartOptimizerHandOverTest.cpp
+  Tests/XQOZrfStraightMeshRunsTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQOPartRenderBench.cpp

@@ -26,6 +26,7 @@
 #include "LibUnstructDisplay/XQOZrfPartOptimizer.h"
 #include "LibUnstructDisplay/XQOZrfPartSourceInfoWriter.h"
 #include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
+#include "LibUnstructDisplay/XQOZrfStraightMeshRuns.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructDisplay/XQVectorSettings.h"
 #include "LibUnstructGrid/Base/XQAssertText.h"
@@ -40,6 +41,7 @@
 #include "LibViewing/zrfPart.h"
 #include "LibViewing/zrfTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -733,8 +735,28 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
         const zrf::Array<unsigned int>* mesh = pa.GetMesh() ? ifs->elementMeshIndices() : ifs->outlineMeshIndices();
         const zrf::Array<unsigned short>* meshUShort =
             pa.GetMesh() ? ifs->elementMeshIndicesUShort() : ifs->outlineMeshIndicesUShort();
-        const unsigned long meshMax = pa.GetMesh() ? ifs->elementMeshMaxVertexIndex() : ifs->outlineMeshMaxVertexIndex();
+        unsigned long meshMax = pa.GetMesh() ? ifs->elementMeshMaxVertexIndex() : ifs->outlineMeshMaxVertexIndex();
         XQZrfEffectFactory* effectFactory = frameSet->GetEffectFactory();
+        // Edges that continue one another on a straight line are drawn as one segment: the rasteriser sets up
+        // every line on its own, and on meshes of straight element rows this is most of the cost of the mesh.
+        // Not when the vertex shader moves each vertex on its own (mode shapes), nor for displaced sets handed
+        // to the optimizer, whose later frames split by the batches of the first.
+        zrf::ref<zrf::Array<unsigned int>> runs;
+        const bool joinRuns = !shaderModeShape && !(optimizer && displacedSets);
+        if (mesh && mesh->size() > 0 && joinRuns && (optimizer ? handOver : effectFactory != nullptr)) {
+            runs = XQZrfStraightMeshRuns::Join(*mesh, *triangleVertices, ifs->trianglesSourceNodeIndices.p());
+        }
+        zrf::ref<zrf::Array<unsigned short>> runsUShort;
+        if (runs.notNull()) {
+            mesh = runs.p();
+            meshMax = 0;
+            for (size_t i = 0; i < runs->size(); ++i) meshMax = std::max<unsigned long>(meshMax, (*runs)[i]);
+            if (meshMax <= 65534) {
+                runsUShort = new zrf::Array<unsigned short>(runs->size());
+                for (size_t i = 0; i < runs->size(); ++i) (*runsUShort)[i] = static_cast<unsigned short>((*runs)[i]);
+            }
+            meshUShort = runsUShort.p();
+        }
         if (mesh && mesh->size() > 0 && optimizer) {
             if (handOver) {
                 optimizer->AddLinesPart(splitOnly, m_partIndex, meshPartId(XQ_OPTIMIZER_SURFACE_MESH_GEOMETRY_SHIFT),

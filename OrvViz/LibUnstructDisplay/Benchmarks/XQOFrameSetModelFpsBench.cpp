@@ -1,11 +1,14 @@
 // Frames per second of a generated display model at 800 x 600: a hexahedron block's outer surface with
 // per-node fringes f = sin(2 pi x) cos(2 pi y) + z over unit-cube coordinates, built by the per-part update
 // and the render parts, shown through the frame-set model and a rendering; the camera turns one degree per
-// frame and every frame ends with glFinish. With and without element mesh lines.
+// frame and every frame ends with glFinish. With and without element mesh lines. Run with repetitions
+// (--benchmark_repetitions=N) for the median and the range of the frame rate; scripts/bench-render-fps.sh runs
+// it in turns with the peer library's script on the same workload and reports both.
 
 #include "LibCore/zrfColor4f.h"
 #include "LibRender/Tests/Support/zrfTestOpenGLContext.h"
 #include "LibRender/zrfCamera.h"
+#include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfOpenGLContextGroup.h"
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
@@ -26,6 +29,7 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
 #include "LibViewing/zrfModelBasicList.h"
+#include "LibViewing/zrfPart.h"
 #include "LibViewing/zrfRenderQueueSorter.h"
 #include "LibViewing/zrfRenderSequence.h"
 #include "LibViewing/zrfRendering.h"
@@ -33,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -71,9 +76,10 @@ zrf::ref<XQFrameSet> FpsBenchFrameSet(const zrf::OpenGLCapabilities& caps, int n
 
     const XQNodes* nodes = dataPart->GetNodes();
     XQRealArray values;
+    values.Alloc(nodes->GetNumNodes());
     for (int n = 0; n < nodes->GetNumNodes(); ++n) {
         const XQVector& p = nodes->GetNodeCoordinates(n);
-        values.AddGrow(std::sin(2.0 * 3.14159265358979 * p.x) * std::cos(2.0 * 3.14159265358979 * p.y) + p.z);
+        values.Add(std::sin(2.0 * 3.14159265358979 * p.x) * std::cos(2.0 * 3.14159265358979 * p.y) + p.z);
     }
     zrf::ref<XQDataPartScalarResult> data = new XQDataPartScalarResult;
     data->CopyResults(values);
@@ -158,11 +164,31 @@ void FrameSetModelFps(benchmark::State& state)
         state.counters["triangles"] = ifs ? static_cast<double>(ifs->triangleCount()) : 0.0;
         state.counters["meshEdges"] =
             ifs && ifs->elementMeshIndices() ? static_cast<double>(ifs->elementMeshIndices()->size() / 2) : 0.0;
+        // The line segments drawn for those edges: straight rows of edges are drawn as one segment.
+        double meshSegments = 0.0;
+        const XQVizPartBundle& bundle = frameSet->GetFrame(0)->GetPart(0)->GetVizPartBundle();
+        for (size_t i = 0; i < bundle.partCount(); ++i) {
+            const auto* geo = dynamic_cast<const zrf::DrawableGeo*>(bundle.part(i)->drawable());
+            if (bundle.partType(i) == XQVizPartBundle::SURFACE_MESH && geo) {
+                for (size_t s = 0; s < geo->primitiveSetCount(); ++s) meshSegments += geo->primitiveSet(s)->indexCount() / 2;
+            }
+        }
+        state.counters["meshSegments"] = meshSegments;
         sequence->deleteOrReleaseOpenGLResources(context.p());
         frameSet->GetFrame(0)->GetZrfModel()->deleteOrReleaseOpenGLResources(context.p());
     }
     context->makeCurrent();
     group->contextAboutToBeShutdown(context.p());
+}
+
+double FpsBenchMin(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+double FpsBenchMax(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
 }
 
 } // namespace
@@ -173,4 +199,6 @@ BENCHMARK(FrameSetModelFps)
     ->Args({500, 500, 4, 0})
     ->Args({500, 500, 4, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->ComputeStatistics("min", FpsBenchMin)
+    ->ComputeStatistics("max", FpsBenchMax);

@@ -1,0 +1,171 @@
+#include "LibUnstructDisplay/XQOZrfStraightMeshRuns.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr unsigned int XQ_RUNS_NO_PARTNER = 0xFFFFFFFFu;
+// Nodes where more edges meet are hubs of fans, not rows of a grid: testing every pair there would cost the
+// square of the count for nothing.
+constexpr size_t XQ_RUNS_MAX_EDGES_AT_NODE = 16;
+
+zrf::Vec3d RunsPosition(const zrf::Array<zrf::Vec3f>& vertices, unsigned int index)
+{
+    const zrf::Vec3f& p = vertices[index];
+    return zrf::Vec3d(p.x(), p.y(), p.z());
+}
+
+// Squared distance of p from the line through a and b (a != b).
+double RunsLineDistanceSquared(const zrf::Vec3d& a, const zrf::Vec3d& b, const zrf::Vec3d& p)
+{
+    const zrf::Vec3d ab = b - a;
+    return ab.cross(p - a).lengthSquared() / ab.lengthSquared();
+}
+
+// Appends the segments that stand for one run of vertices: the run's ends and, where an inner vertex strays
+// further than the tolerance from the segment over it, that vertex too (recursively, on each side).
+void RunsAppendSimplified(const zrf::Array<zrf::Vec3f>& vertices, const std::vector<unsigned int>& run,
+                          double toleranceSquared, std::vector<unsigned int>* out)
+{
+    std::vector<std::pair<size_t, size_t>> pending{{0, run.size() - 1}};
+    std::vector<std::pair<size_t, size_t>> done;
+    while (!pending.empty()) {
+        const std::pair<size_t, size_t> span = pending.back();
+        pending.pop_back();
+        const zrf::Vec3d a = RunsPosition(vertices, run[span.first]);
+        const zrf::Vec3d b = RunsPosition(vertices, run[span.second]);
+        size_t worst = span.first;
+        double worstDistance = toleranceSquared;
+        if ((b - a).lengthSquared() > 0.0) {
+            for (size_t i = span.first + 1; i < span.second; ++i) {
+                const double d = RunsLineDistanceSquared(a, b, RunsPosition(vertices, run[i]));
+                if (d > worstDistance) {
+                    worstDistance = d;
+                    worst = i;
+                }
+            }
+        } else if (span.second > span.first + 1) {
+            worst = span.first + 1; // the run came back to its start: keep its turning points
+        }
+        if (worst == span.first) {
+            done.emplace_back(span);
+        } else {
+            pending.emplace_back(worst, span.second);
+            pending.emplace_back(span.first, worst);
+        }
+    }
+    std::sort(done.begin(), done.end());
+    for (const std::pair<size_t, size_t>& span : done) {
+        out->push_back(run[span.first]);
+        out->push_back(run[span.second]);
+    }
+}
+
+} // namespace
+
+zrf::ref<zrf::Array<unsigned int>> XQZrfStraightMeshRuns::Join(const zrf::Array<unsigned int>& edges,
+                                                               const zrf::Array<zrf::Vec3f>& vertices,
+                                                               const zrf::Array<unsigned int>* vertexNodes)
+{
+    const size_t endCount = edges.size();
+    const size_t vertexCount = vertices.size();
+    if (endCount < 4 || endCount % 2 != 0 || endCount >= XQ_RUNS_NO_PARTNER) return nullptr;
+    for (size_t i = 0; i < endCount; ++i) {
+        if (edges[i] >= vertexCount) return nullptr;
+    }
+
+    // Where edges meet: at a node when the vertices name their nodes, else at a vertex. Node numbers far beyond
+    // the sizes at hand would make the buckets below large for nothing; vertices serve then.
+    const bool byNode = vertexNodes && vertexNodes->size() == vertexCount;
+    auto meetingPoint = [&](unsigned int vertex) { return byNode ? (*vertexNodes)[vertex] : vertex; };
+    size_t pointCount = 0;
+    bool useNodes = byNode;
+    if (useNodes) {
+        for (size_t i = 0; i < endCount; ++i) pointCount = std::max<size_t>(pointCount, size_t(meetingPoint(edges[i])) + 1);
+        if (pointCount > 8 * (vertexCount + endCount)) useNodes = false;
+    }
+    if (!useNodes) pointCount = vertexCount;
+    auto pointOf = [&](size_t end) { return useNodes ? size_t((*vertexNodes)[edges[end]]) : size_t(edges[end]); };
+
+    // The edge ends at each meeting point (end e is end e % 2 of edge e / 2), bucketed by counting.
+    std::vector<unsigned int> bucketStart(pointCount + 1, 0);
+    for (size_t e = 0; e < endCount; ++e) ++bucketStart[pointOf(e) + 1];
+    for (size_t p = 0; p < pointCount; ++p) bucketStart[p + 1] += bucketStart[p];
+    std::vector<unsigned int> fill(bucketStart.begin(), bucketStart.end() - 1);
+    std::vector<unsigned int> ends(endCount);
+    for (size_t e = 0; e < endCount; ++e) ends[fill[pointOf(e)]++] = static_cast<unsigned int>(e);
+
+    // Float vertex coordinates are exact to about one unit in the last place of the largest of them: a node that
+    // close to a straight line is on it as far as any drawing of these vertices can tell.
+    double largest = 0.0;
+    for (size_t v = 0; v < vertexCount; ++v) {
+        const zrf::Vec3f& p = vertices[v];
+        largest = std::max({largest, std::fabs(double(p.x())), std::fabs(double(p.y())), std::fabs(double(p.z()))});
+    }
+    const double tolerance = 4.0 * FLT_EPSILON * largest;
+    const double toleranceSquared = tolerance * tolerance;
+
+    // Pair the ends that continue one another through their meeting point.
+    std::vector<unsigned int> partner(endCount, XQ_RUNS_NO_PARTNER);
+    size_t joints = 0;
+    for (size_t p = 0; p < pointCount; ++p) {
+        const size_t first = bucketStart[p];
+        const size_t count = bucketStart[p + 1] - first;
+        if (count < 2 || count > XQ_RUNS_MAX_EDGES_AT_NODE) continue;
+        for (size_t i = first; i < first + count; ++i) {
+            const unsigned int endI = ends[i];
+            if (partner[endI] != XQ_RUNS_NO_PARTNER) continue;
+            const zrf::Vec3f& joint = vertices[edges[endI]];
+            const zrf::Vec3d at = RunsPosition(vertices, edges[endI]);
+            const zrf::Vec3d from = RunsPosition(vertices, edges[endI ^ 1u]);
+            for (size_t j = i + 1; j < first + count; ++j) {
+                const unsigned int endJ = ends[j];
+                if (partner[endJ] != XQ_RUNS_NO_PARTNER || (endJ >> 1) == (endI >> 1)) continue;
+                if (!(vertices[edges[endJ]] == joint)) continue;
+                const zrf::Vec3d to = RunsPosition(vertices, edges[endJ ^ 1u]);
+                if ((from - at).dot(to - at) >= 0.0 || (to - from).lengthSquared() == 0.0) continue;
+                if (RunsLineDistanceSquared(from, to, at) > toleranceSquared) continue;
+                partner[endI] = endJ;
+                partner[endJ] = endI;
+                ++joints;
+                break;
+            }
+        }
+    }
+    if (joints == 0) return nullptr;
+
+    // Walk each run from a free end; the segments stay in the order of the runs' first edges.
+    const size_t edgeCount = endCount / 2;
+    std::vector<char> visited(edgeCount, 0);
+    std::vector<unsigned int> out;
+    out.reserve(endCount);
+    std::vector<unsigned int> run;
+    for (size_t edge = 0; edge < edgeCount; ++edge) {
+        if (visited[edge]) continue;
+        // Back to the run's free end. A closed run cannot be straight, but the joints are tested one by one:
+        // one that closes anyway is opened at this edge.
+        unsigned int start = static_cast<unsigned int>(2 * edge);
+        while (partner[start] != XQ_RUNS_NO_PARTNER) {
+            const unsigned int previous = partner[start] ^ 1u;
+            if ((previous >> 1) == edge) break;
+            start = previous;
+        }
+        run.clear();
+        run.push_back(edges[start]);
+        unsigned int end = start;
+        for (;;) {
+            visited[end >> 1] = 1;
+            const unsigned int far = end ^ 1u;
+            run.push_back(edges[far]);
+            const unsigned int next = partner[far];
+            if (next == XQ_RUNS_NO_PARTNER || visited[next >> 1]) break;
+            end = next;
+        }
+        RunsAppendSimplified(vertices, run, toleranceSquared, &out);
+    }
+    if (out.size() == endCount) return nullptr;
+    return new zrf::Array<unsigned int>(out);
+}
