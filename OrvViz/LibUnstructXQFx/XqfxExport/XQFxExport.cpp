@@ -131,6 +131,9 @@ void XQFxExport::ReleaseKeptBlocks()
     m_geometryInfoBlock = nullptr;
     m_stateInfoBlock = nullptr;
     m_displacementBlock = nullptr;
+    m_keptResultBlocks.clear();
+    m_keptNextBlockIds.clear();
+    m_keptPlotCount = 0;
 }
 
 bool XQFxExport::Close()
@@ -339,7 +342,9 @@ bool XQFxExport::WriteDatabase(XQFrameSet* frameSet, zrf::PropertySetCollection 
     if (!ExportResults(m_database, geometryBlock, frameSet, progress)) return false;
     XQProgress::SafeUpdate(progress, 65);
     if (!Export2DPlotData(m_database, progress)) return false;
-    *plotCount = m_database->GetNumBlocks(XQFX_BLOCK_PLOT_2D) + static_cast<int>(m_plotData.size());
+    // A database kept open lists none of the plots its earlier cases wrote.
+    *plotCount = m_database->GetNumBlocks(XQFX_BLOCK_PLOT_2D) + m_keptPlotCount + static_cast<int>(m_plotData.size());
+    if (m_keepDatabaseOpen) m_keptPlotCount += static_cast<int>(m_plotData.size());
     if (!m_settings.exportPolygonModel && !ExportSets(m_database, geometryBlock, frameSet, progress)) return false;
     XQProgress::SafeUpdate(progress, 80);
     if (!geometryBlock->WriteBlock())

@@ -37,6 +37,8 @@ class XQFxBlock;
 class XQFxDatabase;
 class XQFxGeometryBlock;
 class XQFxGeometryState;
+class XQFxResultBlock;
+class XQFxTransformationResultsBlock;
 class XQFxZipMemFile;
 class XQIFS;
 class XQImageCollection;
@@ -212,6 +214,16 @@ private:
 
     bool OpenAccess(XQString const* path, XQFxZipMemFile* memoryFile, bool create);
     void ReleaseKeptBlocks();
+    /// The result block of the type and ID: the database's own (read; readFailed is set when that fails), or one this
+    /// writer wrote into the database it keeps open, which lists none of the blocks written since it was created.
+    zrf::ref<XQFxResultBlock> FindResultBlock(XQFxDatabase* database, XQFEMResultType type, XQResultID const& id, bool* readFailed);
+    /// The same for the transformation results block of the result ID.
+    zrf::ref<XQFxTransformationResultsBlock> FindTransformationResultBlock(XQFxDatabase* database, int resultId, bool* readFailed);
+    /// After a successful write into a database kept open: remembers a results or transformation results block for the
+    /// look-ups above, and the block's ID for NextBlockID.
+    void KeepWrittenBlock(XQFxBlock* block, XQFxBlockType type, int id);
+    /// The database's next unused block ID of the type, above the IDs this writer used in the database it keeps open.
+    int NextBlockID(XQFxDatabase* database, XQFxBlockType type) const;
     bool PartShowsVectorsWithVectorResult(XQFrameSet const* frameSet, XQPart const* part) const;
     /// Whether the shown surface changes from state to state (polygon model with scalar filtering or a visibility
     /// result), so that every state gets geometry of its own.
@@ -253,6 +265,9 @@ private:
     zrf::ref<XQFxBlock> m_geometryInfoBlock;
     zrf::ref<XQFxBlock> m_stateInfoBlock;
     zrf::ref<XQFxBlock> m_displacementBlock;
+    std::vector<zrf::ref<XQFxBlock>> m_keptResultBlocks;
+    std::map<XQFxBlockType, int> m_keptNextBlockIds;
+    int m_keptPlotCount = 0;
     int m_nextGeometryBlockId = 1;
     int m_nextResultBlockId = 1;
     int m_nextResultValuesBlockId = 1;

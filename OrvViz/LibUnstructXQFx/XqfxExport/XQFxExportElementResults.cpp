@@ -66,16 +66,14 @@ bool XQFxExport::ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock 
             ZRF_LOG_ERROR(m_logger, "No meta data found for element result");
             return false;
         }
-        zrf::ref<XQFxResultBlock> block(database->GetResultBlockByID(XQ_RESTYPE_ELEMENT, XQResultID(id.GetResultID(), -1)));
-        if (block.notNull())
+        bool readFailed = false;
+        zrf::ref<XQFxResultBlock> block = FindResultBlock(database, XQ_RESTYPE_ELEMENT, XQResultID(id.GetResultID(), -1), &readFailed);
+        if (readFailed)
         {
-            if (!block->ReadBlock())
-            {
-                ZRF_LOG_ERROR(m_logger, "Error reading element result block");
-                return false;
-            }
+            ZRF_LOG_ERROR(m_logger, "Error reading element result block");
+            return false;
         }
-        else
+        if (block.isNull())
         {
             block = new XQFxResultBlock(database, m_nextResultBlockId++);
             block->SetResultType(XQ_RESTYPE_ELEMENT);
@@ -99,8 +97,8 @@ bool XQFxExport::ExportElementResults(XQFxDatabase* database, XQFxGeometryBlock 
                 return true;
             },
             progress, 0);
-        if (!statesWritten) return false;
-        if (!WriteValuesBlock(block.p())) return false;
+        if (!statesWritten || !WriteValuesBlock(block.p())) return false;
+        KeepWrittenBlock(block.p(), XQFX_BLOCK_RESULTS, block->GetID());
     }
     return true;
 }

@@ -613,7 +613,7 @@ bool XQFxExport::ExportGeometryInfo(XQFxDatabase* database, XQFrameSet const* fr
 
 bool XQFxExport::Export2DPlotData(XQFxDatabase* database, XQProgress* progress)
 {
-    int id = database->GetNextUnusedBlockID(XQFX_BLOCK_PLOT_2D);
+    int id = NextBlockID(database, XQFX_BLOCK_PLOT_2D);
     XQProgress::SafeSetMessage(progress, L"Exporting plots...");
     for (XQPlotData const& plot : m_plotData)
     {
@@ -634,6 +634,7 @@ bool XQFxExport::Export2DPlotData(XQFxDatabase* database, XQProgress* progress)
             ZRF_LOG_ERROR(m_logger, "File write error");
             return false;
         }
+        KeepWrittenBlock(block.p(), XQFX_BLOCK_PLOT_2D, id);
         ++id;
     }
     return true;

@@ -38,6 +38,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -134,17 +135,10 @@ bool XQFxExport::ExportResults(XQFxDatabase* database, XQFxGeometryBlock const* 
 
 namespace {
 
-// The database's result block of that type and ID (read), or a new one with the next result block ID.
-zrf::ref<XQFxResultBlock> xqfxResBlock(XQFxDatabase* database, XQFEMResultType type, XQResultID const& id,
-                                       XQFEMResultMappingType mapping, XQString const& name, int* nextId, bool* readFailed)
+// A new result block with the next result block ID.
+zrf::ref<XQFxResultBlock> xqfxResNewBlock(XQFxDatabase* database, XQFEMResultType type, XQResultID const& id,
+                                          XQFEMResultMappingType mapping, XQString const& name, int* nextId)
 {
-    *readFailed = false;
-    XQFxResultBlock* found = database->GetResultBlockByID(type, id);
-    if (found)
-    {
-        if (!found->ReadBlock()) *readFailed = true;
-        return zrf::ref<XQFxResultBlock>(found);
-    }
     zrf::ref<XQFxResultBlock> block(new XQFxResultBlock(database, (*nextId)++));
     block->SetResultType(type);
     block->SetResultMapping(mapping);
@@ -154,6 +148,57 @@ zrf::ref<XQFxResultBlock> xqfxResBlock(XQFxDatabase* database, XQFEMResultType t
 }
 
 } // namespace
+
+zrf::ref<XQFxResultBlock> XQFxExport::FindResultBlock(XQFxDatabase* database, XQFEMResultType type, XQResultID const& id,
+                                                      bool* readFailed)
+{
+    *readFailed = false;
+    if (XQFxResultBlock* listed = database->GetResultBlockByID(type, id))
+    {
+        *readFailed = !listed->ReadBlock();
+        return zrf::ref<XQFxResultBlock>(listed);
+    }
+    for (zrf::ref<XQFxBlock> const& kept : m_keptResultBlocks)
+    {
+        auto* block = dynamic_cast<XQFxResultBlock*>(kept.p());
+        if (block && block->GetResultType() == type && block->GetResultID() == id) return zrf::ref<XQFxResultBlock>(block);
+    }
+    return nullptr;
+}
+
+zrf::ref<XQFxTransformationResultsBlock> XQFxExport::FindTransformationResultBlock(XQFxDatabase* database, int resultId, bool* readFailed)
+{
+    *readFailed = false;
+    if (XQFxTransformationResultsBlock* listed = database->GetTransformationResultBlockByID(resultId))
+    {
+        *readFailed = !listed->ReadBlock();
+        return zrf::ref<XQFxTransformationResultsBlock>(listed);
+    }
+    for (zrf::ref<XQFxBlock> const& kept : m_keptResultBlocks)
+    {
+        auto* block = dynamic_cast<XQFxTransformationResultsBlock*>(kept.p());
+        if (block && block->GetResultID() == resultId) return zrf::ref<XQFxTransformationResultsBlock>(block);
+    }
+    return nullptr;
+}
+
+void XQFxExport::KeepWrittenBlock(XQFxBlock* block, XQFxBlockType type, int id)
+{
+    if (!m_keepDatabaseOpen) return;
+    int& next = m_keptNextBlockIds[type];
+    next = std::max(next, id + 1);
+    if (type != XQFX_BLOCK_RESULTS && type != XQFX_BLOCK_TRANSFORMATION_RESULTS) return;
+    for (zrf::ref<XQFxBlock> const& kept : m_keptResultBlocks)
+        if (kept.p() == block) return;
+    m_keptResultBlocks.emplace_back(block);
+}
+
+int XQFxExport::NextBlockID(XQFxDatabase* database, XQFxBlockType type) const
+{
+    auto const kept = m_keptNextBlockIds.find(type);
+    int const next = database->GetNextUnusedBlockID(type);
+    return kept == m_keptNextBlockIds.end() ? next : std::max(next, kept->second);
+}
 
 bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
                                      int* valuesId, XQProgress* progress)
@@ -186,8 +231,8 @@ bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock c
                  first->GetPart(0)->GetPartAttributes()->GetScalarAttributes().GetFringesType() == XQ_FRINGES_SCALAR_NODE_AVERAGED)
             mapping = XQFEM_RESMAPPING_NODES;
         bool readFailed = false;
-        zrf::ref<XQFxResultBlock> block =
-            xqfxResBlock(database, XQ_RESTYPE_SCALAR, id, mapping, info->m_name, &m_nextResultBlockId, &readFailed);
+        zrf::ref<XQFxResultBlock> block = FindResultBlock(database, XQ_RESTYPE_SCALAR, id, &readFailed);
+        if (block.isNull()) block = xqfxResNewBlock(database, XQ_RESTYPE_SCALAR, id, mapping, info->m_name, &m_nextResultBlockId);
         if (readFailed)
         {
             ZRF_LOG_ERROR(m_logger, "Error reading result block");
@@ -221,8 +266,8 @@ bool XQFxExport::ExportScalarResults(XQFxDatabase* database, XQFxGeometryBlock c
                 return true;
             },
             progress, 0);
-        if (!statesWritten) return false;
-        if (!WriteValuesBlock(block.p())) return false;
+        if (!statesWritten || !WriteValuesBlock(block.p())) return false;
+        KeepWrittenBlock(block.p(), XQFX_BLOCK_RESULTS, block->GetID());
     }
     return true;
 }
@@ -254,8 +299,9 @@ bool XQFxExport::ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock c
         frameSet->GetVectorMinMax(&range, id);
         double const maxLength = range.GetMax();
         bool readFailed = false;
-        zrf::ref<XQFxResultBlock> block =
-            xqfxResBlock(database, XQ_RESTYPE_VECTOR, id, info->m_resultMapping, info->m_name, &m_nextResultBlockId, &readFailed);
+        zrf::ref<XQFxResultBlock> block = FindResultBlock(database, XQ_RESTYPE_VECTOR, id, &readFailed);
+        if (block.isNull())
+            block = xqfxResNewBlock(database, XQ_RESTYPE_VECTOR, id, info->m_resultMapping, info->m_name, &m_nextResultBlockId);
         if (readFailed)
         {
             ZRF_LOG_ERROR(m_logger, "Error reading result block");
@@ -285,8 +331,8 @@ bool XQFxExport::ExportVectorResults(XQFxDatabase* database, XQFxGeometryBlock c
                 return true;
             },
             progress, n);
-        if (!statesWritten) return false;
-        if (!WriteValuesBlock(block.p())) return false;
+        if (!statesWritten || !WriteValuesBlock(block.p())) return false;
+        KeepWrittenBlock(block.p(), XQFX_BLOCK_RESULTS, block->GetID());
     }
     return true;
 }
@@ -382,22 +428,20 @@ bool XQFxExport::ExportTransformationResults(XQFxDatabase* database, XQFxGeometr
         ZRF_LOG_ERROR(m_logger, "No meta data found for transformation result");
         return false;
     }
-    zrf::ref<XQFxTransformationResultsBlock> block(database->GetTransformationResultBlockByID(id));
-    if (block.p())
+    bool readFailed = false;
+    zrf::ref<XQFxTransformationResultsBlock> block = FindTransformationResultBlock(database, id, &readFailed);
+    if (readFailed)
     {
-        if (!block->ReadBlock())
-        {
-            ZRF_LOG_ERROR(m_logger, "Error reading result block");
-            return false;
-        }
+        ZRF_LOG_ERROR(m_logger, "Error reading result block");
+        return false;
     }
-    else
+    if (block.isNull())
     {
-        block = new XQFxTransformationResultsBlock(database, database->GetNextUnusedBlockID(XQFX_BLOCK_TRANSFORMATION_RESULTS));
+        block = new XQFxTransformationResultsBlock(database, NextBlockID(database, XQFX_BLOCK_TRANSFORMATION_RESULTS));
         block->SetName(info->m_name);
         block->SetResultID(id);
     }
-    int matrixId = database->GetNextUnusedBlockID(XQFX_BLOCK_TRANSFORMATION_RESULT_VALUES);
+    int matrixId = NextBlockID(database, XQFX_BLOCK_TRANSFORMATION_RESULT_VALUES);
     int const n = GetNumFrames(frameSet);
     bool const statesWritten = xqfx_export_detail::WriteResultStates(
         frameSet, n, block.p(), m_settings.visiblePartsOnly,
@@ -412,12 +456,14 @@ bool XQFxExport::ExportTransformationResults(XQFxDatabase* database, XQFxGeometr
             matrix->SetMatrix(*part->GetPartTransformationMatrix());
             // A lost matrix would leave a listed ID without its block.
             if (!WriteValuesBlock(matrix.p())) return false;
+            KeepWrittenBlock(matrix.p(), XQFX_BLOCK_TRANSFORMATION_RESULT_VALUES, matrixId);
             ++matrixId;
             return true;
         },
         nullptr, 0);
-    if (!statesWritten) return false;
-    return WriteValuesBlock(block.p());
+    if (!statesWritten || !WriteValuesBlock(block.p())) return false;
+    KeepWrittenBlock(block.p(), XQFX_BLOCK_TRANSFORMATION_RESULTS, block->GetID());
+    return true;
 }
 
 bool XQFxExport::ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlock const* geometryBlock, XQFrameSet const* frameSet,
@@ -434,8 +480,9 @@ bool XQFxExport::ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlo
     }
     // The container keeps the visibility result under result ID 1.
     bool readFailed = false;
-    zrf::ref<XQFxResultBlock> block = xqfxResBlock(database, XQ_RESTYPE_VISIBILITY, XQResultID(1, -1), info->m_resultMapping, info->m_name,
-                                                   &m_nextResultBlockId, &readFailed);
+    zrf::ref<XQFxResultBlock> block = FindResultBlock(database, XQ_RESTYPE_VISIBILITY, XQResultID(1, -1), &readFailed);
+    if (block.isNull())
+        block = xqfxResNewBlock(database, XQ_RESTYPE_VISIBILITY, XQResultID(1, -1), info->m_resultMapping, info->m_name, &m_nextResultBlockId);
     if (readFailed)
     {
         ZRF_LOG_ERROR(m_logger, "Error reading result block");
@@ -463,8 +510,9 @@ bool XQFxExport::ExportVisibilityResults(XQFxDatabase* database, XQFxGeometryBlo
             return true;
         },
         progress, 2 * n);
-    if (!statesWritten) return false;
-    return WriteValuesBlock(block.p());
+    if (!statesWritten || !WriteValuesBlock(block.p())) return false;
+    KeepWrittenBlock(block.p(), XQFX_BLOCK_RESULTS, block->GetID());
+    return true;
 }
 
 bool XQFxExport::Write1DResults(XQFxDatabase* database, XQDataPartScalarResult const* result, int valuesBlockId, int mapToBlockId,
