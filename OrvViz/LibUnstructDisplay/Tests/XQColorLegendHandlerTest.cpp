@@ -16,51 +16,45 @@ zrf::ref<XQColorLegend> ResultLegend(int resultID, int sectionID)
 
 } // namespace
 
+// The handler is the only owner of the legends in these tests: what it releases is gone.
 TEST(XQColorLegendHandler, IndicesFollowTheSlots)
 {
-    zrf::ref<XQColorLegend> a = ResultLegend(1, -1);
-    zrf::ref<XQColorLegend> b = ResultLegend(2, -1);
-    zrf::ref<XQColorLegend> c = ResultLegend(3, -1);
-    {
-        XQColorLegendHandler handler;
-        EXPECT_EQ(0, handler.AddLegend(a.p()));
-        EXPECT_EQ(1, handler.AddLegend(b.p()));
-        EXPECT_EQ(2, handler.AddLegend(c.p()));
-        EXPECT_EQ(2, a->refCount());
-        handler.DeleteLegend(0);
-        EXPECT_EQ(1, a->refCount());
-        ASSERT_EQ(2, handler.GetNumLegends());
-        EXPECT_EQ(b.p(), handler.GetLegend(0));
-        EXPECT_EQ(0, b->GetIndex());
-        EXPECT_EQ(1, c->GetIndex());
-    }
-    // The handler's references go with it.
-    EXPECT_EQ(1, b->refCount());
-    EXPECT_EQ(1, c->refCount());
+    XQColorLegendHandler handler;
+    EXPECT_EQ(0, handler.AddLegend(ResultLegend(1, -1).p()));
+    EXPECT_EQ(1, handler.AddLegend(ResultLegend(2, -1).p()));
+    EXPECT_EQ(2, handler.AddLegend(ResultLegend(3, -1).p()));
+    EXPECT_EQ(1, handler.GetLegend(0)->refCount());
+    handler.DeleteLegend(0);
+    ASSERT_EQ(2, handler.GetNumLegends());
+    EXPECT_TRUE(handler.GetLegend(0)->GetTypeID() == XQResultID(2, -1));
+    EXPECT_EQ(0, handler.GetLegend(0)->GetIndex());
+    EXPECT_EQ(1, handler.GetLegend(1)->GetIndex());
 }
 
 TEST(XQColorLegendHandler, FindMatchesTypeResultAndSectionAndSkipsEmptySlots)
 {
     XQColorLegendHandler handler;
-    zrf::ref<XQColorLegend> legend = ResultLegend(7, 2);
     handler.SetNumLegends(2);
-    handler.SetLegend(1, legend.p());
+    handler.SetLegend(1, ResultLegend(7, 2).p());
+    XQColorLegend* legend = handler.GetLegend(1);
+    ASSERT_NE(nullptr, legend);
     EXPECT_EQ(1, legend->GetIndex());
     EXPECT_EQ(nullptr, handler.GetLegend(0));
-    EXPECT_EQ(legend.p(), handler.Find(XQ_LEGEND_TYPE_RESULT, XQResultID(7, 2)));
+    EXPECT_EQ(legend, handler.Find(XQ_LEGEND_TYPE_RESULT, XQResultID(7, 2)));
     EXPECT_EQ(nullptr, handler.Find(XQ_LEGEND_TYPE_RESULT, XQResultID(7, 3)));
     EXPECT_EQ(nullptr, handler.Find(XQ_LEGEND_TYPE_ITEMS, XQResultID(7, 2)));
 
-    // The same legend again changes nothing.
-    handler.SetLegend(1, legend.p());
-    EXPECT_EQ(2, legend->refCount());
-
-    zrf::ref<XQColorLegend> other = ResultLegend(8, -1);
-    handler.SetLegend(1, other.p());
+    // The same legend again changes nothing, also when the handler holds the only reference.
+    handler.SetLegend(1, legend);
+    ASSERT_EQ(legend, handler.GetLegend(1));
     EXPECT_EQ(1, legend->refCount());
-    EXPECT_EQ(2, other->refCount());
+    EXPECT_EQ(1, legend->GetIndex());
+
+    handler.SetLegend(1, ResultLegend(8, -1).p());
+    EXPECT_TRUE(handler.GetLegend(1)->GetTypeID() == XQResultID(8, -1));
+    EXPECT_EQ(1, handler.GetLegend(1)->refCount());
     handler.SetNumLegends(1);
-    EXPECT_EQ(1, other->refCount());
+    EXPECT_EQ(1, handler.GetNumLegends());
     handler.DeleteAllLegends();
     EXPECT_EQ(0, handler.GetNumLegends());
 }

@@ -107,15 +107,18 @@ TEST(XQCutSurfaceManager, RemovalDeletesParametersAndReleasesAttributes)
     for (int k = 0; k < 3; ++k) {
         manager.Add(-1, false);
     }
-    zrf::ref<XQCutSurfaceAttributes> kept = manager.GetAttributes(1);
-    EXPECT_EQ(2, kept->refCount());
-    // The parameters hold the face set; deleting them gives it back.
+    // The manager alone owns its parameters and attributes. The face set that the parameters hold and the
+    // image that the attributes hold show that removal lets go of both.
+    EXPECT_EQ(1, manager.GetAttributes(1)->refCount());
+    zrf::ref<XQRGBImage> image = new XQRGBImage;
+    manager.GetAttributes(1)->SetTextureImage(image.p());
+    EXPECT_EQ(2, image->refCount());
     zrf::ref<XQIFS> faces = new XQIFS;
     manager.GetParameters(1)->SetIFS(faces.p());
     EXPECT_EQ(2, faces->refCount());
     manager.SetActive(1);
     EXPECT_TRUE(manager.RemoveByID(1));
-    EXPECT_EQ(1, kept->refCount());
+    EXPECT_EQ(1, image->refCount());
     EXPECT_EQ(1, faces->refCount());
     EXPECT_EQ(2, manager.GetNumSurfaces());
     EXPECT_EQ(2, manager.GetActiveID());

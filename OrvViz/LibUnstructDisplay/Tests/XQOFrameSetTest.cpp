@@ -121,20 +121,22 @@ TEST_F(FrameSetWithManagers, DatabaseChangeEmptiesTheModelAndKeepsTheConfigurati
     m_frameSet->SetNumSetAttributes(2);
     m_frameSet->GetGenerator()->SetStateID(4);
     m_frameSet->GetAttributes().m_meshColor = XQByteColor::WHITE;
-    zrf::ref<XQScalarSettings> scalar = new XQScalarSettings;
-    scalar->SetResultID(XQResultID(1, -1));
-    m_frameSet->AddScalarSettings(scalar.p());
-    zrf::ref<XQVectorSettings> vector = new XQVectorSettings;
-    m_frameSet->AddVectorSettings(vector.p());
-    zrf::ref<XQColorLegend> legend = new XQColorLegend;
-    m_frameSet->GetLegendHandler()->AddLegend(legend.p());
+    // The frame set is the only owner of its settings and legends, as the database change drops them.
+    {
+        zrf::ref<XQScalarSettings> scalar = new XQScalarSettings;
+        scalar->SetResultID(XQResultID(1, -1));
+        m_frameSet->AddScalarSettings(scalar.p());
+        m_frameSet->AddVectorSettings(new XQVectorSettings);
+        m_frameSet->GetLegendHandler()->AddLegend(new XQColorLegend);
+    }
+    ASSERT_EQ(1, m_frameSet->GetNumScalarSettings());
+    EXPECT_EQ(1, m_frameSet->GetScalarSettingsByIndex(0)->refCount());
 
     m_frameSet->OnDatabaseChanged();
     EXPECT_EQ(0, m_frameSet->GetNumFrames());
     EXPECT_EQ(0, m_frameSet->GetNumParts());
     EXPECT_EQ(0, m_frameSet->GetNumScalarSettings());
     EXPECT_EQ(0, m_frameSet->GetNumVectorSettings());
-    EXPECT_EQ(1, scalar->refCount());
     EXPECT_EQ(0, m_frameSet->GetLegendHandler()->GetNumLegends());
     EXPECT_EQ(0, m_frameSet->GetCutPlaneManager()->GetNumPlanes());
     EXPECT_EQ(0, m_frameSet->GetCutSurfaceManager()->GetNumSurfaces());
@@ -153,10 +155,15 @@ TEST_F(FrameSetWithManagers, DatabaseChangeEmptiesTheModelAndKeepsTheConfigurati
 TEST(XQFrameSet, ResultSettingsLookups)
 {
     zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
-    zrf::ref<XQScalarSettings> fringe = new XQScalarSettings;
-    fringe->SetResultID(XQResultID(7, -1));
-    EXPECT_TRUE(frameSet->AddScalarSettings(fringe.p()));
-    EXPECT_EQ(2, fringe->refCount());
+    // The frame set becomes the only owner of the settings it takes.
+    XQScalarSettings* fringe = nullptr;
+    {
+        zrf::ref<XQScalarSettings> held = new XQScalarSettings;
+        held->SetResultID(XQResultID(7, -1));
+        EXPECT_TRUE(frameSet->AddScalarSettings(held.p()));
+        EXPECT_EQ(2, held->refCount());
+        fringe = held.p();
+    }
     zrf::ref<XQScalarSettings> duplicate = new XQScalarSettings;
     duplicate->SetResultID(XQResultID(7, -1));
     EXPECT_FALSE(frameSet->AddScalarSettings(duplicate.p()));
@@ -164,7 +171,7 @@ TEST(XQFrameSet, ResultSettingsLookups)
 
     EXPECT_EQ(nullptr, frameSet->GetScalarSettings(XQResultID()));
     frameSet->GetGenerator()->SetFringeResultID(XQResultID(7, -1));
-    EXPECT_EQ(fringe.p(), frameSet->GetScalarSettings(XQResultID()));
+    EXPECT_EQ(fringe, frameSet->GetScalarSettings(XQResultID()));
     EXPECT_EQ(-1, frameSet->FindScalarSettings(XQResultID()));
 
     zrf::ref<XQVectorSettings> vectors = new XQVectorSettings;
@@ -178,8 +185,9 @@ TEST(XQFrameSet, ResultSettingsLookups)
     EXPECT_TRUE(frameSet->SetVectorScale(2.0f, XQResultID(7, -1)));
     EXPECT_FALSE(frameSet->SetVectorScale(2.0f, XQResultID(8, -1)));
 
-    EXPECT_TRUE(frameSet->DeleteScalarSettings(XQResultID(7, -1)));
     EXPECT_EQ(1, fringe->refCount());
+    EXPECT_TRUE(frameSet->DeleteScalarSettings(XQResultID(7, -1)));
+    EXPECT_EQ(nullptr, frameSet->GetScalarSettings(XQResultID(7, -1)));
     EXPECT_FALSE(frameSet->DeleteScalarSettings(XQResultID(7, -1)));
 }
 

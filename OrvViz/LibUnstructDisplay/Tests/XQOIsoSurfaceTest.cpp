@@ -36,13 +36,18 @@ TEST(XQIsoSurfaceManager, IDsAndActiveEntry)
     EXPECT_EQ(3, manager.Add(-1, false));
     EXPECT_EQ(2, manager.GetID(3));
 
-    // Ready-made objects are shared and leave the active ID.
-    zrf::ref<XQIsoSurfaceParameters> parameters = new XQIsoSurfaceParameters;
-    zrf::ref<XQIsoSurfaceAttributes> attributes = new XQIsoSurfaceAttributes;
-    EXPECT_EQ(4, manager.Add(parameters.p(), attributes.p()));
-    EXPECT_EQ(4, parameters->GetID());
-    EXPECT_EQ(2, parameters->refCount());
-    EXPECT_EQ(parameters.p(), manager.GetParameters(4));
+    // Ready-made objects are shared and leave the active ID. From then on the manager is their only owner.
+    {
+        zrf::ref<XQIsoSurfaceParameters> parameters = new XQIsoSurfaceParameters;
+        zrf::ref<XQIsoSurfaceAttributes> attributes = new XQIsoSurfaceAttributes;
+        EXPECT_EQ(4, manager.Add(parameters.p(), attributes.p()));
+        EXPECT_EQ(4, parameters->GetID());
+        EXPECT_EQ(2, parameters->refCount());
+        EXPECT_EQ(parameters.p(), manager.GetParameters(4));
+        EXPECT_EQ(attributes.p(), manager.GetAttributes(4));
+    }
+    EXPECT_EQ(1, manager.GetParameters(4)->refCount());
+    EXPECT_EQ(1, manager.GetAttributes(4)->refCount());
     EXPECT_EQ(2, manager.GetActiveID());
 
     EXPECT_TRUE(manager.SetActiveID(-1));
@@ -58,7 +63,6 @@ TEST(XQIsoSurfaceManager, IDsAndActiveEntry)
     manager.RemoveAll();
     EXPECT_EQ(0, manager.GetNumSurfaces());
     EXPECT_EQ(-1, manager.GetActiveID());
-    EXPECT_EQ(1, parameters->refCount());
 }
 
 TEST(XQIsoSurfaceManager, FailedAssertionsChangeNothing)

@@ -139,25 +139,33 @@ TEST(XQParticleTraceManager, GroupsAndReferencedResults)
     EXPECT_EQ(0, manager.GetUnusedGroupID());
     EXPECT_TRUE(manager.GetUseSearchTree());
 
-    zrf::ref<XQParticleTraceGroup> a = new XQParticleTraceGroup;
-    zrf::ref<XQParticleTraceGroup> b = new XQParticleTraceGroup;
-    zrf::ref<XQParticleTraceGroup> c = new XQParticleTraceGroup;
-    a->SetID(3);
-    b->SetID(7);
-    a->SetMapScalarID(XQResultID(2, -1));
-    b->SetMapScalarID(XQResultID(2, -1));
-    a->SetVectorID(XQResultID(5, -1));
-    b->SetVectorID(XQResultID(6, -1));
-    a->SetSeedPoints(TraceSeeds(2));
-    b->SetSeedPoints(TraceSeeds(3));
-    manager.AddGroup(a.p());
-    manager.AddGroup(b.p());
-    manager.AddGroup(c.p());
-    EXPECT_EQ(2, a->refCount());
+    // The manager becomes the only owner of its groups.
+    XQParticleTraceGroup* b = nullptr;
+    XQParticleTraceGroup* c = nullptr;
+    {
+        zrf::ref<XQParticleTraceGroup> a = new XQParticleTraceGroup;
+        zrf::ref<XQParticleTraceGroup> heldB = new XQParticleTraceGroup;
+        zrf::ref<XQParticleTraceGroup> heldC = new XQParticleTraceGroup;
+        a->SetID(3);
+        heldB->SetID(7);
+        a->SetMapScalarID(XQResultID(2, -1));
+        heldB->SetMapScalarID(XQResultID(2, -1));
+        a->SetVectorID(XQResultID(5, -1));
+        heldB->SetVectorID(XQResultID(6, -1));
+        a->SetSeedPoints(TraceSeeds(2));
+        heldB->SetSeedPoints(TraceSeeds(3));
+        manager.AddGroup(a.p());
+        manager.AddGroup(heldB.p());
+        manager.AddGroup(heldC.p());
+        EXPECT_EQ(2, a->refCount());
+        b = heldB.p();
+        c = heldC.p();
+    }
+    EXPECT_EQ(1, manager.GetGroup(0)->refCount());
     EXPECT_EQ(8, manager.GetUnusedGroupID());
     EXPECT_EQ(5, manager.GetTotalNumTraces());
     EXPECT_EQ(1, manager.GetGroupIndex(7));
-    EXPECT_EQ(2, manager.GetGroupIndex(c.p()));
+    EXPECT_EQ(2, manager.GetGroupIndex(c));
     EXPECT_EQ(-1, manager.GetGroupIndex(4));
     EXPECT_TRUE(manager.IsScalarResultReferenced(XQResultID(2, -1)));
     EXPECT_FALSE(manager.IsScalarResultReferenced(XQResultID(2, 0)));
@@ -168,9 +176,10 @@ TEST(XQParticleTraceManager, GroupsAndReferencedResults)
     EXPECT_EQ(2, manager.GetAllReferencedVectorIDs(&ids));
 
     manager.RemoveGroup(0);
-    EXPECT_EQ(1, a->refCount());
-    EXPECT_EQ(b.p(), manager.GetGroup(0));
+    ASSERT_EQ(2, manager.GetNumGroups());
+    EXPECT_EQ(b, manager.GetGroup(0));
+    EXPECT_EQ(7, manager.GetGroup(0)->GetID());
+    EXPECT_EQ(1, b->refCount());
     manager.RemoveAllGroups();
     EXPECT_EQ(0, manager.GetNumGroups());
-    EXPECT_EQ(1, b->refCount());
 }
