@@ -1,6 +1,8 @@
 #include "LibUnstructXQFx/XqfxExport/PartSurfaceElementGenerator.h"
 
 #include "LibCore/zrfArray.h"
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -194,4 +197,18 @@ TEST(XQFxExportFaceOrderTest, PolyhedronFacesStayPolyhedraUnlessTheyHaveFourNode
     XQFxFaceOrderResult const side = xqfxFaceOrderGenerate(xqfxFaceOrderPart(elements, 2));
     EXPECT_EQ(XQFEM_QUADS, side.type);
     EXPECT_EQ((std::vector<int>{0, 1, 8, 7}), side.elementNodes);
+}
+
+TEST(XQFxExportFaceOrderTest, TrianglesOfAFaceTheElementLacksReportBothAssertionsAndMakeNoElement)
+{
+    zrf::Assert::ScopedFailedAction const keepGoing(zrf::Assert::CONTINUE);
+    zrf::LogCaptureScope capture;
+    // A hexahedron has faces 0 to 5: triangles said to lie on face 7 find none of their nodes on it.
+    XQFxFaceOrderCase const c = xqfxFaceOrderPart(xqfxFaceOrderElement(XQFEM_HEXAHEDRONS, 8), 7, {0, 1, 2});
+    PartSurfaceElementGenerator generator(c.part.get());
+    EXPECT_EQ(0u, generator.elementCount());
+    std::string logged;
+    for (zrf::String const& message : capture.messages()) logged += message.toUtf8String() + "\n";
+    EXPECT_NE(std::string::npos, logged.find("(localSurfConn0 >= 0) && (localSurfConn1 >= 0) && (localSurfConn2 >= 0)")) << logged;
+    EXPECT_NE(std::string::npos, logged.find("numSurfaceConnects >= 3")) << logged;
 }
