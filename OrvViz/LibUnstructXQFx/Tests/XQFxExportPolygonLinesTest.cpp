@@ -264,6 +264,35 @@ TEST(XQFxExportPolygonLinesTest, OutlineFormWritesTheCompactedOutlineMeshThenThe
     }
 }
 
+TEST(XQFxExportPolygonLinesTest, OutlineIndexMapsFollowTheCompactedPairsTheElementBlockHolds)
+{
+    // Edges 0-3 and 7-4 are kept; 3-200 names no triangle vertex and the trailing 5 is no pair.
+    XQFxPolyLinesPart const c = xqfxPolyLinesPart();
+    zrf::ref<zrf::Array<unsigned int>> outline(new zrf::Array<unsigned int>(std::vector<unsigned int>{0, 3, 3, 200, 7, 4, 5}));
+    const_cast<XQVizDataIFS*>(c.part->GetVizDataIFS())->setOutlineMeshIndices(outline.p());
+    auto triangleNode = [&c](size_t vertex) { return c.triangleNodes[vertex]; };
+
+    XQFxExpTestContainer container;
+    ASSERT_TRUE(container.created);
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.WritePolygonModelElements(&container.database, c.part.get(), 5, true));
+    ASSERT_TRUE(container.Close());
+    XQFxExpTestParsed read(container.file.p());
+    ASSERT_TRUE(read.opened);
+    auto* elementBlock = XQFxExpTestBlock<XQFxElementBlock>(read.database, XQFX_BLOCK_ELEMENTS, 5);
+    ASSERT_NE(nullptr, elementBlock);
+    ASSERT_EQ(2, elementBlock->GetNumElementGroups());
+    int const beams = elementBlock->GetElementGroup(0)->m_numElements + elementBlock->GetElementGroup(1)->m_numElements;
+    ASSERT_EQ(3, beams);
+
+    // One entry per beam (its first node), and one per beam end: the outline's pairs, then the display line.
+    XQIntArray map;
+    exporter.GetResultToExportMap(c.part.get(), XQFEM_RESMAPPING_ELEMENT, &map, true);
+    EXPECT_EQ((std::vector<int>{triangleNode(0), triangleNode(7), 0}), xqfxPolyLinesValues(map));
+    exporter.GetResultToExportMap(c.part.get(), XQFEM_RESMAPPING_ELEMENT_NODES, &map, true);
+    EXPECT_EQ((std::vector<int>{triangleNode(0), triangleNode(3), triangleNode(7), triangleNode(4), 0, 1}), xqfxPolyLinesValues(map));
+}
+
 TEST(XQFxExportPolygonLinesTest, DisplayFormWithElementIdsGivesTriangleBeamAndPointGroupsThatAllCarryIds)
 {
     zrf::ref<XQDatabase> database(new XQDatabase(new XQTestDataInterface));
