@@ -1,0 +1,11 @@
+#include "OrvVisualization/Clipping_p.h"
+
+namespace orv {
+namespace vis {
+
+ClippingPrivate::ClippingPrivate() : m_mustBeBehindAllPlanesToClip(false)
+{
+}
+
+} // namespace vis
+} // namespace orv
