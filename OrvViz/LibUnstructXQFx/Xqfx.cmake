@@ -55,7 +55,7 @@ list(APPEND LIB_TEST_SOURCES
 # libFuzzer target of the archive layer (clang only; see scripts/fuzz.sh). Its seed corpus is Fuzz/corpus.
 if(ORV_BUILD_FUZZERS)
   add_compile_options(-fsanitize=fuzzer-no-link)
-  add_executable(XqfxArchiveFuzz Fuzz/XqfxArchiveFuzz.cpp)
+  add_executable(XqfxArchiveFuzz Fuzz/XqfxArchiveFuzz.cpp Tests/XQFxZipCraft.cpp)
   target_link_libraries(XqfxArchiveFuzz PRIVATE OrvLibUnstructXQFx)
   target_compile_options(XqfxArchiveFuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(XqfxArchiveFuzz PRIVATE -fsanitize=fuzzer)

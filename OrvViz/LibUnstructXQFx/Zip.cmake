@@ -1,10 +1,13 @@
-# Zip layer over libzip: archive access, central directory checks, WinZip AES authentication.
+# Zip layer: the archive's bytes read once, its central directory checked, entries read by the layer itself
+# (WinZip AES, deflate, bzip2); libzip writes.
 list(APPEND LIB_SOURCES
   Zip/XQFxZipArchive.cpp
   Zip/XQFxZipDirectory.cpp
-  Zip/XQFxZipAesCheck.cpp
+  Zip/XQFxZipAes.cpp
+  Zip/XQFxZipEntryReader.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxZipArchiveTest.cpp
   Tests/XQFxZipTestFiles.cpp
+  Tests/XQFxZipCraft.cpp
 )

@@ -1,14 +1,20 @@
 // Reading and writing one 64 MiB deflated float entry of an in-memory container, without and with a
 // password, next to a plain memcpy of the same bytes. The write reports its peak resident memory above
 // the state before it (the caller's array is already resident).
+//
+// Loading a container of 40 entries (the main document and 39 float entries of 64 KiB, like the blocks of a
+// small model) without and with a password, in the same run: open, password check, the main document read
+// 14 times as a load does, every entry read once. Median, minimum and maximum of 9 repetitions each.
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -135,5 +141,70 @@ void BM_WriteFloatEntry(benchmark::State& state)
     state.SetLabel(protect ? "password" : "plain");
 }
 BENCHMARK(BM_WriteFloatEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+const int kBenchLoadEntries = 40;
+const int kBenchLoadFloats = 16384;
+
+XQFxZipMemFile* BenchLoadContainer(bool protect)
+{
+    static BenchMemFile plain, password;
+    static bool made[2] = {false, false};
+    BenchMemFile& m = protect ? password : plain;
+    if (!made[protect])
+    {
+        zrf::LogManager::instance()->setLevelRecursive("orv", 1);
+        XQFxAccess access;
+        bool ok = access.Open(m.p, XQ_ZIP_CREATE) && (!protect || access.SetPassword(kBenchPassword));
+        const std::string main = "<?xml version=\"1.0\"?>\n<XQF><FileInfo/><Cases/><Databases/></XQF>\n";
+        ok = ok && access.WriteDataRaw(XQString(L"XQF.xml"), main.data(), static_cast<unsigned int>(main.size()), true);
+        XQFloatArray values;
+        values.AllocForOverwrite(kBenchLoadFloats);
+        for (int e = 1; ok && e < kBenchLoadEntries; ++e)
+        {
+            for (int i = 0; i < kBenchLoadFloats; ++i) values[i] = 10.0f * std::sin(0.01f * static_cast<float>(i + 37 * e)) + static_cast<float>(i % 97);
+            ok = access.WriteDataFloat(XQString::MakeForm("Database001\\Block%03d.dat", e), values);
+        }
+        made[protect] = ok && access.Close();
+    }
+    return m.p;
+}
+
+double BenchMin(std::vector<double> const& v) { return *std::min_element(v.begin(), v.end()); }
+double BenchMax(std::vector<double> const& v) { return *std::max_element(v.begin(), v.end()); }
+
+void BM_LoadContainerOf40Entries(benchmark::State& state)
+{
+    const bool protect = state.range(0) != 0;
+    XQFxZipMemFile* mem = BenchLoadContainer(protect);
+    for (auto _ : state)
+    {
+        XQFxAccess access;
+        bool ok = access.Open(mem, XQ_ZIP_READ_ONLY) && (!protect || access.SetPassword(kBenchPassword)) && access.IsPasswordValid();
+        for (int i = 0; ok && i < 14; ++i)
+        {
+            XQFxZipRawData raw;
+            ok = access.ReadDataRaw(XQString(L"XQF.xml"), &raw);
+        }
+        for (int e = 1; ok && e < kBenchLoadEntries; ++e)
+        {
+            XQFloatArray values;
+            ok = access.ReadDataFloat(XQString::MakeForm("Database001\\Block%03d.dat", e), &values) && values.GetNumItems() == kBenchLoadFloats;
+        }
+        if (!ok)
+        {
+            state.SkipWithError("load failed");
+            break;
+        }
+    }
+    state.SetLabel(protect ? "password" : "plain");
+}
+BENCHMARK(BM_LoadContainerOf40Entries)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", BenchMin)
+    ->ComputeStatistics("max", BenchMax);
 
 } // namespace

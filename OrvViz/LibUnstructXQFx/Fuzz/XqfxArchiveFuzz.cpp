@@ -3,8 +3,9 @@
 // read raw and as XML, images and property sets are read, the main document and case operations run, and
 // every database is parsed and every block read, freed and read again.
 //
-// XQFX_FUZZ_WRITE_SEEDS=<folder> makes the target write its seed containers (made by the project's own
-// writer) into the folder and exit.
+// XQFX_FUZZ_WRITE_SEEDS=<folder> makes the target write its seed containers into the folder and exit: the
+// ones made by the project's own writer, and hand-made archives (the zip tests' crafting helper) that lie
+// about their sizes, hold a second directory, share bytes between entries or compress with bzip2.
 
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfPropertySetCollection.h"
@@ -17,6 +18,7 @@
 #include "LibUnstructGrid/Base/XQUtils.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
 #include "LibUnstructXQFx/Properties/XQXQFxLegacyProperties.h"
+#include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
@@ -34,7 +36,11 @@
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
+#include <bzlib.h>
+#include <zlib.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -333,6 +339,76 @@ void FuzzWriteDatabaseSeed(std::string const& path, bool protect, bool ascii)
     mem.p->Save(XQString(zrf::String::fromUtf8(path)));
 }
 
+void FuzzSaveBytes(std::string const& path, std::vector<unsigned char> const& bytes)
+{
+    if (FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+// Hand-made seeds: archives the zip layer refuses at opening or fails to read, and honest bzip2 and deflate
+// entries of a main document so that both decompressors are reached.
+void FuzzWriteCraftedSeeds(std::string const& base)
+{
+    using namespace xqfxtest;
+    const std::string xml = "<?xml version=\"1.0\"?>\n<XQF><FileInfo/><Cases/><Databases/></XQF>\n";
+    const std::vector<unsigned char> text(xml.begin(), xml.end());
+    const uint32_t crc = Crc32(text);
+    const std::vector<RawZipEntry> main = SplitZip(CraftZip({{"XQF.xml", text, 0, crc}}));
+    const std::vector<RawZipEntry> evil = SplitZip(CraftZip({{"../evil", text, 0, crc}, {"/etc/evil", text, 0, crc}}));
+    FuzzSaveBytes(base + "/crafted-two-end-records.xqfx", JoinTwoDirectories(main, evil, SecondDirectory::EndRecord));
+    FuzzSaveBytes(base + "/crafted-zip64-record.xqfx", JoinTwoDirectories(main, evil, SecondDirectory::Zip64Record));
+    std::vector<RawZipEntry> shared = SplitZip(CraftZip({{"XQF.xml", text, 0, crc}, {"Case001/Case.xml", text, 0, crc}}));
+    shared[1].local.clear();
+    FuzzSaveBytes(base + "/crafted-shared-bytes.xqfx", JoinZip(shared));
+
+    // An AES entry of the project's writer beside a copy with one encrypted byte flipped.
+    FuzzMemFile mem;
+    {
+        XQFxAccess access;
+        if (!access.Open(mem.p, XQ_ZIP_CREATE) || !access.SetPassword(kFuzzPassword)) return;
+        access.WriteDataRaw(XQString(L"XQF.xml"), text.data(), static_cast<unsigned int>(text.size()), true);
+        if (!access.Close()) return;
+    }
+    const std::vector<RawZipEntry> intact = SplitZip(std::vector<unsigned char>(mem.p->Bytes(), mem.p->Bytes() + mem.p->Length()));
+    if (intact.size() == 1 && intact[0].local.size() > 60)
+    {
+        std::vector<RawZipEntry> tampered = intact;
+        tampered[0].local[tampered[0].local.size() - 12] ^= 0x08;
+        FuzzSaveBytes(base + "/crafted-tampered-aes-copy.xqfx", JoinTwoDirectories(intact, tampered, SecondDirectory::EndRecord));
+    }
+
+    // 2,000,000,000 bytes declared in 1,700 bytes, by method; a stored entry lying about its size.
+    const std::vector<unsigned char> bomb(1700, 'b');
+    FuzzSaveBytes(base + "/crafted-bzip2-bomb.xqfx", CraftZip({{"XQF.xml", text, 0, crc}, {"bomb.dat", bomb, 12, 0, 2000000000, 1700}}));
+    FuzzSaveBytes(base + "/crafted-deflate-bomb.xqfx", CraftZip({{"XQF.xml", text, 0, crc}, {"bomb.dat", bomb, 8, 0, 2000000000, 1700}}));
+    FuzzSaveBytes(base + "/crafted-stored-lie.xqfx", CraftZip({{"XQF.xml", text, 0, crc}, {"lie.dat", bomb, 0, 0, 2000000000, 1700}}));
+
+    // Honest compressed main documents, and a bzip2 entry whose 1 MiB of zeros is declared as 1,000 bytes.
+    std::vector<unsigned char> deflated(compressBound(static_cast<uLong>(text.size())));
+    uLongf deflatedSize = static_cast<uLongf>(deflated.size());
+    if (compress2(deflated.data(), &deflatedSize, text.data(), static_cast<uLong>(text.size()), 9) == Z_OK && deflatedSize > 6)
+    {
+        deflated.resize(deflatedSize - 4);
+        deflated.erase(deflated.begin(), deflated.begin() + 2);
+        FuzzSaveBytes(base + "/crafted-deflate.xqfx", CraftZip({{"XQF.xml", deflated, 8, crc, text.size()}}));
+    }
+    auto bzip2 = [](std::vector<unsigned char> const& in) {
+        std::vector<unsigned char> out(in.size() + in.size() / 100 + 600);
+        unsigned int outSize = static_cast<unsigned int>(out.size());
+        if (BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &outSize, const_cast<char*>(reinterpret_cast<char const*>(in.data())),
+                                     static_cast<unsigned int>(in.size()), 9, 0, 0) != BZ_OK)
+            outSize = 0;
+        out.resize(outSize);
+        return out;
+    };
+    const std::vector<unsigned char> zeros(1u << 20, 0);
+    FuzzSaveBytes(base + "/crafted-bzip2.xqfx",
+                  CraftZip({{"XQF.xml", bzip2(text), 12, crc, text.size()}, {"zeros.dat", bzip2(zeros), 12, Crc32(zeros), 1000}}));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -351,6 +427,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         FuzzMemFile empty;
         XQFxAccess access;
         if (access.Open(empty.p, XQ_ZIP_CREATE) && access.Close()) empty.p->Save(XQString(zrf::String::fromUtf8(base + "/empty.xqfx")));
+        FuzzWriteCraftedSeeds(base);
         std::exit(0);
     }
     return 0;

@@ -152,6 +152,13 @@ TEST_F(XQFxAccessTest, DataWrites)
         EXPECT_FALSE(accessTestWrite(&access, name, "data"));
         EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({std::string("Could not add file '") + name + "' to archive"}));
     }
+    // Refusals of empty entries have their own text; none closes the archive. A name longer than a zip
+    // entry can hold is refused by the zip layer.
+    const std::string longName(70000, 'n');
+    EXPECT_FALSE(access.WriteDataRaw(longName.c_str(), nullptr, 0, false));
+    EXPECT_FALSE(accessTestWrite(&access, longName.c_str(), "data"));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture),
+              std::vector<std::string>({"Could not add empty file '" + longName + "' to archive", "Could not add file '" + longName + "' to archive"}));
     EXPECT_FALSE(access.IsClosed());
     EXPECT_TRUE(access.Close());
 
@@ -171,6 +178,8 @@ TEST_F(XQFxAccessTest, XmlEntries)
     zrf::ref<zrf::XmlDocument> read = zrf::XmlDocument::create();
     EXPECT_TRUE(access.ReadXmlFile("Empty.xml", read.p()));
     EXPECT_EQ(read->getRootElement(""), nullptr);
+    EXPECT_FALSE(access.WriteDataRaw("Empty.xml", nullptr, 0, false));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Could not add empty file 'Empty.xml' to archive"}));
 
     ASSERT_TRUE(access.WriteXmlFile("Doc.xml", accessTestDocument("First", nullptr).p(), false));
     EXPECT_FALSE(access.WriteXmlFile("Doc.xml", accessTestDocument("Second", nullptr).p(), false));
@@ -182,6 +191,8 @@ TEST_F(XQFxAccessTest, XmlEntries)
     ASSERT_NE(read->getRootElement("Second"), nullptr);
     EXPECT_EQ(read->getRootElement("Second")->firstChildElement("Child")->valueText().toUtf8String(), "text");
 
+    EXPECT_FALSE(access.WriteXmlFile("..\\Doc.xml", accessTestDocument("First", nullptr).p(), true));
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Could not add file '..\\Doc.xml' to archive"}));
     ASSERT_TRUE(accessTestWrite(&access, "Bad.xml", "<a><b></a>"));
     EXPECT_FALSE(access.ReadXmlFile("Bad.xml", read.p()));
     EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"Error parsing Xml contents"}));
@@ -230,6 +241,12 @@ TEST_F(XQFxAccessTest, FoldersAndListing)
     folders.Free();
     ASSERT_TRUE(access.FindSubFolders("Case10", false, &folders));
     EXPECT_EQ(accessTestList(folders), std::vector<std::string>({"Case10\\Sub"}));
+
+    // Under a parent the number is taken from each folder's last component.
+    ASSERT_TRUE(accessTestWrite(&access, "Case001\\Sub001\\a.txt", "a"));
+    ASSERT_TRUE(accessTestWrite(&access, "Case001\\Sub002\\b.txt", "b"));
+    EXPECT_EQ(access.GetNextFolderIdx("Case001", "Sub"), 3);
+    EXPECT_EQ(access.GetNextFolderIdx("Case10", "Sub"), 1);
 }
 
 TEST_F(XQFxAccessTest, StreamedEntry)
@@ -502,19 +519,63 @@ TEST_F(XQFxAccessTest, XmlValueHelpers)
     EXPECT_FALSE(XQFxAccess::GetMatrix(word, &back));
 }
 
+// Unsafe names are refused at opening, also when a second directory (behind a second end record or a zip64
+// record) would hide them from one reading of the archive; such a file is no container.
 TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
 {
     const std::vector<unsigned char> data(10, 'z');
-    std::vector<unsigned char> bytes = xqfxtest::CraftZip({{"XQF.xml", data, 0, xqfxtest::Crc32(data)}, {"../x", data, 0, xqfxtest::Crc32(data)}});
-    const std::string path = folder.File("evil.xqfx");
-    xqfxtest::WriteFile(path, bytes);
-    const std::string message = "Error opening file. Error returned from file access library : unsafe entry name '../x'";
-    XQFxAccess access;
-    EXPECT_FALSE(access.Open(path.c_str(), XQ_ZIP_READ_ONLY));
-    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({message}));
+    const uint32_t crc = xqfxtest::Crc32(data);
+    const std::vector<xqfxtest::RawZipEntry> main = xqfxtest::SplitZip(xqfxtest::CraftZip({{"XQF.xml", data, 0, crc}}));
+    const std::vector<xqfxtest::RawZipEntry> evil = xqfxtest::SplitZip(xqfxtest::CraftZip({{"../evil", data, 0, crc}, {"/etc/evil", data, 0, crc}}));
+    const std::string prefix = "Error opening file. Error returned from file access library : ";
+    struct Case
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"one directory", xqfxtest::CraftZip({{"XQF.xml", data, 0, crc}, {"../x", data, 0, crc}}), prefix + "unsafe entry name '../x'"},
+        {"two end records", xqfxtest::JoinTwoDirectories(main, evil, xqfxtest::SecondDirectory::EndRecord), prefix + "ambiguous archive: 2 end records"},
+        {"zip64 record", xqfxtest::JoinTwoDirectories(main, evil, xqfxtest::SecondDirectory::Zip64Record),
+         prefix + "ambiguous archive: the zip64 end record disagrees with the end record"},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.File("evil.xqfx");
+        xqfxtest::WriteFile(path, c.bytes);
+        EXPECT_FALSE(XQFxAccess::IsXQFxFile(path.c_str()));
+        XQFxAccess access;
+        EXPECT_FALSE(access.Open(path.c_str(), XQ_ZIP_READ_ONLY));
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({c.message}));
+        xqfxtest::MemFileRef mem;
+        mem.p->SetData(c.bytes.data(), static_cast<int>(c.bytes.size()));
+        EXPECT_FALSE(access.Open(mem.p, XQ_ZIP_READ_WRITE));
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({c.message, "File still closed after opening it."}));
+        EXPECT_TRUE(access.IsClosed());
+    }
+    // The main document's directory alone is a container.
+    const std::string path = folder.File("main.xqfx");
+    xqfxtest::WriteFile(path, xqfxtest::JoinZip(main));
+    EXPECT_TRUE(XQFxAccess::IsXQFxFile(path.c_str()));
+}
+
+// An entry of a compression method the zip layer does not read fails without a message and leaves the
+// archive open; the other entries still read.
+TEST_F(XQFxAccessTest, UnsupportedMethodFailsQuietly)
+{
+    const std::vector<unsigned char> data(64, 'q');
+    std::vector<unsigned char> bytes = xqfxtest::CraftZip({{"lzma.dat", data, 14, 0}, {"plain.dat", data, 0, xqfxtest::Crc32(data)}});
     xqfxtest::MemFileRef mem;
     mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
-    EXPECT_FALSE(access.Open(mem.p, XQ_ZIP_READ_WRITE));
-    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({message, "File still closed after opening it."}));
-    EXPECT_TRUE(access.IsClosed());
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY));
+    bool ok = true;
+    accessTestRead(&access, "lzma.dat", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
+    EXPECT_FALSE(access.IsClosed());
+    EXPECT_EQ(accessTestRead(&access, "plain.dat", &ok), std::string(64, 'q'));
+    EXPECT_TRUE(ok);
 }

@@ -2,8 +2,10 @@
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
+#include <bzlib.h>
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +39,74 @@ std::vector<unsigned char> zipTestExtract(XQFxZipArchive* archive, std::string c
     return out;
 }
 
+// Raw deflate (no zlib header or trailer) and bzip2 streams of the bytes.
+std::vector<unsigned char> zipTestDeflate(std::vector<unsigned char> const& bytes)
+{
+    std::vector<unsigned char> out(compressBound(static_cast<uLong>(bytes.size())));
+    uLongf size = static_cast<uLongf>(out.size());
+    EXPECT_EQ(compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), 9), Z_OK);
+    out.resize(size - 4);
+    out.erase(out.begin(), out.begin() + 2);
+    return out;
+}
+
+std::vector<unsigned char> zipTestBzip2(std::vector<unsigned char> const& bytes)
+{
+    std::vector<unsigned char> out(bytes.size() + bytes.size() / 100 + 600);
+    unsigned int size = static_cast<unsigned int>(out.size());
+    EXPECT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &size, const_cast<char*>(reinterpret_cast<char const*>(bytes.data())),
+                                       static_cast<unsigned int>(bytes.size()), 9, 0, 0),
+              BZ_OK);
+    out.resize(size);
+    return out;
+}
+
+// The archive bytes opened read-only from a memory file held for the scope.
+struct ZipTestOpened
+{
+    explicit ZipTestOpened(std::vector<unsigned char> const& archiveBytes) : bytes(archiveBytes)
+    {
+        mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
+        opened = archive.Open(mem.p, XQFxZipArchive::Mode::ReadOnly);
+    }
+    std::vector<unsigned char> bytes;
+    xqfxtest::MemFileRef mem;
+    XQFxZipArchive archive;
+    bool opened = false;
+};
+
+// One entry written by 7-Zip with WinZip AES version 2 (CRC 0).
+std::vector<unsigned char> zipTestSevenZipAe2(TempFolder const& folder, std::vector<unsigned char> const& data)
+{
+    // 7zz comes with the 7zip package that scripts/setup-deps.sh installs.
+    EXPECT_EQ(std::system("command -v 7zz >/dev/null 2>&1"), 0) << "7zz is not installed";
+    xqfxtest::WriteFile(folder.File("data.bin"), data);
+    const std::string command =
+        "cd '" + folder.Path() + "' && rm -f ae2.zip && 7zz a -tzip -mem=AES256 -p" + kZipTestPassword + " ae2.zip data.bin >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return xqfxtest::ReadFile(folder.File("ae2.zip"));
+}
+
+// One stored entry written by the layer (libzip: WinZip AES version 2 with the CRC kept).
+std::vector<unsigned char> zipTestOwnAes(std::vector<unsigned char> const& data)
+{
+    xqfxtest::MemFileRef mem;
+    XQFxZipArchive archive;
+    EXPECT_TRUE(archive.Open(mem.p, XQFxZipArchive::Mode::Create));
+    archive.SetPassword(kZipTestPassword);
+    EXPECT_TRUE(archive.Add("data.bin", data.data(), data.size(), 0, 0));
+    EXPECT_TRUE(archive.Close());
+    return std::vector<unsigned char>(mem.p->Bytes(), mem.p->Bytes() + mem.p->Length());
+}
+
+// Flips one byte of the encrypted data in an entry's local record (after header, salt and verifier).
+void zipTestFlipCiphertext(std::vector<unsigned char>* local, size_t at)
+{
+    const size_t nameLength = (*local)[26] | ((*local)[27] << 8);
+    const size_t extraLength = (*local)[28] | ((*local)[29] << 8);
+    (*local)[30 + nameLength + extraLength + 16 + 2 + at] ^= 0x08;
+}
+
 // Reads the single AES entry of the archive bytes, intact and with one encrypted byte flipped: the intact
 // entry gives the expected data, the tampered one is refused by the authentication code.
 void zipTestCheckAesTamper(std::vector<unsigned char> const& bytes, std::string const& name, std::vector<unsigned char> const& expected)
@@ -64,7 +134,7 @@ void zipTestCheckAesTamper(std::vector<unsigned char> const& bytes, std::string 
 
 } // namespace
 
-TEST(XQFxZipArchive, ThisLibzipEncodesAndDecodesAes256)
+TEST(XQFxZipArchive, ThisLibzipEncodesAes256)
 {
     EXPECT_TRUE(XQFxZipArchive::AesSupported());
 }
@@ -162,14 +232,9 @@ TEST(XQFxZipArchive, WrongOrMissingPasswordFailsTheRead)
 // Containers of 7-Zip (WinZip AES version 2, CRC 0) are read; a flipped byte in the encrypted data is refused.
 TEST(XQFxZipArchive, ReadsAe2ContainersAndRefusesATamperedOne)
 {
-    // 7zz comes with the 7zip package that scripts/setup-deps.sh installs.
-    ASSERT_EQ(std::system("command -v 7zz >/dev/null 2>&1"), 0) << "7zz is not installed";
     TempFolder folder;
     const std::vector<unsigned char> text = zipTestPattern(6756);
-    xqfxtest::WriteFile(folder.File("data.bin"), text);
-    const std::string command = "cd '" + folder.Path() + "' && 7zz a -tzip -mem=AES256 -p" + kZipTestPassword + " ae2.zip data.bin >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::vector<unsigned char> bytes = xqfxtest::ReadFile(folder.File("ae2.zip"));
+    std::vector<unsigned char> bytes = zipTestSevenZipAe2(folder, text);
     // The AES extra field says vendor version 2 and the stored CRC is 0.
     const std::vector<unsigned char> aesField = {0x01, 0x99, 0x07, 0x00, 0x02, 0x00, 'A', 'E'};
     ASSERT_NE(std::search(bytes.begin(), bytes.end(), aesField.begin(), aesField.end()), bytes.end());
@@ -193,13 +258,37 @@ TEST(XQFxZipArchive, RefusesCraftedArchivesWithoutLargeAllocations)
     CraftedEntry huge{"huge", small, 0, 0, 0x80000000ull, 1024};
     CraftedEntry ratio{"ratio", small, 8, 0, 2048000, 1024};
     CraftedEntry fine{"fine", small, 0, xqfxtest::Crc32(small)};
+    // 2,000,000,000 bytes declared in 1,700 bytes, for every compression method.
+    const std::vector<unsigned char> bomb(1700, 'b');
+    CraftedEntry bzip2Bomb{"bomb", bomb, 12, 0, 2000000000, 1700};
+    CraftedEntry deflateBomb{"bomb", bomb, 8, 0, 2000000000, 1700};
+    CraftedEntry unknownBomb{"bomb", bomb, 93, 0, 2000000000, 1700};
+    CraftedEntry storedLie{"stored", bomb, 0, 0, 2000000000, 1700};
+    CraftedEntry storedShort{"short", bomb, 0, 0, 100, 1700};
+    const std::string bombText = "entry 'bomb' claims 2000000000 bytes from 1700 compressed bytes";
+    // An entry whose data reach into the directory, and a zip64 locator without its record.
+    CraftedEntry intoDirectory{"long", small, 0, 0, 1024, 1024};
+    std::vector<xqfxtest::RawZipEntry> longEntry = xqfxtest::SplitZip(xqfxtest::CraftZip({intoDirectory}));
+    longEntry[0].central[20] = 0x00;
+    longEntry[0].central[21] = 0x08; // 2048 compressed bytes
+    std::vector<unsigned char> noRecord = xqfxtest::CraftZip({fine});
+    const std::vector<unsigned char> locator = {'P', 'K', 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    noRecord.insert(noRecord.end() - 22, locator.begin(), locator.end());
     const std::vector<Case> cases = {
         {"parent", xqfxtest::CraftZip({fine, parent}), "unsafe entry name '../x'"},
         {"absolute", xqfxtest::CraftZip({absolute}), "unsafe entry name '/x'"},
         {"drive", xqfxtest::CraftZip({drive}), "unsafe entry name 'C:x'"},
         {"declared size", xqfxtest::CraftZip({huge}), "entry 'huge' declares 2147483648 bytes"},
-        {"deflate ratio", xqfxtest::CraftZip({ratio}), "entry 'ratio' claims 2048000 bytes from 1024 deflated bytes"},
+        {"deflate ratio", xqfxtest::CraftZip({ratio}), "entry 'ratio' claims 2048000 bytes from 1024 compressed bytes"},
+        {"bzip2 bomb", xqfxtest::CraftZip({bzip2Bomb}), bombText.c_str()},
+        {"deflate bomb", xqfxtest::CraftZip({deflateBomb}), bombText.c_str()},
+        {"unknown method bomb", xqfxtest::CraftZip({unknownBomb}), bombText.c_str()},
+        {"stored lie", xqfxtest::CraftZip({storedLie}), "entry 'stored' declares 2000000000 bytes but stores 1700"},
+        {"stored short", xqfxtest::CraftZip({storedShort}), "entry 'short' declares 100 bytes but stores 1700"},
         {"entry count", xqfxtest::CraftZip({fine}, 60000), "cannot hold 60000 entries"},
+        {"data into the directory", xqfxtest::JoinZip(longEntry), "the data of entry 'long' reach past the entries"},
+        {"zip64 locator alone", noRecord, "the zip64 end record is missing"},
+        {"no archive", std::vector<unsigned char>(100, 'z'), "Not a zip archive"},
     };
     for (Case const& c : cases)
     {
@@ -232,30 +321,205 @@ TEST(XQFxZipArchive, RefusesCraftedArchivesWithoutLargeAllocations)
     mem->release();
 }
 
-// An entry whose data holds more than its declared size, whose CRC does not match, or whose methods are
-// unknown (here an encrypted one, which libzip 1.7.3 would leak), fails to read.
+// Extraction grows with the bytes produced and stops one byte past the declared size, for every method: a
+// small entry whose stream inflates to 8 MiB fails without a large allocation. Fewer bytes than declared, a
+// CRC that does not match and an unknown method fail too; the unknown method as unsupported.
 TEST(XQFxZipArchive, LyingSizeOrCrcIsAReadError)
 {
+    const std::vector<unsigned char> zeros(8u << 20, 0);
+    const std::vector<unsigned char> few(1000, 0);
+    const std::vector<unsigned char> pattern = zipTestPattern(3u << 20);
     std::vector<unsigned char> data(4000, 'y');
-    CraftedEntry shortSize{"short", data, 0, xqfxtest::Crc32(data), 100, 4000};
-    CraftedEntry badCrc{"crc", data, 0, 12345};
     CraftedEntry method{"method", data, 29541, 0};
     method.flags = 1;
-    for (CraftedEntry const& entry : {shortSize, badCrc, method})
+    struct Case
+    {
+        CraftedEntry entry;
+        char const* message;
+    };
+    const std::vector<Case> cases = {
+        {{"deflate more", zipTestDeflate(zeros), 8, xqfxtest::Crc32(zeros), 1000}, "Entry holds more data than its declared size"},
+        {{"bzip2 more", zipTestBzip2(zeros), 12, xqfxtest::Crc32(zeros), 1000}, "Entry holds more data than its declared size"},
+        {{"deflate fewer", zipTestDeflate(few), 8, xqfxtest::Crc32(few), few.size() + 10}, "Premature end of file"},
+        {{"bzip2 fewer", zipTestBzip2(few), 12, xqfxtest::Crc32(few), few.size() + 10}, "Premature end of file"},
+        {{"bzip2 crc", zipTestBzip2(few), 12, xqfxtest::Crc32(few) + 1, few.size()}, "CRC error"},
+        {{"stored crc", data, 0, 12345}, "CRC error"},
+        {{"not deflate", data, 8, 0, 1000}, "Compressed data invalid"},
+        {method, "Compression method not supported"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.entry.name);
+        ZipTestOpened opened(xqfxtest::CraftZip({c.entry}));
+        ASSERT_TRUE(opened.opened) << opened.archive.ErrorText();
+        opened.archive.SetPassword(kZipTestPassword);
+        xqfxtest::LargestAllocation largest;
+        bool ok = true;
+        EXPECT_TRUE(zipTestExtract(&opened.archive, c.entry.name, &ok).empty());
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(opened.archive.ErrorText(), c.message);
+        EXPECT_EQ(opened.archive.LastFailure(),
+                  c.entry.method == 29541 ? XQFxZipArchive::Failure::Unsupported : XQFxZipArchive::Failure::Error);
+        // Nothing near the 8 MiB the streams hold (bzip2's own working memory is about 3.6 MB).
+        if (xqfxtest::LargestAllocation::Available() && c.entry.size == 1000) { EXPECT_LT(largest.Bytes(), 4u << 20); }
+    }
+    // The honest entries read whole.
+    for (CraftedEntry const& entry : {CraftedEntry{"deflate", zipTestDeflate(pattern), 8, xqfxtest::Crc32(pattern), pattern.size()},
+                                      CraftedEntry{"bzip2", zipTestBzip2(pattern), 12, xqfxtest::Crc32(pattern), pattern.size()}})
     {
         SCOPED_TRACE(entry.name);
-        std::vector<unsigned char> bytes = xqfxtest::CraftZip({entry});
-        XQFxZipMemFile* mem = new XQFxZipMemFile;
-        mem->addRef();
-        mem->SetData(bytes.data(), static_cast<int>(bytes.size()));
+        ZipTestOpened opened(xqfxtest::CraftZip({entry}));
+        ASSERT_TRUE(opened.opened) << opened.archive.ErrorText();
+        bool ok = false;
+        EXPECT_EQ(zipTestExtract(&opened.archive, entry.name, &ok), pattern);
+        EXPECT_TRUE(ok) << opened.archive.ErrorText();
+    }
+}
+
+// Archives that two readers could read differently are refused: a second end record or a zip64 record that
+// holds a second directory (whichever of the two lists the unsafe name), and two entries sharing bytes.
+TEST(XQFxZipArchive, RefusesAmbiguousArchives)
+{
+    const std::vector<unsigned char> data(300, 'd');
+    const std::vector<xqfxtest::RawZipEntry> safe = xqfxtest::SplitZip(xqfxtest::CraftZip({{"XQF.xml", data, 0, xqfxtest::Crc32(data)}}));
+    const std::vector<xqfxtest::RawZipEntry> evil =
+        xqfxtest::SplitZip(xqfxtest::CraftZip({{"../evil", data, 0, xqfxtest::Crc32(data)}, {"/etc/evil", data, 0, xqfxtest::Crc32(data)}}));
+    std::vector<xqfxtest::RawZipEntry> shared = xqfxtest::SplitZip(xqfxtest::CraftZip({{"a", data, 0, xqfxtest::Crc32(data)}, {"b", data, 0, xqfxtest::Crc32(data)}}));
+    shared[1].local.clear(); // b's directory record points at a's bytes
+    ASSERT_EQ(safe.size(), 1u);
+    ASSERT_EQ(evil.size(), 2u);
+    using xqfxtest::SecondDirectory;
+    struct Case
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+        char const* message;
+    };
+    const std::vector<Case> cases = {
+        {"second end record", xqfxtest::JoinTwoDirectories(safe, evil, SecondDirectory::EndRecord), "ambiguous archive: 2 end records"},
+        {"first end record", xqfxtest::JoinTwoDirectories(evil, safe, SecondDirectory::EndRecord), "ambiguous archive: 2 end records"},
+        {"zip64 record", xqfxtest::JoinTwoDirectories(safe, evil, SecondDirectory::Zip64Record),
+         "ambiguous archive: the zip64 end record disagrees with the end record"},
+        {"32-bit record", xqfxtest::JoinTwoDirectories(evil, safe, SecondDirectory::Zip64Record),
+         "ambiguous archive: the zip64 end record disagrees with the end record"},
+        {"shared bytes", xqfxtest::JoinZip(shared), "ambiguous archive: entries 'a' and 'b' overlap"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ZipTestOpened opened(c.bytes);
+        EXPECT_FALSE(opened.opened);
+        EXPECT_EQ(opened.archive.ErrorText(), c.message);
+    }
+    // Each directory alone is a well-formed archive: the safe one opens, the other for its names only.
+    ZipTestOpened alone(xqfxtest::JoinZip(safe));
+    EXPECT_TRUE(alone.opened) << alone.archive.ErrorText();
+    ZipTestOpened evilAlone(xqfxtest::JoinZip(evil));
+    EXPECT_EQ(evilAlone.archive.ErrorText(), "unsafe entry name '../evil'");
+}
+
+// An archive holding an AE-2 entry in one directory and, in a second directory, a copy with one ciphertext
+// byte flipped (AES-CTR lets an attacker change the plain text without the password) is refused, whichever
+// directory a reader would take; read alone, the tampered copy delivers no byte. For a 7-Zip archive and
+// one the layer wrote.
+TEST(XQFxZipArchive, SecondDirectoryWithATamperedAesCopyIsRefused)
+{
+    TempFolder folder;
+    const std::vector<unsigned char> text = zipTestPattern(6756);
+    for (bool sevenZip : {true, false})
+    {
+        SCOPED_TRACE(sevenZip ? "7-Zip" : "own");
+        const std::vector<xqfxtest::RawZipEntry> intact = xqfxtest::SplitZip(sevenZip ? zipTestSevenZipAe2(folder, text) : zipTestOwnAes(text));
+        ASSERT_EQ(intact.size(), 1u);
+        std::vector<xqfxtest::RawZipEntry> tampered = intact;
+        zipTestFlipCiphertext(&tampered[0].local, 100);
+        for (auto how : {xqfxtest::SecondDirectory::EndRecord, xqfxtest::SecondDirectory::Zip64Record})
+        {
+            for (bool tamperedFirst : {false, true})
+            {
+                ZipTestOpened opened(tamperedFirst ? xqfxtest::JoinTwoDirectories(tampered, intact, how)
+                                                   : xqfxtest::JoinTwoDirectories(intact, tampered, how));
+                EXPECT_FALSE(opened.opened);
+                EXPECT_EQ(opened.archive.ErrorText().rfind("ambiguous archive: ", 0), 0u) << opened.archive.ErrorText();
+            }
+        }
+        ZipTestOpened alone(xqfxtest::JoinZip(tampered));
+        ASSERT_TRUE(alone.opened) << alone.archive.ErrorText();
+        alone.archive.SetPassword(kZipTestPassword);
+        unsigned char* bytes = nullptr;
+        size_t count = 0;
+        EXPECT_FALSE(alone.archive.Extract(0, &bytes, &count));
+        EXPECT_EQ(bytes, nullptr);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(alone.archive.ErrorText(), "Authentication code mismatch: wrong password or damaged entry");
+        ZipTestOpened whole(xqfxtest::JoinZip(intact));
+        ASSERT_TRUE(whole.opened) << whole.archive.ErrorText();
+        whole.archive.SetPassword(kZipTestPassword);
+        bool ok = false;
+        EXPECT_EQ(zipTestExtract(&whole.archive, "data.bin", &ok), text);
+        EXPECT_TRUE(ok) << whole.archive.ErrorText();
+    }
+}
+
+// The archive is read from the bytes it had when it was opened: a file replaced on disk afterwards (written
+// over in place or renamed over) is never read, neither by reads nor by a read-write archive, which writes
+// the opened entries and the added one.
+TEST(XQFxZipArchive, FileReplacedAfterOpeningIsNotRead)
+{
+    TempFolder folder;
+    const std::string path = folder.File("c.xqfx");
+    auto write = [](std::string const& target, char fill, size_t size, bool protect) {
         XQFxZipArchive archive;
-        ASSERT_TRUE(archive.Open(mem, XQFxZipArchive::Mode::ReadOnly)) << archive.ErrorText();
-        archive.SetPassword(kZipTestPassword);
-        bool ok = true;
-        zipTestExtract(&archive, entry.name, &ok);
-        EXPECT_FALSE(ok);
-        archive.Discard();
-        mem->release();
+        ASSERT_TRUE(archive.Open(target, XQFxZipArchive::Mode::Create));
+        if (protect) archive.SetPassword(kZipTestPassword);
+        const std::vector<unsigned char> a(size, static_cast<unsigned char>(fill));
+        const std::vector<unsigned char> b = zipTestPattern(size * 3 + 7);
+        ASSERT_TRUE(archive.Add("a.dat", a.data(), a.size(), -1, 7));
+        ASSERT_TRUE(archive.Add("b.dat", b.data(), b.size(), 0, 7));
+        ASSERT_TRUE(archive.Close());
+    };
+    for (bool protect : {false, true})
+    {
+        for (bool inPlace : {true, false})
+        {
+            for (XQFxZipArchive::Mode mode : {XQFxZipArchive::Mode::ReadOnly, XQFxZipArchive::Mode::ReadWrite})
+            {
+                SCOPED_TRACE(std::string(protect ? "password" : "plain") + (inPlace ? " in place" : " renamed") +
+                             (mode == XQFxZipArchive::Mode::ReadOnly ? " read-only" : " read-write"));
+                write(path, 'x', 5000, protect);
+                XQFxZipArchive archive;
+                ASSERT_TRUE(archive.Open(path, mode)) << archive.ErrorText();
+                archive.SetPassword(kZipTestPassword);
+                // The other file: other sizes, so the first file's directory points into the middle of its entries.
+                write(folder.File("other.xqfx"), 'o', 900, protect);
+                if (inPlace) xqfxtest::WriteFile(path, xqfxtest::ReadFile(folder.File("other.xqfx")));
+                else { ASSERT_EQ(std::rename(folder.File("other.xqfx").c_str(), path.c_str()), 0); }
+                bool ok = false;
+                EXPECT_EQ(zipTestExtract(&archive, "a.dat", &ok), std::vector<unsigned char>(5000, 'x'));
+                EXPECT_TRUE(ok) << archive.ErrorText();
+                EXPECT_EQ(zipTestExtract(&archive, "b.dat", &ok), zipTestPattern(15007));
+                EXPECT_TRUE(ok) << archive.ErrorText();
+                if (mode == XQFxZipArchive::Mode::ReadOnly)
+                {
+                    archive.Close();
+                    continue;
+                }
+                ASSERT_TRUE(archive.Add("c.dat", reinterpret_cast<unsigned char const*>("added"), 5, -1, 7));
+                ASSERT_TRUE(archive.Remove(archive.Find("b.dat")));
+                ASSERT_TRUE(archive.Close()) << archive.ErrorText();
+                XQFxZipArchive reader;
+                ASSERT_TRUE(reader.Open(path, XQFxZipArchive::Mode::ReadOnly)) << reader.ErrorText();
+                reader.SetPassword(kZipTestPassword);
+                EXPECT_EQ(reader.GetNumEntries(), 2);
+                EXPECT_EQ(zipTestExtract(&reader, "a.dat", &ok), std::vector<unsigned char>(5000, 'x'));
+                EXPECT_TRUE(ok) << reader.ErrorText();
+                EXPECT_EQ(zipTestExtract(&reader, "c.dat", &ok), std::vector<unsigned char>({'a', 'd', 'd', 'e', 'd'}));
+                EXPECT_TRUE(ok) << reader.ErrorText();
+                XQFxZipArchive::EntryInfo info;
+                ASSERT_TRUE(reader.GetEntryInfo(reader.Find("a.dat"), &info));
+                EXPECT_EQ(info.encryptionMethod, protect ? XQFxZipArchive::ENCRYPTION_AES_256 : XQFxZipArchive::ENCRYPTION_NONE);
+            }
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <cstdio>
@@ -46,22 +45,6 @@ const bool gCraftHooksInstalled = __sanitizer_install_malloc_and_free_hooks(craf
 #else
 const bool gCraftHooksInstalled = false;
 #endif
-
-void craftPut16(std::vector<unsigned char>* out, uint64_t v)
-{
-    out->push_back(static_cast<unsigned char>(v));
-    out->push_back(static_cast<unsigned char>(v >> 8));
-}
-void craftPut32(std::vector<unsigned char>* out, uint64_t v)
-{
-    craftPut16(out, v & 0xffff);
-    craftPut16(out, (v >> 16) & 0xffff);
-}
-void craftPut64(std::vector<unsigned char>* out, uint64_t v)
-{
-    craftPut32(out, v & 0xffffffffu);
-    craftPut32(out, v >> 32);
-}
 
 } // namespace
 
@@ -147,73 +130,6 @@ void WriteFile(std::string const& path, std::vector<unsigned char> const& bytes)
     if (!file) throw std::runtime_error("cannot write " + path);
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-}
-
-uint32_t Crc32(std::vector<unsigned char> const& bytes)
-{
-    return static_cast<uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
-}
-
-std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, uint64_t claimedCount)
-{
-    std::vector<unsigned char> out;
-    std::vector<unsigned char> cd;
-    for (CraftedEntry const& e : entries)
-    {
-        const uint64_t size = e.size == UINT64_MAX ? e.data.size() : e.size;
-        const uint64_t comp = e.compressedSize == UINT64_MAX ? e.data.size() : e.compressedSize;
-        const bool big = size >= 0xffffffffu || comp >= 0xffffffffu;
-        const uint64_t offset = out.size();
-        craftPut32(&out, 0x04034b50);
-        craftPut16(&out, 20);
-        craftPut16(&out, e.flags);
-        craftPut16(&out, e.method);
-        craftPut32(&out, 0);
-        craftPut32(&out, e.crc);
-        craftPut32(&out, e.data.size());
-        craftPut32(&out, e.data.size());
-        craftPut16(&out, e.name.size());
-        craftPut16(&out, 0);
-        out.insert(out.end(), e.name.begin(), e.name.end());
-        out.insert(out.end(), e.data.begin(), e.data.end());
-
-        craftPut32(&cd, 0x02014b50);
-        craftPut16(&cd, 45);
-        craftPut16(&cd, 45);
-        craftPut16(&cd, e.flags);
-        craftPut16(&cd, e.method);
-        craftPut32(&cd, 0);
-        craftPut32(&cd, e.crc);
-        craftPut32(&cd, big ? 0xffffffffu : comp);
-        craftPut32(&cd, big ? 0xffffffffu : size);
-        craftPut16(&cd, e.name.size());
-        craftPut16(&cd, big ? 20 : 0);
-        craftPut16(&cd, 0);
-        craftPut16(&cd, 0);
-        craftPut16(&cd, 0);
-        craftPut32(&cd, 0);
-        craftPut32(&cd, offset);
-        cd.insert(cd.end(), e.name.begin(), e.name.end());
-        if (big)
-        {
-            craftPut16(&cd, 1);
-            craftPut16(&cd, 16);
-            craftPut64(&cd, size);
-            craftPut64(&cd, comp);
-        }
-    }
-    const uint64_t cdOffset = out.size();
-    out.insert(out.end(), cd.begin(), cd.end());
-    const uint64_t count = claimedCount == UINT64_MAX ? entries.size() : claimedCount;
-    craftPut32(&out, 0x06054b50);
-    craftPut16(&out, 0);
-    craftPut16(&out, 0);
-    craftPut16(&out, count > 0xffff ? 0xffff : count);
-    craftPut16(&out, count > 0xffff ? 0xffff : count);
-    craftPut32(&out, cd.size());
-    craftPut32(&out, cdOffset);
-    craftPut16(&out, 0);
-    return out;
 }
 
 LargestAllocation::LargestAllocation()

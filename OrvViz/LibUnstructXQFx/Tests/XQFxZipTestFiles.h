@@ -1,8 +1,10 @@
 #pragma once
 
-// Helpers of the container tests: a temporary folder, whole-file I/O, hand-made zip bytes, libzip's view of
-// an archive, captured log messages and a record of the largest single allocation (AddressSanitizer builds).
+// Helpers of the container tests: a temporary folder, whole-file I/O, hand-made zip bytes (XQFxZipCraft.h),
+// libzip's view of an archive, captured log messages and a record of the largest single allocation
+// (AddressSanitizer builds).
 
+#include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 
 #include <cstddef>
@@ -56,28 +58,6 @@ std::map<std::string, int> ListEncryptionWithLibzip(std::vector<unsigned char> c
 std::vector<std::string> TakeMessages(zrf::LogCaptureScope& capture);
 /// The captured messages as UTF-8, each followed by a line feed, clearing the capture.
 std::string TakeMessageText(zrf::LogCaptureScope& capture);
-
-/// One entry of a hand-made archive: stored data (or any bytes with a method) and what the central
-/// directory claims about it.
-struct CraftedEntry
-{
-    std::string name;
-    std::vector<unsigned char> data;
-    uint16_t method = 0;
-    uint32_t crc = 0;
-    /// Declared sizes; the true ones when left at UINT64_MAX.
-    uint64_t size = UINT64_MAX;
-    uint64_t compressedSize = UINT64_MAX;
-    /// General purpose flags (bit 0: encrypted).
-    uint16_t flags = 0;
-};
-
-/// A zip archive of the entries (zip64 extra fields for sizes of 2^32 or more). claimedCount and claimedSize
-/// replace the end record's entry count and directory size when set.
-std::vector<unsigned char> CraftZip(std::vector<CraftedEntry> const& entries, uint64_t claimedCount = UINT64_MAX);
-
-/// CRC-32 of the bytes.
-uint32_t Crc32(std::vector<unsigned char> const& bytes);
 
 /// Records the largest single heap allocation made while it lives (0 without AddressSanitizer).
 class LargestAllocation

@@ -10,8 +10,6 @@
 
 #include <sys/stat.h>
 
-#include <string>
-
 namespace {
 
 std::string accessUtf8(XQString const& text)
@@ -324,7 +322,7 @@ int XQFxAccess::GetNextFolderIdx(XQString const& parent, XQString const& prefix)
     for (int i = 0; i < folders.GetNumItems(); ++i)
     {
         XQString const& path = folders[i];
-        const int slash = path.Find(L'\\', 0, false);
+        const int slash = path.Find(L'\\', -1, false);
         const XQString component = slash >= 0 ? path.Mid(slash + 1) : path;
         wchar_t const* text = ~component;
         const int length = component.Length();
@@ -356,6 +354,8 @@ bool XQFxAccess::InternalReadDataRaw(XQString const& name, LogMode logMode, XQFx
     size_t numBytes = 0;
     if (!m_zipArchive->Extract(index, &data, &numBytes))
     {
+        // An entry of a method the layer does not read fails without a message; the archive stays open.
+        if (m_zipArchive->LastFailure() == XQFxZipArchive::Failure::Unsupported) return false;
         CloseAfterError();
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
         return false;
@@ -379,9 +379,18 @@ bool XQFxAccess::RemoveEntryIfPresent(XQString const& name)
     return false;
 }
 
-bool XQFxAccess::AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness)
+bool XQFxAccess::AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness, wchar_t const* refusedText)
 {
     if (m_zipArchive->Add(accessUtf8(name), data, numBytes, level, smartness)) return true;
+    if (m_zipArchive->LastFailure() == XQFxZipArchive::Failure::Refused)
+    {
+        // Refused before anything changed (a name too long, too many bytes): the archive stays open.
+        if (!refusedText) refusedText = numBytes ? L"Could not add file '%1' to archive" : L"Could not add empty file '%1' to archive";
+        XQString text(refusedText);
+        text.Replace(XQString(L"%1"), name);
+        ZRF_LOG_ERROR(m_logger, text);
+        return false;
+    }
     CloseAfterError();
     ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
     return false;
@@ -415,7 +424,7 @@ bool XQFxAccess::WriteDataRaw(XQString const& name, void const* data, unsigned i
     if (XQFxZipArchive::UnsafeName(accessUtf8(accessNativeName(name))) ||
         (IsFileInArchive(name) && !overwrite && !m_forceCheckAndDelete))
     {
-        ZRF_LOG_ERROR(m_logger, accessFill(L"Could not add file '", name, L"' to archive"));
+        ZRF_LOG_ERROR(m_logger, accessFill(empty ? L"Could not add empty file '" : L"Could not add file '", name, L"' to archive"));
         return false;
     }
     if (!RemoveEntryIfPresent(name)) return false;
@@ -442,12 +451,12 @@ bool XQFxAccess::InternalReadXmlFile(XQString const& name, LogMode logMode, zrf:
     if (raw.NumBytes() == 0) return true;
     if (numBytes) *numBytes = raw.NumBytes();
     // The parser's attribute checks grow with the square of an element's attributes: text that would make
-    // them outgrow its length is damaged and refused before it is parsed. The measure reads the same text
-    // the parser reads (up to a terminating zero byte).
-    const std::string text(reinterpret_cast<char const*>(raw.DataPtr()), raw.NumBytes());
+    // them outgrow its length is damaged and refused before it is parsed. The measure reads the same bytes
+    // the parser reads.
     zrf::Array<unsigned char> bytes;
     bytes.setSharedPtr(raw.DataPtr(), raw.NumBytes());
-    if (!XQFxXmlBounds::IsWithinParseWork(text.c_str(), text.size()) || !document->setFromRawData(bytes))
+    if (!XQFxXmlBounds::IsWithinParseWork(reinterpret_cast<char const*>(raw.DataPtr()), raw.NumBytes()) ||
+        !document->setFromRawData(bytes))
     {
         document->clear();
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
@@ -469,15 +478,20 @@ bool XQFxAccess::WriteXmlFile(XQString const& name, zrf::XmlDocument const* docu
         ZRF_LOG_ERROR(m_logger, accessFill(L"Xml file '", name, L"' exists in archive, and overwrite flag is not set"));
         return false;
     }
-    if (!document || XQFxZipArchive::UnsafeName(accessUtf8(accessNativeName(name))))
+    if (!document)
     {
         ZRF_LOG_ERROR(m_logger, accessFill(L"Could not write Xml file '", name, L"' to archive"));
+        return false;
+    }
+    if (XQFxZipArchive::UnsafeName(accessUtf8(accessNativeName(name))))
+    {
+        ZRF_LOG_ERROR(m_logger, accessFill(L"Could not add file '", name, L"' to archive"));
         return false;
     }
     if (!RemoveEntryIfPresent(name)) return false;
     zrf::Array<unsigned char> bytes;
     document->getAsRawData(&bytes);
-    return AddEntry(name, bytes.ptr(), bytes.size(), m_compressionLevel, m_compressionSmartness);
+    return AddEntry(name, bytes.ptr(), bytes.size(), m_compressionLevel, m_compressionSmartness, L"Could not write Xml file '%1' to archive");
 }
 
 bool XQFxAccess::OpenNewFile(XQString const& name)

@@ -241,7 +241,10 @@ private:
     /// The zip layer's error text, never holding the password.
     XQString LibraryErrorText() const;
     bool OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZipAccessMode mode);
-    bool AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness);
+    /// Adds an entry; a refusal of the zip layer logs refusedText ("%1" the name; by default the data
+    /// write's text) and leaves the archive open, its errors close it.
+    bool AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness,
+                  wchar_t const* refusedText = nullptr);
     bool RemoveEntryIfPresent(XQString const& name);
     /// Whether an entry of the name may be written (open, writable, named); logs notOpenText when closed.
     bool CanWriteEntry(XQString const& name, XQString const& notOpenText);

@@ -1,19 +1,24 @@
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
-#include "LibUnstructXQFx/Zip/XQFxZipAesCheck.h"
+#include "LibUnstructXQFx/Zip/XQFxZipAes.h"
 #include "LibUnstructXQFx/Zip/XQFxZipDirectory.h"
+#include "LibUnstructXQFx/Zip/XQFxZipEntryReader.h"
 
 #include <openssl/crypto.h>
 #include <zip.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,32 +48,116 @@ bool zipWriteWholeFile(std::string const& path, unsigned char const* bytes, size
     return ok;
 }
 
+bool zipWriteAll(int fd, unsigned char const* bytes, size_t count)
+{
+    while (count > 0)
+    {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Reads the whole file in one pass into a malloc'ed buffer: the snapshot every later read of the archive
+// refers to, whatever happens to the file afterwards.
+bool zipReadWholeFile(std::string const& path, unsigned char** bytes, size_t* length, std::string* errorText)
+{
+    *bytes = nullptr;
+    *length = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        *errorText = std::string("Can't open file: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    size_t capacity = 65536;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) capacity = static_cast<size_t>(info.st_size) + 1; // + 1 meets the end at once
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(capacity));
+    size_t size = 0;
+    bool ok = buffer != nullptr;
+    if (!ok) *errorText = "Malloc failure";
+    while (ok)
+    {
+        if (size == capacity)
+        {
+            unsigned char* grown = static_cast<unsigned char*>(std::realloc(buffer, capacity * 2));
+            if (!grown)
+            {
+                *errorText = "Malloc failure";
+                ok = false;
+                break;
+            }
+            buffer = grown;
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(fd, buffer + size, capacity - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+        {
+            *errorText = std::string("Read error: ") + std::strerror(errno);
+            ok = false;
+        }
+        if (n <= 0) break;
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!ok)
+    {
+        std::free(buffer);
+        return false;
+    }
+    *bytes = buffer;
+    *length = size;
+    return true;
+}
+
 } // namespace
 
 struct XQFxZipArchive::Private
 {
-    // Disk archive: its path. Memory archive: the memory file (one reference held) and libzip's buffer
-    // source, kept alive past zip_close to take the new content from it.
+    // One slot per entry index: libzip's index of the same entry while libzip writes the archive.
+    struct Slot
+    {
+        enum class Kind
+        {
+            Original,
+            Added,
+            Removed
+        };
+        Kind kind = Kind::Original;
+        // Original: the entry's position in the directory. Added: the bytes (owned) and the methods.
+        size_t directoryIndex = 0;
+        std::string name;
+        unsigned char* data = nullptr;
+        size_t size = 0;
+        uint16_t method = 0;
+        bool encrypted = false;
+    };
+
+    // Disk archive: its path. Memory archive: the memory file (one reference held).
     std::string path;
     XQFxZipMemFile* memFile = nullptr;
-    zip_source_t* memSource = nullptr;
-    // Central directory as found in the file at opening; libzip's indexes of the original entries equal
-    // the positions in it until the archive is closed.
+    // libzip's buffer source of an archive it writes to memory (kept alive past zip_close to take the new
+    // content from it): the snapshot of a read-write archive, which it owns, or nothing for a created memory
+    // archive.
+    zip_source_t* source = nullptr;
+    // The snapshot: a disk file's bytes read at opening (owned until a read-write archive hands them to
+    // libzip's source), or the memory file's bytes in place (a copy owned by the source when read-write).
+    unsigned char* ownedBytes = nullptr;
+    unsigned char const* bytes = nullptr;
+    size_t length = 0;
+    // The directory checked at opening; every read of an original entry goes through it.
     XQFxZipDirectory directory;
-    XQFxZipAesCheck::KeyCache aesKeys;
+    XQFxZipAes::KeyCache aesKeys;
+    std::vector<Slot> slots;
+    // Entry indexes by name, in index order (an archive made elsewhere may repeat a name: the first wins).
+    std::unordered_map<std::string, std::vector<int64_t>> names;
     bool changed = false;
-    // Bytes of the entries added since opening, by index: libzip reads them at zip_close and cannot
-    // extract an entry before it is written, so reads of added entries are served from here.
-    std::map<int64_t, std::pair<unsigned char*, size_t>> added;
-    // Added entries that will be encrypted (libzip reports them as plain until they are written).
-    std::set<int64_t> addedEncrypted;
 
-    void FreeAdded()
-    {
-        for (auto& item : added) std::free(item.second.first);
-        added.clear();
-        addedEncrypted.clear();
-    }
     // Streamed entry, buffered until it is closed.
     std::string streamName;
     int streamLevel = -1;
@@ -84,20 +173,30 @@ struct XQFxZipArchive::Private
         streamSize = streamCapacity = 0;
         streamName.clear();
     }
-    // Reads count bytes of the archive as it was opened, at the offset.
-    bool ReadOriginal(uint64_t offset, void* buffer, size_t count) const
+    void FreeAdded()
     {
-        if (memFile)
+        for (Slot& slot : slots)
         {
-            if (offset > memFile->Length() || count > memFile->Length() - offset) return false;
-            std::memcpy(buffer, memFile->Bytes() + offset, count);
-            return true;
+            std::free(slot.data);
+            slot.data = nullptr;
         }
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) return false;
-        bool ok = fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(buffer, 1, count, file) == count;
-        std::fclose(file);
-        return ok;
+    }
+    void AddSlot(Slot slot)
+    {
+        names[slot.name].push_back(static_cast<int64_t>(slots.size()));
+        slots.push_back(std::move(slot));
+    }
+    Slot const* Live(int64_t index) const
+    {
+        if (index < 0 || static_cast<uint64_t>(index) >= slots.size()) return nullptr;
+        Slot const& slot = slots[static_cast<size_t>(index)];
+        return slot.kind == Slot::Kind::Removed ? nullptr : &slot;
+    }
+    bool AnyLive() const
+    {
+        for (Slot const& slot : slots)
+            if (slot.kind != Slot::Kind::Removed) return true;
+        return false;
     }
 };
 
@@ -110,7 +209,7 @@ XQFxZipArchive::~XQFxZipArchive()
 
 bool XQFxZipArchive::AesSupported()
 {
-    return zip_encryption_method_supported(ZIP_EM_AES_256, 1) && zip_encryption_method_supported(ZIP_EM_AES_256, 0);
+    return zip_encryption_method_supported(ZIP_EM_AES_256, 1) != 0;
 }
 
 bool XQFxZipArchive::UnsafeName(std::string const& name)
@@ -129,105 +228,186 @@ bool XQFxZipArchive::UnsafeName(std::string const& name)
     return false;
 }
 
-bool XQFxZipArchive::Fail(std::string const& text)
+bool XQFxZipArchive::Fail(std::string const& text, Failure kind)
 {
     m_errorText = text;
+    m_failure = kind;
     return false;
 }
 
 bool XQFxZipArchive::FailFromZip()
 {
-    m_errorText = m_zip ? zip_error_strerror(zip_get_error(m_zip)) : "Archive is not open";
-    return false;
+    return Fail(m_zip ? zip_error_strerror(zip_get_error(m_zip)) : "Archive is not open");
 }
 
 bool XQFxZipArchive::Open(std::string const& path, Mode mode)
 {
-    if (IsOpen()) return Fail("Archive is already open");
+    if (IsOpen()) return Fail("Archive is already open", Failure::Refused);
     m_mode = mode;
     d->path = path;
-    int flags = 0;
     if (mode == Mode::Create)
     {
         // An empty archive replaces any file at once, as the caller asked; libzip writes only at close.
-        if (!zipWriteWholeFile(path, kZipEmptyArchive, sizeof(kZipEmptyArchive), &m_errorText)) return false;
-        flags = ZIP_CREATE | ZIP_TRUNCATE;
+        if (!zipWriteWholeFile(path, kZipEmptyArchive, sizeof(kZipEmptyArchive), &m_errorText)) return Fail(m_errorText);
+        int code = 0;
+        m_zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        if (!m_zip) return Fail(zipCodeText(code));
+        d->changed = true;
+        m_open = true;
+        return true;
     }
-    else
+    if (!zipReadWholeFile(path, &d->ownedBytes, &d->length, &m_errorText))
     {
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) return Fail(std::string("Can't open file: ") + std::strerror(errno));
-        std::string text;
-        bool ok = d->directory.Read(file, &text);
-        std::fclose(file);
-        if (!ok) return Fail(text);
-        flags = (mode == Mode::ReadOnly) ? ZIP_RDONLY : 0;
+        Fail(m_errorText);
+        Discard();
+        return false;
     }
-    int code = 0;
-    m_zip = zip_open(path.c_str(), flags, &code);
-    if (!m_zip) return Fail(zipCodeText(code));
-    return OpenInternal(mode);
+    d->bytes = d->ownedBytes;
+    return OpenSnapshot(mode);
 }
 
 bool XQFxZipArchive::Open(XQFxZipMemFile* memFile, Mode mode)
 {
-    if (IsOpen()) return Fail("Archive is already open");
-    if (!memFile) return Fail("No memory file");
+    if (IsOpen()) return Fail("Archive is already open", Failure::Refused);
+    if (!memFile) return Fail("No memory file", Failure::Refused);
     m_mode = mode;
-    d->path.clear();
-    std::string text;
-    if (mode != Mode::Create && !d->directory.Read(memFile->Bytes(), memFile->Length(), &text)) return Fail(text);
-
+    d->memFile = memFile;
+    memFile->addRef();
+    if (mode != Mode::Create)
+    {
+        // Read in place: the memory file's content stays as it is while the archive is open.
+        d->bytes = memFile->Bytes();
+        d->length = memFile->Length();
+        return OpenSnapshot(mode);
+    }
     zip_error_t error;
     zip_error_init(&error);
-    // Create starts from no bytes and read-only reads the content in place. Read-write hands libzip a
-    // copy it owns: its buffer source releases the original buffer when it commits the new archive.
-    zip_source_t* source = nullptr;
-    if (mode == Mode::Create) source = zip_source_buffer_create(nullptr, 0, 0, &error);
-    else if (mode == Mode::ReadOnly || memFile->Length() == 0) source = zip_source_buffer_create(memFile->Bytes(), memFile->Length(), 0, &error);
-    else
+    d->source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (d->source)
     {
-        void* copy = std::malloc(memFile->Length());
-        if (!copy) return Fail("Malloc failure");
-        std::memcpy(copy, memFile->Bytes(), memFile->Length());
-        source = zip_source_buffer_create(copy, memFile->Length(), 1, &error);
-        if (!source) std::free(copy);
+        zip_source_keep(d->source);
+        m_zip = zip_open_from_source(d->source, ZIP_CREATE | ZIP_TRUNCATE, &error);
     }
-    if (!source)
-    {
-        m_errorText = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return false;
-    }
-    zip_source_keep(source);
-    int flags = (mode == Mode::Create) ? (ZIP_CREATE | ZIP_TRUNCATE) : (mode == Mode::ReadOnly ? ZIP_RDONLY : 0);
-    m_zip = zip_open_from_source(source, flags, &error);
     if (!m_zip)
     {
-        m_errorText = zip_error_strerror(&error);
+        Fail(zip_error_strerror(&error));
         zip_error_fini(&error);
-        zip_source_free(source);
-        zip_source_free(source);
+        Discard();
         return false;
     }
     zip_error_fini(&error);
-    d->memSource = source;
-    d->memFile = memFile;
-    memFile->addRef();
-    return OpenInternal(mode);
+    d->changed = true;
+    m_open = true;
+    return true;
 }
 
-bool XQFxZipArchive::OpenInternal(Mode mode)
+bool XQFxZipArchive::OpenSnapshot(Mode mode)
 {
-    d->changed = (mode == Mode::Create);
-    if (mode == Mode::Create) d->directory.Clear();
-    else if (static_cast<uint64_t>(zip_get_num_entries(m_zip, 0)) != d->directory.Entries().size())
+    std::string text;
+    if (!d->directory.Read(d->bytes, d->length, &text))
     {
+        Fail(text);
         Discard();
-        return Fail("Zip archive inconsistent");
+        return false;
     }
-    zip_set_default_password(m_zip, m_password.empty() ? nullptr : m_password.c_str());
+    std::vector<XQFxZipDirectory::Entry> const& entries = d->directory.Entries();
+    d->slots.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        Private::Slot slot;
+        slot.directoryIndex = i;
+        slot.name = entries[i].name;
+        d->AddSlot(std::move(slot));
+    }
+    if (mode == Mode::ReadWrite)
+    {
+        // libzip writes from the same snapshot and must see the same entries at the same indexes: it copies
+        // the original entries from what it reads, and the layer's indexes address its entries. Its buffer
+        // source owns the snapshot (it may hand the bytes on to the new archive and free them at Close); a
+        // memory file's content is copied for it. The layer reads the snapshot until Close.
+        unsigned char* snapshot = d->ownedBytes;
+        if (!snapshot && d->length)
+        {
+            snapshot = static_cast<unsigned char*>(std::malloc(d->length));
+            if (!snapshot)
+            {
+                Fail("Malloc failure");
+                Discard();
+                return false;
+            }
+            std::memcpy(snapshot, d->bytes, d->length);
+        }
+        zip_error_t error;
+        zip_error_init(&error);
+        d->source = zip_source_buffer_create(snapshot, d->length, 1, &error);
+        if (!d->source && snapshot != d->ownedBytes) std::free(snapshot);
+        if (d->source)
+        {
+            d->ownedBytes = nullptr;
+            d->bytes = snapshot;
+            zip_source_keep(d->source);
+            m_zip = zip_open_from_source(d->source, 0, &error);
+        }
+        if (!m_zip) Fail(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        bool same = m_zip && static_cast<uint64_t>(zip_get_num_entries(m_zip, 0)) == entries.size();
+        for (size_t i = 0; same && i < entries.size(); ++i)
+        {
+            XQFxZipDirectory::Entry const& e = entries[i];
+            zip_stat_t st;
+            same = zip_stat_index(m_zip, i, ZIP_FL_ENC_RAW, &st) == 0 && (st.valid & ZIP_STAT_NAME) && e.name == st.name &&
+                   (st.valid & ZIP_STAT_SIZE) && st.size == e.size && (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size == e.compressedSize &&
+                   (!(st.valid & ZIP_STAT_COMP_METHOD) || st.comp_method == e.DataMethod()) &&
+                   (!(st.valid & ZIP_STAT_CRC) || st.crc == e.crc) &&
+                   (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || (st.encryption_method != ZIP_EM_NONE) == e.Encrypted());
+        }
+        if (m_zip && !same) Fail("Zip archive inconsistent");
+        if (!same)
+        {
+            Discard();
+            return false;
+        }
+    }
+    m_open = true;
     return true;
+}
+
+bool XQFxZipArchive::CommitToFile()
+{
+    // libzip wrote the new archive into its buffer source; it replaces the file in one rename.
+    std::string temp = d->path + ".XXXXXX";
+    const int fd = ::mkstemp(&temp[0]);
+    if (fd < 0) return Fail(std::string("Can't open file: ") + std::strerror(errno));
+    struct stat original;
+    if (::stat(d->path.c_str(), &original) == 0) ::fchmod(fd, original.st_mode & 07777);
+    bool ok = true;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (!d->AnyLive() || zip_source_stat(d->source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size == 0)
+    {
+        ok = zipWriteAll(fd, kZipEmptyArchive, sizeof(kZipEmptyArchive));
+    }
+    else if (zip_source_open(d->source) == 0)
+    {
+        std::vector<unsigned char> chunk(1 << 20);
+        for (;;)
+        {
+            const zip_int64_t n = zip_source_read(d->source, chunk.data(), chunk.size());
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            ok = zipWriteAll(fd, chunk.data(), static_cast<size_t>(n));
+            if (!ok) break;
+        }
+        zip_source_close(d->source);
+    }
+    else
+    {
+        ok = false;
+    }
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temp.c_str(), d->path.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return Fail("Write error");
 }
 
 bool XQFxZipArchive::Close()
@@ -235,15 +415,12 @@ bool XQFxZipArchive::Close()
     if (!IsOpen()) return true;
     d->DropStream();
     m_streamOpen = false;
-    const bool writes = (m_mode != Mode::ReadOnly) && d->changed;
-    const bool empty = zip_get_num_entries(m_zip, 0) == 0 || [this] {
-        for (zip_int64_t i = 0; i < zip_get_num_entries(m_zip, 0); ++i)
-        {
-            zip_stat_t st;
-            if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(i), 0, &st) == 0) return false;
-        }
+    if (m_mode == Mode::ReadOnly || !d->changed)
+    {
+        Discard();
         return true;
-    }();
+    }
+    const bool empty = !d->AnyLive();
     if (zip_close(m_zip) != 0)
     {
         FailFromZip();
@@ -253,31 +430,35 @@ bool XQFxZipArchive::Close()
     m_zip = nullptr;
     d->FreeAdded(); // written: the added bytes are no longer needed
     bool ok = true;
-    if (writes && !d->memFile && empty)
+    if (!d->memFile && m_mode == Mode::Create)
     {
         // libzip removes an archive left without entries; the caller expects an empty archive file.
-        ok = zipWriteWholeFile(d->path, kZipEmptyArchive, sizeof(kZipEmptyArchive), &m_errorText);
+        if (empty) ok = zipWriteWholeFile(d->path, kZipEmptyArchive, sizeof(kZipEmptyArchive), &m_errorText) || Fail(m_errorText);
     }
-    else if (writes && d->memFile)
+    else if (!d->memFile)
+    {
+        ok = CommitToFile();
+    }
+    else
     {
         // The new archive goes straight from libzip's buffer into the memory file, when it fits.
         zip_stat_t st;
         zip_stat_init(&st);
-        if (empty || zip_source_stat(d->memSource, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size == 0)
+        if (empty || zip_source_stat(d->source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size == 0)
         {
             if (!d->memFile->ReplaceContent(kZipEmptyArchive, sizeof(kZipEmptyArchive))) ok = Fail("The memory file cannot hold the archive");
         }
         else if (unsigned char* target = d->memFile->PrepareContent(st.size))
         {
-            ok = zip_source_open(d->memSource) == 0;
+            ok = zip_source_open(d->source) == 0;
             zip_uint64_t done = 0;
             while (ok && done < st.size)
             {
-                const zip_int64_t n = zip_source_read(d->memSource, target + done, st.size - done);
+                const zip_int64_t n = zip_source_read(d->source, target + done, st.size - done);
                 if (n <= 0) ok = false;
                 else done += static_cast<zip_uint64_t>(n);
             }
-            if (ok) zip_source_close(d->memSource);
+            if (ok) zip_source_close(d->source);
             if (ok) d->memFile->CommitContent(st.size);
             else Fail("Read error");
         }
@@ -297,13 +478,21 @@ void XQFxZipArchive::Discard()
     m_streamOpen = false;
     if (m_zip) zip_discard(m_zip);
     m_zip = nullptr;
-    if (d->memSource) zip_source_free(d->memSource);
-    d->memSource = nullptr;
+    if (d->source) zip_source_free(d->source);
+    d->source = nullptr;
+    // The snapshot goes after libzip, which may read it until here.
+    std::free(d->ownedBytes);
+    d->ownedBytes = nullptr;
+    d->bytes = nullptr;
+    d->length = 0;
     if (d->memFile) d->memFile->release();
     d->memFile = nullptr;
     d->FreeAdded();
+    d->slots.clear();
+    d->names.clear();
     d->directory.Clear();
     d->changed = false;
+    m_open = false;
     // The password lives no longer than the archive it was set for.
     if (!m_password.empty()) OPENSSL_cleanse(&m_password[0], m_password.size());
     m_password.clear();
@@ -312,132 +501,65 @@ void XQFxZipArchive::Discard()
 
 int64_t XQFxZipArchive::GetNumEntries() const
 {
-    return m_zip ? zip_get_num_entries(m_zip, 0) : 0;
+    return IsOpen() ? static_cast<int64_t>(d->slots.size()) : 0;
 }
 
 bool XQFxZipArchive::GetEntryInfo(int64_t index, EntryInfo* info) const
 {
-    if (!m_zip || index < 0) return false;
-    zip_stat_t st;
-    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return false;
-    info->name = (st.valid & ZIP_STAT_NAME) ? st.name : "";
-    info->size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-    info->compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : info->size;
-    info->compressionMethod = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
-    info->encryptionMethod = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) ? st.encryption_method : static_cast<uint16_t>(ENCRYPTION_NONE);
-    if (d->addedEncrypted.count(index)) info->encryptionMethod = ENCRYPTION_AES_256;
+    Private::Slot const* slot = IsOpen() ? d->Live(index) : nullptr;
+    if (!slot) return false;
+    info->name = slot->name;
+    if (slot->kind == Private::Slot::Kind::Added)
+    {
+        // Its compressed size is known once libzip has written it.
+        info->size = info->compressedSize = slot->size;
+        info->compressionMethod = slot->method;
+        info->encryptionMethod = slot->encrypted ? static_cast<uint16_t>(ENCRYPTION_AES_256) : static_cast<uint16_t>(ENCRYPTION_NONE);
+        return true;
+    }
+    XQFxZipDirectory::Entry const& e = d->directory.Entries()[slot->directoryIndex];
+    info->size = e.size;
+    info->compressedSize = e.compressedSize;
+    info->compressionMethod = e.DataMethod();
+    if (!e.Encrypted()) info->encryptionMethod = ENCRYPTION_NONE;
+    else if (!e.Aes()) info->encryptionMethod = ENCRYPTION_TRAD_PKWARE;
+    else if (e.aesStrength >= 1 && e.aesStrength <= 3) info->encryptionMethod = static_cast<uint16_t>(ENCRYPTION_AES_128 + e.aesStrength - 1);
+    else info->encryptionMethod = ENCRYPTION_UNKNOWN;
     return true;
 }
 
 int64_t XQFxZipArchive::Find(std::string const& name) const
 {
-    if (!m_zip || name.empty()) return -1;
-    return zip_name_locate(m_zip, name.c_str(), 0);
+    if (!IsOpen() || name.empty()) return -1;
+    auto found = d->names.find(name);
+    if (found == d->names.end()) return -1;
+    for (int64_t index : found->second)
+        if (d->Live(index)) return index;
+    return -1;
 }
 
 bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numBytes)
 {
     *data = nullptr;
     *numBytes = 0;
-    if (!m_zip) return Fail("Archive is not open");
-    zip_stat_t st;
-    if (index < 0 || zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return FailFromZip();
-    auto added = d->added.find(index);
-    if (added != d->added.end())
+    if (!IsOpen()) return Fail("Archive is not open");
+    Private::Slot const* slot = d->Live(index);
+    if (!slot) return Fail(index >= 0 && static_cast<uint64_t>(index) < d->slots.size() ? "Entry has been deleted" : "Invalid argument");
+    if (slot->kind == Private::Slot::Kind::Added)
     {
-        if (added->second.second == 0) return true;
-        *data = static_cast<unsigned char*>(std::malloc(added->second.second));
+        // libzip cannot extract an entry before it is written: added entries are served from their bytes.
+        if (slot->size == 0) return true;
+        *data = static_cast<unsigned char*>(std::malloc(slot->size));
         if (!*data) return Fail("Malloc failure");
-        std::memcpy(*data, added->second.first, added->second.second);
-        *numBytes = added->second.second;
+        std::memcpy(*data, slot->data, slot->size);
+        *numBytes = slot->size;
         return true;
     }
-    const uint64_t declared = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-    if (declared > MAX_ENTRY_SIZE) return Fail("Entry too large (" + std::to_string(declared) + " bytes)");
-
-    // An original AE-2 entry: its authentication code is checked here (see the class comment).
-    XQFxZipDirectory::Entry const* original = nullptr;
-    if (static_cast<uint64_t>(index) < d->directory.Entries().size() && !d->changed) original = &d->directory.Entries()[static_cast<size_t>(index)];
-    else if (static_cast<uint64_t>(index) < d->directory.Entries().size())
-    {
-        XQFxZipDirectory::Entry const& e = d->directory.Entries()[static_cast<size_t>(index)];
-        if ((st.valid & ZIP_STAT_NAME) && e.name == st.name) original = &e;
-    }
-    const bool ae2 = original && original->aesVersion == 2;
-
-    // Methods libzip cannot handle are refused before it builds its reading chain: libzip 1.7.3 leaks the
-    // decryption layer of an encrypted entry whose compression method it does not support.
-    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) return Fail(zipCodeText(ZIP_ER_COMPNOTSUPP));
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE && !zip_encryption_method_supported(st.encryption_method, 0))
-        return Fail(zipCodeText(ZIP_ER_ENCRNOTSUPP));
-    zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
-    if (!file) return FailFromZip();
-    if (ae2)
-    {
-        std::string text;
-        auto reader = [this](uint64_t offset, void* buffer, size_t count) { return d->ReadOriginal(offset, buffer, count); };
-        if (!XQFxZipAesCheck::Verify(*original, m_password, reader, &d->aesKeys, &text))
-        {
-            zip_fclose(file);
-            return Fail(text);
-        }
-    }
-
-    // The buffer grows with the bytes produced, never with the declared size alone.
-    unsigned char* buffer = nullptr;
-    size_t size = 0;
-    size_t capacity = 0;
-    const size_t limit = static_cast<size_t>(declared) + 1; // one byte more shows output beyond the size
-    bool ok = true;
-    for (;;)
-    {
-        if (size == capacity)
-        {
-            if (capacity >= limit)
-            {
-                ok = Fail("Entry holds more data than its declared size");
-                break;
-            }
-            size_t next = capacity < 65536 ? 65536 : capacity * 2;
-            if (next > limit) next = limit;
-            unsigned char* grown = static_cast<unsigned char*>(std::realloc(buffer, next));
-            if (!grown)
-            {
-                ok = Fail("Malloc failure");
-                break;
-            }
-            buffer = grown;
-            capacity = next;
-        }
-        zip_int64_t n = zip_fread(file, buffer + size, capacity - size);
-        if (n == 0) break;
-        if (n < 0)
-        {
-            zip_error_t* error = zip_file_get_error(file);
-            // libzip 1.7.3 checks the CRC of AE-2 entries, whose stored CRC is 0: the end of such an entry
-            // reports a CRC error once all its bytes are delivered. Its code was verified above.
-            if (ae2 && original->crc == 0 && zip_error_code_zip(error) == ZIP_ER_CRC && size == declared) break;
-            m_errorText = zip_error_strerror(error);
-            ok = false;
-            break;
-        }
-        size += static_cast<size_t>(n);
-        if (size > declared)
-        {
-            ok = Fail("Entry holds more data than its declared size");
-            break;
-        }
-    }
-    zip_fclose(file);
-    if (ok && size != declared) ok = Fail("Premature end of file");
-    if (!ok || size == 0)
-    {
-        std::free(buffer);
-        return ok;
-    }
-    *data = buffer;
-    *numBytes = size;
-    return true;
+    std::string text;
+    const XQFxZipEntryReader::Outcome outcome = XQFxZipEntryReader::Extract(d->directory.Entries()[slot->directoryIndex], d->bytes, m_password,
+                                                                            &d->aesKeys, data, numBytes, &text);
+    if (outcome == XQFxZipEntryReader::Outcome::Done) return true;
+    return Fail(text, outcome == XQFxZipEntryReader::Outcome::Unsupported ? Failure::Unsupported : Failure::Error);
 }
 
 bool XQFxZipArchive::Add(std::string const& name, unsigned char const* data, size_t numBytes, int level, int smartness)
@@ -457,76 +579,69 @@ bool XQFxZipArchive::AddOwned(std::string const& rawName, unsigned char* data, s
     std::string name = rawName;
     for (char& c : name)
         if (c == '\\') c = '/';
-    if (!m_zip)
-    {
+    auto refuse = [&](char const* text) {
         std::free(data);
-        return Fail("Archive is not open");
-    }
-    if (m_mode == Mode::ReadOnly)
-    {
-        std::free(data);
-        return Fail("Read-only archive");
-    }
-    if (name.empty() || UnsafeName(name) || numBytes > MAX_ENTRY_SIZE)
-    {
-        std::free(data);
-        return Fail("Invalid argument");
-    }
-    if (Find(name) >= 0)
-    {
-        std::free(data);
-        return Fail("File already exists");
-    }
+        return Fail(text, Failure::Refused);
+    };
+    if (!IsOpen()) return refuse("Archive is not open");
+    if (m_mode == Mode::ReadOnly) return refuse("Read-only archive");
+    if (name.empty() || name.size() > 65535 || UnsafeName(name) || numBytes > MAX_ENTRY_SIZE) return refuse("Invalid argument");
+    if (Find(name) >= 0) return refuse("File already exists");
     zip_source_t* source = zip_source_buffer(m_zip, numBytes ? data : nullptr, numBytes, 0);
     if (!source)
     {
         std::free(data);
         return FailFromZip();
     }
-    zip_int64_t index = zip_file_add(m_zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = zip_file_add(m_zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0)
     {
         zip_source_free(source);
         std::free(data);
         return FailFromZip();
     }
-    d->added[index] = std::make_pair(data, numBytes);
-    d->changed = true;
+    // The slot owns the bytes from here; libzip reads them at Close.
     const bool tiny = (smartness & SMART_STORE_TINY) && numBytes < 5;
     const bool store = tiny || level == 0;
+    const bool folder = name.back() == '/';
+    const bool plain = m_password.empty() || ((smartness & SMART_PLAIN_EMPTY) && numBytes == 0) || ((smartness & SMART_PLAIN_FOLDERS) && folder);
+    Private::Slot slot;
+    slot.kind = Private::Slot::Kind::Added;
+    slot.name = name;
+    slot.data = data;
+    slot.size = numBytes;
+    slot.method = store ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    slot.encrypted = !plain;
+    const bool sameIndex = static_cast<uint64_t>(index) == d->slots.size();
+    d->AddSlot(std::move(slot));
+    d->changed = true;
+    if (!sameIndex) return Fail("Zip archive inconsistent");
     if (zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  store || level < 0 ? 0 : static_cast<zip_uint32_t>(level > 9 ? 9 : level)) != 0)
         return FailFromZip();
-    const bool folder = name.back() == '/';
-    const bool plain = ((smartness & SMART_PLAIN_EMPTY) && numBytes == 0) || ((smartness & SMART_PLAIN_FOLDERS) && folder);
-    if (!m_password.empty() && !plain &&
-        zip_file_set_encryption(m_zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, m_password.c_str()) != 0)
-        return FailFromZip();
-    if (!m_password.empty() && !plain) d->addedEncrypted.insert(index);
+    if (!plain && zip_file_set_encryption(m_zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, m_password.c_str()) != 0) return FailFromZip();
     return true;
 }
 
 bool XQFxZipArchive::Remove(int64_t index)
 {
-    if (!m_zip) return Fail("Archive is not open");
-    if (m_mode == Mode::ReadOnly) return Fail("Read-only archive");
-    if (index < 0 || zip_delete(m_zip, static_cast<zip_uint64_t>(index)) != 0) return FailFromZip();
+    if (!IsOpen()) return Fail("Archive is not open", Failure::Refused);
+    if (m_mode == Mode::ReadOnly) return Fail("Read-only archive", Failure::Refused);
+    if (!d->Live(index)) return Fail("Invalid argument", Failure::Refused);
+    if (zip_delete(m_zip, static_cast<zip_uint64_t>(index)) != 0) return FailFromZip();
     d->changed = true;
-    auto added = d->added.find(index);
-    if (added != d->added.end())
-    {
-        std::free(added->second.first); // libzip freed the entry's source with the entry
-        d->added.erase(added);
-        d->addedEncrypted.erase(index);
-    }
+    Private::Slot& slot = d->slots[static_cast<size_t>(index)];
+    std::free(slot.data); // libzip freed the entry's source with the entry
+    slot.data = nullptr;
+    slot.kind = Private::Slot::Kind::Removed;
     return true;
 }
 
 bool XQFxZipArchive::OpenStream(std::string const& name, int level, int smartness)
 {
-    if (!m_zip) return Fail("Archive is not open");
-    if (m_mode == Mode::ReadOnly) return Fail("Read-only archive");
-    if (m_streamOpen) return Fail("Resource still in use");
+    if (!IsOpen()) return Fail("Archive is not open", Failure::Refused);
+    if (m_mode == Mode::ReadOnly) return Fail("Read-only archive", Failure::Refused);
+    if (m_streamOpen) return Fail("Resource still in use", Failure::Refused);
     d->DropStream();
     d->streamName = name;
     d->streamLevel = level;
@@ -537,9 +652,9 @@ bool XQFxZipArchive::OpenStream(std::string const& name, int level, int smartnes
 
 bool XQFxZipArchive::WriteStream(void const* data, size_t numBytes)
 {
-    if (!m_streamOpen) return Fail("Invalid argument");
+    if (!m_streamOpen) return Fail("Invalid argument", Failure::Refused);
     if (numBytes == 0) return true;
-    if (numBytes > MAX_ENTRY_SIZE - d->streamSize) return Fail("Entry too large");
+    if (numBytes > MAX_ENTRY_SIZE - d->streamSize) return Fail("Entry too large", Failure::Refused);
     if (d->streamSize + numBytes > d->streamCapacity)
     {
         size_t next = d->streamCapacity < 65536 ? 65536 : d->streamCapacity * 2;
@@ -556,7 +671,7 @@ bool XQFxZipArchive::WriteStream(void const* data, size_t numBytes)
 
 bool XQFxZipArchive::CloseStream()
 {
-    if (!m_streamOpen) return Fail("Invalid argument");
+    if (!m_streamOpen) return Fail("Invalid argument", Failure::Refused);
     m_streamOpen = false;
     unsigned char* data = d->streamData;
     size_t size = d->streamSize;
@@ -573,12 +688,11 @@ bool XQFxZipArchive::CloseStream()
 
 bool XQFxZipArchive::SetPassword(std::string const& password)
 {
-    if (m_streamOpen) return Fail("Resource still in use");
+    if (m_streamOpen) return Fail("Resource still in use", Failure::Refused);
     if (!m_password.empty()) OPENSSL_cleanse(&m_password[0], m_password.size());
     m_password.clear();
     m_password.shrink_to_fit();
     d->aesKeys.Wipe();
     m_password = password;
-    if (m_zip && zip_set_default_password(m_zip, m_password.empty() ? nullptr : m_password.c_str()) != 0) return FailFromZip();
     return true;
 }

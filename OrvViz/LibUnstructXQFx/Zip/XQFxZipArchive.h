@@ -8,20 +8,21 @@
 
 class XQFxZipMemFile;
 
-/// Small zip archive layer over libzip: one archive on disk or in an XQFxZipMemFile, opened for creating,
-/// read-write or read-only. libzip writes the archive at Close, so the layer owns the bytes of every added
-/// entry until then.
+/// Small zip archive layer: one archive on disk or in an XQFxZipMemFile, opened for creating, read-write or
+/// read-only.
 ///
-/// Outside input is checked before libzip sizes anything from it: the end record and the central directory
-/// are read by the layer itself (entry count at most MAX_ENTRIES and at most what the directory's bytes can
-/// hold; declared sizes at most MAX_ENTRY_SIZE; a deflated entry above 1 MiB claiming more than
-/// MAX_DEFLATE_RATIO times its compressed size; absolute names and ".." components are refused).
-/// Extraction grows its buffer with the bytes produced; output beyond the declared size or a CRC mismatch
-/// fails. WinZip AES entries are read in both versions: AE-1 (CRC checked) and AE-2, whose authentication
-/// code is checked here (libzip 1.7.3 reports a spurious CRC error at the end of AE-2 entries of CRC 0).
+/// Reading uses one snapshot of the archive's bytes: a disk file is read into memory once at opening (a
+/// memory file is read in place), and everything afterwards, the checks and the reads, refers to those bytes
+/// only. The layer reads the central directory itself (XQFxZipDirectory, which refuses ambiguous and
+/// damaged archives before anything is sized from their claims) and extracts entries itself
+/// (XQFxZipEntryReader: WinZip AES authenticated and decrypted, stored, deflate and bzip2). libzip only
+/// writes: an archive opened read-write is handed to it as the same snapshot, and its listing must match the
+/// layer's entry for entry; the new archive replaces the file (or the memory file's content) at Close. The
+/// layer owns the bytes of every added entry until then.
 ///
-/// Every failing operation sets the error text (ErrorText); after such a failure the caller discards the
-/// archive. The password is kept only in memory, wiped when replaced or discarded, and never part of a text.
+/// Every failing operation sets the error text (ErrorText) and its kind (LastFailure); after an Error the
+/// caller discards the archive. The password is kept only in memory, wiped when replaced or discarded, and
+/// never part of a text.
 class XQFxZipArchive
 {
 public:
@@ -53,9 +54,21 @@ public:
     };
     static constexpr uint64_t MAX_ENTRIES = 1048576;
     static constexpr uint64_t MAX_ENTRY_SIZE = 2147483647;
-    static constexpr uint64_t MAX_DEFLATE_RATIO = 1100;
+    /// Largest ratio of declared to compressed size of an entry above 1 MiB, for every compression method.
+    static constexpr uint64_t MAX_COMPRESSION_RATIO = 1100;
     /// Bytes of a central directory record without name, extra field and comment.
     static constexpr uint64_t CENTRAL_RECORD_SIZE = 46;
+
+    /// Kind of the last failure.
+    enum class Failure
+    {
+        /// The archive or its data failed (damaged data, wrong password, no memory, libzip's error).
+        Error,
+        /// A request refused before anything changed (bad name or size, existing name, read-only archive).
+        Refused,
+        /// An entry compressed or encrypted by a method this layer does not read.
+        Unsupported
+    };
 
     struct EntryInfo
     {
@@ -83,7 +96,7 @@ public:
     bool Close();
     /// Closes after an error: nothing is written.
     void Discard();
-    bool IsOpen() const { return m_zip != nullptr; }
+    bool IsOpen() const { return m_open; }
     bool IsReadOnly() const { return m_mode == Mode::ReadOnly; }
 
     /// Number of entry slots (removed entries keep their slot until Close; GetEntryInfo is false for them).
@@ -93,11 +106,13 @@ public:
     /// Index of the entry of exactly that name (case-sensitive), or -1.
     int64_t Find(std::string const& name) const;
     /// Decompresses and decrypts the entry into a malloc'ed buffer handed to the caller (null for an empty
-    /// entry). False with the error text on any failure, a wrong or missing password among them.
+    /// entry). False with the error text on any failure, a wrong or missing password among them; an entry of
+    /// an unknown method fails as Failure::Unsupported.
     bool Extract(int64_t index, unsigned char** data, size_t* numBytes);
     /// Adds an entry holding a copy of the bytes at the compression level (-1 default, 0 stored, 1..9
     /// deflate) with the smartness flags, encrypted when a password is set. Backslashes in the name are
-    /// stored as "/". Refuses unsafe names (UnsafeName) and existing names.
+    /// stored as "/". Refuses (Failure::Refused) unsafe names (UnsafeName), names longer than 65535 bytes,
+    /// existing names and more than MAX_ENTRY_SIZE bytes.
     bool Add(std::string const& name, unsigned char const* data, size_t numBytes, int level, int smartness);
     /// As Add, taking over a malloc'ed buffer (freed by the layer, also on failure).
     bool AddOwned(std::string const& name, unsigned char* data, size_t numBytes, int level, int smartness);
@@ -115,24 +130,28 @@ public:
     bool SetPassword(std::string const& password);
     bool HasPassword() const { return !m_password.empty(); }
 
-    /// Description of the last failure.
+    /// Description and kind of the last failure.
     std::string const& ErrorText() const { return m_errorText; }
+    Failure LastFailure() const { return m_failure; }
 
     /// Whether the name is absolute ("/x", "\x", "C:x") or has a ".." component.
     static bool UnsafeName(std::string const& name);
-    /// Whether this libzip encrypts and decrypts WinZip AES-256.
+    /// Whether this libzip encrypts WinZip AES-256 (the layer decrypts it itself).
     static bool AesSupported();
 
 private:
     struct Private;
-    bool Fail(std::string const& text);
+    bool Fail(std::string const& text, Failure kind = Failure::Error);
     bool FailFromZip();
-    bool OpenInternal(Mode mode);
+    bool OpenSnapshot(Mode mode);
+    bool CommitToFile();
 
     std::unique_ptr<Private> d;
     struct zip* m_zip = nullptr;
     Mode m_mode = Mode::ReadOnly;
     std::string m_password;
     std::string m_errorText;
+    Failure m_failure = Failure::Error;
+    bool m_open = false;
     bool m_streamOpen = false;
 };

@@ -1,10 +1,10 @@
 #include "LibUnstructXQFx/Zip/XQFxZipDirectory.h"
 
+#include "LibUnstructXQFx/Zip/XQFxZipAes.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/types.h>
 
 namespace {
 
@@ -13,125 +13,139 @@ uint32_t zipDirLe32(unsigned char const* p) { return static_cast<uint32_t>(zipDi
 uint64_t zipDirLe64(unsigned char const* p) { return static_cast<uint64_t>(zipDirLe32(p)) | (static_cast<uint64_t>(zipDirLe32(p + 4)) << 32); }
 
 const uint64_t kZipDirEndSize = 22;
+const uint64_t kZipDirLocatorSize = 20;
+const uint64_t kZipDirEnd64Size = 56;
+const uint64_t kZipDirLocalHeaderSize = 30;
 const uint64_t kZipDirMaxComment = 65535;
-const uint64_t kZipDirDeflateCheckFrom = 1048576;
+const uint64_t kZipDirRatioCheckFrom = 1048576;
+
+bool zipDirSignature(unsigned char const* p, unsigned char third, unsigned char fourth)
+{
+    return p[0] == 'P' && p[1] == 'K' && p[2] == third && p[3] == fourth;
+}
+
+// What one end record (with its zip64 record, when a locator stands before it) says about the directory.
+struct ZipDirEndClaim
+{
+    uint64_t endOffset = 0;
+    // Where the end records begin: the zip64 end record, else the end record. The directory ends before.
+    uint64_t recordsStart = 0;
+    uint64_t count = 0;
+    uint64_t cdSize = 0;
+    uint64_t cdOffset = 0;
+    // The zip64 record is missing, or disagrees with the 32-bit record.
+    std::string conflict;
+
+    // Whether a reader could take the directory this record describes: inside the file, before the record,
+    // starting with a directory record unless it is empty.
+    bool Plausible(unsigned char const* bytes) const
+    {
+        if (!conflict.empty()) return true; // a zip64 locator is a claim of its own; refused below
+        if (cdSize > recordsStart || cdOffset > recordsStart - cdSize) return false;
+        if (cdSize == 0) return count == 0;
+        return cdSize >= 4 && zipDirSignature(bytes + cdOffset, 1, 2);
+    }
+};
+
+ZipDirEndClaim zipDirReadEnd(unsigned char const* bytes, uint64_t endOffset)
+{
+    ZipDirEndClaim claim;
+    unsigned char const* end = bytes + endOffset;
+    claim.endOffset = endOffset;
+    claim.recordsStart = endOffset;
+    claim.count = zipDirLe16(end + 10);
+    claim.cdSize = zipDirLe32(end + 12);
+    claim.cdOffset = zipDirLe32(end + 16);
+    if (endOffset < kZipDirLocatorSize || !zipDirSignature(end - kZipDirLocatorSize, 6, 7)) return claim;
+
+    // A zip64 locator: the zip64 end record it points to must lie before it and agree with every 32-bit
+    // field that is not saturated, or two readers may take two different directories.
+    const uint64_t locatorOffset = endOffset - kZipDirLocatorSize;
+    const uint64_t end64Offset = zipDirLe64(bytes + locatorOffset + 8);
+    if (end64Offset > locatorOffset || locatorOffset - end64Offset < kZipDirEnd64Size || !zipDirSignature(bytes + end64Offset, 6, 6))
+    {
+        claim.conflict = "damaged archive: the zip64 end record is missing";
+        return claim;
+    }
+    unsigned char const* end64 = bytes + end64Offset;
+    const uint64_t count64 = zipDirLe64(end64 + 32);
+    const uint64_t cdSize64 = zipDirLe64(end64 + 40);
+    const uint64_t cdOffset64 = zipDirLe64(end64 + 48);
+    if ((claim.count != 0xffff && claim.count != count64) || (claim.cdSize != 0xffffffff && claim.cdSize != cdSize64) ||
+        (claim.cdOffset != 0xffffffff && claim.cdOffset != cdOffset64))
+    {
+        claim.conflict = "ambiguous archive: the zip64 end record disagrees with the end record";
+        return claim;
+    }
+    claim.recordsStart = end64Offset;
+    claim.count = count64;
+    claim.cdSize = cdSize64;
+    claim.cdOffset = cdOffset64;
+    return claim;
+}
 
 } // namespace
 
-bool XQFxZipDirectory::Read(FILE* file, std::string* errorText)
+uint64_t XQFxZipDirectory::Entry::EncryptionOverhead() const
 {
-    if (fseeko(file, 0, SEEK_END) != 0)
-    {
-        *errorText = "Seek error";
-        return false;
-    }
-    const off_t length = ftello(file);
-    if (length < 0)
-    {
-        *errorText = "Tell error";
-        return false;
-    }
-    auto readAt = [file](uint64_t offset, void* buffer, size_t count) {
-        return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(buffer, 1, count, file) == count;
-    };
-    return ReadWith(static_cast<uint64_t>(length), readAt, errorText);
+    if (Aes()) return XQFxZipAes::Overhead(aesStrength);
+    return Encrypted() ? 12 : 0;
+}
+
+bool XQFxZipDirectory::Fail(std::string const& text, std::string* errorText)
+{
+    m_entries.clear();
+    *errorText = text;
+    return false;
 }
 
 bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::string* errorText)
 {
-    auto readAt = [bytes, length](uint64_t offset, void* buffer, size_t count) {
-        if (offset > length || count > length - offset) return false;
-        if (count) std::memcpy(buffer, bytes + offset, count);
-        return true;
-    };
-    return ReadWith(length, readAt, errorText);
-}
-
-template <class ReadAt>
-bool XQFxZipDirectory::ReadWith(uint64_t length, ReadAt const& readAt, std::string* errorText)
-{
     m_entries.clear();
-    if (length < kZipDirEndSize) return true; // empty, or no archive: libzip decides
+    if (length == 0) return true;
+    if (length < kZipDirEndSize) return Fail("Not a zip archive", errorText);
 
-    // The end record: the last signature whose comment reaches the end of the file, else the last one.
-    const uint64_t tailSize = std::min<uint64_t>(length, kZipDirEndSize + kZipDirMaxComment);
-    std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
-    if (!readAt(length - tailSize, tail.data(), tail.size()))
+    // Every end record signature in the tail whose comment fits in the file could be taken by some reader;
+    // more than one whose directory is plausible makes the archive ambiguous.
+    const uint64_t tailStart = length - std::min<uint64_t>(length, kZipDirEndSize + kZipDirMaxComment);
+    std::vector<ZipDirEndClaim> claims;
+    bool anySignature = false;
+    for (uint64_t offset = length - kZipDirEndSize + 1; offset-- > tailStart;)
     {
-        *errorText = "Read error";
-        return false;
+        if (!zipDirSignature(bytes + offset, 5, 6)) continue;
+        anySignature = true;
+        if (offset + kZipDirEndSize + zipDirLe16(bytes + offset + 20) > length) continue;
+        ZipDirEndClaim claim = zipDirReadEnd(bytes, offset);
+        if (claim.Plausible(bytes)) claims.push_back(claim);
     }
-    int64_t found = -1;
-    for (int64_t i = static_cast<int64_t>(tailSize - kZipDirEndSize); i >= 0; --i)
-    {
-        unsigned char const* p = tail.data() + i;
-        if (p[0] != 'P' || p[1] != 'K' || p[2] != 5 || p[3] != 6) continue;
-        if (found < 0) found = i;
-        if (static_cast<uint64_t>(i) + kZipDirEndSize + zipDirLe16(p + 20) == tailSize)
-        {
-            found = i;
-            break;
-        }
-    }
-    if (found < 0) return true;
-    unsigned char const* end = tail.data() + found;
-    const uint64_t endOffset = length - tailSize + static_cast<uint64_t>(found);
-    uint64_t count = zipDirLe16(end + 10);
-    uint64_t cdSize = zipDirLe32(end + 12);
-    uint64_t cdOffset = zipDirLe32(end + 16);
-    if ((count == 0xffff || cdSize == 0xffffffff || cdOffset == 0xffffffff) && endOffset >= 20)
-    {
-        unsigned char locator[20];
-        unsigned char end64[56];
-        if (readAt(endOffset - 20, locator, sizeof(locator)) && std::memcmp(locator, "PK\x06\x07", 4) == 0 &&
-            readAt(zipDirLe64(locator + 8), end64, sizeof(end64)) && std::memcmp(end64, "PK\x06\x06", 4) == 0)
-        {
-            count = zipDirLe64(end64 + 32);
-            cdSize = zipDirLe64(end64 + 40);
-            cdOffset = zipDirLe64(end64 + 48);
-        }
-    }
+    if (!anySignature) return Fail("Not a zip archive", errorText);
+    if (claims.size() > 1) return Fail("ambiguous archive: " + std::to_string(claims.size()) + " end records", errorText);
+    if (claims.empty()) return Fail("damaged archive: central directory outside the file", errorText);
+    ZipDirEndClaim const& claim = claims.front();
+    if (!claim.conflict.empty()) return Fail(claim.conflict, errorText);
+
+    const uint64_t count = claim.count;
+    const uint64_t cdSize = claim.cdSize;
+    const uint64_t cdOffset = claim.cdOffset;
     if (count > XQFxZipArchive::MAX_ENTRIES)
-    {
-        *errorText = "damaged archive: " + std::to_string(count) + " entries claimed, more than " + std::to_string(XQFxZipArchive::MAX_ENTRIES);
-        return false;
-    }
-    if (cdSize > length || cdOffset > length - cdSize)
-    {
-        *errorText = "damaged archive: central directory outside the file";
-        return false;
-    }
+        return Fail("damaged archive: " + std::to_string(count) + " entries claimed, more than " + std::to_string(XQFxZipArchive::MAX_ENTRIES),
+                    errorText);
     if (count * XQFxZipArchive::CENTRAL_RECORD_SIZE > cdSize)
-    {
-        *errorText = "damaged archive: a central directory of " + std::to_string(cdSize) + " bytes cannot hold " + std::to_string(count) + " entries";
-        return false;
-    }
-    std::vector<unsigned char> cd(static_cast<size_t>(cdSize));
-    if (cdSize && !readAt(cdOffset, cd.data(), cd.size()))
-    {
-        *errorText = "Read error";
-        return false;
-    }
+        return Fail("damaged archive: a central directory of " + std::to_string(cdSize) + " bytes cannot hold " + std::to_string(count) + " entries",
+                    errorText);
+    unsigned char const* cd = bytes + cdOffset;
     m_entries.reserve(static_cast<size_t>(count));
-    size_t pos = 0;
+    uint64_t pos = 0;
     for (uint64_t i = 0; i < count; ++i)
     {
-        if (cd.size() - pos < XQFxZipArchive::CENTRAL_RECORD_SIZE || std::memcmp(cd.data() + pos, "PK\x01\x02", 4) != 0)
-        {
-            *errorText = "damaged archive: central directory record " + std::to_string(i) + " is invalid";
-            m_entries.clear();
-            return false;
-        }
-        unsigned char const* r = cd.data() + pos;
+        if (cdSize - pos < XQFxZipArchive::CENTRAL_RECORD_SIZE || !zipDirSignature(cd + pos, 1, 2))
+            return Fail("damaged archive: central directory record " + std::to_string(i) + " is invalid", errorText);
+        unsigned char const* r = cd + pos;
         const size_t nameLength = zipDirLe16(r + 28);
         const size_t extraLength = zipDirLe16(r + 30);
         const size_t commentLength = zipDirLe16(r + 32);
-        if (cd.size() - pos - XQFxZipArchive::CENTRAL_RECORD_SIZE < nameLength + extraLength + commentLength)
-        {
-            *errorText = "damaged archive: central directory record " + std::to_string(i) + " is truncated";
-            m_entries.clear();
-            return false;
-        }
+        if (cdSize - pos - XQFxZipArchive::CENTRAL_RECORD_SIZE < nameLength + extraLength + commentLength)
+            return Fail("damaged archive: central directory record " + std::to_string(i) + " is truncated", errorText);
         Entry e;
         e.flags = zipDirLe16(r + 8);
         e.method = zipDirLe16(r + 10);
@@ -165,29 +179,41 @@ bool XQFxZipDirectory::ReadWith(uint64_t length, ReadAt const& readAt, std::stri
         }
         pos += XQFxZipArchive::CENTRAL_RECORD_SIZE + nameLength + extraLength + commentLength;
 
-        if (XQFxZipArchive::UnsafeName(e.name))
-        {
-            *errorText = "unsafe entry name '" + e.name + "'";
-            m_entries.clear();
-            return false;
-        }
+        if (XQFxZipArchive::UnsafeName(e.name)) return Fail("unsafe entry name '" + e.name + "'", errorText);
         if (e.size > XQFxZipArchive::MAX_ENTRY_SIZE)
-        {
-            *errorText = "entry '" + e.name + "' declares " + std::to_string(e.size) + " bytes, more than " +
-                         std::to_string(XQFxZipArchive::MAX_ENTRY_SIZE);
-            m_entries.clear();
-            return false;
-        }
-        const uint16_t dataMethod = (e.method == 99) ? e.aesMethod : e.method;
-        if (dataMethod == 8 && e.size > kZipDirDeflateCheckFrom && e.compressedSize < e.size &&
-            e.size > XQFxZipArchive::MAX_DEFLATE_RATIO * e.compressedSize) // no overflow: sizes are below 2^31 here
-        {
-            *errorText = "entry '" + e.name + "' claims " + std::to_string(e.size) + " bytes from " + std::to_string(e.compressedSize) +
-                         " deflated bytes";
-            m_entries.clear();
-            return false;
-        }
+            return Fail("entry '" + e.name + "' declares " + std::to_string(e.size) + " bytes, more than " + std::to_string(XQFxZipArchive::MAX_ENTRY_SIZE),
+                        errorText);
+        // The entry's local header and data lie before the central directory.
+        if (e.localHeaderOffset > cdOffset || cdOffset - e.localHeaderOffset < kZipDirLocalHeaderSize ||
+            !zipDirSignature(bytes + e.localHeaderOffset, 3, 4))
+            return Fail("damaged archive: the local header of entry '" + e.name + "' is missing", errorText);
+        unsigned char const* local = bytes + e.localHeaderOffset;
+        e.dataOffset = e.localHeaderOffset + kZipDirLocalHeaderSize + zipDirLe16(local + 26) + zipDirLe16(local + 28);
+        if (e.dataOffset > cdOffset || e.compressedSize > cdOffset - e.dataOffset)
+            return Fail("damaged archive: the data of entry '" + e.name + "' reach past the entries", errorText);
+
+        // Sizes: a stored entry is exactly its data; every other method is held to the same ratio (no
+        // overflow: sizes are below 2^31 here, and compressed sizes below the file's length).
+        const uint64_t overhead = e.EncryptionOverhead();
+        const uint64_t content = e.compressedSize >= overhead ? e.compressedSize - overhead : 0;
+        if (e.DataMethod() == 0 && content != e.size)
+            return Fail("entry '" + e.name + "' declares " + std::to_string(e.size) + " bytes but stores " + std::to_string(content), errorText);
+        if (e.DataMethod() != 0 && e.size > kZipDirRatioCheckFrom && e.size > XQFxZipArchive::MAX_COMPRESSION_RATIO * content)
+            return Fail("entry '" + e.name + "' claims " + std::to_string(e.size) + " bytes from " + std::to_string(content) + " compressed bytes",
+                        errorText);
         m_entries.push_back(std::move(e));
+    }
+
+    // No two entries share bytes: overlapping entries let one archive hold two different readings.
+    std::vector<Entry const*> byOffset;
+    byOffset.reserve(m_entries.size());
+    for (Entry const& e : m_entries) byOffset.push_back(&e);
+    std::sort(byOffset.begin(), byOffset.end(), [](Entry const* a, Entry const* b) { return a->localHeaderOffset < b->localHeaderOffset; });
+    for (size_t i = 1; i < byOffset.size(); ++i)
+    {
+        Entry const& before = *byOffset[i - 1];
+        if (byOffset[i]->localHeaderOffset < before.dataOffset + before.compressedSize)
+            return Fail("ambiguous archive: entries '" + before.name + "' and '" + byOffset[i]->name + "' overlap", errorText);
     }
     return true;
 }

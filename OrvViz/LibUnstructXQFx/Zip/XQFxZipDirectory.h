@@ -2,15 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-/// The central directory of a zip archive, read by the zip layer itself before libzip opens the archive,
-/// so that claims of a damaged or crafted file are checked before anything is sized from them: the entry
-/// count (at most XQFxZipArchive::MAX_ENTRIES and no more than the directory's bytes can hold), the
-/// directory's place inside the file, every declared size, the deflate ratio and every entry name.
-/// It also keeps each entry's local header offset and WinZip AES field for the AE-2 check.
+/// The central directory of a zip archive held in memory, read and checked by the zip layer itself. It is
+/// the one directory the layer uses: every name, size and offset that a read relies on comes from here.
+///
+/// Reading refuses, before anything is sized from the archive's claims:
+/// - archives whose structure allows more than one reading: more than one end record that a reader could
+///   take (a signature whose comment fits in the file and whose directory lies before it), a zip64 end
+///   record whose values disagree with the 32-bit end record, entries whose local headers and data overlap
+///   each other or the central directory;
+/// - an entry count above XQFxZipArchive::MAX_ENTRIES or above what the directory's bytes can hold, a
+///   directory or an entry outside the file;
+/// - unsafe entry names (XQFxZipArchive::UnsafeName), declared sizes above XQFxZipArchive::MAX_ENTRY_SIZE,
+///   a compressed entry (any method) above 1 MiB claiming more than XQFxZipArchive::MAX_COMPRESSION_RATIO
+///   times its compressed size, and a stored entry whose declared size is not the size of its data.
 class XQFxZipDirectory
 {
 public:
@@ -23,23 +30,32 @@ public:
         uint64_t compressedSize = 0;
         uint64_t size = 0;
         uint64_t localHeaderOffset = 0;
+        /// Offset of the entry's data (after its local header), found at reading.
+        uint64_t dataOffset = 0;
         /// WinZip AES field: vendor version (1 or 2, 0 without the field), key strength (1..3) and the
         /// compression method of the encrypted data.
         uint16_t aesVersion = 0;
         uint8_t aesStrength = 0;
         uint16_t aesMethod = 0;
+
+        /// WinZip AES (method 99), whatever the flags say.
+        bool Aes() const { return method == 99; }
+        bool Encrypted() const { return (flags & 1) != 0 || Aes(); }
+        /// The compression method of the data (for a WinZip AES entry the one inside the encryption).
+        uint16_t DataMethod() const { return Aes() ? aesMethod : method; }
+        /// Bytes of the data that are not compressed content: salt, verifier and code of a WinZip AES entry,
+        /// the header of the traditional encryption.
+        uint64_t EncryptionOverhead() const;
     };
 
-    /// Reads and checks the directory of the archive in the open file / in the bytes. An empty file is an
-    /// empty archive; bytes without an end record are left for libzip to refuse. False with the reason.
-    bool Read(FILE* file, std::string* errorText);
+    /// Reads and checks the directory of the archive in the bytes. Zero bytes are an empty archive. False
+    /// with the reason.
     bool Read(unsigned char const* bytes, size_t length, std::string* errorText);
     void Clear() { m_entries.clear(); }
     std::vector<Entry> const& Entries() const { return m_entries; }
 
 private:
-    template <class ReadAt>
-    bool ReadWith(uint64_t length, ReadAt const& readAt, std::string* errorText);
+    bool Fail(std::string const& text, std::string* errorText);
 
     std::vector<Entry> m_entries;
 };

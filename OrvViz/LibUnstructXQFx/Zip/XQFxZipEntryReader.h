@@ -1,0 +1,30 @@
+#pragma once
+
+#include "LibUnstructXQFx/Zip/XQFxZipAes.h"
+#include "LibUnstructXQFx/Zip/XQFxZipDirectory.h"
+
+#include <cstddef>
+#include <string>
+
+/// Extracts one entry of an archive held in memory, from the bytes its checked directory entry points to:
+/// WinZip AES entries are authenticated and decrypted (XQFxZipAes), stored, deflated (zlib) and bzip2 data
+/// (libbz2) are decompressed. The output buffer grows with the bytes produced, never beyond the declared
+/// size plus one byte (which shows output beyond the size); fewer bytes than declared, and a CRC that does
+/// not match (not checked for WinZip AES version 2, whose authentication code stands for it), fail.
+class XQFxZipEntryReader
+{
+public:
+    enum class Outcome
+    {
+        Done,
+        /// The entry's compression or encryption method is not one this layer reads.
+        Unsupported,
+        /// The entry cannot be read: wrong or missing password, damaged data, no memory.
+        Failed
+    };
+
+    /// Extracts the entry of the archive bytes into a malloc'ed buffer handed to the caller (null for an
+    /// empty entry). The reason of a failure goes to errorText; it never holds the password.
+    static Outcome Extract(XQFxZipDirectory::Entry const& entry, unsigned char const* archive, std::string const& password,
+                           XQFxZipAes::KeyCache* keys, unsigned char** data, size_t* numBytes, std::string* errorText);
+};
