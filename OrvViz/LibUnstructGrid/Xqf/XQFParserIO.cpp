@@ -551,10 +551,10 @@ bool XQFParser::InflateSectionTo(int64_t end)
         }
         if (produced == m_sectionBuffer.GetNumAllocated())
         {
-            // The buffer grows with what the reads ask for, by at least half again, never beyond the
-            // declared size: a size the stream does not really produce costs nothing.
-            int64_t grown = std::max<int64_t>({end, static_cast<int64_t>(produced) + produced / 2,
-                                               static_cast<int64_t>(produced) + INFLATE_STEP});
+            // The buffer grows by half again each time the stream has filled it, never beyond the declared
+            // size: neither that size nor a large read costs memory the stream does not fill.
+            int64_t grown = std::max<int64_t>(static_cast<int64_t>(produced) + produced / 2,
+                                              static_cast<int64_t>(produced) + INFLATE_STEP);
             grown = std::min<int64_t>(grown, m_sectionSize);
             m_sectionBuffer.Realloc(static_cast<int>(grown), -1, false);
             m_sectionBuffer.SetNumItems(produced);
