@@ -1,5 +1,8 @@
 #include "OrvVisualization/VisualizationComponent.h"
 
+#include "OrvVisualization/OpenGLContextGroup.h"
+#include "OrvVisualization/OpenGLInfo.h"
+
 #include "OrvCore/ComponentStartup_p.h"
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/InitializationOptions.h"
@@ -13,6 +16,9 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibRender/zrfOpenGLContextGroup.h"
+#include "LibRender/zrfOpenGLFunctions_glew.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +150,60 @@ TEST(VisualizationComponentTest, FrameworkLoggersWriteThroughTheSharedDestinatio
     ASSERT_EQ(1u, destination->messages.size());
     EXPECT_EQ(orv::Str("orv.zrf.OpenGL"), destination->sources[0]);
     EXPECT_EQ(orv::Str("context lost"), destination->messages[0]);
+}
+
+TEST(VisualizationComponentTest, GroupBeforeStartUpIsReportedAndMadeAnyway)
+{
+    orv::PtrRef<orv::Instance> instance = startCore(InitializationOptions::CONTINUE);
+    zrf::LogCaptureScope capture;
+    orv::PtrRef<orv::vis::OpenGLContextGroup> group = VisualizationComponent::createOpenGLContextGroup();
+    ASSERT_TRUE(group.notNull());
+    EXPECT_EQ(0u, group->contextCount());
+    ASSERT_EQ(1u, capture.messages().size());
+    EXPECT_EQ(zrf::String("ASSERT:  (sg_VisualizationComponentInitialized) 'VisualizationComponent must be initialized before creating the context group'"),
+              capture.messages()[0]);
+}
+
+TEST(VisualizationComponentTest, OnlyOneGroupCanBeCreated)
+{
+    const zrf::String secondCreation("ASSERT:  (!sg_VisualizationComponentContextGroupCreated) 'Only one context group can be created.'");
+    orv::PtrRef<orv::Instance> instance = startCore(InitializationOptions::CONTINUE);
+    ASSERT_TRUE(VisualizationComponent::initialize(instance.get()));
+    zrf::LogCaptureScope capture;
+    orv::PtrRef<orv::vis::OpenGLContextGroup> group = VisualizationComponent::createOpenGLContextGroup(nullptr);
+    EXPECT_TRUE(capture.messages().empty());
+    // No backend: the framework group makes its own table when first initialised.
+    EXPECT_EQ(nullptr, group->internal_zrfOpenGLContextGroup()->functions(nullptr));
+    EXPECT_EQ(1, group->refCount());
+    group = nullptr;
+
+    orv::PtrRef<orv::vis::OpenGLContextGroup> second = VisualizationComponent::createOpenGLContextGroup();
+    EXPECT_TRUE(second.notNull());
+    ASSERT_EQ(1u, capture.messages().size());
+    EXPECT_EQ(secondCreation, capture.messages()[0]);
+}
+
+TEST(VisualizationComponentTest, InternalFormsBlockPublicCreation)
+{
+    orv::PtrRef<orv::Instance> instance = startCore(InitializationOptions::CONTINUE);
+    ASSERT_TRUE(VisualizationComponent::initialize(instance.get()));
+    zrf::LogCaptureScope capture;
+    zrf::OpenGLFunctions_glew* table = new zrf::OpenGLFunctions_glew;
+    orv::PtrRef<orv::vis::OpenGLContextGroup> overTable = VisualizationComponent::internal_createOpenGLContextGroupUsingZrfOpenGLFunctions(table);
+    EXPECT_EQ(table, overTable->internal_zrfOpenGLContextGroup()->functions(nullptr));
+    orv::PtrRef<orv::vis::OpenGLContextGroup> limited = VisualizationComponent::internal_createOpenGLContextGroupLimitedToFixedFunction();
+    EXPECT_TRUE(capture.messages().empty());
+    orv::PtrRef<orv::vis::OpenGLContextGroup> publicGroup = VisualizationComponent::createOpenGLContextGroup();
+    EXPECT_EQ(1u, capture.messages().size());
+
+    const zrf::OpenGLCapabilities* capabilities = limited->internal_zrfOpenGLContextGroup()->capabilities();
+    EXPECT_TRUE(capabilities->supportsDesktopOpenGLVer(1, 1));
+    EXPECT_FALSE(capabilities->supportsDesktopOpenGLVer(2, 0));
+    EXPECT_TRUE(capabilities->supportsFixedFunction());
+    EXPECT_FALSE(capabilities->supportsShaderBasedPipeline());
+    EXPECT_EQ(orv::Str("FORCED ver: 1.1, ff: true [org: ]"), limited->info().version());
+
+    VisualizationComponent::internal_createOpenGLContextGroupUsingZrfOpenGLFunctions(nullptr);
+    ASSERT_EQ(2u, capture.messages().size());
+    EXPECT_EQ(zrf::String("ASSERT:  (zrfOpenGLFunctions)"), capture.messages()[1]);
 }
