@@ -167,19 +167,22 @@ private:
 
 } // namespace
 
-bool XQFxXmlBounds::IsWithinParseWork(char const* text, size_t numBytes)
+bool XQFxXmlBounds::IsWithinParseWork(char const* data, size_t numBytes)
 {
-    const uint64_t limit = BASE_WORK + WORK_PER_BYTE * static_cast<uint64_t>(numBytes);
+    if (!data || numBytes == 0) return true;
+    // The parser reads up to the first zero byte.
+    char const* const zero = static_cast<char const*>(std::memchr(data, 0, numBytes));
+    const size_t length = zero ? static_cast<size_t>(zero - data) : numBytes;
+    const uint64_t limit = BASE_WORK + WORK_PER_BYTE * static_cast<uint64_t>(length);
     // Every attribute takes an "=" and its name is a separate stretch of the text, so the work is at most the
     // number of "=" times the text's length: a text with few of them needs no walk (a long value costs the
     // parser nothing extra).
     uint64_t numEquals = 0;
-    if (text)
-    {
-        for (char const* p = text; (p = std::strchr(p, '=')) != nullptr; ++p) ++numEquals;
-    }
-    if (numEquals * static_cast<uint64_t>(numBytes) <= limit) return true;
-    return AttributeWork(text, limit) <= limit;
+    for (char const* p = data; (p = static_cast<char const*>(std::memchr(p, '=', static_cast<size_t>(data + length - p)))) != nullptr; ++p)
+        ++numEquals;
+    if (numEquals * static_cast<uint64_t>(length) <= limit) return true;
+    const std::string text(data, length);
+    return AttributeWork(text.c_str(), limit) <= limit;
 }
 
 uint64_t XQFxXmlBounds::AttributeWork(char const* text, uint64_t limit)

@@ -18,10 +18,10 @@ public:
     /// Comparison work allowed per byte of the document on top of BASE_WORK.
     static constexpr uint64_t WORK_PER_BYTE = 64;
 
-    /// Whether the parser's attribute comparisons over the NUL-terminated text of numBytes bytes (the text
-    /// ends at its first zero byte, as for the parser) stay within BASE_WORK + WORK_PER_BYTE * numBytes. Text
-    /// that the parser rejects is measured up to the point where the parser stops.
-    static bool IsWithinParseWork(char const* text, size_t numBytes);
+    /// Whether the parser's attribute comparisons over the text of numBytes bytes (read, as by the parser, up
+    /// to its first zero byte; no terminating zero needed) stay within BASE_WORK + WORK_PER_BYTE * length.
+    /// Text that the parser rejects is measured up to the point where the parser stops.
+    static bool IsWithinParseWork(char const* data, size_t numBytes);
 
     /// The attribute comparison work of the text, stopping once it exceeds the limit (then limit + 1 or
     /// more is returned).
