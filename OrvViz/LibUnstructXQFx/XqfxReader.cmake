@@ -27,10 +27,13 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFxInterfaceEndToEndTest.cpp
   Tests/XQFxPrecomputedFixtures.cpp
   Tests/XQDataXQFxInterfacePrecomputedTest.cpp
+  Tests/XQDataXQFxInterfaceHostileTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFxInterfaceBench.cpp
+  Benchmarks/XQDataXQFxHostileBench.cpp
   Tests/XQFxTestDatabaseWriter.cpp
+  Tests/XQFxReaderFixtures.cpp
 )
 # libFuzzer target of the container reader (clang only; see scripts/fuzz.sh). Its seed corpus is
 # Fuzz/reader-corpus, written by the target itself from the reader's test fixtures.

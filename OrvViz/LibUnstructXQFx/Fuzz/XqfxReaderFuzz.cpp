@@ -11,7 +11,8 @@
 //
 // XQFX_FUZZ_WRITE_SEEDS=<folder> makes the target write its seed containers (the reader's test fixtures:
 // binary and text, without and with password, with and without table of contents, older geometry form) into
-// the folder and exit. The precomputed-feature fixtures are among them.
+// the folder and exit. The precomputed-feature fixtures and the hostile fixtures (damaged files found on this
+// road, each of which must load or fail at once) are among them.
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
@@ -449,6 +450,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         xqfxfixture::FixtureOptions older;
         older.olderGeometry = true;
         ReaderFuzzWriteSeed(base + "/fixture-a-binary-older-geometry.xqfx", xqfxfixture::WriteFixtureA(older));
+        for (int fault = 0; fault < xqfxfixture::kNumHostileFixtures; ++fault)
+        {
+            const auto kind = static_cast<xqfxfixture::HostileFixture>(fault);
+            ReaderFuzzWriteSeed(base + "/fixture-h-" + xqfxfixture::HostileFixtureName(kind) + ".xqfx", xqfxfixture::WriteHostileFixture(kind));
+        }
         std::exit(0);
     }
     return 0;

@@ -20,6 +20,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPrecomputedCuttingPlaneBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedParticleTraceGroupBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
@@ -29,8 +30,10 @@
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
 #include <cfloat>
+#include <climits>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -658,6 +661,137 @@ std::vector<unsigned char> WriteFixtureB(FixtureOptions const& options)
     if (!fixtureSecondDatabaseB(writer.Access(), options.ascii) || !fixtureCasesB(writer.Access())) return {};
     if (options.extra && !options.extra(db, writer.Access())) return {};
     return fixtureFinish(&writer, options.writeToc);
+}
+
+namespace {
+
+// Inserts text right after the name of the main document's root start tag; false without one.
+bool fixtureMainDocumentInsert(XQFxAccess* access, std::string const& text)
+{
+    XQFxZipRawData raw;
+    if (!access->ReadDataRaw("XQF.xml", &raw)) return false;
+    std::string document(reinterpret_cast<char const*>(raw.DataPtr()), raw.NumBytes());
+    const size_t root = document.find("<XQF");
+    if (root == std::string::npos) return false;
+    document.insert(root + 4, text);
+    return access->WriteDataRaw("XQF.xml", document.data(), static_cast<unsigned int>(document.size()), true);
+}
+
+bool fixtureHostileFault(HostileFixture fault, XQFxDatabase* db, XQFxAccess* access)
+{
+    switch (fault)
+    {
+    case H_GEOMETRY_COUNT:
+    {
+        zrf::ref<XQFxGeometryBlock> named = fixtureBlock<XQFxGeometryBlock>(db, 1);
+        zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+        zrf::XmlElement* root = named->CreateRootElement(document.p());
+        root->setAttributeInt("GeometryCountPerState", H_ID_AT_INT_MAX);
+        zrf::XmlElement* state = root->addChildElement("State");
+        state->setAttributeInt("ID", 1);
+        zrf::XmlElement* geometry = state->addChildElement("Geometry");
+        geometry->setAttributeInt("Index", 0);
+        zrf::XmlElement* part = geometry->addChildElement("Elements");
+        part->setAttributeInt("BlockID", 1);
+        part->setAttributeInt("PartID", 1);
+        return named->WriteBlockXml(*document);
+    }
+    case H_FACE_SET_END:
+    {
+        if (!fixtureNodes(db, 100, {XQVectorFloat(0, 0, 0), XQVectorFloat(1, 0, 0), XQVectorFloat(0, 1, 0)}, nullptr)) return false;
+        zrf::ref<XQFxIndexedFaceSetBlock> faces = fixtureBlock<XQFxIndexedFaceSetBlock>(db, 100);
+        zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+        zrf::XmlElement* root = faces->CreateRootElement(document.p());
+        root->setAttributeInt("NodeBlock", 100);
+        root->setAttributeBool("MapToNodeIDs", false);
+        root->setAttributeBool("WithID", false);
+        root->setAttributeInt("NumPolygons", 1);
+        const XQString base = faces->GetBaseFilename();
+        if (!db->WriteDataInt(base, fixtureInts({1, 2, INT_MIN}), 1) || !db->AddFile(root, base, 3, XQString())) return false;
+        if (!faces->WriteBlockXml(*document)) return false;
+        zrf::ref<XQFxPrecomputedCuttingPlaneBlock> plane = fixtureBlock<XQFxPrecomputedCuttingPlaneBlock>(db, 1);
+        plane->SetCaseID(1);
+        plane->SetCuttingPlaneID(H_PLANE_ID);
+        auto* state = new XQFxPrecomputedCuttingPlaneState;
+        state->m_stateID = 1;
+        auto* part = new XQFxPrecomputedItemPart;
+        part->m_ifsBlockID = 100;
+        part->m_nodeBlockID = 100;
+        state->m_parts.Add(part);
+        plane->AddState(state);
+        return plane->WriteBlock();
+    }
+    case H_RESULT_ID_AT_INT_MAX:
+    {
+        const XQResultID peak(H_ID_AT_INT_MAX, -1);
+        return fixtureValues(db, 2, 1, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}, nullptr) &&
+               fixtureResult(db, 2, "Peak", XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES, peak, {{-1, {1}}}) &&
+               fixtureResult(db, 3, "Flow", XQ_RESTYPE_VECTOR, XQFEM_RESMAPPING_NODES, peak, {{-1, {2}}}) &&
+               fixtureResult(db, 4, "Shift", XQ_RESTYPE_DISPLACEMENT, XQFEM_RESMAPPING_NODES, peak, {{-1, {2}}}, true);
+    }
+    case H_VALUES_LISTED_OFTEN:
+        return fixtureResult(db, 1, "Pressure", XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES, XQResultID(1, -1),
+                             {{-1, std::vector<int>(H_VALUES_LISTINGS, 1)}});
+    case H_MANY_ATTRIBUTES:
+    {
+        std::string attributes;
+        for (int i = 0; i < 12500; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
+        return fixtureMainDocumentInsert(access, attributes);
+    }
+    case H_HUGE_ATTRIBUTE:
+        return fixtureMainDocumentInsert(access, " Note=\"" + std::string(size_t(16) << 20, 'n') + "\"");
+    case H_DAMAGED_MAIN_DOCUMENT:
+    {
+        XQFxZipRawData raw;
+        return access->ReadDataRaw("XQF.xml", &raw) && access->WriteDataRaw("XQF.xml", raw.DataPtr(), raw.NumBytes() / 2, true);
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<unsigned char> WriteHostileFixture(HostileFixture fault)
+{
+    xqfxtest::DatabaseWriter writer(fixtureWriterOptions(FixtureOptions(), 1));
+    XQFxDatabase* db = writer.Writer();
+    std::vector<XQVectorFloat> nodes = {XQVectorFloat(0, 0, 0), XQVectorFloat(1, 0, 0), XQVectorFloat(1, 1, 0), XQVectorFloat(0, 1, 0)};
+    if (!fixtureNodes(db, 1, nodes, nullptr) || !fixtureElements(db, 1, 1, false, {fixtureGroup(XQFEM_QUADS, 1, {0, 1, 2, 3}, {})}) ||
+        !fixtureGeometryInfo(db, {{1, "Plate"}}) || !fixtureStateInfo(db, {{"Only", 1.0f}}) || !fixtureValues(db, 1, 1, 1, {1, 2, 3, 4}, nullptr))
+        return {};
+    if (fault != H_GEOMETRY_COUNT)
+    {
+        zrf::ref<XQFxGeometryBlock> geometry = fixtureBlock<XQFxGeometryBlock>(db, 1);
+        auto* state = new XQFxGeometryState(1, 1);
+        state->AddGeometryPart(0, XQFxGeometryPart(1, 1, XQFX_BLOCK_ELEMENTS));
+        geometry->AddState(state);
+        if (!geometry->WriteBlock()) return {};
+    }
+    if (fault != H_VALUES_LISTED_OFTEN &&
+        !fixtureResult(db, 1, "Pressure", XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES, XQResultID(1, -1), {{-1, {1}}}))
+        return {};
+    if (!writer.Access()->AddCase(fixtureCaseDocument(1, "Case H", 1, "Case001", true).p(), false)) return {};
+    if (!fixtureHostileFault(fault, db, writer.Access())) return {};
+    // The damaged ones do not parse back: their bytes are taken as written.
+    writer.Reopen(true);
+    XQUbyteArray data;
+    writer.MemFile()->GetData(&data);
+    return std::vector<unsigned char>(data.GetData(), data.GetData() + data.GetNumItems());
+}
+
+char const* HostileFixtureName(HostileFixture fault)
+{
+    switch (fault)
+    {
+    case H_GEOMETRY_COUNT: return "geometry-count";
+    case H_FACE_SET_END: return "face-set-end";
+    case H_RESULT_ID_AT_INT_MAX: return "result-id-at-int-max";
+    case H_VALUES_LISTED_OFTEN: return "values-listed-often";
+    case H_MANY_ATTRIBUTES: return "many-attributes";
+    case H_HUGE_ATTRIBUTE: return "huge-attribute";
+    case H_DAMAGED_MAIN_DOCUMENT: return "damaged-main-document";
+    }
+    return "unknown";
 }
 
 FixtureReader::FixtureReader(std::vector<unsigned char> const& bytes, int caseID, bool protect) : m_mem(NewFixtureMemFile(bytes))

@@ -182,6 +182,41 @@ inline float AElementResultValue(int state, int e) { return 10.0f * static_cast<
 inline XQVectorFloat ATranslationShells(int state) { return XQVectorFloat(static_cast<float>(state), 0.0f, 0.0f); }
 inline XQVectorFloat ATranslationFaces(int state) { return state == 1 ? XQVectorFloat(0.0f, 2.0f, 0.0f) : XQVectorFloat(0.0f, 0.0f, 0.0f); }
 
+// ---- Hostile fixtures ---------------------------------------------------------------------------------------
+
+/// Small containers that rebuild faults of damaged files, each loading or failing at once. Each holds case 1
+/// "Case H" (folder "Case001", FullDatabase "true") over database 1 with four nodes (0 0 0) (1 0 0) (1 1 0)
+/// (0 1 0), one quad (part 1 "Plate"), one state (ID 1 "Only") and scalar 1 "Pressure" per node (1 2 3 4,
+/// values block 1, every state), and the one fault its name gives.
+enum HostileFixture
+{
+    /// The geometry block states 2147483647 geometries per state.
+    H_GEOMETRY_COUNT,
+    /// Precomputed cutting plane block 1 (case 1, plane ID 5, state 1) has one part over face set 100, whose
+    /// connects (1 2 -2147483648) end the polygon with the one int that has no positive counterpart.
+    H_FACE_SET_END,
+    /// Scalar 2147483647 "Peak", vector 2147483647 "Flow" and displacement 2147483647 "Shift" per node beside
+    /// scalar 1 (values block 2: four vectors).
+    H_RESULT_ID_AT_INT_MAX,
+    /// Scalar 1 lists values block 1 forty times in its state.
+    H_VALUES_LISTED_OFTEN,
+    /// The main document's root carries 12500 attributes.
+    H_MANY_ATTRIBUTES,
+    /// The main document's root carries one attribute of 16 MiB.
+    H_HUGE_ATTRIBUTE,
+    /// The main document is cut off after half its text.
+    H_DAMAGED_MAIN_DOCUMENT,
+};
+inline constexpr int kNumHostileFixtures = 7;
+inline constexpr int H_ID_AT_INT_MAX = 2147483647;
+inline constexpr int H_PLANE_ID = 5;
+inline constexpr int H_VALUES_LISTINGS = 40;
+
+/// The fixture container's bytes (written without password); empty when writing failed.
+std::vector<unsigned char> WriteHostileFixture(HostileFixture fault);
+/// A short name of the fault, for file names ("geometry-count", ...).
+char const* HostileFixtureName(HostileFixture fault);
+
 // ---- Fixture B: identities ----------------------------------------------------------------------------------
 
 inline constexpr int B_FIRST_DATABASE_ID = 1;

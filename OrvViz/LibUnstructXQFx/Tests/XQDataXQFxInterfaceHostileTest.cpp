@@ -1,0 +1,211 @@
+// Damaged containers rebuilt by the tests' own writer: each loads or fails cleanly on the whole reading road.
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDataStateInfo.h"
+#include "LibUnstructGrid/Data/XQDataValue.h"
+#include "LibUnstructGrid/Data/XQDataValueCollection.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQFEMQuerySpec.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneGrid.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Fem/XQFEMGeometryItem.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace xqfxfixture;
+
+namespace {
+
+// A container opened from memory into a results database, with what each step reported.
+struct HostileRoad
+{
+    explicit HostileRoad(std::vector<unsigned char> const& bytes)
+        : mem(NewFixtureMemFile(bytes))
+        , reader(new XQDataXQFxInterface)
+        , database(new XQDatabase(reader))
+    {
+        opened = reader->Open(mem, -1, nullptr, &openError);
+        metaData = opened && database->UpdateMetaData(nullptr, &metaError);
+    }
+    ~HostileRoad()
+    {
+        database->Close();
+        mem->release();
+    }
+
+    // Loads every state with every listed result; false at the first state that fails.
+    bool LoadStates()
+    {
+        XQDatabaseMetaData const* meta = database->GetMetaData();
+        XQResultIDArray scalars, vectors;
+        for (int i = 0; i < meta->m_scalarInfos.GetSize(); ++i) scalars.AddGrow(XQResultID(meta->m_scalarInfos[i]->m_id, -1));
+        for (int i = 0; i < meta->m_vectorInfos.GetSize(); ++i) vectors.AddGrow(XQResultID(meta->m_vectorInfos[i]->m_id, -1));
+        XQIntArray displacements;
+        for (int i = 0; i < meta->m_displacementInfos.GetSize(); ++i) displacements.AddGrow(meta->m_displacementInfos[i]->m_id);
+        XQStateSpec spec;
+        spec.m_pScalarResultIDs = &scalars;
+        spec.m_pVectorResultIDs = &vectors;
+        spec.m_pDisplacementResultIDs = &displacements;
+        bool loaded = true;
+        for (int s = 0; s < meta->m_stateInfos.GetSize(); ++s)
+        {
+            XQError error;
+            loaded = database->AddState(meta->m_stateInfos[s]->m_id, spec, false, nullptr, &error) && loaded;
+        }
+        return loaded;
+    }
+
+    XQFxZipMemFile* mem;
+    XQDataXQFxInterface* reader;
+    zrf::ref<XQDatabase> database;
+    XQError openError, metaError;
+    bool opened = false;
+    bool metaData = false;
+};
+
+// Every message logged since the last call.
+std::string hostileMessages(zrf::LogCaptureScope& capture)
+{
+    return xqfxtest::TakeMessageText(capture);
+}
+
+} // namespace
+
+TEST(XQDataXQFxInterfaceHostile, GeometryCountBeyondItsTextFailsTheMetadata)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    HostileRoad road(WriteHostileFixture(H_GEOMETRY_COUNT));
+    ASSERT_TRUE(road.opened);
+    EXPECT_FALSE(road.metaData);
+    EXPECT_EQ(road.metaError.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+    EXPECT_NE(hostileMessages(capture).find("GeometryCountPerState 2147483647 exceeds what the Geometry block holds"), std::string::npos);
+}
+
+TEST(XQDataXQFxInterfaceHostile, FaceSetEndWithoutPositiveCounterpartFailsThePrecomputedPlane)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    HostileRoad road(WriteHostileFixture(H_FACE_SET_END));
+    ASSERT_TRUE(road.metaData);
+    EXPECT_TRUE(road.LoadStates());
+    XQCutPlaneManager planes;
+    road.reader->AddPrecomputedCuttingPlanes(&planes);
+    ASSERT_EQ(planes.GetNumPlanes(), 1);
+    EXPECT_EQ(planes.GetParameters(0)->GetID(), H_PLANE_ID);
+    XQFeatureExtractionResultPtrArray results;
+    XQCutPlaneGrid* grid = nullptr;
+    XQError error;
+    EXPECT_FALSE(road.reader->GetCutPlane(*planes.GetParameters(0), 1, &results, &grid, nullptr, &error));
+    EXPECT_NE(hostileMessages(capture).find("Error reading IFS connects (IFS block ID 100)"), std::string::npos);
+    for (int i = 0; i < results.GetSize(); ++i) delete results[i];
+    delete grid;
+}
+
+TEST(XQDataXQFxInterfaceHostile, ResultIDsAtTheLargestIntLeaveNoRoomForDerivedResults)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    HostileRoad road(WriteHostileFixture(H_RESULT_ID_AT_INT_MAX));
+    ASSERT_TRUE(road.metaData);
+    XQDatabaseMetaData const* meta = road.database->GetMetaData();
+    // The stored results stay; derived results would need IDs above the largest int and are not offered.
+    std::vector<int> scalars, vectors;
+    for (int i = 0; i < meta->m_scalarInfos.GetSize(); ++i) scalars.push_back(meta->m_scalarInfos[i]->m_id);
+    for (int i = 0; i < meta->m_vectorInfos.GetSize(); ++i) vectors.push_back(meta->m_vectorInfos[i]->m_id);
+    EXPECT_EQ(scalars, (std::vector<int>{1, H_ID_AT_INT_MAX}));
+    EXPECT_EQ(vectors, (std::vector<int>{H_ID_AT_INT_MAX}));
+    ASSERT_EQ(meta->m_displacementInfos.GetSize(), 1);
+    EXPECT_TRUE(meta->m_displacementInfos[0]->m_isDefaultDisplacement);
+    EXPECT_NE(hostileMessages(capture).find("Result IDs leave no room for derived results, some are not offered (DB ID 1)"),
+              std::string::npos);
+    EXPECT_TRUE(road.LoadStates()) << hostileMessages(capture);
+}
+
+TEST(XQDataXQFxInterfaceHostile, ValuesBlockListedManyTimesIsReadOncePerRequest)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    HostileRoad road(WriteHostileFixture(H_VALUES_LISTED_OFTEN));
+    ASSERT_TRUE(road.metaData);
+    EXPECT_TRUE(road.LoadStates());
+
+    // A query gives each node's value once, not once per listing.
+    XQFEMQuerySpec query;
+    query.m_femModelID = 0;
+    query.m_resultType = XQ_RESTYPE_SCALAR;
+    query.m_resultMapping = XQFEM_RESMAPPING_NODES;
+    query.m_resultIDs.AddGrow(1);
+    query.m_stateIDs.AddGrow(1);
+    XQFEMGeometryItemArray items;
+    for (int node = 1; node <= 4; ++node) items.Add(XQFEMGeometryItem(XQIndexID(-1, 1), XQIndexID(-1, node), 0));
+    query.SetItems(items);
+    XQDataValueCollection values;
+    XQError error;
+    ASSERT_TRUE(road.reader->Query(query, &values, nullptr, &error)) << hostileMessages(capture);
+    ASSERT_EQ(values.GetNumValues(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(values.GetValue(i)->GetValues()[0], i + 1.0) << i;
+
+    XQRealMinMax range;
+    ASSERT_TRUE(road.reader->GetResultMinMax(XQ_RESTYPE_SCALAR, XQResultID(1, -1), 0, 1, &range));
+    EXPECT_EQ(range.GetMin(), 1.0);
+    EXPECT_EQ(range.GetMax(), 4.0);
+}
+
+TEST(XQDataXQFxInterfaceHostile, MainDocumentsOfHugeParsingWorkAreDamagedFiles)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    // 12500 attributes on one element would cost the parser about 78 million name comparisons.
+    {
+        HostileRoad road(WriteHostileFixture(H_MANY_ATTRIBUTES));
+        EXPECT_FALSE(road.opened);
+        EXPECT_EQ(road.openError.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+        EXPECT_NE(hostileMessages(capture).find("Error parsing Xml contents"), std::string::npos);
+    }
+    // One attribute of 16 MiB is long, not damaged: the container opens and its main document serves every listing.
+    {
+        HostileRoad road(WriteHostileFixture(H_HUGE_ATTRIBUTE));
+        ASSERT_TRUE(road.opened) << hostileMessages(capture);
+        EXPECT_TRUE(road.metaData);
+        EXPECT_EQ(road.reader->GetNumCases(), 1);
+        EXPECT_EQ(hostileMessages(capture), "");
+    }
+}
+
+TEST(XQDataXQFxInterfaceHostile, DamagedMainDocumentIsNoWrongPassword)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    std::vector<unsigned char> const bytes = WriteHostileFixture(H_DAMAGED_MAIN_DOCUMENT);
+    {
+        HostileRoad road(bytes);
+        EXPECT_FALSE(road.opened);
+        EXPECT_EQ(road.openError.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+        std::string const messages = hostileMessages(capture);
+        EXPECT_NE(messages.find("Invalid file structure"), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("Incorrect password"), std::string::npos) << messages;
+    }
+    xqfxtest::TempFolder folder;
+    std::string const path = folder.File("damaged.xqfx");
+    ASSERT_TRUE(SaveFixture(bytes, path));
+    XQDataXQFxInterface reader;
+    XQStringArray names;
+    names.AddGrow(XQString(path.c_str()));
+    XQError error;
+    EXPECT_FALSE(reader.Open(names, nullptr, &error));
+    EXPECT_EQ(error.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+    std::string const messages = hostileMessages(capture);
+    EXPECT_NE(messages.find("Error accessing file."), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("Incorrect password"), std::string::npos) << messages;
+}
