@@ -160,6 +160,34 @@ TEST(XQDataXQFxInterfaceSets, SetsByIndicesAndByIDs)
     EXPECT_EQ(setsTestItems(*byID), (std::vector<std::tuple<int, int, int>>{{5, 1, 1}, {5, 2, 0}}));
 }
 
+TEST(XQDataXQFxInterfaceSets, GroupsNamingOneElementBlockAgainResolveEach)
+{
+    // Element block 1 named by the first and the third group (by element IDs), block 2 between them: block 1 is
+    // read and its IDs sorted once for both.
+    SetsTestReader reader(setsTestFixtureA([](XQFxDatabase* db, XQFxAccess*) {
+                              zrf::ref<XQFxSetBlock> block(new XQFxSetBlock(db, 20));
+                              block->SetSetID(9);
+                              block->SetName("Again");
+                              block->SetItemsSpecifiedAsIDs(true);
+                              for (auto const& group : std::vector<std::pair<int, int>>{{A_ELEMENTS_SHELLS, 102}, {A_ELEMENTS_BEAMS, 201}, {A_ELEMENTS_SHELLS, 101}})
+                              {
+                                  auto* items = new XQFxSetBlockItems;
+                                  items->m_blockID = group.first;
+                                  items->m_blockType = XQFX_BLOCK_ELEMENTS;
+                                  items->m_items.AddGrow(group.second);
+                                  block->AddBlockItems(items);
+                              }
+                              return block->WriteBlock();
+                          }),
+                          A_CASE_ID);
+    ASSERT_TRUE(reader.opened());
+    zrf::ref<XQDataFEMGeometry> geometry = setsTestGeometryA(5);
+    zrf::ref<XQDataSet> set(new XQDataSet);
+    XQError error;
+    ASSERT_TRUE(reader->GetSet(setsTestSpec(9, {geometry.p()}), set.p(), nullptr, &error));
+    EXPECT_EQ(setsTestItems(*set), (std::vector<std::tuple<int, int, int>>{{5, 1, 0}, {5, 1, 1}, {5, 2, 0}}));
+}
+
 TEST(XQDataXQFxInterfaceSets, LaterGeometryGivesGeometryAndPart)
 {
     SetsTestReader reader(setsTestFixtureA(), A_CASE_ID);

@@ -145,6 +145,21 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
     int const numGroups = m_readShellsOnly ? 0 : block->GetNumBlocks();
     XQDataFEMGeometryPtrArray const& geometries = spec.GetFEMGeometries();
     std::vector<XQDataSetItem> resolved;
+    // Each element block is read, and its ID view built, once per request: kept until the last group naming it.
+    std::unordered_map<int, int> lastGroupOf;
+    for (int g = 0; g < numGroups; ++g)
+    {
+        if (XQFxSetBlockItems const* items = block->GetBlockItems(g))
+        {
+            lastGroupOf[items->m_blockID] = g;
+        }
+    }
+    struct SetsReadElementBlock
+    {
+        std::unique_ptr<ReaderScopedBlock> read;
+        std::unique_ptr<SetsElementIDIndex> index;
+    };
+    std::unordered_map<int, SetsReadElementBlock> readElementBlocks;
     for (int g = 0; g < numGroups; ++g)
     {
         XQProgress::SafeUpdate(progress, g, numGroups);
@@ -153,7 +168,7 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
         int geometryID = -1;
         XQDataFEMPart const* part = nullptr;
         XQFxElementBlock* elementBlock = nullptr;
-        std::unique_ptr<ReaderScopedBlock> elementRead;
+        SetsReadElementBlock* elementRead = nullptr;
         if (items && set->GetType() == XQ_ITEM_ELEMENT)
         {
             // The last geometry holding a part of the element block gives geometry and part.
@@ -188,8 +203,12 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
                                      .arg(dbID));
                 return false;
             }
-            elementRead = std::make_unique<ReaderScopedBlock>(elementBlock);
-            if (!elementRead->Read())
+            elementRead = &readElementBlocks[elementBlockID];
+            if (!elementRead->read)
+            {
+                elementRead->read = std::make_unique<ReaderScopedBlock>(elementBlock);
+            }
+            if (!elementRead->read->Read())
             {
                 XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot read element block. DB ID %1").arg(dbID));
                 return false;
@@ -211,12 +230,16 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
         resolved.reserve(static_cast<size_t>(numValues));
         if (asIDs)
         {
-            SetsElementIDIndex index;
-            if (!index.Build(elementBlock))
+            if (!elementRead->index)
             {
-                XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot get combined element id array"));
-                return false;
+                elementRead->index = std::make_unique<SetsElementIDIndex>();
+                if (!elementRead->index->Build(elementBlock))
+                {
+                    XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Cannot get combined element id array"));
+                    return false;
+                }
             }
+            SetsElementIDIndex const& index = *elementRead->index;
             for (int i = 0; i < numValues; ++i)
             {
                 int const element = index.Find(values[i]);
@@ -253,6 +276,10 @@ bool XQDataXQFxInterface::GetSet(const XQFEMSetSpec& spec, XQDataSet* set, XQPro
             }
         }
         SetsMergeItems(&resolved, set);
+        if (items && lastGroupOf[elementBlockID] == g)
+        {
+            readElementBlocks.erase(elementBlockID);
+        }
     }
     set->Sort();
     XQProgress::SafeUpdate(progress, numGroups, numGroups);
