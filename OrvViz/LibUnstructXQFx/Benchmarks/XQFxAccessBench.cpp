@@ -2,9 +2,9 @@
 // password, next to a plain memcpy of the same bytes. The write reports its peak resident memory above
 // the state before it (the caller's array is already resident).
 //
-// Loading a container of 40 entries (the main document and 39 float entries of 64 KiB, like the blocks of a
-// small model) without and with a password, in the same run: open, password check, the main document read
-// 14 times as a load does, every entry read once. Median, minimum and maximum of 9 repetitions each.
+// Loading a container of 40 entries (the main document and 39 float entries of 64 or 256 KiB, like the blocks
+// of a small model) without and with a password, in the same run: open, password check, the main document
+// read 14 times as a load does, every entry read once. Median, minimum and maximum of 9 repetitions each.
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
@@ -19,7 +19,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,39 +146,51 @@ void BM_WriteFloatEntry(benchmark::State& state)
 BENCHMARK(BM_WriteFloatEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 const int kBenchLoadEntries = 40;
-const int kBenchLoadFloats = 16384;
 
-XQFxZipMemFile* BenchLoadContainer(bool protect)
+XQString BenchLoadEntryName(int e)
 {
-    static BenchMemFile plain, password;
-    static bool made[2] = {false, false};
-    BenchMemFile& m = protect ? password : plain;
-    if (!made[protect])
+    return XQString::MakeForm("Database001\\Block%03d.dat", e);
+}
+
+// The container of 40 entries with floatsPerEntry floats in each data entry, made once per kind.
+XQFxZipMemFile* BenchLoadContainer(bool protect, int floatsPerEntry)
+{
+    static std::map<std::pair<bool, int>, std::unique_ptr<BenchMemFile>> made;
+    std::unique_ptr<BenchMemFile>& m = made[std::make_pair(protect, floatsPerEntry)];
+    if (!m)
     {
         zrf::LogManager::instance()->setLevelRecursive("orv", 1);
+        m.reset(new BenchMemFile);
         XQFxAccess access;
-        bool ok = access.Open(m.p, XQ_ZIP_CREATE) && (!protect || access.SetPassword(kBenchPassword));
+        bool ok = access.Open(m->p, XQ_ZIP_CREATE) && (!protect || access.SetPassword(kBenchPassword));
         const std::string main = "<?xml version=\"1.0\"?>\n<XQF><FileInfo/><Cases/><Databases/></XQF>\n";
         ok = ok && access.WriteDataRaw(XQString(L"XQF.xml"), main.data(), static_cast<unsigned int>(main.size()), true);
         XQFloatArray values;
-        values.AllocForOverwrite(kBenchLoadFloats);
+        values.AllocForOverwrite(floatsPerEntry);
         for (int e = 1; ok && e < kBenchLoadEntries; ++e)
         {
-            for (int i = 0; i < kBenchLoadFloats; ++i) values[i] = 10.0f * std::sin(0.01f * static_cast<float>(i + 37 * e)) + static_cast<float>(i % 97);
-            ok = access.WriteDataFloat(XQString::MakeForm("Database001\\Block%03d.dat", e), values);
+            for (int i = 0; i < floatsPerEntry; ++i) values[i] = 10.0f * std::sin(0.01f * static_cast<float>(i + 37 * e)) + static_cast<float>(i % 97);
+            ok = access.WriteDataFloat(BenchLoadEntryName(e), values);
         }
-        made[protect] = ok && access.Close();
+        if (!(ok && access.Close())) m.reset();
     }
-    return m.p;
+    return m ? m->p : nullptr;
 }
 
 double BenchMin(std::vector<double> const& v) { return *std::min_element(v.begin(), v.end()); }
 double BenchMax(std::vector<double> const& v) { return *std::max_element(v.begin(), v.end()); }
 
+// Arguments: password (0 or 1) and floats per data entry.
 void BM_LoadContainerOf40Entries(benchmark::State& state)
 {
     const bool protect = state.range(0) != 0;
-    XQFxZipMemFile* mem = BenchLoadContainer(protect);
+    const int floatsPerEntry = static_cast<int>(state.range(1));
+    XQFxZipMemFile* mem = BenchLoadContainer(protect, floatsPerEntry);
+    if (!mem)
+    {
+        state.SkipWithError("container not written");
+        return;
+    }
     for (auto _ : state)
     {
         XQFxAccess access;
@@ -188,7 +203,7 @@ void BM_LoadContainerOf40Entries(benchmark::State& state)
         for (int e = 1; ok && e < kBenchLoadEntries; ++e)
         {
             XQFloatArray values;
-            ok = access.ReadDataFloat(XQString::MakeForm("Database001\\Block%03d.dat", e), &values) && values.GetNumItems() == kBenchLoadFloats;
+            ok = access.ReadDataFloat(BenchLoadEntryName(e), &values) && values.GetNumItems() == floatsPerEntry;
         }
         if (!ok)
         {
@@ -196,11 +211,14 @@ void BM_LoadContainerOf40Entries(benchmark::State& state)
             break;
         }
     }
+    state.counters["archive_KiB"] = static_cast<double>(mem->Length()) / 1024.0;
     state.SetLabel(protect ? "password" : "plain");
 }
 BENCHMARK(BM_LoadContainerOf40Entries)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 16384})
+    ->Args({1, 16384})
+    ->Args({0, 65536})
+    ->Args({1, 65536})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)

@@ -418,6 +418,40 @@ TEST(XQFxZipArchive, RefusesAmbiguousArchives)
     EXPECT_EQ(evilAlone.archive.ErrorText(), "unsafe entry name '../evil'");
 }
 
+// A read-write archive is written by libzip from the same snapshot: an archive whose directory libzip reads
+// otherwise than the layer is refused for writing (here a directory with bytes after its last record), while
+// it still opens for reading. A repeated name is found at its first entry either way.
+TEST(XQFxZipArchive, ReadWriteNeedsLibzipToSeeTheSameEntries)
+{
+    const std::vector<unsigned char> data(100, 'r');
+    std::vector<xqfxtest::RawZipEntry> entries = xqfxtest::SplitZip(xqfxtest::CraftZip({{"a", data, 0, xqfxtest::Crc32(data)}}));
+    entries[0].central.insert(entries[0].central.end(), 46, 0);
+    const std::vector<unsigned char> padded = xqfxtest::JoinZip(entries);
+    for (XQFxZipArchive::Mode mode : {XQFxZipArchive::Mode::ReadOnly, XQFxZipArchive::Mode::ReadWrite})
+    {
+        std::vector<unsigned char> bytes = padded;
+        xqfxtest::MemFileRef mem;
+        mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
+        XQFxZipArchive archive;
+        EXPECT_EQ(archive.Open(mem.p, mode), mode == XQFxZipArchive::Mode::ReadOnly) << archive.ErrorText();
+    }
+    const std::vector<unsigned char> first(10, '1');
+    const std::vector<unsigned char> second(20, '2');
+    const std::vector<unsigned char> twice =
+        xqfxtest::CraftZip({{"same", first, 0, xqfxtest::Crc32(first)}, {"same", second, 0, xqfxtest::Crc32(second)}});
+    for (XQFxZipArchive::Mode mode : {XQFxZipArchive::Mode::ReadOnly, XQFxZipArchive::Mode::ReadWrite})
+    {
+        std::vector<unsigned char> bytes = twice;
+        xqfxtest::MemFileRef mem;
+        mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
+        XQFxZipArchive archive;
+        ASSERT_TRUE(archive.Open(mem.p, mode)) << archive.ErrorText();
+        bool ok = false;
+        EXPECT_EQ(zipTestExtract(&archive, "same", &ok), first);
+        EXPECT_TRUE(ok);
+    }
+}
+
 // An archive holding an AE-2 entry in one directory and, in a second directory, a copy with one ciphertext
 // byte flipped (AES-CTR lets an attacker change the plain text without the password) is refused, whichever
 // directory a reader would take; read alone, the tampered copy delivers no byte. For a 7-Zip archive and

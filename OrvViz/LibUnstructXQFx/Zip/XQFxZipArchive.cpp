@@ -115,6 +115,22 @@ bool zipReadWholeFile(std::string const& path, unsigned char** bytes, size_t* le
     return true;
 }
 
+// Opens libzip on the buffer source and keeps a reference of the layer's own on it (to take the new archive
+// from it after zip_close). libzip does not release a source it failed to open: both references are dropped
+// then, with the bytes the source owns, and the source becomes null.
+zip_t* zipOpenOnSource(zip_source_t** source, int flags, zip_error_t* error)
+{
+    zip_source_keep(*source);
+    zip_t* zip = zip_open_from_source(*source, flags, error);
+    if (!zip)
+    {
+        zip_source_free(*source);
+        zip_source_free(*source);
+        *source = nullptr;
+    }
+    return zip;
+}
+
 } // namespace
 
 struct XQFxZipArchive::Private
@@ -283,11 +299,7 @@ bool XQFxZipArchive::Open(XQFxZipMemFile* memFile, Mode mode)
     zip_error_t error;
     zip_error_init(&error);
     d->source = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (d->source)
-    {
-        zip_source_keep(d->source);
-        m_zip = zip_open_from_source(d->source, ZIP_CREATE | ZIP_TRUNCATE, &error);
-    }
+    if (d->source) m_zip = zipOpenOnSource(&d->source, ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!m_zip)
     {
         Fail(zip_error_strerror(&error));
@@ -345,8 +357,8 @@ bool XQFxZipArchive::OpenSnapshot(Mode mode)
         {
             d->ownedBytes = nullptr;
             d->bytes = snapshot;
-            zip_source_keep(d->source);
-            m_zip = zip_open_from_source(d->source, 0, &error);
+            m_zip = zipOpenOnSource(&d->source, 0, &error);
+            if (!m_zip) d->bytes = nullptr; // freed with the source
         }
         if (!m_zip) Fail(zip_error_strerror(&error));
         zip_error_fini(&error);
