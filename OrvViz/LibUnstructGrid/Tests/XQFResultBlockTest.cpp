@@ -1,3 +1,4 @@
+#include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Tests/XqfResultTestSupport.h"
 #include "LibUnstructGrid/Xqf/XQFPositionResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
@@ -156,6 +157,40 @@ TEST(XQFResultBlockTest, FillingForWriting)
     EXPECT_FALSE(vectors.SetResults(xyz, 0, nullptr));
     EXPECT_TRUE(vectors.SetResults(xyz, 2, nullptr));
     EXPECT_EQ(vectors.GetVectorResults()->GetAt(1), XQVector(4, 5, 6));
+}
+
+TEST(XQFResultBlockTest, DoublesBeyondTheFloatRangeAreWrittenAsUndefinedFloats)
+{
+    // Vectors held as doubles: the undefined one (the largest double) and one beyond the float range in a single
+    // component. Every form stores the largest float of the sign there, which reads back as undefined.
+    XQVectorArray vectors;
+    vectors.AddGrow(XQVector(DBL_MAX, DBL_MAX, DBL_MAX));
+    vectors.AddGrow(XQVector(-1e300, 1.5, 0));
+    for (XqfTestFiles::Format format : {XqfTestFiles::TEXT, XqfTestFiles::BINARY, XqfTestFiles::COMPRESSED})
+    {
+        std::string const path = XqfTestFiles::TempPath("xqf-undefined-vectors");
+        ASSERT_TRUE(XqfTestFiles::WriteFile(path, format, false, [&](XQFParser& parser) {
+            auto* block = new XQFResultBlock(&parser, 1);
+            block->SetDimension(3);
+            block->SetMappingType(XQF_RESULT_PER_NODE);
+            block->SetMapToBlockID(1);
+            return block->SetResults(vectors, nullptr) && XqfTestFiles::AddAndWrite(parser, block);
+        })) << format;
+        XQFParser parser{XQString(path.c_str())};
+        ASSERT_TRUE(parser.ParseFile()) << format;
+        auto* block = static_cast<XQFResultBlock*>(parser.GetBlock(XQF_RESULTS, 1));
+        ASSERT_NE(block, nullptr);
+        ASSERT_TRUE(block->ReadBlock()) << format;
+        XQVectorArray const& read = *block->GetVectorResults();
+        ASSERT_EQ(read.GetNumItems(), 2) << format;
+        // Finite: the stored marker, not an infinity of a conversion out of range.
+        for (double value : {read[0].x, read[0].z, -read[1].x})
+        {
+            EXPECT_GE(value, 2.99e38) << format;
+            EXPECT_LE(value, FLT_MAX) << format;
+        }
+        EXPECT_EQ(read[1].y, 1.5) << format;
+    }
 }
 
 TEST(XQFPositionResultBlockTest, TextOptions)
