@@ -495,12 +495,25 @@ TEST(XQFReaderHostileFilesTest, EachRequestReadsABlockAtMostOnce)
         char const* name;
         std::function<bool()> request;
     } const requests[] = {
-        {"scalar", [&] { zrf::ref<XQDataScalarResult> r(new XQDataScalarResult()); return reader.GetScalar(resultSpec(), r.p(), nullptr, &error); }},
-        {"vector", [&] { zrf::ref<XQDataVectorResult> r(new XQDataVectorResult()); return reader.GetVector(resultSpec(), r.p(), nullptr, &error); }},
-        {"displacement", [&] { zrf::ref<XQDataDisplacements> r(new XQDataDisplacements()); return reader.GetDisplacement(resultSpec(), r.p(), nullptr, &error); }},
+        {"scalar",
+         [&] {
+             zrf::ref<XQDataScalarResult> result(new XQDataScalarResult());
+             return reader.GetScalar(resultSpec(), result.p(), nullptr, &error);
+         }},
+        {"vector",
+         [&] {
+             zrf::ref<XQDataVectorResult> result(new XQDataVectorResult());
+             return reader.GetVector(resultSpec(), result.p(), nullptr, &error);
+         }},
+        {"displacement",
+         [&] {
+             zrf::ref<XQDataDisplacements> result(new XQDataDisplacements());
+             return reader.GetDisplacement(resultSpec(), result.p(), nullptr, &error);
+         }},
         {"scalar range", [&] { return reader.GetResultMinMax(XQ_RESTYPE_SCALAR, XQResultID(1, -1), 0, 1, &range); }},
         {"vector range", [&] { return reader.GetResultMinMax(XQ_RESTYPE_VECTOR, XQResultID(1, -1), 0, 1, &range); }},
-        {"displacement range", [&] { return reader.GetResultMinMax(XQ_RESTYPE_DISPLACEMENT, XQResultID(1, -1), 0, 1, &range); }},
+        {"displacement range",
+         [&] { return reader.GetResultMinMax(XQ_RESTYPE_DISPLACEMENT, XQResultID(1, -1), 0, 1, &range); }},
         {"scalars by node", [&] { return query(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES); }},
         {"scalars by element", [&] { return query(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT); }},
         {"scalars by element node", [&] { return query(XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_ELEMENT_NODES); }},

@@ -24,9 +24,9 @@ class XQVector;
 /// and files it in the block database. A block's data are loaded later, on demand (XQFBlock::ReadBlock),
 /// through the reading primitives of this class: single words, 80-byte texts, text lines, and views of
 /// whole byte ranges that the blocks decode in bulk. A raw binary data section is read from the file as it is
-/// consumed; a compressed one is read with one file read and inflated into an in-memory section buffer; every
-/// read from a section is bounds-checked. Nothing read from a file is trusted: sizes and counts are checked against the bytes
-/// that are really there before anything is allocated.
+/// consumed; a compressed one is read with one file read and inflated into an in-memory section buffer as far
+/// as the block reads it; every read from a section is bounds-checked. Nothing read from a file is trusted:
+/// sizes and counts are checked against the bytes that are really there before anything is allocated.
 ///
 /// Writing: SetOutputFile, CreateOutputFile(binary, compressed), WriteBlock of every block in file
 /// order, CloseOutputFile. The input file stays open after ParseFile until Reset or destruction.
@@ -76,7 +76,10 @@ public:
     int64_t GetInputFileSize() const { return m_inputFileSize; }
     /// Number of bytes of the data section being read (raw, or inflated as declared), or in the section buffer
     /// being written.
-    int GetDataBlockSize() const { return m_sectionState == zrf::TS_TRUE ? m_sectionSize : m_sectionBuffer.GetNumItems(); }
+    int GetDataBlockSize() const
+    {
+        return m_sectionState == zrf::TS_TRUE ? m_sectionSize : m_sectionBuffer.GetNumItems();
+    }
     /// Bytes inflated from compressed data sections since the parser was created or reset.
     int64_t GetInflatedBytes() const { return m_inflatedBytes; }
     /// The binary test on an open stream: more than 4 bytes starting FF FE are text; otherwise a byte

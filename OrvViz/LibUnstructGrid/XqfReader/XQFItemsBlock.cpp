@@ -140,7 +140,8 @@ bool XQFItemsBlock::WriteBlock()
 int XQFItemsBlock::GetSize()
 {
     // The counts come from the file: their sum is taken in 64 bits and stops at the largest int.
-    int64_t const total = int64_t{m_numCutPlanes} + m_numIsoSurfaces + m_numParticleTraces + m_numTraces + m_numNodePlots;
+    int64_t const total =
+        int64_t{m_numCutPlanes} + m_numIsoSurfaces + m_numParticleTraces + m_numTraces + m_numNodePlots;
     return total > INT_MAX ? INT_MAX : static_cast<int>(total);
 }
 
