@@ -13,7 +13,7 @@ namespace {
 // CDATA, unknown nodes and text, its attribute parser, name reader and white-space skipping) and
 // follows its element grammar with an explicit stack instead of recursion. Using the library's
 // tokenizers keeps the walk in step with the parser that runs afterwards.
-class NestingWalker : public TiXmlBase
+class XmlTextWalker : public TiXmlBase
 {
 public:
     enum NodeKind
@@ -77,7 +77,7 @@ public:
         return TIXML_ENCODING_LEGACY;
     }
 
-    static bool isWithinDepth(const char* p, int maxDepth)
+    static bool walk(const char* p, XmlWalkVisitor& visitor)
     {
         if (!p) return true;
 
@@ -92,9 +92,9 @@ public:
             const NodeKind kind = identify(p, encoding);
             if (kind == ELEMENT)
             {
-                bool withinDepth = true;
-                p = walkElement(p, encoding, maxDepth, &withinDepth);
-                if (!withinDepth) return false;
+                bool stopped = false;
+                p = walkElement(p, encoding, visitor, &stopped);
+                if (stopped) return false;
             }
             else
             {
@@ -106,8 +106,8 @@ public:
     }
 
     // Walks the element starting at p and everything inside it. Returns the text after the
-    // element, or null where TinyXML stops; withinDepth becomes false once the limit is passed.
-    static const char* walkElement(const char* p, TiXmlEncoding encoding, int maxDepth, bool* withinDepth)
+    // element, or null where TinyXML stops; stopped becomes true once the visitor stops the walk.
+    static const char* walkElement(const char* p, TiXmlEncoding encoding, XmlWalkVisitor& visitor, bool* stopped)
     {
         std::vector<std::string> openNames; // end tags expected, innermost last
         std::string name;
@@ -120,13 +120,14 @@ public:
             p = SkipWhiteSpace(p + 1, encoding);
             p = ReadName(p, &name, encoding);
             if (!p || !*p) return nullptr;
-            if (static_cast<int>(openNames.size()) + 1 > maxDepth)
+            if (!visitor.startTag(static_cast<int>(openNames.size()) + 1))
             {
-                *withinDepth = false;
+                *stopped = true;
                 return nullptr;
             }
 
             bool hasContent = false;
+            size_t numAttributes = 0;
             for (;;)
             {
                 p = SkipWhiteSpace(p, encoding);
@@ -146,6 +147,12 @@ public:
                 TiXmlAttribute attribute;
                 p = attribute.Parse(p, nullptr, encoding);
                 if (!p || !*p) return nullptr;
+                if (!visitor.attribute(numAttributes, attribute.NameTStr().size()))
+                {
+                    *stopped = true;
+                    return nullptr;
+                }
+                ++numAttributes;
             }
 
             if (hasContent) openNames.push_back("</" + name);
@@ -193,11 +200,30 @@ public:
     }
 };
 
+// Stops the walk at the first start tag below the deepest level allowed.
+class XmlDepthLimitVisitor : public XmlWalkVisitor
+{
+public:
+    explicit XmlDepthLimitVisitor(int maxDepth) : m_maxDepth(maxDepth) {}
+
+    bool startTag(int depth) override { return depth <= m_maxDepth; }
+    bool attribute(size_t, size_t) override { return true; }
+
+private:
+    int m_maxDepth;
+};
+
 } // namespace
 
 bool XmlNestingCheck::isWithinDepth(const char* text, int maxDepth)
 {
-    return NestingWalker::isWithinDepth(text, maxDepth);
+    XmlDepthLimitVisitor visitor(maxDepth);
+    return walk(text, visitor);
+}
+
+bool XmlNestingCheck::walk(const char* text, XmlWalkVisitor& visitor)
+{
+    return XmlTextWalker::walk(text, visitor);
 }
 
 } // namespace zrf
