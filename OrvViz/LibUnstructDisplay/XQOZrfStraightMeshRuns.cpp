@@ -18,13 +18,6 @@ zrf::Vec3d RunsPosition(const zrf::Array<zrf::Vec3f>& vertices, unsigned int ind
     return zrf::Vec3d(p.x(), p.y(), p.z());
 }
 
-// Squared distance of p from the line through a and b (a != b).
-double RunsLineDistanceSquared(const zrf::Vec3d& a, const zrf::Vec3d& b, const zrf::Vec3d& p)
-{
-    const zrf::Vec3d ab = b - a;
-    return ab.cross(p - a).lengthSquared() / ab.lengthSquared();
-}
-
 // Appends the segments that stand for one run of vertices: the run's ends and, where an inner vertex strays
 // further than the tolerance from the segment over it, that vertex too (recursively, on each side).
 void RunsAppendSimplified(const zrf::Array<zrf::Vec3f>& vertices, const std::vector<unsigned int>& run,
@@ -38,12 +31,15 @@ void RunsAppendSimplified(const zrf::Array<zrf::Vec3f>& vertices, const std::vec
         const zrf::Vec3d a = RunsPosition(vertices, run[span.first]);
         const zrf::Vec3d b = RunsPosition(vertices, run[span.second]);
         size_t worst = span.first;
-        double worstDistance = toleranceSquared;
-        if ((b - a).lengthSquared() > 0.0) {
+        const zrf::Vec3d ab = b - a;
+        const double length2 = ab.lengthSquared();
+        if (length2 > 0.0) {
+            // |ab x (p - a)|^2 / |ab|^2 against the squared tolerance, without a division per vertex.
+            double worstCross = toleranceSquared * length2;
             for (size_t i = span.first + 1; i < span.second; ++i) {
-                const double d = RunsLineDistanceSquared(a, b, RunsPosition(vertices, run[i]));
-                if (d > worstDistance) {
-                    worstDistance = d;
+                const double d = ab.cross(RunsPosition(vertices, run[i]) - a).lengthSquared();
+                if (d > worstCross) {
+                    worstCross = d;
                     worst = i;
                 }
             }
@@ -80,23 +76,25 @@ zrf::ref<zrf::Array<unsigned int>> XQZrfStraightMeshRuns::Join(const zrf::Array<
     // Where edges meet: at a node when the vertices name their nodes, else at a vertex. Node numbers far beyond
     // the sizes at hand would make the buckets below large for nothing; vertices serve then.
     const bool byNode = vertexNodes && vertexNodes->size() == vertexCount;
-    auto meetingPoint = [&](unsigned int vertex) { return byNode ? (*vertexNodes)[vertex] : vertex; };
     size_t pointCount = 0;
     bool useNodes = byNode;
     if (useNodes) {
-        for (size_t i = 0; i < endCount; ++i) pointCount = std::max<size_t>(pointCount, size_t(meetingPoint(edges[i])) + 1);
+        unsigned int largestNode = 0;
+        for (size_t i = 0; i < endCount; ++i) largestNode = std::max(largestNode, (*vertexNodes)[edges[i]]);
+        pointCount = size_t(largestNode) + 1;
         if (pointCount > 8 * (vertexCount + endCount)) useNodes = false;
     }
     if (!useNodes) pointCount = vertexCount;
-    auto pointOf = [&](size_t end) { return useNodes ? size_t((*vertexNodes)[edges[end]]) : size_t(edges[end]); };
+    const unsigned int* nodeOf = useNodes ? vertexNodes->ptr() : nullptr;
+    auto pointOf = [&](size_t end) { return nodeOf ? size_t(nodeOf[edges[end]]) : size_t(edges[end]); };
 
-    // The edge ends at each meeting point (end e is end e % 2 of edge e / 2), bucketed by counting.
-    std::vector<unsigned int> bucketStart(pointCount + 1, 0);
-    for (size_t e = 0; e < endCount; ++e) ++bucketStart[pointOf(e) + 1];
-    for (size_t p = 0; p < pointCount; ++p) bucketStart[p + 1] += bucketStart[p];
-    std::vector<unsigned int> fill(bucketStart.begin(), bucketStart.end() - 1);
+    // The edge ends at each meeting point (end e is end e % 2 of edge e / 2), bucketed by counting. After the
+    // placement, bucketEnd[p] is where the ends of point p stop and those of point p + 1 begin.
+    std::vector<unsigned int> bucketEnd(pointCount + 1, 0);
+    for (size_t e = 0; e < endCount; ++e) ++bucketEnd[pointOf(e) + 1];
+    for (size_t p = 0; p < pointCount; ++p) bucketEnd[p + 1] += bucketEnd[p];
     std::vector<unsigned int> ends(endCount);
-    for (size_t e = 0; e < endCount; ++e) ends[fill[pointOf(e)]++] = static_cast<unsigned int>(e);
+    for (size_t e = 0; e < endCount; ++e) ends[bucketEnd[pointOf(e)]++] = static_cast<unsigned int>(e);
 
     // Float vertex coordinates are exact to about one unit in the last place of the largest of them: a node that
     // close to a straight line is on it as far as any drawing of these vertices can tell.
@@ -108,28 +106,33 @@ zrf::ref<zrf::Array<unsigned int>> XQZrfStraightMeshRuns::Join(const zrf::Array<
     const double tolerance = 4.0 * FLT_EPSILON * largest;
     const double toleranceSquared = tolerance * tolerance;
 
-    // Pair the ends that continue one another through their meeting point.
+    // Pair the ends that continue one another through their meeting point: they leave it in opposite directions
+    // d and e, and the point lies on the line through their far ends, |d x e| / |e - d| within the tolerance.
     std::vector<unsigned int> partner(endCount, XQ_RUNS_NO_PARTNER);
     size_t joints = 0;
+    zrf::Vec3d directions[XQ_RUNS_MAX_EDGES_AT_NODE];
+    bool open[XQ_RUNS_MAX_EDGES_AT_NODE];
     for (size_t p = 0; p < pointCount; ++p) {
-        const size_t first = bucketStart[p];
-        const size_t count = bucketStart[p + 1] - first;
+        const size_t first = p == 0 ? 0 : bucketEnd[p - 1];
+        const size_t count = bucketEnd[p] - first;
         if (count < 2 || count > XQ_RUNS_MAX_EDGES_AT_NODE) continue;
-        for (size_t i = first; i < first + count; ++i) {
-            const unsigned int endI = ends[i];
-            if (partner[endI] != XQ_RUNS_NO_PARTNER) continue;
-            const zrf::Vec3f& joint = vertices[edges[endI]];
-            const zrf::Vec3d at = RunsPosition(vertices, edges[endI]);
-            const zrf::Vec3d from = RunsPosition(vertices, edges[endI ^ 1u]);
-            for (size_t j = i + 1; j < first + count; ++j) {
-                const unsigned int endJ = ends[j];
-                if (partner[endJ] != XQ_RUNS_NO_PARTNER || (endJ >> 1) == (endI >> 1)) continue;
-                if (!(vertices[edges[endJ]] == joint)) continue;
-                const zrf::Vec3d to = RunsPosition(vertices, edges[endJ ^ 1u]);
-                if ((from - at).dot(to - at) >= 0.0 || (to - from).lengthSquared() == 0.0) continue;
-                if (RunsLineDistanceSquared(from, to, at) > toleranceSquared) continue;
-                partner[endI] = endJ;
-                partner[endJ] = endI;
+        const unsigned int* atPoint = &ends[first];
+        const zrf::Vec3f& joint = vertices[edges[atPoint[0]]];
+        const zrf::Vec3d at(joint.x(), joint.y(), joint.z());
+        for (size_t i = 0; i < count; ++i) {
+            // Copies of the node at another place (a seam of the vertex data) meet nothing here.
+            open[i] = vertices[edges[atPoint[i]]] == joint;
+            directions[i] = RunsPosition(vertices, edges[atPoint[i] ^ 1u]) - at;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (!open[i]) continue;
+            for (size_t j = i + 1; j < count; ++j) {
+                if (!open[j] || directions[i].dot(directions[j]) >= 0.0 || (atPoint[i] >> 1) == (atPoint[j] >> 1)) continue;
+                const double span = (directions[j] - directions[i]).lengthSquared();
+                if (directions[i].cross(directions[j]).lengthSquared() > toleranceSquared * span) continue;
+                partner[atPoint[i]] = atPoint[j];
+                partner[atPoint[j]] = atPoint[i];
+                open[i] = open[j] = false;
                 ++joints;
                 break;
             }
@@ -141,7 +144,6 @@ zrf::ref<zrf::Array<unsigned int>> XQZrfStraightMeshRuns::Join(const zrf::Array<
     const size_t edgeCount = endCount / 2;
     std::vector<char> visited(edgeCount, 0);
     std::vector<unsigned int> out;
-    out.reserve(endCount);
     std::vector<unsigned int> run;
     for (size_t edge = 0; edge < edgeCount; ++edge) {
         if (visited[edge]) continue;

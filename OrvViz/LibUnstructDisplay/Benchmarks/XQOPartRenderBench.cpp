@@ -11,6 +11,7 @@
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructDisplay/XQOZrfStraightMeshRuns.h"
 #include "LibUnstructDisplay/XQOZrfTriangleVertexSplitter.h"
 #include "LibUnstructDisplay/XQVectorSettings.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -45,11 +47,14 @@ struct RenderBenchSurface
     RenderBenchSurface()
     {
         nodes = new XQNodes;
+        const int nodeCount = (RENDER_BENCH_NX + 1) * (RENDER_BENCH_NY + 1) * (RENDER_BENCH_NZ + 1);
+        XQVector* coordinates = new XQVector[static_cast<size_t>(nodeCount)];
         for (int k = 0; k <= RENDER_BENCH_NZ; ++k) {
             for (int j = 0; j <= RENDER_BENCH_NY; ++j) {
-                for (int i = 0; i <= RENDER_BENCH_NX; ++i) nodes->AddGrow(XQVector(i, j, 0.5 * k));
+                for (int i = 0; i <= RENDER_BENCH_NX; ++i) coordinates[RenderBenchNode(i, j, k)] = XQVector(i, j, 0.5 * k);
             }
         }
+        nodes->SetNodePtr(coordinates, nodeCount); // one allocation: growing node by node copies quadratically
         auto quad = [this](int a, int b, int c, int d) { quads.insert(quads.end(), {a, b, c, d}); };
         for (int j = 0; j < RENDER_BENCH_NY; ++j) {
             for (int i = 0; i < RENDER_BENCH_NX; ++i) {
@@ -164,9 +169,11 @@ struct RenderBenchScene
     {
         XQRealArray values;
         if (mapping == XQFEM_RESMAPPING_NODES) {
-            for (int n = 0; n < part->GetNodes()->GetNumNodes(); ++n) values.AddGrow(part->GetNodes()->GetNodeCoordinates(n).x);
+            values.Alloc(part->GetNodes()->GetNumNodes());
+            for (int n = 0; n < part->GetNodes()->GetNumNodes(); ++n) values.Add(part->GetNodes()->GetNodeCoordinates(n).x);
         } else {
-            for (int e = 0; e < part->GetNumElements(); ++e) values.AddGrow(e % RENDER_BENCH_NX);
+            values.Alloc(part->GetNumElements());
+            for (int e = 0; e < part->GetNumElements(); ++e) values.Add(e % RENDER_BENCH_NX);
         }
         zrf::ref<XQDataPartScalarResult> data = new XQDataPartScalarResult;
         data->CopyResults(values);
@@ -222,6 +229,39 @@ void BM_PartUpdateZrfPartsFringesAndMesh(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PartUpdateZrfPartsFringesAndMesh)->Unit(benchmark::kMillisecond);
+
+// Joining the element mesh of the surface (each quad's four edges) into straight runs, beside copying its index
+// array with memcpy.
+void BM_PartStraightMeshRuns(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    const XQVizDataIFS* ifs = scene.part->GetVizDataIFS();
+    const zrf::Array<unsigned int>& mesh = *ifs->elementMeshIndices();
+    const zrf::Array<zrf::Vec3f>& vertices = *scene.part->GetVizDataVertices()->trianglesVertexArray();
+    size_t segments = 0;
+    for (auto _ : state) {
+        zrf::ref<zrf::Array<unsigned int>> runs = XQZrfStraightMeshRuns::Join(mesh, vertices, ifs->trianglesSourceNodeIndices.p());
+        segments = runs.notNull() ? runs->size() / 2 : mesh.size() / 2;
+        benchmark::DoNotOptimize(runs.p());
+    }
+    state.counters["edges"] = static_cast<double>(mesh.size() / 2);
+    state.counters["segments"] = static_cast<double>(segments);
+}
+BENCHMARK(BM_PartStraightMeshRuns)->Unit(benchmark::kMillisecond);
+
+void BM_PartStraightMeshRunsBaselineMemcpy(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    const zrf::Array<unsigned int>& mesh = *scene.part->GetVizDataIFS()->elementMeshIndices();
+    std::vector<unsigned int> copy(mesh.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), mesh.ptr(), mesh.size() * sizeof(unsigned int));
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["edges"] = static_cast<double>(mesh.size() / 2);
+}
+BENCHMARK(BM_PartStraightMeshRunsBaselineMemcpy)->Unit(benchmark::kMillisecond);
 
 void BM_PartVectorDrawableTopNodes(benchmark::State& state)
 {
