@@ -11,6 +11,20 @@
 
 #include <vector>
 
+// Some ink (a channel sum above 60) in the 3 x 3 pixels around (x, y).
+inline bool XQDisplayInkNear(const zrf::TestImage& image, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const uint8_t* p = image.pixel(x + dx, y + dy);
+            if (p[0] + p[1] + p[2] > 60) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // GL fixture of the display tests: renders a model through a rendering of its own and releases the GL
 // resources of the models it keeps.
 class XQDisplayGLFixture : public zrf::GLTestFixture

@@ -29,24 +29,6 @@
 
 using namespace zrf;
 
-namespace {
-
-// Some ink in the 3 x 3 pixels around (x, y).
-bool MirrorSectionInk(const TestImage& image, int x, int y)
-{
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const uint8_t* p = image.pixel(x + dx, y + dy);
-            if (p[0] + p[1] + p[2] > 60) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 class FrameMirrorSectionGL : public XQDisplayGLFixture
 {
 protected:
@@ -110,7 +92,7 @@ protected:
     {
         Vec3d screen;
         m_camera->project(Vec3d(x, 0.5, 0.5), &screen);
-        return MirrorSectionInk(image, static_cast<int>(screen.x()), static_cast<int>(screen.y()));
+        return XQDisplayInkNear(image, static_cast<int>(screen.x()), static_cast<int>(screen.y()));
     }
 
     ref<XQFrameSet> m_frameSet;

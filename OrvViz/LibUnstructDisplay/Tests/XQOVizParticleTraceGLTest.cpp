@@ -49,20 +49,6 @@ XQParticleTraceAttributes TraceGLAttributes(XQParticleTraceDrawType type)
     return attr;
 }
 
-// Some ink at the pixel or its 3 x 3 neighbourhood.
-bool TraceGLInk(const TestImage& image, int x, int y)
-{
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const uint8_t* p = image.pixel(x + dx, y + dy);
-            if (p[0] + p[1] + p[2] > 60) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 class TraceGL : public XQDisplayGLFixture
@@ -112,15 +98,15 @@ TEST_F(TraceGL, TubeGrowsWithTheDisplayTime)
     ref<ModelBasicList> whole = new ModelBasicList;
     tube.GetZrfPartsUpToTime(1.7976931348623157e308, whole.p());
     const TestImage full = Draw(whole.p());
-    EXPECT_TRUE(TraceGLInk(full, 24, 64));
-    EXPECT_TRUE(TraceGLInk(full, 104, 64));
-    EXPECT_FALSE(TraceGLInk(full, 64, 90));
+    EXPECT_TRUE(XQDisplayInkNear(full, 24, 64));
+    EXPECT_TRUE(XQDisplayInkNear(full, 104, 64));
+    EXPECT_FALSE(XQDisplayInkNear(full, 64, 90));
 
     ref<ModelBasicList> half = new ModelBasicList;
     tube.GetZrfPartsUpToTime(1.5, half.p());
     const TestImage first = Draw(half.p());
-    EXPECT_TRUE(TraceGLInk(first, 24, 64));
-    EXPECT_FALSE(TraceGLInk(first, 104, 64));
+    EXPECT_TRUE(XQDisplayInkNear(first, 24, 64));
+    EXPECT_FALSE(XQDisplayInkNear(first, 104, 64));
 }
 
 TEST_F(TraceGL, SpheresCometsAndArrowsInkTheSamples)
@@ -143,11 +129,11 @@ TEST_F(TraceGL, SpheresCometsAndArrowsInkTheSamples)
         drawables[d]->GetZrfPartsPointSample(0.5, 1.0, 3.0, model.p());
         ASSERT_EQ(model->partCount(), 1u);
         const TestImage image = Draw(model.p());
-        EXPECT_TRUE(TraceGLInk(image, 32, 64));
-        EXPECT_TRUE(TraceGLInk(image, 64, 64));
-        EXPECT_TRUE(TraceGLInk(image, 96, 64));
-        EXPECT_FALSE(TraceGLInk(image, 48, 64));
-        EXPECT_FALSE(TraceGLInk(image, 64, 100));
+        EXPECT_TRUE(XQDisplayInkNear(image, 32, 64));
+        EXPECT_TRUE(XQDisplayInkNear(image, 64, 64));
+        EXPECT_TRUE(XQDisplayInkNear(image, 96, 64));
+        EXPECT_FALSE(XQDisplayInkNear(image, 48, 64));
+        EXPECT_FALSE(XQDisplayInkNear(image, 64, 100));
     }
 }
 
@@ -162,7 +148,7 @@ TEST_F(TraceGL, LineOnTheFixedFunctionPath)
     ref<ModelBasicList> model = new ModelBasicList;
     line.GetZrfPartsUpToTime(1.7976931348623157e308, model.p());
     const TestImage image = Draw(model.p());
-    EXPECT_TRUE(TraceGLInk(image, 24, 64));
-    EXPECT_TRUE(TraceGLInk(image, 104, 64));
-    EXPECT_FALSE(TraceGLInk(image, 64, 80));
+    EXPECT_TRUE(XQDisplayInkNear(image, 24, 64));
+    EXPECT_TRUE(XQDisplayInkNear(image, 104, 64));
+    EXPECT_FALSE(XQDisplayInkNear(image, 64, 80));
 }
