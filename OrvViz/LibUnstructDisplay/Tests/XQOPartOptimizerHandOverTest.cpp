@@ -291,7 +291,7 @@ protected:
         zrf::GLTestFixture::TearDown();
     }
 
-    zrf::TestImage DrawFrameSet(bool optimize)
+    zrf::TestImage DrawFrameSet(bool optimize, bool mesh = false)
     {
         zrf::ref<XQDatabase> database = new XQDatabase(new XQTestDataInterface);
         EXPECT_TRUE(database->Open(nullptr, nullptr));
@@ -309,6 +309,7 @@ protected:
         EXPECT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
         frameSet->UpdatePartAttributes();
         frameSet->SetPartAttributeBool(XQ_PA_LIGHTING, false, 0, frameSet->GetNumParts() - 1);
+        frameSet->SetPartAttributeBool(XQ_PA_MESH, mesh, 0, frameSet->GetNumParts() - 1);
         XQColorLegend* legend = frameSet->GetLegendHandler()->Find(XQ_LEGEND_TYPE_RESULT, XQResultID(1, -1));
         EXPECT_NE(nullptr, legend);
         if (legend) {
@@ -365,5 +366,31 @@ TEST_F(PartOptimizerHandOverGL, OptimisedFrameDrawsTheSameFringesAsDirectParts)
     const uint8_t* ink = direct.pixel(static_cast<int>(1.5 / 8.0 * 256.0), static_cast<int>(4.0 / 8.0 * 256.0));
     EXPECT_GT(std::abs(ink[0] - 128) + std::abs(ink[1] - 128) + std::abs(ink[2] - 128), 30);
     // Edge pixels may round differently between one joined drawable and several own ones.
+    EXPECT_TRUE(zrf::ImageCompare::imagesNear(optimised, direct, 3, 128));
+}
+
+TEST_F(PartOptimizerHandOverGL, OptimisedMeshIsHandedOverAsStraightRuns)
+{
+    const zrf::TestImage direct = DrawFrameSet(false, true);
+    const zrf::TestImage optimised = DrawFrameSet(true, true);
+    ASSERT_EQ(2u, m_frameSets.size());
+
+    // The line parts hold one vertex per segment end: fewer than the element mesh of the parts has edge ends,
+    // since the block's rows of edges go over as one segment each.
+    XQFrame* frame = m_frameSets[1]->GetFrame(0);
+    size_t meshEnds = 0;
+    for (int p = 0; p < frame->GetNumParts(); ++p) {
+        const XQVizDataIFS* ifs = frame->GetPart(p)->GetVizDataIFS();
+        ASSERT_NE(nullptr, ifs->elementMeshIndices());
+        meshEnds += ifs->elementMeshIndices()->size();
+    }
+    zrf::ref<zrf::ModelBasicList> produced = new zrf::ModelBasicList;
+    frame->GetPartOptimizer()->AppendPartsToModel(produced.p());
+    size_t lineVertices = 0;
+    for (size_t i = 0; i < produced->partCount(); ++i) {
+        if (produced->part(i)->name() == zrf::String("OptimizedLinePart")) lineVertices += produced->part(i)->drawable()->vertexCount();
+    }
+    EXPECT_GT(lineVertices, 0u);
+    EXPECT_LT(lineVertices, meshEnds);
     EXPECT_TRUE(zrf::ImageCompare::imagesNear(optimised, direct, 3, 128));
 }
