@@ -116,12 +116,7 @@ class DisplayRoadGL : public XQDisplayGLFixture
 protected:
     void TearDown() override
     {
-        for (int f = 0; m_frameSet.notNull() && f < m_frameSet->GetNumFrames(); ++f) {
-            if (XQFrame* frame = m_frameSet->GetFrame(f)) {
-                frame->GetZrfModel()->deleteOrReleaseOpenGLResources(context());
-                frame->GetParticleTraceZrfModel(1.7976931348623157e308)->deleteOrReleaseOpenGLResources(context());
-            }
-        }
+        displayRoad::ReleaseFrameModels(m_frameSet.p(), context());
         m_model = nullptr;
         m_frameSet = nullptr;
         m_database = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
@@ -17,6 +19,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
+#include "LibViewing/zrfModelBasicList.h"
 
 #include <cmath>
 
@@ -28,6 +31,18 @@
 // States 1 .. numStates. Node scalar 1: s = x + 100 * (state - 1). Node vector 2: (1, 0, 0). Displacement 3
 // (absolute positions): the mode shape of the state, z moved by Amplitude(state) * sin(state * pi * x / cellsX).
 namespace displayRoad {
+
+// Releases the GL resources of the models of every frame of the frame set (none is fine), particle traces
+// included.
+inline void ReleaseFrameModels(XQFrameSet* frameSet, zrf::OpenGLContext* context)
+{
+    for (int f = 0; frameSet && f < frameSet->GetNumFrames(); ++f) {
+        if (XQFrame* frame = frameSet->GetFrame(f)) {
+            frame->GetZrfModel()->deleteOrReleaseOpenGLResources(context);
+            frame->GetParticleTraceZrfModel(1.7976931348623157e308)->deleteOrReleaseOpenGLResources(context);
+        }
+    }
+}
 
 constexpr int SCALAR = 1;
 constexpr int VECTOR = 2;

@@ -20,6 +20,7 @@
 #include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibUnstructDisplay/Tests/XQODisplayGLFixture.h"
+#include "LibUnstructDisplay/Tests/XQODisplayRoadTestSupport.h"
 #include "LibUnstructDisplay/Tests/XQOPartTestSupport.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQColorLegendHandler.h"
@@ -270,12 +271,7 @@ public:
 
     void TearDownModel()
     {
-        for (int f = 0; m_frameSet.notNull() && f < m_frameSet->GetNumFrames(); ++f) {
-            if (XQFrame* frame = m_frameSet->GetFrame(f)) {
-                frame->GetZrfModel()->deleteOrReleaseOpenGLResources(context());
-                frame->GetParticleTraceZrfModel(1.7976931348623157e308)->deleteOrReleaseOpenGLResources(context());
-            }
-        }
+        displayRoad::ReleaseFrameModels(m_frameSet.p(), context());
         m_model = nullptr;
         m_frameSet = nullptr;
         m_database = nullptr;
