@@ -158,7 +158,7 @@ void DeleteUnwantedPartResults(const zrf::ref<zrf::Logger>& logger, int partID, 
     }
 }
 
-// False, with an error logged, when the specification names no state or no FEM model: nothing would be built.
+// False, with an error logged, when no state or no FEM model is named: nothing would be built.
 bool GeneratorHasStatesAndModels(const XQFrameGenerator& generator)
 {
     if (generator.GetStateIDs().GetNumItems() == 0) {
