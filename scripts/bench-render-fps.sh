@@ -28,12 +28,23 @@ grep -q "CMAKE_BUILD_TYPE:STRING=Release" "$BUILD_DIR/CMakeCache.txt" || { echo 
 cmake --build "$BUILD_DIR" -j "${ORV_JOBS:-2}" --target LibUnstructDisplayBench >/dev/null
 BENCH="$BUILD_DIR/OrvViz/LibUnstructDisplay/LibUnstructDisplayBench"
 
+# Under load a run now and then cannot reach its X server (another xvfb-run took the display): up to three tries.
+tries() {
+  local n
+  for n in 1 2 3; do
+    "$@" && return 0
+    echo "retrying: $*" >&2
+  done
+  return 1
+}
+
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 for r in $(seq "$ROUNDS"); do
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$BENCH" --benchmark_filter='FrameSetModelFps/100/100/100/' \
+  tries xvfb-run -a -s "-screen 0 1280x1024x24" "$BENCH" --benchmark_filter='FrameSetModelFps/100/100/100/' \
     --benchmark_min_time=3 --benchmark_out="$OUT/ours-$r.json" --benchmark_out_format=json >/dev/null
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$PY" "$PEER" --n 100 --frames 50 | tail -n 1 >"$OUT/peer-$r.json"
+  tries sh -c 'xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$1" --n 100 --frames 50 >"$2"' "$PY" "$PEER" "$OUT/peer-$r.txt"
+  tail -n 1 "$OUT/peer-$r.txt" >"$OUT/peer-$r.json"
   echo "round $r of $ROUNDS done" >&2
 done
 
