@@ -18,16 +18,24 @@ zrf::Vec3d RunsPosition(const zrf::Array<zrf::Vec3f>& vertices, unsigned int ind
     return zrf::Vec3d(p.x(), p.y(), p.z());
 }
 
+using RunsSpans = std::vector<std::pair<size_t, size_t>>;
+
 // Appends the segments that stand for one run of vertices: the run's ends and, where an inner vertex strays
-// further than the tolerance from the segment over it, that vertex too (recursively, on each side).
+// further than the tolerance from the segment over it, that vertex too (recursively, on each side). pending and
+// done are scratch space kept by the caller.
 void RunsAppendSimplified(const zrf::Array<zrf::Vec3f>& vertices, const std::vector<unsigned int>& run,
-                          double toleranceSquared, std::vector<unsigned int>* out)
+                          double toleranceSquared, std::vector<unsigned int>* out, RunsSpans* pending, RunsSpans* done)
 {
-    std::vector<std::pair<size_t, size_t>> pending{{0, run.size() - 1}};
-    std::vector<std::pair<size_t, size_t>> done;
-    while (!pending.empty()) {
-        const std::pair<size_t, size_t> span = pending.back();
-        pending.pop_back();
+    if (run.size() == 2) { // a lone edge
+        out->push_back(run[0]);
+        out->push_back(run[1]);
+        return;
+    }
+    pending->assign(1, std::make_pair(size_t(0), run.size() - 1));
+    done->clear();
+    while (!pending->empty()) {
+        const std::pair<size_t, size_t> span = pending->back();
+        pending->pop_back();
         const zrf::Vec3d a = RunsPosition(vertices, run[span.first]);
         const zrf::Vec3d b = RunsPosition(vertices, run[span.second]);
         size_t worst = span.first;
@@ -47,14 +55,14 @@ void RunsAppendSimplified(const zrf::Array<zrf::Vec3f>& vertices, const std::vec
             worst = span.first + 1; // the run came back to its start: keep its turning points
         }
         if (worst == span.first) {
-            done.emplace_back(span);
+            done->emplace_back(span);
         } else {
-            pending.emplace_back(worst, span.second);
-            pending.emplace_back(span.first, worst);
+            pending->emplace_back(worst, span.second);
+            pending->emplace_back(span.first, worst);
         }
     }
-    std::sort(done.begin(), done.end());
-    for (const std::pair<size_t, size_t>& span : done) {
+    std::sort(done->begin(), done->end());
+    for (const std::pair<size_t, size_t>& span : *done) {
         out->push_back(run[span.first]);
         out->push_back(run[span.second]);
     }
@@ -145,6 +153,8 @@ zrf::ref<zrf::Array<unsigned int>> XQZrfStraightMeshRuns::Join(const zrf::Array<
     std::vector<char> visited(edgeCount, 0);
     std::vector<unsigned int> out;
     std::vector<unsigned int> run;
+    RunsSpans pending;
+    RunsSpans done;
     for (size_t edge = 0; edge < edgeCount; ++edge) {
         if (visited[edge]) continue;
         // Back to the run's free end. A closed run cannot be straight, but the joints are tested one by one:
@@ -166,7 +176,7 @@ zrf::ref<zrf::Array<unsigned int>> XQZrfStraightMeshRuns::Join(const zrf::Array<
             if (next == XQ_RUNS_NO_PARTNER || visited[next >> 1]) break;
             end = next;
         }
-        RunsAppendSimplified(vertices, run, toleranceSquared, &out);
+        RunsAppendSimplified(vertices, run, toleranceSquared, &out, &pending, &done);
     }
     if (out.size() == endCount) return nullptr;
     return new zrf::Array<unsigned int>(out);
