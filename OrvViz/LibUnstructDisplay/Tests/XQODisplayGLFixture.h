@@ -1,5 +1,12 @@
 #pragma once
 
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Tests/FemTestModels.h"
+
 #include "LibCore/zrfColor4f.h"
 #include "LibRender/Tests/Support/zrfGLTestFixture.h"
 #include "LibRender/zrfCamera.h"
@@ -23,6 +30,31 @@ inline bool XQDisplayInkNear(const zrf::TestImage& image, int x, int y)
         }
     }
     return false;
+}
+
+// A frame set of one frame whose one visible part, without displacements or transformations, is a bar of
+// two unit hexahedra over [0, 2] x [0, 1] x [0, 1].
+inline zrf::ref<XQFrameSet> XQDisplayBarFrameSet(const zrf::OpenGLCapabilities& capabilities)
+{
+    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
+    frameSet->ConfigureRenderingCapabilities(capabilities);
+    frameSet->SetNumParts(1);
+    XQPartAttributes& attributes = frameSet->GetPartAttributes(0)->GetPartAttributes();
+    attributes.SetVisible(true);
+    attributes.SetDisplacements(false);
+    attributes.SetTransformations(false);
+    zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(2, 1, 1);
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, new XQFrame);
+    auto* part = new XQPart;
+    part->SetID(XQPartInstanceID(-1, 0, 0, 1));
+    part->SetNodes(dataPart->GetNodes());
+    part->SetDataPart(dataPart.p());
+    part->ComputeBoundingBox(true);
+    XQFrame* frame = frameSet->GetFrame(0);
+    frame->SetNumParts(1);
+    frame->SetPart(0, part);
+    return frameSet;
 }
 
 // GL fixture of the display tests: renders a model through a rendering of its own and releases the GL

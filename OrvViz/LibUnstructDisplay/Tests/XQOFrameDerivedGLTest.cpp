@@ -43,24 +43,7 @@ protected:
     void SetUp() override
     {
         GLTestFixture::SetUp();
-        m_frameSet = new XQFrameSet;
-        m_frameSet->ConfigureRenderingCapabilities(*group()->capabilities());
-        m_frameSet->SetNumParts(1);
-        XQPartAttributes& attributes = m_frameSet->GetPartAttributes(0)->GetPartAttributes();
-        attributes.SetVisible(true);
-        attributes.SetDisplacements(false);
-        attributes.SetTransformations(false);
-        // A bar of two unit hexahedra over [0, 2] x [0, 1] x [0, 1].
-        zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(2, 1, 1);
-        m_frameSet->SetNumFrames(1);
-        m_frameSet->SetFrame(0, new XQFrame);
-        auto* part = new XQPart;
-        part->SetID(XQPartInstanceID(-1, 0, 0, 1));
-        part->SetNodes(dataPart->GetNodes());
-        part->SetDataPart(dataPart.p());
-        part->ComputeBoundingBox(true);
-        Frame()->SetNumParts(1);
-        Frame()->SetPart(0, part);
+        m_frameSet = XQDisplayBarFrameSet(*group()->capabilities());
         XQCutPlaneManager* planes = m_frameSet->GetCutPlaneManager();
         m_plane = planes->Add(-1, false);
         planes->SetPos(m_plane, XQVector(1, 0.5, 0.5));

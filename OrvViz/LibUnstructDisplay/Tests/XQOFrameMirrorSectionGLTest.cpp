@@ -35,23 +35,7 @@ protected:
     void SetUp() override
     {
         XQDisplayGLFixture::SetUp();
-        m_frameSet = new XQFrameSet;
-        m_frameSet->ConfigureRenderingCapabilities(*group()->capabilities());
-        m_frameSet->SetNumParts(1);
-        XQPartAttributes& attributes = m_frameSet->GetPartAttributes(0)->GetPartAttributes();
-        attributes.SetVisible(true);
-        attributes.SetDisplacements(false);
-        attributes.SetTransformations(false);
-        zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(2, 1, 1);
-        m_frameSet->SetNumFrames(1);
-        m_frameSet->SetFrame(0, new XQFrame);
-        auto* part = new XQPart;
-        part->SetID(XQPartInstanceID(-1, 0, 0, 1));
-        part->SetNodes(dataPart->GetNodes());
-        part->SetDataPart(dataPart.p());
-        part->ComputeBoundingBox(true);
-        Frame()->SetNumParts(1);
-        Frame()->SetPart(0, part);
+        m_frameSet = XQDisplayBarFrameSet(*group()->capabilities());
 
         XQMirrorHandler* handler = m_frameSet->GetMirrorHandler();
         handler->SetPlane(1, XQPlane(1, 0, 0, 0));

@@ -92,8 +92,8 @@ protected:
         m_database = nullptr;
     }
 
-    // Opens the plate and generates twelve mode-shape frames of one mode, displacements shown.
-    void Generate(int state, bool shader)
+    // Opens the plate and gives it a frame set on OpenGL 3.3 capabilities.
+    void OpenPlate()
     {
         m_database = new XQDatabase(new displayRoad::Reader(m_content));
         ASSERT_TRUE(m_database->Open(nullptr, nullptr));
@@ -102,6 +102,12 @@ protected:
         capabilities.configureDesktopOpenGLSupport(3, 3, true);
         m_frameSet->ConfigureRenderingCapabilities(capabilities);
         m_frameSet->SetDatabase(m_database.p());
+    }
+
+    // Opens the plate and generates twelve mode-shape frames of one mode, displacements shown.
+    void Generate(int state, bool shader)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenPlate());
         m_frameSet->SetUseShaderBasedModeShapeAnimation(shader);
         XQFrameGenerator* generator = m_frameSet->GetGenerator();
         XQIntArray states;
@@ -216,13 +222,7 @@ public:
 TEST_F(ModeShapeRoad, ProgressSharesOfTheThreeSteps)
 {
     m_content.numStates = 3;
-    m_database = new XQDatabase(new displayRoad::Reader(m_content));
-    ASSERT_TRUE(m_database->Open(nullptr, nullptr));
-    m_frameSet = new XQFrameSet;
-    zrf::OpenGLCapabilities capabilities;
-    capabilities.configureDesktopOpenGLSupport(3, 3, true);
-    m_frameSet->ConfigureRenderingCapabilities(capabilities);
-    m_frameSet->SetDatabase(m_database.p());
+    ASSERT_NO_FATAL_FAILURE(OpenPlate());
     XQFrameGenerator* generator = m_frameSet->GetGenerator();
     XQIntArray states;
     for (int s = 1; s <= 3; ++s) {
