@@ -86,6 +86,8 @@ public:
     static const DataSourcePrivate* get(const DataSource* source);
 
     std::vector<PtrRef<DataElementSet>> m_dataElementSets;
+    // The error code (Error::Code) of the last failed load of custom-result bases; 0 when it did not fail.
+    int m_dependencyLoadErrorCode = 0;
 
 private:
     bool setCountsAgree() const;
