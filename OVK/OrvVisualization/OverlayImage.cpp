@@ -1,0 +1,122 @@
+#include "OrvVisualization/OverlayImage.h"
+
+#include "OrvCore/Image.h"
+#include "OrvCore/PtrRef.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfRef.h"
+#include "LibCore/zrfTextureImage.h"
+#include "LibRender/zrfOverlayImage.h"
+
+namespace orv {
+namespace vis {
+
+class OverlayImagePrivate
+{
+public:
+    PtrRef<Image> m_image;
+    // Null until an image is set.
+    zrf::ref<zrf::OverlayImage> m_zrfOverlay;
+};
+
+OverlayImage::OverlayImage() : m_pimpl(new OverlayImagePrivate)
+{
+}
+
+OverlayImage::OverlayImage(Image* image) : m_pimpl(new OverlayImagePrivate)
+{
+    ZRF_ASSERT_MSG(image, "An image must be specified (cannot be NULL).");
+    if (image) setImage(image);
+}
+
+OverlayImage::~OverlayImage()
+{
+}
+
+void OverlayImage::setImage(Image* image)
+{
+    ZRF_ASSERT_RETURN(image);
+    m_pimpl->m_image = image;
+
+    zrf::ref<zrf::TextureImage> texture = new zrf::TextureImage;
+    texture->setData(image->rawPointer(), image->width(), image->height());
+    if (m_pimpl->m_zrfOverlay.isNull())
+    {
+        m_pimpl->m_zrfOverlay = new zrf::OverlayImage(texture.p());
+    }
+    else
+    {
+        m_pimpl->m_zrfOverlay->setImage(texture.p());
+    }
+}
+
+const Image* OverlayImage::image() const
+{
+    return m_pimpl->m_image.get();
+}
+
+unsigned int OverlayImage::width() const
+{
+    if (m_pimpl->m_zrfOverlay.isNull() || !m_pimpl->m_zrfOverlay->image()) return 0;
+    return m_pimpl->m_zrfOverlay->image()->width();
+}
+
+unsigned int OverlayImage::height() const
+{
+    if (m_pimpl->m_zrfOverlay.isNull() || !m_pimpl->m_zrfOverlay->image()) return 0;
+    return m_pimpl->m_zrfOverlay->image()->height();
+}
+
+void OverlayImage::setSize(unsigned int width, unsigned int height)
+{
+    ZRF_ASSERT_RETURN(m_pimpl->m_zrfOverlay.notNull());
+    m_pimpl->m_zrfOverlay->setSize(zrf::Vector2<unsigned int>(width, height));
+}
+
+int OverlayImage::priority() const
+{
+    return m_pimpl->m_zrfOverlay.notNull() ? m_pimpl->m_zrfOverlay->priority() : 0;
+}
+
+void OverlayImage::setPriority(int priority)
+{
+    if (m_pimpl->m_zrfOverlay.notNull()) m_pimpl->m_zrfOverlay->setPriority(priority);
+}
+
+zrf::OverlayItem* OverlayImage::internal_zrfOverlayItem()
+{
+    return m_pimpl->m_zrfOverlay.p();
+}
+
+void OverlayImage::setGlobalAlpha(float alpha)
+{
+    ZRF_ASSERT_RETURN(m_pimpl->m_zrfOverlay.notNull());
+    m_pimpl->m_zrfOverlay->setGlobalAlpha(alpha);
+}
+
+float OverlayImage::globalAlpha() const
+{
+    return m_pimpl->m_zrfOverlay.notNull() ? m_pimpl->m_zrfOverlay->globalAlpha() : 1.0f;
+}
+
+void OverlayImage::setBlendingMode(Blending mode)
+{
+    ZRF_ASSERT_RETURN(m_pimpl->m_zrfOverlay.notNull());
+    const unsigned int value = static_cast<unsigned int>(mode);
+    if (value > 2) return;
+    m_pimpl->m_zrfOverlay->setBlending(static_cast<zrf::OverlayImage::Blending>(value));
+}
+
+OverlayImage::Blending OverlayImage::blendingMode() const
+{
+    if (m_pimpl->m_zrfOverlay.isNull()) return NO_BLENDING;
+    switch (m_pimpl->m_zrfOverlay->blending())
+    {
+        case zrf::OverlayImage::GLOBAL_ALPHA: return GLOBAL_ALPHA;
+        case zrf::OverlayImage::TEXTURE_ALPHA: return TEXTURE_ALPHA;
+        default: return NO_BLENDING;
+    }
+}
+
+} // namespace vis
+} // namespace orv
