@@ -383,11 +383,12 @@ TEST_F(OverlayTest, DebugBoxIsAWideBlueBoxInTheTopRightCorner)
     EXPECT_TRUE(box->text() == zrf::String("Line one\nLine two\nLine three"));
     const zrf::Vector2<unsigned int> size = box->sizeHint();
     EXPECT_EQ(325u, size.x());
-    box->setSizeToFitText();
-    EXPECT_EQ(box->sizeHint().y(), size.y());
     const zrf::Vector4<int> rect = rendering()->overlayItemRect(box);
     EXPECT_EQ(600 - 3 - 325, rect.x());
     EXPECT_EQ(600 - 3 - static_cast<int>(size.y()), rect.y());
+    box->setSizeToFitText();
+    EXPECT_EQ(box->sizeHint().y(), size.y());
+    EXPECT_LT(box->sizeHint().x(), 325u);
 
     // Showing again replaces the box and loses its text; hiding drops it.
     overlay->setShowDebugInfo(true);

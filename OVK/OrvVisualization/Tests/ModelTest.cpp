@@ -1,0 +1,172 @@
+#include "OrvVisualization/Clipping.h"
+#include "OrvVisualization/Model.h"
+#include "OrvVisualization/View.h"
+#include "OrvVisualization/Viewer.h"
+
+#include "Support/TestQuadModel.h"
+
+#include "OrvCore/Plane.h"
+#include "OrvCore/Str.h"
+
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibRender/zrfOpenGLContext.h"
+#include "LibRender/zrfOpenGLContextGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// The model base: its name, its observing views and the notifications it sends them.
+
+using orv::vis::test::TestQuadModel;
+
+namespace {
+
+class ModelTestNeverCurrentContext : public zrf::OpenGLContext
+{
+public:
+    explicit ModelTestNeverCurrentContext(zrf::OpenGLContextGroup* group) : zrf::OpenGLContext(group) {}
+    bool makeCurrent() override { return false; }
+    bool isCurrent() const override { return false; }
+};
+
+// A viewer that only counts redraw requests; its context is never current.
+class ModelTestRedrawCountingViewer : public orv::vis::Viewer
+{
+public:
+    ModelTestRedrawCountingViewer() : m_group(new zrf::OpenGLContextGroup)
+    {
+        zrf::OpenGLCapabilities capabilities;
+        capabilities.configureDesktopOpenGLSupport(3, 3, false);
+        m_group->setOverriddenCapabilities(capabilities);
+        m_context = new ModelTestNeverCurrentContext(m_group.p());
+    }
+    ~ModelTestRedrawCountingViewer() override { m_group->contextAboutToBeShutdown(m_context.p()); }
+
+    void internal_requestRedraw() override { ++redraws; }
+    void internal_requestImmediateRedraw() override {}
+    bool internal_makeOpenGLContextCurrent() override { return false; }
+    zrf::OpenGLContext* internal_zrfOpenGLContext() override { return m_context.p(); }
+
+    int redraws = 0;
+
+private:
+    zrf::ref<zrf::OpenGLContextGroup> m_group;
+    zrf::ref<ModelTestNeverCurrentContext> m_context;
+};
+
+// Two attached views showing one model.
+class ModelObservingViewsTest : public ::testing::Test
+{
+protected:
+    ModelObservingViewsTest() : model(new TestQuadModel), first(new orv::vis::View), second(new orv::vis::View)
+    {
+        first->attachToViewer(&firstViewer);
+        second->attachToViewer(&secondViewer);
+        first->addModel(model.get());
+        second->addModel(model.get());
+        firstViewer.redraws = 0;
+        secondViewer.redraws = 0;
+    }
+    ~ModelObservingViewsTest() override
+    {
+        first->detachFromViewer();
+        second->detachFromViewer();
+    }
+
+    std::vector<orv::vis::View*> observingViews() const
+    {
+        std::vector<orv::vis::View*> views;
+        for (size_t i = 0; i < model->internal_observingViewCount(); ++i) views.push_back(model->internal_observingView(i));
+        return views;
+    }
+
+    ModelTestRedrawCountingViewer firstViewer;
+    ModelTestRedrawCountingViewer secondViewer;
+    orv::PtrRef<TestQuadModel> model;
+    orv::PtrRef<orv::vis::View> first;
+    orv::PtrRef<orv::vis::View> second;
+};
+
+} // namespace
+
+TEST(ModelTest, InfoNamesTheModel)
+{
+    orv::PtrRef<TestQuadModel> model = new TestQuadModel;
+    EXPECT_TRUE(model->modelInfo() == orv::Str("Model: "));
+    model->setName("A");
+    EXPECT_TRUE(model->name() == orv::Str("A"));
+    EXPECT_TRUE(model->modelInfo() == orv::Str("Model: A"));
+    EXPECT_FALSE(model->use2dPixelProjection());
+    EXPECT_EQ(0u, model->internal_observingViewCount());
+    EXPECT_FALSE(model->hasAnyObservingViewsWithClipping(nullptr, nullptr));
+}
+
+TEST_F(ModelObservingViewsTest, ViewsAreListedInTheOrderTheyAddedTheModel)
+{
+    EXPECT_EQ(std::vector<orv::vis::View*>({first.get(), second.get()}), observingViews());
+
+    // No duplicate test: a view added again is listed twice, and one removal takes its first entry.
+    model->internal_addView(first.get());
+    EXPECT_EQ(std::vector<orv::vis::View*>({first.get(), second.get(), first.get()}), observingViews());
+    model->internal_removeView(first.get());
+    EXPECT_EQ(std::vector<orv::vis::View*>({second.get(), first.get()}), observingViews());
+
+    orv::PtrRef<orv::vis::View> stranger = new orv::vis::View;
+    model->internal_removeView(stranger.get());
+    EXPECT_EQ(2u, model->internal_observingViewCount());
+
+    // Removing the model from a view takes that view off the list.
+    first->removeModel(model.get());
+    EXPECT_EQ(std::vector<orv::vis::View*>({second.get()}), observingViews());
+}
+
+TEST_F(ModelObservingViewsTest, NotificationSkipsOnlyTheExceptedView)
+{
+    model->notifyObservingViews(orv::vis::Model::MODEL_CHANGED, first.get());
+    EXPECT_EQ(0, firstViewer.redraws);
+    EXPECT_EQ(1, secondViewer.redraws);
+
+    model->notifyObservingViews(orv::vis::Model::MODEL_CHANGED, nullptr);
+    EXPECT_EQ(1, firstViewer.redraws);
+    EXPECT_EQ(2, secondViewer.redraws);
+
+    // The only observing view as the exception: nobody is told.
+    second->removeModel(model.get());
+    secondViewer.redraws = 0;
+    model->notifyObservingViews(orv::vis::Model::MODEL_CHANGED, first.get());
+    EXPECT_EQ(1, firstViewer.redraws);
+    EXPECT_EQ(0, secondViewer.redraws);
+}
+
+TEST_F(ModelObservingViewsTest, SettingThe2dPixelProjectionAlwaysNotifies)
+{
+    model->setUse2dPixelProjection(false);
+    EXPECT_EQ(1, firstViewer.redraws);
+    EXPECT_EQ(1, secondViewer.redraws);
+    model->setUse2dPixelProjection(true);
+    EXPECT_TRUE(model->use2dPixelProjection());
+    EXPECT_EQ(2, firstViewer.redraws);
+    EXPECT_EQ(2, secondViewer.redraws);
+
+    // A name change tells nobody.
+    model->setName("renamed");
+    EXPECT_EQ(2, firstViewer.redraws);
+}
+
+TEST_F(ModelObservingViewsTest, ClippingOfAnyObservingViewIsReported)
+{
+    bool planes = true;
+    bool shadow = true;
+    EXPECT_FALSE(model->hasAnyObservingViewsWithClipping(&planes, &shadow));
+    EXPECT_FALSE(planes);
+    EXPECT_FALSE(shadow);
+
+    second->clipping()->addPlane(orv::Plane(0, 0, 1, 0));
+    EXPECT_TRUE(model->hasAnyObservingViewsWithClipping(&planes, &shadow));
+    EXPECT_TRUE(planes);
+    EXPECT_FALSE(shadow);
+    EXPECT_TRUE(model->hasAnyObservingViewsWithClipping(nullptr, nullptr));
+    EXPECT_TRUE(model->hasAnyObservingViewsWithClipping(nullptr, &shadow));
+    EXPECT_FALSE(shadow);
+}
