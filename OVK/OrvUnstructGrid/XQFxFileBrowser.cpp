@@ -1,0 +1,266 @@
+#include "OrvUnstructGrid/XQFxFileBrowser.h"
+
+#include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/XQFxMemoryFile.h"
+
+#include "OrvCore/Image.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Str.h"
+#include "OrvCore/Variant.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Base/XQUtils.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace ug {
+
+class XQFxFileBrowserPrivate
+{
+public:
+    // Reads the case record at the index after the open and index checks; false when it cannot be read.
+    bool readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info) const;
+    // The stored names of the entries directly in "UserData" (folder entries left out).
+    std::vector<Str> userTextFiles() const;
+
+    // Mutable: reading changes the access object's caches, not what the browser shows.
+    mutable XQFxAccess xqfxAccess;
+    mutable PtrRef<Image> snapshot;
+    Str password;
+};
+
+bool XQFxFileBrowserPrivate::readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info) const
+{
+    if (xqfxAccess.IsClosed())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!m_pimpl->xqfxAccess.IsClosed()", nullptr);
+        return false;
+    }
+    if (caseIndex >= browser->caseCount())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "caseIndex < caseCount()", "Case index is out of bounds");
+        return false;
+    }
+    return xqfxAccess.GetCase(static_cast<int>(caseIndex), info);
+}
+
+std::vector<Str> XQFxFileBrowserPrivate::userTextFiles() const
+{
+    std::vector<Str> names;
+    XQStringArray entries;
+    xqfxAccess.FindFiles(XQString(L"UserData"), false, &entries);
+    for (int i = 0; i < entries.GetNumItems(); ++i)
+    {
+        const Str name = Convert::toStr(entries[i]);
+        if (name.isEmpty() || name.subStr(name.size() - 1) == Str("/")) continue;
+        names.push_back(name);
+    }
+    return names;
+}
+
+namespace {
+
+// Asserts an open container; false when it is closed.
+bool browserIsOpen(const XQFxAccess& access)
+{
+    if (!access.IsClosed()) return true;
+    zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!m_pimpl->xqfxAccess.IsClosed()", nullptr);
+    return false;
+}
+
+} // namespace
+
+XQFxFileBrowser::XQFxFileBrowser() : m_pimpl(new XQFxFileBrowserPrivate)
+{
+}
+
+XQFxFileBrowser::~XQFxFileBrowser()
+{
+}
+
+bool XQFxFileBrowser::isXQFxFile(const Str& path)
+{
+    return XQFxAccess::IsXQFxFile(Convert::toXQString(path));
+}
+
+bool XQFxFileBrowser::isEncrypted(const Str& path)
+{
+    XQFxAccess access;
+    return access.Open(Convert::toXQString(path), XQ_ZIP_READ_ONLY) && access.IsEncrypted();
+}
+
+void XQFxFileBrowser::setPassword(const Str& password)
+{
+    m_pimpl->password = password;
+}
+
+bool XQFxFileBrowser::initialize(const Str& path)
+{
+    m_pimpl->xqfxAccess.Close();
+    if (!m_pimpl->xqfxAccess.Open(Convert::toXQString(path), XQ_ZIP_READ_ONLY)) return false;
+    m_pimpl->xqfxAccess.SetPassword(Convert::toXQString(m_pimpl->password));
+    return true;
+}
+
+bool XQFxFileBrowser::initialize(const XQFxMemoryFile* memoryFile)
+{
+    m_pimpl->xqfxAccess.Close();
+    ZRF_ASSERT_RETURN_VALUE(memoryFile, false);
+    // Opened read-only: the content is never written.
+    auto* zipMemFile = const_cast<XQFxZipMemFile*>(memoryFile->internal_xqfxZipMemFile());
+    return m_pimpl->xqfxAccess.Open(zipMemFile, XQ_ZIP_READ_ONLY);
+}
+
+bool XQFxFileBrowser::isPasswordValid() const
+{
+    if (!browserIsOpen(m_pimpl->xqfxAccess)) return false;
+    return m_pimpl->xqfxAccess.IsPasswordValid();
+}
+
+size_t XQFxFileBrowser::caseCount() const
+{
+    if (!browserIsOpen(m_pimpl->xqfxAccess)) return 0;
+    int iNumCases = 0;
+    if (!m_pimpl->xqfxAccess.GetNumCases(&iNumCases)) return 0;
+    ZRF_ASSERT_RETURN_VALUE(iNumCases >= 0, 0);
+    return static_cast<size_t>(iNumCases);
+}
+
+Str XQFxFileBrowser::caseName(size_t caseIndex) const
+{
+    XQFxInfoCase info;
+    if (!m_pimpl->readCase(this, caseIndex, &info)) return Str();
+    return Convert::toStr(info.m_name);
+}
+
+Str XQFxFileBrowser::caseDescriptionHtml(size_t caseIndex) const
+{
+    XQFxInfoCase info;
+    if (!m_pimpl->readCase(this, caseIndex, &info)) return Str();
+    XQString text;
+    if (!m_pimpl->xqfxAccess.GetCaseDescription(info.m_id, &text)) return Str();
+    return Convert::toStr(text);
+}
+
+int XQFxFileBrowser::caseId(size_t caseIndex) const
+{
+    XQFxInfoCase info;
+    if (!m_pimpl->readCase(this, caseIndex, &info)) return -1;
+    return info.m_id;
+}
+
+int XQFxFileBrowser::caseIndex(int caseId) const
+{
+    if (!browserIsOpen(m_pimpl->xqfxAccess)) return -1;
+    int numCases = 0;
+    if (!m_pimpl->xqfxAccess.GetNumCases(&numCases) || numCases <= 0) return -1;
+    for (int i = 0; i < numCases; ++i)
+    {
+        XQFxInfoCase info;
+        if (m_pimpl->xqfxAccess.GetCase(i, &info) && info.m_id == caseId) return i;
+    }
+    return -1;
+}
+
+Image* XQFxFileBrowser::caseSnapshot(size_t caseIndex) const
+{
+    XQFxInfoCase info;
+    if (!m_pimpl->readCase(this, caseIndex, &info)) return nullptr;
+    zrf::ref<XQRGBImage> xqImage(new XQRGBImage);
+    if (!m_pimpl->xqfxAccess.GetCaseSnapshot(info.m_id, xqImage.p())) return nullptr;
+    const XQIntSize2D& size = xqImage->GetSize();
+    if (size.width <= 0 || size.height <= 0 || xqImage->GetNumComponents() <= 0 || !xqImage->GetImageDataPtr()) return nullptr;
+    PtrRef<Image> image(new Image);
+    Convert::toImage(*xqImage, image.get());
+    if (image->byteCount() == 0) return nullptr;
+    // Replaces (and so releases) the image of an earlier call.
+    m_pimpl->snapshot = image;
+    return m_pimpl->snapshot.get();
+}
+
+bool XQFxFileBrowser::fileInfo(PropertySet* properties)
+{
+    if (!properties) return false;
+    XQFxAccess& access = m_pimpl->xqfxAccess;
+    XQSystemTime time = {};
+    bool valid = false;
+    if (access.IsClosed() || !access.GetExportDate(&time, &valid) || !valid) time = XQSystemTime();
+    XQString vendorName;
+    XQString appName;
+    if (!access.IsClosed()) access.GetVendorInfo(nullptr, &vendorName, &appName);
+    XQFxInfoDatabase database;
+    if (access.IsClosed() || !access.GetDatabase(0, &database)) database.m_name = XQString();
+
+    char date[64];
+    std::snprintf(date, sizeof(date), "%04d-%02d-%02d  %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
+                  time.minute, time.second);
+    properties->setValue("ExportDate", Variant(Str(date)));
+    properties->setValue("VendorName", Variant(Convert::toStr(vendorName)));
+    properties->setValue("VendorAppName", Variant(Convert::toStr(appName)));
+    properties->setValue("DatabaseName", Variant(Convert::toStr(database.m_name)));
+    return true;
+}
+
+bool XQFxFileBrowser::isLegacyFile() const
+{
+    if (!browserIsOpen(m_pimpl->xqfxAccess)) return false;
+    int numCases = 0;
+    if (!m_pimpl->xqfxAccess.GetNumCases(&numCases) || numCases <= 0) return false;
+    XQFxInfoCase info;
+    if (!m_pimpl->xqfxAccess.GetCase(0, &info)) return false;
+    XQString entry = info.m_folder;
+    entry += XQString(L"/Properties.xml");
+    return m_pimpl->xqfxAccess.IsFileInArchive(entry);
+}
+
+Str XQFxFileBrowser::readTextFile(const Str& path) const
+{
+    if (!browserIsOpen(m_pimpl->xqfxAccess)) return Str();
+    const XQString name = Convert::toXQString(path);
+    if (!m_pimpl->xqfxAccess.IsFileInArchive(name)) return Str();
+    XQString text;
+    if (!m_pimpl->xqfxAccess.ReadDataString(name, &text)) return Str();
+    return Convert::toStr(text);
+}
+
+size_t XQFxFileBrowser::userTextFileCount() const
+{
+    if (!browserIsOpen(m_pimpl->xqfxAccess)) return 0;
+    return m_pimpl->userTextFiles().size();
+}
+
+Str XQFxFileBrowser::userTextFileName(size_t index) const
+{
+    if (!browserIsOpen(m_pimpl->xqfxAccess)) return Str();
+    const std::vector<Str> names = m_pimpl->userTextFiles();
+    if (index >= names.size()) return Str();
+    std::wstring name = names[index].toStdWString();
+    const size_t slash = name.find_last_of(L'/');
+    if (slash != std::wstring::npos) name = name.substr(slash + 1);
+    const size_t dot = name.find_last_of(L'.');
+    if (dot != std::wstring::npos) name = name.substr(0, dot);
+    return Str(name);
+}
+
+Str XQFxFileBrowser::userTextFileContent(size_t index) const
+{
+    if (!browserIsOpen(m_pimpl->xqfxAccess)) return Str();
+    const std::vector<Str> names = m_pimpl->userTextFiles();
+    if (index >= names.size()) return Str();
+    return readTextFile(names[index]);
+}
+
+} // namespace ug
+} // namespace orv
