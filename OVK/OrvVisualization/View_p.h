@@ -1,0 +1,138 @@
+#pragma once
+
+#include "OrvCore/Color3f.h"
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Timer.h"
+#include "OrvVisualization/Background.h"
+#include "OrvVisualization/TransparencyMode.h"
+
+#include "LibCore/zrfCollection.h"
+#include "LibCore/zrfRef.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zrf {
+class Camera;
+class DropShadow;
+class ModelBasicList;
+class OpenGLContext;
+class PartHighlighter;
+class RenderSequence;
+class RenderSequenceComposer;
+class Rendering;
+} // namespace zrf
+
+namespace orv {
+namespace vis {
+
+class CamDepClippingUpdateHelper;
+class Camera;
+class Clipping;
+class DetectVisiblePartsRenderingPreRenderCallback;
+class Model;
+class Overlay;
+class View;
+class Viewer;
+
+// Private part of orv::vis::View: the models, the renderings of one frame and their order, the
+// deferred-work flags and the frame steps.
+class ViewPrivate
+{
+public:
+    // What the models were last told about the view's clipping.
+    enum ViewClippingState : int32_t
+    {
+        VIEW_CLIPPING_UNKNOWN = 0,  // nothing told since the last change of the model lists
+        VIEW_CLIPPING_ACTIVE = 1,   // clipping planes or a drop shadow
+        VIEW_CLIPPING_NONE = 2
+    };
+
+    explicit ViewPrivate(View* ownerView);
+    ~ViewPrivate();
+    ViewPrivate(const ViewPrivate&) = delete;
+    ViewPrivate& operator=(const ViewPrivate&) = delete;
+
+    // Models, viewer and capabilities.
+    bool canModelBeAddedToView(Model* model) const;
+    bool capabilitiesCompatibleWithObservingViewers(const Model* model, const zrf::OpenGLCapabilities& capabilities) const;
+    bool canViewBeAttachedToViewer_checkView(Viewer* viewer) const;
+    bool canViewBeAttachedToViewer_checkModels(Viewer* viewer) const;
+    void attachToViewer(Viewer* viewer);
+    Viewer* attachedViewer() const;
+    // The capabilities of the viewer's context; defaults for a viewer without one.
+    static zrf::OpenGLCapabilities viewerContextCapabilities(Viewer* viewer);
+    void propagateViewCapablitiesToModels();
+    void setViewport(int x, int y, unsigned int width, unsigned int height);
+    zrf::Camera* zrfCamera() const;
+
+    // Scenes and render sequence.
+    void updateRenderingsOnModelsAddedOrRemoved();
+    void composeRenderSequence();
+    void setBackground(const Background& background);
+
+    // One frame.
+    void renderView();
+    void renderViewContents();
+    void setupCameraAutoClip();
+    bool evaluateAndConfigureViewRelatedClippingInAllModels();
+    void applyViewClippingPlanesToAllModels();
+    void applyCameraTransformationToClippingPlanesInAllModels(const zrf::Camera& camera);
+    bool preRenderUpdateOfModels();
+
+    // Transparency, highlighting and drop shadow. The composer, the highlighter and the shadow are
+    // not made yet: these keep them absent, and the frame steps that use them do nothing.
+    void updateTransparencyComposer();
+    void updatePartTransparency();
+    void updatePartHighlighting();
+    void updateDropShadowModel();
+    void setupPartHighlightingIfSupported();
+    bool enableDropShadow(bool enable);
+
+    zrf::Collection<Model> m_models;
+    zrf::Collection<Model> m_secondPassModels;
+    PtrRef<Camera> m_camera;
+    zrf::ref<zrf::RenderSequence> m_renderSequence;
+    View* m_ownerView;
+    bool m_needsTransparencyUpdate;
+    bool m_needsRenderSequenceUpdate;
+    ViewClippingState m_viewClippingState;
+    Viewer* m_myViewer;
+    zrf::OpenGLCapabilities m_viewerCapabilities;
+    bool m_viewerCapabilitiesRecorded;
+    zrf::ref<zrf::Rendering> m_mainRendering;
+    zrf::ref<zrf::Rendering> m_secondPassModelsRendering;
+    zrf::Collection<zrf::Rendering> m_cameraOverrideRenderings;
+    zrf::ref<DetectVisiblePartsRenderingPreRenderCallback> m_detectVisiblePartsCallback;
+    zrf::ref<zrf::Rendering> m_modelOverlayDetectVisiblePartsRendering;
+    zrf::ref<zrf::Rendering> m_modelOverlayPartsRendering;
+    zrf::ref<zrf::Rendering> m_backgroundRendering;
+    PtrRef<Overlay> m_overlay;
+    PtrRef<Clipping> m_clipping;
+    zrf::ref<zrf::PartHighlighter> m_partHighlighter;
+    bool m_additionalHighlightOfSlenderParts;
+    zrf::ref<zrf::RenderSequenceComposer> m_transparencyComposer;
+    zrf::ref<zrf::ModelBasicList> m_opaquePartsModel;
+    zrf::ref<zrf::ModelBasicList> m_transparentPartsModel;
+    zrf::ref<zrf::DropShadow> m_dropShadow;
+    zrf::ref<zrf::ModelBasicList> m_dropShadowModel;
+    zrf::ref<CamDepClippingUpdateHelper> m_camDepClippingUpdateHelper;
+    Background m_background;
+    TransparencyMode m_transparencyMode;
+    Color3f m_haloColor;
+    double m_timeUpdateModels;
+    double m_timeUpdateItems;
+    double m_timeRenderSequence;
+    double m_timeTotal;
+    int m_renderSequenceUpdateCount;
+    bool m_offscreenRendering;
+    std::vector<unsigned char> m_framebufferData;
+
+private:
+    // Reused by every frame, so that a frame allocates no stopwatch.
+    Timer m_frameTimer;
+};
+
+} // namespace vis
+} // namespace orv
