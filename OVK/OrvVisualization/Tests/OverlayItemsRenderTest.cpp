@@ -25,6 +25,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibRender/zrfOverlayCategoryLegend.h"
 #include "LibRender/zrfOverlayNavigationCube.h"
+#include "LibRender/zrfOverlayTextBox.h"
 
 #include "Support/zrfImageCompare.h"
 
@@ -404,4 +405,22 @@ TEST(OverlayNavigationCubeTest, EmptyFaceTextureIsRefusedWithAWarning)
     EXPECT_NE(std::string::npos, lines[0].toStdString().find("warn"));
     EXPECT_TRUE(logs.messages()[0] == zrf::String("Trying to set an invalid texture on the PosX face of the Navigation Cube. Texture not loaded?"));
     EXPECT_TRUE(logs.messages()[1] == zrf::String("Trying to set an invalid texture on the NegZ face of the Navigation Cube. Texture not loaded?"));
+}
+
+TEST_F(OverlayItemsRenderTest, DebugBoxIsDrawnTranslucentInTheTopRightCorner)
+{
+    addGreenScene();
+    view->overlay()->setShowDebugInfo(true);
+    orv::vis::OverlayPrivate* overlayPrivate = view->overlay()->internal_private();
+    overlayPrivate->setDebugInfo("Debug\nbox");
+    zrf::OverlayTextBox* box = overlayPrivate->debugTextBox();
+    ASSERT_NE(nullptr, box);
+    const zrf::Vector2<unsigned int> size = box->sizeHint();
+    EXPECT_EQ(325u, size.x());
+
+    const zrf::TestImage shot = frame();
+    const int middle = 253 - static_cast<int>(size.y()) / 2;
+    // (0.2, 0.2, 1.0) at 0.7 over green; the text starts at the box's left edge, outside the view.
+    EXPECT_TRUE(rgbNear(shot, 230, middle, {36, 112, 179, 255}));
+    EXPECT_TRUE(rgbNear(shot, 230, 253 - static_cast<int>(size.y()) - 3, OVERLAY_ITEMS_GREEN));
 }

@@ -1,7 +1,11 @@
+#include "OrvVisualization/Camera.h"
 #include "OrvVisualization/Model.h"
 #include "OrvVisualization/Overlay.h"
 #include "OrvVisualization/OverlayItem.h"
 #include "OrvVisualization/Overlay_p.h"
+#include "OrvVisualization/View.h"
+
+#include "Support/TestQuadModel.h"
 
 #include "OrvCore/Constants.h"
 #include "OrvCore/Str.h"
@@ -397,4 +401,40 @@ TEST_F(OverlayTest, DebugBoxIsAWideBlueBoxInTheTopRightCorner)
     overlay->setShowDebugInfo(false);
     EXPECT_FALSE(overlay->showDebugInfo());
     EXPECT_EQ(1u, rendering()->overlayItemCount());
+}
+
+TEST(OverlayInViewTest, ViewportOfTheViewLaysOutTheModelItemsAndPicksThem)
+{
+    orv::PtrRef<orv::vis::View> view = new orv::vis::View;
+    orv::vis::Overlay* overlay = view->overlay();
+    orv::PtrRef<orv::vis::test::TestQuadModel> model = new orv::vis::test::TestQuadModel;
+    orv::PtrRef<OverlayTestItem> lower = new OverlayTestItem(200, 40);
+    orv::PtrRef<OverlayTestItem> upper = new OverlayTestItem(200, 40);
+    model->addOverlayItem(lower.get());
+    model->addOverlayItem(upper.get());
+    orv::PtrRef<OverlayTestItem> own = new OverlayTestItem(200, 100);
+    overlay->setAutomaticLayoutOfModelItems(true);
+    overlay->addItem(own.get(), orv::vis::OverlayItem::BOTTOM_LEFT, orv::vis::OverlayItem::VERTICAL);
+    view->addModel(model.get());
+    EXPECT_EQ(3u, overlay->itemCount());
+    EXPECT_EQ(lower.get(), overlay->item(1));
+
+    // The view's viewport runs the automatic layout: (600 - 103 - 20) / 2 = 238 each.
+    view->camera()->setViewport(0, 0, 600, 600);
+    int x = 0;
+    int y = 0;
+    overlay->itemPosition(1, &x, &y);
+    EXPECT_EQ(3, x);
+    EXPECT_EQ(106, y);
+    overlay->itemPosition(2, &x, &y);
+    EXPECT_EQ(106 + 238 + 3, y);
+
+    EXPECT_EQ(own.get(), overlay->itemFromWindowCoordinates(100, 50));
+    EXPECT_EQ(lower.get(), overlay->itemFromWindowCoordinates(100, 200));
+    EXPECT_EQ(upper.get(), overlay->itemFromWindowCoordinates(100, 400));
+    EXPECT_EQ(nullptr, overlay->itemFromWindowCoordinates(400, 300));
+
+    view->removeModel(model.get());
+    EXPECT_EQ(1u, overlay->itemCount());
+    EXPECT_EQ(nullptr, overlay->itemFromWindowCoordinates(100, 200));
 }
