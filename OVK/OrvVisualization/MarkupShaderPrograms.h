@@ -1,0 +1,110 @@
+#pragma once
+
+// For use inside the SDK only: names framework types.
+
+#include "OrvCore/Mat4d.h"
+#include "OrvCore/Vec3d.h"
+
+#include "LibCore/zrfMatrix4.h"
+#include "LibCore/zrfRef.h"
+
+#include <vector>
+
+namespace zrf {
+class DrawableGeo;
+class OpenGLCapabilities;
+class OpenGLContext;
+class Part;
+class ShaderProgram;
+} // namespace zrf
+
+// The checks of the markup classes: ORV_MARKUP_CHECK(cond, "cond", message) is cond, reported when false.
+#define ORV_MARKUP_CHECK(cond, text, message) ::orv::vis::MarkupPartBuild::check((cond), __FILE__, __LINE__, (text), (message))
+// The message of every colour check.
+#define ORV_MARKUP_COLOR_MESSAGE "Invalid color specified. All components must be in the 0.0 to 1.0 range."
+
+namespace orv {
+namespace vis {
+
+// The shader programs of the markup parts: one program per kind and variant for the whole process,
+// made on first use and handed to every part of that kind and variant.
+//
+// The context group deletes every OpenGL object when its last context shuts down (a viewer widget
+// moving to another window). The programs handed out before are then dead, so a rebuild after
+// that cleanup must get programs that link again in the new context. cleanupGeneration() notices
+// the cleanup and drops the dead programs; the markup model rebuilds its parts when the generation
+// moves on.
+class MarkupShaderPrograms
+{
+public:
+    enum Variant : int
+    {
+        LINES_NO_CLIP = 0,
+        LINES_CLIP,
+        POINTS_NO_CLIP,
+        POINTS_CLIP,
+        TRIANGLES_NO_CLIP,
+        TRIANGLES_CLIP,
+        UNLIT_TRIANGLES_NO_CLIP,
+        UNLIT_TRIANGLES_CLIP,
+        INSTANCED_LIT,
+        INSTANCED_LIT_CLIP,
+        INSTANCED_LIT_FIXED_SIZE,
+        INSTANCED_LIT_FIXED_SIZE_CLIP,
+        INSTANCED_UNLIT,
+        INSTANCED_UNLIT_CLIP,
+        INSTANCED_UNLIT_FIXED_SIZE,
+        INSTANCED_UNLIT_FIXED_SIZE_CLIP,
+        SPHERE_NO_CLIP,
+        SPHERE_CLIP,
+        TEXT_CLIP,
+        VARIANT_COUNT
+    };
+
+    // The process's program of the variant, generated for the capabilities on first use. A program
+    // whose OpenGL objects went with a group cleanup is replaced by a new one.
+    static zrf::ShaderProgram* program(Variant variant, const zrf::OpenGLCapabilities& capabilities);
+
+    // Counts the cleanups of the context's group seen so far (0 before the first). Watches each
+    // group through one texture name of its own: the cleanup deletes it with everything else.
+    // With a null or non-current context the count is returned unchanged.
+    static unsigned int cleanupGeneration(zrf::OpenGLContext* context);
+
+private:
+    MarkupShaderPrograms() = delete;
+};
+
+// Steps of the part rebuild that the markup kinds share.
+class MarkupPartBuild
+{
+public:
+    // A drawable of the vertices as floats with one indexed primitive set of the type (a
+    // zrf::PrimitiveType) over 0 .. n-1: 16-bit indices up to 65534 vertices, 32-bit beyond. With
+    // triangleNormals every vertex gets the normal of its triangle. Filled in one pass.
+    static zrf::ref<zrf::DrawableGeo> indexedDrawable(const std::vector<Vec3d>& vertices, int primitiveType, bool triangleNormals);
+
+    // Eye lift and transformation: an eye lift other than 0 puts a new transform with that factor on
+    // the part; a transformation other than the identity goes onto the part's transform (made when
+    // missing).
+    static void applyEyeLiftAndTransformation(zrf::Part* part, float eyeLiftFactor, const Mat4d& transformation);
+
+    // Float comparison of the setters: a NaN on either side always counts as a change.
+    static bool floatChanged(float stored, float value) { return !(stored == value); }
+    static bool doubleChanged(double stored, double value) { return !(stored == value); }
+
+    // Reports a failed assertion (condition text and message, either may be null) when ok is false;
+    // returns ok.
+    static bool check(bool ok, const char* file, int line, const char* condition, const char* message);
+
+    // A double matrix narrowed to floats; magnitudes beyond the float range become infinities.
+    static zrf::Matrix4<float> toZrfMat4f(const Mat4d& matrix);
+
+    // The framework part priority of the kinds that add the markup base.
+    static int zrfPriority(int priority);
+
+private:
+    MarkupPartBuild() = delete;
+};
+
+} // namespace vis
+} // namespace orv
