@@ -327,6 +327,14 @@ TEST(OverlayImageTest, SettersWithoutAnImageAreReportedAndDoNothing)
     EXPECT_EQ(nullptr, nullImage->internal_zrfOverlayItem());
     EXPECT_FLOAT_EQ(1.0f, image->globalAlpha());
     EXPECT_EQ(orv::vis::OverlayImage::NO_BLENDING, image->blendingMode());
+
+    // The base's forwards have no framework item to reach.
+    image->setVisible(true);
+    image->setAbsolutePosition(5, 6);
+    EXPECT_FALSE(image->visible());
+    EXPECT_EQ(0, image->absolutePositionX());
+    EXPECT_EQ(0, image->absolutePositionY());
+    EXPECT_EQ(4u, logs.capture()->count());
 }
 
 TEST_F(OverlayItemsRenderTest, TextBoxBackgroundOpacityBlendsWithTheScene)
