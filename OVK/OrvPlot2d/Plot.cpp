@@ -205,6 +205,8 @@ Plot::Plot(zrf::Font* font)
     m_palette->add(zrf::Color3ub(255, 192, 203));
     m_palette->add(zrf::Color3ub(0, 0, 255));
 
+    // Without curves the axes show [0, 1] from the start.
+    updateAxis(true);
     setPriority(18);
 }
 

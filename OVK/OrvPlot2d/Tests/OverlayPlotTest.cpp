@@ -13,6 +13,7 @@
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec2d.h"
 
+#include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogCaptureScope.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +57,9 @@ TEST(OverlayPlotTest, VersionAndStartUp)
         EXPECT_EQ(nullptr, plot->addCurve("early", {0.0, 1.0}, {0.0, 1.0}));
         EXPECT_EQ(0u, plot->curveCount());
         bool onPlotLogger = false;
-        for (const zrf::String& line : capture.lines())
-            if (line.toStdString().find("orv.comp.Plot2d") != std::string::npos &&
-                line.toStdString().find("Plot2d component has not been properly initialized.") != std::string::npos)
+        for (const zrf::LogEvent& event : capture.capture()->events())
+            if (event.source() == "orv.comp.Plot2d" && event.level() == zrf::Logger::LEVEL_ERROR &&
+                event.message() == "Plot2d component has not been properly initialized.")
                 onPlotLogger = true;
         EXPECT_TRUE(onPlotLogger);
         EXPECT_TRUE(messagesContain(capture, "ASSERT"));
@@ -174,6 +175,7 @@ TEST(OverlayPlotTest, FixedAndAutomaticRanges)
 
 TEST(OverlayPlotTest, CurveValuesAndRanges)
 {
+    zrf::Assert::ScopedFailedAction action(zrf::Assert::CONTINUE);
     Curve empty;
     EXPECT_EQ(OVERLAY_PLOT_TEST_MAX, empty.xValuesMinimum());
     EXPECT_EQ(-OVERLAY_PLOT_TEST_MAX, empty.yValuesMaximum());

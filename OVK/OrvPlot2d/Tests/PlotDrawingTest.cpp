@@ -104,22 +104,28 @@ TEST_F(PlotDrawingTest, PlotWithoutCurvesDrawsBackgroundAndBorderOnly)
     zrf::ref<Plot> plot = addPlot();
     const zrf::TestImage image = m_window->render();
     EXPECT_TRUE(plotPixelIs(image, PLOT_X + 175, PLOT_Y + 125, PLOT_BACKGROUND));
-    // The border: 3 pixels wide along the inset rectangle.
+    // The border: 3 pixels wide, centred on the rectangle inset by one pixel (so that on the left
+    // and at the bottom it reaches one pixel past the item's rectangle).
     for (int d = 0; d < 3; ++d)
     {
-        EXPECT_TRUE(plotPixelIs(image, PLOT_X + d, PLOT_Y + 125, PLOT_BORDER)) << d;
-        EXPECT_TRUE(plotPixelIs(image, PLOT_X + 175, PLOT_Y + 249 - d, PLOT_BORDER)) << d;
+        EXPECT_TRUE(plotPixelIs(image, PLOT_X - 1 + d, PLOT_Y + 125, PLOT_BORDER)) << d;
+        EXPECT_TRUE(plotPixelIs(image, PLOT_X + 347 + d, PLOT_Y + 125, PLOT_BORDER)) << d;
+        EXPECT_TRUE(plotPixelIs(image, PLOT_X + 175, PLOT_Y - 1 + d, PLOT_BORDER)) << d;
+        EXPECT_TRUE(plotPixelIs(image, PLOT_X + 175, PLOT_Y + 247 + d, PLOT_BORDER)) << d;
     }
+    EXPECT_TRUE(plotPixelIs(image, PLOT_X + 2, PLOT_Y + 125, PLOT_BACKGROUND));
+    EXPECT_TRUE(plotPixelIs(image, PLOT_X - 2, PLOT_Y + 125, PLOT_SCENE));
+    EXPECT_TRUE(plotPixelIs(image, PLOT_X + 350, PLOT_Y + 125, PLOT_SCENE));
     // Inside the border nothing but background.
     int other = 0;
-    for (int y = PLOT_Y + 4; y < PLOT_Y + 246; ++y)
-        for (int x = PLOT_X + 4; x < PLOT_X + 346; ++x)
+    for (int y = PLOT_Y + 2; y < PLOT_Y + 247; ++y)
+        for (int x = PLOT_X + 2; x < PLOT_X + 347; ++x)
             if (!plotPixelIs(image, x, y, PLOT_BACKGROUND)) ++other;
     EXPECT_EQ(0, other);
     // Outside the plot the scene is unchanged.
     EXPECT_TRUE(plotPixelIs(image, 1, 1, PLOT_SCENE));
     EXPECT_TRUE(plotPixelIs(image, PLOT_X + 355, 100, PLOT_SCENE));
-    EXPECT_TRUE(plotPixelIs(image, 100, PLOT_Y + 255, PLOT_SCENE));
+    EXPECT_TRUE(plotPixelIs(image, 100, PLOT_Y + 250, PLOT_SCENE));
     EXPECT_TRUE(plotPixelIs(image, 399, 299, PLOT_SCENE));
 }
 
@@ -304,7 +310,7 @@ TEST_F(PlotDrawingTest, XTitleMovesUpByTheLegendBelow)
 {
     zrf::ref<Plot> plot = addPlot();
     plot->setTitle("");
-    plot->addCurve("", {0.0, 1.0}, {0.0, 1.0});
+    plot->addCurve("", {0.0, 1.0}, {0.0, 1.0})->setTitle("");
     // The lowest white pixel of the plot is the bottom of the x title.
     const auto lowestWhiteRow = [](const zrf::TestImage& image) {
         for (int y = 0; y < image.height(); ++y)
@@ -315,7 +321,8 @@ TEST_F(PlotDrawingTest, XTitleMovesUpByTheLegendBelow)
     const int without = lowestWhiteRow(m_window->render());
     plot->setDrawCurveLegend(true);
     plot->setCurveLegendPostion(PlotCurveLegend::BELOW);
-    const int with = lowestWhiteRow(m_window->render());
+    const zrf::TestImage withImage = m_window->render();
+    const int with = lowestWhiteRow(withImage);
     ASSERT_TRUE(plot->showLegend());
     EXPECT_EQ(PLOT_Y + 7, without);
     EXPECT_EQ(static_cast<int>(plot->legendHeight()) + 8, with - without);
