@@ -6,19 +6,32 @@
 #include "OrvPlot2d/OverlayPlot.h"
 #include "OrvPlot2d/Plot2dComponent.h"
 
+#include "OrvPlot2d/Plot.h"
+
+#include "OrvVisualization/Camera.h"
 #include "OrvVisualization/Font.h"
+#include "OrvVisualization/OpenGLContextGroup.h"
+#include "OrvVisualization/Overlay.h"
+#include "OrvVisualization/View.h"
+#include "OrvVisualization/VisualizationComponent.h"
+
+#include "Support/TestQuadModel.h"
+#include "Support/TestViewer.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Instance.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec2d.h"
+#include "OrvCore/Vec3d.h"
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogCaptureScope.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 // Every case runs in a process of its own (see OrvCoreTestMain.cpp), so that the component starts
@@ -230,4 +243,91 @@ TEST(OverlayPlotTest, NullFontAndOutOfRangeIndexAreReported)
     EXPECT_EQ(Str("b"), plot->curve(0)->title());
     plot->removeAllCurves();
     EXPECT_EQ(0u, plot->curveCount());
+}
+
+namespace {
+
+// A 400 x 300 view over a green quad, drawn in a test viewer.
+class OverlayPlotViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_instance = orv::plt::test::startPlotTestComponents();
+        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
+        m_viewer.reset(new orv::vis::test::TestViewer(m_group.get(), 400, 300));
+        ASSERT_TRUE(m_viewer->isNativeValid());
+        ASSERT_TRUE(m_viewer->makeCurrentAndInitialize());
+        m_view = new orv::vis::View;
+        m_view->attachToViewer(m_viewer.get());
+        m_view->camera()->setViewport(0, 0, 400, 300);
+        m_view->camera()->setFromLookAt(orv::Vec3d(0, 0, 10), orv::Vec3d(0, 0, 0), orv::Vec3d(0, 1, 0));
+        m_scene = new orv::vis::test::TestQuadModel;
+        m_scene->addQuad(-50, -50, 50, 50, 0, Color3f(0, 1, 0));
+        m_view->addModel(m_scene.get());
+    }
+
+    void TearDown() override
+    {
+        if (m_view.notNull()) m_view->detachFromViewer();
+        m_view = nullptr;
+        m_viewer.reset();
+    }
+
+    zrf::TestImage frame()
+    {
+        m_view->renderViewInAttachedViewer();
+        return m_viewer->readBack();
+    }
+
+    PtrRef<orv::vis::View> m_view;
+
+private:
+    PtrRef<orv::Instance> m_instance;
+    PtrRef<orv::vis::OpenGLContextGroup> m_group;
+    std::unique_ptr<orv::vis::test::TestViewer> m_viewer;
+    PtrRef<orv::vis::test::TestQuadModel> m_scene;
+};
+
+} // namespace
+
+TEST_F(OverlayPlotViewTest, PlotInTheViewsOverlayShowsItsCurveOverTheScene)
+{
+    const std::array<int, 3> green = {0, 255, 0};
+    PtrRef<OverlayPlot> plot = new OverlayPlot(orv::vis::Font::createNormalFont().get());
+    m_view->overlay()->addItem(plot.get(), orv::vis::OverlayItem::BOTTOM_LEFT, orv::vis::OverlayItem::VERTICAL);
+    plot->axisSettings()->setDrawGridLines(false);
+    plot->addCurve("y = x", {0.0, 10.0}, {0.0, 10.0});
+    plot->markerLine()->setDrawLine(true);
+    plot->markerLine()->setValue(5.0);
+    plot->markerLine()->setColor(Color3f(1.0f, 0.0f, 1.0f));
+    zrf::TestImage image = frame();
+
+    const orv::plt::Plot* item = static_cast<const orv::plt::Plot*>(plot->internal_zrfOverlayItem());
+    ASSERT_TRUE(item->isPlotAreaValid());
+    ASSERT_TRUE(item->showAxisTitles());
+    const auto at = [item](double x, double y) {
+        return std::make_pair(3 + static_cast<int>(std::floor(item->pixelX(x))), 3 + static_cast<int>(std::floor(item->pixelY(y))));
+    };
+    const auto redNear = [&image](std::pair<int, int> p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (orv::plt::test::plotPixelIs(image, p.first + dx, p.second + dy, {255, 0, 0})) return true;
+        return false;
+    };
+    EXPECT_TRUE(redNear(at(2.5, 2.5)));
+    EXPECT_TRUE(redNear(at(8.5, 8.5)));
+    EXPECT_FALSE(redNear(at(2.5, 8.5)));
+    // The marker line crosses the plot area at x = 5.
+    EXPECT_TRUE(orv::plt::test::plotPixelIs(image, at(5.0, 8.0).first, at(5.0, 8.0).second, {255, 0, 255}) ||
+                orv::plt::test::plotPixelIs(image, at(5.0, 8.0).first - 1, at(5.0, 8.0).second, {255, 0, 255}));
+    // Background inside, the scene outside.
+    EXPECT_TRUE(orv::plt::test::plotPixelIs(image, at(7.5, 2.5).first, at(7.5, 2.5).second, {51, 51, 255}));
+    EXPECT_TRUE(orv::plt::test::plotPixelIs(image, 380, 150, green));
+    EXPECT_TRUE(orv::plt::test::plotPixelIs(image, 100, 290, green));
+
+    // Half opacity lets the scene through.
+    plot->setBackgroundOpacity(0.5f);
+    image = frame();
+    EXPECT_TRUE(orv::plt::test::plotPixelIs(image, at(7.5, 2.5).first, at(7.5, 2.5).second, {26, 153, 128}, 3));
 }
