@@ -238,7 +238,7 @@ void DataSourceInterface::updateDirectoryFromDatabase()
     DataSourcePrivate* d = DataSourcePrivate::get(this);
     const XQDatabase* database = d->database();
     const XQDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
-    d->setGeometryCount(metaData ? static_cast<size_t>(metaData->m_femGeometryInfos.GetSize()) : 0);
+    d->setGeometryCount(metaData ? static_cast<size_t>(metaData->m_femModelInfos.GetSize()) : 0);
 }
 
 bool DataSourceInterface::supportsResultCalculatorPlugins()

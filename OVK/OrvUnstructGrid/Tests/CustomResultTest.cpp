@@ -9,6 +9,7 @@
 #include "OrvUnstructGrid/DataStateSpec.h"
 #include "OrvUnstructGrid/ResultInfo.h"
 
+#include "CustomResultTestSupport.h"
 #include "UgTestSupport.h"
 
 #include "OrvCore/Constants.h"
@@ -27,37 +28,6 @@ using orv::Str;
 using namespace orv::ug;
 
 namespace {
-
-// Adds the element-wise sum of its two scalar arguments to the state's first geometry.
-class SumGenerator : public CustomResultGenerator
-{
-public:
-    explicit SumGenerator(bool answer = true) : m_answer(answer) {}
-    bool generate(const DataSource*, const ResultInfo& info, const std::vector<ResultInfo>& arguments,
-                  DataState* dataState) const override
-    {
-        ++m_calls;
-        if (!m_answer) return false;
-        DataResultGroup* group = dataState->resultsFirstGeometry();
-        if (!group || arguments.size() != 2) return false;
-        const DataResultScalar* a = group->scalar(group->scalarIndex(arguments[0].id()));
-        const DataResultScalar* b = group->scalar(group->scalarIndex(arguments[1].id()));
-        if (!a || !b) return false;
-        PtrRef<DataResultScalar> sum = new DataResultScalar(info.id(), a->resultMapping());
-        for (size_t p = 0; p < a->partCount(); ++p)
-        {
-            PtrRef<DataPartScalar> part = new DataPartScalar;
-            part->resize(a->part(p)->count());
-            for (size_t i = 0; i < part->count(); ++i) part->setValue(i, a->part(p)->value(i) + b->part(p)->value(i));
-            part->updateMinMax();
-            sum->addPart(part.get());
-        }
-        group->addScalar(sum.get());
-        return true;
-    }
-    const bool m_answer;
-    mutable int m_calls = 0;
-};
 
 class CustomSource : public DataSource
 {

@@ -1,0 +1,240 @@
+#include "OrvUnstructGrid/DataSourceXQF.h"
+
+#include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/DataSource_p.h"
+#include "OrvUnstructGrid/Error.h"
+
+#include "OrvCore/Image.h"
+#include "OrvCore/ImageResources.h"
+#include "OrvCore/PropertyConvert.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetCollection.h"
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Str.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibCore/zrfRef.h"
+#include "LibCore/zrfString.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQImageCollection.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructGrid/Xqf/XQF2DPlotDataBlock.h"
+#include "LibUnstructGrid/Xqf/XQFBlockType.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFSwiftelInterface.h"
+#include "LibUnstructGrid/XqfReader/XQFSwiftelParser.h"
+#include "LibUnstructXQFx/Properties/XQOXQFxLegacyPropertyConverter.h"
+
+#include <memory>
+
+namespace orv {
+namespace ug {
+
+namespace {
+
+zrf::Logger* xqfSourceLogger()
+{
+    return ZRF_LOGGER("orv.comp.UnstructGrid.xqf");
+}
+
+// A plain block parser that has parsed the whole file, or null when the file does not parse.
+std::unique_ptr<XQFParser> parseXqfSourceFile(const Str& path)
+{
+    std::unique_ptr<XQFParser> parser(new XQFParser(Convert::toXQString(path)));
+    if (!parser->ParseFile()) return nullptr;
+    return parser;
+}
+
+} // namespace
+
+DataSourceXQF::DataSourceXQF(int dataSourceId) : DataSourceInterface(dataSourceId)
+{
+}
+
+DataSourceXQF::~DataSourceXQF()
+{
+}
+
+bool DataSourceXQF::open(const Str& path, Error* error)
+{
+    if (isOpen())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!isOpen()", nullptr);
+        return false;
+    }
+    XQDataXQFSwiftelInterface* reader = new XQDataXQFSwiftelInterface;
+    // The database owns the reader from here on.
+    zrf::ref<XQDatabase> database = new XQDatabase(reader);
+    database->m_id = id();
+    database->SetFilename(Convert::toXQString(path));
+    XQError xqError;
+    if (!database->Open(nullptr, &xqError))
+    {
+        ZRF_LOG_ERROR(xqfSourceLogger(), zrf::String("Error opening XQF file. (UnstructError: %1) '%2'")
+                                             .arg(static_cast<int>(xqError.GetError()))
+                                             .arg(zrf::String(path.c_str())));
+        Error::safeSetErrorCode(error, XQErrorCodeToErrorCode(xqError));
+        return false;
+    }
+    database->m_description = reader->GetXQFInfo();
+    internal_setDatabase(database.p());
+    updateDirectoryFromDatabase();
+    return true;
+}
+
+void DataSourceXQF::close()
+{
+    XQDatabase* database = internal_database();
+    if (database) database->Close();
+}
+
+bool DataSourceXQF::isOpen() const
+{
+    return internal_database() != nullptr;
+}
+
+bool DataSourceXQF::fileProperties(PropertySetCollection* properties, ImageResources* images)
+{
+    if (!properties)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "propSetCollection", "propSetCollection cannot be NULL");
+        return false;
+    }
+    if (!isOpen())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "isOpen()", nullptr);
+        return false;
+    }
+    XQDatabase* database = internal_database();
+    auto* reader = dynamic_cast<XQDataXQFSwiftelInterface*>(database->GetDataInterface());
+    ZRF_ASSERT_RETURN_VALUE(reader, false);
+    ZRF_ASSERT_RETURN_VALUE(database->GetMetaData(), false);
+
+    zrf::ref<XQLegacyPropertyGroupAPI> root = new XQLegacyPropertyGroupAPI;
+    zrf::ref<XQImageCollection> xqImages = new XQImageCollection;
+    if (!reader->GetLegacyProperties(root.p(), xqImages.p())) return false;
+
+    const XQFxLegacyPropertyConverter converter(*root, *database->GetMetaData());
+    const zrf::ref<zrf::PropertySetCollection> converted = converter.convertToXQFx3Properties();
+    for (int i = 0; i < xqImages->GetNumImages(); ++i)
+    {
+        const XQRGBImage* xqImage = xqImages->GetImage(i);
+        if (!xqImage)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "pImage", nullptr);
+            continue;
+        }
+        ZRF_ASSERT_RETURN_VALUE(images, false);
+        PtrRef<Image> image = new Image;
+        Convert::toImage(*xqImage, image.get());
+        images->addImageResource(Convert::toStr(xqImage->GetName()), image.get());
+    }
+    if (converted.isNull() || converted->count() == 0) return false;
+    for (size_t i = 0; i < converted->count(); ++i)
+    {
+        const zrf::PropertySet* set = converted->propertySet(i);
+        if (!set)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "zrfPropSet", nullptr);
+            continue;
+        }
+        PtrRef<PropertySet> componentSet = PropertyConvert::toPropertySet(*set);
+        properties->addPropertySet(componentSet.get());
+    }
+    return true;
+}
+
+bool DataSourceXQF::isXQFFile(const Str& path)
+{
+    XQFSwiftelParser parser((XQString()));
+    return parser.IsXQFFile(Convert::toXQString(path));
+}
+
+bool DataSourceXQF::snapshotImage(const Str& path, Image* image)
+{
+    if (!image)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "image", "image cannot be NULL");
+        return false;
+    }
+    zrf::ref<XQRGBImage> xqImage = new XQRGBImage;
+    if (!XQDataXQFInterface::GetSnapshotImage(Convert::toXQString(path), xqImage.p())) return false;
+    if (xqImage->GetNumImageBytes() <= 0) return false;
+    Convert::toImage(*xqImage, image);
+    return true;
+}
+
+int DataSourceXQF::plotDataCount(const Str& path)
+{
+    const std::unique_ptr<XQFParser> parser = parseXqfSourceFile(path);
+    return parser ? parser->GetNumBlocks(XQF_2DPLOTDATA) : -1;
+}
+
+Str DataSourceXQF::fileContentsInfo(const Str& path)
+{
+    const std::unique_ptr<XQFParser> parser = parseXqfSourceFile(path);
+    if (!parser) return Str();
+    zrf::String info("XQF file info:\n");
+    // The path is appended, not substituted, so that a "%" in it stays as it is.
+    info += zrf::String("Filename: ");
+    info += zrf::String(path.c_str());
+    info += zrf::String("\nTotal num blocks: %1\n\n").arg(parser->GetNumBlocks());
+    for (int type = 0; type < XQF_NUM_BLOCK_TYPES; ++type)
+    {
+        const int count = parser->GetNumBlocks(static_cast<XQFBlockType>(type));
+        if (count > 0) info += zrf::String("Block: %1 - Count: %2\n").arg(XQFGetBlockKeyword(type)).arg(count);
+    }
+    return Str(info.toStdWString());
+}
+
+bool DataSourceXQF::read2dPlotData(const Str& path, size_t plotIndex, std::vector<Str>* names, std::vector<Str>* units,
+                                   std::vector<std::vector<double>>* values)
+{
+    ZRF_ASSERT_RETURN_VALUE(names && units && values, false);
+    const std::unique_ptr<XQFParser> parser = parseXqfSourceFile(path);
+    if (!parser) return false;
+    if (plotIndex >= static_cast<size_t>(parser->GetNumBlocks(XQF_2DPLOTDATA))) return false;
+    auto* block = dynamic_cast<XQF2DPlotDataBlock*>(parser->GetBlockByIndex(XQF_2DPLOTDATA, static_cast<int>(plotIndex)));
+    ZRF_ASSERT_RETURN_VALUE(block, false);
+    if (!block->ReadBlock()) return false;
+    const int variableCount = block->GetNumVariables();
+    if (variableCount <= 0) return false;
+
+    const XQStringArray& xqNames = block->GetVariableNames();
+    const XQStringArray& xqUnits = block->GetVariableUnits();
+    const XQIntArray& xqTypes = block->GetVariableTypes();
+    const int nameCount = xqNames.GetNumItems();
+    // The lists come from the file: a block whose lists do not fit is refused, not trusted.
+    if (xqUnits.GetNumItems() != nameCount && xqUnits.GetNumItems() != 0)
+    {
+        ZRF_LOG_ERROR(xqfSourceLogger(), "names.size() == units.size() || units.size() == 0");
+        return false;
+    }
+    if (xqTypes.GetNumItems() != nameCount)
+    {
+        ZRF_LOG_ERROR(xqfSourceLogger(), "names.size() == types.size()");
+        return false;
+    }
+    for (int i = 0; i < nameCount; ++i) names->push_back(Convert::toStr(xqNames[i]));
+    for (int i = 0; i < xqUnits.GetNumItems(); ++i) units->push_back(Convert::toStr(xqUnits[i]));
+    values->reserve(values->size() + static_cast<size_t>(nameCount));
+    for (int i = 0; i < nameCount; ++i)
+    {
+        const XQFloatArray& xqValues = block->GetValues(i);
+        const float* data = xqValues.GetData();
+        values->emplace_back(data, data + xqValues.GetNumItems());
+    }
+    return true;
+}
+
+} // namespace ug
+} // namespace orv
