@@ -32,6 +32,11 @@ class XQFxFileBrowserPrivate
 public:
     // Reads the case record at the index after the open and index checks; false when it cannot be read.
     bool readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info) const;
+    // Asserts that initialize() succeeded; false when it did not.
+    bool assertOpen() const;
+    // The access layer closes the archive at a failed read (a wrong password among them); the browser stays
+    // open until it is initialised again or destroyed, so the archive is opened again.
+    void reopenAfterRead() const;
     // The stored names of the entries directly in "UserData" (folder entries left out).
     std::vector<Str> userTextFiles() const;
 
@@ -39,16 +44,43 @@ public:
     mutable XQFxAccess xqfxAccess;
     mutable PtrRef<Image> snapshot;
     Str password;
+    // Whether the last initialize() succeeded, and the password it applied (from a path only).
+    bool initialized = false;
+    bool passwordApplied = false;
+    Str appliedPassword;
 };
+
+// Opens the archive again after a read that closed it, for the browser's whole scope of one operation.
+class XQFxBrowserReadScope
+{
+public:
+    explicit XQFxBrowserReadScope(const XQFxFileBrowserPrivate& browser) : m_browser(browser) {}
+    ~XQFxBrowserReadScope() { m_browser.reopenAfterRead(); }
+    XQFxBrowserReadScope(const XQFxBrowserReadScope&) = delete;
+    XQFxBrowserReadScope& operator=(const XQFxBrowserReadScope&) = delete;
+
+private:
+    const XQFxFileBrowserPrivate& m_browser;
+};
+
+bool XQFxFileBrowserPrivate::assertOpen() const
+{
+    if (initialized) return true;
+    zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!m_pimpl->xqfxAccess.IsClosed()", nullptr);
+    return false;
+}
+
+void XQFxFileBrowserPrivate::reopenAfterRead() const
+{
+    if (!initialized || !xqfxAccess.IsClosed()) return;
+    if (xqfxAccess.ReOpenFile() && passwordApplied) xqfxAccess.SetPassword(Convert::toXQString(appliedPassword));
+}
 
 bool XQFxFileBrowserPrivate::readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info) const
 {
-    if (xqfxAccess.IsClosed())
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!m_pimpl->xqfxAccess.IsClosed()", nullptr);
-        return false;
-    }
-    if (caseIndex >= browser->caseCount())
+    if (!assertOpen()) return false;
+    const size_t count = browser->caseCount();
+    if (caseIndex >= count)
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "caseIndex < caseCount()", "Case index is out of bounds");
         return false;
@@ -69,18 +101,6 @@ std::vector<Str> XQFxFileBrowserPrivate::userTextFiles() const
     }
     return names;
 }
-
-namespace {
-
-// Asserts an open container; false when it is closed.
-bool browserIsOpen(const XQFxAccess& access)
-{
-    if (!access.IsClosed()) return true;
-    zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "!m_pimpl->xqfxAccess.IsClosed()", nullptr);
-    return false;
-}
-
-} // namespace
 
 XQFxFileBrowser::XQFxFileBrowser() : m_pimpl(new XQFxFileBrowserPrivate)
 {
@@ -109,29 +129,36 @@ void XQFxFileBrowser::setPassword(const Str& password)
 bool XQFxFileBrowser::initialize(const Str& path)
 {
     m_pimpl->xqfxAccess.Close();
-    if (!m_pimpl->xqfxAccess.Open(Convert::toXQString(path), XQ_ZIP_READ_ONLY)) return false;
-    m_pimpl->xqfxAccess.SetPassword(Convert::toXQString(m_pimpl->password));
-    return true;
+    m_pimpl->initialized = m_pimpl->xqfxAccess.Open(Convert::toXQString(path), XQ_ZIP_READ_ONLY);
+    m_pimpl->passwordApplied = m_pimpl->initialized;
+    m_pimpl->appliedPassword = m_pimpl->password;
+    if (m_pimpl->initialized) m_pimpl->xqfxAccess.SetPassword(Convert::toXQString(m_pimpl->password));
+    return m_pimpl->initialized;
 }
 
 bool XQFxFileBrowser::initialize(const XQFxMemoryFile* memoryFile)
 {
     m_pimpl->xqfxAccess.Close();
+    m_pimpl->initialized = false;
+    m_pimpl->passwordApplied = false;
     ZRF_ASSERT_RETURN_VALUE(memoryFile, false);
     // Opened read-only: the content is never written.
     auto* zipMemFile = const_cast<XQFxZipMemFile*>(memoryFile->internal_xqfxZipMemFile());
-    return m_pimpl->xqfxAccess.Open(zipMemFile, XQ_ZIP_READ_ONLY);
+    m_pimpl->initialized = m_pimpl->xqfxAccess.Open(zipMemFile, XQ_ZIP_READ_ONLY);
+    return m_pimpl->initialized;
 }
 
 bool XQFxFileBrowser::isPasswordValid() const
 {
-    if (!browserIsOpen(m_pimpl->xqfxAccess)) return false;
+    XQFxBrowserReadScope scope(*m_pimpl);
+    if (!m_pimpl->assertOpen()) return false;
     return m_pimpl->xqfxAccess.IsPasswordValid();
 }
 
 size_t XQFxFileBrowser::caseCount() const
 {
-    if (!browserIsOpen(m_pimpl->xqfxAccess)) return 0;
+    XQFxBrowserReadScope scope(*m_pimpl);
+    if (!m_pimpl->assertOpen()) return 0;
     int iNumCases = 0;
     if (!m_pimpl->xqfxAccess.GetNumCases(&iNumCases)) return 0;
     ZRF_ASSERT_RETURN_VALUE(iNumCases >= 0, 0);
@@ -140,6 +167,7 @@ size_t XQFxFileBrowser::caseCount() const
 
 Str XQFxFileBrowser::caseName(size_t caseIndex) const
 {
+    XQFxBrowserReadScope scope(*m_pimpl);
     XQFxInfoCase info;
     if (!m_pimpl->readCase(this, caseIndex, &info)) return Str();
     return Convert::toStr(info.m_name);
@@ -147,6 +175,7 @@ Str XQFxFileBrowser::caseName(size_t caseIndex) const
 
 Str XQFxFileBrowser::caseDescriptionHtml(size_t caseIndex) const
 {
+    XQFxBrowserReadScope scope(*m_pimpl);
     XQFxInfoCase info;
     if (!m_pimpl->readCase(this, caseIndex, &info)) return Str();
     XQString text;
@@ -156,6 +185,7 @@ Str XQFxFileBrowser::caseDescriptionHtml(size_t caseIndex) const
 
 int XQFxFileBrowser::caseId(size_t caseIndex) const
 {
+    XQFxBrowserReadScope scope(*m_pimpl);
     XQFxInfoCase info;
     if (!m_pimpl->readCase(this, caseIndex, &info)) return -1;
     return info.m_id;
@@ -163,19 +193,22 @@ int XQFxFileBrowser::caseId(size_t caseIndex) const
 
 int XQFxFileBrowser::caseIndex(int caseId) const
 {
-    if (!browserIsOpen(m_pimpl->xqfxAccess)) return -1;
+    XQFxBrowserReadScope scope(*m_pimpl);
+    if (!m_pimpl->assertOpen()) return -1;
     int numCases = 0;
     if (!m_pimpl->xqfxAccess.GetNumCases(&numCases) || numCases <= 0) return -1;
     for (int i = 0; i < numCases; ++i)
     {
         XQFxInfoCase info;
         if (m_pimpl->xqfxAccess.GetCase(i, &info) && info.m_id == caseId) return i;
+        m_pimpl->reopenAfterRead();
     }
     return -1;
 }
 
 Image* XQFxFileBrowser::caseSnapshot(size_t caseIndex) const
 {
+    XQFxBrowserReadScope scope(*m_pimpl);
     XQFxInfoCase info;
     if (!m_pimpl->readCase(this, caseIndex, &info)) return nullptr;
     zrf::ref<XQRGBImage> xqImage(new XQRGBImage);
@@ -193,15 +226,18 @@ Image* XQFxFileBrowser::caseSnapshot(size_t caseIndex) const
 bool XQFxFileBrowser::fileInfo(PropertySet* properties)
 {
     if (!properties) return false;
+    XQFxBrowserReadScope scope(*m_pimpl);
     XQFxAccess& access = m_pimpl->xqfxAccess;
     XQSystemTime time = {};
     bool valid = false;
-    if (access.IsClosed() || !access.GetExportDate(&time, &valid) || !valid) time = XQSystemTime();
+    if (!m_pimpl->initialized || !access.GetExportDate(&time, &valid) || !valid) time = XQSystemTime();
+    m_pimpl->reopenAfterRead();
     XQString vendorName;
     XQString appName;
-    if (!access.IsClosed()) access.GetVendorInfo(nullptr, &vendorName, &appName);
+    if (m_pimpl->initialized) access.GetVendorInfo(nullptr, &vendorName, &appName);
+    m_pimpl->reopenAfterRead();
     XQFxInfoDatabase database;
-    if (access.IsClosed() || !access.GetDatabase(0, &database)) database.m_name = XQString();
+    if (!m_pimpl->initialized || !access.GetDatabase(0, &database)) database.m_name = XQString();
 
     char date[64];
     std::snprintf(date, sizeof(date), "%04d-%02d-%02d  %02d:%02d:%02d", time.year, time.month, time.day, time.hour,
@@ -215,7 +251,8 @@ bool XQFxFileBrowser::fileInfo(PropertySet* properties)
 
 bool XQFxFileBrowser::isLegacyFile() const
 {
-    if (!browserIsOpen(m_pimpl->xqfxAccess)) return false;
+    XQFxBrowserReadScope scope(*m_pimpl);
+    if (!m_pimpl->assertOpen()) return false;
     int numCases = 0;
     if (!m_pimpl->xqfxAccess.GetNumCases(&numCases) || numCases <= 0) return false;
     XQFxInfoCase info;
@@ -227,7 +264,8 @@ bool XQFxFileBrowser::isLegacyFile() const
 
 Str XQFxFileBrowser::readTextFile(const Str& path) const
 {
-    if (!browserIsOpen(m_pimpl->xqfxAccess)) return Str();
+    XQFxBrowserReadScope scope(*m_pimpl);
+    if (!m_pimpl->assertOpen()) return Str();
     const XQString name = Convert::toXQString(path);
     if (!m_pimpl->xqfxAccess.IsFileInArchive(name)) return Str();
     XQString text;
@@ -237,13 +275,15 @@ Str XQFxFileBrowser::readTextFile(const Str& path) const
 
 size_t XQFxFileBrowser::userTextFileCount() const
 {
-    if (!browserIsOpen(m_pimpl->xqfxAccess)) return 0;
+    XQFxBrowserReadScope scope(*m_pimpl);
+    if (!m_pimpl->assertOpen()) return 0;
     return m_pimpl->userTextFiles().size();
 }
 
 Str XQFxFileBrowser::userTextFileName(size_t index) const
 {
-    if (!browserIsOpen(m_pimpl->xqfxAccess)) return Str();
+    XQFxBrowserReadScope scope(*m_pimpl);
+    if (!m_pimpl->assertOpen()) return Str();
     const std::vector<Str> names = m_pimpl->userTextFiles();
     if (index >= names.size()) return Str();
     std::wstring name = names[index].toStdWString();
@@ -256,7 +296,8 @@ Str XQFxFileBrowser::userTextFileName(size_t index) const
 
 Str XQFxFileBrowser::userTextFileContent(size_t index) const
 {
-    if (!browserIsOpen(m_pimpl->xqfxAccess)) return Str();
+    XQFxBrowserReadScope scope(*m_pimpl);
+    if (!m_pimpl->assertOpen()) return Str();
     const std::vector<Str> names = m_pimpl->userTextFiles();
     if (index >= names.size()) return Str();
     return readTextFile(names[index]);

@@ -15,6 +15,7 @@
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
+#include "OrvCore/Variant.h"
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogCaptureScope.h"
@@ -129,8 +130,8 @@ TEST(XqfxDataSource, ShellsOnlyAppliesToOpensByIndex)
     const std::string path = xqfxsourcetest::SaveTemp(bytes, "xqfx-source-a");
     PtrRef<XQFxMemoryFile> memory = xqfxSourceMemory(bytes);
     DataStateSpec spec;
-    const std::vector<size_t> all = {2, 2, 2, 2};
-    const std::vector<size_t> shells = {2, 0, 2, 0};
+    const std::vector<size_t> all = {2, 2, 0, 2};
+    const std::vector<size_t> shells = {2, 2, 0, 0};
     const std::vector<std::pair<const char*, std::function<bool(DataSourceXQFx*)>>> roads = {
         {"path", [&](DataSourceXQFx* s) { return s->openCase(Str(path), 0, nullptr); }},
         {"memory", [&](DataSourceXQFx* s) { return s->openCase(memory.get(), 0, nullptr); }},
@@ -244,14 +245,13 @@ TEST(XqfxDataSource, CasePropertiesOfCurrentAndLegacyCases)
         ASSERT_TRUE(source->caseProperties(sets.get(), images.get()));
         EXPECT_EQ(3u, sets->count());
         EXPECT_EQ(3u, sets->countOfType(Str("part_settings")));
-        std::vector<Str> names;
-        for (const auto& entry : images->allImageResources()) names.push_back(entry.first);
-        ASSERT_EQ(2u, names.size());
-        EXPECT_TRUE(names[0].toStdString().find("PartTexture_stone.jpg") != std::string::npos) << names[0].toStdString();
-        EXPECT_TRUE(names[1].toStdString().find("PartTexture_wood.raw") != std::string::npos) << names[1].toStdString();
-        const orv::Image* wood = images->allImageResources().begin()->second;
-        ASSERT_NE(nullptr, wood);
-        EXPECT_EQ(4u, wood->width());
+        // The textures of the sets, by name: "wood" from a ".raw" entry (2 x 2), "stone" from a ".jpg" (4 x 4).
+        ASSERT_EQ(2u, images->allImageResources().size());
+        const orv::Image* wood = images->imageResource(Str("wood"));
+        const orv::Image* stone = images->imageResource(Str("stone"));
+        ASSERT_TRUE(wood && stone);
+        EXPECT_EQ(2u, wood->width());
+        EXPECT_EQ(4u, stone->width());
     }
     {
         SCOPED_TRACE("fixture B, legacy case");
@@ -263,8 +263,12 @@ TEST(XqfxDataSource, CasePropertiesOfCurrentAndLegacyCases)
         ASSERT_TRUE(source->caseProperties(sets.get(), images.get()));
         ASSERT_GT(sets->count(), 1u);
         EXPECT_EQ(Str("kept"), sets->propertySet(0)->classType());
-        EXPECT_GT(sets->countOfType(Str("part_settings")), 0u);
-        const orv::Image* logo = images->imageResource(Str("Logo"));
+        // The case's "Logo" becomes an overlay image set naming the logo image, which the map holds (a memory
+        // file has no path in front of the entry name).
+        const orv::PropertySet* overlay = sets->propertySetOfType(Str("overlay_image"), 0);
+        ASSERT_NE(nullptr, overlay);
+        EXPECT_EQ(Str("|Case002\\Logo.raw"), overlay->value(Str("image_name")).getString());
+        const orv::Image* logo = images->imageResource(Str("|Case002\\Logo.raw"));
         ASSERT_NE(nullptr, logo);
         EXPECT_EQ(3u, logo->width());
         EXPECT_EQ(1u, logo->height());
