@@ -55,6 +55,14 @@ inline float plotToFloat(double value)
     return static_cast<float>(value);
 }
 
+// A pixel coordinate as a whole number; values that are not finite (a degenerate mapping) give 0.
+inline int64_t plotToWholePixel(float value)
+{
+    if (!std::isfinite(value)) return 0;
+    const float limit = 1e9f;
+    return static_cast<int64_t>(std::trunc(std::max(-limit, std::min(limit, value))));
+}
+
 inline void plotAppendVertex(std::vector<float>* vertices, float x, float y)
 {
     vertices->push_back(x);
@@ -920,11 +928,11 @@ void Plot::renderCurveLegend(zrf::OpenGLContext* oglContext, const zrf::Vector2<
     if (m_legendPosition == PlotCurveLegend::RIGHT)
     {
         x0 = static_cast<int64_t>(size.x()) - lw - 7;
-        y0 = static_cast<int64_t>(std::trunc(pixelY(m_yAxis.maxValue()))) - lh;
+        y0 = plotToWholePixel(pixelY(m_yAxis.maxValue())) - lh;
     }
     else
     {
-        x0 = static_cast<int64_t>(m_areaLeft) + static_cast<int64_t>(m_areaSize.x() / 2) - lw / 2;
+        x0 = plotToWholePixel(m_areaLeft) + static_cast<int64_t>(m_areaSize.x() / 2) - lw / 2;
         y0 = 7;
     }
 

@@ -6,6 +6,7 @@
 #include "OrvCore/Instance.h"
 #include "OrvCore/Str.h"
 
+#include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibRender/zrfFixedAtlasFont.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
@@ -13,6 +14,7 @@
 #include "LibRender/zrfOpenGLFunctions.h"
 
 #include "Support/zrfImageCompare.h"
+#include "Support/zrfRecordingGLTestFixture.h"
 #include "zrfLegendTestFont.h"
 
 #include <gtest/gtest.h>
@@ -396,4 +398,39 @@ TEST(PlotSoftwareDrawingTest, FixedFunctionDrawingMatchesShaderDrawing)
     ASSERT_TRUE(plot->showLegend());
     EXPECT_FALSE(plotDrawingColorBox(softwareImage, PLOT_RED).isEmpty());
     EXPECT_TRUE(zrf::ImageCompare::imagesNear(softwareImage, shaderImage, 16, 400 * 300 / 200));
+}
+
+namespace {
+
+// A recording table without the fixed-function calls.
+class PlotNoFixedFunctionsRecording : public zrf::RecordingOpenGLFunctions
+{
+public:
+    zrf::OpenGLFixedFunctions* fixedFunctions() override { return nullptr; }
+};
+
+class PlotWithoutFixedFunctionsTest : public zrf::RecordingGLTestFixture<PlotNoFixedFunctionsRecording>
+{
+};
+
+} // namespace
+
+TEST_F(PlotWithoutFixedFunctionsTest, FixedFunctionDrawingWithoutTheCallsDrawsNothing)
+{
+    zrf::Assert::ScopedFailedAction action(zrf::Assert::CONTINUE);
+    zrf::LogCaptureScope capture("orv.zrf");
+    zrf::ref<Plot> plot = new Plot(new zrf::LegendTestFont);
+    plot->addCurve("c", {0.0, 1.0, 2.0}, {0.0, 1.0, 0.5});
+    plot->setDrawCurveLegend(true);
+    plot->markerLines().draw = true;
+    plot->markerLines().value = 1.0;
+    m_recording->clearCalls();
+    plot->renderSoftware(context(), zrf::Vector2<int>(0, 0), zrf::Vector2<unsigned int>(350, 250), zrf::OverlayItem::BOTTOM_LEFT);
+    ASSERT_TRUE(plot->showLegend());
+    for (const char* call : {"glDrawArrays", "glDrawElements", "glLineWidth", "glEnable"}) EXPECT_EQ(0, m_recording->callCount(call)) << call;
+    int lineStepFailures = 0;
+    for (const zrf::String& message : capture.messages())
+        if (message.toStdString().find("!software || glff") != std::string::npos) ++lineStepFailures;
+    // Background and border, grid lines, axes, curves, legend and marker line.
+    EXPECT_EQ(6, lineStepFailures);
 }
