@@ -214,7 +214,12 @@ bool View::isDropShadowEnabled() const
 
 void View::attachToViewer(Viewer* viewer)
 {
-    ZRF_ASSERT_MSG(viewer, "Viewer pointer cannot be NULL");
+    if (!viewer)
+    {
+        // Going on would record the capabilities of no viewer for the view's life.
+        ZRF_ASSERT_MSG(viewer, "Viewer pointer cannot be NULL");
+        return;
+    }
     ZRF_ASSERT_MSG(m_pimpl->canViewBeAttachedToViewer_checkView(viewer),
                    "View cannot be attached to the specified viewer. The view has previously been attached to a viewer with "
                    "different capabilities.");
@@ -310,11 +315,14 @@ void View::lastRenderingPerformanceInfo(PerformanceInfo* info) const
 
 void View::setModelOpenGLCapabilitiesFromView(Model* model) const
 {
-    ZRF_ASSERT_MSG(model, "Model pointer cannot be NULL");
+    if (!model)
+    {
+        ZRF_ASSERT_MSG(model, "Model pointer cannot be NULL");
+        return;
+    }
     ZRF_ASSERT_MSG(m_pimpl->canModelBeAddedToView(model),
                    "Cannot setup Model from the View OpenGL capabilities. Its contents were produced for a view with different "
                    "capabilities.\n\nYou should add the model to the view before adding contents to the model.");
-    if (!model) return;
 
     Viewer* viewer = m_pimpl->m_myViewer;
     zrf::OpenGLCapabilities capabilities;

@@ -451,6 +451,13 @@ void ViewPrivate::setupCameraAutoClip()
 
     const double nearDistance = m_camera->internal_autoClipNearDistance();
     zrf::Camera* camera = zrfCamera();
+    if (m_autoClipFitted && m_autoClipFittedMode == mode && m_autoClipFittedDistance == nearDistance &&
+        m_autoClipFittedBox.min() == box.min() && m_autoClipFittedBox.max() == box.max() &&
+        m_autoClipFittedViewMatrix == camera->viewMatrix() && m_autoClipFittedProjectionMatrix == camera->projectionMatrix())
+    {
+        return;
+    }
+
     camera->setClipPlanesFromBoundingBox(box, nearDistance);
     if (mode == 2)
     {
@@ -460,6 +467,13 @@ void ViewPrivate::setupCameraAutoClip()
         else
             camera->setProjectionAsOrtho(camera->frontPlaneFrustumHeight(), nearDistance, farPlane);
     }
+
+    m_autoClipFitted = true;
+    m_autoClipFittedMode = mode;
+    m_autoClipFittedDistance = nearDistance;
+    m_autoClipFittedBox = box;
+    m_autoClipFittedViewMatrix = camera->viewMatrix();
+    m_autoClipFittedProjectionMatrix = camera->projectionMatrix();
 }
 
 bool ViewPrivate::evaluateAndConfigureViewRelatedClippingInAllModels()

@@ -6,7 +6,9 @@
 #include "OrvVisualization/Background.h"
 #include "OrvVisualization/TransparencyMode.h"
 
+#include "LibCore/zrfBoundingBox.h"
 #include "LibCore/zrfCollection.h"
+#include "LibCore/zrfMatrix4.h"
 #include "LibCore/zrfRef.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 
@@ -132,6 +134,15 @@ public:
 private:
     // Reused by every frame, so that a frame allocates no stopwatch.
     Timer m_frameTimer;
+    // What the last auto clip was fitted to, and the camera matrices it left. Fitting is
+    // deterministic, so a frame with the same box, setting and camera keeps the planes without
+    // setting the camera's projection again (which rebuilds its frustum).
+    bool m_autoClipFitted = false;
+    int m_autoClipFittedMode = 0;
+    double m_autoClipFittedDistance = 0.0;
+    zrf::BoundingBox m_autoClipFittedBox;
+    zrf::Matrix4<double> m_autoClipFittedViewMatrix;
+    zrf::Matrix4<double> m_autoClipFittedProjectionMatrix;
 };
 
 } // namespace vis

@@ -50,7 +50,34 @@
 using orv::vis::test::TestQuadModel;
 using orv::vis::test::TestViewer;
 
+// Present in the sanitizer runtimes: calls the hooks on every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                        void (*freeHook)(const volatile void*)) __attribute__((weak));
+
 namespace {
+
+thread_local bool viewRenderCountingAllocations = false;
+size_t viewRenderAllocationCount = 0;
+
+void viewRenderMallocHook(const volatile void*, size_t)
+{
+    if (viewRenderCountingAllocations) ++viewRenderAllocationCount;
+}
+
+void viewRenderFreeHook(const volatile void*)
+{
+}
+
+// Allocations made by this thread during the call.
+template <typename Call>
+size_t viewRenderAllocationsDuring(Call call)
+{
+    viewRenderAllocationCount = 0;
+    viewRenderCountingAllocations = true;
+    call();
+    viewRenderCountingAllocations = false;
+    return viewRenderAllocationCount;
+}
 
 const zrf::ImageCompare::Rgba VIEW_RENDER_BACKGROUND = {176, 196, 222, 255};  // (0.69, 0.77, 0.87)
 const zrf::ImageCompare::Rgba VIEW_RENDER_RED = {255, 0, 0, 255};
@@ -393,6 +420,11 @@ TEST_F(ViewRenderTest, AutoClipFitsNearAndFarToTheModelsBox)
     camera->enableAutoClipMinimumNearDistance(9.0);
     view->renderViewInAttachedViewer();
     EXPECT_NEAR(9.0, camera->nearPlane(), 1e-12);
+
+    // A model whose box grew without a notification is fitted again at the next frame.
+    model->addQuad(-2, -2, 2, 2, -5.0, orv::Color3f(0, 0, 1));
+    view->renderViewInAttachedViewer();
+    EXPECT_NEAR(12.5 + 0.5 * std::sqrt(16.0 + 16.0 + 25.0), camera->farPlane(), 1e-9);
 }
 
 TEST_F(ViewRenderTest, NearAndFarStayWithAutoClipOffOrOnly2dPixelModels)
@@ -438,6 +470,36 @@ TEST_F(ViewRenderTest, ChangedModelRebuildsOnceAndAnUnchangedFrameNotAtAll)
     EXPECT_EQ(4, model->applyCameraCalls);
     EXPECT_GT(p()->m_timeTotal, 0.0);
     EXPECT_GE(p()->m_timeTotal, p()->m_timeRenderSequence);
+}
+
+TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatItsRenderingsDoBesideTheModelBoxes)
+{
+    orv::PtrRef<TestQuadModel> model = addRedOverGreenModel();
+    orv::PtrRef<TestQuadModel> pixels = new TestQuadModel;
+    pixels->addQuad(5, 5, 15, 15, 0, orv::Color3f(1, 0, 1));
+    pixels->setUse2dPixelProjection(true);
+    view->addModel(pixels.get());
+    for (int i = 0; i < 3; ++i) view->renderViewInAttachedViewer();
+    model->receivedClipping.reserve(100);
+    pixels->receivedClipping.reserve(100);
+    const int updates = p()->m_renderSequenceUpdateCount;
+
+    ASSERT_TRUE(__sanitizer_install_malloc_and_free_hooks);
+    __sanitizer_install_malloc_and_free_hooks(viewRenderMallocHook, viewRenderFreeHook);
+    zrf::OpenGLContext* oglContext = viewer->internal_zrfOpenGLContext();
+    const size_t sequenceAllocations = viewRenderAllocationsDuring([&] { p()->m_renderSequence->render(oglContext); });
+    const size_t frameAllocations = viewRenderAllocationsDuring([&] { view->renderViewInAttachedViewer(); });
+    // One box returned by the model for the auto clip; the pixel model's box is not asked for.
+    EXPECT_EQ(sequenceAllocations + 1, frameAllocations) << sequenceAllocations;
+    EXPECT_EQ(updates, p()->m_renderSequenceUpdateCount);
+
+    // With a view plane the frame makes one plane set (the set and its plane list); each of the two
+    // test models copies the planes it receives into a list of its own.
+    view->clipping()->addPlane(orv::Plane(0, 0, 1, 5));
+    view->renderViewInAttachedViewer();
+    const size_t clippedSequenceAllocations = viewRenderAllocationsDuring([&] { p()->m_renderSequence->render(oglContext); });
+    const size_t clippedFrameAllocations = viewRenderAllocationsDuring([&] { view->renderViewInAttachedViewer(); });
+    EXPECT_EQ(clippedSequenceAllocations + 1 + 2 + 2, clippedFrameAllocations);
 }
 
 TEST_F(ViewRenderTest, ModelsReceiveTheViewPlanesInOrderOrNullAndAreAskedAgainAfterChanges)

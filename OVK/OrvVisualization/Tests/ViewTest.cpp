@@ -1,3 +1,4 @@
+#include "OrvVisualization/CamDepClippingUpdateHelper.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/CameraInputHandler.h"
 #include "OrvVisualization/CameraInputHandlerWalk.h"
@@ -15,6 +16,7 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibRender/zrfCamera.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibRender/zrfOpenGLContext.h"
 #include "LibRender/zrfOpenGLContextGroup.h"
@@ -331,6 +333,33 @@ TEST_F(ViewTest, DestroyingAnAttachedViewIsReportedAndReleasesItsModels)
     EXPECT_EQ(1, model->refCount());
 }
 
+TEST_F(ViewTest, NullViewerIsRefusedWithoutRecordingCapabilities)
+{
+    zrf::LogCaptureScope logs;
+    view->attachToViewer(nullptr);
+    EXPECT_TRUE(logs.capture()->containsMessage("(viewer) 'Viewer pointer cannot be NULL'"));
+    EXPECT_FALSE(p()->m_viewerCapabilitiesRecorded);
+    EXPECT_EQ(nullptr, view->attachedViewer());
+}
+
+TEST_F(ViewTest, ClippingUpdateHelperReachesTheModelsOnlyWhileTheViewLives)
+{
+    orv::PtrRef<TestQuadModel> first = new TestQuadModel;
+    orv::PtrRef<TestQuadModel> second = new TestQuadModel;
+    view->addModel(first.get());
+    view->addModel(second.get());
+    zrf::ref<orv::vis::CamDepClippingUpdateHelper> helper = p()->m_camDepClippingUpdateHelper;
+    zrf::ref<zrf::Camera> otherCamera = new zrf::Camera;
+    helper->updateFromCamera(*otherCamera);
+    EXPECT_EQ(1, first->applyCameraCalls);
+    EXPECT_EQ(1, second->applyCameraCalls);
+
+    view = nullptr;
+    EXPECT_EQ(nullptr, helper->m_viewPrivate);
+    helper->updateFromCamera(*otherCamera);
+    EXPECT_EQ(1, first->applyCameraCalls);
+}
+
 namespace {
 
 // Counts its destructions, so that a test can see a handler go without holding it.
@@ -356,7 +385,10 @@ TEST(ViewLifetimeTest, DestroyedViewFreesItsCameraHandlerAndFrameworkCamera)
     // The handler is held only by the camera: it goes with the camera.
     EXPECT_EQ(1, destroyed);
     // Nothing of the view (camera, handler, framework camera, renderings) is left unreachable.
-    if (__lsan_do_recoverable_leak_check) EXPECT_EQ(0, __lsan_do_recoverable_leak_check());
+    if (__lsan_do_recoverable_leak_check)
+    {
+        EXPECT_EQ(0, __lsan_do_recoverable_leak_check());
+    }
 }
 
 TEST(ViewLifetimeTest, ReplacedHandlerNoLongerReachesTheCamera)

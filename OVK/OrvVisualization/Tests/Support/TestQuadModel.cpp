@@ -16,6 +16,8 @@
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
 
+#include <utility>
+
 namespace orv {
 namespace vis {
 namespace test {
@@ -182,7 +184,7 @@ void TestQuadModel::internal_applyViewClippingPlanesBeforeRendering(const zrf::C
         received.mustBeBehindAll = clipPlanes->mustBeBehindAllPlanesToClip();
     }
     received.shadowPlaneGiven = shadowPlane != nullptr;
-    receivedClipping.push_back(received);
+    receivedClipping.push_back(std::move(received));
 }
 
 void TestQuadModel::internal_applyCameraTransformationToClippingPlanes(const zrf::Camera& /*camera*/)
