@@ -191,7 +191,8 @@ bool DataSource::computeCustomResults(int stateId, const DataStateSpec& spec)
         for (int id : kind.second)
         {
             const ResultInfo info = dir->findResultInfo(kind.first, id);
-            ZRF_ASSERT(info.isValid());
+            // An id the directory does not list (a stored case may name a result the file lacks) has no
+            // generator; the dependency step has logged it.
             if (info.isCustom() && !computeCustomResult(stateId, info)) return false;
         }
     }

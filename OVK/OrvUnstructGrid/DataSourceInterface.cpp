@@ -39,10 +39,17 @@ zrf::Logger* interfaceSourceLogger()
     return ZRF_LOGGER("orv.comp.UnstructGrid");
 }
 
+// The data-model ids of the results. An id without result information (logged by getXQResultID) is left
+// out: asking the reader for the no-result id would fail the whole state load.
 void appendInterfaceResultIds(DataSourcePrivate* source, XQFEMResultType type, const std::vector<int>& ids,
                               XQResultIDArray* xqIds)
 {
-    for (int id : ids) xqIds->AddGrow(source->getXQResultID(type, id));
+    for (int id : ids)
+    {
+        const XQResultID xqId = source->getXQResultID(type, id);
+        if (id >= 0 && xqId == XQResultID()) continue;
+        xqIds->AddGrow(xqId);
+    }
 }
 
 void appendInterfacePlainIds(const std::vector<int>& ids, XQIntArray* xqIds)
