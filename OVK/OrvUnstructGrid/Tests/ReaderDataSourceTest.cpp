@@ -302,6 +302,10 @@ TEST_F(ReaderDataSourceTest, LoadsEveryKindAndReadsTheSharedGeometryOnce)
     EXPECT_EQ(4, m_reader->m_transformationReads);
     EXPECT_EQ(2u, group(1, 0)->scalarCount());
     EXPECT_EQ(Error::NO_ERROR, error.errorCode());
+
+    // Opening again starts from a fresh database without the states.
+    open();
+    EXPECT_EQ(0u, m_source->stateCount());
 }
 
 TEST_F(ReaderDataSourceTest, NoGeometriesGiveAnEmptyState)
