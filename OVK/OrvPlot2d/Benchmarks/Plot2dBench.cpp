@@ -4,7 +4,8 @@
 // least a frame that reads every value once can cost). Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1,
 // from a Release build, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 ./OrvPlot2dBench
-// Each case runs 5 repetitions and reports the median, minimum and maximum.
+// Each case runs 5 repetitions in wall-clock time (the rasteriser may work in threads of its own) and
+// reports the median, minimum and maximum.
 #include "OrvPlot2d/AxisSettings.h"
 #include "OrvPlot2d/OverlayPlot.h"
 #include "OrvPlot2d/Plot2dComponent.h"
@@ -168,11 +169,11 @@ double plotBenchMax(const std::vector<double>& v)
 
 } // namespace
 
-BENCHMARK(BM_MemcpyCurveValues)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_MemcpyCurveValues)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", plotBenchMin)->ComputeStatistics("max", plotBenchMax);
-BENCHMARK(BM_PlotFrameWithoutCurves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_PlotFrameWithoutCurves)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", plotBenchMin)->ComputeStatistics("max", plotBenchMax);
-BENCHMARK(BM_PlotFrame4x100k)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_PlotFrame4x100k)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", plotBenchMin)->ComputeStatistics("max", plotBenchMax);
 
 BENCHMARK_MAIN();
