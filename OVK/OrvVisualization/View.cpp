@@ -263,24 +263,23 @@ bool View::renderToImage(unsigned int width, unsigned int height, Image* image)
 {
     ZRF_ASSERT_RETURN_VALUE(width > 0 && height > 0, false);
     ZRF_ASSERT_RETURN_VALUE(image, false);
-    // Capture comes with the off-screen road of the view; until then no picture is made.
-    return false;
+    return m_pimpl->renderViewToImage(width, height, image);
 }
 
 bool View::renderToImage(Image* image)
 {
     ZRF_ASSERT_RETURN_VALUE(image, false);
-    return false;
+    return m_pimpl->renderViewToImage(image);
 }
 
 const unsigned char* View::framebufferData()
 {
-    return nullptr;
+    return m_pimpl->offscreenFramebuffer();
 }
 
-bool View::regionClosestVertex(int /*x*/, int /*y*/, unsigned int /*width*/, unsigned int /*height*/, Vec3d* /*closest*/)
+bool View::regionClosestVertex(int x, int y, unsigned int width, unsigned int height, Vec3d* closest)
 {
-    return false;
+    return m_pimpl->regionClosestVertex(x, y, width, height, closest);
 }
 
 void View::lastRenderingPerformanceInfo(PerformanceInfo* info) const

@@ -409,6 +409,8 @@ void ViewPrivate::renderViewContents()
     if (m_transparencyComposer.notNull()) m_transparencyComposer->prepareForRedraw();
     if (m_dropShadow.notNull()) m_dropShadow->prepareForRedraw();
 
+    if (m_overlay->internal_private()->debugInfoEnabled()) updateDebugInfo();
+
     applyViewClippingPlanesToAllModels();
     applyCameraTransformationToClippingPlanesInAllModels(*zrfCamera());
     m_timeUpdateItems = m_frameTimer.lapTime();
@@ -536,54 +538,6 @@ void ViewPrivate::applyCameraTransformationToClippingPlanesInAllModels(const zrf
     {
         if (model.notNull()) model->internal_applyCameraTransformationToClippingPlanes(camera);
     }
-}
-
-//--------------------------------------------------------------------------------------------------
-// Transparency, highlighting and drop shadow
-//--------------------------------------------------------------------------------------------------
-void ViewPrivate::updateTransparencyComposer()
-{
-    // Transparent parts are drawn by the main rendering with the rest.
-    m_opaquePartsModel = nullptr;
-    m_transparentPartsModel = nullptr;
-    m_transparencyComposer = nullptr;
-    composeRenderSequence();
-}
-
-// The composer's part models, the highlighter and the shadow's model are never made yet, so there
-// are no part lists to fill.
-void ViewPrivate::updatePartTransparency()
-{
-}
-
-void ViewPrivate::updatePartHighlighting()
-{
-}
-
-void ViewPrivate::updateDropShadowModel()
-{
-}
-
-void ViewPrivate::setupPartHighlightingIfSupported()
-{
-    // No halo drawing yet, whatever the viewer offers.
-    m_partHighlighter = nullptr;
-    updatePartHighlighting();
-    composeRenderSequence();
-    propagateViewCapablitiesToModels();
-}
-
-bool ViewPrivate::enableDropShadow(bool enable)
-{
-    if (!enable)
-    {
-        m_dropShadowModel = nullptr;
-        m_dropShadow = nullptr;
-        composeRenderSequence();
-        return true;
-    }
-    // No shadow can be made yet.
-    return false;
 }
 
 } // namespace vis

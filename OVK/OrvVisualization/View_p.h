@@ -21,12 +21,18 @@ class DropShadow;
 class ModelBasicList;
 class OpenGLContext;
 class PartHighlighter;
+class Plane;
 class RenderSequence;
 class RenderSequenceComposer;
 class Rendering;
+template <typename S> class Vector3;
 } // namespace zrf
 
 namespace orv {
+
+class Image;
+class Vec3d;
+
 namespace vis {
 
 class CamDepClippingUpdateHelper;
@@ -83,14 +89,39 @@ public:
     void applyCameraTransformationToClippingPlanesInAllModels(const zrf::Camera& camera);
     bool preRenderUpdateOfModels();
 
-    // Transparency, highlighting and drop shadow. The composer, the highlighter and the shadow are
-    // not made yet: these keep them absent, and the frame steps that use them do nothing.
+    // Transparency, highlighting and drop shadow (ViewTransparency.cpp).
+    // Chooses the composer for the transparency mode and the viewer's capabilities, and makes it.
     void updateTransparencyComposer();
+    // The sample count of the viewer context's current framebuffer; 0 without a framework context.
+    unsigned int numSamplesInUse() const;
+    bool canAttachedViewerSupportDepthPeeling() const;
+    bool canAttachedViewerSupportWeightedAverage() const;
+    bool canAttachedViewerSupportHighlighting() const;
+    bool canAttachedViewerSupportDropShadow() const;
+    // Refill the part lists of the composer, the highlighter and the shadow from the main scene.
     void updatePartTransparency();
     void updatePartHighlighting();
     void updateDropShadowModel();
     void setupPartHighlightingIfSupported();
+    void setAdditionalHighlightOfSlenderParts(bool enable);
+    bool additionalHighlightOfSlenderParts() const;
+    // False when a shadow cannot be made (no viewer, or a context without framebuffer objects).
     bool enableDropShadow(bool enable);
+
+    // Capture, read-back and closest vertex (ViewCapture.cpp). Failures are logged as errors.
+    bool renderViewToImage(unsigned int width, unsigned int height, Image* image);
+    bool renderViewToImage(Image* image);
+    // The viewport's RGB pixels, rows from the bottom; null on failure.
+    const unsigned char* offscreenFramebuffer();
+    bool regionClosestVertex(int x, int y, unsigned int width, unsigned int height, Vec3d* closest);
+    // Behind at least one plane, or behind all of them when mustBeBehindAll is set; never with no planes.
+    static bool isPointClipped(const zrf::Vector3<double>& point, const std::vector<zrf::Plane>& planes, bool mustBeBehindAll);
+    // Switching it off also empties the read-back buffer.
+    void setOffsceenRendering(bool enable);
+    bool offscreenRendering() const;
+
+    // Puts the diagnostic text into the overlay's debug box (ViewDebugInfo.cpp).
+    void updateDebugInfo();
 
     zrf::Collection<Model> m_models;
     zrf::Collection<Model> m_secondPassModels;
