@@ -308,6 +308,44 @@ TEST_F(PlotDrawingTest, LegendBelowPlacesEntriesRowByRow)
     EXPECT_TRUE(plotDrawingColorNear(image, PLOT_X + x0 + 100, PLOT_Y + y0, PLOT_BORDER));
 }
 
+TEST_F(PlotDrawingTest, ScaledLegendBelowShortensItsEntries)
+{
+    zrf::ref<Plot> plot = addPlot();
+    plot->setDrawCurveLegend(true);
+    plot->setCurveLegendPostion(PlotCurveLegend::BELOW);
+    plot->setDrawGridLines(false);
+    // One entry of 38 characters (264 pixels): the box (300) is wider than the 281 pixels below the
+    // plot area, so the entry is drawn at the scale 281 / 300.
+    plot->addCurve("abcdefghijklmnopqrstuvwxyzabcdefghijkl", {0.0, 1.0}, {5.0, 5.0});
+    plot->yAxis().setAutoMin(false);
+    plot->yAxis().setAutoMax(false);
+    plot->yAxis().setRange(orv::plt::DoubleMinMax(0.0, 1.0));
+    plot->updateAxis(false);
+    const zrf::TestImage image = m_window->render();
+    ASSERT_TRUE(plot->showLegend());
+    ASSERT_EQ(281u, plot->plotAreaSize().x());
+    EXPECT_EQ(300u, plot->legendWidth());
+    const float s = plot->legendScale();
+    EXPECT_FLOAT_EQ(281.0f / 300.0f, s);
+
+    const int x0 = plot->plotAreaPosition().x() - PLOT_X + 140 - 150;
+    const int y = 7 + static_cast<int>(plot->legendHeight()) - 4 - 6;
+    int firstRed = -1;
+    int lastRed = -1;
+    int firstWhite = -1;
+    for (int x = 0; x < 350; ++x)
+    {
+        const bool red = plotPixelIs(image, PLOT_X + x, PLOT_Y + y, PLOT_RED) || plotPixelIs(image, PLOT_X + x, PLOT_Y + y - 1, PLOT_RED);
+        if (red && firstRed < 0) firstRed = x;
+        if (red) lastRed = x;
+        if (firstWhite < 0 && plotPixelIs(image, PLOT_X + x, PLOT_Y + y, PLOT_WHITE, 0)) firstWhite = x;
+    }
+    // The sample starts 4 s inside the box and is 20 s long; the title follows 2 s after it.
+    EXPECT_LE(std::abs(firstRed - static_cast<int>(std::lround(x0 + 4.0f * s))), 1);
+    EXPECT_LE(std::abs(lastRed - static_cast<int>(std::lround(x0 + 24.0f * s))), 1);
+    EXPECT_LE(std::abs(firstWhite - static_cast<int>(std::lround(x0 + 26.0f * s))), 1);
+}
+
 TEST_F(PlotDrawingTest, XTitleMovesUpByTheLegendBelow)
 {
     zrf::ref<Plot> plot = addPlot();
