@@ -52,7 +52,7 @@ void MarkupPartInstancedGeometryPrivate::updateZrfPart(const zrf::OpenGLCapabili
     }
     indices->resize(kept);
     zrf::ref<zrf::Array<zrf::Vector3<float>>> vertices = new zrf::Array<zrf::Vector3<float>>(vertexCount);
-    for (size_t i = 0; i < vertexCount; ++i) (*vertices)[i] = Convert::toZrfVec3f(m_vertices[i]);
+    for (size_t i = 0; i < vertexCount; ++i) (*vertices)[i] = MarkupPartBuild::toZrfVec3f(m_vertices[i]);
     drawable->setGlyph(indices.p(), vertices.p());
 
     zrf::ref<zrf::Array<zrf::Matrix4<float>>> transforms = new zrf::Array<zrf::Matrix4<float>>(m_transformArr.size());

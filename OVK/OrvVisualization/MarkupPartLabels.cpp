@@ -111,13 +111,13 @@ void MarkupPartLabelsPrivate::updateZrfPart(zrf::OpenGLContext* context, MarkupC
         text->setAlignment(static_cast<zrf::TextDrawer::VerticalAlignment>(verticalAlignment()),
                            static_cast<zrf::TextDrawer::HorizontalAlignment>(m_horizontalTextAlignment));
     }
-    for (size_t i = 0; i < m_texts.size(); ++i) text->addText(Convert::toZrfString(m_texts[i]), Convert::toZrfVec3f(m_positions[i]));
+    for (size_t i = 0; i < m_texts.size(); ++i) text->addText(Convert::toZrfString(m_texts[i]), MarkupPartBuild::toZrfVec3f(m_positions[i]));
 
     m_zrfOverlayDetectVisiblePart = nullptr;
     if (m_drawMode == MarkupPartLabels::OVERLAY_DETECT_VISIBLE)
     {
         std::vector<zrf::Vector3<float>> anchors(m_positions.size());
-        for (size_t i = 0; i < m_positions.size(); ++i) anchors[i] = Convert::toZrfVec3f(m_positions[i]);
+        for (size_t i = 0; i < m_positions.size(); ++i) anchors[i] = MarkupPartBuild::toZrfVec3f(m_positions[i]);
         zrf::ref<zrf::DrawableTextDetectVisible> detect = new zrf::DrawableTextDetectVisible(anchors, m_maximumNumberOfLabelsToDraw);
         if (clippingData) detect->setClipPlaneSet(clippingData->sharedClipPlaneSet());
         text->setLabelVisibilityQuery(detect.p());

@@ -137,12 +137,6 @@ MarkupProgramCache& markupProgramCache()
     return *cache;
 }
 
-// Narrows a double to the nearest float; magnitudes beyond the float range become infinities.
-float markupNarrowToFloat(double value)
-{
-    return Convert::toZrfVec3f(Vec3d(value, 0.0, 0.0)).x();
-}
-
 // One pass over the vertices: floats, indices 0 .. n-1, the box and, when normals is given, each
 // triangle's normal on its three vertices (the triangles share no vertices, so this equals the
 // per-vertex normals of the whole mesh). Vertices of an incomplete last triangle get no normal.
@@ -153,7 +147,7 @@ void fillMarkupVertexArrays(const std::vector<Vec3d>& vertices, zrf::Vector3<flo
     const size_t count = vertices.size();
     for (size_t i = 0; i < count; ++i)
     {
-        out[i] = Convert::toZrfVec3f(vertices[i]);
+        out[i] = MarkupPartBuild::toZrfVec3f(vertices[i]);
         indices[i] = static_cast<IndexT>(i);
         box->add(out[i]);
     }
@@ -263,7 +257,7 @@ zrf::Matrix4<float> MarkupPartBuild::toZrfMat4f(const Mat4d& matrix)
     zrf::Matrix4<float> narrowed;
     for (int row = 0; row < 4; ++row)
     {
-        for (int col = 0; col < 4; ++col) narrowed.setRowCol(row, col, markupNarrowToFloat(matrix.rowCol(row, col)));
+        for (int col = 0; col < 4; ++col) narrowed.setRowCol(row, col, MarkupPartBuild::toFloat(matrix.rowCol(row, col)));
     }
     return narrowed;
 }

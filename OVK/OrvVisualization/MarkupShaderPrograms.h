@@ -7,6 +7,10 @@
 
 #include "LibCore/zrfMatrix4.h"
 #include "LibCore/zrfRef.h"
+#include "LibCore/zrfVector3.h"
+
+#include <cfloat>
+#include <cmath>
 
 #include <vector>
 
@@ -96,6 +100,17 @@ public:
     // returns ok.
     static bool check(bool ok, const char* file, int line, const char* condition, const char* message);
 
+    // A double point narrowed to floats; magnitudes beyond the float range become infinities.
+    static zrf::Vector3<float> toZrfVec3f(const Vec3d& point)
+    {
+        return zrf::Vector3<float>(toFloat(point.x()), toFloat(point.y()), toFloat(point.z()));
+    }
+    static float toFloat(double value)
+    {
+        if (value > static_cast<double>(FLT_MAX)) return HUGE_VALF;
+        if (value < -static_cast<double>(FLT_MAX)) return -HUGE_VALF;
+        return static_cast<float>(value);
+    }
     // A double matrix narrowed to floats; magnitudes beyond the float range become infinities.
     static zrf::Matrix4<float> toZrfMat4f(const Mat4d& matrix);
 

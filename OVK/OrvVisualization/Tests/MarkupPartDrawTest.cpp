@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -200,6 +201,27 @@ TEST(MarkupPartDraw, GlyphInstancesTakeTheirColoursAndPixelSize)
         pixelOf(*camera, places[i], &x, &y);
         EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, {toByte(colors[i].r()), toByte(colors[i].g()), toByte(colors[i].b()), -1}, 3)) << i;
     }
+
+    // Line glyphs are drawn unlit: the colour itself, whatever the turn of the instance.
+    PtrRef<MarkupPartInstancedGeometry> lineGlyphs = new MarkupPartInstancedGeometry(Color3f(1, 0.5f, 0), 0.0f, 0.0f);
+    lineGlyphs->setGeometry(MarkupPartInstancedGeometry::GLYPH_LINES, {0, 1, 1, 2}, {Vec3d(-2, 0, 0), Vec3d(2, 0, 0), Vec3d(2, 2, 0)});
+    Mat4d turned;
+    turned.setRowCol(1, 1, 0.5);
+    turned.setRowCol(1, 2, -0.8660254);
+    turned.setRowCol(2, 1, 0.8660254);
+    turned.setRowCol(2, 2, 0.5);
+    lineGlyphs->addInstance(turned);
+    const zrf::TestImage lineImage = drawMarkupParts(&fixture, {lineGlyphs.get()}, camera.p());
+    int orangePixels = 0;
+    for (int y = 0; y < lineImage.height(); ++y)
+    {
+        for (int x = 0; x < lineImage.width(); ++x)
+        {
+            const uint8_t* p = lineImage.pixel(x, y);
+            if (std::abs(p[0] - 255) <= 3 && std::abs(p[1] - 128) <= 3 && p[2] <= 3) ++orangePixels;
+        }
+    }
+    EXPECT_GT(orangePixels, 60);
 
     // At a fixed pixel size one glyph unit is one pixel, at any distance.
     PtrRef<MarkupPartInstancedGeometry> fixedSize = new MarkupPartInstancedGeometry;

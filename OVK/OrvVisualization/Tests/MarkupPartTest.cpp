@@ -12,6 +12,7 @@
 #include "OrvCore/Mat4d.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfArray.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
@@ -181,6 +182,24 @@ TEST(MarkupPart, IndexWidthFollowsTheVertexCount)
         EXPECT_EQ(count == 65535, intIndices) << count;
         EXPECT_EQ(count, geo->vertexCount());
     }
+}
+
+TEST(MarkupPart, CoordinatesBeyondTheFloatRangeBecomeInfinities)
+{
+    MarkupTestViewer fixture;
+    PtrRef<MarkupPartPoints> points = new MarkupPartPoints;
+    points->add(Vec3d(1e300, -1e300, 1.5));
+    PtrRef<MarkupPartInstancedGeometry> glyphs = new MarkupPartInstancedGeometry;
+    setUnitCubeGlyph(glyphs.get());
+    glyphs->addInstance(Mat4d::fromTranslation(Vec3d(1e300, 0, 0)));
+    EXPECT_TRUE(points->internal_preRenderUpdatePart(false, fixture.context(), nullptr));
+    EXPECT_TRUE(glyphs->internal_preRenderUpdatePart(false, fixture.context(), nullptr));
+    const zrf::DrawableGeo* geo = dynamic_cast<const zrf::DrawableGeo*>(points->internal_zrfPart()->drawable());
+    ASSERT_NE(nullptr, geo);
+    const zrf::Vector3<float> vertex = (*geo->vertexArray())[0];
+    EXPECT_TRUE(std::isinf(vertex.x()) && vertex.x() > 0);
+    EXPECT_TRUE(std::isinf(vertex.y()) && vertex.y() < 0);
+    EXPECT_EQ(1.5f, vertex.z());
 }
 
 TEST(MarkupPart, PartsOfOneKindAndVariantShareOneProgram)
