@@ -197,9 +197,9 @@ bool DataSourceInterface::loadState(int stateId, const DataStateSpec& spec, Erro
     return true;
 }
 
-void DataSourceInterface::wrapLoadedState(int /*stateId*/)
+void DataSourceInterface::wrapLoadedState(int stateId)
 {
-    DataSourcePrivate::get(this)->updateLkObjects(UNDEFINED_SIZE_T, -1);
+    DataSourcePrivate::get(this)->updateStateLkObjects(stateId);
 }
 
 void DataSourceInterface::discardState(int stateId)

@@ -8,6 +8,10 @@
 #include "OrvUnstructGrid/DataPartScalar.h"
 #include "OrvUnstructGrid/DataPartVector.h"
 #include "OrvUnstructGrid/DataResultGroup_p.h"
+#include "OrvUnstructGrid/DataResultDisplacement_p.h"
+#include "OrvUnstructGrid/DataResultSymmetricTensor_p.h"
+#include "OrvUnstructGrid/DataResultVector_p.h"
+#include "OrvUnstructGrid/DataResultScalar_p.h"
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory_p.h"
 #include "OrvUnstructGrid/DataState_p.h"
@@ -22,6 +26,7 @@
 #include "LibCore/zrfString.h"
 #include "LibCore/zrfTimer.h"
 #include "LibUnstructGrid/Base/XQRealMinMax.h"
+#include "LibUnstructGrid/Data/XQDataFEMModel.h"
 #include "LibUnstructGrid/Data/XQDataInterface.h"
 #include "LibUnstructGrid/Data/XQDataResultInfo.h"
 #include "LibUnstructGrid/Data/XQDataSetManager.h"
@@ -303,19 +308,21 @@ int DataSourcePrivate::defaultDisplacementResultId() const
 
 DataGeometry* DataSourcePrivate::findDataGeometry(const XQDataFEMGeometry* xqGeometry) const
 {
-    if (m_updating)
+    // Outside an update, and for a geometry of a state updated alone that other states may wrap as well:
+    // the first wrapper in state order.
+    if (!m_updating || m_geometriesHeldOutside.count(xqGeometry) > 0)
     {
-        refreshUpdateIndex();
-        const auto it = m_geometryIndex.find(xqGeometry);
-        return it != m_geometryIndex.end() ? it->second.get() : nullptr;
+        for (const PtrRef<DataState>& state : m_states)
+        {
+            ZRF_ASSERT(!state.isNull());
+            DataGeometry* geometry = state.isNull() ? nullptr : DataStatePrivate::get(state.get())->geometryFromXQGeometry(xqGeometry);
+            if (geometry) return geometry;
+        }
+        if (!m_updating) return nullptr;
     }
-    for (const PtrRef<DataState>& state : m_states)
-    {
-        ZRF_ASSERT(!state.isNull());
-        DataGeometry* geometry = state.isNull() ? nullptr : DataStatePrivate::get(state.get())->geometryFromXQGeometry(xqGeometry);
-        if (geometry) return geometry;
-    }
-    return nullptr;
+    refreshUpdateIndex();
+    const auto it = m_geometryIndex.find(xqGeometry);
+    return it != m_geometryIndex.end() ? it->second.get() : nullptr;
 }
 
 void DataSourcePrivate::indexGeometry(const XQDataFEMGeometry* xqGeometry, DataGeometry* geometry)
@@ -464,8 +471,11 @@ void DataSourcePrivate::buildUpdateIndex() const
 {
     m_resultIndex.clear();
     m_geometryIndex.clear();
-    for (const PtrRef<DataState>& state : m_states)
+    for (size_t s = 0; s < m_states.size(); ++s)
     {
+        // An update of one state whose objects no other wrapper can wrap gathers that state alone.
+        if (m_indexedStateOnly != UNDEFINED_SIZE_T && s != m_indexedStateOnly) continue;
+        const PtrRef<DataState>& state = m_states[s];
         if (state.isNull()) continue;
         for (const PtrRef<DataResultGroup>& group : DataStatePrivate::get(state.get())->m_resultGroups)
         {
@@ -567,6 +577,120 @@ void DataSourcePrivate::updateLkObjects(size_t frameIndex, int stateId)
     }
     m_resultIndex.clear();
     m_geometryIndex.clear();
+    updateElementSets();
+}
+
+namespace {
+
+using SourceHolderCounts = std::unordered_map<const XQRefCountClass*, int>;
+
+// Counts, for each result of the models, the references the state's models and result wrappers hold.
+template <class Wrapper, class XqOf>
+void countSourceWrapperHolds(const std::vector<PtrRef<Wrapper>>& wrappers, XqOf xqOf, SourceHolderCounts* counts)
+{
+    for (const PtrRef<Wrapper>& wrapper : wrappers)
+    {
+        if (!wrapper.isNull()) ++(*counts)[xqOf(wrapper.get())];
+    }
+}
+
+// True when every counted object has no reference beyond those counted.
+bool sourceHoldsAreAllCounted(const SourceHolderCounts& counts)
+{
+    for (const auto& entry : counts)
+    {
+        if (entry.first && entry.first->refCount() != entry.second) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void DataSourcePrivate::wrapSingleState(size_t index)
+{
+    DataStatePrivate* statePrivate = DataStatePrivate::get(m_states[index].get());
+    const XQDataState* xqState = statePrivate->xqState();
+    ZRF_ASSERT_RETURN(xqState);
+
+    // Every wrapper holds a reference to its data-model object. An object whose references all come from
+    // this state's models and wrappers is wrapped nowhere else, so the state's own wrappers are all the
+    // full update's index would offer for it.
+    SourceHolderCounts results;
+    SourceHolderCounts geometries;
+    for (int m = 0; m < xqState->GetNumFEMModels(); ++m)
+    {
+        const XQDataFEMModel* model = xqState->GetFEMModel(m);
+        if (!model) continue;
+        if (model->GetGeometry()) ++geometries[model->GetGeometry()];
+        for (int i = 0; i < model->GetNumScalars(); ++i) ++results[model->GetScalar(i)];
+        for (int i = 0; i < model->GetNumVectors(); ++i) ++results[model->GetVector(i)];
+        for (int i = 0; i < model->GetNumTensors(); ++i) ++results[model->GetTensor(i)];
+        for (int i = 0; i < model->GetNumDisplacements(); ++i) ++results[model->GetDisplacements(i)];
+    }
+    std::unordered_set<const DataGeometry*> geometryWrappers;
+    for (const PtrRef<DataResultGroup>& group : statePrivate->m_resultGroups)
+    {
+        if (group.isNull()) continue;
+        const DataGeometry* geometry = group->geometry();
+        // Groups of one state may share a geometry wrapper, which holds one reference.
+        if (geometry && geometryWrappers.insert(geometry).second) ++geometries[DataGeometryPrivate::get(const_cast<DataGeometry*>(geometry))->xqGeometry()];
+        const DataResultGroupPrivate* groupPrivate = DataResultGroupPrivate::get(group.get());
+        countSourceWrapperHolds(groupPrivate->m_scalars, [](const DataResultScalar* r) { return DataResultScalarPrivate::get(r)->xqScalarResult(); }, &results);
+        countSourceWrapperHolds(groupPrivate->m_vectors, [](const DataResultVector* r) { return DataResultVectorPrivate::get(r)->xqVectorResult(); }, &results);
+        countSourceWrapperHolds(groupPrivate->m_tensors, [](const DataResultSymmetricTensor* r) { return DataResultSymmetricTensorPrivate::get(r)->xqTensorResult(); }, &results);
+        countSourceWrapperHolds(groupPrivate->m_displacements, [](const DataResultDisplacement* r) { return DataResultDisplacementPrivate::get(r)->xqDisplacements(); }, &results);
+    }
+    m_indexedStateOnly = sourceHoldsAreAllCounted(results) ? index : UNDEFINED_SIZE_T;
+    if (m_indexedStateOnly != UNDEFINED_SIZE_T)
+    {
+        for (const auto& entry : geometries)
+        {
+            if (entry.first && entry.first->refCount() != entry.second)
+                m_geometriesHeldOutside.insert(static_cast<const XQDataFEMGeometry*>(entry.first));
+        }
+    }
+
+    buildUpdateIndex();
+    m_updating = true;
+    statePrivate->updateLkObjects(this);
+    m_updating = false;
+    m_indexedStateOnly = UNDEFINED_SIZE_T;
+    m_geometriesHeldOutside.clear();
+    m_resultIndex.clear();
+    m_geometryIndex.clear();
+}
+
+void DataSourcePrivate::updateStateLkObjects(int stateId)
+{
+    ZRF_ASSERT_RETURN(m_database.notNull());
+    XQDataStateIPArray& xqStates = m_database->GetStates();
+    const size_t xqStateCount = static_cast<size_t>(xqStates.GetSize());
+    // The wrappers must match the database's states one by one; states the database appended are new.
+    bool inLine = xqStateCount >= m_states.size();
+    for (size_t i = 0; i < m_states.size() && inLine; ++i)
+    {
+        inLine = !m_states[i].isNull() && DataStatePrivate::get(m_states[i].get())->xqState() == xqStates[static_cast<int>(i)];
+    }
+    for (size_t i = m_states.size(); i < xqStateCount && inLine; ++i) inLine = xqStates[static_cast<int>(i)] != nullptr;
+    if (!inLine)
+    {
+        updateLkObjects(UNDEFINED_SIZE_T, -1);
+        return;
+    }
+
+    std::vector<size_t> toWrap;
+    const size_t loaded = stateIndex(stateId);
+    if (loaded != UNDEFINED_SIZE_T) toWrap.push_back(loaded);
+    for (size_t i = m_states.size(); i < xqStateCount; ++i)
+    {
+        XQDataState* xqState = xqStates[static_cast<int>(i)];
+        PtrRef<DataState> state = new DataState(xqState->GetID(), static_cast<size_t>(xqState->GetNumFEMModels()));
+        DataStatePrivate::get(state.get())->setXQState(xqState);
+        m_states.push_back(state);
+        m_stateIds.push_back(xqState->GetID());
+        toWrap.push_back(i);
+    }
+    for (size_t index : toWrap) wrapSingleState(index);
     updateElementSets();
 }
 

@@ -14,6 +14,7 @@
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class XQDataFEMGeometry;
@@ -81,6 +82,10 @@ public:
     // Brings the wrappers in line with the database: a full update for (UNDEFINED_SIZE_T, -1), else
     // appends a wrapper of the state for that frame.
     void updateLkObjects(size_t frameIndex, int stateId);
+    // Brings the wrappers of one state (and of states the database appended) in line with the database,
+    // with the wrappers the full update would give, at the cost of that state's own wrappers. Other
+    // states are not revisited. When the state lists no longer match, it runs the full update.
+    void updateStateLkObjects(int stateId);
 
     static DataSourcePrivate* get(DataSource* source);
     static const DataSourcePrivate* get(const DataSource* source);
@@ -94,6 +99,8 @@ private:
     // Reports a failed assertion when the set list and the set manager hold different counts.
     void assertSetCountsAgree() const;
     void buildUpdateIndex() const;
+    // Wraps the state at the index within an update of that state alone.
+    void wrapSingleState(size_t index);
     // Gathers the indexes again when the update dropped wrappers since they were gathered.
     void refreshUpdateIndex() const;
     void updateElementSets();
@@ -108,6 +115,11 @@ private:
     // Wrapper indexes of the update in progress (caches, hence mutable); they hold references, and are gathered again from the
     // states' lists whenever the update has dropped wrappers (the first wrapper the lists hold wins).
     bool m_updating = false;
+    // During an update of one state: the index of that state when no wrapper outside it can wrap its
+    // results (the indexes then gather that state only), else UNDEFINED_SIZE_T; and the geometries of the
+    // state that something outside it holds (looked up through every state).
+    size_t m_indexedStateOnly = static_cast<size_t>(-1);
+    std::unordered_set<const XQDataFEMGeometry*> m_geometriesHeldOutside;
     mutable ResultWrapperIndex m_resultIndex;
     mutable std::unordered_map<const XQDataFEMGeometry*, PtrRef<DataGeometry>> m_geometryIndex;
 };

@@ -431,3 +431,71 @@ TEST(InterfaceSource, ASourceWithoutDatabaseAnswersEmptyAndFalse)
         EXPECT_EQ(0u, source->stateCount());
     }
 }
+
+namespace {
+
+// Every wrapper of the source, state by state: geometries, groups and results.
+std::vector<const void*> interfaceWrapperSnapshot(const DataSourceInterface* source)
+{
+    std::vector<const void*> wrappers;
+    for (size_t s = 0; s < source->stateCount(); ++s)
+    {
+        const DataState* state = source->state(s);
+        wrappers.push_back(state);
+        for (size_t g = 0; g < state->geometryCount(); ++g)
+        {
+            const DataGeometry* geometry = state->geometry(g);
+            wrappers.push_back(geometry);
+            const DataResultGroup* group = state->results(geometry);
+            wrappers.push_back(group);
+            for (size_t i = 0; group && i < group->scalarCount(); ++i) wrappers.push_back(group->scalar(i));
+            for (size_t i = 0; group && i < group->vectorCount(); ++i) wrappers.push_back(group->vector(i));
+            for (size_t i = 0; group && i < group->displacementCount(); ++i) wrappers.push_back(group->displacement(i));
+        }
+    }
+    return wrappers;
+}
+
+} // namespace
+
+// A load wraps its own state only, with the wrappers the full update over every state gives: shared
+// geometries get the one wrapper, and a state the database dropped meanwhile is dropped too.
+TEST(InterfaceSource, AStateLoadGivesTheWrappersOfTheFullUpdate)
+{
+    for (const InterfaceSourceKind& kind : interfaceSourceKinds())
+    {
+        SCOPED_TRACE(kind.name);
+        PtrRef<DataSourceInterface> source = kind.open();
+        const int otherState = kind.name == std::string("XQF") ? 5 : 2;
+        DataStateSpec scalar;
+        scalar.setScalarResultIds({kind.scalarId});
+        DataStateSpec vector;
+        vector.setVectorResultIds({kind.vectorId});
+        vector.setDisplacementResultIds({kind.displacementId});
+        ASSERT_TRUE(source->loadState(kind.stateId, scalar, nullptr));
+        ASSERT_TRUE(source->loadState(otherState, scalar, nullptr));
+        ASSERT_TRUE(source->loadState(kind.stateId, vector, nullptr));
+        ASSERT_EQ(2u, source->stateCount());
+
+        const XQDatabase* database = source->internal_database();
+        const bool sharedGeometry = database->GetStateByID(kind.stateId)->GetFEMModel(0)->GetGeometry() ==
+                                    database->GetStateByID(otherState)->GetFEMModel(0)->GetGeometry();
+        EXPECT_EQ(sharedGeometry, source->state(0)->geometry(0) == source->state(1)->geometry(0));
+        const DataResultGroup* group = interfaceGroup(source.get(), kind.stateId);
+        ASSERT_NE(nullptr, group);
+        EXPECT_NE(nullptr, group->scalar(group->scalarIndex(kind.scalarId)));
+        EXPECT_NE(nullptr, group->vector(group->vectorIndex(kind.vectorId)));
+
+        const std::vector<const void*> perLoad = interfaceWrapperSnapshot(source.get());
+        DataSourcePrivate::get(source.get())->updateLkObjects(orv::UNDEFINED_SIZE_T, -1);
+        EXPECT_EQ(perLoad, interfaceWrapperSnapshot(source.get()));
+
+        // The database dropped the first state: the next load brings the list in line.
+        const DataState* second = source->state(1);
+        source->internal_database()->GetStates().RemoveAt(0);
+        ASSERT_TRUE(source->loadState(otherState, vector, nullptr));
+        ASSERT_EQ(1u, source->stateCount());
+        EXPECT_EQ(otherState, source->state(0)->id());
+        EXPECT_EQ(second, source->state(0));
+    }
+}
