@@ -29,14 +29,14 @@ namespace vis {
 
 namespace {
 
-using Ident = zrf::ShaderSourceRepository::ShaderIdent;
+using MarkupShaderIdent = zrf::ShaderSourceRepository::ShaderIdent;
 
 // What one variant is generated from.
 struct MarkupProgramRecipe
 {
     const char* name;
-    std::vector<Ident> vertex;
-    std::vector<Ident> fragment;
+    std::vector<MarkupShaderIdent> vertex;
+    std::vector<MarkupShaderIdent> fragment;
     bool headlightDefaults;
     std::vector<const char*> untracked;
 };
@@ -44,8 +44,8 @@ struct MarkupProgramRecipe
 MarkupProgramRecipe markupProgramRecipe(MarkupShaderPrograms::Variant variant)
 {
     using R = zrf::ShaderSourceRepository;
-    const Ident clipV = R::calcClipDistances;
-    const Ident clipF = R::checkDiscard_ClipDistances;
+    const MarkupShaderIdent clipV = R::calcClipDistances;
+    const MarkupShaderIdent clipF = R::checkDiscard_ClipDistances;
     const std::vector<const char*> instanced = {"u_transformationMatrix", "u_color"};
     switch (variant)
     {
@@ -93,8 +93,8 @@ zrf::ref<zrf::ShaderProgram> generateMarkupProgram(MarkupShaderPrograms::Variant
 {
     const MarkupProgramRecipe recipe = markupProgramRecipe(variant);
     zrf::ShaderProgramGenerator generator(recipe.name, zrf::ShaderSourceProvider::instance(), capabilities);
-    for (Ident ident : recipe.vertex) generator.addVertexCode(ident);
-    for (Ident ident : recipe.fragment) generator.addFragmentCode(ident);
+    for (MarkupShaderIdent ident : recipe.vertex) generator.addVertexCode(ident);
+    for (MarkupShaderIdent ident : recipe.fragment) generator.addFragmentCode(ident);
     zrf::ref<zrf::ShaderProgram> program = generator.generate();
     if (program.isNull()) return program;
     for (const char* name : recipe.untracked) program->disableUniformTrackingForUniform(name);

@@ -64,7 +64,7 @@ std::vector<Vec3d> modelTestQuad(double x0, double y0, double x1, double y1, dou
     return {Vec3d(x0, y0, z), Vec3d(x1, y0, z), Vec3d(x1, y1, z), Vec3d(x0, y0, z), Vec3d(x1, y1, z), Vec3d(x0, y1, z)};
 }
 
-size_t partsIn(zrf::Model* model)
+size_t markupPartsIn(zrf::Model* model)
 {
     zrf::ModelBasicList* list = dynamic_cast<zrf::ModelBasicList*>(model);
     return list ? list->partCount() : 0;
@@ -154,7 +154,7 @@ TEST_F(MarkupModelTest, NewModelAndItsUpdates)
     PtrRef<MarkupPartLines> lines = MarkupPartLines::create(Vec3d(-1, 0, 0), Vec3d(1, 0, 0), Color3f(1, 1, 1), 1.0f, false, 0.0f);
     model->addPart(labels.get());
     model->addPart(lines.get());
-    EXPECT_EQ(0u, partsIn(model->internal_zrfModel()));
+    EXPECT_EQ(0u, markupPartsIn(model->internal_zrfModel()));
     // The first update builds the new parts and the framework models, once.
     EXPECT_TRUE(update());
     EXPECT_FALSE(update());
@@ -166,13 +166,13 @@ TEST_F(MarkupModelTest, NewModelAndItsUpdates)
     // label pass of a pick; the same visibility again changes nothing.
     labels->setDrawMode(MarkupPartLabels::OVERLAY_DETECT_VISIBLE);
     update();
-    EXPECT_EQ(1u, partsIn(model->internal_zrfModelForOverlayDetectVisibleParts()));
+    EXPECT_EQ(1u, markupPartsIn(model->internal_zrfModelForOverlayDetectVisibleParts()));
     labels->setVisible(false);
     lines->setVisible(false);
     EXPECT_TRUE(update());
-    EXPECT_EQ(0u, partsIn(model->internal_zrfModel()));
-    EXPECT_EQ(0u, partsIn(model->internal_zrfModelForOverlayParts()));
-    EXPECT_EQ(0u, partsIn(model->internal_zrfModelForOverlayDetectVisibleParts()));
+    EXPECT_EQ(0u, markupPartsIn(model->internal_zrfModel()));
+    EXPECT_EQ(0u, markupPartsIn(model->internal_zrfModelForOverlayParts()));
+    EXPECT_EQ(0u, markupPartsIn(model->internal_zrfModelForOverlayDetectVisibleParts()));
     EXPECT_EQ(Vec3d(-1, 0, 0), model->boundingBox().minimum());
     EXPECT_EQ(Vec3d(1, 0, 0), model->boundingBox().maximum());
     EXPECT_EQ(0u, model->rayIntersect(rayThrough(Vec3d(0, 0, 0), 4, 4), *view));
@@ -180,14 +180,14 @@ TEST_F(MarkupModelTest, NewModelAndItsUpdates)
     EXPECT_FALSE(update());
     labels->setVisible(true);
     EXPECT_TRUE(update());
-    EXPECT_EQ(1u, partsIn(model->internal_zrfModelForOverlayParts()));
+    EXPECT_EQ(1u, markupPartsIn(model->internal_zrfModelForOverlayParts()));
 
     model->removePart(lines.get());
     EXPECT_EQ(1u, model->partCount());
     EXPECT_TRUE(update());
     model->removeAllParts();
     EXPECT_TRUE(update());
-    EXPECT_EQ(0u, partsIn(model->internal_zrfModelForOverlayParts()));
+    EXPECT_EQ(0u, markupPartsIn(model->internal_zrfModelForOverlayParts()));
 }
 
 TEST_F(MarkupModelTest, SingleHitPrecedenceAndAllHits)
@@ -328,6 +328,28 @@ TEST_F(MarkupModelTest, ViewClippingCutsPartsUnlessIgnored)
     view->removeModel(ignoring.get());
 }
 
+TEST_F(MarkupModelTest, ProbedLabelsShowWhereTheirAnchorIsSeen)
+{
+    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(modelTestQuad(-3, -3, 3, 3, 0), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
+    square->setLighting(false);
+    PtrRef<MarkupPartLabels> labels = new MarkupPartLabels;
+    labels->setDrawMode(MarkupPartLabels::OVERLAY_DETECT_VISIBLE);
+    labels->add(Vec3d(-1.5, 0, -1), "B");
+    labels->add(Vec3d(0.5, 0, 1), "F");
+    PtrRef<MarkupPartLabels> overlay = MarkupPartLabels::create(Vec3d(-1.5, -2, -1), "O", MarkupPartLabels::OVERLAY);
+    PtrRef<MarkupPartLabels> inScene = MarkupPartLabels::create(Vec3d(0.5, -2, -1), "S", MarkupPartLabels::IN_SCENE);
+    for (orv::vis::MarkupPart* part : std::vector<orv::vis::MarkupPart*>{square.get(), labels.get(), overlay.get(), inScene.get()})
+    {
+        model->addPart(part);
+    }
+    frame();
+    const zrf::TestImage image = frame();
+    EXPECT_FALSE(labelBoxAt(image, Vec3d(-1.5, 0, -1)));
+    EXPECT_TRUE(labelBoxAt(image, Vec3d(0.5, 0, 1)));
+    EXPECT_TRUE(labelBoxAt(image, Vec3d(-1.5, -2, -1)));
+    EXPECT_FALSE(labelBoxAt(image, Vec3d(0.5, -2, -1)));
+}
+
 TEST_F(MarkupModelTest, MarkupShowsAgainAfterTheOnlyViewerMovesToAnotherWindow)
 {
     PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(modelTestQuad(-2, -2, 0, 0, 0), Color3f(1, 0.5f, 0), 1.0f, 0.0f, 0.0f);
@@ -337,6 +359,13 @@ TEST_F(MarkupModelTest, MarkupShowsAgainAfterTheOnlyViewerMovesToAnotherWindow)
     for (orv::vis::MarkupPart* part : std::vector<orv::vis::MarkupPart*>{square.get(), lines.get(), sphere.get(), labels.get()}) model->addPart(part);
     const zrf::TestImage before = frame();
     EXPECT_GT(ImageCompare::differingBox(before, MODEL_TEST_BACKGROUND, 8).pixelCount, 500);
+    // The sphere's fixed-size transform hangs in the scene's transform tree, which the view updates.
+    int x = 0;
+    int y = 0;
+    pixelOf(Vec3d(2, -1, 0), &x, &y);
+    EXPECT_GT(before.pixel(x, y)[2], 150);
+    EXPECT_TRUE(ImageCompare::pixelNear(before, x + 9, y, MODEL_TEST_BACKGROUND, 3));
+    EXPECT_TRUE(labelBoxAt(before, Vec3d(0.5, 0.5, 0)));
 
     // The widget's context goes, and with it, as the group's last context, every OpenGL object of
     // the group; a new context comes for the same view.

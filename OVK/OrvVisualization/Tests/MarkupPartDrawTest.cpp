@@ -45,7 +45,7 @@ using zrf::ImageCompare;
 namespace {
 
 // The window pixel of a world point under the camera.
-void pixelOf(const zrf::Camera& camera, const Vec3d& point, int* x, int* y)
+void markupPixelOf(const zrf::Camera& camera, const Vec3d& point, int* x, int* y)
 {
     zrf::Vector3<double> window;
     EXPECT_TRUE(camera.project(zrf::Vector3<double>(point.x(), point.y(), point.z()), &window));
@@ -54,24 +54,24 @@ void pixelOf(const zrf::Camera& camera, const Vec3d& point, int* x, int* y)
 }
 
 // A quad of two triangles over [x0, x1] x [y0, y1] at depth z.
-std::vector<Vec3d> quadVertices(double x0, double y0, double x1, double y1, double z)
+std::vector<Vec3d> markupQuadVertices(double x0, double y0, double x1, double y1, double z)
 {
     return {Vec3d(x0, y0, z), Vec3d(x1, y0, z), Vec3d(x1, y1, z), Vec3d(x0, y0, z), Vec3d(x1, y1, z), Vec3d(x0, y1, z)};
 }
 
-int boxWidth(const ImageCompare::Box& box)
+int markupBoxWidth(const ImageCompare::Box& box)
 {
     return box.isEmpty() ? 0 : box.maxX - box.minX + 1;
 }
 
-int boxHeight(const ImageCompare::Box& box)
+int markupBoxHeight(const ImageCompare::Box& box)
 {
     return box.isEmpty() ? 0 : box.maxY - box.minY + 1;
 }
 
 // The headlight of the lit markup programs at an eye-space point with an eye-space normal: ambient
 // 0.2, diffuse 0.8 |N.L| towards (0.5, 5, 7), specular 0.5 (R.V)^8, clamped.
-double headlight(double source, const zrf::Vector3<double>& position, zrf::Vector3<double> normal)
+double markupHeadlight(double source, const zrf::Vector3<double>& position, zrf::Vector3<double> normal)
 {
     normal.normalize();
     zrf::Vector3<double> light = zrf::Vector3<double>(0.5, 5.0, 7.0) - position;
@@ -85,7 +85,7 @@ double headlight(double source, const zrf::Vector3<double>& position, zrf::Vecto
     return std::min(1.0, source * 0.2 + source * 0.8 * std::fabs(nl) + specular);
 }
 
-int toByte(double value)
+int markupToByte(double value)
 {
     return static_cast<int>(std::lround(value * 255.0));
 }
@@ -103,22 +103,22 @@ TEST_P(MarkupPartPixels, LinesPointsAndTrianglesDrawAsSet)
 
     PtrRef<MarkupPartLines> line = MarkupPartLines::create(Vec3d(-2, 0, 0), Vec3d(2, 0, 0), Color3f(0, 1, 0), 3.0f, false, 0.0f);
     const ImageCompare::Box lineBox = inkBox(drawMarkupParts(&fixture, {line.get()}, camera.p()));
-    EXPECT_EQ(3, boxHeight(lineBox));
-    EXPECT_GT(boxWidth(lineBox), 60);
+    EXPECT_EQ(3, markupBoxHeight(lineBox));
+    EXPECT_GT(markupBoxWidth(lineBox), 60);
 
     PtrRef<MarkupPartPoints> point = MarkupPartPoints::create(Vec3d(0, 0, 0), Color3f(1, 1, 0), 5.0f, false, 0.0f);
     const ImageCompare::Box pointBox = inkBox(drawMarkupParts(&fixture, {point.get()}, camera.p()));
-    EXPECT_EQ(5, boxWidth(pointBox));
-    EXPECT_EQ(5, boxHeight(pointBox));
+    EXPECT_EQ(5, markupBoxWidth(pointBox));
+    EXPECT_EQ(5, markupBoxHeight(pointBox));
     EXPECT_EQ(25, pointBox.pixelCount);
 
     // A vertical line behind a red square: hidden, until it is always visible.
-    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(quadVertices(-1, -1, 1, 1, 0), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
+    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(markupQuadVertices(-1, -1, 1, 1, 0), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
     square->setLighting(false);
     PtrRef<MarkupPartLines> behind = MarkupPartLines::create(Vec3d(0, -2, -1), Vec3d(0, 2, -1), Color3f(0, 1, 0), 3.0f, false, 0.0f);
     int cx = 0;
     int cy = 0;
-    pixelOf(*camera, Vec3d(0, 0, 0), &cx, &cy);
+    markupPixelOf(*camera, Vec3d(0, 0, 0), &cx, &cy);
     // Fixed function lights the square whatever its lighting flag; without a light of the scene's
     // own it shows its ambient red.
     const zrf::TestImage hidden = drawMarkupParts(&fixture, {square.get(), behind.get()}, camera.p());
@@ -139,7 +139,7 @@ TEST_P(MarkupPartPixels, TrianglesAreLitAndBlended)
     const Vec3d centroid(0.0, -1.0 / 6.0, 0.0);
     int x = 0;
     int y = 0;
-    pixelOf(*camera, centroid, &x, &y);
+    markupPixelOf(*camera, centroid, &x, &y);
     PtrRef<MarkupPartTriangles> triangle = MarkupPartTriangles::create(vertices, Color3f(1, 1, 1), 1.0f, 0.0f, 0.0f);
     const zrf::TestImage lit = drawMarkupParts(&fixture, {triangle.get()}, camera.p());
     triangle->setOpacity(0.5f);
@@ -154,11 +154,11 @@ TEST_P(MarkupPartPixels, TrianglesAreLitAndBlended)
         EXPECT_NEAR((grey + CLEAR[0]) / 2, blended.pixel(x, y)[0], 8);
         return;
     }
-    const double shade = headlight(1.0, zrf::Vector3<double>(centroid.x(), centroid.y(), centroid.z() - 10.0), zrf::Vector3<double>(1, 0, 1));
+    const double shade = markupHeadlight(1.0, zrf::Vector3<double>(centroid.x(), centroid.y(), centroid.z() - 10.0), zrf::Vector3<double>(1, 0, 1));
     ASSERT_LT(shade, 0.95);
-    const int expected = toByte(shade);
+    const int expected = markupToByte(shade);
     EXPECT_TRUE(ImageCompare::pixelNear(lit, x, y, {expected, expected, expected, -1}, 4));
-    const int half = toByte(0.5 * shade + 0.5 * CLEAR[0] / 255.0);
+    const int half = markupToByte(0.5 * shade + 0.5 * CLEAR[0] / 255.0);
     EXPECT_TRUE(ImageCompare::pixelNear(blended, x, y, {half, half, half, -1}, 4));
 }
 
@@ -173,11 +173,11 @@ TEST(MarkupPartDraw, FixedSizeSphereKeepsItsPixelRadius)
     {
         zrf::ref<zrf::Camera> camera = makeMarkupTestCamera(distance);
         const ImageCompare::Box box = inkBox(drawMarkupParts(&fixture, {sphere.get()}, camera.p()));
-        EXPECT_NEAR(10, boxWidth(box), 1) << distance;
-        EXPECT_NEAR(10, boxHeight(box), 1) << distance;
+        EXPECT_NEAR(10, markupBoxWidth(box), 1) << distance;
+        EXPECT_NEAR(10, markupBoxHeight(box), 1) << distance;
         int x = 0;
         int y = 0;
-        pixelOf(*camera, Vec3d(0.5, 0, 0), &x, &y);
+        markupPixelOf(*camera, Vec3d(0.5, 0, 0), &x, &y);
         EXPECT_NEAR(x, (box.minX + box.maxX) / 2, 1) << distance;
     }
 }
@@ -198,8 +198,8 @@ TEST(MarkupPartDraw, GlyphInstancesTakeTheirColoursAndPixelSize)
     {
         int x = 0;
         int y = 0;
-        pixelOf(*camera, places[i], &x, &y);
-        EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, {toByte(colors[i].r()), toByte(colors[i].g()), toByte(colors[i].b()), -1}, 3)) << i;
+        markupPixelOf(*camera, places[i], &x, &y);
+        EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, {markupToByte(colors[i].r()), markupToByte(colors[i].g()), markupToByte(colors[i].b()), -1}, 3)) << i;
     }
 
     // Line glyphs are drawn unlit: the colour itself, whatever the turn of the instance.
@@ -233,8 +233,8 @@ TEST(MarkupPartDraw, GlyphInstancesTakeTheirColoursAndPixelSize)
     {
         zrf::ref<zrf::Camera> zoomed = makeMarkupTestCamera(distance);
         const ImageCompare::Box box = inkBox(drawMarkupParts(&fixture, {fixedSize.get()}, zoomed.p()));
-        EXPECT_NEAR(12, boxWidth(box), 1) << distance;
-        EXPECT_NEAR(12, boxHeight(box), 1) << distance;
+        EXPECT_NEAR(12, markupBoxWidth(box), 1) << distance;
+        EXPECT_NEAR(12, markupBoxHeight(box), 1) << distance;
     }
 }
 
@@ -253,12 +253,12 @@ TEST(MarkupPartDraw, GlyphPrimitivesOutsideTheGlyphAndShortColourArraysAreNotDra
     const zrf::TestImage image = drawMarkupParts(&fixture, {glyphs.get()}, camera.p());
     int x = 0;
     int y = 0;
-    pixelOf(*camera, Vec3d(-2, 0, 0), &x, &y);
+    markupPixelOf(*camera, Vec3d(-2, 0, 0), &x, &y);
     EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, {255, 255, 0, -1}, 3));
     // The right square keeps its upper-left triangle (4, 6, 7) and loses the other.
-    pixelOf(*camera, Vec3d(1.5, 0.5, 0), &x, &y);
+    markupPixelOf(*camera, Vec3d(1.5, 0.5, 0), &x, &y);
     EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, {255, 255, 0, -1}, 3));
-    pixelOf(*camera, Vec3d(2.5, -0.5, 0), &x, &y);
+    markupPixelOf(*camera, Vec3d(2.5, -0.5, 0), &x, &y);
     EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, CLEAR, 3));
 
     // Two colours for three instances: every instance in the single colour.
@@ -271,7 +271,7 @@ TEST(MarkupPartDraw, GlyphPrimitivesOutsideTheGlyphAndShortColourArraysAreNotDra
     const zrf::TestImage single = drawMarkupParts(&fixture, {squares.get()}, camera.p());
     for (const Vec3d& place : places)
     {
-        pixelOf(*camera, place, &x, &y);
+        markupPixelOf(*camera, place, &x, &y);
         EXPECT_TRUE(ImageCompare::pixelNear(single, x, y, {0, 255, 255, -1}, 3)) << place.x();
     }
 }
@@ -281,13 +281,13 @@ TEST(MarkupPartDraw, LabelsOverTheSceneInItAndWhereTheirAnchorShows)
     MarkupTestViewer fixture;
     zrf::ref<zrf::Camera> camera = makeMarkupTestCamera();
     // A red square at z = 0 over the centre; labels anchored at its centre, behind it or in front.
-    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(quadVertices(-3, -3, 3, 3, 0), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
+    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(markupQuadVertices(-3, -3, 3, 3, 0), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
     square->setLighting(false);
     const auto labelPixel = [&](MarkupPartLabels* labels, const Vec3d& anchor) {
         const zrf::TestImage image = drawMarkupParts(&fixture, {square.get(), labels}, camera.p());
         int x = 0;
         int y = 0;
-        pixelOf(*camera, anchor, &x, &y);
+        markupPixelOf(*camera, anchor, &x, &y);
         // Inside the box, right of and above the anchor: light yellow background.
         const uint8_t* p = image.pixel(x + 4, y + 4);
         return p[0] > 200 && p[1] > 200 && p[2] > 150;
@@ -313,14 +313,14 @@ TEST(MarkupPartDraw, LabelSizeIsTheDrawnBox)
     {
         labels->setBorderWidth(border);
         const ImageCompare::Box box = inkBox(drawMarkupParts(&fixture, {labels.get()}, camera.p()));
-        EXPECT_EQ(boxWidth(box), static_cast<int>(labels->width(0))) << border;
-        EXPECT_EQ(boxHeight(box), static_cast<int>(labels->height(0))) << border;
+        EXPECT_EQ(markupBoxWidth(box), static_cast<int>(labels->width(0))) << border;
+        EXPECT_EQ(markupBoxHeight(box), static_cast<int>(labels->height(0))) << border;
     }
     labels->setDrawBorder(false);
     labels->setDrawBackground(false);
     labels->setTextColor(Color3f(1, 1, 1));
     const ImageCompare::Box text = inkBox(drawMarkupParts(&fixture, {labels.get()}, camera.p()));
-    EXPECT_NEAR(boxWidth(text), static_cast<int>(labels->width(0)), 1);
+    EXPECT_NEAR(markupBoxWidth(text), static_cast<int>(labels->width(0)), 1);
 }
 
 TEST(MarkupPartDraw, ClippingDataCutsTrianglesAndLabelAnchors)
@@ -336,7 +336,7 @@ TEST(MarkupPartDraw, ClippingDataCutsTrianglesAndLabelAnchors)
     clipping->configureFromViewClipping(planes);
     clipping->applyCameraTransformationToUniforms(*camera);
 
-    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(quadVertices(-2, -2, 2, 2, 0), Color3f(0, 1, 0), 1.0f, 0.0f, 0.0f);
+    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(markupQuadVertices(-2, -2, 2, 2, 0), Color3f(0, 1, 0), 1.0f, 0.0f, 0.0f);
     square->setLighting(false);
     PtrRef<MarkupPartLabels> labels = new MarkupPartLabels;
     labels->add(Vec3d(-2.5, 2.5, 0), "L");
@@ -347,13 +347,13 @@ TEST(MarkupPartDraw, ClippingDataCutsTrianglesAndLabelAnchors)
 
     int x = 0;
     int y = 0;
-    pixelOf(*camera, Vec3d(-1, 0, 0), &x, &y);
+    markupPixelOf(*camera, Vec3d(-1, 0, 0), &x, &y);
     const uint8_t* kept = image.pixel(x, y);
     EXPECT_GT(kept[1], 200);
-    pixelOf(*camera, Vec3d(1, 0, 0), &x, &y);
+    markupPixelOf(*camera, Vec3d(1, 0, 0), &x, &y);
     EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, CLEAR, 3));
     const auto labelShown = [&](const Vec3d& anchor) {
-        pixelOf(*camera, anchor, &x, &y);
+        markupPixelOf(*camera, anchor, &x, &y);
         const uint8_t* p = image.pixel(x + 3, y + 3);
         return p[0] > 200 && p[1] > 200 && p[2] > 150;
     };

@@ -53,7 +53,7 @@ using orv::vis::MarkupPartTriangles;
 
 namespace {
 
-bool partLogged(zrf::LogCaptureScope& capture, const std::string& text)
+bool markupLogged(zrf::LogCaptureScope& capture, const std::string& text)
 {
     for (const zrf::String& message : capture.messages())
     {
@@ -62,7 +62,7 @@ bool partLogged(zrf::LogCaptureScope& capture, const std::string& text)
     return false;
 }
 
-size_t partLoggedCount(zrf::LogCaptureScope& capture, const std::string& text)
+size_t markupLoggedCount(zrf::LogCaptureScope& capture, const std::string& text)
 {
     size_t count = 0;
     for (const zrf::String& message : capture.messages())
@@ -72,7 +72,7 @@ size_t partLoggedCount(zrf::LogCaptureScope& capture, const std::string& text)
     return count;
 }
 
-std::vector<Vec3d> triangleVertices(size_t triangles)
+std::vector<Vec3d> markupTriangleVertices(size_t triangles)
 {
     std::vector<Vec3d> vertices;
     for (size_t i = 0; i < triangles; ++i)
@@ -87,7 +87,7 @@ std::vector<Vec3d> triangleVertices(size_t triangles)
 }
 
 // A unit cube glyph spanning -0.5 .. 0.5: 8 vertices, 12 triangles.
-void setUnitCubeGlyph(MarkupPartInstancedGeometry* part)
+void setMarkupUnitCubeGlyph(MarkupPartInstancedGeometry* part)
 {
     std::vector<Vec3d> vertices;
     for (int i = 0; i < 8; ++i) vertices.push_back(Vec3d((i & 1) ? 0.5 : -0.5, (i & 2) ? 0.5 : -0.5, (i & 4) ? 0.5 : -0.5));
@@ -96,7 +96,7 @@ void setUnitCubeGlyph(MarkupPartInstancedGeometry* part)
     part->setGeometry(MarkupPartInstancedGeometry::GLYPH_TRIANGLES, indices, vertices);
 }
 
-const zrf::UniformFloat* effectUniform(zrf::Part* part, const char* name)
+const zrf::UniformFloat* markupEffectUniform(zrf::Part* part, const char* name)
 {
     zrf::UniformSet* uniforms = part->effect()->uniformSet();
     return uniforms ? dynamic_cast<const zrf::UniformFloat*>(uniforms->uniformByName(name)) : nullptr;
@@ -109,7 +109,7 @@ TEST(MarkupPart, EveryKindRebuildsOnlyWhenChangedOrForced)
     MarkupTestViewer fixture;
     PtrRef<MarkupPartLines> lines = MarkupPartLines::create(Vec3d(0, 0, 0), Vec3d(1, 0, 0), Color3f(1, 0, 0), 1.0f, false, 0.0f);
     PtrRef<MarkupPartPoints> points = MarkupPartPoints::create(Vec3d(0, 0, 0), Color3f(1, 0, 0), 2.0f, false, 0.0f);
-    PtrRef<MarkupPartTriangles> triangles = MarkupPartTriangles::create(triangleVertices(1), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
+    PtrRef<MarkupPartTriangles> triangles = MarkupPartTriangles::create(markupTriangleVertices(1), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
     PtrRef<MarkupPartInstancedGeometry> glyphs = new MarkupPartInstancedGeometry;
     PtrRef<MarkupPartLabels> labels = MarkupPartLabels::create(Vec3d(0, 0, 0), "A", MarkupPartLabels::OVERLAY);
     PtrRef<MarkupPartFixedSizeSphere> sphere = new MarkupPartFixedSizeSphere;
@@ -190,7 +190,7 @@ TEST(MarkupPart, CoordinatesBeyondTheFloatRangeBecomeInfinities)
     PtrRef<MarkupPartPoints> points = new MarkupPartPoints;
     points->add(Vec3d(1e300, -1e300, 1.5));
     PtrRef<MarkupPartInstancedGeometry> glyphs = new MarkupPartInstancedGeometry;
-    setUnitCubeGlyph(glyphs.get());
+    setMarkupUnitCubeGlyph(glyphs.get());
     glyphs->addInstance(Mat4d::fromTranslation(Vec3d(1e300, 0, 0)));
     EXPECT_TRUE(points->internal_preRenderUpdatePart(false, fixture.context(), nullptr));
     EXPECT_TRUE(glyphs->internal_preRenderUpdatePart(false, fixture.context(), nullptr));
@@ -205,9 +205,9 @@ TEST(MarkupPart, CoordinatesBeyondTheFloatRangeBecomeInfinities)
 TEST(MarkupPart, PartsOfOneKindAndVariantShareOneProgram)
 {
     MarkupTestViewer fixture;
-    PtrRef<MarkupPartTriangles> first = MarkupPartTriangles::create(triangleVertices(1), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
-    PtrRef<MarkupPartTriangles> second = MarkupPartTriangles::create(triangleVertices(2), Color3f(0, 1, 0), 0.5f, 0.0f, 0.0f);
-    PtrRef<MarkupPartTriangles> unlit = MarkupPartTriangles::create(triangleVertices(1), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
+    PtrRef<MarkupPartTriangles> first = MarkupPartTriangles::create(markupTriangleVertices(1), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
+    PtrRef<MarkupPartTriangles> second = MarkupPartTriangles::create(markupTriangleVertices(2), Color3f(0, 1, 0), 0.5f, 0.0f, 0.0f);
+    PtrRef<MarkupPartTriangles> unlit = MarkupPartTriangles::create(markupTriangleVertices(1), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
     unlit->setLighting(false);
     PtrRef<MarkupPartLines> lines = MarkupPartLines::create(Vec3d(0, 0, 0), Vec3d(1, 0, 0), Color3f(1, 1, 1), 1.0f, false, 0.0f);
     PtrRef<MarkupPartLines> moreLines = MarkupPartLines::create(Vec3d(0, 0, 0), Vec3d(1, 0, 0), Color3f(1, 1, 1), 3.0f, true, 0.0f);
@@ -229,8 +229,8 @@ TEST(MarkupPart, NamesAndPrioritiesOfTheFrameworkParts)
     MarkupTestViewer fixture;
     PtrRef<MarkupPartLines> lines = MarkupPartLines::create(Vec3d(0, 0, 0), Vec3d(1, 0, 0), Color3f(1, 1, 1), 1.0f, false, 0.0f);
     PtrRef<MarkupPartPoints> points = MarkupPartPoints::create(Vec3d(0, 0, 0), Color3f(1, 1, 1), 1.0f, false, 0.0f);
-    PtrRef<MarkupPartTriangles> opaque = MarkupPartTriangles::create(triangleVertices(1), Color3f(1, 1, 1), 0.999f, 0.0f, 0.0f);
-    PtrRef<MarkupPartTriangles> transparent = MarkupPartTriangles::create(triangleVertices(1), Color3f(1, 1, 1), 0.9989f, 0.0f, 0.0f);
+    PtrRef<MarkupPartTriangles> opaque = MarkupPartTriangles::create(markupTriangleVertices(1), Color3f(1, 1, 1), 0.999f, 0.0f, 0.0f);
+    PtrRef<MarkupPartTriangles> transparent = MarkupPartTriangles::create(markupTriangleVertices(1), Color3f(1, 1, 1), 0.9989f, 0.0f, 0.0f);
     PtrRef<MarkupPartFixedSizeSphere> sphere = new MarkupPartFixedSizeSphere;
     PtrRef<MarkupPartLabels> labels = MarkupPartLabels::create(Vec3d(0, 0, 0), "A", MarkupPartLabels::IN_SCENE);
     const struct
@@ -256,7 +256,7 @@ TEST(MarkupPart, NamesAndPrioritiesOfTheFrameworkParts)
     ASSERT_NE(nullptr, depth);
     EXPECT_TRUE(depth->isDepthTestEnabled());
     EXPECT_FALSE(depth->isDepthWriteEnabled());
-    const zrf::UniformFloat* color = effectUniform(transparent->internal_zrfPart(), "u_color");
+    const zrf::UniformFloat* color = markupEffectUniform(transparent->internal_zrfPart(), "u_color");
     ASSERT_NE(nullptr, color);
     EXPECT_FLOAT_EQ(0.9989f, color->floatPtr()[3]);
 
@@ -292,22 +292,22 @@ TEST(MarkupPart, ChecksReportTheirMessages)
 
     PtrRef<MarkupPartLines> lines = new MarkupPartLines;
     lines->add(std::vector<Vec3d>{Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(2, 0, 0)});
-    EXPECT_TRUE(partLogged(capture, "The vertices array must contain 2 vertices per line segment."));
+    EXPECT_TRUE(markupLogged(capture, "The vertices array must contain 2 vertices per line segment."));
     EXPECT_EQ(1u, lines->count());
     EXPECT_EQ(3u, lines->vertices().size());
 
     PtrRef<MarkupPartTriangles> triangles = new MarkupPartTriangles;
     triangles->add(std::vector<Vec3d>(4, Vec3d(0, 0, 0)));
-    EXPECT_TRUE(partLogged(capture, "The vertices array must contain 3 vertices per triangle."));
+    EXPECT_TRUE(markupLogged(capture, "The vertices array must contain 3 vertices per triangle."));
     EXPECT_EQ(1u, triangles->count());
 
     triangles->setColor(Color3f(1.5f, 0, 0));
-    EXPECT_TRUE(partLogged(capture, "Invalid color specified. All components must be in the 0.0 to 1.0 range."));
+    EXPECT_TRUE(markupLogged(capture, "Invalid color specified. All components must be in the 0.0 to 1.0 range."));
 
     // Instances with and without colours are not mixed, in either order.
     for (bool colorFirst : {true, false})
     {
-        const size_t before = partLoggedCount(capture, "If colors are used, all instances must have a color");
+        const size_t before = markupLoggedCount(capture, "If colors are used, all instances must have a color");
         PtrRef<MarkupPartInstancedGeometry> glyphs = new MarkupPartInstancedGeometry;
         if (colorFirst)
         {
@@ -319,12 +319,12 @@ TEST(MarkupPart, ChecksReportTheirMessages)
             glyphs->addInstance(Mat4d());
             glyphs->addInstance(Mat4d(), Color3f(1, 0, 0));
         }
-        EXPECT_LT(before, partLoggedCount(capture, "If colors are used, all instances must have a color")) << colorFirst;
+        EXPECT_LT(before, markupLoggedCount(capture, "If colors are used, all instances must have a color")) << colorFirst;
     }
 
     PtrRef<MarkupPartInstancedGeometry> glyph = new MarkupPartInstancedGeometry;
     glyph->setGeometry(MarkupPartInstancedGeometry::GLYPH_TRIANGLES, {0, 1, 65536}, {Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(0, 1, 0)});
-    EXPECT_EQ(1u, partLoggedCount(capture, "Illegal index specified. Max allowed index is 65535"));
+    EXPECT_EQ(1u, markupLoggedCount(capture, "Illegal index specified. Max allowed index is 65535"));
     EXPECT_EQ((std::vector<unsigned int>{0, 1, 65536}), glyph->geometryIndices());
     EXPECT_EQ(3u, glyph->geometryVertices().size());
 }
@@ -333,7 +333,7 @@ TEST(MarkupPart, InstancesBoxTheirTransformedGlyph)
 {
     PtrRef<orv::Instance> instance = markuptest::startMarkupTestComponents();
     PtrRef<MarkupPartInstancedGeometry> glyphs = new MarkupPartInstancedGeometry;
-    setUnitCubeGlyph(glyphs.get());
+    setMarkupUnitCubeGlyph(glyphs.get());
     EXPECT_FALSE(glyphs->boundingBox().isValid());
     glyphs->addInstance(Mat4d::fromTranslation(Vec3d(10, 0, 0)));
     glyphs->addInstance(Mat4d::fromTranslation(Vec3d(-10, 0, 0)));
@@ -354,7 +354,7 @@ TEST(MarkupPart, FixedPixelSizeGlyphsLeaveTheGeneralRayTest)
 {
     MarkupTestViewer fixture;
     PtrRef<MarkupPartInstancedGeometry> glyphs = new MarkupPartInstancedGeometry;
-    setUnitCubeGlyph(glyphs.get());
+    setMarkupUnitCubeGlyph(glyphs.get());
     glyphs->addInstance(Mat4d());
     glyphs->internal_preRenderUpdatePart(false, fixture.context(), nullptr);
     EXPECT_EQ(0xFFFFFFFFu, glyphs->internal_zrfPart()->enableMask());
@@ -438,7 +438,7 @@ TEST(MarkupPartLabels, LabelEditsAndIndexChecks)
     EXPECT_EQ(0u, labels->height(5));
     labels->set(5, Vec3d(9, 9, 9), "x");
     labels->remove(5);
-    EXPECT_EQ(6u, partLoggedCount(capture, "Illegal index specified"));
+    EXPECT_EQ(6u, markupLoggedCount(capture, "Illegal index specified"));
     EXPECT_EQ(2u, labels->count());
     EXPECT_EQ(Vec3d(2, 0, 0), labels->boundingBox().maximum());
 }
