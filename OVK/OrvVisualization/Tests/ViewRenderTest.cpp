@@ -4,6 +4,7 @@
 #include "OrvVisualization/DetectVisiblePartsRenderingPreRenderCallback.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/Overlay.h"
+#include "OrvVisualization/Overlay_p.h"
 #include "OrvVisualization/OverlayItem.h"
 #include "OrvVisualization/View.h"
 #include "OrvVisualization/View_p.h"
@@ -28,7 +29,10 @@
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfOverlayItem.h"
 #include "LibRender/zrfRenderbufferObject.h"
+#include "LibViewing/zrfDropShadow.h"
+#include "LibViewing/zrfPartHighlighter.h"
 #include "LibViewing/zrfRenderSequence.h"
+#include "LibViewing/zrfRenderSequenceComposer.h"
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
 
@@ -39,6 +43,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -153,12 +158,46 @@ protected:
 
     orv::vis::ViewPrivate* p() { return view->internal_viewPrivate(); }
 
+    // The names of the view's own renderings in sequence order. The renderings of the effects (the
+    // halo drawing a viewer with framebuffer objects gets) must all stand between the main
+    // rendering and the detect-visible one.
     std::vector<std::string> renderingNames()
     {
+        orv::vis::ViewPrivate* viewPrivate = p();
+        std::vector<const zrf::Rendering*> own = {viewPrivate->m_backgroundRendering.p(),
+                                                  viewPrivate->m_mainRendering.p(),
+                                                  viewPrivate->m_secondPassModelsRendering.p(),
+                                                  viewPrivate->m_modelOverlayDetectVisiblePartsRendering.p(),
+                                                  viewPrivate->m_modelOverlayPartsRendering.p(),
+                                                  view->overlay()->internal_private()->rendering()};
+        for (const zrf::ref<zrf::Rendering>& rendering : viewPrivate->m_cameraOverrideRenderings) own.push_back(rendering.p());
+
         std::vector<std::string> names;
-        zrf::RenderSequence* sequence = p()->m_renderSequence.p();
-        for (unsigned int i = 0; i < sequence->renderingCount(); ++i) names.push_back(sequence->rendering(i)->renderingName().toStdString());
+        zrf::RenderSequence* sequence = viewPrivate->m_renderSequence.p();
+        int mainIndex = -1;
+        int detectIndex = -1;
+        int effectCount = 0;
+        for (unsigned int i = 0; i < sequence->renderingCount(); ++i)
+        {
+            const zrf::Rendering* rendering = sequence->rendering(i);
+            if (rendering == viewPrivate->m_mainRendering.p()) mainIndex = static_cast<int>(i);
+            if (rendering == viewPrivate->m_modelOverlayDetectVisiblePartsRendering.p()) detectIndex = static_cast<int>(i);
+            if (std::find(own.begin(), own.end(), rendering) == own.end())
+                ++effectCount;
+            else
+                names.push_back(rendering->renderingName().toStdString());
+        }
+        EXPECT_EQ(detectIndex - mainIndex - 1, effectCount);
         return names;
+    }
+
+    // What the framework does in a frame: the effects prepare, the sequence draws.
+    void drawEffectsAndSequence(zrf::OpenGLContext* oglContext)
+    {
+        if (p()->m_partHighlighter.notNull()) p()->m_partHighlighter->prepareForRedraw();
+        if (p()->m_transparencyComposer.notNull()) p()->m_transparencyComposer->prepareForRedraw();
+        if (p()->m_dropShadow.notNull()) p()->m_dropShadow->prepareForRedraw();
+        p()->m_renderSequence->render(oglContext);
     }
 
     zrf::TestImage frame()
@@ -216,6 +255,7 @@ TEST_F(ViewRenderTest, SequenceOrderForPlainGradientSecondPassAnd2dPixelViews)
     orv::PtrRef<TestQuadModel> secondPass = new TestQuadModel;
     view->addSecondPassModel(secondPass.get());
     EXPECT_EQ(4u, renderingNames().size());
+    EXPECT_TRUE(p()->m_needsRenderSequenceUpdate);
     view->renderViewInAttachedViewer();
     EXPECT_EQ((std::vector<std::string>{VIEW_RENDER_MAIN, VIEW_RENDER_DETECT, "m_secondPassModelsRendering", VIEW_RENDER_OVERLAY_PARTS,
                                         VIEW_RENDER_OVERLAY}),
@@ -472,7 +512,7 @@ TEST_F(ViewRenderTest, ChangedModelRebuildsOnceAndAnUnchangedFrameNotAtAll)
     EXPECT_GE(p()->m_timeTotal, p()->m_timeRenderSequence);
 }
 
-TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatItsRenderingsDoBesideTheModelBoxes)
+TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatTheFrameworkDrawingDoesBesideTheModelBox)
 {
     orv::PtrRef<TestQuadModel> model = addRedOverGreenModel();
     orv::PtrRef<TestQuadModel> pixels = new TestQuadModel;
@@ -487,7 +527,7 @@ TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatItsRenderingsDoBesideTheMo
     ASSERT_TRUE(__sanitizer_install_malloc_and_free_hooks);
     __sanitizer_install_malloc_and_free_hooks(viewRenderMallocHook, viewRenderFreeHook);
     zrf::OpenGLContext* oglContext = viewer->internal_zrfOpenGLContext();
-    const size_t sequenceAllocations = viewRenderAllocationsDuring([&] { p()->m_renderSequence->render(oglContext); });
+    const size_t sequenceAllocations = viewRenderAllocationsDuring([&] { drawEffectsAndSequence(oglContext); });
     const size_t frameAllocations = viewRenderAllocationsDuring([&] { view->renderViewInAttachedViewer(); });
     // One box returned by the model for the auto clip; the pixel model's box is not asked for.
     EXPECT_EQ(sequenceAllocations + 1, frameAllocations) << sequenceAllocations;
@@ -497,7 +537,7 @@ TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatItsRenderingsDoBesideTheMo
     // test models copies the planes it receives into a list of its own.
     view->clipping()->addPlane(orv::Plane(0, 0, 1, 5));
     view->renderViewInAttachedViewer();
-    const size_t clippedSequenceAllocations = viewRenderAllocationsDuring([&] { p()->m_renderSequence->render(oglContext); });
+    const size_t clippedSequenceAllocations = viewRenderAllocationsDuring([&] { drawEffectsAndSequence(oglContext); });
     const size_t clippedFrameAllocations = viewRenderAllocationsDuring([&] { view->renderViewInAttachedViewer(); });
     EXPECT_EQ(clippedSequenceAllocations + 1 + 2 + 2, clippedFrameAllocations);
 }
