@@ -201,7 +201,13 @@ bool MarkupModelPrivate::setViewClippingActive(bool active, zrf::OpenGLContext* 
     if (m_viewClippingIgnored) return false;
     if (active == m_viewClippingActive) return false;
     m_viewClippingActive = active;
-    if (!context) return true;
+    // Without a context the parts cannot be rebuilt now: the next update rebuilds them all, so that
+    // none keeps the shading of the other clipping state.
+    if (!context)
+    {
+        m_dirty = true;
+        return true;
+    }
     for (const PtrRef<MarkupPart>& part : m_parts)
     {
         if (!ORV_MARKUP_CHECK(part.get() != nullptr, "part", nullptr)) continue;

@@ -328,6 +328,20 @@ TEST_F(MarkupModelTest, ViewClippingCutsPartsUnlessIgnored)
     view->removeModel(ignoring.get());
 }
 
+TEST_F(MarkupModelTest, ClippingSwitchedWithoutAContextReachesThePartsAtTheNextUpdate)
+{
+    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(modelTestQuad(-2, -2, 2, 2, 0), Color3f(0, 1, 0), 1.0f, 0.0f, 0.0f);
+    model->addPart(square.get());
+    EXPECT_TRUE(update());
+    orv::Plane plane;
+    plane.setFromPointAndNormal(Vec3d(0, 0, 0), Vec3d(-1, 0, 0));
+    view->clipping()->addPlane(plane);
+    EXPECT_TRUE(model->internal_detectAndConfigureViewClippingInModel(*view, nullptr));
+    EXPECT_FALSE(model->internal_detectAndConfigureViewClippingInModel(*view, nullptr));
+    EXPECT_TRUE(update());
+    EXPECT_EQ(zrf::String("MarkupPart:TrianglesClip"), square->internal_zrfPart()->effect()->shaderProgram()->programName());
+}
+
 TEST_F(MarkupModelTest, ProbedLabelsShowWhereTheirAnchorIsSeen)
 {
     PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(modelTestQuad(-3, -3, 3, 3, 0), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
