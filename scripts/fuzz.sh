@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Builds a block-file fuzzer with clang (AddressSanitizer, UBSan, libFuzzer) and runs it.
-#   scripts/fuzz.sh [seconds] [parser|reader|archive|container|font|display]      default 60 seconds, the parser
+#   scripts/fuzz.sh [seconds] [parser|reader|archive|container|source|font|display]      default 60 seconds, the parser
 # "parser" (XqfParserFuzz) parses and reads every block of the input; "reader" (XqfReaderFuzz) takes it
 # through the whole reader road: open, metadata, geometry and results of its states, sets, the Swiftel
 # reader with legacy properties, precomputed items and the snapshot, and the same through the results
 # database; "archive" (XqfxArchiveFuzz) opens the input as an in-memory XQFx container and reads
 # everything in it; "container" (XqfxReaderFuzz) opens it as an in-memory container through the container
 # reader and reads every case into the results database (metadata, geometry and results of every state,
-# derived results, sets, transformations, queries, plots, case properties and particle traces); "font"
+# derived results, sets, transformations, queries, plots, case properties and particle traces); "source"
+# (XqfxSourceFuzz, in the SDK) takes the same input, with the same mutator and seeds, through the SDK: an
+# XQFxMemoryFile, the XQFxFileBrowser and a DataSourceXQFx on every case (case properties, plots and loadState
+# of every state); "font"
 # (FreeTypeFontFuzz) loads it as a TrueType font, sizes it, takes glyphs 0-255 and measures a text;
 # "display" (XqfDisplayFuzz) opens it as an XQF file and takes a loaded model through display-model
 # generation, quick updates and picking without an OpenGL context (seeded with the block-file corpus).
 # Needs clang and libclang-rt-14-dev.
 # The build folder is build/fuzz (override with ORV_FUZZ_BUILD_DIR). The seed corpus is the Fuzz/corpus
-# folder of the fuzzer's library (Fuzz/reader-corpus for "container", the Debian fonts in
+# folder of the fuzzer's library (LibUnstructXQFx's Fuzz/reader-corpus for "container" and "source", the Debian fonts in
 # /usr/share/fonts/truetype for "font"); new inputs go to <build>/<name>-corpus, findings to <build>/<name>-artifacts. Extra libFuzzer options can be given in ORV_FUZZ_OPTIONS
 # (e.g. "-jobs=2 -workers=2").
 set -euo pipefail
@@ -26,9 +29,10 @@ case "$which" in
   reader) target=XqfReaderFuzz; name=xqf-reader-fuzz; lib=LibUnstructGrid; seeds=corpus ;;
   archive) target=XqfxArchiveFuzz; name=xqfx-archive-fuzz; lib=LibUnstructXQFx; seeds=corpus ;;
   container) target=XqfxReaderFuzz; name=xqfx-container-fuzz; lib=LibUnstructXQFx; seeds=reader-corpus ;;
+  source) target=XqfxSourceFuzz; name=xqfx-source-fuzz; lib=LibUnstructXQFx; seeds=reader-corpus; bin=OVK/OrvUnstructGrid ;;
   font) target=FreeTypeFontFuzz; name=font-fuzz; lib=LibFreeType; seeds=/usr/share/fonts/truetype ;;
   display) target=XqfDisplayFuzz; name=xqf-display-fuzz; lib=LibUnstructDisplay; seeds="$root/OrvViz/LibUnstructGrid/Fuzz/corpus" ;;
-  *) echo "unknown fuzzer '$which' (parser, reader, archive, container, font or display)" >&2; exit 2 ;;
+  *) echo "unknown fuzzer '$which' (parser, reader, archive, container, source, font or display)" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
@@ -40,6 +44,6 @@ artifacts="$build/$name-artifacts"
 mkdir -p "$corpus" "$artifacts"
 case "$seeds" in /*) seedDir="$seeds" ;; *) seedDir="$root/OrvViz/$lib/Fuzz/$seeds" ;; esac
 # shellcheck disable=SC2086
-exec "$build/OrvViz/$lib/$target" "$corpus" "$seedDir" \
+exec "$build/${bin:-OrvViz/$lib}/$target" "$corpus" "$seedDir" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 ${ORV_FUZZ_OPTIONS:-}

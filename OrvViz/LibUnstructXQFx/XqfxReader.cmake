@@ -31,6 +31,7 @@ list(APPEND LIB_TEST_SOURCES
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFxInterfaceBench.cpp
+  Benchmarks/XQFxContainerModelBench.cpp
   Benchmarks/XQDataXQFxHostileBench.cpp
   Tests/XQFxTestDatabaseWriter.cpp
   Tests/XQFxReaderFixtures.cpp
@@ -38,8 +39,8 @@ list(APPEND LIB_BENCH_SOURCES
 # libFuzzer target of the container reader (clang only; see scripts/fuzz.sh). Its seed corpus is
 # Fuzz/reader-corpus, written by the target itself from the reader's test fixtures.
 if(ORV_BUILD_FUZZERS)
-  add_executable(XqfxReaderFuzz Fuzz/XqfxReaderFuzz.cpp Tests/XQFxReaderFixtures.cpp Tests/XQFxPrecomputedFixtures.cpp
-    Tests/XQFxTestDatabaseWriter.cpp)
+  add_executable(XqfxReaderFuzz Fuzz/XqfxReaderFuzz.cpp Fuzz/XqfxEntryMutator.cpp Tests/XQFxReaderFixtures.cpp
+    Tests/XQFxPrecomputedFixtures.cpp Tests/XQFxTestDatabaseWriter.cpp)
   target_link_libraries(XqfxReaderFuzz PRIVATE OrvLibUnstructXQFx)
   target_compile_options(XqfxReaderFuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(XqfxReaderFuzz PRIVATE -fsanitize=fuzzer)

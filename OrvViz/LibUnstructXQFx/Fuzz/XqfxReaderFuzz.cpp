@@ -6,8 +6,9 @@
 // their images, legacy properties and particle traces; the precomputed cutting planes, isosurfaces and isovolumes
 // are registered with the frame set's managers and every one of them (and every precomputed cut surface) is read
 // in every state its block lists; at the end a database switch and a reload.
-// A custom mutator changes the content of single entries and writes the container again, so that mutations
-// reach the documents and data entries past the archive's checksums.
+// A custom mutator (XqfxEntryMutator, shared with the SDK's container source target) changes the content of
+// single entries and writes the container again, so that mutations reach the documents and data entries past
+// the archive's checksums.
 //
 // XQFX_FUZZ_WRITE_SEEDS=<folder> makes the target write its seed containers (the reader's test fixtures:
 // binary and text, without and with password, with and without table of contents, older geometry form) into
@@ -64,18 +65,14 @@
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedItemBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
-#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
+
+#include "XqfxEntryMutator.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <random>
 #include <string>
-#include <utility>
 #include <vector>
-
-extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace {
 
@@ -351,61 +348,6 @@ void ReaderFuzzPass(XQFxZipMemFile* mem, bool withPassword)
     database->Close();
 }
 
-// Mutates the content of one entry of a container and writes the container again (unencrypted, fast deflate):
-// a byte mutation of the archive itself mostly ends in a checksum or inflate error before any reader code
-// runs. 0 when the input is no readable container or the result does not fit.
-size_t ReaderFuzzMutateEntry(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
-{
-    std::minstd_rand random(seed);
-    std::vector<std::pair<std::string, std::vector<unsigned char>>> entries;
-    {
-        std::vector<unsigned char> copy(data, data + size);
-        auto* mem = new XQFxZipMemFile;
-        mem->addRef();
-        mem->SetData(copy.data(), static_cast<int>(copy.size()));
-        XQFxZipArchive archive;
-        bool readable = archive.Open(mem, XQFxZipArchive::Mode::ReadOnly) && archive.SetPassword(xqfxfixture::kFixturePassword);
-        for (int64_t i = 0; readable && i < archive.GetNumEntries() && i < 4096; ++i)
-        {
-            XQFxZipArchive::EntryInfo info;
-            unsigned char* bytes = nullptr;
-            size_t numBytes = 0;
-            readable = archive.GetEntryInfo(i, &info) && info.size <= maxSize && archive.Extract(i, &bytes, &numBytes);
-            if (readable) entries.emplace_back(info.name, std::vector<unsigned char>(bytes, bytes + numBytes));
-            std::free(bytes);
-        }
-        archive.Discard();
-        mem->release();
-        if (!readable || entries.empty()) return 0;
-    }
-    std::vector<unsigned char>& bytes = entries[random() % entries.size()].second;
-    const size_t old = bytes.size();
-    bytes.resize(old + old / 2 + 64);
-    bytes.resize(LLVMFuzzerMutate(bytes.data(), old, bytes.size()));
-    if (random() % 16 == 0) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(random() % entries.size()));
-
-    auto* out = new XQFxZipMemFile;
-    out->addRef();
-    size_t written = 0;
-    {
-        XQFxZipArchive archive;
-        bool ok = archive.Open(out, XQFxZipArchive::Mode::Create);
-        for (auto const& entry : entries)
-            ok = ok && archive.Add(entry.first, entry.second.data(), entry.second.size(), 1, XQFxZipArchive::SMART_STORE_TINY);
-        if (ok && archive.Close() && out->Length() <= maxSize)
-        {
-            std::memcpy(data, out->Bytes(), out->Length());
-            written = out->Length();
-        }
-        else if (archive.IsOpen())
-        {
-            archive.Discard();
-        }
-    }
-    out->release();
-    return written;
-}
-
 void ReaderFuzzWriteSeed(std::string const& path, std::vector<unsigned char> const& bytes)
 {
     if (!bytes.empty()) xqfxfixture::SaveFixture(bytes, path);
@@ -463,12 +405,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 // Three mutations in four change one entry's content; the others the archive's bytes.
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
 {
-    if (seed % 4 != 0)
-    {
-        const size_t written = ReaderFuzzMutateEntry(data, size, maxSize, seed);
-        if (written > 0) return written;
-    }
-    return LLVMFuzzerMutate(data, size, maxSize);
+    return XqfxFuzzMutateContainer(data, size, maxSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
