@@ -1,0 +1,134 @@
+#pragma once
+
+#include "OrvCore/BoundingBox.h"
+#include "OrvCore/PimplPointerHolder.h"
+#include "OrvCore/Str.h"
+#include "OrvVisualization/Model.h"
+
+#include <cstddef>
+#include <vector>
+
+class XQFrameSet;
+
+namespace orv {
+
+class Color3f;
+
+namespace ug {
+
+class DataSource;
+class DisplacementSettings;
+class MirrorSettings;
+class ModelSettings;
+class ModelSpec;
+class PartSettings;
+class ScalarSettings;
+class UnstructGridModelPrivate;
+class VectorSettings;
+
+// The model a view shows for one data source. It joins the data source, the model specification
+// (what is shown) and the settings (how it is shown) into a display model with one frame per shown
+// state or mode-shape step, and hands the current frame to its views.
+//
+// Misuse (an illegal frame index, a null output pointer) is reported as a failed assertion; when the
+// configured action lets execution go on, the call changes nothing and answers null, false, -1 or
+// orv::UNDEFINED_SIZE_T.
+class UnstructGridModel : public vis::Model
+{
+public:
+    // No data source, no frames, the default specification and settings.
+    UnstructGridModel();
+    // Neither detaches the data source nor tells the views.
+    ~UnstructGridModel() override;
+
+    // The box of the display model over all frames, mirror copies included; invalid without frames.
+    BoundingBox boundingBox() override;
+    // Two or three lines: the name, the current frame with its state id and the frame count, and the
+    // part, element and node counts of the current frame when there is one.
+    Str modelInfo() const override;
+    zrf::Model* internal_zrfModel() override;
+    // The colour legends to show, in order.
+    std::vector<vis::OverlayItem*> internal_overlayItems() override;
+    // A change of the capabilities or the flag reconfigures the rendering and drops every frame.
+    void internal_setViewCapabilities(const zrf::OpenGLCapabilities& capabilities, bool viewHasFramebufferObjects) override;
+    // Always true.
+    bool internal_canAddToViewWithCapabilities(const zrf::OpenGLCapabilities& capabilities) const override;
+    // Tells the display model whether any observing view clips or casts a drop shadow. On a change,
+    // notifies every observing view but this one and returns true.
+    bool internal_detectAndConfigureViewClippingInModel(const vis::View& view, zrf::OpenGLContext* oglContext) override;
+    void internal_applyViewClippingPlanesBeforeRendering(const zrf::ClipPlaneSet* clipPlanes, const zrf::Plane* shadowPlane) override;
+    void internal_applyCameraTransformationToClippingPlanes(const zrf::Camera& camera) override;
+
+    // The box of one frame without mirror copies; invalid when the frame does not exist.
+    virtual BoundingBox frameBoundingBox(size_t frameIndex);
+    // The box of the first display part of the frame with that geometry index and part id; invalid
+    // when the frame or the part does not exist.
+    virtual BoundingBox partBoundingBox(size_t frameIndex, size_t geometryIndex, int partId);
+
+    // Holds the data source (null allowed) and empties the display model, the settings tables and the
+    // derived objects; the specification and the model settings stay. Notifies no view.
+    void setDataSource(DataSource* dataSource);
+    DataSource* dataSource();
+    const DataSource* dataSource() const;
+
+    ModelSpec& modelSpec();
+    const ModelSpec& modelSpec() const;
+    ModelSettings& modelSettings();
+    const ModelSettings& modelSettings() const;
+
+    // The settings of a part, made on first request; null without a data source or directory.
+    PartSettings* partSettings(size_t geometryIndex, int partId);
+    // The settings when they were made, else null; never makes them.
+    const PartSettings* existingPartSettings(size_t geometryIndex, int partId) const;
+    // The settings of a scalar, vector or displacement result, made on first request; null without a
+    // data source or directory, or for an id that is not a result of that kind.
+    ScalarSettings* scalarSettings(int resultId);
+    const ScalarSettings* existingScalarSettings(int resultId) const;
+    VectorSettings* vectorSettings(int resultId);
+    const VectorSettings* existingVectorSettings(int resultId) const;
+    DisplacementSettings* displacementSettings(int resultId);
+    const DisplacementSettings* existingDisplacementSettings(int resultId) const;
+    MirrorSettings& mirrorSettings();
+    const MirrorSettings& mirrorSettings() const;
+
+    // Particle traces are drawn up to this time; the views are notified.
+    void setParticleTraceTime(double time);
+    double particleTraceTime() const;
+
+    // No frames afterwards; the data source and the settings stay. Notifies the views.
+    void clearVisualization();
+
+    size_t frameCount() const;
+    // orv::UNDEFINED_SIZE_T without frames.
+    size_t currentFrameIndex() const;
+    // The index must be below frameCount(). Notifies the views.
+    void setCurrentFrameIndex(size_t frameIndex);
+    // The state the current frame shows; -1 without frames.
+    int currentStateId() const;
+
+    // The range of a result over all frames; min and max must not be null and stay as they are when
+    // no frame has computed the result.
+    void scalarRange(int resultId, double* min, double* max) const;
+    void vectorRange(int resultId, double* min, double* max) const;
+    // The displacement lengths over all frames; false (outputs untouched) without a valid range.
+    bool displacementRange(double* min, double* max) const;
+
+    // White for a set without display attributes. Setting the colour of such a set does nothing; the
+    // change shows at the next update of the visualization.
+    Color3f elementSetColor(int setId) const;
+    void setElementSetColor(int setId, const Color3f& color);
+
+    // Development hook: mode 1 gives the two-node beam parts of frame 0 cylinder sections.
+    void internal_debug(int mode);
+    // The display model.
+    XQFrameSet* internal_xqFrameSet();
+    const XQFrameSet* internal_xqFrameSet() const;
+    UnstructGridModelPrivate* internal_private();
+    const UnstructGridModelPrivate* internal_private() const;
+
+private:
+    internal::PimplPointerHolder<UnstructGridModelPrivate> m_pimpl;
+};
+
+} // namespace ug
+} // namespace orv

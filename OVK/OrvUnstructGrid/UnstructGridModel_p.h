@@ -1,0 +1,183 @@
+#pragma once
+
+#include "OrvUnstructGrid/FrameSet.h"
+#include "OrvUnstructGrid/MirrorSettings.h"
+#include "OrvUnstructGrid/ModelSettings.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+
+#include "OrvCore/BoundingBox.h"
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/RefCountedObject.h"
+#include "OrvCore/Str.h"
+#include "OrvVisualization/Font.h"
+#include "OrvVisualization/OverlayCategoryLegend.h"
+
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfRef.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructGrid/Base/XQResultID.h"
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+class XQZrfFrameSetModel;
+
+namespace orv {
+
+class Color3f;
+
+namespace ug {
+
+class CuttingPlane;
+class DataSource;
+class DisplacementSettings;
+class Isosurface;
+class Isovolume;
+class ParticleTraceGroup;
+class PartSettings;
+class ScalarSettings;
+class UnstructGridModel;
+class VectorSettings;
+
+// One counted reference to a derived object of a model. The list only needs the element class declared:
+// the reference is held through the object's RefCountedObject base, taken where the class is complete
+// (the constructor) and given back through the base.
+template <typename T>
+class DerivedObjectRef
+{
+public:
+    explicit DerivedObjectRef(T* object) : m_object(object), m_base(object)
+    {
+        if (m_base) m_base->addRef();
+    }
+    DerivedObjectRef(const DerivedObjectRef& other) : m_object(other.m_object), m_base(other.m_base)
+    {
+        if (m_base) m_base->addRef();
+    }
+    DerivedObjectRef& operator=(const DerivedObjectRef& other)
+    {
+        if (other.m_base) other.m_base->addRef();
+        RefCountedObject* old = m_base;
+        m_object = other.m_object;
+        m_base = other.m_base;
+        if (old) old->release();
+        return *this;
+    }
+    ~DerivedObjectRef()
+    {
+        if (m_base) m_base->release();
+    }
+
+    T* get() const { return m_object; }
+
+private:
+    T* m_object;
+    RefCountedObject* m_base;
+};
+
+// Private part of UnstructGridModel: the data source, the display model and its render model, the
+// specification, the settings tables and the rendering state.
+//
+// The settings-table operations (part, scalar, vector, displacement and mirror settings, the result
+// ranges and the binding of the mirror settings) are defined with the settings, in
+// UnstructGridModelSettings_p.cpp; the rest in UnstructGridModel_p.cpp.
+class UnstructGridModelPrivate
+{
+public:
+    UnstructGridModelPrivate();
+    ~UnstructGridModelPrivate();
+    UnstructGridModelPrivate(const UnstructGridModelPrivate&) = delete;
+    UnstructGridModelPrivate& operator=(const UnstructGridModelPrivate&) = delete;
+
+    // ---- Data source and frames ----
+    // model is the public model handed to the data source's assignment hook.
+    void setDataSource(DataSource* dataSource, UnstructGridModel* model);
+    DataSource* dataSource() const { return m_dataSource.get(); }
+    void clearVisualization();
+    size_t frameCount() const;
+    size_t currentFrameIndex() const;
+    // False (nothing changed) after the failed assertion of an illegal index.
+    bool setCurrentFrameIndex(size_t frameIndex);
+    int currentStateId() const;
+    BoundingBox boundingBox() const;
+    BoundingBox frameBoundingBox(size_t frameIndex) const;
+    BoundingBox partBoundingBox(size_t frameIndex, size_t geometryIndex, int partId) const;
+    bool displacementRange(double* min, double* max) const;
+    Color3f elementSetColor(int setId) const;
+    void setElementSetColor(int setId, const Color3f& color);
+    void setParticleTraceTime(double time);
+    double particleTraceTime() const;
+    Str modelInfo(const Str& modelName) const;
+    void debug(int mode);
+
+    // ---- Rendering capabilities ----
+    zrf::OpenGLCapabilities viewCapabilities() const { return m_openGLCapabilities; }
+    bool viewHasFramebufferObjects() const { return m_viewHasFramebufferObjects; }
+    // Requested and supported by the capabilities.
+    bool useShaderPrograms() const;
+    // False, with the reason logged, when the capabilities cannot follow the request.
+    bool setUseShaderPrograms(bool use);
+    // True when the capabilities or the flag changed (the frames are dropped then).
+    bool setViewCapabilities(const zrf::OpenGLCapabilities& capabilities, bool viewHasFramebufferObjects);
+    // New effect (and, with shader programs, program) factories for the frame set; drops every frame.
+    void configureFrameSetFromCapablities();
+
+    // ---- Settings ----
+    ModelSpec& modelSpec() { return m_modelSpec; }
+    const ModelSpec& modelSpec() const { return m_modelSpec; }
+    ModelSettings& modelSettings();
+    const ModelSettings& modelSettings() const;
+
+    // Defined with the settings (UnstructGridModelSettings_p.cpp).
+    PartSettings* partSettings(size_t geometryIndex, int partId);
+    PartSettings* existingPartSettings(size_t geometryIndex, int partId) const;
+    void synchPartSettings();
+    ScalarSettings* scalarSettings(int resultId);
+    ScalarSettings* existingScalarSettings(int resultId) const;
+    void updateScalarSettingsFromAPI(XQResultID id);
+    VectorSettings* vectorSettings(int resultId);
+    VectorSettings* existingVectorSettings(int resultId) const;
+    void updateVectorSettingsFromAPI(XQResultID id);
+    DisplacementSettings* displacementSettings(int resultId);
+    DisplacementSettings* existingDisplacementSettings(int resultId) const;
+    MirrorSettings& mirrorSettings();
+    const MirrorSettings& mirrorSettings() const;
+    // Points the embedded mirror settings at the frame set (once, from the constructor).
+    void bindMirrorSettings();
+    void scalarRange(int resultId, double* min, double* max) const;
+    void vectorRange(int resultId, double* min, double* max) const;
+
+    zrf::Logger* logger() const { return m_logger.p(); }
+    FrameSet* xqFrameSet() const { return m_xqFrameSet.p(); }
+    XQZrfFrameSetModel* zrfModel() const { return m_zrfModel.p(); }
+
+    // Members, in construction order.
+    ModelSpec m_modelSpec;
+    zrf::ref<FrameSet> m_xqFrameSet;
+    PtrRef<DataSource> m_dataSource;
+    zrf::ref<XQZrfFrameSetModel> m_zrfModel;
+    zrf::ref<zrf::Logger> m_logger;
+    PtrRef<vis::Font> m_legendTitleFont;
+    PtrRef<vis::Font> m_legendTickMarksFont;
+    Str m_noResultTickMarksText;
+    PtrRef<vis::OverlayCategoryLegend> m_colorSourceLegend;
+    // Indexed by global geometry index: part id to settings.
+    std::vector<std::map<int, PtrRef<PartSettings>>> m_partSettings;
+    std::map<int, PtrRef<ScalarSettings>> m_scalarSettings;
+    std::map<int, PtrRef<VectorSettings>> m_vectorSettings;
+    std::map<int, PtrRef<DisplacementSettings>> m_displacementSettings;
+    // In insertion order.
+    std::vector<DerivedObjectRef<CuttingPlane>> m_cuttingPlanes;
+    std::vector<DerivedObjectRef<Isosurface>> m_isoSurfaces;
+    std::vector<DerivedObjectRef<Isovolume>> m_isoVolumes;
+    std::vector<DerivedObjectRef<ParticleTraceGroup>> m_particleTraceGroups;
+    MirrorSettings m_mirrorSettings;
+    ModelSettings m_modelSettings;
+    zrf::OpenGLCapabilities m_openGLCapabilities;
+    bool m_viewHasFramebufferObjects = false;
+    bool m_useShaderPrograms = true;
+};
+
+} // namespace ug
+} // namespace orv
