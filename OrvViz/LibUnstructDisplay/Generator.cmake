@@ -10,7 +10,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameGeneratorGenerateTest.cpp
   Tests/XQOFrameGeneratorVizUpdateTest.cpp
   Tests/XQOFrameGeneratorPictureGLTest.cpp
-  Tests/XQOFirstPictureGLTest.cpp ../LibUnstructGrid/Tests/XqfTestFiles.cpp ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
+  Tests/XQOFirstPictureGLTest.cpp Tests/Support/XQOFirstPictureFixture.cpp
+  ../LibUnstructGrid/Tests/XqfTestFiles.cpp ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
   Tests/XQOModeShapeRoadTest.cpp
   Tests/XQODisplayRoadGLTest.cpp
   ../LibUnstructGrid/Tests/XQDatabaseTestSupport.cpp
@@ -32,7 +33,7 @@ list(APPEND LIB_TEST_SOURCES
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQOFrameGeneratorBench.cpp
-  Benchmarks/XQOFrameSetModelFpsBench.cpp
+  Benchmarks/XQOFrameSetModelFpsBench.cpp Benchmarks/Support/XQOFpsBenchFrameSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../LibRender/Tests/Support/zrfTestOpenGLContext.cpp
   ../LibUnstructGrid/Tests/XqfTestFiles.cpp
   ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp
