@@ -73,13 +73,16 @@ size_t markupPartsIn(zrf::Model* model)
 class MarkupModelTest : public ::testing::Test
 {
 protected:
+    virtual bool fixedFunctionOnly() const { return false; }
+
     void SetUp() override
     {
         orv::InitializationOptions options;
         options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
         m_instance = orv::CoreComponent::initialize(options);
         ASSERT_TRUE(orv::vis::VisualizationComponent::initialize(m_instance.get()));
-        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
+        m_group = fixedFunctionOnly() ? orv::vis::VisualizationComponent::internal_createOpenGLContextGroupLimitedToFixedFunction()
+                                      : orv::vis::VisualizationComponent::createOpenGLContextGroup();
         viewer.reset(new TestViewer(m_group.get(), 128, 128));
         ASSERT_TRUE(viewer->makeCurrentAndInitialize());
         view = new orv::vis::View;
@@ -139,6 +142,19 @@ protected:
     std::unique_ptr<TestViewer> viewer;
     PtrRef<orv::vis::View> view;
     PtrRef<MarkupModel> model;
+
+    friend void markupModelPixel(MarkupModelTest* test, const Vec3d& point, int* x, int* y);
+};
+
+void markupModelPixel(MarkupModelTest* test, const Vec3d& point, int* x, int* y)
+{
+    test->pixelOf(point, x, y);
+}
+
+class MarkupModelFixedFunctionTest : public MarkupModelTest
+{
+protected:
+    bool fixedFunctionOnly() const override { return true; }
 };
 
 } // namespace
@@ -390,4 +406,31 @@ TEST_F(MarkupModelTest, MarkupShowsAgainAfterTheOnlyViewerMovesToAnotherWindow)
     view->attachToViewer(viewer.get());
     const zrf::TestImage after = frame();
     EXPECT_TRUE(ImageCompare::imagesNear(after, before, 2, 0));
+}
+
+TEST_F(MarkupModelFixedFunctionTest, LinesTrianglesAndClippingDrawThroughAView)
+{
+    PtrRef<MarkupPartTriangles> square = MarkupPartTriangles::create(modelTestQuad(-2, -2, 2, 2, 0), Color3f(1, 0, 0), 1.0f, 0.0f, 0.0f);
+    PtrRef<MarkupPartLines> line = MarkupPartLines::create(Vec3d(-3, 2.5, 0), Vec3d(3, 2.5, 0), Color3f(0, 1, 0), 3.0f, false, 0.0f);
+    model->addPart(square.get());
+    model->addPart(line.get());
+    zrf::TestImage image = frame();
+    EXPECT_EQ(nullptr, square->internal_zrfPart()->effect()->shaderProgram());
+    int x = 0;
+    int y = 0;
+    markupModelPixel(this, Vec3d(1, 0, 0), &x, &y);
+    EXPECT_GT(image.pixel(x, y)[0], 40);
+    EXPECT_LT(image.pixel(x, y)[1], 10);
+    markupModelPixel(this, Vec3d(0, 2.5, 0), &x, &y);
+    EXPECT_GT(image.pixel(x, y)[1], 200);
+
+    // The fixed-function clip planes take the right half away.
+    orv::Plane plane;
+    plane.setFromPointAndNormal(Vec3d(0, 0, 0), Vec3d(-1, 0, 0));
+    view->clipping()->addPlane(plane);
+    image = frame();
+    markupModelPixel(this, Vec3d(1, 0, 0), &x, &y);
+    EXPECT_TRUE(ImageCompare::pixelNear(image, x, y, MODEL_TEST_BACKGROUND, 3));
+    markupModelPixel(this, Vec3d(-1, 0, 0), &x, &y);
+    EXPECT_GT(image.pixel(x, y)[0], 40);
 }
