@@ -40,8 +40,10 @@ using orv::qt::test::TestCubeModel;
 
 namespace {
 
-const int LIFECYCLE_WIDGET_WIDTH = 160;
-const int LIFECYCLE_WIDGET_HEIGHT = 120;
+// Two widgets side by side make a 256 x 128 window; three narrower ones 240 x 128.
+const int LIFECYCLE_WIDGET_WIDTH = 128;
+const int LIFECYCLE_WIDGET_HEIGHT = 128;
+const int LIFECYCLE_NARROW_WIDTH = 80;
 const orv::Color3f LIFECYCLE_BACKGROUND(0.69f, 0.77f, 0.87f);
 const orv::Color3f LIFECYCLE_GREY(128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f);
 
@@ -72,10 +74,10 @@ protected:
         return window;
     }
 
-    InputTestWidget* newWidget(QWidget* window)
+    InputTestWidget* newWidget(QWidget* window, int width = LIFECYCLE_WIDGET_WIDTH)
     {
         auto* widget = new InputTestWidget(m_group.get(), window);
-        widget->setFixedSize(LIFECYCLE_WIDGET_WIDTH, LIFECYCLE_WIDGET_HEIGHT);
+        widget->setFixedSize(width, LIFECYCLE_WIDGET_HEIGHT);
         window->layout()->addWidget(widget);
         return widget;
     }
@@ -129,7 +131,8 @@ TEST_F(ViewerOpenGLWidgetTest, FirstInitializationStartsTheGroupOnceAndInstances
 {
     zrf::LogCaptureScope capture("orv.comp.qt", zrf::Logger::LEVEL_DEBUG);
     QWidget* window = newWindow();
-    InputTestWidget* widgets[3] = {newWidget(window), newWidget(window), newWidget(window)};
+    InputTestWidget* widgets[3] = {newWidget(window, LIFECYCLE_NARROW_WIDTH), newWidget(window, LIFECYCLE_NARROW_WIDTH),
+                                   newWidget(window, LIFECYCLE_NARROW_WIDTH)};
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(hasMessage(capture.messages(), "ViewerOpenGLWidget[" + std::to_string(i) + "]::ViewerOpenGLWidget()")) << i;
     EXPECT_FALSE(zrfGroup()->isContextGroupInitialized());
@@ -145,7 +148,7 @@ TEST_F(ViewerOpenGLWidgetTest, FirstInitializationStartsTheGroupOnceAndInstances
         EXPECT_EQ(1, widgets[i]->readyCount) << i;
         EXPECT_TRUE(hasMessage(capture.messages(), "ViewerOpenGLWidget[" + std::to_string(i) + "]::initializeGL()")) << i;
         EXPECT_TRUE(hasMessage(capture.messages(),
-                               "ViewerOpenGLWidget[" + std::to_string(i) + "]::resizeGL(" + std::to_string(LIFECYCLE_WIDGET_WIDTH) + ", " +
+                               "ViewerOpenGLWidget[" + std::to_string(i) + "]::resizeGL(" + std::to_string(LIFECYCLE_NARROW_WIDTH) + ", " +
                                    std::to_string(LIFECYCLE_WIDGET_HEIGHT) + ")"))
             << i;
     }
