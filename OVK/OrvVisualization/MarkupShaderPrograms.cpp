@@ -145,23 +145,30 @@ void fillMarkupVertexArrays(const std::vector<Vec3d>& vertices, zrf::Vector3<flo
                             zrf::BoundingBox* box)
 {
     const size_t count = vertices.size();
-    for (size_t i = 0; i < count; ++i)
+    const size_t step = normals ? 3 : 1;
+    const size_t complete = count - count % step;
+    for (size_t i = 0; i < complete; i += step)
     {
-        out[i] = MarkupPartBuild::toZrfVec3f(vertices[i]);
-        indices[i] = static_cast<IndexT>(i);
-        box->add(out[i]);
-    }
-    if (!normals) return;
-    const size_t complete = count - count % 3;
-    for (size_t i = 0; i < complete; i += 3)
-    {
+        for (size_t k = i; k < i + step; ++k)
+        {
+            out[k] = MarkupPartBuild::toZrfVec3f(vertices[k]);
+            indices[k] = static_cast<IndexT>(k);
+            box->add(out[k]);
+        }
+        if (!normals) continue;
         zrf::Vector3<float> normal = (out[i + 1] - out[i]).cross(out[i + 2] - out[i]).normalized();
         normal.normalize();
         normals[i] = normal;
         normals[i + 1] = normal;
         normals[i + 2] = normal;
     }
-    for (size_t i = complete; i < count; ++i) normals[i] = zrf::Vector3<float>(0.0f, 0.0f, 0.0f);
+    for (size_t k = complete; k < count; ++k)
+    {
+        out[k] = MarkupPartBuild::toZrfVec3f(vertices[k]);
+        indices[k] = static_cast<IndexT>(k);
+        box->add(out[k]);
+        normals[k] = zrf::Vector3<float>(0.0f, 0.0f, 0.0f);
+    }
 }
 
 } // namespace
