@@ -420,15 +420,29 @@ TEST_F(OverlayItemsRenderTest, DebugBoxIsDrawnTranslucentInTheTopRightCorner)
     addGreenScene();
     view->overlay()->setShowDebugInfo(true);
     orv::vis::OverlayPrivate* overlayPrivate = view->overlay()->internal_private();
-    overlayPrivate->setDebugInfo("Debug\nbox");
     zrf::OverlayTextBox* box = overlayPrivate->debugTextBox();
     ASSERT_NE(nullptr, box);
+
+    // The frame puts the view's debug text into the box: 325 pixels wide and taller than this view,
+    // so that it covers all but the 3-pixel margins of the top right corner.
+    const zrf::TestImage shot = frame();
     const zrf::Vector2<unsigned int> size = box->sizeHint();
     EXPECT_EQ(325u, size.x());
-
-    const zrf::TestImage shot = frame();
-    const int middle = 253 - static_cast<int>(size.y()) / 2;
-    // (0.2, 0.2, 1.0) at 0.7 over green; the text starts at the box's left edge, outside the view.
-    EXPECT_TRUE(rgbNear(shot, 230, middle, {36, 112, 179, 255}));
-    EXPECT_TRUE(rgbNear(shot, 230, 253 - static_cast<int>(size.y()) - 3, OVERLAY_ITEMS_GREEN));
+    ASSERT_GT(size.y(), 253u);
+    // (0.2, 0.2, 1.0) at 0.7 over green where there is no text; the bare scene only in the margins.
+    int translucent = 0;
+    int bareScene = 0;
+    for (int y = 0; y < 253; ++y)
+    {
+        for (int x = 0; x < 253; ++x)
+        {
+            if (rgbNear(shot, x, y, {36, 112, 179, 255})) ++translucent;
+            if (rgbNear(shot, x, y, OVERLAY_ITEMS_GREEN)) ++bareScene;
+        }
+    }
+    EXPECT_GT(translucent, 253 * 253 / 2);
+    // A few glyph edge pixels may happen to come close to the green.
+    EXPECT_LT(bareScene, 20);
+    EXPECT_TRUE(rgbNear(shot, 254, 128, OVERLAY_ITEMS_GREEN));
+    EXPECT_TRUE(rgbNear(shot, 128, 254, OVERLAY_ITEMS_GREEN));
 }
