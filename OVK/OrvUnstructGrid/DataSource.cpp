@@ -6,6 +6,7 @@
 #include "OrvUnstructGrid/DataSource_p.h"
 #include "OrvUnstructGrid/DataStateSpec.h"
 #include "OrvUnstructGrid/ResultInfo.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include "OrvCore/Constants.h"
 #include "OrvCore/Str.h"
@@ -60,6 +61,19 @@ DataState* DataSource::state(size_t index)
 const DataState* DataSource::state(size_t index) const
 {
     return const_cast<DataSource*>(this)->state(index);
+}
+
+DataState* DataSource::currentState(const UnstructGridModel* model)
+{
+    const int stateId = model ? model->currentStateId() : -1;
+    if (stateId < 0) return nullptr;
+    const size_t index = stateIndex(stateId);
+    return index < stateCount() ? m_pimpl->state(index) : nullptr;
+}
+
+const DataState* DataSource::currentState(const UnstructGridModel* model) const
+{
+    return const_cast<DataSource*>(this)->currentState(model);
 }
 
 size_t DataSource::geometryCountPerState() const
