@@ -17,8 +17,12 @@
 #include "OrvCore/Plane.h"
 #include "OrvCore/Vec3d.h"
 
+#include "LibCore/zrfArray.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfMatrix4.h"
+#include "LibRender/zrfDrawableGeo.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibRender/zrfOpenGLContextGroup.h"
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
 #include "LibViewing/zrfTransform.h"
@@ -43,7 +47,23 @@
 using orv::vis::test::TestQuadModel;
 using orv::vis::test::TestViewer;
 
+// Present in the sanitizer runtimes: calls the hooks on every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                        void (*freeHook)(const volatile void*)) __attribute__((weak));
+
 namespace {
+
+thread_local bool viewCaptureCountingAllocations = false;
+size_t viewCaptureAllocationCount = 0;
+
+void viewCaptureMallocHook(const volatile void*, size_t)
+{
+    if (viewCaptureCountingAllocations) ++viewCaptureAllocationCount;
+}
+
+void viewCaptureFreeHook(const volatile void*)
+{
+}
 
 const zrf::ImageCompare::Rgba VIEW_CAPTURE_BACKGROUND = {176, 196, 222, 255};  // (0.69, 0.77, 0.87)
 const zrf::ImageCompare::Rgba VIEW_CAPTURE_RED = {255, 0, 0, 255};
@@ -76,6 +96,7 @@ protected:
     }
 
     orv::vis::ViewPrivate* p() { return view->internal_viewPrivate(); }
+    orv::vis::OpenGLContextGroup* group() { return m_group.get(); }
 
     zrf::TestImage frame()
     {
@@ -358,4 +379,72 @@ TEST_F(ViewCaptureTest, ClosestVertexSkipsClippedVerticesByTheViewsRule)
     EXPECT_FALSE(orv::vis::ViewPrivate::isPointClipped(zrf::Vector3<double>(0, 0, 1), planes, true));
     EXPECT_TRUE(orv::vis::ViewPrivate::isPointClipped(zrf::Vector3<double>(-20, 0, 1), planes, true));
     EXPECT_FALSE(orv::vis::ViewPrivate::isPointClipped(zrf::Vector3<double>(0, 0, 1), {}, false));
+}
+
+TEST_F(ViewCaptureTest, ClosestVertexAllocatesNothingPerVertex)
+{
+    orv::PtrRef<TestQuadModel> model = new TestQuadModel;
+    zrf::Part* quad = model->addQuad(-1, -1, 1, 1, 0, orv::Color3f(1, 0, 0));
+    view->addModel(model.get());
+
+    ASSERT_TRUE(__sanitizer_install_malloc_and_free_hooks);
+    __sanitizer_install_malloc_and_free_hooks(viewCaptureMallocHook, viewCaptureFreeHook);
+    auto allocationsOfSearch = [&] {
+        orv::Vec3d closest;
+        viewCaptureAllocationCount = 0;
+        viewCaptureCountingAllocations = true;
+        const bool found = view->regionClosestVertex(0, 0, 128, 128, &closest);
+        viewCaptureCountingAllocations = false;
+        EXPECT_TRUE(found);
+        return viewCaptureAllocationCount;
+    };
+    const size_t fourVertices = allocationsOfSearch();
+
+    // The same part with a grid of 200 x 200 vertices over the same square.
+    zrf::ref<zrf::Array<zrf::Vector3<float>>> grid = new zrf::Array<zrf::Vector3<float>>(200 * 200);
+    for (size_t j = 0; j < 200; ++j)
+    {
+        for (size_t i = 0; i < 200; ++i)
+        {
+            (*grid)[j * 200 + i] = zrf::Vector3<float>(-1.0f + 2.0f * static_cast<float>(i) / 199.0f, -1.0f + 2.0f * static_cast<float>(j) / 199.0f, 0.0f);
+        }
+    }
+    dynamic_cast<zrf::DrawableGeo*>(quad->drawable())->setVertexArray(grid.p());
+    EXPECT_EQ(fourVertices, allocationsOfSearch());
+}
+
+TEST_F(ViewCaptureTest, WithoutFramebufferObjectsTheViewportCaptureReadsTheWindow)
+{
+    zrf::OpenGLCapabilities capabilities = *group()->internal_zrfOpenGLContextGroup()->capabilities();
+    capabilities.removeCapability(zrf::OpenGLCapabilities::FRAMEBUFFER_OBJECT);
+    group()->internal_zrfOpenGLContextGroup()->setOverriddenCapabilities(capabilities);
+    std::unique_ptr<TestViewer> plainViewer(new TestViewer(group(), 96, 64));
+    ASSERT_TRUE(plainViewer->makeCurrentAndInitialize());
+    orv::PtrRef<orv::vis::View> plainView = new orv::vis::View;
+    plainView->attachToViewer(plainViewer.get());
+    plainView->camera()->setViewport(0, 0, 96, 64);
+    plainView->camera()->setFromLookAt(orv::Vec3d(0, 0, 10), orv::Vec3d(0, 0, 0), orv::Vec3d(0, 1, 0));
+    orv::PtrRef<TestQuadModel> model = new TestQuadModel;
+    model->addQuad(-1, -1, 1, 1, 0, orv::Color3f(1, 0, 0));
+    plainView->addModel(model.get());
+
+    orv::PtrRef<orv::Image> image = new orv::Image;
+    ASSERT_TRUE(plainView->renderToImage(image.get()));
+    ASSERT_EQ(96u, image->width());
+    ASSERT_EQ(64u, image->height());
+    const zrf::TestImage window = plainViewer->readBack();
+    for (const std::pair<int, int>& xy : std::vector<std::pair<int, int>>{{0, 0}, {48, 32}, {95, 63}})
+    {
+        const unsigned char* captured = image->rawPointer() + (xy.second * 96 + xy.first) * 4;
+        const uint8_t* shown = window.pixel(xy.first, xy.second);
+        EXPECT_EQ((std::vector<int>{shown[0], shown[1], shown[2], 255}), (std::vector<int>{captured[0], captured[1], captured[2], captured[3]}));
+    }
+    EXPECT_TRUE(zrf::ImageCompare::pixelNear(window, 48, 32, VIEW_CAPTURE_RED, 0));
+
+    // A capture of another size needs framebuffer objects.
+    bool result = true;
+    EXPECT_EQ(std::vector<std::string>{"Returns on (!zrf::FramebufferObject::supportedOpenGL(oglContext))"},
+              loggedDuring([&] { result = plainView->renderToImage(96, 64, image.get()); }));
+    EXPECT_FALSE(result);
+    plainView->detachFromViewer();
 }

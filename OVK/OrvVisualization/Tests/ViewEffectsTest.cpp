@@ -351,6 +351,17 @@ TEST_F(ViewEffectsTest, AutoOnDesktop30WithoutRectangleTexturesDependsOnMultisam
               viewEffectsLoggedDuring([&] { single->renderViewInAttachedViewer(); }));
     EXPECT_EQ(weightedAverage, single->internal_viewPrivate()->m_transparencyComposer.p());
 
+    // A multisampled window that is an application framebuffer cannot be read.
+    orv::PtrRef<orv::Image> image = new orv::Image;
+    capabilities.removeCapability(zrf::OpenGLCapabilities::FRAMEBUFFER_OBJECT);
+    zrfGroup()->setOverriddenCapabilities(capabilities);
+    bool captured = true;
+    EXPECT_EQ(std::vector<std::string>{"Image capture of multisampled non window-system-provided framebuffer is not supported"},
+              viewEffectsLoggedDuring([&] { captured = multisampled->renderToImage(image.get()); }));
+    EXPECT_FALSE(captured);
+    capabilities.addCapability(zrf::OpenGLCapabilities::FRAMEBUFFER_OBJECT);
+    zrfGroup()->setOverriddenCapabilities(capabilities);
+
     multisampled->setTransparencyMode(orv::vis::TransparencyMode::createWeightedAverage());
     EXPECT_EQ(std::vector<std::string>{"Transparent weighted average not supported."},
               viewEffectsLoggedDuring([&] { multisampled->renderViewInAttachedViewer(); }));
