@@ -67,10 +67,10 @@ void ModelSpecPrivate::clear()
 
 bool ModelSpecPrivate::isConsistentWithDirectory() const
 {
-    ZRF_ASSERT(m_model);
+    if (!m_model) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_model", nullptr);
     const DataSource* source = m_model ? m_model->dataSource() : nullptr;
     const XQDatabase* database = source ? source->internal_database() : nullptr;
-    ZRF_ASSERT(database);
+    if (!database) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "xqDatabase()", nullptr);
     const DataSourceDirectory* directory = source ? source->directory() : nullptr;
     if (!database || !directory || !database->GetMetaData()) return false;
     const XQDatabaseMetaData* meta = database->GetMetaData();
@@ -130,7 +130,7 @@ bool ModelSpecPrivate::isConsistentWithDirectory() const
             modelSpecLogCheckFailure(logger, "Data Source Directory has no Transformation Result registered");
             return false;
         }
-        ZRF_ASSERT_MSG(count < 2, "meta->GetTransformations()->GetSize() < 2");
+        if (count > 1) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "meta->GetTransformations()->GetSize() < 2", nullptr);
     }
     if (m_visibilityResult)
     {
@@ -140,7 +140,7 @@ bool ModelSpecPrivate::isConsistentWithDirectory() const
             modelSpecLogCheckFailure(logger, "Data Source Directory has no Visibility Result registered");
             return false;
         }
-        ZRF_ASSERT_MSG(count < 2, "meta->GetVisibilityResults()->GetSize() < 2");
+        if (count > 1) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "meta->GetVisibilityResults()->GetSize() < 2", nullptr);
     }
     return true;
 }
@@ -350,7 +350,7 @@ void ModelSpec::setDefaultResults()
 
 void ModelSpec::removeInvalidSpecifications()
 {
-    ZRF_ASSERT(m_pimpl->m_model);
+    if (!m_pimpl->m_model) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_model", nullptr);
     const DataSource* source = m_pimpl->m_model ? m_pimpl->m_model->dataSource() : nullptr;
     const DataSourceDirectory* directory = source ? source->directory() : nullptr;
     if (!directory)
