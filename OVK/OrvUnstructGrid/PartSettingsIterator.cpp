@@ -39,7 +39,10 @@ PartSettingsIterator::PartSettingsIterator(UnstructGridModel* model, size_t geom
 {
     m_pimpl->m_model = model;
     const DataSourceDirectory* directory = partSettingsIteratorDirectory(model);
-    if (directory) partSettingsIteratorAddGeometry(*directory, geometryIndex, &m_pimpl->m_parts);
+    if (directory && geometryIndex < directory->geometryCountPerState())
+    {
+        partSettingsIteratorAddGeometry(*directory, geometryIndex, &m_pimpl->m_parts);
+    }
 }
 
 PartSettingsIterator::PartSettingsIterator(const PartSettingsIterator& other)

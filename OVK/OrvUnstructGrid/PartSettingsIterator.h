@@ -18,7 +18,7 @@ class PartSettingsIterator
 public:
     // Every part of every geometry; none for a null model or a model without a data source.
     explicit PartSettingsIterator(UnstructGridModel* model);
-    // The parts of one geometry.
+    // The parts of one geometry; none for a geometry index the data source does not have.
     PartSettingsIterator(UnstructGridModel* model, size_t geometryIndex);
     PartSettingsIterator(const PartSettingsIterator& other);
     PartSettingsIterator& operator=(const PartSettingsIterator& other);
