@@ -213,11 +213,16 @@ void ViewPrivate::updatePartTransparency()
         zrf::ModelBasicList* target =
             (part->visualHintFlags() & VIEW_HINT_TRANSPARENT) ? m_transparentPartsModel.p() : m_opaquePartsModel.p();
         target->addPart(part.p());
-        if (part->transform())
-        {
-            if (!target->transformTree()) target->setTransformTree(new zrf::Transform);
-            target->transformTree()->addChild(part->transform());
-        }
+        if (!part->transform()) continue;
+
+        // The composer's scenes update the part's transform through the model's tree. A transform
+        // has one parent, so the top of the part's transform chain is hung in, not the part's own
+        // transform: that would take it out of its model's tree and lose the transforms above it.
+        zrf::Transform* top = part->transform();
+        while (top->getParent()) top = top->getParent();
+        if (top == m_opaquePartsModel->transformTree() || top == m_transparentPartsModel->transformTree()) continue;
+        if (!target->transformTree()) target->setTransformTree(new zrf::Transform);
+        target->transformTree()->addChild(top);
     }
 
     m_opaquePartsModel->updateBoundingBoxesRecursive();

@@ -19,6 +19,7 @@
 
 #include "LibCore/zrfColor4f.h"
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfMatrix4.h"
 #include "LibGeometry/zrfGeometryUtils.h"
 #include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfDrawableVectors.h"
@@ -39,6 +40,7 @@
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
 #include "LibViewing/zrfPartHighlighter.h"
+#include "LibViewing/zrfTransform.h"
 #include "LibViewing/zrfTransparentWeightedAverage.h"
 
 #include "Support/zrfImageCompare.h"
@@ -366,6 +368,46 @@ TEST_F(ViewEffectsTest, AutoOnDesktop30WithoutRectangleTexturesDependsOnMultisam
     EXPECT_EQ(std::vector<std::string>{"Transparent weighted average not supported."},
               viewEffectsLoggedDuring([&] { multisampled->renderViewInAttachedViewer(); }));
     EXPECT_EQ("none", viewEffectsComposerKind(multisampled->internal_viewPrivate()->m_transparencyComposer.p()));
+}
+
+TEST_F(ViewEffectsTest, PartsUnderTheComposerKeepTheTransformsAboveTheirOwn)
+{
+    orv::vis::View* view = makeAttachedView();
+    orv::vis::ViewPrivate* p = view->internal_viewPrivate();
+    orv::PtrRef<TestQuadModel> model = new TestQuadModel;
+    view->addModel(model.get());
+    model->addQuad(-4, -4, 4, 4, -1.0, orv::Color3f(0, 1, 0));
+    viewEffectsMakeTransparent(model->addQuad(-0.5, -0.5, 0.5, 0.5, 0.0, orv::Color3f(1, 0, 0)), p->m_viewerCapabilities,
+                               zrf::Color4f(1, 0, 0, 0.5f));
+
+    // A blue quad moved by its own transform (2 up) under the model's root transform (2 right).
+    zrf::Part* moved = model->addQuad(-0.5, -0.5, 0.5, 0.5, 0.0, orv::Color3f(0, 0, 1));
+    zrf::Matrix4<double> right;
+    right.setTranslation(zrf::Vector3<double>(2, 0, 0));
+    zrf::Matrix4<double> up;
+    up.setTranslation(zrf::Vector3<double>(0, 2, 0));
+    zrf::ref<zrf::Transform> root = new zrf::Transform;
+    root->setLocalTransform(right);
+    zrf::ref<zrf::Transform> own = new zrf::Transform;
+    own->setLocalTransform(up);
+    root->addChild(own.p());
+    moved->setTransform(own.p());
+    zrf::ModelBasicList* list = dynamic_cast<zrf::ModelBasicList*>(model->internal_zrfModel());
+    list->setTransformTree(root.p());
+    model->notifyObservingViews(orv::vis::Model::MODEL_CHANGED, nullptr);
+
+    // (2, 2, 0) is pixel (99, 99); (0, 2, 0) is pixel (64, 99).
+    for (const orv::vis::TransparencyMode& mode :
+         {orv::vis::TransparencyMode::createDepthPeelingFront(4), orv::vis::TransparencyMode::createSimple()})
+    {
+        view->setTransparencyMode(mode);
+        const zrf::TestImage image = frame(view);
+        EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, 99, 99, {0, 0, 255, -1}, 1)) << mode.mode();
+        EXPECT_TRUE(zrf::ImageCompare::pixelNear(image, 64, 99, {0, 255, 0, -1}, 1)) << mode.mode();
+        EXPECT_EQ(root.p(), own->getParent());
+        EXPECT_EQ(root.p(), list->transformTree());
+    }
+    EXPECT_EQ(nullptr, root->getParent()) << "free again once the composer is gone";
 }
 
 //--------------------------------------------------------------------------------------------------
