@@ -11,7 +11,9 @@
 // and the range, beside the peer script in the same hour:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 ./OrvQtBench --benchmark_repetitions=5
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 /usr/bin/python3 ../shared/bench/peer_render_fps.py
-// The peer's figures to set beside these are its million-triangle sphere's, with and without edges.
+// The peer's figures to set beside these are its million-triangle sphere's, with and without edges. The case
+// without a model (model:0) measures what the view and the widget add to a frame. Last, the
+// time of the view's nearest-vertex search in a 20 x 20 pixel rectangle and in the whole viewport.
 
 #include "PlatformIntegration/Qt/OpenGLFunctionsBackend_qt5.h"
 #include "PlatformIntegration/Qt/Tests/Support/FrameSetViewModel.h"
@@ -51,6 +53,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -113,6 +116,7 @@ struct WidgetFpsScene
 {
     int backend = -1;
     bool mesh = false;
+    bool withModel = true;
     std::unique_ptr<QWidget> window;
     WidgetFpsWidget* widget = nullptr;
     orv::PtrRef<orv::vis::View> view;
@@ -151,15 +155,17 @@ bool widgetFpsWaitForExposure(QWidget* window)
     return true;
 }
 
-WidgetFpsScene* widgetFpsScene(int backend, bool mesh)
+// withModel false: the view shows nothing, and a frame costs what the view and the widget add to the drawing.
+WidgetFpsScene* widgetFpsScene(int backend, bool mesh, bool withModel = true)
 {
     std::unique_ptr<WidgetFpsScene>& scene = widgetFpsCurrentScene();
-    if (scene && scene->backend == backend && scene->mesh == mesh) return scene.get();
+    if (scene && scene->backend == backend && scene->mesh == mesh && scene->withModel == withModel) return scene.get();
     widgetFpsReleaseScene();
     orv::vis::OpenGLContextGroup* group = widgetFpsProcess().groups[backend].get();
     auto made = std::make_unique<WidgetFpsScene>();
     made->backend = backend;
     made->mesh = mesh;
+    made->withModel = withModel;
     made->window.reset(new QWidget);
     auto* layout = new QVBoxLayout(made->window.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -170,8 +176,14 @@ WidgetFpsScene* widgetFpsScene(int backend, bool mesh)
     if (!widgetFpsWaitForExposure(made->window.get())) return nullptr;
     if (!made->widget->isViewerInitialized()) return nullptr;
 
-    made->frameSet = FpsBenchFrameSet(*group->internal_zrfOpenGLContextGroup()->capabilities(), 500, 500, 4, mesh);
     made->view = new orv::vis::View;
+    if (!withModel)
+    {
+        made->widget->setView(made->view.get());
+        scene = std::move(made);
+        return scene.get();
+    }
+    made->frameSet = FpsBenchFrameSet(*group->internal_zrfOpenGLContextGroup()->capabilities(), 500, 500, 4, mesh);
     orv::PtrRef<orv::qt::test::FrameSetViewModel> model = new orv::qt::test::FrameSetViewModel(made->frameSet.p());
     made->view->addModel(model.get());
     // The display library's benchmark camera: from below the model's centre along (0, 3, -1), z up, the
@@ -204,7 +216,8 @@ void ViewerOpenGLWidgetFps(benchmark::State& state)
 {
     const int backend = static_cast<int>(state.range(0));
     const bool mesh = state.range(1) != 0;
-    WidgetFpsScene* scene = widgetFpsScene(backend, mesh);
+    const bool withModel = state.range(2) != 0;
+    WidgetFpsScene* scene = widgetFpsScene(backend, mesh, withModel);
     if (!scene)
     {
         state.SkipWithError("no shown OpenGL widget");
@@ -227,10 +240,35 @@ void ViewerOpenGLWidgetFps(benchmark::State& state)
         state.counters["fps"] = WIDGET_FPS_FRAMES_PER_TURN / bestTurn;
         state.counters["paintsPerFrame"] = static_cast<double>(scene->widget->paints - paintsBefore) / (2 * WIDGET_FPS_FRAMES_PER_TURN);
     }
-    const XQVizDataIFS* ifs = scene->frameSet->GetFrame(0)->GetPart(0)->GetVizDataIFS();
+    const XQVizDataIFS* ifs = withModel ? scene->frameSet->GetFrame(0)->GetPart(0)->GetVizDataIFS() : nullptr;
     state.counters["triangles"] = ifs ? static_cast<double>(ifs->triangleCount()) : 0.0;
     state.counters["samples"] = scene->widget->format().samples();
-    state.SetLabel(backend == WIDGET_FPS_QT ? (mesh ? "qt backend, mesh" : "qt backend") : (mesh ? "glew, mesh" : "glew"));
+    state.SetLabel(std::string(backend == WIDGET_FPS_QT ? "qt backend" : "glew") + (mesh ? ", mesh" : "") + (withModel ? "" : ", empty view"));
+}
+
+// The nearest vertex in a 20 x 20 pixel rectangle at the centre of the viewport, or in the whole viewport, of
+// the same view (Qt backend, no mesh lines).
+void ViewRegionClosestVertex(benchmark::State& state)
+{
+    const bool wholeViewport = state.range(0) != 0;
+    WidgetFpsScene* scene = widgetFpsScene(WIDGET_FPS_QT, false);
+    if (!scene)
+    {
+        state.SkipWithError("no shown OpenGL widget");
+        return;
+    }
+    const int width = wholeViewport ? WIDGET_FPS_WIDTH : 20;
+    const int height = wholeViewport ? WIDGET_FPS_HEIGHT : 20;
+    const int x = (WIDGET_FPS_WIDTH - width) / 2;
+    const int y = (WIDGET_FPS_HEIGHT - height) / 2;
+    orv::Vec3d closest;
+    bool found = false;
+    for (auto _ : state)
+    {
+        found = scene->view->regionClosestVertex(x, y, static_cast<unsigned int>(width), static_cast<unsigned int>(height), &closest);
+        benchmark::DoNotOptimize(closest);
+    }
+    state.counters["found"] = found ? 1.0 : 0.0;
 }
 
 double WidgetFpsMin(const std::vector<double>& v)
@@ -246,13 +284,22 @@ double WidgetFpsMax(const std::vector<double>& v)
 } // namespace
 
 BENCHMARK(ViewerOpenGLWidgetFps)
-    ->ArgNames({"qt", "mesh"})
-    ->Args({WIDGET_FPS_QT, 0})
-    ->Args({WIDGET_FPS_QT, 1})
-    ->Args({WIDGET_FPS_GLEW, 0})
-    ->Args({WIDGET_FPS_GLEW, 1})
+    ->ArgNames({"qt", "mesh", "model"})
+    ->Args({WIDGET_FPS_QT, 0, 1})
+    ->Args({WIDGET_FPS_QT, 1, 1})
+    ->Args({WIDGET_FPS_GLEW, 0, 1})
+    ->Args({WIDGET_FPS_GLEW, 1, 1})
+    ->Args({WIDGET_FPS_QT, 0, 0})
     ->Iterations(1)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", WidgetFpsMin)
+    ->ComputeStatistics("max", WidgetFpsMax);
+
+BENCHMARK(ViewRegionClosestVertex)
+    ->ArgName("wholeViewport")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", WidgetFpsMin)
     ->ComputeStatistics("max", WidgetFpsMax);
