@@ -120,7 +120,10 @@ bool ViewPrivate::renderViewToImage(unsigned int width, unsigned int height, Ima
     offscreenCapture.attachRenderings(m_renderSequence.p());
 
     // This frame neither chooses a composer nor rebuilds the sequence: the sequence attached above
-    // is the one that must draw.
+    // is the one that must draw. Pending work is left to the next frame in the window, so that a
+    // capture loses no change made before it.
+    const bool pendingTransparencyUpdate = m_needsTransparencyUpdate;
+    const bool pendingRenderSequenceUpdate = m_needsRenderSequenceUpdate;
     m_needsTransparencyUpdate = false;
     m_needsRenderSequenceUpdate = false;
     setViewport(0, 0, captureWidth, height);
@@ -136,6 +139,8 @@ bool ViewPrivate::renderViewToImage(unsigned int width, unsigned int height, Ima
     offscreenCapture.detachRenderings();
     if (m_partHighlighter.notNull()) m_partHighlighter->addRenderingsToSequence(m_renderSequence.p());
     setViewport(0, 0, oldWidth, oldHeight);
+    if (pendingTransparencyUpdate) m_needsTransparencyUpdate = true;
+    if (pendingRenderSequenceUpdate) m_needsRenderSequenceUpdate = true;
     return captured;
 }
 

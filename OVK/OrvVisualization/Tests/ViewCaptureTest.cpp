@@ -2,6 +2,7 @@
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/Clipping.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
+#include "OrvVisualization/TransparencyMode.h"
 #include "OrvVisualization/View.h"
 #include "OrvVisualization/View_p.h"
 #include "OrvVisualization/VisualizationComponent.h"
@@ -235,6 +236,27 @@ TEST_F(ViewCaptureTest, PictureSavedAsPngShowsTheGradientAndTheCubeWhereTheCamer
 
     // The window's next picture is the one before the capture.
     EXPECT_TRUE(zrf::ImageCompare::imagesNear(frame(), before, 0, 0));
+}
+
+TEST_F(ViewCaptureTest, CaptureLeavesPendingChangesToTheNextFrame)
+{
+    orv::PtrRef<TestQuadModel> model = new TestQuadModel;
+    model->addQuad(-1, -1, 1, 1, 0, orv::Color3f(1, 0, 0));
+    view->addModel(model.get());
+    view->renderViewInAttachedViewer();
+    const int updates = p()->m_renderSequenceUpdateCount;
+
+    // A mode and a model change made just before a picture is saved.
+    view->setTransparencyMode(orv::vis::TransparencyMode::createWeightedAverage());
+    model->notifyObservingViews(orv::vis::Model::MODEL_CHANGED, nullptr);
+    orv::PtrRef<orv::Image> image = new orv::Image;
+    ASSERT_TRUE(view->renderToImage(64, 64, image.get()));
+    EXPECT_TRUE(p()->m_transparencyComposer.isNull()) << "the capture frame chooses no composer";
+    EXPECT_EQ(updates, p()->m_renderSequenceUpdateCount) << "nor rebuilds";
+
+    view->renderViewInAttachedViewer();
+    EXPECT_TRUE(p()->m_transparencyComposer.notNull());
+    EXPECT_EQ(updates + 1, p()->m_renderSequenceUpdateCount);
 }
 
 TEST_F(ViewCaptureTest, ViewportSizeCaptureNeedsAViewportAndAViewer)
