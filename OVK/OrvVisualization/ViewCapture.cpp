@@ -137,7 +137,8 @@ bool ViewPrivate::renderViewToImage(unsigned int width, unsigned int height, Ima
         viewCaptureError("Returns on (!offscreenCapture.captureFrameBuffer(zrfImage.p()))");
 
     offscreenCapture.detachRenderings();
-    if (m_partHighlighter.notNull()) m_partHighlighter->addRenderingsToSequence(m_renderSequence.p());
+    // The halo goes back to its place in the sequence (before the overlay), not to its end.
+    if (m_partHighlighter.notNull()) composeRenderSequence();
     setViewport(0, 0, oldWidth, oldHeight);
     if (pendingTransparencyUpdate) m_needsTransparencyUpdate = true;
     if (pendingRenderSequenceUpdate) m_needsRenderSequenceUpdate = true;
@@ -205,7 +206,7 @@ bool ViewPrivate::renderViewToImage(Image* image)
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     image->setFromRgba(pixels.data(), width, height);
 
-    if (m_partHighlighter.notNull()) m_partHighlighter->addRenderingsToSequence(m_renderSequence.p());
+    if (m_partHighlighter.notNull()) composeRenderSequence();
     return true;
 }
 

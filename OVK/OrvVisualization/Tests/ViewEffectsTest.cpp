@@ -40,6 +40,8 @@
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
 #include "LibViewing/zrfPartHighlighter.h"
+#include "LibViewing/zrfRenderSequence.h"
+#include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfTransform.h"
 #include "LibViewing/zrfTransparentWeightedAverage.h"
 
@@ -445,9 +447,15 @@ TEST_F(ViewEffectsTest, HighlightedQuadGetsARingInTheHaloColourAndKeepsItsInside
     EXPECT_GE(blue.pixel(44, 64)[2], 221);
     EXPECT_TRUE(zrf::ImageCompare::pixelNear(blue, 64, 64, {255, 0, 0, 255}, 0));
 
-    // A captured picture leaves the halo out.
+    // A captured picture leaves the halo out; afterwards the halo is back in its place, before the
+    // overlay.
+    std::vector<zrf::Rendering*> sequence;
+    for (unsigned int i = 0; i < p->m_renderSequence->renderingCount(); ++i) sequence.push_back(p->m_renderSequence->rendering(i));
     orv::PtrRef<orv::Image> image = new orv::Image;
     ASSERT_TRUE(view->renderToImage(128, 128, image.get()));
+    std::vector<zrf::Rendering*> after;
+    for (unsigned int i = 0; i < p->m_renderSequence->renderingCount(); ++i) after.push_back(p->m_renderSequence->rendering(i));
+    EXPECT_EQ(sequence, after);
     const unsigned char* captured = image->rawPointer() + (64 * 128 + 44) * 4;
     EXPECT_EQ((std::vector<int>{176, 196, 222}), (std::vector<int>{captured[0], captured[1], captured[2]}));
     EXPECT_TRUE(zrf::ImageCompare::imagesNear(frame(view), blue, 0, 0));
