@@ -176,6 +176,7 @@ bool TestQuadModel::internal_detectAndConfigureViewClippingInModel(const View& v
 
 void TestQuadModel::internal_applyViewClippingPlanesBeforeRendering(const zrf::ClipPlaneSet* clipPlanes, const zrf::Plane* shadowPlane)
 {
+    if (!recordClipping) return;
     ReceivedClipping received;
     received.planeSetGiven = clipPlanes != nullptr;
     if (clipPlanes)

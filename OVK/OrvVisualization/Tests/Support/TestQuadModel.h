@@ -85,6 +85,8 @@ public:
     int setViewCapabilitiesCalls = 0;
     zrf::OpenGLCapabilities lastViewCapabilities;
     bool lastViewCapabilitiesFlag = false;
+    // Whether internal_applyViewClippingPlanesBeforeRendering() appends to receivedClipping.
+    bool recordClipping = true;
     int detectClippingCalls = 0;
     int applyCameraCalls = 0;
     int preRenderUpdateCalls = 0;
