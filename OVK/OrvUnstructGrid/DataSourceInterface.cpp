@@ -190,7 +190,10 @@ bool DataSourceInterface::loadState(int stateId, const DataStateSpec& spec, Erro
     {
         ZRF_LOG_ERROR(interfaceSourceLogger(), zrf::String("Error adding state from built-in interface. UnstructErrorCode: %1")
                                                    .arg(static_cast<int>(xqError.GetError())));
-        Error::safeSetErrorCode(error, XQErrorCodeToErrorCode(xqError));
+        // A database that fails without a code (for example for a state the file does not list) must not
+        // read as success.
+        const Error::Code code = XQErrorCodeToErrorCode(xqError);
+        Error::safeSetErrorCode(error, code != Error::NO_ERROR ? code : Error::INCONSISTENT_DATA);
         return false;
     }
     wrapLoadedState(stateId);

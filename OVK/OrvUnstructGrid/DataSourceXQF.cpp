@@ -82,7 +82,9 @@ bool DataSourceXQF::open(const Str& path, Error* error)
         ZRF_LOG_ERROR(xqfSourceLogger(), zrf::String("Error opening XQF file. (UnstructError: %1) '%2'")
                                              .arg(static_cast<int>(xqError.GetError()))
                                              .arg(zrf::String(path.c_str())));
-        Error::safeSetErrorCode(error, XQErrorCodeToErrorCode(xqError));
+        // A failure the reader gave no code for must not read as success.
+        const Error::Code code = XQErrorCodeToErrorCode(xqError);
+        Error::safeSetErrorCode(error, code != Error::NO_ERROR ? code : Error::FILE_OPEN_ERROR);
         return false;
     }
     database->m_description = reader->GetXQFInfo();

@@ -252,6 +252,16 @@ TEST(InterfaceSource, FailedLoadsLogTheReaderCodeAndSetTheConvertedCode)
     EXPECT_EQ(Error::FILE_READ_ERROR, error.errorCode());
     EXPECT_TRUE(ugLogged(capture, "Error adding state from built-in interface. UnstructErrorCode: 6"));
 
+    // The container source: a state the file does not list.
+    PtrRef<DataSourceXQFx> container = new DataSourceXQFx(14);
+    ASSERT_TRUE(container->openCase(Str(interfaceXqfxFile()), 0, nullptr));
+    zrf::LogCaptureScope containerCapture("orv.comp.UnstructGrid");
+    Error containerError;
+    EXPECT_FALSE(container->loadState(999, spec, &containerError));
+    EXPECT_EQ(Error::INCONSISTENT_DATA, containerError.errorCode());
+    EXPECT_TRUE(ugLogged(containerCapture, "Error adding state from built-in interface. UnstructErrorCode: "));
+    EXPECT_EQ(0u, container->stateCount());
+
     // States loaded earlier stay.
     source->m_reader->m_failCode = XQError::XQ_ERR_NOT_SET;
     ASSERT_TRUE(source->loadState(1, spec, nullptr));

@@ -381,12 +381,22 @@ TEST(XqfFileSource, PlotDataCountsReadsAndAppends)
     ASSERT_EQ(2u, values.size());
     EXPECT_EQ((std::vector<double>{0.0, 2.0}), values[0]);
     EXPECT_EQ((std::vector<double>{2.0, 6.0}), values[1]);
-    // Appended, not replaced (the binary form stores no units).
-    ASSERT_TRUE(DataSourceXQF::read2dPlotData(xqfSourcePath(one), 0, &names, &units, &values));
+    // Appended, not replaced: a second call doubles the lists.
+    ASSERT_TRUE(DataSourceXQF::read2dPlotData(xqfSourcePath(two), 1, &names, &units, &values));
     EXPECT_EQ(4u, names.size());
-    EXPECT_EQ(2u, units.size());
+    EXPECT_EQ(names[1], names[3]);
+    EXPECT_EQ(4u, units.size());
     ASSERT_EQ(4u, values.size());
-    EXPECT_EQ((std::vector<double>{1.0, 3.0}), values[3]);
+    EXPECT_EQ(values[1], values[3]);
+    // The binary form stores no units: the unit list may be empty.
+    std::vector<Str> binaryNames;
+    std::vector<Str> binaryUnits;
+    std::vector<std::vector<double>> binaryValues;
+    ASSERT_TRUE(DataSourceXQF::read2dPlotData(xqfSourcePath(one), 0, &binaryNames, &binaryUnits, &binaryValues));
+    EXPECT_EQ(2u, binaryNames.size());
+    EXPECT_TRUE(binaryUnits.empty());
+    ASSERT_EQ(2u, binaryValues.size());
+    EXPECT_EQ((std::vector<double>{1.0, 3.0}), binaryValues[1]);
 
     // Refusals leave the lists as they were.
     zrf::LogCaptureScope capture("orv.comp.UnstructGrid.xqf");
@@ -412,7 +422,7 @@ TEST(XqfFileSource, PlotDataCountsReadsAndAppends)
         SCOPED_TRACE(r.name);
         EXPECT_FALSE(DataSourceXQF::read2dPlotData(xqfSourcePath(r.path), r.index, &names, &units, &values));
         EXPECT_EQ(4u, names.size());
-        EXPECT_EQ(2u, units.size());
+        EXPECT_EQ(4u, units.size());
         EXPECT_EQ(4u, values.size());
     }
     EXPECT_TRUE(ugLogged(capture, "names.size() == units.size() || units.size() == 0"));
