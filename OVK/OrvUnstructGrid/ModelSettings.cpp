@@ -22,14 +22,29 @@ namespace {
 // The render-part batch size the frame set gets whenever batching is switched.
 const int MODEL_SETTINGS_PART_BATCH_SIZE = 21485;
 
-FrameSet& modelSettingsFrameSet(const ModelSettingsPrivate& settings)
+// The owning model's private part; null, after the failed assertion, for settings that no model owns.
+UnstructGridModelPrivate* modelSettingsOwner(const ModelSettingsPrivate& settings)
 {
-    return *settings.m_unstructModelPrivate->xqFrameSet();
+    if (!settings.m_unstructModelPrivate)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_pimpl->m_unstructModelPrivate", nullptr);
+    }
+    return settings.m_unstructModelPrivate;
 }
 
-XQFrameSetAttributes& modelSettingsAttributes(const ModelSettingsPrivate& settings)
+// Reads through the owning model, or answers the fallback (the default) for settings no model owns.
+template <typename Result, typename Read>
+Result modelSettingsRead(const ModelSettingsPrivate& settings, Result fallback, Read read)
 {
-    return modelSettingsFrameSet(settings).GetAttributes();
+    UnstructGridModelPrivate* model = modelSettingsOwner(settings);
+    return model ? read(*model) : fallback;
+}
+
+// Writes through the owning model; nothing for settings no model owns.
+template <typename Write>
+void modelSettingsWrite(const ModelSettingsPrivate& settings, Write write)
+{
+    if (UnstructGridModelPrivate* model = modelSettingsOwner(settings)) write(*model);
 }
 
 } // namespace
@@ -44,7 +59,7 @@ ModelSettings::~ModelSettings()
 
 Color3f ModelSettings::meshColor() const
 {
-    return Convert::toColor3f(modelSettingsAttributes(*m_pimpl).m_meshColor);
+    return modelSettingsRead(*m_pimpl, Color3f(0.0f, 0.0f, 0.0f), [&](UnstructGridModelPrivate& m) { return Convert::toColor3f(m.xqFrameSet()->GetAttributes().m_meshColor); });
 }
 
 void ModelSettings::setMeshColor(const Color3f& meshColor)
@@ -55,105 +70,107 @@ void ModelSettings::setMeshColor(const Color3f& meshColor)
                                         "Invalid color specified. All components must be in the 0.0 to 1.0 range.");
         return;
     }
-    modelSettingsAttributes(*m_pimpl).m_meshColor = Convert::toXQByteColor(meshColor);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetAttributes().m_meshColor = Convert::toXQByteColor(meshColor); });
 }
 
 Color3f ModelSettings::highlightColor() const
 {
-    return Convert::toColor3f(modelSettingsAttributes(*m_pimpl).m_highlightColor);
+    return modelSettingsRead(*m_pimpl, Color3f(1.0f, 1.0f, 1.0f), [&](UnstructGridModelPrivate& m) { return Convert::toColor3f(m.xqFrameSet()->GetAttributes().m_highlightColor); });
 }
 
 void ModelSettings::setHighlightColor(const Color3f& color)
 {
-    modelSettingsAttributes(*m_pimpl).m_highlightColor = Convert::toXQByteColor(color);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetAttributes().m_highlightColor = Convert::toXQByteColor(color); });
 }
 
 float ModelSettings::ambientIntensity() const
 {
-    return modelSettingsAttributes(*m_pimpl).m_ambientIntensity;
+    return modelSettingsRead(*m_pimpl, 0.2f, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetAttributes().m_ambientIntensity; });
 }
 
 void ModelSettings::setAmbientIntensity(float intensity)
 {
-    modelSettingsAttributes(*m_pimpl).m_ambientIntensity = intensity;
-    // The shader-program factories take the intensity when they are made.
-    m_pimpl->m_unstructModelPrivate->configureFrameSetFromCapablities();
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) {
+        m.xqFrameSet()->GetAttributes().m_ambientIntensity = intensity;
+        // The shader-program factories take the intensity when they are made.
+        m.configureFrameSetFromCapablities();
+    });
 }
 
 bool ModelSettings::showUndeformedModel() const
 {
-    return modelSettingsAttributes(*m_pimpl).m_showUndeformedModel;
+    return modelSettingsRead(*m_pimpl, false, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetAttributes().m_showUndeformedModel; });
 }
 
 void ModelSettings::setShowUndeformedModel(bool show)
 {
-    modelSettingsAttributes(*m_pimpl).m_showUndeformedModel = show;
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetAttributes().m_showUndeformedModel = show; });
 }
 
 ModelSettings::UndeformedDrawStyle ModelSettings::undeformedModelDrawStyle() const
 {
-    return modelSettingsAttributes(*m_pimpl).m_undeformedModelDrawStyle == XQ_DRAWSTYLE_OUTLINE ? UNDEFORMED_OUTLINE
-                                                                                              : UNDEFORMED_LINES;
+    return modelSettingsRead(*m_pimpl, UNDEFORMED_LINES, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetAttributes().m_undeformedModelDrawStyle == XQ_DRAWSTYLE_OUTLINE ? UNDEFORMED_OUTLINE : UNDEFORMED_LINES; });
 }
 
 void ModelSettings::setUndeformedModelDrawStyle(UndeformedDrawStyle style)
 {
-    modelSettingsAttributes(*m_pimpl).m_undeformedModelDrawStyle =
-        style == UNDEFORMED_OUTLINE ? XQ_DRAWSTYLE_OUTLINE : XQ_DRAWSTYLE_LINES;
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetAttributes().m_undeformedModelDrawStyle = style == UNDEFORMED_OUTLINE ? XQ_DRAWSTYLE_OUTLINE : XQ_DRAWSTYLE_LINES; });
 }
 
 Color3f ModelSettings::undeformedModelColor() const
 {
-    return Convert::toColor3f(modelSettingsAttributes(*m_pimpl).m_undeformedModelColor);
+    return modelSettingsRead(*m_pimpl, Color3f(0.0f, 0.0f, 1.0f), [&](UnstructGridModelPrivate& m) { return Convert::toColor3f(m.xqFrameSet()->GetAttributes().m_undeformedModelColor); });
 }
 
 void ModelSettings::setUndeformedModelColor(const Color3f& color)
 {
-    modelSettingsAttributes(*m_pimpl).m_undeformedModelColor = Convert::toXQByteColor(color);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetAttributes().m_undeformedModelColor = Convert::toXQByteColor(color); });
 }
 
 bool ModelSettings::undeformedModelUsePartColor() const
 {
-    return modelSettingsAttributes(*m_pimpl).m_undeformedModelUsePartColor;
+    return modelSettingsRead(*m_pimpl, false, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetAttributes().m_undeformedModelUsePartColor; });
 }
 
 void ModelSettings::setUndeformedModelUsePartColor(bool usePartColor)
 {
-    modelSettingsAttributes(*m_pimpl).m_undeformedModelUsePartColor = usePartColor;
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetAttributes().m_undeformedModelUsePartColor = usePartColor; });
 }
 
 bool ModelSettings::useShaderPrograms() const
 {
-    return m_pimpl->m_unstructModelPrivate->useShaderPrograms();
+    return modelSettingsRead(*m_pimpl, false, [&](UnstructGridModelPrivate& m) { return m.useShaderPrograms(); });
 }
 
 bool ModelSettings::setUseShaderPrograms(bool use)
 {
-    return m_pimpl->m_unstructModelPrivate->setUseShaderPrograms(use);
+    return modelSettingsRead(*m_pimpl, false, [&](UnstructGridModelPrivate& m) { return m.setUseShaderPrograms(use); });
 }
 
 bool ModelSettings::optimizePartRendering() const
 {
-    return modelSettingsFrameSet(*m_pimpl).GetOptimizeZrfParts();
+    return modelSettingsRead(*m_pimpl, false, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetOptimizeZrfParts(); });
 }
 
 void ModelSettings::setOptimizePartRendering(bool optimize)
 {
-    FrameSet& frameSet = modelSettingsFrameSet(*m_pimpl);
-    frameSet.SetOptimizeZrfParts(optimize);
-    frameSet.SetOptimizeZrfPartsBatchSize(MODEL_SETTINGS_PART_BATCH_SIZE);
-    // The next full update builds every frame again with the new render parts.
-    frameSet.SetNumFrames(0);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) {
+        FrameSet* frameSet = m.xqFrameSet();
+        frameSet->SetOptimizeZrfParts(optimize);
+        frameSet->SetOptimizeZrfPartsBatchSize(MODEL_SETTINGS_PART_BATCH_SIZE);
+        // The next full update builds every frame again with the new render parts.
+        frameSet->SetNumFrames(0);
+    });
 }
 
 vis::Font* ModelSettings::colorLegendTitleFont()
 {
-    return m_pimpl->m_unstructModelPrivate->m_legendTitleFont.get();
+    return modelSettingsRead(*m_pimpl, static_cast<vis::Font*>(nullptr), [&](UnstructGridModelPrivate& m) { return m.m_legendTitleFont.get(); });
 }
 
 const vis::Font* ModelSettings::colorLegendTitleFont() const
 {
-    return m_pimpl->m_unstructModelPrivate->m_legendTitleFont.get();
+    return modelSettingsRead(*m_pimpl, static_cast<const vis::Font*>(nullptr), [&](UnstructGridModelPrivate& m) { return static_cast<const vis::Font*>(m.m_legendTitleFont.get()); });
 }
 
 void ModelSettings::setColorLegendTitleFont(vis::Font* font)
@@ -163,17 +180,17 @@ void ModelSettings::setColorLegendTitleFont(vis::Font* font)
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "font", nullptr);
         return;
     }
-    m_pimpl->m_unstructModelPrivate->m_legendTitleFont = font;
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.m_legendTitleFont = font; });
 }
 
 vis::Font* ModelSettings::colorLegendDetailsFont()
 {
-    return m_pimpl->m_unstructModelPrivate->m_legendTickMarksFont.get();
+    return modelSettingsRead(*m_pimpl, static_cast<vis::Font*>(nullptr), [&](UnstructGridModelPrivate& m) { return m.m_legendTickMarksFont.get(); });
 }
 
 const vis::Font* ModelSettings::colorLegendDetailsFont() const
 {
-    return m_pimpl->m_unstructModelPrivate->m_legendTickMarksFont.get();
+    return modelSettingsRead(*m_pimpl, static_cast<const vis::Font*>(nullptr), [&](UnstructGridModelPrivate& m) { return static_cast<const vis::Font*>(m.m_legendTickMarksFont.get()); });
 }
 
 void ModelSettings::setColorLegendDetailsFont(vis::Font* font)
@@ -183,129 +200,133 @@ void ModelSettings::setColorLegendDetailsFont(vis::Font* font)
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "font", nullptr);
         return;
     }
-    m_pimpl->m_unstructModelPrivate->m_legendTickMarksFont = font;
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.m_legendTickMarksFont = font; });
 }
 
 double ModelSettings::outlineMeshCreaseAngleDegrees() const
 {
-    return modelSettingsAttributes(*m_pimpl).GetOutlineCreaseAngleDegrees();
+    return modelSettingsRead(*m_pimpl, 60.0, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetAttributes().GetOutlineCreaseAngleDegrees(); });
 }
 
 void ModelSettings::setOutlineMeshCreaseAngleDegrees(double angle)
 {
-    modelSettingsAttributes(*m_pimpl).SetOutlineCreaseAngleDegrees(angle);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetAttributes().SetOutlineCreaseAngleDegrees(angle); });
 }
 
 double ModelSettings::maximumOutlineMeshCreaseAngleDegrees() const
 {
-    return modelSettingsAttributes(*m_pimpl).GetMaximumOutlineCreaseAngleDegrees();
+    return modelSettingsRead(*m_pimpl, 1.7976931348623157e308, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetAttributes().GetMaximumOutlineCreaseAngleDegrees(); });
 }
 
 void ModelSettings::setMaximumOutlineMeshCreaseAngleDegrees(double angle)
 {
-    modelSettingsAttributes(*m_pimpl).SetMaximumOutlineCreaseAngleDegrees(angle);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetAttributes().SetMaximumOutlineCreaseAngleDegrees(angle); });
 }
 
 double ModelSettings::smoothSurfaceNormalsCreaseAngleDegrees() const
 {
-    return modelSettingsAttributes(*m_pimpl).GetNormalEdgeThresholdDegrees();
+    return modelSettingsRead(*m_pimpl, 60.0, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetAttributes().GetNormalEdgeThresholdDegrees(); });
 }
 
 void ModelSettings::setSmoothSurfaceNormalsCreaseAngleDegrees(double angle)
 {
-    modelSettingsAttributes(*m_pimpl).SetNormalEdgeThresholdDegrees(angle);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetAttributes().SetNormalEdgeThresholdDegrees(angle); });
 }
 
 bool ModelSettings::removeInternalSurfaces() const
 {
-    return modelSettingsFrameSet(*m_pimpl).GetGenerator()->m_removeInnerSurfaces;
+    return modelSettingsRead(*m_pimpl, true, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetGenerator()->m_removeInnerSurfaces; });
 }
 
 void ModelSettings::setRemoveInternalSurfaces(bool remove)
 {
-    modelSettingsFrameSet(*m_pimpl).GetGenerator()->m_removeInnerSurfaces = remove;
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetGenerator()->m_removeInnerSurfaces = remove; });
 }
 
 bool ModelSettings::mustBeBehindAllCuttingPlanesToClip() const
 {
-    return modelSettingsFrameSet(*m_pimpl).GetCutPlaneManager()->GetMustBeBehindAllCuttingPlanesToClip();
+    return modelSettingsRead(*m_pimpl, false, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetCutPlaneManager()->GetMustBeBehindAllCuttingPlanesToClip(); });
 }
 
 void ModelSettings::setMustBeBehindAllCuttingPlanesToClip(bool mustBeBehindAll)
 {
-    modelSettingsFrameSet(*m_pimpl).GetCutPlaneManager()->SetMustBeBehindAllCuttingPlanesToClip(mustBeBehindAll);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetCutPlaneManager()->SetMustBeBehindAllCuttingPlanesToClip(mustBeBehindAll); });
 }
 
 bool ModelSettings::isViewClippingIgnored() const
 {
-    return modelSettingsFrameSet(*m_pimpl).IsExplicitViewClippingIgnored();
+    return modelSettingsRead(*m_pimpl, false, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->IsExplicitViewClippingIgnored(); });
 }
 
 void ModelSettings::setIgnoreViewClipping(bool ignore)
 {
-    modelSettingsFrameSet(*m_pimpl).SetIgnoreExplicitViewClipping(ignore);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->SetIgnoreExplicitViewClipping(ignore); });
 }
 
 bool ModelSettings::useFirstOrderElementNodesOnly() const
 {
-    return modelSettingsFrameSet(*m_pimpl).GetGenerator()->m_useFirstOrderSurfaces;
+    return modelSettingsRead(*m_pimpl, false, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetGenerator()->m_useFirstOrderSurfaces; });
 }
 
 void ModelSettings::setUseFirstOrderElementNodesOnly(bool firstOrderOnly)
 {
-    modelSettingsFrameSet(*m_pimpl).GetGenerator()->m_useFirstOrderSurfaces = firstOrderOnly;
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->GetGenerator()->m_useFirstOrderSurfaces = firstOrderOnly; });
 }
 
 bool ModelSettings::useVertexBufferObjects() const
 {
-    return modelSettingsFrameSet(*m_pimpl).GetUseVBOs();
+    return modelSettingsRead(*m_pimpl, true, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetUseVBOs(); });
 }
 
 void ModelSettings::setUseVertexBufferObjects(bool use)
 {
-    modelSettingsFrameSet(*m_pimpl).SetUseVBOs(use);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->SetUseVBOs(use); });
 }
 
 bool ModelSettings::useShaderComputedFlatNormals() const
 {
-    return modelSettingsFrameSet(*m_pimpl).GetUseShaderComputedFlatNormals();
+    return modelSettingsRead(*m_pimpl, false, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetUseShaderComputedFlatNormals(); });
 }
 
 void ModelSettings::setUseShaderComputedFlatNormals(bool use)
 {
-    modelSettingsFrameSet(*m_pimpl).SetUseShaderComputedFlatNormals(use);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->SetUseShaderComputedFlatNormals(use); });
 }
 
 bool ModelSettings::useShaderBasedModeShapeAnimation() const
 {
-    return modelSettingsFrameSet(*m_pimpl).GetUseShaderBasedModeShapeAnimation();
+    return modelSettingsRead(*m_pimpl, true, [&](UnstructGridModelPrivate& m) { return m.xqFrameSet()->GetUseShaderBasedModeShapeAnimation(); });
 }
 
 void ModelSettings::setUseShaderBasedModeShapeAnimation(bool use)
 {
-    modelSettingsFrameSet(*m_pimpl).SetUseShaderBasedModeShapeAnimation(use);
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.xqFrameSet()->SetUseShaderBasedModeShapeAnimation(use); });
 }
 
 Str ModelSettings::colorLegendNoResultOverrideTickMarksText() const
 {
-    return m_pimpl->m_unstructModelPrivate->m_noResultTickMarksText;
+    return modelSettingsRead(*m_pimpl, Str(), [&](UnstructGridModelPrivate& m) { return m.m_noResultTickMarksText; });
 }
 
 void ModelSettings::setColorLegendNoResultOverrideTickMarksText(const Str& text)
 {
-    m_pimpl->m_unstructModelPrivate->m_noResultTickMarksText = text;
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) { m.m_noResultTickMarksText = text; });
 }
 
 ModelSettings::SimpleTransparencyCullMode ModelSettings::simpleTransparencyCullMode() const
 {
-    const int mode = modelSettingsAttributes(*m_pimpl).m_simpleTransparencyCullMode;
+    const int mode = modelSettingsRead(*m_pimpl, 0, [&](UnstructGridModelPrivate& m) {
+        return m.xqFrameSet()->GetAttributes().m_simpleTransparencyCullMode;
+    });
     return mode >= 0 && mode <= 2 ? static_cast<SimpleTransparencyCullMode>(mode) : CULL_BACK_FACES_OF_CLOSED_GEOMETRY;
 }
 
 void ModelSettings::setSimpleTransparencyCullMode(SimpleTransparencyCullMode mode)
 {
     const int value = static_cast<int>(mode);
-    modelSettingsAttributes(*m_pimpl).m_simpleTransparencyCullMode = value >= 0 && value <= 2 ? value : 0;
+    modelSettingsWrite(*m_pimpl, [&](UnstructGridModelPrivate& m) {
+        m.xqFrameSet()->GetAttributes().m_simpleTransparencyCullMode = value >= 0 && value <= 2 ? value : 0;
+    });
 }
 
 } // namespace ug

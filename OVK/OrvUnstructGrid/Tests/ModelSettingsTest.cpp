@@ -226,6 +226,14 @@ TEST(ModelSettings, DefaultsAndWhereTheValuesLive)
     settings.setMeshColor(orv::Color3f(0.5f, 1.5f, 0.0f));
     EXPECT_TRUE(ugLogged(capture, "(meshColor.isValid()) 'Invalid color specified. All components must be in the 0.0 to 1.0 range.'"));
     EXPECT_EQ(orv::Color3f(0.0f, 0.0f, 0.0f), settings.meshColor());
+
+    // Settings that no model owns answer the defaults after their assertion and store nothing.
+    ModelSettings freeStanding;
+    freeStanding.setAmbientIntensity(0.9f);
+    EXPECT_EQ(0.2f, freeStanding.ambientIntensity());
+    EXPECT_TRUE(freeStanding.useVertexBufferObjects());
+    EXPECT_EQ(nullptr, freeStanding.colorLegendTitleFont());
+    EXPECT_TRUE(ugLogged(capture, "(m_pimpl->m_unstructModelPrivate)"));
 }
 
 TEST(ModelSettings, ShaderProgramsNeedCapabilitiesThatOfferThem)
