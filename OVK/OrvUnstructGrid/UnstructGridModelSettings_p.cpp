@@ -249,9 +249,15 @@ DisplacementSettings* UnstructGridModelPrivate::displacementSettings(int resultI
         return nullptr;
     }
 
-    // A factor set earlier for the id stays recorded in the database and is applied again.
-    const XQDatabase* database = frameSet->GetDatabase();
+    return createAddDisplacementSettingsForResult(resultId);
+}
+
+DisplacementSettings* UnstructGridModelPrivate::createAddDisplacementSettingsForResult(int resultId)
+{
+    FrameSet* frameSet = m_xqFrameSet.p();
+    const XQDatabase* database = frameSet ? frameSet->GetDatabase() : nullptr;
     ZRF_ASSERT_RETURN_VALUE(database, nullptr);
+    // A factor set earlier for the id stays recorded in the database and is applied again.
     const double recordedFactor = database->GetDisplacementScaleFactor(resultId);
     PtrRef<DisplacementSettings> settings(new DisplacementSettings);
     DisplacementSettingsPrivate* settingsPrivate = settings->internal_private();

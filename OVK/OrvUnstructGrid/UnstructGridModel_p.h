@@ -31,11 +31,14 @@ namespace ug {
 
 class CuttingPlane;
 class DataSource;
+class DataSourceReader;
 class DisplacementSettings;
+class Error;
 class Isosurface;
 class Isovolume;
 class ParticleTraceGroup;
 class PartSettings;
+class Progress;
 class ScalarSettings;
 class UnstructGridModel;
 class VectorSettings;
@@ -141,12 +144,28 @@ public:
     void updateVectorSettingsFromAPI(XQResultID id);
     DisplacementSettings* displacementSettings(int resultId);
     DisplacementSettings* existingDisplacementSettings(int resultId) const;
+    // New settings for the id in place of earlier ones, with the factor the database recorded for it.
+    DisplacementSettings* createAddDisplacementSettingsForResult(int resultId);
     MirrorSettings& mirrorSettings();
     const MirrorSettings& mirrorSettings() const;
     // Points the embedded mirror settings at the frame set (once, from the constructor).
     void bindMirrorSettings();
     void scalarRange(int resultId, double* min, double* max) const;
     void vectorRange(int resultId, double* min, double* max) const;
+
+    // ---- Updating the visualization (UnstructGridModelUpdate.cpp) ----
+    bool updateVisualization(int action, Progress* progress, Error* error);
+    // The quick actions 1 to 11 (above 12 nothing); always true.
+    bool handleOptimizedUpdateAction(int action, Progress* progress);
+    // Frame index -1 builds every frame.
+    bool generateDisplayModel(int frameIndex, bool reloadResults, Progress* progress, Error* error);
+    bool loadDataFromReader(DataSourceReader* reader, Progress* progress, Error* error);
+    bool loadDataFromReaderForState(int stateId, DataSourceReader* reader, Error* error);
+    void makeSureAllXQDataFEMGeometriesHasID();
+    std::vector<int> allReferencedScalarIds() const;
+    std::vector<int> allReferencedVectorIds() const;
+    size_t startUpdateVisualizationPerFrame(Error* error);
+    bool updateVisualizationForFrame(size_t frameIndex, Error* error);
 
     zrf::Logger* logger() const { return m_logger.p(); }
     FrameSet* xqFrameSet() const { return m_xqFrameSet.p(); }
