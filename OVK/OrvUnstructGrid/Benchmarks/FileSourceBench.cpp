@@ -7,7 +7,8 @@
 // Run with --benchmark_repetitions=5 for the median and the range (min, max) of each; compare with
 // LibUnstructGridBench's LoadTenStates and LibUnstructXQFxBench's BM_LoadContainerTenStates (the readers
 // alone) run in the same session. Counters: the file's size, the peak resident memory of a load above what was
-// resident before it.
+// resident before it. BM_XqfReaderAloneTenStates loads the same states through the source's own block-file
+// reader into a results database alone.
 
 #include "OrvUnstructGrid/DataSourceXQF.h"
 #include "OrvUnstructGrid/DataSourceXQFx.h"
@@ -18,6 +19,14 @@
 #include "OrvCore/Str.h"
 
 #include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFSwiftelInterface.h"
 #include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructXQFx/Benchmarks/XQFxContainerModelBench.h"
@@ -181,6 +190,56 @@ void BM_XqfSourceTenStates(benchmark::State& state)
     });
 }
 BENCHMARK(BM_XqfSourceTenStates)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(sourceBenchRange);
+
+// The same loads through the block-file reader that the source creates, into a results database alone: what
+// the source adds is its wrapping.
+void BM_XqfReaderAloneTenStates(benchmark::State& state)
+{
+    const std::string& path = xqfModel();
+    if (path.empty())
+    {
+        state.SkipWithError("fixture not written");
+        return;
+    }
+    const int64_t fileSize = static_cast<int64_t>(std::filesystem::file_size(path));
+    XQResultIDArray scalars;
+    scalars.AddGrow(XQResultID(SOURCE_SCALAR_ID, -1));
+    XQIntArray displacements;
+    displacements.AddGrow(SOURCE_DISPLACEMENT_ID);
+    XQStateSpec spec;
+    spec.m_pScalarResultIDs = &scalars;
+    spec.m_pDisplacementResultIDs = &displacements;
+    double peakMB = 0.0;
+    for (auto _ : state)
+    {
+        const double before = sourceBenchResetPeak();
+        zrf::ref<XQDatabase> database = new XQDatabase(new XQDataXQFSwiftelInterface);
+        database->SetFilename(XQString(path.c_str()));
+        XQError error;
+        if (!database->Open(nullptr, &error))
+        {
+            state.SkipWithError("open failed");
+            return;
+        }
+        for (int s = 1; s <= SOURCE_NUM_STATES; ++s)
+        {
+            if (!database->AddState(s, spec, false, nullptr, &error))
+            {
+                state.SkipWithError("state load failed");
+                return;
+            }
+        }
+        peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
+        benchmark::DoNotOptimize(database->GetNumStates());
+        state.PauseTiming();
+        database = nullptr;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(fileSize * state.iterations());
+    state.counters["FileMB"] = static_cast<double>(fileSize) / (1024.0 * 1024.0);
+    state.counters["PeakMB"] = peakMB;
+}
+BENCHMARK(BM_XqfReaderAloneTenStates)->Unit(benchmark::kMillisecond)->Iterations(1)->Apply(sourceBenchRange);
 
 // range(0) 1: the protected container with its password.
 void BM_XqfxSourceTenStates(benchmark::State& state)
