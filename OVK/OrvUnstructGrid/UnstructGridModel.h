@@ -18,10 +18,12 @@ namespace ug {
 
 class DataSource;
 class DisplacementSettings;
+class Error;
 class MirrorSettings;
 class ModelSettings;
 class ModelSpec;
 class PartSettings;
+class Progress;
 class ScalarSettings;
 class UnstructGridModelPrivate;
 class VectorSettings;
@@ -37,6 +39,26 @@ class UnstructGridModel : public vis::Model
 {
 public:
     // No data source, no frames, the default specification and settings.
+    // How much an update of the visualization redoes. FULL and FULL_RELOAD_RESULTS rebuild every frame
+    // (the latter reading the shown states' results again); the others push changed settings into the
+    // existing frames; values above 12 do nothing.
+    enum UpdateAction : int
+    {
+        FULL = 0,
+        QUICK_PART_EFFECTS = 1,
+        QUICK_PART_RENDER_PARTS = 2,
+        QUICK_PART_EFFECTS_HINTS = 3,
+        QUICK_COLOR_LEGENDS = 4,
+        QUICK_NO_RESULT_LEGEND_TEXTS = 5,
+        QUICK_NODES_CHANGED = 6,
+        QUICK_TRANSFORMATION = 7,
+        QUICK_CUTTING_PLANES = 8,
+        QUICK_ISOSURFACES = 9,
+        QUICK_ISOVOLUMES = 10,
+        QUICK_PARTICLE_TRACES = 11,
+        FULL_RELOAD_RESULTS = 12
+    };
+
     UnstructGridModel();
     // Neither detaches the data source nor tells the views.
     ~UnstructGridModel() override;
@@ -94,6 +116,16 @@ public:
     // Particle traces are drawn up to this time; the views are notified.
     void setParticleTraceTime(double time);
     double particleTraceTime() const;
+
+    // Brings the display model up to date with the data source, the specification and the settings, as
+    // much as the action asks; progress and error may be null. On failure the specification keeps only the
+    // states the data source holds (or the state of frame 0). Notifies the views either way.
+    virtual bool updateVisualization(UpdateAction action, Progress* progress, Error* error);
+    // Prepares building the frames one at a time; the number of frames to build, 0 on failure. Loads
+    // nothing, builds nothing and notifies no view.
+    virtual size_t startUpdateVisualizationPerFrame(Error* error);
+    // Builds and shows one frame; frames are built in ascending order from 0. Notifies the views.
+    virtual bool updateVisualizationForFrame(size_t frameIndex, Error* error);
 
     // No frames afterwards; the data source and the settings stay. Notifies the views.
     void clearVisualization();

@@ -1,0 +1,403 @@
+// Updating the grid model's visualization: the full update over the first-picture file (frames, unused
+// states discarded, the specification's failures and the repaired state list), the reader source with
+// progress, abort and reloading, the frame kept over a rebuild, quick actions, and the frame-by-frame road.
+// Every case runs in a process of its own (OrvCoreTestMain.cpp) and starts the grid component itself.
+
+#include "OrvUnstructGrid/DataSourceReader.h"
+#include "OrvUnstructGrid/DataStateSpec.h"
+#include "OrvUnstructGrid/DisplacementSettings.h"
+#include "OrvUnstructGrid/Error.h"
+#include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/Progress.h"
+#include "OrvUnstructGrid/ResultInfo.h"
+#include "OrvUnstructGrid/StateInfo.h"
+#include "OrvUnstructGrid/UnstructGridComponent.h"
+#include "OrvUnstructGrid/UnstructGridModel_p.h"
+
+#include "GridModelTestSupport.h"
+#include "TestDataReader.h"
+#include "UgTestSupport.h"
+
+#include "OrvCore/Color3f.h"
+#include "OrvCore/CoreComponent.h"
+#include "OrvCore/InitializationOptions.h"
+#include "OrvCore/Instance.h"
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryPtrArray.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using orv::PtrRef;
+using orv::Str;
+using namespace orv::ug;
+
+namespace {
+
+PtrRef<orv::Instance> gridUpdateStartComponent()
+{
+    orv::InitializationOptions options;
+    options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
+    PtrRef<orv::Instance> instance = orv::CoreComponent::initialize(options);
+    UnstructGridComponent::initialize(instance.get());
+    // The update's time and discards are logged at info and debug level.
+    ZRF_LOGGER("orv.comp.UnstructGrid")->setLevel(zrf::Logger::LEVEL_DEBUG);
+    return instance;
+}
+
+// Records what an update reports and aborts after a given number of reports (never for -1).
+class GridUpdateRecordingProgress : public Progress
+{
+public:
+    void update(int percent) override { reports.push_back(percent); }
+    bool aborted() override { return abortAfter >= 0 && static_cast<int>(reports.size()) >= abortAfter; }
+
+    std::vector<int> reports;
+    int abortAfter = -1;
+};
+
+// The first-picture file through the block-file source, shown by a model in a counting view.
+class GridUpdateXqfTest : public testing::Test
+{
+protected:
+    GridUpdateXqfTest()
+        : instance(gridUpdateStartComponent()), source(gridmodeltest::openFirstPictureSource()), model(new UnstructGridModel)
+    {
+        model->setDataSource(source.get());
+        model->modelSpec().setStateIds({1, 2});
+        model->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
+        model->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
+        model->modelSpec().setVectorResultId(first_picture::VECTOR);
+    }
+
+    PtrRef<orv::Instance> instance;
+    PtrRef<DataSourceXQF> source;
+    PtrRef<UnstructGridModel> model;
+};
+
+// The test reader's three states through a reader source.
+class GridUpdateReaderTest : public testing::Test
+{
+protected:
+    GridUpdateReaderTest()
+        : instance(gridUpdateStartComponent()), reader(new TestDataReader), source(new DataSourceReader(3, reader.get())),
+          model(new UnstructGridModel)
+    {
+    }
+    void open()
+    {
+        Error error;
+        ASSERT_TRUE(source->open(Str("model.test"), &error));
+        model->setDataSource(source.get());
+        model->modelSpec().setStateIds({1, 2, 3});
+        model->modelSpec().setFringesResultId(1);
+    }
+
+    PtrRef<orv::Instance> instance;
+    PtrRef<TestDataReader> reader;
+    PtrRef<DataSourceReader> source;
+    PtrRef<UnstructGridModel> model;
+};
+
+} // namespace
+
+TEST_F(GridUpdateXqfTest, FullUpdateBuildsAFramePerStateWithTheNamedResultsAndLogsItsTime)
+{
+    ASSERT_TRUE(source.notNull());
+    gridmodeltest::GridModelTestView shown(model.get());
+    shown.viewer.redraws = 0;
+    zrf::LogCaptureScope capture;
+    Error error;
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+    EXPECT_EQ(Error::NO_ERROR, error.errorCode());
+    EXPECT_EQ(2u, model->frameCount());
+    EXPECT_EQ(0u, model->currentFrameIndex());
+    EXPECT_EQ(1, shown.viewer.redraws);
+    EXPECT_TRUE(ugLogged(capture, "UnstructGridModel::updateVisualization(0): Time used: "));
+    for (int f = 0; f < 2; ++f)
+    {
+        const XQFrame* frame = model->internal_xqFrameSet()->GetFrame(f);
+        ASSERT_NE(nullptr, frame);
+        EXPECT_EQ(f + 1, frame->GetDataStateID());
+        ASSERT_GT(frame->GetNumParts(), 0);
+        for (int p = 0; p < frame->GetNumParts(); ++p)
+        {
+            const XQPart* part = frame->GetPart(p);
+            if (part->GetID().GetPartID() != first_picture::BLOCK_PART) continue;
+            ASSERT_NE(nullptr, part->GetScalarResult()) << f << " " << p;
+            EXPECT_EQ(first_picture::NODE_SCALAR, part->GetScalarResult()->GetID().GetResultID()) << f << " " << p;
+        }
+    }
+    // Frame 1's block is displaced by (0.5, 0, 0): its box reaches 0.5 further along x.
+    EXPECT_NEAR(0.5, model->frameBoundingBox(1).maximum().x() - model->frameBoundingBox(0).maximum().x(), 1e-6);
+    EXPECT_NE(nullptr, model->existingDisplacementSettings(first_picture::DISPLACEMENT));
+}
+
+TEST_F(GridUpdateXqfTest, StatesNoFrameShowsAreDiscarded)
+{
+    ASSERT_TRUE(source.notNull());
+    DataStateSpec spec;
+    spec.setScalarResultIds({first_picture::NODE_SCALAR});
+    ASSERT_TRUE(source->loadState(1, spec, nullptr));
+    ASSERT_NE(orv::UNDEFINED_SIZE_T, source->stateIndex(1));
+
+    model->modelSpec().setStateIds({2});
+    zrf::LogCaptureScope capture;
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    EXPECT_TRUE(ugLogged(capture, "Discarding state id=1, as it is not in use"));
+    EXPECT_EQ(orv::UNDEFINED_SIZE_T, source->stateIndex(1));
+    EXPECT_NE(orv::UNDEFINED_SIZE_T, source->stateIndex(2));
+    EXPECT_EQ(static_cast<size_t>(source->internal_database()->GetNumStates()), source->stateCount());
+    EXPECT_EQ(1u, model->frameCount());
+}
+
+TEST_F(GridUpdateXqfTest, ActionAboveTwelveChangesNothingButNotifies)
+{
+    gridmodeltest::GridModelTestView shown(model.get());
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    shown.viewer.redraws = 0;
+    const XQFrame* frame = model->internal_xqFrameSet()->GetFrame(0);
+    EXPECT_TRUE(model->updateVisualization(static_cast<UnstructGridModel::UpdateAction>(13), nullptr, nullptr));
+    EXPECT_EQ(frame, model->internal_xqFrameSet()->GetFrame(0));
+    EXPECT_EQ(2u, model->frameCount());
+    EXPECT_EQ(1, shown.viewer.redraws);
+}
+
+// A specification that cannot be shown fails with code 2 and leaves a repaired state list.
+TEST_F(GridUpdateXqfTest, SpecificationFailuresSetCodeTwoAndRepairTheStateList)
+{
+    struct Case
+    {
+        std::vector<int> states;
+        size_t modeShapeFrames;
+        int animationMode;
+        bool builtBefore;
+        const char* message;
+        std::vector<int> repaired;
+    };
+    const Case cases[] = {
+        {{99, 2}, 0, 2, false, "Data Source Directory has no StateInfo for state with id 99", {}},
+        {{2, 99}, 0, 2, true, "Update visualization failed. Some item in the modelSpec has no entries in the DataSourceDirectory", {2}},
+        {{99}, 0, 2, true, "Data Source Directory has no StateInfo for state with id 99", {1}},
+        {{1, 2}, 10, 2, false, "A single state must be specified when modeShapeAnimationStepCount is > 0", {}},
+        {{2}, 10, 7, false, "Illegal mode shape animation type", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        PtrRef<DataSourceXQF> fresh = gridmodeltest::openFirstPictureSource();
+        model->setDataSource(fresh.get());
+        model->modelSpec().setStateIds({1, 2});
+        model->modelSpec().modeShapeAnimation().setFrameCount(0);
+        if (c.builtBefore) ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+        model->modelSpec().setStateIds(c.states);
+        model->modelSpec().modeShapeAnimation().setFrameCount(c.modeShapeFrames);
+        model->modelSpec().modeShapeAnimation().setAnimationMode(static_cast<ModeShapeAnimation::AnimationType>(c.animationMode));
+        zrf::LogCaptureScope capture;
+        Error error;
+        EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+        EXPECT_EQ(Error::INCONSISTENT_DATA, error.errorCode());
+        EXPECT_TRUE(ugLogged(capture, c.message));
+        EXPECT_EQ(c.repaired, model->modelSpec().stateIds());
+        if (!c.builtBefore) EXPECT_EQ(0u, model->frameCount());
+    }
+}
+
+TEST(GridUpdate, WithoutTheComponentStartedAnUpdateFailsWithCodeTwo)
+{
+    orv::InitializationOptions options;
+    options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
+    PtrRef<orv::Instance> instance = orv::CoreComponent::initialize(options);
+    PtrRef<DataSourceXQF> source = gridmodeltest::openFirstPictureSource();
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.get());
+    model->modelSpec().setStateIds({1});
+    zrf::LogCaptureScope capture;
+    Error error;
+    EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+    EXPECT_EQ(Error::INCONSISTENT_DATA, error.errorCode());
+    EXPECT_TRUE(ugLogged(capture, "UnstructGrid component has not been properly initialized."));
+    EXPECT_EQ(0u, model->frameCount());
+    EXPECT_EQ(0u, model->startUpdateVisualizationPerFrame(&error));
+}
+
+TEST(GridUpdate, PreconditionFailuresChangeNothing)
+{
+    PtrRef<orv::Instance> instance = gridUpdateStartComponent();
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->modelSpec().setStateIds({1});
+    Error error;
+    EXPECT_FALSE(model->updateVisualization(UnstructGridModel::QUICK_PART_RENDER_PARTS, nullptr, &error));
+    EXPECT_EQ(Error::INCONSISTENT_DATA, error.errorCode());
+    PtrRef<DataSourceXQF> source = gridmodeltest::openFirstPictureSource();
+    model->setDataSource(source.get());
+    model->modelSpec().setStateIds({});
+    Error second;
+    zrf::LogCaptureScope capture;
+    EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &second));
+    EXPECT_EQ(Error::INCONSISTENT_DATA, second.errorCode());
+    EXPECT_TRUE(ugLogged(capture, "No states specified in ModelSpec. Need at least one state specified in ModelSpec::stateIds"));
+    EXPECT_EQ(0u, model->startUpdateVisualizationPerFrame(nullptr));
+    EXPECT_EQ(0u, model->frameCount());
+}
+
+TEST_F(GridUpdateXqfTest, TheShownFrameStaysWhenTheRebuildStillHasIt)
+{
+    model->modelSpec().setStateIds({2});
+    model->modelSpec().modeShapeAnimation().setFrameCount(12);
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    ASSERT_EQ(12u, model->frameCount());
+    model->setCurrentFrameIndex(3);
+    model->modelSpec().modeShapeAnimation().setFrameCount(4);
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    EXPECT_EQ(4u, model->frameCount());
+    EXPECT_EQ(3u, model->currentFrameIndex());
+    model->modelSpec().setStateIds({1, 2});
+    model->modelSpec().modeShapeAnimation().setFrameCount(0);
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    EXPECT_EQ(2u, model->frameCount());
+    EXPECT_EQ(0u, model->currentFrameIndex());
+}
+
+TEST_F(GridUpdateXqfTest, QuickActionsPushSettingsIntoTheExistingFrames)
+{
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    const XQFrame* frame = model->internal_xqFrameSet()->GetFrame(1);
+
+    model->partSettings(0, first_picture::SHELL_PART)->setColor(orv::Color3f(1.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::QUICK_PART_RENDER_PARTS, nullptr, nullptr));
+    const XQFrameSetPartAttributes* attributes = nullptr;
+    XQFrameSet* frameSet = model->internal_xqFrameSet();
+    for (int i = 0; i < frameSet->GetNumParts(); ++i)
+    {
+        if (frameSet->GetPartAttributes(i)->GetFrameSetPartIdent() == XQFrameSetPartIdent(0, first_picture::SHELL_PART))
+            attributes = frameSet->GetPartAttributes(i);
+    }
+    ASSERT_NE(nullptr, attributes);
+    EXPECT_EQ(1.0f, attributes->GetMaterial().GetColor().r);
+    EXPECT_EQ(0.0f, attributes->GetMaterial().GetColor().g);
+
+    // A displacement factor of 3 moves frame 1's block by 3 x 0.5 along x once node positions are pushed
+    // and the boxes recomputed.
+    model->displacementSettings(first_picture::DISPLACEMENT)->setScaleFactor(3.0);
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::QUICK_NODES_CHANGED, nullptr, nullptr));
+    EXPECT_EQ(frame, model->internal_xqFrameSet()->GetFrame(1));
+    EXPECT_NEAR(1.5, model->frameBoundingBox(1).maximum().x() - model->frameBoundingBox(0).maximum().x(), 1e-6);
+    EXPECT_NEAR(1.5, model->boundingBox().maximum().x() - model->frameBoundingBox(0).maximum().x(), 1e-6);
+}
+
+TEST_F(GridUpdateXqfTest, AGeometryWithANegativeIdGetsTheNextFreeId)
+{
+    DataStateSpec spec;
+    ASSERT_TRUE(source->loadState(1, spec, nullptr));
+    XQDataFEMGeometryPtrArray geometries;
+    source->internal_database()->GatherFEMGeometries(&geometries, nullptr, nullptr);
+    ASSERT_GT(geometries.GetSize(), 0);
+    int largest = -1;
+    for (int i = 0; i < geometries.GetSize(); ++i) largest = std::max(largest, geometries[i]->GetID());
+    geometries[0]->SetID(-5);
+    if (geometries.GetSize() == 1) largest = -1;
+    zrf::LogCaptureScope capture;
+    model->internal_private()->makeSureAllXQDataFEMGeometriesHasID();
+    EXPECT_TRUE(ugLogged(capture, "Should not get here anymore!"));
+    EXPECT_EQ(largest + 1, geometries[0]->GetID());
+}
+
+TEST_F(GridUpdateReaderTest, LoadingReportsProgressThenTheGenerationFromZeroToHundred)
+{
+    open();
+    GridUpdateRecordingProgress progress;
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, &progress, nullptr));
+    EXPECT_EQ(3u, model->frameCount());
+    ASSERT_GE(progress.reports.size(), 5u);
+    EXPECT_EQ((std::vector<int>{16, 33, 50}), std::vector<int>(progress.reports.begin(), progress.reports.begin() + 3));
+    // The generation reports from the start of its own scale.
+    EXPECT_LT(progress.reports[3], 16);
+    EXPECT_EQ(100, progress.reports.back());
+    for (size_t i = 4; i < progress.reports.size(); ++i) EXPECT_LE(progress.reports[i - 1], progress.reports[i]);
+}
+
+TEST_F(GridUpdateReaderTest, AnAbortWhileLoadingGivesCodeOne)
+{
+    open();
+    GridUpdateRecordingProgress progress;
+    progress.abortAfter = 1;
+    zrf::LogCaptureScope capture;
+    Error error;
+    EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL, &progress, &error));
+    EXPECT_EQ(Error::USER_ABORT, error.errorCode());
+    EXPECT_TRUE(ugLogged(capture, "The user has aborted the update of the visualization."));
+    EXPECT_EQ(0u, model->frameCount());
+}
+
+TEST_F(GridUpdateReaderTest, ActionZeroReusesTheLoadedResults)
+{
+    open();
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    const int afterFirst = reader->reads(SCALAR, 1);
+    EXPECT_GT(afterFirst, 0);
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    EXPECT_EQ(afterFirst, reader->reads(SCALAR, 1));
+    EXPECT_EQ(3u, model->frameCount());
+}
+
+TEST_F(GridUpdateReaderTest, FramesAreBuiltOneByOne)
+{
+    open();
+    gridmodeltest::GridModelTestView shown(model.get());
+    Error error;
+    ASSERT_EQ(3u, model->startUpdateVisualizationPerFrame(&error));
+    EXPECT_EQ(0, shown.viewer.redraws);
+    for (size_t f = 0; f < 3; ++f)
+    {
+        ASSERT_TRUE(model->updateVisualizationForFrame(f, &error));
+        EXPECT_EQ(f, model->currentFrameIndex());
+        EXPECT_EQ(static_cast<int>(f + 1), model->currentStateId());
+        EXPECT_EQ(static_cast<int>(f + 1), shown.viewer.redraws);
+    }
+    zrf::LogCaptureScope capture;
+    Error outOfRange;
+    EXPECT_FALSE(model->updateVisualizationForFrame(3, &outOfRange));
+    EXPECT_EQ(Error::INCONSISTENT_DATA, outOfRange.errorCode());
+    EXPECT_TRUE(ugLogged(capture, "frameIndex is out of range. Did you call startUpdateVisualizationPerFrame"));
+    EXPECT_EQ(3u, model->frameCount());
+}
+
+TEST_F(GridUpdateReaderTest, AStartDiscardsTheLoadedStatesItDoesNotName)
+{
+    reader->m_states = {StateInfo(1, Str("Step 1"), 0.1), StateInfo(2, Str("Step 2"), 0.2), StateInfo(3, Str("Step 3"), 0.3),
+                        StateInfo(4, Str("Step 4"), 0.4), StateInfo(5, Str("Step 5"), 0.5)};
+    open();
+    model->modelSpec().setStateIds({1, 2, 3, 4, 5});
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    ASSERT_EQ(5u, source->stateCount());
+    model->modelSpec().setStateIds({2, 4});
+    zrf::LogCaptureScope capture;
+    EXPECT_EQ(2u, model->startUpdateVisualizationPerFrame(nullptr));
+    EXPECT_EQ(2u, source->stateCount());
+    EXPECT_NE(orv::UNDEFINED_SIZE_T, source->stateIndex(2));
+    EXPECT_NE(orv::UNDEFINED_SIZE_T, source->stateIndex(4));
+    EXPECT_TRUE(ugLogged(capture, "Discarding state id=5, as it is not in use"));
+    EXPECT_TRUE(ugLogged(capture, "Discarding state id=1, as it is not in use"));
+}
+
+TEST_F(GridUpdateXqfTest, ModeShapeFramesOfOneStateAreBuiltOneByOne)
+{
+    model->modelSpec().setStateIds({2});
+    model->modelSpec().modeShapeAnimation().setFrameCount(12);
+    ASSERT_EQ(12u, model->startUpdateVisualizationPerFrame(nullptr));
+    for (size_t f = 0; f < 12; ++f) ASSERT_TRUE(model->updateVisualizationForFrame(f, nullptr)) << f;
+    EXPECT_EQ(12u, model->frameCount());
+    EXPECT_EQ(11u, model->currentFrameIndex());
+    EXPECT_EQ(2, model->currentStateId());
+}

@@ -1,0 +1,671 @@
+// The update road of the grid model: the full update (specification check, generator configuration,
+// loading through a reader source, custom results, generation of the frames, wrappers and the discard of
+// unused states), the quick actions, and the frame-by-frame road.
+
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvUnstructGrid/UnstructGridModel_p.h"
+
+#include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceInterface.h"
+#include "OrvUnstructGrid/DataSourceReader.h"
+#include "OrvUnstructGrid/DataSource_p.h"
+#include "OrvUnstructGrid/DataStateSpec.h"
+#include "OrvUnstructGrid/Error.h"
+#include "OrvUnstructGrid/LkAPIProgress_p.h"
+#include "OrvUnstructGrid/ModelSpec_p.h"
+#include "OrvUnstructGrid/Progress.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/UnstructGridComponent.h"
+
+#include "OrvCore/Constants.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogger.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOZrfFrameSetModel.h"
+#include "LibUnstructDisplay/XQScalarSettings.h"
+#include "LibUnstructDisplay/XQVectorSettings.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQFrameSetPartIdent.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Data/XQDataFEMGeometryPtrArray.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <set>
+#include <locale>
+#include <sstream>
+#include <string>
+
+namespace orv {
+namespace ug {
+
+// ---- The caller's progress behind the libraries' progress ----
+
+void LkAPIProgress::OnUpdateProgress(int percent)
+{
+    if (m_progress) m_progress->update(percent);
+}
+
+bool LkAPIProgress::OnCheckAbort()
+{
+    return m_progress ? m_progress->aborted() : false;
+}
+
+namespace {
+
+// Seconds as a standard stream writes a double by default (six significant digits).
+using GridUpdateClock = std::chrono::steady_clock;
+
+std::string gridUpdateSecondsText(GridUpdateClock::time_point start)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::chrono::duration<double>(GridUpdateClock::now() - start).count();
+    return out.str();
+}
+
+void gridUpdateLogTimeUsed(zrf::Logger* logger, int action, GridUpdateClock::time_point timer)
+{
+    ZRF_LOG_INFO(logger, zrf::String("UnstructGridModel::updateVisualization(%1): Time used: %2")
+                             .arg(action)
+                             .arg(zrf::String(gridUpdateSecondsText(timer))));
+}
+
+void gridUpdateLogError(zrf::Logger* logger, const char* message)
+{
+    ZRF_LOG_ERROR(logger, zrf::String(message));
+}
+
+XQIntArray gridUpdateToIntArray(const std::vector<int>& ids)
+{
+    XQIntArray array;
+    for (int id : ids) array.AddGrow(id);
+    return array;
+}
+
+bool gridUpdateFrameIndexToInt(size_t frameIndex, int* index)
+{
+    if (frameIndex > static_cast<size_t>(INT_MAX)) return false;
+    *index = static_cast<int>(frameIndex);
+    return true;
+}
+
+} // namespace
+
+// ---- Public model ----
+
+bool UnstructGridModel::updateVisualization(UpdateAction action, Progress* progress, Error* error)
+{
+    const bool ok = m_pimpl->updateVisualization(static_cast<int>(action), progress, error);
+    if (!ok)
+    {
+        // Keep only the states the data source holds; else the state of frame 0.
+        std::vector<int> kept;
+        const DataSource* source = m_pimpl->dataSource();
+        for (int stateId : m_pimpl->modelSpec().stateIds())
+        {
+            if (source && source->stateIndex(stateId) != UNDEFINED_SIZE_T) kept.push_back(stateId);
+        }
+        if (kept.empty() && m_pimpl->frameCount() > 0)
+        {
+            const XQFrame* frame = m_pimpl->xqFrameSet()->GetFrame(0);
+            if (frame) kept.push_back(frame->GetDataStateID());
+        }
+        m_pimpl->modelSpec().setStateIds(kept);
+    }
+    notifyObservingViews(MODEL_CHANGED, nullptr);
+    return ok;
+}
+
+size_t UnstructGridModel::startUpdateVisualizationPerFrame(Error* error)
+{
+    return m_pimpl->startUpdateVisualizationPerFrame(error);
+}
+
+bool UnstructGridModel::updateVisualizationForFrame(size_t frameIndex, Error* error)
+{
+    const bool ok = m_pimpl->updateVisualizationForFrame(frameIndex, error);
+    notifyObservingViews(MODEL_CHANGED, nullptr);
+    return ok;
+}
+
+// ---- Private model ----
+
+namespace {
+
+// The preconditions of every update; false (code 2, nothing changed) when one fails.
+bool gridUpdatePreconditions(const UnstructGridModelPrivate& model, Error* error)
+{
+    if (!model.dataSource())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_dataSource", "The model has no data source");
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+        return false;
+    }
+    if (model.modelSpec().internal_private()->m_stateIds.empty())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_modelSpec.stateIds().size() > 0",
+                                        "No states specified in ModelSpec. Need at least one state specified in ModelSpec::stateIds");
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+        return false;
+    }
+    return true;
+}
+
+bool gridUpdateComponentInitialized(zrf::Logger* logger, Error* error)
+{
+    if (UnstructGridComponent::isInitialized()) return true;
+    const char* message = "UnstructGrid component has not been properly initialized.";
+    zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "UnstructGridComponent::isInitialized()", message);
+    gridUpdateLogError(logger, message);
+    Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+    return false;
+}
+
+bool gridUpdateSpecificationMatchesDirectory(const ModelSpec& spec, zrf::Logger* logger, Error* error)
+{
+    if (spec.internal_private()->isConsistentWithDirectory()) return true;
+    gridUpdateLogError(logger, "Update visualization failed. Some item in the modelSpec has no entries in the DataSourceDirectory");
+    Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+    return false;
+}
+
+// The metadata's one result of a kind, by the specification's flag; -1 when the flag is off.
+int gridUpdateSingleResultId(bool apply, const XQIntArray& ids, const char* assertion)
+{
+    if (!apply) return -1;
+    if (ids.GetNumItems() != 1)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, assertion, nullptr);
+        if (ids.GetNumItems() < 1) return -1;
+    }
+    return ids[0];
+}
+
+// The mode-shape part of the generator's configuration; false (code 2) for an illegal specification.
+bool gridUpdateConfigureModeShapes(const ModelSpecPrivate& spec, XQFrameGenerator* gen, zrf::Logger* logger, Error* error)
+{
+    const ModeShapeAnimation& animation = spec.m_modeShapeAnimation;
+    const size_t frames = animation.frameCount();
+    if (frames == 0)
+    {
+        gen->SetNumModeShapeFrames(0);
+        gen->SetModeShapeInterpolateScalars(false);
+        return true;
+    }
+    if (spec.m_stateIds.size() != 1)
+    {
+        gridUpdateLogError(logger, "A single state must be specified when modeShapeAnimationStepCount is > 0");
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+        return false;
+    }
+    bool onlyPositive = false;
+    bool bounce = false;
+    switch (animation.animationMode())
+    {
+    case ModeShapeAnimation::QUARTER: onlyPositive = true; bounce = false; break;
+    case ModeShapeAnimation::HALF: onlyPositive = true; bounce = true; break;
+    case ModeShapeAnimation::FULL: onlyPositive = false; bounce = true; break;
+    default:
+        gridUpdateLogError(logger, "Illegal mode shape animation type");
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+        return false;
+    }
+    gen->SetNumModeShapeFrames(frames > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(frames));
+    gen->SetModeShapeInterpolateScalars(animation.interpolateScalars());
+    gen->SetModeShapeInterpolationType(animation.interpolationMode() == ModeShapeAnimation::LINEAR ? XQ_MODE_SHAPE_LINEAR
+                                                                                                     : XQ_MODE_SHAPE_SINUSOIDAL);
+    gen->SetModeShapeOnlyPositive(onlyPositive);
+    gen->SetModeShapeBounce(bounce);
+    return true;
+}
+
+// Discards, from the last state to the first, each state the predicate picks.
+template <typename Pick>
+void gridUpdateDiscardStates(DataSourceInterface* source, zrf::Logger* logger, Pick pick)
+{
+    XQDatabase* database = source->internal_database();
+    if (!database) return;
+    for (int i = database->GetNumStates() - 1; i >= 0; --i)
+    {
+        const XQDataState* state = database->GetState(i);
+        if (!state || !pick(*state)) continue;
+        const int stateId = state->GetID();
+        ZRF_LOG_DEBUG(logger, zrf::String("Discarding state id=%1, as it is not in use").arg(stateId));
+        source->discardState(stateId);
+    }
+    if (source->stateCount() != static_cast<size_t>(database->GetNumStates()))
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "dataSource->stateCount() == database->GetNumStates()", nullptr);
+    }
+}
+
+// The custom results of a state; on failure the code of the failed load, or 2.
+bool gridUpdateComputeCustomResults(DataSource* source, int stateId, const DataStateSpec& request, Error* error)
+{
+    DataSourcePrivate* d = DataSourcePrivate::get(source);
+    d->m_dependencyLoadErrorCode = 0;
+    if (source->computeCustomResults(stateId, request)) return true;
+    const int code = d->m_dependencyLoadErrorCode;
+    d->m_dependencyLoadErrorCode = 0;
+    Error::safeSetErrorCode(error, code != 0 ? static_cast<Error::Code>(code) : Error::INCONSISTENT_DATA);
+    return false;
+}
+
+} // namespace
+
+std::vector<int> UnstructGridModelPrivate::allReferencedScalarIds() const
+{
+    // Cutting planes, isosurfaces, isovolumes and particle traces add theirs when the model holds any.
+    std::set<int> ids{m_modelSpec.m_pimpl->m_fringesResultId, m_modelSpec.m_pimpl->m_contourLinesResultId};
+    ids.erase(-1);
+    return std::vector<int>(ids.begin(), ids.end());
+}
+
+std::vector<int> UnstructGridModelPrivate::allReferencedVectorIds() const
+{
+    std::set<int> ids(m_modelSpec.m_pimpl->m_vectorResultIds.begin(), m_modelSpec.m_pimpl->m_vectorResultIds.end());
+    ids.erase(-1);
+    return std::vector<int>(ids.begin(), ids.end());
+}
+
+namespace {
+
+DataStateSpec gridUpdateResultRequest(const UnstructGridModelPrivate& model)
+{
+    DataStateSpec request;
+    request.setScalarResultIds(model.allReferencedScalarIds());
+    request.setVectorResultIds(model.allReferencedVectorIds());
+    const int displacement = model.modelSpec().internal_private()->m_displacementResultId;
+    if (displacement >= 0) request.setDisplacementResultIds(std::vector<int>{displacement});
+    request.setLoadTransformationResult(model.modelSpec().internal_private()->m_transformationResult);
+    return request;
+}
+
+} // namespace
+
+void UnstructGridModelPrivate::makeSureAllXQDataFEMGeometriesHasID()
+{
+    XQDatabase* database = m_xqFrameSet->GetDatabase();
+    if (!database) return;
+    XQDataFEMGeometryPtrArray geometries;
+    database->GatherFEMGeometries(&geometries, nullptr, nullptr);
+    int nextId = 0;
+    for (int i = 0; i < geometries.GetSize(); ++i)
+    {
+        ZRF_ASSERT(geometries[i]);
+        if (geometries[i] && geometries[i]->GetID() >= nextId) nextId = geometries[i]->GetID() + 1;
+    }
+    for (int i = 0; i < geometries.GetSize(); ++i)
+    {
+        if (!geometries[i] || geometries[i]->GetID() >= 0) continue;
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "Should not get here anymore!", nullptr);
+        geometries[i]->SetID(nextId++);
+    }
+}
+
+bool UnstructGridModelPrivate::loadDataFromReaderForState(int stateId, DataSourceReader* reader, Error* error)
+{
+    const bool ok = reader->loadState(stateId, gridUpdateResultRequest(*this), error);
+    if (ok) makeSureAllXQDataFEMGeometriesHasID();
+    return ok;
+}
+
+bool UnstructGridModelPrivate::loadDataFromReader(DataSourceReader* reader, Progress* progress, Error* error)
+{
+    const std::vector<int> stateIds = m_modelSpec.m_pimpl->m_stateIds;
+    for (size_t i = 0; i < stateIds.size(); ++i)
+    {
+        if (!loadDataFromReaderForState(stateIds[i], reader, error)) return false;
+        if (!progress) continue;
+        if (progress->aborted())
+        {
+            ZRF_ASSERT(error);
+            Error::safeSetErrorCode(error, Error::USER_ABORT);
+            return false;
+        }
+        const float loaded = static_cast<float>(i + 1);
+        const float total = static_cast<float>(stateIds.size());
+        progress->update(static_cast<int>(50.0f * loaded / total));
+    }
+    return true;
+}
+
+bool UnstructGridModelPrivate::generateDisplayModel(int frameIndex, bool reloadResults, Progress* progress, Error* error)
+{
+    LkAPIProgress lkProgress(progress);
+    XQError xqError;
+    XQFrameGenerator* gen = m_xqFrameSet->GetGenerator();
+
+    XQIntRange range = XQProgress::SafeStartSubRange(&lkProgress, 0, 50);
+    if (!(gen->GetNumModeShapeFrames() > 0 && frameIndex > 0))
+    {
+        const XQIntArray& states = gen->GetStateIDs();
+        const int stateId = frameIndex < 0 || frameIndex >= states.GetNumItems() ? -1 : states[frameIndex];
+        if (!gen->PopulateDataModel(&lkProgress, stateId, reloadResults, &xqError))
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Error generating display model. UnstructErrorCode: %1").arg(static_cast<int>(xqError.GetError())));
+            Error::safeSetErrorCode(error, XQErrorCodeToErrorCode(xqError));
+            return false;
+        }
+        XQProgress::SafeEndSubRange(&lkProgress, range);
+        range = XQProgress::SafeStartSubRange(&lkProgress, 51, 60);
+        // The colour source of the parts (element sets or types) is applied here once the model has one.
+        if (!gen->SetupDisplayModelStructures(&lkProgress, stateId, reloadResults, &xqError))
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Error generating display model. UnstructErrorCode: %1").arg(static_cast<int>(xqError.GetError())));
+            Error::safeSetErrorCode(error, XQErrorCodeToErrorCode(xqError));
+            return false;
+        }
+    }
+    XQProgress::SafeEndSubRange(&lkProgress, range);
+    range = XQProgress::SafeStartSubRange(&lkProgress, 61, 100);
+    if (!gen->UpdateVizModel(frameIndex, &lkProgress, false))
+    {
+        if (lkProgress.OnCheckAbort()) XQError::SafeSetError(&xqError, XQError::XQ_ERR_USER_ABORT);
+        ZRF_LOG_ERROR(m_logger, zrf::String("Error generating display model. UnstructErrorCode: %1").arg(static_cast<int>(xqError.GetError())));
+        Error::safeSetErrorCode(error, XQErrorCodeToErrorCode(xqError));
+        return false;
+    }
+    XQProgress::SafeEndSubRange(&lkProgress, range);
+    return true;
+}
+
+bool UnstructGridModelPrivate::handleOptimizedUpdateAction(int action, Progress* /*progress*/)
+{
+    FrameSet* frameSet = m_xqFrameSet.p();
+    switch (action)
+    {
+    case 0:
+    case 12:
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "Should never get here! Handled in caller", nullptr);
+        break;
+    case 1:
+    case 2:
+    case 3:
+        synchPartSettings();
+        frameSet->QuickUpdate(action == 1 ? XQ_QUT_EFFECTS : action == 2 ? XQ_QUT_RENDER_PARTS : XQ_QUT_EFFECTS_HINTS);
+        break;
+    case 4:
+        frameSet->QuickUpdate(XQ_QUT_CONTOUR_LINES);
+        // The overlay colour legends are reconfigured from the frame set's legends with the legends.
+        break;
+    case 5:
+        break;
+    case 6:
+    case 7:
+        frameSet->QuickUpdate(action == 6 ? XQ_QUT_NODES_CHANGED : XQ_QUT_TRANSFORMATION);
+        for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+        {
+            XQFrame* frame = frameSet->GetFrame(f);
+            if (!frame) continue;
+            frame->FlagBoundingBoxDirty();
+            for (int p = 0; p < frame->GetNumParts(); ++p)
+            {
+                if (XQPart* part = frame->GetPart(p)) part->ComputeBoundingBox(true);
+            }
+        }
+        frameSet->UpdateBoundingBox(true);
+        break;
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        frameSet->UpdateCutIsoParticle(m_zrfModel->frameIndex());
+        frameSet->QuickUpdate(XQ_QUT_DERIVED_OBJECTS);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+namespace {
+
+// The generator configuration shared by the full update and the start of the per-frame road; false with
+// code 2 when the specification cannot be shown.
+bool gridUpdateConfigureGenerator(UnstructGridModelPrivate& model, bool fullUpdate, Error* error)
+{
+    FrameSet* frameSet = model.xqFrameSet();
+    DataSource* source = model.dataSource();
+    DataSourcePrivate* sourcePrivate = DataSourcePrivate::get(source);
+    const ModelSpecPrivate& spec = *model.modelSpec().internal_private();
+    if (!frameSet->GetDatabase()) frameSet->SetDatabase(source->internal_database());
+
+    XQFrameGenerator* gen = frameSet->GetGenerator();
+    XQDatabase* database = frameSet->GetDatabase();
+    const XQDatabaseMetaData* dbMeta = database ? database->GetMetaData() : nullptr;
+    if (!gen || !dbMeta)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "gen && dbMeta", nullptr);
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+        return false;
+    }
+
+    XQIntArray femModels;
+    dbMeta->GetAllFEMModelIDs(&femModels);
+    gen->SetFEMModelIDs(femModels);
+    gen->SetStateIDs(gridUpdateToIntArray(spec.m_stateIds));
+    gen->SetFringeResultID(sourcePrivate->getXQResultID(XQ_RESTYPE_SCALAR, spec.m_fringesResultId));
+    if (fullUpdate)
+    {
+        gen->RemoveAllOverridePartFringesResultIDs();
+        for (const auto& entry : spec.m_partFringesOverrides)
+        {
+            const int geometry = entry.first.first > static_cast<size_t>(INT_MAX) ? -1 : static_cast<int>(entry.first.first);
+            gen->SetOverridePartFringesResultID(XQFrameSetPartIdent(geometry, entry.first.second),
+                                                sourcePrivate->getXQResultID(XQ_RESTYPE_SCALAR, entry.second));
+        }
+        gen->SetContourLinesResultID(sourcePrivate->getXQResultID(XQ_RESTYPE_SCALAR, spec.m_contourLinesResultId));
+    }
+    gen->m_displacementResultID = spec.m_displacementResultId;
+
+    XQIntArray transformations;
+    dbMeta->GetAllTransformationResultIDs(&transformations);
+    gen->SetTransformationResultID(
+        gridUpdateSingleResultId(spec.m_transformationResult, transformations, "dbMeta->GetTransformations()->GetSize() == 1"));
+    if (fullUpdate)
+    {
+        gen->SetVisibleSetIDs(gridUpdateToIntArray(spec.m_visibleSetIds));
+        gen->m_visibleSetMode = spec.m_visibleSetIds.empty() ? 0 : spec.m_showComplementOfVisibleSets ? 2 : 1;
+    }
+    XQIntArray visibilities;
+    dbMeta->GetAllVisibilityIDs(&visibilities);
+    gen->m_visibilityResultID =
+        gridUpdateSingleResultId(spec.m_visibilityResult, visibilities, "dbMeta->GetVisibilityResults()->GetSize() == 1");
+
+    if (!gridUpdateConfigureModeShapes(spec, gen, model.logger(), error)) return false;
+
+    XQResultIDArray vectors;
+    for (int id : spec.m_vectorResultIds) vectors.AddGrow(sourcePrivate->getXQResultID(XQ_RESTYPE_VECTOR, id));
+    gen->SetVectorResultIDs(vectors);
+
+    // The result sections of cutting planes, isosurfaces, isovolumes and particle traces are brought up
+    // to date here once the model holds any.
+    return true;
+}
+
+void gridUpdateCreateDisplacementSettings(UnstructGridModelPrivate& model)
+{
+    const int displacement = model.xqFrameSet()->GetGenerator()->m_displacementResultID;
+    if (displacement != -1 && !model.existingDisplacementSettings(displacement))
+    {
+        model.createAddDisplacementSettingsForResult(displacement);
+    }
+}
+
+} // namespace
+
+bool UnstructGridModelPrivate::updateVisualization(int action, Progress* progress, Error* error)
+{
+    if (!gridUpdatePreconditions(*this, error)) return false;
+    const GridUpdateClock::time_point timer = GridUpdateClock::now();
+    if (!gridUpdateComponentInitialized(m_logger.p(), error)) return false;
+
+    if (action != 0 && action != 12)
+    {
+        const bool ok = handleOptimizedUpdateAction(action, progress);
+        gridUpdateLogTimeUsed(m_logger.p(), action, timer);
+        return ok;
+    }
+
+    if (!gridUpdateSpecificationMatchesDirectory(m_modelSpec, m_logger.p(), error)) return false;
+    const int previousFrame = m_zrfModel->frameIndex();
+    if (!gridUpdateConfigureGenerator(*this, true, error)) return false;
+
+    if (DataSourceReader* reader = dynamic_cast<DataSourceReader*>(m_dataSource.get()))
+    {
+        if (!loadDataFromReader(reader, progress, error))
+        {
+            if (progress && progress->aborted()) gridUpdateLogError(m_logger.p(), "The user has aborted the update of the visualization.");
+            else gridUpdateLogError(m_logger.p(), "Error reading data from DataReader.");
+            return false;
+        }
+    }
+    makeSureAllXQDataFEMGeometriesHasID();
+
+    const DataStateSpec request = gridUpdateResultRequest(*this);
+    for (int stateId : m_modelSpec.m_pimpl->m_stateIds)
+    {
+        if (!gridUpdateComputeCustomResults(m_dataSource.get(), stateId, request, error)) return false;
+    }
+
+    if (!generateDisplayModel(-1, action == 12, progress, error)) return false;
+
+    const size_t frames = frameCount();
+    m_zrfModel->setFrameIndex(previousFrame >= 0 && static_cast<size_t>(previousFrame) < frames ? previousFrame : 0);
+
+    DataSourcePrivate::get(m_dataSource.get())->updateLkObjects(UNDEFINED_SIZE_T, -1);
+
+    if (DataSourceInterface* interfaceSource = dynamic_cast<DataSourceInterface*>(m_dataSource.get()))
+    {
+        // Held only by the database and its wrapper: no frame shows it.
+        gridUpdateDiscardStates(interfaceSource, m_logger.p(), [](const XQDataState& state) { return state.refCount() == 2; });
+    }
+    gridUpdateCreateDisplacementSettings(*this);
+    // The legends' no-result texts are refreshed here with the legends.
+    gridUpdateLogTimeUsed(m_logger.p(), action, timer);
+    return true;
+}
+
+size_t UnstructGridModelPrivate::startUpdateVisualizationPerFrame(Error* error)
+{
+    if (!gridUpdatePreconditions(*this, error)) return 0;
+    if (!gridUpdateComponentInitialized(m_logger.p(), error)) return 0;
+    if (!gridUpdateSpecificationMatchesDirectory(m_modelSpec, m_logger.p(), error)) return 0;
+    if (!gridUpdateConfigureGenerator(*this, false, error)) return 0;
+    makeSureAllXQDataFEMGeometriesHasID();
+    gridUpdateCreateDisplacementSettings(*this);
+
+    const std::vector<int> stateIds = m_modelSpec.m_pimpl->m_stateIds;
+    if (DataSourceInterface* interfaceSource = dynamic_cast<DataSourceInterface*>(m_dataSource.get()))
+    {
+        gridUpdateDiscardStates(interfaceSource, m_logger.p(), [&stateIds](const XQDataState& state) {
+            return std::find(stateIds.begin(), stateIds.end(), state.GetID()) == stateIds.end();
+        });
+    }
+    const size_t modeShapeFrames = m_modelSpec.m_pimpl->m_modeShapeAnimation.frameCount();
+    return modeShapeFrames != 0 ? modeShapeFrames : stateIds.size();
+}
+
+bool UnstructGridModelPrivate::updateVisualizationForFrame(size_t frameIndex, Error* error)
+{
+    const std::vector<int> stateIds = m_modelSpec.m_pimpl->m_stateIds;
+    if (stateIds.empty())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "stateIds.size() > 0", nullptr);
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+        return false;
+    }
+    XQFrameGenerator* gen = m_xqFrameSet->GetGenerator();
+    const bool modeShapes = gen->GetNumModeShapeFrames() > 0;
+    int index = 0;
+    const size_t frameLimit = modeShapes ? static_cast<size_t>(gen->GetNumModeShapeFrames()) : stateIds.size();
+    if (frameIndex >= frameLimit || !gridUpdateFrameIndexToInt(frameIndex, &index))
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "frameIndex < stateIds.size()",
+                                        "frameIndex is out of range. Did you call startUpdateVisualizationPerFrame and set the state ids in the modelSpec");
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+        return false;
+    }
+    int stateId = stateIds.front();
+    if (!modeShapes)
+    {
+        stateId = stateIds[frameIndex];
+        if (DataSourceReader* reader = dynamic_cast<DataSourceReader*>(m_dataSource.get()))
+        {
+            if (!loadDataFromReaderForState(stateId, reader, error))
+            {
+                ZRF_LOG_ERROR(m_logger, zrf::String("Error reading data from DataReader for state: %1.").arg(stateId));
+                return false;
+            }
+        }
+        if (m_dataSource.notNull() &&
+            !gridUpdateComputeCustomResults(m_dataSource.get(), stateId, gridUpdateResultRequest(*this), error))
+        {
+            return false;
+        }
+    }
+
+    if (!generateDisplayModel(index, false, nullptr, error)) return false;
+    m_zrfModel->setFrameIndex(index);
+
+    if (!modeShapes && frameIndex + 1 == stateIds.size())
+    {
+        // Ranges over all frames are known now.
+        XQResultIDArray vectorIds;
+        gen->GetVectorIDs(&vectorIds, true, true);
+        bool autoScaledVector = false;
+        for (int i = 0; i < vectorIds.GetNumItems(); ++i)
+        {
+            const XQVectorSettings* settings = m_xqFrameSet->GetVectorSettings(vectorIds.Get(i));
+            if (settings && settings->IsAutoscalingEnabled()) autoScaledVector = true;
+        }
+        XQQuickUpdateTask task = XQ_QUT_RENDER_PARTS;
+        bool refresh = false;
+        if (autoScaledVector)
+        {
+            m_xqFrameSet->UpdateVectorAutoScaling(XQResultID());
+            task = XQ_QUT_REBUILD_RENDER_PARTS;
+            refresh = true;
+        }
+        else
+        {
+            XQResultIDArray scalarIds;
+            gen->GetScalarIDs(&scalarIds, true, true, true);
+            for (int i = 0; i < scalarIds.GetNumItems(); ++i)
+            {
+                const XQScalarSettings* pSettings = m_xqFrameSet->GetScalarSettings(scalarIds.Get(i));
+                if (!pSettings)
+                {
+                    zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "pSettings", nullptr);
+                    continue;
+                }
+                if (pSettings->GetAutoFullRange() && !pSettings->GetComputeMinMaxFromVisibleItems()) refresh = true;
+            }
+            task = XQ_QUT_CONTOUR_LINES;
+        }
+        if (refresh)
+        {
+            for (int f = 0; f < m_xqFrameSet->GetNumFrames(); ++f)
+            {
+                if (XQFrame* frame = m_xqFrameSet->GetFrame(f)) frame->QuickUpdate(task, f);
+            }
+        }
+    }
+
+    if (m_dataSource.notNull()) DataSourcePrivate::get(m_dataSource.get())->updateLkObjects(frameIndex, stateId);
+    return true;
+}
+
+} // namespace ug
+} // namespace orv
