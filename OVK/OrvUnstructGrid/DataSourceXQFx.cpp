@@ -74,11 +74,12 @@ bool xqfxSourceFail(Error* error, Error::Code code, const char* message, const S
     return false;
 }
 
-// The reader's code as the component's; a failure that set none counts as a read error.
+// The reader's code as the component's; an open that failed without one must not read as success and
+// counts as an open error, as for the block-file source.
 Error::Code xqfxSourceErrorCode(const XQError& xqError)
 {
-    if (xqError.GetError() == XQError::XQ_ERR_NOT_SET) return Error::FILE_READ_ERROR;
-    return XQErrorCodeToErrorCode(xqError);
+    const Error::Code code = XQErrorCodeToErrorCode(xqError);
+    return code != Error::NO_ERROR ? code : Error::FILE_OPEN_ERROR;
 }
 
 // The case count of an open container after its password is set: the wrong-password case gives
