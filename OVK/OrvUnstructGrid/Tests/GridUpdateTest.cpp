@@ -3,6 +3,7 @@
 // progress, abort and reloading, the frame kept over a rebuild, quick actions, and the frame-by-frame road.
 // Every case runs in a process of its own (OrvCoreTestMain.cpp) and starts the grid component itself.
 
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSourceReader.h"
 #include "OrvUnstructGrid/DataStateSpec.h"
 #include "OrvUnstructGrid/DisplacementSettings.h"
@@ -14,6 +15,7 @@
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel_p.h"
 
+#include "CustomResultTestSupport.h"
 #include "GridModelTestSupport.h"
 #include "TestDataReader.h"
 #include "UgTestSupport.h"
@@ -400,4 +402,19 @@ TEST_F(GridUpdateXqfTest, ModeShapeFramesOfOneStateAreBuiltOneByOne)
     EXPECT_EQ(12u, model->frameCount());
     EXPECT_EQ(11u, model->currentFrameIndex());
     EXPECT_EQ(2, model->currentStateId());
+}
+
+// A custom result whose generator refuses ends the update with inconsistent data, not with no code.
+TEST_F(GridUpdateXqfTest, AFailingCustomResultSetsCodeTwo)
+{
+    PtrRef<SumGenerator> refusal = new SumGenerator(false);
+    const ResultInfo base = source->directory()->findScalarResultInfo(first_picture::NODE_SCALAR);
+    std::vector<ResultInfo> arguments{base, base};
+    source->directory()->setCustomResultInfo(ResultInfo(SCALAR, 70, Str("Sum"), base.resultMapping(), arguments, refusal.get()));
+    model->modelSpec().setFringesResultId(70);
+    Error error;
+    EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+    EXPECT_EQ(Error::INCONSISTENT_DATA, error.errorCode());
+    EXPECT_EQ(1, refusal->m_calls);
+    EXPECT_EQ(0u, model->frameCount());
 }
