@@ -524,6 +524,11 @@ bool UnstructGridModelPrivate::updateVisualization(int action, Progress* progres
 
     if (DataSourceReader* reader = dynamic_cast<DataSourceReader*>(m_dataSource.get()))
     {
+        // A reader source reads only what a state lacks: reading again starts from the states dropped.
+        if (action == 12)
+        {
+            for (int stateId : m_modelSpec.m_pimpl->m_stateIds) reader->discardState(stateId);
+        }
         if (!loadDataFromReader(reader, progress, error))
         {
             if (progress && progress->aborted()) gridUpdateLogError(m_logger.p(), "The user has aborted the update of the visualization.");

@@ -342,7 +342,7 @@ TEST_F(GridUpdateReaderTest, AnAbortWhileLoadingGivesCodeOne)
     EXPECT_EQ(0u, model->frameCount());
 }
 
-TEST_F(GridUpdateReaderTest, ActionZeroReusesTheLoadedResults)
+TEST_F(GridUpdateReaderTest, ActionTwelveReadsTheResultsAgainAndActionZeroDoesNot)
 {
     open();
     ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
@@ -350,7 +350,10 @@ TEST_F(GridUpdateReaderTest, ActionZeroReusesTheLoadedResults)
     EXPECT_GT(afterFirst, 0);
     ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
     EXPECT_EQ(afterFirst, reader->reads(SCALAR, 1));
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL_RELOAD_RESULTS, nullptr, nullptr));
+    EXPECT_EQ(2 * afterFirst, reader->reads(SCALAR, 1));
     EXPECT_EQ(3u, model->frameCount());
+    EXPECT_EQ(3u, source->stateCount());
 }
 
 TEST_F(GridUpdateReaderTest, FramesAreBuiltOneByOne)
