@@ -35,8 +35,7 @@ zrf::Model* UnstructGridModel::internal_zrfModel()
 
 std::vector<vis::OverlayItem*> UnstructGridModel::internal_overlayItems()
 {
-    // The result legends come with the colour legends of the model.
-    return std::vector<vis::OverlayItem*>();
+    return m_pimpl->overlayColorLegends();
 }
 
 void UnstructGridModel::internal_setViewCapabilities(const zrf::OpenGLCapabilities& capabilities, bool viewHasFramebufferObjects)

@@ -4,6 +4,7 @@
 #include "OrvUnstructGrid/MirrorSettings.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/OverlayColorLegend.h"
 
 #include "OrvCore/BoundingBox.h"
 #include "OrvCore/PtrRef.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <vector>
 
+class XQColorLegend;
 class XQZrfFrameSetModel;
 
 namespace orv {
@@ -167,6 +169,20 @@ public:
     size_t startUpdateVisualizationPerFrame(Error* error);
     bool updateVisualizationForFrame(size_t frameIndex, Error* error);
 
+    // ---- Colour source, node averaging and colour legends (UnstructGridModelLegends_p.cpp) ----
+    // Between populating the data model and setting up the display structures: the colour-source result
+    // 999999999 and its legends while no fringes result is shown, else its removal.
+    void updateModelColorSource();
+    void updateNodeAveragingSettings();
+    bool isScalarResultInUse(int resultId);
+    // Rebuilds m_legends when the shown legends or the legend fonts changed.
+    void syncOverlayColorLegends();
+    // The legends to show, configured from the display legends, then the colour-source legend.
+    std::vector<vis::OverlayItem*> overlayColorLegends();
+    // The no-result text on the legends whose result has no drawn value within the range.
+    void updateColorLegendsNoValueText();
+    bool anyResultWithinRange(XQColorLegend* legend);
+
     zrf::Logger* logger() const { return m_logger.p(); }
     FrameSet* xqFrameSet() const { return m_xqFrameSet.p(); }
     XQZrfFrameSetModel* zrfModel() const { return m_zrfModel.p(); }
@@ -181,6 +197,8 @@ public:
     PtrRef<vis::Font> m_legendTickMarksFont;
     Str m_noResultTickMarksText;
     PtrRef<vis::OverlayCategoryLegend> m_colorSourceLegend;
+    // In display order.
+    std::vector<PtrRef<OverlayColorLegend>> m_legends;
     // Indexed by global geometry index: part id to settings.
     std::vector<std::map<int, PtrRef<PartSettings>>> m_partSettings;
     std::map<int, PtrRef<ScalarSettings>> m_scalarSettings;
