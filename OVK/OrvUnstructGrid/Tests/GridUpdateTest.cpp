@@ -421,3 +421,15 @@ TEST_F(GridUpdateXqfTest, AFailingCustomResultSetsCodeTwo)
     EXPECT_EQ(1, refusal->m_calls);
     EXPECT_EQ(0u, model->frameCount());
 }
+
+// The frame-by-frame road keeps the contour lines, overrides and visible sets of the last full update.
+TEST_F(GridUpdateXqfTest, AContourResultSetAfterTheLastFullUpdateIsNotShownFrameByFrame)
+{
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    model->modelSpec().setContourLinesResultId(first_picture::NODE_SCALAR);
+    ASSERT_EQ(2u, model->startUpdateVisualizationPerFrame(nullptr));
+    for (size_t f = 0; f < 2; ++f) ASSERT_TRUE(model->updateVisualizationForFrame(f, nullptr));
+    EXPECT_EQ(-1, model->internal_xqFrameSet()->GetGenerator()->GetContourLinesResultID().GetResultID());
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    EXPECT_EQ(first_picture::NODE_SCALAR, model->internal_xqFrameSet()->GetGenerator()->GetContourLinesResultID().GetResultID());
+}
