@@ -13,6 +13,7 @@
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/LkAPIProgress_p.h"
 #include "OrvUnstructGrid/ModelSpec_p.h"
+#include "OrvUnstructGrid/OverlayColorLegend_p.h"
 #include "OrvUnstructGrid/Progress.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
@@ -21,6 +22,8 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogger.h"
+#include "LibRender/zrfOverlayColorLegendContinuousDomain.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOPart.h"
@@ -359,7 +362,7 @@ bool UnstructGridModelPrivate::generateDisplayModel(int frameIndex, bool reloadR
         }
         XQProgress::SafeEndSubRange(&lkProgress, range);
         range = XQProgress::SafeStartSubRange(&lkProgress, 51, 60);
-        // The colour source of the parts (element sets or types) is applied here once the model has one.
+        updateModelColorSource();
         if (!gen->SetupDisplayModelStructures(&lkProgress, stateId, reloadResults, &xqError))
         {
             ZRF_LOG_ERROR(m_logger, zrf::String("Error generating display model. UnstructErrorCode: %1").arg(static_cast<int>(xqError.GetError())));
@@ -397,9 +400,18 @@ bool UnstructGridModelPrivate::handleOptimizedUpdateAction(int action, Progress*
         break;
     case 4:
         frameSet->QuickUpdate(XQ_QUT_CONTOUR_LINES);
-        // The overlay colour legends are reconfigured from the frame set's legends with the legends.
+        syncOverlayColorLegends();
+        for (const PtrRef<OverlayColorLegend>& overlayLegend : m_legends)
+        {
+            OverlayColorLegendPrivate* entry = overlayLegend.notNull() ? overlayLegend->internal_private() : nullptr;
+            if (!entry || entry->m_zrfLegend.isNull()) continue;
+            XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, entry->m_resultId);
+            if (legend) legend->configureOverlayColorLegend(entry->m_zrfLegend.p());
+        }
+        updateColorLegendsNoValueText();
         break;
     case 5:
+        updateColorLegendsNoValueText();
         break;
     case 6:
     case 7:
@@ -491,6 +503,7 @@ bool gridUpdateConfigureGenerator(UnstructGridModelPrivate& model, bool fullUpda
 
     // The result sections of cutting planes, isosurfaces, isovolumes and particle traces are brought up
     // to date here once the model holds any.
+    model.updateNodeAveragingSettings();
     return true;
 }
 
@@ -557,7 +570,7 @@ bool UnstructGridModelPrivate::updateVisualization(int action, Progress* progres
         gridUpdateDiscardStates(interfaceSource, m_logger.p(), [](const XQDataState& state) { return state.refCount() == 2; });
     }
     gridUpdateCreateDisplacementSettings(*this);
-    // The legends' no-result texts are refreshed here with the legends.
+    updateColorLegendsNoValueText();
     gridUpdateLogTimeUsed(m_logger.p(), action, timer);
     return true;
 }
