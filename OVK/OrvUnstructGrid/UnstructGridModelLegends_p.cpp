@@ -217,7 +217,6 @@ void UnstructGridModelPrivate::updateModelColorSource()
                     partResult->SetNumResults(elementCount);
                     partResult->SetAllValues(undefinedValue);
                     result->AddPart(partResult);
-                    XQRefCountClass::SafeRelease(partResult);
                 }
                 else
                 {
@@ -288,6 +287,17 @@ void UnstructGridModelPrivate::updateModelColorSource()
         legend = created.p();
     }
     legend->SetMode(XQ_LEGEND_LEVELS);
+    // The categories keep their levels: the automatic range of the generation would stretch them over
+    // the smallest and largest category value.
+    XQScalarSettings* displaySettings = frameSet->GetScalarSettings(kColorSourceXQId);
+    if (!displaySettings)
+    {
+        zrf::ref<XQScalarSettings> created(new XQScalarSettings);
+        created->SetResultID(kColorSourceXQId);
+        frameSet->AddScalarSettings(created.p());
+        displaySettings = created.p();
+    }
+    displaySettings->SetAutoFullRange(false);
 
     XQRealRange range;
     if (!categories.empty())
