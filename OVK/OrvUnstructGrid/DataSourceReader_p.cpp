@@ -73,6 +73,9 @@ struct ReaderScalarKind
     {
         return reader->readScalarResult(stateId, g, id, result, error);
     }
+    static constexpr const char* READ_MESSAGE = "Error loading scalar result: %1 (ID:%2). State:%3, GeoIdx:%4";
+    static constexpr const char* DERIVED_MESSAGE =
+        "Error loading derived scalar result: %1 (ID:%2). State:%3, GeoIdx:%4";
 };
 
 struct ReaderVectorKind
@@ -88,6 +91,9 @@ struct ReaderVectorKind
         return reader->readVectorResult(stateId, g, id, result, error);
     }
     static constexpr const char* BASE_MESSAGE = "Error loading base vector result: %1 (ID:%2). State:%3, GeoIdx:%4";
+    static constexpr const char* READ_MESSAGE = "Error loading vector result: %1 (ID:%2). State:%3, GeoIdx:%4";
+    static constexpr const char* DERIVED_MESSAGE =
+        "Error loading derived vector result: %1 (ID:%2). State:%3, GeoIdx:%4";
 };
 
 struct ReaderDisplacementKind
@@ -104,6 +110,9 @@ struct ReaderDisplacementKind
     }
     static constexpr const char* BASE_MESSAGE =
         "Error loading base displacement result: %1 (ID:%2). State:%3, GeoIdx:%4";
+    static constexpr const char* READ_MESSAGE = "Error loading displacement result ID: %1. State:%2, GeoIdx:%3";
+    // A displacement is read whatever mapping the directory gives it.
+    static constexpr bool NEEDS_KNOWN_MAPPING = false;
 };
 
 struct ReaderTensorKind
@@ -120,6 +129,8 @@ struct ReaderTensorKind
     }
     static constexpr const char* BASE_MESSAGE =
         "Error loading base symmetric tensor result: %1 (ID:%2). State:%3, GeoIdx:%4";
+    static constexpr const char* READ_MESSAGE = "Error loading symmetric tensor result ID: %1. State:%2, GeoIdx:%3";
+    static constexpr bool NEEDS_KNOWN_MAPPING = true;
 };
 
 // The base result of a derived one: the group's when it holds it, else read once through the reader and
@@ -154,15 +165,36 @@ typename Kind::Result* readerBaseResult(DataReader* reader, const DataSourceDire
     return base.get();
 }
 
-// Refills derived with one part per displacement part, in one pass over the displaced positions and the
-// matching geometry part's nodes: compute(displaced, nodes, output, count) fills the sized output. A part
-// whose geometry part or nodes are missing, or whose node count differs, stays empty and makes the result
-// false (reading node i for every item would pass the end of one of the arrays).
-template <class OutputPart, class DerivedResult, class Compute>
-bool deriveFromReaderDisplacement(const DataResultDisplacement* base, const DataGeometry* geometry,
-                                  DerivedResult* derived, Compute compute)
+void readerLogDisplacementMismatch(int baseId, int stateId, size_t g)
 {
-    return derivePartwise<OutputPart>(
+    ZRF_LOG_ERROR(readerSourceLogger(),
+                  zrf::String("nodes: a part of displacement result ID %1 has no geometry part with as many "
+                              "nodes. State:%2, GeoIdx:%3")
+                      .arg(baseId)
+                      .arg(stateId)
+                      .arg(static_cast<unsigned long>(g)));
+}
+
+// Refills derived from the displacement result baseId (read through readerBaseResult when the group lacks it)
+// with one part per displacement part, in one pass over the displaced positions and the matching geometry
+// part's nodes: compute(displaced, nodes, output, count) fills the sized output. A part whose geometry part or
+// nodes are missing, or whose node count differs, stays empty and makes the result false with
+// INCONSISTENT_DATA (reading node i for every item would pass the end of one of the arrays).
+template <class OutputPart, class DerivedResult, class Compute>
+bool deriveFromReaderDisplacement(DataReader* reader, const DataSourceDirectory* dir, DataResultGroup* group,
+                                  int baseId, int stateId, size_t g, DerivedResult* derived, Error* error,
+                                  Compute compute)
+{
+    const DataGeometry* geometry = group->geometry();
+    if (!geometry)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry", nullptr);
+        return false;
+    }
+    const DataResultDisplacement* base =
+        readerBaseResult<ReaderDisplacementKind>(reader, dir, group, baseId, stateId, g, error);
+    if (!base) return false;
+    const bool complete = derivePartwise<OutputPart>(
         DataResultDisplacementPrivate::get(base)->m_parts, derived,
         [geometry, &compute](size_t p, const DataPartDisplacement& source, OutputPart& output, size_t count) {
             const DataPart* part = geometry->part(p);
@@ -172,16 +204,21 @@ bool deriveFromReaderDisplacement(const DataResultDisplacement* base, const Data
             compute(source.rawValuePointer(), nodes->rawNodesPointer(), output, count);
             return true;
         });
+    if (!complete)
+    {
+        readerLogDisplacementMismatch(baseId, stateId, g);
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+    }
+    return complete;
 }
 
-void readerLogDisplacementMismatch(int baseId, int stateId, size_t g)
+// False (after a failed assertion) when a derived result's operation lies outside [first, last] of its base
+// type.
+bool readerOperationInRange(DeriveOperation operation, DeriveOperation first, DeriveOperation last)
 {
-    ZRF_LOG_ERROR(readerSourceLogger(),
-                  zrf::String("nodes: a part of displacement result ID %1 has no geometry part with as many "
-                              "nodes. State:%2, GeoIdx:%3")
-                      .arg(baseId)
-                      .arg(stateId)
-                      .arg(static_cast<unsigned long>(g)));
+    if (operation >= first && operation <= last) return true;
+    zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", nullptr);
+    return false;
 }
 
 } // namespace
@@ -226,11 +263,14 @@ namespace {
 
 // Reads (or, for a derived id, computes) the listed scalar or vector results of the spec that the group
 // does not hold yet; custom results are skipped (computed before the load).
-template <class Kind, class Derive>
-bool loadReaderListedResults(DataReader* reader, const DataSourceDirectory* dir, DataResultGroup* group,
-                             const std::vector<int>& ids, const DataSourceReaderPrivate::DeriveMap& derivedMap,
-                             Derive derive, const char* derivedMessage, const char* readMessage, int stateId,
-                             size_t g, Error* error)
+template <class Kind>
+bool loadReaderListedResults(DataSourceReaderPrivate* source, DataReader* reader, const DataSourceDirectory* dir,
+                             DataResultGroup* group, const std::vector<int>& ids,
+                             const DataSourceReaderPrivate::DeriveMap& derivedMap,
+                             bool (DataSourceReaderPrivate::*derive)(DataResultGroup*,
+                                                                     const DataSourceReaderPrivate::DeriveMap::value_type&,
+                                                                     int, size_t, typename Kind::Result*, Error*),
+                             int stateId, size_t g, Error* error)
 {
     for (int id : ids)
     {
@@ -248,13 +288,13 @@ bool loadReaderListedResults(DataReader* reader, const DataSourceDirectory* dir,
         bool read = false;
         Error readError;
         if (derived != derivedMap.end())
-            read = derive(*derived, result.get(), error);
+            read = (source->*derive)(group, *derived, stateId, g, result.get(), error);
         else
             read = Kind::read(reader, stateId, g, id, result.get(), &readError);
         if (!read)
         {
             ZRF_LOG_ERROR(readerSourceLogger(),
-                          zrf::String(derived != derivedMap.end() ? derivedMessage : readMessage)
+                          zrf::String(derived != derivedMap.end() ? Kind::DERIVED_MESSAGE : Kind::READ_MESSAGE)
                               .arg(readerSourceText(info.name()))
                               .arg(id)
                               .arg(stateId)
@@ -263,6 +303,39 @@ bool loadReaderListedResults(DataReader* reader, const DataSourceDirectory* dir,
             return false;
         }
         if (info.resultMapping() != PER_NODE) result->computeNodeAverage(group->geometry());
+        Kind::add(group, result.get());
+    }
+    return true;
+}
+
+// Reads the listed displacement or symmetric tensor results of the spec that the group does not hold yet;
+// custom results are skipped (computed before the load).
+template <class Kind>
+bool loadReaderBaseResults(DataReader* reader, const DataSourceDirectory* dir, DataResultGroup* group,
+                           const std::vector<int>& ids, int stateId, size_t g, Error* error)
+{
+    for (int id : ids)
+    {
+        if (Kind::index(group, id) != UNDEFINED_SIZE_T) continue;
+        const ResultInfo info = Kind::info(dir, id);
+        if (info.isCustom()) continue;
+        if (Kind::NEEDS_KNOWN_MAPPING && !readerListedWithKnownMapping(info, id))
+        {
+            readerLogUnsupportedResult();
+            Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+            return false;
+        }
+        PtrRef<typename Kind::Result> result = Kind::create(id, info.resultMapping());
+        Error readError;
+        if (!Kind::read(reader, stateId, g, id, result.get(), &readError))
+        {
+            ZRF_LOG_ERROR(readerSourceLogger(), zrf::String(Kind::READ_MESSAGE)
+                                                    .arg(id)
+                                                    .arg(stateId)
+                                                    .arg(static_cast<unsigned long>(g)));
+            DataSourceReaderPrivate::passReaderFailure(error, readError, Error::FILE_READ_ERROR);
+            return false;
+        }
         Kind::add(group, result.get());
     }
     return true;
@@ -323,69 +396,18 @@ bool DataSourceReaderPrivate::loadState(int stateId, const DataStateSpec& spec, 
             return false;
         }
 
-        const auto deriveScalar = [this, group, stateId, g](const DeriveMap::value_type& entry,
-                                                            DataResultScalar* result, Error* deriveError) {
-            return readDerivedScalarResult(group, entry, stateId, g, result, deriveError);
-        };
-        if (!loadReaderListedResults<ReaderScalarKind>(
-                m_dataReader.get(), dir, group, scalarIds, m_derivedScalarResults, deriveScalar,
-                "Error loading derived scalar result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                "Error loading scalar result: %1 (ID:%2). State:%3, GeoIdx:%4", stateId, g, error))
+        if (!loadReaderListedResults<ReaderScalarKind>(this, m_dataReader.get(), dir, group, scalarIds,
+                                                       m_derivedScalarResults,
+                                                       &DataSourceReaderPrivate::readDerivedScalarResult, stateId, g,
+                                                       error) ||
+            !loadReaderListedResults<ReaderVectorKind>(this, m_dataReader.get(), dir, group, vectorIds,
+                                                       m_derivedVectorResults,
+                                                       &DataSourceReaderPrivate::readDerivedVectorResult, stateId, g,
+                                                       error) ||
+            !loadReaderBaseResults<ReaderDisplacementKind>(m_dataReader.get(), dir, group, displacementIds, stateId,
+                                                           g, error) ||
+            !loadReaderBaseResults<ReaderTensorKind>(m_dataReader.get(), dir, group, tensorIds, stateId, g, error))
             return false;
-        const auto deriveVector = [this, group, stateId, g](const DeriveMap::value_type& entry,
-                                                            DataResultVector* result, Error* deriveError) {
-            return readDerivedVectorResult(group, entry, stateId, g, result, deriveError);
-        };
-        if (!loadReaderListedResults<ReaderVectorKind>(
-                m_dataReader.get(), dir, group, vectorIds, m_derivedVectorResults, deriveVector,
-                "Error loading derived vector result: %1 (ID:%2). State:%3, GeoIdx:%4",
-                "Error loading vector result: %1 (ID:%2). State:%3, GeoIdx:%4", stateId, g, error))
-            return false;
-
-        for (int id : displacementIds)
-        {
-            if (group->displacementIndex(id) != UNDEFINED_SIZE_T) continue;
-            if (dir->findDisplacementResultInfo(id).isCustom()) continue;
-            PtrRef<DataResultDisplacement> displacement = new DataResultDisplacement(id);
-            Error readError;
-            if (!m_dataReader->readDisplacementResult(stateId, g, id, displacement.get(), &readError))
-            {
-                ZRF_LOG_ERROR(readerSourceLogger(),
-                              zrf::String("Error loading displacement result ID: %1. State:%2, GeoIdx:%3")
-                                  .arg(id)
-                                  .arg(stateId)
-                                  .arg(static_cast<unsigned long>(g)));
-                DataSourceReaderPrivate::passReaderFailure(error, readError, Error::FILE_READ_ERROR);
-                return false;
-            }
-            group->addDisplacement(displacement.get());
-        }
-
-        for (int id : tensorIds)
-        {
-            if (group->symmetricTensorIndex(id) != UNDEFINED_SIZE_T) continue;
-            const ResultInfo info = dir->findSymmetricTensorResultInfo(id);
-            if (info.isCustom()) continue;
-            if (!readerListedWithKnownMapping(info, id))
-            {
-                readerLogUnsupportedResult();
-                Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
-                return false;
-            }
-            PtrRef<DataResultSymmetricTensor> tensor = new DataResultSymmetricTensor(id, info.resultMapping());
-            Error readError;
-            if (!m_dataReader->readSymmetricTensorResult(stateId, g, id, tensor.get(), &readError))
-            {
-                ZRF_LOG_ERROR(readerSourceLogger(),
-                              zrf::String("Error loading symmetric tensor result ID: %1. State:%2, GeoIdx:%3")
-                                  .arg(id)
-                                  .arg(stateId)
-                                  .arg(static_cast<unsigned long>(g)));
-                DataSourceReaderPrivate::passReaderFailure(error, readError, Error::FILE_READ_ERROR);
-                return false;
-            }
-            group->addSymmetricTensor(tensor.get());
-        }
 
         if (spec.loadTransformationResult() && !group->transformation())
         {
@@ -503,34 +525,17 @@ bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, co
     {
     case VECTOR:
     {
-        if (operation < COMPONENT_X || operation > MAGNITUDE)
-        {
-            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", nullptr);
-            return true;
-        }
+        if (!readerOperationInRange(operation, COMPONENT_X, MAGNITUDE)) return true;
         const DataResultVector* base = readerBaseResult<ReaderVectorKind>(m_dataReader.get(), dir, group, derive.baseId,
                                                                           stateId, geometryIndex, error);
         return base && base->deriveScalar(operation, result);
     }
     case DISPLACEMENT:
     {
-        if (operation < COMPONENT_X || operation > MAGNITUDE)
-        {
-            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", nullptr);
-            return true;
-        }
-        const DataGeometry* geometry = group->geometry();
-        if (!geometry)
-        {
-            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry", nullptr);
-            return false;
-        }
-        const DataResultDisplacement* base = readerBaseResult<ReaderDisplacementKind>(
-            m_dataReader.get(), dir, group, derive.baseId, stateId, geometryIndex, error);
-        if (!base) return false;
+        if (!readerOperationInRange(operation, COMPONENT_X, MAGNITUDE)) return true;
         const size_t component = operation == MAGNITUDE ? 0 : static_cast<size_t>(operation - COMPONENT_X);
-        const bool complete = deriveFromReaderDisplacement<DataPartScalar>(
-            base, geometry, result,
+        return deriveFromReaderDisplacement<DataPartScalar>(
+            m_dataReader.get(), dir, group, derive.baseId, stateId, geometryIndex, result, error,
             [operation, component](const double* displaced, const double* nodes, DataPartScalar& output, size_t count) {
                 double* out = output.rawValuePointer();
                 if (operation == MAGNITUDE)
@@ -544,20 +549,10 @@ bool DataSourceReaderPrivate::readDerivedScalarResult(DataResultGroup* group, co
                 }
                 output.updateMinMax();
             });
-        if (!complete)
-        {
-            readerLogDisplacementMismatch(derive.baseId, stateId, geometryIndex);
-            Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
-        }
-        return complete;
     }
     case SYMMETRIC_TENSOR:
     {
-        if (operation < COMPONENT_XX || operation > PRINCIPAL_3)
-        {
-            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", nullptr);
-            return true;
-        }
+        if (!readerOperationInRange(operation, COMPONENT_XX, PRINCIPAL_3)) return true;
         const DataResultSymmetricTensor* base = readerBaseResult<ReaderTensorKind>(
             m_dataReader.get(), dir, group, derive.baseId, stateId, geometryIndex, error);
         return base && base->deriveScalar(operation, result);
@@ -578,41 +573,18 @@ bool DataSourceReaderPrivate::readDerivedVectorResult(DataResultGroup* group, co
     const DataSourceDirectory* dir = m_source->directory();
     if (derive.baseType == DISPLACEMENT)
     {
-        if (operation != DISPLACEMENT_VECTOR)
-        {
-            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", nullptr);
-            return true;
-        }
-        const DataGeometry* geometry = group->geometry();
-        if (!geometry)
-        {
-            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "geometry", nullptr);
-            return false;
-        }
-        const DataResultDisplacement* base = readerBaseResult<ReaderDisplacementKind>(
-            m_dataReader.get(), dir, group, derive.baseId, stateId, geometryIndex, error);
-        if (!base) return false;
-        const bool complete = deriveFromReaderDisplacement<DataPartVector>(
-            base, geometry, result,
+        if (!readerOperationInRange(operation, DISPLACEMENT_VECTOR, DISPLACEMENT_VECTOR)) return true;
+        return deriveFromReaderDisplacement<DataPartVector>(
+            m_dataReader.get(), dir, group, derive.baseId, stateId, geometryIndex, result, error,
             [](const double* displaced, const double* nodes, DataPartVector& output, size_t count) {
                 double* out = output.rawValuePointer();
                 for (size_t j = 0; j < 3 * count; ++j) out[j] = displaced[j] - nodes[j];
                 DataPartVectorPrivate::get(&output)->xqPart()->RecomputeMinMax();
             });
-        if (!complete)
-        {
-            readerLogDisplacementMismatch(derive.baseId, stateId, geometryIndex);
-            Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
-        }
-        return complete;
     }
     if (derive.baseType == SYMMETRIC_TENSOR)
     {
-        if (operation < PRINCIPAL_VECTOR_1 || operation > PRINCIPAL_VECTOR_3)
-        {
-            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "0", nullptr);
-            return true;
-        }
+        if (!readerOperationInRange(operation, PRINCIPAL_VECTOR_1, PRINCIPAL_VECTOR_3)) return true;
         const DataResultSymmetricTensor* base = readerBaseResult<ReaderTensorKind>(
             m_dataReader.get(), dir, group, derive.baseId, stateId, geometryIndex, error);
         return base && base->deriveVector(operation, result);
