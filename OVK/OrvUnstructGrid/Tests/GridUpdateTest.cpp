@@ -433,3 +433,15 @@ TEST_F(GridUpdateXqfTest, AContourResultSetAfterTheLastFullUpdateIsNotShownFrame
     ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
     EXPECT_EQ(first_picture::NODE_SCALAR, model->internal_xqFrameSet()->GetGenerator()->GetContourLinesResultID().GetResultID());
 }
+
+// The legends action makes the overlay colour legend of the shown result without rebuilding a frame.
+TEST_F(GridUpdateXqfTest, TheLegendsActionReconfiguresTheOverlayLegends)
+{
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    model->internal_private()->m_legends.clear();
+    const XQFrame* frame = model->internal_xqFrameSet()->GetFrame(0);
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::QUICK_COLOR_LEGENDS, nullptr, nullptr));
+    EXPECT_EQ(frame, model->internal_xqFrameSet()->GetFrame(0));
+    ASSERT_EQ(1u, model->internal_private()->m_legends.size());
+    EXPECT_EQ(first_picture::NODE_SCALAR, model->internal_private()->m_legends[0]->resultId());
+}
