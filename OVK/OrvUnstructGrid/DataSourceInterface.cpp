@@ -183,11 +183,18 @@ bool DataSourceInterface::loadState(int stateId, const DataStateSpec& spec, Erro
     request.m_pTransformationResultIDs = &transformations;
     request.m_pSetIDs = &sets;
 
-    if (!computeCustomResultsOfLoad(stateId, spec, error)) return false;
+    // The database keeps whatever a failed AddState created; a state this load added goes again on failure.
+    const bool stateHeldBefore = d->databaseHoldsState(stateId);
+    if (!computeCustomResultsOfLoad(stateId, spec, error))
+    {
+        if (!stateHeldBefore) d->removeStateOfFailedLoad(stateId);
+        return false;
+    }
 
     XQError xqError;
     if (!database->AddState(stateId, request, false, nullptr, &xqError))
     {
+        if (!stateHeldBefore) d->removeStateOfFailedLoad(stateId);
         ZRF_LOG_ERROR(interfaceSourceLogger(), zrf::String("Error adding state from built-in interface. UnstructErrorCode: %1")
                                                    .arg(static_cast<int>(xqError.GetError())));
         // A database that fails without a code (for example for a state the file does not list) must not

@@ -137,8 +137,12 @@ bool DataSourceReader::loadState(int stateId, const DataStateSpec& spec, Error* 
         Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
         return false;
     }
-    if (!computeCustomResultsOfLoad(stateId, spec, error)) return false;
-    return m_readerPimpl->loadState(stateId, spec, error);
+    // The load of custom-result bases may add the state; a failed load takes it back.
+    DataSourcePrivate* source = DataSourcePrivate::get(this);
+    const bool stateHeldBefore = source->databaseHoldsState(stateId);
+    if (computeCustomResultsOfLoad(stateId, spec, error) && m_readerPimpl->loadState(stateId, spec, error)) return true;
+    if (!stateHeldBefore) source->removeStateOfFailedLoad(stateId);
+    return false;
 }
 
 bool DataSourceReader::reload(bool forceReset, Error* error)

@@ -118,6 +118,18 @@ void DataSourcePrivate::removeState(size_t index)
     }
 }
 
+bool DataSourcePrivate::databaseHoldsState(int stateId) const
+{
+    return m_database.notNull() && m_database->GetStateByID(stateId) != nullptr;
+}
+
+void DataSourcePrivate::removeStateOfFailedLoad(int stateId)
+{
+    const size_t index = stateIndex(stateId);
+    if (index != UNDEFINED_SIZE_T) removeState(index);
+    if (m_database.notNull()) m_database->GetStates().DeleteByID(stateId);
+}
+
 void DataSourcePrivate::removeAllStates()
 {
     ZRF_ASSERT_RETURN(m_database.notNull());

@@ -47,6 +47,12 @@ public:
     bool addState(DataState* state);
     void removeState(size_t index);
     void removeAllStates();
+    // Whether the results database holds a state with the id (wrapped or not).
+    bool databaseHoldsState(int stateId) const;
+    // Takes back the state with the id that a failed load added, with its wrapper when a load of its
+    // custom-result bases wrapped it: the database is left as it was before the load, and no half-made state
+    // (a model without geometry) reaches the next load's wrapping.
+    void removeStateOfFailedLoad(int stateId);
 
     size_t elementSetIndex(int setId) const;
     void addElementSet(DataElementSet* set);
