@@ -13,15 +13,24 @@ class XQFrameSet;
 namespace orv {
 
 class Color3f;
+class Ray;
+class Vec2f;
+
+namespace vis {
+class View;
+}
 
 namespace ug {
 
 class DataSource;
 class DisplacementSettings;
+class HitItem;
+class HitItemCollection;
 class Error;
 class MirrorSettings;
 class ModelSettings;
 class ModelSpec;
+class PartHitItems;
 class PartSettings;
 class Progress;
 class ScalarSettings;
@@ -149,6 +158,22 @@ public:
     // change shows at the next update of the visualization.
     Color3f elementSetColor(int setId) const;
     void setElementSetColor(int setId, const Color3f& color);
+
+    // Picking in the current frame. A ray pick fills the hit item with the nearest hit (only when
+    // something was hit); the window forms make the ray through (x, y), origin at the bottom left, with
+    // the view's camera. The all-hits forms append one item per hit, unsorted, and answer whether the
+    // collection holds any item afterwards. Without frames nothing is picked.
+    bool rayIntersect(const Ray& ray, HitItem* hitItem) const;
+    bool rayIntersect(int x, int y, const vis::View& view, HitItem* hitItem) const;
+    bool rayIntersectAllHits(const Ray& ray, HitItemCollection* hitItems) const;
+    bool rayIntersectAllHits(int x, int y, const vis::View& view, HitItemCollection* hitItems) const;
+    // The visible, intersectable parts (or, with elements, their elements) that lie inside the window
+    // rectangle or polygon swept from the near to the far plane; with partial, also those that reach into
+    // it. Appends to hits; false, nothing appended, without frames or when the area cannot be made.
+    bool regionIntersect(int x, int y, unsigned int width, unsigned int height, const vis::View& view, bool partial,
+                         bool elements, std::vector<PartHitItems>* hits) const;
+    bool polygonIntersect(const std::vector<Vec2f>& polygon, const vis::View& view, bool partial, bool elements,
+                          std::vector<PartHitItems>* hits) const;
 
     // Development hook: mode 1 gives the two-node beam parts of frame 0 cylinder sections.
     void internal_debug(int mode);

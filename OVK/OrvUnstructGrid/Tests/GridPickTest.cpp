@@ -1,0 +1,250 @@
+// Picking in the grid model: ray hits and their hit items, the nearest-hits reduction of a collection,
+// and region and polygon picks of parts and elements, on the first-picture block file seen from above
+// through an orthographic camera.
+
+#include "OrvUnstructGrid/HitItem.h"
+#include "OrvUnstructGrid/PartHitItems.h"
+#include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include "GridModelTestSupport.h"
+
+#include "OrvCore/Constants.h"
+#include "OrvCore/Ray.h"
+#include "OrvCore/Vec2f.h"
+#include "OrvCore/Vec3d.h"
+#include "OrvVisualization/Camera.h"
+
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Base/XQVector.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+using orv::PtrRef;
+using orv::UNDEFINED_SIZE_T;
+using namespace orv::ug;
+
+namespace {
+
+// The window is 200 x 200 pixels and shows x, y in [-5, 15] from above: 10 pixels per unit, the window
+// centre over (5, 5).
+const unsigned int PICK_WINDOW = 200;
+
+float pickWindowX(double x) { return static_cast<float>(100.0 + (x - 5.0) * 10.0); }
+float pickWindowY(double y) { return static_cast<float>(100.0 + (y - 5.0) * 10.0); }
+orv::Vec2f pickWindowPoint(double x, double y) { return orv::Vec2f(pickWindowX(x), pickWindowY(y)); }
+
+// A ray straight down from height z over (x, y).
+orv::Ray pickDownRay(double x, double y, double z)
+{
+    orv::Ray ray;
+    ray.setOrigin(orv::Vec3d(x, y, z));
+    ray.setDirection(orv::Vec3d(0, 0, -1));
+    return ray;
+}
+
+// A model over the first-picture file with frames for states 1 and 2, shown in a view whose camera looks
+// down -z orthographically.
+struct GridPickScene
+{
+    GridPickScene() : source(gridmodeltest::openFirstPictureSource()), model(new UnstructGridModel), shown(model.get())
+    {
+        if (source.notNull()) model->setDataSource(source.get());
+        orv::vis::Camera* camera = shown.view->camera();
+        camera->setViewport(0, 0, PICK_WINDOW, PICK_WINDOW);
+        camera->disableAutoClip();
+        camera->setProjectionAsOrtho(20.0, 1.0, 100.0);
+        camera->setFromLookAt(orv::Vec3d(5, 5, 50), orv::Vec3d(5, 5, 0), orv::Vec3d(0, 1, 0));
+    }
+
+    bool build() { return source.notNull() && gridmodeltest::generateFrames(*model); }
+    PartSettings& block() { return *model->partSettings(0, first_picture::BLOCK_PART); }
+    PartSettings& shell() { return *model->partSettings(0, first_picture::SHELL_PART); }
+    const XQPart& displayPart(int partIndex) const { return *model->internal_xqFrameSet()->GetFrame(0)->GetPart(partIndex); }
+
+    // The element indices of the frame-0 part whose drawn centroids pass the test, ascending.
+    template <class Test>
+    std::vector<unsigned int> elementsWhere(int partIndex, Test test) const
+    {
+        std::vector<unsigned int> found;
+        const XQPart& part = displayPart(partIndex);
+        for (int e = 0; e < part.GetNumElements(); ++e)
+        {
+            if (test(part.GetElementCentroid(e, true))) found.push_back(static_cast<unsigned int>(e));
+        }
+        return found;
+    }
+
+    PtrRef<DataSourceXQF> source;
+    PtrRef<UnstructGridModel> model;
+    gridmodeltest::GridModelTestView shown;
+};
+
+HitItem pickItemAt(double distance, int partId)
+{
+    HitItem item;
+    item.setDistanceAlongRay(distance);
+    item.setPartId(partId);
+    return item;
+}
+
+} // namespace
+
+TEST(GridPick, DefaultHitItemHasGeometryIndexZeroAndEveryOtherIndexUndefined)
+{
+    const HitItem item;
+    EXPECT_EQ(HitItem::PART, item.itemType());
+    EXPECT_EQ(-1, item.stateId());
+    EXPECT_EQ(-1, item.partId());
+    EXPECT_EQ(-1, item.itemId());
+    EXPECT_EQ(0u, item.geometryIndex());
+    for (size_t index : {item.frameIndex(), item.itemIndex(), item.elementIndex(), item.nodeIndex(),
+                         item.elementLocalNodeIndex(), item.elementLocalSurfaceIndex(), item.edgeNodeStartIndex(),
+                         item.edgeNodeEndIndex(), item.triangleIndex()})
+    {
+        EXPECT_EQ(UNDEFINED_SIZE_T, index);
+    }
+    EXPECT_EQ(orv::Vec3d(0, 0, 0), item.intersectionPoint());
+    EXPECT_EQ(std::numeric_limits<double>::max(), item.distanceAlongRay());
+
+    const PartHitItems part;
+    EXPECT_EQ(-1, part.stateId());
+    EXPECT_EQ(UNDEFINED_SIZE_T, part.frameIndex());
+    EXPECT_EQ(0u, part.geometryIndex());
+    EXPECT_EQ(UNDEFINED_SIZE_T, part.partIndex());
+    EXPECT_EQ(0u, part.elementCount());
+}
+
+TEST(GridPick, FirstItemsKeepTheNearestInInsertionOrderAndSortTheCollection)
+{
+    struct Case
+    {
+        std::vector<double> distances;
+        double tolerance;
+        std::vector<int> firstIds; // ids are insertion positions
+        std::vector<double> sortedAfter;
+    };
+    const Case cases[] = {
+        {{5, 2, 2, 3}, 0.0, {1, 2}, {2, 2, 3, 5}},
+        {{5, 2, 2, 3}, 1.0, {1, 2, 3}, {2, 2, 3, 5}},
+        {{4, 1, 9}, 100.0, {1, 0, 2}, {1, 4, 9}},
+        {{}, 1.0, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        HitItemCollection collection;
+        for (size_t i = 0; i < c.distances.size(); ++i) collection.add(pickItemAt(c.distances[i], static_cast<int>(i)));
+        const HitItemCollection first = collection.firstItems(c.tolerance);
+        ASSERT_EQ(c.firstIds.size(), first.count());
+        for (size_t i = 0; i < first.count(); ++i) EXPECT_EQ(c.firstIds[i], first.item(i).partId());
+        ASSERT_EQ(c.sortedAfter.size(), collection.count());
+        for (size_t i = 0; i < collection.count(); ++i) EXPECT_EQ(c.sortedAfter[i], collection.item(i).distanceAlongRay());
+    }
+
+    HitItemCollection original;
+    original.add(pickItemAt(1, 7));
+    HitItemCollection copy(original);
+    copy.add(pickItemAt(2, 8));
+    EXPECT_EQ(1u, original.count());
+    EXPECT_EQ(2u, copy.count());
+}
+
+TEST(GridPick, ElementHitItemOfAPartCarriesThePartAndOneElement)
+{
+    PartHitItems part;
+    part.setStateId(2);
+    part.setFrameIndex(1);
+    part.setGeometryIndex(3);
+    part.setPartId(7);
+    part.setPartIndex(4);
+    part.setElementIndices({5, 9});
+    PartHitItems copy(part);
+    part.elementIndices().push_back(11);
+    EXPECT_EQ(2u, copy.elementCount());
+
+    const HitItem hit = copy.elementHitItem(1);
+    EXPECT_EQ(HitItem::PART, hit.itemType());
+    EXPECT_EQ(4u, hit.itemIndex());
+    EXPECT_EQ(7, hit.itemId());
+    EXPECT_EQ(7, hit.partId());
+    EXPECT_EQ(2, hit.stateId());
+    EXPECT_EQ(1u, hit.frameIndex());
+    EXPECT_EQ(3u, hit.geometryIndex());
+    EXPECT_EQ(9u, hit.elementIndex());
+    EXPECT_EQ(UNDEFINED_SIZE_T, hit.nodeIndex());
+    EXPECT_EQ(UNDEFINED_SIZE_T, hit.triangleIndex());
+}
+
+TEST(GridPick, AModelNeverUpdatedPicksNothing)
+{
+    GridPickScene scene;
+    HitItem hit;
+    hit.setPartId(42);
+    EXPECT_FALSE(scene.model->rayIntersect(pickDownRay(5, 5, 50), &hit));
+    EXPECT_FALSE(scene.model->rayIntersect(100, 100, *scene.shown.view, &hit));
+    EXPECT_EQ(42, hit.partId());
+    HitItemCollection hits;
+    EXPECT_FALSE(scene.model->rayIntersectAllHits(pickDownRay(5, 5, 50), &hits));
+    EXPECT_EQ(0u, hits.count());
+
+    std::vector<PartHitItems> parts;
+    EXPECT_FALSE(scene.model->regionIntersect(0, 0, PICK_WINDOW, PICK_WINDOW, *scene.shown.view, true, false, &parts));
+    EXPECT_FALSE(scene.model->regionIntersect(0, 0, PICK_WINDOW, PICK_WINDOW, *scene.shown.view, true, true, &parts));
+    const std::vector<orv::Vec2f> triangle = {pickWindowPoint(-1, -1), pickWindowPoint(11, -1), pickWindowPoint(5, 11)};
+    EXPECT_FALSE(scene.model->polygonIntersect(triangle, *scene.shown.view, true, true, &parts));
+    EXPECT_TRUE(parts.empty());
+}
+
+TEST(GridPick, AHitInTheBlocksTopFaceFillsTheHitItem)
+{
+    GridPickScene scene;
+    ASSERT_TRUE(scene.build());
+    scene.shell().setVisible(false);
+    scene.model->setCurrentFrameIndex(0);
+
+    HitItem hit;
+    ASSERT_TRUE(scene.model->rayIntersect(pickDownRay(2.45, 3.3, 50), &hit));
+    EXPECT_EQ(HitItem::PART, hit.itemType());
+    EXPECT_EQ(1, hit.stateId());
+    EXPECT_EQ(0u, hit.frameIndex());
+    EXPECT_EQ(0u, hit.geometryIndex());
+    EXPECT_EQ(first_picture::BLOCK_PART, hit.partId());
+    EXPECT_EQ(first_picture::BLOCK_PART, hit.itemId());
+    EXPECT_EQ(0u, hit.itemIndex());
+    // Top layer, column 2, row 3.
+    EXPECT_EQ(132u, hit.elementIndex());
+    EXPECT_NE(UNDEFINED_SIZE_T, hit.nodeIndex());
+    EXPECT_NE(UNDEFINED_SIZE_T, hit.triangleIndex());
+    EXPECT_NEAR(2.45, hit.intersectionPoint().x(), 1e-5);
+    EXPECT_NEAR(3.3, hit.intersectionPoint().y(), 1e-5);
+    EXPECT_NEAR(2.0, hit.intersectionPoint().z(), 1e-5);
+    EXPECT_NEAR(1.0, hit.intersectionPointNormal().z(), 1e-5);
+    EXPECT_NEAR(48.0, hit.distanceAlongRay(), 1e-4);
+    // The display library names the polygon edge and the element node nearest to every face hit: here
+    // the face's diagonal from node (3, 4, 2) to node (2, 3, 2), and the element's local node 4.
+    EXPECT_EQ(2u * 121 + 4 * 11 + 3, hit.edgeNodeStartIndex());
+    EXPECT_EQ(2u * 121 + 3 * 11 + 2, hit.edgeNodeEndIndex());
+    EXPECT_EQ(4u, hit.elementLocalNodeIndex());
+
+    // On the mesh line x = 3 of the top face: the edge from node (3, 3, 2) to node (3, 4, 2).
+    HitItem edgeHit;
+    ASSERT_TRUE(scene.model->rayIntersect(pickDownRay(3.0, 3.5, 50), &edgeHit));
+    const size_t lower = 2 * 121 + 3 * 11 + 3;
+    const size_t upper = 2 * 121 + 4 * 11 + 3;
+    EXPECT_TRUE((edgeHit.edgeNodeStartIndex() == lower && edgeHit.edgeNodeEndIndex() == upper) ||
+                (edgeHit.edgeNodeStartIndex() == upper && edgeHit.edgeNodeEndIndex() == lower))
+        << edgeHit.edgeNodeStartIndex() << " " << edgeHit.edgeNodeEndIndex();
+
+    // The same point through the view's camera, in the second frame (state 2 moves the block by 0.5).
+    scene.model->setCurrentFrameIndex(1);
+    HitItem viewHit;
+    ASSERT_TRUE(scene.model->rayIntersect(static_cast<int>(pickWindowX(3.0)), static_cast<int>(pickWindowY(3.5)),
+                                          *scene.shown.view, &viewHit));
+    EXPECT_EQ(2, viewHit.stateId());
+    EXPECT_EQ(1u, viewHit.frameIndex());
+    EXPECT_EQ(132u, viewHit.elementIndex());
+}
