@@ -5,7 +5,8 @@
 function(orv_add_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/OrvViz ${PROJECT_SOURCE_DIR})
+  # The framework headers stay in the source tree: installed copies of these libraries are link-only.
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/OrvViz> $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
   # Project libraries that have no sources yet are skipped.
   set(publicLinks)
   foreach(lib ${ARG_PUBLIC_LINKS})
