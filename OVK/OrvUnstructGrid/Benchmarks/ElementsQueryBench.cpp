@@ -105,10 +105,20 @@ struct QueryBenchModel
     bool ready() const { return elements && nodes && scalar; }
 };
 
-QueryBenchModel& queryBenchModel()
+// The loaded block, or null after marking the benchmark skipped when it could not be loaded.
+const QueryBenchModel* readyQueryBenchModel(benchmark::State& state)
 {
     static QueryBenchModel model;
-    return model;
+    if (model.ready()) return &model;
+    state.SkipWithError("model not loaded");
+    return nullptr;
+}
+
+// Builds the query's element tree with a first point search.
+void buildQueryBenchTree(const QueryBenchModel& model, ElementsQuery& query)
+{
+    size_t element = 0;
+    query.elementContainingCoordinate(model.points[0], &element);
 }
 
 // With --benchmark_repetitions: the fastest and slowest repetition beside the median, for a range.
@@ -122,17 +132,13 @@ void queryBenchRange(benchmark::internal::Benchmark* benchmark)
 // A new query and its first node lookup: the node-to-elements index over 8,000,000 connectivity entries.
 void BM_QueryNodeIndex(benchmark::State& state)
 {
-    QueryBenchModel& model = queryBenchModel();
-    if (!model.ready())
-    {
-        state.SkipWithError("model not loaded");
-        return;
-    }
+    const QueryBenchModel* model = readyQueryBenchModel(state);
+    if (!model) return;
     std::vector<size_t> found;
     for (auto _ : state)
     {
-        ElementsQuery query(model.elements, model.nodes);
-        benchmark::DoNotOptimize(query.elementsContainingNode(model.nodes->nodeCount() / 2, &found));
+        ElementsQuery query(model->elements, model->nodes);
+        benchmark::DoNotOptimize(query.elementsContainingNode(model->nodes->nodeCount() / 2, &found));
     }
     state.counters["Elements"] = static_cast<double>(found.size());
 }
@@ -141,17 +147,13 @@ BENCHMARK(BM_QueryNodeIndex)->Apply(queryBenchRange);
 // A new query and its first point search: the element tree over 1,000,000 element boxes.
 void BM_QueryElementTree(benchmark::State& state)
 {
-    QueryBenchModel& model = queryBenchModel();
-    if (!model.ready())
-    {
-        state.SkipWithError("model not loaded");
-        return;
-    }
+    const QueryBenchModel* model = readyQueryBenchModel(state);
+    if (!model) return;
     for (auto _ : state)
     {
-        ElementsQuery query(model.elements, model.nodes);
+        ElementsQuery query(model->elements, model->nodes);
         size_t element = 0;
-        benchmark::DoNotOptimize(query.elementContainingCoordinate(model.points[0], &element));
+        benchmark::DoNotOptimize(query.elementContainingCoordinate(model->points[0], &element));
     }
 }
 BENCHMARK(BM_QueryElementTree)->Apply(queryBenchRange);
@@ -159,47 +161,38 @@ BENCHMARK(BM_QueryElementTree)->Apply(queryBenchRange);
 // 100,000 point searches in a query whose tree is built.
 void BM_QueryContainingCoordinate(benchmark::State& state)
 {
-    QueryBenchModel& model = queryBenchModel();
-    if (!model.ready())
-    {
-        state.SkipWithError("model not loaded");
-        return;
-    }
-    ElementsQuery query(model.elements, model.nodes);
+    const QueryBenchModel* model = readyQueryBenchModel(state);
+    if (!model) return;
+    ElementsQuery query(model->elements, model->nodes);
+    buildQueryBenchTree(*model, query);
     size_t element = 0;
-    query.elementContainingCoordinate(model.points[0], &element);
     size_t hits = 0;
     for (auto _ : state)
     {
         hits = 0;
-        for (const Vec3d& p : model.points) hits += query.elementContainingCoordinate(p, &element) ? 1 : 0;
+        for (const Vec3d& p : model->points) hits += query.elementContainingCoordinate(p, &element) ? 1 : 0;
         benchmark::DoNotOptimize(hits);
     }
     state.counters["Hits"] = static_cast<double>(hits);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(model.points.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(model->points.size()));
 }
 BENCHMARK(BM_QueryContainingCoordinate)->Apply(queryBenchRange);
 
 // The per-node scalar mapped at 100,000 points in a query whose tree is built.
 void BM_QueryMapScalarResults(benchmark::State& state)
 {
-    QueryBenchModel& model = queryBenchModel();
-    if (!model.ready())
-    {
-        state.SkipWithError("model not loaded");
-        return;
-    }
-    ElementsQuery query(model.elements, model.nodes);
-    size_t element = 0;
-    query.elementContainingCoordinate(model.points[0], &element);
+    const QueryBenchModel* model = readyQueryBenchModel(state);
+    if (!model) return;
+    ElementsQuery query(model->elements, model->nodes);
+    buildQueryBenchTree(*model, query);
     std::vector<double> values;
     for (auto _ : state)
     {
         values.clear();
-        query.mapScalarResults(model.points, model.scalar, PER_NODE, &values);
+        query.mapScalarResults(model->points, model->scalar, PER_NODE, &values);
         benchmark::DoNotOptimize(values.data());
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(model.points.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(model->points.size()));
 }
 BENCHMARK(BM_QueryMapScalarResults)->Apply(queryBenchRange);
 
@@ -207,13 +200,9 @@ BENCHMARK(BM_QueryMapScalarResults)->Apply(queryBenchRange);
 // once.
 void BM_QueryConnectivityMemcpy(benchmark::State& state)
 {
-    QueryBenchModel& model = queryBenchModel();
-    if (!model.ready())
-    {
-        state.SkipWithError("model not loaded");
-        return;
-    }
-    const size_t count = model.elements->elementNodeCount();
+    const QueryBenchModel* model = readyQueryBenchModel(state);
+    if (!model) return;
+    const size_t count = model->elements->elementNodeCount();
     std::vector<int> source(count);
     for (size_t i = 0; i < count; ++i) source[i] = static_cast<int>(i);
     std::unique_ptr<int[]> target(new int[count]);
