@@ -82,14 +82,34 @@ void BM_PartRecordsMemcpy(benchmark::State& state)
 }
 BENCHMARK(BM_PartRecordsMemcpy)->Apply(partSettingsBenchRange);
 
+// False after marking the benchmark skipped when the scene has no part records.
+bool partSettingsBenchReady(benchmark::State& state, const PartSettingsBenchScene& scene)
+{
+    if (scene.valid()) return true;
+    state.SkipWithError("no part records");
+    return false;
+}
+
+// Times the synchronisation of the part settings, after prepare(scene) has run untimed before each.
+template <class Prepare>
+void synchPartSettingsAfter(benchmark::State& state, Prepare prepare)
+{
+    PartSettingsBenchScene scene(PART_SETTINGS_BENCH_RECORDS);
+    if (!partSettingsBenchReady(state, scene)) return;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        prepare(scene);
+        state.ResumeTiming();
+        scene.modelPrivate()->synchPartSettings();
+    }
+    benchmark::DoNotOptimize(scene.model->existingPartSettings(0, 0));
+}
+
 void BM_SynchBoundPartSettings(benchmark::State& state)
 {
     PartSettingsBenchScene scene(PART_SETTINGS_BENCH_RECORDS);
-    if (!scene.valid())
-    {
-        state.SkipWithError("no part records");
-        return;
-    }
+    if (!partSettingsBenchReady(state, scene)) return;
     scene.modelPrivate()->synchPartSettings();
     for (auto _ : state)
     {
@@ -101,40 +121,16 @@ BENCHMARK(BM_SynchBoundPartSettings)->Apply(partSettingsBenchRange);
 
 void BM_SynchMakesPartSettings(benchmark::State& state)
 {
-    PartSettingsBenchScene scene(PART_SETTINGS_BENCH_RECORDS);
-    if (!scene.valid())
-    {
-        state.SkipWithError("no part records");
-        return;
-    }
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        scene.modelPrivate()->m_partSettings.clear();
-        state.ResumeTiming();
-        scene.modelPrivate()->synchPartSettings();
-    }
-    benchmark::DoNotOptimize(scene.model->existingPartSettings(0, 0));
+    synchPartSettingsAfter(state, [](PartSettingsBenchScene& scene) { scene.modelPrivate()->m_partSettings.clear(); });
 }
 BENCHMARK(BM_SynchMakesPartSettings)->Apply(partSettingsBenchRange);
 
 void BM_SynchCopiesDetachedPartSettings(benchmark::State& state)
 {
-    PartSettingsBenchScene scene(PART_SETTINGS_BENCH_RECORDS);
-    if (!scene.valid())
-    {
-        state.SkipWithError("no part records");
-        return;
-    }
-    for (auto _ : state)
-    {
-        state.PauseTiming();
+    synchPartSettingsAfter(state, [](PartSettingsBenchScene& scene) {
         scene.modelPrivate()->m_partSettings.clear();
         for (int i = 0; i < PART_SETTINGS_BENCH_RECORDS; ++i) scene.model->partSettings(0, i)->setLineWidth(2);
-        state.ResumeTiming();
-        scene.modelPrivate()->synchPartSettings();
-    }
-    benchmark::DoNotOptimize(scene.model->existingPartSettings(0, 0));
+    });
 }
 BENCHMARK(BM_SynchCopiesDetachedPartSettings)->Apply(partSettingsBenchRange);
 
