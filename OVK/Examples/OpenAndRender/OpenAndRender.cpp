@@ -242,7 +242,10 @@ bool renderModel(orv::ug::DataSourceXQFx* source, const std::string& picturePath
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    // The application lives until the process ends, as in the project's widget tests: destroying it unloads
+    // the platform plugin and the OpenGL driver, whose own allocations the leak checker then can no longer
+    // attribute to them.
+    new QApplication(argc, argv);
     if (argc != 5)
     {
         std::cerr << "Usage: OpenAndRender <file.xqf> <file.xqfx> <password> <picture.png>\n";
