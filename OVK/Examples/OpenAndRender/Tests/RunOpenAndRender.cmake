@@ -56,6 +56,8 @@ elseif(STEP STREQUAL "install")
   endforeach()
   open_and_render_step(${CMAKE_COMMAND} --build ${build})
   open_and_render_run(${build}/OpenAndRender ${build}/picture.png)
+  # The prefix holds copies of every static library: kept only when the step failed.
+  file(REMOVE_RECURSE ${prefix} ${build})
 else()
   message(FATAL_ERROR "Unknown STEP \"${STEP}\"")
 endif()
