@@ -275,8 +275,8 @@ XQVector gridPickVertex(const zrf::Array<zrf::Vector3<float>>& vertices, unsigne
 }
 
 // Offers the part's render triangles, then its line segments, then its points to the visitor, which
-// answers whether to stop; the result is the visitor's answer that stopped the walk, or done when
-// nothing stopped it. False (with failed set) when the part has no render geometry.
+// answers whether to stop and, when it stops, sets the answer returned; false when nothing stopped the
+// walk, and false with failed set when the part has no render geometry.
 template <class Visit>
 bool gridPickVisitRenderItems(const XQPart& part, bool* failed, size_t* itemCount, Visit visit)
 {
@@ -363,17 +363,20 @@ bool gridPickPartItemsIntersect(const XQPartitionerPlanes& planes, bool partial,
     const XQPartitionerPlanes& volume = *local.front();
 
     bool failed = false;
+    bool decided = false;
     size_t itemCount = 0;
-    const bool stopped = gridPickVisitRenderItems(part, &failed, &itemCount, [&](auto evaluate, bool* answer) {
+    const bool decision = gridPickVisitRenderItems(part, &failed, &itemCount, [&](auto evaluate, bool* answer) {
         const bool selected = evaluate(volume);
         if (partial && selected)
         {
             *answer = true;
+            decided = true;
             return true;
         }
         if (!partial && !selected)
         {
             *answer = false;
+            decided = true;
             return true;
         }
         return false;
@@ -381,7 +384,8 @@ bool gridPickPartItemsIntersect(const XQPartitionerPlanes& planes, bool partial,
     if (failed) return false;
     // The walk stops only at a deciding item; otherwise partial found nothing and not partial found
     // every item inside.
-    return stopped || (!partial && itemCount > 0);
+    if (decided) return decision;
+    return !partial && itemCount > 0;
 }
 
 // Whether the part's render geometry lies in the polygon's volume; with the edge volumes (not partial),
@@ -399,19 +403,22 @@ bool gridPickPartItemsIntersectPolygon(const GridPickPartitionerList& triangles,
     const size_t triangleCount = triangles.size();
 
     bool failed = false;
+    bool decided = false;
     size_t itemCount = 0;
-    const bool stopped = gridPickVisitRenderItems(part, &failed, &itemCount, [&](auto evaluate, bool* answer) {
+    const bool decision = gridPickVisitRenderItems(part, &failed, &itemCount, [&](auto evaluate, bool* answer) {
         bool selected = false;
         for (size_t t = 0; t < triangleCount && !selected; ++t) selected = evaluate(*local[t]);
         if (!edges)
         {
             if (!selected) return false;
             *answer = true;
+            decided = true;
             return true;
         }
         if (!selected)
         {
             *answer = false;
+            decided = true;
             return true;
         }
         for (size_t e = triangleCount; e < local.size(); ++e)
@@ -419,13 +426,15 @@ bool gridPickPartItemsIntersectPolygon(const GridPickPartitionerList& triangles,
             if (evaluate(*local[e]))
             {
                 *answer = false;
+                decided = true;
                 return true;
             }
         }
         return false;
     });
     if (failed) return false;
-    return stopped || (edges && itemCount > 0);
+    if (decided) return decision;
+    return edges && itemCount > 0;
 }
 
 bool gridPickPartIsPickable(const XQPart* part)

@@ -248,3 +248,121 @@ TEST(GridPick, AHitInTheBlocksTopFaceFillsTheHitItem)
     EXPECT_EQ(1u, viewHit.frameIndex());
     EXPECT_EQ(132u, viewHit.elementIndex());
 }
+
+TEST(GridPick, ALinePartInFrontOfASurfacePartGivesWayToTheSurface)
+{
+    GridPickScene scene;
+    ASSERT_TRUE(scene.build());
+    scene.shell().setDrawStyle(PartSettings::LINES);
+    scene.model->setCurrentFrameIndex(0);
+
+    // From z = 8 down the mesh line x = 3: the shell's lines at distance 5, the block's top at 6.
+    HitItem hit;
+    ASSERT_TRUE(scene.model->rayIntersect(pickDownRay(3.0, 3.5, 8), &hit));
+    EXPECT_EQ(first_picture::BLOCK_PART, hit.partId());
+    EXPECT_NEAR(6.0, hit.distanceAlongRay(), 1e-4);
+
+    scene.block().setVisible(false);
+    HitItem lineHit;
+    ASSERT_TRUE(scene.model->rayIntersect(pickDownRay(3.0, 3.5, 8), &lineHit));
+    EXPECT_EQ(first_picture::SHELL_PART, lineHit.partId());
+    EXPECT_NEAR(5.0, lineHit.distanceAlongRay(), 1e-4);
+}
+
+TEST(GridPick, AllHitsAppendAndCountWhatTheCollectionHeldBefore)
+{
+    GridPickScene scene;
+    ASSERT_TRUE(scene.build());
+    scene.model->setCurrentFrameIndex(0);
+
+    HitItemCollection hits;
+    ASSERT_TRUE(scene.model->rayIntersectAllHits(pickDownRay(2.45, 3.3, 50), &hits));
+    const size_t found = hits.count();
+    EXPECT_GE(found, 2u); // the shell and the block's top
+    // A ray beside the model adds nothing, yet the collection holds items.
+    EXPECT_TRUE(scene.model->rayIntersectAllHits(pickDownRay(40, 40, 50), &hits));
+    EXPECT_EQ(found, hits.count());
+    HitItemCollection empty;
+    EXPECT_FALSE(scene.model->rayIntersectAllHits(pickDownRay(40, 40, 50), &empty));
+    EXPECT_EQ(first_picture::SHELL_PART, hits.firstItems(0.0).item(0).partId());
+}
+
+TEST(GridPick, RegionOverHalfTheBlockReportsPartsAndElements)
+{
+    GridPickScene scene;
+    ASSERT_TRUE(scene.build());
+    scene.model->setCurrentFrameIndex(0);
+    const orv::vis::View& view = *scene.shown.view;
+    // x from -1 to 5.1, y from -1 to 11: the left half of both parts.
+    const int x = static_cast<int>(pickWindowX(-1));
+    const int y = static_cast<int>(pickWindowY(-1));
+    const unsigned int w = static_cast<unsigned int>(pickWindowX(5.1) - pickWindowX(-1));
+    const unsigned int h = static_cast<unsigned int>(pickWindowY(11) - pickWindowY(-1));
+
+    std::vector<PartHitItems> hits;
+    ASSERT_TRUE(scene.model->regionIntersect(x, y, w, h, view, false, false, &hits));
+    EXPECT_TRUE(hits.empty()); // both parts stick out
+    ASSERT_TRUE(scene.model->regionIntersect(x, y, w, h, view, true, false, &hits));
+    ASSERT_EQ(2u, hits.size());
+    EXPECT_EQ(first_picture::BLOCK_PART, hits[0].partId());
+    EXPECT_EQ(first_picture::SHELL_PART, hits[1].partId());
+    EXPECT_EQ(1, hits[0].stateId());
+    EXPECT_EQ(0u, hits[0].frameIndex());
+    EXPECT_EQ(0u, hits[0].elementCount());
+
+    hits.clear();
+    ASSERT_TRUE(scene.model->regionIntersect(x, y, w, h, view, false, true, &hits));
+    ASSERT_EQ(2u, hits.size());
+    auto leftHalf = [](const XQVector& c) { return c.x < 5.0; };
+    EXPECT_EQ(scene.elementsWhere(0, leftHalf), hits[0].elementIndices());
+    EXPECT_EQ(scene.elementsWhere(1, leftHalf), hits[1].elementIndices());
+    EXPECT_EQ(100u, hits[0].elementCount());
+    EXPECT_EQ(std::make_pair(0u, first_picture::BLOCK_PART), std::make_pair(static_cast<unsigned>(hits[0].geometryIndex()), hits[0].partId()));
+    EXPECT_EQ(first_picture::SHELL_PART, hits[1].partId());
+    EXPECT_EQ(1u, hits[1].partIndex());
+
+    // A second call appends again.
+    ASSERT_TRUE(scene.model->regionIntersect(x, y, w, h, view, false, true, &hits));
+    EXPECT_EQ(4u, hits.size());
+
+    // Hidden and non-intersectable parts are never reported.
+    scene.shell().setVisible(false);
+    scene.block().setIntersectable(false);
+    for (bool elements : {false, true})
+    {
+        std::vector<PartHitItems> none;
+        EXPECT_TRUE(scene.model->regionIntersect(x, y, w, h, view, true, elements, &none));
+        EXPECT_TRUE(none.empty()) << elements;
+    }
+}
+
+TEST(GridPick, LShapedPolygonSelectsElementsAndEnclosedParts)
+{
+    GridPickScene scene;
+    ASSERT_TRUE(scene.build());
+    scene.model->setCurrentFrameIndex(0);
+    const orv::vis::View& view = *scene.shown.view;
+
+    // The L: x < 5.05 everywhere, plus y < 5.05 across the whole width.
+    const std::vector<orv::Vec2f> cut = {pickWindowPoint(-1, -1), pickWindowPoint(11, -1), pickWindowPoint(11, 5.05),
+                                         pickWindowPoint(5.05, 5.05), pickWindowPoint(5.05, 11), pickWindowPoint(-1, 11)};
+    std::vector<PartHitItems> hits;
+    ASSERT_TRUE(scene.model->polygonIntersect(cut, view, true, true, &hits));
+    ASSERT_EQ(2u, hits.size());
+    auto reachesIn = [](const XQVector& c) { return c.x < 5.55 || c.y < 5.55; };
+    EXPECT_EQ(scene.elementsWhere(0, reachesIn), hits[0].elementIndices());
+    EXPECT_EQ(scene.elementsWhere(1, reachesIn), hits[1].elementIndices());
+
+    // Without partial, the L cuts through both parts: none is reported.
+    hits.clear();
+    ASSERT_TRUE(scene.model->polygonIntersect(cut, view, false, false, &hits));
+    EXPECT_TRUE(hits.empty());
+
+    // An L around the whole model (its notch beside it) encloses both parts: every element of each.
+    const std::vector<orv::Vec2f> around = {pickWindowPoint(-1, -1), pickWindowPoint(14, -1), pickWindowPoint(14, 5),
+                                            pickWindowPoint(11, 5), pickWindowPoint(11, 11), pickWindowPoint(-1, 11)};
+    ASSERT_TRUE(scene.model->polygonIntersect(around, view, false, true, &hits));
+    ASSERT_EQ(2u, hits.size());
+    EXPECT_EQ(scene.elementsWhere(0, [](const XQVector&) { return true; }), hits[0].elementIndices());
+    EXPECT_EQ(100u, hits[1].elementCount());
+}
