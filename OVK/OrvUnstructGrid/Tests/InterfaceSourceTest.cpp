@@ -33,6 +33,7 @@
 #include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Data/XQDataTransformations.h"
 #include "LibUnstructGrid/Data/XQDataTransformationInfo.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
@@ -40,6 +41,7 @@
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFSwiftelInterface.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,114 @@ TEST(InterfaceSource, FailedLoadsLogTheReaderCodeAndSetTheConvertedCode)
     EXPECT_NE(nullptr, interfaceGroup(source.get(), 1)->scalar(0));
 }
 
+namespace {
+
+// The two-part model (text) whose face set, used by state 1 alone, is stored under another id: state 1's
+// geometry names a face set the file lacks, state 5's loads.
+std::string interfaceDamagedXqfFile()
+{
+    const std::string path = XqfTestFiles::TempPath("ug-interface-damaged");
+    if (!XqfTestFiles::WriteTwoPartModel(path, XqfTestFiles::TEXT)) return std::string();
+    std::string text = XqfTestFiles::ReadBytes(path);
+    const std::string faceSet = "*INDEXEDFACESET 1";
+    const size_t at = text.find(faceSet);
+    if (at == std::string::npos) return std::string();
+    text.replace(at, faceSet.size(), "*INDEXEDFACESET 77");
+    return XqfTestFiles::WriteBytes(path, text) ? path : std::string();
+}
+
+// Fixture A whose element block 3 (part 4 of state 1 alone) holds one connectivity value for a tetrahedron.
+std::string interfaceDamagedXqfxFile()
+{
+    xqfxfixture::FixtureOptions options;
+    options.extra = [](XQFxDatabase*, XQFxAccess* access) {
+        const int connects[] = {501};
+        return access->WriteDataRaw(XQString(L"Database001\\Elements\\Elements0003-0001.dat"), connects,
+                                    sizeof(connects), true);
+    };
+    const std::string path = XqfTestFiles::TempPath("ug-interface-damaged", ".xqfx");
+    return xqfxfixture::SaveFixture(xqfxfixture::WriteFixtureA(options), path) ? path : std::string();
+}
+
+} // namespace
+
+TEST(InterfaceSource, AFailedLoadLeavesTheDatabaseAsItWas)
+{
+    struct DamagedCase
+    {
+        const char* name;
+        std::function<PtrRef<DataSourceInterface>()> open;
+        int damagedState;
+        int goodState;
+    };
+    const DamagedCase cases[] = {
+        {"XQF",
+         [] {
+             PtrRef<DataSourceXQF> source = new DataSourceXQF(15);
+             EXPECT_TRUE(source->open(Str(interfaceDamagedXqfFile()), nullptr));
+             return PtrRef<DataSourceInterface>(source.get());
+         },
+         1, 5},
+        {"XQFx",
+         [] {
+             PtrRef<DataSourceXQFx> source = new DataSourceXQFx(16);
+             EXPECT_TRUE(source->openCase(Str(interfaceDamagedXqfxFile()), 0, nullptr));
+             return PtrRef<DataSourceInterface>(source.get());
+         },
+         1, 2},
+    };
+    for (const DamagedCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The code the reader gives for the damaged state, through a database alone, which keeps the state
+        // it created.
+        Error::Code code = Error::NO_ERROR;
+        {
+            PtrRef<DataSourceInterface> probe = c.open();
+            ASSERT_NE(nullptr, probe->internal_database());
+            XQError xqError;
+            EXPECT_FALSE(probe->internal_database()->AddState(c.damagedState, XQStateSpec(), false, nullptr, &xqError));
+            code = XQErrorCodeToErrorCode(xqError);
+            EXPECT_NE(Error::NO_ERROR, code);
+            EXPECT_NE(nullptr, probe->internal_database()->GetStateByID(c.damagedState));
+        }
+
+        PtrRef<DataSourceInterface> source = c.open();
+        ASSERT_NE(nullptr, source->internal_database());
+        const XQDatabase* database = source->internal_database();
+        {
+            // The failed load keeps its code and message, and takes back the state it added.
+            zrf::LogCaptureScope capture("orv.comp.UnstructGrid");
+            Error error;
+            EXPECT_FALSE(source->loadState(c.damagedState, DataStateSpec(), &error));
+            EXPECT_EQ(code, error.errorCode());
+            EXPECT_TRUE(ugLogged(capture, "Error adding state from built-in interface. UnstructErrorCode: "));
+            EXPECT_EQ(0u, source->stateCount());
+            EXPECT_EQ(0, database->GetNumStates());
+        }
+
+        // The next state loads and wraps (no model without geometry reaches the wrapping).
+        Error error;
+        ASSERT_TRUE(source->loadState(c.goodState, DataStateSpec(), &error));
+        EXPECT_EQ(Error::NO_ERROR, error.errorCode());
+        ASSERT_EQ(1u, source->stateCount());
+        EXPECT_EQ(1, database->GetNumStates());
+        ASSERT_NE(nullptr, source->state(0)->geometry(0));
+        EXPECT_GT(source->state(0)->geometry(0)->partCount(), 0u);
+
+        // Failing again leaves the loaded state and its wrappers alone; the full update finds them unchanged.
+        const DataGeometry* geometry = source->state(0)->geometry(0);
+        Error again;
+        EXPECT_FALSE(source->loadState(c.damagedState, DataStateSpec(), &again));
+        EXPECT_EQ(code, again.errorCode());
+        ASSERT_EQ(1u, source->stateCount());
+        EXPECT_EQ(1, database->GetNumStates());
+        EXPECT_EQ(nullptr, database->GetStateByID(c.damagedState));
+        DataSourcePrivate::get(source.get())->updateLkObjects(orv::UNDEFINED_SIZE_T, -1);
+        EXPECT_EQ(geometry, source->state(0)->geometry(0));
+    }
+}
+
 TEST(InterfaceSource, DiscardStateReleasesTheDataModelState)
 {
     for (const InterfaceSourceKind& kind : interfaceSourceKinds())
@@ -348,6 +458,9 @@ TEST(InterfaceSource, CustomResultBasesAreReadOnceAndFailuresCarryTheirCode)
     EXPECT_FALSE(refusing->loadState(1, spec, &refusedError));
     EXPECT_EQ(Error::INCONSISTENT_DATA, refusedError.errorCode());
     EXPECT_EQ(1, refusal->m_calls);
+    // The state its base load added and wrapped goes with the failed load.
+    EXPECT_EQ(0u, refusing->stateCount());
+    EXPECT_EQ(0, refusing->internal_database()->GetNumStates());
 
     // A base of another kind: code 2, the database is not asked.
     PtrRef<CountingXqfSource> otherKind = openCountingXqfSource();
