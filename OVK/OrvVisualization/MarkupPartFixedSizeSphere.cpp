@@ -137,9 +137,7 @@ int MarkupPartFixedSizeSphere::priority() const
 
 void MarkupPartFixedSizeSphere::setPriority(int priority)
 {
-    if (priority == m_pimpl->m_priority) return;
-    m_pimpl->m_priority = priority;
-    m_pimpl->m_dirty = true;
+    MarkupPartBuild::setPriority(*m_pimpl, priority);
 }
 
 const Mat4d& MarkupPartFixedSizeSphere::transformation() const
@@ -149,15 +147,12 @@ const Mat4d& MarkupPartFixedSizeSphere::transformation() const
 
 void MarkupPartFixedSizeSphere::setTransformation(const Mat4d& transformation)
 {
-    if (transformation == m_pimpl->m_transformation) return;
-    m_pimpl->m_transformation = transformation;
-    m_pimpl->m_dirty = true;
+    MarkupPartBuild::setTransformation(*m_pimpl, transformation);
 }
 
 bool MarkupPartFixedSizeSphere::internal_preRenderUpdatePart(bool forceUpdate, zrf::OpenGLContext* context, MarkupClippingData* clippingData)
 {
-    if (!forceUpdate && !m_pimpl->m_dirty) return false;
-    if (!ORV_MARKUP_CHECK(context, "context", nullptr)) return false;
+    if (!MarkupPartBuild::rebuildDue(*m_pimpl, forceUpdate) || !ORV_MARKUP_CHECK(context, "context", nullptr)) return false;
     m_pimpl->updateZrfPart(*context->capabilities(), clippingData);
     return true;
 }

@@ -536,9 +536,7 @@ int MarkupPartLabels::priority() const
 
 void MarkupPartLabels::setPriority(int priority)
 {
-    if (priority == m_pimpl->m_priority) return;
-    m_pimpl->m_priority = priority;
-    m_pimpl->m_dirty = true;
+    MarkupPartBuild::setPriority(*m_pimpl, priority);
 }
 
 const Mat4d& MarkupPartLabels::transformation() const
@@ -548,15 +546,12 @@ const Mat4d& MarkupPartLabels::transformation() const
 
 void MarkupPartLabels::setTransformation(const Mat4d& transformation)
 {
-    if (transformation == m_pimpl->m_transformation) return;
-    m_pimpl->m_transformation = transformation;
-    m_pimpl->m_dirty = true;
+    MarkupPartBuild::setTransformation(*m_pimpl, transformation);
 }
 
 bool MarkupPartLabels::internal_preRenderUpdatePart(bool forceUpdate, zrf::OpenGLContext* context, MarkupClippingData* clippingData)
 {
-    if (!forceUpdate && !m_pimpl->m_dirty) return false;
-    if (!ORV_MARKUP_CHECK(context, "context", nullptr)) return false;
+    if (!MarkupPartBuild::rebuildDue(*m_pimpl, forceUpdate) || !ORV_MARKUP_CHECK(context, "context", nullptr)) return false;
     m_pimpl->updateZrfPart(context, clippingData);
     return true;
 }

@@ -138,9 +138,7 @@ int MarkupPartPoints::priority() const
 
 void MarkupPartPoints::setPriority(int priority)
 {
-    if (priority == m_pimpl->m_priority) return;
-    m_pimpl->m_priority = priority;
-    m_pimpl->m_dirty = true;
+    MarkupPartBuild::setPriority(*m_pimpl, priority);
 }
 
 const Mat4d& MarkupPartPoints::transformation() const
@@ -150,15 +148,12 @@ const Mat4d& MarkupPartPoints::transformation() const
 
 void MarkupPartPoints::setTransformation(const Mat4d& transformation)
 {
-    if (transformation == m_pimpl->m_transformation) return;
-    m_pimpl->m_transformation = transformation;
-    m_pimpl->m_dirty = true;
+    MarkupPartBuild::setTransformation(*m_pimpl, transformation);
 }
 
 bool MarkupPartPoints::internal_preRenderUpdatePart(bool forceUpdate, zrf::OpenGLContext* context, MarkupClippingData* clippingData)
 {
-    if (!forceUpdate && !m_pimpl->m_dirty) return false;
-    if (!ORV_MARKUP_CHECK(context, "context", nullptr)) return false;
+    if (!MarkupPartBuild::rebuildDue(*m_pimpl, forceUpdate) || !ORV_MARKUP_CHECK(context, "context", nullptr)) return false;
     const MarkupPartPointsPrivate& d = *m_pimpl;
     const MarkupLinesOrPointsBuildData data{true, &d.m_vertices, d.m_color, d.m_pointSize, d.m_alwaysVisible, d.m_eyeLiftFactor, d.m_priority,
                                             &d.m_transformation};

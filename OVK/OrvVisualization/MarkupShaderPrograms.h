@@ -117,6 +117,29 @@ public:
     // The framework part priority of the kinds that add the markup base.
     static int zrfPriority(int priority);
 
+    // The state every markup kind keeps in its private part d (m_priority, m_transformation,
+    // m_dirty): the setters mark d for rebuild only when the value changes.
+    template <class PartData>
+    static void setPriority(PartData& d, int priority)
+    {
+        if (priority == d.m_priority) return;
+        d.m_priority = priority;
+        d.m_dirty = true;
+    }
+    template <class PartData>
+    static void setTransformation(PartData& d, const Mat4d& transformation)
+    {
+        if (transformation == d.m_transformation) return;
+        d.m_transformation = transformation;
+        d.m_dirty = true;
+    }
+    // Whether the rebuild before a frame is due: d changed since the last one, or forceUpdate is set.
+    template <class PartData>
+    static bool rebuildDue(const PartData& d, bool forceUpdate)
+    {
+        return forceUpdate || d.m_dirty;
+    }
+
 private:
     MarkupPartBuild() = delete;
 };
