@@ -126,8 +126,7 @@ size_t View::modelIndex(const Model* model) const
 
 Camera* View::camera()
 {
-    if (m_pimpl->m_camera.isNull()) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_pimpl->m_camera", nullptr);
-    return m_pimpl->m_camera.get();
+    return const_cast<Camera*>(static_cast<const View*>(this)->camera());
 }
 
 const Camera* View::camera() const
@@ -138,8 +137,7 @@ const Camera* View::camera() const
 
 Overlay* View::overlay()
 {
-    if (m_pimpl->m_overlay.isNull()) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_overlay", nullptr);
-    return m_pimpl->m_overlay.get();
+    return const_cast<Overlay*>(static_cast<const View*>(this)->overlay());
 }
 
 const Overlay* View::overlay() const
@@ -150,8 +148,7 @@ const Overlay* View::overlay() const
 
 Clipping* View::clipping()
 {
-    if (m_pimpl->m_clipping.isNull()) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_clipping", nullptr);
-    return m_pimpl->m_clipping.get();
+    return const_cast<Clipping*>(static_cast<const View*>(this)->clipping());
 }
 
 const Clipping* View::clipping() const

@@ -57,6 +57,29 @@ void viewCaptureError(const char* message)
     ZRF_LOG_ERROR(logger, zrf::String(message));
 }
 
+// The viewer's context, made current for a capture; null (the reason logged) without a viewer,
+// when the context cannot be made current, or without a context.
+zrf::OpenGLContext* viewCaptureCurrentContext(Viewer* viewer)
+{
+    if (!viewer)
+    {
+        viewCaptureError("Returns on (!m_myViewer)");
+        return nullptr;
+    }
+    if (!viewer->internal_makeOpenGLContextCurrent())
+    {
+        viewCaptureError("Returns on (!m_myViewer->internal_makeOpenGLContextCurrent())");
+        return nullptr;
+    }
+    zrf::OpenGLContext* oglContext = viewer->internal_zrfOpenGLContext();
+    if (!oglContext)
+    {
+        viewCaptureError("Returns on (!oglContext)");
+        return nullptr;
+    }
+    return oglContext;
+}
+
 // The capture width: the multiple of 4 nearest to the width, the lower one on a tie.
 unsigned int viewCaptureWidth(unsigned int width)
 {
@@ -75,22 +98,8 @@ unsigned int viewCaptureWidth(unsigned int width)
 //--------------------------------------------------------------------------------------------------
 bool ViewPrivate::renderViewToImage(unsigned int width, unsigned int height, Image* image)
 {
-    if (!m_myViewer)
-    {
-        viewCaptureError("Returns on (!m_myViewer)");
-        return false;
-    }
-    if (!m_myViewer->internal_makeOpenGLContextCurrent())
-    {
-        viewCaptureError("Returns on (!m_myViewer->internal_makeOpenGLContextCurrent())");
-        return false;
-    }
-    zrf::OpenGLContext* oglContext = m_myViewer->internal_zrfOpenGLContext();
-    if (!oglContext)
-    {
-        viewCaptureError("Returns on (!oglContext)");
-        return false;
-    }
+    zrf::OpenGLContext* oglContext = viewCaptureCurrentContext(m_myViewer);
+    if (!oglContext) return false;
     if (!zrf::FramebufferObject::supportedOpenGL(oglContext))
     {
         viewCaptureError("Returns on (!zrf::FramebufferObject::supportedOpenGL(oglContext))");
@@ -147,22 +156,8 @@ bool ViewPrivate::renderViewToImage(unsigned int width, unsigned int height, Ima
 
 bool ViewPrivate::renderViewToImage(Image* image)
 {
-    if (!m_myViewer)
-    {
-        viewCaptureError("Returns on (!m_myViewer)");
-        return false;
-    }
-    if (!m_myViewer->internal_makeOpenGLContextCurrent())
-    {
-        viewCaptureError("Returns on (!m_myViewer->internal_makeOpenGLContextCurrent())");
-        return false;
-    }
-    zrf::OpenGLContext* oglContext = m_myViewer->internal_zrfOpenGLContext();
-    if (!oglContext)
-    {
-        viewCaptureError("Returns on (!oglContext)");
-        return false;
-    }
+    zrf::OpenGLContext* oglContext = viewCaptureCurrentContext(m_myViewer);
+    if (!oglContext) return false;
 
     const zrf::Viewport* viewport = m_mainRendering->camera()->viewport();
     const unsigned int width = viewport->width();
