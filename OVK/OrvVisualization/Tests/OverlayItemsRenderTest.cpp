@@ -12,6 +12,7 @@
 
 #include "Support/TestQuadModel.h"
 #include "Support/TestViewer.h"
+#include "Support/ViewTestFixture.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/CoreComponent.h"
@@ -40,6 +41,7 @@
 // at the bottom). Every case runs in a process of its own (see OrvCoreTestMain.cpp).
 
 using orv::vis::test::TestQuadModel;
+using orv::vis::test::SingleViewTest;
 using orv::vis::test::TestViewer;
 
 namespace {
@@ -76,32 +78,10 @@ orv::PtrRef<orv::Image> overlayItemsQuarterImage()
     return image;
 }
 
-class OverlayItemsRenderTest : public ::testing::Test
+class OverlayItemsRenderTest : public SingleViewTest
 {
 protected:
-    void SetUp() override
-    {
-        orv::InitializationOptions options;
-        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-        m_instance = orv::CoreComponent::initialize(options);
-        ASSERT_TRUE(orv::vis::VisualizationComponent::initialize(m_instance.get()));
-        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-        viewer.reset(new TestViewer(m_group.get(), 256, 256));
-        ASSERT_TRUE(viewer->isNativeValid());
-        ASSERT_TRUE(viewer->makeCurrentAndInitialize());
-
-        view = new orv::vis::View;
-        view->attachToViewer(viewer.get());
-        view->camera()->setViewport(0, 0, 256, 256);
-        view->camera()->setFromLookAt(orv::Vec3d(0, 0, 10), orv::Vec3d(0, 0, 0), orv::Vec3d(0, 1, 0));
-    }
-
-    void TearDown() override
-    {
-        if (view.notNull()) view->detachFromViewer();
-        view = nullptr;
-        viewer.reset();
-    }
+    OverlayItemsRenderTest() : SingleViewTest(256) {}
 
     // A green quad that fills the whole view: the scene the items are drawn over.
     void addGreenScene()
@@ -109,12 +89,6 @@ protected:
         m_scene = new TestQuadModel;
         m_scene->addQuad(-50, -50, 50, 50, 0, orv::Color3f(0, 1, 0));
         view->addModel(m_scene.get());
-    }
-
-    zrf::TestImage frame()
-    {
-        view->renderViewInAttachedViewer();
-        return viewer->readBack();
     }
 
     // The rectangle the overlay layout gives the item: x, y, width, height.
@@ -156,12 +130,7 @@ protected:
         return count;
     }
 
-    std::unique_ptr<TestViewer> viewer;
-    orv::PtrRef<orv::vis::View> view;
-
 private:
-    orv::PtrRef<orv::Instance> m_instance;
-    orv::PtrRef<orv::vis::OpenGLContextGroup> m_group;
     orv::PtrRef<TestQuadModel> m_scene;
 };
 

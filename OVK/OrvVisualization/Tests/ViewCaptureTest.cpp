@@ -9,6 +9,7 @@
 
 #include "Support/TestQuadModel.h"
 #include "Support/TestViewer.h"
+#include "Support/ViewTestFixture.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/CoreComponent.h"
@@ -46,6 +47,7 @@
 // a 128 x 128 test viewer. Every case runs in a process of its own (see OrvCoreTestMain.cpp).
 
 using orv::vis::test::TestQuadModel;
+using orv::vis::test::SingleViewTest;
 using orv::vis::test::TestViewer;
 
 // Present in the sanitizer runtimes: calls the hooks on every allocation and release.
@@ -69,41 +71,10 @@ void viewCaptureFreeHook(const volatile void*)
 const zrf::ImageCompare::Rgba VIEW_CAPTURE_BACKGROUND = {176, 196, 222, 255};  // (0.69, 0.77, 0.87)
 const zrf::ImageCompare::Rgba VIEW_CAPTURE_RED = {255, 0, 0, 255};
 
-class ViewCaptureTest : public ::testing::Test
+class ViewCaptureTest : public SingleViewTest
 {
 protected:
-    void SetUp() override
-    {
-        orv::InitializationOptions options;
-        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-        m_instance = orv::CoreComponent::initialize(options);
-        ASSERT_TRUE(orv::vis::VisualizationComponent::initialize(m_instance.get()));
-        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-        viewer.reset(new TestViewer(m_group.get(), 128, 128));
-        ASSERT_TRUE(viewer->isNativeValid());
-        ASSERT_TRUE(viewer->makeCurrentAndInitialize());
-
-        view = new orv::vis::View;
-        view->attachToViewer(viewer.get());
-        view->camera()->setViewport(0, 0, 128, 128);
-        view->camera()->setFromLookAt(orv::Vec3d(0, 0, 10), orv::Vec3d(0, 0, 0), orv::Vec3d(0, 1, 0));
-    }
-
-    void TearDown() override
-    {
-        if (view.notNull()) view->detachFromViewer();
-        view = nullptr;
-        viewer.reset();
-    }
-
     orv::vis::ViewPrivate* p() { return view->internal_viewPrivate(); }
-    orv::vis::OpenGLContextGroup* group() { return m_group.get(); }
-
-    zrf::TestImage frame()
-    {
-        view->renderViewInAttachedViewer();
-        return viewer->readBack();
-    }
 
     // The messages logged on the view's logger during the call.
     template <typename Call>
@@ -115,13 +86,6 @@ protected:
         for (const zrf::String& message : scope.messages()) messages.push_back(message.toStdString());
         return messages;
     }
-
-    std::unique_ptr<TestViewer> viewer;
-    orv::PtrRef<orv::vis::View> view;
-
-private:
-    orv::PtrRef<orv::Instance> m_instance;
-    orv::PtrRef<orv::vis::OpenGLContextGroup> m_group;
 };
 
 zrf::ModelBasicList* viewCaptureList(TestQuadModel* model)

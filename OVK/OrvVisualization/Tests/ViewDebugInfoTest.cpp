@@ -8,6 +8,7 @@
 
 #include "Support/TestQuadModel.h"
 #include "Support/TestViewer.h"
+#include "Support/ViewTestFixture.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/CoreComponent.h"
@@ -29,21 +30,13 @@
 
 using orv::vis::test::TestQuadModel;
 using orv::vis::test::TestViewer;
+using orv::vis::test::VisualizationGroupTest;
 
 namespace {
 
-class ViewDebugInfoTest : public ::testing::Test
+class ViewDebugInfoTest : public VisualizationGroupTest
 {
 protected:
-    void SetUp() override
-    {
-        orv::InitializationOptions options;
-        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-        m_instance = orv::CoreComponent::initialize(options);
-        ASSERT_TRUE(orv::vis::VisualizationComponent::initialize(m_instance.get()));
-        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-    }
-
     void TearDown() override
     {
         for (orv::PtrRef<orv::vis::View>& view : m_views) view->detachFromViewer();
@@ -54,13 +47,10 @@ protected:
     // A view with its debug box, looking at the origin from (0, 0, 10), attached to a new viewer.
     orv::vis::View* makeView()
     {
-        std::unique_ptr<TestViewer> viewer(new TestViewer(m_group.get(), 128, 128));
+        std::unique_ptr<TestViewer> viewer(new TestViewer(group(), 128, 128));
         EXPECT_TRUE(viewer->isNativeValid());
         EXPECT_TRUE(viewer->makeCurrentAndInitialize());
-        orv::PtrRef<orv::vis::View> view = new orv::vis::View;
-        view->attachToViewer(viewer.get());
-        view->camera()->setViewport(0, 0, 128, 128);
-        view->camera()->setFromLookAt(orv::Vec3d(0, 0, 10), orv::Vec3d(0, 0, 0), orv::Vec3d(0, 1, 0));
+        orv::PtrRef<orv::vis::View> view = attachedViewLookingAtOrigin(viewer.get(), 128, 128);
         view->overlay()->setShowDebugInfo(true);
         m_viewers.push_back(std::move(viewer));
         m_views.push_back(view);
@@ -84,8 +74,6 @@ protected:
     }
 
 private:
-    orv::PtrRef<orv::Instance> m_instance;
-    orv::PtrRef<orv::vis::OpenGLContextGroup> m_group;
     std::vector<std::unique_ptr<TestViewer>> m_viewers;
     std::vector<orv::PtrRef<orv::vis::View>> m_views;
 };

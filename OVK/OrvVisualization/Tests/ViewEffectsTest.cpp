@@ -9,6 +9,7 @@
 
 #include "Support/TestQuadModel.h"
 #include "Support/TestViewer.h"
+#include "Support/ViewTestFixture.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/CoreComponent.h"
@@ -61,6 +62,7 @@
 
 using orv::vis::test::TestQuadModel;
 using orv::vis::test::TestViewer;
+using orv::vis::test::VisualizationGroupTest;
 
 namespace {
 
@@ -99,18 +101,9 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> m_framebuffer;
 };
 
-class ViewEffectsTest : public ::testing::Test
+class ViewEffectsTest : public VisualizationGroupTest
 {
 protected:
-    void SetUp() override
-    {
-        orv::InitializationOptions options;
-        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-        m_instance = orv::CoreComponent::initialize(options);
-        ASSERT_TRUE(orv::vis::VisualizationComponent::initialize(m_instance.get()));
-        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-    }
-
     void TearDown() override
     {
         for (orv::PtrRef<orv::vis::View>& view : m_views)
@@ -124,14 +117,11 @@ protected:
     // A view looking at the origin from (0, 0, 10), attached to a new 128 x 128 viewer.
     orv::vis::View* makeAttachedView(bool multisampled = false)
     {
-        std::unique_ptr<TestViewer> viewer(multisampled ? new ViewEffectsMultisampleViewer(m_group.get(), 128, 128)
-                                                        : new TestViewer(m_group.get(), 128, 128));
+        std::unique_ptr<TestViewer> viewer(multisampled ? new ViewEffectsMultisampleViewer(group(), 128, 128)
+                                                        : new TestViewer(group(), 128, 128));
         EXPECT_TRUE(viewer->isNativeValid());
         EXPECT_TRUE(viewer->makeCurrentAndInitialize());
-        orv::PtrRef<orv::vis::View> view = new orv::vis::View;
-        view->attachToViewer(viewer.get());
-        view->camera()->setViewport(0, 0, 128, 128);
-        view->camera()->setFromLookAt(orv::Vec3d(0, 0, 10), orv::Vec3d(0, 0, 0), orv::Vec3d(0, 1, 0));
+        orv::PtrRef<orv::vis::View> view = attachedViewLookingAtOrigin(viewer.get(), 128, 128);
         m_viewers.push_back(std::move(viewer));
         m_views.push_back(view);
         return view.get();
@@ -152,11 +142,9 @@ protected:
         return viewerOf(view)->readBack();
     }
 
-    zrf::OpenGLContextGroup* zrfGroup() { return m_group->internal_zrfOpenGLContextGroup(); }
+    zrf::OpenGLContextGroup* zrfGroup() { return group()->internal_zrfOpenGLContextGroup(); }
 
 private:
-    orv::PtrRef<orv::Instance> m_instance;
-    orv::PtrRef<orv::vis::OpenGLContextGroup> m_group;
     std::vector<std::unique_ptr<TestViewer>> m_viewers;
     std::vector<orv::PtrRef<orv::vis::View>> m_views;
 };

@@ -12,6 +12,7 @@
 
 #include "Support/TestQuadModel.h"
 #include "Support/TestViewer.h"
+#include "Support/ViewTestFixture.h"
 
 #include "OrvCore/BoundingBox.h"
 #include "OrvCore/Color3f.h"
@@ -53,6 +54,7 @@
 // case runs in a process of its own (see OrvCoreTestMain.cpp).
 
 using orv::vis::test::TestQuadModel;
+using orv::vis::test::SingleViewTest;
 using orv::vis::test::TestViewer;
 
 // Present in the sanitizer runtimes: calls the hooks on every allocation and release.
@@ -129,33 +131,9 @@ private:
     zrf::ref<ViewRenderFillingZrfItem> m_zrfItem;
 };
 
-class ViewRenderTest : public ::testing::Test
+class ViewRenderTest : public SingleViewTest
 {
 protected:
-    void SetUp() override
-    {
-        orv::InitializationOptions options;
-        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-        m_instance = orv::CoreComponent::initialize(options);
-        ASSERT_TRUE(orv::vis::VisualizationComponent::initialize(m_instance.get()));
-        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-        viewer.reset(new TestViewer(m_group.get(), 128, 128));
-        ASSERT_TRUE(viewer->isNativeValid());
-        ASSERT_TRUE(viewer->makeCurrentAndInitialize());
-
-        view = new orv::vis::View;
-        view->attachToViewer(viewer.get());
-        view->camera()->setViewport(0, 0, 128, 128);
-        view->camera()->setFromLookAt(orv::Vec3d(0, 0, 10), orv::Vec3d(0, 0, 0), orv::Vec3d(0, 1, 0));
-    }
-
-    void TearDown() override
-    {
-        if (view.notNull()) view->detachFromViewer();
-        view = nullptr;
-        viewer.reset();
-    }
-
     orv::vis::ViewPrivate* p() { return view->internal_viewPrivate(); }
 
     // The names of the view's own renderings in sequence order. The renderings of the effects (the
@@ -200,12 +178,6 @@ protected:
         p()->m_renderSequence->render(oglContext);
     }
 
-    zrf::TestImage frame()
-    {
-        view->renderViewInAttachedViewer();
-        return viewer->readBack();
-    }
-
     // The near red quad (z 0) over the far green quad (z -1), the red one added first.
     orv::PtrRef<TestQuadModel> addRedOverGreenModel()
     {
@@ -215,13 +187,6 @@ protected:
         view->addModel(model.get());
         return model;
     }
-
-    std::unique_ptr<TestViewer> viewer;
-    orv::PtrRef<orv::vis::View> view;
-
-private:
-    orv::PtrRef<orv::Instance> m_instance;
-    orv::PtrRef<orv::vis::OpenGLContextGroup> m_group;
 };
 
 const char* const VIEW_RENDER_MAIN = "m_mainRendering";
