@@ -15,12 +15,10 @@
 #include "OrvCore/Constants.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
+#include "OrvVisualization/Tests/Support/CountingViewer.h"
 #include "OrvVisualization/View.h"
 #include "OrvVisualization/Viewer.h"
 
-#include "LibRender/zrfOpenGLCapabilities.h"
-#include "LibRender/zrfOpenGLContext.h"
-#include "LibRender/zrfOpenGLContextGroup.h"
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
@@ -87,40 +85,8 @@ inline bool generateFrames(orv::ug::UnstructGridModel& model, const Generation& 
     return true;
 }
 
-class GridModelTestNeverCurrentContext : public zrf::OpenGLContext
-{
-public:
-    explicit GridModelTestNeverCurrentContext(zrf::OpenGLContextGroup* group) : zrf::OpenGLContext(group) {}
-    bool makeCurrent() override { return false; }
-    bool isCurrent() const override { return false; }
-};
-
-// A viewer with given capabilities that only counts redraw requests (each notification of a view that
-// shows a model asks for one); its context is never current, so nothing is drawn.
-class GridModelTestCountingViewer : public orv::vis::Viewer
-{
-public:
-    explicit GridModelTestCountingViewer(unsigned int major = 3, unsigned int minor = 3, bool fixedFunction = true)
-        : m_group(new zrf::OpenGLContextGroup)
-    {
-        zrf::OpenGLCapabilities capabilities;
-        capabilities.configureDesktopOpenGLSupport(major, minor, fixedFunction);
-        m_group->setOverriddenCapabilities(capabilities);
-        m_context = new GridModelTestNeverCurrentContext(m_group.p());
-    }
-    ~GridModelTestCountingViewer() override { m_group->contextAboutToBeShutdown(m_context.p()); }
-
-    void internal_requestRedraw() override { ++redraws; }
-    void internal_requestImmediateRedraw() override {}
-    bool internal_makeOpenGLContextCurrent() override { return false; }
-    zrf::OpenGLContext* internal_zrfOpenGLContext() override { return m_context.p(); }
-
-    int redraws = 0;
-
-private:
-    zrf::ref<zrf::OpenGLContextGroup> m_group;
-    zrf::ref<GridModelTestNeverCurrentContext> m_context;
-};
+// A viewer with given capabilities that only counts redraw requests; nothing is drawn.
+using GridModelTestCountingViewer = orv::vis::test::CountingViewer;
 
 // A view attached to a counting viewer, showing a model.
 struct GridModelTestView

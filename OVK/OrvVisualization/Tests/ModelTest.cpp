@@ -3,14 +3,12 @@
 #include "OrvVisualization/View.h"
 #include "OrvVisualization/Viewer.h"
 
+#include "Support/CountingViewer.h"
 #include "Support/TestQuadModel.h"
 
 #include "OrvCore/Plane.h"
 #include "OrvCore/Str.h"
 
-#include "LibRender/zrfOpenGLCapabilities.h"
-#include "LibRender/zrfOpenGLContext.h"
-#include "LibRender/zrfOpenGLContextGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -18,42 +16,10 @@
 
 // The model base: its name, its observing views and the notifications it sends them.
 
+using orv::vis::test::CountingViewer;
 using orv::vis::test::TestQuadModel;
 
 namespace {
-
-class ModelTestNeverCurrentContext : public zrf::OpenGLContext
-{
-public:
-    explicit ModelTestNeverCurrentContext(zrf::OpenGLContextGroup* group) : zrf::OpenGLContext(group) {}
-    bool makeCurrent() override { return false; }
-    bool isCurrent() const override { return false; }
-};
-
-// A viewer that only counts redraw requests; its context is never current.
-class ModelTestRedrawCountingViewer : public orv::vis::Viewer
-{
-public:
-    ModelTestRedrawCountingViewer() : m_group(new zrf::OpenGLContextGroup)
-    {
-        zrf::OpenGLCapabilities capabilities;
-        capabilities.configureDesktopOpenGLSupport(3, 3, false);
-        m_group->setOverriddenCapabilities(capabilities);
-        m_context = new ModelTestNeverCurrentContext(m_group.p());
-    }
-    ~ModelTestRedrawCountingViewer() override { m_group->contextAboutToBeShutdown(m_context.p()); }
-
-    void internal_requestRedraw() override { ++redraws; }
-    void internal_requestImmediateRedraw() override {}
-    bool internal_makeOpenGLContextCurrent() override { return false; }
-    zrf::OpenGLContext* internal_zrfOpenGLContext() override { return m_context.p(); }
-
-    int redraws = 0;
-
-private:
-    zrf::ref<zrf::OpenGLContextGroup> m_group;
-    zrf::ref<ModelTestNeverCurrentContext> m_context;
-};
 
 // Two attached views showing one model.
 class ModelObservingViewsTest : public ::testing::Test
@@ -81,8 +47,9 @@ protected:
         return views;
     }
 
-    ModelTestRedrawCountingViewer firstViewer;
-    ModelTestRedrawCountingViewer secondViewer;
+    // Viewers that only count redraw requests.
+    CountingViewer firstViewer{3, 3, false};
+    CountingViewer secondViewer{3, 3, false};
     orv::PtrRef<TestQuadModel> model;
     orv::PtrRef<orv::vis::View> first;
     orv::PtrRef<orv::vis::View> second;
