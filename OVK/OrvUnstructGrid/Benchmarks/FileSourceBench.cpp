@@ -202,13 +202,7 @@ void BM_XqfReaderAloneTenStates(benchmark::State& state)
         return;
     }
     const int64_t fileSize = static_cast<int64_t>(std::filesystem::file_size(path));
-    XQResultIDArray scalars;
-    scalars.AddGrow(XQResultID(SOURCE_SCALAR_ID, -1));
-    XQIntArray displacements;
-    displacements.AddGrow(SOURCE_DISPLACEMENT_ID);
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
-    spec.m_pDisplacementResultIDs = &displacements;
+    const XQHexModelBench::StateSpec spec(SOURCE_SCALAR_ID, SOURCE_DISPLACEMENT_ID);
     double peakMB = 0.0;
     for (auto _ : state)
     {

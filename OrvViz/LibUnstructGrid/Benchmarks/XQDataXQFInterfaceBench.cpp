@@ -97,13 +97,7 @@ void LoadTenStates(benchmark::State& state)
         return;
     }
     int64_t const fileSize = static_cast<int64_t>(std::filesystem::file_size(path));
-    XQResultIDArray scalars;
-    scalars.AddGrow(XQResultID(SCALAR_ID, -1));
-    XQIntArray displacements;
-    displacements.AddGrow(DISPLACEMENT_ID);
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
-    spec.m_pDisplacementResultIDs = &displacements;
+    XQHexModelBench::StateSpec const spec(SCALAR_ID, DISPLACEMENT_ID);
     for (auto _ : state)
     {
         zrf::ref<XQDatabase> database(new XQDatabase(new BenchReader()));
@@ -198,10 +192,7 @@ void BM_LoadFirstState(benchmark::State& state)
         bestRead = std::min(bestRead, PlainRead(path, fileSize));
         bestHugeRead = std::min(bestHugeRead, PlainRead(path, fileSize, true));
     }
-    XQResultIDArray scalars;
-    scalars.AddGrow(XQResultID(SCALAR_ID, -1));
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
+    XQHexModelBench::StateSpec const spec(SCALAR_ID);
     double bestLoad = 1e30;
     double peakRatio = 0.0;
     double residentMB = 0.0;

@@ -3,6 +3,9 @@
 // Fixtures shared by the benchmarks that load a regular grid of hexahedra from a binary block file: the model
 // writer, the reader that adopts the result-family blocks, and the process memory figures.
 
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 
 #include <fstream>
@@ -23,6 +26,27 @@ bool WriteModel(std::string const& path, int nx, int ny, int nz, int numStates, 
 
 /// The block-file reader that adopts the result-family blocks.
 using Reader = XqfResultTestFiles::Reader;
+
+/// The state spec of a model's loads: the scalar scalarID and, with a displacementID >= 0, the displacement.
+/// It owns the lists it points to, so it is neither copied nor moved.
+struct StateSpec : XQStateSpec
+{
+    XQResultIDArray m_scalars;
+    XQIntArray m_displacements;
+
+    explicit StateSpec(int scalarID, int displacementID = -1)
+    {
+        m_scalars.AddGrow(XQResultID(scalarID, -1));
+        m_pScalarResultIDs = &m_scalars;
+        if (displacementID >= 0)
+        {
+            m_displacements.AddGrow(displacementID);
+            m_pDisplacementResultIDs = &m_displacements;
+        }
+    }
+    StateSpec(StateSpec const&) = delete;
+    StateSpec& operator=(StateSpec const&) = delete;
+};
 
 /// A value in kB of /proc/self/status ("VmRSS", "VmHWM"), or 0.
 inline double StatusKB(char const* key)

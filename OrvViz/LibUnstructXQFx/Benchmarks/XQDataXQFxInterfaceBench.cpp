@@ -71,13 +71,7 @@ void BM_LoadContainerTenStates(benchmark::State& state)
         return;
     }
     int64_t const fileSize = static_cast<int64_t>(std::filesystem::file_size(path));
-    XQResultIDArray scalars;
-    scalars.AddGrow(XQResultID(CONTAINER_SCALAR_ID, -1));
-    XQIntArray displacements;
-    displacements.AddGrow(CONTAINER_DISPLACEMENT_ID);
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
-    spec.m_pDisplacementResultIDs = &displacements;
+    XQHexModelBench::StateSpec const spec(CONTAINER_SCALAR_ID, CONTAINER_DISPLACEMENT_ID);
     double peakMB = 0.0;
     double residentMB = 0.0;
     double bestSeconds = 1e30;
