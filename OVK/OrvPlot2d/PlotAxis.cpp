@@ -60,17 +60,10 @@ void PlotAxis::resetAutoScaledRange()
 
 bool PlotAxis::updateRange(double min, double max)
 {
-    bool changed = false;
-    if (min < m_min)
-    {
-        m_min = min;
-        changed = true;
-    }
-    if (max > m_max)
-    {
-        m_max = max;
-        changed = true;
-    }
+    DoubleMinMax range(m_min, m_max);
+    const bool changed = range.update(min, max);
+    m_min = range.min();
+    m_max = range.max();
     return changed;
 }
 
