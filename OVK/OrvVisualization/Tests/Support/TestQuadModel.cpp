@@ -75,12 +75,12 @@ zrf::Part* TestQuadModel::addQuad(double x0, double y0, double x1, double y1, do
     return part.p();
 }
 
-void TestQuadModel::makeEffect(zrf::Part* part, const Color3f& color)
+zrf::ref<zrf::Effect> TestQuadModel::unlitColorEffect(const char* programName, const zrf::OpenGLCapabilities& capabilities, const Color3f& color)
 {
     zrf::ref<zrf::Effect> effect = new zrf::Effect;
-    if (m_capabilities.supportsShaderBasedPipeline())
+    if (capabilities.supportsShaderBasedPipeline())
     {
-        zrf::ShaderProgramGenerator generator("TestQuadModelColor", zrf::ShaderSourceProvider::instance(), m_capabilities);
+        zrf::ShaderProgramGenerator generator(programName, zrf::ShaderSourceProvider::instance(), capabilities);
         generator.addVertexCode(zrf::ShaderSourceRepository::vs_Minimal);
         generator.addFragmentCode(zrf::ShaderSourceRepository::src_Color);
         generator.addFragmentCode(zrf::ShaderSourceRepository::fs_Unlit);
@@ -88,7 +88,12 @@ void TestQuadModel::makeEffect(zrf::Part* part, const Color3f& color)
         program->setDefaultUniform(new zrf::UniformFloat("u_color", zrf::Color4f(color.r(), color.g(), color.b(), 1.0f)));
         effect->setShaderProgram(program.p());
     }
-    part->setEffect(effect.p());
+    return effect;
+}
+
+void TestQuadModel::makeEffect(zrf::Part* part, const Color3f& color)
+{
+    part->setEffect(unlitColorEffect("TestQuadModelColor", m_capabilities, color).p());
 }
 
 BoundingBox TestQuadModel::boundingBox()

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace zrf {
+class Effect;
 class ModelBasicList;
 class Part;
 } // namespace zrf
@@ -91,6 +92,10 @@ public:
     int applyCameraCalls = 0;
     int preRenderUpdateCalls = 0;
     std::vector<ReceivedClipping> receivedClipping;
+
+    // An effect that draws in the colour, unlit: on the shader path a program of the name, made for
+    // the capabilities; without shaders the fixed-function state alone.
+    static zrf::ref<zrf::Effect> unlitColorEffect(const char* programName, const zrf::OpenGLCapabilities& capabilities, const Color3f& color);
 
 private:
     zrf::ref<zrf::ModelBasicList> listFor(QuadList list);

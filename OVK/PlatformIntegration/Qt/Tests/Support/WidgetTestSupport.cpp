@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include "Support/TestQuadModel.h"
+
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/CameraInputHandler.h"
 #include "OrvVisualization/MouseEvent.h"
@@ -13,14 +15,8 @@
 #include "OrvCore/Instance.h"
 
 #include "LibCore/zrfArray.h"
-#include "LibCore/zrfColor4f.h"
 #include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
-#include "LibRender/zrfShaderProgram.h"
-#include "LibRender/zrfShaderProgramGenerator.h"
-#include "LibRender/zrfShaderSourceProvider.h"
-#include "LibRender/zrfShaderSourceRepository.h"
-#include "LibRender/zrfUniformFloat.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
@@ -186,18 +182,8 @@ void TestCubeModel::makeFaceEffects()
 {
     for (size_t face = 0; face < m_faces.size(); ++face)
     {
-        const Color3f& color = CUBE_FACE_COLORS[face];
-        zrf::ref<zrf::Effect> effect = new zrf::Effect;
-        if (m_capabilities.supportsShaderBasedPipeline())
-        {
-            zrf::ShaderProgramGenerator generator("TestCubeFaceColor", zrf::ShaderSourceProvider::instance(), m_capabilities);
-            generator.addVertexCode(zrf::ShaderSourceRepository::vs_Minimal);
-            generator.addFragmentCode(zrf::ShaderSourceRepository::src_Color);
-            generator.addFragmentCode(zrf::ShaderSourceRepository::fs_Unlit);
-            zrf::ref<zrf::ShaderProgram> program = generator.generate();
-            program->setDefaultUniform(new zrf::UniformFloat("u_color", zrf::Color4f(color.r(), color.g(), color.b(), 1.0f)));
-            effect->setShaderProgram(program.p());
-        }
+        const zrf::ref<zrf::Effect> effect =
+            vis::test::TestQuadModel::unlitColorEffect("TestCubeFaceColor", m_capabilities, CUBE_FACE_COLORS[face]);
         m_faces[face]->setEffect(effect.p());
     }
 }
