@@ -3,6 +3,7 @@
 #include "OrvUnstructGrid/Convert.h"
 #include "OrvUnstructGrid/DataSource_p.h"
 #include "OrvUnstructGrid/Error.h"
+#include "OrvUnstructGrid/FileSourceProperties_p.h"
 
 #include "OrvCore/Image.h"
 #include "OrvCore/ImageResources.h"
@@ -136,22 +137,10 @@ bool DataSourceXQF::fileProperties(PropertySetCollection* properties, ImageResou
             continue;
         }
         ZRF_ASSERT_RETURN_VALUE(images, false);
-        PtrRef<Image> image = new Image;
-        Convert::toImage(*xqImage, image.get());
-        images->addImageResource(Convert::toStr(xqImage->GetName()), image.get());
+        fileSourceAddImage(*xqImage, images);
     }
     if (converted.isNull() || converted->count() == 0) return false;
-    for (size_t i = 0; i < converted->count(); ++i)
-    {
-        const zrf::PropertySet* set = converted->propertySet(i);
-        if (!set)
-        {
-            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "zrfPropSet", nullptr);
-            continue;
-        }
-        PtrRef<PropertySet> componentSet = PropertyConvert::toPropertySet(*set);
-        properties->addPropertySet(componentSet.get());
-    }
+    fileSourceAddPropertySets(*converted, properties);
     return true;
 }
 

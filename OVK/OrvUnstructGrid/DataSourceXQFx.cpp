@@ -2,6 +2,7 @@
 
 #include "OrvUnstructGrid/Convert.h"
 #include "OrvUnstructGrid/Error.h"
+#include "OrvUnstructGrid/FileSourceProperties_p.h"
 #include "OrvUnstructGrid/XQFxFileBrowser.h"
 #include "OrvUnstructGrid/XQFxMemoryFile.h"
 
@@ -314,9 +315,7 @@ void xqfxSourceAddImages(const XQImageCollection& xqImages, ImageResources* imag
             continue;
         }
         if (!images) continue;
-        PtrRef<Image> image(new Image);
-        Convert::toImage(*pImage, image.get());
-        images->addImageResource(Convert::toStr(pImage->GetName()), image.get());
+        fileSourceAddImage(*pImage, images);
     }
 }
 
@@ -351,17 +350,7 @@ bool DataSourceXQFx::caseProperties(PropertySetCollection* properties, ImageReso
         xqfxSourceAddImages(*xqImages, images);
         if (collection.isNull() || collection->count() == 0) return false;
     }
-    for (size_t i = 0; i < collection->count(); ++i)
-    {
-        const zrf::PropertySet* zrfPropSet = collection->propertySet(i);
-        if (!zrfPropSet)
-        {
-            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "zrfPropSet", nullptr);
-            continue;
-        }
-        PtrRef<PropertySet> set = PropertyConvert::toPropertySet(*zrfPropSet);
-        properties->addPropertySet(set.get());
-    }
+    fileSourceAddPropertySets(*collection, properties);
     return true;
 }
 

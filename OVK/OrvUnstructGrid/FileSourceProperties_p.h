@@ -1,0 +1,48 @@
+#pragma once
+
+// What the block-file and container sources share when they hand a file's or a case's properties to the
+// caller: the data library's property sets and images converted to the component's.
+
+#include "OrvUnstructGrid/Convert.h"
+
+#include "OrvCore/Image.h"
+#include "OrvCore/ImageResources.h"
+#include "OrvCore/PropertyConvert.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetCollection.h"
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Str.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+
+namespace orv {
+namespace ug {
+
+// Adds each property set of collection to properties; a null entry is a failed assertion and is passed over.
+inline void fileSourceAddPropertySets(const zrf::PropertySetCollection& collection, PropertySetCollection* properties)
+{
+    for (size_t i = 0; i < collection.count(); ++i)
+    {
+        const zrf::PropertySet* zrfPropSet = collection.propertySet(i);
+        if (!zrfPropSet)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "zrfPropSet", nullptr);
+            continue;
+        }
+        PtrRef<PropertySet> set = PropertyConvert::toPropertySet(*zrfPropSet);
+        properties->addPropertySet(set.get());
+    }
+}
+
+// Adds the image to images under its own name.
+inline void fileSourceAddImage(const XQRGBImage& xqImage, ImageResources* images)
+{
+    PtrRef<Image> image = new Image;
+    Convert::toImage(xqImage, image.get());
+    images->addImageResource(Convert::toStr(xqImage.GetName()), image.get());
+}
+
+} // namespace ug
+} // namespace orv
