@@ -107,16 +107,7 @@ bool DataSourceXQF::isOpen() const
 
 bool DataSourceXQF::fileProperties(PropertySetCollection* properties, ImageResources* images)
 {
-    if (!properties)
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "propSetCollection", "propSetCollection cannot be NULL");
-        return false;
-    }
-    if (!isOpen())
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "isOpen()", nullptr);
-        return false;
-    }
+    if (!fileSourcePropertiesCallValid(properties, isOpen())) return false;
     XQDatabase* database = internal_database();
     auto* reader = dynamic_cast<XQDataXQFSwiftelInterface*>(database->GetDataInterface());
     ZRF_ASSERT_RETURN_VALUE(reader, false);

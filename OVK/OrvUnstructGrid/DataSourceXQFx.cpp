@@ -323,16 +323,7 @@ void xqfxSourceAddImages(const XQImageCollection& xqImages, ImageResources* imag
 
 bool DataSourceXQFx::caseProperties(PropertySetCollection* properties, ImageResources* images)
 {
-    if (!properties)
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "propSetCollection", "propSetCollection cannot be NULL");
-        return false;
-    }
-    if (!isOpen())
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "isOpen()", nullptr);
-        return false;
-    }
+    if (!fileSourcePropertiesCallValid(properties, isOpen())) return false;
     XQDataXQFxInterface* reader = DataSourceXQFxPrivate::reader(this);
     if (!reader) return false;
 

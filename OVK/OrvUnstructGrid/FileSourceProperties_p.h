@@ -20,6 +20,22 @@
 namespace orv {
 namespace ug {
 
+// False after a failed assertion when there is no collection to fill or the source is not open.
+inline bool fileSourcePropertiesCallValid(const PropertySetCollection* properties, bool open)
+{
+    if (!properties)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "propSetCollection", "propSetCollection cannot be NULL");
+        return false;
+    }
+    if (!open)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "isOpen()", nullptr);
+        return false;
+    }
+    return true;
+}
+
 // Adds each property set of collection to properties; a null entry is a failed assertion and is passed over.
 inline void fileSourceAddPropertySets(const zrf::PropertySetCollection& collection, PropertySetCollection* properties)
 {
