@@ -37,7 +37,7 @@ public:
     virtual bool open(const Str& path, Error* error) = 0;
     virtual void close() = 0;
 
-    // Computes the spec's custom results (loading their bases first), then loads the spec's results of the
+    // Computes the state spec's custom results (loading their bases first), then loads its results of the
     // state into the database and wraps what was loaded. Transformation results: only the file's first
     // one is loaded. False with the error's code on failure; states loaded earlier stay as they were.
     virtual bool loadState(int stateId, const DataStateSpec& spec, Error* error);

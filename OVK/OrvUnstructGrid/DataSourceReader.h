@@ -33,7 +33,7 @@ public:
     bool open(const Str& path, Error* error) override;
     // Closes the reader and forgets the file name; states, directory and database stay.
     void close() override;
-    // Computes the spec's custom results, then reads what the state does not hold yet through the reader,
+    // Computes the state spec's custom results, then reads what the state lacks through the reader,
     // geometry by geometry (a shared geometry is taken from the first state). A new state is added only
     // when everything was read; a failed load leaves an existing state with what it held before plus what
     // was read up to the failure. An id the directory does not list, or lists with an unknown mapping,

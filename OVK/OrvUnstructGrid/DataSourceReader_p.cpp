@@ -261,7 +261,7 @@ DataGeometry* DataSourceReaderPrivate::findSingleGeometry(size_t geometryIndex) 
 
 namespace {
 
-// Reads (or, for a derived id, computes) the listed scalar or vector results of the spec that the group
+// Reads (or, for a derived id, computes) the listed scalar or vector results of the state spec that the group
 // does not hold yet; custom results are skipped (computed before the load).
 template <class Kind>
 bool loadReaderListedResults(DataSourceReaderPrivate* source, DataReader* reader, const DataSourceDirectory* dir,
@@ -308,7 +308,7 @@ bool loadReaderListedResults(DataSourceReaderPrivate* source, DataReader* reader
     return true;
 }
 
-// Reads the listed displacement or symmetric tensor results of the spec that the group does not hold yet;
+// Reads the listed displacement or symmetric tensor results of the state spec that the group lacks;
 // custom results are skipped (computed before the load).
 template <class Kind>
 bool loadReaderBaseResults(DataReader* reader, const DataSourceDirectory* dir, DataResultGroup* group,

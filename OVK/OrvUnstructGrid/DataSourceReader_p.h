@@ -48,7 +48,7 @@ public:
     bool initializeDirectory(DataSourceDirectory* directory, Error* error);
     // The geometry of the index in the source's first state, or null.
     DataGeometry* findSingleGeometry(size_t geometryIndex) const;
-    // Reads what the spec asks and the state does not hold yet; see DataSourceReader::loadState.
+    // Reads what the state spec names and the state does not hold yet; see DataSourceReader::loadState.
     bool loadState(int stateId, const DataStateSpec& spec, Error* error);
 
     // Empties both maps and registers the derived results of the directory's vector, displacement and

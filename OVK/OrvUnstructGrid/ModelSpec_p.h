@@ -29,7 +29,7 @@ class ModelSpecPrivate
 public:
     // Every field but the overrides and the model back to its default.
     void clear();
-    // Whether the data source's directory has everything the specification names (states, fringes
+    // Whether the data source's directory has everything the model specification names (states, fringes
     // result, vector results, the parts of the first state's geometries, the transformation and
     // visibility results when asked for). Logs the first failure at error level and returns false;
     // nothing is removed. The model must have a data source with a database.

@@ -24,9 +24,9 @@ namespace ug {
 
 class DataSource;
 class DisplacementSettings;
+class Error;
 class HitItem;
 class HitItemCollection;
-class Error;
 class MirrorSettings;
 class ModelSettings;
 class ModelSpec;
@@ -97,7 +97,7 @@ public:
     virtual BoundingBox partBoundingBox(size_t frameIndex, size_t geometryIndex, int partId);
 
     // Holds the data source (null allowed) and empties the display model, the settings tables and the
-    // derived objects; the specification and the model settings stay. Notifies no view.
+    // derived objects; the model specification and the model settings stay. Notifies no view.
     void setDataSource(DataSource* dataSource);
     DataSource* dataSource();
     const DataSource* dataSource() const;
@@ -126,8 +126,8 @@ public:
     void setParticleTraceTime(double time);
     double particleTraceTime() const;
 
-    // Brings the display model up to date with the data source, the specification and the settings, as
-    // much as the action asks; progress and error may be null. On failure the specification keeps only the
+    // Brings the display model up to date with the data source, the model specification and the settings, as
+    // much as the action asks; progress and error may be null. On failure the model specification keeps only
     // states the data source holds (or the state of frame 0). Notifies the views either way.
     virtual bool updateVisualization(UpdateAction action, Progress* progress, Error* error);
     // Prepares building the frames one at a time; the number of frames to build, 0 on failure. Loads

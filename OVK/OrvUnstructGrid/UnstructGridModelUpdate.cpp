@@ -182,7 +182,7 @@ bool gridUpdateSpecificationMatchesDirectory(const ModelSpec& spec, zrf::Logger*
     return false;
 }
 
-// The metadata's one result of a kind, by the specification's flag; -1 when the flag is off.
+// The metadata's one result of a kind, by the model specification's flag; -1 when the flag is off.
 int gridUpdateSingleResultId(bool apply, const XQIntArray& ids, const char* assertion)
 {
     if (!apply) return -1;
@@ -444,7 +444,7 @@ bool UnstructGridModelPrivate::handleOptimizedUpdateAction(int action, Progress*
 namespace {
 
 // The generator configuration shared by the full update and the start of the per-frame road; false with
-// code 2 when the specification cannot be shown.
+// code 2 when the model specification cannot be shown.
 bool gridUpdateConfigureGenerator(UnstructGridModelPrivate& model, bool fullUpdate, Error* error)
 {
     FrameSet* frameSet = model.xqFrameSet();

@@ -1,5 +1,5 @@
 // Updating the grid model's visualization: the full update over the first-picture file (frames, unused
-// states discarded, the specification's failures and the repaired state list), the reader source with
+// states discarded, the model specification's failures and the repaired state list), the reader source with
 // progress, abort and reloading, the frame kept over a rebuild, quick actions, and the frame-by-frame road.
 // Every case runs in a process of its own (OrvCoreTestMain.cpp) and starts the grid component itself.
 
