@@ -41,18 +41,25 @@ View::~View()
     m_pimpl->updateRenderingsOnModelsAddedOrRemoved();
 }
 
-void View::addModel(Model* model)
+// Going on after a null model would list it, and every later step would call it. A model of other
+// capabilities, or one listed already, is still added when the assertion action lets execution go on.
+bool View::checkModelToAdd(Model* model) const
 {
     if (!model)
     {
-        // Going on would list a null model, which every later step would call.
         ZRF_ASSERT_MSG(model, "Model pointer cannot be NULL");
-        return;
+        return false;
     }
     ZRF_ASSERT_MSG(m_pimpl->canModelBeAddedToView(model),
                    "Model cannot be added to the view. Its contents were produced for a view with different capabilities.\n\n"
                    "You should add the model to the view before adding contents to the model.");
     ZRF_ASSERT_MSG(modelIndex(model) == UNDEFINED_SIZE_T, "Model already added to the view.");
+    return true;
+}
+
+void View::addModel(Model* model)
+{
+    if (!checkModelToAdd(model)) return;
 
     m_pimpl->m_models.push_back(model);
     m_pimpl->updateRenderingsOnModelsAddedOrRemoved();
@@ -61,16 +68,7 @@ void View::addModel(Model* model)
 
 void View::addSecondPassModel(Model* model)
 {
-    if (!model)
-    {
-        // Going on would list a null model, which every later step would call.
-        ZRF_ASSERT_MSG(model, "Model pointer cannot be NULL");
-        return;
-    }
-    ZRF_ASSERT_MSG(m_pimpl->canModelBeAddedToView(model),
-                   "Model cannot be added to the view. Its contents were produced for a view with different capabilities.\n\n"
-                   "You should add the model to the view before adding contents to the model.");
-    ZRF_ASSERT_MSG(modelIndex(model) == UNDEFINED_SIZE_T, "Model already added to the view.");
+    if (!checkModelToAdd(model)) return;
 
     m_pimpl->m_models.push_back(model);
     m_pimpl->m_secondPassModels.push_back(model);

@@ -124,6 +124,9 @@ public:
     const ViewPrivate* internal_viewPrivate() const;
 
 private:
+    // The checks of adding a model, each reported by its assertion; false only for a null model.
+    bool checkModelToAdd(Model* model) const;
+
     internal::PimplPointerHolder<ViewPrivate> m_pimpl;
 };
 
