@@ -1,0 +1,39 @@
+#pragma once
+
+#include "OrvCore/PimplPointerHolder.h"
+
+#include <vector>
+
+namespace orv {
+
+class Vec3d;
+
+namespace ug {
+
+class IsosurfaceDataPrivate;
+
+// What Isosurface::data() collected: triangles (three indices each into the vertices), vertices, and the
+// values of the mapped scalar and vector results, piece after piece. Created empty; it only grows.
+class IsosurfaceData
+{
+public:
+    IsosurfaceData();
+    ~IsosurfaceData();
+    IsosurfaceData(const IsosurfaceData&) = delete;
+    IsosurfaceData& operator=(const IsosurfaceData&) = delete;
+
+    // Each copies one array into the caller's vector, replacing its contents; a null pointer is refused.
+    void allTriangles(std::vector<unsigned int>* triangles) const;
+    void allVertices(std::vector<Vec3d>* vertices) const;
+    void allScalarResults(std::vector<double>* scalarResult) const;
+    void allVectorResults(std::vector<Vec3d>* vectorResult) const;
+
+    IsosurfaceDataPrivate* internal_private();
+    const IsosurfaceDataPrivate* internal_private() const;
+
+private:
+    internal::PimplPointerHolder<IsosurfaceDataPrivate> m_pimpl;
+};
+
+} // namespace ug
+} // namespace orv
