@@ -1,0 +1,210 @@
+#pragma once
+
+// For use inside the SDK only: the shape every property handler shares. A handler's private part derives
+// from PropertyHandlerRecord over itself and the size of its key table and offers a static
+// keyEnumToPropDef(int) (the container property definition of each key) and a static classTypeString().
+// The keywords and value types of a handler are turned into SDK strings and types once per process; apply
+// operations read each key once through PropertyHandlerReader, which keeps values that are stored with
+// another type or that a target's setter would refuse by assertion away from the target.
+
+#include "OrvCore/Color3f.h"
+#include "OrvCore/PropertyConvert.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Str.h"
+#include "OrvCore/Variant.h"
+#include "OrvCore/Vec3d.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfCodeLocation.h"
+#include "LibCore/zrfString.h"
+#include "LibUnstructXQFx/Properties/XQFxPropDef.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+// Code location of the handlers' messages: every handler reports under one file name.
+#define ORV_UG_PROPERTY_HANDLER_LOCATION \
+    ::zrf::CodeLocation("OrvUnstructGrid/PropertyHandlers", __PRETTY_FUNCTION__, __FUNCTION__, __LINE__)
+
+// A warning on "orv.comp.UnstructGrid"; the message expression is evaluated only when the logger passes
+// warnings.
+#define ORV_UG_PROPERTY_HANDLER_WARNING(message) \
+    do { \
+        if (::orv::ug::PropertyHandlerLog::warningsPass()) \
+            ::orv::ug::PropertyHandlerLog::warning((message), ORV_UG_PROPERTY_HANDLER_LOCATION); \
+    } while (false)
+
+namespace orv {
+namespace ug {
+
+// The handlers' logger, looked up at each message.
+class PropertyHandlerLog
+{
+public:
+    static bool warningsPass();
+    static void warning(const zrf::String& message, const zrf::CodeLocation& location);
+
+private:
+    PropertyHandlerLog() = delete;
+};
+
+// One key of a handler: the keyword as sets store it (ASCII text of the definition) and the value type a
+// value under it must have.
+struct PropertyHandlerKey
+{
+    Str keyword;
+    const char* text = "";
+    Variant::Type type = Variant::INVALID;
+};
+
+// The definition that stands for a key outside a handler's table: empty keyword, no type.
+XQFxPropDef propertyHandlerEmptyDefinition();
+
+// The key table of one handler, built on first use from HandlerPrivate::keyEnumToPropDef.
+template <class HandlerPrivate, size_t KeyCount>
+class PropertyHandlerKeyTable
+{
+public:
+    static const PropertyHandlerKeyTable& instance()
+    {
+        static const PropertyHandlerKeyTable table;
+        return table;
+    }
+
+    // The entry of key, or null beyond the table.
+    const PropertyHandlerKey* find(int key) const
+    {
+        return key >= 0 && static_cast<size_t>(key) < KeyCount ? &m_keys[static_cast<size_t>(key)] : nullptr;
+    }
+    // The entry of a key of the table (apply and build pass only their own enumerators).
+    const PropertyHandlerKey& operator[](int key) const { return m_keys[static_cast<size_t>(key)]; }
+
+private:
+    PropertyHandlerKeyTable()
+    {
+        for (size_t i = 0; i < KeyCount; ++i)
+        {
+            const XQFxPropDef definition = HandlerPrivate::keyEnumToPropDef(static_cast<int>(i));
+            m_keys[i].text = definition.keyword() ? definition.keyword() : "";
+            m_keys[i].keyword = Str(m_keys[i].text);
+            m_keys[i].type = PropertyConvert::toVariantType(definition.valueType());
+        }
+    }
+
+    std::array<PropertyHandlerKey, KeyCount> m_keys;
+};
+
+// Context keys shared by the handlers bound to a result or a part.
+class PropertyHandlerContext
+{
+public:
+    // The int under keyword stored in *resultId; false (and *resultId kept) when the value is absent or
+    // of another type.
+    static bool decodeResultId(const PropertySet* propertySet, const PropertyHandlerKey& key, int* resultId);
+
+private:
+    PropertyHandlerContext() = delete;
+};
+
+// What the common operations of a handler do with its set; the base of every handler's private part.
+template <class HandlerPrivate, size_t KeyCount>
+class PropertyHandlerRecord
+{
+public:
+    using KeyTable = PropertyHandlerKeyTable<HandlerPrivate, KeyCount>;
+
+    // Keeps a reference to the set (also after the failed assertion, when execution goes on).
+    explicit PropertyHandlerRecord(PropertySet* propSet)
+    {
+        ZRF_ASSERT(propSet && isValidPropertySet(*propSet));
+        m_propertySet = propSet;
+    }
+
+    static const KeyTable& keys() { return KeyTable::instance(); }
+
+    static Str propertySetClassType()
+    {
+        static const Str classType(HandlerPrivate::classTypeString());
+        return classType;
+    }
+
+    // Exact comparison of the class type, letter case included.
+    static bool isValidPropertySet(const PropertySet& propSet) { return propSet.classType() == propertySetClassType(); }
+
+    Variant propertyValue(int key) const
+    {
+        const PropertyHandlerKey* entry = keys().find(key);
+        if (!entry) HandlerPrivate::keyEnumToPropDef(key);
+        if (m_propertySet.isNull()) return Variant();
+        return m_propertySet->value(entry ? entry->keyword : Str());
+    }
+
+    void setPropertyValue(int key, const Variant& data)
+    {
+        const XQFxPropDef propDef = HandlerPrivate::keyEnumToPropDef(key);
+        ZRF_ASSERT(data.type() == PropertyConvert::toVariantType(propDef.valueType()));
+        if (m_propertySet.isNull()) return;
+        const PropertyHandlerKey* entry = keys().find(key);
+        m_propertySet->setValue(entry ? entry->keyword : Str(), data);
+    }
+
+    PropertySet* propertySet() const { return m_propertySet.get(); }
+
+private:
+    PtrRef<PropertySet> m_propertySet;
+};
+
+// Reads the keys of one set for an apply operation. Every read takes the value once from the set; a read
+// answers true only for a value its caller can hand to the target:
+// - an absent key answers false, silently;
+// - a value of another type than the key's is skipped with the warning "Wrong value type for %1.";
+// - a value the target's setter refuses by assertion (a colour component outside 0 to 1, a number that is
+//   not finite, a value outside a range the caller names) is skipped with "Invalid value for %1.".
+// refused() tells whether the last read skipped a present value.
+class PropertyHandlerReader
+{
+public:
+    // set may be null (every key is then absent).
+    explicit PropertyHandlerReader(const PropertySet* propertySet) : m_propertySet(propertySet) {}
+
+    // The value when it has the key's type (or the alternative type, when not INVALID); else invalid.
+    Variant value(const PropertyHandlerKey& key, Variant::Type alternative = Variant::INVALID);
+
+    bool readBool(const PropertyHandlerKey& key, bool* value);
+    bool readInt(const PropertyHandlerKey& key, int* value);
+    // An int of at least minimum.
+    bool readIntAtLeast(const PropertyHandlerKey& key, int minimum, int* value);
+    bool readUInt(const PropertyHandlerKey& key, unsigned int* value);
+    // A finite double.
+    bool readDouble(const PropertyHandlerKey& key, double* value);
+    // A finite float.
+    bool readFloat(const PropertyHandlerKey& key, float* value);
+    // A float within minimum to maximum.
+    bool readFloatInRange(const PropertyHandlerKey& key, float minimum, float maximum, float* value);
+    // A colour whose components lie within 0 to 1.
+    bool readColor(const PropertyHandlerKey& key, Color3f* value);
+    // A vector with finite components.
+    bool readVec3d(const PropertyHandlerKey& key, Vec3d* value);
+    bool readString(const PropertyHandlerKey& key, Str* value);
+    bool readArray(const PropertyHandlerKey& key, std::vector<Variant>* value);
+
+    // True when the last read skipped a present value (wrong type or refused value).
+    bool refused() const { return m_refused; }
+
+    // Skips a present value that the caller refuses: "Invalid value for %1.".
+    void refuse(const PropertyHandlerKey& key);
+
+    // The checks behind the reads, for callers that check array elements themselves.
+    static bool isFinite(double value);
+    static bool isUsableColor(const Color3f& color);
+    static bool isFiniteVector(const Vec3d& vector);
+
+private:
+    const PropertySet* m_propertySet;
+    bool m_refused = false;
+};
+
+} // namespace ug
+} // namespace orv

@@ -1,0 +1,183 @@
+#include "OrvUnstructGrid/ScalarSettingsPropertyHandler.h"
+
+#include "OrvUnstructGrid/ContourLines.h"
+#include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
+
+#include "LibUnstructXQFx/Properties/XQFxPC_ScalarSettings.h"
+
+#include <climits>
+
+namespace orv {
+namespace ug {
+
+class ScalarSettingsPropertyHandlerPrivate
+    : public PropertyHandlerRecord<ScalarSettingsPropertyHandlerPrivate, XQFxPC_ScalarSettings::sm_propDefsCount>
+{
+public:
+    using PropertyHandlerRecord::PropertyHandlerRecord;
+
+    static const char* classTypeString() { return XQFxPC_ScalarSettings::sm_classTypeString; }
+
+    static XQFxPropDef keyEnumToPropDef(int key)
+    {
+        using Keys = ScalarSettingsPropertyHandler;
+        switch (key)
+        {
+        case Keys::CONTEXT_RESULT_ID: return XQFxPC_ScalarSettings::CONTEXT_RESULT_ID;
+        case Keys::FILTER_MIN: return XQFxPC_ScalarSettings::FILTER_MIN;
+        case Keys::FILTER_MAX: return XQFxPC_ScalarSettings::FILTER_MAX;
+        case Keys::NODE_AVERAGE: return XQFxPC_ScalarSettings::NODE_AVERAGE;
+        case Keys::AUTO_RANGE_MODE: return XQFxPC_ScalarSettings::AUTO_RANGE_MODE;
+        case Keys::NUM_CONTOUR_LEVELS: return XQFxPC_ScalarSettings::NUM_CONTOUR_LEVELS;
+        case Keys::CONTOUR_LINES_WIDTH: return XQFxPC_ScalarSettings::CONTOUR_LINES_WIDTH;
+        case Keys::CONTOUR_LINES_COLOR_MODE: return XQFxPC_ScalarSettings::CONTOUR_LINES_COLOR_MODE;
+        case Keys::CONTOUR_LINES_SINGLE_COLOR: return XQFxPC_ScalarSettings::CONTOUR_LINES_SINGLE_COLOR;
+        default: ZRF_FAIL_MSG("Unhandled property enum"); return propertyHandlerEmptyDefinition();
+        }
+    }
+
+    // Exact comparison: "off", "all_items", "visible_items"; another text warns and gives off.
+    static ScalarSettings::AutoRangeMode autoRangeModeStringToEnum(const Str& text)
+    {
+        static const Str ALL_ITEMS_TEXT("all_items");
+        static const Str VISIBLE_ITEMS_TEXT("visible_items");
+        static const Str OFF_TEXT("off");
+        if (text == ALL_ITEMS_TEXT) return ScalarSettings::ALL_ITEMS;
+        if (text == VISIBLE_ITEMS_TEXT) return ScalarSettings::VISIBLE_ITEMS;
+        if (!(text == OFF_TEXT)) ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for AUTO_RANGE_MODE.");
+        return ScalarSettings::OFF;
+    }
+};
+
+ScalarSettingsPropertyHandler::ScalarSettingsPropertyHandler(PropertySet* propSet)
+    : m_pimpl(new ScalarSettingsPropertyHandlerPrivate(propSet))
+{
+}
+
+ScalarSettingsPropertyHandler::~ScalarSettingsPropertyHandler()
+{
+}
+
+Str ScalarSettingsPropertyHandler::propertySetClassType()
+{
+    return ScalarSettingsPropertyHandlerPrivate::propertySetClassType();
+}
+
+bool ScalarSettingsPropertyHandler::isValidPropertySet(const PropertySet& propSet)
+{
+    return ScalarSettingsPropertyHandlerPrivate::isValidPropertySet(propSet);
+}
+
+Variant ScalarSettingsPropertyHandler::propertyValue(PropertyKey key) const
+{
+    return m_pimpl->propertyValue(key);
+}
+
+void ScalarSettingsPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
+{
+    m_pimpl->setPropertyValue(key, data);
+}
+
+bool ScalarSettingsPropertyHandler::decodeContext(int* resultId) const
+{
+    ZRF_ASSERT_RETURN_VALUE(resultId, false);
+    return PropertyHandlerContext::decodeResultId(m_pimpl->propertySet(), m_pimpl->keys()[CONTEXT_RESULT_ID], resultId);
+}
+
+void ScalarSettingsPropertyHandler::encodeContext(int resultId)
+{
+    setPropertyValue(CONTEXT_RESULT_ID, Variant(resultId));
+}
+
+void ScalarSettingsPropertyHandler::applyToScalarSettings(ScalarSettings* settings) const
+{
+    ZRF_ASSERT_RETURN(settings);
+    const ScalarSettingsPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
+    PropertyHandlerReader reader(m_pimpl->propertySet());
+
+    double filterMin = 0.0;
+    double filterMax = 0.0;
+    const bool hasFilterMin = reader.readDouble(keys[FILTER_MIN], &filterMin);
+    const bool filterMinRefused = reader.refused();
+    const bool hasFilterMax = reader.readDouble(keys[FILTER_MAX], &filterMax);
+    const bool filterMaxRefused = reader.refused();
+    if (hasFilterMin && hasFilterMax)
+    {
+        settings->setFringesElementFilteringVisibleRange(filterMin, filterMax);
+    }
+    else if ((hasFilterMin || hasFilterMax) && !filterMinRefused && !filterMaxRefused)
+    {
+        ORV_UG_PROPERTY_HANDLER_WARNING("Both FILTER_MIN and FILTER_MAX must be set");
+    }
+
+    bool nodeAverage = false;
+    if (reader.readBool(keys[NODE_AVERAGE], &nodeAverage)) settings->setNodeAveragedValues(nodeAverage);
+
+    Str autoRangeMode;
+    if (reader.readString(keys[AUTO_RANGE_MODE], &autoRangeMode))
+    {
+        settings->setAutoRangeMode(ScalarSettingsPropertyHandlerPrivate::autoRangeModeStringToEnum(autoRangeMode));
+    }
+
+    // Older writers stored the level count as an int.
+    const Variant levels = reader.value(keys[NUM_CONTOUR_LEVELS], Variant::INT);
+    if (levels.type() == Variant::INT)
+    {
+        // A negative count would become the largest count.
+        if (levels.getInt() < 0) reader.refuse(keys[NUM_CONTOUR_LEVELS]);
+        else settings->contourLines()->setLevelCount(static_cast<size_t>(levels.getInt()));
+    }
+    else if (levels.type() == Variant::UINT)
+    {
+        settings->contourLines()->setLevelCount(levels.getUInt());
+    }
+
+    unsigned int lineWidth = 0;
+    if (reader.readUInt(keys[CONTOUR_LINES_WIDTH], &lineWidth)) settings->contourLines()->setLineWidth(lineWidth);
+
+    Str colorMode;
+    if (reader.readString(keys[CONTOUR_LINES_COLOR_MODE], &colorMode))
+    {
+        static const Str SINGLE_TEXT("single");
+        static const Str COLOR_BY_SCALAR_TEXT("color_by_scalar");
+        const Str lower = colorMode.toLower();
+        if (lower == SINGLE_TEXT) settings->contourLines()->setColorMode(ContourLines::SINGLE);
+        else if (lower == COLOR_BY_SCALAR_TEXT) settings->contourLines()->setColorMode(ContourLines::COLOR_BY_SCALAR);
+        else ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for CONTOUR_LINES_COLOR_MODE.");
+    }
+
+    Color3f singleColor;
+    if (reader.readColor(keys[CONTOUR_LINES_SINGLE_COLOR], &singleColor)) settings->contourLines()->setSingleColor(singleColor);
+}
+
+void ScalarSettingsPropertyHandler::buildProperties(const ScalarSettings& settings)
+{
+    if (settings.isFringesElementFilteringEnabled())
+    {
+        setPropertyValue(FILTER_MIN, Variant(settings.fringesElementFilteringVisibleRangeMinimum()));
+        setPropertyValue(FILTER_MAX, Variant(settings.fringesElementFilteringVisibleRangeMaximum()));
+    }
+    setPropertyValue(NODE_AVERAGE, Variant(settings.nodeAveragedValues()));
+    switch (settings.autoRangeMode())
+    {
+    case ScalarSettings::ALL_ITEMS: setPropertyValue(AUTO_RANGE_MODE, Variant("all_items")); break;
+    case ScalarSettings::VISIBLE_ITEMS: setPropertyValue(AUTO_RANGE_MODE, Variant("visible_items")); break;
+    default: setPropertyValue(AUTO_RANGE_MODE, Variant("off")); break;
+    }
+    const ContourLines* contourLines = settings.contourLines();
+    const size_t levelCount = contourLines->levelCount();
+    const unsigned int levels = levelCount > static_cast<size_t>(UINT_MAX) ? UINT_MAX : static_cast<unsigned int>(levelCount);
+    setPropertyValue(NUM_CONTOUR_LEVELS, Variant(levels));
+    setPropertyValue(CONTOUR_LINES_WIDTH, Variant(contourLines->lineWidth()));
+    switch (contourLines->colorMode())
+    {
+    case ContourLines::SINGLE: setPropertyValue(CONTOUR_LINES_COLOR_MODE, Variant("single")); break;
+    case ContourLines::COLOR_BY_SCALAR: setPropertyValue(CONTOUR_LINES_COLOR_MODE, Variant("color_by_scalar")); break;
+    default: break;
+    }
+    setPropertyValue(CONTOUR_LINES_SINGLE_COLOR, Variant(contourLines->singleColor()));
+}
+
+} // namespace ug
+} // namespace orv
