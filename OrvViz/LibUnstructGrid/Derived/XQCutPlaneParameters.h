@@ -94,6 +94,9 @@ public:
     int GetVersion() const { return m_version; }
     // Counts a new version without a change, so that owners recompute.
     void IncreaseVersion() { ++m_version; }
+    // Sets the change counter: a copy that shows the plane moved in one frame keeps its source's version, so
+    // that an update from the unmoved source does not recompute it.
+    void SetVersion(int version) { m_version = version; }
 
     // True when every field, the version first, is equal; doubles with the relative tolerance 1e-12, the
     // plane as a geometric plane (positions anywhere on it, normals parallel).

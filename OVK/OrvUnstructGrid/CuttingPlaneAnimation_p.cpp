@@ -1,0 +1,72 @@
+#include "OrvUnstructGrid/CuttingPlaneAnimation_p.h"
+
+#include "OrvUnstructGrid/UnstructGridModel_p.h"
+
+#include "OrvCore/BoundingBox.h"
+#include "OrvCore/Vec3d.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogger.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+
+#include <cmath>
+
+namespace orv {
+namespace ug {
+
+CuttingPlaneAnimationPrivate::CuttingPlaneAnimationPrivate(UnstructGridModel* model, size_t cuttingPlaneIndex)
+    : m_model(model), m_cuttingPlaneIndex(cuttingPlaneIndex)
+{
+    if (!model) return;
+    const auto& planes = model->internal_private()->m_cuttingPlanes;
+    ZRF_ASSERT(cuttingPlaneIndex < planes.size() && planes[cuttingPlaneIndex].get());
+    const BoundingBox box = model->boundingBox();
+    if (box.isValid()) m_perFrameDistance = box.extent().length() / static_cast<double>(m_frameCount);
+}
+
+void CuttingPlaneAnimationPrivate::generateAnimation()
+{
+    if (m_model.isNull()) return;
+    UnstructGridModelPrivate* model = m_model->internal_private();
+    XQFrameSet* frameSet = model->xqFrameSet();
+    XQFrame* pBaseFrame = frameSet->GetNumFrames() > 0 ? frameSet->GetFrame(0) : nullptr;
+    ZRF_ASSERT_RETURN(pBaseFrame);
+    XQCutPlaneManager* manager = frameSet->GetCutPlaneManager();
+    const XQCutPlaneParameters* pBaseParams =
+        m_cuttingPlaneIndex < static_cast<size_t>(manager->GetNumPlanes())
+            ? manager->GetParameters(static_cast<int>(m_cuttingPlaneIndex))
+            : nullptr;
+    ZRF_ASSERT_RETURN(pBaseParams);
+
+    // Moving along a normal of no length would put the plane at NaN in every frame.
+    XQVector step = pBaseParams->GetNormal();
+    const double length = step.Length();
+    if (!(length > 0.0) || !std::isfinite(length))
+    {
+        ZRF_LOG_ERROR(model->logger(), zrf::String("Cannot animate a cutting plane whose normal has zero length"));
+        return;
+    }
+    step *= m_perFrameDistance / length;
+    const XQVector base = pBaseParams->GetPos();
+
+    frameSet->SetNumFrames(static_cast<int>(m_frameCount));
+    for (size_t i = 1; i < m_frameCount; ++i)
+    {
+        // The clone shares the base frame's part data; only the moved plane is computed in it.
+        XQFrame* clone = pBaseFrame->Clone();
+        XQCutPlaneParameters moved(*pBaseParams);
+        const double factor = static_cast<double>(i);
+        moved.SetPos(XQVector(base.x + factor * step.x, base.y + factor * step.y, base.z + factor * step.z));
+        // With the base's version, the frame's next update from the unmoved manager entry keeps it.
+        moved.SetVersion(pBaseParams->GetVersion());
+        frameSet->SetFrame(static_cast<int>(i), clone);
+        XQCutPlaneParametersPtrArray list;
+        list.Add(&moved);
+        clone->UpdateCutPlanes(list, true, nullptr);
+    }
+}
+
+} // namespace ug
+} // namespace orv
