@@ -1,0 +1,73 @@
+#pragma once
+
+#include "OrvCore/PimplPointerHolder.h"
+
+namespace orv {
+
+class PropertySet;
+class Str;
+class Variant;
+
+namespace ug {
+
+class CuttingPlane;
+class CuttingPlanePropertyHandlerPrivate;
+
+// The property set of class type "cutting_plane": one cutting plane of a model, its plane, mapped results,
+// vector grid and display. The handler works on the very set it is given and keeps it alive.
+class CuttingPlanePropertyHandler
+{
+public:
+    // Keys of the set, in the order of the handler's key table.
+    enum PropertyKey
+    {
+        VISIBLE = 0,
+        POINT,
+        NORMAL,
+        MAP_SCALAR_RESULT_ID,
+        MAP_VECTOR_RESULT_ID,
+        VECTOR_GRID_SPACING_MODE,
+        VECTOR_GRID_SPACING,
+        SURFACE_VISIBLE,
+        SURFACE_COLOR,
+        CLIP_MODEL,
+        COMPUTE_FROM_VISIBLE_PARTS,
+        DRAW_STYLE,
+        OPACITY,
+        SPECULAR_INTENSITY,
+        USE_SOURCE_PART_COLOR,
+        GRID_LINES_VISIBLE,
+        PROJECT_VECTORS_ON_PLANE,
+        CRINKLE_CUT_SURFACE
+    };
+
+    // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
+    explicit CuttingPlanePropertyHandler(PropertySet* propSet);
+    ~CuttingPlanePropertyHandler();
+    CuttingPlanePropertyHandler(const CuttingPlanePropertyHandler&) = delete;
+    CuttingPlanePropertyHandler& operator=(const CuttingPlanePropertyHandler&) = delete;
+
+    // "cutting_plane".
+    static Str propertySetClassType();
+    // True when the set's class type equals propertySetClassType() exactly; no key is looked at.
+    static bool isValidPropertySet(const PropertySet& propSet);
+
+    // The value under the key's keyword; invalid when absent.
+    Variant propertyValue(PropertyKey key) const;
+    // Stores data (of the key's value type, asserted) under the key's keyword.
+    void setPropertyValue(PropertyKey key, Variant data);
+
+    // Applies the keys present to plane (not null, asserted), with "show_vectors" and "show_grid_vectors"
+    // into the plane's two vector flags. Values of another type than their key's and values the plane
+    // refuses (among them a new position, normal, grid spacing or mapped result of a precomputed plane) are
+    // skipped with a warning; the rest applies.
+    void applyToCuttingPlane(CuttingPlane* plane) const;
+    // Writes the plane into the set; the two vector flags are not written.
+    void buildProperties(const CuttingPlane& plane);
+
+private:
+    internal::PimplPointerHolder<CuttingPlanePropertyHandlerPrivate> m_pimpl;
+};
+
+} // namespace ug
+} // namespace orv

@@ -1,0 +1,63 @@
+#include "OrvUnstructGrid/ResultSelectionPropertyHandler.h"
+
+#include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
+
+#include "LibUnstructXQFx/Properties/XQFxPC_ResultSelection.h"
+
+namespace orv {
+namespace ug {
+
+class ResultSelectionPropertyHandlerPrivate : public PropertyHandlerRecord<ResultSelectionPropertyHandlerPrivate, 7>
+{
+public:
+    using PropertyHandlerRecord::PropertyHandlerRecord;
+
+    static const char* classTypeString() { return XQFxPC_ResultSelection::sm_classTypeString; }
+
+    static XQFxPropDef keyEnumToPropDef(int key)
+    {
+        using Keys = ResultSelectionPropertyHandler;
+        switch (key)
+        {
+        case Keys::FRINGES_RESULT_ID: return XQFxPC_ResultSelection::FRINGES_RESULT_ID;
+        case Keys::CONTOUR_LINES_RESULT_ID: return XQFxPC_ResultSelection::CONTOUR_LINES_RESULT_ID;
+        case Keys::VECTOR_RESULT_IDS: return XQFxPC_ResultSelection::VECTOR_RESULT_IDS;
+        case Keys::DISPLACEMENT_RESULT_ID: return XQFxPC_ResultSelection::DISPLACEMENT_RESULT_ID;
+        case Keys::TRANSFORMATION_RESULT: return XQFxPC_ResultSelection::TRANSFORMATION_RESULT;
+        case Keys::VISIBILITY_RESULT: return XQFxPC_ResultSelection::VISIBILITY_RESULT;
+        case Keys::PER_PART_FRINGES_RESULT_IDS: return XQFxPC_ResultSelection::PER_PART_FRINGES_RESULT_IDS;
+        default: ZRF_FAIL_MSG("Unhandled property enum"); return propertyHandlerEmptyDefinition();
+        }
+    }
+};
+
+ResultSelectionPropertyHandler::ResultSelectionPropertyHandler(PropertySet* propSet) : m_pimpl(new ResultSelectionPropertyHandlerPrivate(propSet))
+{
+}
+
+ResultSelectionPropertyHandler::~ResultSelectionPropertyHandler()
+{
+}
+
+Str ResultSelectionPropertyHandler::propertySetClassType()
+{
+    return ResultSelectionPropertyHandlerPrivate::propertySetClassType();
+}
+
+bool ResultSelectionPropertyHandler::isValidPropertySet(const PropertySet& propSet)
+{
+    return ResultSelectionPropertyHandlerPrivate::isValidPropertySet(propSet);
+}
+
+Variant ResultSelectionPropertyHandler::propertyValue(PropertyKey key) const
+{
+    return m_pimpl->propertyValue(key);
+}
+
+void ResultSelectionPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
+{
+    m_pimpl->setPropertyValue(key, data);
+}
+
+} // namespace ug
+} // namespace orv

@@ -1,0 +1,61 @@
+#include "OrvUnstructGrid/StateSelectionPropertyHandler.h"
+
+#include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
+
+#include "LibUnstructXQFx/Properties/XQFxPC_StateSelection.h"
+
+namespace orv {
+namespace ug {
+
+class StateSelectionPropertyHandlerPrivate : public PropertyHandlerRecord<StateSelectionPropertyHandlerPrivate, 5>
+{
+public:
+    using PropertyHandlerRecord::PropertyHandlerRecord;
+
+    static const char* classTypeString() { return XQFxPC_StateSelection::sm_classTypeString; }
+
+    static XQFxPropDef keyEnumToPropDef(int key)
+    {
+        using Keys = StateSelectionPropertyHandler;
+        switch (key)
+        {
+        case Keys::STATE_IDS: return XQFxPC_StateSelection::STATE_IDS;
+        case Keys::MODE_SHAPE_NUM_FRAMES: return XQFxPC_StateSelection::MODE_SHAPE_NUM_FRAMES;
+        case Keys::MODE_SHAPE_ANIMATION_TYPE: return XQFxPC_StateSelection::MODE_SHAPE_ANIMATION_TYPE;
+        case Keys::MODE_SHAPE_INTERPOLATION_TYPE: return XQFxPC_StateSelection::MODE_SHAPE_INTERPOLATION_TYPE;
+        case Keys::MODE_SHAPE_INTERPOLATE_SCALARS: return XQFxPC_StateSelection::MODE_SHAPE_INTERPOLATE_SCALARS;
+        default: ZRF_FAIL_MSG("Unhandled property enum"); return propertyHandlerEmptyDefinition();
+        }
+    }
+};
+
+StateSelectionPropertyHandler::StateSelectionPropertyHandler(PropertySet* propSet) : m_pimpl(new StateSelectionPropertyHandlerPrivate(propSet))
+{
+}
+
+StateSelectionPropertyHandler::~StateSelectionPropertyHandler()
+{
+}
+
+Str StateSelectionPropertyHandler::propertySetClassType()
+{
+    return StateSelectionPropertyHandlerPrivate::propertySetClassType();
+}
+
+bool StateSelectionPropertyHandler::isValidPropertySet(const PropertySet& propSet)
+{
+    return StateSelectionPropertyHandlerPrivate::isValidPropertySet(propSet);
+}
+
+Variant StateSelectionPropertyHandler::propertyValue(PropertyKey key) const
+{
+    return m_pimpl->propertyValue(key);
+}
+
+void StateSelectionPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
+{
+    m_pimpl->setPropertyValue(key, data);
+}
+
+} // namespace ug
+} // namespace orv

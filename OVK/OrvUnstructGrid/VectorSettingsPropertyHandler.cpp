@@ -1,0 +1,234 @@
+#include "OrvUnstructGrid/VectorSettingsPropertyHandler.h"
+
+#include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
+#include "OrvUnstructGrid/VectorSettings.h"
+
+#include "LibUnstructXQFx/Properties/XQFxPC_VectorSettings.h"
+
+#include <climits>
+
+namespace orv {
+namespace ug {
+
+class VectorSettingsPropertyHandlerPrivate : public PropertyHandlerRecord<VectorSettingsPropertyHandlerPrivate, 18>
+{
+public:
+    using PropertyHandlerRecord::PropertyHandlerRecord;
+
+    static const char* classTypeString() { return XQFxPC_VectorSettings::sm_classTypeString; }
+
+    static XQFxPropDef keyEnumToPropDef(int key)
+    {
+        using Keys = VectorSettingsPropertyHandler;
+        switch (key)
+        {
+        case Keys::CONTEXT_RESULT_ID: return XQFxPC_VectorSettings::CONTEXT_RESULT_ID;
+        case Keys::SCALE_MODE: return XQFxPC_VectorSettings::SCALE_MODE;
+        case Keys::SCALE_FACTOR: return XQFxPC_VectorSettings::SCALE_FACTOR;
+        case Keys::COLOR_MODE: return XQFxPC_VectorSettings::COLOR_MODE;
+        case Keys::SINGLE_COLOR: return XQFxPC_VectorSettings::SINGLE_COLOR;
+        case Keys::CLAMP_MIN_LENGTH: return XQFxPC_VectorSettings::CLAMP_MIN_LENGTH;
+        case Keys::CLAMP_MAX_LENGTH: return XQFxPC_VectorSettings::CLAMP_MAX_LENGTH;
+        case Keys::FILTER_MIN_LENGTH: return XQFxPC_VectorSettings::FILTER_MIN_LENGTH;
+        case Keys::FILTER_MAX_LENGTH: return XQFxPC_VectorSettings::FILTER_MAX_LENGTH;
+        case Keys::ARROW_SHAFT_RELATIVE_RADIUS: return XQFxPC_VectorSettings::ARROW_SHAFT_RELATIVE_RADIUS;
+        case Keys::ARROW_HEAD_RELATIVE_RADIUS: return XQFxPC_VectorSettings::ARROW_HEAD_RELATIVE_RADIUS;
+        case Keys::ARROW_HEAD_RELATIVE_LENGTH: return XQFxPC_VectorSettings::ARROW_HEAD_RELATIVE_LENGTH;
+        case Keys::LOCAL_COORDINATES: return XQFxPC_VectorSettings::LOCAL_COORDINATES;
+        case Keys::SHOW_ON_REFERENCED_NODES_ONLY: return XQFxPC_VectorSettings::SHOW_ON_REFERENCED_NODES_ONLY;
+        case Keys::SIMPLE_VECTOR_LINE_WIDTH: return XQFxPC_VectorSettings::SIMPLE_VECTOR_LINE_WIDTH;
+        case Keys::DRAW_MODE: return XQFxPC_VectorSettings::DRAW_MODE;
+        case Keys::DRAW_SKIPBY: return XQFxPC_VectorSettings::DRAW_SKIPBY;
+        case Keys::DRAW_MAX_COUNT: return XQFxPC_VectorSettings::DRAW_MAX_COUNT;
+        default: ZRF_FAIL_MSG("Unhandled property enum"); return propertyHandlerEmptyDefinition();
+        }
+    }
+};
+
+VectorSettingsPropertyHandler::VectorSettingsPropertyHandler(PropertySet* propSet) : m_pimpl(new VectorSettingsPropertyHandlerPrivate(propSet))
+{
+}
+
+VectorSettingsPropertyHandler::~VectorSettingsPropertyHandler()
+{
+}
+
+Str VectorSettingsPropertyHandler::propertySetClassType()
+{
+    return VectorSettingsPropertyHandlerPrivate::propertySetClassType();
+}
+
+bool VectorSettingsPropertyHandler::isValidPropertySet(const PropertySet& propSet)
+{
+    return VectorSettingsPropertyHandlerPrivate::isValidPropertySet(propSet);
+}
+
+Variant VectorSettingsPropertyHandler::propertyValue(PropertyKey key) const
+{
+    return m_pimpl->propertyValue(key);
+}
+
+void VectorSettingsPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
+{
+    m_pimpl->setPropertyValue(key, data);
+}
+
+bool VectorSettingsPropertyHandler::decodeContext(int* resultId) const
+{
+    ZRF_ASSERT_RETURN_VALUE(resultId, false);
+    return PropertyHandlerContext::decodeResultId(m_pimpl->propertySet(), m_pimpl->keys()[CONTEXT_RESULT_ID], resultId);
+}
+
+void VectorSettingsPropertyHandler::encodeContext(int resultId)
+{
+    setPropertyValue(CONTEXT_RESULT_ID, Variant(resultId));
+}
+
+namespace {
+
+// A pair of range keys of which at least one is present: the absent bound is 0.0 (minimum) or 1e300
+// (maximum). False when neither is present or when one was refused.
+bool vectorHandlerReadRange(PropertyHandlerReader& reader, const PropertyHandlerKey& minKey, const PropertyHandlerKey& maxKey,
+                            double* min, double* max)
+{
+    *min = 0.0;
+    *max = 1e300;
+    const bool hasMin = reader.readDouble(minKey, min);
+    const bool minRefused = reader.refused();
+    const bool hasMax = reader.readDouble(maxKey, max);
+    const bool maxRefused = reader.refused();
+    return (hasMin || hasMax) && !minRefused && !maxRefused;
+}
+
+} // namespace
+
+void VectorSettingsPropertyHandler::applyToVectorSettings(VectorSettings* settings) const
+{
+    ZRF_ASSERT_RETURN(settings);
+    const VectorSettingsPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
+    PropertyHandlerReader reader(m_pimpl->propertySet());
+
+    Str scaleMode;
+    double scaleFactor = 0.0;
+    const bool hasScaleMode = reader.readString(keys[SCALE_MODE], &scaleMode);
+    const bool scaleModeRefused = reader.refused();
+    const bool hasScaleFactor = reader.readDouble(keys[SCALE_FACTOR], &scaleFactor);
+    const bool scaleFactorRefused = reader.refused();
+    if (hasScaleMode && hasScaleFactor)
+    {
+        static const Str ABSOLUTE_TEXT("absolute");
+        static const Str RELATIVE_TEXT("relative");
+        const Str lower = scaleMode.toLower();
+        if (lower == ABSOLUTE_TEXT) settings->setScaleFactor(VectorSettings::ABSOLUTE, scaleFactor);
+        else if (lower == RELATIVE_TEXT) settings->setScaleFactor(VectorSettings::RELATIVE, scaleFactor);
+        else ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for SCALE_MODE.");
+    }
+    else if ((hasScaleMode || hasScaleFactor) && !scaleModeRefused && !scaleFactorRefused)
+    {
+        ORV_UG_PROPERTY_HANDLER_WARNING("Both SCALE_MODE and SCALE_FACTOR must be set");
+    }
+
+    Str colorMode;
+    if (reader.readString(keys[COLOR_MODE], &colorMode))
+    {
+        static const Str SINGLE_TEXT("single");
+        static const Str COLOR_BY_FRINGES_TEXT("color_by_fringes");
+        const Str lower = colorMode.toLower();
+        if (lower == SINGLE_TEXT) settings->setColorMode(VectorSettings::SINGLE);
+        else if (lower == COLOR_BY_FRINGES_TEXT) settings->setColorMode(VectorSettings::COLOR_BY_FRINGES);
+        else ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for COLOR_MODE.");
+    }
+
+    Color3f singleColor;
+    if (reader.readColor(keys[SINGLE_COLOR], &singleColor)) settings->setSingleVectorColor(singleColor);
+
+    int lineWidth = 1;
+    if (reader.readIntAtLeast(keys[SIMPLE_VECTOR_LINE_WIDTH], 1, &lineWidth)) settings->setSimpleVectorLineWidth(lineWidth);
+
+    double min = 0.0;
+    double max = 0.0;
+    if (vectorHandlerReadRange(reader, keys[CLAMP_MIN_LENGTH], keys[CLAMP_MAX_LENGTH], &min, &max))
+    {
+        settings->setClampingRange(min, max);
+    }
+    if (vectorHandlerReadRange(reader, keys[FILTER_MIN_LENGTH], keys[FILTER_MAX_LENGTH], &min, &max))
+    {
+        settings->setLengthFilteringRange(min, max);
+    }
+
+    double proportion = 0.0;
+    if (reader.readDouble(keys[ARROW_SHAFT_RELATIVE_RADIUS], &proportion)) settings->setArrowShaftRelativeRadius(proportion);
+    if (reader.readDouble(keys[ARROW_HEAD_RELATIVE_RADIUS], &proportion)) settings->setArrowHeadRelativeRadius(proportion);
+    if (reader.readDouble(keys[ARROW_HEAD_RELATIVE_LENGTH], &proportion)) settings->setArrowHeadRelativeLength(proportion);
+
+    bool flag = false;
+    if (reader.readBool(keys[LOCAL_COORDINATES], &flag)) settings->setResultInLocalCoordinates(flag);
+    if (reader.readBool(keys[SHOW_ON_REFERENCED_NODES_ONLY], &flag)) settings->setShowInteriorVectors(!flag);
+
+    Str drawMode;
+    if (reader.readString(keys[DRAW_MODE], &drawMode))
+    {
+        static const Str NORMAL_TEXT("normal");
+        static const Str SIMPLE_TEXT("simple");
+        const Str lower = drawMode.toLower();
+        if (lower == NORMAL_TEXT) settings->setDrawMode(VectorSettings::NORMAL);
+        else if (lower == SIMPLE_TEXT) settings->setDrawMode(VectorSettings::SIMPLE);
+        else ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for DRAW_MODE.");
+    }
+
+    unsigned int count = 0;
+    if (reader.readUInt(keys[DRAW_SKIPBY], &count)) settings->setDrawSkipBy(count);
+    if (reader.readUInt(keys[DRAW_MAX_COUNT], &count)) settings->setDrawMaximumCount(count);
+}
+
+void VectorSettingsPropertyHandler::buildProperties(const VectorSettings& settings)
+{
+    switch (settings.scaleMode())
+    {
+    case VectorSettings::ABSOLUTE:
+        setPropertyValue(SCALE_MODE, Variant("absolute"));
+        setPropertyValue(SCALE_FACTOR, Variant(settings.scaleFactor()));
+        break;
+    case VectorSettings::RELATIVE:
+        setPropertyValue(SCALE_MODE, Variant("relative"));
+        setPropertyValue(SCALE_FACTOR, Variant(settings.scaleFactor()));
+        break;
+    default: break;
+    }
+    switch (settings.colorMode())
+    {
+    case VectorSettings::SINGLE: setPropertyValue(COLOR_MODE, Variant("single")); break;
+    case VectorSettings::COLOR_BY_FRINGES: setPropertyValue(COLOR_MODE, Variant("color_by_fringes")); break;
+    default: break;
+    }
+    setPropertyValue(SINGLE_COLOR, Variant(settings.singleVectorColor()));
+    if (settings.isClampingEnabled())
+    {
+        setPropertyValue(CLAMP_MIN_LENGTH, Variant(settings.clampingRangeMinimum()));
+        setPropertyValue(CLAMP_MAX_LENGTH, Variant(settings.clampingRangeMaximum()));
+    }
+    if (settings.isLengthFilteringEnabled())
+    {
+        setPropertyValue(FILTER_MIN_LENGTH, Variant(settings.lengthFilteringMinimum()));
+        setPropertyValue(FILTER_MAX_LENGTH, Variant(settings.lengthFilteringMaximum()));
+    }
+    setPropertyValue(ARROW_SHAFT_RELATIVE_RADIUS, Variant(settings.arrowShaftRelativeRadius()));
+    setPropertyValue(ARROW_HEAD_RELATIVE_RADIUS, Variant(settings.arrowHeadRelativeRadius()));
+    setPropertyValue(ARROW_HEAD_RELATIVE_LENGTH, Variant(settings.arrowHeadRelativeLength()));
+    setPropertyValue(LOCAL_COORDINATES, Variant(settings.resultInLocalCoordinates()));
+    setPropertyValue(SHOW_ON_REFERENCED_NODES_ONLY, Variant(!settings.showInteriorVectors()));
+    setPropertyValue(SIMPLE_VECTOR_LINE_WIDTH, Variant(settings.simpleVectorLineWidth()));
+    switch (settings.drawMode())
+    {
+    case VectorSettings::NORMAL: setPropertyValue(DRAW_MODE, Variant("normal")); break;
+    case VectorSettings::SIMPLE: setPropertyValue(DRAW_MODE, Variant("simple")); break;
+    default: break;
+    }
+    setPropertyValue(DRAW_SKIPBY, Variant(settings.drawSkipBy()));
+    const size_t maximumCount = settings.drawMaximumCount();
+    setPropertyValue(DRAW_MAX_COUNT,
+                     Variant(maximumCount > static_cast<size_t>(UINT_MAX) ? UINT_MAX : static_cast<unsigned int>(maximumCount)));
+}
+
+} // namespace ug
+} // namespace orv
