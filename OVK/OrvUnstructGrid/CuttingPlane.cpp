@@ -142,6 +142,7 @@ Color3f CuttingPlane::surfaceColor() const
 void CuttingPlane::setSurfaceColor(const Color3f& color)
 {
     ZRF_ASSERT_MSG(color.isValid(), "Invalid color specified. All components must be in the 0.0 to 1.0 range.");
+    if (!color.isValid()) return;
     m_pimpl->m_xqAttributes->surfaceColor = Convert::toXQByteColor(color);
 }
 
@@ -164,6 +165,7 @@ void CuttingPlane::setSpecularIntensity(float intensity)
 {
     ZRF_ASSERT_MSG((intensity >= 0.0) && (intensity <= 1.0),
                    "Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.");
+    if (!((intensity >= 0.0) && (intensity <= 1.0))) return;
     m_pimpl->m_xqAttributes->specularIntensity = intensity;
 }
 
@@ -230,6 +232,7 @@ Vec3d CuttingPlane::point() const
 void CuttingPlane::setPoint(const Vec3d& point)
 {
     ZRF_ASSERT_MSG(!isPrecomputed(), "Cannot set the position of a precomputed cutting plane.");
+    if (isPrecomputed()) return;
     m_pimpl->m_xqParameters->SetPos(Convert::toXQVector(point));
 }
 
@@ -241,6 +244,7 @@ Vec3d CuttingPlane::normal() const
 void CuttingPlane::setNormal(const Vec3d& normal)
 {
     ZRF_ASSERT_MSG(!isPrecomputed(), "Cannot set the normal of a precomputed cutting plane.");
+    if (isPrecomputed()) return;
     m_pimpl->m_xqParameters->SetNormal(Convert::toXQVector(normal));
 }
 
@@ -252,6 +256,7 @@ int CuttingPlane::mapScalarResultId() const
 void CuttingPlane::setMapScalarResultId(int resultId)
 {
     ZRF_ASSERT_MSG(!isPrecomputed() || (resultId < 0), "Cannot set the map scalar of a precomputed cutting plane.");
+    if (isPrecomputed() && resultId >= 0) return;
     m_pimpl->m_xqParameters->SetMapScalarID(XQResultID(resultId, -1));
     m_pimpl->setValidResultSections();
 }
@@ -264,6 +269,7 @@ int CuttingPlane::mapVectorResultId() const
 void CuttingPlane::setMapVectorResultId(int resultId)
 {
     ZRF_ASSERT_MSG(!isPrecomputed() || (resultId < 0), "Cannot set the map vector of a precomputed cutting plane.");
+    if (isPrecomputed() && resultId >= 0) return;
     m_pimpl->m_xqParameters->SetMapVectorID(XQResultID(resultId, -1));
     m_pimpl->setValidResultSections();
     // The vectors are drawn on the regular grid of the plane.
@@ -280,6 +286,7 @@ void CuttingPlane::setMapContourLinesResultId(int resultId)
 {
     ZRF_ASSERT_MSG(!isPrecomputed() || (resultId < 0),
                    "Cannot set the map contour lines of a precomputed cutting plane.");
+    if (isPrecomputed() && resultId >= 0) return;
     m_pimpl->m_xqParameters->SetContourLinesID(XQResultID(resultId, -1));
     m_pimpl->setValidResultSections();
 }
@@ -297,6 +304,7 @@ CuttingPlane::SpacingMode CuttingPlane::vectorGridSpacingMode() const
 void CuttingPlane::setVectorGridSpacing(SpacingMode mode, double spacing)
 {
     ZRF_ASSERT_MSG(!isPrecomputed(), "Cannot set the grid spacing of a precomputed cutting plane.");
+    if (isPrecomputed()) return;
     m_pimpl->m_xqParameters->SetGridSpacing(spacing, mode == RELATIVE);
 }
 

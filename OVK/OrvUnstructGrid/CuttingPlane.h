@@ -30,8 +30,8 @@ class UnstructGridModelPrivate;
 // the plane to be in a model.
 //
 // A precomputed plane (created by the model from the planes stored in a result file) refuses changes of
-// its geometry and results. Misuse is met by assertions; when execution continues after one, a setter
-// still stores the value, except where noted.
+// its geometry and results. Misuse is met by assertions; when execution continues after one, the call
+// changes nothing (a query answers the undefined value or no data).
 class CuttingPlane : public RefCountedObject
 {
 public:
