@@ -3,6 +3,7 @@
 #include "OrvCore/PimplPointerHolder.h"
 #include "OrvCore/RefCountedObject.h"
 #include "OrvCore/Vec3d.h"
+#include "OrvUnstructGrid/ParticleTraceData.h"
 
 #include <cstddef>
 #include <vector>
@@ -13,37 +14,8 @@ class Color3f;
 
 namespace ug {
 
-class ParticleTraceDataPrivate;
 class ParticleTraceGroupPrivate;
 class UnstructGridModelPrivate;
-
-// One particle trace of a frame: the point positions in trace order, a time stamp per point and,
-// when the trace maps a scalar, a scalar value per point. A plain value: copies copy all three arrays.
-// The setters do not compare the sizes of the arrays.
-class ParticleTraceData
-{
-public:
-    // All three arrays empty.
-    ParticleTraceData();
-    ParticleTraceData(const ParticleTraceData& other);
-    ParticleTraceData& operator=(const ParticleTraceData& other);
-    ~ParticleTraceData();
-
-    // Copies of the arrays.
-    std::vector<Vec3d> positions() const;
-    std::vector<double> timeStamps() const;
-    std::vector<double> scalarValues() const;
-
-    void setPositions(const std::vector<Vec3d>& positions);
-    void setTimeStamps(const std::vector<double>& timeStamps);
-    void setScalarValues(const std::vector<double>& scalarValues);
-
-    ParticleTraceDataPrivate* internal_private();
-    const ParticleTraceDataPrivate* internal_private() const;
-
-private:
-    internal::PimplPointerHolder<ParticleTraceDataPrivate> m_pimpl;
-};
 
 // A group of particle traces of a grid model: from every seed point a trace follows the field of a
 // vector result, forward and/or backward in time, optionally coloured by a scalar result. The group is

@@ -16,15 +16,6 @@ namespace ug {
 
 class ParticleTraceData;
 
-// Private part of ParticleTraceData: the three arrays.
-class ParticleTraceDataPrivate
-{
-public:
-    std::vector<Vec3d> m_positions;
-    std::vector<double> m_timeStamps;
-    std::vector<double> m_scalarValues;
-};
-
 // Private part of ParticleTraceGroup: the model's frame set (null while the group is in no model) and
 // the display library's trace group, shared with the frame set's particle-trace manager once the group
 // is in a model.
