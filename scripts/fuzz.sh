@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a block-file fuzzer with clang (AddressSanitizer, UBSan, libFuzzer) and runs it.
-#   scripts/fuzz.sh [seconds] [parser|reader|archive|container|source|font|display]      default 60 seconds, the parser
+#   scripts/fuzz.sh [seconds] [parser|reader|archive|container|source|properties|font|display]      default 60 seconds, the parser
 # "parser" (XqfParserFuzz) parses and reads every block of the input; "reader" (XqfReaderFuzz) takes it
 # through the whole reader road: open, metadata, geometry and results of its states, sets, the Swiftel
 # reader with legacy properties, precomputed items and the snapshot, and the same through the results
@@ -10,7 +10,10 @@
 # derived results, sets, transformations, queries, plots, case properties and particle traces); "source"
 # (XqfxSourceFuzz, in the SDK) takes the same input, with the same mutator and seeds, through the SDK: an
 # XQFxMemoryFile, the XQFxFileBrowser and a DataSourceXQFx on every case (case properties, plots and loadState
-# of every state); "font"
+# of every state); "properties" (PropertySetApplyFuzz, in the SDK) reads the input as a case's properties
+# document and applies its scalar-settings, vector-settings, part-settings and cutting-plane sets through
+# their handlers on a model over the first-picture fixture, with the throwing failed-assert action (seeded
+# with the sets the four handlers build, written by the target itself into <build>/property-seeds); "font"
 # (FreeTypeFontFuzz) loads it as a TrueType font, sizes it, takes glyphs 0-255 and measures a text;
 # "display" (XqfDisplayFuzz) opens it as an XQF file and takes a loaded model through display-model
 # generation, quick updates and picking without an OpenGL context (seeded with the block-file corpus).
@@ -30,9 +33,10 @@ case "$which" in
   archive) target=XqfxArchiveFuzz; name=xqfx-archive-fuzz; lib=LibUnstructXQFx; seeds=corpus ;;
   container) target=XqfxReaderFuzz; name=xqfx-container-fuzz; lib=LibUnstructXQFx; seeds=reader-corpus ;;
   source) target=XqfxSourceFuzz; name=xqfx-source-fuzz; lib=LibUnstructXQFx; seeds=reader-corpus; bin=OVK/OrvUnstructGrid ;;
+  properties) target=PropertySetApplyFuzz; name=property-apply-fuzz; seeds="$build/property-seeds"; bin=OVK/OrvUnstructGrid ;;
   font) target=FreeTypeFontFuzz; name=font-fuzz; lib=LibFreeType; seeds=/usr/share/fonts/truetype ;;
   display) target=XqfDisplayFuzz; name=xqf-display-fuzz; lib=LibUnstructDisplay; seeds="$root/OrvViz/LibUnstructGrid/Fuzz/corpus" ;;
-  *) echo "unknown fuzzer '$which' (parser, reader, archive, container, source, font or display)" >&2; exit 2 ;;
+  *) echo "unknown fuzzer '$which' (parser, reader, archive, container, source, properties, font or display)" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
@@ -43,6 +47,10 @@ corpus="$build/$name-corpus"
 artifacts="$build/$name-artifacts"
 mkdir -p "$corpus" "$artifacts"
 case "$seeds" in /*) seedDir="$seeds" ;; *) seedDir="$root/OrvViz/$lib/Fuzz/$seeds" ;; esac
+if [ "$which" = properties ]; then
+  mkdir -p "$seedDir"
+  ORV_PROPERTY_FUZZ_WRITE_SEEDS="$seedDir" "$build/$bin/$target"
+fi
 # shellcheck disable=SC2086
 exec "$build/${bin:-OrvViz/$lib}/$target" "$corpus" "$seedDir" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \

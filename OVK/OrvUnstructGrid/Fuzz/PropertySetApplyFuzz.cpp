@@ -1,0 +1,259 @@
+// libFuzzer target of the property handlers' apply road: the input is read as a case's "XQFxProperties.xml"
+// the way the container access reads it (the parse-work bound, the "XQFxProperties" root, its
+// "PropertySetCollection" element and the framework's property XML serializer), converted into an SDK
+// property-set collection, and every set of class type "scalar_settings", "vector_settings",
+// "part_settings" or "cutting_plane" is handed to its handler's apply on a grid model over the
+// first-picture block file (its scalar, vector and part settings) and on two cutting planes, one of them
+// precomputed. The contexts are decoded, but the targets are the fixture's whatever they say, so every set
+// reaches a target.
+// The component core starts with the throwing failed-assert action: any assertion reached is a finding.
+//
+// Seeds: with ORV_PROPERTY_FUZZ_WRITE_SEEDS set to a folder, the initialisation writes there the sets that
+// the four handlers' buildProperties make from the fixture's settings (default and changed) and exits.
+
+#include "OrvUnstructGrid/CuttingPlane.h"
+#include "OrvUnstructGrid/CuttingPlanePropertyHandler.h"
+#include "OrvUnstructGrid/CuttingPlane_p.h"
+#include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/PartSettingsPropertyHandler.h"
+#include "OrvUnstructGrid/PartSettingsTexture.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/ScalarSettingsPropertyHandler.h"
+#include "OrvUnstructGrid/UnstructGridComponent.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvUnstructGrid/VectorSettings.h"
+#include "OrvUnstructGrid/VectorSettingsPropertyHandler.h"
+
+#include "OrvCore/Color3f.h"
+#include "OrvCore/CoreComponent.h"
+#include "OrvCore/Image.h"
+#include "OrvCore/ImageResources.h"
+#include "OrvCore/InitializationOptions.h"
+#include "OrvCore/Instance.h"
+#include "OrvCore/PropertyConvert.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetCollection.h"
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Str.h"
+#include "OrvCore/Vec3d.h"
+
+#include "LibCore/zrfArray.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibIo/zrfPropertyXmlSerializer.h"
+#include "LibIo/zrfXmlDocument.h"
+#include "LibIo/zrfXmlElement.h"
+#include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
+#include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using orv::PtrRef;
+using orv::Str;
+using namespace orv::ug;
+
+namespace {
+
+// The targets, made once: a model over the fixture with its settings, and a cutting plane.
+struct PropertyFuzzTargets
+{
+    PtrRef<orv::Instance> instance;
+    PtrRef<DataSourceXQF> source;
+    PtrRef<UnstructGridModel> model;
+    PtrRef<CuttingPlane> plane;
+    // A plane as a file's stored planes are: its position, normal, grid and mapped results are fixed.
+    PtrRef<CuttingPlane> precomputedPlane;
+    PtrRef<orv::ImageResources> images;
+};
+
+PropertyFuzzTargets& PropertyFuzzTheTargets()
+{
+    static PropertyFuzzTargets targets;
+    return targets;
+}
+
+bool PropertyFuzzMakeTargets()
+{
+    PropertyFuzzTargets& targets = PropertyFuzzTheTargets();
+    orv::InitializationOptions options;
+    options.setFailedAssertAction(orv::InitializationOptions::THROW_EXCEPTION);
+    targets.instance = orv::CoreComponent::initialize(options);
+    if (targets.instance.isNull() || !UnstructGridComponent::initialize(targets.instance.get())) return false;
+    targets.source = new DataSourceXQF(1);
+    if (!targets.source->open(Str(first_picture::ModelFile(XqfTestFiles::BINARY)), nullptr)) return false;
+    targets.model = new UnstructGridModel;
+    targets.model->setDataSource(targets.source.get());
+    targets.plane = new CuttingPlane;
+    targets.precomputedPlane = new CuttingPlane;
+    targets.precomputedPlane->internal_private()->m_xqParameters->SetPrecomputed(true);
+    targets.images = new orv::ImageResources;
+    PtrRef<orv::Image> image = new orv::Image;
+    const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    image->setFromRgb(rgb, 2, 2);
+    targets.images->addImageResource(Str("texture"), image.get());
+    return targets.model->scalarSettings(first_picture::NODE_SCALAR) && targets.model->vectorSettings(first_picture::VECTOR) &&
+           targets.model->partSettings(0, first_picture::BLOCK_PART);
+}
+
+// The collection a case's properties entry holds, read as the container access reads it.
+PtrRef<orv::PropertySetCollection> PropertyFuzzRead(const uint8_t* data, size_t size)
+{
+    PtrRef<orv::PropertySetCollection> collection = new orv::PropertySetCollection;
+    if (size == 0 || !XQFxXmlBounds::IsWithinParseWork(reinterpret_cast<const char*>(data), size)) return collection;
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::Array<unsigned char> bytes;
+    bytes.setSharedPtr(const_cast<unsigned char*>(data), size);
+    if (!document->setFromRawData(bytes)) return collection;
+    const zrf::XmlElement* root = document->getRootElement("XQFxProperties");
+    const zrf::XmlElement* element = root ? root->firstChildElement("PropertySetCollection") : nullptr;
+    if (!element) return collection;
+    zrf::ref<zrf::PropertySetCollection> sets = new zrf::PropertySetCollection;
+    zrf::PropertyXmlSerializer::toPropertySetCollection(*element, sets.p());
+    for (size_t i = 0; i < sets->count(); ++i)
+    {
+        PtrRef<orv::PropertySet> set = orv::PropertyConvert::toPropertySet(*sets->propertySet(i));
+        collection->addPropertySet(set.get());
+    }
+    return collection;
+}
+
+void PropertyFuzzApply(orv::PropertySet* set)
+{
+    PropertyFuzzTargets& targets = PropertyFuzzTheTargets();
+    UnstructGridModel& model = *targets.model;
+    if (ScalarSettingsPropertyHandler::isValidPropertySet(*set))
+    {
+        ScalarSettingsPropertyHandler handler(set);
+        int resultId = -1;
+        handler.decodeContext(&resultId);
+        handler.applyToScalarSettings(model.scalarSettings(first_picture::NODE_SCALAR));
+    }
+    else if (VectorSettingsPropertyHandler::isValidPropertySet(*set))
+    {
+        VectorSettingsPropertyHandler handler(set);
+        int resultId = -1;
+        handler.decodeContext(&resultId);
+        handler.applyToVectorSettings(model.vectorSettings(first_picture::VECTOR));
+    }
+    else if (PartSettingsPropertyHandler::isValidPropertySet(*set))
+    {
+        PartSettingsPropertyHandler handler(set, targets.images.get());
+        size_t geometryIndex = 0;
+        int partId = -1;
+        handler.decodeContext(&geometryIndex, &partId);
+        handler.applyToPartSettings(model.partSettings(0, first_picture::BLOCK_PART));
+    }
+    else if (CuttingPlanePropertyHandler::isValidPropertySet(*set))
+    {
+        CuttingPlanePropertyHandler handler(set);
+        handler.applyToCuttingPlane(targets.plane.get());
+        handler.applyToCuttingPlane(targets.precomputedPlane.get());
+    }
+}
+
+// Appends the set of one handler's buildProperties to a collection.
+template <class Handler, class Target>
+void PropertyFuzzBuild(const Target& target, orv::PropertySetCollection* collection)
+{
+    PtrRef<orv::PropertySet> set = new orv::PropertySet(Handler::propertySetClassType());
+    Handler handler(set.get());
+    handler.buildProperties(target);
+    collection->addPropertySet(set.get());
+}
+
+void PropertyFuzzWriteSeed(const std::string& folder, const std::string& name, const orv::PropertySetCollection& collection)
+{
+    zrf::ref<zrf::PropertySetCollection> sets = orv::PropertyConvert::toZrfPropertySetCollection(collection);
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::XmlElement* root = document->createRootElement("XQFxProperties", -1, zrf::String(XQFX_NAMESPACE_URI));
+    zrf::PropertyXmlSerializer::toXml(*sets, root);
+    zrf::Array<unsigned char> bytes;
+    document->getAsRawData(&bytes);
+    const std::string path = folder + "/" + name + ".xml";
+    if (FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        if (bytes.size() > 0) std::fwrite(bytes.ptr(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+// Two seeds: the sets built from the fixture's settings as they start, and from changed ones (filtering,
+// clamping, a fixed range, a texture, an absolute grid and other styles).
+void PropertyFuzzWriteSeeds(const std::string& folder)
+{
+    PropertyFuzzTargets& targets = PropertyFuzzTheTargets();
+    UnstructGridModel& model = *targets.model;
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        ScalarSettings& scalar = *model.scalarSettings(first_picture::NODE_SCALAR);
+        VectorSettings& vector = *model.vectorSettings(first_picture::VECTOR);
+        PartSettings& part = *model.partSettings(0, first_picture::BLOCK_PART);
+        CuttingPlane& plane = *targets.plane;
+        if (variant == 1)
+        {
+            scalar.setFringesElementFilteringVisibleRange(0.5, 7.5);
+            scalar.setAutoRangeMode(ScalarSettings::VISIBLE_ITEMS);
+            scalar.setNodeAveragedValues(true);
+            vector.setScaleFactor(VectorSettings::ABSOLUTE, 2.5);
+            vector.setClampingRange(0.1, 3.0);
+            vector.setLengthFilteringRange(0.0, 4.0);
+            vector.setDrawMode(VectorSettings::SIMPLE);
+            vector.setSimpleVectorLineWidth(3);
+            part.setDrawStyle(PartSettings::HIDDEN_LINE_REMOVED);
+            part.setColor(orv::Color3f(0.25f, 0.5f, 0.75f));
+            part.setOpacity(0.5f);
+            part.textureSettings()->setImage(targets.images->imageResource(Str("texture")));
+            plane.setPoint(orv::Vec3d(5.0, 5.0, 1.0));
+            plane.setNormal(orv::Vec3d(0.0, 1.0, 0.0));
+            plane.setMapScalarResultId(first_picture::NODE_SCALAR);
+            plane.setVectorGridSpacing(CuttingPlane::ABSOLUTE, 0.5);
+            plane.setDrawStyle(CuttingPlane::OUTLINE);
+        }
+        PtrRef<orv::PropertySetCollection> collection = new orv::PropertySetCollection;
+        PropertyFuzzBuild<ScalarSettingsPropertyHandler>(scalar, collection.get());
+        PropertyFuzzBuild<VectorSettingsPropertyHandler>(vector, collection.get());
+        {
+            PtrRef<orv::PropertySet> set = new orv::PropertySet(PartSettingsPropertyHandler::propertySetClassType());
+            PartSettingsPropertyHandler handler(set.get(), targets.images.get());
+            handler.buildProperties(part);
+            handler.encodeContext(0, first_picture::BLOCK_PART);
+            collection->addPropertySet(set.get());
+        }
+        PropertyFuzzBuild<CuttingPlanePropertyHandler>(plane, collection.get());
+        PropertyFuzzWriteSeed(folder, variant == 0 ? "built-defaults" : "built-changed", *collection);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (!PropertyFuzzMakeTargets())
+    {
+        std::fprintf(stderr, "PropertySetApplyFuzz: the first-picture model could not be made\n");
+        std::abort();
+    }
+    // The handlers warn by design on bad sets; only crashes, hangs, assertions and memory use count.
+    zrf::LogManager::instance()->setLevelRecursive("", 0);
+    if (const char* folder = std::getenv("ORV_PROPERTY_FUZZ_WRITE_SEEDS"))
+    {
+        PropertyFuzzWriteSeeds(folder);
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20)) return 0;
+    PtrRef<orv::PropertySetCollection> collection = PropertyFuzzRead(data, size);
+    for (size_t i = 0; i < collection->count(); ++i) PropertyFuzzApply(collection->propertySet(i));
+    return 0;
+}
