@@ -1,0 +1,393 @@
+// Frames per second of a grid model in the viewer widget, on the road a program takes: the model of the
+// widget's frame-rate benchmark (OrvQtBench: 500 x 500 x 4 hexahedra scaled into the unit square in x and y,
+// f = sin(2 pi x) cos(2 pi y) + z per node) written as a binary block file, opened by DataSourceXQF, shown
+// by an UnstructGridModel with f as smooth fringes (and with element mesh lines in the mesh case) in a view
+// with default settings, in an 800 x 600 widget of a shown window over the Qt backend's context group.
+//
+// The frames are OrvQtBench's: 5 warm-up frames, then two turns of 50 frames, the camera turning 360 / 50
+// degrees about the vertical per frame from the same start (from below the model's centre along (0, 3, -1),
+// z up, the bounding sphere filling the field of view); each frame is the view's immediate redraw (repaint()
+// and the events it leaves) ended with glFinish in the widget's context, and a counter checks that each frame
+// paints once. The better turn counts. Run from a Release build, beside OrvQtBench in the same session:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=4
+//       ./OrvUnstructGridFpsBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=false
+// (one command line).
+
+#include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/Error.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/UnstructGridComponent.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include "PlatformIntegration/Qt/OpenGLFunctionsBackend_qt5.h"
+#include "PlatformIntegration/Qt/ViewerOpenGLWidget.h"
+
+#include "OrvCore/BoundingBox.h"
+#include "OrvCore/CoreComponent.h"
+#include "OrvCore/InitializationOptions.h"
+#include "OrvCore/Instance.h"
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Str.h"
+#include "OrvCore/Vec3d.h"
+#include "OrvVisualization/Camera.h"
+#include "OrvVisualization/CameraInputHandler.h"
+#include "OrvVisualization/OpenGLContextGroup.h"
+#include "OrvVisualization/View.h"
+#include "OrvVisualization/VisualizationComponent.h"
+
+#include "LibCore/zrfLogManager.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QSurfaceFormat>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int GRID_FPS_WIDTH = 800;
+constexpr int GRID_FPS_HEIGHT = 600;
+constexpr int GRID_FPS_FRAMES_PER_TURN = 50;
+constexpr int GRID_FPS_WARM_UP_FRAMES = 5;
+constexpr int GRID_FPS_NX = 500;
+constexpr int GRID_FPS_NY = 500;
+constexpr int GRID_FPS_NZ = 4;
+constexpr int GRID_FPS_PART_ID = 1;
+constexpr int GRID_FPS_SCALAR_ID = 1;
+constexpr double GRID_FPS_PI = 3.14159265358979323846;
+
+// The model as a binary block file: nodes on the grid scaled by 1 / max(nx, ny, nz) with user IDs 1..n (x
+// fastest), one block of hexahedra (part 1) in state 1, and f per node in state 1. Whether all was written.
+bool gridFpsWriteModel(const std::string& path)
+{
+    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+        const int px = GRID_FPS_NX + 1;
+        const int py = GRID_FPS_NY + 1;
+        const int numNodes = px * py * (GRID_FPS_NZ + 1);
+        const double scale = 1.0 / std::max(GRID_FPS_NX, std::max(GRID_FPS_NY, GRID_FPS_NZ));
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->Allocate(numNodes, true);
+        std::vector<float> values(static_cast<size_t>(numNodes));
+        for (int i = 0; i < numNodes; ++i)
+        {
+            const double x = (i % px) * scale;
+            const double y = ((i / px) % py) * scale;
+            const double z = (i / (px * py)) * scale;
+            nodes->AddNode(XQVector(x, y, z), i + 1);
+            values[static_cast<size_t>(i)] =
+                static_cast<float>(std::sin(2.0 * 3.14159265358979 * x) * std::cos(2.0 * 3.14159265358979 * y) + z);
+        }
+        auto node = [px, py](int x, int y, int z) { return 1 + x + px * (y + py * z); };
+        std::vector<int> connectivity;
+        connectivity.reserve(static_cast<size_t>(GRID_FPS_NX) * GRID_FPS_NY * GRID_FPS_NZ * 8);
+        for (int z = 0; z < GRID_FPS_NZ; ++z)
+        {
+            for (int y = 0; y < GRID_FPS_NY; ++y)
+            {
+                for (int x = 0; x < GRID_FPS_NX; ++x)
+                {
+                    const int corners[8] = {node(x, y, z),     node(x + 1, y, z),     node(x + 1, y + 1, z),
+                                            node(x, y + 1, z), node(x, y, z + 1),     node(x + 1, y, z + 1),
+                                            node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
+                    connectivity.insert(connectivity.end(), corners, corners + 8);
+                }
+            }
+        }
+        auto* elements = new XQFElementBlock(&parser, 1);
+        elements->SetNodeBlockID(1);
+        elements->SetElementNodeIDMapping(zrf::TS_TRUE);
+        elements->SetPartID(GRID_FPS_PART_ID);
+        elements->SetName(XQString(L"Block"));
+        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), GRID_FPS_NX * GRID_FPS_NY * GRID_FPS_NZ,
+                                        nullptr, -1, -1);
+        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
+        auto* step = new XQFLumarqGeometryStep();
+        step->m_stepNumber = 1;
+        step->m_stateNumber = 1;
+        step->m_elementBlockIDs.AddGrow(1);
+        ok = geometry->AddStep(step) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, elements) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
+
+        auto* results = new XQFResultBlock(&parser, 1);
+        results->SetMappingType(XQF_RESULT_PER_NODE);
+        results->SetMapToBlockID(1);
+        ok = results->SetResults(values.data(), numNodes, nullptr) && ok;
+        ok = XqfTestFiles::AddAndWrite(parser, results) && ok;
+        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
+        scalar->SetName(XQString(L"f"));
+        scalar->SetResultID(GRID_FPS_SCALAR_ID);
+        auto* resultStep = new XQFResultStepInfo;
+        resultStep->m_stepNumber = 1;
+        resultStep->m_stateNumber = 1;
+        resultStep->m_name = XQString(L"State 1");
+        resultStep->m_time = 1.0f;
+        resultStep->m_resultBlockIDs.AddGrow(1);
+        scalar->AddStep(resultStep);
+        return XqfTestFiles::AddAndWrite(parser, scalar) && ok;
+    });
+}
+
+// The components, the Qt backend's context group and the model file, made once per process.
+struct GridFpsProcess
+{
+    orv::PtrRef<orv::Instance> instance;
+    orv::qt::OpenGLFunctionsBackend_qt5 backend;
+    orv::PtrRef<orv::vis::OpenGLContextGroup> group;
+    std::string path;
+
+    ~GridFpsProcess()
+    {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+};
+
+GridFpsProcess& gridFpsProcess()
+{
+    static GridFpsProcess* process = [] {
+        auto* p = new GridFpsProcess;
+        orv::InitializationOptions options;
+        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
+        p->instance = orv::CoreComponent::initialize(options);
+        orv::vis::VisualizationComponent::initialize(p->instance.get());
+        orv::ug::UnstructGridComponent::initialize(p->instance.get());
+        zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
+        zrf::LogManager::instance()->setLevelRecursive("orv.comp.UnstructGrid", 1);
+        p->group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&p->backend);
+        p->path = XqfTestFiles::TempPath("ug-fps-bench");
+        if (!gridFpsWriteModel(p->path))
+        {
+            std::remove(p->path.c_str());
+            p->path.clear();
+        }
+        return p;
+    }();
+    return *process;
+}
+
+// The widget, counting its paints (every frame must be one).
+class GridFpsWidget : public orv::qt::ViewerOpenGLWidget
+{
+public:
+    using ViewerOpenGLWidget::ViewerOpenGLWidget;
+    long paints = 0;
+
+protected:
+    void paintGL() override
+    {
+        ++paints;
+        ViewerOpenGLWidget::paintGL();
+    }
+};
+
+// One case's window, widget, view, source and model, kept over the repetitions of the case.
+struct GridFpsScene
+{
+    bool mesh = false;
+    std::unique_ptr<QWidget> window;
+    GridFpsWidget* widget = nullptr;
+    orv::PtrRef<orv::vis::View> view;
+    orv::PtrRef<orv::ug::DataSourceXQF> source;
+    orv::PtrRef<orv::ug::UnstructGridModel> model;
+};
+
+std::unique_ptr<GridFpsScene>& gridFpsCurrentScene()
+{
+    static std::unique_ptr<GridFpsScene> scene;
+    return scene;
+}
+
+// Detaches the view and destroys the window: the group's last widget frees the group's objects with its
+// context current.
+void gridFpsReleaseScene()
+{
+    std::unique_ptr<GridFpsScene>& scene = gridFpsCurrentScene();
+    if (!scene) return;
+    if (scene->widget) scene->widget->setView(nullptr);
+    scene->view = nullptr;
+    scene->model = nullptr;
+    scene->source = nullptr;
+    scene->window.reset();
+    scene.reset();
+}
+
+// Processes events until the window is shown on the screen (5 s at most).
+bool gridFpsWaitForExposure(QWidget* window)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+    {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+GridFpsScene* gridFpsScene(bool mesh)
+{
+    std::unique_ptr<GridFpsScene>& scene = gridFpsCurrentScene();
+    if (scene && scene->mesh == mesh) return scene.get();
+    gridFpsReleaseScene();
+    GridFpsProcess& process = gridFpsProcess();
+    if (process.path.empty()) return nullptr;
+    auto made = std::make_unique<GridFpsScene>();
+    made->mesh = mesh;
+    made->window.reset(new QWidget);
+    auto* layout = new QVBoxLayout(made->window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    made->widget = new GridFpsWidget(process.group.get(), made->window.get());
+    made->widget->setFixedSize(GRID_FPS_WIDTH, GRID_FPS_HEIGHT);
+    layout->addWidget(made->widget);
+    made->window->show();
+    if (!gridFpsWaitForExposure(made->window.get())) return nullptr;
+    if (!made->widget->isViewerInitialized()) return nullptr;
+
+    made->source = new orv::ug::DataSourceXQF(1);
+    if (!made->source->open(orv::Str(process.path), nullptr)) return nullptr;
+    made->model = new orv::ug::UnstructGridModel;
+    made->model->setDataSource(made->source.get());
+    made->model->modelSpec().setStateIds({1});
+    made->model->modelSpec().setFringesResultId(GRID_FPS_SCALAR_ID);
+    orv::ug::PartSettings* part = made->model->partSettings(0, GRID_FPS_PART_ID);
+    if (!part) return nullptr;
+    part->setSmoothShading(true);
+    part->setDrawStyle(mesh ? orv::ug::PartSettings::SURFACE_MESH : orv::ug::PartSettings::SURFACE);
+
+    made->view = new orv::vis::View;
+    made->view->addModel(made->model.get());
+    made->widget->setView(made->view.get());
+    if (!made->model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr) || made->model->frameCount() != 1)
+    {
+        made->widget->setView(nullptr);
+        return nullptr;
+    }
+    const orv::BoundingBox box = made->model->boundingBox();
+    const orv::Vec3d centre = box.center();
+    orv::vis::Camera* camera = made->view->camera();
+    orv::Vec3d direction(0.0, 3.0, -1.0);
+    direction.normalize();
+    const double distance = box.radius() / std::sin(0.5 * camera->fieldOfViewYDegrees() * GRID_FPS_PI / 180.0);
+    camera->setFromLookAt(centre - direction * distance, centre, orv::Vec3d(0, 0, 1));
+    camera->inputHandler()->setRotationPoint(centre);
+    scene = std::move(made);
+    return scene.get();
+}
+
+// One frame: the camera turns, the view asks its widget for an immediate redraw, and the widget's context
+// finishes.
+void gridFpsFrame(GridFpsScene* scene, double angle)
+{
+    scene->view->camera()->rotateGlobalAxis(angle, orv::Vec3d(0, 0, 1));
+    scene->view->requestImmediateRedraw();
+    scene->widget->makeCurrent();
+    scene->widget->context()->functions()->glFinish();
+}
+
+void GridModelWidgetFps(benchmark::State& state)
+{
+    const bool mesh = state.range(0) != 0;
+    GridFpsScene* scene = gridFpsScene(mesh);
+    if (!scene)
+    {
+        state.SkipWithError("no grid model shown in an OpenGL widget");
+        return;
+    }
+    const double step = 2.0 * GRID_FPS_PI / GRID_FPS_FRAMES_PER_TURN;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < GRID_FPS_WARM_UP_FRAMES; ++i) gridFpsFrame(scene, step);
+        const long paintsBefore = scene->widget->paints;
+        double bestTurn = 0.0;
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < GRID_FPS_FRAMES_PER_TURN; ++i) gridFpsFrame(scene, step);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            bestTurn = turn == 0 ? seconds : std::min(bestTurn, seconds);
+        }
+        state.SetIterationTime(bestTurn / GRID_FPS_FRAMES_PER_TURN);
+        state.counters["fps"] = GRID_FPS_FRAMES_PER_TURN / bestTurn;
+        state.counters["paintsPerFrame"] =
+            static_cast<double>(scene->widget->paints - paintsBefore) / (2 * GRID_FPS_FRAMES_PER_TURN);
+    }
+    const XQFrame* frame = scene->model->internal_xqFrameSet()->GetFrame(0);
+    const XQVizDataIFS* ifs = frame && frame->GetNumParts() > 0 ? frame->GetPart(0)->GetVizDataIFS() : nullptr;
+    state.counters["triangles"] = ifs ? static_cast<double>(ifs->triangleCount()) : 0.0;
+    state.counters["samples"] = scene->widget->format().samples();
+    // The share of the last picture's pixels that differ from its corner: the model was drawn.
+    const QImage picture = scene->widget->grabFramebuffer();
+    const QRgb corner = picture.isNull() ? 0 : picture.pixel(0, 0);
+    double ink = 0.0;
+    for (int y = 0; y < picture.height(); ++y)
+    {
+        for (int x = 0; x < picture.width(); ++x) ink += picture.pixel(x, y) != corner ? 1.0 : 0.0;
+    }
+    state.counters["inkShare"] = picture.isNull() ? 0.0 : ink / (static_cast<double>(picture.width()) * picture.height());
+    state.SetLabel(mesh ? "grid model, mesh" : "grid model");
+}
+
+double GridFpsMin(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+double GridFpsMax(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+} // namespace
+
+BENCHMARK(GridModelWidgetFps)
+    ->ArgName("mesh")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", GridFpsMin)
+    ->ComputeStatistics("max", GridFpsMax);
+
+int main(int argc, char** argv)
+{
+    // No multisampling, as OrvQtBench.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSamples(0);
+    QSurfaceFormat::setDefaultFormat(format);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gridFpsReleaseScene();
+    return 0;
+}
