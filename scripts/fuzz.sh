@@ -13,7 +13,8 @@
 # of every state); "properties" (PropertySetApplyFuzz, in the SDK) reads the input as a case's properties
 # document and applies its scalar-settings, vector-settings, part-settings and cutting-plane sets through
 # their handlers on a model over the first-picture fixture, with the throwing failed-assert action (seeded
-# with the sets the four handlers build, written by the target itself into <build>/property-seeds); "font"
+# with the sets the four handlers build, written by the target itself into <build>/property-seeds, and with
+# the words of OVK/OrvUnstructGrid/Fuzz/property-apply.dict); "font"
 # (FreeTypeFontFuzz) loads it as a TrueType font, sizes it, takes glyphs 0-255 and measures a text;
 # "display" (XqfDisplayFuzz) opens it as an XQF file and takes a loaded model through display-model
 # generation, quick updates and picking without an OpenGL context (seeded with the block-file corpus).
@@ -33,7 +34,8 @@ case "$which" in
   archive) target=XqfxArchiveFuzz; name=xqfx-archive-fuzz; lib=LibUnstructXQFx; seeds=corpus ;;
   container) target=XqfxReaderFuzz; name=xqfx-container-fuzz; lib=LibUnstructXQFx; seeds=reader-corpus ;;
   source) target=XqfxSourceFuzz; name=xqfx-source-fuzz; lib=LibUnstructXQFx; seeds=reader-corpus; bin=OVK/OrvUnstructGrid ;;
-  properties) target=PropertySetApplyFuzz; name=property-apply-fuzz; seeds="$build/property-seeds"; bin=OVK/OrvUnstructGrid ;;
+  properties) target=PropertySetApplyFuzz; name=property-apply-fuzz; seeds="$build/property-seeds"; bin=OVK/OrvUnstructGrid
+    dict="$root/OVK/OrvUnstructGrid/Fuzz/property-apply.dict" ;;
   font) target=FreeTypeFontFuzz; name=font-fuzz; lib=LibFreeType; seeds=/usr/share/fonts/truetype ;;
   display) target=XqfDisplayFuzz; name=xqf-display-fuzz; lib=LibUnstructDisplay; seeds="$root/OrvViz/LibUnstructGrid/Fuzz/corpus" ;;
   *) echo "unknown fuzzer '$which' (parser, reader, archive, container, source, properties, font or display)" >&2; exit 2 ;;
@@ -54,4 +56,4 @@ fi
 # shellcheck disable=SC2086
 exec "$build/${bin:-OrvViz/$lib}/$target" "$corpus" "$seedDir" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
-  -artifact_prefix="$artifacts/" -print_final_stats=1 ${ORV_FUZZ_OPTIONS:-}
+  -artifact_prefix="$artifacts/" -print_final_stats=1 ${dict:+-dict="$dict"} ${ORV_FUZZ_OPTIONS:-}

@@ -7,14 +7,16 @@
 namespace orv {
 namespace ug {
 
-class ColorMapperContinuousPropertyHandlerPrivate : public PropertyHandlerRecord<ColorMapperContinuousPropertyHandlerPrivate, 10>
+class ColorMapperContinuousPropertyHandlerPrivate
+    : public PropertyHandlerRecord<ColorMapperContinuousPropertyHandlerPrivate, 10>
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = ColorMapperContinuousPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_ColorMapperContinuous::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = ColorMapperContinuousPropertyHandler;
         switch (key)
@@ -34,7 +36,8 @@ public:
     }
 };
 
-ColorMapperContinuousPropertyHandler::ColorMapperContinuousPropertyHandler(PropertySet* propSet) : m_pimpl(new ColorMapperContinuousPropertyHandlerPrivate(propSet))
+ColorMapperContinuousPropertyHandler::ColorMapperContinuousPropertyHandler(PropertySet* propSet)
+    : m_pimpl(new ColorMapperContinuousPropertyHandlerPrivate(propSet))
 {
 }
 

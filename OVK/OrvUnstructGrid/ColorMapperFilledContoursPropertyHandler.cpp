@@ -7,14 +7,16 @@
 namespace orv {
 namespace ug {
 
-class ColorMapperFilledContoursPropertyHandlerPrivate : public PropertyHandlerRecord<ColorMapperFilledContoursPropertyHandlerPrivate, 9>
+class ColorMapperFilledContoursPropertyHandlerPrivate
+    : public PropertyHandlerRecord<ColorMapperFilledContoursPropertyHandlerPrivate, 9>
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = ColorMapperFilledContoursPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_ColorMapperFilledContours::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = ColorMapperFilledContoursPropertyHandler;
         switch (key)
@@ -33,7 +35,8 @@ public:
     }
 };
 
-ColorMapperFilledContoursPropertyHandler::ColorMapperFilledContoursPropertyHandler(PropertySet* propSet) : m_pimpl(new ColorMapperFilledContoursPropertyHandlerPrivate(propSet))
+ColorMapperFilledContoursPropertyHandler::ColorMapperFilledContoursPropertyHandler(PropertySet* propSet)
+    : m_pimpl(new ColorMapperFilledContoursPropertyHandlerPrivate(propSet))
 {
 }
 

@@ -7,14 +7,16 @@
 namespace orv {
 namespace ug {
 
-class ColorMapperFilledContoursUniformPropertyHandlerPrivate : public PropertyHandlerRecord<ColorMapperFilledContoursUniformPropertyHandlerPrivate, 11>
+class ColorMapperFilledContoursUniformPropertyHandlerPrivate
+    : public PropertyHandlerRecord<ColorMapperFilledContoursUniformPropertyHandlerPrivate, 11>
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = ColorMapperFilledContoursUniformPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_ColorMapperFilledContoursUniform::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = ColorMapperFilledContoursUniformPropertyHandler;
         switch (key)
@@ -35,7 +37,8 @@ public:
     }
 };
 
-ColorMapperFilledContoursUniformPropertyHandler::ColorMapperFilledContoursUniformPropertyHandler(PropertySet* propSet) : m_pimpl(new ColorMapperFilledContoursUniformPropertyHandlerPrivate(propSet))
+ColorMapperFilledContoursUniformPropertyHandler::ColorMapperFilledContoursUniformPropertyHandler(PropertySet* propSet)
+    : m_pimpl(new ColorMapperFilledContoursUniformPropertyHandlerPrivate(propSet))
 {
 }
 

@@ -38,7 +38,8 @@ public:
     explicit ColorMapperFilledContoursUniformPropertyHandler(PropertySet* propSet);
     ~ColorMapperFilledContoursUniformPropertyHandler();
     ColorMapperFilledContoursUniformPropertyHandler(const ColorMapperFilledContoursUniformPropertyHandler&) = delete;
-    ColorMapperFilledContoursUniformPropertyHandler& operator=(const ColorMapperFilledContoursUniformPropertyHandler&) = delete;
+    ColorMapperFilledContoursUniformPropertyHandler& operator=(const ColorMapperFilledContoursUniformPropertyHandler&) =
+        delete;
 
     // "color_mapper_filled_contours_uniform".
     static Str propertySetClassType();

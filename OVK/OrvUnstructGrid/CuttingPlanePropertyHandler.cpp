@@ -13,10 +13,11 @@ class CuttingPlanePropertyHandlerPrivate : public PropertyHandlerRecord<CuttingP
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = CuttingPlanePropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_CuttingPlane::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = CuttingPlanePropertyHandler;
         switch (key)
@@ -65,7 +66,8 @@ public:
     }
 };
 
-CuttingPlanePropertyHandler::CuttingPlanePropertyHandler(PropertySet* propSet) : m_pimpl(new CuttingPlanePropertyHandlerPrivate(propSet))
+CuttingPlanePropertyHandler::CuttingPlanePropertyHandler(PropertySet* propSet)
+    : m_pimpl(new CuttingPlanePropertyHandlerPrivate(propSet))
 {
 }
 
@@ -122,12 +124,14 @@ void CuttingPlanePropertyHandler::applyToCuttingPlane(CuttingPlane* plane) const
     if (reader.readBool(keys[VISIBLE], &flag)) plane->setVisible(flag);
     Vec3d vector;
     if (reader.readVec3d(keys[POINT], &vector) &&
-        !cuttingPlaneHandlerKeepsPrecomputed(*plane, cuttingPlaneHandlerSameVector(vector, plane->point()), reader, keys[POINT]))
+        !cuttingPlaneHandlerKeepsPrecomputed(*plane, cuttingPlaneHandlerSameVector(vector, plane->point()), reader,
+                                             keys[POINT]))
     {
         plane->setPoint(vector);
     }
     if (reader.readVec3d(keys[NORMAL], &vector) &&
-        !cuttingPlaneHandlerKeepsPrecomputed(*plane, cuttingPlaneHandlerSameVector(vector, plane->normal()), reader, keys[NORMAL]))
+        !cuttingPlaneHandlerKeepsPrecomputed(*plane, cuttingPlaneHandlerSameVector(vector, plane->normal()), reader,
+                                             keys[NORMAL]))
     {
         plane->setNormal(vector);
     }
@@ -206,7 +210,8 @@ void CuttingPlanePropertyHandler::applyToCuttingPlane(CuttingPlane* plane) const
     // The two vector flags have no setter of the plane: they live in its display attributes.
     XQCutPlaneAttributes* attributes = plane->internal_private()->m_xqAttributes.p();
     if (reader.readBool(CuttingPlanePropertyHandlerPrivate::showVectorsKey(), &flag)) attributes->showVectors = flag;
-    if (reader.readBool(CuttingPlanePropertyHandlerPrivate::showGridVectorsKey(), &flag)) attributes->showGridVectors = flag;
+    if (reader.readBool(CuttingPlanePropertyHandlerPrivate::showGridVectorsKey(), &flag))
+        attributes->showGridVectors = flag;
 }
 
 void CuttingPlanePropertyHandler::buildProperties(const CuttingPlane& plane)
@@ -235,7 +240,8 @@ void CuttingPlanePropertyHandler::buildProperties(const CuttingPlane& plane)
     const int drawStyle = static_cast<int>(plane.drawStyle());
     if (drawStyle >= 0 && drawStyle <= 4)
     {
-        setPropertyValue(DRAW_STYLE, Variant(CuttingPlanePropertyHandlerPrivate::drawStyleTexts()[static_cast<size_t>(drawStyle)]));
+        setPropertyValue(DRAW_STYLE,
+                         Variant(CuttingPlanePropertyHandlerPrivate::drawStyleTexts()[static_cast<size_t>(drawStyle)]));
     }
     setPropertyValue(OPACITY, Variant(plane.opacity()));
     setPropertyValue(SPECULAR_INTENSITY, Variant(plane.specularIntensity()));

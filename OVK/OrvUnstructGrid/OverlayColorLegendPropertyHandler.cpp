@@ -7,14 +7,16 @@
 namespace orv {
 namespace ug {
 
-class OverlayColorLegendPropertyHandlerPrivate : public PropertyHandlerRecord<OverlayColorLegendPropertyHandlerPrivate, 19>
+class OverlayColorLegendPropertyHandlerPrivate
+    : public PropertyHandlerRecord<OverlayColorLegendPropertyHandlerPrivate, 19>
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = OverlayColorLegendPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_OverlayColorLegend::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = OverlayColorLegendPropertyHandler;
         switch (key)
@@ -43,7 +45,8 @@ public:
     }
 };
 
-OverlayColorLegendPropertyHandler::OverlayColorLegendPropertyHandler(PropertySet* propSet) : m_pimpl(new OverlayColorLegendPropertyHandlerPrivate(propSet))
+OverlayColorLegendPropertyHandler::OverlayColorLegendPropertyHandler(PropertySet* propSet)
+    : m_pimpl(new OverlayColorLegendPropertyHandlerPrivate(propSet))
 {
 }
 

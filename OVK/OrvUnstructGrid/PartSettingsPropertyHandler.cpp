@@ -16,10 +16,11 @@ class PartSettingsPropertyHandlerPrivate : public PropertyHandlerRecord<PartSett
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = PartSettingsPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_PartSettings::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = PartSettingsPropertyHandler;
         switch (key)
@@ -113,11 +114,12 @@ public:
     static std::array<Str, 8> drawStyleTexts()
     {
         return {Str("surface"), Str("surface_mesh"), Str("surface_outline_mesh"), Str("line"),
-                Str("point"), Str("outline"), Str("hidden_line_removed"), Str("none")};
+                Str("point"),   Str("outline"),      Str("hidden_line_removed"),  Str("none")};
     }
 };
 
-PartSettingsPropertyHandler::PartSettingsPropertyHandler(PropertySet* propSet, ImageResources* imageResources) : m_pimpl(new PartSettingsPropertyHandlerPrivate(propSet, imageResources))
+PartSettingsPropertyHandler::PartSettingsPropertyHandler(PropertySet* propSet, ImageResources* imageResources)
+    : m_pimpl(new PartSettingsPropertyHandlerPrivate(propSet, imageResources))
 {
 }
 
@@ -204,7 +206,8 @@ void PartSettingsPropertyHandler::applyToPartSettings(PartSettings* settings) co
     if (reader.readBool(keys[ELEMENTSET_FILTERING_ENABLED], &flag)) settings->setElementSetFilteringEnabled(flag);
 
     // The older flag lifts the part by a fixed factor; an eye-lift factor of the set replaces it.
-    if (reader.readBool(PartSettingsPropertyHandlerPrivate::visualPriorityKey(), &flag)) settings->setEyeLiftFactor(flag ? 0.5f : 0.0f);
+    if (reader.readBool(PartSettingsPropertyHandlerPrivate::visualPriorityKey(), &flag))
+        settings->setEyeLiftFactor(flag ? 0.5f : 0.0f);
     if (reader.readFloat(keys[EYE_LIFT_FACTOR], &value)) settings->setEyeLiftFactor(value);
 
     PartSettingsTexture* texture = settings->textureSettings();

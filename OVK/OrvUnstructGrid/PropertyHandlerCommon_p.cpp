@@ -30,7 +30,8 @@ XQFxPropDef propertyHandlerEmptyDefinition()
     return XQFxPropDef(nullptr, zrf::Variant::INVALID, nullptr, nullptr, nullptr, false);
 }
 
-bool PropertyHandlerContext::decodeResultId(const PropertySet* propertySet, const PropertyHandlerKey& key, int* resultId)
+bool PropertyHandlerContext::decodeResultId(const PropertySet* propertySet, const PropertyHandlerKey& key,
+                                            int* resultId)
 {
     if (!propertySet) return false;
     const Variant value = propertySet->value(key.keyword);

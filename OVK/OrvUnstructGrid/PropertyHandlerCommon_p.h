@@ -1,8 +1,9 @@
 #pragma once
 
 // For use inside the SDK only: the shape every property handler shares. A handler's private part derives
-// from PropertyHandlerRecord over itself and the size of its key table and offers a static
-// keyEnumToPropDef(int) (the container property definition of each key) and a static classTypeString().
+// from PropertyHandlerRecord over itself and the size of its key table, names its handler's key enumeration
+// PropertyKey and offers a static keyEnumToPropDef(PropertyKey) (the container property definition of each
+// key) and a static classTypeString().
 // The keywords and value types of a handler are turned into SDK strings and types once per process; apply
 // operations read each key once through PropertyHandlerReader, which keeps values that are stored with
 // another type or that a target's setter would refuse by assertion away from the target.
@@ -86,7 +87,8 @@ private:
     {
         for (size_t i = 0; i < KeyCount; ++i)
         {
-            const XQFxPropDef definition = HandlerPrivate::keyEnumToPropDef(static_cast<int>(i));
+            const XQFxPropDef definition =
+                HandlerPrivate::keyEnumToPropDef(static_cast<typename HandlerPrivate::PropertyKey>(i));
             m_keys[i].text = definition.keyword() ? definition.keyword() : "";
             m_keys[i].keyword = Str(m_keys[i].text);
             m_keys[i].type = PropertyConvert::toVariantType(definition.valueType());
@@ -136,14 +138,15 @@ public:
     Variant propertyValue(int key) const
     {
         const PropertyHandlerKey* entry = keys().find(key);
-        if (!entry) HandlerPrivate::keyEnumToPropDef(key);
+        if (!entry) HandlerPrivate::keyEnumToPropDef(static_cast<typename HandlerPrivate::PropertyKey>(key));
         if (m_propertySet.isNull()) return Variant();
         return m_propertySet->value(entry ? entry->keyword : Str());
     }
 
     void setPropertyValue(int key, const Variant& data)
     {
-        const XQFxPropDef propDef = HandlerPrivate::keyEnumToPropDef(key);
+        const XQFxPropDef propDef =
+            HandlerPrivate::keyEnumToPropDef(static_cast<typename HandlerPrivate::PropertyKey>(key));
         ZRF_ASSERT(data.type() == PropertyConvert::toVariantType(propDef.valueType()));
         if (m_propertySet.isNull()) return;
         const PropertyHandlerKey* entry = keys().find(key);

@@ -11,10 +11,11 @@ class ResultSelectionPropertyHandlerPrivate : public PropertyHandlerRecord<Resul
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = ResultSelectionPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_ResultSelection::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = ResultSelectionPropertyHandler;
         switch (key)
@@ -31,7 +32,8 @@ public:
     }
 };
 
-ResultSelectionPropertyHandler::ResultSelectionPropertyHandler(PropertySet* propSet) : m_pimpl(new ResultSelectionPropertyHandlerPrivate(propSet))
+ResultSelectionPropertyHandler::ResultSelectionPropertyHandler(PropertySet* propSet)
+    : m_pimpl(new ResultSelectionPropertyHandlerPrivate(propSet))
 {
 }
 

@@ -16,10 +16,11 @@ class ScalarSettingsPropertyHandlerPrivate
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = ScalarSettingsPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_ScalarSettings::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = ScalarSettingsPropertyHandler;
         switch (key)
@@ -148,7 +149,8 @@ void ScalarSettingsPropertyHandler::applyToScalarSettings(ScalarSettings* settin
     }
 
     Color3f singleColor;
-    if (reader.readColor(keys[CONTOUR_LINES_SINGLE_COLOR], &singleColor)) settings->contourLines()->setSingleColor(singleColor);
+    if (reader.readColor(keys[CONTOUR_LINES_SINGLE_COLOR], &singleColor))
+        settings->contourLines()->setSingleColor(singleColor);
 }
 
 void ScalarSettingsPropertyHandler::buildProperties(const ScalarSettings& settings)
@@ -167,7 +169,8 @@ void ScalarSettingsPropertyHandler::buildProperties(const ScalarSettings& settin
     }
     const ContourLines* contourLines = settings.contourLines();
     const size_t levelCount = contourLines->levelCount();
-    const unsigned int levels = levelCount > static_cast<size_t>(UINT_MAX) ? UINT_MAX : static_cast<unsigned int>(levelCount);
+    const unsigned int levels =
+        levelCount > static_cast<size_t>(UINT_MAX) ? UINT_MAX : static_cast<unsigned int>(levelCount);
     setPropertyValue(NUM_CONTOUR_LEVELS, Variant(levels));
     setPropertyValue(CONTOUR_LINES_WIDTH, Variant(contourLines->lineWidth()));
     switch (contourLines->colorMode())

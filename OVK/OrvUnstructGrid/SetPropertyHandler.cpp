@@ -11,10 +11,11 @@ class SetPropertyHandlerPrivate : public PropertyHandlerRecord<SetPropertyHandle
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = SetPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_SetProperties::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = SetPropertyHandler;
         switch (key)

@@ -11,10 +11,11 @@ class StateSelectionPropertyHandlerPrivate : public PropertyHandlerRecord<StateS
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = StateSelectionPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_StateSelection::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = StateSelectionPropertyHandler;
         switch (key)
@@ -29,7 +30,8 @@ public:
     }
 };
 
-StateSelectionPropertyHandler::StateSelectionPropertyHandler(PropertySet* propSet) : m_pimpl(new StateSelectionPropertyHandlerPrivate(propSet))
+StateSelectionPropertyHandler::StateSelectionPropertyHandler(PropertySet* propSet)
+    : m_pimpl(new StateSelectionPropertyHandlerPrivate(propSet))
 {
 }
 

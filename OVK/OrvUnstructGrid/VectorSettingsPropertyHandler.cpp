@@ -14,10 +14,11 @@ class VectorSettingsPropertyHandlerPrivate : public PropertyHandlerRecord<Vector
 {
 public:
     using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = VectorSettingsPropertyHandler::PropertyKey;
 
     static const char* classTypeString() { return XQFxPC_VectorSettings::sm_classTypeString; }
 
-    static XQFxPropDef keyEnumToPropDef(int key)
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
     {
         using Keys = VectorSettingsPropertyHandler;
         switch (key)
@@ -45,7 +46,8 @@ public:
     }
 };
 
-VectorSettingsPropertyHandler::VectorSettingsPropertyHandler(PropertySet* propSet) : m_pimpl(new VectorSettingsPropertyHandlerPrivate(propSet))
+VectorSettingsPropertyHandler::VectorSettingsPropertyHandler(PropertySet* propSet)
+    : m_pimpl(new VectorSettingsPropertyHandlerPrivate(propSet))
 {
 }
 
@@ -88,8 +90,8 @@ namespace {
 
 // A pair of range keys of which at least one is present: the absent bound is 0.0 (minimum) or 1e300
 // (maximum). False when neither is present or when one was refused.
-bool vectorHandlerReadRange(PropertyHandlerReader& reader, const PropertyHandlerKey& minKey, const PropertyHandlerKey& maxKey,
-                            double* min, double* max)
+bool vectorHandlerReadRange(PropertyHandlerReader& reader, const PropertyHandlerKey& minKey,
+                            const PropertyHandlerKey& maxKey, double* min, double* max)
 {
     *min = 0.0;
     *max = 1e300;
@@ -143,7 +145,8 @@ void VectorSettingsPropertyHandler::applyToVectorSettings(VectorSettings* settin
     if (reader.readColor(keys[SINGLE_COLOR], &singleColor)) settings->setSingleVectorColor(singleColor);
 
     int lineWidth = 1;
-    if (reader.readIntAtLeast(keys[SIMPLE_VECTOR_LINE_WIDTH], 1, &lineWidth)) settings->setSimpleVectorLineWidth(lineWidth);
+    if (reader.readIntAtLeast(keys[SIMPLE_VECTOR_LINE_WIDTH], 1, &lineWidth))
+        settings->setSimpleVectorLineWidth(lineWidth);
 
     double min = 0.0;
     double max = 0.0;
@@ -157,9 +160,12 @@ void VectorSettingsPropertyHandler::applyToVectorSettings(VectorSettings* settin
     }
 
     double proportion = 0.0;
-    if (reader.readDouble(keys[ARROW_SHAFT_RELATIVE_RADIUS], &proportion)) settings->setArrowShaftRelativeRadius(proportion);
-    if (reader.readDouble(keys[ARROW_HEAD_RELATIVE_RADIUS], &proportion)) settings->setArrowHeadRelativeRadius(proportion);
-    if (reader.readDouble(keys[ARROW_HEAD_RELATIVE_LENGTH], &proportion)) settings->setArrowHeadRelativeLength(proportion);
+    if (reader.readDouble(keys[ARROW_SHAFT_RELATIVE_RADIUS], &proportion))
+        settings->setArrowShaftRelativeRadius(proportion);
+    if (reader.readDouble(keys[ARROW_HEAD_RELATIVE_RADIUS], &proportion))
+        settings->setArrowHeadRelativeRadius(proportion);
+    if (reader.readDouble(keys[ARROW_HEAD_RELATIVE_LENGTH], &proportion))
+        settings->setArrowHeadRelativeLength(proportion);
 
     bool flag = false;
     if (reader.readBool(keys[LOCAL_COORDINATES], &flag)) settings->setResultInLocalCoordinates(flag);
@@ -226,8 +232,9 @@ void VectorSettingsPropertyHandler::buildProperties(const VectorSettings& settin
     }
     setPropertyValue(DRAW_SKIPBY, Variant(settings.drawSkipBy()));
     const size_t maximumCount = settings.drawMaximumCount();
-    setPropertyValue(DRAW_MAX_COUNT,
-                     Variant(maximumCount > static_cast<size_t>(UINT_MAX) ? UINT_MAX : static_cast<unsigned int>(maximumCount)));
+    setPropertyValue(
+        DRAW_MAX_COUNT,
+        Variant(maximumCount > static_cast<size_t>(UINT_MAX) ? UINT_MAX : static_cast<unsigned int>(maximumCount)));
 }
 
 } // namespace ug

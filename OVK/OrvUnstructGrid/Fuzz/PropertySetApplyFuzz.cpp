@@ -98,7 +98,8 @@ bool PropertyFuzzMakeTargets()
     const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     image->setFromRgb(rgb, 2, 2);
     targets.images->addImageResource(Str("texture"), image.get());
-    return targets.model->scalarSettings(first_picture::NODE_SCALAR) && targets.model->vectorSettings(first_picture::VECTOR) &&
+    return targets.model->scalarSettings(first_picture::NODE_SCALAR) &&
+           targets.model->vectorSettings(first_picture::VECTOR) &&
            targets.model->partSettings(0, first_picture::BLOCK_PART);
 }
 
@@ -168,7 +169,8 @@ void PropertyFuzzBuild(const Target& target, orv::PropertySetCollection* collect
     collection->addPropertySet(set.get());
 }
 
-void PropertyFuzzWriteSeed(const std::string& folder, const std::string& name, const orv::PropertySetCollection& collection)
+void PropertyFuzzWriteSeed(const std::string& folder, const std::string& name,
+                           const orv::PropertySetCollection& collection)
 {
     zrf::ref<zrf::PropertySetCollection> sets = orv::PropertyConvert::toZrfPropertySetCollection(collection);
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
@@ -254,6 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
     PtrRef<orv::PropertySetCollection> collection = PropertyFuzzRead(data, size);
-    for (size_t i = 0; i < collection->count(); ++i) PropertyFuzzApply(collection->propertySet(i));
+    for (size_t i = 0; i < collection->count(); ++i)
+        PropertyFuzzApply(collection->propertySet(i));
     return 0;
 }

@@ -91,14 +91,16 @@ struct HandlerTestModel
 std::string handlerTestDifferences(const PropertySet& expected, const PropertySet& actual)
 {
     std::vector<Str> keys = expected.allKeys();
-    for (const Str& key : actual.allKeys()) keys.push_back(key);
+    for (const Str& key : actual.allKeys())
+        keys.push_back(key);
     std::string text;
     for (const Str& key : keys)
     {
         const Variant a = expected.value(key);
         const Variant b = actual.value(key);
         if (a == b) continue;
-        const std::string entry = key.toStdString() + "(" + std::to_string(a.type()) + "/" + std::to_string(b.type()) + ") ";
+        const std::string entry =
+            key.toStdString() + "(" + std::to_string(a.type()) + "/" + std::to_string(b.type()) + ") ";
         if (text.find(entry) == std::string::npos) text += entry;
     }
     return text;
@@ -140,7 +142,9 @@ PtrRef<PropertySet> handlerTestBuild(HandlerTestKind kind, HandlerTestTargets& t
     {
     case HANDLER_SCALAR: ScalarSettingsPropertyHandler(set.get()).buildProperties(*targets.grid.scalar()); break;
     case HANDLER_VECTOR: VectorSettingsPropertyHandler(set.get()).buildProperties(*targets.grid.vector()); break;
-    case HANDLER_PART: PartSettingsPropertyHandler(set.get(), targets.images.get()).buildProperties(*targets.grid.part()); break;
+    case HANDLER_PART:
+        PartSettingsPropertyHandler(set.get(), targets.images.get()).buildProperties(*targets.grid.part());
+        break;
     case HANDLER_PLANE: CuttingPlanePropertyHandler(set.get()).buildProperties(*targets.plane); break;
     }
     return set;
@@ -152,7 +156,9 @@ void handlerTestApply(HandlerTestKind kind, PropertySet* set, HandlerTestTargets
     {
     case HANDLER_SCALAR: ScalarSettingsPropertyHandler(set).applyToScalarSettings(targets.grid.scalar()); break;
     case HANDLER_VECTOR: VectorSettingsPropertyHandler(set).applyToVectorSettings(targets.grid.vector()); break;
-    case HANDLER_PART: PartSettingsPropertyHandler(set, targets.images.get()).applyToPartSettings(targets.grid.part()); break;
+    case HANDLER_PART:
+        PartSettingsPropertyHandler(set, targets.images.get()).applyToPartSettings(targets.grid.part());
+        break;
     case HANDLER_PLANE: CuttingPlanePropertyHandler(set).applyToCuttingPlane(targets.plane.get()); break;
     }
 }
@@ -243,13 +249,19 @@ TEST(PropertyHandlerTest, ClassTypesAreComparedExactly)
         std::function<bool(const PropertySet&)> isValid;
     };
     const std::vector<ClassTypeCase> cases = {
-        {"scalar_settings", ScalarSettingsPropertyHandler::propertySetClassType, ScalarSettingsPropertyHandler::isValidPropertySet},
-        {"vector_settings", VectorSettingsPropertyHandler::propertySetClassType, VectorSettingsPropertyHandler::isValidPropertySet},
-        {"part_settings", PartSettingsPropertyHandler::propertySetClassType, PartSettingsPropertyHandler::isValidPropertySet},
-        {"cutting_plane", CuttingPlanePropertyHandler::propertySetClassType, CuttingPlanePropertyHandler::isValidPropertySet},
-        {"result_selection", ResultSelectionPropertyHandler::propertySetClassType, ResultSelectionPropertyHandler::isValidPropertySet},
+        {"scalar_settings", ScalarSettingsPropertyHandler::propertySetClassType,
+         ScalarSettingsPropertyHandler::isValidPropertySet},
+        {"vector_settings", VectorSettingsPropertyHandler::propertySetClassType,
+         VectorSettingsPropertyHandler::isValidPropertySet},
+        {"part_settings", PartSettingsPropertyHandler::propertySetClassType,
+         PartSettingsPropertyHandler::isValidPropertySet},
+        {"cutting_plane", CuttingPlanePropertyHandler::propertySetClassType,
+         CuttingPlanePropertyHandler::isValidPropertySet},
+        {"result_selection", ResultSelectionPropertyHandler::propertySetClassType,
+         ResultSelectionPropertyHandler::isValidPropertySet},
         {"set_selection", SetPropertyHandler::propertySetClassType, SetPropertyHandler::isValidPropertySet},
-        {"state_selection", StateSelectionPropertyHandler::propertySetClassType, StateSelectionPropertyHandler::isValidPropertySet},
+        {"state_selection", StateSelectionPropertyHandler::propertySetClassType,
+         StateSelectionPropertyHandler::isValidPropertySet},
         {"color_mapper_filled_contours_uniform", ColorMapperFilledContoursUniformPropertyHandler::propertySetClassType,
          ColorMapperFilledContoursUniformPropertyHandler::isValidPropertySet},
         {"color_mapper_filled_contours", ColorMapperFilledContoursPropertyHandler::propertySetClassType,
@@ -297,24 +309,77 @@ TEST(PropertyHandlerTest, SetAccessUsesTheKeyTables)
         std::function<Variant(PropertySet*)> read;
     };
     const std::vector<KeyCase> keyCases = {
-        {"visible", Variant(false), [](PropertySet* s) { return CuttingPlanePropertyHandler(s).propertyValue(CuttingPlanePropertyHandler::VISIBLE); }},
-        {"normal", Variant(Vec3d(0, 0, 1)), [](PropertySet* s) { return CuttingPlanePropertyHandler(s).propertyValue(CuttingPlanePropertyHandler::NORMAL); }},
-        {"crinkle_cut_surface", Variant(true), [](PropertySet* s) { return CuttingPlanePropertyHandler(s).propertyValue(CuttingPlanePropertyHandler::CRINKLE_CUT_SURFACE); }},
-        {"draw_max_count", Variant(7u), [](PropertySet* s) { return VectorSettingsPropertyHandler(s).propertyValue(VectorSettingsPropertyHandler::DRAW_MAX_COUNT); }},
-        {"contour_lines_mode", Variant("single"), [](PropertySet* s) { return ScalarSettingsPropertyHandler(s).propertyValue(ScalarSettingsPropertyHandler::CONTOUR_LINES_COLOR_MODE); }},
-        {"show_complement", Variant(true), [](PropertySet* s) { return SetPropertyHandler(s).propertyValue(SetPropertyHandler::SET_MODE); }},
-        {"marker_position", Variant(std::vector<Variant>{Variant("above")}), [](PropertySet* s) { return OverlayColorLegendPropertyHandler(s).propertyValue(OverlayColorLegendPropertyHandler::COLOR_MARKER_POSITIONS); }},
-        {"visible", Variant(true), [](PropertySet* s) { return OverlayColorLegendPropertyHandler(s).propertyValue(OverlayColorLegendPropertyHandler::VISIBLE); }},
-        {"mode_shape_interpolate_scalars", Variant(true), [](PropertySet* s) { return StateSelectionPropertyHandler(s).propertyValue(StateSelectionPropertyHandler::MODE_SHAPE_INTERPOLATE_SCALARS); }},
-        {"per_part_fringes_result_ids", Variant(std::vector<Variant>{}), [](PropertySet* s) { return ResultSelectionPropertyHandler(s).propertyValue(ResultSelectionPropertyHandler::PER_PART_FRINGES_RESULT_IDS); }},
-        {"num_colors", Variant(5), [](PropertySet* s) { return ColorMapperFilledContoursUniformPropertyHandler(s).propertyValue(ColorMapperFilledContoursUniformPropertyHandler::NUM_COLORS); }},
-        {"level_values", Variant(std::vector<Variant>{Variant(1.0)}), [](PropertySet* s) { return ColorMapperFilledContoursPropertyHandler(s).propertyValue(ColorMapperFilledContoursPropertyHandler::LEVEL_VALUES); }},
-        {"colors_at_values", Variant(std::vector<Variant>{}), [](PropertySet* s) { return ColorMapperContinuousPropertyHandler(s).propertyValue(ColorMapperContinuousPropertyHandler::COLORS_AT_VALUES); }},
+        {"visible", Variant(false),
+         [](PropertySet* s) {
+             return CuttingPlanePropertyHandler(s).propertyValue(CuttingPlanePropertyHandler::VISIBLE);
+         }},
+        {"normal", Variant(Vec3d(0, 0, 1)),
+         [](PropertySet* s) {
+             return CuttingPlanePropertyHandler(s).propertyValue(CuttingPlanePropertyHandler::NORMAL);
+         }},
+        {"crinkle_cut_surface", Variant(true),
+         [](PropertySet* s) {
+             return CuttingPlanePropertyHandler(s).propertyValue(CuttingPlanePropertyHandler::CRINKLE_CUT_SURFACE);
+         }},
+        {"draw_max_count", Variant(7u),
+         [](PropertySet* s) {
+             return VectorSettingsPropertyHandler(s).propertyValue(VectorSettingsPropertyHandler::DRAW_MAX_COUNT);
+         }},
+        {"contour_lines_mode", Variant("single"),
+         [](PropertySet* s) {
+             return ScalarSettingsPropertyHandler(s).propertyValue(
+                 ScalarSettingsPropertyHandler::CONTOUR_LINES_COLOR_MODE);
+         }},
+        {"show_complement", Variant(true),
+         [](PropertySet* s) { return SetPropertyHandler(s).propertyValue(SetPropertyHandler::SET_MODE); }},
+        {"marker_position", Variant(std::vector<Variant>{Variant("above")}),
+         [](PropertySet* s) {
+             return OverlayColorLegendPropertyHandler(s).propertyValue(
+                 OverlayColorLegendPropertyHandler::COLOR_MARKER_POSITIONS);
+         }},
+        {"visible", Variant(true),
+         [](PropertySet* s) {
+             return OverlayColorLegendPropertyHandler(s).propertyValue(OverlayColorLegendPropertyHandler::VISIBLE);
+         }},
+        {"mode_shape_interpolate_scalars", Variant(true),
+         [](PropertySet* s) {
+             return StateSelectionPropertyHandler(s).propertyValue(
+                 StateSelectionPropertyHandler::MODE_SHAPE_INTERPOLATE_SCALARS);
+         }},
+        {"per_part_fringes_result_ids", Variant(std::vector<Variant>{}),
+         [](PropertySet* s) {
+             return ResultSelectionPropertyHandler(s).propertyValue(
+                 ResultSelectionPropertyHandler::PER_PART_FRINGES_RESULT_IDS);
+         }},
+        {"num_colors", Variant(5),
+         [](PropertySet* s) {
+             return ColorMapperFilledContoursUniformPropertyHandler(s).propertyValue(
+                 ColorMapperFilledContoursUniformPropertyHandler::NUM_COLORS);
+         }},
+        {"level_values", Variant(std::vector<Variant>{Variant(1.0)}),
+         [](PropertySet* s) {
+             return ColorMapperFilledContoursPropertyHandler(s).propertyValue(
+                 ColorMapperFilledContoursPropertyHandler::LEVEL_VALUES);
+         }},
+        {"colors_at_values", Variant(std::vector<Variant>{}),
+         [](PropertySet* s) {
+             return ColorMapperContinuousPropertyHandler(s).propertyValue(
+                 ColorMapperContinuousPropertyHandler::COLORS_AT_VALUES);
+         }},
     };
-    const char* const classTypes[] = {"cutting_plane", "cutting_plane", "cutting_plane", "vector_settings", "scalar_settings",
-                                      "set_selection", "overlay_color_legend", "overlay_color_legend", "state_selection",
-                                      "result_selection", "color_mapper_filled_contours_uniform",
-                                      "color_mapper_filled_contours", "color_mapper_continuous"};
+    const char* const classTypes[] = {"cutting_plane",
+                                      "cutting_plane",
+                                      "cutting_plane",
+                                      "vector_settings",
+                                      "scalar_settings",
+                                      "set_selection",
+                                      "overlay_color_legend",
+                                      "overlay_color_legend",
+                                      "state_selection",
+                                      "result_selection",
+                                      "color_mapper_filled_contours_uniform",
+                                      "color_mapper_filled_contours",
+                                      "color_mapper_continuous"};
     for (size_t i = 0; i < keyCases.size(); ++i)
     {
         SCOPED_TRACE(keyCases[i].keyword);
@@ -349,21 +414,27 @@ TEST(PropertyHandlerTest, ContextsDecodeOnlyFromTheirTypes)
         Variant value;
         bool decodes;
     };
-    const std::vector<ResultContextCase> resultCases = {
-        {"int", Variant(42), true}, {"absent", Variant(), false}, {"unsigned", Variant(42u), false}, {"string", Variant("42"), false}};
+    const std::vector<ResultContextCase> resultCases = {{"int", Variant(42), true},
+                                                        {"absent", Variant(), false},
+                                                        {"unsigned", Variant(42u), false},
+                                                        {"string", Variant("42"), false}};
     for (const ResultContextCase& c : resultCases)
     {
         SCOPED_TRACE(c.name);
-        const char* const types[] = {"scalar_settings", "vector_settings", "color_mapper_continuous", "overlay_color_legend"};
+        const char* const types[] = {"scalar_settings", "vector_settings", "color_mapper_continuous",
+                                     "overlay_color_legend"};
         for (const char* type : types)
         {
             PtrRef<PropertySet> set = new PropertySet(Str(type));
             if (c.value.isValid()) set->setValue(Str("context_result_id"), c.value);
             int resultId = -7;
             bool decoded = false;
-            if (std::string(type) == "scalar_settings") decoded = ScalarSettingsPropertyHandler(set.get()).decodeContext(&resultId);
-            else if (std::string(type) == "vector_settings") decoded = VectorSettingsPropertyHandler(set.get()).decodeContext(&resultId);
-            else if (std::string(type) == "color_mapper_continuous") decoded = ColorMapperContinuousPropertyHandler(set.get()).decodeContext(&resultId);
+            if (std::string(type) == "scalar_settings")
+                decoded = ScalarSettingsPropertyHandler(set.get()).decodeContext(&resultId);
+            else if (std::string(type) == "vector_settings")
+                decoded = VectorSettingsPropertyHandler(set.get()).decodeContext(&resultId);
+            else if (std::string(type) == "color_mapper_continuous")
+                decoded = ColorMapperContinuousPropertyHandler(set.get()).decodeContext(&resultId);
             else decoded = OverlayColorLegendPropertyHandler(set.get()).decodeContext(&resultId);
             EXPECT_EQ(c.decodes, decoded) << type;
             EXPECT_EQ(c.decodes ? 42 : -7, resultId) << type;
@@ -394,7 +465,8 @@ TEST(PropertyHandlerTest, ContextsDecodeOnlyFromTheirTypes)
         set->setValue(Str(c.partKey), c.partId);
         size_t geometryIndex = 9;
         int partId = -7;
-        EXPECT_EQ(c.decodes, PartSettingsPropertyHandler(set.get(), images.get()).decodeContext(&geometryIndex, &partId));
+        EXPECT_EQ(c.decodes,
+                  PartSettingsPropertyHandler(set.get(), images.get()).decodeContext(&geometryIndex, &partId));
         EXPECT_EQ(c.decodes ? 1u : 9u, geometryIndex);
         EXPECT_EQ(c.decodes ? 5 : -7, partId);
     }
@@ -420,30 +492,42 @@ TEST(PropertyHandlerTest, ApplyEdgeCases)
         std::vector<std::pair<const char*, Variant>> values;
         std::function<void(HandlerTestTargets&)> before;
         std::function<void(HandlerTestTargets&)> check;
-        const char* warning;  // expected warning, or null for none
+        const char* warning; // expected warning, or null for none
     };
     const std::vector<ApplyCase> cases = {
-        {"filter_min alone", HANDLER_SCALAR, {{"filter_min", Variant(1.0)}},
+        {"filter_min alone",
+         HANDLER_SCALAR,
+         {{"filter_min", Variant(1.0)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) { EXPECT_FALSE(t.grid.scalar()->isFringesElementFilteringEnabled()); },
          "Both FILTER_MIN and FILTER_MAX must be set"},
-        {"auto range mode compared exactly", HANDLER_SCALAR, {{"auto_range_mode", Variant("All_items")}},
+        {"auto range mode compared exactly",
+         HANDLER_SCALAR,
+         {{"auto_range_mode", Variant("All_items")}},
          [](HandlerTestTargets& t) { t.grid.scalar()->setAutoRangeMode(ScalarSettings::ALL_ITEMS); },
          [](HandlerTestTargets& t) { EXPECT_EQ(ScalarSettings::OFF, t.grid.scalar()->autoRangeMode()); },
          "Unknown value for AUTO_RANGE_MODE."},
-        {"contour lines mode lower-cased", HANDLER_SCALAR, {{"contour_lines_mode", Variant("SINGLE")}},
+        {"contour lines mode lower-cased",
+         HANDLER_SCALAR,
+         {{"contour_lines_mode", Variant("SINGLE")}},
          [](HandlerTestTargets& t) { t.grid.scalar()->contourLines()->setColorMode(ContourLines::COLOR_BY_SCALAR); },
          [](HandlerTestTargets& t) { EXPECT_EQ(ContourLines::SINGLE, t.grid.scalar()->contourLines()->colorMode()); },
          nullptr},
-        {"level count as int", HANDLER_SCALAR, {{"num_contour_levels", Variant(5)}},
+        {"level count as int",
+         HANDLER_SCALAR,
+         {{"num_contour_levels", Variant(5)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) { EXPECT_EQ(5u, t.grid.scalar()->contourLines()->levelCount()); },
          nullptr},
-        {"level count as unsigned int", HANDLER_SCALAR, {{"num_contour_levels", Variant(5u)}},
+        {"level count as unsigned int",
+         HANDLER_SCALAR,
+         {{"num_contour_levels", Variant(5u)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) { EXPECT_EQ(5u, t.grid.scalar()->contourLines()->levelCount()); },
          nullptr},
-        {"clamp maximum alone", HANDLER_VECTOR, {{"clamp_max_length", Variant(2.0)}},
+        {"clamp maximum alone",
+         HANDLER_VECTOR,
+         {{"clamp_max_length", Variant(2.0)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) {
              EXPECT_TRUE(t.grid.vector()->isClampingEnabled());
@@ -451,53 +535,75 @@ TEST(PropertyHandlerTest, ApplyEdgeCases)
              EXPECT_EQ(2.0, t.grid.vector()->clampingRangeMaximum());
          },
          nullptr},
-        {"clamp minimum alone", HANDLER_VECTOR, {{"clamp_min_length", Variant(1.0)}},
+        {"clamp minimum alone",
+         HANDLER_VECTOR,
+         {{"clamp_min_length", Variant(1.0)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) {
              EXPECT_EQ(1.0, t.grid.vector()->clampingRangeMinimum());
              EXPECT_EQ(1e300, t.grid.vector()->clampingRangeMaximum());
          },
          nullptr},
-        {"referenced nodes only negated", HANDLER_VECTOR, {{"show_on_referenced_nodes_only", Variant(true)}},
+        {"referenced nodes only negated",
+         HANDLER_VECTOR,
+         {{"show_on_referenced_nodes_only", Variant(true)}},
          [](HandlerTestTargets& t) { t.grid.vector()->setShowInteriorVectors(true); },
          [](HandlerTestTargets& t) { EXPECT_FALSE(t.grid.vector()->showInteriorVectors()); },
          nullptr},
-        {"draw style code 4", HANDLER_PART, {{"draw_style", Variant(4)}},
+        {"draw style code 4",
+         HANDLER_PART,
+         {{"draw_style", Variant(4)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) { EXPECT_EQ(PartSettings::HIDDEN_LINE_REMOVED, t.grid.part()->drawStyle()); },
          nullptr},
-        {"draw style code 0", HANDLER_PART, {{"draw_style", Variant(0)}},
+        {"draw style code 0",
+         HANDLER_PART,
+         {{"draw_style", Variant(0)}},
          [](HandlerTestTargets& t) { t.grid.part()->setDrawStyle(PartSettings::LINES); },
          [](HandlerTestTargets& t) { EXPECT_EQ(PartSettings::SURFACE, t.grid.part()->drawStyle()); },
          nullptr},
-        {"draw style code 9", HANDLER_PART, {{"draw_style", Variant(9)}},
+        {"draw style code 9",
+         HANDLER_PART,
+         {{"draw_style", Variant(9)}},
          [](HandlerTestTargets& t) { t.grid.part()->setDrawStyle(PartSettings::LINES); },
          [](HandlerTestTargets& t) { EXPECT_EQ(PartSettings::SURFACE, t.grid.part()->drawStyle()); },
          nullptr},
-        {"draw style text compared exactly", HANDLER_PART, {{"draw_style", Variant("Outline")}},
+        {"draw style text compared exactly",
+         HANDLER_PART,
+         {{"draw_style", Variant("Outline")}},
          [](HandlerTestTargets& t) { t.grid.part()->setDrawStyle(PartSettings::LINES); },
          [](HandlerTestTargets& t) { EXPECT_EQ(PartSettings::SURFACE, t.grid.part()->drawStyle()); },
          nullptr},
-        {"draw style text", HANDLER_PART, {{"draw_style", Variant("outline")}},
+        {"draw style text",
+         HANDLER_PART,
+         {{"draw_style", Variant("outline")}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) { EXPECT_EQ(PartSettings::OUTLINE, t.grid.part()->drawStyle()); },
          nullptr},
-        {"visual priority alone", HANDLER_PART, {{"visual_priority", Variant(true)}},
+        {"visual priority alone",
+         HANDLER_PART,
+         {{"visual_priority", Variant(true)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) { EXPECT_EQ(0.5f, t.grid.part()->eyeLiftFactor()); },
          nullptr},
-        {"eye lift factor wins", HANDLER_PART, {{"visual_priority", Variant(true)}, {"eye_lift_factor", Variant(0.25f)}},
+        {"eye lift factor wins",
+         HANDLER_PART,
+         {{"visual_priority", Variant(true)}, {"eye_lift_factor", Variant(0.25f)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) { EXPECT_EQ(0.25f, t.grid.part()->eyeLiftFactor()); },
          nullptr},
-        {"texture name without image", HANDLER_PART, {{"texture_image_name", Variant("missing")}},
+        {"texture name without image",
+         HANDLER_PART,
+         {{"texture_image_name", Variant("missing")}},
          [](HandlerTestTargets& t) {
              PtrRef<orv::Image> image = new orv::Image;
              t.images->addImageResource(Str("present"), image.get());
          },
          [](HandlerTestTargets& t) { EXPECT_EQ(nullptr, t.grid.part()->textureSettings()->image()); },
          nullptr},
-        {"texture name with image", HANDLER_PART, {{"texture_image_name", Variant("present")}},
+        {"texture name with image",
+         HANDLER_PART,
+         {{"texture_image_name", Variant("present")}},
          [](HandlerTestTargets& t) {
              PtrRef<orv::Image> image = new orv::Image;
              t.images->addImageResource(Str("present"), image.get());
@@ -506,22 +612,29 @@ TEST(PropertyHandlerTest, ApplyEdgeCases)
              EXPECT_EQ(t.images->imageResource(Str("present")), t.grid.part()->textureSettings()->image());
          },
          nullptr},
-        {"plane draw style point", HANDLER_PLANE, {{"draw_style", Variant("point")}},
+        {"plane draw style point",
+         HANDLER_PLANE,
+         {{"draw_style", Variant("point")}},
          [](HandlerTestTargets& t) { t.plane->setDrawStyle(CuttingPlane::LINES); },
          [](HandlerTestTargets& t) { EXPECT_EQ(CuttingPlane::LINES, t.plane->drawStyle()); },
          nullptr},
-        {"plane draw style lower-cased", HANDLER_PLANE, {{"draw_style", Variant("Surface_Mesh")}},
+        {"plane draw style lower-cased",
+         HANDLER_PLANE,
+         {{"draw_style", Variant("Surface_Mesh")}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) { EXPECT_EQ(CuttingPlane::SURFACE_MESH, t.plane->drawStyle()); },
          nullptr},
-        {"plane vector flags", HANDLER_PLANE, {{"show_vectors", Variant(true)}, {"show_grid_vectors", Variant(false)}},
+        {"plane vector flags",
+         HANDLER_PLANE,
+         {{"show_vectors", Variant(true)}, {"show_grid_vectors", Variant(false)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) {
              EXPECT_TRUE(t.plane->internal_private()->m_xqAttributes->showVectors);
              EXPECT_FALSE(t.plane->internal_private()->m_xqAttributes->showGridVectors);
          },
          nullptr},
-        {"plane vector flags after the map vector", HANDLER_PLANE,
+        {"plane vector flags after the map vector",
+         HANDLER_PLANE,
          {{"map_vector_result_id", Variant(first_picture::VECTOR)}, {"show_grid_vectors", Variant(false)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) {
@@ -529,7 +642,9 @@ TEST(PropertyHandlerTest, ApplyEdgeCases)
              EXPECT_FALSE(t.plane->internal_private()->m_xqAttributes->showGridVectors);
          },
          nullptr},
-        {"plane grid spacing alone", HANDLER_PLANE, {{"vector_grid_spacing", Variant(0.5)}},
+        {"plane grid spacing alone",
+         HANDLER_PLANE,
+         {{"vector_grid_spacing", Variant(0.5)}},
          [](HandlerTestTargets&) {},
          [](HandlerTestTargets& t) {
              EXPECT_EQ(CuttingPlane::RELATIVE, t.plane->vectorGridSpacingMode());
@@ -544,7 +659,8 @@ TEST(PropertyHandlerTest, ApplyEdgeCases)
         ASSERT_NE(nullptr, targets.grid.scalar());
         c.before(targets);
         PtrRef<PropertySet> set = new PropertySet(Str(HANDLER_TEST_KIND_NAMES[c.kind]));
-        for (const auto& value : c.values) set->setValue(Str(value.first), value.second);
+        for (const auto& value : c.values)
+            set->setValue(Str(value.first), value.second);
         zrf::LogCaptureScope capture;
         handlerTestApply(c.kind, set.get(), targets);
         c.check(targets);
@@ -596,7 +712,8 @@ TEST(PropertyHandlerTest, BuildThenApplyReproducesTheSettings)
     EXPECT_EQ(Variant(0.5), vector->value(Str("filter_min_length")));
     PtrRef<PropertySet> part = handlerTestBuild(HANDLER_PART, targets);
     EXPECT_EQ(Variant("surface_outline_mesh"), part->value(Str("draw_style")));
-    EXPECT_EQ(Variant(Str::numberFromAddress(targets.grid.part()->textureSettings()->image())), part->value(Str("texture_image_name")));
+    EXPECT_EQ(Variant(Str::numberFromAddress(targets.grid.part()->textureSettings()->image())),
+              part->value(Str("texture_image_name")));
     PtrRef<PropertySet> plane = handlerTestBuild(HANDLER_PLANE, targets);
     EXPECT_EQ(Variant("absolute"), plane->value(Str("vector_grid_spacing_mode")));
     EXPECT_FALSE(plane->value(Str("show_vectors")).isValid());
@@ -620,24 +737,30 @@ TEST(PropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
         {HANDLER_SCALAR, "filter_min", Variant(1), "Wrong value type for filter_min."},
         {HANDLER_SCALAR, "num_contour_levels", Variant("5"), "Wrong value type for num_contour_levels."},
         {HANDLER_SCALAR, "num_contour_levels", Variant(-5), "Invalid value for num_contour_levels."},
-        {HANDLER_SCALAR, "contour_lines_single_color", Variant(outOfRange), "Invalid value for contour_lines_single_color."},
-        {HANDLER_SCALAR, "contour_lines_single_color", Variant(notANumber), "Invalid value for contour_lines_single_color."},
+        {HANDLER_SCALAR, "contour_lines_single_color", Variant(outOfRange),
+         "Invalid value for contour_lines_single_color."},
+        {HANDLER_SCALAR, "contour_lines_single_color", Variant(notANumber),
+         "Invalid value for contour_lines_single_color."},
         {HANDLER_SCALAR, "filter_max", Variant(HANDLER_TEST_NAN), "Invalid value for filter_max."},
         {HANDLER_VECTOR, "single_color", Variant(negative), "Invalid value for single_color."},
         {HANDLER_VECTOR, "simple_vector_line_width", Variant(0), "Invalid value for simple_vector_line_width."},
         {HANDLER_VECTOR, "simple_vector_line_width", Variant(2u), "Wrong value type for simple_vector_line_width."},
-        {HANDLER_VECTOR, "arrow_head_relative_length", Variant(HANDLER_TEST_NAN), "Invalid value for arrow_head_relative_length."},
-        {HANDLER_VECTOR, "clamp_max_length", Variant(static_cast<double>(HANDLER_TEST_INF)), "Invalid value for clamp_max_length."},
+        {HANDLER_VECTOR, "arrow_head_relative_length", Variant(HANDLER_TEST_NAN),
+         "Invalid value for arrow_head_relative_length."},
+        {HANDLER_VECTOR, "clamp_max_length", Variant(static_cast<double>(HANDLER_TEST_INF)),
+         "Invalid value for clamp_max_length."},
         {HANDLER_VECTOR, "scale_factor", Variant(2.0f), "Wrong value type for scale_factor."},
         {HANDLER_PART, "color", Variant(outOfRange), "Invalid value for color."},
         {HANDLER_PART, "specular_intensity", Variant(1.5f), "Invalid value for specular_intensity."},
-        {HANDLER_PART, "specular_intensity", Variant(static_cast<float>(HANDLER_TEST_NAN)), "Invalid value for specular_intensity."},
+        {HANDLER_PART, "specular_intensity", Variant(static_cast<float>(HANDLER_TEST_NAN)),
+         "Invalid value for specular_intensity."},
         {HANDLER_PART, "opacity", Variant(static_cast<float>(HANDLER_TEST_NAN)), "Invalid value for opacity."},
         {HANDLER_PART, "eye_lift_factor", Variant(HANDLER_TEST_INF), "Invalid value for eye_lift_factor."},
         {HANDLER_PART, "draw_style", Variant(true), "Wrong value type for draw_style."},
         {HANDLER_PART, "visible", Variant(1), "Wrong value type for visible."},
         {HANDLER_PART, "visual_priority", Variant(1.0f), "Wrong value type for visual_priority."},
-        {HANDLER_PART, "texture_repeat_factor", Variant(static_cast<float>(HANDLER_TEST_NAN)), "Invalid value for texture_repeat_factor."},
+        {HANDLER_PART, "texture_repeat_factor", Variant(static_cast<float>(HANDLER_TEST_NAN)),
+         "Invalid value for texture_repeat_factor."},
         {HANDLER_PLANE, "surface_color", Variant(outOfRange), "Invalid value for surface_color."},
         {HANDLER_PLANE, "specular_intensity", Variant(-0.5f), "Invalid value for specular_intensity."},
         {HANDLER_PLANE, "normal", Variant(Vec3d(HANDLER_TEST_NAN, 0.0, 1.0)), "Invalid value for normal."},
@@ -646,8 +769,10 @@ TEST(PropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
         {HANDLER_PLANE, "show_grid_vectors", Variant(0), "Wrong value type for show_grid_vectors."},
     };
     // One good key per kind, applied beside the refused one.
-    const std::pair<const char*, Variant> goodKeys[] = {
-        {"node_average", Variant(true)}, {"local_coordinates", Variant(false)}, {"lighting", Variant(false)}, {"clip_model", Variant(true)}};
+    const std::pair<const char*, Variant> goodKeys[] = {{"node_average", Variant(true)},
+                                                        {"local_coordinates", Variant(false)},
+                                                        {"lighting", Variant(false)},
+                                                        {"clip_model", Variant(true)}};
 
     const zrf::Assert::ScopedFailedAction throwAction(zrf::Assert::THROW_EXCEPTION);
     for (const RefusedCase& c : cases)
@@ -667,7 +792,10 @@ TEST(PropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
 
         PtrRef<PropertySet> after = handlerTestBuild(c.kind, targets);
         EXPECT_TRUE(*expected == *after) << handlerTestDifferences(*expected, *after);
-        if (planeFlag) EXPECT_TRUE(targets.plane->internal_private()->m_xqAttributes->showGridVectors);
+        if (planeFlag)
+        {
+            EXPECT_TRUE(targets.plane->internal_private()->m_xqAttributes->showGridVectors);
+        }
         const std::vector<zrf::String> messages = capture.messages();
         ASSERT_EQ(1u, messages.size());
         EXPECT_EQ(std::string(c.warning), messages[0].toStdString());
@@ -705,14 +833,21 @@ TEST(PropertyHandlerTest, PrecomputedPlaneKeepsWhatItsSettersRefuse)
         expected->setValue(Str("opacity"), Variant(0.5f));
         PtrRef<PropertySet> set = new PropertySet(Str("cutting_plane"));
         set->setValue(Str(c.keyword), c.value);
-        if (std::string(c.keyword) == "vector_grid_spacing") set->setValue(Str("vector_grid_spacing_mode"), Variant("absolute"));
+        if (std::string(c.keyword) == "vector_grid_spacing")
+            set->setValue(Str("vector_grid_spacing_mode"), Variant("absolute"));
         set->setValue(Str("opacity"), Variant(0.5f));
         zrf::LogCaptureScope capture;
         EXPECT_NO_THROW(CuttingPlanePropertyHandler(set.get()).applyToCuttingPlane(targets.plane.get()));
         PtrRef<PropertySet> after = handlerTestBuild(HANDLER_PLANE, targets);
         EXPECT_TRUE(*expected == *after) << handlerTestDifferences(*expected, *after);
-        if (c.warning) EXPECT_TRUE(ugLogged(capture, c.warning));
-        else EXPECT_TRUE(capture.messages().empty());
+        if (c.warning)
+        {
+            EXPECT_TRUE(ugLogged(capture, c.warning));
+        }
+        else
+        {
+            EXPECT_TRUE(capture.messages().empty());
+        }
         EXPECT_FALSE(handlerTestHasAssertLine(capture));
     }
 }
