@@ -105,8 +105,8 @@ public:
     // The group shows traces stored in the result file.
     bool isPrecomputed() const;
 
-    // Time range of all particle traces of a frame of the model: 1e300 and -1e300 for a frame without
-    // traces, the largest double for a group in no model.
+    // Time range of all particle traces (of every group) of a frame of the model: 1e300 and -1e300 for a
+    // frame without traces, the largest double for a group in no model or a frame the model does not have.
     double minimumTraceTime(size_t frameIndex) const;
     double maximumTraceTime(size_t frameIndex) const;
 
