@@ -73,6 +73,30 @@ bool cuttingPlaneSamplePieces(const XQDisplayCutPlane& display, size_t triangleI
     return false;
 }
 
+// The split map of a piece whose per-node values belong to its unsplit vertices, or null: its values are
+// handed out one per current (split) vertex.
+const zrf::Array<unsigned int>* cuttingPlaneNodeSplitMap(const XQFeatureExtractionResult& piece, XQFEMResultMappingType mapping)
+{
+    if (mapping != XQFEM_RESMAPPING_NODES || !piece.m_splittedNodes) return nullptr;
+    return piece.m_splittedVertexSourceIndices.p();
+}
+
+size_t cuttingPlaneScalarCount(const XQFeatureExtractionResult& piece)
+{
+    const XQDataPartScalarResult* result = piece.m_mapScalarResult;
+    if (!result || !result->GetResults()) return 0;
+    const zrf::Array<unsigned int>* splitMap = cuttingPlaneNodeSplitMap(piece, result->GetResultMapping());
+    return splitMap ? splitMap->size() : static_cast<size_t>(result->GetResults()->GetNumItems());
+}
+
+size_t cuttingPlaneVectorCount(const XQFeatureExtractionResult& piece)
+{
+    const XQDataPartVectorResult* result = piece.m_mapVectorResult;
+    if (!result || !result->GetVectors()) return 0;
+    const zrf::Array<unsigned int>* splitMap = cuttingPlaneNodeSplitMap(piece, result->GetResultMapping());
+    return splitMap ? splitMap->size() : static_cast<size_t>(result->GetVectors()->GetNumItems());
+}
+
 bool cuttingPlaneVectorDefined(const XQVector& v)
 {
     return v.x <= CUTTING_PLANE_UNDEFINED_LIMIT && v.y <= CUTTING_PLANE_UNDEFINED_LIMIT &&
@@ -448,11 +472,8 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
         }
         if (piece.m_lines.notNull()) lineIndexCount += piece.m_lines->size();
         if (vertices) vertexCount += vertices->size();
-        if (piece.m_mapScalarResult && piece.m_mapScalarResult->GetResults())
-        {
-            scalarCount += static_cast<size_t>(piece.m_mapScalarResult->GetResults()->GetNumItems());
-        }
-        if (piece.m_mapVectorResult) vectorCount += static_cast<size_t>(piece.m_mapVectorResult->GetNumVectors());
+        scalarCount += cuttingPlaneScalarCount(piece);
+        vectorCount += cuttingPlaneVectorCount(piece);
     }
     const bool withPartIndices = partId == -1;
     out.m_triangles.reserve(out.m_triangles.size() + triangleIndexCount);
@@ -530,17 +551,41 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
             }
         }
 
+        // Per-node values of a split piece, one per split vertex (its unsplit vertex's value); other
+        // mappings as the piece holds them.
         if (piece.m_mapScalarResult && piece.m_mapScalarResult->GetResults())
         {
             const XQRealArray& values = *piece.m_mapScalarResult->GetResults();
-            out.m_scalarResults.insert(out.m_scalarResults.end(), values.GetData(), values.GetData() + values.GetNumItems());
+            if (const zrf::Array<unsigned int>* splitMap = cuttingPlaneNodeSplitMap(piece, piece.m_mapScalarResult->GetResultMapping()))
+            {
+                for (size_t v = 0; v < splitMap->size(); ++v)
+                {
+                    const unsigned int source = (*splitMap)[v];
+                    out.m_scalarResults.push_back(source < static_cast<unsigned int>(values.GetNumItems()) ? values[static_cast<int>(source)]
+                                                                                                     : std::numeric_limits<double>::max());
+                }
+            }
+            else
+            {
+                out.m_scalarResults.insert(out.m_scalarResults.end(), values.GetData(), values.GetData() + values.GetNumItems());
+            }
         }
         if (piece.m_mapVectorResult && piece.m_mapVectorResult->GetVectors())
         {
             const XQVectorArray& vectors = *piece.m_mapVectorResult->GetVectors();
-            for (int v = 0; v < vectors.GetNumItems(); ++v)
+            if (const zrf::Array<unsigned int>* splitMap = cuttingPlaneNodeSplitMap(piece, piece.m_mapVectorResult->GetResultMapping()))
             {
-                out.m_vectorResults.push_back(Convert::toVec3d(vectors[v]));
+                for (size_t v = 0; v < splitMap->size(); ++v)
+                {
+                    const unsigned int source = (*splitMap)[v];
+                    out.m_vectorResults.push_back(source < static_cast<unsigned int>(vectors.GetNumItems())
+                                                      ? Convert::toVec3d(vectors[static_cast<int>(source)])
+                                                      : UNDEFINED_VECTOR);
+                }
+            }
+            else
+            {
+                for (int v = 0; v < vectors.GetNumItems(); ++v) out.m_vectorResults.push_back(Convert::toVec3d(vectors[v]));
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "OrvUnstructGrid/CuttingPlaneAnimation.h"
 
 #include "OrvUnstructGrid/CuttingPlaneAnimation_p.h"
-#include "OrvUnstructGrid/UnstructGridModel_p.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include "LibCore/zrfAssert.h"
 
@@ -14,7 +14,7 @@ UnstructGridModel* cuttingPlaneAnimationCheckedModel(UnstructGridModel* model, s
 {
     ZRF_ASSERT_MSG(model, "The model parameter cannot be NULL");
     if (!model) return nullptr;
-    ZRF_ASSERT_MSG(cuttingPlaneIndex < model->internal_private()->m_cuttingPlanes.size(), "Illegal cutting plane index");
+    ZRF_ASSERT_MSG(cuttingPlaneIndex < model->cuttingPlaneCount(), "Illegal cutting plane index");
     return model;
 }
 

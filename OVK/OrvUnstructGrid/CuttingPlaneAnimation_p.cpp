@@ -1,5 +1,6 @@
 #include "OrvUnstructGrid/CuttingPlaneAnimation_p.h"
 
+#include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/UnstructGridModel_p.h"
 
 #include "OrvCore/BoundingBox.h"
@@ -20,8 +21,9 @@ CuttingPlaneAnimationPrivate::CuttingPlaneAnimationPrivate(UnstructGridModel* mo
     : m_model(model), m_cuttingPlaneIndex(cuttingPlaneIndex)
 {
     if (!model) return;
-    const auto& planes = model->internal_private()->m_cuttingPlanes;
-    ZRF_ASSERT(cuttingPlaneIndex < planes.size() && planes[cuttingPlaneIndex].get());
+    const CuttingPlane* cuttingPlane =
+        cuttingPlaneIndex < model->cuttingPlaneCount() ? model->cuttingPlane(cuttingPlaneIndex) : nullptr;
+    ZRF_ASSERT(cuttingPlane);
     const BoundingBox box = model->boundingBox();
     if (box.isValid()) m_perFrameDistance = box.extent().length() / static_cast<double>(m_frameCount);
 }

@@ -34,9 +34,10 @@ public:
     void allTriangles(std::vector<unsigned int>* triangles) const;
     // Vertex positions (a piece's split vertices when it was split).
     void allVertices(std::vector<Vec3d>* vertices) const;
-    // The pieces' mapped scalar values, piece after piece, in the mapping of each piece's result.
+    // The pieces' mapped scalar values, piece after piece: one per vertex for a per-node result, else in the
+    // mapping of the piece's result (per triangle then per line, or per triangle corner then per line end).
     void allScalarResults(std::vector<double>* scalarResult) const;
-    // The pieces' mapped vectors, piece after piece.
+    // The pieces' mapped vectors, piece after piece, likewise.
     void allVectorResults(std::vector<Vec3d>* vectorResult) const;
     // Per triangle: the index of the element of its part that produced it.
     void allTrianglesSourceElementIndices(std::vector<size_t>* elementIndices) const;

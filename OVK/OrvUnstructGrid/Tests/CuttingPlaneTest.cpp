@@ -1,0 +1,826 @@
+// Cutting planes: defaults, setters and their refusals, per-frame matrices, queries outside a model, section
+// completion over the container fixture A, sampling and section data over the first-picture block (plane
+// y = 5 mapping s = x), source part indices and geometry filters over the test reader's three parts, and the
+// plane animation (default distance, frame count, moved frames, the two refused cases).
+
+#include "OrvUnstructGrid/CuttingPlane.h"
+#include "OrvUnstructGrid/CuttingPlaneAnimation.h"
+#include "OrvUnstructGrid/CuttingPlaneData.h"
+#include "OrvUnstructGrid/CuttingPlaneData_p.h"
+#include "OrvUnstructGrid/CuttingPlane_p.h"
+#include "OrvUnstructGrid/DataElements.h"
+#include "OrvUnstructGrid/DataGeometry.h"
+#include "OrvUnstructGrid/DataNodes.h"
+#include "OrvUnstructGrid/DataPart.h"
+#include "OrvUnstructGrid/DataSourceReader.h"
+#include "OrvUnstructGrid/DataSourceXQFx.h"
+#include "OrvUnstructGrid/Element.h"
+#include "OrvUnstructGrid/Error.h"
+#include "OrvUnstructGrid/HitItem.h"
+#include "OrvUnstructGrid/UnstructGridComponent.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include "GridModelTestSupport.h"
+#include "TestDataReader.h"
+#include "XqfxSourceTestFiles.h"
+
+#include "OrvCore/BoundingBox.h"
+#include "OrvCore/Color3f.h"
+#include "OrvCore/Constants.h"
+#include "OrvCore/CoreComponent.h"
+#include "OrvCore/InitializationOptions.h"
+#include "OrvCore/Instance.h"
+#include "OrvCore/Mat4d.h"
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Ray.h"
+#include "OrvCore/Str.h"
+#include "OrvCore/Vec3d.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+using orv::Color3f;
+using orv::Mat4d;
+using orv::PtrRef;
+using orv::Str;
+using orv::Vec3d;
+using namespace orv::ug;
+
+namespace {
+
+const double CUT_TEST_UNDEFINED = std::numeric_limits<double>::max();
+// Inverse-distance interpolation of s = x inside a section triangle of unit cells.
+const double CUT_TEST_SAMPLE_TOLERANCE = 0.15;
+
+PtrRef<orv::Instance> cutTestStartComponent()
+{
+    orv::InitializationOptions options;
+    options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
+    PtrRef<orv::Instance> instance = orv::CoreComponent::initialize(options);
+    UnstructGridComponent::initialize(instance.get());
+    return instance;
+}
+
+// The messages a step logged, in order.
+std::vector<std::string> cutTestMessages(const std::function<void()>& step)
+{
+    zrf::LogCaptureScope capture;
+    step();
+    std::vector<std::string> texts;
+    for (const zrf::String& message : capture.messages()) texts.push_back(message.toStdString());
+    return texts;
+}
+
+// The one message a step logged (an empty text when it logged none or several).
+std::string cutTestOnlyMessage(const std::function<void()>& step)
+{
+    const std::vector<std::string> messages = cutTestMessages(step);
+    return messages.size() == 1 ? messages[0] : std::string();
+}
+
+// A colour with any components (the constructor checks its own).
+Color3f cutTestColor(float r, float g, float b)
+{
+    Color3f color;
+    color.r() = r;
+    color.g() = g;
+    color.b() = b;
+    return color;
+}
+
+int cutTestVersion(const CuttingPlane& plane)
+{
+    return plane.internal_private()->m_xqParameters->GetVersion();
+}
+
+struct CutTestArrays
+{
+    explicit CutTestArrays(const CuttingPlaneData& data)
+    {
+        data.allTriangles(&triangles);
+        data.allVertices(&vertices);
+        data.allScalarResults(&scalars);
+        data.allVectorResults(&vectors);
+        data.allTrianglesSourceElementIndices(&triangleElements);
+        data.allTrianglesSourcePartIndices(&triangleParts);
+        data.allLines(&lines);
+        data.allLinesSourceElementIndices(&lineElements);
+        data.allLinesSourcePartIndices(&lineParts);
+        data.allOriginalTriangles(&unsplitTriangles, &unsplitVertices);
+    }
+
+    std::vector<unsigned int> triangles;
+    std::vector<Vec3d> vertices;
+    std::vector<double> scalars;
+    std::vector<Vec3d> vectors;
+    std::vector<size_t> triangleElements;
+    std::vector<size_t> triangleParts;
+    std::vector<unsigned int> lines;
+    std::vector<size_t> lineElements;
+    std::vector<size_t> lineParts;
+    std::vector<unsigned int> unsplitTriangles;
+    std::vector<Vec3d> unsplitVertices;
+};
+
+} // namespace
+
+TEST(CuttingPlane, NewPlaneHoldsTheDefaults)
+{
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    EXPECT_EQ(Vec3d(0, 0, 0), plane->point());
+    EXPECT_EQ(Vec3d(0, 0, 1), plane->normal());
+    EXPECT_DOUBLE_EQ(0.025, plane->vectorGridSpacing());
+    EXPECT_EQ(CuttingPlane::RELATIVE, plane->vectorGridSpacingMode());
+    EXPECT_EQ(CuttingPlane::SURFACE, plane->drawStyle());
+    EXPECT_TRUE(plane->visible());
+    EXPECT_FALSE(plane->highlight());
+    EXPECT_TRUE(plane->planeSurfaceVisible());
+    EXPECT_FALSE(plane->clipping());
+    EXPECT_EQ(1.0f, plane->opacity());
+    EXPECT_EQ(0.5f, plane->specularIntensity());
+    EXPECT_EQ(Color3f(1, 1, 1), plane->surfaceColor());
+    EXPECT_EQ(-1, plane->mapScalarResultId());
+    EXPECT_EQ(-1, plane->mapVectorResultId());
+    EXPECT_EQ(-1, plane->mapContourLinesResultId());
+    EXPECT_FALSE(plane->useSourcePartColor());
+    EXPECT_FALSE(plane->crinkleCutSurface());
+    EXPECT_FALSE(plane->gridLinesVisible());
+    EXPECT_FALSE(plane->projectVectorsOnPlane());
+    EXPECT_FALSE(plane->computeFromVisibleParts());
+    EXPECT_FALSE(plane->alsoComputeFromUndeformedModel());
+    EXPECT_FALSE(plane->isPrecomputed());
+    EXPECT_EQ(0u, plane->transformationMatrixFrameCount());
+
+    const CuttingPlanePrivate& d = *plane->internal_private();
+    EXPECT_EQ(-1, d.m_xqParameters->GetID());
+    EXPECT_EQ(XQString(L"Cutting plane"), d.m_xqParameters->GetDescription());
+    EXPECT_EQ(XQResultID(-1, -1), d.m_xqParameters->GetMapScalarID());
+    EXPECT_TRUE(d.m_xqParameters->GetUsePerNodeScalarResult());
+    EXPECT_FALSE(d.m_xqParameters->GetComputeGrid());
+    EXPECT_FALSE(d.m_xqAttributes->showVectors);
+    EXPECT_TRUE(d.m_xqAttributes->showGridVectors);
+    EXPECT_TRUE(d.m_frameSet.isNull());
+}
+
+TEST(CuttingPlane, SettersStoreTheirValues)
+{
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    plane->setPoint(Vec3d(1, 2, 3));
+    plane->setNormal(Vec3d(0, 2, 0));
+    EXPECT_EQ(Vec3d(1, 2, 3), plane->point());
+    // Stored as given, not normalised.
+    EXPECT_EQ(Vec3d(0, 2, 0), plane->normal());
+    plane->setVectorGridSpacing(CuttingPlane::ABSOLUTE, 0.75);
+    EXPECT_EQ(0.75, plane->vectorGridSpacing());
+    EXPECT_EQ(CuttingPlane::ABSOLUTE, plane->vectorGridSpacingMode());
+    plane->setSurfaceColor(Color3f(1, 0, 0));
+    EXPECT_EQ(Color3f(1, 0, 0), plane->surfaceColor());
+    plane->setOpacity(3.0f);
+    EXPECT_EQ(3.0f, plane->opacity());
+    plane->setSpecularIntensity(1.0f);
+    EXPECT_EQ(1.0f, plane->specularIntensity());
+    plane->setClipping(true);
+    plane->setHighlight(true);
+    plane->setVisible(false);
+    plane->setUseSourcePartColor(true);
+    plane->setCrinkleCutSurface(true);
+    plane->setGridLinesVisible(true);
+    plane->setProjectVectorsOnPlane(true);
+    plane->setComputeFromVisibleParts(true);
+    plane->setAlsoComputeFromUndeformedModel(true);
+    EXPECT_TRUE(plane->clipping() && plane->highlight() && !plane->visible() && plane->useSourcePartColor() &&
+                plane->crinkleCutSurface() && plane->gridLinesVisible() && plane->projectVectorsOnPlane() &&
+                plane->computeFromVisibleParts() && plane->alsoComputeFromUndeformedModel());
+    plane->setMapScalarResultId(4);
+    plane->setMapContourLinesResultId(6);
+    EXPECT_EQ(4, plane->mapScalarResultId());
+    EXPECT_EQ(6, plane->mapContourLinesResultId());
+    // Outside a model the sections stay open.
+    EXPECT_EQ(XQResultID(4, -1), plane->internal_private()->m_xqParameters->GetMapScalarID());
+
+    // A map vector switches the grid and its vectors on, none switches both off.
+    const CuttingPlanePrivate& d = *plane->internal_private();
+    plane->setMapVectorResultId(5);
+    EXPECT_EQ(5, plane->mapVectorResultId());
+    EXPECT_TRUE(d.m_xqParameters->GetComputeGrid());
+    EXPECT_TRUE(d.m_xqAttributes->showGridVectors);
+    plane->setMapVectorResultId(-1);
+    EXPECT_EQ(-1, plane->mapVectorResultId());
+    EXPECT_FALSE(d.m_xqParameters->GetComputeGrid());
+    EXPECT_FALSE(d.m_xqAttributes->showGridVectors);
+
+    // The surface flag always makes the plane be recomputed; an attribute does not.
+    int version = cutTestVersion(*plane);
+    plane->setPlaneSurfaceVisible(true);
+    EXPECT_EQ(version + 1, cutTestVersion(*plane));
+    plane->setPlaneSurfaceVisible(false);
+    EXPECT_FALSE(plane->planeSurfaceVisible());
+    EXPECT_EQ(version + 2, cutTestVersion(*plane));
+    version = cutTestVersion(*plane);
+    plane->setOpacity(0.5f);
+    plane->setNormal(Vec3d(0, 2, 0));
+    EXPECT_EQ(version, cutTestVersion(*plane));
+
+    // Draw styles above OUTLINE are ignored; a stored style outside the enumeration reads SURFACE.
+    plane->setDrawStyle(CuttingPlane::OUTLINE);
+    plane->setDrawStyle(static_cast<CuttingPlane::DrawStyle>(5));
+    EXPECT_EQ(CuttingPlane::OUTLINE, plane->drawStyle());
+    plane->setDrawStyle(CuttingPlane::LINES);
+    EXPECT_EQ(CuttingPlane::LINES, plane->drawStyle());
+    d.m_xqAttributes->drawStyle = 9;
+    EXPECT_EQ(CuttingPlane::SURFACE, plane->drawStyle());
+}
+
+TEST(CuttingPlane, PerFrameMatricesRoundTripAndAnIndexBeyondThemIsRefused)
+{
+    const zrf::Assert::ScopedFailedAction continueAction(zrf::Assert::CONTINUE);
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    Mat4d moved;
+    moved.setRowCol(1, 3, 2.5);
+    Mat4d scaled;
+    scaled.setRowCol(0, 0, 3.0);
+    plane->setPerFrameTransformationMatrices({moved, scaled});
+    ASSERT_EQ(2u, plane->transformationMatrixFrameCount());
+    EXPECT_EQ(moved, plane->frameTransformationMatrix(0));
+    EXPECT_EQ(scaled, plane->frameTransformationMatrix(1));
+
+    // Equal matrices still make the plane be recomputed.
+    const int version = cutTestVersion(*plane);
+    plane->setPerFrameTransformationMatrices({moved, scaled});
+    EXPECT_EQ(version + 1, cutTestVersion(*plane));
+
+    Mat4d answer;
+    EXPECT_EQ("ASSERT:  (frameIndex < static_cast<size_t>(m_pimpl->m_xqParameters->GetPerFrameTransformationMatrices()"
+              ".GetNumItems())) 'Invalid index'",
+              cutTestOnlyMessage([&] { answer = plane->frameTransformationMatrix(2); }));
+    EXPECT_TRUE(answer.isZero());
+
+    plane->setPerFrameTransformationMatrices({});
+    EXPECT_EQ(0u, plane->transformationMatrixFrameCount());
+}
+
+// A refused setter logs its assertion and changes nothing; on a precomputed plane a negative result id is
+// still accepted.
+TEST(CuttingPlane, RefusedSettersLogTheirAssertionAndChangeNothing)
+{
+    const zrf::Assert::ScopedFailedAction continueAction(zrf::Assert::CONTINUE);
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    plane->setMapScalarResultId(2);
+    plane->internal_private()->m_xqParameters->SetPrecomputed(true);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> step;
+        std::function<bool()> unchanged;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"point", [&] { plane->setPoint(Vec3d(1, 1, 1)); }, [&] { return plane->point() == Vec3d(0, 0, 0); },
+         "ASSERT:  (!isPrecomputed()) 'Cannot set the position of a precomputed cutting plane.'"},
+        {"normal", [&] { plane->setNormal(Vec3d(1, 0, 0)); }, [&] { return plane->normal() == Vec3d(0, 0, 1); },
+         "ASSERT:  (!isPrecomputed()) 'Cannot set the normal of a precomputed cutting plane.'"},
+        {"spacing", [&] { plane->setVectorGridSpacing(CuttingPlane::ABSOLUTE, 2.0); },
+         [&] { return plane->vectorGridSpacing() == 0.025 && plane->vectorGridSpacingMode() == CuttingPlane::RELATIVE; },
+         "ASSERT:  (!isPrecomputed()) 'Cannot set the grid spacing of a precomputed cutting plane.'"},
+        {"map scalar", [&] { plane->setMapScalarResultId(3); }, [&] { return plane->mapScalarResultId() == 2; },
+         "ASSERT:  (!isPrecomputed() || (resultId < 0)) 'Cannot set the map scalar of a precomputed cutting plane.'"},
+        {"map vector", [&] { plane->setMapVectorResultId(3); },
+         [&] { return plane->mapVectorResultId() == -1 && !plane->internal_private()->m_xqParameters->GetComputeGrid(); },
+         "ASSERT:  (!isPrecomputed() || (resultId < 0)) 'Cannot set the map vector of a precomputed cutting plane.'"},
+        {"contour lines", [&] { plane->setMapContourLinesResultId(3); }, [&] { return plane->mapContourLinesResultId() == -1; },
+         "ASSERT:  (!isPrecomputed() || (resultId < 0)) 'Cannot set the map contour lines of a precomputed cutting plane.'"},
+        {"colour", [&] { plane->setSurfaceColor(cutTestColor(1.5f, 0, 0)); }, [&] { return plane->surfaceColor() == Color3f(1, 1, 1); },
+         "ASSERT:  (color.isValid()) 'Invalid color specified. All components must be in the 0.0 to 1.0 range.'"},
+        {"specular", [&] { plane->setSpecularIntensity(std::nanf("")); }, [&] { return plane->specularIntensity() == 0.5f; },
+         "ASSERT:  ((intensity >= 0.0) && (intensity <= 1.0)) 'Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.'"},
+        {"specular above", [&] { plane->setSpecularIntensity(1.5f); }, [&] { return plane->specularIntensity() == 0.5f; },
+         "ASSERT:  ((intensity >= 0.0) && (intensity <= 1.0)) 'Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int version = cutTestVersion(*plane);
+        const std::vector<std::string> messages = cutTestMessages(c.step);
+        ASSERT_EQ(1u, messages.size()) << (messages.empty() ? std::string() : messages[0]);
+        EXPECT_EQ(std::string(c.message), messages[0]);
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_EQ(version, cutTestVersion(*plane));
+    }
+
+    // Negative ids are accepted on a precomputed plane; the per-frame matrices too.
+    EXPECT_TRUE(cutTestMessages([&] { plane->setMapScalarResultId(-1); }).empty());
+    EXPECT_EQ(-1, plane->mapScalarResultId());
+    EXPECT_TRUE(cutTestMessages([&] { plane->setPerFrameTransformationMatrices({Mat4d()}); }).empty());
+    EXPECT_EQ(1u, plane->transformationMatrixFrameCount());
+}
+
+TEST(CuttingPlane, QueriesOutsideAModelAndNullOutputsAreRefused)
+{
+    const zrf::Assert::ScopedFailedAction continueAction(zrf::Assert::CONTINUE);
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    plane->setMapScalarResultId(1);
+    const std::string notInModel =
+        "ASSERT:  (m_pimpl->m_frameSet.notNull()) 'Cannot get data from a cutting plane that is not in use by a UnstructGridModel'";
+
+    double value = 0.0;
+    EXPECT_EQ(notInModel, cutTestOnlyMessage([&] { value = plane->sampleScalarValue(1, Vec3d(), orv::UNDEFINED_SIZE_T); }));
+    EXPECT_EQ(CUT_TEST_UNDEFINED, value);
+    Vec3d vector;
+    EXPECT_EQ(notInModel, cutTestOnlyMessage([&] { vector = plane->sampleVector(1, Vec3d(), 0); }));
+    EXPECT_EQ(orv::UNDEFINED_VECTOR, vector);
+    CuttingPlaneData data;
+    EXPECT_EQ(notInModel, cutTestOnlyMessage([&] { plane->data(1, &data); }));
+    EXPECT_EQ(notInModel, cutTestOnlyMessage([&] { plane->partData(1, 0, 1, &data); }));
+    EXPECT_TRUE(data.internal_private()->m_vertices.empty());
+
+    // Each accessor names its parameter; allLines has always named it "triangles".
+    const std::vector<std::pair<std::string, std::function<void()>>> nullOutputs = {
+        {"triangles", [&] { data.allTriangles(nullptr); }},
+        {"vertices", [&] { data.allVertices(nullptr); }},
+        {"scalarResult", [&] { data.allScalarResults(nullptr); }},
+        {"vectorResult", [&] { data.allVectorResults(nullptr); }},
+        {"elementIndices", [&] { data.allTrianglesSourceElementIndices(nullptr); }},
+        {"partIndices", [&] { data.allTrianglesSourcePartIndices(nullptr); }},
+        {"triangles", [&] { data.allLines(nullptr); }},
+        {"elementIndices", [&] { data.allLinesSourceElementIndices(nullptr); }},
+        {"partIndices", [&] { data.allLinesSourcePartIndices(nullptr); }},
+    };
+    for (const auto& entry : nullOutputs)
+    {
+        EXPECT_EQ("ASSERT:  (" + entry.first + ") 'Parameter cannot be NULL'", cutTestOnlyMessage(entry.second));
+    }
+    std::vector<Vec3d> vertices{Vec3d(1, 2, 3)};
+    EXPECT_EQ("ASSERT:  (triangles && vertices) 'Parameters cannot be NULL'",
+              cutTestOnlyMessage([&] { data.allOriginalTriangles(nullptr, &vertices); }));
+    EXPECT_EQ(1u, vertices.size());
+}
+
+// Over the container fixture A (scalar 5 stored in sections 0 and 1): a map scalar set before the plane joins
+// the model keeps its open section, and takes the first listed section when it joins.
+TEST(CuttingPlaneModel, MapScalarTakesTheFirstListedSectionWhenThePlaneJoinsAModel)
+{
+    PtrRef<orv::Instance> instance = cutTestStartComponent();
+    const std::string path = xqfxsourcetest::SaveTemp(xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions()), "cut-sections-a");
+    ASSERT_FALSE(path.empty());
+    PtrRef<DataSourceXQFx> source = new DataSourceXQFx(1);
+    Error error;
+    ASSERT_TRUE(source->openCase(Str(path), 0, &error)) << error.errorCode();
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.get());
+
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    plane->setMapScalarResultId(5);
+    plane->setMapContourLinesResultId(5);
+    EXPECT_EQ(XQResultID(5, -1), plane->internal_private()->m_xqParameters->GetMapScalarID());
+    model->addCuttingPlane(plane.get());
+    EXPECT_EQ(XQResultID(5, 0), plane->internal_private()->m_xqParameters->GetMapScalarID());
+    // The contour-lines result is not completed by the plane.
+    EXPECT_EQ(XQResultID(5, -1), plane->internal_private()->m_xqParameters->GetContourLinesID());
+    // Setting it again in the model completes it at once.
+    plane->setMapScalarResultId(5);
+    EXPECT_EQ(XQResultID(5, 0), plane->internal_private()->m_xqParameters->GetMapScalarID());
+}
+
+namespace {
+
+// The first-picture block (x, y in [0, 10], z in [0, 2]; s = x per node) and shell (z = 3), states 1 and 2,
+// with the plane y = 5 mapping s.
+class CuttingPlaneModelTest : public testing::Test
+{
+protected:
+    CuttingPlaneModelTest()
+        : instance(cutTestStartComponent()), source(gridmodeltest::openFirstPictureSource()), model(new UnstructGridModel),
+          plane(new CuttingPlane)
+    {
+        model->setDataSource(source.get());
+        model->modelSpec().setStateIds({1, 2});
+        model->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
+        plane->setPoint(Vec3d(0, 5, 0));
+        plane->setNormal(Vec3d(0, 1, 0));
+        plane->setMapScalarResultId(first_picture::NODE_SCALAR);
+    }
+
+    bool update()
+    {
+        Error error;
+        return model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
+    }
+
+    XQFrameSet* frameSet() const { return model->internal_xqFrameSet(); }
+
+    PtrRef<orv::Instance> instance;
+    PtrRef<DataSourceXQF> source;
+    PtrRef<UnstructGridModel> model;
+    PtrRef<CuttingPlane> plane;
+};
+
+} // namespace
+
+
+// Sampling at (3.3, 5, 1) gives s = 3.3, found through the pick's triangle or by searching every triangle;
+// a state the model does not show and a plane without a map vector give the undefined value. The pieces
+// interpolate their corner values by inverse distance, so between corners at x = 3 and 4 the value is near
+// 3.3 (3.196), and exact at a corner.
+TEST_F(CuttingPlaneModelTest, SamplingReadsTheMappedScalarOfTheSection)
+{
+    ASSERT_TRUE(source.notNull());
+    model->addCuttingPlane(plane.get());
+    ASSERT_TRUE(update());
+
+    // The update computed the plane in the frame it shows; showing the other frame computes it there.
+    frameSet()->UpdateCutIsoParticle(-1);
+    const Vec3d point(3.3, 5, 1);
+    EXPECT_NEAR(3.3, plane->sampleScalarValue(1, point, orv::UNDEFINED_SIZE_T), CUT_TEST_SAMPLE_TOLERANCE);
+    EXPECT_NEAR(3.3, plane->sampleScalarValue(2, point, orv::UNDEFINED_SIZE_T), CUT_TEST_SAMPLE_TOLERANCE);
+    EXPECT_NEAR(3.0, plane->sampleScalarValue(1, Vec3d(3, 5, 1), orv::UNDEFINED_SIZE_T), 1e-9);
+
+    // The hit of a ray crossing the plane there names its triangle.
+    orv::Ray ray;
+    ray.setOrigin(Vec3d(3.3, 7, 1));
+    ray.setDirection(Vec3d(0, -1, 0));
+    HitItemCollection hits;
+    ASSERT_TRUE(model->rayIntersectAllHits(ray, &hits));
+    size_t triangle = orv::UNDEFINED_SIZE_T;
+    for (size_t i = 0; i < hits.count(); ++i)
+    {
+        if (hits.item(i).itemType() == HitItem::CUTTING_PLANE) triangle = hits.item(i).triangleIndex();
+    }
+    ASSERT_NE(orv::UNDEFINED_SIZE_T, triangle);
+    EXPECT_NEAR(3.3, plane->sampleScalarValue(1, point, triangle), CUT_TEST_SAMPLE_TOLERANCE);
+    EXPECT_EQ(plane->sampleScalarValue(1, point, orv::UNDEFINED_SIZE_T), plane->sampleScalarValue(1, point, triangle));
+
+    // The same triangle, located in the section data, holds the point.
+    CuttingPlaneData data;
+    plane->data(1, &data);
+    const CutTestArrays arrays(data);
+    ASSERT_LT(3 * triangle + 2, arrays.triangles.size());
+    double minX = 1e9, maxX = -1e9;
+    for (int c = 0; c < 3; ++c)
+    {
+        const Vec3d corner = arrays.vertices[arrays.triangles[3 * triangle + c]];
+        minX = std::min(minX, corner.x());
+        maxX = std::max(maxX, corner.x());
+    }
+    EXPECT_LE(minX, 3.3 + 1e-6);
+    EXPECT_GE(maxX, 3.3 - 1e-6);
+
+    EXPECT_EQ(CUT_TEST_UNDEFINED, plane->sampleScalarValue(7, point, orv::UNDEFINED_SIZE_T));
+    EXPECT_EQ(CUT_TEST_UNDEFINED, plane->sampleScalarValue(1, Vec3d(3.3, 4, 1), orv::UNDEFINED_SIZE_T));
+    // A triangle index beyond every piece finds nothing.
+    EXPECT_EQ(CUT_TEST_UNDEFINED, plane->sampleScalarValue(1, point, arrays.triangles.size()));
+    EXPECT_EQ(orv::UNDEFINED_VECTOR, plane->sampleVector(1, point, orv::UNDEFINED_SIZE_T));
+
+    // With the vector (1, 0, 0) mapped, the vector is sampled too.
+    plane->setMapVectorResultId(first_picture::VECTOR);
+    ASSERT_TRUE(update());
+    const Vec3d vector = plane->sampleVector(1, point, orv::UNDEFINED_SIZE_T);
+    EXPECT_NEAR(1.0, vector.x(), 1e-6);
+    EXPECT_NEAR(0.0, vector.y(), 1e-6);
+    EXPECT_NEAR(0.0, vector.z(), 1e-6);
+}
+
+// The section of the block (triangles) and of the shell (lines only): consistent indices, values per vertex of
+// the per-node scalar, the unsplit triangles over the block's vertices only, and a second state appended
+// behind the first.
+TEST_F(CuttingPlaneModelTest, SectionDataOfTwoStatesAccumulates)
+{
+    ASSERT_TRUE(source.notNull());
+    model->addCuttingPlane(plane.get());
+    ASSERT_TRUE(update());
+
+    CuttingPlaneData data;
+    // Showing each frame computes the plane there.
+    frameSet()->UpdateCutIsoParticle(-1);
+    plane->data(1, &data);
+    const CutTestArrays first(data);
+    ASSERT_FALSE(first.triangles.empty());
+    ASSERT_FALSE(first.lines.empty());
+    EXPECT_EQ(0u, first.triangles.size() % 3);
+    EXPECT_EQ(0u, first.lines.size() % 2);
+    for (unsigned int index : first.triangles) ASSERT_LT(index, first.vertices.size());
+    for (unsigned int index : first.lines) ASSERT_LT(index, first.vertices.size());
+    for (const Vec3d& vertex : first.vertices) EXPECT_NEAR(5.0, vertex.y(), 1e-5);
+    // s = x per node on the block: one value per vertex of the block's piece, equal to its x (the undefined
+    // top nodes of cell (6, 6) aside); the shell's piece maps no value.
+    const size_t blockVertices = static_cast<size_t>(
+        std::count_if(first.vertices.begin(), first.vertices.end(), [](const Vec3d& v) { return v.z() <= 2.0 + 1e-5; }));
+    ASSERT_EQ(blockVertices, first.scalars.size());
+    size_t undefined = 0;
+    for (size_t v = 0; v < first.scalars.size(); ++v)
+    {
+        if (first.scalars[v] < 1e30) EXPECT_NEAR(first.vertices[v].x(), first.scalars[v], 1e-4);
+        else ++undefined;
+    }
+    EXPECT_EQ(2u, undefined);
+    // Block triangles come from piece 0, shell lines from piece 1; every triangle and line names an element
+    // of its part.
+    EXPECT_EQ(first.triangles.size() / 3, first.triangleParts.size());
+    EXPECT_EQ(first.triangles.size() / 3, first.triangleElements.size());
+    EXPECT_EQ(first.lines.size() / 2, first.lineParts.size());
+    EXPECT_EQ(first.lines.size() / 2, first.lineElements.size());
+    for (size_t part : first.triangleParts) EXPECT_EQ(0u, part);
+    for (size_t part : first.lineParts) EXPECT_EQ(1u, part);
+    for (size_t element : first.triangleElements) EXPECT_LT(element, 200u);
+    for (size_t element : first.lineElements) EXPECT_LT(element, 100u);
+    for (unsigned int index : first.lines) EXPECT_NEAR(3.0, first.vertices[index].z(), 1e-5);
+    // The lines-only piece adds no unsplit triangles or vertices: they are the block's alone.
+    EXPECT_EQ(first.triangles.size(), first.unsplitTriangles.size());
+    ASSERT_FALSE(first.unsplitVertices.empty());
+    for (const Vec3d& vertex : first.unsplitVertices) EXPECT_LE(vertex.z(), 2.0 + 1e-5);
+    for (unsigned int index : first.unsplitTriangles) ASSERT_LT(index, first.unsplitVertices.size());
+    // Each triangle has the same corners split or unsplit.
+    for (size_t k = 0; k < first.triangles.size(); ++k)
+    {
+        const Vec3d& split = first.vertices[first.triangles[k]];
+        const Vec3d& unsplit = first.unsplitVertices[first.unsplitTriangles[k]];
+        ASSERT_NEAR(0.0, (split - unsplit).length(), 1e-6);
+    }
+
+    // State 2 (displaced by 0.5 along x) appended behind state 1.
+    plane->data(2, &data);
+    const CutTestArrays both(data);
+    ASSERT_EQ(2 * first.triangles.size(), both.triangles.size());
+    ASSERT_EQ(2 * first.vertices.size(), both.vertices.size());
+    unsigned int lowest = std::numeric_limits<unsigned int>::max();
+    for (size_t k = first.triangles.size(); k < both.triangles.size(); ++k) lowest = std::min(lowest, both.triangles[k]);
+    EXPECT_EQ(first.vertices.size(), lowest);
+    for (size_t k = first.lines.size(); k < both.lines.size(); ++k) EXPECT_GE(both.lines[k], first.vertices.size());
+    for (size_t k = first.unsplitTriangles.size(); k < both.unsplitTriangles.size(); ++k)
+    {
+        EXPECT_GE(both.unsplitTriangles[k], first.unsplitVertices.size());
+    }
+    EXPECT_EQ(2 * first.scalars.size(), both.scalars.size());
+
+    // A state the model does not show adds nothing.
+    plane->data(7, &data);
+    EXPECT_EQ(both.vertices.size(), data.internal_private()->m_vertices.size());
+}
+
+// With a part id the source part index arrays stay empty while triangles and lines are filled.
+TEST_F(CuttingPlaneModelTest, PartDataWithAPartIdLeavesThePartIndicesEmpty)
+{
+    ASSERT_TRUE(source.notNull());
+    model->addCuttingPlane(plane.get());
+    ASSERT_TRUE(update());
+
+    CuttingPlaneData block;
+    plane->partData(1, orv::UNDEFINED_SIZE_T, first_picture::BLOCK_PART, &block);
+    const CutTestArrays blockArrays(block);
+    EXPECT_FALSE(blockArrays.triangles.empty());
+    EXPECT_TRUE(blockArrays.lines.empty());
+    EXPECT_TRUE(blockArrays.triangleParts.empty());
+    EXPECT_EQ(blockArrays.triangles.size() / 3, blockArrays.triangleElements.size());
+
+    CuttingPlaneData shell;
+    plane->partData(1, 0, first_picture::SHELL_PART, &shell);
+    const CutTestArrays shellArrays(shell);
+    EXPECT_TRUE(shellArrays.triangles.empty());
+    EXPECT_FALSE(shellArrays.lines.empty());
+    EXPECT_TRUE(shellArrays.lineParts.empty());
+
+    // Geometry 1 does not exist; part 3 is not cut.
+    CuttingPlaneData none;
+    plane->partData(1, 1, -1, &none);
+    plane->partData(1, orv::UNDEFINED_SIZE_T, 3, &none);
+    EXPECT_TRUE(none.internal_private()->m_vertices.empty());
+}
+
+namespace {
+
+// The test reader's parts, in frame order: bar (part 1, geometry 0, z in [0, 1]), cube (part 2, geometry 0,
+// z in [5, 6]) and the moving cube (part 5, geometry 1, z in [0, 1]).
+class CuttingPlaneReaderTest : public testing::Test
+{
+protected:
+    CuttingPlaneReaderTest()
+        : instance(cutTestStartComponent()), reader(new TestDataReader), source(new DataSourceReader(3, reader.get())),
+          model(new UnstructGridModel)
+    {
+    }
+
+    PtrRef<orv::Instance> instance;
+    PtrRef<TestDataReader> reader;
+    PtrRef<DataSourceReader> source;
+    PtrRef<UnstructGridModel> model;
+};
+
+} // namespace
+
+// The plane z = 0.5 cuts the first and third parts of the frame: their pieces are 0 and 1. The geometry
+// filter keeps the third part's piece, with its piece index.
+TEST_F(CuttingPlaneReaderTest, SourcePartIndicesCountThePiecesNotTheParts)
+{
+    Error error;
+    ASSERT_TRUE(source->open(Str("model.test"), &error));
+    model->setDataSource(source.get());
+    model->modelSpec().setStateIds({1});
+    model->modelSpec().setFringesResultId(1);
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    plane->setPoint(Vec3d(0, 0, 0.5));
+    plane->setMapScalarResultId(1);
+    model->addCuttingPlane(plane.get());
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+
+    CuttingPlaneData data;
+    plane->data(1, &data);
+    const CutTestArrays arrays(data);
+    ASSERT_FALSE(arrays.triangleParts.empty());
+    std::vector<size_t> pieces = arrays.triangleParts;
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    EXPECT_EQ((std::vector<size_t>{0, 1}), pieces);
+    // The moving cube of state 1 spans x in [1, 2], y in [3, 4].
+    for (size_t t = 0; t < arrays.triangleParts.size(); ++t)
+    {
+        const Vec3d& corner = arrays.vertices[arrays.triangles[3 * t]];
+        EXPECT_EQ(corner.y() > 2.0 ? 1u : 0u, arrays.triangleParts[t]);
+    }
+
+    CuttingPlaneData moving;
+    plane->partData(1, 1, -1, &moving);
+    const CutTestArrays movingArrays(moving);
+    ASSERT_FALSE(movingArrays.triangles.empty());
+    for (size_t part : movingArrays.triangleParts) EXPECT_EQ(1u, part);
+    for (const Vec3d& vertex : movingArrays.vertices) EXPECT_GE(vertex.y(), 3.0 - 1e-6);
+    // Per-node values of scalar 1 on geometry 1: 1000 + 100 + 10 + 0.5 i.
+    ASSERT_FALSE(movingArrays.scalars.empty());
+    for (double value : movingArrays.scalars) EXPECT_TRUE(value >= 1110.0 && value <= 1114.0) << value;
+}
+
+// ---- Animation ----
+
+namespace {
+
+// One hexahedron over [0, 1] x [0, 2] x [0, 2] (extent length 3) as geometry 0 of the test reader.
+class CutTestBoxReader : public TestDataReader
+{
+public:
+    CutTestBoxReader()
+    {
+        m_geometryCount = 1;
+        m_transformation = false;
+    }
+
+    bool readGeometry(int stateId, size_t geometryIndex, DataGeometry* geometry, Error* error) override
+    {
+        PtrRef<DataNodes> nodes = new DataNodes(false);
+        nodes->setNodes({Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(1, 2, 0), Vec3d(0, 2, 0), Vec3d(0, 0, 2), Vec3d(1, 0, 2),
+                         Vec3d(1, 2, 2), Vec3d(0, 2, 2)});
+        PtrRef<DataElements> elements = new DataElements(false, 0);
+        elements->addElement(Element::HEXAHEDRONS, std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6, 7});
+        PtrRef<DataPart> part = new DataPart(1);
+        part->setNodes(nodes.get());
+        part->setElements(elements.get());
+        geometry->addPart(part.get());
+        return true;
+    }
+};
+
+// The position along y of the plane's section in a frame (the mean of its vertices), NaN without one.
+double cutTestSectionY(const XQFrame* frame, int planeIndex)
+{
+    const XQDisplayCutPlane* display = frame ? frame->GetCutPlane(planeIndex) : nullptr;
+    double sum = 0.0;
+    size_t count = 0;
+    for (int i = 0; display && i < display->GetNumFeatureExtractionResults(); ++i)
+    {
+        const XQFeatureExtractionResult* piece = display->GetFeatureExtractionResults(i);
+        const zrf::Array<zrf::Vec3f>* vertices = piece ? piece->CurrentVertexArray() : nullptr;
+        for (size_t v = 0; vertices && v < vertices->size(); ++v)
+        {
+            sum += (*vertices)[v].y();
+            ++count;
+        }
+    }
+    return count > 0 ? sum / static_cast<double>(count) : std::nan("");
+}
+
+} // namespace
+
+TEST(CuttingPlaneAnimation, DefaultDistanceIsTheModelExtentOverThirtyFrames)
+{
+    PtrRef<orv::Instance> instance = cutTestStartComponent();
+    PtrRef<CutTestBoxReader> reader = new CutTestBoxReader;
+    PtrRef<DataSourceReader> source = new DataSourceReader(3, reader.get());
+    Error error;
+    ASSERT_TRUE(source->open(Str("box.test"), &error));
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.get());
+    model->modelSpec().setStateIds({1});
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    model->addCuttingPlane(plane.get());
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+    ASSERT_NEAR(3.0, model->boundingBox().extent().length(), 1e-9);
+
+    CuttingPlaneAnimation animation(model.get(), 0);
+    EXPECT_EQ(30u, animation.frameCount());
+    EXPECT_NEAR(0.1, animation.perFrameDistance(), 1e-12);
+    // A new frame count keeps the distance.
+    animation.setFrameCount(10);
+    EXPECT_EQ(10u, animation.frameCount());
+    EXPECT_NEAR(0.1, animation.perFrameDistance(), 1e-12);
+    animation.setPerFrameDistance(-2.5);
+    EXPECT_EQ(-2.5, animation.perFrameDistance());
+
+    // A frame count of 0 is refused and the count stays.
+    const zrf::Assert::ScopedFailedAction continueAction(zrf::Assert::CONTINUE);
+    EXPECT_EQ("ASSERT:  (frameCount > 0) 'Frame count cannot be 0'", cutTestOnlyMessage([&] { animation.setFrameCount(0); }));
+    EXPECT_EQ(10u, animation.frameCount());
+}
+
+// The animation of the plane y = 5 with a normal of length 2 (normalised when moving): frame i shows the
+// section moved by i distances, also after the frames' next update from the unmoved plane; one frame leaves
+// just the first.
+TEST_F(CuttingPlaneModelTest, AnimationMovesThePlaneByOneDistancePerFrame)
+{
+    ASSERT_TRUE(source.notNull());
+    plane->setNormal(Vec3d(0, 2, 0));
+    model->addCuttingPlane(plane.get());
+    ASSERT_TRUE(update());
+    const XQFrame* first = frameSet()->GetFrame(0);
+    ASSERT_NEAR(5.0, cutTestSectionY(first, 0), 1e-5);
+
+    {
+        CuttingPlaneAnimation animation(model.get(), 0);
+        animation.setPerFrameDistance(0.5);
+        animation.setFrameCount(6);
+        animation.generateAnimation();
+    }
+    ASSERT_EQ(6u, model->frameCount());
+    EXPECT_EQ(first, frameSet()->GetFrame(0));
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        const XQFrame* frame = frameSet()->GetFrame(i);
+        ASSERT_NE(nullptr, frame);
+        EXPECT_EQ(1, frame->GetDataStateID());
+        EXPECT_NEAR(5.0 + 0.5 * i, cutTestSectionY(frame, 0), 1e-5);
+        EXPECT_NEAR(5.0 + 0.5 * i, frame->GetCutPlane(0)->GetComputedParameters().GetPos().y, 1e-12);
+    }
+    // Showing a frame updates its derived objects from the manager's unmoved plane: the moved one stays.
+    frameSet()->UpdateCutIsoParticle(-1);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(5.0 + 0.5 * i, cutTestSectionY(frameSet()->GetFrame(i), 0), 1e-5) << i;
+    // The moved section samples s = x where it lies.
+    EXPECT_NEAR(3.3, plane->sampleScalarValue(1, Vec3d(3.3, 5, 1), orv::UNDEFINED_SIZE_T), CUT_TEST_SAMPLE_TOLERANCE);
+
+    CuttingPlaneAnimation single(model.get(), 0);
+    single.setFrameCount(1);
+    single.generateAnimation();
+    EXPECT_EQ(1u, model->frameCount());
+    EXPECT_EQ(first, frameSet()->GetFrame(0));
+}
+
+// A plane missing at the index and a normal of no length log their error and change no frame.
+TEST_F(CuttingPlaneModelTest, AnimationOfAMissingPlaneOrAZeroNormalChangesNoFrame)
+{
+    ASSERT_TRUE(source.notNull());
+    const zrf::Assert::ScopedFailedAction continueAction(zrf::Assert::CONTINUE);
+    model->addCuttingPlane(plane.get());
+    ASSERT_TRUE(update());
+    frameSet()->UpdateCutIsoParticle(-1);
+    const std::vector<const XQFrame*> frames = {frameSet()->GetFrame(0), frameSet()->GetFrame(1)};
+    const auto unchanged = [&] {
+        return frameSet()->GetNumFrames() == 2 && frameSet()->GetFrame(0) == frames[0] &&
+               frameSet()->GetFrame(1) == frames[1] && std::abs(cutTestSectionY(frames[1], 0) - 5.0) < 1e-5;
+    };
+
+    {
+        CuttingPlaneAnimation animation(model.get(), 0);
+        plane->setNormal(Vec3d(0, 0, 0));
+        EXPECT_EQ("Cannot animate a cutting plane whose normal has zero length",
+                  cutTestOnlyMessage([&] { animation.generateAnimation(); }));
+        EXPECT_TRUE(unchanged());
+        plane->setNormal(Vec3d(0, 1, 0));
+    }
+    {
+        CuttingPlaneAnimation animation(model.get(), 0);
+        model->removeAllCuttingPlanes();
+        const std::vector<std::string> messages = cutTestMessages([&] { animation.generateAnimation(); });
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_EQ(0u, messages[0].find("ASSERT:  (pBaseParams)")) << messages[0];
+        EXPECT_EQ(2, frameSet()->GetNumFrames());
+        EXPECT_EQ(frames[0], frameSet()->GetFrame(0));
+        EXPECT_EQ(frames[1], frameSet()->GetFrame(1));
+    }
+    // An index beyond the model's planes is refused when the animation is made.
+    const std::vector<std::string> messages = cutTestMessages([&] { CuttingPlaneAnimation animation(model.get(), 3); });
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ("ASSERT:  (cuttingPlaneIndex < model->cuttingPlaneCount()) 'Illegal cutting plane index'", messages[0]);
+    EXPECT_EQ("ASSERT:  (model) 'The model parameter cannot be NULL'",
+              cutTestOnlyMessage([&] { CuttingPlaneAnimation animation(nullptr, 0); }));
+}
