@@ -45,7 +45,11 @@ zrf::ref<XQParticleTraceData> particleTraceDataToXQ(const ParticleTraceDataPriva
     XQVectorArray points;
     points.AllocForOverwrite(count);
     XQVector* outPoints = points.GetData();
-    for (int i = 0; i < count; ++i) outPoints[i] = Convert::toXQVector(trace.m_positions[static_cast<size_t>(i)]);
+    for (int i = 0; i < count; ++i)
+    {
+        const Vec3d& position = trace.m_positions[static_cast<size_t>(i)];
+        outPoints[i] = XQVector(position.x(), position.y(), position.z());
+    }
     XQRealArray times;
     if (withTimes)
     {
@@ -133,7 +137,7 @@ bool ParticleTraceGroupPrivate::traceData(size_t frameIndex, std::vector<Particl
             ParticleTraceDataPrivate& record = *records.back().internal_private();
             const XQVector* points = ptData->GetPositionArray().GetData();
             record.m_positions.reserve(static_cast<size_t>(pointCount));
-            for (int i = 0; i < pointCount; ++i) record.m_positions.push_back(Convert::toVec3d(points[i]));
+            for (int i = 0; i < pointCount; ++i) record.m_positions.emplace_back(points[i].x, points[i].y, points[i].z);
             // Computed and stored traces always carry time values; a trace given without them has none.
             if (const XQRealArray* times = ptData->GetTimeArray())
             {
