@@ -20,6 +20,7 @@
 //       --benchmark_report_aggregates_only=false
 // for the median and the range (min, max) of each time and counter.
 
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
 #include "OrvUnstructGrid/DataSourceXQFx.h"
 #include "OrvUnstructGrid/DataSource_p.h"
@@ -208,7 +209,7 @@ void updateBenchRange(benchmark::internal::Benchmark* benchmark)
         ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
 
-// Opening alone: the directory is read, no state is loaded. Counter: the file's size.
+// Opening alone: the directory is read, no state is loaded. Counters: the file's size, the states listed.
 void BM_GridUpdateOpen(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
@@ -219,6 +220,7 @@ void BM_GridUpdateOpen(benchmark::State& state)
         return;
     }
     double peakMB = 0.0;
+    size_t statesListed = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -232,11 +234,13 @@ void BM_GridUpdateOpen(benchmark::State& state)
         }
         benchmark::DoNotOptimize(source->stateCount());
         state.PauseTiming();
+        statesListed = source->directory() ? source->directory()->stateInfos().size() : 0;
         peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
         source = nullptr;
         state.ResumeTiming();
     }
     state.counters["FileMB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    state.counters["statesListed"] = static_cast<double>(statesListed);
     updateBenchMemoryCounters(state, peakMB);
     updateBenchLabel(state, kind);
 }
