@@ -11,10 +11,12 @@
 #include "OrvCore/Str.h"
 #include "OrvVisualization/Background.h"
 #include "OrvVisualization/Camera.h"
+#include "OrvVisualization/Overlay.h"
 #include "OrvVisualization/Tests/Support/TestViewer.h"
 #include "OrvVisualization/VisualizationComponent.h"
 
 #include "LibCore/zrfRef.h"
+#include "LibRender/zrfFramebufferObject.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
@@ -129,6 +131,7 @@ GridPixelScene::GridPixelScene(orv::vis::OpenGLContextGroup* group, orv::ug::Dat
     m_view->setBackground(orv::vis::Background::createSingleColor(
         orv::Color3f(GRID_PIXEL_BACKGROUND[0] / 255.0f, GRID_PIXEL_BACKGROUND[1] / 255.0f, GRID_PIXEL_BACKGROUND[2] / 255.0f)));
     m_view->attachToViewer(m_viewer.get());
+    m_view->overlay()->setDisableModelItems(true);
     orv::vis::Camera* camera = m_view->camera();
     camera->setViewport(0, 0, GRID_PIXEL_SIZE, GRID_PIXEL_SIZE);
     camera->disableAutoClip();
@@ -180,9 +183,20 @@ bool GridPixelScene::update(orv::ug::UnstructGridModel::UpdateAction action)
     return m_model.notNull() && m_model->updateVisualization(action, nullptr, nullptr);
 }
 
+void GridPixelScene::showColorLegends(bool show)
+{
+    if (m_view.notNull()) m_view->overlay()->setDisableModelItems(!show);
+    if (m_model.notNull()) m_view->internal_handleNotificationFromModel(orv::vis::Model::MODEL_CHANGED);
+}
+
 zrf::TestImage GridPixelScene::render()
 {
     if (m_view.isNull()) return zrf::TestImage();
+    if (!zrf::FramebufferObject::supportedOpenGL(m_viewer->internal_zrfOpenGLContext()))
+    {
+        m_view->renderViewInAttachedViewer();
+        return m_viewer->readBack();
+    }
     orv::PtrRef<orv::Image> image = new orv::Image;
     if (!m_view->renderToImage(GRID_PIXEL_SIZE, GRID_PIXEL_SIZE, image.get()) || image->width() != GRID_PIXEL_SIZE ||
         image->height() != GRID_PIXEL_SIZE)

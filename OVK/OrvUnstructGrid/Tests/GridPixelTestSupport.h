@@ -112,9 +112,16 @@ public:
     orv::ug::PartSettings& block();
     orv::ug::PartSettings& shell();
 
+    // The model's overlay items (its colour legends, laid out at the bottom left over the block's left
+    // columns) are left out of the picture unless shown; off after construction. Takes effect at the next
+    // render.
+    void showColorLegends(bool show);
+
     // updateVisualization on the public road; true on success.
     bool update(orv::ug::UnstructGridModel::UpdateAction action = orv::ug::UnstructGridModel::FULL);
-    // The view rendered through renderToImage, 256 x 256, row 0 at the bottom; empty (0 x 0) on failure.
+    // The view rendered into a 256 x 256 picture, row 0 at the bottom; empty (0 x 0) on failure. Through
+    // renderToImage when the viewer's context has framebuffer objects; otherwise (the fixed-function
+    // capabilities of OpenGL 1.1, where renderToImage refuses) one frame in the viewer, read back.
     zrf::TestImage render();
 
     // The window position of a model point projected through the view's camera.
