@@ -567,9 +567,10 @@ TEST_F(CuttingPlaneModelTest, SectionDataOfTwoStatesAccumulates)
     }
     EXPECT_EQ(2 * first.scalars.size(), both.scalars.size());
 
-    // A state the model does not show adds nothing.
+    // A state the model does not show adds nothing; a null output is refused.
     plane->data(7, &data);
     EXPECT_EQ(both.vertices.size(), data.internal_private()->m_vertices.size());
+    EXPECT_EQ("ASSERT:  (data) 'Parameter cannot be NULL'", cutTestOnlyMessage([&] { plane->data(1, nullptr); }));
 }
 
 // With a part id the source part index arrays stay empty while triangles and lines are filled.
@@ -585,6 +586,7 @@ TEST_F(CuttingPlaneModelTest, PartDataWithAPartIdLeavesThePartIndicesEmpty)
     EXPECT_FALSE(blockArrays.triangles.empty());
     EXPECT_TRUE(blockArrays.lines.empty());
     EXPECT_TRUE(blockArrays.triangleParts.empty());
+    EXPECT_TRUE(blockArrays.lineParts.empty());
     EXPECT_EQ(blockArrays.triangles.size() / 3, blockArrays.triangleElements.size());
 
     CuttingPlaneData shell;
@@ -593,6 +595,8 @@ TEST_F(CuttingPlaneModelTest, PartDataWithAPartIdLeavesThePartIndicesEmpty)
     EXPECT_TRUE(shellArrays.triangles.empty());
     EXPECT_FALSE(shellArrays.lines.empty());
     EXPECT_TRUE(shellArrays.lineParts.empty());
+    EXPECT_TRUE(shellArrays.triangleParts.empty());
+    EXPECT_EQ(shellArrays.lines.size() / 2, shellArrays.lineElements.size());
 
     // Geometry 1 does not exist; part 3 is not cut.
     CuttingPlaneData none;
