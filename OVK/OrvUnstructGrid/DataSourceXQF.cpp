@@ -4,6 +4,8 @@
 #include "OrvUnstructGrid/DataSource_p.h"
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/FileSourceProperties_p.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvUnstructGrid/UnstructGridModel_p.h"
 
 #include "OrvCore/Image.h"
 #include "OrvCore/ImageResources.h"
@@ -27,7 +29,15 @@
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Properties/XQLegacyPropertyGroupAPI.h"
+#include "LibUnstructGrid/Properties/XQLegacyPropertyIDs.h"
+#include "LibUnstructGrid/Properties/XQPropertyGroupIPArray.h"
+#include "LibUnstructGrid/Properties/XQPropertyValue.h"
 #include "LibUnstructGrid/Xqf/XQF2DPlotDataBlock.h"
 #include "LibUnstructGrid/Xqf/XQFBlockType.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
@@ -53,6 +63,165 @@ std::unique_ptr<XQFParser> parseXqfSourceFile(const Str& path)
     std::unique_ptr<XQFParser> parser(new XQFParser(Convert::toXQString(path)));
     if (!parser->ParseFile()) return nullptr;
     return parser;
+}
+
+// A stored result id as the parameters take it: the id without a section.
+XQResultID xqfSourceStoredResult(const XQPropertyValue& value)
+{
+    return XQResultID(value.GetResultID().GetResultID(), -1);
+}
+
+// The surface colour of a stored plane or isosurface from the part-attribute groups of its id (context 3),
+// in order: a group's part colour, else its diffuse front colour; groups without either leave it.
+void xqfSourceApplyPartColors(const XQPropertyGroupIPArray& partAttributes, int id, XQByteColor* color)
+{
+    for (int i = 0; i < partAttributes.GetSize(); ++i)
+    {
+        const XQLegacyPropertyGroupAPI* group = partAttributes.GetAt(i);
+        if (!group)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "pPartAttributesGroup", nullptr);
+            continue;
+        }
+        if (group->GetClassType() != XQ_CT_PART_ATTRIBUTES)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__,
+                                            "pPartAttributesGroup->GetClassType() == XQ_CT_PART_ATTRIBUTES", nullptr);
+            continue;
+        }
+        if (group->GetContext(3) != id) continue;
+        if (const XQPropertyValue* partColor = group->GetPropertyByID(XQ_PC_PA_PART_COLOR))
+        {
+            *color = partColor->GetByteColor();
+        }
+        else if (const XQPropertyValue* diffuse = group->GetPropertyByID(XQ_PC_PA_DIFFUSE_FRONT))
+        {
+            *color = diffuse->GetByteColor();
+        }
+    }
+}
+
+// The stored group is one of the kind asked for; false after the failed assertion.
+bool xqfSourceCheckStoredGroup(const XQLegacyPropertyGroupAPI* group, int classType, const char* classText)
+{
+    if (!group)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "pGroup", nullptr);
+        return false;
+    }
+    if (group->GetClassType() != classType)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, classText, nullptr);
+        return false;
+    }
+    return true;
+}
+
+// Adds the file's stored cutting planes to the manager with their stored settings.
+void xqfSourceAddStoredCuttingPlanes(XQDataXQFSwiftelInterface* reader, XQCutPlaneManager* manager)
+{
+    XQPropertyGroupIPArray planes;
+    XQPropertyGroupIPArray partAttributes;
+    reader->GetLegacyCutplaneProperties(&planes, &partAttributes);
+    for (int i = 0; i < planes.GetSize(); ++i)
+    {
+        const XQLegacyPropertyGroupAPI* group = planes.GetAt(i);
+        if (!xqfSourceCheckStoredGroup(group, XQ_CT_CUTPLANE, "pGroup->GetClassType() == XQ_CT_CUTPLANE")) continue;
+        const int id = group->GetContext(1);
+        if (manager->Find(id) >= 0)
+        {
+            // The manager holds one entry per id: a second group of the id has no plane to describe.
+            ZRF_LOG_WARNING(xqfSourceLogger(), zrf::String("Duplicate precomputed cutting plane id %1 skipped").arg(id));
+            continue;
+        }
+        const int index = manager->Add(id, false);
+        XQCutPlaneParameters* params = index >= 0 ? manager->GetParameters(index) : nullptr;
+        XQCutPlaneAttributes* attr = index >= 0 ? manager->GetAttributes(index) : nullptr;
+        if (!params || !attr)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "pParams && pAttr", nullptr);
+            continue;
+        }
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PV_CP_POSITION)) params->SetPos(value->GetVector());
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PV_CP_NORMAL)) params->SetNormal(value->GetVector());
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PR_CP_MAP_SCALAR_RES_ID))
+        {
+            params->SetMapScalarID(xqfSourceStoredResult(*value));
+        }
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PR_CP_MAP_VECTOR_RES_ID))
+        {
+            params->SetMapVectorID(xqfSourceStoredResult(*value));
+        }
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PF_CP_GRID_SPACING))
+        {
+            params->SetGridSpacing(value->GetFloat(), false);
+        }
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PI_CP_ASSOCIATED_CLIP_PLANE_ID))
+        {
+            attr->clipping = value->GetInt() >= 0;
+        }
+        xqfSourceApplyPartColors(partAttributes, id, &attr->surfaceColor);
+        params->SetPrecomputed(true);
+    }
+}
+
+// Adds the file's stored isosurfaces to the manager with their stored settings.
+void xqfSourceAddStoredIsosurfaces(XQDataXQFSwiftelInterface* reader, XQIsoSurfaceManager* manager)
+{
+    XQPropertyGroupIPArray surfaces;
+    XQPropertyGroupIPArray partAttributes;
+    reader->GetLegacyIsoSurfaceProperties(&surfaces, &partAttributes);
+    for (int i = 0; i < surfaces.GetSize(); ++i)
+    {
+        const XQLegacyPropertyGroupAPI* group = surfaces.GetAt(i);
+        if (!xqfSourceCheckStoredGroup(group, XQ_CT_ISO_SURFACE, "pGroup->GetClassType() == XQ_CT_ISO_SURFACE")) continue;
+        const int id = group->GetContext(1);
+        if (manager->Find(id) >= 0)
+        {
+            ZRF_LOG_WARNING(xqfSourceLogger(), zrf::String("Duplicate precomputed isosurface id %1 skipped").arg(id));
+            continue;
+        }
+        const int index = manager->Add(id, false);
+        XQIsoSurfaceParameters* params = index >= 0 ? manager->GetParameters(index) : nullptr;
+        if (!params)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "pParams", nullptr);
+            continue;
+        }
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PF_IS_ISO_SCALAR_VALUE))
+        {
+            params->SetIsoScalarValue(value->GetFloat());
+        }
+        // The file names the mapped scalar under either key; the newer one wins.
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PR_IS_ISO_SCALAR_RESULT_ID))
+        {
+            params->SetMapScalarID(xqfSourceStoredResult(*value));
+        }
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PR_IS_MAP_SCALAR_RESULT_ID))
+        {
+            params->SetMapScalarID(xqfSourceStoredResult(*value));
+        }
+        if (const XQPropertyValue* value = group->GetPropertyByID(XQ_PR_IS_MAP_VECTOR_RESULT_ID))
+        {
+            params->SetMapVectorID(xqfSourceStoredResult(*value));
+        }
+        bool hasColorGroup = false;
+        for (int k = 0; k < partAttributes.GetSize() && !hasColorGroup; ++k)
+        {
+            const XQLegacyPropertyGroupAPI* partGroup = partAttributes.GetAt(k);
+            hasColorGroup = partGroup && partGroup->GetContext(3) == id;
+        }
+        XQIsoSurfaceAttributes* attr = manager->GetAttributes(index);
+        if (hasColorGroup && !attr)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "pAttr", nullptr);
+        }
+        else if (attr)
+        {
+            xqfSourceApplyPartColors(partAttributes, id, &attr->color);
+        }
+        params->SetPrecomputed(true);
+    }
 }
 
 } // namespace
@@ -103,6 +272,28 @@ void DataSourceXQF::close()
 bool DataSourceXQF::isOpen() const
 {
     return internal_database() != nullptr;
+}
+
+void DataSourceXQF::internal_wasAssignedToModel(UnstructGridModel* model)
+{
+    ZRF_ASSERT_RETURN(model);
+    XQDatabase* database = internal_database();
+    ZRF_ASSERT_RETURN(database);
+    auto* reader = dynamic_cast<XQDataXQFSwiftelInterface*>(database->GetDataInterface());
+    ZRF_ASSERT_RETURN(reader);
+    XQFrameSet* frameSet = model->internal_xqFrameSet();
+    UnstructGridModelPrivate* modelPrivate = model->internal_private();
+
+    if (reader->HasPrecomputedCuttingPlanes())
+    {
+        xqfSourceAddStoredCuttingPlanes(reader, frameSet->GetCutPlaneManager());
+        modelPrivate->addPrecomputedCuttingPlanes();
+    }
+    if (reader->HasPrecomputedIsosurfaces())
+    {
+        xqfSourceAddStoredIsosurfaces(reader, frameSet->GetIsoSurfaceManager());
+        modelPrivate->addPrecomputedIsosurfaces();
+    }
 }
 
 bool DataSourceXQF::fileProperties(PropertySetCollection* properties, ImageResources* images)

@@ -36,6 +36,11 @@ public:
     // True once a database is attached.
     bool isOpen() const;
 
+    // Hands the cutting planes and isosurfaces stored in the file, with their stored settings, to the
+    // model as precomputed objects. A second plane (or isosurface) with an id already taken is skipped
+    // with a warning. The source must be open.
+    void internal_wasAssignedToModel(UnstructGridModel* model) override;
+
     // Appends the file's view properties (converted from its legacy property groups) to properties and
     // adds the file's images to images under their names. False, properties unchanged, when the file has
     // no legacy groups or they convert to nothing. properties must not be null; the source must be open.

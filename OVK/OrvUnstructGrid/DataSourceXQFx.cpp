@@ -3,6 +3,8 @@
 #include "OrvUnstructGrid/Convert.h"
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/FileSourceProperties_p.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvUnstructGrid/UnstructGridModel_p.h"
 #include "OrvUnstructGrid/XQFxFileBrowser.h"
 #include "OrvUnstructGrid/XQFxMemoryFile.h"
 
@@ -20,6 +22,10 @@
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibCore/zrfRef.h"
 #include "LibCore/zrfString.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQImageCollection.h"
@@ -276,6 +282,30 @@ XQDataXQFxInterface* DataSourceXQFxPrivate::reader(const DataSourceXQFx* source)
     auto* reader = dynamic_cast<XQDataXQFxInterface*>(database->GetDataInterface());
     ZRF_ASSERT_RETURN_VALUE(reader, nullptr);
     return reader;
+}
+
+void DataSourceXQFx::internal_wasAssignedToModel(UnstructGridModel* model)
+{
+    ZRF_ASSERT_RETURN(model);
+    XQDataXQFxInterface* reader = DataSourceXQFxPrivate::reader(this);
+    if (!reader) return;
+    XQFrameSet* frameSet = model->internal_xqFrameSet();
+    UnstructGridModelPrivate* modelPrivate = model->internal_private();
+    if (reader->HasPrecomputedCuttingPlanes())
+    {
+        reader->AddPrecomputedCuttingPlanes(frameSet->GetCutPlaneManager());
+        modelPrivate->addPrecomputedCuttingPlanes();
+    }
+    if (reader->HasPrecomputedIsosurfaces())
+    {
+        reader->AddPrecomputedIsosurfaces(frameSet->GetIsoSurfaceManager());
+        modelPrivate->addPrecomputedIsosurfaces();
+    }
+    if (reader->HasPrecomputedIsovolumes())
+    {
+        reader->AddPrecomputedIsovolumes(frameSet->GetIsoVolumeManager());
+        modelPrivate->addPrecomputedIsovolumes();
+    }
 }
 
 bool DataSourceXQFx::isDisplayModelOnly() const

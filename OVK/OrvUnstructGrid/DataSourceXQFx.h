@@ -71,6 +71,10 @@ public:
     // Whether the path names an XQFx container.
     static bool isXQFxFile(const Str& path);
 
+    // Hands the cutting planes, isosurfaces and isovolumes stored with the case to the model as
+    // precomputed objects. The source must be open.
+    void internal_wasAssignedToModel(UnstructGridModel* model) override;
+
 private:
     internal::PimplPointerHolder<DataSourceXQFxPrivate> m_pimpl;
 };

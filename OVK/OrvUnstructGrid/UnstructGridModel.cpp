@@ -5,6 +5,7 @@
 
 #include "OrvCore/Color3f.h"
 
+#include "LibCore/zrfAssert.h"
 #include "LibUnstructDisplay/XQOZrfFrameSetModel.h"
 
 namespace orv {
@@ -161,6 +162,136 @@ MirrorSettings& UnstructGridModel::mirrorSettings()
 const MirrorSettings& UnstructGridModel::mirrorSettings() const
 {
     return m_pimpl->mirrorSettings();
+}
+
+size_t UnstructGridModel::cuttingPlaneCount() const
+{
+    return m_pimpl->cuttingPlaneCount();
+}
+
+CuttingPlane* UnstructGridModel::cuttingPlane(size_t index)
+{
+    return m_pimpl->cuttingPlane(index);
+}
+
+const CuttingPlane* UnstructGridModel::cuttingPlane(size_t index) const
+{
+    return m_pimpl->cuttingPlane(index);
+}
+
+void UnstructGridModel::addCuttingPlane(CuttingPlane* cuttingPlane)
+{
+    m_pimpl->addCuttingPlane(cuttingPlane);
+}
+
+void UnstructGridModel::removeCuttingPlane(const CuttingPlane* cuttingPlane)
+{
+    m_pimpl->removeCuttingPlane(cuttingPlane);
+}
+
+void UnstructGridModel::removeAllCuttingPlanes()
+{
+    m_pimpl->removeAllCuttingPlanes();
+}
+
+size_t UnstructGridModel::isosurfaceCount() const
+{
+    return m_pimpl->isosurfaceCount();
+}
+
+Isosurface* UnstructGridModel::isosurface(size_t index)
+{
+    return m_pimpl->isosurface(index);
+}
+
+const Isosurface* UnstructGridModel::isosurface(size_t index) const
+{
+    return m_pimpl->isosurface(index);
+}
+
+void UnstructGridModel::addIsosurface(Isosurface* isosurface)
+{
+    m_pimpl->addIsosurface(isosurface);
+}
+
+void UnstructGridModel::removeIsosurface(const Isosurface* isosurface)
+{
+    m_pimpl->removeIsosurface(isosurface);
+}
+
+void UnstructGridModel::removeAllIsosurfaces()
+{
+    m_pimpl->removeAllIsosurfaces();
+}
+
+size_t UnstructGridModel::isovolumeCount() const
+{
+    return m_pimpl->isovolumeCount();
+}
+
+Isovolume* UnstructGridModel::isovolume(size_t index)
+{
+    return m_pimpl->isovolume(index);
+}
+
+const Isovolume* UnstructGridModel::isovolume(size_t index) const
+{
+    return m_pimpl->isovolume(index);
+}
+
+void UnstructGridModel::addIsovolume(Isovolume* isovolume)
+{
+    m_pimpl->addIsovolume(isovolume);
+}
+
+void UnstructGridModel::removeIsovolume(const Isovolume* isovolume)
+{
+    m_pimpl->removeIsovolume(isovolume);
+}
+
+void UnstructGridModel::removeAllIsovolumes()
+{
+    m_pimpl->removeAllIsovolumes();
+}
+
+size_t UnstructGridModel::particleTraceGroupCount() const
+{
+    return m_pimpl->particleTraceGroupCount();
+}
+
+ParticleTraceGroup* UnstructGridModel::particleTraceGroup(size_t index)
+{
+    return m_pimpl->particleTraceGroup(index);
+}
+
+const ParticleTraceGroup* UnstructGridModel::particleTraceGroup(size_t index) const
+{
+    return m_pimpl->particleTraceGroup(index);
+}
+
+void UnstructGridModel::addParticleTraceGroup(ParticleTraceGroup* group)
+{
+    if (!group)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "group", "Cannot add NULL groups");
+        return;
+    }
+    m_pimpl->addParticleTraceGroup(group);
+}
+
+void UnstructGridModel::removeParticleTraceGroup(const ParticleTraceGroup* group)
+{
+    m_pimpl->removeParticleTraceGroup(group);
+}
+
+void UnstructGridModel::removeAllParticleTraceGroups()
+{
+    m_pimpl->removeAllParticleTraceGroups();
+}
+
+bool UnstructGridModel::particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const
+{
+    return m_pimpl->particleTraceTimeRange(frameIndex, minimumTime, maximumTime);
 }
 
 void UnstructGridModel::setParticleTraceTime(double time)

@@ -22,16 +22,20 @@ class View;
 
 namespace ug {
 
+class CuttingPlane;
 class DataSource;
 class DisplacementSettings;
 class Error;
 class HitItem;
 class HitItemCollection;
+class Isosurface;
+class Isovolume;
 class MirrorSettings;
 class ModelSettings;
 class ModelSpec;
 class PartHitItems;
 class PartSettings;
+class ParticleTraceGroup;
 class Progress;
 class ScalarSettings;
 class UnstructGridModelPrivate;
@@ -121,6 +125,41 @@ public:
     const DisplacementSettings* existingDisplacementSettings(int resultId) const;
     MirrorSettings& mirrorSettings();
     const MirrorSettings& mirrorSettings() const;
+
+    // Derived objects, in the order they were added (the objects stored in the data source's file first).
+    // An object belongs to one model at a time: adding one that is in another model fails an assertion and
+    // changes nothing. Adding and removing compute nothing; the next update of the visualization computes
+    // and shows what was added, and a removal drops the shown objects of that kind from every frame. The
+    // index of an accessor must be below the count (null beyond it).
+    size_t cuttingPlaneCount() const;
+    CuttingPlane* cuttingPlane(size_t index);
+    const CuttingPlane* cuttingPlane(size_t index) const;
+    void addCuttingPlane(CuttingPlane* cuttingPlane);
+    void removeCuttingPlane(const CuttingPlane* cuttingPlane);
+    void removeAllCuttingPlanes();
+    size_t isosurfaceCount() const;
+    Isosurface* isosurface(size_t index);
+    const Isosurface* isosurface(size_t index) const;
+    void addIsosurface(Isosurface* isosurface);
+    void removeIsosurface(const Isosurface* isosurface);
+    void removeAllIsosurfaces();
+    size_t isovolumeCount() const;
+    Isovolume* isovolume(size_t index);
+    const Isovolume* isovolume(size_t index) const;
+    void addIsovolume(Isovolume* isovolume);
+    void removeIsovolume(const Isovolume* isovolume);
+    void removeAllIsovolumes();
+    // A group added to a model over a file with stored traces takes, by its position, the id of the
+    // stored trace set and shows it; other groups take one more than the largest id in use.
+    size_t particleTraceGroupCount() const;
+    ParticleTraceGroup* particleTraceGroup(size_t index);
+    const ParticleTraceGroup* particleTraceGroup(size_t index) const;
+    void addParticleTraceGroup(ParticleTraceGroup* group);
+    void removeParticleTraceGroup(const ParticleTraceGroup* group);
+    void removeAllParticleTraceGroups();
+    // The time range of the traces of every group in the frame; false (minimumTime the largest double,
+    // maximumTime its negative) when there are none. Both pointers must be given.
+    bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
 
     // Particle traces are drawn up to this time; the views are notified.
     void setParticleTraceTime(double time);

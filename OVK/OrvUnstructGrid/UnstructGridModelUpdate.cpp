@@ -268,8 +268,11 @@ bool gridUpdateComputeCustomResults(DataSource* source, int stateId, const DataS
 
 std::vector<int> UnstructGridModelPrivate::allReferencedScalarIds() const
 {
-    // Cutting planes, isosurfaces, isovolumes and particle traces add theirs when the model holds any.
-    std::set<int> ids{m_modelSpec.m_pimpl->m_fringesResultId, m_modelSpec.m_pimpl->m_contourLinesResultId};
+    std::vector<int> derived;
+    appendDerivedObjectScalarIds(&derived);
+    std::set<int> ids(derived.begin(), derived.end());
+    ids.insert(m_modelSpec.m_pimpl->m_fringesResultId);
+    ids.insert(m_modelSpec.m_pimpl->m_contourLinesResultId);
     ids.erase(-1);
     return std::vector<int>(ids.begin(), ids.end());
 }
@@ -277,6 +280,9 @@ std::vector<int> UnstructGridModelPrivate::allReferencedScalarIds() const
 std::vector<int> UnstructGridModelPrivate::allReferencedVectorIds() const
 {
     std::set<int> ids(m_modelSpec.m_pimpl->m_vectorResultIds.begin(), m_modelSpec.m_pimpl->m_vectorResultIds.end());
+    std::vector<int> derived;
+    appendDerivedObjectVectorIds(&derived);
+    ids.insert(derived.begin(), derived.end());
     ids.erase(-1);
     return std::vector<int>(ids.begin(), ids.end());
 }
@@ -501,8 +507,7 @@ bool gridUpdateConfigureGenerator(UnstructGridModelPrivate& model, bool fullUpda
     for (int id : spec.m_vectorResultIds) vectors.AddGrow(sourcePrivate->getXQResultID(XQ_RESTYPE_VECTOR, id));
     gen->SetVectorResultIDs(vectors);
 
-    // The result sections of cutting planes, isosurfaces, isovolumes and particle traces are brought up
-    // to date here once the model holds any.
+    model.updateCutIsoParticleResultSectionIDs();
     model.updateNodeAveragingSettings();
     return true;
 }

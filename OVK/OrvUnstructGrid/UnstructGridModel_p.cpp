@@ -88,6 +88,8 @@ UnstructGridModelPrivate::UnstructGridModelPrivate()
 
 UnstructGridModelPrivate::~UnstructGridModelPrivate()
 {
+    // Derived objects the caller still holds are in no model afterwards.
+    releaseDerivedObjects();
 }
 
 // ---- Data source and frames ----
@@ -112,10 +114,8 @@ void UnstructGridModelPrivate::setDataSource(DataSource* dataSource, UnstructGri
     m_scalarSettings.clear();
     m_vectorSettings.clear();
     m_displacementSettings.clear();
-    m_cuttingPlanes.clear();
-    m_isoSurfaces.clear();
-    m_isoVolumes.clear();
-    m_particleTraceGroups.clear();
+    // The objects are let go as when removed, so that a caller still holding one can add it again.
+    releaseDerivedObjects();
 
     // Drops frames and parts, display settings, selection, mirroring, derived objects and legends.
     frameSet->OnDatabaseChanged();

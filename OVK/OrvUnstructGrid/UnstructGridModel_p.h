@@ -155,6 +155,49 @@ public:
     void scalarRange(int resultId, double* min, double* max) const;
     void vectorRange(int resultId, double* min, double* max) const;
 
+    // ---- Cutting planes, isosurfaces, isovolumes and particle-trace groups (UnstructGridModelDerived_p.cpp) ----
+    // Each list runs in step with its manager of the frame set: the object at index i shares its
+    // parameters and attributes (for trace groups: the trace group) with the manager's entry i. Adding and
+    // removing compute nothing; the next update does. An object in another model is refused (asserted,
+    // nothing changes).
+    size_t cuttingPlaneCount() const { return m_cuttingPlanes.size(); }
+    size_t isosurfaceCount() const { return m_isoSurfaces.size(); }
+    size_t isovolumeCount() const { return m_isoVolumes.size(); }
+    size_t particleTraceGroupCount() const { return m_particleTraceGroups.size(); }
+    // Null for an index at or beyond the count (asserted for trace groups only).
+    CuttingPlane* cuttingPlane(size_t index) const;
+    Isosurface* isosurface(size_t index) const;
+    Isovolume* isovolume(size_t index) const;
+    ParticleTraceGroup* particleTraceGroup(size_t index) const;
+    void addCuttingPlane(CuttingPlane* cuttingPlane);
+    void addIsosurface(Isosurface* isosurface);
+    void addIsovolume(Isovolume* isovolume);
+    void addParticleTraceGroup(ParticleTraceGroup* group);
+    // An object the model does not hold changes no list; the displayed objects of the kind are dropped
+    // from every frame either way.
+    void removeCuttingPlane(const CuttingPlane* cuttingPlane);
+    void removeIsosurface(const Isosurface* isosurface);
+    void removeIsovolume(const Isovolume* isovolume);
+    void removeParticleTraceGroup(const ParticleTraceGroup* group);
+    void removeAllCuttingPlanes();
+    void removeAllIsosurfaces();
+    void removeAllIsovolumes();
+    void removeAllParticleTraceGroups();
+    // Public objects for the entries a file data source put into the (empty) lists' managers.
+    void addPrecomputedCuttingPlanes();
+    void addPrecomputedIsosurfaces();
+    void addPrecomputedIsovolumes();
+    // Completes the result ids of every derived object with the first section the database lists for
+    // them; unknown ids become no result.
+    void updateCutIsoParticleResultSectionIDs();
+    // The scalar and vector result ids the derived objects show (set ones, possibly repeated).
+    void appendDerivedObjectScalarIds(std::vector<int>* ids) const;
+    void appendDerivedObjectVectorIds(std::vector<int>* ids) const;
+    // False (minimum the largest double, maximum its negative) when no group has traces in that frame.
+    bool particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const;
+    // Unbinds and releases every listed object (the managers are emptied by the caller).
+    void releaseDerivedObjects();
+
     // ---- Updating the visualization (UnstructGridModelUpdate.cpp) ----
     bool updateVisualization(int action, Progress* progress, Error* error);
     // The quick actions 1 to 11 (above 12 nothing); always true.

@@ -1,0 +1,521 @@
+// The model's cutting planes, isosurfaces, isovolumes and particle-trace groups: the four lists kept in
+// step with the frame set's managers, the objects stored in a file wrapped as precomputed objects, the
+// result sections completed before each update, and the particle-trace time range.
+
+#include "OrvUnstructGrid/UnstructGridModel_p.h"
+
+#include "OrvUnstructGrid/CuttingPlane.h"
+#include "OrvUnstructGrid/CuttingPlane_p.h"
+#include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/DataSourceXQFx.h"
+#include "OrvUnstructGrid/DataSource_p.h"
+#include "OrvUnstructGrid/Isosurface.h"
+#include "OrvUnstructGrid/Isosurface_p.h"
+#include "OrvUnstructGrid/Isovolume.h"
+#include "OrvUnstructGrid/Isovolume_p.h"
+#include "OrvUnstructGrid/ParticleTraceGroup.h"
+#include "OrvUnstructGrid/ParticleTraceGroup_p.h"
+
+#include "OrvCore/PtrRef.h"
+
+#include "LibCore/zrfAssert.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+#include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace orv {
+namespace ug {
+
+namespace {
+
+// The frame's displayed objects of one kind, dropped in every frame of the set.
+template <typename DeleteAll>
+void derivedDropDisplayed(XQFrameSet* frameSet, DeleteAll deleteAll)
+{
+    for (int i = 0; i < frameSet->GetNumFrames(); ++i)
+    {
+        XQFrame* frame = frameSet->GetFrame(i);
+        if (!frame)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "frame", nullptr);
+            continue;
+        }
+        deleteAll(frame);
+    }
+}
+
+// The list and its manager have the same length; false after the failed assertion.
+bool derivedSameLength(size_t listLength, int managerLength, const char* text)
+{
+    if (managerLength >= 0 && listLength == static_cast<size_t>(managerLength)) return true;
+    zrf::Assert::handleFailedAssert(__FILE__, __LINE__, text, nullptr);
+    return false;
+}
+
+// The object's index in the list by identity, or the list's length.
+template <typename T>
+size_t derivedIndexOf(const std::vector<DerivedObjectRef<T>>& list, const T* object)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i].get() == object) return i;
+    }
+    return list.size();
+}
+
+// Adds a cutting plane, isosurface or isovolume: its parameters and attributes go to the manager (which
+// gives a negative id the lowest free one), the object to the list, and it is bound to the frame set.
+template <typename T, typename Manager>
+void derivedAdd(T* object, std::vector<DerivedObjectRef<T>>* list, Manager* manager, int managerLength,
+                FrameSet* frameSet, const char* inUseText, const char* inUseMessage, const char* lengthText)
+{
+    if (!object)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "object", nullptr);
+        return;
+    }
+    auto* d = object->internal_private();
+    if (d->m_frameSet.notNull())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, inUseText, inUseMessage);
+        return;
+    }
+    if (!derivedSameLength(list->size(), managerLength, lengthText)) return;
+    if (manager->Add(d->m_xqParameters.p(), d->m_xqAttributes.p()) < 0)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "index >= 0", nullptr);
+        return;
+    }
+    list->emplace_back(object);
+    d->m_frameSet = frameSet;
+    d->setValidResultSections();
+}
+
+// Removes one object by identity (if listed) from the list and the manager; the frame set's displayed
+// objects of the kind are dropped whether or not it was found.
+template <typename T, typename Manager, typename DeleteAll>
+void derivedRemove(const T* object, std::vector<DerivedObjectRef<T>>* list, Manager* manager, int managerLength,
+                   FrameSet* frameSet, const char* lengthText, DeleteAll deleteAll)
+{
+    if (derivedSameLength(list->size(), managerLength, lengthText))
+    {
+        const size_t index = derivedIndexOf(*list, object);
+        if (index < list->size())
+        {
+            (*list)[index].get()->internal_private()->m_frameSet = nullptr;
+            // The list's reference goes after the manager has let go of the shared objects.
+            const DerivedObjectRef<T> keep = (*list)[index];
+            list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
+            manager->Remove(static_cast<int>(index));
+        }
+    }
+    derivedDropDisplayed(frameSet, deleteAll);
+}
+
+// Unbinds every listed object and empties the list (the caller empties the manager).
+template <typename T>
+void derivedUnbindAll(std::vector<DerivedObjectRef<T>>* list)
+{
+    for (const DerivedObjectRef<T>& entry : *list) entry.get()->internal_private()->m_frameSet = nullptr;
+    list->clear();
+}
+
+// Wraps every entry of the manager into a new public object sharing the entry's parameters and attributes.
+template <typename T, typename Manager>
+void derivedWrapPrecomputed(std::vector<DerivedObjectRef<T>>* list, Manager* manager, int managerLength,
+                            FrameSet* frameSet, const char* emptyText, const char* lengthText)
+{
+    if (!list->empty())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, emptyText, nullptr);
+        return;
+    }
+    for (int i = 0; i < managerLength; ++i)
+    {
+        PtrRef<T> object = new T;
+        auto* d = object->internal_private();
+        d->m_xqParameters = manager->GetParameters(i);
+        d->m_xqAttributes = manager->GetAttributes(i);
+        if (d->m_xqParameters.isNull() || !d->m_xqParameters->GetPrecomputed())
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "params->GetPrecomputed()", nullptr);
+        }
+        // Listed either way, so that the list stays in step with the manager.
+        list->emplace_back(object.get());
+        d->m_frameSet = frameSet;
+    }
+    derivedSameLength(list->size(), managerLength, lengthText);
+}
+
+// An id completed with the first section the model's database lists for it; no result without a data
+// source or database, and unknown ids become no result (the data source logs them).
+XQResultID derivedValidResultId(const DataSource* source, XQFEMResultType type, const XQResultID& current)
+{
+    if (!source) return XQResultID();
+    return DataSourcePrivate::get(source)->getXQResultID(type, current.GetResultID());
+}
+
+// The ids of the traces stored in the file of a block-file or container source; empty for other sources.
+XQIntArray derivedStoredTraceIds(DataSource* source)
+{
+    if (!source) return XQIntArray();
+    if (!dynamic_cast<DataSourceXQF*>(source) && !dynamic_cast<DataSourceXQFx*>(source)) return XQIntArray();
+    XQDatabase* database = source->internal_database();
+    if (!database) return XQIntArray();
+    if (auto* xqf = dynamic_cast<XQDataXQFInterface*>(database->GetDataInterface()))
+    {
+        return xqf->GetPrecomputedParticleTraceIDs();
+    }
+    if (auto* xqfx = dynamic_cast<XQDataXQFxInterface*>(database->GetDataInterface()))
+    {
+        return xqfx->GetPrecomputedParticleTraceIDs();
+    }
+    return XQIntArray();
+}
+
+void derivedAppendId(const XQResultID& id, std::vector<int>* ids)
+{
+    if (id.GetResultID() != -1) ids->push_back(id.GetResultID());
+}
+
+} // namespace
+
+// ---- Accessors ----
+
+CuttingPlane* UnstructGridModelPrivate::cuttingPlane(size_t index) const
+{
+    return index < m_cuttingPlanes.size() ? m_cuttingPlanes[index].get() : nullptr;
+}
+
+Isosurface* UnstructGridModelPrivate::isosurface(size_t index) const
+{
+    return index < m_isoSurfaces.size() ? m_isoSurfaces[index].get() : nullptr;
+}
+
+Isovolume* UnstructGridModelPrivate::isovolume(size_t index) const
+{
+    return index < m_isoVolumes.size() ? m_isoVolumes[index].get() : nullptr;
+}
+
+ParticleTraceGroup* UnstructGridModelPrivate::particleTraceGroup(size_t index) const
+{
+    if (index >= m_particleTraceGroups.size())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "index < particleTraceGroupCount()",
+                                        "Illegal particle trace group index specified.");
+        return nullptr;
+    }
+    return m_particleTraceGroups[index].get();
+}
+
+// ---- Adding ----
+
+void UnstructGridModelPrivate::addCuttingPlane(CuttingPlane* cuttingPlane)
+{
+    XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
+    derivedAdd(cuttingPlane, &m_cuttingPlanes, cpm, cpm->GetNumPlanes(), m_xqFrameSet.p(),
+               "cuttingplane->m_pimpl->m_frameSet.isNull()", "Cutting planes cannot be shared between models.",
+               "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
+}
+
+void UnstructGridModelPrivate::addIsosurface(Isosurface* isosurface)
+{
+    XQIsoSurfaceManager* ism = m_xqFrameSet->GetIsoSurfaceManager();
+    derivedAdd(isosurface, &m_isoSurfaces, ism, ism->GetNumSurfaces(), m_xqFrameSet.p(),
+               "isosurf->m_pimpl->m_frameSet.isNull()", "Isosurfaces cannot be shared between models.",
+               "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
+}
+
+void UnstructGridModelPrivate::addIsovolume(Isovolume* isovolume)
+{
+    XQIsoVolumeManager* ism = m_xqFrameSet->GetIsoVolumeManager();
+    derivedAdd(isovolume, &m_isoVolumes, ism, ism->GetNumVolumes(), m_xqFrameSet.p(),
+               "isosurf->m_pimpl->m_frameSet.isNull()", "Isovolumes cannot be shared between models.",
+               "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
+}
+
+void UnstructGridModelPrivate::addParticleTraceGroup(ParticleTraceGroup* group)
+{
+    if (!group)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "group", "Cannot add NULL groups");
+        return;
+    }
+    ParticleTraceGroupPrivate* d = group->internal_private();
+    if (d->m_frameSet.notNull())
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "group->m_pimpl->m_frameSet.isNull()",
+                                        "Particle trace groups cannot be shared between models.");
+        return;
+    }
+    XQParticleTraceManager* ptm = m_xqFrameSet->GetParticleTraceManager();
+    if (!derivedSameLength(m_particleTraceGroups.size(), ptm->GetNumGroups(),
+                           "(int)m_particleTraceGroups.size() == ptm->GetNumGroups()"))
+    {
+        return;
+    }
+    XQParticleTraceGroup* xqGroup = d->xqGroup();
+    m_particleTraceGroups.emplace_back(group);
+    d->m_frameSet = m_xqFrameSet.p();
+    ptm->AddGroup(xqGroup);
+
+    // The n-th group added to a model over a file with stored traces shows the n-th stored trace set.
+    const int position = ptm->GetNumGroups() - 1;
+    const XQIntArray storedIds = derivedStoredTraceIds(m_dataSource.get());
+    if (position >= 0 && storedIds.GetNumItems() > position)
+    {
+        xqGroup->SetID(storedIds[position]);
+        xqGroup->SetPrecomputed(true);
+    }
+    if (xqGroup->GetID() < 0) xqGroup->SetID(ptm->GetUnusedGroupID());
+}
+
+// ---- Removing ----
+
+void UnstructGridModelPrivate::removeCuttingPlane(const CuttingPlane* cuttingPlane)
+{
+    XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
+    derivedRemove(cuttingPlane, &m_cuttingPlanes, cpm, cpm->GetNumPlanes(), m_xqFrameSet.p(),
+                  "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()", [](XQFrame* frame) { frame->DeleteAllCutPlanes(); });
+}
+
+void UnstructGridModelPrivate::removeIsosurface(const Isosurface* isosurface)
+{
+    XQIsoSurfaceManager* ism = m_xqFrameSet->GetIsoSurfaceManager();
+    derivedRemove(isosurface, &m_isoSurfaces, ism, ism->GetNumSurfaces(), m_xqFrameSet.p(),
+                  "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()", [](XQFrame* frame) { frame->DeleteAllIsoSurfaces(); });
+}
+
+void UnstructGridModelPrivate::removeIsovolume(const Isovolume* isovolume)
+{
+    XQIsoVolumeManager* ism = m_xqFrameSet->GetIsoVolumeManager();
+    derivedRemove(isovolume, &m_isoVolumes, ism, ism->GetNumVolumes(), m_xqFrameSet.p(),
+                  "(int)m_isoVolumes.size() == ism->GetNumVolumes()", [](XQFrame* frame) { frame->DeleteAllIsoVolumes(); });
+}
+
+void UnstructGridModelPrivate::removeParticleTraceGroup(const ParticleTraceGroup* group)
+{
+    XQParticleTraceManager* ptm = m_xqFrameSet->GetParticleTraceManager();
+    if (derivedSameLength(m_particleTraceGroups.size(), ptm->GetNumGroups(),
+                          "(int)m_particleTraceGroups.size() == ptm->GetNumGroups()"))
+    {
+        const size_t index = derivedIndexOf(m_particleTraceGroups, group);
+        if (index < m_particleTraceGroups.size())
+        {
+            m_particleTraceGroups[index].get()->internal_private()->m_frameSet = nullptr;
+            const DerivedObjectRef<ParticleTraceGroup> keep = m_particleTraceGroups[index];
+            m_particleTraceGroups.erase(m_particleTraceGroups.begin() + static_cast<std::ptrdiff_t>(index));
+            ptm->RemoveGroup(static_cast<int>(index));
+        }
+    }
+    derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllParticleTraces(); });
+}
+
+void UnstructGridModelPrivate::removeAllCuttingPlanes()
+{
+    XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
+    derivedSameLength(m_cuttingPlanes.size(), cpm->GetNumPlanes(), "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
+    derivedUnbindAll(&m_cuttingPlanes);
+    cpm->RemoveAll();
+    derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllCutPlanes(); });
+}
+
+void UnstructGridModelPrivate::removeAllIsosurfaces()
+{
+    XQIsoSurfaceManager* ism = m_xqFrameSet->GetIsoSurfaceManager();
+    derivedSameLength(m_isoSurfaces.size(), ism->GetNumSurfaces(), "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
+    derivedUnbindAll(&m_isoSurfaces);
+    ism->RemoveAll();
+    derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllIsoSurfaces(); });
+}
+
+void UnstructGridModelPrivate::removeAllIsovolumes()
+{
+    XQIsoVolumeManager* ism = m_xqFrameSet->GetIsoVolumeManager();
+    derivedSameLength(m_isoVolumes.size(), ism->GetNumVolumes(), "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
+    derivedUnbindAll(&m_isoVolumes);
+    ism->RemoveAll();
+    derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllIsoVolumes(); });
+}
+
+void UnstructGridModelPrivate::removeAllParticleTraceGroups()
+{
+    XQParticleTraceManager* ptm = m_xqFrameSet->GetParticleTraceManager();
+    derivedSameLength(m_particleTraceGroups.size(), ptm->GetNumGroups(),
+                      "(int)m_particleTraceGroups.size() == ptm->GetNumGroups()");
+    derivedUnbindAll(&m_particleTraceGroups);
+    ptm->RemoveAllGroups();
+    derivedDropDisplayed(m_xqFrameSet.p(), [](XQFrame* frame) { frame->DeleteAllParticleTraces(); });
+}
+
+void UnstructGridModelPrivate::releaseDerivedObjects()
+{
+    derivedUnbindAll(&m_cuttingPlanes);
+    derivedUnbindAll(&m_isoSurfaces);
+    derivedUnbindAll(&m_isoVolumes);
+    derivedUnbindAll(&m_particleTraceGroups);
+}
+
+// ---- Precomputed objects ----
+
+void UnstructGridModelPrivate::addPrecomputedCuttingPlanes()
+{
+    XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
+    derivedWrapPrecomputed(&m_cuttingPlanes, cpm, cpm->GetNumPlanes(), m_xqFrameSet.p(), "m_cuttingPlanes.size() == 0",
+                           "(int)m_cuttingPlanes.size() == cpm->GetNumPlanes()");
+}
+
+void UnstructGridModelPrivate::addPrecomputedIsosurfaces()
+{
+    XQIsoSurfaceManager* ism = m_xqFrameSet->GetIsoSurfaceManager();
+    derivedWrapPrecomputed(&m_isoSurfaces, ism, ism->GetNumSurfaces(), m_xqFrameSet.p(), "m_isoSurfaces.size() == 0",
+                           "(int)m_isoSurfaces.size() == ism->GetNumSurfaces()");
+}
+
+void UnstructGridModelPrivate::addPrecomputedIsovolumes()
+{
+    XQIsoVolumeManager* ism = m_xqFrameSet->GetIsoVolumeManager();
+    derivedWrapPrecomputed(&m_isoVolumes, ism, ism->GetNumVolumes(), m_xqFrameSet.p(), "m_isoVolumes.size() == 0",
+                           "(int)m_isoVolumes.size() == ism->GetNumVolumes()");
+}
+
+// ---- Result sections ----
+
+void UnstructGridModelPrivate::updateCutIsoParticleResultSectionIDs()
+{
+    const DataSource* source = m_dataSource.get();
+    XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
+    for (int i = 0; i < cpm->GetNumPlanes(); ++i)
+    {
+        XQCutPlaneParameters* params = cpm->GetParameters(i);
+        if (!params)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "params", nullptr);
+            continue;
+        }
+        params->SetMapScalarID(derivedValidResultId(source, XQ_RESTYPE_SCALAR, params->GetMapScalarID()));
+        params->SetMapVectorID(derivedValidResultId(source, XQ_RESTYPE_VECTOR, params->GetMapVectorID()));
+    }
+    auto completeIso = [source](auto* params) {
+        if (!params)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "params", nullptr);
+            return;
+        }
+        params->SetIsoScalarID(derivedValidResultId(source, XQ_RESTYPE_SCALAR, params->GetIsoScalarID()));
+        params->SetMapScalarID(derivedValidResultId(source, XQ_RESTYPE_SCALAR, params->GetMapScalarID()));
+        params->SetMapVectorID(derivedValidResultId(source, XQ_RESTYPE_VECTOR, params->GetMapVectorID()));
+    };
+    XQIsoSurfaceManager* surfaces = m_xqFrameSet->GetIsoSurfaceManager();
+    for (int i = 0; i < surfaces->GetNumSurfaces(); ++i) completeIso(surfaces->GetParameters(i));
+    XQIsoVolumeManager* volumes = m_xqFrameSet->GetIsoVolumeManager();
+    for (int i = 0; i < volumes->GetNumVolumes(); ++i) completeIso(volumes->GetParameters(i));
+    XQParticleTraceManager* ptm = m_xqFrameSet->GetParticleTraceManager();
+    for (int i = 0; i < ptm->GetNumGroups(); ++i)
+    {
+        XQParticleTraceGroup* group = ptm->GetGroup(i);
+        if (!group)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "group", nullptr);
+            continue;
+        }
+        group->SetVectorID(derivedValidResultId(source, XQ_RESTYPE_VECTOR, group->GetVectorID()));
+        group->SetMapScalarID(derivedValidResultId(source, XQ_RESTYPE_SCALAR, group->GetMapScalarID()));
+    }
+}
+
+void UnstructGridModelPrivate::appendDerivedObjectScalarIds(std::vector<int>* ids) const
+{
+    const XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
+    for (int i = 0; i < cpm->GetNumPlanes(); ++i)
+    {
+        if (const XQCutPlaneParameters* params = cpm->GetParameters(i)) derivedAppendId(params->GetMapScalarID(), ids);
+    }
+    auto appendIso = [ids](const auto* params) {
+        if (!params) return;
+        derivedAppendId(params->GetMapScalarID(), ids);
+        derivedAppendId(params->GetIsoScalarID(), ids);
+    };
+    const XQIsoSurfaceManager* surfaces = m_xqFrameSet->GetIsoSurfaceManager();
+    for (int i = 0; i < surfaces->GetNumSurfaces(); ++i) appendIso(surfaces->GetParameters(i));
+    const XQIsoVolumeManager* volumes = m_xqFrameSet->GetIsoVolumeManager();
+    for (int i = 0; i < volumes->GetNumVolumes(); ++i) appendIso(volumes->GetParameters(i));
+    const XQParticleTraceManager* ptm = m_xqFrameSet->GetParticleTraceManager();
+    for (int i = 0; i < ptm->GetNumGroups(); ++i)
+    {
+        if (const XQParticleTraceGroup* group = ptm->GetGroup(i)) derivedAppendId(group->GetMapScalarID(), ids);
+    }
+}
+
+void UnstructGridModelPrivate::appendDerivedObjectVectorIds(std::vector<int>* ids) const
+{
+    const XQCutPlaneManager* cpm = m_xqFrameSet->GetCutPlaneManager();
+    for (int i = 0; i < cpm->GetNumPlanes(); ++i)
+    {
+        if (const XQCutPlaneParameters* params = cpm->GetParameters(i)) derivedAppendId(params->GetMapVectorID(), ids);
+    }
+    const XQIsoSurfaceManager* surfaces = m_xqFrameSet->GetIsoSurfaceManager();
+    for (int i = 0; i < surfaces->GetNumSurfaces(); ++i)
+    {
+        if (const XQIsoSurfaceParameters* params = surfaces->GetParameters(i)) derivedAppendId(params->GetMapVectorID(), ids);
+    }
+    const XQIsoVolumeManager* volumes = m_xqFrameSet->GetIsoVolumeManager();
+    for (int i = 0; i < volumes->GetNumVolumes(); ++i)
+    {
+        if (const XQIsoVolumeParameters* params = volumes->GetParameters(i)) derivedAppendId(params->GetMapVectorID(), ids);
+    }
+    const XQParticleTraceManager* ptm = m_xqFrameSet->GetParticleTraceManager();
+    for (int i = 0; i < ptm->GetNumGroups(); ++i)
+    {
+        if (const XQParticleTraceGroup* group = ptm->GetGroup(i)) derivedAppendId(group->GetVectorID(), ids);
+    }
+}
+
+// ---- Particle-trace time ----
+
+bool UnstructGridModelPrivate::particleTraceTimeRange(size_t frameIndex, double* minimumTime, double* maximumTime) const
+{
+    if (!minimumTime)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "minimumTime", "minimumTime cannot be NULL");
+        return false;
+    }
+    if (!maximumTime)
+    {
+        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "maximumTime", "maximumTime cannot be NULL");
+        return false;
+    }
+    double minimum = std::numeric_limits<double>::max();
+    double maximum = -std::numeric_limits<double>::max();
+    for (const DerivedObjectRef<ParticleTraceGroup>& entry : m_particleTraceGroups)
+    {
+        const ParticleTraceGroup* group = entry.get();
+        if (!group)
+        {
+            zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "group", nullptr);
+            continue;
+        }
+        minimum = std::min(minimum, group->minimumTraceTime(frameIndex));
+        maximum = std::max(maximum, group->maximumTraceTime(frameIndex));
+    }
+    *minimumTime = minimum;
+    *maximumTime = maximum;
+    return minimum <= maximum;
+}
+
+} // namespace ug
+} // namespace orv
