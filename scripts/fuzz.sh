@@ -14,7 +14,8 @@
 # document and applies its scalar-settings, vector-settings, part-settings and cutting-plane sets through
 # their handlers on a model over the first-picture fixture, with the throwing failed-assert action (seeded
 # with the sets the four handlers build, written by the target itself into <build>/property-seeds, and with
-# the words of OVK/OrvUnstructGrid/Fuzz/property-apply.dict); "font"
+# the words of OVK/OrvUnstructGrid/Fuzz/property-apply.dict, and the inputs of its earlier findings in
+# OVK/OrvUnstructGrid/Fuzz/property-regressions); "font"
 # (FreeTypeFontFuzz) loads it as a TrueType font, sizes it, takes glyphs 0-255 and measures a text;
 # "display" (XqfDisplayFuzz) opens it as an XQF file and takes a loaded model through display-model
 # generation, quick updates and picking without an OpenGL context (seeded with the block-file corpus).
@@ -52,6 +53,7 @@ case "$seeds" in /*) seedDir="$seeds" ;; *) seedDir="$root/OrvViz/$lib/Fuzz/$see
 if [ "$which" = properties ]; then
   mkdir -p "$seedDir"
   ORV_PROPERTY_FUZZ_WRITE_SEEDS="$seedDir" "$build/$bin/$target"
+  cp "$root/OVK/OrvUnstructGrid/Fuzz/property-regressions/"* "$seedDir/"
 fi
 # shellcheck disable=SC2086
 exec "$build/${bin:-OrvViz/$lib}/$target" "$corpus" "$seedDir" \

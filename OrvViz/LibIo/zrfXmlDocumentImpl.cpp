@@ -141,6 +141,8 @@ bool XmlDocumentImpl::loadFile(const String& fileName)
         return fail(String("Cannot read XML file '%1'").arg(fileName));
     }
 
+    // NULs after the text, as for raw data: the nesting check's steps over a UTF-8 sequence stay inside.
+    text.append(3, '\0');
     TiXmlDocument parsed;
     const bool parsedOk = parseText(text.c_str(), file, source, &parsed);
     fclose(file);
@@ -187,7 +189,10 @@ bool XmlDocumentImpl::setFromRawData(const Array<unsigned char>& bytes)
 
     // A terminating NUL is not part of the text; every other byte is.
     const char* data = reinterpret_cast<const char*>(bytes.ptr());
-    const std::string text(data, data[size - 1] == '\0' ? size - 1 : size);
+    std::string text(data, data[size - 1] == '\0' ? size - 1 : size);
+    // TinyXML steps over a whole UTF-8 sequence by its lead byte, also when the text ends inside it: the
+    // NULs after the text keep such a step within the buffer, where the next read meets a NUL.
+    text.append(3, '\0');
 
     const String source("data");
     TiXmlDocument parsed;

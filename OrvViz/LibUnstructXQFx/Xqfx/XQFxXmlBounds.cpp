@@ -42,7 +42,9 @@ bool XQFxXmlBounds::IsWithinParseWork(char const* data, size_t numBytes)
     for (char const* p = data; (p = static_cast<char const*>(std::memchr(p, '=', static_cast<size_t>(data + length - p)))) != nullptr; ++p)
         ++numEquals;
     if (numEquals * static_cast<uint64_t>(length) <= limit) return true;
-    const std::string text(data, length);
+    // The NULs after the text keep the parser's step over a UTF-8 sequence cut off by the end inside the buffer.
+    std::string text(data, length);
+    text.append(3, '\0');
     return AttributeWork(text.c_str(), limit) <= limit;
 }
 
