@@ -323,13 +323,14 @@ void UnstructGridModelPrivate::updateModelColorSource()
             ++k;
         }
         range = XQRealRange(*categories.begin() - 0.5, *categories.rbegin() + 0.5);
-        legend->SetRange(range, false);
     }
     else
     {
         legend->SetNumLevels(1, true);
         legend->SetRange(XQRealRange(0.0, 1.0), true);
     }
+    // Without categories the range stays invalid: nothing is coloured by a set or type.
+    legend->SetRange(range, false);
     legend->Generate();
 
     XQDatabaseMetaData* metaData = database->GetMetaData();

@@ -438,6 +438,10 @@ bool UnstructGridModelPrivate::handleOptimizedUpdateAction(int action, Progress*
     case 9:
     case 10:
     case 11:
+        // An object added since the last full update may map a result that nothing else shows: its
+        // legend and display settings are made here, as the generation makes them, before it is drawn.
+        frameSet->GetGenerator()->UpdateScalarAndItemColorLegends();
+        frameSet->GetGenerator()->UpdateResultsSettings();
         frameSet->UpdateCutIsoParticle(m_zrfModel->frameIndex());
         frameSet->QuickUpdate(XQ_QUT_DERIVED_OBJECTS);
         break;

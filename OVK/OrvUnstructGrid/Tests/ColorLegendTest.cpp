@@ -3,6 +3,7 @@
 // them.
 
 #include "GridModelTestSupport.h"
+#include "GridSetsFixture.h"
 
 #include "OrvUnstructGrid/Convert.h"
 #include "OrvUnstructGrid/ModelSettings.h"
@@ -16,8 +17,13 @@
 
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOFrameSetSetAttributes.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataSet.h"
+#include "LibUnstructGrid/Data/XQDataSetManager.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
@@ -25,6 +31,8 @@
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace orv;
 using namespace orv::ug;
@@ -63,9 +71,10 @@ bool legendGenerate(UnstructGridModel& model, int fringesResultId, int contourRe
 
 struct LegendModel
 {
-    LegendModel()
+    // withSets: the first-picture file with its two overlapping element sets.
+    explicit LegendModel(bool withSets = false)
     {
-        source = gridmodeltest::openFirstPictureSource();
+        source = withSets ? first_picture_sets::openSource() : gridmodeltest::openFirstPictureSource();
         model = new UnstructGridModel;
         if (source.notNull()) model->setDataSource(source.get());
     }
@@ -85,6 +94,20 @@ size_t colorSourceResultCount(UnstructGridModel& model)
         }
     }
     return count;
+}
+
+// The colour-source value of an element of a part (by part index) in the first state.
+double colorSourceValue(UnstructGridModel& model, int partIndex, int element)
+{
+    XQDataFEMModel* femModel = model.internal_xqFrameSet()->GetDatabase()->GetState(0)->GetFEMModel(0);
+    const XQDataScalarResult* result = femModel->GetScalarByID(XQResultID(kLegendColorSourceId, -1));
+    const XQDataPartScalarResult* part = result ? result->GetPart(partIndex) : nullptr;
+    return part ? part->GetValue(element) : -1.0;
+}
+
+Color3f legendTestColor(const XQByteColor& color)
+{
+    return Color3f(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f);
 }
 
 void contourLinesOff(UnstructGridModel& model)
@@ -145,6 +168,68 @@ TEST(ColorSourceTest, ElementTypesGiveOneLevelPerTypeAndACategoryLegendThenAFrin
     for (vis::OverlayItem* item : m.model->internal_overlayItems()) EXPECT_EQ(dynamic_cast<vis::OverlayCategoryLegend*>(item), nullptr);
 }
 
+TEST(ColorSourceTest, OverlappingSetsGiveTheLastSetsIndexAndACategoryPerSet)
+{
+    LegendModel m(true);
+    ASSERT_TRUE(m.source.notNull());
+    m.model->modelSpec().setModelColorSource(ModelSpec::SETS);
+    ASSERT_TRUE(legendGenerate(*m.model, -1));
+
+    XQFrameSet* frameSet = m.model->internal_xqFrameSet();
+    const XQDataSetManager* sets = frameSet->GetDatabase()->GetSetManager();
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->GetNumSets(), 2);
+    ASSERT_EQ(sets->GetSet(0)->GetID(), first_picture_sets::LEFT_SET_ID);
+    ASSERT_EQ(sets->GetSet(1)->GetID(), first_picture_sets::NAMELESS_SET_ID);
+
+    // Per element: the index of the last set holding it; undefined in none. Part 0 is the block, 1 the shell.
+    const double undefined = std::numeric_limits<double>::max();
+    struct Case
+    {
+        int part;
+        int element;
+        double value;
+    };
+    const Case cases[] = {
+        {0, 0, 0.0}, {0, 39, 0.0},                          // the left set only
+        {0, 40, 1.0}, {0, 59, 1.0},                         // both: the second set's index
+        {0, 60, 1.0}, {0, 99, 1.0},                         // the nameless set only
+        {0, 100, undefined}, {0, 199, undefined},           // the top layer: none
+        {1, 0, 0.0}, {1, 4, 0.0}, {1, 5, undefined},        // the shell
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(colorSourceValue(*m.model, c.part, c.element), c.value) << "part " << c.part << " element " << c.element;
+    }
+
+    // One level per set index, coloured by the set's attributes; the range spans them.
+    const XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, XQResultID(kLegendColorSourceId, -1));
+    ASSERT_NE(legend, nullptr);
+    ASSERT_EQ(legend->GetNumLevels(), 2);
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_DOUBLE_EQ(legend->GetLevel(k).GetRange().GetMin(), k - 0.5);
+        EXPECT_DOUBLE_EQ(legend->GetLevel(k).GetRange().GetMax(), k + 0.5);
+        EXPECT_EQ(legend->GetLevel(k).GetBottomColor(), frameSet->GetSetAttributes(k)->GetColor());
+    }
+    EXPECT_DOUBLE_EQ(legend->GetRange().GetMin(), -0.5);
+    EXPECT_DOUBLE_EQ(legend->GetRange().GetMax(), 1.5);
+
+    // "No Set" in the undefined colour, then each set by name, or by id when it has none.
+    std::vector<vis::OverlayItem*> items = m.model->internal_overlayItems();
+    ASSERT_FALSE(items.empty());
+    vis::OverlayCategoryLegend* categories = dynamic_cast<vis::OverlayCategoryLegend*>(items.back());
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->title(), Str("Sets"));
+    ASSERT_EQ(categories->categoryCount(), 3u);
+    EXPECT_EQ(categories->categoryText(0), Str("No Set"));
+    EXPECT_EQ(categories->categoryText(1), Str("Left"));
+    EXPECT_EQ(categories->categoryText(2), Str("Set ID: 7"));
+    EXPECT_EQ(categories->categoryColor(0), legendTestColor(legend->GetUndefinedColor()));
+    EXPECT_EQ(categories->categoryColor(1), legendTestColor(frameSet->GetSetAttributes(0)->GetColor()));
+    EXPECT_EQ(categories->categoryColor(2), legendTestColor(frameSet->GetSetAttributes(1)->GetColor()));
+}
+
 TEST(ColorSourceTest, SetsWithoutSetsGiveOneLevelAndAnInvalidRangeUnderNoSet)
 {
     LegendModel m;
@@ -154,6 +239,7 @@ TEST(ColorSourceTest, SetsWithoutSetsGiveOneLevelAndAnInvalidRangeUnderNoSet)
     const XQColorLegend* legend = m.model->internal_xqFrameSet()->GetColorLegend(XQ_LEGEND_TYPE_RESULT, XQResultID(kLegendColorSourceId, -1));
     ASSERT_NE(legend, nullptr);
     EXPECT_EQ(legend->GetNumLevels(), 1);
+    EXPECT_FALSE(legend->GetRange().IsValid());
     std::vector<vis::OverlayItem*> items = m.model->internal_overlayItems();
     ASSERT_FALSE(items.empty());
     vis::OverlayCategoryLegend* categories = dynamic_cast<vis::OverlayCategoryLegend*>(items.back());
@@ -214,9 +300,13 @@ TEST(ColorLegendTest, ShownLegendsFollowTheVisibilityModeAndTheFonts)
     ASSERT_EQ(renewed.size(), 1u);
     EXPECT_NE(renewed[0], legends[0]);
 
-    // NEVER shows no overlay legend.
+    // NEVER shows no overlay legend, and none is kept for it.
     m.model->scalarSettings(first_picture::NODE_SCALAR)->setLegendVisibilityMode(ScalarSettings::NEVER);
     EXPECT_TRUE(resultLegends(*m.model).empty());
+    for (const PtrRef<OverlayColorLegend>& kept : m.model->internal_private()->m_legends)
+    {
+        EXPECT_NE(kept->resultId(), first_picture::NODE_SCALAR);
+    }
 }
 
 TEST(ColorLegendTest, NoResultTextFollowsTheDrawnValues)

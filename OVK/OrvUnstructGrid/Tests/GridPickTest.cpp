@@ -15,12 +15,16 @@
 #include "OrvCore/Vec3d.h"
 #include "OrvVisualization/Camera.h"
 
+#include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -229,6 +233,14 @@ TEST(GridPick, AHitInTheBlocksTopFaceFillsTheHitItem)
     EXPECT_EQ(2u * 121 + 4 * 11 + 3, hit.edgeNodeStartIndex());
     EXPECT_EQ(2u * 121 + 3 * 11 + 2, hit.edgeNodeEndIndex());
     EXPECT_EQ(4u, hit.elementLocalNodeIndex());
+    // Both edge nodes are nodes of the hit element, and the local node is the named node's place in it.
+    const XQDataFEMElements* elements = scene.displayPart(0).GetDataPart()->GetElements();
+    const int* elementNodes = elements->GetElementNodes(static_cast<int>(hit.elementIndex()));
+    const std::vector<size_t> corners(elementNodes, elementNodes + elements->GetNumElementNodes(static_cast<int>(hit.elementIndex())));
+    EXPECT_NE(corners.end(), std::find(corners.begin(), corners.end(), hit.edgeNodeStartIndex()));
+    EXPECT_NE(corners.end(), std::find(corners.begin(), corners.end(), hit.edgeNodeEndIndex()));
+    ASSERT_LT(hit.elementLocalNodeIndex(), corners.size());
+    EXPECT_EQ(hit.nodeIndex(), corners[hit.elementLocalNodeIndex()]);
 
     // On the mesh line x = 3 of the top face: the edge from node (3, 3, 2) to node (3, 4, 2).
     HitItem edgeHit;
@@ -247,6 +259,37 @@ TEST(GridPick, AHitInTheBlocksTopFaceFillsTheHitItem)
     EXPECT_EQ(2, viewHit.stateId());
     EXPECT_EQ(1u, viewHit.frameIndex());
     EXPECT_EQ(132u, viewHit.elementIndex());
+}
+
+// A hit whose pick names no mesh edge and no element node, here on a cutting plane through the block,
+// keeps both edge node indices undefined and reports local node and face 255.
+TEST(GridPick, AHitThatNamesNoEdgeOrNodeLeavesThemUndefined)
+{
+    GridPickScene scene;
+    ASSERT_TRUE(scene.build());
+    scene.shell().setVisible(false);
+    scene.block().setVisible(false);
+    scene.model->setCurrentFrameIndex(0);
+    XQFrameSet* frameSet = scene.model->internal_xqFrameSet();
+    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+    const int index = planes->Add(-1, false);
+    planes->SetPos(index, XQVector(5, 5, 0.5));
+    planes->SetNormal(index, XQVector(0, 0, 1));
+    frameSet->UpdateCutIsoParticle(0);
+
+    HitItem hit;
+    ASSERT_TRUE(scene.model->rayIntersect(pickDownRay(2.45, 3.3, 50), &hit));
+    EXPECT_EQ(HitItem::CUTTING_PLANE, hit.itemType());
+    EXPECT_EQ(0u, hit.itemIndex());
+    EXPECT_EQ(1, hit.stateId());
+    EXPECT_EQ(first_picture::BLOCK_PART, hit.partId());
+    // Bottom layer, column 2, row 3.
+    EXPECT_EQ(32u, hit.elementIndex());
+    EXPECT_NEAR(49.5, hit.distanceAlongRay(), 1e-4);
+    EXPECT_EQ(UNDEFINED_SIZE_T, hit.edgeNodeStartIndex());
+    EXPECT_EQ(UNDEFINED_SIZE_T, hit.edgeNodeEndIndex());
+    EXPECT_EQ(255u, hit.elementLocalNodeIndex());
+    EXPECT_EQ(255u, hit.elementLocalSurfaceIndex());
 }
 
 TEST(GridPick, ALinePartInFrontOfASurfacePartGivesWayToTheSurface)

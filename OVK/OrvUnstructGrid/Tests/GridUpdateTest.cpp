@@ -8,9 +8,11 @@
 #include "OrvUnstructGrid/DataStateSpec.h"
 #include "OrvUnstructGrid/DisplacementSettings.h"
 #include "OrvUnstructGrid/Error.h"
+#include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/Progress.h"
 #include "OrvUnstructGrid/ResultInfo.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel_p.h"
@@ -28,16 +30,26 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
+#include "LibUnstructDisplay/XQColorLegend.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
 #include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructGrid/Data/XQDataFEMGeometryPtrArray.h"
+#include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using orv::PtrRef;
@@ -444,4 +456,105 @@ TEST_F(GridUpdateXqfTest, TheLegendsActionReconfiguresTheOverlayLegends)
     EXPECT_EQ(frame, model->internal_xqFrameSet()->GetFrame(0));
     ASSERT_EQ(1u, model->internal_private()->m_legends.size());
     EXPECT_EQ(first_picture::NODE_SCALAR, model->internal_private()->m_legends[0]->resultId());
+}
+
+
+namespace {
+
+// Smallest and largest z of the vertices of a frame's displayed cutting plane.
+std::pair<float, float> gridUpdateCutPlaneZRange(const XQDisplayCutPlane& plane)
+{
+    std::pair<float, float> range(1e30f, -1e30f);
+    for (int r = 0; r < plane.GetNumFeatureExtractionResults(); ++r)
+    {
+        const zrf::Array<zrf::Vec3f>* vertices = plane.GetFeatureExtractionResults(r)->m_vertices.p();
+        for (size_t i = 0; vertices && i < vertices->size(); ++i)
+        {
+            range.first = std::min(range.first, (*vertices)[i].z());
+            range.second = std::max(range.second, (*vertices)[i].z());
+        }
+    }
+    return range;
+}
+
+} // namespace
+
+// A cutting plane put into the frame set's manager after the full update is computed in the shown frame by
+// the cutting-planes action, and computed again where it was moved, without rebuilding the frame.
+TEST_F(GridUpdateXqfTest, TheCuttingPlanesActionComputesAPlanePutIntoTheManager)
+{
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    XQFrameSet* frameSet = model->internal_xqFrameSet();
+    const XQFrame* frame = frameSet->GetFrame(0);
+    EXPECT_EQ(0, frame->GetNumCutPlanes());
+
+    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+    const int index = planes->Add(-1, false);
+    planes->SetPos(index, XQVector(5, 5, 1));
+    planes->SetNormal(index, XQVector(0, 0, 1));
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::QUICK_CUTTING_PLANES, nullptr, nullptr));
+    ASSERT_EQ(frame, frameSet->GetFrame(0));
+    ASSERT_EQ(1, frame->GetNumCutPlanes());
+    ASSERT_GT(frame->GetCutPlane(0)->GetNumFeatureExtractionResults(), 0);
+    EXPECT_FLOAT_EQ(1.0f, gridUpdateCutPlaneZRange(*frame->GetCutPlane(0)).first);
+    EXPECT_FLOAT_EQ(1.0f, gridUpdateCutPlaneZRange(*frame->GetCutPlane(0)).second);
+
+    planes->SetPos(index, XQVector(5, 5, 1.5));
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::QUICK_CUTTING_PLANES, nullptr, nullptr));
+    ASSERT_EQ(frame, frameSet->GetFrame(0));
+    ASSERT_EQ(1, frame->GetNumCutPlanes());
+    EXPECT_FLOAT_EQ(1.5f, gridUpdateCutPlaneZRange(*frame->GetCutPlane(0)).first);
+    EXPECT_FLOAT_EQ(1.5f, gridUpdateCutPlaneZRange(*frame->GetCutPlane(0)).second);
+}
+
+// An isosurface and an isovolume put into the managers after the full update map the element scalar, which
+// nothing else shows: the isosurfaces action gives it a legend before drawing them, so no check fails, and a
+// full update draws them as well. A legend used only by them counts as within range.
+TEST_F(GridUpdateXqfTest, IsoObjectsMappingAResultNothingElseShowsGetItsLegend)
+{
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    XQFrameSet* frameSet = model->internal_xqFrameSet();
+    const XQResultID mapped(first_picture::ELEMENT_SCALAR, -1);
+    ASSERT_EQ(nullptr, frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, mapped));
+
+    XQIsoSurfaceManager* surfaces = frameSet->GetIsoSurfaceManager();
+    const int surface = surfaces->Add(-1, false);
+    surfaces->SetIsoScalarID(surface, XQResultID(first_picture::NODE_SCALAR, -1));
+    surfaces->SetIsoScalarValue(surface, 4.5);
+    surfaces->SetMapScalarID(surface, mapped);
+    XQIsoVolumeManager* volumes = frameSet->GetIsoVolumeManager();
+    const int volume = volumes->Add(-1, false);
+    volumes->SetIsoScalarID(volume, XQResultID(first_picture::NODE_SCALAR, -1));
+    volumes->SetMinIsoScalarValue(volume, 2.0);
+    volumes->SetMaxIsoScalarValue(volume, 6.0);
+    volumes->SetMapScalarID(volume, mapped);
+    // Quick actions load nothing: the mapped result is loaded into the shown states first. Element values
+    // are mapped as they are, as the model's node-averaging copy leaves them without settings.
+    DataStateSpec load;
+    load.setScalarResultIds({first_picture::ELEMENT_SCALAR});
+    for (int stateId : {1, 2}) ASSERT_TRUE(source->loadState(stateId, load, nullptr));
+    surfaces->GetParameters(surface)->SetUsePerNodeScalarResultForMap(false);
+    volumes->GetParameters(volume)->SetUsePerNodeScalarResultForMap(false);
+
+    for (UnstructGridModel::UpdateAction action : {UnstructGridModel::QUICK_ISOSURFACES, UnstructGridModel::FULL})
+    {
+        zrf::LogCaptureScope capture;
+        ASSERT_TRUE(model->updateVisualization(action, nullptr, nullptr));
+        EXPECT_FALSE(ugLogged(capture, "ASSERT: ")) << "action " << action;
+        EXPECT_NE(nullptr, frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, mapped));
+        const XQFrame* frame = frameSet->GetFrame(0);
+        ASSERT_EQ(1, frame->GetNumIsoSurfaces());
+        ASSERT_EQ(1, frame->GetNumIsoVolumes());
+        EXPECT_GT(frame->GetIsoSurface(0)->GetNumFeatureExtractionResults(), 0);
+        EXPECT_GT(frame->GetIsoVolume(0)->GetNumFeatureExtractionResults(), 0);
+    }
+
+    // No element value lies in [100, 200], yet the legend keeps its tick marks: it is no fringes result.
+    model->modelSettings().setColorLegendNoResultOverrideTickMarksText("No values");
+    model->scalarSettings(first_picture::ELEMENT_SCALAR)->setRange(100.0, 200.0);
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::QUICK_NO_RESULT_LEGEND_TEXTS, nullptr, nullptr));
+    XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, mapped);
+    ASSERT_NE(nullptr, legend);
+    EXPECT_TRUE(model->internal_private()->anyResultWithinRange(legend));
+    EXPECT_TRUE(legend->GetAllTickMarksOverrideText().IsEmpty());
 }

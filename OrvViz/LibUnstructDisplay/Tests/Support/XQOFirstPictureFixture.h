@@ -31,6 +31,10 @@ float ElementValue(int column, int row);
 // Writes the file in a form; false on failure.
 bool WriteModel(const std::string& path, XqfTestFiles::Format format);
 
+// Adds the file's blocks to a writing parser and writes them (for variants that write more blocks after
+// them); false on failure.
+bool WriteModelBlocks(XQFParser& parser);
+
 // The path of the file in a form, written on first use and removed at exit ("unwritten" when writing failed).
 const std::string& ModelFile(XqfTestFiles::Format format);
 
