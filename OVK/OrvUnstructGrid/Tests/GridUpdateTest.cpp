@@ -528,13 +528,10 @@ TEST_F(GridUpdateXqfTest, IsoObjectsMappingAResultNothingElseShowsGetItsLegend)
     volumes->SetMinIsoScalarValue(volume, 2.0);
     volumes->SetMaxIsoScalarValue(volume, 6.0);
     volumes->SetMapScalarID(volume, mapped);
-    // Quick actions load nothing: the mapped result is loaded into the shown states first. Element values
-    // are mapped as they are, as the model's node-averaging copy leaves them without settings.
+    // Quick actions load nothing: the mapped result is loaded into the shown states first.
     DataStateSpec load;
     load.setScalarResultIds({first_picture::ELEMENT_SCALAR});
     for (int stateId : {1, 2}) ASSERT_TRUE(source->loadState(stateId, load, nullptr));
-    surfaces->GetParameters(surface)->SetUsePerNodeScalarResultForMap(false);
-    volumes->GetParameters(volume)->SetUsePerNodeScalarResultForMap(false);
 
     for (UnstructGridModel::UpdateAction action : {UnstructGridModel::QUICK_ISOSURFACES, UnstructGridModel::FULL})
     {
