@@ -148,7 +148,7 @@ bool XQFrame::PickCutAndIso(const zrf::Ray& ray, XQPickResult* result, bool allH
             if (pick(j, &temporary)) {
                 temporary.SetPartTypeItem(XQIndexID(j, display(j)));
                 temporary.SetPartTypeVersion(version(j));
-                result->Update(temporary);
+                XQFramePickDetail::Merge(result, temporary, allHits);
                 hit = true;
             }
         }

@@ -1,7 +1,7 @@
 // The grid model's cutting planes, isosurfaces, isovolumes and particle-trace groups: one model at a time,
 // removal and re-adding, ids given by the managers, stored trace sets taken by position, the particle-trace
 // time range, result ids dropped at the next update, lists let go when the data source is replaced or the
-// model destroyed.
+// model destroyed, and all hits of a ray through a cutting plane and an isosurface.
 
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlane_p.h"
@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -373,4 +374,51 @@ TEST(DerivedObjects, ReplacingTheDataSourceOrDestroyingTheModelLetsTheObjectsGo)
     })));
     EXPECT_EQ(1u, other.model->cuttingPlaneCount());
     EXPECT_EQ(1u, other.model->particleTraceGroupCount());
+}
+
+TEST(DerivedObjects, AllHitsOfARayListTheCuttingPlaneAndTheIsosurfaceNearestFirst)
+{
+    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    DerivedTestModel scene;
+    ASSERT_TRUE(scene.source.notNull());
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    plane->setPoint(Vec3d(2, 0, 0));
+    plane->setNormal(Vec3d(1, 0, 0));
+    scene.model->addCuttingPlane(plane.get());
+    PtrRef<Isosurface> isosurface = new Isosurface;
+    isosurface->setIsoScalarResultId(first_picture::NODE_SCALAR);
+    isosurface->setIsoValue(5.5);
+    scene.model->addIsosurface(isosurface.get());
+    ASSERT_TRUE(scene.update());
+
+    // Along +x through the block, clear of the cells around the undefined values: the block's face at x = 0,
+    // the plane at x = 2, the isosurface at x = 5.5 and the block's face at x = 10.
+    orv::Ray ray;
+    ray.setOrigin(Vec3d(-5, 2.3, 0.6));
+    ray.setDirection(Vec3d(1, 0, 0));
+    HitItemCollection hits;
+    ASSERT_TRUE(scene.model->rayIntersectAllHits(ray, &hits));
+    std::vector<HitItem> sorted;
+    for (size_t i = 0; i < hits.count(); ++i) sorted.push_back(hits.item(i));
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const HitItem& a, const HitItem& b) { return a.distanceAlongRay() < b.distanceAlongRay(); });
+    std::vector<HitItem::ItemType> types;
+    std::vector<double> distances;
+    for (const HitItem& hit : sorted)
+    {
+        types.push_back(hit.itemType());
+        distances.push_back(hit.distanceAlongRay());
+    }
+    ASSERT_EQ((std::vector<HitItem::ItemType>{HitItem::PART, HitItem::CUTTING_PLANE, HitItem::ISOSURFACE, HitItem::PART}), types);
+    const double expected[] = {5.0, 7.0, 10.5, 15.0};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(expected[i], distances[i], 1e-6) << i;
+    EXPECT_EQ(1, static_cast<int>(sorted[1].itemType()));
+    EXPECT_EQ(2, static_cast<int>(sorted[2].itemType()));
+    EXPECT_EQ(0u, sorted[1].itemIndex());
+    EXPECT_EQ(0u, sorted[2].itemIndex());
+
+    // The nearest-hits reduction of the collection keeps the block's face alone.
+    const HitItemCollection nearest = hits.firstItems(1e-6);
+    ASSERT_EQ(1u, nearest.count());
+    EXPECT_EQ(HitItem::PART, nearest.item(0).itemType());
 }

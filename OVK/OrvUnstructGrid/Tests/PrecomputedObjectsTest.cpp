@@ -1,16 +1,20 @@
 // Cutting planes, isosurfaces and isovolumes stored in result files become precomputed objects of the grid
 // model when the data source is set: block files with stored planes and isosurfaces and their legacy
 // settings groups (clipping, colours from part-attribute groups, mapped results, duplicate ids), and the
-// precomputed containers in binary and text form, with and without a password.
+// precomputed containers in binary and text form, with and without a password, and a plane and an isosurface
+// exported into a container and shown again from its stored pieces.
 
 #include "OrvUnstructGrid/CuttingPlane.h"
+#include "OrvUnstructGrid/CuttingPlaneData.h"
 #include "OrvUnstructGrid/CuttingPlane_p.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
 #include "OrvUnstructGrid/DataSourceXQFx.h"
 #include "OrvUnstructGrid/Isosurface.h"
+#include "OrvUnstructGrid/IsosurfaceData.h"
 #include "OrvUnstructGrid/Isosurface_p.h"
 #include "OrvUnstructGrid/Isovolume.h"
 #include "OrvUnstructGrid/Isovolume_p.h"
+#include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
@@ -24,7 +28,9 @@
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfRef.h"
+#include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
@@ -39,6 +45,8 @@
 #include "LibUnstructGrid/Xqf/XQFPropertiesBlock.h"
 #include "LibUnstructXQFx/Tests/XQFxPrecomputedFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
 
 #include <gtest/gtest.h>
 
@@ -398,4 +406,78 @@ TEST(PrecomputedObjects, ContainerPlanesIsosurfacesAndIsovolumesBecomePrecompute
         model->setDataSource(source.get());
         EXPECT_EQ(7u, model->cuttingPlaneCount());
     }
+}
+
+TEST(PrecomputedObjects, AnExportedPlaneAndIsosurfaceComeBackAsTheStoredPieces)
+{
+    PtrRef<orv::Instance> instance = precompTestStartComponent();
+    // The first-picture block with the plane y = 5 and the isosurface s = 5.5, exported as a container.
+    PtrRef<DataSourceXQF> blockFile = new DataSourceXQF(1);
+    ASSERT_TRUE(blockFile->open(Str(first_picture::ModelFile(XqfTestFiles::BINARY)), nullptr));
+    PtrRef<UnstructGridModel> original = new UnstructGridModel;
+    original->setDataSource(blockFile.get());
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    plane->setPoint(orv::Vec3d(0, 5, 0));
+    plane->setNormal(orv::Vec3d(0, 1, 0));
+    plane->setMapScalarResultId(first_picture::NODE_SCALAR);
+    original->addCuttingPlane(plane.get());
+    PtrRef<Isosurface> isosurface = new Isosurface;
+    isosurface->setIsoScalarResultId(first_picture::NODE_SCALAR);
+    isosurface->setIsoValue(5.5);
+    original->addIsosurface(isosurface.get());
+    original->modelSpec().setStateIds({1});
+    original->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
+    ASSERT_TRUE(original->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+
+    zrf::ref<XQFxZipMemFile> file = new XQFxZipMemFile;
+    XQFxExport exporter;
+    ASSERT_TRUE(exporter.Create(file.p()));
+    ASSERT_EQ(1, exporter.AddCase(original->internal_xqFrameSet(), nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(exporter.Close());
+    const std::string path = XqfTestFiles::TempPath("precomputed-export", ".xqfx");
+    ASSERT_TRUE(file->Save(XQString(path.c_str())));
+
+    PtrRef<DataSourceXQFx> container = new DataSourceXQFx(2);
+    ASSERT_TRUE(container->openCase(Str(path), 0, nullptr));
+    PtrRef<UnstructGridModel> reread = new UnstructGridModel;
+    reread->setDataSource(container.get());
+    ASSERT_EQ(1u, reread->cuttingPlaneCount());
+    ASSERT_EQ(1u, reread->isosurfaceCount());
+    EXPECT_TRUE(reread->cuttingPlane(0)->isPrecomputed());
+    EXPECT_TRUE(reread->isosurface(0)->isPrecomputed());
+    reread->modelSpec().setStateIds({1});
+    reread->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
+    zrf::LogCaptureScope capture;
+    ASSERT_TRUE(reread->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    for (const zrf::String& message : capture.messages())
+    {
+        EXPECT_EQ(std::string::npos, message.toStdString().find("ASSERT: ")) << message.toStdString();
+    }
+
+    CuttingPlaneData computedPlane;
+    CuttingPlaneData storedPlane;
+    plane->data(1, &computedPlane);
+    reread->cuttingPlane(0)->data(1, &storedPlane);
+    std::vector<unsigned int> computedTriangles;
+    std::vector<unsigned int> storedTriangles;
+    computedPlane.allTriangles(&computedTriangles);
+    storedPlane.allTriangles(&storedTriangles);
+    EXPECT_FALSE(computedTriangles.empty());
+    EXPECT_EQ(computedTriangles.size(), storedTriangles.size());
+
+    IsosurfaceData computedSurface;
+    IsosurfaceData storedSurface;
+    isosurface->data(1, &computedSurface);
+    reread->isosurface(0)->data(1, &storedSurface);
+    computedTriangles.clear();
+    storedTriangles.clear();
+    computedSurface.allTriangles(&computedTriangles);
+    storedSurface.allTriangles(&storedTriangles);
+    EXPECT_FALSE(computedTriangles.empty());
+    EXPECT_EQ(computedTriangles.size(), storedTriangles.size());
+    // The stored pieces are what the frame shows: the reader's, not a computation on the re-read model.
+    const XQFrame* frame = reread->internal_xqFrameSet()->GetFrame(0);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_EQ(1, frame->GetNumCutPlanes());
+    EXPECT_EQ(1, frame->GetNumIsoSurfaces());
 }

@@ -271,9 +271,10 @@ TEST_F(DisplayRoadGL, TransparentShellOverPartOfTheBlockLeavesTheRestUnchanged)
     m_models.push_back(transparentParts);
 }
 
-TEST(DisplayRoad, PickReturnAllKeepsThePlanesOrTheNearerIsosurface)
+TEST(DisplayRoad, PickReturnAllKeepsThePlanesAndTheIsosurface)
 {
-    // Sections x = a and x = b and the isosurface s = x = 5 of the 10 x 4 x 2 block, hit by a ray along x.
+    // Sections x = a and x = b and the isosurface s = x = 5 of the 10 x 4 x 2 block, hit by a ray along x:
+    // every hit is kept, the sections first, then the isosurface, wherever they lie along the ray.
     struct Case
     {
         double planeA;
@@ -283,12 +284,9 @@ TEST(DisplayRoad, PickReturnAllKeepsThePlanesOrTheNearerIsosurface)
         std::vector<int> types;
     };
     const Case cases[] = {
-        // Both sections are nearer than the isosurface: they are kept, the isosurface is not.
-        {2.0, 3.0, -5.0, {2.0, 3.0}, {XQ_ENTITY_CUTTING_PLANE, XQ_ENTITY_CUTTING_PLANE}},
-        // From the other side the isosurface is nearer: it replaces the sections.
-        {2.0, 3.0, 15.0, {5.0}, {XQ_ENTITY_ISOSURFACE}},
-        // The first section is nearer than the isosurface: both sections are kept, also the one behind it.
-        {2.0, 8.0, -5.0, {2.0, 8.0}, {XQ_ENTITY_CUTTING_PLANE, XQ_ENTITY_CUTTING_PLANE}},
+        {2.0, 3.0, -5.0, {2.0, 3.0, 5.0}, {XQ_ENTITY_CUTTING_PLANE, XQ_ENTITY_CUTTING_PLANE, XQ_ENTITY_ISOSURFACE}},
+        {2.0, 3.0, 15.0, {2.0, 3.0, 5.0}, {XQ_ENTITY_CUTTING_PLANE, XQ_ENTITY_CUTTING_PLANE, XQ_ENTITY_ISOSURFACE}},
+        {2.0, 8.0, -5.0, {2.0, 8.0, 5.0}, {XQ_ENTITY_CUTTING_PLANE, XQ_ENTITY_CUTTING_PLANE, XQ_ENTITY_ISOSURFACE}},
     };
     displayRoad::Content content;
     content.cellsZ = 2;
