@@ -1,7 +1,8 @@
 // The grid model's cutting planes, isosurfaces, isovolumes and particle-trace groups: one model at a time,
 // removal and re-adding, ids given by the managers, stored trace sets taken by position, the particle-trace
-// time range, result ids dropped at the next update, lists let go when the data source is replaced or the
-// model destroyed, and all hits of a ray through a cutting plane and an isosurface.
+// time range, shown objects dropped from the frames on removal, result ids dropped at the next update, lists
+// let go when the data source is replaced or the model destroyed, and all hits of a ray through a cutting
+// plane and an isosurface.
 
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlane_p.h"
@@ -28,6 +29,7 @@
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOIsoSurface.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
@@ -254,6 +256,49 @@ TEST(DerivedObjects, ThePlaneManagerGivesTheLowestFreeIdAndRemovingOneKeepsTheOt
     scene.model->removeCuttingPlane(planes[1].get());
     EXPECT_EQ(3u, scene.model->cuttingPlaneCount());
     EXPECT_EQ(3, scene.frameSet().GetCutPlaneManager()->GetNumPlanes());
+}
+
+TEST(DerivedObjects, ARemovalDropsTheShownObjectsOfItsKindFromEveryFrame)
+{
+    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    DerivedTestModel scene;
+    ASSERT_TRUE(scene.source.notNull());
+    PtrRef<CuttingPlane> kept = new CuttingPlane;
+    kept->setPoint(Vec3d(0, 5, 0));
+    kept->setNormal(Vec3d(0, 1, 0));
+    scene.model->addCuttingPlane(kept.get());
+    PtrRef<Isosurface> isosurface = new Isosurface;
+    isosurface->setIsoScalarResultId(first_picture::NODE_SCALAR);
+    isosurface->setIsoValue(5.5);
+    scene.model->addIsosurface(isosurface.get());
+    ASSERT_TRUE(scene.update({1, 2}));
+    // Derived objects are computed for the frame shown: show both.
+    scene.model->setCurrentFrameIndex(1);
+    scene.model->setCurrentFrameIndex(0);
+    for (int f = 0; f < 2; ++f)
+    {
+        ASSERT_EQ(1, scene.frameSet().GetFrame(f)->GetNumCutPlanes()) << f;
+        ASSERT_EQ(1, scene.frameSet().GetFrame(f)->GetNumIsoSurfaces()) << f;
+    }
+
+    // A plane the model does not hold: no list changes, yet every frame lets go of its shown planes; the
+    // isosurfaces stay.
+    PtrRef<CuttingPlane> stranger = new CuttingPlane;
+    scene.model->removeCuttingPlane(stranger.get());
+    EXPECT_EQ(1u, scene.model->cuttingPlaneCount());
+    for (int f = 0; f < 2; ++f)
+    {
+        EXPECT_EQ(0, scene.frameSet().GetFrame(f)->GetNumCutPlanes()) << f;
+        EXPECT_EQ(1, scene.frameSet().GetFrame(f)->GetNumIsoSurfaces()) << f;
+    }
+    // The next update computes the remaining plane again.
+    ASSERT_TRUE(scene.update({1, 2}));
+    EXPECT_EQ(1, scene.frameSet().GetFrame(0)->GetNumCutPlanes());
+
+    scene.model->removeIsosurface(isosurface.get());
+    EXPECT_EQ(0u, scene.model->isosurfaceCount());
+    EXPECT_EQ(0, scene.frameSet().GetFrame(0)->GetNumIsoSurfaces());
+    EXPECT_EQ(1, scene.frameSet().GetFrame(0)->GetNumCutPlanes());
 }
 
 TEST(DerivedObjects, StoredTraceSetsAreTakenByPositionThenTheNextFreeId)
