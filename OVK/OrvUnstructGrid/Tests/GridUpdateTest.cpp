@@ -9,6 +9,8 @@
 #include "OrvUnstructGrid/DisplacementSettings.h"
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/ModelSettings.h"
+#include "OrvUnstructGrid/ParticleTraceData.h"
+#include "OrvUnstructGrid/ParticleTraceGroup.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/Progress.h"
 #include "OrvUnstructGrid/ResultInfo.h"
@@ -26,10 +28,12 @@
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/InitializationOptions.h"
 #include "OrvCore/Instance.h"
+#include "OrvCore/Vec3d.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
+#include "LibRender/zrfDrawableGeo.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
@@ -42,6 +46,7 @@
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructGrid/Data/XQDataFEMGeometryPtrArray.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
@@ -554,4 +559,94 @@ TEST_F(GridUpdateXqfTest, IsoObjectsMappingAResultNothingElseShowsGetItsLegend)
     ASSERT_NE(nullptr, legend);
     EXPECT_TRUE(model->internal_private()->anyResultWithinRange(legend));
     EXPECT_TRUE(legend->GetAllTickMarksOverrideText().IsEmpty());
+}
+
+// Counts the texture coordinates, among those of the surface drawables of a shown derived object's pieces
+// drawn with the legend, that are not the legend's undefined coordinate; *total receives their number.
+template <class Display>
+size_t gridUpdateDefinedCoordinates(Display* display, XQColorLegend* legend, size_t* total)
+{
+    const zrf::Vec2f undefined = legend->mapToTextureCoord(XQ_UNDEFINED_REAL);
+    size_t defined = 0;
+    *total = 0;
+    for (int i = 0; i < display->GetNumFeatureExtractionResults(); ++i) {
+        XQFeatureExtractionResult* piece = display->GetFeatureExtractionResults(i);
+        zrf::ref<zrf::DrawableGeo> geo = piece ? piece->CreateTrianglesDrawableGeo(legend, false) : nullptr;
+        zrf::Array<zrf::Vec2f> const* coords = geo.notNull() ? geo->textureCoordArray() : nullptr;
+        if (!coords) {
+            continue;
+        }
+        *total += coords->size();
+        zrf::Vec2f const* first = coords->ptr();
+        defined += static_cast<size_t>(std::count_if(first, first + coords->size(),
+                                                     [&](zrf::Vec2f const& c) { return !(c == undefined); }));
+    }
+    return defined;
+}
+
+// Quick actions load nothing. A cutting plane, an isosurface and an isovolume put into the managers after the
+// full update, and a trace group added then, map the element scalar, which no shown state holds: each
+// derived-object action computes the objects, shows the mapped values as undefined and fails no check.
+TEST_F(GridUpdateXqfTest, DerivedObjectsMappingAResultTheStatesDoNotHoldShowItUndefined)
+{
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+    XQFrameSet* frameSet = model->internal_xqFrameSet();
+    const XQResultID mapped(first_picture::ELEMENT_SCALAR, -1);
+    const XQResultID iso(first_picture::NODE_SCALAR, -1);
+
+    XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+    const int plane = planes->Add(-1, false);
+    planes->SetPos(plane, XQVector(5, 5, 0.5));
+    planes->SetNormal(plane, XQVector(0, 0, 1));
+    planes->SetMapScalarID(plane, mapped);
+    XQIsoSurfaceManager* surfaces = frameSet->GetIsoSurfaceManager();
+    const int surface = surfaces->Add(-1, false);
+    surfaces->SetIsoScalarID(surface, iso);
+    surfaces->SetIsoScalarValue(surface, 4.5);
+    surfaces->SetMapScalarID(surface, mapped);
+    XQIsoVolumeManager* volumes = frameSet->GetIsoVolumeManager();
+    const int volume = volumes->Add(-1, false);
+    volumes->SetIsoScalarID(volume, iso);
+    volumes->SetMinIsoScalarValue(volume, 2.0);
+    volumes->SetMaxIsoScalarValue(volume, 6.0);
+    volumes->SetMapScalarID(volume, mapped);
+    PtrRef<ParticleTraceGroup> group(new ParticleTraceGroup);
+    group->setVectorResultId(first_picture::VECTOR);
+    group->setMapScalarResultId(first_picture::ELEMENT_SCALAR);
+    group->setSeedPoints({orv::Vec3d(2, 3.5, 0.5)});
+    model->addParticleTraceGroup(group.get());
+
+    const XQFrame* frame = frameSet->GetFrame(0);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_EQ(nullptr, frame->GetDataPartScalar(frame->GetPart(0)->GetID(), mapped));
+    for (UnstructGridModel::UpdateAction action : {UnstructGridModel::QUICK_CUTTING_PLANES,
+                                                   UnstructGridModel::QUICK_ISOSURFACES,
+                                                   UnstructGridModel::QUICK_ISOVOLUMES,
+                                                   UnstructGridModel::QUICK_PARTICLE_TRACES})
+    {
+        zrf::LogCaptureScope capture;
+        ASSERT_TRUE(model->updateVisualization(action, nullptr, nullptr));
+        EXPECT_FALSE(ugLogged(capture, "ASSERT: ")) << "action " << action;
+    }
+    ASSERT_EQ(frame, frameSet->GetFrame(0));
+    XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, mapped);
+    ASSERT_NE(nullptr, legend);
+    ASSERT_EQ(1, frame->GetNumCutPlanes());
+    ASSERT_EQ(1, frame->GetNumIsoSurfaces());
+    ASSERT_EQ(1, frame->GetNumIsoVolumes());
+    size_t total = 0;
+    EXPECT_EQ(0u, gridUpdateDefinedCoordinates(frame->GetCutPlane(0), legend, &total));
+    EXPECT_GT(total, 0u) << "cutting plane";
+    EXPECT_EQ(0u, gridUpdateDefinedCoordinates(frame->GetIsoSurface(0), legend, &total));
+    EXPECT_GT(total, 0u) << "isosurface";
+    EXPECT_EQ(0u, gridUpdateDefinedCoordinates(frame->GetIsoVolume(0), legend, &total));
+    EXPECT_GT(total, 0u) << "isovolume";
+
+    std::vector<ParticleTraceData> traces;
+    ASSERT_TRUE(group->traceData(0, &traces));
+    ASSERT_EQ(1u, traces.size());
+    const std::vector<double> scalars = traces[0].scalarValues();
+    ASSERT_EQ(traces[0].positions().size(), scalars.size());
+    ASSERT_GE(scalars.size(), 2u);
+    for (size_t i = 0; i < scalars.size(); ++i) EXPECT_EQ(XQ_UNDEFINED_REAL, scalars[i]) << "trace point " << i;
 }

@@ -56,7 +56,10 @@ double XQBasicParticle::ComputeMapScalar(XQParticlePartParams const& params, XQP
 {
     int nodes[MAX_NODES];
     int count = 0;
-    if (!params.IsValid() || !GetElementOrSurfaceVerts(params, status, nodes, &count) || count < 1)
+    // Without node values (a mapped result the part does not hold) the value is undefined, as at every later
+    // point of the trace, never the interpolation's starting zero.
+    if (!params.IsValid() || !params.m_nodeMapScalars || !GetElementOrSurfaceVerts(params, status, nodes, &count) ||
+        count < 1)
         return DBL_MAX;
     double value = 0.0;
     Interpolate(params, nodes, count, status.m_position, params.m_nodeMapScalars, &value, nullptr, nullptr);
@@ -114,10 +117,14 @@ bool XQBasicParticle::ComputePoint(XQParticlePartParams const& params, bool back
 
     if (!GetElementOrSurfaceVerts(params, *next, nodes, &count) || count < 1)
         return false;
-    if (next->m_mapScalarID.GetResultID() >= 0 && params.m_nodeMapScalars)
+    if (next->m_mapScalarID.GetResultID() >= 0)
     {
-        Interpolate(params, nodes, count, next->m_position, params.m_nodeMapScalars, &next->m_mapScalarValue,
-                    nullptr, nullptr);
+        // A part that does not hold the mapped result gives undefined values, not the last part's value.
+        if (params.m_nodeMapScalars)
+            Interpolate(params, nodes, count, next->m_position, params.m_nodeMapScalars, &next->m_mapScalarValue,
+                        nullptr, nullptr);
+        else
+            next->m_mapScalarValue = DBL_MAX;
     }
     if (next->m_status != XQPARTICLE_IN_PART || next->m_faceIndex == -1)
         return true;

@@ -211,6 +211,16 @@ void AppendOrdered(Array* array, T const* items, int const* order, int m)
 
 XQFEMPartExtractor::XQFEMPartExtractor(XQDataFEMPart const& part) : m_part(part) {}
 
+void XQFEMPartExtractor::SetMappedScalarsAbsent(XQFeatureExtractionResult* result)
+{
+    if (!result) {
+        return;
+    }
+    delete result->m_mapScalarResult;
+    // An empty value array with the unknown mapping.
+    result->m_mapScalarResult = new XQDataPartScalarResult;
+}
+
 XQFeatureExtractionResult* XQFEMPartExtractor::ComputeCutPlane(XQCutPlaneParameters const& params,
                                                                XQFEMResultMappingType scalarMapping,
                                                                XQFEMResultMappingType vectorMapping,
@@ -239,6 +249,9 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeCutPlane(XQCutPlaneParamet
         return nullptr;
     }
     result->ComputeNodeAverageValues();
+    if (!mappedScalars && params.GetMapScalarID().IsValid()) {
+        SetMappedScalarsAbsent(result.get());
+    }
     return result.release();
 }
 
@@ -251,7 +264,11 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeIsoSurface(
     if (!m_part.GetNodes() || !isoScalars || !isoScalars->GetData() || !nodes.GetNodeArray()) {
         return nullptr;
     }
-    XQRealArray const* scalarToMap = mappedScalars ? mappedScalars : isoScalars;
+    // The iso values stand in for the mapped scalar only when the parameters map no other scalar: those of a
+    // mapped result that the part does not hold would be shown under its legend, with an unknown mapping.
+    const bool mappedAbsent =
+        !mappedScalars && params.GetMapScalarID().IsValid() && params.GetMapScalarID() != params.GetIsoScalarID();
+    XQRealArray const* scalarToMap = mappedScalars ? mappedScalars : (mappedAbsent ? nullptr : isoScalars);
     std::unique_ptr<XQFeatureExtractionResult> result(new XQFeatureExtractionResult);
 
     if (isoMapping == XQFEM_RESMAPPING_ELEMENT) {
@@ -259,6 +276,9 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeIsoSurface(
                                     isoScalars, elementFlags, mappedScalars, mappedVectors);
         // The display's line styles colour by node averages, so the face result gets them too.
         result->ComputeNodeAverageValues();
+        if (mappedAbsent) {
+            SetMappedScalarsAbsent(result.get());
+        }
         return result.release();
     }
 
@@ -273,7 +293,9 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeIsoSurface(
         return nullptr;
     }
     result->ComputeNodeAverageValues();
-    if (params.GetMapScalarID() == params.GetIsoScalarID()) {
+    if (mappedAbsent) {
+        SetMappedScalarsAbsent(result.get());
+    } else if (params.GetMapScalarID() == params.GetIsoScalarID()) {
         result->SetMapScalarResultAllEqual();
     }
     return result.release();

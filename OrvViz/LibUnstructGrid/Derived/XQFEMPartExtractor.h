@@ -144,6 +144,11 @@ public:
                              XQVectorArray const* mappedVectors, XQVector* outVector) const;
 
 private:
+    // Gives a result whose parameters map a scalar that the part does not hold (no values were given) an empty
+    // mapped scalar result: drawn with the mapped scalar's legend, every vertex takes the undefined value, as
+    // for any empty value list, where values of another result would be shown under an unknown mapping.
+    static void SetMappedScalarsAbsent(XQFeatureExtractionResult* result);
+
     // Runs the per-element steps of the element loops for element e; returns the polygon size appended
     // (0 when none, -1 on failure).
     int CutElement(XQSurfaceIntersector const& intersector, int e, unsigned char const* minVertices,

@@ -583,6 +583,9 @@ XQFeatureExtractionResult* XQFEMPartExtractor::ComputeIsoVolume(
         result.reset();
     } else {
         result->ComputeNodeAverageValues();
+        if (!mappedScalars && params.GetMapScalarID().IsValid()) {
+            SetMappedScalarsAbsent(result.get());
+        }
     }
     ZRF_LOG_DEBUG(logger, zrf::String("IsoVol - Part %1, time used: %2").arg(m_part.GetID()).arg(timer.time()));
     return result.release();

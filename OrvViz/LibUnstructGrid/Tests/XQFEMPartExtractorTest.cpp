@@ -1,3 +1,6 @@
+#include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibRender/zrfDrawableGeo.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
@@ -12,6 +15,7 @@
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
+#include "LibUnstructGrid/Tests/XQDerivedTestMapper.h"
 #include "LibUnstructGrid/Tests/XQExtractionTestModels.h"
 
 #include <gtest/gtest.h>
@@ -778,4 +782,82 @@ TEST(XQFEMPartExtractorTest, OneTypeBlocksAreCutLikeBlocksWithATypePerElement)
         ASSERT_TRUE(all && c);
         EXPECT_LT(NumTriangles(*c), NumTriangles(*all));
     }
+}
+
+// The parameters map scalar 2, whose values the part does not hold (none given, mapping unknown): plane,
+// isosurface of node and of element values, and isovolume carry an empty mapped result, which a legend draws
+// as undefined without a failed check; the iso values stand in only for the iso scalar itself.
+TEST(XQFEMPartExtractorTest, MappedScalarThePartDoesNotHoldIsEmptyAndDrawnUndefined)
+{
+    zrf::Assert::ScopedFailedAction action(zrf::Assert::CONTINUE);
+    zrf::LogCaptureScope capture("orv.zrf");
+    zrf::ref<XQDataFEMPart> block = MakeHexBlock(3, 1, 1);
+    block->GetElements()->ComputeNeighbourInformation();
+    const XQRealArray x = NodeField(*block, [](XQVector const& p) { return p.x; });
+    XQRealArray perElement;
+    for (double v : {1.0, 2.0, 3.0}) {
+        perElement.AddGrow(v);
+    }
+    const XQResultID absent(2, -1);
+    const XQFEMResultMappingType unknown = XQFEM_RESMAPPING_UNKNOWN;
+    XQCutPlaneParameters plane;
+    plane.SetPos(XQVector(1.5, 0.5, 0.5));
+    plane.SetNormal(XQVector(1, 0, 0));
+    plane.SetMapScalarID(absent);
+    XQIsoSurfaceParameters surface;
+    surface.SetIsoScalarID(XQResultID(1, -1));
+    surface.SetMapScalarID(absent);
+    surface.SetIsoScalarValue(1.5);
+    XQIsoVolumeParameters volume;
+    volume.SetIsoScalarID(XQResultID(1, -1));
+    volume.SetMapScalarID(absent);
+    volume.SetMinIsoScalarValue(0.5);
+    volume.SetMaxIsoScalarValue(2.5);
+    XQNodes const& nodes = *block->GetNodes();
+
+    struct Case
+    {
+        const char* name;
+        ResultPtr result;
+    };
+    Case cases[] = {
+        {"plane", ResultPtr(block->ComputeCutPlane(plane, unknown, unknown, nodes, nullptr, nullptr, nullptr, unknown,
+                                                   nullptr))},
+        {"node isosurface", ResultPtr(block->ComputeIsoSurface(surface, XQFEM_RESMAPPING_NODES, unknown, unknown, nodes,
+                                                               &x, nullptr, nullptr, nullptr, unknown, nullptr))},
+        {"element isosurface",
+         ResultPtr(block->ComputeIsoSurface(surface, XQFEM_RESMAPPING_ELEMENT, unknown, unknown, nodes, &perElement,
+                                            nullptr, nullptr, nullptr, unknown, nullptr))},
+        {"isovolume", ResultPtr(block->ComputeIsoVolume(volume, XQFEM_RESMAPPING_NODES, unknown, unknown, nodes, &x,
+                                                        nullptr, nullptr, nullptr))},
+    };
+    XQDerivedTestMapper mapper(0, 10);
+    const zrf::Vec2f undefined = mapper.mapToTextureCoord(XQ_UNDEFINED_REAL);
+    for (Case& c : cases) {
+        ASSERT_TRUE(c.result) << c.name;
+        ASSERT_GT(NumTriangles(*c.result), 0u) << c.name;
+        ASSERT_NE(nullptr, c.result->m_mapScalarResult) << c.name;
+        EXPECT_EQ(0, c.result->m_mapScalarResult->GetNumResults()) << c.name;
+        EXPECT_EQ(XQ_UNDEFINED_REAL, c.result->SampleScalarValue(Vertex(*c.result, (*c.result->m_triangles)[0]), 0,
+                                                                 1e-6))
+            << c.name;
+        zrf::ref<zrf::DrawableGeo> geo = c.result->CreateTrianglesDrawableGeo(&mapper, false);
+        ASSERT_TRUE(geo.notNull() && geo->textureCoordArray()) << c.name;
+        for (size_t i = 0; i < geo->textureCoordArray()->size(); ++i) {
+            EXPECT_EQ(undefined, (*geo->textureCoordArray())[i]) << c.name << " " << i;
+        }
+    }
+    for (zrf::String const& message : capture.messages()) {
+        EXPECT_EQ(zrf::String::npos, message.find("ASSERT")) << message.toUtf8().ptr();
+    }
+
+    // Mapping the iso scalar itself, whose mapped values were not given, still maps the level.
+    surface.SetMapScalarID(XQResultID(1, -1));
+    ResultPtr level(block->ComputeIsoSurface(surface, XQFEM_RESMAPPING_NODES, unknown, unknown, nodes, &x, nullptr,
+                                             nullptr, nullptr, unknown, nullptr));
+    ASSERT_TRUE(level);
+    ASSERT_NE(nullptr, level->m_mapScalarResult);
+    ASSERT_GT(level->m_mapScalarResult->GetNumResults(), 0);
+    EXPECT_EQ(1.5, level->m_mapScalarResult->GetValue(0));
+    EXPECT_TRUE(level->m_mapScalarResultAllEqual);
 }

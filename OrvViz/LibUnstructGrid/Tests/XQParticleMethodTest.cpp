@@ -171,7 +171,8 @@ TEST(XQParticleMethod, MapScalarsFollowTheParticle)
         scalars.push_back(10.0 * part.Params().m_nodePositions[i].x);
 
     XQParticleComputeStatus start = ParticleStartStatus(XQVector(0.5, 0.5, 0.5), 0, 0.0);
-    EXPECT_EQ(method.ComputeMapScalar(part.Params(), start), 0.0); // no map scalars
+    // Without map scalars (a mapped result the part does not hold) the value is undefined, not 0.
+    EXPECT_EQ(method.ComputeMapScalar(part.Params(), start), DBL_MAX);
     EXPECT_TRUE(method.ComputeMapVector(part.Params(), start).IsZero(true));
     EXPECT_TRUE(method.ComputeOrientation(part.Params(), start).IsUndefined());
     part.Params().m_nodeMapScalars = scalars.data();
@@ -187,6 +188,13 @@ TEST(XQParticleMethod, MapScalarsFollowTheParticle)
     start.m_mapScalarID = XQResultID();
     ASSERT_TRUE(method.ComputePoint(part.Params(), false, start, &next, nullptr));
     EXPECT_EQ(next.m_mapScalarValue, -7.0);
+
+    // With a map result ID but no map scalars the step gives an undefined value, never the carried one.
+    start.m_mapScalarID = XQResultID(3, -1);
+    part.Params().m_nodeMapScalars = nullptr;
+    ASSERT_TRUE(method.ComputePoint(part.Params(), false, start, &next, nullptr));
+    EXPECT_EQ(next.m_mapScalarValue, DBL_MAX);
+    part.Params().m_nodeMapScalars = scalars.data();
 
     // Incomplete parameters fail the step and give undefined values.
     XQParticlePartParams incomplete = part.Params();

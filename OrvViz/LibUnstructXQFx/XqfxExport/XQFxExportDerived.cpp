@@ -200,7 +200,8 @@ bool XQFxExport::WriteExtractionResults(XQFxDatabase* database, XQFrameSet* fram
         if (crinkle ? !WriteCrinkleCutFeatureExtractionGeometry(database, crinklePart, r, *geomId)
                     : !WriteFeatureExtractionGeometry(database, r, *geomId))
             return false;
-        if (r->m_mapScalarResult && mapScalar.GetResultID() >= 0)
+        // A piece whose part does not hold the mapped result has an empty one: written without fringes.
+        if (r->m_mapScalarResult && r->m_mapScalarResult->GetNumResults() > 0 && mapScalar.GetResultID() >= 0)
         {
             XQColorLegend const* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, mapScalar);
             if (!legend)
