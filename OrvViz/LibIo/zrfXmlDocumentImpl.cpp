@@ -17,6 +17,13 @@ namespace {
 
 const int kMaxElementDepth = 256;
 
+// TinyXML steps over a whole UTF-8 sequence by its lead byte, also when the text ends inside it: NULs
+// after the text keep such a step within the buffer, where the next read meets a NUL.
+void padXmlText(std::string* text)
+{
+    text->append(3, '\0');
+}
+
 } // namespace
 
 ref<XmlDocument> XmlDocument::create()
@@ -96,22 +103,14 @@ bool XmlDocumentImpl::fail(const String& message)
     return false;
 }
 
-bool XmlDocumentImpl::parseText(const char* text, FILE* file, const String& source, TiXmlDocument* parsed)
+bool XmlDocumentImpl::parseText(const std::string& text, const String& source, TiXmlDocument* parsed)
 {
-    if (!XmlNestingCheck::isWithinDepth(text, kMaxElementDepth))
+    if (!XmlNestingCheck::isWithinDepth(text.c_str(), kMaxElementDepth))
     {
         return fail(String("Cannot read XML %1: elements nest deeper than %2 levels").arg(source).arg(kMaxElementDepth));
     }
 
-    if (file)
-    {
-        rewind(file);
-        parsed->LoadFile(file);
-    }
-    else
-    {
-        parsed->Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
-    }
+    parsed->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
 
     if (parsed->Error())
     {
@@ -130,23 +129,34 @@ bool XmlDocumentImpl::loadFile(const String& fileName)
     FILE* file = File::fopen(fileName, String("rb"));
     if (!file) return fail(String("Cannot open XML file '%1'").arg(fileName));
 
-    // The nesting check needs the text; TinyXML then reads the file itself.
+    // The nesting check and the parser read the same text, taken once from the file.
     std::string text;
     char buffer[65536];
     size_t count = 0;
     while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, count);
-    if (ferror(file))
-    {
-        fclose(file);
-        return fail(String("Cannot read XML file '%1'").arg(fileName));
-    }
-
-    // NULs after the text, as for raw data: the nesting check's steps over a UTF-8 sequence stay inside.
-    text.append(3, '\0');
-    TiXmlDocument parsed;
-    const bool parsedOk = parseText(text.c_str(), file, source, &parsed);
+    const bool readFailed = ferror(file) != 0;
     fclose(file);
-    if (!parsedOk) return false;
+    if (readFailed) return fail(String("Cannot read XML file '%1'").arg(fileName));
+
+    // Line ends as a file load gives them to the parser: CR LF and a lone CR become LF.
+    std::string::size_type out = 0;
+    for (std::string::size_type in = 0; in < text.size(); ++in)
+    {
+        if (text[in] == '\r')
+        {
+            text[out++] = '\n';
+            if (in + 1 < text.size() && text[in + 1] == '\n') ++in;
+        }
+        else
+        {
+            text[out++] = text[in];
+        }
+    }
+    text.resize(out);
+    padXmlText(&text);
+
+    TiXmlDocument parsed;
+    if (!parseText(text, source, &parsed)) return false;
 
     if (!setFromTiXmlDoc(parsed)) return fail(String("Cannot read XML %1: the document holds no element").arg(source));
     return true;
@@ -190,13 +200,11 @@ bool XmlDocumentImpl::setFromRawData(const Array<unsigned char>& bytes)
     // A terminating NUL is not part of the text; every other byte is.
     const char* data = reinterpret_cast<const char*>(bytes.ptr());
     std::string text(data, data[size - 1] == '\0' ? size - 1 : size);
-    // TinyXML steps over a whole UTF-8 sequence by its lead byte, also when the text ends inside it: the
-    // NULs after the text keep such a step within the buffer, where the next read meets a NUL.
-    text.append(3, '\0');
+    padXmlText(&text);
 
     const String source("data");
     TiXmlDocument parsed;
-    if (!parseText(text.c_str(), nullptr, source, &parsed)) return false;
+    if (!parseText(text, source, &parsed)) return false;
     if (!setFromTiXmlDoc(parsed)) return fail(String("Cannot read XML data: the document holds no element"));
     return true;
 }

@@ -45,9 +45,9 @@ public:
     static const char* const NAMESPACE_URI;
 
 private:
-    // Parses NUL-terminated text (from a file when file is given) into parsed; false with the
-    // error text set when the text nests too deeply or does not parse.
-    bool parseText(const char* text, FILE* file, const String& source, TiXmlDocument* parsed);
+    // Parses the text (padded with NULs, see padXmlText) into parsed; false with the error text set
+    // when the text nests too deeply or does not parse.
+    bool parseText(const std::string& text, const String& source, TiXmlDocument* parsed);
     // Records and logs a failure; returns false.
     bool fail(const String& message);
 

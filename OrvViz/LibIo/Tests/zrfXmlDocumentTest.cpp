@@ -387,6 +387,34 @@ TEST(XmlDocumentTest, MalformedFilesGiveAClearError)
     EXPECT_TRUE(log.capture()->containsMessage(bad->errorText()));
 }
 
+TEST(XmlDocumentTest, FilesAndDataOfTheSameTextParseAlike)
+{
+    // A file's line ends reach the parser as LF, whether written CR LF or a lone CR; data is taken as it is.
+    const char* texts[] = {"<r>\r\n<v>a\r\nb</v>\r\n</r>\r\n", "<r>\r<v>a\rb</v>\r</r>", "<r>\n<v>a\nb</v>\n</r>"};
+    for (const char* text : texts)
+    {
+        TempFile file(text);
+        ref<XmlDocument> loaded = XmlDocument::create();
+        ASSERT_TRUE(loaded->loadFile(file.name())) << loaded->errorText();
+        const XmlElement* v = loaded->getRootElement(String("r"))->firstChildElement(String("v"));
+        ASSERT_NE(nullptr, v);
+        EXPECT_EQ(String("a\nb"), v->valueText());
+    }
+
+    // A text that ends inside a UTF-8 sequence, at every cut of a four-byte character, is refused cleanly
+    // as a file and as data, after the nesting check and the parser have read the same bytes.
+    LogCaptureScope log;
+    const std::string character = "\xF0\x9F\x98\x80";
+    for (size_t cut = 1; cut < character.size(); ++cut)
+    {
+        const std::string text = "<a>" + character.substr(0, cut);
+        TempFile file(text);
+        ref<XmlDocument> doc = XmlDocument::create();
+        EXPECT_FALSE(doc->loadFile(file.name())) << cut;
+        EXPECT_FALSE(doc->setFromRawData(bytesOf(text))) << cut;
+    }
+}
+
 TEST(XmlDocumentTest, DeeplyNestedTextIsRefusedBeforeParsing)
 {
     LogCaptureScope log;
