@@ -20,6 +20,7 @@
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
+#include "PlatformIntegration/Qt/Benchmarks/Support/WidgetFpsBenchSupport.h"
 #include "PlatformIntegration/Qt/OpenGLFunctionsBackend_qt5.h"
 #include "PlatformIntegration/Qt/ViewerOpenGLWidget.h"
 
@@ -30,8 +31,6 @@
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec3d.h"
-#include "OrvVisualization/Camera.h"
-#include "OrvVisualization/CameraInputHandler.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/View.h"
 #include "OrvVisualization/VisualizationComponent.h"
@@ -50,20 +49,12 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QSurfaceFormat>
-#include <QThread>
-#include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -72,16 +63,13 @@
 
 namespace {
 
-constexpr int GRID_FPS_WIDTH = 800;
-constexpr int GRID_FPS_HEIGHT = 600;
-constexpr int GRID_FPS_FRAMES_PER_TURN = 50;
-constexpr int GRID_FPS_WARM_UP_FRAMES = 5;
+using orv::qt::bench::FpsBenchWidget;
+
 constexpr int GRID_FPS_NX = 500;
 constexpr int GRID_FPS_NY = 500;
 constexpr int GRID_FPS_NZ = 4;
 constexpr int GRID_FPS_PART_ID = 1;
 constexpr int GRID_FPS_SCALAR_ID = 1;
-constexpr double GRID_FPS_PI = 3.14159265358979323846;
 
 // The model as a binary block file: nodes on the grid scaled by 1 / max(nx, ny, nz) with user IDs 1..n (x
 // fastest), one block of hexahedra (part 1) in state 1, and f per node in state 1. Whether all was written.
@@ -193,27 +181,12 @@ GridFpsProcess& gridFpsProcess()
     return *process;
 }
 
-// The widget, counting its paints (every frame must be one).
-class GridFpsWidget : public orv::qt::ViewerOpenGLWidget
-{
-public:
-    using ViewerOpenGLWidget::ViewerOpenGLWidget;
-    long paints = 0;
-
-protected:
-    void paintGL() override
-    {
-        ++paints;
-        ViewerOpenGLWidget::paintGL();
-    }
-};
-
 // One case's window, widget, view, source and model, kept over the repetitions of the case.
 struct GridFpsScene
 {
     bool mesh = false;
     std::unique_ptr<QWidget> window;
-    GridFpsWidget* widget = nullptr;
+    FpsBenchWidget* widget = nullptr;
     orv::PtrRef<orv::vis::View> view;
     orv::PtrRef<orv::ug::DataSourceXQF> source;
     orv::PtrRef<orv::ug::UnstructGridModel> model;
@@ -239,19 +212,6 @@ void gridFpsReleaseScene()
     scene.reset();
 }
 
-// Processes events until the window is shown on the screen (5 s at most).
-bool gridFpsWaitForExposure(QWidget* window)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-    {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 GridFpsScene* gridFpsScene(bool mesh)
 {
     std::unique_ptr<GridFpsScene>& scene = gridFpsCurrentScene();
@@ -261,15 +221,8 @@ GridFpsScene* gridFpsScene(bool mesh)
     if (process.path.empty()) return nullptr;
     auto made = std::make_unique<GridFpsScene>();
     made->mesh = mesh;
-    made->window.reset(new QWidget);
-    auto* layout = new QVBoxLayout(made->window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    made->widget = new GridFpsWidget(process.group.get(), made->window.get());
-    made->widget->setFixedSize(GRID_FPS_WIDTH, GRID_FPS_HEIGHT);
-    layout->addWidget(made->widget);
-    made->window->show();
-    if (!gridFpsWaitForExposure(made->window.get())) return nullptr;
-    if (!made->widget->isViewerInitialized()) return nullptr;
+    made->widget = orv::qt::bench::fpsBenchShowWidget(process.group.get(), &made->window);
+    if (!made->widget) return nullptr;
 
     made->source = new orv::ug::DataSourceXQF(1);
     if (!made->source->open(orv::Str(process.path), nullptr)) return nullptr;
@@ -290,26 +243,9 @@ GridFpsScene* gridFpsScene(bool mesh)
         made->widget->setView(nullptr);
         return nullptr;
     }
-    const orv::BoundingBox box = made->model->boundingBox();
-    const orv::Vec3d centre = box.center();
-    orv::vis::Camera* camera = made->view->camera();
-    orv::Vec3d direction(0.0, 3.0, -1.0);
-    direction.normalize();
-    const double distance = box.radius() / std::sin(0.5 * camera->fieldOfViewYDegrees() * GRID_FPS_PI / 180.0);
-    camera->setFromLookAt(centre - direction * distance, centre, orv::Vec3d(0, 0, 1));
-    camera->inputHandler()->setRotationPoint(centre);
+    orv::qt::bench::fpsBenchPlaceCamera(made->view.get(), made->model->boundingBox());
     scene = std::move(made);
     return scene.get();
-}
-
-// One frame: the camera turns, the view asks its widget for an immediate redraw, and the widget's context
-// finishes.
-void gridFpsFrame(GridFpsScene* scene, double angle)
-{
-    scene->view->camera()->rotateGlobalAxis(angle, orv::Vec3d(0, 0, 1));
-    scene->view->requestImmediateRedraw();
-    scene->widget->makeCurrent();
-    scene->widget->context()->functions()->glFinish();
 }
 
 void GridModelWidgetFps(benchmark::State& state)
@@ -321,24 +257,7 @@ void GridModelWidgetFps(benchmark::State& state)
         state.SkipWithError("no grid model shown in an OpenGL widget");
         return;
     }
-    const double step = 2.0 * GRID_FPS_PI / GRID_FPS_FRAMES_PER_TURN;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < GRID_FPS_WARM_UP_FRAMES; ++i) gridFpsFrame(scene, step);
-        const long paintsBefore = scene->widget->paints;
-        double bestTurn = 0.0;
-        for (int turn = 0; turn < 2; ++turn)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < GRID_FPS_FRAMES_PER_TURN; ++i) gridFpsFrame(scene, step);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            bestTurn = turn == 0 ? seconds : std::min(bestTurn, seconds);
-        }
-        state.SetIterationTime(bestTurn / GRID_FPS_FRAMES_PER_TURN);
-        state.counters["fps"] = GRID_FPS_FRAMES_PER_TURN / bestTurn;
-        state.counters["paintsPerFrame"] =
-            static_cast<double>(scene->widget->paints - paintsBefore) / (2 * GRID_FPS_FRAMES_PER_TURN);
-    }
+    orv::qt::bench::fpsBenchMeasureTurns(state, scene->view.get(), scene->widget);
     const XQFrame* frame = scene->model->internal_xqFrameSet()->GetFrame(0);
     const XQVizDataIFS* ifs = frame && frame->GetNumParts() > 0 ? frame->GetPart(0)->GetVizDataIFS() : nullptr;
     state.counters["triangles"] = ifs ? static_cast<double>(ifs->triangleCount()) : 0.0;
@@ -355,16 +274,6 @@ void GridModelWidgetFps(benchmark::State& state)
     state.SetLabel(mesh ? "grid model, mesh" : "grid model");
 }
 
-double GridFpsMin(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
-}
-
-double GridFpsMax(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-}
-
 } // namespace
 
 BENCHMARK(GridModelWidgetFps)
@@ -374,20 +283,11 @@ BENCHMARK(GridModelWidgetFps)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", GridFpsMin)
-    ->ComputeStatistics("max", GridFpsMax);
+    ->ComputeStatistics("min", orv::qt::bench::fpsBenchMin)
+    ->ComputeStatistics("max", orv::qt::bench::fpsBenchMax);
 
 int main(int argc, char** argv)
 {
     // No multisampling, as OrvQtBench.
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSamples(0);
-    QSurfaceFormat::setDefaultFormat(format);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gridFpsReleaseScene();
-    return 0;
+    return orv::qt::bench::fpsBenchMain(argc, argv, gridFpsReleaseScene);
 }

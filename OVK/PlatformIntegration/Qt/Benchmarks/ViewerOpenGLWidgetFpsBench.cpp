@@ -15,12 +15,11 @@
 // without a model (model:0) measures what the view and the widget add to a frame. Last, the
 // time of the view's nearest-vertex search in a 20 x 20 pixel rectangle and in the whole viewport.
 
+#include "PlatformIntegration/Qt/Benchmarks/Support/WidgetFpsBenchSupport.h"
 #include "PlatformIntegration/Qt/OpenGLFunctionsBackend_qt5.h"
 #include "PlatformIntegration/Qt/Tests/Support/FrameSetViewModel.h"
 #include "PlatformIntegration/Qt/ViewerOpenGLWidget.h"
 
-#include "OrvVisualization/Camera.h"
-#include "OrvVisualization/CameraInputHandler.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/View.h"
 #include "OrvVisualization/VisualizationComponent.h"
@@ -38,31 +37,19 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPart.h"
 
-#include <QApplication>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QSurfaceFormat>
-#include <QThread>
-#include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int WIDGET_FPS_WIDTH = 800;
-constexpr int WIDGET_FPS_HEIGHT = 600;
-constexpr int WIDGET_FPS_FRAMES_PER_TURN = 50;
-constexpr int WIDGET_FPS_WARM_UP_FRAMES = 5;
-constexpr double WIDGET_FPS_PI = 3.14159265358979323846;
+using orv::qt::bench::FPS_BENCH_HEIGHT;
+using orv::qt::bench::FPS_BENCH_WIDTH;
+using orv::qt::bench::FpsBenchWidget;
 
 enum WidgetFpsBackend : int
 {
@@ -96,21 +83,6 @@ WidgetFpsProcess& widgetFpsProcess()
     return *process;
 }
 
-// The widget, counting its paints (every frame must be one).
-class WidgetFpsWidget : public orv::qt::ViewerOpenGLWidget
-{
-public:
-    using ViewerOpenGLWidget::ViewerOpenGLWidget;
-    long paints = 0;
-
-protected:
-    void paintGL() override
-    {
-        ++paints;
-        ViewerOpenGLWidget::paintGL();
-    }
-};
-
 // One case's window, widget, view and frame set, kept over the repetitions of the case.
 struct WidgetFpsScene
 {
@@ -118,7 +90,7 @@ struct WidgetFpsScene
     bool mesh = false;
     bool withModel = true;
     std::unique_ptr<QWidget> window;
-    WidgetFpsWidget* widget = nullptr;
+    FpsBenchWidget* widget = nullptr;
     orv::PtrRef<orv::vis::View> view;
     zrf::ref<XQFrameSet> frameSet;
     orv::Vec3d centre;
@@ -142,19 +114,6 @@ void widgetFpsReleaseScene()
     scene.reset();
 }
 
-// Processes events until the window is shown on the screen (5 s at most).
-bool widgetFpsWaitForExposure(QWidget* window)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-    {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 // withModel false: the view shows nothing, and a frame costs what the view and the widget add to the drawing.
 WidgetFpsScene* widgetFpsScene(int backend, bool mesh, bool withModel = true)
 {
@@ -166,15 +125,8 @@ WidgetFpsScene* widgetFpsScene(int backend, bool mesh, bool withModel = true)
     made->backend = backend;
     made->mesh = mesh;
     made->withModel = withModel;
-    made->window.reset(new QWidget);
-    auto* layout = new QVBoxLayout(made->window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    made->widget = new WidgetFpsWidget(group, made->window.get());
-    made->widget->setFixedSize(WIDGET_FPS_WIDTH, WIDGET_FPS_HEIGHT);
-    layout->addWidget(made->widget);
-    made->window->show();
-    if (!widgetFpsWaitForExposure(made->window.get())) return nullptr;
-    if (!made->widget->isViewerInitialized()) return nullptr;
+    made->widget = orv::qt::bench::fpsBenchShowWidget(group, &made->window);
+    if (!made->widget) return nullptr;
 
     made->view = new orv::vis::View;
     if (!withModel)
@@ -186,30 +138,10 @@ WidgetFpsScene* widgetFpsScene(int backend, bool mesh, bool withModel = true)
     made->frameSet = FpsBenchFrameSet(*group->internal_zrfOpenGLContextGroup()->capabilities(), 500, 500, 4, mesh);
     orv::PtrRef<orv::qt::test::FrameSetViewModel> model = new orv::qt::test::FrameSetViewModel(made->frameSet.p());
     made->view->addModel(model.get());
-    // The display library's benchmark camera: from below the model's centre along (0, 3, -1), z up, the
-    // bounding sphere filling the field of view.
-    const orv::BoundingBox box = model->boundingBox();
-    made->centre = box.center();
-    orv::vis::Camera* camera = made->view->camera();
-    orv::Vec3d direction(0.0, 3.0, -1.0);
-    direction.normalize();
-    const double distance = box.radius() / std::sin(0.5 * camera->fieldOfViewYDegrees() * WIDGET_FPS_PI / 180.0);
-    camera->setFromLookAt(made->centre - direction * distance, made->centre, orv::Vec3d(0, 0, 1));
-    camera->inputHandler()->setRotationPoint(made->centre);
+    made->centre = orv::qt::bench::fpsBenchPlaceCamera(made->view.get(), model->boundingBox());
     made->widget->setView(made->view.get());
     scene = std::move(made);
     return scene.get();
-}
-
-// One frame: the camera turns, the view asks its widget for an immediate redraw, and the widget's context
-// finishes. The widget's immediate redraw is a repaint() and the processing of the events it leaves: Qt turns
-// a repaint() within a screen refresh of the last composition into a posted update.
-void widgetFpsFrame(WidgetFpsScene* scene, double angle)
-{
-    scene->view->camera()->rotateGlobalAxis(angle, orv::Vec3d(0, 0, 1));
-    scene->view->requestImmediateRedraw();
-    scene->widget->makeCurrent();
-    scene->widget->context()->functions()->glFinish();
 }
 
 void ViewerOpenGLWidgetFps(benchmark::State& state)
@@ -223,23 +155,7 @@ void ViewerOpenGLWidgetFps(benchmark::State& state)
         state.SkipWithError("no shown OpenGL widget");
         return;
     }
-    const double step = 2.0 * WIDGET_FPS_PI / WIDGET_FPS_FRAMES_PER_TURN;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < WIDGET_FPS_WARM_UP_FRAMES; ++i) widgetFpsFrame(scene, step);
-        const long paintsBefore = scene->widget->paints;
-        double bestTurn = 0.0;
-        for (int turn = 0; turn < 2; ++turn)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < WIDGET_FPS_FRAMES_PER_TURN; ++i) widgetFpsFrame(scene, step);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            bestTurn = turn == 0 ? seconds : std::min(bestTurn, seconds);
-        }
-        state.SetIterationTime(bestTurn / WIDGET_FPS_FRAMES_PER_TURN);
-        state.counters["fps"] = WIDGET_FPS_FRAMES_PER_TURN / bestTurn;
-        state.counters["paintsPerFrame"] = static_cast<double>(scene->widget->paints - paintsBefore) / (2 * WIDGET_FPS_FRAMES_PER_TURN);
-    }
+    orv::qt::bench::fpsBenchMeasureTurns(state, scene->view.get(), scene->widget);
     const XQVizDataIFS* ifs = withModel ? scene->frameSet->GetFrame(0)->GetPart(0)->GetVizDataIFS() : nullptr;
     state.counters["triangles"] = ifs ? static_cast<double>(ifs->triangleCount()) : 0.0;
     state.counters["samples"] = scene->widget->format().samples();
@@ -257,10 +173,10 @@ void ViewRegionClosestVertex(benchmark::State& state)
         state.SkipWithError("no shown OpenGL widget");
         return;
     }
-    const int width = wholeViewport ? WIDGET_FPS_WIDTH : 20;
-    const int height = wholeViewport ? WIDGET_FPS_HEIGHT : 20;
-    const int x = (WIDGET_FPS_WIDTH - width) / 2;
-    const int y = (WIDGET_FPS_HEIGHT - height) / 2;
+    const int width = wholeViewport ? FPS_BENCH_WIDTH : 20;
+    const int height = wholeViewport ? FPS_BENCH_HEIGHT : 20;
+    const int x = (FPS_BENCH_WIDTH - width) / 2;
+    const int y = (FPS_BENCH_HEIGHT - height) / 2;
     orv::Vec3d closest;
     bool found = false;
     for (auto _ : state)
@@ -269,16 +185,6 @@ void ViewRegionClosestVertex(benchmark::State& state)
         benchmark::DoNotOptimize(closest);
     }
     state.counters["found"] = found ? 1.0 : 0.0;
-}
-
-double WidgetFpsMin(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
-}
-
-double WidgetFpsMax(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
 }
 
 } // namespace
@@ -293,28 +199,19 @@ BENCHMARK(ViewerOpenGLWidgetFps)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", WidgetFpsMin)
-    ->ComputeStatistics("max", WidgetFpsMax);
+    ->ComputeStatistics("min", orv::qt::bench::fpsBenchMin)
+    ->ComputeStatistics("max", orv::qt::bench::fpsBenchMax);
 
 BENCHMARK(ViewRegionClosestVertex)
     ->ArgName("wholeViewport")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", WidgetFpsMin)
-    ->ComputeStatistics("max", WidgetFpsMax);
+    ->ComputeStatistics("min", orv::qt::bench::fpsBenchMin)
+    ->ComputeStatistics("max", orv::qt::bench::fpsBenchMax);
 
 int main(int argc, char** argv)
 {
     // No multisampling: the widget's framebuffer has one sample, as the peer's window.
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSamples(0);
-    QSurfaceFormat::setDefaultFormat(format);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    widgetFpsReleaseScene();
-    return 0;
+    return orv::qt::bench::fpsBenchMain(argc, argv, widgetFpsReleaseScene);
 }
