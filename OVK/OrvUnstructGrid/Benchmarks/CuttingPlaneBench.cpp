@@ -12,6 +12,8 @@
 // Run from a Release build with --benchmark_filter=CutPlane --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=false for the median and the range (min, max).
 
+#include "GridBenchSupport.h"
+
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlaneAnimation.h"
 #include "OrvUnstructGrid/CuttingPlaneData.h"
@@ -69,12 +71,7 @@ struct CutBenchModel
 
     CutBenchModel()
     {
-        orv::InitializationOptions options;
-        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-        instance = orv::CoreComponent::initialize(options);
-        UnstructGridComponent::initialize(instance.get());
-        zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
-        zrf::LogManager::instance()->setLevelRecursive("orv.comp.UnstructGrid", 1);
+        instance = ugbench::startGridComponents();
 
         const std::string path = XqfTestFiles::TempPath("ug-cut-plane-bench");
         const int px = CUT_BENCH_CELLS + 1;
@@ -133,22 +130,6 @@ void cutBenchRange(benchmark::internal::Benchmark* benchmark)
         ->Unit(benchmark::kMillisecond);
 }
 
-// Starts the peak resident size afresh at the current one; the resident size in kB.
-double cutBenchResetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return XQHexModelBench::StatusKB("VmRSS");
-}
-
-double cutBenchMaxRssMB()
-{
-    struct rusage usage;
-    std::memset(&usage, 0, sizeof(usage));
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // The bytes the middle section's data hands out: every array of a filled CuttingPlaneData.
 size_t cutBenchSectionBytes(CuttingPlane& plane)
 {
@@ -193,7 +174,7 @@ void BM_CutPlaneGenerateAnimation(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        const double before = cutBenchResetPeak();
+        const double before = ugbench::resetPeakRss();
         state.ResumeTiming();
         CuttingPlaneAnimation animation(bench->model.get(), 0);
         animation.setPerFrameDistance(CUT_BENCH_FRAME_DISTANCE);
@@ -205,7 +186,7 @@ void BM_CutPlaneGenerateAnimation(benchmark::State& state)
     }
     state.counters["Frames"] = static_cast<double>(bench->model->frameCount());
     state.counters["PeakMB"] = peakMB;
-    state.counters["MaxRssMB"] = cutBenchMaxRssMB();
+    state.counters["MaxRssMB"] = ugbench::maxRssMB();
 }
 BENCHMARK(BM_CutPlaneGenerateAnimation)->Apply(cutBenchRange);
 

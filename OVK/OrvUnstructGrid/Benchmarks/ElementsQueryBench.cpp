@@ -5,6 +5,8 @@
 //
 // Run with --benchmark_repetitions=5 for the median and the range (min, max) of each.
 
+#include "GridBenchSupport.h"
+
 #include "OrvUnstructGrid/DataElements.h"
 #include "OrvUnstructGrid/DataGeometry.h"
 #include "OrvUnstructGrid/DataNodes.h"
@@ -55,8 +57,7 @@ struct QueryBenchModel
 
     QueryBenchModel()
     {
-        zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
-        zrf::LogManager::instance()->setLevelRecursive("orv.comp.UnstructGrid", 1);
+        ugbench::quietGridLogs();
         const std::string path = XqfTestFiles::TempPath("ug-query-bench");
         const bool written = XQHexModelBench::WriteModel(
             path, QUERY_BENCH_CELLS, QUERY_BENCH_CELLS, QUERY_BENCH_CELLS, 1, QUERY_BENCH_SCALAR_ID, -1,

@@ -10,6 +10,8 @@
 // resident before it. BM_XqfReaderAloneTenStates loads the same states through the source's own block-file
 // reader into a results database alone.
 
+#include "GridBenchSupport.h"
+
 #include "OrvUnstructGrid/DataSourceXQF.h"
 #include "OrvUnstructGrid/DataSourceXQFx.h"
 #include "OrvUnstructGrid/DataStateSpec.h"
@@ -67,8 +69,7 @@ struct SourceBenchFile
     template <class Write>
     SourceBenchFile(const std::string& path, Write write) : m_path(path)
     {
-        zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
-        zrf::LogManager::instance()->setLevelRecursive("orv.comp.UnstructGrid", 1);
+        ugbench::quietGridLogs();
         if (!write(m_path))
         {
             std::remove(m_path.c_str());
@@ -262,10 +263,7 @@ void BM_SourceFileMemcpy(benchmark::State& state)
     std::vector<char> bytes(size, 1);
     for (auto _ : state)
     {
-        std::unique_ptr<char[]> target(new char[size]);
-        std::memcpy(target.get(), bytes.data(), size);
-        benchmark::DoNotOptimize(target.get());
-        benchmark::ClobberMemory();
+        ugbench::copyIntoNewArray(bytes.data(), size);
     }
     state.SetBytesProcessed(static_cast<int64_t>(size) * state.iterations());
 }

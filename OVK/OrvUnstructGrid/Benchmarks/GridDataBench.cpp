@@ -3,6 +3,7 @@
 // range (min, max) of the tensor benchmarks.
 
 #include "CubeGridBench.h"
+#include "GridBenchSupport.h"
 
 #include "OrvUnstructGrid/DataElements.h"
 #include "OrvUnstructGrid/DataNodes.h"
@@ -52,9 +53,7 @@ void memcpyBytes(benchmark::State& state, size_t byteCount)
     const std::vector<char> source(byteCount, 1);
     for (auto _ : state)
     {
-        std::unique_ptr<char[]> target(new char[byteCount]);
-        std::memcpy(target.get(), source.data(), byteCount);
-        benchmark::DoNotOptimize(target.get());
+        ugbench::copyIntoNewArray(source.data(), byteCount);
     }
 }
 

@@ -20,6 +20,8 @@
 //       --benchmark_report_aggregates_only=false
 // for the median and the range (min, max) of each time and counter.
 
+#include "GridBenchSupport.h"
+
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
 #include "OrvUnstructGrid/DataSourceXQFx.h"
@@ -85,21 +87,6 @@ double updateBenchMs(UpdateBenchClock::time_point start)
     return std::chrono::duration<double, std::milli>(UpdateBenchClock::now() - start).count();
 }
 
-// The components, started once per process; assertions log and go on.
-void updateBenchStartComponents()
-{
-    static PtrRef<orv::Instance> instance = [] {
-        orv::InitializationOptions options;
-        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-        PtrRef<orv::Instance> made = orv::CoreComponent::initialize(options);
-        UnstructGridComponent::initialize(made.get());
-        zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
-        zrf::LogManager::instance()->setLevelRecursive("orv.comp.UnstructGrid", 1);
-        return made;
-    }();
-    benchmark::DoNotOptimize(instance.get());
-}
-
 // The two fixture files, written on first use and removed at exit.
 struct UpdateBenchFiles
 {
@@ -108,7 +95,7 @@ struct UpdateBenchFiles
 
     UpdateBenchFiles()
     {
-        updateBenchStartComponents();
+        ugbench::startGridComponents();
         blockFile = XqfTestFiles::TempPath("ug-update-bench");
         const int px = UPDATE_BENCH_CELLS + 1;
         if (!XQHexModelBench::WriteModel(blockFile, UPDATE_BENCH_CELLS, UPDATE_BENCH_CELLS, UPDATE_BENCH_CELLS,
@@ -174,27 +161,10 @@ std::vector<int> updateBenchAllStates()
     return ids;
 }
 
-// Starts the peak resident size afresh at the current one; the resident size in kB.
-double updateBenchResetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return XQHexModelBench::StatusKB("VmRSS");
-}
-
-// The process's peak resident size so far, in MB.
-double updateBenchMaxRssMB()
-{
-    struct rusage usage;
-    std::memset(&usage, 0, sizeof(usage));
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void updateBenchMemoryCounters(benchmark::State& state, double peakMB)
 {
     state.counters["PeakMB"] = peakMB;
-    state.counters["MaxRssMB"] = updateBenchMaxRssMB();
+    state.counters["MaxRssMB"] = ugbench::maxRssMB();
 }
 
 void updateBenchLabel(benchmark::State& state, int kind)
@@ -224,7 +194,7 @@ void BM_GridUpdateOpen(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        const double before = updateBenchResetPeak();
+        const double before = ugbench::resetPeakRss();
         state.ResumeTiming();
         PtrRef<DataSource> source = updateBenchOpen(kind);
         if (source.isNull())
@@ -267,7 +237,7 @@ void BM_GridUpdateFullSteps(benchmark::State& state)
         }
         PtrRef<UnstructGridModel> model = updateBenchModel(source.get(), {1});
         XQFrameGenerator* generator = model->internal_xqFrameSet()->GetGenerator();
-        const double before = updateBenchResetPeak();
+        const double before = ugbench::resetPeakRss();
         state.ResumeTiming();
 
         auto t = UpdateBenchClock::now();
@@ -356,7 +326,7 @@ void BM_GridUpdateFullCall(benchmark::State& state)
             return;
         }
         PtrRef<UnstructGridModel> model = updateBenchModel(source.get(), {1});
-        const double before = updateBenchResetPeak();
+        const double before = ugbench::resetPeakRss();
         state.ResumeTiming();
         if (!model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr) || model->frameCount() != 1)
         {
@@ -391,7 +361,7 @@ void BM_GridUpdatePerFrameTenStates(benchmark::State& state)
             return;
         }
         PtrRef<UnstructGridModel> model = updateBenchModel(source.get(), updateBenchAllStates());
-        const double before = updateBenchResetPeak();
+        const double before = ugbench::resetPeakRss();
         state.ResumeTiming();
 
         auto t = UpdateBenchClock::now();
@@ -540,10 +510,7 @@ void BM_GridUpdateMemcpy(benchmark::State& state)
     std::vector<char> bytes(size, 1);
     for (auto _ : state)
     {
-        std::unique_ptr<char[]> target(new char[size]);
-        std::memcpy(target.get(), bytes.data(), size);
-        benchmark::DoNotOptimize(target.get());
-        benchmark::ClobberMemory();
+        ugbench::copyIntoNewArray(bytes.data(), size);
     }
     state.SetBytesProcessed(static_cast<int64_t>(size) * state.iterations());
     state.counters["MB"] = static_cast<double>(size) / (1024.0 * 1024.0);

@@ -4,6 +4,8 @@
 // before the records existed, whose values are copied in. Run with --benchmark_repetitions=10 for the
 // median and the range.
 
+#include "GridBenchSupport.h"
+
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -75,9 +77,7 @@ void BM_PartRecordsMemcpy(benchmark::State& state)
     const std::vector<char> source(byteCount, 1);
     for (auto _ : state)
     {
-        std::unique_ptr<char[]> target(new char[byteCount]);
-        std::memcpy(target.get(), source.data(), byteCount);
-        benchmark::DoNotOptimize(target.get());
+        ugbench::copyIntoNewArray(source.data(), byteCount);
     }
 }
 BENCHMARK(BM_PartRecordsMemcpy)->Apply(partSettingsBenchRange);

@@ -11,6 +11,7 @@
 // range (min, max).
 
 #include "CubeGridBench.h"
+#include "GridBenchSupport.h"
 
 #include "OrvUnstructGrid/DataElements.h"
 #include "OrvUnstructGrid/DataGeometry.h"
@@ -115,27 +116,12 @@ private:
     std::vector<double> m_velocities;
 };
 
-// The components, started once per process; assertions log and go on.
-void traceBenchStartComponents()
-{
-    static PtrRef<orv::Instance> instance = [] {
-        orv::InitializationOptions options;
-        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-        PtrRef<orv::Instance> made = orv::CoreComponent::initialize(options);
-        UnstructGridComponent::initialize(made.get());
-        zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
-        zrf::LogManager::instance()->setLevelRecursive("orv.comp.UnstructGrid", 1);
-        return made;
-    }();
-    benchmark::DoNotOptimize(instance.get());
-}
-
 // The model with both groups' traces in frame 0, made once per process.
 struct TraceBenchScene
 {
     TraceBenchScene()
     {
-        traceBenchStartComponents();
+        ugbench::startGridComponents();
         reader = new TraceBenchReader;
         source = new DataSourceReader(1, reader.get());
         model = new UnstructGridModel;
@@ -243,9 +229,7 @@ void BM_TraceDataMemcpy(benchmark::State& state)
     const std::vector<char> bytes(scene.byteCount(state.range(0) == 0 ? 0 : 1), 1);
     for (auto _ : state)
     {
-        std::unique_ptr<char[]> target(new char[bytes.size()]);
-        std::memcpy(target.get(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target.get());
+        ugbench::copyIntoNewArray(bytes.data(), bytes.size());
     }
     traceBenchCounters(state, scene);
 }

@@ -4,6 +4,7 @@
 // state 2 and discards it again. Run with --benchmark_repetitions=10 for the median and the range.
 
 #include "CubeGridBench.h"
+#include "GridBenchSupport.h"
 
 #include "OrvUnstructGrid/DataElements.h"
 #include "OrvUnstructGrid/DataGeometry.h"
@@ -146,9 +147,7 @@ void BM_ReaderVectorMemcpy(benchmark::State& state)
     const std::vector<char> source(byteCount, 1);
     for (auto _ : state)
     {
-        std::unique_ptr<char[]> target(new char[byteCount]);
-        std::memcpy(target.get(), source.data(), byteCount);
-        benchmark::DoNotOptimize(target.get());
+        ugbench::copyIntoNewArray(source.data(), byteCount);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * byteCount));
 }

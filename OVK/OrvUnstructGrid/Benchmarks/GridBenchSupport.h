@@ -1,0 +1,75 @@
+#pragma once
+
+// What the grid library's benchmarks share: the components started once per process with quiet logs, the
+// memcpy baseline, and the peak resident size.
+
+#include "OrvUnstructGrid/UnstructGridComponent.h"
+
+#include "OrvCore/CoreComponent.h"
+#include "OrvCore/InitializationOptions.h"
+#include "OrvCore/Instance.h"
+#include "OrvCore/PtrRef.h"
+
+#include "LibCore/zrfLogManager.h"
+#include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace ugbench {
+
+// Only errors from the data library's and the component's loggers.
+inline void quietGridLogs()
+{
+    zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
+    zrf::LogManager::instance()->setLevelRecursive("orv.comp.UnstructGrid", 1);
+}
+
+// The core and grid components, started once per process with quiet logs; assertions log and go on.
+inline orv::Instance* startGridComponents()
+{
+    static orv::PtrRef<orv::Instance> instance = [] {
+        orv::InitializationOptions options;
+        options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
+        orv::PtrRef<orv::Instance> made = orv::CoreComponent::initialize(options);
+        orv::ug::UnstructGridComponent::initialize(made.get());
+        quietGridLogs();
+        return made;
+    }();
+    return instance.get();
+}
+
+// The baseline's iteration: a copy of the bytes into a new array.
+inline void copyIntoNewArray(const void* bytes, size_t size)
+{
+    std::unique_ptr<char[]> target(new char[size]);
+    std::memcpy(target.get(), bytes, size);
+    benchmark::DoNotOptimize(target.get());
+    benchmark::ClobberMemory();
+}
+
+// Starts the peak resident size afresh at the current one; the resident size in kB.
+inline double resetPeakRss()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return XQHexModelBench::StatusKB("VmRSS");
+}
+
+// The process's peak resident size so far, in MB.
+inline double maxRssMB()
+{
+    struct rusage usage;
+    std::memset(&usage, 0, sizeof(usage));
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace ugbench
