@@ -10,7 +10,7 @@
 // records and their points. Run from a Release build with --benchmark_repetitions=10 for the median and the
 // range (min, max).
 
-#include "CubeGridBench.h"
+#include "CubeGridBenchReader.h"
 #include "GridBenchSupport.h"
 
 #include "OrvUnstructGrid/DataElements.h"
@@ -60,10 +60,10 @@ const int TRACE_BENCH_POINTS = 5000;
 const int TRACE_BENCH_VELOCITY = 1;
 
 // One state of one part of unit hexahedra with the velocity (1.0, 0.7, 0.4) at every node.
-class TraceBenchReader : public DataReader
+class TraceBenchReader : public ugbench::CubeGridBenchReader
 {
 public:
-    TraceBenchReader() : m_nodes(ugbench::cubeGridCoordinates(TRACE_BENCH_CELLS)), m_velocities(m_nodes.size())
+    TraceBenchReader() : CubeGridBenchReader(TRACE_BENCH_CELLS), m_velocities(nodeCoordinates().size())
     {
         for (size_t i = 0; i < m_velocities.size(); i += 3)
         {
@@ -73,11 +73,6 @@ public:
         }
     }
 
-    size_t nodeCount() const { return m_nodes.size() / 3; }
-
-    bool open(const Str&, Error*) override { return true; }
-    void close() override {}
-    size_t geometryCount() override { return 1; }
     bool initializeDirectory(DataSourceDirectory* directory, Error*) override
     {
         directory->setPartInfo(0, PartInfo(1, Str("Grid")));
@@ -85,21 +80,6 @@ public:
         directory->setVectorResultInfo(ResultInfo(VECTOR, TRACE_BENCH_VELOCITY, Str("Velocity"), PER_NODE));
         return true;
     }
-    bool isTransientGeometry(size_t) override { return false; }
-    bool readGeometry(int, size_t, DataGeometry* geometry, Error*) override
-    {
-        PtrRef<DataNodes> nodes = new DataNodes(false);
-        nodes->setNodes(m_nodes.data(), nodeCount());
-        const std::vector<unsigned int> connectivity = ugbench::cubeGridHexahedra(TRACE_BENCH_CELLS);
-        PtrRef<DataElements> elements = new DataElements(false, 0);
-        elements->addElements(Element::HEXAHEDRONS, connectivity.size() / 8, connectivity);
-        PtrRef<DataPart> part = new DataPart(1);
-        part->setNodes(nodes.get());
-        part->setElements(elements.get());
-        geometry->addPart(part.get());
-        return true;
-    }
-    bool readScalarResult(int, size_t, int, DataResultScalar*, Error*) override { return false; }
     bool readVectorResult(int, size_t, int, DataResultVector* result, Error*) override
     {
         PtrRef<DataPartVector> part = new DataPartVector;
@@ -107,12 +87,8 @@ public:
         result->addPart(part.get());
         return true;
     }
-    bool readDisplacementResult(int, size_t, int, DataResultDisplacement*, Error*) override { return false; }
-    bool readSymmetricTensorResult(int, size_t, int, DataResultSymmetricTensor*, Error*) override { return false; }
-    bool readTransformationResult(int, size_t, DataResultTransformation*, Error*) override { return false; }
 
 private:
-    std::vector<double> m_nodes;
     std::vector<double> m_velocities;
 };
 

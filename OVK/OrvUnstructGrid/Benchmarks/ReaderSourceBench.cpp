@@ -3,7 +3,7 @@
 // memcpy of the vector's bytes into a new array. The geometry is read once, for state 1; each load reads
 // state 2 and discards it again. Run with --benchmark_repetitions=10 for the median and the range.
 
-#include "CubeGridBench.h"
+#include "CubeGridBenchReader.h"
 #include "GridBenchSupport.h"
 
 #include "OrvUnstructGrid/DataElements.h"
@@ -43,25 +43,21 @@ namespace {
 const unsigned int READER_BENCH_CELLS = 100;
 
 // One geometry of one part; vector 1 and displacement 2 per node, copied from prepared arrays.
-class BenchDataReader : public DataReader
+class BenchDataReader : public ugbench::CubeGridBenchReader
 {
 public:
     BenchDataReader()
-        : m_nodes(ugbench::cubeGridCoordinates(READER_BENCH_CELLS)), m_vectors(m_nodes.size()),
-          m_displaced(m_nodes.size())
+        : CubeGridBenchReader(READER_BENCH_CELLS), m_vectors(nodeCoordinates().size()),
+          m_displaced(nodeCoordinates().size())
     {
-        for (size_t i = 0; i < m_nodes.size(); ++i)
+        const std::vector<double>& xyz = nodeCoordinates();
+        for (size_t i = 0; i < xyz.size(); ++i)
         {
             m_vectors[i] = 0.001 * static_cast<double>(i % 997);
-            m_displaced[i] = m_nodes[i] + 0.01 * static_cast<double>(i % 3);
+            m_displaced[i] = xyz[i] + 0.01 * static_cast<double>(i % 3);
         }
     }
 
-    size_t nodeCount() const { return m_nodes.size() / 3; }
-
-    bool open(const Str&, Error*) override { return true; }
-    void close() override {}
-    size_t geometryCount() override { return 1; }
     bool initializeDirectory(DataSourceDirectory* directory, Error*) override
     {
         directory->setPartInfo(0, PartInfo(1, Str("Grid")));
@@ -71,21 +67,6 @@ public:
         directory->setDisplacementResultInfo(ResultInfo(DISPLACEMENT, 2, Str("Displacement"), PER_NODE));
         return true;
     }
-    bool isTransientGeometry(size_t) override { return false; }
-    bool readGeometry(int, size_t, DataGeometry* geometry, Error*) override
-    {
-        PtrRef<DataNodes> nodes = new DataNodes(false);
-        nodes->setNodes(m_nodes.data(), nodeCount());
-        const std::vector<unsigned int> connectivity = ugbench::cubeGridHexahedra(READER_BENCH_CELLS);
-        PtrRef<DataElements> elements = new DataElements(false, 0);
-        elements->addElements(Element::HEXAHEDRONS, connectivity.size() / 8, connectivity);
-        PtrRef<DataPart> part = new DataPart(1);
-        part->setNodes(nodes.get());
-        part->setElements(elements.get());
-        geometry->addPart(part.get());
-        return true;
-    }
-    bool readScalarResult(int, size_t, int, DataResultScalar*, Error*) override { return false; }
     bool readVectorResult(int, size_t, int, DataResultVector* result, Error*) override
     {
         PtrRef<DataPartVector> part = new DataPartVector;
@@ -100,11 +81,8 @@ public:
         result->addPart(part.get());
         return true;
     }
-    bool readSymmetricTensorResult(int, size_t, int, DataResultSymmetricTensor*, Error*) override { return false; }
-    bool readTransformationResult(int, size_t, DataResultTransformation*, Error*) override { return false; }
 
 private:
-    std::vector<double> m_nodes;
     std::vector<double> m_vectors;
     std::vector<double> m_displaced;
 };
