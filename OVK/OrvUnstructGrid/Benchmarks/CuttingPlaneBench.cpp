@@ -181,7 +181,7 @@ void BM_CutPlaneGenerateAnimation(benchmark::State& state)
         animation.setFrameCount(CUT_BENCH_FRAMES);
         animation.generateAnimation();
         state.PauseTiming();
-        peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
+        peakMB = std::max(peakMB, ugbench::peakRssMBSince(before));
         state.ResumeTiming();
     }
     state.counters["Frames"] = static_cast<double>(bench->model->frameCount());

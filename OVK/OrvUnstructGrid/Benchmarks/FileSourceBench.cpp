@@ -172,7 +172,7 @@ void loadTenStates(benchmark::State& state, const std::string& path, Open open)
                 return;
             }
         }
-        peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
+        peakMB = std::max(peakMB, ugbench::peakRssMBSince(before));
         benchmark::DoNotOptimize(source->stateCount());
         state.PauseTiming();
         source = nullptr;
@@ -224,7 +224,7 @@ void BM_XqfReaderAloneTenStates(benchmark::State& state)
                 return;
             }
         }
-        peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
+        peakMB = std::max(peakMB, ugbench::peakRssMBSince(before));
         benchmark::DoNotOptimize(database->GetNumStates());
         state.PauseTiming();
         database = nullptr;

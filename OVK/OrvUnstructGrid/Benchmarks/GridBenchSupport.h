@@ -63,6 +63,12 @@ inline double resetPeakRss()
     return XQHexModelBench::StatusKB("VmRSS");
 }
 
+// The peak resident size above the resident size in kB that resetPeakRss() returned, in MB.
+inline double peakRssMBSince(double residentKB)
+{
+    return (XQHexModelBench::StatusKB("VmHWM") - residentKB) / 1024.0;
+}
+
 // The process's peak resident size so far, in MB.
 inline double maxRssMB()
 {

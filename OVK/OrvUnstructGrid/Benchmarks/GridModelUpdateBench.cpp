@@ -161,6 +161,40 @@ std::vector<int> updateBenchAllStates()
     return ids;
 }
 
+// One iteration's source and model, and the resident size in kB before its timed part.
+struct UpdateBenchRun
+{
+    PtrRef<DataSource> source;
+    PtrRef<UnstructGridModel> model;
+    double beforeKB = 0.0;
+};
+
+// Untimed: the source of the kind opened, a model over it for the states, and the peak resident size started
+// afresh. False, with the timing left paused, after marking the benchmark skipped when the source did not
+// open.
+bool updateBenchStartRun(benchmark::State& state, int kind, const std::vector<int>& stateIds, UpdateBenchRun* run)
+{
+    state.PauseTiming();
+    run->source = updateBenchOpen(kind);
+    if (run->source.isNull())
+    {
+        state.SkipWithError("open failed");
+        return false;
+    }
+    run->model = updateBenchModel(run->source.get(), stateIds);
+    run->beforeKB = ugbench::resetPeakRss();
+    state.ResumeTiming();
+    return true;
+}
+
+// With the timing paused: the run's peak resident size taken into peakMB, and its model and source released.
+void updateBenchEndRun(UpdateBenchRun* run, double* peakMB)
+{
+    *peakMB = std::max(*peakMB, ugbench::peakRssMBSince(run->beforeKB));
+    run->model = nullptr;
+    run->source = nullptr;
+}
+
 void updateBenchMemoryCounters(benchmark::State& state, double peakMB)
 {
     state.counters["PeakMB"] = peakMB;
@@ -205,7 +239,7 @@ void BM_GridUpdateOpen(benchmark::State& state)
         benchmark::DoNotOptimize(source->stateCount());
         state.PauseTiming();
         statesListed = source->directory() ? source->directory()->stateInfos().size() : 0;
-        peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
+        peakMB = std::max(peakMB, ugbench::peakRssMBSince(before));
         source = nullptr;
         state.ResumeTiming();
     }
@@ -228,17 +262,11 @@ void BM_GridUpdateFullSteps(benchmark::State& state)
     double peakMB = 0.0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        PtrRef<DataSource> source = updateBenchOpen(kind);
-        if (source.isNull())
-        {
-            state.SkipWithError("open failed");
-            return;
-        }
-        PtrRef<UnstructGridModel> model = updateBenchModel(source.get(), {1});
+        UpdateBenchRun run;
+        if (!updateBenchStartRun(state, kind, {1}, &run)) return;
+        UnstructGridModel* model = run.model.get();
+        DataSource* source = run.source.get();
         XQFrameGenerator* generator = model->internal_xqFrameSet()->GetGenerator();
-        const double before = ugbench::resetPeakRss();
-        state.ResumeTiming();
 
         auto t = UpdateBenchClock::now();
         const bool configured = model->startUpdateVisualizationPerFrame(nullptr) == 1;
@@ -264,13 +292,13 @@ void BM_GridUpdateFullSteps(benchmark::State& state)
         const double vizModelMs = updateBenchMs(t);
 
         t = UpdateBenchClock::now();
-        DataSourcePrivate::get(source.get())->updateLkObjects(orv::UNDEFINED_SIZE_T, -1);
+        DataSourcePrivate::get(source)->updateLkObjects(orv::UNDEFINED_SIZE_T, -1);
         const double wrapMs = updateBenchMs(t);
 
         // The discard walk: from the last state to the first, each state that only the database and its
         // wrapper hold.
         t = UpdateBenchClock::now();
-        auto* interfaceSource = dynamic_cast<DataSourceInterface*>(source.get());
+        auto* interfaceSource = dynamic_cast<DataSourceInterface*>(source);
         XQDatabase* database = source->internal_database();
         for (int i = database ? database->GetNumStates() - 1 : -1; interfaceSource && i >= 0; --i)
         {
@@ -292,10 +320,8 @@ void BM_GridUpdateFullSteps(benchmark::State& state)
         vizModel += vizModelMs;
         wrap += wrapMs;
         discard += discardMs;
-        peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
         state.PauseTiming();
-        model = nullptr;
-        source = nullptr;
+        updateBenchEndRun(&run, &peakMB);
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
@@ -318,25 +344,15 @@ void BM_GridUpdateFullCall(benchmark::State& state)
     double peakMB = 0.0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        PtrRef<DataSource> source = updateBenchOpen(kind);
-        if (source.isNull())
-        {
-            state.SkipWithError("open failed");
-            return;
-        }
-        PtrRef<UnstructGridModel> model = updateBenchModel(source.get(), {1});
-        const double before = ugbench::resetPeakRss();
-        state.ResumeTiming();
-        if (!model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr) || model->frameCount() != 1)
+        UpdateBenchRun run;
+        if (!updateBenchStartRun(state, kind, {1}, &run)) return;
+        if (!run.model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr) || run.model->frameCount() != 1)
         {
             state.SkipWithError("update failed");
             return;
         }
         state.PauseTiming();
-        peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
-        model = nullptr;
-        source = nullptr;
+        updateBenchEndRun(&run, &peakMB);
         state.ResumeTiming();
     }
     updateBenchMemoryCounters(state, peakMB);
@@ -353,16 +369,9 @@ void BM_GridUpdatePerFrameTenStates(benchmark::State& state)
     double peakMB = 0.0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        PtrRef<DataSource> source = updateBenchOpen(kind);
-        if (source.isNull())
-        {
-            state.SkipWithError("open failed");
-            return;
-        }
-        PtrRef<UnstructGridModel> model = updateBenchModel(source.get(), updateBenchAllStates());
-        const double before = ugbench::resetPeakRss();
-        state.ResumeTiming();
+        UpdateBenchRun run;
+        if (!updateBenchStartRun(state, kind, updateBenchAllStates(), &run)) return;
+        UnstructGridModel* model = run.model.get();
 
         auto t = UpdateBenchClock::now();
         const size_t frames = model->startUpdateVisualizationPerFrame(nullptr);
@@ -388,9 +397,7 @@ void BM_GridUpdatePerFrameTenStates(benchmark::State& state)
         std::vector<double> rest(frameMs.begin() + 1, frameMs.end());
         std::nth_element(rest.begin(), rest.begin() + static_cast<long>(rest.size() / 2), rest.end());
         later += rest[rest.size() / 2];
-        peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
-        model = nullptr;
-        source = nullptr;
+        updateBenchEndRun(&run, &peakMB);
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
