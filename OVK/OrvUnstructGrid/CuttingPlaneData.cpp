@@ -1,27 +1,12 @@
 #include "OrvUnstructGrid/CuttingPlaneData.h"
 
 #include "OrvUnstructGrid/CuttingPlaneData_p.h"
+#include "OrvUnstructGrid/DerivedDataCopy_p.h"
 
 #include "LibCore/zrfAssert.h"
 
 namespace orv {
 namespace ug {
-
-namespace {
-
-// Replaces the caller's vector by the array; a null pointer fails the assertion naming the parameter.
-template <typename T>
-void cuttingPlaneDataCopy(const std::vector<T>& source, std::vector<T>* target, const char* parameterName)
-{
-    if (!target)
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, parameterName, "Parameter cannot be NULL");
-        return;
-    }
-    *target = source;
-}
-
-} // namespace
 
 CuttingPlaneData::CuttingPlaneData() : m_pimpl(new CuttingPlaneDataPrivate)
 {
@@ -33,48 +18,48 @@ CuttingPlaneData::~CuttingPlaneData()
 
 void CuttingPlaneData::allTriangles(std::vector<unsigned int>* triangles) const
 {
-    cuttingPlaneDataCopy(m_pimpl->m_triangles, triangles, "triangles");
+    copyDerivedDataArray(m_pimpl->m_triangles, triangles, "triangles");
 }
 
 void CuttingPlaneData::allVertices(std::vector<Vec3d>* vertices) const
 {
-    cuttingPlaneDataCopy(m_pimpl->m_vertices, vertices, "vertices");
+    copyDerivedDataArray(m_pimpl->m_vertices, vertices, "vertices");
 }
 
 void CuttingPlaneData::allScalarResults(std::vector<double>* scalarResult) const
 {
-    cuttingPlaneDataCopy(m_pimpl->m_scalarResults, scalarResult, "scalarResult");
+    copyDerivedDataArray(m_pimpl->m_scalarResults, scalarResult, "scalarResult");
 }
 
 void CuttingPlaneData::allVectorResults(std::vector<Vec3d>* vectorResult) const
 {
-    cuttingPlaneDataCopy(m_pimpl->m_vectorResults, vectorResult, "vectorResult");
+    copyDerivedDataArray(m_pimpl->m_vectorResults, vectorResult, "vectorResult");
 }
 
 void CuttingPlaneData::allTrianglesSourceElementIndices(std::vector<size_t>* elementIndices) const
 {
-    cuttingPlaneDataCopy(m_pimpl->m_triangleSourceElementIndices, elementIndices, "elementIndices");
+    copyDerivedDataArray(m_pimpl->m_triangleSourceElementIndices, elementIndices, "elementIndices");
 }
 
 void CuttingPlaneData::allTrianglesSourcePartIndices(std::vector<size_t>* partIndices) const
 {
-    cuttingPlaneDataCopy(m_pimpl->m_triangleSourcePartIndices, partIndices, "partIndices");
+    copyDerivedDataArray(m_pimpl->m_triangleSourcePartIndices, partIndices, "partIndices");
 }
 
 void CuttingPlaneData::allLines(std::vector<unsigned int>* lines) const
 {
     // The check has always named this parameter "triangles".
-    cuttingPlaneDataCopy(m_pimpl->m_lines, lines, "triangles");
+    copyDerivedDataArray(m_pimpl->m_lines, lines, "triangles");
 }
 
 void CuttingPlaneData::allLinesSourceElementIndices(std::vector<size_t>* elementIndices) const
 {
-    cuttingPlaneDataCopy(m_pimpl->m_lineSourceElementIndices, elementIndices, "elementIndices");
+    copyDerivedDataArray(m_pimpl->m_lineSourceElementIndices, elementIndices, "elementIndices");
 }
 
 void CuttingPlaneData::allLinesSourcePartIndices(std::vector<size_t>* partIndices) const
 {
-    cuttingPlaneDataCopy(m_pimpl->m_lineSourcePartIndices, partIndices, "partIndices");
+    copyDerivedDataArray(m_pimpl->m_lineSourcePartIndices, partIndices, "partIndices");
 }
 
 void CuttingPlaneData::allOriginalTriangles(std::vector<unsigned int>* triangles, std::vector<Vec3d>* vertices) const

@@ -1,8 +1,6 @@
 #include "OrvUnstructGrid/Isovolume.h"
 
 #include "OrvUnstructGrid/Convert.h"
-#include "OrvUnstructGrid/IsoData_p.h"
-#include "OrvUnstructGrid/IsoPieces_p.h"
 #include "OrvUnstructGrid/IsovolumeData.h"
 #include "OrvUnstructGrid/Isovolume_p.h"
 
@@ -11,10 +9,7 @@
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Vec3d.h"
 
-#include "LibCore/zrfAssert.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
-
-#include <limits>
 
 namespace orv {
 namespace ug {
@@ -22,37 +17,8 @@ namespace ug {
 namespace {
 
 const char* const ISOVOLUME_NOT_IN_MODEL = "Cannot get data from an isovolume that is not in use by a UnstructGridModel";
-const char* const ISOVOLUME_INVALID_COLOR = "Invalid color specified. All components must be in the 0.0 to 1.0 range.";
-const char* const ISOVOLUME_INVALID_SPECULAR = "Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.";
 
 } // namespace
-
-// ---- IsovolumePrivate ----
-
-IsovolumePrivate::IsovolumePrivate()
-    : m_xqParameters(new XQIsoVolumeParameters), m_xqAttributes(new XQIsoVolumeAttributes)
-{
-}
-
-IsovolumePrivate::~IsovolumePrivate()
-{
-    // Released in reverse order of taking.
-    m_textureImage = nullptr;
-    m_frameSet = nullptr;
-    m_xqAttributes = nullptr;
-    m_xqParameters = nullptr;
-}
-
-void IsovolumePrivate::setValidResultSections()
-{
-    if (m_frameSet.isNull()) return;
-    XQIsoVolumeParameters* params = m_xqParameters.p();
-    params->SetIsoScalarID(IsoPieces::withFirstSection(m_frameSet.p(), XQ_RESTYPE_SCALAR, params->GetIsoScalarID()));
-    params->SetMapScalarID(IsoPieces::withFirstSection(m_frameSet.p(), XQ_RESTYPE_SCALAR, params->GetMapScalarID()));
-    params->SetMapVectorID(IsoPieces::withFirstSection(m_frameSet.p(), XQ_RESTYPE_VECTOR, params->GetMapVectorID()));
-}
-
-// ---- Isovolume ----
 
 Isovolume::Isovolume() : m_pimpl(new IsovolumePrivate) {}
 
@@ -69,110 +35,63 @@ void Isovolume::setHighlight(bool highlight) { m_pimpl->m_xqAttributes->highligh
 
 Color3f Isovolume::volumeColor() const { return Convert::toColor3f(m_pimpl->m_xqAttributes->color); }
 
-void Isovolume::setVolumeColor(const Color3f& color)
-{
-    if (!color.isValid())
-    {
-        ZRF_ASSERT_MSG(color.isValid(), ISOVOLUME_INVALID_COLOR);
-        return;
-    }
-    m_pimpl->m_xqAttributes->color = Convert::toXQByteColor(color);
-}
+void Isovolume::setVolumeColor(const Color3f& color) { m_pimpl->setColor(color); }
 
-Isovolume::DrawStyle Isovolume::drawStyle() const
-{
-    const int style = m_pimpl->m_xqAttributes->drawStyle;
-    return style >= SURFACE_MESH && style <= OUTLINE ? static_cast<DrawStyle>(style) : SURFACE;
-}
+Isovolume::DrawStyle Isovolume::drawStyle() const { return m_pimpl->drawStyle<DrawStyle>(); }
 
-void Isovolume::setDrawStyle(DrawStyle drawStyle)
-{
-    if (static_cast<int>(drawStyle) > OUTLINE) return;
-    m_pimpl->m_xqAttributes->drawStyle = static_cast<int>(drawStyle);
-}
+void Isovolume::setDrawStyle(DrawStyle drawStyle) { m_pimpl->setDrawStyle(drawStyle); }
 
 float Isovolume::opacity() const { return m_pimpl->m_xqAttributes->opacity; }
 void Isovolume::setOpacity(float opacity) { m_pimpl->m_xqAttributes->opacity = opacity; }
 
 float Isovolume::specularIntensity() const { return m_pimpl->m_xqAttributes->specularIntensity; }
 
-void Isovolume::setSpecularIntensity(float intensity)
-{
-    if (!((intensity >= 0.0) && (intensity <= 1.0)))
-    {
-        ZRF_ASSERT_MSG((intensity >= 0.0) && (intensity <= 1.0), ISOVOLUME_INVALID_SPECULAR);
-        return;
-    }
-    m_pimpl->m_xqAttributes->specularIntensity = intensity;
-}
+void Isovolume::setSpecularIntensity(float intensity) { m_pimpl->setSpecularIntensity(intensity); }
 
 double Isovolume::minimumIsoValue() const { return m_pimpl->m_xqParameters->GetMinIsoScalarValue(); }
 
 void Isovolume::setMinimumIsoValue(double value)
 {
-    if (isPrecomputed())
-    {
-        ZRF_ASSERT_MSG(!isPrecomputed(), "Cannot set the minimum iso value of a precomputed isovolume.");
-        return;
-    }
-    m_pimpl->m_xqParameters->SetMinIsoScalarValue(value);
+    m_pimpl->setIsoValue(&XQIsoVolumeParameters::SetMinIsoScalarValue, value,
+                         "Cannot set the minimum iso value of a precomputed isovolume.");
 }
 
 double Isovolume::maximumIsoValue() const { return m_pimpl->m_xqParameters->GetMaxIsoScalarValue(); }
 
 void Isovolume::setMaximumIsoValue(double value)
 {
-    if (isPrecomputed())
-    {
-        ZRF_ASSERT_MSG(!isPrecomputed(), "Cannot set the maximum iso value of a precomputed isovolume.");
-        return;
-    }
-    m_pimpl->m_xqParameters->SetMaxIsoScalarValue(value);
+    m_pimpl->setIsoValue(&XQIsoVolumeParameters::SetMaxIsoScalarValue, value,
+                         "Cannot set the maximum iso value of a precomputed isovolume.");
 }
 
 int Isovolume::isoScalarResultId() const { return m_pimpl->m_xqParameters->GetIsoScalarID().GetResultID(); }
 
 void Isovolume::setIsoScalarResultId(int resultId)
 {
-    if (isPrecomputed() && resultId >= 0)
-    {
-        ZRF_ASSERT_MSG(!isPrecomputed() || (resultId < 0), "Cannot set the iso scalar result of a precomputed isovolume.");
-        return;
-    }
-    m_pimpl->m_xqParameters->SetIsoScalarID(XQResultID(resultId, -1));
-    m_pimpl->setValidResultSections();
+    m_pimpl->setResultId(&XQIsoVolumeParameters::SetIsoScalarID, resultId,
+                         "Cannot set the iso scalar result of a precomputed isovolume.");
 }
 
 int Isovolume::mapScalarResultId() const { return m_pimpl->m_xqParameters->GetMapScalarID().GetResultID(); }
 
 void Isovolume::setMapScalarResultId(int resultId)
 {
-    if (isPrecomputed() && resultId >= 0)
-    {
-        ZRF_ASSERT_MSG(!isPrecomputed() || (resultId < 0), "Cannot set the map scalar of a precomputed isovolume.");
-        return;
-    }
-    m_pimpl->m_xqParameters->SetMapScalarID(XQResultID(resultId, -1));
-    m_pimpl->setValidResultSections();
+    m_pimpl->setResultId(&XQIsoVolumeParameters::SetMapScalarID, resultId,
+                         "Cannot set the map scalar of a precomputed isovolume.");
 }
 
 int Isovolume::mapVectorResultId() const { return m_pimpl->m_xqParameters->GetMapVectorID().GetResultID(); }
 
 void Isovolume::setMapVectorResultId(int resultId)
 {
-    if (isPrecomputed() && resultId >= 0)
-    {
-        ZRF_ASSERT_MSG(!isPrecomputed() || (resultId < 0), "Cannot set the map vector of a precomputed isovolume.");
-        return;
-    }
-    m_pimpl->m_xqParameters->SetMapVectorID(XQResultID(resultId, -1));
-    m_pimpl->setValidResultSections();
+    m_pimpl->setResultId(&XQIsoVolumeParameters::SetMapVectorID, resultId,
+                         "Cannot set the map vector of a precomputed isovolume.");
 }
 
 bool Isovolume::computeFromVisibleParts() const { return m_pimpl->m_xqParameters->GetVisiblePartsOnly(); }
 void Isovolume::setComputeFromVisibleParts(bool visibleOnly) { m_pimpl->m_xqParameters->SetVisiblePartsOnly(visibleOnly); }
 
-bool Isovolume::isPrecomputed() const { return m_pimpl->m_xqParameters->GetPrecomputed(); }
+bool Isovolume::isPrecomputed() const { return m_pimpl->isPrecomputed(); }
 
 Image* Isovolume::textureImage()
 {
@@ -214,39 +133,17 @@ void Isovolume::setTextureEnvironmentMapping(bool environmentMapping)
 
 double Isovolume::sampleScalarValue(int stateId, const Vec3d& point, size_t triangleIndex) const
 {
-    if (m_pimpl->m_frameSet.isNull())
-    {
-        ZRF_ASSERT_MSG(m_pimpl->m_frameSet.notNull(), ISOVOLUME_NOT_IN_MODEL);
-        return std::numeric_limits<double>::max();
-    }
-    const XQDisplayIsoVolume* display =
-        IsoPieces::displayedVolume(m_pimpl->m_frameSet.p(), stateId, m_pimpl->m_xqParameters->GetID());
-    return IsoPieces::sampleScalar(display, point, triangleIndex);
+    return m_pimpl->sampleScalar(stateId, point, triangleIndex, ISOVOLUME_NOT_IN_MODEL);
 }
 
 Vec3d Isovolume::sampleVector(int stateId, const Vec3d& point, size_t triangleIndex) const
 {
-    if (m_pimpl->m_frameSet.isNull())
-    {
-        ZRF_ASSERT_MSG(m_pimpl->m_frameSet.notNull(), ISOVOLUME_NOT_IN_MODEL);
-        return UNDEFINED_VECTOR;
-    }
-    const XQDisplayIsoVolume* display =
-        IsoPieces::displayedVolume(m_pimpl->m_frameSet.p(), stateId, m_pimpl->m_xqParameters->GetID());
-    return IsoPieces::sampleVector(display, point, triangleIndex);
+    return m_pimpl->sampleVector(stateId, point, triangleIndex, ISOVOLUME_NOT_IN_MODEL);
 }
 
 void Isovolume::data(int stateId, IsovolumeData* data) const
 {
-    if (m_pimpl->m_frameSet.isNull())
-    {
-        ZRF_ASSERT_MSG(m_pimpl->m_frameSet.notNull(), ISOVOLUME_NOT_IN_MODEL);
-        return;
-    }
-    ZRF_ASSERT_RETURN(data);
-    const XQDisplayIsoVolume* display =
-        IsoPieces::displayedVolume(m_pimpl->m_frameSet.p(), stateId, m_pimpl->m_xqParameters->GetID());
-    IsoPieces::append(display, data->internal_private());
+    m_pimpl->appendData(stateId, data ? data->internal_private() : nullptr, ISOVOLUME_NOT_IN_MODEL);
 }
 
 IsovolumePrivate* Isovolume::internal_private() { return m_pimpl.get(); }

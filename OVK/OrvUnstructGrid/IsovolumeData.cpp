@@ -1,10 +1,9 @@
 #include "OrvUnstructGrid/IsovolumeData.h"
 
+#include "OrvUnstructGrid/DerivedDataCopy_p.h"
 #include "OrvUnstructGrid/IsoData_p.h"
 
 #include "OrvCore/Vec3d.h"
-
-#include "LibCore/zrfAssert.h"
 
 namespace orv {
 namespace ug {
@@ -15,42 +14,22 @@ IsovolumeData::~IsovolumeData() = default;
 
 void IsovolumeData::allTriangles(std::vector<unsigned int>* triangles) const
 {
-    if (!triangles)
-    {
-        ZRF_ASSERT_MSG(triangles, "Parameter cannot be NULL");
-        return;
-    }
-    *triangles = m_pimpl->triangles;
+    copyDerivedDataArray(m_pimpl->triangles, triangles, "triangles");
 }
 
 void IsovolumeData::allVertices(std::vector<Vec3d>* vertices) const
 {
-    if (!vertices)
-    {
-        ZRF_ASSERT_MSG(vertices, "Parameter cannot be NULL");
-        return;
-    }
-    *vertices = m_pimpl->vertices;
+    copyDerivedDataArray(m_pimpl->vertices, vertices, "vertices");
 }
 
 void IsovolumeData::allScalarResults(std::vector<double>* scalarResult) const
 {
-    if (!scalarResult)
-    {
-        ZRF_ASSERT_MSG(scalarResult, "Parameter cannot be NULL");
-        return;
-    }
-    *scalarResult = m_pimpl->scalarResults;
+    copyDerivedDataArray(m_pimpl->scalarResults, scalarResult, "scalarResult");
 }
 
 void IsovolumeData::allVectorResults(std::vector<Vec3d>* vectorResult) const
 {
-    if (!vectorResult)
-    {
-        ZRF_ASSERT_MSG(vectorResult, "Parameter cannot be NULL");
-        return;
-    }
-    *vectorResult = m_pimpl->vectorResults;
+    copyDerivedDataArray(m_pimpl->vectorResults, vectorResult, "vectorResult");
 }
 
 IsovolumeDataPrivate* IsovolumeData::internal_private() { return m_pimpl.get(); }
