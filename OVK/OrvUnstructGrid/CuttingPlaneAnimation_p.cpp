@@ -4,6 +4,7 @@
 #include "OrvUnstructGrid/UnstructGridModel_p.h"
 
 #include "OrvCore/BoundingBox.h"
+#include "OrvCore/Constants.h"
 #include "OrvCore/Vec3d.h"
 
 #include "LibCore/zrfAssert.h"
@@ -68,6 +69,9 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
         list.Add(&moved);
         clone->UpdateCutPlanes(list, true, nullptr);
     }
+    // A shown frame beyond the new count would name a frame that is gone: frame 0 is shown instead.
+    const size_t shown = model->currentFrameIndex();
+    if (shown != UNDEFINED_SIZE_T && shown >= m_frameCount) model->setCurrentFrameIndex(0);
 }
 
 } // namespace ug

@@ -782,11 +782,15 @@ TEST_F(CuttingPlaneModelTest, AnimationMovesThePlaneByOneDistancePerFrame)
     // The moved section samples s = x where it lies.
     EXPECT_NEAR(3.3, plane->sampleScalarValue(1, Vec3d(3.3, 5, 1), orv::UNDEFINED_SIZE_T), CUT_TEST_SAMPLE_TOLERANCE);
 
+    // Fewer frames while frame 5 is shown: frame 0 is shown, not one that is gone.
+    model->setCurrentFrameIndex(5);
+    ASSERT_EQ(5u, model->currentFrameIndex());
     CuttingPlaneAnimation single(model.get(), 0);
     single.setFrameCount(1);
     single.generateAnimation();
     EXPECT_EQ(1u, model->frameCount());
     EXPECT_EQ(first, frameSet()->GetFrame(0));
+    EXPECT_EQ(0u, model->currentFrameIndex());
 }
 
 // A plane missing at the index and a normal of no length log their error and change no frame.
