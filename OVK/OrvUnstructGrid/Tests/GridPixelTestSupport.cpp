@@ -15,19 +15,9 @@
 #include "OrvVisualization/Tests/Support/TestViewer.h"
 #include "OrvVisualization/VisualizationComponent.h"
 
-#include "LibCore/zrfRef.h"
 #include "LibRender/zrfFramebufferObject.h"
-#include "LibRender/zrfOpenGLCapabilities.h"
-#include "LibUnstructDisplay/XQOFrameGenerator.h"
-#include "LibUnstructDisplay/XQOFrameSet.h"
-#include "LibUnstructGrid/Base/XQIntArray.h"
-#include "LibUnstructGrid/Base/XQResultID.h"
-#include "LibUnstructGrid/Base/XQString.h"
-#include "LibUnstructGrid/Data/XQDatabase.h"
-#include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
-#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
+#include "LibUnstructXQFx/Tests/XQFxFirstPictureContainer.h"
 
 #include "Support/zrfImageCompare.h"
 
@@ -42,45 +32,14 @@ const char* const GRID_PIXEL_CONTAINER_PASSWORD = "Pixels of the first picture";
 
 namespace {
 
-// The container exported from the block file at xqfPath into xqfxPath, protected by the password.
-bool gridPixelWriteContainer(const std::string& xqfPath, const std::string& xqfxPath)
-{
-    zrf::ref<XQDatabase> database(new XQDatabase(new XqfResultTestFiles::Reader()));
-    database->SetFilename(XQString(xqfPath.c_str()));
-    if (!database->Open(nullptr, nullptr) || !database->GetMetaData()) return false;
-    zrf::ref<XQFrameSet> frameSet(new XQFrameSet);
-    zrf::OpenGLCapabilities capabilities;
-    capabilities.configureDesktopOpenGLSupport(3, 3, true);
-    frameSet->ConfigureRenderingCapabilities(capabilities);
-    frameSet->SetDatabase(database.p());
-    XQFrameGenerator* generator = frameSet->GetGenerator();
-    XQIntArray states;
-    states.AddGrow(1);
-    states.AddGrow(2);
-    generator->SetStateIDs(states);
-    XQIntArray models;
-    database->GetMetaData()->GetAllFEMModelIDs(&models);
-    generator->SetFEMModelIDs(models);
-    generator->SetFringeResultID(XQResultID(first_picture::NODE_SCALAR, -1));
-    generator->SetVectorResultID(XQResultID(first_picture::VECTOR, -1));
-    generator->m_displacementResultID = first_picture::DISPLACEMENT;
-    if (!generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr)) return false;
-
-    XQFxExport exporter;
-    exporter.m_settings.exportPolygonModel = false;
-    exporter.m_settings.passwordEnabled = true;
-    exporter.m_settings.password = XQString(GRID_PIXEL_CONTAINER_PASSWORD);
-    if (!exporter.Create(XQString(xqfxPath.c_str()))) return false;
-    const int caseId = exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr);
-    return exporter.Close() && caseId > 0;
-}
-
 // The container's path, written on first use and removed at exit; empty when writing failed.
 const std::string& gridPixelContainerFile()
 {
     static const std::string path = [] {
         const std::string target = XqfTestFiles::TempPath("GridPixelFirstPicture", ".xqfx");
-        return gridPixelWriteContainer(first_picture::ModelFile(XqfTestFiles::BINARY), target) ? target : std::string();
+        return first_picture::WriteContainer(first_picture::ModelFile(XqfTestFiles::BINARY), target, GRID_PIXEL_CONTAINER_PASSWORD)
+                   ? target
+                   : std::string();
     }();
     return path;
 }

@@ -7,6 +7,7 @@
 
 add_executable(OpenAndRenderFixtures Tests/OpenAndRenderFixtures.cpp
   ${PROJECT_SOURCE_DIR}/OrvViz/LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.cpp
+  ${PROJECT_SOURCE_DIR}/OrvViz/LibUnstructXQFx/Tests/XQFxFirstPictureContainer.cpp
   ${PROJECT_SOURCE_DIR}/OrvViz/LibUnstructGrid/Tests/XqfTestFiles.cpp
   ${PROJECT_SOURCE_DIR}/OrvViz/LibUnstructGrid/Tests/XqfResultTestFiles.cpp)
 target_link_libraries(OpenAndRenderFixtures PRIVATE OrvLibUnstructXQFx OrvLibUnstructDisplay OrvLibUnstructGrid)
