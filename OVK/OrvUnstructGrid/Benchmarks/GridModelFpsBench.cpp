@@ -13,6 +13,8 @@
 //       ./OrvUnstructGridFpsBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=false
 // (one command line).
 
+#include "GridBenchSupport.h"
+
 #include "OrvUnstructGrid/DataSourceXQF.h"
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/ModelSpec.h"
@@ -40,12 +42,8 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructGrid/Base/XQString.h"
-#include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
-#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 
@@ -80,50 +78,17 @@ bool gridFpsWriteModel(const std::string& path)
         const int py = GRID_FPS_NY + 1;
         const int numNodes = px * py * (GRID_FPS_NZ + 1);
         const double scale = 1.0 / std::max(GRID_FPS_NX, std::max(GRID_FPS_NY, GRID_FPS_NZ));
-        auto* nodes = new XQFNodeBlock(&parser, 1);
-        nodes->Allocate(numNodes, true);
         std::vector<float> values(static_cast<size_t>(numNodes));
         for (int i = 0; i < numNodes; ++i)
         {
             const double x = (i % px) * scale;
             const double y = ((i / px) % py) * scale;
             const double z = (i / (px * py)) * scale;
-            nodes->AddNode(XQVector(x, y, z), i + 1);
             values[static_cast<size_t>(i)] =
                 static_cast<float>(std::sin(2.0 * 3.14159265358979 * x) * std::cos(2.0 * 3.14159265358979 * y) + z);
         }
-        auto node = [px, py](int x, int y, int z) { return 1 + x + px * (y + py * z); };
-        std::vector<int> connectivity;
-        connectivity.reserve(static_cast<size_t>(GRID_FPS_NX) * GRID_FPS_NY * GRID_FPS_NZ * 8);
-        for (int z = 0; z < GRID_FPS_NZ; ++z)
-        {
-            for (int y = 0; y < GRID_FPS_NY; ++y)
-            {
-                for (int x = 0; x < GRID_FPS_NX; ++x)
-                {
-                    const int corners[8] = {node(x, y, z),     node(x + 1, y, z),     node(x + 1, y + 1, z),
-                                            node(x, y + 1, z), node(x, y, z + 1),     node(x + 1, y, z + 1),
-                                            node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1)};
-                    connectivity.insert(connectivity.end(), corners, corners + 8);
-                }
-            }
-        }
-        auto* elements = new XQFElementBlock(&parser, 1);
-        elements->SetNodeBlockID(1);
-        elements->SetElementNodeIDMapping(zrf::TS_TRUE);
-        elements->SetPartID(GRID_FPS_PART_ID);
-        elements->SetName(XQString(L"Block"));
-        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), GRID_FPS_NX * GRID_FPS_NY * GRID_FPS_NZ,
-                                        nullptr, -1, -1);
-        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
-        auto* step = new XQFLumarqGeometryStep();
-        step->m_stepNumber = 1;
-        step->m_stateNumber = 1;
-        step->m_elementBlockIDs.AddGrow(1);
-        ok = geometry->AddStep(step) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, elements) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
+        bool ok = XqfTestFiles::AddHexGridBlocks(parser, GRID_FPS_NX, GRID_FPS_NY, GRID_FPS_NZ, true, GRID_FPS_PART_ID,
+                                                 L"Block", scale);
 
         auto* results = new XQFResultBlock(&parser, 1);
         results->SetMappingType(XQF_RESULT_PER_NODE);
@@ -167,8 +132,7 @@ GridFpsProcess& gridFpsProcess()
         p->instance = orv::CoreComponent::initialize(options);
         orv::vis::VisualizationComponent::initialize(p->instance.get());
         orv::ug::UnstructGridComponent::initialize(p->instance.get());
-        zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
-        zrf::LogManager::instance()->setLevelRecursive("orv.comp.UnstructGrid", 1);
+        ugbench::quietGridLogs();
         p->group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&p->backend);
         p->path = XqfTestFiles::TempPath("ug-fps-bench");
         if (!gridFpsWriteModel(p->path))

@@ -166,7 +166,7 @@ bool XqfTestFiles::WriteTwoPartModelBlocks(XQFParser& parser)
 }
 
 bool XqfTestFiles::AddHexGridBlocks(XQFParser& parser, int nx, int ny, int nz, bool withGeometry, int partID,
-                                    wchar_t const* name)
+                                    wchar_t const* name, double spacing)
 {
     int const px = nx + 1;
     int const py = ny + 1;
@@ -175,7 +175,7 @@ bool XqfTestFiles::AddHexGridBlocks(XQFParser& parser, int nx, int ny, int nz, b
     nodes->Allocate(numNodes, true);
     for (int i = 0; i < numNodes; ++i)
     {
-        nodes->AddNode(XQVector(i % px, (i / px) % py, i / (px * py)), i + 1);
+        nodes->AddNode(XQVector((i % px) * spacing, ((i / px) % py) * spacing, (i / (px * py)) * spacing), i + 1);
     }
     auto node = [px, py](int x, int y, int z) { return 1 + x + px * (y + py * z); };
     std::vector<int> connectivity;

@@ -68,9 +68,10 @@ public:
     static bool AddAndWrite(XQFParser& parser, XQFBlock* block);
     /// Adds and writes node block 1 and element block 1 of nx x ny x nz unit hexahedra on a regular grid (node
     /// user IDs 1..n, x fastest; node references as user IDs), the element block with a part ID and name when
-    /// given, and with withGeometry geometry block 1 whose step 1 (state 1) uses the element block.
+    /// given, and with withGeometry geometry block 1 whose step 1 (state 1) uses the element block. The nodes
+    /// are spacing apart.
     static bool AddHexGridBlocks(XQFParser& parser, int nx, int ny, int nz, bool withGeometry, int partID = -1,
-                                 wchar_t const* name = nullptr);
+                                 wchar_t const* name = nullptr, double spacing = 1.0);
     /// Writes one node block and one element block of cellsPerEdge^3 hexahedra on a regular grid (node
     /// user IDs 1..n, element block 1 over node block 1, node references as user IDs).
     static bool WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped = false);
