@@ -36,44 +36,14 @@ public:
     }
 };
 
+template class PropertyHandlerBase<ColorMapperContinuousPropertyHandlerKeys,
+                                   ColorMapperContinuousPropertyHandlerPrivate>;
+template class ResultPropertyHandlerBase<ColorMapperContinuousPropertyHandlerKeys,
+                                         ColorMapperContinuousPropertyHandlerPrivate>;
+
 ColorMapperContinuousPropertyHandler::ColorMapperContinuousPropertyHandler(PropertySet* propSet)
-    : m_pimpl(new ColorMapperContinuousPropertyHandlerPrivate(propSet))
+    : ResultPropertyHandlerBase(new ColorMapperContinuousPropertyHandlerPrivate(propSet))
 {
-}
-
-ColorMapperContinuousPropertyHandler::~ColorMapperContinuousPropertyHandler()
-{
-}
-
-Str ColorMapperContinuousPropertyHandler::propertySetClassType()
-{
-    return ColorMapperContinuousPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool ColorMapperContinuousPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return ColorMapperContinuousPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant ColorMapperContinuousPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void ColorMapperContinuousPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
-}
-
-bool ColorMapperContinuousPropertyHandler::decodeContext(int* resultId) const
-{
-    ZRF_ASSERT_RETURN_VALUE(resultId, false);
-    return PropertyHandlerContext::decodeResultId(m_pimpl->propertySet(), m_pimpl->keys()[CONTEXT_RESULT_ID], resultId);
-}
-
-void ColorMapperContinuousPropertyHandler::encodeContext(int resultId)
-{
-    setPropertyValue(CONTEXT_RESULT_ID, Variant(resultId));
 }
 
 } // namespace ug

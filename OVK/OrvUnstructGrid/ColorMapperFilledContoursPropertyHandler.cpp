@@ -35,44 +35,14 @@ public:
     }
 };
 
+template class PropertyHandlerBase<ColorMapperFilledContoursPropertyHandlerKeys,
+                                   ColorMapperFilledContoursPropertyHandlerPrivate>;
+template class ResultPropertyHandlerBase<ColorMapperFilledContoursPropertyHandlerKeys,
+                                         ColorMapperFilledContoursPropertyHandlerPrivate>;
+
 ColorMapperFilledContoursPropertyHandler::ColorMapperFilledContoursPropertyHandler(PropertySet* propSet)
-    : m_pimpl(new ColorMapperFilledContoursPropertyHandlerPrivate(propSet))
+    : ResultPropertyHandlerBase(new ColorMapperFilledContoursPropertyHandlerPrivate(propSet))
 {
-}
-
-ColorMapperFilledContoursPropertyHandler::~ColorMapperFilledContoursPropertyHandler()
-{
-}
-
-Str ColorMapperFilledContoursPropertyHandler::propertySetClassType()
-{
-    return ColorMapperFilledContoursPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool ColorMapperFilledContoursPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return ColorMapperFilledContoursPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant ColorMapperFilledContoursPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void ColorMapperFilledContoursPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
-}
-
-bool ColorMapperFilledContoursPropertyHandler::decodeContext(int* resultId) const
-{
-    ZRF_ASSERT_RETURN_VALUE(resultId, false);
-    return PropertyHandlerContext::decodeResultId(m_pimpl->propertySet(), m_pimpl->keys()[CONTEXT_RESULT_ID], resultId);
-}
-
-void ColorMapperFilledContoursPropertyHandler::encodeContext(int resultId)
-{
-    setPropertyValue(CONTEXT_RESULT_ID, Variant(resultId));
 }
 
 } // namespace ug

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/PimplPointerHolder.h"
+#include "OrvUnstructGrid/PropertyHandlerBase.h"
 
 namespace orv {
 
@@ -12,12 +12,9 @@ namespace ug {
 
 class ColorMapperFilledContoursPropertyHandlerPrivate;
 
-// The property set of class type "color_mapper_filled_contours": a colour mapper of filled contours with
-// given level values for one scalar result. The handler works on the very set it is given and keeps it
-// alive; the set is bound to its result by "context_result_id".
-class ColorMapperFilledContoursPropertyHandler
+// The key enumeration of the handler below, which names it its own PropertyKey.
+struct ColorMapperFilledContoursPropertyHandlerKeys
 {
-public:
     // Keys of the set, in the order of the handler's key table.
     enum PropertyKey
     {
@@ -31,30 +28,18 @@ public:
         UNDEFINED_COLOR,
         UNDEFINED_OPACITY
     };
+};
 
+// The property set of class type "color_mapper_filled_contours": a colour mapper of filled contours with
+// given level values for one scalar result. The handler works on the very set it is given and keeps it
+// alive; the set is bound to its result by "context_result_id".
+class ColorMapperFilledContoursPropertyHandler
+    : public ResultPropertyHandlerBase<ColorMapperFilledContoursPropertyHandlerKeys,
+                                       ColorMapperFilledContoursPropertyHandlerPrivate>
+{
+public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit ColorMapperFilledContoursPropertyHandler(PropertySet* propSet);
-    ~ColorMapperFilledContoursPropertyHandler();
-    ColorMapperFilledContoursPropertyHandler(const ColorMapperFilledContoursPropertyHandler&) = delete;
-    ColorMapperFilledContoursPropertyHandler& operator=(const ColorMapperFilledContoursPropertyHandler&) = delete;
-
-    // "color_mapper_filled_contours".
-    static Str propertySetClassType();
-    // True when the set's class type equals propertySetClassType() exactly; no key is looked at.
-    static bool isValidPropertySet(const PropertySet& propSet);
-
-    // The value under the key's keyword; invalid when absent.
-    Variant propertyValue(PropertyKey key) const;
-    // Stores data (of the key's value type, asserted) under the key's keyword.
-    void setPropertyValue(PropertyKey key, Variant data);
-
-    // The result id of "context_result_id" into *resultId (not null, asserted); false, with *resultId
-    // kept, when the key is absent or not an int.
-    bool decodeContext(int* resultId) const;
-    void encodeContext(int resultId);
-
-private:
-    internal::PimplPointerHolder<ColorMapperFilledContoursPropertyHandlerPrivate> m_pimpl;
 };
 
 } // namespace ug

@@ -37,44 +37,14 @@ public:
     }
 };
 
+template class PropertyHandlerBase<ColorMapperFilledContoursUniformPropertyHandlerKeys,
+                                   ColorMapperFilledContoursUniformPropertyHandlerPrivate>;
+template class ResultPropertyHandlerBase<ColorMapperFilledContoursUniformPropertyHandlerKeys,
+                                         ColorMapperFilledContoursUniformPropertyHandlerPrivate>;
+
 ColorMapperFilledContoursUniformPropertyHandler::ColorMapperFilledContoursUniformPropertyHandler(PropertySet* propSet)
-    : m_pimpl(new ColorMapperFilledContoursUniformPropertyHandlerPrivate(propSet))
+    : ResultPropertyHandlerBase(new ColorMapperFilledContoursUniformPropertyHandlerPrivate(propSet))
 {
-}
-
-ColorMapperFilledContoursUniformPropertyHandler::~ColorMapperFilledContoursUniformPropertyHandler()
-{
-}
-
-Str ColorMapperFilledContoursUniformPropertyHandler::propertySetClassType()
-{
-    return ColorMapperFilledContoursUniformPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool ColorMapperFilledContoursUniformPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return ColorMapperFilledContoursUniformPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant ColorMapperFilledContoursUniformPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void ColorMapperFilledContoursUniformPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
-}
-
-bool ColorMapperFilledContoursUniformPropertyHandler::decodeContext(int* resultId) const
-{
-    ZRF_ASSERT_RETURN_VALUE(resultId, false);
-    return PropertyHandlerContext::decodeResultId(m_pimpl->propertySet(), m_pimpl->keys()[CONTEXT_RESULT_ID], resultId);
-}
-
-void ColorMapperFilledContoursUniformPropertyHandler::encodeContext(int resultId)
-{
-    setPropertyValue(CONTEXT_RESULT_ID, Variant(resultId));
 }
 
 } // namespace ug

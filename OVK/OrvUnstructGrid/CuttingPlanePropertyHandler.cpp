@@ -66,33 +66,11 @@ public:
     }
 };
 
+template class PropertyHandlerBase<CuttingPlanePropertyHandlerKeys, CuttingPlanePropertyHandlerPrivate>;
+
 CuttingPlanePropertyHandler::CuttingPlanePropertyHandler(PropertySet* propSet)
-    : m_pimpl(new CuttingPlanePropertyHandlerPrivate(propSet))
+    : PropertyHandlerBase(new CuttingPlanePropertyHandlerPrivate(propSet))
 {
-}
-
-CuttingPlanePropertyHandler::~CuttingPlanePropertyHandler()
-{
-}
-
-Str CuttingPlanePropertyHandler::propertySetClassType()
-{
-    return CuttingPlanePropertyHandlerPrivate::propertySetClassType();
-}
-
-bool CuttingPlanePropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return CuttingPlanePropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant CuttingPlanePropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void CuttingPlanePropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
 }
 
 namespace {
@@ -152,11 +130,9 @@ void CuttingPlanePropertyHandler::applyToCuttingPlane(CuttingPlane* plane) const
 
     Str spacingMode;
     double spacing = 0.0;
-    const bool hasSpacingMode = reader.readString(keys[VECTOR_GRID_SPACING_MODE], &spacingMode);
-    const bool spacingModeRefused = reader.refused();
-    const bool hasSpacing = reader.readDouble(keys[VECTOR_GRID_SPACING], &spacing);
-    const bool spacingRefused = reader.refused();
-    if (hasSpacingMode && hasSpacing)
+    if (reader.readTogether([&] { return reader.readString(keys[VECTOR_GRID_SPACING_MODE], &spacingMode); },
+                            [&] { return reader.readDouble(keys[VECTOR_GRID_SPACING], &spacing); },
+                            "Both VECTOR_GRID_SPACING_MODE and VECTOR_GRID_SPACING must be set"))
     {
         static const Str ABSOLUTE_TEXT("absolute");
         static const Str RELATIVE_TEXT("relative");
@@ -175,10 +151,6 @@ void CuttingPlanePropertyHandler::applyToCuttingPlane(CuttingPlane* plane) const
                 plane->setVectorGridSpacing(mode, spacing);
             }
         }
-    }
-    else if ((hasSpacingMode || hasSpacing) && !spacingModeRefused && !spacingRefused)
-    {
-        ORV_UG_PROPERTY_HANDLER_WARNING("Both VECTOR_GRID_SPACING_MODE and VECTOR_GRID_SPACING must be set");
     }
 
     if (reader.readBool(keys[SURFACE_VISIBLE], &flag)) plane->setPlaneSurfaceVisible(flag);

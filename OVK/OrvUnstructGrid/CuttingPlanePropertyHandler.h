@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/PimplPointerHolder.h"
+#include "OrvUnstructGrid/PropertyHandlerBase.h"
 
 namespace orv {
 
@@ -13,11 +13,9 @@ namespace ug {
 class CuttingPlane;
 class CuttingPlanePropertyHandlerPrivate;
 
-// The property set of class type "cutting_plane": one cutting plane of a model, its plane, mapped results,
-// vector grid and display. The handler works on the very set it is given and keeps it alive.
-class CuttingPlanePropertyHandler
+// The key enumeration of the handler below, which names it its own PropertyKey.
+struct CuttingPlanePropertyHandlerKeys
 {
-public:
     // Keys of the set, in the order of the handler's key table.
     enum PropertyKey
     {
@@ -40,22 +38,16 @@ public:
         PROJECT_VECTORS_ON_PLANE,
         CRINKLE_CUT_SURFACE
     };
+};
 
+// The property set of class type "cutting_plane": one cutting plane of a model, its plane, mapped results,
+// vector grid and display. The handler works on the very set it is given and keeps it alive.
+class CuttingPlanePropertyHandler
+    : public PropertyHandlerBase<CuttingPlanePropertyHandlerKeys, CuttingPlanePropertyHandlerPrivate>
+{
+public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit CuttingPlanePropertyHandler(PropertySet* propSet);
-    ~CuttingPlanePropertyHandler();
-    CuttingPlanePropertyHandler(const CuttingPlanePropertyHandler&) = delete;
-    CuttingPlanePropertyHandler& operator=(const CuttingPlanePropertyHandler&) = delete;
-
-    // "cutting_plane".
-    static Str propertySetClassType();
-    // True when the set's class type equals propertySetClassType() exactly; no key is looked at.
-    static bool isValidPropertySet(const PropertySet& propSet);
-
-    // The value under the key's keyword; invalid when absent.
-    Variant propertyValue(PropertyKey key) const;
-    // Stores data (of the key's value type, asserted) under the key's keyword.
-    void setPropertyValue(PropertyKey key, Variant data);
 
     // Applies the keys present to plane (not null, asserted), with "show_vectors" and "show_grid_vectors"
     // into the plane's two vector flags. Values of another type than their key's and values the plane
@@ -64,9 +56,6 @@ public:
     void applyToCuttingPlane(CuttingPlane* plane) const;
     // Writes the plane into the set; the two vector flags are not written.
     void buildProperties(const CuttingPlane& plane);
-
-private:
-    internal::PimplPointerHolder<CuttingPlanePropertyHandlerPrivate> m_pimpl;
 };
 
 } // namespace ug

@@ -45,44 +45,13 @@ public:
     }
 };
 
+template class PropertyHandlerBase<OverlayColorLegendPropertyHandlerKeys, OverlayColorLegendPropertyHandlerPrivate>;
+template class ResultPropertyHandlerBase<OverlayColorLegendPropertyHandlerKeys,
+                                         OverlayColorLegendPropertyHandlerPrivate>;
+
 OverlayColorLegendPropertyHandler::OverlayColorLegendPropertyHandler(PropertySet* propSet)
-    : m_pimpl(new OverlayColorLegendPropertyHandlerPrivate(propSet))
+    : ResultPropertyHandlerBase(new OverlayColorLegendPropertyHandlerPrivate(propSet))
 {
-}
-
-OverlayColorLegendPropertyHandler::~OverlayColorLegendPropertyHandler()
-{
-}
-
-Str OverlayColorLegendPropertyHandler::propertySetClassType()
-{
-    return OverlayColorLegendPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool OverlayColorLegendPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return OverlayColorLegendPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant OverlayColorLegendPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void OverlayColorLegendPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
-}
-
-bool OverlayColorLegendPropertyHandler::decodeContext(int* resultId) const
-{
-    ZRF_ASSERT_RETURN_VALUE(resultId, false);
-    return PropertyHandlerContext::decodeResultId(m_pimpl->propertySet(), m_pimpl->keys()[CONTEXT_RESULT_ID], resultId);
-}
-
-void OverlayColorLegendPropertyHandler::encodeContext(int resultId)
-{
-    setPropertyValue(CONTEXT_RESULT_ID, Variant(resultId));
 }
 
 } // namespace ug

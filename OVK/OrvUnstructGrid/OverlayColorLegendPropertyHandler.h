@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/PimplPointerHolder.h"
+#include "OrvUnstructGrid/PropertyHandlerBase.h"
 
 namespace orv {
 
@@ -12,12 +12,9 @@ namespace ug {
 
 class OverlayColorLegendPropertyHandlerPrivate;
 
-// The property set of class type "overlay_color_legend": the colour legend of one scalar result. The
-// handler works on the very set it is given and keeps it alive; the set is bound to its result by
-// "context_result_id".
-class OverlayColorLegendPropertyHandler
+// The key enumeration of the handler below, which names it its own PropertyKey.
+struct OverlayColorLegendPropertyHandlerKeys
 {
-public:
     // Keys of the set, in the order of the handler's key table.
     enum PropertyKey
     {
@@ -41,30 +38,17 @@ public:
         TICKMARKS_POSITION,
         VISIBLE
     };
+};
 
+// The property set of class type "overlay_color_legend": the colour legend of one scalar result. The
+// handler works on the very set it is given and keeps it alive; the set is bound to its result by
+// "context_result_id".
+class OverlayColorLegendPropertyHandler
+    : public ResultPropertyHandlerBase<OverlayColorLegendPropertyHandlerKeys, OverlayColorLegendPropertyHandlerPrivate>
+{
+public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit OverlayColorLegendPropertyHandler(PropertySet* propSet);
-    ~OverlayColorLegendPropertyHandler();
-    OverlayColorLegendPropertyHandler(const OverlayColorLegendPropertyHandler&) = delete;
-    OverlayColorLegendPropertyHandler& operator=(const OverlayColorLegendPropertyHandler&) = delete;
-
-    // "overlay_color_legend".
-    static Str propertySetClassType();
-    // True when the set's class type equals propertySetClassType() exactly; no key is looked at.
-    static bool isValidPropertySet(const PropertySet& propSet);
-
-    // The value under the key's keyword; invalid when absent.
-    Variant propertyValue(PropertyKey key) const;
-    // Stores data (of the key's value type, asserted) under the key's keyword.
-    void setPropertyValue(PropertyKey key, Variant data);
-
-    // The result id of "context_result_id" into *resultId (not null, asserted); false, with *resultId
-    // kept, when the key is absent or not an int.
-    bool decodeContext(int* resultId) const;
-    void encodeContext(int resultId);
-
-private:
-    internal::PimplPointerHolder<OverlayColorLegendPropertyHandlerPrivate> m_pimpl;
 };
 
 } // namespace ug

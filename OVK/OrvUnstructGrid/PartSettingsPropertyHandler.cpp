@@ -118,33 +118,11 @@ public:
     }
 };
 
+template class PropertyHandlerBase<PartSettingsPropertyHandlerKeys, PartSettingsPropertyHandlerPrivate>;
+
 PartSettingsPropertyHandler::PartSettingsPropertyHandler(PropertySet* propSet, ImageResources* imageResources)
-    : m_pimpl(new PartSettingsPropertyHandlerPrivate(propSet, imageResources))
+    : PropertyHandlerBase(new PartSettingsPropertyHandlerPrivate(propSet, imageResources))
 {
-}
-
-PartSettingsPropertyHandler::~PartSettingsPropertyHandler()
-{
-}
-
-Str PartSettingsPropertyHandler::propertySetClassType()
-{
-    return PartSettingsPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool PartSettingsPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return PartSettingsPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant PartSettingsPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void PartSettingsPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
 }
 
 bool PartSettingsPropertyHandler::decodeContext(size_t* geoIdx, int* partId) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/PimplPointerHolder.h"
+#include "OrvUnstructGrid/PropertyHandlerBase.h"
 
 #include <cstddef>
 
@@ -16,13 +16,9 @@ namespace ug {
 class PartSettings;
 class PartSettingsPropertyHandlerPrivate;
 
-// The property set of class type "part_settings" of one part: visibility, draw style, material, what is
-// shown on the part and its texture. The handler works on the very set it is given and keeps it alive, with
-// the image resources that texture names refer to; the set is bound to its part by "context_geometry_index"
-// and "context_part_id".
-class PartSettingsPropertyHandler
+// The key enumeration of the handler below, which names it its own PropertyKey.
+struct PartSettingsPropertyHandlerKeys
 {
-public:
     // Keys of the set, in the order of the handler's key table.
     enum PropertyKey
     {
@@ -50,24 +46,20 @@ public:
         TEXTURE_MODULATE,
         TEXTURE_FILTER_NEAREST
     };
+};
 
+// The property set of class type "part_settings" of one part: visibility, draw style, material, what is
+// shown on the part and its texture. The handler works on the very set it is given and keeps it alive, with
+// the image resources that texture names refer to; the set is bound to its part by "context_geometry_index"
+// and "context_part_id".
+class PartSettingsPropertyHandler
+    : public PropertyHandlerBase<PartSettingsPropertyHandlerKeys, PartSettingsPropertyHandlerPrivate>
+{
+public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     // imageResources: the images that texture names refer to (not null, asserted); the handler keeps a
     // reference.
     PartSettingsPropertyHandler(PropertySet* propSet, ImageResources* imageResources);
-    ~PartSettingsPropertyHandler();
-    PartSettingsPropertyHandler(const PartSettingsPropertyHandler&) = delete;
-    PartSettingsPropertyHandler& operator=(const PartSettingsPropertyHandler&) = delete;
-
-    // "part_settings".
-    static Str propertySetClassType();
-    // True when the set's class type equals propertySetClassType() exactly; no key is looked at.
-    static bool isValidPropertySet(const PropertySet& propSet);
-
-    // The value under the key's keyword; invalid when absent.
-    Variant propertyValue(PropertyKey key) const;
-    // Stores data (of the key's value type, asserted) under the key's keyword.
-    void setPropertyValue(PropertyKey key, Variant data);
 
     // The geometry index of "context_geometry_index" (an unsigned int) and the part id of "context_part_id"
     // (an int; the older key "contextpart_id" when that one is absent) into the pointers (not null,
@@ -83,9 +75,6 @@ public:
     // Writes the settings into the set (not the context). A texture image is added to the image resources
     // under a name made of its address.
     void buildProperties(const PartSettings& settings);
-
-private:
-    internal::PimplPointerHolder<PartSettingsPropertyHandlerPrivate> m_pimpl;
 };
 
 } // namespace ug

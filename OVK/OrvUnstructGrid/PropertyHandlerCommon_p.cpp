@@ -4,6 +4,7 @@
 #include "LibCore/zrfLogger.h"
 
 #include <cmath>
+#include <utility>
 
 namespace orv {
 namespace ug {
@@ -11,6 +12,31 @@ namespace ug {
 namespace {
 
 const char* const PROPERTY_HANDLER_LOGGER = "orv.comp.UnstructGrid";
+
+// One read of PropertyHandlerReader: the value of key taken from the set once and converted by convert,
+// then handed out when usable accepts it; a value usable refuses is skipped with the reader's warning.
+template <class T, class Convert, class Usable>
+bool readPropertyHandlerValue(PropertyHandlerReader& reader, const PropertyHandlerKey& key, T* value,
+                              Convert convert, Usable usable)
+{
+    const Variant stored = reader.value(key);
+    if (!stored.isValid()) return false;
+    T read = convert(stored);
+    if (!usable(read))
+    {
+        reader.refuse(key);
+        return false;
+    }
+    *value = std::move(read);
+    return true;
+}
+
+// The usable test of the reads that every value of the key's type passes.
+template <class T>
+bool propertyHandlerAnyValue(const T&)
+{
+    return true;
+}
 
 } // namespace
 
@@ -81,126 +107,73 @@ bool PropertyHandlerReader::isFiniteVector(const Vec3d& vector)
 
 bool PropertyHandlerReader::readBool(const PropertyHandlerKey& key, bool* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    *value = stored.getBool();
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getBool(); }, propertyHandlerAnyValue<bool>);
 }
 
 bool PropertyHandlerReader::readInt(const PropertyHandlerKey& key, int* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    *value = stored.getInt();
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getInt(); }, propertyHandlerAnyValue<int>);
 }
 
 bool PropertyHandlerReader::readIntAtLeast(const PropertyHandlerKey& key, int minimum, int* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    const int read = stored.getInt();
-    if (read < minimum)
-    {
-        refuse(key);
-        return false;
-    }
-    *value = read;
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getInt(); },
+        [minimum](int read) { return read >= minimum; });
 }
 
 bool PropertyHandlerReader::readUInt(const PropertyHandlerKey& key, unsigned int* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    *value = stored.getUInt();
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getUInt(); },
+        propertyHandlerAnyValue<unsigned int>);
 }
 
 bool PropertyHandlerReader::readDouble(const PropertyHandlerKey& key, double* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    const double read = stored.getDouble();
-    if (!isFinite(read))
-    {
-        refuse(key);
-        return false;
-    }
-    *value = read;
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getDouble(); }, isFinite);
 }
 
 bool PropertyHandlerReader::readFloat(const PropertyHandlerKey& key, float* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    const float read = stored.getFloat();
-    if (!isFinite(read))
-    {
-        refuse(key);
-        return false;
-    }
-    *value = read;
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getFloat(); },
+        [](float read) { return isFinite(read); });
 }
 
 bool PropertyHandlerReader::readFloatInRange(const PropertyHandlerKey& key, float minimum, float maximum, float* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    const float read = stored.getFloat();
-    if (!(read >= minimum && read <= maximum))
-    {
-        refuse(key);
-        return false;
-    }
-    *value = read;
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getFloat(); },
+        [minimum, maximum](float read) { return read >= minimum && read <= maximum; });
 }
 
 bool PropertyHandlerReader::readColor(const PropertyHandlerKey& key, Color3f* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    const Color3f read = stored.getColor3f();
-    if (!isUsableColor(read))
-    {
-        refuse(key);
-        return false;
-    }
-    *value = read;
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getColor3f(); }, isUsableColor);
 }
 
 bool PropertyHandlerReader::readVec3d(const PropertyHandlerKey& key, Vec3d* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    const Vec3d read = stored.getVec3d();
-    if (!isFiniteVector(read))
-    {
-        refuse(key);
-        return false;
-    }
-    *value = read;
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getVec3d(); }, isFiniteVector);
 }
 
 bool PropertyHandlerReader::readString(const PropertyHandlerKey& key, Str* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    *value = stored.getString();
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getString(); }, propertyHandlerAnyValue<Str>);
 }
 
 bool PropertyHandlerReader::readArray(const PropertyHandlerKey& key, std::vector<Variant>* value)
 {
-    const Variant stored = this->value(key);
-    if (!stored.isValid()) return false;
-    *value = stored.getArray();
-    return true;
+    return readPropertyHandlerValue(
+        *this, key, value, [](const Variant& stored) { return stored.getArray(); },
+        propertyHandlerAnyValue<std::vector<Variant>>);
 }
 
 } // namespace ug

@@ -3,10 +3,14 @@
 // For use inside the SDK only: the shape every property handler shares. A handler's private part derives
 // from PropertyHandlerRecord over itself and the size of its key table, names its handler's key enumeration
 // PropertyKey and offers a static keyEnumToPropDef(PropertyKey) (the container property definition of each
-// key) and a static classTypeString().
+// key) and a static classTypeString(). The handler derives from PropertyHandlerBase (or
+// ResultPropertyHandlerBase) over its keys and its private part, whose members are defined here; its source
+// file instantiates them after the private part.
 // The keywords and value types of a handler are turned into SDK strings and types once per process; apply
 // operations read each key once through PropertyHandlerReader, which keeps values that are stored with
 // another type or that a target's setter would refuse by assertion away from the target.
+
+#include "OrvUnstructGrid/PropertyHandlerBase.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/PropertyConvert.h"
@@ -199,6 +203,21 @@ public:
     // Skips a present value that the caller refuses: "Invalid value for %1.".
     void refuse(const PropertyHandlerKey& key);
 
+    // Reads two keys that apply only together, through readFirst and readSecond (each one read of this
+    // reader): true when both gave a value. When one gave a value and the other is absent, warns with
+    // message (not when a present value was skipped, which has warned already).
+    template <class ReadFirst, class ReadSecond>
+    bool readTogether(ReadFirst readFirst, ReadSecond readSecond, const char* message)
+    {
+        const bool hasFirst = readFirst();
+        const bool firstRefused = m_refused;
+        const bool hasSecond = readSecond();
+        const bool secondRefused = m_refused;
+        if (hasFirst && hasSecond) return true;
+        if ((hasFirst || hasSecond) && !firstRefused && !secondRefused) ORV_UG_PROPERTY_HANDLER_WARNING(message);
+        return false;
+    }
+
     // The checks behind the reads, for callers that check array elements themselves.
     static bool isFinite(double value);
     static bool isUsableColor(const Color3f& color);
@@ -208,6 +227,56 @@ private:
     const PropertySet* m_propertySet;
     bool m_refused = false;
 };
+
+// The members of the handlers' public bases; a handler's source file instantiates them for its own keys and
+// private part (template class PropertyHandlerBase<Keys, HandlerPrivate>;).
+template <class Keys, class HandlerPrivate>
+PropertyHandlerBase<Keys, HandlerPrivate>::PropertyHandlerBase(HandlerPrivate* privatePart) : m_pimpl(privatePart)
+{
+}
+
+template <class Keys, class HandlerPrivate>
+PropertyHandlerBase<Keys, HandlerPrivate>::~PropertyHandlerBase()
+{
+}
+
+template <class Keys, class HandlerPrivate>
+Str PropertyHandlerBase<Keys, HandlerPrivate>::propertySetClassType()
+{
+    return HandlerPrivate::propertySetClassType();
+}
+
+template <class Keys, class HandlerPrivate>
+bool PropertyHandlerBase<Keys, HandlerPrivate>::isValidPropertySet(const PropertySet& propSet)
+{
+    return HandlerPrivate::isValidPropertySet(propSet);
+}
+
+template <class Keys, class HandlerPrivate>
+Variant PropertyHandlerBase<Keys, HandlerPrivate>::propertyValue(PropertyKey key) const
+{
+    return m_pimpl->propertyValue(key);
+}
+
+template <class Keys, class HandlerPrivate>
+void PropertyHandlerBase<Keys, HandlerPrivate>::setPropertyValue(PropertyKey key, Variant data)
+{
+    m_pimpl->setPropertyValue(key, data);
+}
+
+template <class Keys, class HandlerPrivate>
+bool ResultPropertyHandlerBase<Keys, HandlerPrivate>::decodeContext(int* resultId) const
+{
+    ZRF_ASSERT_RETURN_VALUE(resultId, false);
+    return PropertyHandlerContext::decodeResultId(
+        this->m_pimpl->propertySet(), this->m_pimpl->keys()[Keys::CONTEXT_RESULT_ID], resultId);
+}
+
+template <class Keys, class HandlerPrivate>
+void ResultPropertyHandlerBase<Keys, HandlerPrivate>::encodeContext(int resultId)
+{
+    this->setPropertyValue(Keys::CONTEXT_RESULT_ID, Variant(resultId));
+}
 
 } // namespace ug
 } // namespace orv

@@ -32,33 +32,11 @@ public:
     }
 };
 
+template class PropertyHandlerBase<ResultSelectionPropertyHandlerKeys, ResultSelectionPropertyHandlerPrivate>;
+
 ResultSelectionPropertyHandler::ResultSelectionPropertyHandler(PropertySet* propSet)
-    : m_pimpl(new ResultSelectionPropertyHandlerPrivate(propSet))
+    : PropertyHandlerBase(new ResultSelectionPropertyHandlerPrivate(propSet))
 {
-}
-
-ResultSelectionPropertyHandler::~ResultSelectionPropertyHandler()
-{
-}
-
-Str ResultSelectionPropertyHandler::propertySetClassType()
-{
-    return ResultSelectionPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool ResultSelectionPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return ResultSelectionPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant ResultSelectionPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void ResultSelectionPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
 }
 
 } // namespace ug

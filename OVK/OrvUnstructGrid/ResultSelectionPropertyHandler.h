@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/PimplPointerHolder.h"
+#include "OrvUnstructGrid/PropertyHandlerBase.h"
 
 namespace orv {
 
@@ -12,11 +12,9 @@ namespace ug {
 
 class ResultSelectionPropertyHandlerPrivate;
 
-// The property set of class type "result_selection": which results a model shows. The handler works on
-// the very set it is given and keeps it alive.
-class ResultSelectionPropertyHandler
+// The key enumeration of the handler below, which names it its own PropertyKey.
+struct ResultSelectionPropertyHandlerKeys
 {
-public:
     // Keys of the set, in the order of the handler's key table.
     enum PropertyKey
     {
@@ -28,25 +26,16 @@ public:
         VISIBILITY_RESULT,
         PER_PART_FRINGES_RESULT_IDS
     };
+};
 
+// The property set of class type "result_selection": which results a model shows. The handler works on
+// the very set it is given and keeps it alive.
+class ResultSelectionPropertyHandler
+    : public PropertyHandlerBase<ResultSelectionPropertyHandlerKeys, ResultSelectionPropertyHandlerPrivate>
+{
+public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit ResultSelectionPropertyHandler(PropertySet* propSet);
-    ~ResultSelectionPropertyHandler();
-    ResultSelectionPropertyHandler(const ResultSelectionPropertyHandler&) = delete;
-    ResultSelectionPropertyHandler& operator=(const ResultSelectionPropertyHandler&) = delete;
-
-    // "result_selection".
-    static Str propertySetClassType();
-    // True when the set's class type equals propertySetClassType() exactly; no key is looked at.
-    static bool isValidPropertySet(const PropertySet& propSet);
-
-    // The value under the key's keyword; invalid when absent.
-    Variant propertyValue(PropertyKey key) const;
-    // Stores data (of the key's value type, asserted) under the key's keyword.
-    void setPropertyValue(PropertyKey key, Variant data);
-
-private:
-    internal::PimplPointerHolder<ResultSelectionPropertyHandlerPrivate> m_pimpl;
 };
 
 } // namespace ug

@@ -51,44 +51,12 @@ public:
     }
 };
 
+template class PropertyHandlerBase<ScalarSettingsPropertyHandlerKeys, ScalarSettingsPropertyHandlerPrivate>;
+template class ResultPropertyHandlerBase<ScalarSettingsPropertyHandlerKeys, ScalarSettingsPropertyHandlerPrivate>;
+
 ScalarSettingsPropertyHandler::ScalarSettingsPropertyHandler(PropertySet* propSet)
-    : m_pimpl(new ScalarSettingsPropertyHandlerPrivate(propSet))
+    : ResultPropertyHandlerBase(new ScalarSettingsPropertyHandlerPrivate(propSet))
 {
-}
-
-ScalarSettingsPropertyHandler::~ScalarSettingsPropertyHandler()
-{
-}
-
-Str ScalarSettingsPropertyHandler::propertySetClassType()
-{
-    return ScalarSettingsPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool ScalarSettingsPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return ScalarSettingsPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant ScalarSettingsPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void ScalarSettingsPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
-}
-
-bool ScalarSettingsPropertyHandler::decodeContext(int* resultId) const
-{
-    ZRF_ASSERT_RETURN_VALUE(resultId, false);
-    return PropertyHandlerContext::decodeResultId(m_pimpl->propertySet(), m_pimpl->keys()[CONTEXT_RESULT_ID], resultId);
-}
-
-void ScalarSettingsPropertyHandler::encodeContext(int resultId)
-{
-    setPropertyValue(CONTEXT_RESULT_ID, Variant(resultId));
 }
 
 void ScalarSettingsPropertyHandler::applyToScalarSettings(ScalarSettings* settings) const
@@ -99,17 +67,11 @@ void ScalarSettingsPropertyHandler::applyToScalarSettings(ScalarSettings* settin
 
     double filterMin = 0.0;
     double filterMax = 0.0;
-    const bool hasFilterMin = reader.readDouble(keys[FILTER_MIN], &filterMin);
-    const bool filterMinRefused = reader.refused();
-    const bool hasFilterMax = reader.readDouble(keys[FILTER_MAX], &filterMax);
-    const bool filterMaxRefused = reader.refused();
-    if (hasFilterMin && hasFilterMax)
+    if (reader.readTogether([&] { return reader.readDouble(keys[FILTER_MIN], &filterMin); },
+                            [&] { return reader.readDouble(keys[FILTER_MAX], &filterMax); },
+                            "Both FILTER_MIN and FILTER_MAX must be set"))
     {
         settings->setFringesElementFilteringVisibleRange(filterMin, filterMax);
-    }
-    else if ((hasFilterMin || hasFilterMax) && !filterMinRefused && !filterMaxRefused)
-    {
-        ORV_UG_PROPERTY_HANDLER_WARNING("Both FILTER_MIN and FILTER_MAX must be set");
     }
 
     bool nodeAverage = false;

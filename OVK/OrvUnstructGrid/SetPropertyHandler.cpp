@@ -27,32 +27,11 @@ public:
     }
 };
 
-SetPropertyHandler::SetPropertyHandler(PropertySet* propSet) : m_pimpl(new SetPropertyHandlerPrivate(propSet))
-{
-}
+template class PropertyHandlerBase<SetPropertyHandlerKeys, SetPropertyHandlerPrivate>;
 
-SetPropertyHandler::~SetPropertyHandler()
+SetPropertyHandler::SetPropertyHandler(PropertySet* propSet)
+    : PropertyHandlerBase(new SetPropertyHandlerPrivate(propSet))
 {
-}
-
-Str SetPropertyHandler::propertySetClassType()
-{
-    return SetPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool SetPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return SetPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant SetPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void SetPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
 }
 
 } // namespace ug

@@ -30,33 +30,11 @@ public:
     }
 };
 
+template class PropertyHandlerBase<StateSelectionPropertyHandlerKeys, StateSelectionPropertyHandlerPrivate>;
+
 StateSelectionPropertyHandler::StateSelectionPropertyHandler(PropertySet* propSet)
-    : m_pimpl(new StateSelectionPropertyHandlerPrivate(propSet))
+    : PropertyHandlerBase(new StateSelectionPropertyHandlerPrivate(propSet))
 {
-}
-
-StateSelectionPropertyHandler::~StateSelectionPropertyHandler()
-{
-}
-
-Str StateSelectionPropertyHandler::propertySetClassType()
-{
-    return StateSelectionPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool StateSelectionPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return StateSelectionPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant StateSelectionPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void StateSelectionPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
 }
 
 } // namespace ug

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvCore/PimplPointerHolder.h"
+#include "OrvUnstructGrid/PropertyHandlerBase.h"
 
 namespace orv {
 
@@ -12,11 +12,9 @@ namespace ug {
 
 class StateSelectionPropertyHandlerPrivate;
 
-// The property set of class type "state_selection": the states a model animates and its mode-shape
-// animation. The handler works on the very set it is given and keeps it alive.
-class StateSelectionPropertyHandler
+// The key enumeration of the handler below, which names it its own PropertyKey.
+struct StateSelectionPropertyHandlerKeys
 {
-public:
     // Keys of the set, in the order of the handler's key table.
     enum PropertyKey
     {
@@ -26,25 +24,16 @@ public:
         MODE_SHAPE_INTERPOLATION_TYPE,
         MODE_SHAPE_INTERPOLATE_SCALARS
     };
+};
 
+// The property set of class type "state_selection": the states a model animates and its mode-shape
+// animation. The handler works on the very set it is given and keeps it alive.
+class StateSelectionPropertyHandler
+    : public PropertyHandlerBase<StateSelectionPropertyHandlerKeys, StateSelectionPropertyHandlerPrivate>
+{
+public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit StateSelectionPropertyHandler(PropertySet* propSet);
-    ~StateSelectionPropertyHandler();
-    StateSelectionPropertyHandler(const StateSelectionPropertyHandler&) = delete;
-    StateSelectionPropertyHandler& operator=(const StateSelectionPropertyHandler&) = delete;
-
-    // "state_selection".
-    static Str propertySetClassType();
-    // True when the set's class type equals propertySetClassType() exactly; no key is looked at.
-    static bool isValidPropertySet(const PropertySet& propSet);
-
-    // The value under the key's keyword; invalid when absent.
-    Variant propertyValue(PropertyKey key) const;
-    // Stores data (of the key's value type, asserted) under the key's keyword.
-    void setPropertyValue(PropertyKey key, Variant data);
-
-private:
-    internal::PimplPointerHolder<StateSelectionPropertyHandlerPrivate> m_pimpl;
 };
 
 } // namespace ug

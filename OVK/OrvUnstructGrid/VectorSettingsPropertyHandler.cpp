@@ -46,44 +46,12 @@ public:
     }
 };
 
+template class PropertyHandlerBase<VectorSettingsPropertyHandlerKeys, VectorSettingsPropertyHandlerPrivate>;
+template class ResultPropertyHandlerBase<VectorSettingsPropertyHandlerKeys, VectorSettingsPropertyHandlerPrivate>;
+
 VectorSettingsPropertyHandler::VectorSettingsPropertyHandler(PropertySet* propSet)
-    : m_pimpl(new VectorSettingsPropertyHandlerPrivate(propSet))
+    : ResultPropertyHandlerBase(new VectorSettingsPropertyHandlerPrivate(propSet))
 {
-}
-
-VectorSettingsPropertyHandler::~VectorSettingsPropertyHandler()
-{
-}
-
-Str VectorSettingsPropertyHandler::propertySetClassType()
-{
-    return VectorSettingsPropertyHandlerPrivate::propertySetClassType();
-}
-
-bool VectorSettingsPropertyHandler::isValidPropertySet(const PropertySet& propSet)
-{
-    return VectorSettingsPropertyHandlerPrivate::isValidPropertySet(propSet);
-}
-
-Variant VectorSettingsPropertyHandler::propertyValue(PropertyKey key) const
-{
-    return m_pimpl->propertyValue(key);
-}
-
-void VectorSettingsPropertyHandler::setPropertyValue(PropertyKey key, Variant data)
-{
-    m_pimpl->setPropertyValue(key, data);
-}
-
-bool VectorSettingsPropertyHandler::decodeContext(int* resultId) const
-{
-    ZRF_ASSERT_RETURN_VALUE(resultId, false);
-    return PropertyHandlerContext::decodeResultId(m_pimpl->propertySet(), m_pimpl->keys()[CONTEXT_RESULT_ID], resultId);
-}
-
-void VectorSettingsPropertyHandler::encodeContext(int resultId)
-{
-    setPropertyValue(CONTEXT_RESULT_ID, Variant(resultId));
 }
 
 namespace {
@@ -112,11 +80,9 @@ void VectorSettingsPropertyHandler::applyToVectorSettings(VectorSettings* settin
 
     Str scaleMode;
     double scaleFactor = 0.0;
-    const bool hasScaleMode = reader.readString(keys[SCALE_MODE], &scaleMode);
-    const bool scaleModeRefused = reader.refused();
-    const bool hasScaleFactor = reader.readDouble(keys[SCALE_FACTOR], &scaleFactor);
-    const bool scaleFactorRefused = reader.refused();
-    if (hasScaleMode && hasScaleFactor)
+    if (reader.readTogether([&] { return reader.readString(keys[SCALE_MODE], &scaleMode); },
+                            [&] { return reader.readDouble(keys[SCALE_FACTOR], &scaleFactor); },
+                            "Both SCALE_MODE and SCALE_FACTOR must be set"))
     {
         static const Str ABSOLUTE_TEXT("absolute");
         static const Str RELATIVE_TEXT("relative");
@@ -124,10 +90,6 @@ void VectorSettingsPropertyHandler::applyToVectorSettings(VectorSettings* settin
         if (lower == ABSOLUTE_TEXT) settings->setScaleFactor(VectorSettings::ABSOLUTE, scaleFactor);
         else if (lower == RELATIVE_TEXT) settings->setScaleFactor(VectorSettings::RELATIVE, scaleFactor);
         else ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for SCALE_MODE.");
-    }
-    else if ((hasScaleMode || hasScaleFactor) && !scaleModeRefused && !scaleFactorRefused)
-    {
-        ORV_UG_PROPERTY_HANDLER_WARNING("Both SCALE_MODE and SCALE_FACTOR must be set");
     }
 
     Str colorMode;
