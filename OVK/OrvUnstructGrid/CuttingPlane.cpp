@@ -3,6 +3,7 @@
 #include "OrvUnstructGrid/Convert.h"
 #include "OrvUnstructGrid/CuttingPlaneData.h"
 #include "OrvUnstructGrid/CuttingPlaneData_p.h"
+#include "OrvUnstructGrid/DerivedAttributeChecks_p.h"
 #include "OrvUnstructGrid/CuttingPlane_p.h"
 
 #include "OrvCore/Color3f.h"
@@ -165,8 +166,7 @@ Color3f CuttingPlane::surfaceColor() const
 
 void CuttingPlane::setSurfaceColor(const Color3f& color)
 {
-    ZRF_ASSERT_MSG(color.isValid(), "Invalid color specified. All components must be in the 0.0 to 1.0 range.");
-    if (!color.isValid()) return;
+    if (!derivedColorAccepted(color)) return;
     m_pimpl->m_xqAttributes->surfaceColor = Convert::toXQByteColor(color);
 }
 
@@ -187,9 +187,7 @@ float CuttingPlane::specularIntensity() const
 
 void CuttingPlane::setSpecularIntensity(float intensity)
 {
-    ZRF_ASSERT_MSG((intensity >= 0.0) && (intensity <= 1.0),
-                   "Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.");
-    if (!((intensity >= 0.0) && (intensity <= 1.0))) return;
+    if (!derivedSpecularIntensityAccepted(intensity)) return;
     m_pimpl->m_xqAttributes->specularIntensity = intensity;
 }
 

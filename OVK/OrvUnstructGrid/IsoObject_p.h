@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/DerivedAttributeChecks_p.h"
 #include "OrvUnstructGrid/IsoData_p.h"
 #include "OrvUnstructGrid/IsoPieces_p.h"
 
@@ -57,11 +58,7 @@ public:
     // Components outside 0 to 1 are refused.
     void setColor(const Color3f& color)
     {
-        if (!color.isValid())
-        {
-            ZRF_ASSERT_MSG(color.isValid(), "Invalid color specified. All components must be in the 0.0 to 1.0 range.");
-            return;
-        }
+        if (!derivedColorAccepted(color)) return;
         m_xqAttributes->color = Convert::toXQByteColor(color);
     }
 
@@ -85,12 +82,7 @@ public:
     // Values outside 0 to 1 are refused.
     void setSpecularIntensity(float intensity)
     {
-        if (!((intensity >= 0.0) && (intensity <= 1.0)))
-        {
-            ZRF_ASSERT_MSG((intensity >= 0.0) && (intensity <= 1.0),
-                           "Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.");
-            return;
-        }
+        if (!derivedSpecularIntensityAccepted(intensity)) return;
         m_xqAttributes->specularIntensity = intensity;
     }
 

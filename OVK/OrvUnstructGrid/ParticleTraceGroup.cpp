@@ -1,6 +1,7 @@
 #include "OrvUnstructGrid/ParticleTraceGroup.h"
 
 #include "OrvUnstructGrid/Convert.h"
+#include "OrvUnstructGrid/DerivedAttributeChecks_p.h"
 #include "OrvUnstructGrid/ParticleTraceGroup_p.h"
 
 #include "OrvCore/Color3f.h"
@@ -155,12 +156,7 @@ Color3f ParticleTraceGroup::color() const
 
 void ParticleTraceGroup::setColor(const Color3f& color)
 {
-    if (!color.isValid())
-    {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "color.isValid()",
-                                        "Invalid color specified. All components must be in the 0.0 to 1.0 range.");
-        return;
-    }
+    if (!derivedColorAccepted(color)) return;
     m_pimpl->xqGroup()->GetAttributes().SetColor(Convert::toXQByteColor(color));
 }
 
