@@ -125,8 +125,7 @@ void buildQueryBenchTree(const QueryBenchModel& model, ElementsQuery& query)
 // With --benchmark_repetitions: the fastest and slowest repetition beside the median, for a range.
 void queryBenchRange(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ugbench::addRangeStatistics(benchmark)
         ->Unit(benchmark::kMillisecond);
 }
 

@@ -123,8 +123,7 @@ const std::string& longRunModel()
 // With --benchmark_repetitions: the fastest and slowest repetition beside the median, for a range.
 void sourceBenchRange(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ugbench::addRangeStatistics(benchmark);
 }
 
 // Starts the peak resident size afresh at the current one; the resident size in kB.

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the grid library's benchmarks share: the components started once per process with quiet logs, the
-// memcpy baseline, and the peak resident size.
+// memcpy baseline, the range statistics, and the peak resident size.
 
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 
@@ -18,10 +18,12 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace ugbench {
 
@@ -44,6 +46,13 @@ inline orv::Instance* startGridComponents()
         return made;
     }();
     return instance.get();
+}
+
+// With --benchmark_repetitions: the fastest and slowest repetition beside the median, for a range.
+inline benchmark::internal::Benchmark* addRangeStatistics(benchmark::internal::Benchmark* benchmark)
+{
+    return benchmark->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
 
 // The baseline's iteration: a copy of the bytes into a new array.

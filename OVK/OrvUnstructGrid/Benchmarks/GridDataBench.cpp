@@ -43,8 +43,7 @@ const std::vector<unsigned int>& gridConnectivity()
 // With --benchmark_repetitions: the fastest and slowest repetition beside the median, for a range.
 void withRangeStatistics(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ugbench::addRangeStatistics(benchmark);
 }
 
 // The baseline: one allocation left uninitialised and one copy of the bytes, as a bulk setter at best does.

@@ -209,8 +209,7 @@ void updateBenchLabel(benchmark::State& state, int kind)
 // With --benchmark_repetitions: the fastest and slowest repetition beside the median, for a range.
 void updateBenchRange(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ugbench::addRangeStatistics(benchmark);
 }
 
 // Opening alone: the directory is read, no state is loaded. Counters: the file's size, the states listed.

@@ -66,9 +66,8 @@ struct PartSettingsBenchScene
 // With --benchmark_repetitions: the fastest and slowest repetition beside the median, for a range.
 void partSettingsBenchRange(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Unit(benchmark::kMillisecond)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    benchmark->Unit(benchmark::kMillisecond);
+    ugbench::addRangeStatistics(benchmark);
 }
 
 void BM_PartRecordsMemcpy(benchmark::State& state)

@@ -176,9 +176,8 @@ void traceBenchRange(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)
         ->Arg(0)
-        ->Arg(1)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+        ->Arg(1);
+    ugbench::addRangeStatistics(benchmark);
 }
 
 // The group of range(0); null after marking the benchmark skipped when it has no traces.

@@ -90,9 +90,8 @@ private:
 // With --benchmark_repetitions: the fastest and slowest repetition beside the median, for a range.
 void readerBenchRange(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Unit(benchmark::kMillisecond)
-        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    benchmark->Unit(benchmark::kMillisecond);
+    ugbench::addRangeStatistics(benchmark);
 }
 
 // Derived ids of the reader above: scalars 1-4 from the vector, 5-8 from the displacement; vector 2 is
