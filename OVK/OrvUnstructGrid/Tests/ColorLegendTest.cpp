@@ -126,6 +126,13 @@ std::vector<OverlayColorLegend*> resultLegends(UnstructGridModel& model)
     return legends;
 }
 
+// The model's last overlay item as a category legend; null when there is none or it is another kind.
+vis::OverlayCategoryLegend* legendTestCategoryLegend(UnstructGridModel& model)
+{
+    const std::vector<vis::OverlayItem*> items = model.internal_overlayItems();
+    return items.empty() ? nullptr : dynamic_cast<vis::OverlayCategoryLegend*>(items.back());
+}
+
 } // namespace
 
 TEST(ColorSourceTest, ElementTypesGiveOneLevelPerTypeAndACategoryLegendThenAFringesResultRemovesThem)
@@ -153,9 +160,7 @@ TEST(ColorSourceTest, ElementTypesGiveOneLevelPerTypeAndACategoryLegendThenAFrin
         EXPECT_EQ(legend->GetLevel(k).GetBottomColor(), XQFrameSetPartAttributes::GetDefaultPartColor(k));
     }
 
-    std::vector<vis::OverlayItem*> items = m.model->internal_overlayItems();
-    ASSERT_FALSE(items.empty());
-    vis::OverlayCategoryLegend* categories = dynamic_cast<vis::OverlayCategoryLegend*>(items.back());
+    vis::OverlayCategoryLegend* categories = legendTestCategoryLegend(*m.model);
     ASSERT_NE(categories, nullptr);
     EXPECT_EQ(categories->title(), Str("Element Types"));
     ASSERT_EQ(categories->categoryCount(), 2u);
@@ -216,9 +221,7 @@ TEST(ColorSourceTest, OverlappingSetsGiveTheLastSetsIndexAndACategoryPerSet)
     EXPECT_DOUBLE_EQ(legend->GetRange().GetMax(), 1.5);
 
     // "No Set" in the undefined colour, then each set by name, or by id when it has none.
-    std::vector<vis::OverlayItem*> items = m.model->internal_overlayItems();
-    ASSERT_FALSE(items.empty());
-    vis::OverlayCategoryLegend* categories = dynamic_cast<vis::OverlayCategoryLegend*>(items.back());
+    vis::OverlayCategoryLegend* categories = legendTestCategoryLegend(*m.model);
     ASSERT_NE(categories, nullptr);
     EXPECT_EQ(categories->title(), Str("Sets"));
     ASSERT_EQ(categories->categoryCount(), 3u);
@@ -240,9 +243,7 @@ TEST(ColorSourceTest, SetsWithoutSetsGiveOneLevelAndAnInvalidRangeUnderNoSet)
     ASSERT_NE(legend, nullptr);
     EXPECT_EQ(legend->GetNumLevels(), 1);
     EXPECT_FALSE(legend->GetRange().IsValid());
-    std::vector<vis::OverlayItem*> items = m.model->internal_overlayItems();
-    ASSERT_FALSE(items.empty());
-    vis::OverlayCategoryLegend* categories = dynamic_cast<vis::OverlayCategoryLegend*>(items.back());
+    vis::OverlayCategoryLegend* categories = legendTestCategoryLegend(*m.model);
     ASSERT_NE(categories, nullptr);
     EXPECT_EQ(categories->title(), Str("Sets"));
     ASSERT_GE(categories->categoryCount(), 1u);

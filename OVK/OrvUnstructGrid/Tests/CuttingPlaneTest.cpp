@@ -22,6 +22,7 @@
 
 #include "GridModelTestSupport.h"
 #include "TestDataReader.h"
+#include "UgObjectTestSupport.h"
 #include "XqfxSourceTestFiles.h"
 
 #include "OrvCore/BoundingBox.h"
@@ -66,42 +67,6 @@ namespace {
 const double CUT_TEST_UNDEFINED = std::numeric_limits<double>::max();
 // Inverse-distance interpolation of s = x inside a section triangle of unit cells.
 const double CUT_TEST_SAMPLE_TOLERANCE = 0.15;
-
-PtrRef<orv::Instance> cutTestStartComponent()
-{
-    orv::InitializationOptions options;
-    options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-    PtrRef<orv::Instance> instance = orv::CoreComponent::initialize(options);
-    UnstructGridComponent::initialize(instance.get());
-    return instance;
-}
-
-// The messages a step logged, in order.
-std::vector<std::string> cutTestMessages(const std::function<void()>& step)
-{
-    zrf::LogCaptureScope capture;
-    step();
-    std::vector<std::string> texts;
-    for (const zrf::String& message : capture.messages()) texts.push_back(message.toStdString());
-    return texts;
-}
-
-// The one message a step logged (an empty text when it logged none or several).
-std::string cutTestOnlyMessage(const std::function<void()>& step)
-{
-    const std::vector<std::string> messages = cutTestMessages(step);
-    return messages.size() == 1 ? messages[0] : std::string();
-}
-
-// A colour with any components (the constructor checks its own).
-Color3f cutTestColor(float r, float g, float b)
-{
-    Color3f color;
-    color.r() = r;
-    color.g() = g;
-    color.b() = b;
-    return color;
-}
 
 int cutTestVersion(const CuttingPlane& plane)
 {
@@ -267,7 +232,7 @@ TEST(CuttingPlane, PerFrameMatricesRoundTripAndAnIndexBeyondThemIsRefused)
     Mat4d answer;
     EXPECT_EQ("ASSERT:  (frameIndex < static_cast<size_t>(m_pimpl->m_xqParameters->GetPerFrameTransformationMatrices()"
               ".GetNumItems())) 'Invalid index'",
-              cutTestOnlyMessage([&] { answer = plane->frameTransformationMatrix(2); }));
+              ugTestOnlyMessage([&] { answer = plane->frameTransformationMatrix(2); }));
     EXPECT_TRUE(answer.isZero());
 
     plane->setPerFrameTransformationMatrices({});
@@ -283,14 +248,7 @@ TEST(CuttingPlane, RefusedSettersLogTheirAssertionAndChangeNothing)
     plane->setMapScalarResultId(2);
     plane->internal_private()->m_xqParameters->SetPrecomputed(true);
 
-    struct Case
-    {
-        const char* name;
-        std::function<void()> step;
-        std::function<bool()> unchanged;
-        const char* message;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<UgRefusedSetterCase> cases = {
         {"point", [&] { plane->setPoint(Vec3d(1, 1, 1)); }, [&] { return plane->point() == Vec3d(0, 0, 0); },
          "ASSERT:  (!isPrecomputed()) 'Cannot set the position of a precomputed cutting plane.'"},
         {"normal", [&] { plane->setNormal(Vec3d(1, 0, 0)); }, [&] { return plane->normal() == Vec3d(0, 0, 1); },
@@ -305,28 +263,19 @@ TEST(CuttingPlane, RefusedSettersLogTheirAssertionAndChangeNothing)
          "ASSERT:  (!isPrecomputed() || (resultId < 0)) 'Cannot set the map vector of a precomputed cutting plane.'"},
         {"contour lines", [&] { plane->setMapContourLinesResultId(3); }, [&] { return plane->mapContourLinesResultId() == -1; },
          "ASSERT:  (!isPrecomputed() || (resultId < 0)) 'Cannot set the map contour lines of a precomputed cutting plane.'"},
-        {"colour", [&] { plane->setSurfaceColor(cutTestColor(1.5f, 0, 0)); }, [&] { return plane->surfaceColor() == Color3f(1, 1, 1); },
+        {"colour", [&] { plane->setSurfaceColor(ugTestRawColor(1.5f, 0, 0)); }, [&] { return plane->surfaceColor() == Color3f(1, 1, 1); },
          "ASSERT:  (color.isValid()) 'Invalid color specified. All components must be in the 0.0 to 1.0 range.'"},
         {"specular", [&] { plane->setSpecularIntensity(std::nanf("")); }, [&] { return plane->specularIntensity() == 0.5f; },
          "ASSERT:  ((intensity >= 0.0) && (intensity <= 1.0)) 'Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.'"},
         {"specular above", [&] { plane->setSpecularIntensity(1.5f); }, [&] { return plane->specularIntensity() == 0.5f; },
          "ASSERT:  ((intensity >= 0.0) && (intensity <= 1.0)) 'Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.'"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const int version = cutTestVersion(*plane);
-        const std::vector<std::string> messages = cutTestMessages(c.step);
-        ASSERT_EQ(1u, messages.size()) << (messages.empty() ? std::string() : messages[0]);
-        EXPECT_EQ(std::string(c.message), messages[0]);
-        EXPECT_TRUE(c.unchanged());
-        EXPECT_EQ(version, cutTestVersion(*plane));
-    }
+    ugTestExpectRefusals(cases, [&] { return std::vector<int>{cutTestVersion(*plane)}; });
 
     // Negative ids are accepted on a precomputed plane; the per-frame matrices too.
-    EXPECT_TRUE(cutTestMessages([&] { plane->setMapScalarResultId(-1); }).empty());
+    EXPECT_TRUE(ugTestMessages([&] { plane->setMapScalarResultId(-1); }).empty());
     EXPECT_EQ(-1, plane->mapScalarResultId());
-    EXPECT_TRUE(cutTestMessages([&] { plane->setPerFrameTransformationMatrices({Mat4d()}); }).empty());
+    EXPECT_TRUE(ugTestMessages([&] { plane->setPerFrameTransformationMatrices({Mat4d()}); }).empty());
     EXPECT_EQ(1u, plane->transformationMatrixFrameCount());
 }
 
@@ -339,14 +288,14 @@ TEST(CuttingPlane, QueriesOutsideAModelAndNullOutputsAreRefused)
         "ASSERT:  (m_pimpl->m_frameSet.notNull()) 'Cannot get data from a cutting plane that is not in use by a UnstructGridModel'";
 
     double value = 0.0;
-    EXPECT_EQ(notInModel, cutTestOnlyMessage([&] { value = plane->sampleScalarValue(1, Vec3d(), orv::UNDEFINED_SIZE_T); }));
+    EXPECT_EQ(notInModel, ugTestOnlyMessage([&] { value = plane->sampleScalarValue(1, Vec3d(), orv::UNDEFINED_SIZE_T); }));
     EXPECT_EQ(CUT_TEST_UNDEFINED, value);
     Vec3d vector;
-    EXPECT_EQ(notInModel, cutTestOnlyMessage([&] { vector = plane->sampleVector(1, Vec3d(), 0); }));
+    EXPECT_EQ(notInModel, ugTestOnlyMessage([&] { vector = plane->sampleVector(1, Vec3d(), 0); }));
     EXPECT_EQ(orv::UNDEFINED_VECTOR, vector);
     CuttingPlaneData data;
-    EXPECT_EQ(notInModel, cutTestOnlyMessage([&] { plane->data(1, &data); }));
-    EXPECT_EQ(notInModel, cutTestOnlyMessage([&] { plane->partData(1, 0, 1, &data); }));
+    EXPECT_EQ(notInModel, ugTestOnlyMessage([&] { plane->data(1, &data); }));
+    EXPECT_EQ(notInModel, ugTestOnlyMessage([&] { plane->partData(1, 0, 1, &data); }));
     EXPECT_TRUE(data.internal_private()->m_vertices.empty());
 
     // Each accessor names its parameter; allLines has always named it "triangles".
@@ -363,11 +312,11 @@ TEST(CuttingPlane, QueriesOutsideAModelAndNullOutputsAreRefused)
     };
     for (const auto& entry : nullOutputs)
     {
-        EXPECT_EQ("ASSERT:  (" + entry.first + ") 'Parameter cannot be NULL'", cutTestOnlyMessage(entry.second));
+        EXPECT_EQ("ASSERT:  (" + entry.first + ") 'Parameter cannot be NULL'", ugTestOnlyMessage(entry.second));
     }
     std::vector<Vec3d> vertices{Vec3d(1, 2, 3)};
     EXPECT_EQ("ASSERT:  (triangles && vertices) 'Parameters cannot be NULL'",
-              cutTestOnlyMessage([&] { data.allOriginalTriangles(nullptr, &vertices); }));
+              ugTestOnlyMessage([&] { data.allOriginalTriangles(nullptr, &vertices); }));
     EXPECT_EQ(1u, vertices.size());
 }
 
@@ -375,12 +324,11 @@ TEST(CuttingPlane, QueriesOutsideAModelAndNullOutputsAreRefused)
 // the model keeps its open section, and takes the first listed section when it joins.
 TEST(CuttingPlaneModel, MapScalarTakesTheFirstListedSectionWhenThePlaneJoinsAModel)
 {
-    PtrRef<orv::Instance> instance = cutTestStartComponent();
-    const std::string path = xqfxsourcetest::SaveTemp(xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions()), "cut-sections-a");
-    ASSERT_FALSE(path.empty());
-    PtrRef<DataSourceXQFx> source = new DataSourceXQFx(1);
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     Error error;
-    ASSERT_TRUE(source->openCase(Str(path), 0, &error)) << error.errorCode();
+    PtrRef<DataSourceXQFx> source =
+        ugTestOpenContainerCase(xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions()), "cut-sections-a", &error);
+    ASSERT_TRUE(source.notNull()) << error.errorCode();
     PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(source.get());
 
@@ -405,7 +353,7 @@ class CuttingPlaneModelTest : public testing::Test
 {
 protected:
     CuttingPlaneModelTest()
-        : instance(cutTestStartComponent()), source(gridmodeltest::openFirstPictureSource()), model(new UnstructGridModel),
+        : instance(ugTestStartComponent()), source(gridmodeltest::openFirstPictureSource()), model(new UnstructGridModel),
           plane(new CuttingPlane)
     {
         model->setDataSource(source.get());
@@ -570,7 +518,7 @@ TEST_F(CuttingPlaneModelTest, SectionDataOfTwoStatesAccumulates)
     // A state the model does not show adds nothing; a null output is refused.
     plane->data(7, &data);
     EXPECT_EQ(both.vertices.size(), data.internal_private()->m_vertices.size());
-    EXPECT_EQ("ASSERT:  (data) 'Parameter cannot be NULL'", cutTestOnlyMessage([&] { plane->data(1, nullptr); }));
+    EXPECT_EQ("ASSERT:  (data) 'Parameter cannot be NULL'", ugTestOnlyMessage([&] { plane->data(1, nullptr); }));
 }
 
 // With a part id the source part index arrays stay empty while triangles and lines are filled.
@@ -613,7 +561,7 @@ class CuttingPlaneReaderTest : public testing::Test
 {
 protected:
     CuttingPlaneReaderTest()
-        : instance(cutTestStartComponent()), reader(new TestDataReader), source(new DataSourceReader(3, reader.get())),
+        : instance(ugTestStartComponent()), reader(new TestDataReader), source(new DataSourceReader(3, reader.get())),
           model(new UnstructGridModel)
     {
     }
@@ -718,7 +666,7 @@ double cutTestSectionY(const XQFrame* frame, int planeIndex)
 
 TEST(CuttingPlaneAnimation, DefaultDistanceIsTheModelExtentOverThirtyFrames)
 {
-    PtrRef<orv::Instance> instance = cutTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     PtrRef<CutTestBoxReader> reader = new CutTestBoxReader;
     PtrRef<DataSourceReader> source = new DataSourceReader(3, reader.get());
     Error error;
@@ -743,7 +691,7 @@ TEST(CuttingPlaneAnimation, DefaultDistanceIsTheModelExtentOverThirtyFrames)
 
     // A frame count of 0 is refused and the count stays.
     const zrf::Assert::ScopedFailedAction continueAction(zrf::Assert::CONTINUE);
-    EXPECT_EQ("ASSERT:  (frameCount > 0) 'Frame count cannot be 0'", cutTestOnlyMessage([&] { animation.setFrameCount(0); }));
+    EXPECT_EQ("ASSERT:  (frameCount > 0) 'Frame count cannot be 0'", ugTestOnlyMessage([&] { animation.setFrameCount(0); }));
     EXPECT_EQ(10u, animation.frameCount());
 }
 
@@ -811,14 +759,14 @@ TEST_F(CuttingPlaneModelTest, AnimationOfAMissingPlaneOrAZeroNormalChangesNoFram
         CuttingPlaneAnimation animation(model.get(), 0);
         plane->setNormal(Vec3d(0, 0, 0));
         EXPECT_EQ("Cannot animate a cutting plane whose normal has zero length",
-                  cutTestOnlyMessage([&] { animation.generateAnimation(); }));
+                  ugTestOnlyMessage([&] { animation.generateAnimation(); }));
         EXPECT_TRUE(unchanged());
         plane->setNormal(Vec3d(0, 1, 0));
     }
     {
         CuttingPlaneAnimation animation(model.get(), 0);
         model->removeAllCuttingPlanes();
-        const std::vector<std::string> messages = cutTestMessages([&] { animation.generateAnimation(); });
+        const std::vector<std::string> messages = ugTestMessages([&] { animation.generateAnimation(); });
         ASSERT_EQ(1u, messages.size());
         EXPECT_EQ(0u, messages[0].find("ASSERT:  (pBaseParams)")) << messages[0];
         EXPECT_EQ(2, frameSet()->GetNumFrames());
@@ -826,9 +774,9 @@ TEST_F(CuttingPlaneModelTest, AnimationOfAMissingPlaneOrAZeroNormalChangesNoFram
         EXPECT_EQ(frames[1], frameSet()->GetFrame(1));
     }
     // An index beyond the model's planes is refused when the animation is made.
-    const std::vector<std::string> messages = cutTestMessages([&] { CuttingPlaneAnimation animation(model.get(), 3); });
+    const std::vector<std::string> messages = ugTestMessages([&] { CuttingPlaneAnimation animation(model.get(), 3); });
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ("ASSERT:  (cuttingPlaneIndex < model->cuttingPlaneCount()) 'Illegal cutting plane index'", messages[0]);
     EXPECT_EQ("ASSERT:  (model) 'The model parameter cannot be NULL'",
-              cutTestOnlyMessage([&] { CuttingPlaneAnimation animation(nullptr, 0); }));
+              ugTestOnlyMessage([&] { CuttingPlaneAnimation animation(nullptr, 0); }));
 }

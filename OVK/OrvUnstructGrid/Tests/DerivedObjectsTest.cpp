@@ -18,6 +18,7 @@
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include "GridModelTestSupport.h"
+#include "UgObjectTestSupport.h"
 
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/InitializationOptions.h"
@@ -56,25 +57,6 @@ using namespace orv::ug;
 namespace {
 
 const char* const DERIVED_TEST_PASSWORD = "Derived-Traces-Secret-61";
-
-PtrRef<orv::Instance> derivedTestStartComponent()
-{
-    orv::InitializationOptions options;
-    options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-    PtrRef<orv::Instance> instance = orv::CoreComponent::initialize(options);
-    UnstructGridComponent::initialize(instance.get());
-    return instance;
-}
-
-// The messages a step logged, in order.
-std::vector<std::string> derivedTestMessages(const std::function<void()>& step)
-{
-    zrf::LogCaptureScope capture;
-    step();
-    std::vector<std::string> texts;
-    for (const zrf::String& message : capture.messages()) texts.push_back(message.toStdString());
-    return texts;
-}
 
 bool derivedTestHasAssert(const std::vector<std::string>& messages)
 {
@@ -176,7 +158,7 @@ std::string derivedTestWriteTraceContainer()
 
 TEST(DerivedObjects, AnObjectInOneModelIsRefusedByAnotherUntilRemoved)
 {
-    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     DerivedTestModel first;
     DerivedTestModel second;
     ASSERT_TRUE(first.source.notNull());
@@ -187,7 +169,7 @@ TEST(DerivedObjects, AnObjectInOneModelIsRefusedByAnotherUntilRemoved)
         kind.add(*first.model, object.get());
         ASSERT_EQ(1u, kind.count(*first.model));
 
-        const std::vector<std::string> messages = derivedTestMessages([&] { kind.add(*second.model, object.get()); });
+        const std::vector<std::string> messages = ugTestMessages([&] { kind.add(*second.model, object.get()); });
         ASSERT_EQ(1u, messages.size());
         EXPECT_EQ(kind.refusal, messages[0]);
         EXPECT_EQ(0u, kind.count(*second.model));
@@ -196,7 +178,7 @@ TEST(DerivedObjects, AnObjectInOneModelIsRefusedByAnotherUntilRemoved)
         kind.remove(*first.model, object.get());
         EXPECT_EQ(0u, kind.count(*first.model));
         EXPECT_EQ(0, kind.managerCount(first.frameSet()));
-        EXPECT_FALSE(derivedTestHasAssert(derivedTestMessages([&] { kind.add(*second.model, object.get()); })));
+        EXPECT_FALSE(derivedTestHasAssert(ugTestMessages([&] { kind.add(*second.model, object.get()); })));
         EXPECT_EQ(1u, kind.count(*second.model));
         EXPECT_EQ(1, kind.managerCount(second.frameSet()));
     }
@@ -204,7 +186,7 @@ TEST(DerivedObjects, AnObjectInOneModelIsRefusedByAnotherUntilRemoved)
 
 TEST(DerivedObjects, RemovedIsosurfacesAreInNoModelAndCanBeAddedAgain)
 {
-    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     DerivedTestModel scene;
     ASSERT_TRUE(scene.source.notNull());
     PtrRef<Isosurface> a = new Isosurface;
@@ -218,7 +200,7 @@ TEST(DerivedObjects, RemovedIsosurfacesAreInNoModelAndCanBeAddedAgain)
     EXPECT_EQ(0u, scene.model->isosurfaceCount());
     EXPECT_EQ(0, scene.frameSet().GetIsoSurfaceManager()->GetNumSurfaces());
     IsosurfaceData data;
-    const std::vector<std::string> messages = derivedTestMessages([&] { a->data(1, &data); });
+    const std::vector<std::string> messages = ugTestMessages([&] { a->data(1, &data); });
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ(0u, messages[0].find("ASSERT:  (m_pimpl->m_frameSet.notNull())")) << messages[0];
 
@@ -231,7 +213,7 @@ TEST(DerivedObjects, RemovedIsosurfacesAreInNoModelAndCanBeAddedAgain)
 
 TEST(DerivedObjects, ThePlaneManagerGivesTheLowestFreeIdAndRemovingOneKeepsTheOthers)
 {
-    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     DerivedTestModel scene;
     std::vector<PtrRef<CuttingPlane>> planes;
     for (int i = 0; i < 3; ++i)
@@ -260,7 +242,7 @@ TEST(DerivedObjects, ThePlaneManagerGivesTheLowestFreeIdAndRemovingOneKeepsTheOt
 
 TEST(DerivedObjects, ARemovalDropsTheShownObjectsOfItsKindFromEveryFrame)
 {
-    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     DerivedTestModel scene;
     ASSERT_TRUE(scene.source.notNull());
     PtrRef<CuttingPlane> kept = new CuttingPlane;
@@ -303,7 +285,7 @@ TEST(DerivedObjects, ARemovalDropsTheShownObjectsOfItsKindFromEveryFrame)
 
 TEST(DerivedObjects, StoredTraceSetsAreTakenByPositionThenTheNextFreeId)
 {
-    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     const std::string path = derivedTestWriteTraceContainer();
     ASSERT_FALSE(path.empty());
     PtrRef<DataSourceXQFx> source = new DataSourceXQFx(3);
@@ -339,7 +321,7 @@ TEST(DerivedObjects, StoredTraceSetsAreTakenByPositionThenTheNextFreeId)
 
 TEST(DerivedObjects, TraceTimeRangeAndGroupIndexWithoutGroups)
 {
-    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     PtrRef<UnstructGridModel> model = new UnstructGridModel;
     double minimum = 0.0;
     double maximum = 0.0;
@@ -347,15 +329,15 @@ TEST(DerivedObjects, TraceTimeRangeAndGroupIndexWithoutGroups)
     EXPECT_EQ(std::numeric_limits<double>::max(), minimum);
     EXPECT_EQ(-std::numeric_limits<double>::max(), maximum);
 
-    std::vector<std::string> messages = derivedTestMessages([&] { EXPECT_FALSE(model->particleTraceTimeRange(0, nullptr, &maximum)); });
+    std::vector<std::string> messages = ugTestMessages([&] { EXPECT_FALSE(model->particleTraceTimeRange(0, nullptr, &maximum)); });
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ("ASSERT:  (minimumTime) 'minimumTime cannot be NULL'", messages[0]);
 
     const UnstructGridModel& constModel = *model;
-    messages = derivedTestMessages([&] { EXPECT_EQ(nullptr, constModel.particleTraceGroup(0)); });
+    messages = ugTestMessages([&] { EXPECT_EQ(nullptr, constModel.particleTraceGroup(0)); });
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ("ASSERT:  (index < particleTraceGroupCount()) 'Illegal particle trace group index specified.'", messages[0]);
-    messages = derivedTestMessages([&] { model->addParticleTraceGroup(nullptr); });
+    messages = ugTestMessages([&] { model->addParticleTraceGroup(nullptr); });
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ("ASSERT:  (group) 'Cannot add NULL groups'", messages[0]);
     EXPECT_EQ(0u, model->particleTraceGroupCount());
@@ -367,7 +349,7 @@ TEST(DerivedObjects, TraceTimeRangeAndGroupIndexWithoutGroups)
 
 TEST(DerivedObjects, AMapScalarUnknownToTheFileIsDroppedAtTheNextUpdate)
 {
-    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     DerivedTestModel scene;
     ASSERT_TRUE(scene.source.notNull());
     PtrRef<CuttingPlane> plane = new CuttingPlane;
@@ -392,7 +374,7 @@ TEST(DerivedObjects, AMapScalarUnknownToTheFileIsDroppedAtTheNextUpdate)
 
 TEST(DerivedObjects, ReplacingTheDataSourceOrDestroyingTheModelLetsTheObjectsGo)
 {
-    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     PtrRef<CuttingPlane> plane = new CuttingPlane;
     PtrRef<ParticleTraceGroup> group = new ParticleTraceGroup;
     {
@@ -413,7 +395,7 @@ TEST(DerivedObjects, ReplacingTheDataSourceOrDestroyingTheModelLetsTheObjectsGo)
     EXPECT_TRUE(plane->internal_private()->m_frameSet.isNull());
     EXPECT_TRUE(group->internal_private()->m_frameSet.isNull());
     DerivedTestModel other;
-    EXPECT_FALSE(derivedTestHasAssert(derivedTestMessages([&] {
+    EXPECT_FALSE(derivedTestHasAssert(ugTestMessages([&] {
         other.model->addCuttingPlane(plane.get());
         other.model->addParticleTraceGroup(group.get());
     })));
@@ -423,7 +405,7 @@ TEST(DerivedObjects, ReplacingTheDataSourceOrDestroyingTheModelLetsTheObjectsGo)
 
 TEST(DerivedObjects, AllHitsOfARayListTheCuttingPlaneAndTheIsosurfaceNearestFirst)
 {
-    PtrRef<orv::Instance> instance = derivedTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     DerivedTestModel scene;
     ASSERT_TRUE(scene.source.notNull());
     PtrRef<CuttingPlane> plane = new CuttingPlane;

@@ -16,6 +16,7 @@
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include "GridModelTestSupport.h"
+#include "UgObjectTestSupport.h"
 #include "XqfxSourceTestFiles.h"
 
 #include "OrvCore/Color3f.h"
@@ -60,34 +61,6 @@ namespace {
 
 const double ISO_TEST_UNDEFINED = std::numeric_limits<double>::max();
 const size_t ISO_TEST_ANY_TRIANGLE = std::numeric_limits<size_t>::max();
-
-PtrRef<orv::Instance> isoTestStartComponent()
-{
-    orv::InitializationOptions options;
-    options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-    PtrRef<orv::Instance> instance = orv::CoreComponent::initialize(options);
-    UnstructGridComponent::initialize(instance.get());
-    return instance;
-}
-
-// The one message a step logged (an empty text when it logged none or several).
-std::string isoTestOnlyMessage(const std::function<void()>& step)
-{
-    zrf::LogCaptureScope capture;
-    step();
-    const std::vector<zrf::String> messages = capture.messages();
-    return messages.size() == 1 ? messages[0].toStdString() : std::string();
-}
-
-// A colour with the given components, made without the constructor's own range check.
-Color3f isoTestColor(float r, float g, float b)
-{
-    Color3f color;
-    color.r() = r;
-    color.g() = g;
-    color.b() = b;
-    return color;
-}
 
 } // namespace
 
@@ -170,14 +143,7 @@ TEST(Isosurface, RefusedSettersLogTheirAssertionAndChangeNothing)
     surface->internal_private()->m_xqParameters->SetPrecomputed(true);
     volume->internal_private()->m_xqParameters->SetPrecomputed(true);
 
-    struct Case
-    {
-        const char* name;
-        std::function<void()> step;
-        std::function<bool()> unchanged;
-        const char* message;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<UgRefusedSetterCase> cases = {
         {"iso value", [&] { surface->setIsoValue(3.0); }, [&] { return surface->isoValue() == 0.0; },
          "ASSERT:  (!isPrecomputed()) 'Cannot set the iso value of a precomputed isosurface.'"},
         {"iso scalar", [&] { surface->setIsoScalarResultId(3); }, [&] { return surface->isoScalarResultId() == -1; },
@@ -188,7 +154,7 @@ TEST(Isosurface, RefusedSettersLogTheirAssertionAndChangeNothing)
          "ASSERT:  (!isPrecomputed() || (resultId < 0)) 'Cannot set the map vector of a precomputed isosurface.'"},
         {"contour lines", [&] { surface->setMapContourLinesResultId(3); }, [&] { return surface->mapContourLinesResultId() == -1; },
          "ASSERT:  (!isPrecomputed() || (resultId < 0)) 'Cannot set the map contour lines of a precomputed isosurface.'"},
-        {"colour", [&] { surface->setSurfaceColor(isoTestColor(1.5f, 0, 0)); }, [&] { return surface->surfaceColor() == Color3f(1, 1, 1); },
+        {"colour", [&] { surface->setSurfaceColor(ugTestRawColor(1.5f, 0, 0)); }, [&] { return surface->surfaceColor() == Color3f(1, 1, 1); },
          "ASSERT:  (color.isValid()) 'Invalid color specified. All components must be in the 0.0 to 1.0 range.'"},
         {"specular", [&] { surface->setSpecularIntensity(std::nanf("")); }, [&] { return surface->specularIntensity() == 0.5f; },
          "ASSERT:  ((intensity >= 0.0) && (intensity <= 1.0)) 'Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.'"},
@@ -198,26 +164,20 @@ TEST(Isosurface, RefusedSettersLogTheirAssertionAndChangeNothing)
          "ASSERT:  (!isPrecomputed()) 'Cannot set the maximum iso value of a precomputed isovolume.'"},
         {"volume map vector", [&] { volume->setMapVectorResultId(1); }, [&] { return volume->mapVectorResultId() == -1; },
          "ASSERT:  (!isPrecomputed() || (resultId < 0)) 'Cannot set the map vector of a precomputed isovolume.'"},
-        {"volume colour", [&] { volume->setVolumeColor(isoTestColor(0, -0.5f, 0)); }, [&] { return volume->volumeColor() == Color3f(1, 1, 1); },
+        {"volume colour", [&] { volume->setVolumeColor(ugTestRawColor(0, -0.5f, 0)); }, [&] { return volume->volumeColor() == Color3f(1, 1, 1); },
          "ASSERT:  (color.isValid()) 'Invalid color specified. All components must be in the 0.0 to 1.0 range.'"},
         {"volume specular", [&] { volume->setSpecularIntensity(1.5f); }, [&] { return volume->specularIntensity() == 0.5f; },
          "ASSERT:  ((intensity >= 0.0) && (intensity <= 1.0)) 'Invalid specular intensity specified. Must be in the 0.0 to 1.0 range.'"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const int surfaceVersion = surface->internal_private()->m_xqParameters->GetVersion();
-        const int volumeVersion = volume->internal_private()->m_xqParameters->GetVersion();
-        EXPECT_EQ(std::string(c.message), isoTestOnlyMessage(c.step));
-        EXPECT_TRUE(c.unchanged());
-        EXPECT_EQ(surfaceVersion, surface->internal_private()->m_xqParameters->GetVersion());
-        EXPECT_EQ(volumeVersion, volume->internal_private()->m_xqParameters->GetVersion());
-    }
+    ugTestExpectRefusals(cases, [&] {
+        return std::vector<int>{surface->internal_private()->m_xqParameters->GetVersion(),
+                                volume->internal_private()->m_xqParameters->GetVersion()};
+    });
 
     // A negative id is accepted on a precomputed object.
-    EXPECT_EQ(std::string(), isoTestOnlyMessage([&] { surface->setMapScalarResultId(-1); }));
+    EXPECT_EQ(std::string(), ugTestOnlyMessage([&] { surface->setMapScalarResultId(-1); }));
     EXPECT_EQ(-1, surface->mapScalarResultId());
-    EXPECT_EQ(std::string(), isoTestOnlyMessage([&] { volume->setMapScalarResultId(-1); }));
+    EXPECT_EQ(std::string(), ugTestOnlyMessage([&] { volume->setMapScalarResultId(-1); }));
     EXPECT_EQ(-1, volume->mapScalarResultId());
 }
 
@@ -260,34 +220,32 @@ TEST(Isosurface, QueriesOutsideAModelAndNullOutputsAreRefused)
         "ASSERT:  (m_pimpl->m_frameSet.notNull()) 'Cannot get data from an isovolume that is not in use by a UnstructGridModel'";
 
     double value = 0.0;
-    EXPECT_EQ(surfaceMessage, isoTestOnlyMessage([&] { value = surface->sampleScalarValue(1, Vec3d(), ISO_TEST_ANY_TRIANGLE); }));
+    EXPECT_EQ(surfaceMessage, ugTestOnlyMessage([&] { value = surface->sampleScalarValue(1, Vec3d(), ISO_TEST_ANY_TRIANGLE); }));
     EXPECT_EQ(ISO_TEST_UNDEFINED, value);
     Vec3d vector;
-    EXPECT_EQ(volumeMessage, isoTestOnlyMessage([&] { vector = volume->sampleVector(1, Vec3d(), 0); }));
+    EXPECT_EQ(volumeMessage, ugTestOnlyMessage([&] { vector = volume->sampleVector(1, Vec3d(), 0); }));
     EXPECT_EQ(orv::UNDEFINED_VECTOR, vector);
     IsosurfaceData surfaceData;
-    EXPECT_EQ(surfaceMessage, isoTestOnlyMessage([&] { surface->data(1, &surfaceData); }));
+    EXPECT_EQ(surfaceMessage, ugTestOnlyMessage([&] { surface->data(1, &surfaceData); }));
     IsovolumeData volumeData;
-    EXPECT_EQ(volumeMessage, isoTestOnlyMessage([&] { volume->data(1, &volumeData); }));
+    EXPECT_EQ(volumeMessage, ugTestOnlyMessage([&] { volume->data(1, &volumeData); }));
     EXPECT_TRUE(volumeData.internal_private()->vertices.empty());
 
-    EXPECT_EQ("ASSERT:  (triangles) 'Parameter cannot be NULL'", isoTestOnlyMessage([&] { surfaceData.allTriangles(nullptr); }));
-    EXPECT_EQ("ASSERT:  (vertices) 'Parameter cannot be NULL'", isoTestOnlyMessage([&] { volumeData.allVertices(nullptr); }));
-    EXPECT_EQ("ASSERT:  (scalarResult) 'Parameter cannot be NULL'", isoTestOnlyMessage([&] { surfaceData.allScalarResults(nullptr); }));
-    EXPECT_EQ("ASSERT:  (vectorResult) 'Parameter cannot be NULL'", isoTestOnlyMessage([&] { volumeData.allVectorResults(nullptr); }));
+    EXPECT_EQ("ASSERT:  (triangles) 'Parameter cannot be NULL'", ugTestOnlyMessage([&] { surfaceData.allTriangles(nullptr); }));
+    EXPECT_EQ("ASSERT:  (vertices) 'Parameter cannot be NULL'", ugTestOnlyMessage([&] { volumeData.allVertices(nullptr); }));
+    EXPECT_EQ("ASSERT:  (scalarResult) 'Parameter cannot be NULL'", ugTestOnlyMessage([&] { surfaceData.allScalarResults(nullptr); }));
+    EXPECT_EQ("ASSERT:  (vectorResult) 'Parameter cannot be NULL'", ugTestOnlyMessage([&] { volumeData.allVectorResults(nullptr); }));
 }
 
 // Over the container fixture A (scalar 5 stored in sections 0 and 1): result ids take the first listed
 // section once the object is in the model; the contour-lines result keeps its open section.
 TEST(IsosurfaceModel, ResultIdsTakeTheFirstListedSectionExceptContourLines)
 {
-    PtrRef<orv::Instance> instance = isoTestStartComponent();
-    xqfxfixture::FixtureOptions options;
-    const std::string path = xqfxsourcetest::SaveTemp(xqfxfixture::WriteFixtureA(options), "iso-sections-a");
-    ASSERT_FALSE(path.empty());
-    PtrRef<DataSourceXQFx> source = new DataSourceXQFx(1);
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     Error error;
-    ASSERT_TRUE(source->openCase(Str(path), 0, &error)) << error.errorCode();
+    PtrRef<DataSourceXQFx> source =
+        ugTestOpenContainerCase(xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions()), "iso-sections-a", &error);
+    ASSERT_TRUE(source.notNull()) << error.errorCode();
     PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(source.get());
 
@@ -314,13 +272,11 @@ TEST(IsosurfaceModel, ResultIdsTakeTheFirstListedSectionExceptContourLines)
 // pixel (x, y) is (50 x + 10, 50 y + 10, 10)) comes back as an image of the public API.
 TEST(IsosurfaceModel, ContainerTextureOfAStoredIsovolumeComesBackAsAnImage)
 {
-    PtrRef<orv::Instance> instance = isoTestStartComponent();
-    const std::string path =
-        xqfxsourcetest::SaveTemp(xqfxfixture::WritePrecomputedFixtureP(xqfxfixture::PrecomputedFixtureOptions()), "iso-texture-p");
-    ASSERT_FALSE(path.empty());
-    PtrRef<DataSourceXQFx> source = new DataSourceXQFx(1);
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     Error error;
-    ASSERT_TRUE(source->openCase(Str(path), 0, &error)) << error.errorCode();
+    PtrRef<DataSourceXQFx> source =
+        ugTestOpenContainerCase(xqfxfixture::WritePrecomputedFixtureP(xqfxfixture::PrecomputedFixtureOptions()), "iso-texture-p", &error);
+    ASSERT_TRUE(source.notNull()) << error.errorCode();
     PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(source.get());
     ASSERT_GT(model->isovolumeCount(), 0u);
@@ -348,7 +304,7 @@ namespace {
 class IsoModelTest : public testing::Test
 {
 protected:
-    IsoModelTest() : instance(isoTestStartComponent()), source(gridmodeltest::openFirstPictureSource()), model(new UnstructGridModel)
+    IsoModelTest() : instance(ugTestStartComponent()), source(gridmodeltest::openFirstPictureSource()), model(new UnstructGridModel)
     {
         model->setDataSource(source.get());
         model->modelSpec().setStateIds({1, 2});

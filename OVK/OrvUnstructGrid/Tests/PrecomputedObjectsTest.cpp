@@ -18,6 +18,8 @@
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
+#include "UgObjectTestSupport.h"
+
 #include "OrvCore/Color3f.h"
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/InitializationOptions.h"
@@ -59,15 +61,6 @@ using orv::Str;
 using namespace orv::ug;
 
 namespace {
-
-PtrRef<orv::Instance> precompTestStartComponent()
-{
-    orv::InitializationOptions options;
-    options.setFailedAssertAction(orv::InitializationOptions::CONTINUE);
-    PtrRef<orv::Instance> instance = orv::CoreComponent::initialize(options);
-    UnstructGridComponent::initialize(instance.get());
-    return instance;
-}
 
 // A legacy group of a class type with context items (index, value).
 zrf::ref<XQLegacyPropertyGroupAPI> precompTestGroup(int classType, std::vector<std::pair<int, int>> const& context)
@@ -176,7 +169,7 @@ void precompTestExpectColor(const orv::Color3f& expected, const orv::Color3f& ac
 
 TEST(PrecomputedObjects, StoredCuttingPlanesTakeTheirGroupsSettings)
 {
-    PtrRef<orv::Instance> instance = precompTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     PrecompTestXqfContent content;
     auto withoutClipId = precompTestPlaneGroup(1);
     withoutClipId->AddVector(XQ_PV_CP_POSITION, XQVector(1, 2, 3), false);
@@ -222,7 +215,7 @@ TEST(PrecomputedObjects, StoredCuttingPlanesTakeTheirGroupsSettings)
 
 TEST(PrecomputedObjects, TheLastMatchingPartAttributeGroupWithAColourDecides)
 {
-    PtrRef<orv::Instance> instance = precompTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     PrecompTestXqfContent content;
     auto partColor = precompTestPartAttributes(2, 1);
     partColor->AddByteColor(XQ_PC_PA_PART_COLOR, XQByteColor(1, 2, 3), false);
@@ -251,7 +244,7 @@ TEST(PrecomputedObjects, TheLastMatchingPartAttributeGroupWithAColourDecides)
 
 TEST(PrecomputedObjects, StoredIsosurfacesMapTheNewerScalarKeyWhenGiven)
 {
-    PtrRef<orv::Instance> instance = precompTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     PrecompTestXqfContent content;
     auto isoOnly = precompTestIsoGroup(5);
     isoOnly->AddFloat(XQ_PF_IS_ISO_SCALAR_VALUE, 2.5f, false);
@@ -284,7 +277,7 @@ TEST(PrecomputedObjects, StoredIsosurfacesMapTheNewerScalarKeyWhenGiven)
 
 TEST(PrecomputedObjects, StoredItemsWithoutGroupsOrGroupsWithoutItemsAddNothing)
 {
-    PtrRef<orv::Instance> instance = precompTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     PrecompTestXqfModel noGroups{PrecompTestXqfContent()};
     ASSERT_TRUE(noGroups.opened);
     EXPECT_EQ(0u, noGroups.model->cuttingPlaneCount());
@@ -304,7 +297,7 @@ TEST(PrecomputedObjects, StoredItemsWithoutGroupsOrGroupsWithoutItemsAddNothing)
 
 TEST(PrecomputedObjects, ADuplicateStoredIdIsSkippedWithAWarning)
 {
-    PtrRef<orv::Instance> instance = precompTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     PrecompTestXqfContent content;
     auto firstPlane = precompTestPlaneGroup(4);
     firstPlane->AddVector(XQ_PV_CP_POSITION, XQVector(0, 0, 1), false);
@@ -332,7 +325,7 @@ TEST(PrecomputedObjects, ADuplicateStoredIdIsSkippedWithAWarning)
 
 TEST(PrecomputedObjects, ContainerPlanesIsosurfacesAndIsovolumesBecomePrecomputedObjects)
 {
-    PtrRef<orv::Instance> instance = precompTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     for (int variant = 0; variant < 4; ++variant)
     {
         SCOPED_TRACE(variant);
@@ -410,7 +403,7 @@ TEST(PrecomputedObjects, ContainerPlanesIsosurfacesAndIsovolumesBecomePrecompute
 
 TEST(PrecomputedObjects, AnExportedPlaneAndIsosurfaceComeBackAsTheStoredPieces)
 {
-    PtrRef<orv::Instance> instance = precompTestStartComponent();
+    PtrRef<orv::Instance> instance = ugTestStartComponent();
     // The first-picture block with the plane y = 5 and the isosurface s = 5.5, exported as a container.
     PtrRef<DataSourceXQF> blockFile = new DataSourceXQF(1);
     ASSERT_TRUE(blockFile->open(Str(first_picture::ModelFile(XqfTestFiles::BINARY)), nullptr));
