@@ -62,26 +62,6 @@ constexpr int RUN_CELLS_PER_EDGE = 10;
 constexpr int RUN_NUM_STATES = 2000;
 constexpr int RUN_WINDOW = 100;
 
-// A fixture file written on first use and removed at exit.
-struct SourceBenchFile
-{
-    std::string m_path;
-    template <class Write>
-    SourceBenchFile(const std::string& path, Write write) : m_path(path)
-    {
-        ugbench::quietGridLogs();
-        if (!write(m_path))
-        {
-            std::remove(m_path.c_str());
-            m_path.clear();
-        }
-    }
-    ~SourceBenchFile()
-    {
-        if (!m_path.empty()) std::remove(m_path.c_str());
-    }
-};
-
 // The values of the readers' benchmarks.
 void sourceBenchValues(int s, int i, float* scalar, float* displacement)
 {
@@ -93,7 +73,7 @@ void sourceBenchValues(int s, int i, float* scalar, float* displacement)
 
 const std::string& xqfModel()
 {
-    static SourceBenchFile file(XqfTestFiles::TempPath("ug-source-bench"), [](const std::string& path) {
+    static ugbench::BenchFile file(XqfTestFiles::TempPath("ug-source-bench"), [](const std::string& path) {
         return XQHexModelBench::WriteModel(path, SOURCE_CELLS_PER_EDGE, SOURCE_CELLS_PER_EDGE, SOURCE_CELLS_PER_EDGE,
                                            SOURCE_NUM_STATES, SOURCE_SCALAR_ID, SOURCE_DISPLACEMENT_ID, sourceBenchValues);
     });
@@ -102,10 +82,10 @@ const std::string& xqfModel()
 
 const std::string& xqfxModel(bool protect)
 {
-    static SourceBenchFile plain(XqfTestFiles::TempPath("ug-source-bench", ".xqfx"), [](const std::string& path) {
+    static ugbench::BenchFile plain(XqfTestFiles::TempPath("ug-source-bench", ".xqfx"), [](const std::string& path) {
         return XQFxContainerModelBench::WriteContainerModel(path, false);
     });
-    static SourceBenchFile locked(XqfTestFiles::TempPath("ug-source-bench-protected", ".xqfx"), [](const std::string& path) {
+    static ugbench::BenchFile locked(XqfTestFiles::TempPath("ug-source-bench-protected", ".xqfx"), [](const std::string& path) {
         return XQFxContainerModelBench::WriteContainerModel(path, true);
     });
     return protect ? locked.m_path : plain.m_path;
@@ -113,7 +93,7 @@ const std::string& xqfxModel(bool protect)
 
 const std::string& longRunModel()
 {
-    static SourceBenchFile file(XqfTestFiles::TempPath("ug-source-bench-run"), [](const std::string& path) {
+    static ugbench::BenchFile file(XqfTestFiles::TempPath("ug-source-bench-run"), [](const std::string& path) {
         return XQHexModelBench::WriteModel(path, RUN_CELLS_PER_EDGE, RUN_CELLS_PER_EDGE, RUN_CELLS_PER_EDGE, RUN_NUM_STATES,
                                            SOURCE_SCALAR_ID, -1, sourceBenchValues);
     });

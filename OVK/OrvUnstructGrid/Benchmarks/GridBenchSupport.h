@@ -1,7 +1,7 @@
 #pragma once
 
 // What the grid library's benchmarks share: the components started once per process with quiet logs, the
-// memcpy baseline, the range statistics, and the peak resident size.
+// fixture files, the memcpy baseline, the range statistics, and the peak resident size.
 
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 
@@ -20,9 +20,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ugbench {
@@ -54,6 +56,30 @@ inline benchmark::internal::Benchmark* addRangeStatistics(benchmark::internal::B
     return benchmark->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
+
+// A fixture file in the temporary folder, written by write(path) on construction and removed at destruction;
+// an empty path when it was not written.
+struct BenchFile
+{
+    std::string m_path;
+
+    template <class Write>
+    BenchFile(const std::string& path, Write write) : m_path(path)
+    {
+        quietGridLogs();
+        if (!write(m_path))
+        {
+            std::remove(m_path.c_str());
+            m_path.clear();
+        }
+    }
+    ~BenchFile()
+    {
+        if (!m_path.empty()) std::remove(m_path.c_str());
+    }
+    BenchFile(const BenchFile&) = delete;
+    BenchFile& operator=(const BenchFile&) = delete;
+};
 
 // The baseline's iteration: a copy of the bytes into a new array.
 inline void copyIntoNewArray(const void* bytes, size_t size)

@@ -90,42 +90,25 @@ double updateBenchMs(UpdateBenchClock::time_point start)
 // The two fixture files, written on first use and removed at exit.
 struct UpdateBenchFiles
 {
-    std::string blockFile;
-    std::string container;
-
-    UpdateBenchFiles()
-    {
-        ugbench::startGridComponents();
-        blockFile = XqfTestFiles::TempPath("ug-update-bench");
-        const int px = UPDATE_BENCH_CELLS + 1;
-        if (!XQHexModelBench::WriteModel(blockFile, UPDATE_BENCH_CELLS, UPDATE_BENCH_CELLS, UPDATE_BENCH_CELLS,
-                                         UPDATE_BENCH_STATES, UPDATE_BENCH_SCALAR, UPDATE_BENCH_DISPLACEMENT,
+    orv::Instance* instance = ugbench::startGridComponents();
+    ugbench::BenchFile blockFile{XqfTestFiles::TempPath("ug-update-bench"), [](const std::string& path) {
+                                     const int px = UPDATE_BENCH_CELLS + 1;
+                                     return XQHexModelBench::WriteModel(
+                                         path, UPDATE_BENCH_CELLS, UPDATE_BENCH_CELLS, UPDATE_BENCH_CELLS, UPDATE_BENCH_STATES,
+                                         UPDATE_BENCH_SCALAR, UPDATE_BENCH_DISPLACEMENT,
                                          [px](int s, int i, float* scalar, float* displacement) {
                                              *scalar = static_cast<float>(i % px + s);
                                              displacement[0] = 0.01f * static_cast<float>(s);
-                                         }))
-        {
-            std::remove(blockFile.c_str());
-            blockFile.clear();
-        }
-        container = XqfTestFiles::TempPath("ug-update-bench-protected", ".xqfx");
-        if (!XQFxContainerModelBench::WriteContainerModel(container, true))
-        {
-            std::remove(container.c_str());
-            container.clear();
-        }
-    }
-    ~UpdateBenchFiles()
-    {
-        if (!blockFile.empty()) std::remove(blockFile.c_str());
-        if (!container.empty()) std::remove(container.c_str());
-    }
+                                         });
+                                 }};
+    ugbench::BenchFile container{XqfTestFiles::TempPath("ug-update-bench-protected", ".xqfx"),
+                                 [](const std::string& path) { return XQFxContainerModelBench::WriteContainerModel(path, true); }};
 };
 
 const std::string& updateBenchPath(int kind)
 {
     static UpdateBenchFiles files;
-    return kind == 0 ? files.blockFile : files.container;
+    return kind == 0 ? files.blockFile.m_path : files.container.m_path;
 }
 
 // The source of a kind opened over its file; null when it does not open.
