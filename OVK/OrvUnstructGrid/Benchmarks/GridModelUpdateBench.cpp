@@ -4,7 +4,7 @@
 // its password (range(0) 1):
 //   - opening the source;
 //   - a full update of state 1 with the scalar as fringes and the displacement, step by step: the check of
-//     the specification and the generator's configuration, the custom results, the display library's three
+//     the model specification and the generator's configuration, the custom results, the display library's three
 //     generation steps, the wrapping of the loaded state and the discard walk; and the same update as one
 //     call of updateVisualization;
 //   - the per-frame road over all 10 states;
