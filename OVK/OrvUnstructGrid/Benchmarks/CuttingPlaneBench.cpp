@@ -14,6 +14,8 @@
 
 #include "GridBenchSupport.h"
 
+#include "OrvUnstructGrid/Tests/CuttingPlaneDataArrays.h"
+
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlaneAnimation.h"
 #include "OrvUnstructGrid/CuttingPlaneData.h"
@@ -134,23 +136,7 @@ size_t cutBenchSectionBytes(CuttingPlane& plane)
 {
     CuttingPlaneData data;
     plane.data(1, &data);
-    std::vector<unsigned int> triangles, lines, unsplitTriangles;
-    std::vector<Vec3d> vertices, vectors, unsplitVertices;
-    std::vector<double> scalars;
-    std::vector<size_t> triangleElements, triangleParts, lineElements, lineParts;
-    data.allTriangles(&triangles);
-    data.allVertices(&vertices);
-    data.allScalarResults(&scalars);
-    data.allVectorResults(&vectors);
-    data.allTrianglesSourceElementIndices(&triangleElements);
-    data.allTrianglesSourcePartIndices(&triangleParts);
-    data.allLines(&lines);
-    data.allLinesSourceElementIndices(&lineElements);
-    data.allLinesSourcePartIndices(&lineParts);
-    data.allOriginalTriangles(&unsplitTriangles, &unsplitVertices);
-    return (triangles.size() + lines.size() + unsplitTriangles.size()) * sizeof(unsigned int) +
-           (vertices.size() + vectors.size() + unsplitVertices.size()) * sizeof(Vec3d) + scalars.size() * sizeof(double) +
-           (triangleElements.size() + triangleParts.size() + lineElements.size() + lineParts.size()) * sizeof(size_t);
+    return CuttingPlaneDataArrays(data).byteCount();
 }
 
 void cutBenchMemcpy(benchmark::State& state, size_t bytes)

@@ -22,6 +22,7 @@
 
 #include "GridModelTestSupport.h"
 #include "TestDataReader.h"
+#include "CuttingPlaneDataArrays.h"
 #include "UgObjectTestSupport.h"
 #include "XqfxSourceTestFiles.h"
 
@@ -72,35 +73,6 @@ int cutTestVersion(const CuttingPlane& plane)
 {
     return plane.internal_private()->m_xqParameters->GetVersion();
 }
-
-struct CutTestArrays
-{
-    explicit CutTestArrays(const CuttingPlaneData& data)
-    {
-        data.allTriangles(&triangles);
-        data.allVertices(&vertices);
-        data.allScalarResults(&scalars);
-        data.allVectorResults(&vectors);
-        data.allTrianglesSourceElementIndices(&triangleElements);
-        data.allTrianglesSourcePartIndices(&triangleParts);
-        data.allLines(&lines);
-        data.allLinesSourceElementIndices(&lineElements);
-        data.allLinesSourcePartIndices(&lineParts);
-        data.allOriginalTriangles(&unsplitTriangles, &unsplitVertices);
-    }
-
-    std::vector<unsigned int> triangles;
-    std::vector<Vec3d> vertices;
-    std::vector<double> scalars;
-    std::vector<Vec3d> vectors;
-    std::vector<size_t> triangleElements;
-    std::vector<size_t> triangleParts;
-    std::vector<unsigned int> lines;
-    std::vector<size_t> lineElements;
-    std::vector<size_t> lineParts;
-    std::vector<unsigned int> unsplitTriangles;
-    std::vector<Vec3d> unsplitVertices;
-};
 
 } // namespace
 
@@ -416,7 +388,7 @@ TEST_F(CuttingPlaneModelTest, SamplingReadsTheMappedScalarOfTheSection)
     // The same triangle, located in the section data, holds the point.
     CuttingPlaneData data;
     plane->data(1, &data);
-    const CutTestArrays arrays(data);
+    const CuttingPlaneDataArrays arrays(data);
     ASSERT_LT(3 * triangle + 2, arrays.triangles.size());
     double minX = 1e9, maxX = -1e9;
     for (int c = 0; c < 3; ++c)
@@ -456,7 +428,7 @@ TEST_F(CuttingPlaneModelTest, SectionDataOfTwoStatesAccumulates)
     // Showing each frame computes the plane there.
     frameSet()->UpdateCutIsoParticle(-1);
     plane->data(1, &data);
-    const CutTestArrays first(data);
+    const CuttingPlaneDataArrays first(data);
     ASSERT_FALSE(first.triangles.empty());
     ASSERT_FALSE(first.lines.empty());
     EXPECT_EQ(0u, first.triangles.size() % 3);
@@ -502,7 +474,7 @@ TEST_F(CuttingPlaneModelTest, SectionDataOfTwoStatesAccumulates)
 
     // State 2 (displaced by 0.5 along x) appended behind state 1.
     plane->data(2, &data);
-    const CutTestArrays both(data);
+    const CuttingPlaneDataArrays both(data);
     ASSERT_EQ(2 * first.triangles.size(), both.triangles.size());
     ASSERT_EQ(2 * first.vertices.size(), both.vertices.size());
     unsigned int lowest = std::numeric_limits<unsigned int>::max();
@@ -530,7 +502,7 @@ TEST_F(CuttingPlaneModelTest, PartDataWithAPartIdLeavesThePartIndicesEmpty)
 
     CuttingPlaneData block;
     plane->partData(1, orv::UNDEFINED_SIZE_T, first_picture::BLOCK_PART, &block);
-    const CutTestArrays blockArrays(block);
+    const CuttingPlaneDataArrays blockArrays(block);
     EXPECT_FALSE(blockArrays.triangles.empty());
     EXPECT_TRUE(blockArrays.lines.empty());
     EXPECT_TRUE(blockArrays.triangleParts.empty());
@@ -539,7 +511,7 @@ TEST_F(CuttingPlaneModelTest, PartDataWithAPartIdLeavesThePartIndicesEmpty)
 
     CuttingPlaneData shell;
     plane->partData(1, 0, first_picture::SHELL_PART, &shell);
-    const CutTestArrays shellArrays(shell);
+    const CuttingPlaneDataArrays shellArrays(shell);
     EXPECT_TRUE(shellArrays.triangles.empty());
     EXPECT_FALSE(shellArrays.lines.empty());
     EXPECT_TRUE(shellArrays.lineParts.empty());
@@ -591,7 +563,7 @@ TEST_F(CuttingPlaneReaderTest, SourcePartIndicesCountThePiecesNotTheParts)
 
     CuttingPlaneData data;
     plane->data(1, &data);
-    const CutTestArrays arrays(data);
+    const CuttingPlaneDataArrays arrays(data);
     ASSERT_FALSE(arrays.triangleParts.empty());
     std::vector<size_t> pieces = arrays.triangleParts;
     pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
@@ -605,7 +577,7 @@ TEST_F(CuttingPlaneReaderTest, SourcePartIndicesCountThePiecesNotTheParts)
 
     CuttingPlaneData moving;
     plane->partData(1, 1, -1, &moving);
-    const CutTestArrays movingArrays(moving);
+    const CuttingPlaneDataArrays movingArrays(moving);
     ASSERT_FALSE(movingArrays.triangles.empty());
     for (size_t part : movingArrays.triangleParts) EXPECT_EQ(1u, part);
     for (const Vec3d& vertex : movingArrays.vertices) EXPECT_GE(vertex.y(), 3.0 - 1e-6);
