@@ -10,6 +10,7 @@ class Variant;
 
 namespace ug {
 
+class ModelSpec;
 class ResultSelectionPropertyHandlerPrivate;
 
 // The key enumeration of the handler below, which names it its own PropertyKey.
@@ -36,6 +37,14 @@ class ResultSelectionPropertyHandler
 public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit ResultSelectionPropertyHandler(PropertySet* propSet);
+
+    // Applies the keys present to modelSpec (not null, asserted): fringes, contour lines, displacement, the
+    // transformation and visibility flags, the vector list (an empty array clears it) and the per-part
+    // fringes overrides ("geometry,part,result"; malformed entries are skipped, the others added to the
+    // overrides already there). Values of another type than their key's are skipped with a warning.
+    void applyToModelSpec(ModelSpec* modelSpec) const;
+    // Writes every key from modelSpec, the overrides in ascending geometry index and part id.
+    void buildProperties(const ModelSpec& modelSpec);
 };
 
 } // namespace ug

@@ -10,6 +10,7 @@ class Variant;
 
 namespace ug {
 
+class ModelSpec;
 class SetPropertyHandlerPrivate;
 
 // The key enumeration of the handler below, which names it its own PropertyKey.
@@ -30,6 +31,12 @@ class SetPropertyHandler : public PropertyHandlerBase<SetPropertyHandlerKeys, Se
 public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit SetPropertyHandler(PropertySet* propSet);
+
+    // Applies the keys present to modelSpec (not null, asserted): the complement flag, then the visible set
+    // ids in their order. Values of another type than their key's are skipped with a warning.
+    void applyToModelSpec(ModelSpec* modelSpec) const;
+    // Writes the complement flag and the visible set ids (possibly empty).
+    void buildProperties(const ModelSpec& modelSpec);
 };
 
 } // namespace ug

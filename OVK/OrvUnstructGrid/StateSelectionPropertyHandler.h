@@ -10,6 +10,7 @@ class Variant;
 
 namespace ug {
 
+class ModelSpec;
 class StateSelectionPropertyHandlerPrivate;
 
 // The key enumeration of the handler below, which names it its own PropertyKey.
@@ -34,6 +35,15 @@ class StateSelectionPropertyHandler
 public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit StateSelectionPropertyHandler(PropertySet* propSet);
+
+    // Applies the keys present to modelSpec (not null, asserted): the state ids in animation order and the
+    // mode-shape animation. An animation or interpolation text other than the exact lower-case names warns
+    // and selects full or sine; a negative frame count, and values of another type than their key's, are
+    // skipped with a warning.
+    void applyToModelSpec(ModelSpec* modelSpec) const;
+    // Writes the state ids (always) and, only when the mode-shape frame count is not 0, the four mode-shape
+    // keys.
+    void buildProperties(const ModelSpec& modelSpec);
 };
 
 } // namespace ug
