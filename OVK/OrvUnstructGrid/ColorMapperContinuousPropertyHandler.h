@@ -10,6 +10,7 @@ class Variant;
 
 namespace ug {
 
+class ScalarSettings;
 class ColorMapperContinuousPropertyHandlerPrivate;
 
 // The key enumeration of the handler below, which names it its own PropertyKey.
@@ -41,6 +42,16 @@ class ColorMapperContinuousPropertyHandler
 public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit ColorMapperContinuousPropertyHandler(PropertySet* propSet);
+
+    // Makes the mapper of settings (not null, asserted) continuous and applies the keys present: range,
+    // colour scheme or custom colours at values, logarithmic mapping, the range and undefined colours and
+    // the undefined masking. Values of another type than their key's, and values the mapper would refuse
+    // (an element of "colors_at_values" that is not a colour and a value), are skipped with a warning; the
+    // rest applies.
+    void applyToScalarSettings(ScalarSettings* settings) const;
+    // Writes the mapper of settings into the set (not the context): the range only while the automatic
+    // range is off, the custom colours at values only while the scheme is custom.
+    void buildProperties(const ScalarSettings& settings);
 };
 
 } // namespace ug

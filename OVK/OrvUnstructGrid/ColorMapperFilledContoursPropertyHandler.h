@@ -10,6 +10,7 @@ class Variant;
 
 namespace ug {
 
+class ScalarSettings;
 class ColorMapperFilledContoursPropertyHandlerPrivate;
 
 // The key enumeration of the handler below, which names it its own PropertyKey.
@@ -40,6 +41,16 @@ class ColorMapperFilledContoursPropertyHandler
 public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit ColorMapperFilledContoursPropertyHandler(PropertySet* propSet);
+
+    // Applies the keys present to the mapper of settings (not null, asserted): logarithmic mapping, the
+    // levels of "level_values" (at least two; without them the mapper keeps its type), the colour scheme or
+    // custom level colours, the range and undefined colours and the undefined masking. Values of another
+    // type than their key's, and values the mapper would refuse, are skipped with a warning; the rest
+    // applies.
+    void applyToScalarSettings(ScalarSettings* settings) const;
+    // Writes the mapper of settings into the set (not the context): the level values always, the custom
+    // colours only while the scheme is custom.
+    void buildProperties(const ScalarSettings& settings);
 };
 
 } // namespace ug

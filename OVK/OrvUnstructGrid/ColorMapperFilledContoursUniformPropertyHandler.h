@@ -10,6 +10,7 @@ class Variant;
 
 namespace ug {
 
+class ScalarSettings;
 class ColorMapperFilledContoursUniformPropertyHandlerPrivate;
 
 // The key enumeration of the handler below, which names it its own PropertyKey.
@@ -42,6 +43,16 @@ class ColorMapperFilledContoursUniformPropertyHandler
 public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit ColorMapperFilledContoursUniformPropertyHandler(PropertySet* propSet);
+
+    // Makes the mapper of settings (not null, asserted) uniform filled contours with "num_colors" levels (10
+    // when absent or below 1) and applies the keys present: range, colour scheme or custom level colours,
+    // logarithmic mapping, the range and undefined colours and the undefined masking. Values of another type
+    // than their key's, and values the mapper would refuse (level colours of another count), are skipped
+    // with a warning; the rest applies.
+    void applyToScalarSettings(ScalarSettings* settings) const;
+    // Writes the mapper of settings into the set (not the context): the range only while the automatic
+    // range is off, the custom colours only while the scheme is custom.
+    void buildProperties(const ScalarSettings& settings);
 };
 
 } // namespace ug

@@ -10,6 +10,7 @@ class Variant;
 
 namespace ug {
 
+class ScalarSettings;
 class OverlayColorLegendPropertyHandlerPrivate;
 
 // The key enumeration of the handler below, which names it its own PropertyKey.
@@ -49,6 +50,14 @@ class OverlayColorLegendPropertyHandler
 public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit OverlayColorLegendPropertyHandler(PropertySet* propSet);
+
+    // Applies the keys present to the legend of settings (not null, asserted); colour markers are appended
+    // when the three marker arrays are present and of one length. Values of another type than their key's,
+    // and values the settings would refuse, are skipped with a warning; the rest applies.
+    void applyToScalarSettings(ScalarSettings* settings) const;
+    // Writes the legend of settings into the set (not the context, never "visible"): the marker keys only
+    // when there are markers, the custom title only when it is not empty.
+    void buildProperties(const ScalarSettings& settings);
 };
 
 } // namespace ug
