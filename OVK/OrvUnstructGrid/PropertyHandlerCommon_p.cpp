@@ -73,8 +73,7 @@ Variant PropertyHandlerReader::value(const PropertyHandlerKey& key, Variant::Typ
     Variant stored = m_propertySet->value(key.keyword);
     if (!stored.isValid()) return stored;
     if (stored.type() == key.type || (alternative != Variant::INVALID && stored.type() == alternative)) return stored;
-    m_refused = true;
-    ORV_UG_PROPERTY_HANDLER_WARNING(zrf::String("Wrong value type for %1.").arg(zrf::String(key.text)));
+    refuseType(key);
     return Variant();
 }
 
@@ -82,6 +81,12 @@ void PropertyHandlerReader::refuse(const PropertyHandlerKey& key)
 {
     m_refused = true;
     ORV_UG_PROPERTY_HANDLER_WARNING(zrf::String("Invalid value for %1.").arg(zrf::String(key.text)));
+}
+
+void PropertyHandlerReader::refuseType(const PropertyHandlerKey& key)
+{
+    m_refused = true;
+    ORV_UG_PROPERTY_HANDLER_WARNING(zrf::String("Wrong value type for %1.").arg(zrf::String(key.text)));
 }
 
 bool PropertyHandlerReader::isFinite(double value)
@@ -174,6 +179,24 @@ bool PropertyHandlerReader::readArray(const PropertyHandlerKey& key, std::vector
     return readPropertyHandlerValue(
         *this, key, value, [](const Variant& stored) { return stored.getArray(); },
         propertyHandlerAnyValue<std::vector<Variant>>);
+}
+
+bool PropertyHandlerReader::readArrayOf(const PropertyHandlerKey& key, Variant::Type elementType,
+                                        std::vector<Variant>* value)
+{
+    const Variant stored = this->value(key);
+    if (!stored.isValid()) return false;
+    std::vector<Variant> elements = stored.getArray();
+    for (const Variant& element : elements)
+    {
+        if (element.type() != elementType)
+        {
+            refuseType(key);
+            return false;
+        }
+    }
+    *value = std::move(elements);
+    return true;
 }
 
 } // namespace ug

@@ -196,12 +196,17 @@ public:
     bool readVec3d(const PropertyHandlerKey& key, Vec3d* value);
     bool readString(const PropertyHandlerKey& key, Str* value);
     bool readArray(const PropertyHandlerKey& key, std::vector<Variant>* value);
+    // An array whose every element has elementType; an element of another type skips the array whole
+    // with the wrong-type warning of the key.
+    bool readArrayOf(const PropertyHandlerKey& key, Variant::Type elementType, std::vector<Variant>* value);
 
     // True when the last read skipped a present value (wrong type or refused value).
     bool refused() const { return m_refused; }
 
     // Skips a present value that the caller refuses: "Invalid value for %1.".
     void refuse(const PropertyHandlerKey& key);
+    // Skips a present value of another type than the caller reads: "Wrong value type for %1.".
+    void refuseType(const PropertyHandlerKey& key);
 
     // Reads two keys that apply only together, through readFirst and readSecond (each one read of this
     // reader): true when both gave a value. When one gave a value and the other is absent, warns with
