@@ -1,0 +1,125 @@
+#include "OrvUnstructGrid/CameraPropertyHandler.h"
+
+#include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
+
+#include "OrvCore/BoundingBox.h"
+#include "OrvVisualization/Camera.h"
+
+#include "LibUnstructXQFx/Properties/XQFxPC_Camera.h"
+
+#include <cmath>
+
+namespace orv {
+namespace ug {
+
+class CameraPropertyHandlerPrivate : public PropertyHandlerRecord<CameraPropertyHandlerPrivate, 6>
+{
+public:
+    using PropertyHandlerRecord::PropertyHandlerRecord;
+    using PropertyKey = CameraPropertyHandler::PropertyKey;
+
+    static const char* classTypeString() { return XQFxPC_Camera::sm_classTypeString; }
+
+    static XQFxPropDef keyEnumToPropDef(PropertyKey key)
+    {
+        using Keys = CameraPropertyHandler;
+        switch (key)
+        {
+        case Keys::EYE: return XQFxPC_Camera::EYE;
+        case Keys::VRP: return XQFxPC_Camera::VRP;
+        case Keys::VUP: return XQFxPC_Camera::VUP;
+        case Keys::PROJECTION_TYPE: return XQFxPC_Camera::PROJECTION_TYPE;
+        case Keys::FIELD_OF_VIEW_Y_DEGREES: return XQFxPC_Camera::FIELD_OF_VIEW_Y_DEGREES;
+        case Keys::ORTHO_HEIGHT: return XQFxPC_Camera::ORTHO_HEIGHT;
+        default: ZRF_FAIL_MSG("Unhandled property enum"); return propertyHandlerEmptyDefinition();
+        }
+    }
+
+    static const Str& orthoText()
+    {
+        static const Str text("ortho");
+        return text;
+    }
+};
+
+template class PropertyHandlerBase<CameraPropertyHandlerKeys, CameraPropertyHandlerPrivate>;
+
+CameraPropertyHandler::CameraPropertyHandler(PropertySet* propSet)
+    : PropertyHandlerBase(new CameraPropertyHandlerPrivate(propSet))
+{
+}
+
+void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox* boundingBox) const
+{
+    ZRF_ASSERT_RETURN(camera);
+    const CameraPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
+    PropertyHandlerReader reader(m_pimpl->propertySet());
+
+    Vec3d eye;
+    Vec3d viewReferencePoint;
+    Vec3d up;
+    const bool hasEye = reader.readVec3d(keys[EYE], &eye);
+    const bool hasViewReferencePoint = reader.readVec3d(keys[VRP], &viewReferencePoint);
+    const bool hasUp = reader.readVec3d(keys[VUP], &up);
+    if (hasEye && hasViewReferencePoint && hasUp) camera->setFromLookAt(eye, viewReferencePoint, up);
+
+    Str projectionType;
+    if (!reader.readString(keys[PROJECTION_TYPE], &projectionType)) return;
+
+    // The height and the field of view are tested here, not by the reader: a value that is not a finite
+    // number gets the same warning and treatment as one out of range.
+    if (projectionType == CameraPropertyHandlerPrivate::orthoText())
+    {
+        double height = camera->frontPlaneFrustumHeight();
+        const Variant storedHeight = reader.value(keys[ORTHO_HEIGHT]);
+        if (storedHeight.isValid())
+        {
+            height = storedHeight.getDouble();
+        }
+        else if (boundingBox && boundingBox->isValid())
+        {
+            height = boundingBox->extent().length();
+        }
+        if (!(height > 0.0) || !std::isfinite(height))
+        {
+            ORV_UG_PROPERTY_HANDLER_WARNING("Cannot set orthographic projection, front plane frustum height is invalid.");
+            return;
+        }
+        camera->setProjectionAsOrtho(height, camera->nearPlane(), camera->farPlane());
+        return;
+    }
+
+    double fieldOfView = camera->fieldOfViewYDegrees();
+    const Variant storedFieldOfView = reader.value(keys[FIELD_OF_VIEW_Y_DEGREES]);
+    if (storedFieldOfView.isValid()) fieldOfView = storedFieldOfView.getDouble();
+    if (!(fieldOfView > 0.0 && fieldOfView < 180.0))
+    {
+        fieldOfView = 40.0;
+        ORV_UG_PROPERTY_HANDLER_WARNING("Invalid field of view for perspective projection (will be set to 40 as default)");
+    }
+    camera->setProjectionAsPerspective(fieldOfView, camera->nearPlane(), camera->farPlane());
+}
+
+void CameraPropertyHandler::buildProperties(const vis::Camera& camera)
+{
+    Vec3d eye;
+    Vec3d viewReferencePoint;
+    Vec3d up;
+    camera.toLookAt(&eye, &viewReferencePoint, &up);
+    setPropertyValue(EYE, Variant(eye));
+    setPropertyValue(VRP, Variant(viewReferencePoint));
+    setPropertyValue(VUP, Variant(up));
+    if (camera.projection() == vis::Camera::PERSPECTIVE)
+    {
+        setPropertyValue(PROJECTION_TYPE, Variant("perspective"));
+        setPropertyValue(FIELD_OF_VIEW_Y_DEGREES, Variant(camera.fieldOfViewYDegrees()));
+    }
+    else
+    {
+        setPropertyValue(PROJECTION_TYPE, Variant(CameraPropertyHandlerPrivate::orthoText()));
+        setPropertyValue(ORTHO_HEIGHT, Variant(camera.frontPlaneFrustumHeight()));
+    }
+}
+
+} // namespace ug
+} // namespace orv

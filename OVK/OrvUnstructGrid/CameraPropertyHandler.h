@@ -1,0 +1,56 @@
+#pragma once
+
+#include "OrvUnstructGrid/PropertyHandlerBase.h"
+
+namespace orv {
+
+class BoundingBox;
+class PropertySet;
+class Str;
+class Variant;
+
+namespace vis {
+class Camera;
+}
+
+namespace ug {
+
+class CameraPropertyHandlerPrivate;
+
+// The key enumeration of the handler below, which names it its own PropertyKey.
+struct CameraPropertyHandlerKeys
+{
+    // Keys of the set, in the order of the handler's key table.
+    enum PropertyKey
+    {
+        EYE = 0,
+        VRP,
+        VUP,
+        PROJECTION_TYPE,
+        FIELD_OF_VIEW_Y_DEGREES,
+        ORTHO_HEIGHT
+    };
+};
+
+// The property set of class type "camera": the camera a case opens with, as a look-at and a projection.
+// The handler works on the very set it is given and keeps it alive.
+class CameraPropertyHandler : public PropertyHandlerBase<CameraPropertyHandlerKeys, CameraPropertyHandlerPrivate>
+{
+public:
+    // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
+    explicit CameraPropertyHandler(PropertySet* propSet);
+
+    // Applies the keys present to camera (not null, asserted), keeping its near and far planes. The look-at
+    // needs "eye", "vrp" and "vup" together. "projection_type" "ortho" (exactly) sets an orthographic
+    // projection of "ortho_height", else of the diagonal of boundingBox (may be null), else of the current
+    // front-plane height; a height that is not a finite number above 0 keeps the projection, with a warning.
+    // Any other text sets a perspective projection of "field_of_view_y_degrees" (else the current one); a
+    // field of view that is not finite, 0 or less, or 180 or more becomes 40, with a warning.
+    void applyToCamera(vis::Camera* camera, const BoundingBox* boundingBox) const;
+    // Writes the look-at and the projection: "field_of_view_y_degrees" for a perspective camera,
+    // "ortho_height" for an orthographic one.
+    void buildProperties(const vis::Camera& camera);
+};
+
+} // namespace ug
+} // namespace orv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "OrvUnstructGrid/PropertyHandlerBase.h"
+
+namespace orv {
+
+class Plane;
+class PropertySet;
+class Str;
+class Variant;
+
+namespace ug {
+
+class ViewClippingPlanePropertyHandlerPrivate;
+
+// The key enumeration of the handler below, which names it its own PropertyKey.
+struct ViewClippingPlanePropertyHandlerKeys
+{
+    // Keys of the set, in the order of the handler's key table.
+    enum PropertyKey
+    {
+        POINT = 0,
+        NORMAL
+    };
+};
+
+// The property set of class type "view_clipping_plane": one clipping plane of a view, as a point and a
+// normal. The handler works on the very set it is given and keeps it alive.
+class ViewClippingPlanePropertyHandler
+    : public PropertyHandlerBase<ViewClippingPlanePropertyHandlerKeys, ViewClippingPlanePropertyHandlerPrivate>
+{
+public:
+    // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
+    explicit ViewClippingPlanePropertyHandler(PropertySet* propSet);
+
+    // Sets plane (not null, asserted) from "point" and "normal" when both are present; otherwise, and for
+    // a zero normal, the plane stays as it was.
+    void applyToClippingPlane(Plane* plane) const;
+    // Writes the plane's point in the plane, then its normal.
+    void buildProperties(const Plane& plane);
+};
+
+} // namespace ug
+} // namespace orv
