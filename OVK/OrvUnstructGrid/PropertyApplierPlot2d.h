@@ -1,0 +1,45 @@
+#pragma once
+
+#include "OrvPlot2d/OverlayPlot.h"
+
+#include "OrvCore/PimplPointerHolder.h"
+#include "OrvCore/PtrRef.h"
+
+#include <cstddef>
+
+namespace orv {
+
+class PropertySetCollection;
+
+namespace vis {
+class Font;
+} // namespace vis
+
+namespace ug {
+
+class DataSourceXQFx;
+class PropertyApplierPlot2dPrivate;
+
+// Builds the 2D plots a container case describes: one plot per "overlay_plot" set, with the curves of the
+// "overlay_plot_curve" sets that name its id, their values read from the container's plot data.
+class PropertyApplierPlot2d
+{
+public:
+    // Keeps a reference to both (either may be null: no sets describe no plot, no source gives empty curves).
+    PropertyApplierPlot2d(PropertySetCollection* propertySetCollection, DataSourceXQFx* dataSource);
+    ~PropertyApplierPlot2d();
+    PropertyApplierPlot2d(const PropertyApplierPlot2d&) = delete;
+    PropertyApplierPlot2d& operator=(const PropertyApplierPlot2d&) = delete;
+
+    // The number of "overlay_plot" sets.
+    size_t plotCount() const;
+    // A new plot drawn with font, from the plotIndex-th "overlay_plot" set; never null. It is empty when the
+    // set is missing or has no id, and holds the curves read so far when a curve set lacks its data indexes.
+    PtrRef<plt::OverlayPlot> createOverlayPlot(size_t plotIndex, vis::Font* font);
+
+private:
+    internal::PimplPointerHolder<PropertyApplierPlot2dPrivate> m_pimpl;
+};
+
+} // namespace ug
+} // namespace orv

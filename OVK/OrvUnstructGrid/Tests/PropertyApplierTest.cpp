@@ -1,0 +1,463 @@
+// The case appliers: which handler takes each set of a case, on which target and in which order, the
+// warnings of sets that cannot be applied, the logo, the animation defaults and the 2D plots.
+
+#include "GridModelTestSupport.h"
+#include "UgObjectTestSupport.h"
+
+#include "OrvUnstructGrid/CuttingPlane.h"
+#include "OrvUnstructGrid/DataSourceXQFx.h"
+#include "OrvUnstructGrid/Isovolume.h"
+#include "OrvUnstructGrid/MirrorSettings.h"
+#include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/PartSettingsTexture.h"
+#include "OrvUnstructGrid/PropertyApplierPlot2d.h"
+#include "OrvUnstructGrid/PropertyApplierXQFx.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvUnstructGrid/VectorSettings.h"
+
+#include "OrvPlot2d/AxisSettings.h"
+#include "OrvPlot2d/Curve.h"
+#include "OrvPlot2d/OverlayPlot.h"
+#include "OrvVisualization/Background.h"
+#include "OrvVisualization/Camera.h"
+#include "OrvVisualization/Clipping.h"
+#include "OrvVisualization/Font.h"
+#include "OrvVisualization/OverlayImage.h"
+#include "OrvVisualization/View.h"
+
+#include "OrvCore/Color3f.h"
+#include "OrvCore/Image.h"
+#include "OrvCore/ImageResources.h"
+#include "OrvCore/Plane.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetCollection.h"
+#include "OrvCore/Variant.h"
+#include "OrvCore/Vec3d.h"
+
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace orv;
+using namespace orv::ug;
+
+namespace {
+
+using ApplierValues = std::vector<std::pair<const char*, Variant>>;
+
+// A set of the class type holding the values.
+PtrRef<PropertySet> applierTestSet(const char* classType, const ApplierValues& values)
+{
+    PtrRef<PropertySet> set = new PropertySet(Str(classType));
+    for (const auto& value : values) set->setValue(Str(value.first), value.second);
+    return set;
+}
+
+// A collection of the sets, in order.
+PtrRef<PropertySetCollection> applierTestCollection(const std::vector<PtrRef<PropertySet>>& sets)
+{
+    PtrRef<PropertySetCollection> collection = new PropertySetCollection;
+    for (const PtrRef<PropertySet>& set : sets) collection->addPropertySet(set.get());
+    return collection;
+}
+
+// A 2 x 2 image of one colour.
+PtrRef<Image> applierTestImage(unsigned char red)
+{
+    PtrRef<Image> image = new Image;
+    const unsigned char rgb[12] = {red, 0, 0, red, 0, 0, red, 0, 0, red, 0, 0};
+    image->setFromRgb(rgb, 2, 2);
+    return image;
+}
+
+// A grid model over the first-picture block file.
+struct ApplierTestModel
+{
+    ApplierTestModel()
+    {
+        source = gridmodeltest::openFirstPictureSource();
+        model = new UnstructGridModel;
+        model->setDataSource(source.get());
+    }
+
+    std::vector<std::string> apply(const std::vector<PtrRef<PropertySet>>& sets, ImageResources* images = nullptr)
+    {
+        PtrRef<PropertySetCollection> collection = applierTestCollection(sets);
+        return ugTestMessages([&] { PropertyApplierXQFx(collection.get(), images).applyToModel(model.get()); });
+    }
+
+    PtrRef<Instance> instance = ugTestStartComponent();
+    PtrRef<DataSourceXQF> source;
+    PtrRef<UnstructGridModel> model;
+};
+
+} // namespace
+
+TEST(PropertyApplierTest, ResultSelectionAppliesWhereverItStandsAndSettingsReachTheirResults)
+{
+    ApplierTestModel t;
+    ASSERT_TRUE(t.source.notNull());
+    const std::vector<std::string> messages = t.apply({
+        applierTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::ELEMENT_SCALAR)},
+                                           {"node_average", Variant(true)}}),
+        applierTestSet("vector_settings", {{"context_result_id", Variant(first_picture::VECTOR)},
+                                           {"scale_factor", Variant(2.5)}}),
+        applierTestSet("result_selection", {{"fringes_result_id", Variant(first_picture::ELEMENT_SCALAR)}}),
+        applierTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::NODE_SCALAR)},
+                                           {"node_average", Variant(true)}}),
+        // Sets of the view and sets of no handler are not the model's business.
+        applierTestSet("camera", {{"projection_type", Variant(Str("ortho"))}}),
+        applierTestSet("no_such_class", {{"visible", Variant(false)}}),
+    });
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(first_picture::ELEMENT_SCALAR, t.model->modelSpec().fringesResultId());
+    EXPECT_TRUE(t.model->scalarSettings(first_picture::ELEMENT_SCALAR)->nodeAveragedValues());
+    EXPECT_TRUE(t.model->scalarSettings(first_picture::NODE_SCALAR)->nodeAveragedValues());
+    EXPECT_DOUBLE_EQ(2.5, t.model->vectorSettings(first_picture::VECTOR)->scaleFactor());
+}
+
+TEST(PropertyApplierTest, ResultBoundSetsWarnWhenTheirResultCannotBeFound)
+{
+    struct Row
+    {
+        const char* classType;
+        const char* decodeFailure;
+        const char* missingResult;
+    };
+    const Row rows[] = {
+        {"vector_settings", "Saw property set for vector settings, but unable to decode context.",
+         "Encountered property set with vector settings for a non-existing vector result (resultId=77)"},
+        {"color_mapper_filled_contours_uniform",
+         "Saw property set for color mapper (filled contours uniform), but unable to decode context.",
+         "Encountered property set with color mapper (filled contours uniform) for a non-existing scalar result "
+         "(resultId=77)"},
+        {"color_mapper_filled_contours",
+         "Saw property set for color mapper (filled contours), but unable to decode context.",
+         "Encountered property set with color mapper (filled contours) for a non-existing scalar result (resultId=77)"},
+        {"color_mapper_continuous", "Saw property set for color mapper (continuous), but unable to decode context.",
+         "Encountered property set with color mapper  (continuous) for a non-existing scalar result (resultId=77)"},
+        {"overlay_color_legend", "Saw property set for overlay color legend, but unable to decode context.",
+         "Encountered property set with overlay color legend for a non-existing scalar result (resultId=77)"},
+        {"scalar_settings", "Saw property set for scalar settings, but unable to decode context.",
+         "Encountered property set with scalar settings for a non-existing scalar result (resultId=77)"},
+    };
+    ApplierTestModel t;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.classType);
+        // A context of another type counts as absent.
+        EXPECT_EQ((std::vector<std::string>{row.decodeFailure, row.decodeFailure}),
+                  t.apply({applierTestSet(row.classType, {}),
+                           applierTestSet(row.classType, {{"context_result_id", Variant(1.0)}})}));
+        EXPECT_EQ((std::vector<std::string>{row.missingResult}),
+                  t.apply({applierTestSet(row.classType, {{"context_result_id", Variant(77)}})}));
+    }
+}
+
+TEST(PropertyApplierTest, PartSettingsNeedAnExistingGeometryAndPart)
+{
+    ApplierTestModel t;
+    const size_t geometries = t.source->geometryCountPerState();
+    ASSERT_GT(geometries, 0u);
+    auto partSet = [](unsigned int geometryIndex, int partId, const ApplierValues& more) {
+        ApplierValues values = {{"context_geometry_index", Variant(geometryIndex)}, {"context_part_id", Variant(partId)}};
+        values.insert(values.end(), more.begin(), more.end());
+        return applierTestSet("part_settings", values);
+    };
+    EXPECT_EQ((std::vector<std::string>{"Saw property set for part settings, but unable to decode context."}),
+              t.apply({applierTestSet("part_settings", {{"context_part_id", Variant(1)}})}));
+    EXPECT_EQ((std::vector<std::string>{"Illegal geometry index for part settings: (geometryIndex=" +
+                                        std::to_string(geometries) + ", partId=1). Num geos: " +
+                                        std::to_string(geometries)}),
+              t.apply({partSet(static_cast<unsigned int>(geometries), 1, {})}));
+    EXPECT_EQ((std::vector<std::string>{
+                  "Encountered property set with part settings for a non-existing part (geometryIndex=0, partId=99)"}),
+              t.apply({partSet(0, 99, {})}));
+
+    PtrRef<ImageResources> images = new ImageResources;
+    PtrRef<Image> texture = applierTestImage(200);
+    images->addImageResource(Str("Wood"), texture.get());
+    EXPECT_TRUE(t.apply({partSet(0, first_picture::BLOCK_PART,
+                                 {{"color", Variant(Color3f(0.25f, 0.5f, 0.75f))},
+                                  {"texture_image_name", Variant(Str("Wood"))}})},
+                        images.get())
+                    .empty());
+    const PartSettings* part = t.model->partSettings(0, first_picture::BLOCK_PART);
+    EXPECT_EQ(Color3f(0.25f, 0.5f, 0.75f), part->color());
+    EXPECT_EQ(texture.get(), const_cast<PartSettings*>(part)->textureSettings()->image());
+
+    // Without a data source there is no geometry to take the set.
+    PtrRef<UnstructGridModel> bare = new UnstructGridModel;
+    PtrRef<PropertySetCollection> collection = applierTestCollection({partSet(0, first_picture::BLOCK_PART, {})});
+    EXPECT_EQ((std::vector<std::string>{
+                  "Illegal geometry index for part settings: (geometryIndex=0, partId=1). Num geos: 0"}),
+              ugTestMessages([&] { PropertyApplierXQFx(collection.get(), nullptr).applyToModel(bare.get()); }));
+}
+
+TEST(PropertyApplierTest, DerivedObjectsAndMirroringJoinTheModel)
+{
+    ApplierTestModel t;
+    PtrRef<ImageResources> images = new ImageResources;
+    PtrRef<Image> texture = applierTestImage(90);
+    images->addImageResource(Str("Stripes"), texture.get());
+    const std::vector<std::string> messages = t.apply(
+        {applierTestSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
+         applierTestSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
+         applierTestSet("isosurface", {}),
+         applierTestSet("isovolume", {{"texture_image_name", Variant(Str("Stripes"))}}),
+         applierTestSet("particle_trace_group", {}),
+         applierTestSet("mirror_settings", {{"num_mirror_passes", Variant(1)},
+                                            {"plane_first_a", Variant(1.0)},
+                                            {"plane_first_b", Variant(0.0)},
+                                            {"plane_first_c", Variant(0.0)},
+                                            {"plane_first_d", Variant(0.0)}})},
+        images.get());
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    ASSERT_EQ(2u, t.model->cuttingPlaneCount());
+    EXPECT_EQ(Vec3d(1.0, 2.0, 0.5), t.model->cuttingPlane(0)->point());
+    EXPECT_EQ(Vec3d(1.0, 2.0, 0.5), t.model->cuttingPlane(1)->point());
+    EXPECT_EQ(1u, t.model->isosurfaceCount());
+    ASSERT_EQ(1u, t.model->isovolumeCount());
+    EXPECT_EQ(texture.get(), t.model->isovolume(0)->textureImage());
+    EXPECT_EQ(1u, t.model->particleTraceGroupCount());
+    EXPECT_TRUE(t.model->mirrorSettings().isMirrorEnabled());
+}
+
+TEST(PropertyApplierTest, ViewSetsSetCameraPlanesBackgroundAndHaloColour)
+{
+    ApplierTestModel t;
+    gridmodeltest::GridModelTestView v(t.model.get());
+    PtrRef<PropertySetCollection> collection = applierTestCollection({
+        applierTestSet("camera", {{"eye", Variant(Vec3d(0.0, 0.0, 50.0))},
+                                  {"vrp", Variant(Vec3d(0.0, 0.0, 0.0))},
+                                  {"vup", Variant(Vec3d(0.0, 1.0, 0.0))},
+                                  {"projection_type", Variant(Str("ortho"))}}),
+        applierTestSet("view_clipping_plane", {{"point", Variant(Vec3d(0.0, 0.0, 0.0))},
+                                               {"normal", Variant(Vec3d(1.0, 0.0, 0.0))}}),
+        applierTestSet("view_clipping_plane", {{"point", Variant(Vec3d(1.0, 0.0, 0.0))},
+                                               {"normal", Variant(Vec3d(0.0, 1.0, 0.0))}}),
+        applierTestSet("background", {{"top_background_color", Variant(Color3f(1.0f, 0.0f, 0.0f))},
+                                      {"bottom_background_color", Variant(Color3f(0.0f, 0.0f, 1.0f))}}),
+        applierTestSet("viewer", {{"halo_color", Variant(Color3f(0.0f, 1.0f, 0.0f))}}),
+        applierTestSet("viewer", {{"halo_color", Variant(Color3f(1.0f, 0.5f, 0.0f))}}),
+        applierTestSet("viewer", {{"halo_color", Variant(ugTestRawColor(2.0f, 0.0f, 0.0f))}}),
+        // The model's sets are not the view's business.
+        applierTestSet("part_settings", {{"context_geometry_index", Variant(0u)}, {"context_part_id", Variant(99)}}),
+    });
+    v.view->clipping()->addPlane(Plane(0.0, 0.0, 1.0, 0.0));
+    const std::vector<std::string> messages =
+        ugTestMessages([&] { PropertyApplierXQFx(collection.get(), nullptr).applyToView(v.view.get()); });
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(vis::Camera::ORTHO, v.view->camera()->projection());
+    EXPECT_EQ(3u, v.view->clipping()->planeCount());
+    EXPECT_EQ(Color3f(1.0f, 0.0f, 0.0f), v.view->background().topColor());
+    EXPECT_EQ(Color3f(0.0f, 0.0f, 1.0f), v.view->background().bottomColor());
+    EXPECT_EQ(Color3f(1.0f, 0.5f, 0.0f), v.view->haloColor());
+}
+
+TEST(PropertyApplierTest, LogoComesFromTheFirstOverlayImageSet)
+{
+    PtrRef<Instance> instance = ugTestStartComponent();
+    PtrRef<ImageResources> images = new ImageResources;
+    PtrRef<Image> logo = applierTestImage(255);
+    images->addImageResource(Str("Logo"), logo.get());
+    PtrRef<Image> kept = applierTestImage(10);
+
+    // Without an overlay-image set nothing is touched.
+    PtrRef<vis::OverlayImage> image = new vis::OverlayImage(kept.get());
+    vis::OverlayItem::LayoutCorner corner = vis::OverlayItem::CENTER;
+    vis::OverlayItem::LayoutDirection direction = vis::OverlayItem::HORIZONTAL;
+    PtrRef<PropertySetCollection> none = applierTestCollection({applierTestSet("viewer", {})});
+    EXPECT_FALSE(PropertyApplierXQFx(none.get(), images.get()).logoOverlayImage(image.get(), &corner, &direction));
+    EXPECT_EQ(kept.get(), image->image());
+    EXPECT_EQ(vis::OverlayItem::CENTER, corner);
+    EXPECT_EQ(vis::OverlayItem::HORIZONTAL, direction);
+
+    // A set without corner and direction gives the presets back; null out-parameters are allowed.
+    PtrRef<PropertySetCollection> withLogo = applierTestCollection({
+        applierTestSet("overlay_image", {{"image_name", Variant(Str("Logo"))}}),
+        applierTestSet("overlay_image", {{"layout_corner", Variant(Str("center"))}}),
+    });
+    PropertyApplierXQFx applier(withLogo.get(), images.get());
+    EXPECT_TRUE(applier.logoOverlayImage(image.get(), &corner, &direction));
+    EXPECT_EQ(logo.get(), image->image());
+    EXPECT_EQ(vis::OverlayItem::TOP_RIGHT, corner);
+    EXPECT_EQ(vis::OverlayItem::VERTICAL, direction);
+    EXPECT_TRUE(applier.logoOverlayImage(image.get(), nullptr, nullptr));
+
+    PtrRef<PropertySetCollection> placed = applierTestCollection({applierTestSet(
+        "overlay_image", {{"layout_corner", Variant(Str("bottom_left"))}, {"layout_direction", Variant(Str("horizontal"))}})});
+    EXPECT_TRUE(PropertyApplierXQFx(placed.get(), images.get()).logoOverlayImage(image.get(), &corner, &direction));
+    EXPECT_EQ(vis::OverlayItem::BOTTOM_LEFT, corner);
+    EXPECT_EQ(vis::OverlayItem::HORIZONTAL, direction);
+}
+
+TEST(PropertyApplierTest, AnimationDefaultsReadOnlyTheFirstViewerSet)
+{
+    PtrRef<Instance> instance = ugTestStartComponent();
+    const double undefined = std::numeric_limits<double>::max();
+    struct Answers
+    {
+        double fps;
+        int firstDelay, lastDelay, traceSteps;
+        bool start;
+        int planeIndex, planeFrames;
+        double planeDistance;
+        std::string title;
+        bool operator==(const Answers& o) const
+        {
+            return fps == o.fps && firstDelay == o.firstDelay && lastDelay == o.lastDelay && traceSteps == o.traceSteps &&
+                   start == o.start && planeIndex == o.planeIndex && planeFrames == o.planeFrames &&
+                   planeDistance == o.planeDistance && title == o.title;
+        }
+    };
+    auto answers = [](const std::vector<PtrRef<PropertySet>>& sets) {
+        PtrRef<PropertySetCollection> collection = applierTestCollection(sets);
+        const PropertyApplierXQFx applier(collection.get(), nullptr);
+        return Answers{applier.defaultFramesPerSecond(), applier.firstFrameDelay(), applier.lastFrameDelay(),
+                       applier.numberOfParticleTraceAnimationSteps(), applier.hasStartAnimation(),
+                       applier.animatedCuttingPlaneIndex(), applier.animatedCuttingPlaneFrameCount(),
+                       applier.animatedCuttingPlaneDistancePerFrame(), applier.viewTitle().toStdString()};
+    };
+    EXPECT_TRUE((Answers{undefined, -1, -1, -1, false, -1, -1, undefined, ""}) == answers({}));
+    EXPECT_TRUE((Answers{undefined, 0, 0, -1, false, -1, 0, undefined, ""}) == answers({applierTestSet("viewer", {})}));
+    const Answers first = answers({
+        applierTestSet("camera", {}),
+        applierTestSet("viewer", {{"animation_fps", Variant(12.5)},
+                                  {"animation_first_frame_delay", Variant(250)},
+                                  {"animation_last_frame_delay", Variant(500)},
+                                  {"num_particle_trace_steps", Variant(40)},
+                                  {"start_animation", Variant(true)},
+                                  {"cutting_plane_index_to_animate", Variant(2)},
+                                  {"cutting_plane_anim_num_frames", Variant(30)},
+                                  {"cutting_plane_anim_per_frame_distance", Variant(0.5)},
+                                  {"view_title", Variant(Str("Top"))}}),
+        applierTestSet("viewer", {{"animation_fps", Variant(99.0)}, {"view_title", Variant(Str("Second"))}}),
+    });
+    EXPECT_TRUE((Answers{12.5, 250, 500, 40, true, 2, 30, 0.5, "Top"}) == first);
+}
+
+namespace {
+
+// Fixture A of the container reader (plots "Plot A": Time 0 1 2, Force 0 10 20, Energy 5 4 3; "Plot B": X 0 1,
+// Y 1 0) as the first case of a container data source.
+struct PlotApplierTestSource
+{
+    PlotApplierTestSource()
+    {
+        xqfxfixture::FixtureOptions options;
+        source = ugTestOpenContainerCase(xqfxfixture::WriteFixtureA(options), "applier-plots", nullptr);
+        font = vis::Font::createNormalFont();
+    }
+
+    PtrRef<plt::OverlayPlot> plot(const std::vector<PtrRef<PropertySet>>& sets, size_t index,
+                                  std::vector<std::string>* messages = nullptr)
+    {
+        PtrRef<PropertySetCollection> collection = applierTestCollection(sets);
+        PropertyApplierPlot2d applier(collection.get(), source.get());
+        PtrRef<plt::OverlayPlot> made;
+        const std::vector<std::string> logged = ugTestMessages([&] { made = applier.createOverlayPlot(index, font.get()); });
+        if (messages) *messages = logged;
+        return made;
+    }
+
+    PtrRef<Instance> instance = ugTestStartComponent();
+    PtrRef<DataSourceXQFx> source;
+    PtrRef<vis::Font> font;
+};
+
+PtrRef<PropertySet> plotTestCurve(int plotId, const ApplierValues& more)
+{
+    ApplierValues values = {{"context_overlay_plot_id", Variant(plotId)}};
+    values.insert(values.end(), more.begin(), more.end());
+    return applierTestSet("overlay_plot_curve", values);
+}
+
+ApplierValues plotTestIndexes(unsigned int data, unsigned int x, unsigned int y)
+{
+    return {{"plot_data_index", Variant(data)}, {"plot_data_variable_index_x", Variant(x)},
+            {"plot_data_variable_index_y", Variant(y)}};
+}
+
+} // namespace
+
+TEST(PropertyApplierTest, PlotsAreBuiltFromTheirSetsAndTheContainersPlotData)
+{
+    PlotApplierTestSource t;
+    ASSERT_TRUE(t.source.notNull());
+    std::vector<std::string> messages;
+
+    // No plot set: an empty plot and the error.
+    PtrRef<PropertySetCollection> empty = applierTestCollection({});
+    EXPECT_EQ(0u, PropertyApplierPlot2d(empty.get(), t.source.get()).plotCount());
+    PtrRef<plt::OverlayPlot> plot = t.plot({}, 0, &messages);
+    ASSERT_TRUE(plot.notNull());
+    EXPECT_EQ(0u, plot->curveCount());
+    EXPECT_EQ((std::vector<std::string>{"Plot index 0 not found in properties"}), messages);
+
+    // No id: an empty plot.
+    plot = t.plot({applierTestSet("overlay_plot", {{"width", Variant(500u)}})}, 0, &messages);
+    EXPECT_EQ((std::vector<std::string>{"Unknown value for OverlayPlotPropertyHandler::CONTEXT_OVERLAY_PLOT_ID."}),
+              messages);
+
+    // Two curves of plot 3 in collection order, one of plot 4 left out, a width without height ignored.
+    ApplierValues curveA = plotTestIndexes(0, 0, 1);
+    curveA.push_back({"plot_title", Variant(Str("Force"))});
+    curveA.push_back({"color", Variant(Color3f(1.0f, 0.0f, 0.0f))});
+    plot = t.plot({applierTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(3)},
+                                                   {"width", Variant(500u)},
+                                                   {"draw_background", Variant(false)}}),
+                   plotTestCurve(3, curveA), plotTestCurve(4, plotTestIndexes(1, 0, 1)),
+                   plotTestCurve(3, plotTestIndexes(0, 0, 2))},
+                  0, &messages);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(350u, plot->width());
+    EXPECT_EQ(250u, plot->height());
+    EXPECT_FALSE(plot->drawBackground());
+    EXPECT_TRUE(plot->drawBorder());
+    ASSERT_EQ(2u, plot->curveCount());
+    EXPECT_EQ(Str("Force"), plot->curve(0)->title());
+    EXPECT_EQ(Color3f(1.0f, 0.0f, 0.0f), plot->curve(0)->color());
+    EXPECT_EQ(t.source->plotDataVariableValues(0, 1), plot->curve(0)->yValues());
+    EXPECT_EQ(Str("Curve"), plot->curve(1)->title());
+    EXPECT_EQ((std::vector<double>{5.0, 4.0, 3.0}), plot->curve(1)->yValues());
+    EXPECT_TRUE(plot->axisSettings()->useAutoRange());
+}
+
+TEST(PropertyApplierTest, PlotCurvesStopAtMissingIndexesAndCutUnequalLists)
+{
+    PlotApplierTestSource t;
+    std::vector<std::string> messages;
+    const PtrRef<PropertySet> plotSet = applierTestSet(
+        "overlay_plot", {{"context_overlay_plot_id", Variant(1)}, {"x_axis_range_min", Variant(-1.0)},
+                         {"x_axis_range_max", Variant(4.0)}, {"draw_border", Variant(false)}});
+
+    PtrRef<plt::OverlayPlot> plot = t.plot({plotSet, plotTestCurve(1, {}), plotTestCurve(1, plotTestIndexes(0, 0, 1))}, 0,
+                                           &messages);
+    EXPECT_EQ((std::vector<std::string>{"XQFX_PLOT_DATA_INDEX not found in curve properties"}), messages);
+    EXPECT_EQ(0u, plot->curveCount());
+    EXPECT_TRUE(plot->drawBackground());
+    EXPECT_FALSE(plot->drawBorder());
+    // The loop stopped before the range rule ran.
+    EXPECT_TRUE(plot->axisSettings()->useAutoRange());
+
+    plot = t.plot({plotSet, plotTestCurve(1, {{"plot_data_index", Variant(0u)}})}, 0, &messages);
+    EXPECT_EQ((std::vector<std::string>{"XQFX_PLOT_VARIABLE_INDEX_X/Y not found in curve properties"}), messages);
+
+    // Variable 7 of plot A holds nothing: the curve keeps as many points as its shorter list.
+    plot = t.plot({plotSet, plotTestCurve(1, plotTestIndexes(0, 0, 7))}, 0, &messages);
+    EXPECT_EQ((std::vector<std::string>{
+                  "Curve 0 of plot 1: x and y values differ in number; the longer list is cut"}),
+              messages);
+    ASSERT_EQ(1u, plot->curveCount());
+    EXPECT_TRUE(plot->curve(0)->xValues().empty());
+    EXPECT_FALSE(plot->axisSettings()->useAutoRange());
+    EXPECT_DOUBLE_EQ(-1.0, plot->axisSettings()->xAxisRangeMinimum());
+    EXPECT_DOUBLE_EQ(4.0, plot->axisSettings()->xAxisRangeMaximum());
+}
