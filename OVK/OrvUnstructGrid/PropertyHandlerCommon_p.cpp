@@ -56,6 +56,14 @@ XQFxPropDef propertyHandlerEmptyDefinition()
     return XQFxPropDef(nullptr, zrf::Variant::INVALID, nullptr, nullptr, nullptr, false);
 }
 
+Variant propertyHandlerIntArray(const std::vector<int>& values)
+{
+    std::vector<Variant> elements;
+    elements.reserve(values.size());
+    for (int value : values) elements.push_back(Variant(value));
+    return Variant(elements);
+}
+
 bool PropertyHandlerContext::decodeResultId(const PropertySet* propertySet, const PropertyHandlerKey& key,
                                             int* resultId)
 {
@@ -196,6 +204,25 @@ bool PropertyHandlerReader::readArrayOf(const PropertyHandlerKey& key, Variant::
         }
     }
     *value = std::move(elements);
+    return true;
+}
+
+bool PropertyHandlerReader::readIntArray(const PropertyHandlerKey& key, std::vector<int>* value)
+{
+    std::vector<Variant> elements;
+    if (!readArray(key, &elements)) return false;
+    std::vector<int> ints;
+    ints.reserve(elements.size());
+    for (const Variant& element : elements)
+    {
+        if (element.type() != Variant::INT)
+        {
+            refuse(key);
+            return false;
+        }
+        ints.push_back(element.getInt());
+    }
+    *value = std::move(ints);
     return true;
 }
 

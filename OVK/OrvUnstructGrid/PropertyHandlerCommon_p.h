@@ -67,6 +67,9 @@ struct PropertyHandlerKey
 // The definition that stands for a key outside a handler's table: empty keyword, no type.
 XQFxPropDef propertyHandlerEmptyDefinition();
 
+// The ids as an array value of ints, in order (empty for none), as builds write id lists.
+Variant propertyHandlerIntArray(const std::vector<int>& values);
+
 // The key table of one handler, built on first use from HandlerPrivate::keyEnumToPropDef.
 template <class HandlerPrivate, size_t KeyCount>
 class PropertyHandlerKeyTable
@@ -199,6 +202,9 @@ public:
     // An array whose every element has elementType; an element of another type skips the array whole
     // with the wrong-type warning of the key.
     bool readArrayOf(const PropertyHandlerKey& key, Variant::Type elementType, std::vector<Variant>* value);
+    // An array of ints, in array order; an element of another type skips the whole key with "Invalid value
+    // for %1.".
+    bool readIntArray(const PropertyHandlerKey& key, std::vector<int>* value);
 
     // True when the last read skipped a present value (wrong type or refused value).
     bool refused() const { return m_refused; }
