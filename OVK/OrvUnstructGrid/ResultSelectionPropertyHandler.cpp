@@ -1,8 +1,11 @@
 #include "OrvUnstructGrid/ResultSelectionPropertyHandler.h"
 
+#include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_ResultSelection.h"
+
+#include <vector>
 
 namespace orv {
 namespace ug {
@@ -37,6 +40,81 @@ template class PropertyHandlerBase<ResultSelectionPropertyHandlerKeys, ResultSel
 ResultSelectionPropertyHandler::ResultSelectionPropertyHandler(PropertySet* propSet)
     : PropertyHandlerBase(new ResultSelectionPropertyHandlerPrivate(propSet))
 {
+}
+
+
+namespace {
+
+// One per-part fringes entry, "geometry,part,result" in decimal: true with the three numbers when the text
+// has exactly three fields that all parse as numbers that are not negative.
+bool resultSelectionHandlerParseOverride(const Str& entry, int* geometryIndex, int* partId, int* resultId)
+{
+    static const Str SEPARATOR(",");
+    const std::vector<Str> fields = entry.split(SEPARATOR);
+    if (fields.size() != 3) return false;
+    *geometryIndex = fields[0].toInt(-1);
+    *partId = fields[1].toInt(-1);
+    *resultId = fields[2].toInt(-1);
+    // A negative geometry index would wrap to a huge index that no geometry has and that no later read
+    // could parse back.
+    return *geometryIndex >= 0 && *partId >= 0 && *resultId >= 0;
+}
+
+} // namespace
+
+void ResultSelectionPropertyHandler::applyToModelSpec(ModelSpec* modelSpec) const
+{
+    ZRF_ASSERT_RETURN(modelSpec);
+    const ResultSelectionPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
+    PropertyHandlerReader reader(m_pimpl->propertySet());
+
+    int resultId = -1;
+    if (reader.readInt(keys[FRINGES_RESULT_ID], &resultId)) modelSpec->setFringesResultId(resultId);
+    if (reader.readInt(keys[CONTOUR_LINES_RESULT_ID], &resultId)) modelSpec->setContourLinesResultId(resultId);
+    if (reader.readInt(keys[DISPLACEMENT_RESULT_ID], &resultId)) modelSpec->setDisplacementResultId(resultId);
+    bool flag = false;
+    if (reader.readBool(keys[TRANSFORMATION_RESULT], &flag)) modelSpec->setTransformationResult(flag);
+    if (reader.readBool(keys[VISIBILITY_RESULT], &flag)) modelSpec->setVisibilityResult(flag);
+    std::vector<int> vectorIds;
+    if (reader.readIntArray(keys[VECTOR_RESULT_IDS], &vectorIds)) modelSpec->setVectorResultIds(vectorIds);
+
+    std::vector<Variant> entries;
+    if (!reader.readArray(keys[PER_PART_FRINGES_RESULT_IDS], &entries)) return;
+    for (const Variant& entry : entries)
+    {
+        if (!entry.isValid()) continue;
+        if (entry.type() != Variant::STRING)
+        {
+            // Not text: this entry is skipped, the others still apply.
+            reader.refuse(keys[PER_PART_FRINGES_RESULT_IDS]);
+            continue;
+        }
+        int geometryIndex = -1;
+        int partId = -1;
+        if (resultSelectionHandlerParseOverride(entry.getString(), &geometryIndex, &partId, &resultId))
+        {
+            modelSpec->setOverridePartFringesResultId(static_cast<size_t>(geometryIndex), partId, resultId);
+        }
+    }
+}
+
+void ResultSelectionPropertyHandler::buildProperties(const ModelSpec& modelSpec)
+{
+    setPropertyValue(FRINGES_RESULT_ID, Variant(modelSpec.fringesResultId()));
+    setPropertyValue(CONTOUR_LINES_RESULT_ID, Variant(modelSpec.contourLinesResultId()));
+    setPropertyValue(DISPLACEMENT_RESULT_ID, Variant(modelSpec.displacementResultId()));
+    setPropertyValue(TRANSFORMATION_RESULT, Variant(modelSpec.transformationResult()));
+    setPropertyValue(VISIBILITY_RESULT, Variant(modelSpec.visibilityResult()));
+    setPropertyValue(VECTOR_RESULT_IDS, propertyHandlerIntArray(modelSpec.vectorResultIds()));
+
+    static const Str ENTRY_PATTERN("%1,%2,%3");
+    std::vector<Variant> entries;
+    for (const auto& entry : modelSpec.internal_partFringesResultIdMap())
+    {
+        entries.push_back(Variant(
+            ENTRY_PATTERN.arg(static_cast<unsigned long>(entry.first.first)).arg(entry.first.second).arg(entry.second)));
+    }
+    setPropertyValue(PER_PART_FRINGES_RESULT_IDS, Variant(entries));
 }
 
 } // namespace ug

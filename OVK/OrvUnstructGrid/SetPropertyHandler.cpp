@@ -1,8 +1,11 @@
 #include "OrvUnstructGrid/SetPropertyHandler.h"
 
+#include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_SetProperties.h"
+
+#include <vector>
 
 namespace orv {
 namespace ug {
@@ -32,6 +35,25 @@ template class PropertyHandlerBase<SetPropertyHandlerKeys, SetPropertyHandlerPri
 SetPropertyHandler::SetPropertyHandler(PropertySet* propSet)
     : PropertyHandlerBase(new SetPropertyHandlerPrivate(propSet))
 {
+}
+
+
+void SetPropertyHandler::applyToModelSpec(ModelSpec* modelSpec) const
+{
+    ZRF_ASSERT_RETURN(modelSpec);
+    const SetPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
+    PropertyHandlerReader reader(m_pimpl->propertySet());
+
+    bool showComplement = false;
+    if (reader.readBool(keys[SET_MODE], &showComplement)) modelSpec->setShowComplementOfVisibleSets(showComplement);
+    std::vector<int> setIds;
+    if (reader.readIntArray(keys[SET_IDS], &setIds)) modelSpec->setVisibleSetIds(setIds);
+}
+
+void SetPropertyHandler::buildProperties(const ModelSpec& modelSpec)
+{
+    setPropertyValue(SET_MODE, Variant(modelSpec.showComplementOfVisibleSets()));
+    setPropertyValue(SET_IDS, propertyHandlerIntArray(modelSpec.visibleSetIds()));
 }
 
 } // namespace ug
