@@ -45,5 +45,8 @@ public:
     void buildProperties(const vis::Background& background);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<BackgroundPropertyHandlerKeys, BackgroundPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -52,5 +52,8 @@ public:
     void buildProperties(const vis::Camera& camera);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<CameraPropertyHandlerKeys, CameraPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

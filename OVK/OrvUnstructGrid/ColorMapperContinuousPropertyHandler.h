@@ -54,5 +54,11 @@ public:
     void buildProperties(const ScalarSettings& settings);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<ColorMapperContinuousPropertyHandlerKeys,
+    ColorMapperContinuousPropertyHandlerPrivate>;
+extern template class ResultPropertyHandlerBase<ColorMapperContinuousPropertyHandlerKeys,
+    ColorMapperContinuousPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

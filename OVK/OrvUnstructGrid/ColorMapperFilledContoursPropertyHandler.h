@@ -53,5 +53,11 @@ public:
     void buildProperties(const ScalarSettings& settings);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<ColorMapperFilledContoursPropertyHandlerKeys,
+    ColorMapperFilledContoursPropertyHandlerPrivate>;
+extern template class ResultPropertyHandlerBase<ColorMapperFilledContoursPropertyHandlerKeys,
+    ColorMapperFilledContoursPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -55,5 +55,11 @@ public:
     void buildProperties(const ScalarSettings& settings);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<ColorMapperFilledContoursUniformPropertyHandlerKeys,
+    ColorMapperFilledContoursUniformPropertyHandlerPrivate>;
+extern template class ResultPropertyHandlerBase<ColorMapperFilledContoursUniformPropertyHandlerKeys,
+    ColorMapperFilledContoursUniformPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -58,5 +58,8 @@ public:
     void buildProperties(const CuttingPlane& plane);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<CuttingPlanePropertyHandlerKeys, CuttingPlanePropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

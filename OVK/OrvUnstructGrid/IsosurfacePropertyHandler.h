@@ -53,5 +53,8 @@ public:
     void buildProperties(const Isosurface& isosurface);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<IsosurfacePropertyHandlerKeys, IsosurfacePropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -58,5 +58,8 @@ public:
     void buildProperties(const Isovolume& isovolume);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<IsovolumePropertyHandlerKeys, IsovolumePropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

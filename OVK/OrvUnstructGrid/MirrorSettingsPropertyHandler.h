@@ -57,5 +57,8 @@ public:
     void buildProperties(const MirrorSettings& mirrorSettings);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<MirrorSettingsPropertyHandlerKeys, MirrorSettingsPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -60,5 +60,11 @@ public:
     void buildProperties(const ScalarSettings& settings);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<OverlayColorLegendPropertyHandlerKeys,
+    OverlayColorLegendPropertyHandlerPrivate>;
+extern template class ResultPropertyHandlerBase<OverlayColorLegendPropertyHandlerKeys,
+    OverlayColorLegendPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -59,5 +59,8 @@ public:
                          vis::OverlayItem::LayoutDirection layoutDirection);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<OverlayImagePropertyHandlerKeys, OverlayImagePropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

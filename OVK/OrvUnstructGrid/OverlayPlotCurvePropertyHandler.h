@@ -39,5 +39,8 @@ public:
     explicit OverlayPlotCurvePropertyHandler(PropertySet* propSet);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<OverlayPlotCurvePropertyHandlerKeys, OverlayPlotCurvePropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

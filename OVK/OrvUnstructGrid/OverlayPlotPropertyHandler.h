@@ -56,5 +56,8 @@ public:
     explicit OverlayPlotPropertyHandler(PropertySet* propSet);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<OverlayPlotPropertyHandlerKeys, OverlayPlotPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -77,5 +77,8 @@ public:
     void buildProperties(const PartSettings& settings);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<PartSettingsPropertyHandlerKeys, PartSettingsPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

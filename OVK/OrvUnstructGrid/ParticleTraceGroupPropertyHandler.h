@@ -55,5 +55,9 @@ public:
     void buildProperties(const ParticleTraceGroup& group);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<ParticleTraceGroupPropertyHandlerKeys,
+    ParticleTraceGroupPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -13,7 +13,8 @@ namespace ug {
 // The operations every property handler offers over its set. Keys holds the handler's key enumeration
 // PropertyKey, so the enumerators read as the handler's own (Handler::PropertyKey, Handler::KEY);
 // HandlerPrivate is the handler's private part. The members are defined inside the SDK and instantiated
-// with each handler.
+// in each handler's source file; the handler's header declares that instantiation extern, so that no other
+// source (nor a batch of sources compiled as one) instantiates them without the private part.
 template <class Keys, class HandlerPrivate>
 class PropertyHandlerBase : public Keys
 {

@@ -111,8 +111,8 @@ void ResultSelectionPropertyHandler::buildProperties(const ModelSpec& modelSpec)
     std::vector<Variant> entries;
     for (const auto& entry : modelSpec.internal_partFringesResultIdMap())
     {
-        entries.push_back(Variant(
-            ENTRY_PATTERN.arg(static_cast<unsigned long>(entry.first.first)).arg(entry.first.second).arg(entry.second)));
+        const unsigned long geometryIndex = static_cast<unsigned long>(entry.first.first);
+        entries.push_back(Variant(ENTRY_PATTERN.arg(geometryIndex).arg(entry.first.second).arg(entry.second)));
     }
     setPropertyValue(PER_PART_FRINGES_RESULT_IDS, Variant(entries));
 }

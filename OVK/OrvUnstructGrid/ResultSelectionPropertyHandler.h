@@ -47,5 +47,8 @@ public:
     void buildProperties(const ModelSpec& modelSpec);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<ResultSelectionPropertyHandlerKeys, ResultSelectionPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

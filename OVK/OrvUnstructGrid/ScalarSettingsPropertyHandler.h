@@ -48,5 +48,10 @@ public:
     void buildProperties(const ScalarSettings& settings);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<ScalarSettingsPropertyHandlerKeys, ScalarSettingsPropertyHandlerPrivate>;
+extern template class ResultPropertyHandlerBase<ScalarSettingsPropertyHandlerKeys,
+    ScalarSettingsPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

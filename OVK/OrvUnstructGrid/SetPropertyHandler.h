@@ -39,5 +39,8 @@ public:
     void buildProperties(const ModelSpec& modelSpec);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<SetPropertyHandlerKeys, SetPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -57,5 +57,10 @@ public:
     void buildProperties(const VectorSettings& settings);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<VectorSettingsPropertyHandlerKeys, VectorSettingsPropertyHandlerPrivate>;
+extern template class ResultPropertyHandlerBase<VectorSettingsPropertyHandlerKeys,
+    VectorSettingsPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

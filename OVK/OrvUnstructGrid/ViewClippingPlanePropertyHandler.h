@@ -40,5 +40,9 @@ public:
     void buildProperties(const Plane& plane);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<ViewClippingPlanePropertyHandlerKeys,
+    ViewClippingPlanePropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv

@@ -76,5 +76,8 @@ public:
     void setViewTitle(const Str& title);
 };
 
+// The base's members are instantiated once, with the handler's private part, in the handler's source file.
+extern template class PropertyHandlerBase<ViewerPropertyHandlerKeys, ViewerPropertyHandlerPrivate>;
+
 } // namespace ug
 } // namespace orv
