@@ -5,6 +5,7 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
@@ -15,6 +16,12 @@
 namespace first_picture {
 
 bool WriteContainer(const std::string& xqfPath, const std::string& xqfxPath, const std::string& password)
+{
+    return WriteContainerCases(xqfPath, xqfxPath, password, {ContainerCase()});
+}
+
+bool WriteContainerCases(const std::string& xqfPath, const std::string& xqfxPath, const std::string& password,
+                         const std::vector<ContainerCase>& cases)
 {
     zrf::ref<XQDatabase> database(new XQDatabase(new XqfResultTestFiles::Reader()));
     database->SetFilename(XQString(xqfPath.c_str()));
@@ -39,11 +46,26 @@ bool WriteContainer(const std::string& xqfPath, const std::string& xqfxPath, con
 
     XQFxExport exporter;
     exporter.m_settings.exportPolygonModel = false;
-    exporter.m_settings.passwordEnabled = true;
+    exporter.m_settings.passwordEnabled = !password.empty();
     exporter.m_settings.password = XQString(password.c_str());
     if (!exporter.Create(XQString(xqfxPath.c_str()))) return false;
-    const int caseId = exporter.AddCase(frameSet.p(), nullptr, nullptr, nullptr, nullptr);
-    return exporter.Close() && caseId > 0;
+    bool added = true;
+    for (const ContainerCase& c : cases)
+    {
+        exporter.m_settings.caseName = XQString(c.name.c_str());
+        exporter.m_settings.caseDescription = XQString(c.descriptionHtml.c_str());
+        zrf::ref<XQRGBImage> snapshot;
+        if (c.snapshotSide > 0)
+        {
+            // Pixel bytes that differ between neighbours, so that a copy can be told from a blank image.
+            std::vector<unsigned char> pixels(static_cast<size_t>(c.snapshotSide) * c.snapshotSide * 3);
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 37 % 251);
+            snapshot = new XQRGBImage;
+            snapshot->SetRGBData(pixels.data(), c.snapshotSide, c.snapshotSide);
+        }
+        added = exporter.AddCase(frameSet.p(), c.properties, nullptr, snapshot.p(), nullptr) > 0 && added;
+    }
+    return exporter.Close() && added;
 }
 
 } // namespace first_picture

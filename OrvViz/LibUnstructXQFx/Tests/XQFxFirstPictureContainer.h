@@ -6,11 +6,32 @@
 // program's fixture writer. Nothing here uses GoogleTest.
 
 #include <string>
+#include <vector>
+
+namespace zrf {
+class PropertySetCollection;
+}
 
 namespace first_picture {
 
 // Reads the block file at xqfPath, generates its frames and exports them as one case into a new container at
 // xqfxPath protected by the password; false on failure.
 bool WriteContainer(const std::string& xqfPath, const std::string& xqfxPath, const std::string& password);
+
+// One case of a container written by WriteContainerCases: its name and HTML description (the writer's defaults
+// when empty), a snapshot of side x side pixels (none for 0) and the property sets stored with it (none when
+// null).
+struct ContainerCase
+{
+    std::string name;
+    std::string descriptionHtml;
+    int snapshotSide = 0;
+    const zrf::PropertySetCollection* properties = nullptr;
+};
+
+// As WriteContainer, with the frames exported once per case of the list (a container without cases for an
+// empty list) and a password only when it is not empty.
+bool WriteContainerCases(const std::string& xqfPath, const std::string& xqfxPath, const std::string& password,
+                         const std::vector<ContainerCase>& cases);
 
 } // namespace first_picture

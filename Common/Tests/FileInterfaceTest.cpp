@@ -1,0 +1,244 @@
+// Errors and file interfaces: the texts of the error codes, block files as one case, containers with their
+// cases, passwords, case data sources and the file ids.
+
+#include "CaseFileTestFiles.h"
+#include "CommonTestSupport.h"
+
+#include "cmxCaseInfo.h"
+#include "cmxError.h"
+#include "cmxFileInterfaceXQF.h"
+#include "cmxFileInterfaceXQFx.h"
+
+#include "OrvCore/Image.h"
+#include "OrvCore/ImageResources.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetCollection.h"
+#include "OrvUnstructGrid/DataSource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using orv::Str;
+
+namespace {
+
+class CmxFileInterfaceTest : public testing::Test
+{
+protected:
+    void SetUp() override { cmxtest::startComponents(); }
+};
+
+std::string cmxFiText(const Str& text)
+{
+    return text.toStdString();
+}
+
+// The bytes of an image (empty for null).
+std::vector<unsigned char> cmxFiPixels(const orv::Image* image)
+{
+    if (!image || image->byteCount() == 0) return {};
+    return std::vector<unsigned char>(image->rawPointer(), image->rawPointer() + image->byteCount());
+}
+
+} // namespace
+
+TEST_F(CmxFileInterfaceTest, ErrorDescribesItselfByMessageOrCode)
+{
+    const struct
+    {
+        orv::ug::Error::Code code;
+        const char* text;
+    } rows[] = {
+        {orv::ug::Error::NO_ERROR, ""},
+        {orv::ug::Error::USER_ABORT, ""},
+        {orv::ug::Error::INCONSISTENT_DATA, "Inconsistent data."},
+        {orv::ug::Error::FILE_NOT_FOUND, "File not found."},
+        {orv::ug::Error::FILE_OPEN_ERROR, "File open error."},
+        {orv::ug::Error::FILE_READ_ERROR, "File read error."},
+        {orv::ug::Error::UNSUPPORTED_FILE_TYPE, "Unsupported file type."},
+        {orv::ug::Error::INVALID_FILE_FORMAT, "Invalid file format."},
+        {orv::ug::Error::WRONG_PASSWORD, "Wrong XQFx password."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.code);
+        cmx::Error error;
+        error.setErrorCode(row.code);
+        EXPECT_EQ(row.text, cmxFiText(error.description()));
+        EXPECT_EQ(row.code != orv::ug::Error::NO_ERROR, error.hasError());
+    }
+
+    cmx::Error fresh;
+    EXPECT_FALSE(fresh.hasError());
+    EXPECT_EQ(orv::ug::Error::NO_ERROR, fresh.errorCode());
+
+    // A message wins over the code, also when a later code replaces the one it was set with.
+    cmx::Error password;
+    password.setError("The password is not valid.", orv::ug::Error::FILE_OPEN_ERROR);
+    password.setErrorCode(orv::ug::Error::UNSUPPORTED_FILE_TYPE);
+    EXPECT_EQ("The password is not valid.", cmxFiText(password.description()));
+    EXPECT_TRUE(password.hasError());
+}
+
+TEST_F(CmxFileInterfaceTest, BlockFileOpensAsExactlyOneCase)
+{
+    orv::PtrRef<cmx::FileInterfaceXQF> file = cmx::FileInterfaceXQF::create();
+    EXPECT_EQ(0u, file->numCases());
+    EXPECT_TRUE(file->isKnownFileType(casefiles::blockFile()));
+    cmx::Error error;
+    ASSERT_TRUE(file->open(casefiles::blockFile(), "ignored", &error));
+    EXPECT_FALSE(error.hasError());
+    EXPECT_EQ(casefiles::blockFile(), cmxFiText(file->fileName()));
+    EXPECT_TRUE(file->password().isEmpty());
+    ASSERT_EQ(1u, file->numCases());
+    cmx::CaseInfo* info = file->caseInfo(0);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(info, file->caseInfo(0));
+    EXPECT_EQ("Case 1", cmxFiText(info->name()));
+    EXPECT_EQ("Description of Case 1", cmxFiText(info->description()));
+    EXPECT_EQ(0u, info->fileCaseIndex());
+    EXPECT_EQ(static_cast<uint64_t>(file->id()), info->fileId());
+    EXPECT_EQ(nullptr, info->image());
+    // A block file has no file information.
+    orv::PtrRef<orv::PropertySet> fileInfo = new orv::PropertySet("file_info");
+    EXPECT_FALSE(file->fileProperties(fileInfo.get()));
+
+    // With a snapshot the case holds a copy of it.
+    const std::string withSnapshot = casefiles::blockFileWithSnapshot(4);
+    orv::PtrRef<cmx::FileInterfaceXQF> pictured = cmx::FileInterfaceXQF::create();
+    ASSERT_TRUE(pictured->open(withSnapshot, Str(), nullptr));
+    const orv::Image* image = pictured->caseInfo(0)->image();
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(4u, image->width());
+    EXPECT_EQ(4u, image->height());
+    orv::PtrRef<orv::Image> stored = new orv::Image;
+    ASSERT_TRUE(orv::ug::DataSourceXQF::snapshotImage(withSnapshot, stored.get()));
+    EXPECT_EQ(cmxFiPixels(stored.get()), cmxFiPixels(image));
+}
+
+TEST_F(CmxFileInterfaceTest, BlockFileModelsShareTheOneDataSource)
+{
+    orv::PtrRef<cmx::FileInterfaceXQF> file = cmx::FileInterfaceXQF::create();
+    ASSERT_TRUE(file->open(casefiles::blockFile(), Str(), nullptr));
+    orv::PtrRef<orv::ug::UnstructGridModel> first = file->caseModel(0);
+    orv::PtrRef<orv::ug::UnstructGridModel> second = file->caseModel(0);
+    ASSERT_TRUE(first.notNull() && second.notNull());
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(file->dataSource(), first->dataSource());
+    EXPECT_EQ(file->dataSource(), second->dataSource());
+
+    // The first picture has no stored settings: the collection stays empty.
+    orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
+    orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
+    file->casePropertiesXQFx(0, properties.get(), images.get());
+    EXPECT_EQ(0u, properties->count());
+}
+
+TEST_F(CmxFileInterfaceTest, ContainerListsItsCasesWithoutLoadingResults)
+{
+    const std::string path = casefiles::container({{"Left wing", "<p>Wing <b>load</b></p>", 4}, {"Right wing", "<p>Second</p>", 6}},
+                                                  std::string());
+    ASSERT_FALSE(path.empty());
+    const int dataSourceIdBefore = cmx::FileInterface::nextDataSourceId();
+    orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
+    cmx::Error error;
+    ASSERT_TRUE(file->open(path, Str(), &error));
+    EXPECT_FALSE(error.hasError());
+    // No data source was made: nothing of the cases' results is read.
+    EXPECT_EQ(dataSourceIdBefore + 1, cmx::FileInterface::nextDataSourceId());
+    EXPECT_EQ(nullptr, file->caseDataSource(0));
+
+    ASSERT_EQ(2u, file->numCases());
+    const struct
+    {
+        const char* name;
+        const char* description;
+        unsigned int side;
+    } expected[] = {{"Left wing", "<p>Wing <b>load</b></p>", 4}, {"Right wing", "<p>Second</p>", 6}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        const cmx::CaseInfo* info = file->caseInfo(i);
+        ASSERT_NE(nullptr, info);
+        EXPECT_EQ(expected[i].name, cmxFiText(info->name()));
+        EXPECT_EQ(expected[i].description, cmxFiText(info->description()));
+        EXPECT_EQ(i, info->fileCaseIndex());
+        EXPECT_EQ(static_cast<uint64_t>(file->id()), info->fileId());
+        ASSERT_NE(nullptr, info->image());
+        EXPECT_EQ(expected[i].side, info->image()->width());
+        EXPECT_EQ(expected[i].side, info->image()->height());
+    }
+    EXPECT_EQ(path, cmxFiText(file->fileName()));
+    orv::PtrRef<orv::PropertySet> fileInfo = new orv::PropertySet("file_info");
+    EXPECT_TRUE(file->fileProperties(fileInfo.get()));
+    EXPECT_TRUE(fileInfo->value("ExportDate").isValid());
+
+    const std::string empty = casefiles::container({}, std::string());
+    orv::PtrRef<cmx::FileInterfaceXQFx> emptyFile = cmx::FileInterfaceXQFx::create();
+    ASSERT_TRUE(emptyFile->open(empty, Str(), nullptr));
+    EXPECT_EQ(0u, emptyFile->numCases());
+}
+
+TEST_F(CmxFileInterfaceTest, WrongPasswordLeavesTheInterfaceAsItWas)
+{
+    const std::string open = casefiles::container({{"Open", "", 0}, {"Also open", "", 0}}, std::string());
+    const std::string locked = casefiles::container({{"Locked", "", 0}}, "secret");
+    ASSERT_FALSE(open.empty());
+    ASSERT_FALSE(locked.empty());
+    EXPECT_TRUE(cmx::FileInterfaceXQFx::isEncrypted(locked));
+    EXPECT_FALSE(cmx::FileInterfaceXQFx::isEncrypted(open));
+
+    orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
+    ASSERT_TRUE(file->open(open, Str(), nullptr));
+    cmx::CaseInfo* before = file->caseInfo(1);
+
+    cmx::Error error;
+    EXPECT_FALSE(file->open(locked, "wrong", &error));
+    EXPECT_EQ("The password is not valid.", cmxFiText(error.description()));
+    EXPECT_EQ(orv::ug::Error::FILE_OPEN_ERROR, error.errorCode());
+    EXPECT_EQ(2u, file->numCases());
+    EXPECT_EQ(before, file->caseInfo(1));
+    EXPECT_EQ(open, cmxFiText(file->fileName()));
+    EXPECT_TRUE(file->password().isEmpty());
+
+    // The right password opens it and is kept for the cases' data sources.
+    ASSERT_TRUE(file->open(locked, "secret", nullptr));
+    ASSERT_EQ(1u, file->numCases());
+    EXPECT_EQ("Locked", cmxFiText(file->caseInfo(0)->name()));
+    EXPECT_EQ("secret", cmxFiText(file->password()));
+    EXPECT_TRUE(file->caseModel(0).notNull());
+}
+
+TEST_F(CmxFileInterfaceTest, EachCaseModelOpensItsOwnDataSource)
+{
+    const std::string path = casefiles::container({{"Only", "", 0}}, "secret");
+    orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
+    ASSERT_TRUE(file->open(path, "secret", nullptr));
+
+    // Before a model, the case's properties are not asked of any source.
+    orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
+    orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
+    file->casePropertiesXQFx(0, properties.get(), images.get());
+    EXPECT_EQ(0u, properties->count());
+
+    orv::PtrRef<orv::ug::UnstructGridModel> first = file->caseModel(0);
+    orv::PtrRef<orv::ug::UnstructGridModel> second = file->caseModel(0);
+    ASSERT_TRUE(first.notNull() && second.notNull());
+    ASSERT_NE(nullptr, first->dataSource());
+    ASSERT_NE(nullptr, second->dataSource());
+    EXPECT_EQ(first->dataSource()->id() + 1, second->dataSource()->id());
+    EXPECT_EQ(second->dataSource(), file->caseDataSource(0));
+}
+
+TEST_F(CmxFileInterfaceTest, InterfacesTakeConsecutiveIdsWhetherOrNotTheyOpen)
+{
+    orv::PtrRef<cmx::FileInterface> first = cmx::FileInterfaceXQFx::create();
+    orv::PtrRef<cmx::FileInterface> second = cmx::FileInterfaceXQF::create();
+    EXPECT_FALSE(second->open(casefiles::textFile(), Str(), nullptr));
+    orv::PtrRef<cmx::FileInterface> third = cmx::FileInterfaceXQFx::create();
+    EXPECT_TRUE(third->open(casefiles::container({}, std::string()), Str(), nullptr));
+    EXPECT_EQ(first->id() + 1, second->id());
+    EXPECT_EQ(first->id() + 2, third->id());
+}

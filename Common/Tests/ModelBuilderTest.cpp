@@ -1,0 +1,137 @@
+// The model builder on grid models over real files: models only for sources with states and geometry, a
+// single state as one full update, and state animations built frame by frame with progress and redraws.
+
+#include "CaseFileTestFiles.h"
+#include "CommonTestSupport.h"
+
+#include "cmxModelBuilder.h"
+
+#include "OrvCore/PtrRef.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
+#include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/Progress.h"
+#include "OrvVisualization/View.h"
+
+#include "OrvVisualization/Tests/Support/CountingViewer.h"
+
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CmxModelBuilderTest : public testing::Test
+{
+protected:
+    void SetUp() override { cmxtest::startComponents(); }
+};
+
+// Records what the builder reports.
+class CmxMbProgress : public orv::ug::Progress
+{
+public:
+    void update(int percent) override { updates.push_back(percent); }
+    bool aborted() override { return false; }
+
+    std::vector<int> updates;
+};
+
+// A viewer that counts the immediate redraw requests of its view.
+class CmxMbViewer : public orv::vis::test::CountingViewer
+{
+public:
+    void internal_requestImmediateRedraw() override { ++immediateRedraws; }
+
+    int immediateRedraws = 0;
+};
+
+// A view on the viewer showing the model.
+struct CmxMbView
+{
+    explicit CmxMbView(orv::vis::Model* model) : view(new orv::vis::View)
+    {
+        view->attachToViewer(&viewer);
+        view->addModel(model);
+    }
+    ~CmxMbView() { view->detachFromViewer(); }
+
+    CmxMbViewer viewer;
+    orv::PtrRef<orv::vis::View> view;
+};
+
+orv::PtrRef<orv::ug::DataSourceXQF> cmxMbOpen(const std::string& path)
+{
+    orv::PtrRef<orv::ug::DataSourceXQF> source = new orv::ug::DataSourceXQF(1);
+    if (!source->open(orv::Str(path), nullptr)) return nullptr;
+    return source;
+}
+
+} // namespace
+
+TEST_F(CmxModelBuilderTest, ModelOnlyForSourcesWithStatesAndGeometry)
+{
+    orv::PtrRef<orv::ug::DataSourceXQF> picture = cmxMbOpen(casefiles::blockFile());
+    ASSERT_TRUE(picture.notNull());
+    orv::PtrRef<orv::ug::UnstructGridModel> model = cmx::ModelBuilder().buildModel(picture.get());
+    ASSERT_TRUE(model.notNull());
+    EXPECT_EQ(picture.get(), model->dataSource());
+    EXPECT_EQ(0u, model->frameCount());
+
+    // Nodes and elements without a geometry block: no geometry per state.
+    const std::string noGeometry = XqfTestFiles::TempPath("cmx-no-geometry");
+    ASSERT_TRUE(XqfTestFiles::WriteFile(noGeometry, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+        return XqfTestFiles::AddHexGridBlocks(parser, 1, 1, 1, false);
+    }));
+    // A geometry block whose only step is a state that the file never defines... see below.
+    const std::string noState = XqfTestFiles::TempPath("cmx-no-state");
+    ASSERT_TRUE(XqfTestFiles::WriteTwoPartModel(noState, XqfTestFiles::BINARY));
+    for (const std::string& path : {noGeometry})
+    {
+        SCOPED_TRACE(path);
+        orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(path);
+        ASSERT_TRUE(source.notNull());
+        EXPECT_TRUE(cmx::ModelBuilder().buildModel(source.get()).isNull());
+    }
+}
+
+TEST_F(CmxModelBuilderTest, StateAnimationIsBuiltFrameByFrame)
+{
+    orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(casefiles::blockFile());
+    ASSERT_TRUE(source.notNull());
+    orv::PtrRef<orv::ug::UnstructGridModel> model = cmx::ModelBuilder().buildModel(source.get());
+    ASSERT_TRUE(model.notNull());
+    CmxMbView shown(model.get());
+    CmxMbProgress progress;
+    cmx::ModelBuilder builder;
+    ASSERT_TRUE(builder.buildFrames(model.get(), shown.view.get(), {1, 2, 1}, &progress));
+    EXPECT_EQ(3u, model->frameCount());
+    EXPECT_EQ((std::vector<int>{33, 66, 100}), progress.updates);
+    EXPECT_EQ(3, shown.viewer.immediateRedraws);
+    EXPECT_FALSE(builder.hasError());
+}
+
+TEST_F(CmxModelBuilderTest, OneStateIsOneFullUpdate)
+{
+    orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(casefiles::blockFile());
+    ASSERT_TRUE(source.notNull());
+    orv::PtrRef<orv::ug::UnstructGridModel> model = cmx::ModelBuilder().buildModel(source.get());
+    ASSERT_TRUE(model.notNull());
+    CmxMbView shown(model.get());
+    CmxMbProgress progress;
+    ASSERT_TRUE(cmx::ModelBuilder().buildFrames(model.get(), shown.view.get(), {2}, &progress));
+    EXPECT_EQ(1u, model->frameCount());
+    EXPECT_EQ(2, model->currentStateId());
+    EXPECT_EQ(0, shown.viewer.immediateRedraws);
+
+    // An empty list changes nothing.
+    EXPECT_FALSE(cmx::ModelBuilder().buildFrames(model.get(), shown.view.get(), {}, &progress));
+    EXPECT_EQ(std::vector<int>{2}, model->modelSpec().stateIds());
+
+    ASSERT_TRUE(cmx::ModelBuilder().buildSingleState(model.get(), 1, nullptr));
+    EXPECT_EQ(1u, model->frameCount());
+    EXPECT_EQ(1, model->currentStateId());
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Str.h"
+#include "OrvUnstructGrid/Error.h"
+
+namespace orv {
+class CodeLocation;
+}
+
+namespace cmx {
+
+// The case layer's error holder: the grid component's error code with a message text. A new error has code
+// 0 and an empty message. Passed by pointer as an optional out-parameter; success is judged by an
+// operation's result, never by what it left here.
+class Error : public orv::ug::Error
+{
+public:
+    Error();
+    virtual ~Error();
+
+    // Sets the code and replaces the message.
+    void setError(const orv::Str& message, orv::ug::Error::Code code);
+    // True when the message is not empty or the code is not 0.
+    bool hasError() const;
+    // The message when there is one, otherwise the text of the code ("File open error." and the like); empty
+    // for codes 0 and 1 and unknown codes.
+    orv::Str description() const;
+    const orv::Str& message() const;
+
+    // Writes an error on the case layer's logger "orv.viewer".
+    static void logError(const orv::Str& message, const orv::CodeLocation& location);
+    // A broken precondition: logged on "orv.viewer" with the condition's text and handed to the component
+    // core's failed-assert action (which may throw); returns false when that action lets execution go on.
+    // Used through CMX_REQUIRE.
+    static bool refuse(const char* conditionText, const char* function, const char* file, int line);
+
+private:
+    orv::Str m_message;
+};
+
+// Whether a precondition holds: a condition, or a reference that is not null.
+inline bool holds(bool condition)
+{
+    return condition;
+}
+template <typename T>
+inline bool holds(const orv::PtrRef<T>& reference)
+{
+    return reference.notNull();
+}
+
+} // namespace cmx
+
+// Checks a precondition; when it does not hold, reports it (cmx::Error::refuse) and returns the given value
+// (nothing for a void function).
+#define CMX_REQUIRE(condition, ...)                                                                  \
+    do                                                                                               \
+    {                                                                                                \
+        if (!::cmx::holds(condition))                                                                \
+        {                                                                                            \
+            ::cmx::Error::refuse(#condition, __func__, __FILE__, __LINE__);                          \
+            return __VA_ARGS__;                                                                      \
+        }                                                                                            \
+    } while (false)

@@ -1,0 +1,112 @@
+#include "cmxFileInterfaceXQFx.h"
+
+#include "cmxCaseInfo.h"
+#include "cmxError.h"
+#include "cmxModelBuilder.h"
+
+#include "OrvCore/Image.h"
+
+namespace cmx {
+
+orv::PtrRef<FileInterfaceXQFx> FileInterfaceXQFx::create()
+{
+    return new FileInterfaceXQFx;
+}
+
+FileInterfaceXQFx::FileInterfaceXQFx() {}
+
+FileInterfaceXQFx::~FileInterfaceXQFx() {}
+
+bool FileInterfaceXQFx::isEncrypted(const orv::Str& path)
+{
+    return orv::ug::XQFxFileBrowser::isEncrypted(path);
+}
+
+bool FileInterfaceXQFx::isKnownFileType(const orv::Str& path)
+{
+    return orv::ug::XQFxFileBrowser::isXQFxFile(path);
+}
+
+bool FileInterfaceXQFx::open(const orv::Str& path, const orv::Str& password, Error* error)
+{
+    if (!isKnownFileType(path))
+    {
+        orv::ug::Error::safeSetErrorCode(error, orv::ug::Error::UNSUPPORTED_FILE_TYPE);
+        return false;
+    }
+    // The browser is kept only once the file opened, so that a failed open leaves the interface as it was.
+    std::unique_ptr<orv::ug::XQFxFileBrowser> browser(new orv::ug::XQFxFileBrowser);
+    browser->setPassword(password);
+    if (!browser->initialize(path))
+    {
+        orv::ug::Error::safeSetErrorCode(error, orv::ug::Error::FILE_OPEN_ERROR);
+        return false;
+    }
+    if (!browser->isPasswordValid())
+    {
+        if (error) error->setError("The password is not valid.", orv::ug::Error::FILE_OPEN_ERROR);
+        return false;
+    }
+
+    m_cases.clear();
+    m_caseDataSources.clear();
+    const size_t caseCount = browser->caseCount();
+    for (size_t i = 0; i < caseCount; ++i)
+    {
+        orv::PtrRef<CaseInfo> info = new CaseInfo;
+        info->setName(browser->caseName(i));
+        info->setDescription(browser->caseDescriptionHtml(i));
+        info->setImage(browser->caseSnapshot(i));
+        info->setFileId(static_cast<uint64_t>(id()));
+        info->setFileCaseIndex(i);
+        m_cases.push_back(info);
+    }
+    m_browser = std::move(browser);
+    setFileName(path);
+    setPassword(password);
+    return true;
+}
+
+void FileInterfaceXQFx::close() {}
+
+size_t FileInterfaceXQFx::numCases() const
+{
+    return m_cases.size();
+}
+
+CaseInfo* FileInterfaceXQFx::caseInfo(size_t caseIndex)
+{
+    CMX_REQUIRE(caseIndex < numCases(), nullptr);
+    return m_cases[caseIndex].get();
+}
+
+orv::PtrRef<orv::ug::UnstructGridModel> FileInterfaceXQFx::caseModel(size_t caseIndex)
+{
+    CMX_REQUIRE(caseIndex < numCases(), nullptr);
+    orv::PtrRef<orv::ug::DataSourceXQFx> source = new orv::ug::DataSourceXQFx(nextDataSourceId());
+    source->setPassword(password());
+    if (!source->openCase(fileName(), caseIndex, nullptr)) return nullptr;
+    m_caseDataSources[caseIndex] = source;
+    return ModelBuilder().buildModel(source.get());
+}
+
+void FileInterfaceXQFx::casePropertiesXQFx(size_t caseIndex, orv::PropertySetCollection* properties, orv::ImageResources* images)
+{
+    CMX_REQUIRE(caseIndex < numCases());
+    CMX_REQUIRE(properties);
+    auto found = m_caseDataSources.find(caseIndex);
+    if (found != m_caseDataSources.end()) found->second->caseProperties(properties, images);
+}
+
+bool FileInterfaceXQFx::fileProperties(orv::PropertySet* properties)
+{
+    return m_browser ? m_browser->fileInfo(properties) : false;
+}
+
+orv::ug::DataSourceXQFx* FileInterfaceXQFx::caseDataSource(size_t caseIndex) const
+{
+    auto found = m_caseDataSources.find(caseIndex);
+    return found != m_caseDataSources.end() ? found->second.get() : nullptr;
+}
+
+} // namespace cmx
