@@ -2,6 +2,7 @@
 
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlane_p.h"
+#include "OrvUnstructGrid/DerivedDrawStyleTexts_p.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_CuttingPlane.h"
@@ -42,14 +43,6 @@ public:
         case Keys::CRINKLE_CUT_SURFACE: return XQFxPC_CuttingPlane::CRINKLE_CUT_SURFACE;
         default: ZRF_FAIL_MSG("Unhandled property enum"); return propertyHandlerEmptyDefinition();
         }
-    }
-
-    // Texts of CuttingPlane::DrawStyle, by value.
-    static const std::array<Str, 5>& drawStyleTexts()
-    {
-        static const std::array<Str, 5> texts = {Str("surface"), Str("surface_mesh"), Str("surface_outline_mesh"),
-                                                 Str("line"), Str("outline")};
-        return texts;
     }
 
     // The plane's two vector flags, read by their keywords only.
@@ -163,12 +156,8 @@ void CuttingPlanePropertyHandler::applyToCuttingPlane(CuttingPlane* plane) const
     Str drawStyle;
     if (reader.readString(keys[DRAW_STYLE], &drawStyle))
     {
-        const std::array<Str, 5>& texts = CuttingPlanePropertyHandlerPrivate::drawStyleTexts();
-        const Str lower = drawStyle.toLower();
-        for (size_t i = 0; i < texts.size(); ++i)
-        {
-            if (lower == texts[i]) plane->setDrawStyle(static_cast<CuttingPlane::DrawStyle>(i));
-        }
+        const int style = DerivedDrawStyleTexts::valueOf(drawStyle);
+        if (style >= 0) plane->setDrawStyle(static_cast<CuttingPlane::DrawStyle>(style));
     }
 
     float value = 0.0f;
@@ -210,11 +199,8 @@ void CuttingPlanePropertyHandler::buildProperties(const CuttingPlane& plane)
     setPropertyValue(CLIP_MODEL, Variant(plane.clipping()));
     setPropertyValue(COMPUTE_FROM_VISIBLE_PARTS, Variant(plane.computeFromVisibleParts()));
     const int drawStyle = static_cast<int>(plane.drawStyle());
-    if (drawStyle >= 0 && drawStyle <= 4)
-    {
-        setPropertyValue(DRAW_STYLE,
-                         Variant(CuttingPlanePropertyHandlerPrivate::drawStyleTexts()[static_cast<size_t>(drawStyle)]));
-    }
+    if (DerivedDrawStyleTexts::hasText(drawStyle))
+        setPropertyValue(DRAW_STYLE, Variant(DerivedDrawStyleTexts::texts()[static_cast<size_t>(drawStyle)]));
     setPropertyValue(OPACITY, Variant(plane.opacity()));
     setPropertyValue(SPECULAR_INTENSITY, Variant(plane.specularIntensity()));
     setPropertyValue(USE_SOURCE_PART_COLOR, Variant(plane.useSourcePartColor()));

@@ -8,9 +8,9 @@
 //   shared keys), static constexpr Handler::PropertyKey GEOMETRY_VISIBLE and GEOMETRY_COLOR, and the
 //   member pointers setGeometryVisible, geometryVisible, setGeometryColor and geometryColor.
 
+#include "OrvUnstructGrid/DerivedDrawStyleTexts_p.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
-#include <array>
 #include <cstddef>
 
 namespace orv {
@@ -23,14 +23,6 @@ public:
     using Object = typename Shape::Object;
     using Handler = typename Shape::Handler;
     using DrawStyle = typename Object::DrawStyle;
-
-    // Texts of the draw styles, by value.
-    static const std::array<Str, 5>& drawStyleTexts()
-    {
-        static const std::array<Str, 5> texts = {Str("surface"), Str("surface_mesh"), Str("surface_outline_mesh"),
-                                                 Str("line"), Str("outline")};
-        return texts;
-    }
 
     // Applies the shared keys present in the order of the key tables; applyIsoValues applies the object's
     // own iso values after "visible".
@@ -57,16 +49,8 @@ public:
         Str text;
         if (reader.readString(keys[Handler::DRAW_STYLE], &text))
         {
-            const Str lower = text.toLower();
-            const std::array<Str, 5>& texts = drawStyleTexts();
-            for (size_t i = 0; i < texts.size(); ++i)
-            {
-                if (lower == texts[i])
-                {
-                    object->setDrawStyle(static_cast<DrawStyle>(i));
-                    break;
-                }
-            }
+            const int style = DerivedDrawStyleTexts::valueOf(text);
+            if (style >= 0) object->setDrawStyle(static_cast<DrawStyle>(style));
         }
 
         float value = 0.0f;
@@ -104,8 +88,11 @@ public:
         handler.setPropertyValue(Shape::GEOMETRY_COLOR, Variant((object.*Shape::geometryColor)()));
         handler.setPropertyValue(Handler::COMPUTE_FROM_VISIBLE_PARTS, Variant(object.computeFromVisibleParts()));
         const int style = static_cast<int>(object.drawStyle());
-        if (style >= 0 && style < 5)
-            handler.setPropertyValue(Handler::DRAW_STYLE, Variant(drawStyleTexts()[static_cast<size_t>(style)]));
+        if (DerivedDrawStyleTexts::hasText(style))
+        {
+            handler.setPropertyValue(Handler::DRAW_STYLE,
+                                     Variant(DerivedDrawStyleTexts::texts()[static_cast<size_t>(style)]));
+        }
         handler.setPropertyValue(Handler::OPACITY, Variant(object.opacity()));
         handler.setPropertyValue(Handler::SPECULAR_INTENSITY, Variant(object.specularIntensity()));
     }
