@@ -210,18 +210,10 @@ bool PropertyHandlerReader::readArrayOf(const PropertyHandlerKey& key, Variant::
 bool PropertyHandlerReader::readIntArray(const PropertyHandlerKey& key, std::vector<int>* value)
 {
     std::vector<Variant> elements;
-    if (!readArray(key, &elements)) return false;
+    if (!readArrayOf(key, Variant::INT, &elements)) return false;
     std::vector<int> ints;
     ints.reserve(elements.size());
-    for (const Variant& element : elements)
-    {
-        if (element.type() != Variant::INT)
-        {
-            refuse(key);
-            return false;
-        }
-        ints.push_back(element.getInt());
-    }
+    for (const Variant& element : elements) ints.push_back(element.getInt());
     *value = std::move(ints);
     return true;
 }

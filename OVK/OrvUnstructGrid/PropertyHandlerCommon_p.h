@@ -202,8 +202,7 @@ public:
     // An array whose every element has elementType; an element of another type skips the array whole
     // with the wrong-type warning of the key.
     bool readArrayOf(const PropertyHandlerKey& key, Variant::Type elementType, std::vector<Variant>* value);
-    // An array of ints, in array order; an element of another type skips the whole key with "Invalid value
-    // for %1.".
+    // readArrayOf with int elements, as ints in array order.
     bool readIntArray(const PropertyHandlerKey& key, std::vector<int>* value);
 
     // True when the last read skipped a present value (wrong type or refused value).

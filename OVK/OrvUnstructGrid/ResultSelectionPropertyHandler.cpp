@@ -86,7 +86,7 @@ void ResultSelectionPropertyHandler::applyToModelSpec(ModelSpec* modelSpec) cons
         if (entry.type() != Variant::STRING)
         {
             // Not text: this entry is skipped, the others still apply.
-            reader.refuse(keys[PER_PART_FRINGES_RESULT_IDS]);
+            reader.refuseType(keys[PER_PART_FRINGES_RESULT_IDS]);
             continue;
         }
         int geometryIndex = -1;

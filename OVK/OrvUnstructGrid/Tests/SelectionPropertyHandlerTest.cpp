@@ -296,16 +296,16 @@ TEST(SelectionPropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
         {"state_selection", "num_mode_shape_frames", Variant(-1), "Invalid value for num_mode_shape_frames."},
         {"state_selection", "num_mode_shape_frames", Variant(4u), "Wrong value type for num_mode_shape_frames."},
         {"state_selection", "state_ids", Variant(std::vector<Variant>{Variant(1), Variant(2.0)}),
-         "Invalid value for state_ids."},
+         "Wrong value type for state_ids."},
         {"state_selection", "mode_shape_animation_type", Variant(1), "Wrong value type for mode_shape_animation_type."},
         {"result_selection", "fringes_result_id", Variant(2.0), "Wrong value type for fringes_result_id."},
         {"result_selection", "vector_result_ids", Variant(3), "Wrong value type for vector_result_ids."},
-        {"result_selection", "vector_result_ids", selectionTestTexts({"3"}), "Invalid value for vector_result_ids."},
+        {"result_selection", "vector_result_ids", selectionTestTexts({"3"}), "Wrong value type for vector_result_ids."},
         {"result_selection", "per_part_fringes_result_ids", Variant(std::vector<Variant>{Variant(1), Variant("1,2,3")}),
-         "Invalid value for per_part_fringes_result_ids."},
+         "Wrong value type for per_part_fringes_result_ids."},
         {"set_selection", "show_complement", Variant(1), "Wrong value type for show_complement."},
         {"set_selection", "visible_set_ids", Variant(std::vector<Variant>{Variant(true)}),
-         "Invalid value for visible_set_ids."},
+         "Wrong value type for visible_set_ids."},
     };
     // One good key per class type, applied beside the refused one.
     const std::map<std::string, std::pair<const char*, Variant>> goodKeys = {
