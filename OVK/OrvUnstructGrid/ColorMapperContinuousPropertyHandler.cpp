@@ -1,8 +1,11 @@
 #include "OrvUnstructGrid/ColorMapperContinuousPropertyHandler.h"
 
+#include "OrvUnstructGrid/ColorMapperCommon_p.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_ColorMapperContinuous.h"
+
+#include <vector>
 
 namespace orv {
 namespace ug {
@@ -34,6 +37,32 @@ public:
         default: ZRF_FAIL_MSG("Unhandled property enum"); return propertyHandlerEmptyDefinition();
         }
     }
+
+    // The pairs of "colors_at_values", colour first: every element must be an array of a colour within 0
+    // to 1 and a finite double, or the whole key is skipped with a warning.
+    static bool readColorsAtValues(PropertyHandlerReader& reader, const PropertyHandlerKey& key,
+                                   std::vector<double>* values, std::vector<Color3f>* colors)
+    {
+        std::vector<Variant> elements;
+        if (!reader.readArray(key, &elements)) return false;
+        for (const Variant& element : elements)
+        {
+            const std::vector<Variant> pair =
+                element.type() == Variant::ARRAY ? element.getArray() : std::vector<Variant>();
+            if (pair.size() != 2 || pair[0].type() != Variant::COLOR3F || pair[1].type() != Variant::DOUBLE ||
+                !PropertyHandlerReader::isUsableColor(pair[0].getColor3f()) ||
+                !PropertyHandlerReader::isFinite(pair[1].getDouble()))
+            {
+                reader.refuse(key);
+                values->clear();
+                colors->clear();
+                return false;
+            }
+            colors->push_back(pair[0].getColor3f());
+            values->push_back(pair[1].getDouble());
+        }
+        return true;
+    }
 };
 
 template class PropertyHandlerBase<ColorMapperContinuousPropertyHandlerKeys,
@@ -44,6 +73,48 @@ template class ResultPropertyHandlerBase<ColorMapperContinuousPropertyHandlerKey
 ColorMapperContinuousPropertyHandler::ColorMapperContinuousPropertyHandler(PropertySet* propSet)
     : ResultPropertyHandlerBase(new ColorMapperContinuousPropertyHandlerPrivate(propSet))
 {
+}
+
+void ColorMapperContinuousPropertyHandler::applyToScalarSettings(ScalarSettings* settings) const
+{
+    ZRF_ASSERT_RETURN(settings);
+    using Common = ColorMapperCommonPrivate;
+    using Handler = ColorMapperContinuousPropertyHandler;
+    const ColorMapperContinuousPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
+    PropertyHandlerReader reader(m_pimpl->propertySet());
+    ColorMapper* mapper = settings->colorMapper();
+
+    mapper->setTypeContinuous();
+    Common::applyRange(reader, keys[RANGE_MIN], keys[RANGE_MAX], settings);
+    if (Common::applyColorScheme(reader, keys[COLOR_SCHEME], mapper))
+    {
+        std::vector<double> values;
+        std::vector<Color3f> colors;
+        if (ColorMapperContinuousPropertyHandlerPrivate::readColorsAtValues(reader, keys[COLORS_AT_VALUES], &values, &colors) &&
+            !values.empty())
+        {
+            mapper->setCustomContinuousColorsAtValues(values, colors);
+        }
+    }
+    Common::applyLogarithmic<Handler>(reader, keys, settings);
+    Common::applyOutsideColors<Handler>(reader, keys, mapper);
+}
+
+void ColorMapperContinuousPropertyHandler::buildProperties(const ScalarSettings& settings)
+{
+    using Common = ColorMapperCommonPrivate;
+    const ColorMapper& mapper = *settings.colorMapper();
+    Common::buildRange(*this, settings);
+    if (Common::buildColorScheme(*this, mapper))
+    {
+        const std::vector<double> values = mapper.customContinuousValues();
+        const std::vector<Color3f> colors = mapper.customContinuousColors();
+        std::vector<Variant> pairs;
+        for (size_t i = 0; i < values.size() && i < colors.size(); ++i)
+            pairs.emplace_back(std::vector<Variant>{Variant(colors[i]), Variant(values[i])});
+        setPropertyValue(COLORS_AT_VALUES, Variant(pairs));
+    }
+    Common::buildOutsideColors(*this, settings);
 }
 
 } // namespace ug

@@ -1,8 +1,11 @@
 #include "OrvUnstructGrid/ColorMapperFilledContoursPropertyHandler.h"
 
+#include "OrvUnstructGrid/ColorMapperCommon_p.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_ColorMapperFilledContours.h"
+
+#include <vector>
 
 namespace orv {
 namespace ug {
@@ -43,6 +46,45 @@ template class ResultPropertyHandlerBase<ColorMapperFilledContoursPropertyHandle
 ColorMapperFilledContoursPropertyHandler::ColorMapperFilledContoursPropertyHandler(PropertySet* propSet)
     : ResultPropertyHandlerBase(new ColorMapperFilledContoursPropertyHandlerPrivate(propSet))
 {
+}
+
+void ColorMapperFilledContoursPropertyHandler::applyToScalarSettings(ScalarSettings* settings) const
+{
+    ZRF_ASSERT_RETURN(settings);
+    using Common = ColorMapperCommonPrivate;
+    using Handler = ColorMapperFilledContoursPropertyHandler;
+    const ColorMapperFilledContoursPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
+    PropertyHandlerReader reader(m_pimpl->propertySet());
+    ColorMapper* mapper = settings->colorMapper();
+
+    // The levels are placed for the mapping, so the mapping comes first.
+    Common::applyLogarithmic<Handler>(reader, keys, settings);
+
+    // Levels lie between values, so there must be two at least; fewer leave the mapper as it is.
+    std::vector<double> values;
+    if (Common::readDoubleArray(reader, keys[LEVEL_VALUES], &values))
+    {
+        if (values.size() < 2) reader.refuse(keys[LEVEL_VALUES]);
+        else mapper->setTypeFilledContours(values);
+    }
+
+    if (Common::applyColorScheme(reader, keys[COLOR_SCHEME], mapper))
+        Common::applyLevelColors(reader, keys[LEVEL_COLORS], mapper);
+    else if (propertyValue(LEVEL_COLORS).isValid())
+        ORV_UG_PROPERTY_HANDLER_WARNING("LEVEL_COLORS are specified, but color scheme not set to 'custom'");
+
+    Common::applyOutsideColors<Handler>(reader, keys, mapper);
+}
+
+void ColorMapperFilledContoursPropertyHandler::buildProperties(const ScalarSettings& settings)
+{
+    using Common = ColorMapperCommonPrivate;
+    const ColorMapper& mapper = *settings.colorMapper();
+    std::vector<Variant> values;
+    for (double value : mapper.filledContoursLevelValues()) values.emplace_back(value);
+    setPropertyValue(LEVEL_VALUES, Variant(values));
+    if (Common::buildColorScheme(*this, mapper)) setPropertyValue(LEVEL_COLORS, Common::colorArray(mapper.filledContoursColors()));
+    Common::buildOutsideColors(*this, settings);
 }
 
 } // namespace ug

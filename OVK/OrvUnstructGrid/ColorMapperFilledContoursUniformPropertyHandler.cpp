@@ -1,8 +1,11 @@
 #include "OrvUnstructGrid/ColorMapperFilledContoursUniformPropertyHandler.h"
 
+#include "OrvUnstructGrid/ColorMapperCommon_p.h"
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_ColorMapperFilledContoursUniform.h"
+
+#include <climits>
 
 namespace orv {
 namespace ug {
@@ -45,6 +48,37 @@ template class ResultPropertyHandlerBase<ColorMapperFilledContoursUniformPropert
 ColorMapperFilledContoursUniformPropertyHandler::ColorMapperFilledContoursUniformPropertyHandler(PropertySet* propSet)
     : ResultPropertyHandlerBase(new ColorMapperFilledContoursUniformPropertyHandlerPrivate(propSet))
 {
+}
+
+void ColorMapperFilledContoursUniformPropertyHandler::applyToScalarSettings(ScalarSettings* settings) const
+{
+    ZRF_ASSERT_RETURN(settings);
+    using Common = ColorMapperCommonPrivate;
+    using Handler = ColorMapperFilledContoursUniformPropertyHandler;
+    const ColorMapperFilledContoursUniformPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
+    PropertyHandlerReader reader(m_pimpl->propertySet());
+    ColorMapper* mapper = settings->colorMapper();
+
+    // The mapper needs at least one colour; a smaller count is skipped and the default count used.
+    int colorCount = 10;
+    reader.readIntAtLeast(keys[NUM_COLORS], 1, &colorCount);
+    mapper->setTypeFilledContoursUniform(static_cast<unsigned int>(colorCount));
+
+    Common::applyRange(reader, keys[RANGE_MIN], keys[RANGE_MAX], settings);
+    if (Common::applyColorScheme(reader, keys[COLOR_SCHEME], mapper)) Common::applyLevelColors(reader, keys[LEVEL_COLORS], mapper);
+    Common::applyLogarithmic<Handler>(reader, keys, settings);
+    Common::applyOutsideColors<Handler>(reader, keys, mapper);
+}
+
+void ColorMapperFilledContoursUniformPropertyHandler::buildProperties(const ScalarSettings& settings)
+{
+    using Common = ColorMapperCommonPrivate;
+    const ColorMapper& mapper = *settings.colorMapper();
+    const unsigned int colorCount = mapper.numberOfFilledContoursColors();
+    setPropertyValue(NUM_COLORS, Variant(colorCount > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(colorCount)));
+    Common::buildRange(*this, settings);
+    if (Common::buildColorScheme(*this, mapper)) setPropertyValue(LEVEL_COLORS, Common::colorArray(mapper.filledContoursColors()));
+    Common::buildOutsideColors(*this, settings);
 }
 
 } // namespace ug

@@ -1,8 +1,12 @@
 #include "OrvUnstructGrid/OverlayColorLegendPropertyHandler.h"
 
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
 
 #include "LibUnstructXQFx/Properties/XQFxPC_OverlayColorLegend.h"
+
+#include <string>
+#include <vector>
 
 namespace orv {
 namespace ug {
@@ -43,6 +47,67 @@ public:
         default: ZRF_FAIL_MSG("Unhandled property enum"); return propertyHandlerEmptyDefinition();
         }
     }
+
+    // Exact comparison: "always", "never"; any other text is auto.
+    static ScalarSettings::LegendVisibilityMode visibilityModeOf(const Str& text)
+    {
+        if (text == Str("always")) return ScalarSettings::ALWAYS;
+        if (text == Str("never")) return ScalarSettings::NEVER;
+        return ScalarSettings::AUTO;
+    }
+
+    static const char* visibilityModeText(ScalarSettings::LegendVisibilityMode mode)
+    {
+        switch (mode)
+        {
+        case ScalarSettings::NEVER: return "never";
+        case ScalarSettings::ALWAYS: return "always";
+        default: return "auto";
+        }
+    }
+
+    static const char* tickMarksPositionText(ScalarSettings::TickMarksPosition position)
+    {
+        switch (position)
+        {
+        case ScalarSettings::LEFT: return "left";
+        case ScalarSettings::RIGHT: return "right";
+        default: return "follow_layout";
+        }
+    }
+
+    // The markers of the three arrays, appended in index order; an index with an element of another type
+    // (or a colour outside 0 to 1) is skipped with a warning.
+    void applyColorMarkers(PropertyHandlerReader& reader, ScalarSettings* settings) const
+    {
+        using Keys = OverlayColorLegendPropertyHandler;
+        std::vector<Variant> positions;
+        std::vector<Variant> colors;
+        std::vector<Variant> descriptions;
+        const bool hasPositions = reader.readArray(keys()[Keys::COLOR_MARKER_POSITIONS], &positions);
+        const bool hasColors = reader.readArray(keys()[Keys::COLOR_MARKER_COLORS], &colors);
+        const bool hasDescriptions = reader.readArray(keys()[Keys::COLOR_MARKER_DESCRIPTIONS], &descriptions);
+        if (!hasPositions || !hasColors || !hasDescriptions) return;
+        if (positions.size() != colors.size() || positions.size() != descriptions.size())
+        {
+            ORV_UG_PROPERTY_HANDLER_WARNING("Arrays defining color markers (COLOR_MARKER_POSITIONS, COLOR_MARKER_COLORS "
+                                            "and COLOR_MARKER_DESCRIPTIONS) do not match.");
+            return;
+        }
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            if (positions[i].type() != Variant::STRING || colors[i].type() != Variant::COLOR3F ||
+                descriptions[i].type() != Variant::STRING || !PropertyHandlerReader::isUsableColor(colors[i].getColor3f()))
+            {
+                ORV_UG_PROPERTY_HANDLER_WARNING("COLOR_MARKER_POSITIONS, COLOR_MARKER_COLORS or "
+                                                "COLOR_MARKER_DESCRIPTIONS has an invalid value.");
+                continue;
+            }
+            const ScalarSettings::MarkerPosition position =
+                positions[i].getString() == Str("above") ? ScalarSettings::ABOVE : ScalarSettings::BELOW;
+            settings->addColorMarker(position, colors[i].getColor3f(), descriptions[i].getString());
+        }
+    }
 };
 
 template class PropertyHandlerBase<OverlayColorLegendPropertyHandlerKeys, OverlayColorLegendPropertyHandlerPrivate>;
@@ -52,6 +117,103 @@ template class ResultPropertyHandlerBase<OverlayColorLegendPropertyHandlerKeys,
 OverlayColorLegendPropertyHandler::OverlayColorLegendPropertyHandler(PropertySet* propSet)
     : ResultPropertyHandlerBase(new OverlayColorLegendPropertyHandlerPrivate(propSet))
 {
+}
+
+void OverlayColorLegendPropertyHandler::applyToScalarSettings(ScalarSettings* settings) const
+{
+    ZRF_ASSERT_RETURN(settings);
+    using Private = OverlayColorLegendPropertyHandlerPrivate;
+    const Private::KeyTable& keys = m_pimpl->keys();
+    PropertyHandlerReader reader(m_pimpl->propertySet());
+
+    Color3f color;
+    if (reader.readColor(keys[TEXT_COLOR], &color)) settings->setLegendTextColor(color);
+    if (reader.readColor(keys[LINE_COLOR], &color)) settings->setLegendLineColor(color);
+
+    Str text;
+    if (reader.readString(keys[VISIBILITY_MODE], &text)) settings->setLegendVisibilityMode(Private::visibilityModeOf(text));
+    // The flag comes after the mode and wins over it.
+    bool visible = false;
+    if (reader.readBool(keys[VISIBLE], &visible))
+        settings->setLegendVisibilityMode(visible ? ScalarSettings::AUTO : ScalarSettings::NEVER);
+
+    m_pimpl->applyColorMarkers(reader, settings);
+
+    float length = 0.0f;
+    if (reader.readFloat(keys[COLOR_MARKER_BOX_HEIGHT], &length)) settings->setColorMarkerBoxHeight(length);
+    if (reader.readFloat(keys[COLOR_MARKER_VERTICAL_MARGIN], &length)) settings->setColorMarkerVerticalMargin(length);
+
+    if (reader.readString(keys[CUSTOM_LEGEND_TITLE], &text)) settings->setCustomLegendTitle(text);
+
+    if (reader.readString(keys[NUMERIC_FORMAT], &text))
+    {
+        const std::string format = text.toStdString();
+        if (format.size() == 1) settings->setNumericFormat(format[0]);
+        else ORV_UG_PROPERTY_HANDLER_WARNING("TICK_MARK_NUMERIC_FORMAT: Illegal string. Should be a single character.");
+    }
+
+    int precision = 0;
+    if (reader.readInt(keys[NUMERIC_PRECISION], &precision)) settings->setNumericPrecision(precision);
+
+    // Either part of the scaling replaces its own half and keeps the other.
+    double constant = settings->numericScalingConstant();
+    double factor = settings->numericScalingFirstDegreeFactor();
+    const bool hasConstant = reader.readDouble(keys[USER_SCALING_CONSTANT], &constant);
+    const bool hasFactor = reader.readDouble(keys[USER_SCALING_FIRST_DEGREE], &factor);
+    if (hasConstant || hasFactor) settings->setNumericScaling(constant, factor);
+
+    bool flag = false;
+    if (reader.readBool(keys[FORCE_UNIFORM_LEVEL_SPACING], &flag)) settings->setForceUniformTickMarkSpacing(flag);
+    if (reader.readString(keys[ABOVE_BELOW_RANGE_MARKER_MODE], &text))
+        settings->setAboveBelowRangeColorMarkerVisibilityMode(Private::visibilityModeOf(text));
+    if (reader.readBool(keys[FORCE_TICKMARKS_OVER_LEGEND], &flag)) settings->setForceTickMarkLinesToCoverLegend(flag);
+    if (reader.readString(keys[TICKMARKS_POSITION], &text))
+    {
+        ScalarSettings::TickMarksPosition position = ScalarSettings::FOLLOW_LAYOUT;
+        if (text == Str("left")) position = ScalarSettings::LEFT;
+        else if (text == Str("right")) position = ScalarSettings::RIGHT;
+        settings->setTickMarksPosition(position);
+    }
+}
+
+void OverlayColorLegendPropertyHandler::buildProperties(const ScalarSettings& settings)
+{
+    using Private = OverlayColorLegendPropertyHandlerPrivate;
+    setPropertyValue(TEXT_COLOR, Variant(settings.legendTextColor()));
+    setPropertyValue(LINE_COLOR, Variant(settings.legendLineColor()));
+    setPropertyValue(VISIBILITY_MODE, Variant(Private::visibilityModeText(settings.legendVisibilityMode())));
+
+    const size_t markerCount = settings.colorMarkerCount();
+    if (markerCount != 0)
+    {
+        std::vector<Variant> positions;
+        std::vector<Variant> colors;
+        std::vector<Variant> descriptions;
+        for (size_t i = 0; i < markerCount; ++i)
+        {
+            positions.emplace_back(settings.colorMarkerPosition(i) == ScalarSettings::ABOVE ? "above" : "below");
+            colors.emplace_back(settings.colorMarkerColor(i));
+            descriptions.emplace_back(settings.colorMarkerDescription(i));
+        }
+        setPropertyValue(COLOR_MARKER_POSITIONS, Variant(positions));
+        setPropertyValue(COLOR_MARKER_COLORS, Variant(colors));
+        setPropertyValue(COLOR_MARKER_DESCRIPTIONS, Variant(descriptions));
+        setPropertyValue(COLOR_MARKER_BOX_HEIGHT, Variant(settings.colorMarkerBoxHeight()));
+        setPropertyValue(COLOR_MARKER_VERTICAL_MARGIN, Variant(settings.colorMarkerVerticalMargin()));
+    }
+
+    const Str title = settings.customLegendTitle();
+    if (!title.isEmpty()) setPropertyValue(CUSTOM_LEGEND_TITLE, Variant(title));
+
+    setPropertyValue(NUMERIC_FORMAT, Variant(Str(settings.numericFormat())));
+    setPropertyValue(NUMERIC_PRECISION, Variant(settings.numericPrecision()));
+    setPropertyValue(USER_SCALING_CONSTANT, Variant(settings.numericScalingConstant()));
+    setPropertyValue(USER_SCALING_FIRST_DEGREE, Variant(settings.numericScalingFirstDegreeFactor()));
+    setPropertyValue(FORCE_UNIFORM_LEVEL_SPACING, Variant(settings.forceUniformTickMarkSpacing()));
+    setPropertyValue(ABOVE_BELOW_RANGE_MARKER_MODE,
+                     Variant(Private::visibilityModeText(settings.aboveBelowRangeColorMarkerVisibilityMode())));
+    setPropertyValue(FORCE_TICKMARKS_OVER_LEGEND, Variant(settings.forceTickMarkLinesToCoverLegend()));
+    setPropertyValue(TICKMARKS_POSITION, Variant(Private::tickMarksPositionText(settings.tickMarksPosition())));
 }
 
 } // namespace ug

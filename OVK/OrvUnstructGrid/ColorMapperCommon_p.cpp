@@ -1,0 +1,122 @@
+#include "OrvUnstructGrid/ColorMapperCommon_p.h"
+
+#include "OrvCore/Convert.h"
+
+#include <utility>
+
+namespace orv {
+namespace ug {
+
+namespace {
+
+// The texts of the colour schemes, in the order of ColorMapper::ColorScheme.
+const char* const COLOR_MAPPER_SCHEME_TEXTS[] = {"normal",        "normal_inverted", "black_to_white",
+                                                 "white_to_black", "green_to_brown",  "white_to_brown",
+                                                 "metal_casting",  "blue_to_white_to_red", "thermal_1",
+                                                 "thermal_2",      "thermal_3",       "custom"};
+const int COLOR_MAPPER_SCHEME_COUNT = static_cast<int>(sizeof(COLOR_MAPPER_SCHEME_TEXTS) / sizeof(COLOR_MAPPER_SCHEME_TEXTS[0]));
+
+// The elements of an array key, every one of type and accepted by usable; an element of another type skips
+// the key with the wrong-type warning, one usable refuses with the invalid-value warning.
+template <class T, class Usable>
+bool colorMapperReadElements(PropertyHandlerReader& reader, const PropertyHandlerKey& key, Variant::Type type,
+                             std::vector<T>* values, T (Variant::*get)() const, Usable usable)
+{
+    std::vector<Variant> elements;
+    if (!reader.readArrayOf(key, type, &elements)) return false;
+    std::vector<T> read;
+    read.reserve(elements.size());
+    for (const Variant& element : elements)
+    {
+        T value = (element.*get)();
+        if (!usable(value))
+        {
+            reader.refuse(key);
+            return false;
+        }
+        read.push_back(std::move(value));
+    }
+    *values = std::move(read);
+    return true;
+}
+
+} // namespace
+
+ColorMapper::ColorScheme ColorMapperCommonPrivate::colorSchemeStringToEnum(const zrf::String& text)
+{
+    for (int i = 0; i < COLOR_MAPPER_SCHEME_COUNT; ++i)
+    {
+        if (text == zrf::String(COLOR_MAPPER_SCHEME_TEXTS[i])) return static_cast<ColorMapper::ColorScheme>(i);
+    }
+    ORV_UG_PROPERTY_HANDLER_WARNING("Unknown value for COLOR_SCHEME.");
+    return ColorMapper::NORMAL;
+}
+
+const char* ColorMapperCommonPrivate::colorSchemeText(ColorMapper::ColorScheme scheme)
+{
+    const int index = static_cast<int>(scheme);
+    return index >= 0 && index < COLOR_MAPPER_SCHEME_COUNT ? COLOR_MAPPER_SCHEME_TEXTS[index]
+                                                           : COLOR_MAPPER_SCHEME_TEXTS[ColorMapper::NORMAL];
+}
+
+void ColorMapperCommonPrivate::applyRange(PropertyHandlerReader& reader, const PropertyHandlerKey& minKey,
+                                          const PropertyHandlerKey& maxKey, ScalarSettings* settings)
+{
+    double minimum = 0.0;
+    double maximum = 0.0;
+    if (reader.readTogether([&] { return reader.readDouble(minKey, &minimum); },
+                            [&] { return reader.readDouble(maxKey, &maximum); },
+                            "Both RANGE_MIN and RANGE_MAX must be set"))
+    {
+        settings->setAutoRangeMode(ScalarSettings::OFF);
+        settings->setRange(minimum, maximum);
+    }
+}
+
+bool ColorMapperCommonPrivate::applyColorScheme(PropertyHandlerReader& reader, const PropertyHandlerKey& key,
+                                                ColorMapper* mapper)
+{
+    Str text;
+    if (!reader.readString(key, &text)) return true;
+    const zrf::String lower = ::orv::Convert::toZrfString(text.toLower());
+    if (lower == zrf::String(COLOR_MAPPER_SCHEME_TEXTS[ColorMapper::CUSTOM])) return true;
+    mapper->setColorScheme(colorSchemeStringToEnum(lower));
+    return false;
+}
+
+void ColorMapperCommonPrivate::applyLevelColors(PropertyHandlerReader& reader, const PropertyHandlerKey& key,
+                                                ColorMapper* mapper)
+{
+    std::vector<Color3f> colors;
+    if (!colorMapperReadElements(reader, key, Variant::COLOR3F, &colors, &Variant::getColor3f,
+                                 PropertyHandlerReader::isUsableColor))
+    {
+        return;
+    }
+    const ColorMapper::Type type = mapper->type();
+    const bool levels = type == ColorMapper::FILLED_CONTOURS_UNIFORM || type == ColorMapper::FILLED_CONTOURS;
+    if (!levels || colors.size() != static_cast<size_t>(mapper->numberOfFilledContoursColors()))
+    {
+        reader.refuse(key);
+        return;
+    }
+    mapper->setCustomFilledContoursColors(colors);
+}
+
+bool ColorMapperCommonPrivate::readDoubleArray(PropertyHandlerReader& reader, const PropertyHandlerKey& key,
+                                               std::vector<double>* values)
+{
+    return colorMapperReadElements(reader, key, Variant::DOUBLE, values, &Variant::getDouble,
+                                   PropertyHandlerReader::isFinite);
+}
+
+Variant ColorMapperCommonPrivate::colorArray(const std::vector<Color3f>& colors)
+{
+    std::vector<Variant> elements;
+    elements.reserve(colors.size());
+    for (const Color3f& color : colors) elements.emplace_back(color);
+    return Variant(elements);
+}
+
+} // namespace ug
+} // namespace orv
