@@ -1,0 +1,193 @@
+// A case's identity, animation test, part visibility through rays, selection clearing, label font and the
+// part names of its directory.
+
+#include "cmxCase.h"
+#include "cmxCaseInfo.h"
+#include "cmxTools.h"
+
+#include "CaseTestModel.h"
+#include "CommonTestSupport.h"
+
+#include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/PartSettings.h"
+
+#include "OrvVisualization/Font.h"
+#include "OrvVisualization/MarkupModel.h"
+
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/Ray.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using cmx::Case;
+using cmx::SelectionManager;
+using cmxtest::CaseTestGridModel;
+using orv::PtrRef;
+using orv::Vec3d;
+
+namespace {
+
+class CaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { cmxtest::startComponents(); }
+    void TearDown() override { SelectionManager::setPickObjectType(SelectionManager::PARTS); }
+};
+
+CaseTestGridModel* caseGridModel(Case& c)
+{
+    return static_cast<CaseTestGridModel*>(c.model());
+}
+
+// The visibility of the bar, the lines and the plate.
+std::vector<bool> caseVisibility(Case& c)
+{
+    std::vector<bool> visible;
+    for (int partId : {cmxtest::CASE_BAR, cmxtest::CASE_LINES, cmxtest::CASE_PLATE})
+        visible.push_back(c.model()->partSettings(0, partId)->visible());
+    return visible;
+}
+
+orv::Ray caseRay(const Vec3d& origin)
+{
+    orv::Ray ray;
+    ray.setOrigin(origin);
+    ray.setDirection(Vec3d(0, 0, -1));
+    return ray;
+}
+
+} // namespace
+
+TEST_F(CaseTest, ConsecutiveIdsAndWhatCanBeAnimated)
+{
+    PtrRef<cmx::CaseInfo> info = new cmx::CaseInfo;
+    PtrRef<Case> first = new Case(info.get());
+    PtrRef<Case> second = new Case(info.get());
+    EXPECT_EQ(first->id() + 1, second->id());
+    EXPECT_EQ(info.get(), second->info());
+    EXPECT_EQ(nullptr, second->model());
+    EXPECT_EQ(nullptr, second->selectionMarkupModel());
+    EXPECT_FALSE(second->hasAnimationFrames());
+    EXPECT_EQ(-1, second->modelScalarId());
+    EXPECT_TRUE(orv::isUndefined(second->particleTraceMinTime()));
+
+    // Not built yet: no animation settings, nothing to animate.
+    EXPECT_FALSE(first->canBeAnimated());
+
+    struct AnimationCase
+    {
+        const char* name;
+        std::function<void(cmx::AnimationSettings&)> set;
+        bool animated;
+    };
+    const std::vector<AnimationCase> cases = {
+        {"one state", [](cmx::AnimationSettings& s) { s.setAnimationStateIds({4}); }, false},
+        {"two states", [](cmx::AnimationSettings& s) { s.setAnimationStateIds({4, 5}); }, true},
+        {"one state, particle traces", [](cmx::AnimationSettings& s) { s.setAnimationStateIds({4}); s.setParticleTraceAnimation(true); }, true},
+        {"one state, mode shape", [](cmx::AnimationSettings& s) { s.setAnimationStateIds({4}); s.setModeShapeAnimation(8); }, true},
+        {"one state, cutting plane", [](cmx::AnimationSettings& s) { s.setAnimationStateIds({4}); s.setAnimatedCuttingPlaneIndex(0); }, true},
+    };
+    for (const AnimationCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PtrRef<cmx::AnimationSettings> settings = new cmx::AnimationSettings;
+        c.set(*settings);
+        info->setAnimationSettings(settings);
+        EXPECT_EQ(c.animated, first->canBeAnimated());
+    }
+}
+
+TEST_F(CaseTest, HideOrShowPartByRay)
+{
+    cmxtest::CaseTestOptions options;
+    options.cuttingPlane = true;
+    PtrRef<Case> c = cmxtest::buildTestCase(options);
+    ASSERT_TRUE(c.notNull());
+    CaseTestGridModel* model = caseGridModel(*c);
+    EXPECT_TRUE(c->hasAnimationFrames());
+
+    // A ray onto the bar hides exactly the bar.
+    c->hideOrShowPart(caseRay(Vec3d(0.5, 2.5, 10)));
+    EXPECT_EQ((std::vector<bool>{false, true, true}), caseVisibility(*c));
+    EXPECT_EQ(std::vector<int>{2}, model->actions);
+
+    // A ray that meets the cutting plane first (from inside the bar) changes no visibility.
+    model->partSettings(0, cmxtest::CASE_BAR)->setVisible(true);
+    model->partSettings(0, cmxtest::CASE_PLATE)->setVisible(false);
+    model->updateVisualization(orv::ug::UnstructGridModel::QUICK_PART_RENDER_PARTS, nullptr, nullptr);
+    model->actions.clear();
+    c->hideOrShowPart(caseRay(Vec3d(0.5, 2.5, 3.7)));
+    EXPECT_EQ((std::vector<bool>{true, true, false}), caseVisibility(*c));
+    EXPECT_EQ(std::vector<int>{2}, model->actions);
+
+    // A ray that misses makes every part visible.
+    model->actions.clear();
+    c->hideOrShowPart(caseRay(Vec3d(50, 50, 10)));
+    EXPECT_EQ((std::vector<bool>{true, true, true}), caseVisibility(*c));
+    EXPECT_EQ(std::vector<int>{2}, model->actions);
+
+    // Without a model nothing happens.
+    PtrRef<Case> empty = new Case(new cmx::CaseInfo);
+    empty->hideOrShowPart(caseRay(Vec3d(0.5, 2.5, 10)));
+    EXPECT_EQ(nullptr, empty->model());
+}
+
+TEST_F(CaseTest, SelectedPartsShownOrHidden)
+{
+    PtrRef<Case> c = cmxtest::buildTestCase();
+    ASSERT_TRUE(c.notNull());
+    c->selectionManager()->setPartIds({cmx::Part(0, cmxtest::CASE_LINES)});
+    c->updateSelectionHighlight();
+
+    c->showSelectedPartsOnly();
+    EXPECT_EQ((std::vector<bool>{false, true, false}), caseVisibility(*c));
+    c->showAllParts();
+    EXPECT_EQ((std::vector<bool>{true, true, true}), caseVisibility(*c));
+    c->hideSelectedParts();
+    EXPECT_EQ((std::vector<bool>{true, false, true}), caseVisibility(*c));
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 0}), caseGridModel(*c)->actions);
+}
+
+TEST_F(CaseTest, ClearSelectionOnlyWithASelection)
+{
+    PtrRef<Case> c = cmxtest::buildTestCase();
+    ASSERT_TRUE(c.notNull());
+    CaseTestGridModel* model = caseGridModel(*c);
+    EXPECT_FALSE(c->clearSelection());
+    EXPECT_TRUE(model->actions.empty());
+
+    c->selectionManager()->setPartIds({cmx::Part(0, cmxtest::CASE_BAR)});
+    c->updateSelectionHighlight();
+    EXPECT_TRUE(model->partSettings(0, cmxtest::CASE_BAR)->highlight());
+    model->actions.clear();
+    EXPECT_TRUE(c->clearSelection());
+    EXPECT_FALSE(c->selectionManager()->hasSelection());
+    EXPECT_FALSE(model->partSettings(0, cmxtest::CASE_BAR)->highlight());
+    EXPECT_EQ(std::vector<int>{1}, model->actions);
+}
+
+TEST_F(CaseTest, LabelFontFollowsTheDevicePixelRatio)
+{
+    PtrRef<Case> c = new Case(new cmx::CaseInfo);
+    EXPECT_EQ(8u, c->labelFont()->pointSize());
+    c->setDevicePixelRatio(2.0);
+    EXPECT_EQ(16u, c->labelFont()->pointSize());
+    c->setDevicePixelRatio(1.9);
+    EXPECT_EQ(8u, c->labelFont()->pointSize());
+}
+
+TEST_F(CaseTest, PartNamesFromTheDirectory)
+{
+    PtrRef<Case> c = cmxtest::buildTestCase();
+    ASSERT_TRUE(c.notNull());
+    const orv::ug::DataSourceDirectory* directory = c->model()->dataSource()->directory();
+    EXPECT_EQ("Bar", SXLKTools::partName(directory, 0, 0).toStdString());
+    EXPECT_EQ("Plate", SXLKTools::partName(directory, 0, 2).toStdString());
+    EXPECT_TRUE(SXLKTools::partName(directory, 0, 3).isEmpty());
+    EXPECT_TRUE(SXLKTools::partName(directory, 1, 0).isEmpty());
+    EXPECT_TRUE(SXLKTools::partName(nullptr, 0, 0).isEmpty());
+}
