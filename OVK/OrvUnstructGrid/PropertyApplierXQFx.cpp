@@ -8,6 +8,8 @@
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlanePropertyHandler.h"
 #include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
+#include "OrvUnstructGrid/PartInfo.h"
 #include "OrvUnstructGrid/Isosurface.h"
 #include "OrvUnstructGrid/IsosurfacePropertyHandler.h"
 #include "OrvUnstructGrid/Isovolume.h"
@@ -108,7 +110,8 @@ public:
 
     void applyPartSettings(UnstructGridModel* model, PropertySet* set, const zrf::CodeLocation& location) const
     {
-        PartSettingsPropertyHandler handler(set, m_imageResources.get());
+        // The part handler needs image resources to look texture names up in; without any, it finds none.
+        PartSettingsPropertyHandler handler(set, m_imageResources.notNull() ? m_imageResources.get() : m_noImages.get());
         size_t geometryIndex = 0;
         int partId = 0;
         if (!handler.decodeContext(&geometryIndex, &partId))
@@ -129,7 +132,11 @@ public:
             });
             return;
         }
-        PartSettings* settings = model->partSettings(geometryIndex, partId);
+        // The model makes settings for any part id; a set naming a part the file does not list has no part to
+        // go to.
+        const DataSourceDirectory* directory = source ? source->directory() : nullptr;
+        const bool listed = directory && directory->findPartInfo(geometryIndex, partId).id() == partId;
+        PartSettings* settings = listed ? model->partSettings(geometryIndex, partId) : nullptr;
         if (!settings)
         {
             warn(location, [&] {
@@ -146,6 +153,8 @@ public:
     PtrRef<PropertySetCollection> m_propertySetCollection;
     PtrRef<ImageResources> m_imageResources;
     zrf::ref<zrf::Logger> m_logger;
+    // Handed to the part handler when the applier holds no image resources.
+    PtrRef<ImageResources> m_noImages = new ImageResources;
 };
 
 PropertyApplierXQFx::PropertyApplierXQFx(PropertySetCollection* propertySetCollection, ImageResources* imageResources)

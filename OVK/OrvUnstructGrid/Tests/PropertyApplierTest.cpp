@@ -10,6 +10,8 @@
 #include "OrvUnstructGrid/MirrorSettings.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/PartSettingsTexture.h"
+#include "OrvUnstructGrid/ParticleTraceGroup.h"
+#include "OrvUnstructGrid/ParticleTraceGroup_p.h"
 #include "OrvUnstructGrid/PropertyApplierPlot2d.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
@@ -107,6 +109,7 @@ TEST(PropertyApplierTest, ResultSelectionAppliesWhereverItStandsAndSettingsReach
         applierTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::ELEMENT_SCALAR)},
                                            {"node_average", Variant(true)}}),
         applierTestSet("vector_settings", {{"context_result_id", Variant(first_picture::VECTOR)},
+                                           {"scale_mode", Variant(Str("absolute"))},
                                            {"scale_factor", Variant(2.5)}}),
         applierTestSet("result_selection", {{"fringes_result_id", Variant(first_picture::ELEMENT_SCALAR)}}),
         applierTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::NODE_SCALAR)},
@@ -251,9 +254,9 @@ TEST(PropertyApplierTest, ViewSetsSetCameraPlanesBackgroundAndHaloColour)
         applierTestSet("part_settings", {{"context_geometry_index", Variant(0u)}, {"context_part_id", Variant(99)}}),
     });
     v.view->clipping()->addPlane(Plane(0.0, 0.0, 1.0, 0.0));
-    const std::vector<std::string> messages =
-        ugTestMessages([&] { PropertyApplierXQFx(collection.get(), nullptr).applyToView(v.view.get()); });
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    // The third halo colour is refused.
+    EXPECT_EQ((std::vector<std::string>{"Invalid value for halo_color."}),
+              ugTestMessages([&] { PropertyApplierXQFx(collection.get(), nullptr).applyToView(v.view.get()); }));
     EXPECT_EQ(vis::Camera::ORTHO, v.view->camera()->projection());
     EXPECT_EQ(3u, v.view->clipping()->planeCount());
     EXPECT_EQ(Color3f(1.0f, 0.0f, 0.0f), v.view->background().topColor());
@@ -460,4 +463,23 @@ TEST(PropertyApplierTest, PlotCurvesStopAtMissingIndexesAndCutUnequalLists)
     EXPECT_FALSE(plot->axisSettings()->useAutoRange());
     EXPECT_DOUBLE_EQ(-1.0, plot->axisSettings()->xAxisRangeMinimum());
     EXPECT_DOUBLE_EQ(4.0, plot->axisSettings()->xAxisRangeMaximum());
+}
+
+TEST(PropertyApplierTest, TraceGroupSetIsAppliedBeforeItJoinsAContainersStoredTraces)
+{
+    PtrRef<Instance> instance = ugTestStartComponent();
+    xqfxfixture::FixtureOptions options;
+    PtrRef<DataSourceXQFx> source = ugTestOpenContainerCase(xqfxfixture::WriteFixtureA(options), "applier-traces", nullptr);
+    ASSERT_TRUE(source.notNull());
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.get());
+    PtrRef<PropertySetCollection> collection = applierTestCollection(
+        {applierTestSet("particle_trace_group", {{"visible", Variant(false)}, {"cometh_length", Variant(0.25)}})});
+    PropertyApplierXQFx(collection.get(), nullptr).applyToModel(model.get());
+    ASSERT_EQ(1u, model->particleTraceGroupCount());
+    const ParticleTraceGroup* group = model->particleTraceGroup(0);
+    EXPECT_TRUE(group->isPrecomputed());
+    EXPECT_EQ(xqfxfixture::A_TRACE_GROUP_ID, const_cast<ParticleTraceGroup*>(group)->internal_private()->xqGroup()->GetID());
+    EXPECT_FALSE(group->visible());
+    EXPECT_DOUBLE_EQ(0.25, group->cometLength());
 }
