@@ -4,22 +4,36 @@
 // property-set collection, and every set of class type "scalar_settings", "vector_settings",
 // "part_settings" or "cutting_plane" is handed to its handler's apply on a grid model over the
 // first-picture block file (its scalar, vector and part settings) and on two cutting planes, one of them
-// precomputed. The contexts are decoded, but the targets are the fixture's whatever they say, so every set
-// reaches a target.
+// precomputed. The result, set and state selections apply to the model's specification, the three colour
+// mappers and the colour legend to the node scalar's settings, and the overlay plot and plot curve sets are
+// read key by key. The contexts are decoded, but the targets are the fixture's whatever they say, so every
+// set reaches a target.
 // The component core starts with the throwing failed-assert action: any assertion reached is a finding.
 //
 // Seeds: with ORV_PROPERTY_FUZZ_WRITE_SEEDS set to a folder, the initialisation writes there the sets that
-// the four handlers' buildProperties make from the fixture's settings (default and changed) and exits.
+// the handlers' buildProperties make from the fixture's settings and specification (default and changed),
+// with a plot and a curve set, and exits.
 
+#include "OrvUnstructGrid/ColorMapper.h"
+#include "OrvUnstructGrid/ColorMapperContinuousPropertyHandler.h"
+#include "OrvUnstructGrid/ColorMapperFilledContoursPropertyHandler.h"
+#include "OrvUnstructGrid/ColorMapperFilledContoursUniformPropertyHandler.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlanePropertyHandler.h"
 #include "OrvUnstructGrid/CuttingPlane_p.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/OverlayColorLegendPropertyHandler.h"
+#include "OrvUnstructGrid/OverlayPlotCurvePropertyHandler.h"
+#include "OrvUnstructGrid/OverlayPlotPropertyHandler.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/PartSettingsPropertyHandler.h"
 #include "OrvUnstructGrid/PartSettingsTexture.h"
+#include "OrvUnstructGrid/ResultSelectionPropertyHandler.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/ScalarSettingsPropertyHandler.h"
+#include "OrvUnstructGrid/SetPropertyHandler.h"
+#include "OrvUnstructGrid/StateSelectionPropertyHandler.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvUnstructGrid/VectorSettings.h"
@@ -36,6 +50,7 @@
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
+#include "OrvCore/Variant.h"
 #include "OrvCore/Vec3d.h"
 
 #include "LibCore/zrfArray.h"
@@ -125,6 +140,25 @@ PtrRef<orv::PropertySetCollection> PropertyFuzzRead(const uint8_t* data, size_t 
     return collection;
 }
 
+// A set bound to a scalar result: its context decoded, its keys applied to the node scalar's settings.
+template <class Handler>
+void PropertyFuzzApplyToScalar(orv::PropertySet* set, UnstructGridModel& model)
+{
+    Handler handler(set);
+    int resultId = -1;
+    handler.decodeContext(&resultId);
+    handler.applyToScalarSettings(model.scalarSettings(first_picture::NODE_SCALAR));
+}
+
+// A set read value by value: every key of the handler's table up to lastKey.
+template <class Handler>
+void PropertyFuzzReadKeys(orv::PropertySet* set, typename Handler::PropertyKey lastKey)
+{
+    Handler handler(set);
+    for (int key = 0; key <= static_cast<int>(lastKey); ++key)
+        handler.propertyValue(static_cast<typename Handler::PropertyKey>(key));
+}
+
 void PropertyFuzzApply(orv::PropertySet* set)
 {
     PropertyFuzzTargets& targets = PropertyFuzzTheTargets();
@@ -157,6 +191,42 @@ void PropertyFuzzApply(orv::PropertySet* set)
         handler.applyToCuttingPlane(targets.plane.get());
         handler.applyToCuttingPlane(targets.precomputedPlane.get());
     }
+    else if (ResultSelectionPropertyHandler::isValidPropertySet(*set))
+    {
+        ResultSelectionPropertyHandler(set).applyToModelSpec(&model.modelSpec());
+    }
+    else if (SetPropertyHandler::isValidPropertySet(*set))
+    {
+        SetPropertyHandler(set).applyToModelSpec(&model.modelSpec());
+    }
+    else if (StateSelectionPropertyHandler::isValidPropertySet(*set))
+    {
+        StateSelectionPropertyHandler(set).applyToModelSpec(&model.modelSpec());
+    }
+    else if (ColorMapperFilledContoursUniformPropertyHandler::isValidPropertySet(*set))
+    {
+        PropertyFuzzApplyToScalar<ColorMapperFilledContoursUniformPropertyHandler>(set, model);
+    }
+    else if (ColorMapperFilledContoursPropertyHandler::isValidPropertySet(*set))
+    {
+        PropertyFuzzApplyToScalar<ColorMapperFilledContoursPropertyHandler>(set, model);
+    }
+    else if (ColorMapperContinuousPropertyHandler::isValidPropertySet(*set))
+    {
+        PropertyFuzzApplyToScalar<ColorMapperContinuousPropertyHandler>(set, model);
+    }
+    else if (OverlayColorLegendPropertyHandler::isValidPropertySet(*set))
+    {
+        PropertyFuzzApplyToScalar<OverlayColorLegendPropertyHandler>(set, model);
+    }
+    else if (OverlayPlotPropertyHandler::isValidPropertySet(*set))
+    {
+        PropertyFuzzReadKeys<OverlayPlotPropertyHandler>(set, OverlayPlotPropertyHandler::AXIS_GRID_LINES_COLOR);
+    }
+    else if (OverlayPlotCurvePropertyHandler::isValidPropertySet(*set))
+    {
+        PropertyFuzzReadKeys<OverlayPlotCurvePropertyHandler>(set, OverlayPlotCurvePropertyHandler::COLOR);
+    }
 }
 
 // Appends the set of one handler's buildProperties to a collection.
@@ -184,6 +254,39 @@ void PropertyFuzzWriteSeed(const std::string& folder, const std::string& name,
         if (bytes.size() > 0) std::fwrite(bytes.ptr(), 1, bytes.size(), file);
         std::fclose(file);
     }
+}
+
+// The three mapper kinds built from scalar: uniform, filled contours of given levels and continuous, with
+// custom colours when changed.
+void PropertyFuzzAddMapperSeeds(ScalarSettings& scalar, bool changed, orv::PropertySetCollection* collection)
+{
+    ColorMapper& mapper = *scalar.colorMapper();
+    const orv::Color3f red(1.0f, 0.0f, 0.0f);
+    const orv::Color3f blue(0.0f, 0.0f, 1.0f);
+    mapper.setTypeFilledContoursUniform(changed ? 2 : 10);
+    if (changed) mapper.setCustomFilledContoursColors({red, blue});
+    PropertyFuzzBuild<ColorMapperFilledContoursUniformPropertyHandler>(scalar, collection);
+    mapper.setTypeFilledContours({0.0, 1.0, 5.0});
+    if (changed) mapper.setCustomFilledContoursColors({blue, red});
+    PropertyFuzzBuild<ColorMapperFilledContoursPropertyHandler>(scalar, collection);
+    mapper.setTypeContinuous();
+    if (changed) mapper.setCustomContinuousColorsAtValues({0.0, 10.0}, {red, blue});
+    PropertyFuzzBuild<ColorMapperContinuousPropertyHandler>(scalar, collection);
+}
+
+// A plot and one of its curves, written key by key (the plot handlers have no build).
+void PropertyFuzzAddPlotSeeds(orv::PropertySetCollection* collection)
+{
+    PtrRef<orv::PropertySet> plot = new orv::PropertySet(OverlayPlotPropertyHandler::propertySetClassType());
+    OverlayPlotPropertyHandler plotHandler(plot.get());
+    plotHandler.setPropertyValue(OverlayPlotPropertyHandler::HEIGHT, orv::Variant(200u));
+    plotHandler.setPropertyValue(OverlayPlotPropertyHandler::WIDTH, orv::Variant(300u));
+    plotHandler.setPropertyValue(OverlayPlotPropertyHandler::TITLE, orv::Variant("Plot"));
+    collection->addPropertySet(plot.get());
+    PtrRef<orv::PropertySet> curve = new orv::PropertySet(OverlayPlotCurvePropertyHandler::propertySetClassType());
+    OverlayPlotCurvePropertyHandler curveHandler(curve.get());
+    curveHandler.setPropertyValue(OverlayPlotCurvePropertyHandler::TITLE, orv::Variant("Curve"));
+    collection->addPropertySet(curve.get());
 }
 
 // Two seeds: the sets built from the fixture's settings as they start, and from changed ones (filtering,
@@ -217,6 +320,15 @@ void PropertyFuzzWriteSeeds(const std::string& folder)
             plane.setMapScalarResultId(first_picture::NODE_SCALAR);
             plane.setVectorGridSpacing(CuttingPlane::ABSOLUTE, 0.5);
             plane.setDrawStyle(CuttingPlane::OUTLINE);
+            ModelSpec& spec = model.modelSpec();
+            spec.setStateIds({1, 2});
+            spec.setFringesResultId(first_picture::NODE_SCALAR);
+            spec.setVectorResultIds({first_picture::VECTOR});
+            spec.setDisplacementResultId(first_picture::DISPLACEMENT);
+            scalar.setLegendVisibilityMode(ScalarSettings::ALWAYS);
+            scalar.addColorMarker(ScalarSettings::ABOVE, orv::Color3f(1.0f, 0.0f, 0.0f), Str("hot"));
+            scalar.setCustomLegendTitle(Str("Temperature"));
+            scalar.setNumericScaling(273.15, 0.5);
         }
         PtrRef<orv::PropertySetCollection> collection = new orv::PropertySetCollection;
         PropertyFuzzBuild<ScalarSettingsPropertyHandler>(scalar, collection.get());
@@ -229,6 +341,12 @@ void PropertyFuzzWriteSeeds(const std::string& folder)
             collection->addPropertySet(set.get());
         }
         PropertyFuzzBuild<CuttingPlanePropertyHandler>(plane, collection.get());
+        PropertyFuzzBuild<ResultSelectionPropertyHandler>(model.modelSpec(), collection.get());
+        PropertyFuzzBuild<SetPropertyHandler>(model.modelSpec(), collection.get());
+        PropertyFuzzBuild<StateSelectionPropertyHandler>(model.modelSpec(), collection.get());
+        PropertyFuzzAddMapperSeeds(scalar, variant == 1, collection.get());
+        PropertyFuzzBuild<OverlayColorLegendPropertyHandler>(scalar, collection.get());
+        PropertyFuzzAddPlotSeeds(collection.get());
         PropertyFuzzWriteSeed(folder, variant == 0 ? "built-defaults" : "built-changed", *collection);
     }
 }
