@@ -61,7 +61,19 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
     const bool hasEye = reader.readVec3d(keys[EYE], &eye);
     const bool hasViewReferencePoint = reader.readVec3d(keys[VRP], &viewReferencePoint);
     const bool hasUp = reader.readVec3d(keys[VUP], &up);
-    if (hasEye && hasViewReferencePoint && hasUp) camera->setFromLookAt(eye, viewReferencePoint, up);
+    if (hasEye && hasViewReferencePoint && hasUp)
+    {
+        // A look-at without a direction, or with an up vector along it, has no view matrix: the camera would
+        // lose its own. Such a look-at is skipped.
+        const Vec3d direction = viewReferencePoint - eye;
+        const double side = (direction ^ up).length();
+        if (!(direction.length() > 0.0))
+            reader.refuse(keys[VRP]);
+        else if (!(side > 0.0) || !std::isfinite(side))
+            reader.refuse(keys[VUP]);
+        else
+            camera->setFromLookAt(eye, viewReferencePoint, up);
+    }
 
     Str projectionType;
     if (!reader.readString(keys[PROJECTION_TYPE], &projectionType)) return;

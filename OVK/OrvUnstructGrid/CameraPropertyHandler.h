@@ -41,7 +41,8 @@ public:
     explicit CameraPropertyHandler(PropertySet* propSet);
 
     // Applies the keys present to camera (not null, asserted), keeping its near and far planes. The look-at
-    // needs "eye", "vrp" and "vup" together. "projection_type" "ortho" (exactly) sets an orthographic
+    // needs "eye", "vrp" and "vup" together; one whose view reference point is the eye, or whose up vector
+    // lies along the view direction, is skipped with a warning. "projection_type" "ortho" (exactly) sets an orthographic
     // projection of "ortho_height", else of the diagonal of boundingBox (may be null), else of the current
     // front-plane height; a height that is not a finite number above 0 keeps the projection, with a warning.
     // Any other text sets a perspective projection of "field_of_view_y_degrees" (else the current one); a

@@ -95,8 +95,8 @@ TEST(ViewPropertyHandlerTest, HandlersTakeTheirOwnClassTypes)
         {ViewerPropertyHandler::propertySetClassType(), "viewer"},
     };
     for (const auto& c : cases) EXPECT_EQ(std::string(c.second), c.first.toStdString());
-    EXPECT_FALSE(ViewerPropertyHandler::isValidPropertySet(PropertySet(Str("Viewer"))));
-    EXPECT_TRUE(CameraPropertyHandler::isValidPropertySet(PropertySet(Str("camera"))));
+    EXPECT_FALSE(ViewerPropertyHandler::isValidPropertySet(*viewHandlerTestSet("Viewer", {})));
+    EXPECT_TRUE(CameraPropertyHandler::isValidPropertySet(*viewHandlerTestSet("camera", {})));
 }
 
 // The look-at needs all three keys; the projection applies without them.
@@ -120,6 +120,38 @@ TEST(ViewPropertyHandlerTest, CameraLookAtNeedsEyeVrpAndVup)
     viewHandlerExpectVector(Vec3d(5, 5, 5), eye);
     Vec3d direction = vrp - eye;
     viewHandlerExpectVector(Vec3d(-1, -1, -1) * (1.0 / std::sqrt(3.0)), direction * (1.0 / direction.length()));
+}
+
+// A look-at that gives no view matrix would leave the camera without one: it is skipped with a warning.
+TEST(ViewPropertyHandlerTest, CameraKeepsItsLookAtForADegenerateOne)
+{
+    struct LookAtCase
+    {
+        Vec3d eye;
+        Vec3d vrp;
+        Vec3d up;
+        const char* message;
+    };
+    const std::vector<LookAtCase> cases = {
+        {Vec3d(1, 2, 3), Vec3d(1, 2, 3), Vec3d(0, 1, 0), "Invalid value for vrp."},
+        {Vec3d(0, 0, 5), Vec3d(0, 0, 0), Vec3d(0, 0, 2), "Invalid value for vup."},
+        {Vec3d(0, 0, 5), Vec3d(0, 0, 0), Vec3d(0, 0, 0), "Invalid value for vup."},
+        {Vec3d(-1e308, 0, 0), Vec3d(1e308, 0, 0), Vec3d(0, 1, 0), "Invalid value for vup."},
+    };
+    const zrf::Assert::ScopedFailedAction throwAction(zrf::Assert::THROW_EXCEPTION);
+    for (const LookAtCase& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        PtrRef<orv::vis::View> view = viewHandlerTestView();
+        PtrRef<PropertySet> set = viewHandlerTestSet(
+            "camera", {{"eye", Variant(c.eye)}, {"vrp", Variant(c.vrp)}, {"vup", Variant(c.up)}});
+        EXPECT_EQ(std::string(c.message),
+                  ugTestOnlyMessage([&] { CameraPropertyHandler(set.get()).applyToCamera(view->camera(), nullptr); }));
+        Vec3d eye, vrp, up;
+        view->camera()->toLookAt(&eye, &vrp, &up);
+        viewHandlerExpectVector(Vec3d(0, 0, 10), eye);
+        viewHandlerExpectVector(Vec3d(0, 1, 0), up);
+    }
 }
 
 // The projection rules, each case on a fresh view's camera (perspective 30 degrees), under the throwing
