@@ -15,8 +15,7 @@ std::string blockFileWithSnapshot(int side)
 {
     const std::string path = XqfTestFiles::TempPath("cmx-snapshot");
     const bool written = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [side](XQFParser& parser) {
-        if (!first_picture::WriteModelBlocks(parser)) return false;
-        // Category 1 marks the texture as the file's snapshot.
+        // The snapshot is the file's first block; category 1 marks the texture as the snapshot.
         auto* snapshot = new XQFTextureBlock(&parser, 1);
         snapshot->SetName(XQString("snapshot"));
         snapshot->SetSize(side, side);
@@ -25,7 +24,7 @@ std::string blockFileWithSnapshot(int side)
         auto* pixels = new unsigned char[count];
         for (size_t i = 0; i < count; ++i) pixels[i] = static_cast<unsigned char>(i * 37 % 251);
         snapshot->SetTextureData(pixels);
-        return XqfTestFiles::AddAndWrite(parser, snapshot);
+        return XqfTestFiles::AddAndWrite(parser, snapshot) && first_picture::WriteModelBlocks(parser);
     });
     return written ? path : std::string();
 }

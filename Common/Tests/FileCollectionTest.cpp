@@ -10,13 +10,10 @@
 #include "cmxFileCollection.h"
 
 #include "OrvCore/PropertySet.h"
+#include "OrvUnstructGrid/DataSource.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
 using orv::Str;
@@ -28,28 +25,6 @@ class CmxFileCollectionTest : public testing::Test
 protected:
     void SetUp() override { cmxtest::startComponents(); }
 };
-
-// How many of this process's open file descriptors refer to the file.
-int cmxFcOpenDescriptors(const std::string& path)
-{
-    char wanted[PATH_MAX];
-    if (!realpath(path.c_str(), wanted)) return 0;
-    int count = 0;
-    if (DIR* fds = opendir("/proc/self/fd"))
-    {
-        while (dirent* entry = readdir(fds))
-        {
-            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-            char target[PATH_MAX];
-            const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
-            if (length <= 0) continue;
-            target[length] = '\0';
-            if (std::string(target) == wanted) ++count;
-        }
-        closedir(fds);
-    }
-    return count;
-}
 
 } // namespace
 
@@ -107,15 +82,21 @@ TEST_F(CmxFileCollectionTest, OpenOfASecondFileReleasesTheFirst)
     orv::PtrRef<cmx::FileCollection> files = new cmx::FileCollection;
     uint64_t firstId = 0;
     ASSERT_TRUE(files->open(first, Str(), nullptr, &firstId));
-    // The case's data source and the browser keep the container open.
-    EXPECT_TRUE(files->caseModel(0, firstId).notNull());
-    EXPECT_GT(cmxFcOpenDescriptors(first), 0);
+    // The test holds the case's model, which holds the case's data source; the interface holds the source
+    // too, and it alone holds the case information.
+    orv::PtrRef<orv::ug::UnstructGridModel> model = files->caseModel(0, firstId);
+    ASSERT_TRUE(model.notNull());
+    const orv::ug::DataSource* source = model->dataSource();
+    const int sourceReferences = source->refCount();
+    orv::PtrRef<cmx::CaseInfo> info = files->caseInfo(0, firstId);
+    EXPECT_EQ(2, info->refCount());
 
     uint64_t secondId = 0;
     ASSERT_TRUE(files->open(casefiles::blockFile(), Str(), nullptr, &secondId));
     EXPECT_EQ(1u, files->numFiles());
     EXPECT_EQ(nullptr, files->fileInterface(firstId));
-    EXPECT_EQ(0, cmxFcOpenDescriptors(first));
+    EXPECT_EQ(1, info->refCount());
+    EXPECT_EQ(sourceReferences - 1, source->refCount());
 }
 
 TEST_F(CmxFileCollectionTest, FailedOpensGiveTheTextOfTheChainedAttempts)

@@ -15,6 +15,9 @@
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvUnstructGrid/DataSource.h"
 
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -213,7 +216,14 @@ TEST_F(CmxFileInterfaceTest, WrongPasswordLeavesTheInterfaceAsItWas)
 
 TEST_F(CmxFileInterfaceTest, EachCaseModelOpensItsOwnDataSource)
 {
-    const std::string path = casefiles::container({{"Only", "", 0}}, "secret");
+    zrf::ref<zrf::PropertySetCollection> stored(new zrf::PropertySetCollection);
+    zrf::ref<zrf::PropertySet> viewer(new zrf::PropertySet("viewer"));
+    viewer->setValue("view_title", zrf::Variant(zrf::String("Stored title")));
+    stored->addPropertySet(viewer.p());
+    first_picture::ContainerCase titled;
+    titled.name = "Only";
+    titled.properties = stored.p();
+    const std::string path = casefiles::container({titled}, "secret");
     orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
     ASSERT_TRUE(file->open(path, "secret", nullptr));
 
@@ -230,6 +240,11 @@ TEST_F(CmxFileInterfaceTest, EachCaseModelOpensItsOwnDataSource)
     ASSERT_NE(nullptr, second->dataSource());
     EXPECT_EQ(first->dataSource()->id() + 1, second->dataSource()->id());
     EXPECT_EQ(second->dataSource(), file->caseDataSource(0));
+
+    // Now the case's properties come from the latest source.
+    file->casePropertiesXQFx(0, properties.get(), images.get());
+    ASSERT_EQ(1u, properties->count());
+    EXPECT_EQ("Stored title", properties->propertySet(0)->value("view_title").getString().toStdString());
 }
 
 TEST_F(CmxFileInterfaceTest, InterfacesTakeConsecutiveIdsWhetherOrNotTheyOpen)

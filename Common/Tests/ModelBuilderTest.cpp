@@ -10,6 +10,7 @@
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/Progress.h"
 #include "OrvVisualization/View.h"
 
@@ -81,21 +82,16 @@ TEST_F(CmxModelBuilderTest, ModelOnlyForSourcesWithStatesAndGeometry)
     EXPECT_EQ(picture.get(), model->dataSource());
     EXPECT_EQ(0u, model->frameCount());
 
-    // Nodes and elements without a geometry block: no geometry per state.
+    // Nodes and elements without a geometry block: the directory lists neither states nor geometry.
     const std::string noGeometry = XqfTestFiles::TempPath("cmx-no-geometry");
     ASSERT_TRUE(XqfTestFiles::WriteFile(noGeometry, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
         return XqfTestFiles::AddHexGridBlocks(parser, 1, 1, 1, false);
     }));
-    // A geometry block whose only step is a state that the file never defines... see below.
-    const std::string noState = XqfTestFiles::TempPath("cmx-no-state");
-    ASSERT_TRUE(XqfTestFiles::WriteTwoPartModel(noState, XqfTestFiles::BINARY));
-    for (const std::string& path : {noGeometry})
-    {
-        SCOPED_TRACE(path);
-        orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(path);
-        ASSERT_TRUE(source.notNull());
-        EXPECT_TRUE(cmx::ModelBuilder().buildModel(source.get()).isNull());
-    }
+    orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(noGeometry);
+    ASSERT_TRUE(source.notNull());
+    ASSERT_TRUE(source->directory()->stateInfos().empty());
+    ASSERT_EQ(0u, source->directory()->geometryCountPerState());
+    EXPECT_TRUE(cmx::ModelBuilder().buildModel(source.get()).isNull());
 }
 
 TEST_F(CmxModelBuilderTest, StateAnimationIsBuiltFrameByFrame)
