@@ -1,5 +1,6 @@
 // OpenAndRender: opens a block result file and a protected container, lists their parts and results, reads
-// a state's values, then shows the container's model with fringes in a view and writes the picture as PNG.
+// a state's values, then shows the container's model with fringes and the look its case stored in a view and
+// writes the picture as PNG.
 //
 //   OpenAndRender <file.xqf> <file.xqfx> <password> <picture.png>
 //
@@ -13,8 +14,10 @@
 #include "OrvCore/Color3f.h"
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/Image.h"
+#include "OrvCore/ImageResources.h"
 #include "OrvCore/InitializationOptions.h"
 #include "OrvCore/Instance.h"
+#include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec3d.h"
@@ -31,6 +34,7 @@
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PartInfo.h"
 #include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/PropertyApplierXQFx.h"
 #include "OrvUnstructGrid/ResultInfo.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -163,9 +167,9 @@ bool printStateValues(const char* title, orv::ug::DataSourceInterface* source)
     return true;
 }
 
-// Steps 4 to 7: a grid model over the container with fringes s, shown in a view in the viewer widget,
-// updated (after the view gave it the viewer's capabilities), rendered into an image and written as PNG.
-// False on failure.
+// Steps 4 to 7: a grid model over the container with the settings its case stored and fringes s, shown in a
+// view in the viewer widget, updated (after the view gave it the viewer's capabilities), rendered into an image
+// and written as PNG. False on failure.
 bool renderModel(orv::ug::DataSourceXQFx* source, const std::string& picturePath)
 {
     orv::qt::OpenGLFunctionsBackend_qt5 backend;
@@ -187,21 +191,28 @@ bool renderModel(orv::ug::DataSourceXQFx* source, const std::string& picturePath
 
     orv::PtrRef<orv::ug::UnstructGridModel> model = new orv::ug::UnstructGridModel;
     model->setDataSource(source);
+    // The case's stored look first (here: the shell hidden, undefined values in green), then the program's own
+    // choices.
+    orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
+    orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
+    source->caseProperties(properties.get(), images.get());
+    std::cout << "case properties: " << properties->count() << " set(s)\n";
+    orv::ug::PropertyApplierXQFx applier(properties.get(), images.get());
+    applier.applyToModel(model.get());
     model->modelSpec().setStateId(STATE_ID);
     model->modelSpec().setFringesResultId(scalarResultId(*source));
-    // Only the first part (the block) is shown, unlit, so that its fringes show their exact colours.
+    // The first part (the block) is shown unlit, so that its fringes show their exact colours.
     const std::vector<orv::ug::PartInfo> parts = source->directory()->partInfos(0);
-    for (size_t i = 0; i < parts.size(); ++i)
+    if (orv::ug::PartSettings* block = parts.empty() ? nullptr : model->partSettings(0, parts[0].id()))
     {
-        orv::ug::PartSettings* settings = model->partSettings(0, parts[i].id());
-        if (!settings) continue;
-        settings->setVisible(i == 0);
-        settings->setLighting(false);
+        block->setVisible(true);
+        block->setLighting(false);
     }
 
     orv::PtrRef<orv::vis::View> view = new orv::vis::View;
     view->setBackground(orv::vis::Background::createSingleColor(orv::Color3f(1.0f, 1.0f, 1.0f)));
     view->addModel(model.get());
+    applier.applyToView(view.get());
     widget->setView(view.get());
 
     orv::ug::Error error;

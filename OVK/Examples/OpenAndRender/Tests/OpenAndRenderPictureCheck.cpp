@@ -1,5 +1,6 @@
 // Checks the picture OpenAndRender wrote: 320 x 240, the block seen from above, unlit, with the fringes of
-// s = x in the default levels over the range [0, 10], on a white background.
+// s = x in the default levels over the range [0, 10], on a white background, with the undefined cell in the
+// green the container's case stored.
 //   OpenAndRenderPictureCheck <picture.png>
 // Prints each mismatch and returns 1 on any.
 
@@ -29,6 +30,8 @@ const OpenAndRenderPixel OPEN_AND_RENDER_PIXELS[] = {
     {"model point (4.5, 2.5)", 149, 174, 0, 255, 255},
     {"model point (8.5, 2.5)", 236, 174, 255, 120, 0},
     {"background corner", 316, 3, 255, 255, 255},
+    // The centre of the cell whose top nodes are undefined, in the undefined colour (0, 0.5, 0) of the case.
+    {"undefined cell (6.5, 6.5)", 192, 88, 0, 128, 0},
 };
 
 const int OPEN_AND_RENDER_TOLERANCE = 3;
