@@ -10,6 +10,13 @@
 namespace orv {
 namespace ug {
 
+namespace {
+
+// More levels than the largest colour texture has texels (32768 on current hardware) cannot be told apart.
+const int COLOR_MAPPER_UNIFORM_MAX_COLORS = 65536;
+
+} // namespace
+
 class ColorMapperFilledContoursUniformPropertyHandlerPrivate
     : public PropertyHandlerRecord<ColorMapperFilledContoursUniformPropertyHandlerPrivate, 11>
 {
@@ -59,9 +66,16 @@ void ColorMapperFilledContoursUniformPropertyHandler::applyToScalarSettings(Scal
     PropertyHandlerReader reader(m_pimpl->propertySet());
     ColorMapper* mapper = settings->colorMapper();
 
-    // The mapper needs at least one colour; a smaller count is skipped and the default count used.
+    // The mapper needs at least one colour, and its legend holds each level in memory: a count beyond the
+    // levels any colour texture can show apart would only exhaust it. A count outside these is skipped and
+    // the default count used.
     int colorCount = 10;
-    reader.readIntAtLeast(keys[NUM_COLORS], 1, &colorCount);
+    int readCount = 0;
+    if (reader.readInt(keys[NUM_COLORS], &readCount))
+    {
+        if (readCount >= 1 && readCount <= COLOR_MAPPER_UNIFORM_MAX_COLORS) colorCount = readCount;
+        else reader.refuse(keys[NUM_COLORS]);
+    }
     mapper->setTypeFilledContoursUniform(static_cast<unsigned int>(colorCount));
 
     Common::applyRange(reader, keys[RANGE_MIN], keys[RANGE_MAX], settings);

@@ -338,6 +338,15 @@ TEST(MapperPropertyHandlerTest, RefusedMapperValuesAreSkippedWithAWarning)
              EXPECT_EQ(10u, s->colorMapper()->numberOfFilledContoursColors());
          },
          {"Invalid value for num_colors."}},
+        {"more colours than a legend can hold",
+         MAPPER_UNIFORM,
+         {{"num_colors", Variant(2147483647)}, green},
+         fiveLevels,
+         [undefinedGreen](ScalarSettings* s) {
+             undefinedGreen(s);
+             EXPECT_EQ(10u, s->colorMapper()->numberOfFilledContoursColors());
+         },
+         {"Invalid value for num_colors."}},
         {"one level value",
          MAPPER_LEVELS,
          {{"level_values", mapperTestArray({Variant(1.0)})}, green},
