@@ -1,8 +1,9 @@
 #include "OrvUnstructGrid/PropertyApplierPlot2d.h"
 
 #include "OrvUnstructGrid/DataSourceXQFx.h"
+#include "OrvUnstructGrid/OverlayPlotCurvePropertyHandler_p.h"
+#include "OrvUnstructGrid/OverlayPlotPropertyHandler_p.h"
 #include "OrvUnstructGrid/PropertyApplierLog_p.h"
-#include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
 #include "OrvPlot2d/AxisSettings.h"
 #include "OrvPlot2d/Curve.h"
@@ -12,8 +13,6 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_OverlayPlot.h"
-#include "LibUnstructXQFx/Properties/XQFxPC_OverlayPlotCurve.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,70 +26,19 @@ namespace ug {
 
 namespace {
 
-// The keyword and value type of one plot or curve key, as the handlers' key tables hold them.
-PropertyHandlerKey plotApplierKey(const XQFxPropDef& definition)
+using PlotKeys = OverlayPlotPropertyHandler;
+using CurveKeys = OverlayPlotCurvePropertyHandler;
+
+// The keys of the plot and curve sets, as their handlers' key tables hold them.
+const PropertyHandlerKey& plotKey(PlotKeys::PropertyKey key)
 {
-    PropertyHandlerKey key;
-    key.text = definition.keyword() ? definition.keyword() : "";
-    key.keyword = Str(key.text);
-    key.type = PropertyConvert::toVariantType(definition.valueType());
-    return key;
+    return OverlayPlotPropertyHandlerPrivate::keys()[key];
 }
 
-// The class types of the plot and curve sets.
-const Str& plotApplierPlotType()
+const PropertyHandlerKey& curveKey(CurveKeys::PropertyKey key)
 {
-    static const Str type(XQFxPC_OverlayPlot::sm_classTypeString);
-    return type;
+    return OverlayPlotCurvePropertyHandlerPrivate::keys()[key];
 }
-
-const Str& plotApplierCurveType()
-{
-    static const Str type(XQFxPC_OverlayPlotCurve::sm_classTypeString);
-    return type;
-}
-
-// The plot keys the applier reads.
-struct PlotApplierKeys
-{
-    PropertyHandlerKey id = plotApplierKey(XQFxPC_OverlayPlot::CONTEXT_OVERLAY_PLOT_ID);
-    PropertyHandlerKey height = plotApplierKey(XQFxPC_OverlayPlot::HEIGHT);
-    PropertyHandlerKey width = plotApplierKey(XQFxPC_OverlayPlot::WIDTH);
-    PropertyHandlerKey title = plotApplierKey(XQFxPC_OverlayPlot::TITLE);
-    PropertyHandlerKey drawBackground = plotApplierKey(XQFxPC_OverlayPlot::DRAW_BACKGROUND);
-    PropertyHandlerKey backgroundColor = plotApplierKey(XQFxPC_OverlayPlot::BACKGROUND_COLOR);
-    PropertyHandlerKey backgroundOpacity = plotApplierKey(XQFxPC_OverlayPlot::BACKGROUND_OPACITY);
-    PropertyHandlerKey borderColor = plotApplierKey(XQFxPC_OverlayPlot::BORDER_COLOR);
-    PropertyHandlerKey borderWidth = plotApplierKey(XQFxPC_OverlayPlot::BORDER_WIDTH);
-    PropertyHandlerKey drawBorder = plotApplierKey(XQFxPC_OverlayPlot::DRAW_BORDER);
-    PropertyHandlerKey xAxisTitle = plotApplierKey(XQFxPC_OverlayPlot::X_AXIS_TITLE);
-    PropertyHandlerKey yAxisTitle = plotApplierKey(XQFxPC_OverlayPlot::Y_AXIS_TITLE);
-    PropertyHandlerKey xRangeMin = plotApplierKey(XQFxPC_OverlayPlot::X_AXIS_RANGE_MIN);
-    PropertyHandlerKey xRangeMax = plotApplierKey(XQFxPC_OverlayPlot::X_AXIS_RANGE_MAX);
-    PropertyHandlerKey yRangeMin = plotApplierKey(XQFxPC_OverlayPlot::Y_AXIS_RANGE_MIN);
-    PropertyHandlerKey yRangeMax = plotApplierKey(XQFxPC_OverlayPlot::Y_AXIS_RANGE_MAX);
-    PropertyHandlerKey drawLegend = plotApplierKey(XQFxPC_OverlayPlot::DRAW_LEGEND);
-    PropertyHandlerKey textColor = plotApplierKey(XQFxPC_OverlayPlot::TEXT_COLOR);
-    PropertyHandlerKey drawGridLines = plotApplierKey(XQFxPC_OverlayPlot::DRAW_GRID_LINES);
-    PropertyHandlerKey drawMarkerLine = plotApplierKey(XQFxPC_OverlayPlot::DRAW_MARKER_LINE);
-    PropertyHandlerKey markerLineValue = plotApplierKey(XQFxPC_OverlayPlot::MARKER_LINE_VALUE);
-    PropertyHandlerKey markerLineColor = plotApplierKey(XQFxPC_OverlayPlot::MARKER_LINE_COLOR);
-    PropertyHandlerKey axisColor = plotApplierKey(XQFxPC_OverlayPlot::AXIS_COLOR);
-    PropertyHandlerKey gridLinesColor = plotApplierKey(XQFxPC_OverlayPlot::AXIS_GRID_LINES_COLOR);
-
-    PropertyHandlerKey curvePlotId = plotApplierKey(XQFxPC_OverlayPlotCurve::CONTEXT_OVERLAY_PLOT_ID);
-    PropertyHandlerKey curveDataIndex = plotApplierKey(XQFxPC_OverlayPlotCurve::XQFX_PLOT_DATA_INDEX);
-    PropertyHandlerKey curveXIndex = plotApplierKey(XQFxPC_OverlayPlotCurve::XQFX_PLOT_VARIABLE_INDEX_X);
-    PropertyHandlerKey curveYIndex = plotApplierKey(XQFxPC_OverlayPlotCurve::XQFX_PLOT_VARIABLE_INDEX_Y);
-    PropertyHandlerKey curveTitle = plotApplierKey(XQFxPC_OverlayPlotCurve::TITLE);
-    PropertyHandlerKey curveColor = plotApplierKey(XQFxPC_OverlayPlotCurve::COLOR);
-
-    static const PlotApplierKeys& instance()
-    {
-        static const PlotApplierKeys keys;
-        return keys;
-    }
-};
 
 // Calls set with the value of a key read by read, when the set holds a usable one.
 template <class T, class Read, class Set>
@@ -140,45 +88,45 @@ public:
 
 void PropertyApplierPlot2dPrivate::applyPlotKeys(PropertyHandlerReader& reader, plt::OverlayPlot* plot)
 {
-    const PlotApplierKeys& keys = PlotApplierKeys::instance();
     unsigned int width = 0;
     unsigned int height = 0;
-    if (reader.readUInt(keys.height, &height) && reader.readUInt(keys.width, &width)) plot->setSize(width, height);
-    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, keys.drawBackground,
+    if (reader.readUInt(plotKey(PlotKeys::HEIGHT), &height) && reader.readUInt(plotKey(PlotKeys::WIDTH), &width))
+        plot->setSize(width, height);
+    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, plotKey(PlotKeys::DRAW_BACKGROUND),
                            [plot](bool on) { plot->setDrawBackground(on); });
-    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, keys.backgroundColor,
+    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, plotKey(PlotKeys::BACKGROUND_COLOR),
                               [plot](const Color3f& color) { plot->setBackgroundColor(color); });
-    plotApplierApply<float>(reader, &PropertyHandlerReader::readFloat, keys.backgroundOpacity,
+    plotApplierApply<float>(reader, &PropertyHandlerReader::readFloat, plotKey(PlotKeys::BACKGROUND_OPACITY),
                             [plot](float opacity) { plot->setBackgroundOpacity(opacity); });
-    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, keys.drawBorder,
+    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, plotKey(PlotKeys::DRAW_BORDER),
                            [plot](bool on) { plot->setDrawBorder(on); });
-    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, keys.borderColor,
+    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, plotKey(PlotKeys::BORDER_COLOR),
                               [plot](const Color3f& color) { plot->setBorderColor(color); });
-    plotApplierApply<float>(reader, &PropertyHandlerReader::readFloat, keys.borderWidth,
+    plotApplierApply<float>(reader, &PropertyHandlerReader::readFloat, plotKey(PlotKeys::BORDER_WIDTH),
                             [plot](float width) { plot->setBorderWidth(width); });
-    plotApplierApply<Str>(reader, &PropertyHandlerReader::readString, keys.title,
+    plotApplierApply<Str>(reader, &PropertyHandlerReader::readString, plotKey(PlotKeys::TITLE),
                           [plot](const Str& title) { plot->setTitle(title); });
     plt::AxisSettings* axes = plot->axisSettings();
-    plotApplierApply<Str>(reader, &PropertyHandlerReader::readString, keys.xAxisTitle,
+    plotApplierApply<Str>(reader, &PropertyHandlerReader::readString, plotKey(PlotKeys::X_AXIS_TITLE),
                           [axes](const Str& title) { axes->setXAxisTitle(title); });
-    plotApplierApply<Str>(reader, &PropertyHandlerReader::readString, keys.yAxisTitle,
+    plotApplierApply<Str>(reader, &PropertyHandlerReader::readString, plotKey(PlotKeys::Y_AXIS_TITLE),
                           [axes](const Str& title) { axes->setYAxisTitle(title); });
-    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, keys.drawLegend,
+    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, plotKey(PlotKeys::DRAW_LEGEND),
                            [plot](bool on) { plot->setDrawCurveLegend(on); });
-    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, keys.textColor,
+    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, plotKey(PlotKeys::TEXT_COLOR),
                               [plot](const Color3f& color) { plot->setTextColor(color); });
-    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, keys.drawGridLines,
+    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, plotKey(PlotKeys::DRAW_GRID_LINES),
                            [axes](bool on) { axes->setDrawGridLines(on); });
-    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, keys.axisColor,
+    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, plotKey(PlotKeys::AXIS_COLOR),
                               [axes](const Color3f& color) { axes->setAxisColor(color); });
-    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, keys.gridLinesColor,
+    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, plotKey(PlotKeys::AXIS_GRID_LINES_COLOR),
                               [axes](const Color3f& color) { axes->setGridLinesColor(color); });
     plt::MarkerLine* marker = plot->markerLine();
-    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, keys.drawMarkerLine,
+    plotApplierApply<bool>(reader, &PropertyHandlerReader::readBool, plotKey(PlotKeys::DRAW_MARKER_LINE),
                            [marker](bool on) { marker->setDrawLine(on); });
-    plotApplierApply<double>(reader, &PropertyHandlerReader::readDouble, keys.markerLineValue,
+    plotApplierApply<double>(reader, &PropertyHandlerReader::readDouble, plotKey(PlotKeys::MARKER_LINE_VALUE),
                              [marker](double value) { marker->setValue(value); });
-    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, keys.markerLineColor,
+    plotApplierApply<Color3f>(reader, &PropertyHandlerReader::readColor, plotKey(PlotKeys::MARKER_LINE_COLOR),
                               [marker](const Color3f& color) { marker->setColor(color); });
 }
 
@@ -189,11 +137,10 @@ struct PlotApplierAxisRanges
 {
     explicit PlotApplierAxisRanges(PropertyHandlerReader& reader)
     {
-        const PlotApplierKeys& keys = PlotApplierKeys::instance();
-        const bool hasXMin = reader.readDouble(keys.xRangeMin, &xMin);
-        const bool hasXMax = reader.readDouble(keys.xRangeMax, &xMax);
-        const bool hasYMin = reader.readDouble(keys.yRangeMin, &yMin);
-        const bool hasYMax = reader.readDouble(keys.yRangeMax, &yMax);
+            const bool hasXMin = reader.readDouble(plotKey(PlotKeys::X_AXIS_RANGE_MIN), &xMin);
+        const bool hasXMax = reader.readDouble(plotKey(PlotKeys::X_AXIS_RANGE_MAX), &xMax);
+        const bool hasYMin = reader.readDouble(plotKey(PlotKeys::Y_AXIS_RANGE_MIN), &yMin);
+        const bool hasYMax = reader.readDouble(plotKey(PlotKeys::Y_AXIS_RANGE_MAX), &yMax);
         xPair = hasXMin && hasXMax;
         yPair = hasYMin && hasYMax;
     }
@@ -224,19 +171,19 @@ PropertyApplierPlot2d::~PropertyApplierPlot2d()
 size_t PropertyApplierPlot2d::plotCount() const
 {
     if (m_pimpl->m_propertySetCollection.isNull()) return 0;
-    return m_pimpl->m_propertySetCollection->countOfType(plotApplierPlotType());
+    return m_pimpl->m_propertySetCollection->countOfType(OverlayPlotPropertyHandlerPrivate::propertySetClassType());
 }
 
 PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotIndex, vis::Font* font)
 {
     const zrf::CodeLocation location = ORV_UG_PLOT_APPLIER_LOCATION;
-    const PlotApplierKeys& keys = PlotApplierKeys::instance();
     const PropertyApplierPlot2dPrivate& d = *m_pimpl;
     PtrRef<plt::OverlayPlot> plot = new plt::OverlayPlot(font);
 
     const PropertySet* plotSet =
         plotIndex < plotCount()
-            ? d.m_propertySetCollection->propertySetOfType(plotApplierPlotType(), plotIndex)
+            ? d.m_propertySetCollection->propertySetOfType(OverlayPlotPropertyHandlerPrivate::propertySetClassType(),
+                                                           plotIndex)
             : nullptr;
     if (!plotSet)
     {
@@ -247,7 +194,7 @@ PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotInd
     }
     PropertyHandlerReader plotReader(plotSet);
     int plotId = 0;
-    if (!plotReader.readInt(keys.id, &plotId))
+    if (!plotReader.readInt(plotKey(PlotKeys::CONTEXT_OVERLAY_PLOT_ID), &plotId))
     {
         d.error(location, [] {
             return zrf::String("Unknown value for OverlayPlotPropertyHandler::CONTEXT_OVERLAY_PLOT_ID.");
@@ -257,24 +204,24 @@ PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotInd
     PropertyApplierPlot2dPrivate::applyPlotKeys(plotReader, plot.get());
     const PlotApplierAxisRanges axisRanges(plotReader);
 
-    const Str& curveType = plotApplierCurveType();
+    const Str curveType = OverlayPlotCurvePropertyHandlerPrivate::propertySetClassType();
     const size_t curveCount = d.m_propertySetCollection->countOfType(curveType);
     for (size_t j = 0; j < curveCount; ++j)
     {
         PropertyHandlerReader curveReader(d.m_propertySetCollection->propertySetOfType(curveType, j));
         int curvePlotId = 0;
-        if (curveReader.readInt(keys.curvePlotId, &curvePlotId) && curvePlotId == plotId)
+        if (curveReader.readInt(curveKey(CurveKeys::CONTEXT_OVERLAY_PLOT_ID), &curvePlotId) && curvePlotId == plotId)
         {
             Str title("Curve");
-            curveReader.readString(keys.curveTitle, &title);
+            curveReader.readString(curveKey(CurveKeys::TITLE), &title);
             unsigned int dataIndex = 0, xIndex = 0, yIndex = 0;
-            if (!curveReader.readUInt(keys.curveDataIndex, &dataIndex))
+            if (!curveReader.readUInt(curveKey(CurveKeys::XQFX_PLOT_DATA_INDEX), &dataIndex))
             {
                 d.error(location, [] { return zrf::String("XQFX_PLOT_DATA_INDEX not found in curve properties"); });
                 break;
             }
-            const bool hasXIndex = curveReader.readUInt(keys.curveXIndex, &xIndex);
-            const bool hasYIndex = curveReader.readUInt(keys.curveYIndex, &yIndex);
+            const bool hasXIndex = curveReader.readUInt(curveKey(CurveKeys::XQFX_PLOT_VARIABLE_INDEX_X), &xIndex);
+            const bool hasYIndex = curveReader.readUInt(curveKey(CurveKeys::XQFX_PLOT_VARIABLE_INDEX_Y), &yIndex);
             if (!hasXIndex || !hasYIndex)
             {
                 d.error(location,
@@ -297,7 +244,7 @@ PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotInd
             }
             plt::Curve* curve = plot->addCurve(title, xValues, yValues);
             Color3f color;
-            if (curve && curveReader.readColor(keys.curveColor, &color)) curve->setColor(color);
+            if (curve && curveReader.readColor(curveKey(CurveKeys::COLOR), &color)) curve->setColor(color);
         }
         // The rule follows every curve set the loop gets through, whether it is of this plot or not.
         axisRanges.applyTo(plot.get());
