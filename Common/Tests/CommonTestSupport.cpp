@@ -16,7 +16,9 @@ void startComponents()
 {
     static orv::PtrRef<orv::Instance> instance;
     if (instance.notNull()) return;
-    instance = orv::CoreComponent::initialize(orv::InitializationOptions());
+    orv::InitializationOptions options;
+    options.setFailedAssertAction(orv::InitializationOptions::THROW_EXCEPTION);
+    instance = orv::CoreComponent::initialize(options);
     orv::vis::VisualizationComponent::initialize(instance.get());
     orv::ug::UnstructGridComponent::initialize(instance.get());
 }

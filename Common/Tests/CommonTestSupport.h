@@ -8,8 +8,8 @@
 
 namespace cmxtest {
 
-// Starts the core, grid and visualization components once per process with the default options, as the
-// application does: a failed assertion throws.
+// Starts the core, grid and visualization components once per process, with a failed assertion throwing
+// std::logic_error (so that a broken precondition fails the test that broke it).
 void startComponents();
 
 // The messages a step logged on "orv.viewer", in order.

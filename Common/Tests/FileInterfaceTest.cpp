@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,12 @@ TEST_F(CmxFileInterfaceTest, BlockFileOpensAsExactlyOneCase)
     EXPECT_EQ(0u, info->fileCaseIndex());
     EXPECT_EQ(static_cast<uint64_t>(file->id()), info->fileId());
     EXPECT_EQ(nullptr, info->image());
+    // A case index beyond the list is a broken precondition: reported on the case layer's logger and handed
+    // to the failed-assert action, which throws in the application.
+    const std::vector<std::string> messages =
+        cmxtest::viewerMessages([&] { EXPECT_THROW(file->caseInfo(1), std::logic_error); });
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(std::string::npos, messages[0].find("caseIndex < numCases()"));
     // A block file has no file information.
     orv::PtrRef<orv::PropertySet> fileInfo = new orv::PropertySet("file_info");
     EXPECT_FALSE(file->fileProperties(fileInfo.get()));

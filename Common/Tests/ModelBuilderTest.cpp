@@ -31,16 +31,6 @@ protected:
     void SetUp() override { cmxtest::startComponents(); }
 };
 
-// Records what the builder reports.
-class CmxMbProgress : public orv::ug::Progress
-{
-public:
-    void update(int percent) override { updates.push_back(percent); }
-    bool aborted() override { return false; }
-
-    std::vector<int> updates;
-};
-
 // A viewer that counts the immediate redraw requests of its view.
 class CmxMbViewer : public orv::vis::test::CountingViewer
 {
@@ -48,6 +38,25 @@ public:
     void internal_requestImmediateRedraw() override { ++immediateRedraws; }
 
     int immediateRedraws = 0;
+};
+
+// Records what the builder reports, with the immediate redraws the viewer had seen by then.
+class CmxMbProgress : public orv::ug::Progress
+{
+public:
+    explicit CmxMbProgress(const CmxMbViewer& viewer) : m_viewer(viewer) {}
+    void update(int percent) override
+    {
+        updates.push_back(percent);
+        redrawsAtUpdate.push_back(m_viewer.immediateRedraws);
+    }
+    bool aborted() override { return false; }
+
+    std::vector<int> updates;
+    std::vector<int> redrawsAtUpdate;
+
+private:
+    const CmxMbViewer& m_viewer;
 };
 
 // A view on the viewer showing the model.
@@ -101,11 +110,13 @@ TEST_F(CmxModelBuilderTest, StateAnimationIsBuiltFrameByFrame)
     orv::PtrRef<orv::ug::UnstructGridModel> model = cmx::ModelBuilder().buildModel(source.get());
     ASSERT_TRUE(model.notNull());
     CmxMbView shown(model.get());
-    CmxMbProgress progress;
+    CmxMbProgress progress(shown.viewer);
     cmx::ModelBuilder builder;
     ASSERT_TRUE(builder.buildFrames(model.get(), shown.view.get(), {1, 2, 1}, &progress));
     EXPECT_EQ(3u, model->frameCount());
     EXPECT_EQ((std::vector<int>{33, 66, 100}), progress.updates);
+    // Each frame is drawn as soon as it is built, before its progress is reported.
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), progress.redrawsAtUpdate);
     EXPECT_EQ(3, shown.viewer.immediateRedraws);
     EXPECT_FALSE(builder.hasError());
 }
@@ -117,7 +128,7 @@ TEST_F(CmxModelBuilderTest, OneStateIsOneFullUpdate)
     orv::PtrRef<orv::ug::UnstructGridModel> model = cmx::ModelBuilder().buildModel(source.get());
     ASSERT_TRUE(model.notNull());
     CmxMbView shown(model.get());
-    CmxMbProgress progress;
+    CmxMbProgress progress(shown.viewer);
     ASSERT_TRUE(cmx::ModelBuilder().buildFrames(model.get(), shown.view.get(), {2}, &progress));
     EXPECT_EQ(1u, model->frameCount());
     EXPECT_EQ(2, model->currentStateId());
