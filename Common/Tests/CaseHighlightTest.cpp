@@ -237,10 +237,9 @@ TEST_F(CaseHighlightTest, PicksOnACuttingPlane)
         EXPECT_EQ(vectorId != -1, label.find(L"\nVector: (") != std::wstring::npos);
 
         // In parts mode the plane itself is highlighted; nothing is drawn.
-        const cmxtest::MarkupParts partsMode = pick(SelectionManager::PARTS, planeHit);
+        pick(SelectionManager::PARTS, planeHit);
         EXPECT_TRUE(testCase->model()->cuttingPlane(0)->highlight());
         EXPECT_EQ(0u, testCase->selectionMarkupModel()->partCount());
-        (void)partsMode;
     }
 }
 
@@ -326,4 +325,28 @@ TEST_F(CaseHighlightTest, AMissingFringesResultDropsOnlyTheScalarLine)
 
     EXPECT_EQ(std::wstring(L"Node #13 (1, 2, 3)"),
               highlightPointLabel(pick(SelectionManager::NODES, hit(cmxtest::CASE_BAR, 0, 12)), Vec3d(1, 2, 3)));
+}
+
+TEST_F(CaseHighlightTest, APolyhedronIsHighlightedByItsOwnNodes)
+{
+    CaseTestOptions options;
+    options.polyhedron = true;
+    options.fringesResultId = cmxtest::CASE_ELEMENT_NODE_SCALAR;
+    build(options);
+
+    // The mean over the element's own eight element-node values; no face list is asked for.
+    const cmxtest::MarkupParts parts = pick(SelectionManager::ELEMENTS, hit(cmxtest::CASE_CELL, 0, 0));
+    EXPECT_EQ(std::vector<std::wstring>{L"Element #1\nScalar: 103.5 (interpolated)"}, parts.labelTexts());
+    EXPECT_TRUE(cmxtest::nearPoint(Vec3d(30.5, 0.5, 0.5), parts.labels.at(0)->position(0)));
+    EXPECT_TRUE(parts.triangles.empty());
+    EXPECT_TRUE(parts.lines.empty());
+    EXPECT_EQ(16u, parts.points.size());
+
+    // An element node on one of its faces: the marker a quarter of the way to that face's centre.
+    HitItem corner = hit(cmxtest::CASE_CELL, 0, 6, 6);
+    corner.setElementLocalSurfaceIndex(1);
+    const Vec3d node(31, 1, 1);
+    const Vec3d topCentre(30.5, 0.5, 1);
+    EXPECT_EQ(std::wstring(L"Element #1.7\nScalar: 106"),
+              highlightPointLabel(pick(SelectionManager::ELEMENT_NODES, corner), node + (topCentre - node) * 0.25));
 }

@@ -4,6 +4,7 @@
 
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/DataElements.h"
+#include "OrvUnstructGrid/DataElements_p.h"
 #include "OrvUnstructGrid/DataGeometry.h"
 #include "OrvUnstructGrid/DataNodes.h"
 #include "OrvUnstructGrid/DataPart.h"
@@ -26,6 +27,8 @@
 #include "OrvCore/Mat4d.h"
 #include "OrvCore/Str.h"
 
+#include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+
 #include <string>
 
 using orv::PtrRef;
@@ -36,6 +39,22 @@ using namespace orv::ug;
 namespace cmxtest {
 
 namespace {
+
+// A polyhedron has no fixed face list: its faces come with the element block, as a file gives them.
+const std::vector<unsigned char> caseCellFaceLocalNodes{0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6, 0, 4, 7, 3};
+
+bool caseAddPolyhedronCube(DataElements* elements)
+{
+    XQDataFEMElements* block = DataElementsPrivate::get(elements)->xqElements();
+    const int nodes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    if (!block->AddElement(XQFEM_POLYHEDRONS, nodes, 8)) return false;
+    block->SetNumPolyhedrons(1);
+    block->SetPolyhedronFaceCounts({6});
+    block->SetElementPolyhedronIndex(block->GetNumElements() - 1, 0);
+    block->SetPolyhedronFaceLocalNodes(caseCellFaceLocalNodes);
+    block->SetPolyhedronFaceNodeCounts(std::vector<unsigned char>(6, 4));
+    return block->ComputeDerivedPolyhedronData();
+}
 
 struct CaseTestElement
 {
@@ -58,7 +77,7 @@ struct CaseTestPart
     }
 };
 
-std::vector<CaseTestPart> caseTestParts()
+std::vector<CaseTestPart> caseTestParts(bool polyhedron)
 {
     CaseTestPart bar{CASE_BAR, "Bar", {}, {}};
     for (size_t n = 0; n < 24; ++n) bar.nodes.push_back(caseBarNode(n));
@@ -72,14 +91,20 @@ std::vector<CaseTestPart> caseTestParts()
     lines.elements = {{Element::BEAMS, {0, 1}}, {Element::BEAMS_3, {0, 1, 2}}, {Element::POINTS, {3}}};
     CaseTestPart plate{CASE_PLATE, "Plate", {Vec3d(20, 0, 0), Vec3d(21, 0, 0), Vec3d(21, 1, 0), Vec3d(20, 1, 0)}, {}};
     plate.elements = {{Element::QUADS, {0, 1, 2, 3}}};
-    return {bar, lines, plate};
+    if (!polyhedron) return {bar, lines, plate};
+    CaseTestPart cell{CASE_CELL,
+                      "Cell",
+                      {Vec3d(30, 0, 0), Vec3d(31, 0, 0), Vec3d(31, 1, 0), Vec3d(30, 1, 0), Vec3d(30, 0, 1), Vec3d(31, 0, 1),
+                       Vec3d(31, 1, 1), Vec3d(30, 1, 1)},
+                      {{Element::POLYHEDRONS, {0, 1, 2, 3, 4, 5, 6, 7}}}};
+    return {bar, lines, plate, cell};
 }
 
 // Serves the file described above.
 class CaseTestReader : public DataReader
 {
 public:
-    explicit CaseTestReader(const CaseTestOptions& options) : m_options(options), m_parts(caseTestParts()) {}
+    explicit CaseTestReader(const CaseTestOptions& options) : m_options(options), m_parts(caseTestParts(options.polyhedron)) {}
 
     bool open(const Str&, Error*) override { return true; }
     void close() override {}
@@ -106,7 +131,13 @@ public:
             PtrRef<DataNodes> nodes = new DataNodes(m_options.withIds);
             nodes->setNodes(source.nodes);
             PtrRef<DataElements> elements = new DataElements(m_options.withIds, 0);
-            for (const CaseTestElement& element : source.elements) elements->addElement(element.type, element.nodes);
+            for (const CaseTestElement& element : source.elements)
+            {
+                if (element.type != Element::POLYHEDRONS)
+                    elements->addElement(element.type, element.nodes);
+                else if (!caseAddPolyhedronCube(elements.get()))
+                    return false;
+            }
             if (m_options.withIds)
             {
                 for (size_t n = 0; n < source.nodes.size(); ++n) nodes->setNodeId(n, 100 + static_cast<int>(n));

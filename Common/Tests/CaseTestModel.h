@@ -35,6 +35,7 @@ const int CASE_VECTOR = 5;
 const int CASE_BAR = 1;
 const int CASE_LINES = 2;
 const int CASE_PLATE = 3;
+const int CASE_CELL = 4;
 
 // A grid model that records the update actions asked of it.
 class CaseTestGridModel : public orv::ug::UnstructGridModel
@@ -56,6 +57,9 @@ struct CaseTestOptions
     // A cutting plane through the bar at z = 3.5, mapping the vector when set.
     bool cuttingPlane = false;
     int cuttingPlaneVectorId = -1;
+    // Part 4 "Cell": one polyhedron, a unit cube at x 30 to 31 with the nodes in hexahedron order and six
+    // four-node faces, as a file's element block gives it.
+    bool polyhedron = false;
 };
 
 // The undisplaced, untransformed position of node n of the bar.
