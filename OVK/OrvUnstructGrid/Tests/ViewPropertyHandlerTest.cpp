@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -447,4 +448,65 @@ TEST(ViewPropertyHandlerTest, ViewerGettersFallBackOnValuesTheyCannotUse)
     EXPECT_EQ("Wrong value type for view_title.", ugTestOnlyMessage([&] { EXPECT_TRUE(handler.viewTitle().isEmpty()); }));
     EXPECT_EQ("Wrong value type for start_animation.",
               ugTestOnlyMessage([&] { EXPECT_FALSE(handler.hasStartAnimation()); }));
+}
+
+// Every key of every view-side handler holding a value of another type: each read is skipped with the
+// wrong-type warning, in the order the handler reads its keys, and nothing reaches an assertion (it would
+// throw here).
+TEST(ViewPropertyHandlerTest, ValuesOfAnotherTypeNeverReachAnAssertion)
+{
+    struct WrongTypeCase
+    {
+        const char* classType;
+        std::vector<const char*> keywords;
+        std::function<void(PropertySet*)> apply;
+    };
+    PtrRef<orv::vis::View> view = viewHandlerTestView();
+    const BoundingBox box(Vec3d(0, 0, 0), Vec3d(1, 1, 1));
+    orv::Plane plane(0, 0, 1, 0);
+    orv::vis::Background background;
+    const std::vector<WrongTypeCase> cases = {
+        {"camera",
+         {"eye", "vrp", "vup", "projection_type"},
+         [&](PropertySet* set) { CameraPropertyHandler(set).applyToCamera(view->camera(), &box); }},
+        {"view_clipping_plane", {"point", "normal"},
+         [&](PropertySet* set) { ViewClippingPlanePropertyHandler(set).applyToClippingPlane(&plane); }},
+        {"background",
+         {"top_background_color", "bottom_background_color", "single_background_color"},
+         [&](PropertySet* set) { BackgroundPropertyHandler(set).applyToBackground(&background); }},
+        {"viewer",
+         {"animation_fps", "animation_first_frame_delay", "animation_last_frame_delay", "num_particle_trace_steps",
+          "start_animation", "halo_color", "cutting_plane_index_to_animate", "cutting_plane_anim_num_frames",
+          "cutting_plane_anim_per_frame_distance", "view_title"},
+         [](PropertySet* set) {
+             const ViewerPropertyHandler handler(set);
+             handler.defaultFramesPerSecond();
+             handler.firstFrameDelay();
+             handler.lastFrameDelay();
+             handler.numberOfParticleTraceAnimationSteps();
+             handler.hasStartAnimation();
+             handler.haloColor();
+             handler.animatedCuttingPlaneIndex();
+             handler.animatedCuttingPlaneNumberOfFrames();
+             handler.animatedCuttingPlaneDistancePerFrame();
+             handler.viewTitle();
+         }},
+    };
+    const std::vector<Variant> wrongValues = {Variant(std::vector<Variant>{Variant(1)}), Variant(2u)};
+    const zrf::Assert::ScopedFailedAction throwAction(zrf::Assert::THROW_EXCEPTION);
+    for (const WrongTypeCase& c : cases)
+    {
+        for (const Variant& wrong : wrongValues)
+        {
+            SCOPED_TRACE(std::string(c.classType) + " " + std::to_string(wrong.type()));
+            PtrRef<PropertySet> set = new PropertySet(Str(c.classType));
+            for (const char* keyword : c.keywords) set->setValue(Str(keyword), wrong);
+            const std::vector<std::string> messages = ugTestMessages([&] { EXPECT_NO_THROW(c.apply(set.get())); });
+            ASSERT_EQ(c.keywords.size(), messages.size());
+            for (size_t i = 0; i < messages.size(); ++i)
+            {
+                EXPECT_EQ("Wrong value type for " + std::string(c.keywords[i]) + ".", messages[i]);
+            }
+        }
+    }
 }
