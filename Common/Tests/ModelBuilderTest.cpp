@@ -73,6 +73,20 @@ struct CmxMbView
     orv::PtrRef<orv::vis::View> view;
 };
 
+// A model whose frame of one index fails to build.
+class CmxMbFailingModel : public orv::ug::UnstructGridModel
+{
+public:
+    explicit CmxMbFailingModel(size_t failingFrame) : m_failingFrame(failingFrame) {}
+    bool updateVisualizationForFrame(size_t frameIndex, orv::ug::Error* error) override
+    {
+        return frameIndex != m_failingFrame && orv::ug::UnstructGridModel::updateVisualizationForFrame(frameIndex, error);
+    }
+
+private:
+    size_t m_failingFrame;
+};
+
 orv::PtrRef<orv::ug::DataSourceXQF> cmxMbOpen(const std::string& path)
 {
     orv::PtrRef<orv::ug::DataSourceXQF> source = new orv::ug::DataSourceXQF(1);
@@ -119,6 +133,17 @@ TEST_F(CmxModelBuilderTest, StateAnimationIsBuiltFrameByFrame)
     EXPECT_EQ((std::vector<int>{1, 2, 3}), progress.redrawsAtUpdate);
     EXPECT_EQ(3, shown.viewer.immediateRedraws);
     EXPECT_FALSE(builder.hasError());
+
+    // A frame that fails ends the build: nothing is drawn or reported for it or after it.
+    orv::PtrRef<orv::ug::DataSourceXQF> failingSource = cmxMbOpen(casefiles::blockFile());
+    ASSERT_TRUE(failingSource.notNull());
+    orv::PtrRef<CmxMbFailingModel> failing = new CmxMbFailingModel(1);
+    failing->setDataSource(failingSource.get());
+    CmxMbView failingShown(failing.get());
+    CmxMbProgress failingProgress(failingShown.viewer);
+    EXPECT_FALSE(cmx::ModelBuilder().buildFrames(failing.get(), failingShown.view.get(), {1, 2, 1}, &failingProgress));
+    EXPECT_EQ(std::vector<int>{33}, failingProgress.updates);
+    EXPECT_EQ(1, failingShown.viewer.immediateRedraws);
 }
 
 TEST_F(CmxModelBuilderTest, OneStateIsOneFullUpdate)
