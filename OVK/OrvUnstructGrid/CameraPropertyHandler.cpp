@@ -94,7 +94,8 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
         }
         if (!(height > 0.0) || !std::isfinite(height))
         {
-            ORV_UG_PROPERTY_HANDLER_WARNING("Cannot set orthographic projection, front plane frustum height is invalid.");
+            ORV_UG_PROPERTY_HANDLER_WARNING(
+                "Cannot set orthographic projection, front plane frustum height is invalid.");
             return;
         }
         camera->setProjectionAsOrtho(height, camera->nearPlane(), camera->farPlane());
@@ -107,7 +108,8 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
     if (!(fieldOfView > 0.0 && fieldOfView < 180.0))
     {
         fieldOfView = 40.0;
-        ORV_UG_PROPERTY_HANDLER_WARNING("Invalid field of view for perspective projection (will be set to 40 as default)");
+        ORV_UG_PROPERTY_HANDLER_WARNING(
+            "Invalid field of view for perspective projection (will be set to 40 as default)");
     }
     camera->setProjectionAsPerspective(fieldOfView, camera->nearPlane(), camera->farPlane());
 }

@@ -42,11 +42,11 @@ public:
 
     // Applies the keys present to camera (not null, asserted), keeping its near and far planes. The look-at
     // needs "eye", "vrp" and "vup" together; one whose view reference point is the eye, or whose up vector
-    // lies along the view direction, is skipped with a warning. "projection_type" "ortho" (exactly) sets an orthographic
-    // projection of "ortho_height", else of the diagonal of boundingBox (may be null), else of the current
-    // front-plane height; a height that is not a finite number above 0 keeps the projection, with a warning.
-    // Any other text sets a perspective projection of "field_of_view_y_degrees" (else the current one); a
-    // field of view that is not finite, 0 or less, or 180 or more becomes 40, with a warning.
+    // lies along the view direction, is skipped with a warning. "projection_type" "ortho" (exactly) sets an
+    // orthographic projection of "ortho_height", else of the diagonal of boundingBox (may be null), else of
+    // the current front-plane height; a height that is not a finite number above 0 keeps the projection, with
+    // a warning. Any other text sets a perspective projection of "field_of_view_y_degrees" (else the current
+    // one); a field of view that is not finite, 0 or less, or 180 or more becomes 40, with a warning.
     void applyToCamera(vis::Camera* camera, const BoundingBox* boundingBox) const;
     // Writes the look-at and the projection: "field_of_view_y_degrees" for a perspective camera,
     // "ortho_height" for an orthographic one.

@@ -115,8 +115,8 @@ public:
     static bool scaledSize(double scale, unsigned int pixels, unsigned int* size)
     {
         const double product = scale * static_cast<double>(pixels);
-        if (!std::isfinite(product) || !(scale >= 0.0) || product > static_cast<double>(std::numeric_limits<int>::max()))
-            return false;
+        const double largest = static_cast<double>(std::numeric_limits<int>::max());
+        if (!std::isfinite(product) || !(scale >= 0.0) || product > largest) return false;
         *size = static_cast<unsigned int>(product);
         return true;
     }
@@ -209,7 +209,8 @@ void OverlayImagePropertyHandler::buildProperties(const vis::OverlayImage& overl
         setPropertyValue(IMAGE_NAME, Variant(name));
     }
     setPropertyValue(GLOBAL_ALPHA, Variant(overlayImage.globalAlpha()));
-    setPropertyValue(BLENDING_MODE, Variant(Private::textOfValue(Private::blendingTexts(), overlayImage.blendingMode())));
+    setPropertyValue(BLENDING_MODE,
+                     Variant(Private::textOfValue(Private::blendingTexts(), overlayImage.blendingMode())));
     setPropertyValue(LAYOUT_CORNER, Variant(Private::textOfValue(Private::cornerTexts(), layoutCorner)));
     setPropertyValue(LAYOUT_DIRECTION, Variant(Private::textOfValue(Private::directionTexts(), layoutDirection)));
 }
