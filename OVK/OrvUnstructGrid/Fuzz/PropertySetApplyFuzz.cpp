@@ -7,28 +7,42 @@
 // precomputed. The result, set and state selections apply to the model's specification, the three colour
 // mappers and the colour legend to the node scalar's settings, and the overlay plot and plot curve sets are
 // read key by key. The contexts are decoded, but the targets are the fixture's whatever they say, so every
-// set reaches a target.
+// set reaches a target. The view-side and derived-object sets go to fresh targets: the camera of a view (with
+// the box (0, 0, 0)-(3, 4, 0) and without a box), a view clipping plane, a background, an overlay image with
+// an image and one without, an isosurface, an isovolume, a trace group and the mirror settings of a new model;
+// a "viewer" set is read through every getter of its handler.
 // The component core starts with the throwing failed-assert action: any assertion reached is a finding.
 //
 // Seeds: with ORV_PROPERTY_FUZZ_WRITE_SEEDS set to a folder, the initialisation writes there the sets that
 // the handlers' buildProperties make from the fixture's settings and specification (default and changed),
-// with a plot and a curve set, and exits.
+// with a plot and a curve set, and the view-side and derived-object sets built from changed targets, and exits.
 
 #include "OrvUnstructGrid/ColorMapper.h"
 #include "OrvUnstructGrid/ColorMapperContinuousPropertyHandler.h"
 #include "OrvUnstructGrid/ColorMapperFilledContoursPropertyHandler.h"
 #include "OrvUnstructGrid/ColorMapperFilledContoursUniformPropertyHandler.h"
+#include "OrvUnstructGrid/BackgroundPropertyHandler.h"
+#include "OrvUnstructGrid/CameraPropertyHandler.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlanePropertyHandler.h"
 #include "OrvUnstructGrid/CuttingPlane_p.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/Isosurface.h"
+#include "OrvUnstructGrid/IsosurfacePropertyHandler.h"
+#include "OrvUnstructGrid/Isovolume.h"
+#include "OrvUnstructGrid/IsovolumePropertyHandler.h"
+#include "OrvUnstructGrid/MirrorSettings.h"
+#include "OrvUnstructGrid/MirrorSettingsPropertyHandler.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/OverlayColorLegendPropertyHandler.h"
+#include "OrvUnstructGrid/OverlayImagePropertyHandler.h"
 #include "OrvUnstructGrid/OverlayPlotCurvePropertyHandler.h"
 #include "OrvUnstructGrid/OverlayPlotPropertyHandler.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/PartSettingsPropertyHandler.h"
 #include "OrvUnstructGrid/PartSettingsTexture.h"
+#include "OrvUnstructGrid/ParticleTraceGroup.h"
+#include "OrvUnstructGrid/ParticleTraceGroupPropertyHandler.h"
 #include "OrvUnstructGrid/ResultSelectionPropertyHandler.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/ScalarSettingsPropertyHandler.h"
@@ -38,13 +52,22 @@
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvUnstructGrid/VectorSettings.h"
 #include "OrvUnstructGrid/VectorSettingsPropertyHandler.h"
+#include "OrvUnstructGrid/ViewClippingPlanePropertyHandler.h"
+#include "OrvUnstructGrid/ViewerPropertyHandler.h"
 
+#include "OrvVisualization/Background.h"
+#include "OrvVisualization/Camera.h"
+#include "OrvVisualization/OverlayImage.h"
+#include "OrvVisualization/View.h"
+
+#include "OrvCore/BoundingBox.h"
 #include "OrvCore/Color3f.h"
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/Image.h"
 #include "OrvCore/ImageResources.h"
 #include "OrvCore/InitializationOptions.h"
 #include "OrvCore/Instance.h"
+#include "OrvCore/Plane.h"
 #include "OrvCore/PropertyConvert.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PropertySetCollection.h"
@@ -159,6 +182,74 @@ void PropertyFuzzReadKeys(orv::PropertySet* set, typename Handler::PropertyKey l
         handler.propertyValue(static_cast<typename Handler::PropertyKey>(key));
 }
 
+// The view-side and derived-object sets, each applied to fresh targets.
+void PropertyFuzzApplyViewSide(orv::PropertySet* set, orv::ImageResources* images)
+{
+    if (CameraPropertyHandler::isValidPropertySet(*set))
+    {
+        const orv::BoundingBox box(orv::Vec3d(0, 0, 0), orv::Vec3d(3, 4, 0));
+        PtrRef<orv::vis::View> view = new orv::vis::View;
+        CameraPropertyHandler(set).applyToCamera(view->camera(), &box);
+        PtrRef<orv::vis::View> unboxed = new orv::vis::View;
+        CameraPropertyHandler(set).applyToCamera(unboxed->camera(), nullptr);
+    }
+    else if (ViewClippingPlanePropertyHandler::isValidPropertySet(*set))
+    {
+        orv::Plane plane;
+        ViewClippingPlanePropertyHandler(set).applyToClippingPlane(&plane);
+    }
+    else if (BackgroundPropertyHandler::isValidPropertySet(*set))
+    {
+        orv::vis::Background background;
+        BackgroundPropertyHandler(set).applyToBackground(&background);
+    }
+    else if (OverlayImagePropertyHandler::isValidPropertySet(*set))
+    {
+        PtrRef<orv::vis::OverlayImage> withImage = new orv::vis::OverlayImage(images->imageResource(Str("texture")));
+        orv::vis::OverlayItem::LayoutCorner corner = orv::vis::OverlayItem::BOTTOM_LEFT;
+        orv::vis::OverlayItem::LayoutDirection direction = orv::vis::OverlayItem::HORIZONTAL;
+        OverlayImagePropertyHandler(set, images).applyToOverlayImage(withImage.get(), &corner, &direction);
+        PtrRef<orv::vis::OverlayImage> withoutImage = new orv::vis::OverlayImage;
+        OverlayImagePropertyHandler(set, nullptr).applyToOverlayImage(withoutImage.get(), nullptr, nullptr);
+    }
+    else if (ViewerPropertyHandler::isValidPropertySet(*set))
+    {
+        const ViewerPropertyHandler handler(set);
+        handler.defaultFramesPerSecond();
+        handler.firstFrameDelay();
+        handler.lastFrameDelay();
+        handler.numberOfParticleTraceAnimationSteps();
+        handler.hasStartAnimation();
+        handler.haloColor();
+        handler.animatedCuttingPlaneIndex();
+        handler.animatedCuttingPlaneNumberOfFrames();
+        handler.animatedCuttingPlaneDistancePerFrame();
+        handler.viewTitle();
+    }
+    else if (IsosurfacePropertyHandler::isValidPropertySet(*set))
+    {
+        PtrRef<Isosurface> isosurface = new Isosurface;
+        IsosurfacePropertyHandler(set).applyToIsosurface(isosurface.get());
+    }
+    else if (IsovolumePropertyHandler::isValidPropertySet(*set))
+    {
+        PtrRef<Isovolume> isovolume = new Isovolume;
+        IsovolumePropertyHandler(set, images).applyToIsovolume(isovolume.get());
+        PtrRef<Isovolume> withoutImages = new Isovolume;
+        IsovolumePropertyHandler(set, nullptr).applyToIsovolume(withoutImages.get());
+    }
+    else if (ParticleTraceGroupPropertyHandler::isValidPropertySet(*set))
+    {
+        PtrRef<ParticleTraceGroup> group = new ParticleTraceGroup;
+        ParticleTraceGroupPropertyHandler(set).applyToParticleTraceGroup(group.get());
+    }
+    else if (MirrorSettingsPropertyHandler::isValidPropertySet(*set))
+    {
+        PtrRef<UnstructGridModel> model = new UnstructGridModel;
+        MirrorSettingsPropertyHandler(set).applyToMirrorSettings(&model->mirrorSettings());
+    }
+}
+
 void PropertyFuzzApply(orv::PropertySet* set)
 {
     PropertyFuzzTargets& targets = PropertyFuzzTheTargets();
@@ -227,6 +318,10 @@ void PropertyFuzzApply(orv::PropertySet* set)
     {
         PropertyFuzzReadKeys<OverlayPlotCurvePropertyHandler>(set, OverlayPlotCurvePropertyHandler::COLOR);
     }
+    else
+    {
+        PropertyFuzzApplyViewSide(set, targets.images.get());
+    }
 }
 
 // Appends the set of one handler's buildProperties to a collection.
@@ -289,6 +384,68 @@ void PropertyFuzzAddPlotSeeds(orv::PropertySetCollection* collection)
     collection->addPropertySet(curve.get());
 }
 
+// The view-side and derived-object sets built from changed targets: a look-at camera with an orthographic
+// projection, a clipping plane, a gradient background, a scaled logo, viewer defaults, an isosurface, a textured
+// isovolume, a trace group with seed points and mirroring about a first plane with a master plane.
+void PropertyFuzzWriteViewSideSeed(const std::string& folder, orv::ImageResources* images)
+{
+    PtrRef<orv::PropertySetCollection> collection = new orv::PropertySetCollection;
+    PtrRef<orv::vis::View> view = new orv::vis::View;
+    orv::vis::Camera& camera = *view->camera();
+    camera.setFromLookAt(orv::Vec3d(5, 5, 5), orv::Vec3d(0, 0, 0), orv::Vec3d(0, 0, 1));
+    camera.setProjectionAsOrtho(4.0, camera.nearPlane(), camera.farPlane());
+    PropertyFuzzBuild<CameraPropertyHandler>(camera, collection.get());
+    orv::Plane plane;
+    plane.setFromPointAndNormal(orv::Vec3d(1, 2, 3), orv::Vec3d(0, 0, 1));
+    PropertyFuzzBuild<ViewClippingPlanePropertyHandler>(plane, collection.get());
+    PropertyFuzzBuild<BackgroundPropertyHandler>(
+        orv::vis::Background::createTopAndBottomColor(orv::Color3f(0.0f, 0.0f, 1.0f), orv::Color3f(1.0f, 1.0f, 1.0f)),
+        collection.get());
+    {
+        PtrRef<orv::vis::OverlayImage> logo = new orv::vis::OverlayImage(images->imageResource(Str("texture")));
+        logo->setBlendingMode(orv::vis::OverlayImage::GLOBAL_ALPHA);
+        logo->setGlobalAlpha(0.5f);
+        PtrRef<orv::PropertySet> set = new orv::PropertySet(OverlayImagePropertyHandler::propertySetClassType());
+        OverlayImagePropertyHandler(set.get(), images)
+            .buildProperties(*logo, orv::vis::OverlayItem::TOP_RIGHT, orv::vis::OverlayItem::VERTICAL);
+        collection->addPropertySet(set.get());
+    }
+    {
+        PtrRef<orv::PropertySet> set = new orv::PropertySet(ViewerPropertyHandler::propertySetClassType());
+        ViewerPropertyHandler viewer(set.get());
+        viewer.setDefaultFramesPerSecond(12.5);
+        viewer.setFirstFrameDelay(250);
+        viewer.setHaloColor(orv::Color3f(1.0f, 0.5f, 0.0f));
+        viewer.setAnimatedCuttingPlaneIndex(0);
+        viewer.setViewTitle(Str("Title"));
+        collection->addPropertySet(set.get());
+    }
+    PtrRef<Isosurface> isosurface = new Isosurface;
+    isosurface->setIsoValue(2.5);
+    isosurface->setDrawStyle(Isosurface::SURFACE_OUTLINE_MESH);
+    PropertyFuzzBuild<IsosurfacePropertyHandler>(*isosurface, collection.get());
+    {
+        PtrRef<Isovolume> isovolume = new Isovolume;
+        isovolume->setMinimumIsoValue(1.0);
+        isovolume->setTextureImage(images->imageResource(Str("texture")));
+        PtrRef<orv::PropertySet> set = new orv::PropertySet(IsovolumePropertyHandler::propertySetClassType());
+        IsovolumePropertyHandler(set.get(), images).buildProperties(*isovolume);
+        collection->addPropertySet(set.get());
+    }
+    PtrRef<ParticleTraceGroup> group = new ParticleTraceGroup;
+    group->setSeedPoints({orv::Vec3d(1, 1, 1), orv::Vec3d(2, 0, 1)});
+    group->setVisualizationStyle(ParticleTraceGroup::RIBBONS);
+    group->set3DPrimitiveRadius(ParticleTraceGroup::ABSOLUTE, 0.25);
+    PropertyFuzzBuild<ParticleTraceGroupPropertyHandler>(*group, collection.get());
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    MirrorSettings& mirror = model->mirrorSettings();
+    mirror.enableMirroring(true);
+    mirror.setNumberOfMirrorPasses(2);
+    mirror.setMasterPlane(orv::Plane(0, 1, 0, -1));
+    PropertyFuzzBuild<MirrorSettingsPropertyHandler>(mirror, collection.get());
+    PropertyFuzzWriteSeed(folder, "built-view-side", *collection);
+}
+
 // Two seeds: the sets built from the fixture's settings as they start, and from changed ones (filtering,
 // clamping, a fixed range, a texture, an absolute grid and other styles).
 void PropertyFuzzWriteSeeds(const std::string& folder)
@@ -349,6 +506,7 @@ void PropertyFuzzWriteSeeds(const std::string& folder)
         PropertyFuzzAddPlotSeeds(collection.get());
         PropertyFuzzWriteSeed(folder, variant == 0 ? "built-defaults" : "built-changed", *collection);
     }
+    PropertyFuzzWriteViewSideSeed(folder, targets.images.get());
 }
 
 } // namespace
