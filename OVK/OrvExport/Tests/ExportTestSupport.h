@@ -12,6 +12,7 @@
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvUnstructGrid/XQFxFileBrowser.h"
 #include "OrvUnstructGrid/XQFxMemoryFile.h"
+#include "OrvUnstructGrid/Tests/GridModelTestSupport.h"
 
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/ImageResources.h"
@@ -52,9 +53,9 @@ inline orv::PtrRef<orv::Instance> exportTestStart(bool startExport = true)
 // displacement, brought up to date (no view needed).
 struct ExportTestModel
 {
-    ExportTestModel() : source(new orv::ug::DataSourceXQF(1)), model(new orv::ug::UnstructGridModel)
+    ExportTestModel() : source(gridmodeltest::openFirstPictureSource()), model(new orv::ug::UnstructGridModel)
     {
-        if (!source->open(orv::Str(first_picture::ModelFile(XqfTestFiles::BINARY)), nullptr)) return;
+        if (source.isNull()) return;
         model->setDataSource(source.get());
         model->modelSpec().setStateIds({1, 2});
         model->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
@@ -95,41 +96,46 @@ inline std::vector<unsigned char> exportTestMemoryBytes(orv::ug::XQFxMemoryFile*
     return std::vector<unsigned char>(zip->Bytes(), zip->Bytes() + zip->Length());
 }
 
-// The deflate option bits (1 and 2 of the general-purpose flags) of every compressed entry in the archive's
-// central directory: 0 for the normal levels, 2 for the maximum level.
-inline std::vector<int> exportTestDeflateOptionBits(const std::vector<unsigned char>& bytes)
+// An entry of the archive's central directory: its name, general-purpose flags and compression method.
+struct ExportTestZipEntry
 {
-    std::vector<int> bits;
+    std::string name;
+    int flags = 0;
+    int method = 0;
+};
+
+inline std::vector<ExportTestZipEntry> exportTestZipEntries(const std::vector<unsigned char>& bytes)
+{
+    std::vector<ExportTestZipEntry> entries;
     auto u16 = [&](size_t at) { return static_cast<int>(bytes[at] | (bytes[at + 1] << 8)); };
     for (size_t at = 0; at + 46 <= bytes.size(); ++at)
     {
         if (bytes[at] != 0x50 || bytes[at + 1] != 0x4b || bytes[at + 2] != 0x01 || bytes[at + 3] != 0x02) continue;
-        const int method = u16(at + 10);
-        if (method == 8) bits.push_back(u16(at + 8) & 6);
+        const size_t length = static_cast<size_t>(u16(at + 28));
+        if (at + 46 + length > bytes.size()) break;
+        entries.push_back({std::string(reinterpret_cast<const char*>(&bytes[at + 46]), length), u16(at + 8), u16(at + 10)});
     }
-    return bits;
+    return entries;
 }
 
-// The entry names of the archive's central directory.
-inline std::vector<std::string> exportTestEntryNames(const std::vector<unsigned char>& bytes)
+// The deflate option bits (1 and 2 of the general-purpose flags) of every compressed entry: 0 for the normal
+// levels, 2 for the maximum level.
+inline std::vector<int> exportTestDeflateOptionBits(const std::vector<unsigned char>& bytes)
 {
-    std::vector<std::string> names;
-    for (size_t at = 0; at + 46 <= bytes.size(); ++at)
+    std::vector<int> bits;
+    for (const ExportTestZipEntry& entry : exportTestZipEntries(bytes))
     {
-        if (bytes[at] != 0x50 || bytes[at + 1] != 0x4b || bytes[at + 2] != 0x01 || bytes[at + 3] != 0x02) continue;
-        const size_t length = bytes[at + 28] | (bytes[at + 29] << 8);
-        if (at + 46 + length > bytes.size()) break;
-        names.emplace_back(reinterpret_cast<const char*>(&bytes[at + 46]), length);
+        if (entry.method == 8) bits.push_back(entry.flags & 6);
     }
-    return names;
+    return bits;
 }
 
 // Whether some entry name contains the text.
 inline bool exportTestHasEntry(const std::vector<unsigned char>& bytes, const std::string& text)
 {
-    for (const std::string& name : exportTestEntryNames(bytes))
+    for (const ExportTestZipEntry& entry : exportTestZipEntries(bytes))
     {
-        if (name.find(text) != std::string::npos) return true;
+        if (entry.name.find(text) != std::string::npos) return true;
     }
     return false;
 }

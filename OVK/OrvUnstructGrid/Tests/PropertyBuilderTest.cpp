@@ -263,7 +263,10 @@ TEST(PropertyBuilderTest, WrittenStateComesBackThroughXml)
     zrf::ref<zrf::XmlDocument> loadedDocument = zrf::XmlDocument::create();
     ASSERT_TRUE(loadedDocument->setFromRawData(bytes));
     zrf::PropertySetCollection loadedSets;
-    zrf::PropertyXmlSerializer::toPropertySetCollection(*loadedDocument->getRootElement("Properties"), &loadedSets);
+    const zrf::XmlElement* root = loadedDocument->getRootElement("Properties");
+    ASSERT_NE(nullptr, root);
+    ASSERT_NE(nullptr, root->firstChildElement("PropertySetCollection"));
+    zrf::PropertyXmlSerializer::toPropertySetCollection(*root->firstChildElement("PropertySetCollection"), &loadedSets);
     ASSERT_EQ(written->count(), loadedSets.count());
 
     BuilderTestModel other;
