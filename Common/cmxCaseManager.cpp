@@ -1,0 +1,392 @@
+#include "cmxCaseManager.h"
+
+#include "cmxAnimationSettings.h"
+#include "cmxCameraSettings.h"
+#include "cmxView.h"
+#include "cmxViewManager.h"
+
+#include "OrvCore/ImageResources.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetCollection.h"
+#include "OrvCore/Variant.h"
+#include "OrvPlot2d/OverlayPlot.h"
+#include "OrvUnstructGrid/BackgroundPropertyHandler.h"
+#include "OrvUnstructGrid/CameraPropertyHandler.h"
+#include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
+#include "OrvUnstructGrid/DataSourceXQFx.h"
+#include "OrvUnstructGrid/ModeShapeAnimation.h"
+#include "OrvUnstructGrid/ModelSettings.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/PropertyApplierPlot2d.h"
+#include "OrvUnstructGrid/PropertyApplierXQFx.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/StateInfo.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvUnstructGrid/ViewerPropertyHandler.h"
+#include "OrvVisualization/Font.h"
+#include "OrvVisualization/OverlayImage.h"
+
+#include <limits>
+
+namespace cmx {
+
+namespace {
+
+// Values a case opens its animations with, from its stored properties or the defaults without them.
+struct CaseAnimationDefaults
+{
+    double framesPerSecond = std::numeric_limits<double>::max();
+    double firstFrameDelay = -1.0;
+    double lastFrameDelay = -1.0;
+    int particleTraceSteps = 100;
+    bool startAnimation = false;
+    int cuttingPlaneIndex = -1;
+    int cuttingPlaneFrameCount = 10;
+    double cuttingPlaneDistance = 2.0;
+};
+
+// A stored value of the expected type, or nothing: a value of another type counts as absent.
+bool caseManagerValue(const orv::PropertySet& set, const char* key, orv::Variant::Type type, orv::Variant* value)
+{
+    *value = set.value(key);
+    return value->type() == type;
+}
+
+void readCameraDefaults(const orv::PropertySet& set, CaseInfo* info)
+{
+    CameraSettings camera;
+    orv::Variant eye, vrp, vup, projection, fieldOfView, orthoHeight;
+    if (caseManagerValue(set, "eye", orv::Variant::VEC3D, &eye) && caseManagerValue(set, "vrp", orv::Variant::VEC3D, &vrp) &&
+        caseManagerValue(set, "vup", orv::Variant::VEC3D, &vup))
+    {
+        camera.setEye(eye.getVec3d());
+        camera.setViewReferencePoint(vrp.getVec3d());
+        camera.setUp(vup.getVec3d());
+    }
+    if (caseManagerValue(set, "projection_type", orv::Variant::STRING, &projection))
+    {
+        camera.setProjection(projection.getString() == orv::Str("ortho") ? CameraSettings::ORTHOGRAPHIC : CameraSettings::PERSPECTIVE);
+    }
+    if (caseManagerValue(set, "field_of_view_y_degrees", orv::Variant::DOUBLE, &fieldOfView)) camera.setFieldOfViewYDegrees(fieldOfView.getDouble());
+    if (caseManagerValue(set, "ortho_height", orv::Variant::DOUBLE, &orthoHeight)) camera.setOrthoHeight(orthoHeight.getDouble());
+    info->setDefaultCameraSettings(camera);
+}
+
+void readBackgroundDefaults(const orv::PropertySet& set, CaseInfo* info)
+{
+    orv::Variant top, bottom, single;
+    if (caseManagerValue(set, "top_background_color", orv::Variant::COLOR3F, &top) &&
+        caseManagerValue(set, "bottom_background_color", orv::Variant::COLOR3F, &bottom))
+    {
+        info->setDefaultBackgroundColor(top.getColor3f(), bottom.getColor3f());
+    }
+    else if (caseManagerValue(set, "single_background_color", orv::Variant::COLOR3F, &single))
+    {
+        info->setDefaultBackgroundColor(single.getColor3f(), single.getColor3f());
+    }
+}
+
+void readViewDefaults(const orv::PropertySetCollection& properties, CaseInfo* info)
+{
+    for (size_t i = 0; i < properties.count(); ++i)
+    {
+        const orv::PropertySet* set = properties.propertySet(i);
+        if (!set) continue;
+        orv::Variant title;
+        if (orv::ug::CameraPropertyHandler::isValidPropertySet(*set))
+            readCameraDefaults(*set, info);
+        else if (orv::ug::BackgroundPropertyHandler::isValidPropertySet(*set))
+            readBackgroundDefaults(*set, info);
+        else if (orv::ug::ViewerPropertyHandler::isValidPropertySet(*set) &&
+                 caseManagerValue(*set, "view_title", orv::Variant::STRING, &title))
+            info->setCustomTitle(title.getString());
+    }
+}
+
+CaseAnimationDefaults readAnimationDefaults(orv::PropertySetCollection* properties, orv::ImageResources* images,
+                                            orv::ug::UnstructGridModel* model)
+{
+    CaseAnimationDefaults defaults;
+    if (properties->count() == 0) return defaults;
+    orv::ug::PropertyApplierXQFx applier(properties, images);
+    applier.applyToModel(model);
+    defaults.framesPerSecond = applier.defaultFramesPerSecond();
+    defaults.firstFrameDelay = applier.firstFrameDelay();
+    defaults.lastFrameDelay = applier.lastFrameDelay();
+    const int steps = applier.numberOfParticleTraceAnimationSteps();
+    defaults.particleTraceSteps = steps < 1 ? 100 : steps;
+    defaults.startAnimation = applier.hasStartAnimation();
+    defaults.cuttingPlaneIndex = applier.animatedCuttingPlaneIndex();
+    // A count the file does not give (-1) or gives as 0 would make an animation of no frames or of a huge
+    // number of them: such a count takes the count of a case without properties.
+    const int frameCount = applier.animatedCuttingPlaneFrameCount();
+    defaults.cuttingPlaneFrameCount = frameCount < 1 ? 10 : frameCount;
+    const double distance = applier.animatedCuttingPlaneDistancePerFrame();
+    defaults.cuttingPlaneDistance = distance == std::numeric_limits<double>::max() ? 1.0 : distance;
+    return defaults;
+}
+
+orv::PtrRef<AnimationSettings> makeAnimationSettings(const CaseAnimationDefaults& defaults)
+{
+    orv::PtrRef<AnimationSettings> settings = new AnimationSettings;
+    settings->setDefaultFramesPerSecond(defaults.framesPerSecond);
+    settings->setFirstFrameDelay(defaults.firstFrameDelay);
+    settings->setLastFrameDelay(defaults.lastFrameDelay);
+    settings->setStartAnimation(defaults.startAnimation);
+    return settings;
+}
+
+} // namespace
+
+CaseManager::CaseManager()
+    : m_fileCollection(new FileCollection), m_useVertexBufferObjects(true), m_optimizePartRendering(true)
+{
+}
+
+CaseManager::~CaseManager() {}
+
+bool CaseManager::open(const orv::Str& path, const orv::Str& password, Error* error, uint64_t* fileId)
+{
+    orv::PtrRef<FileCollection> collection = new FileCollection;
+    uint64_t id = 0;
+    if (!collection->open(path, password, error, &id)) return false;
+
+    std::vector<orv::PtrRef<CaseInfo>> infos;
+    for (size_t i = 0; i < collection->numCases(id); ++i) infos.push_back(collection->caseInfo(i, id));
+
+    releaseCases();
+    m_fileCollection->clear();
+    m_fileCollection = collection;
+    m_caseInfos = infos;
+    if (fileId) *fileId = id;
+    return true;
+}
+
+bool CaseManager::add(const orv::Str& path, const orv::Str& password, Error* error, uint64_t* fileId)
+{
+    uint64_t id = 0;
+    if (!m_fileCollection->add(path, password, error, &id)) return false;
+    for (size_t i = 0; i < m_fileCollection->numCases(id); ++i) m_caseInfos.push_back(m_fileCollection->caseInfo(i, id));
+    if (fileId) *fileId = id;
+    return true;
+}
+
+size_t CaseManager::numFiles() const { return m_fileCollection->numFiles(); }
+size_t CaseManager::numCases() const { return m_caseInfos.size(); }
+
+CaseInfo* CaseManager::caseInfo(size_t index) const
+{
+    CMX_REQUIRE(index < m_caseInfos.size(), nullptr);
+    return m_caseInfos[index].get();
+}
+
+FileCollection& CaseManager::fileCollection() { return *m_fileCollection; }
+const FileCollection& CaseManager::fileCollection() const { return *m_fileCollection; }
+
+Case* CaseManager::getCase(uint64_t fileId, size_t caseIndex)
+{
+    for (const auto& entry : m_idCaseMap)
+    {
+        CaseInfo* info = entry.second->info();
+        CMX_REQUIRE(info != nullptr, nullptr);
+        if (info->fileId() == fileId && info->fileCaseIndex() == caseIndex) return entry.second.get();
+    }
+    return nullptr;
+}
+
+const Case* CaseManager::getCase(uint64_t fileId, size_t caseIndex) const
+{
+    return const_cast<CaseManager*>(this)->getCase(fileId, caseIndex);
+}
+
+orv::PtrRef<Case> CaseManager::buildCase(uint64_t fileId, size_t caseIndex, View* view)
+{
+    CMX_REQUIRE(view != nullptr, nullptr);
+    orv::PtrRef<orv::ug::UnstructGridModel> model = m_fileCollection->caseModel(caseIndex, fileId);
+    if (model.isNull()) return nullptr;
+
+    CaseInfo* info = nullptr;
+    for (const auto& entry : m_caseInfos)
+    {
+        if (entry->fileId() == fileId && entry->fileCaseIndex() == caseIndex)
+        {
+            info = entry.get();
+            break;
+        }
+    }
+    CMX_REQUIRE(info != nullptr, nullptr);
+    orv::PtrRef<Case> caseObj = new Case(info);
+    caseObj->setModel(model.get());
+    addCase(caseObj.get());
+
+    orv::ug::ModelSettings& modelSettings = model->modelSettings();
+    if (ViewManager* viewManager = view->viewManager())
+    {
+        modelSettings.setColorLegendTitleFont(viewManager->normalFont());
+        modelSettings.setColorLegendDetailsFont(viewManager->normalFont());
+    }
+    modelSettings.setUseVertexBufferObjects(m_useVertexBufferObjects);
+    modelSettings.setOptimizePartRendering(m_optimizePartRendering);
+
+    orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
+    orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
+    m_fileCollection->casePropertiesXQFx(caseIndex, fileId, properties.get(), images.get());
+    const CaseAnimationDefaults defaults = readAnimationDefaults(properties.get(), images.get(), model.get());
+
+    orv::ug::ModelSpec& spec = model->modelSpec();
+    orv::PtrRef<AnimationSettings> animation = makeAnimationSettings(defaults);
+    std::vector<int> stateIds = spec.stateIds();
+    if (stateIds.size() == 1 && model->particleTraceGroupCount() > 0)
+    {
+        animation->setNumParticleTraceSteps(defaults.particleTraceSteps);
+        animation->setParticleTraceAnimation(true);
+        info->setAnimationSettings(animation);
+    }
+    else
+    {
+        if (stateIds.size() < 2)
+        {
+            stateIds.clear();
+            if (const orv::ug::DataSource* source = model->dataSource())
+            {
+                for (const orv::ug::StateInfo& state : source->directory()->stateInfos()) stateIds.push_back(state.id());
+            }
+        }
+        animation->setAnimationStateIds(stateIds);
+        animation->setNumParticleTraceSteps(defaults.particleTraceSteps);
+        animation->setModeShapeAnimation(spec.modeShapeAnimation().frameCount());
+        animation->setAnimatedCuttingPlaneIndex(defaults.cuttingPlaneIndex);
+        animation->setAnimatedCuttingPlaneFrameDistance(defaults.cuttingPlaneDistance);
+        animation->setAnimatedCuttingPlaneFrameCount(defaults.cuttingPlaneFrameCount);
+        info->setAnimationSettings(animation);
+        spec.setStateId(animation->defaultStateId());
+        spec.modeShapeAnimation().setFrameCount(0);
+    }
+
+    readViewDefaults(*properties, info);
+
+    caseObj->setModelScalarId(spec.fringesResultId());
+    caseObj->setModelVectorIds(spec.vectorResultIds());
+    if (const orv::ug::DataSource* source = model->dataSource())
+    {
+        if (source->directory()->visibilityResult()) spec.setVisibilityResult(true);
+    }
+    return caseObj;
+}
+
+orv::PtrRef<Case> CaseManager::assignCase(uint64_t fileId, size_t caseIndex, View* view, orv::ug::Progress* progress)
+{
+    CMX_REQUIRE(view != nullptr, nullptr);
+    orv::PtrRef<Case> caseObj = getCase(fileId, caseIndex);
+    const bool built = caseObj.isNull();
+    if (built) caseObj = buildCase(fileId, caseIndex, view);
+    if (caseObj.isNull()) return nullptr;
+    view->assignCase(caseObj.get(), true, built, progress);
+    setupViewFromCase(caseObj.get(), view);
+    return caseObj;
+}
+
+void CaseManager::superImposeCase(uint64_t fileId, size_t caseIndex, View* view, bool add, orv::ug::Progress* progress)
+{
+    CMX_REQUIRE(view != nullptr);
+    orv::PtrRef<Case> caseObj = getCase(fileId, caseIndex);
+    if (caseObj.isNull()) caseObj = buildCase(fileId, caseIndex, view);
+    if (caseObj.isNull()) return;
+    view->superImposeCase(caseObj.get(), add, progress);
+}
+
+void CaseManager::setupViewFromCase(Case* caseObj, View* view)
+{
+    CMX_REQUIRE(caseObj != nullptr);
+    CMX_REQUIRE(view != nullptr);
+    CMX_REQUIRE(caseObj->info() != nullptr);
+    const uint64_t fileId = caseObj->info()->fileId();
+    const size_t caseIndex = static_cast<size_t>(caseObj->info()->fileCaseIndex());
+
+    orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
+    orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
+    m_fileCollection->casePropertiesXQFx(caseIndex, fileId, properties.get(), images.get());
+
+    view->reset(true);
+    view->clearOverlayPlots();
+    view->setDefaultBackgroundColor();
+
+    if (properties->count() > 0)
+    {
+        orv::ug::PropertyApplierXQFx viewApplier(properties.get(), nullptr);
+        viewApplier.applyToView(view->view());
+
+        orv::PtrRef<orv::ug::UnstructGridModel> plotModel = m_fileCollection->caseModel(caseIndex, fileId);
+        CMX_REQUIRE(plotModel.notNull());
+        if (orv::ug::DataSource* source = plotModel->dataSource())
+        {
+            orv::ug::PropertyApplierPlot2d plotApplier(properties.get(), dynamic_cast<orv::ug::DataSourceXQFx*>(source));
+            for (size_t i = 0; i < plotApplier.plotCount(); ++i)
+            {
+                orv::PtrRef<orv::vis::Font> font = orv::vis::Font::createNormalFont();
+                orv::PtrRef<orv::plt::OverlayPlot> plot = plotApplier.createOverlayPlot(i, font.get());
+                view->addOverlayPlot(plot.get());
+            }
+        }
+    }
+
+    orv::PtrRef<orv::vis::OverlayImage> logo = new orv::vis::OverlayImage;
+    orv::vis::OverlayItem::LayoutCorner corner = orv::vis::OverlayItem::TOP_RIGHT;
+    orv::vis::OverlayItem::LayoutDirection direction = orv::vis::OverlayItem::VERTICAL;
+    orv::ug::PropertyApplierXQFx logoApplier(properties.get(), images.get());
+    if (logoApplier.logoOverlayImage(logo.get(), &corner, &direction))
+        view->setLogoOverlayImage(logo.get(), corner, direction);
+    else
+        view->setLogoOverlayImage(nullptr, orv::vis::OverlayItem::TOP_RIGHT, orv::vis::OverlayItem::VERTICAL);
+}
+
+void CaseManager::addCase(Case* caseObj)
+{
+    CMX_REQUIRE(caseObj != nullptr);
+    CMX_REQUIRE(m_idCaseMap.count(caseObj->id()) == 0);
+    m_idCaseMap[caseObj->id()] = caseObj;
+}
+
+void CaseManager::removeCase(uint64_t caseId) { m_idCaseMap.erase(caseId); }
+
+void CaseManager::clear()
+{
+    releaseCases();
+    m_fileCollection->clear();
+}
+
+void CaseManager::setUseVertexBufferObjects(bool use) { m_useVertexBufferObjects = use; }
+void CaseManager::setOptimizePartRendering(bool optimize) { m_optimizePartRendering = optimize; }
+
+void CaseManager::updateLegends(orv::vis::Font* font, double devicePixelRatio)
+{
+    const unsigned int barWidth = devicePixelRatio >= 2.0 ? 50u : 25u;
+    for (const auto& entry : m_idCaseMap)
+    {
+        orv::ug::UnstructGridModel* model = entry.second->model();
+        if (!model) continue;
+        model->modelSettings().setColorLegendDetailsFont(font);
+        model->modelSettings().setColorLegendTitleFont(font);
+        bool changed = false;
+        for (int resultId : View::getLoadedScalarsForModel(model))
+        {
+            if (resultId == -1) continue;
+            orv::ug::ScalarSettings* settings = model->scalarSettings(resultId);
+            if (settings && settings->legendBarWidth() != barWidth)
+            {
+                settings->setLegendBarWidth(barWidth);
+                changed = true;
+            }
+        }
+        if (changed) model->updateVisualization(orv::ug::UnstructGridModel::QUICK_COLOR_LEGENDS, nullptr, nullptr);
+    }
+}
+
+void CaseManager::releaseCases()
+{
+    m_caseInfos.clear();
+    m_idCaseMap.clear();
+}
+
+} // namespace cmx

@@ -1,0 +1,254 @@
+#include "cmxViewerInstance.h"
+
+#include "cmxAnimationSettings.h"
+#include "cmxCase.h"
+#include "cmxError.h"
+#include "cmxModelBuilder.h"
+#include "cmxView.h"
+
+#include "OrvUnstructGrid/CuttingPlaneAnimation.h"
+#include "OrvUnstructGrid/ModeShapeAnimation.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/ParticleTraceGroup.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include <limits>
+
+namespace cmx {
+
+ViewerInstance::ViewerInstance() : m_caseManager(new CaseManager), m_viewManager(new ViewManager) {}
+
+ViewerInstance::~ViewerInstance() {}
+
+CaseManager* ViewerInstance::caseManager() { return m_caseManager.get(); }
+ViewManager* ViewerInstance::viewManager() { return m_viewManager.get(); }
+
+Case* ViewerInstance::open(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
+                           orv::ug::Progress* progress)
+{
+    Error error;
+    uint64_t id = 0;
+    if (!m_caseManager->open(path, password, &error, &id))
+    {
+        if (errorText)
+        {
+            CMX_REQUIRE(error.hasError(), nullptr);
+            *errorText = error.description();
+        }
+        return nullptr;
+    }
+    if (fileId) *fileId = id;
+
+    m_viewManager->removeCases();
+    View* view = m_viewManager->activeView();
+    CMX_REQUIRE(view != nullptr, nullptr);
+    CMX_REQUIRE(view->id() == 1, nullptr);
+    orv::PtrRef<Case> caseObj = m_caseManager->assignCase(id, 0, view, progress);
+    if (caseObj.isNull()) return nullptr;
+    m_viewManager->setActiveView(view);
+    view->reset(true);
+    return caseObj.get();
+}
+
+Case* ViewerInstance::add(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
+                          bool useActiveView, orv::ug::Progress* progress)
+{
+    Error error;
+    uint64_t id = 0;
+    if (!m_caseManager->add(path, password, &error, &id))
+    {
+        if (errorText) *errorText = error.description();
+        return nullptr;
+    }
+    if (fileId) *fileId = id;
+
+    View* freeView = m_viewManager->firstAvailableView();
+    if (!useActiveView && freeView)
+    {
+        orv::PtrRef<Case> caseObj = m_caseManager->assignCase(id, 0, freeView, progress);
+        if (caseObj.notNull()) m_viewManager->setActiveView(freeView);
+        return caseObj.get();
+    }
+    View* view = m_viewManager->activeView();
+    CMX_REQUIRE(view != nullptr, nullptr);
+    return m_caseManager->assignCase(id, 0, view, progress).get();
+}
+
+Case* ViewerInstance::selectCase(uint64_t fileId, size_t caseIndex, View* view, orv::ug::Progress* progress)
+{
+    CMX_REQUIRE(view != nullptr, nullptr);
+    orv::PtrRef<Case> caseObj = m_caseManager->assignCase(fileId, caseIndex, view, progress);
+    if (caseObj.notNull()) m_viewManager->setActiveView(view);
+    return caseObj.get();
+}
+
+void ViewerInstance::superImposeCase(uint64_t fileId, size_t caseIndex, View* view, bool add, orv::ug::Progress* progress)
+{
+    CMX_REQUIRE(view != nullptr);
+    m_caseManager->superImposeCase(fileId, caseIndex, view, add, progress);
+}
+
+void ViewerInstance::setActiveView(View* view) { m_viewManager->setActiveView(view); }
+View* ViewerInstance::activeView() { return m_viewManager->activeView(); }
+
+Case* ViewerInstance::activeCase()
+{
+    View* view = m_viewManager->activeView();
+    return view ? view->assignedCase() : nullptr;
+}
+
+Case* ViewerInstance::animationCase() { return m_animationCase.get(); }
+
+void ViewerInstance::takeParticleTraceTimeRange(Case* caseObj)
+{
+    double minimum = 0.0;
+    double maximum = 0.0;
+    if (caseObj->model()->particleTraceTimeRange(0, &minimum, &maximum))
+    {
+        caseObj->setParticleTraceMinTime(minimum);
+        caseObj->setParticleTraceMaxTime(maximum);
+    }
+}
+
+bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
+{
+    CMX_REQUIRE(caseObj != nullptr, false);
+    if (!caseObj->canBeAnimated()) return false;
+    orv::ug::UnstructGridModel* model = caseObj->model();
+    CMX_REQUIRE(model != nullptr, false);
+    const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();
+    m_animationCase = caseObj;
+
+    if (settings->particleTraceAnimation())
+    {
+        takeParticleTraceTimeRange(caseObj);
+        return true;
+    }
+    if (settings->modeShapeAnimation())
+    {
+        if (settings->modeShapeAnimationFrameCount() != model->frameCount())
+        {
+            model->modelSpec().modeShapeAnimation().setFrameCount(settings->modeShapeAnimationFrameCount());
+            model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, nullptr);
+        }
+        return true;
+    }
+    if (settings->cuttingPlaneAnimation())
+    {
+        orv::ug::CuttingPlaneAnimation animation(model, static_cast<size_t>(settings->animatedCuttingPlaneIndex()));
+        animation.setPerFrameDistance(settings->animatedCuttingPlaneFrameDistance());
+        // The case manager gives a count of at least 1; a count below would mean no frames at all.
+        const int frameCount = settings->animatedCuttingPlaneFrameCount();
+        animation.setFrameCount(frameCount < 1 ? 10u : static_cast<size_t>(frameCount));
+        animation.generateAnimation();
+        return true;
+    }
+
+    View* view = m_viewManager->activeView();
+    CMX_REQUIRE(view != nullptr, false);
+    const std::vector<int> stateIds = settings->animationStateIds();
+    if (model->frameCount() < stateIds.size())
+    {
+        ModelBuilder builder;
+        if (!builder.buildFrames(model, view->view(), stateIds, progress)) return false;
+    }
+    if (Case* superImposed = view->superImposedCase())
+    {
+        orv::ug::UnstructGridModel* superModel = superImposed->model();
+        const orv::PtrRef<AnimationSettings> superSettings = superImposed->info()->animationSettings();
+        const std::vector<int> superStateIds = superSettings.notNull() ? superSettings->animationStateIds() : std::vector<int>();
+        if (superModel && superModel->frameCount() < superStateIds.size())
+        {
+            ModelBuilder builder;
+            if (!builder.buildFrames(superModel, view->view(), superStateIds, progress)) return false;
+        }
+    }
+    return true;
+}
+
+void ViewerInstance::pauseAnimation(Case* caseObj)
+{
+    if (caseObj && caseObj == m_animationCase.get()) m_animationCase = nullptr;
+}
+
+void ViewerInstance::stopAnimation(Case* caseObj, orv::ug::Progress* progress)
+{
+    CMX_REQUIRE(caseObj != nullptr);
+    orv::ug::UnstructGridModel* model = caseObj->model();
+    const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();
+    if (model && settings.notNull() && !settings->particleTraceAnimation())
+    {
+        if (settings->modeShapeAnimation())
+        {
+            model->modelSpec().modeShapeAnimation().setFrameCount(0);
+            model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
+        }
+        else
+        {
+            const std::vector<int> specStateIds = model->modelSpec().stateIds();
+            const size_t current = model->currentFrameIndex();
+            const bool atDefault = current < specStateIds.size() && specStateIds[current] == settings->defaultStateId();
+            if (caseObj->hasAnimationFrames() || !atDefault)
+            {
+                ModelBuilder builder;
+                builder.buildSingleState(model, settings->defaultStateId(), progress);
+                m_viewManager->updateViewsWithCase(*caseObj);
+            }
+        }
+    }
+    if (caseObj == m_animationCase.get()) m_animationCase = nullptr;
+}
+
+bool ViewerInstance::setAnimationFrame(Case* caseObj, size_t frameIndex)
+{
+    CMX_REQUIRE(caseObj != nullptr, false);
+    orv::ug::UnstructGridModel* model = caseObj->model();
+    CMX_REQUIRE(model != nullptr, false);
+    const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();
+    if (settings.notNull() && settings->particleTraceAnimation())
+    {
+        const double t0 = caseObj->particleTraceMinTime();
+        const double t1 = caseObj->particleTraceMaxTime();
+        const int steps = settings->numParticleTraceSteps() < 1 ? 1 : settings->numParticleTraceSteps();
+        double time = (t1 - t0) / steps * static_cast<double>(frameIndex) + t0;
+        if (time > t1) time = t0;
+        model->setParticleTraceTime(time);
+    }
+    else
+    {
+        CMX_REQUIRE(model->frameCount() > 0, true);
+        const size_t last = model->frameCount() - 1;
+        model->setCurrentFrameIndex(frameIndex < last ? frameIndex : last);
+    }
+    m_viewManager->updateViewsFromCurrentFrame(*caseObj);
+    return true;
+}
+
+bool ViewerInstance::setState(Case* caseObj, size_t index, orv::ug::Progress* progress)
+{
+    CMX_REQUIRE(caseObj != nullptr, false);
+    orv::ug::UnstructGridModel* model = caseObj->model();
+    CMX_REQUIRE(model != nullptr, false);
+    const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();
+    CMX_REQUIRE(settings.notNull(), false);
+    if (settings->particleTraceAnimation())
+    {
+        takeParticleTraceTimeRange(caseObj);
+        for (size_t i = 0; i < model->particleTraceGroupCount(); ++i)
+        {
+            orv::ug::ParticleTraceGroup* group = model->particleTraceGroup(i);
+            if (group->visualizationStyle() != orv::ug::ParticleTraceGroup::COMETS) continue;
+            group->setPointSamplingNumberOfPulses(5);
+            group->setCometLength(0.005);
+        }
+        return setAnimationFrame(caseObj, index);
+    }
+    const std::vector<int> stateIds = settings->animationStateIds();
+    if (index >= stateIds.size()) return false;
+    ModelBuilder builder;
+    builder.buildSingleState(model, stateIds[index], progress);
+    m_viewManager->updateViewsWithCase(*caseObj);
+    return true;
+}
+
+} // namespace cmx

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "cmxCaseManager.h"
+#include "cmxViewManager.h"
+
+#include "OrvCore/PtrRef.h"
+#include "OrvCore/RefCountedObject.h"
+#include "OrvCore/Str.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orv {
+namespace ug {
+class Progress;
+}
+} // namespace orv
+
+namespace cmx {
+
+class Case;
+class View;
+
+// What the application drives: the case manager and the view manager, opening and adding files with their
+// first case shown, selecting and superimposing cases in views, and the animation of a case (states, mode
+// shape, cutting plane or particle-trace time) with its frames, single states and the way back to the
+// default state.
+class ViewerInstance : public orv::RefCountedObject
+{
+public:
+    ViewerInstance();
+    ~ViewerInstance() override;
+
+    CaseManager* caseManager();
+    ViewManager* viewManager();
+
+    // The file becomes the only open file and its first case shows in view 1 (the active view); null on
+    // failure, with the error's description in errorText when the file does not open.
+    Case* open(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
+               orv::ug::Progress* progress);
+    // The file's first case shows in the first empty view (useActiveView false) or in the active view.
+    Case* add(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId, bool useActiveView,
+              orv::ug::Progress* progress);
+    Case* selectCase(uint64_t fileId, size_t caseIndex, View* view, orv::ug::Progress* progress);
+    void superImposeCase(uint64_t fileId, size_t caseIndex, View* view, bool add, orv::ug::Progress* progress);
+
+    void setActiveView(View* view);
+    View* activeView();
+    Case* activeCase();
+
+    bool startAnimation(Case* caseObj, orv::ug::Progress* progress);
+    void pauseAnimation(Case* caseObj);
+    void stopAnimation(Case* caseObj, orv::ug::Progress* progress);
+    Case* animationCase();
+    bool setAnimationFrame(Case* caseObj, size_t frameIndex);
+    bool setState(Case* caseObj, size_t index, orv::ug::Progress* progress);
+
+private:
+    void takeParticleTraceTimeRange(Case* caseObj);
+
+    orv::PtrRef<CaseManager> m_caseManager;
+    orv::PtrRef<ViewManager> m_viewManager;
+    orv::PtrRef<Case> m_animationCase;
+};
+
+} // namespace cmx
