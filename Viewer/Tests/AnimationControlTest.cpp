@@ -1,0 +1,235 @@
+#include "apxAnimationToolBar.h"
+#include "apxFrameAnimationControl.h"
+#include "ViewerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+// Drives ticks through the timer slot; no timing is measured.
+void animationTestTick(apx::FrameAnimationControl& control, int ticks = 1)
+{
+    for (int i = 0; i < ticks; ++i) ASSERT_TRUE(QMetaObject::invokeMethod(&control, "slotTimerTriggered"));
+}
+
+std::vector<int> animationTestFrames(const QSignalSpy& spy)
+{
+    std::vector<int> frames;
+    for (const QList<QVariant>& arguments : spy) frames.push_back(arguments.at(0).toInt());
+    return frames;
+}
+
+int animationTestInterval(apx::FrameAnimationControl& control)
+{
+    return control.findChild<QTimer*>()->interval();
+}
+
+enum class AnimationTestRepeat
+{
+    NONE,
+    FROM_START,
+    FWD_BWD
+};
+
+struct AnimationTestRun
+{
+    const char* name;
+    int frameCount;
+    int startFrame;
+    bool forward;
+    AnimationTestRepeat repeat;
+    int ticks;
+    std::vector<int> frames; // emitted by the ticks
+    bool activeAfter;
+};
+
+} // namespace
+
+TEST(AnimationControlTest, TicksStepTurnWrapOrPauseAtTheEnds)
+{
+    viewer_test::ensureViewerApplication();
+    const AnimationTestRun runs[] = {
+        {"repeat from start", 3, 0, true, AnimationTestRepeat::FROM_START, 4, {1, 2, 0, 1}, true},
+        {"repeat forward/backward", 3, 0, true, AnimationTestRepeat::FWD_BWD, 6, {1, 2, 1, 0, 1, 2}, true},
+        {"forwards once", 3, 0, true, AnimationTestRepeat::NONE, 3, {1, 2, 2}, false},
+        {"backwards once from 0", 3, 0, false, AnimationTestRepeat::NONE, 1, {0}, false},
+        {"backwards repeat from start", 3, 0, false, AnimationTestRepeat::FROM_START, 2, {2, 1}, true},
+        // Fewer than two frames: a bounce stays on frame 0, and no frame at all is emitted with none.
+        {"bounce over one frame", 1, 0, true, AnimationTestRepeat::FWD_BWD, 3, {0, 0, 0}, true},
+        {"backwards bounce over one frame", 1, 0, false, AnimationTestRepeat::FWD_BWD, 2, {0, 0}, true},
+        {"once over one frame", 1, 0, true, AnimationTestRepeat::NONE, 1, {0}, false},
+        {"no frames", 0, 0, true, AnimationTestRepeat::FWD_BWD, 3, {}, false},
+        {"frame beyond a reduced count", 2, 5, true, AnimationTestRepeat::FWD_BWD, 2, {1, 0}, true},
+    };
+    for (const AnimationTestRun& run : runs)
+    {
+        SCOPED_TRACE(run.name);
+        apx::FrameAnimationControl control;
+        control.setNumFrames(run.frameCount);
+        control.setCurrentFrame(run.startFrame);
+        control.setTimeout(40);
+        control.setRepeatFromStart(run.repeat == AnimationTestRepeat::FROM_START);
+        control.setRepeatFwdBwd(run.repeat == AnimationTestRepeat::FWD_BWD);
+        run.forward ? control.slotPlayFwd() : control.slotPlayBwd();
+        QSignalSpy frames(&control, &apx::FrameAnimationControl::changeFrame);
+        QSignalSpy paused(&control, &apx::FrameAnimationControl::animationPaused);
+        animationTestTick(control, run.ticks);
+        EXPECT_EQ(animationTestFrames(frames), run.frames);
+        EXPECT_EQ(control.isActive(), run.activeAfter);
+        EXPECT_EQ(paused.count() > 0, !run.activeAfter);
+    }
+}
+
+TEST(AnimationControlTest, FirstFrameDelayHoldsFrameZeroOnlyWhenItIsAtLeastOneMillisecond)
+{
+    viewer_test::ensureViewerApplication();
+    for (int delay : {2000, -1, 0})
+    {
+        SCOPED_TRACE(delay);
+        apx::FrameAnimationControl control;
+        control.setNumFrames(3);
+        control.setCurrentFrame(2);
+        control.setTimeout(40);
+        control.setRepeatFromStart(true);
+        control.setFirstFrameDelay(delay);
+        control.slotPlayFwd();
+        animationTestTick(control);
+        EXPECT_EQ(control.currentFrame(), 0);
+        EXPECT_EQ(animationTestInterval(control), delay > 0 ? delay : 40);
+        EXPECT_TRUE(control.isActive());
+        animationTestTick(control);
+        EXPECT_EQ(control.currentFrame(), 1);
+        EXPECT_EQ(animationTestInterval(control), 40);
+        EXPECT_TRUE(control.isActive());
+    }
+
+    apx::FrameAnimationControl control;
+    control.setNumFrames(3);
+    control.setTimeout(40);
+    control.setRepeatFromStart(true);
+    control.setLastFrameDelay(500);
+    control.slotPlayFwd();
+    animationTestTick(control, 2);
+    EXPECT_EQ(control.currentFrame(), 2);
+    EXPECT_EQ(animationTestInterval(control), 500);
+}
+
+TEST(AnimationControlTest, NegativeTimeoutAndFrameCountBecomeZero)
+{
+    viewer_test::ensureViewerApplication();
+    apx::FrameAnimationControl control;
+    QSignalSpy counts(&control, &apx::FrameAnimationControl::frameCountChanged);
+    control.setTimeout(-5);
+    EXPECT_EQ(control.timeout(), 0);
+    control.setNumFrames(-1);
+    EXPECT_EQ(control.numFrames(), 0);
+    ASSERT_EQ(counts.count(), 1);
+    EXPECT_EQ(counts.at(0).at(0).toInt(), 0);
+
+    QSignalSpy frames(&control, &apx::FrameAnimationControl::changeFrame);
+    control.skipToEnd();
+    control.setCurrentFrame(-3);
+    EXPECT_EQ(frames.count(), 0);
+}
+
+TEST(AnimationControlTest, RepeatModesExcludeEachOtherInControlAndToolBar)
+{
+    viewer_test::ensureViewerApplication();
+    apx::FrameAnimationControl control;
+    apx::AnimationToolBar toolBar("Animation");
+    EXPECT_EQ(toolBar.objectName(), "Animation");
+    toolBar.setSlowFrameRate(1);
+    toolBar.setFastFrameRate(60);
+    control.setRepeatFromStart(true);
+    toolBar.connectAnimationControl(&control);
+    EXPECT_TRUE(toolBar.repeatFromStartAction()->isChecked());
+
+    toolBar.repeatFwdBwdAction()->trigger();
+    EXPECT_TRUE(control.isRepeatingFwdBwd());
+    EXPECT_FALSE(control.isRepeatingFromStart());
+    EXPECT_FALSE(toolBar.repeatFromStartAction()->isChecked());
+
+    toolBar.repeatFromStartAction()->trigger();
+    EXPECT_TRUE(control.isRepeatingFromStart());
+    EXPECT_FALSE(control.isRepeatingFwdBwd());
+    EXPECT_FALSE(toolBar.repeatFwdBwdAction()->isChecked());
+
+    // Play checks its own action; a pause from the control clears both play actions.
+    control.setNumFrames(3);
+    toolBar.playAction()->trigger();
+    EXPECT_TRUE(control.isActive());
+    EXPECT_TRUE(toolBar.playAction()->isChecked());
+    toolBar.playBackwardsAction()->trigger();
+    EXPECT_FALSE(control.forward());
+    EXPECT_FALSE(toolBar.playAction()->isChecked());
+    EXPECT_TRUE(toolBar.playBackwardsAction()->isChecked());
+    control.pause();
+    EXPECT_FALSE(toolBar.playBackwardsAction()->isChecked());
+}
+
+TEST(AnimationControlTest, SpeedSliderMapsBetweenTheSlowAndFastRates)
+{
+    viewer_test::ensureViewerApplication();
+    apx::FrameAnimationControl control;
+    control.setTimeout(40);
+    apx::AnimationToolBar toolBar;
+    EXPECT_EQ(toolBar.objectName(), "AnimationToolBar");
+    toolBar.setSlowFrameRate(1);
+    toolBar.setFastFrameRate(60);
+    toolBar.connectAnimationControl(&control);
+    EXPECT_EQ(toolBar.speedSlider()->value(), 40);
+
+    toolBar.speedSlider()->setValue(99);
+    EXPECT_EQ(control.timeout(), 16);
+    toolBar.speedSlider()->setValue(0);
+    EXPECT_EQ(control.timeout(), 1000);
+    // 24.84 frames per second.
+    toolBar.speedSlider()->setValue(40);
+    EXPECT_EQ(control.timeout(), 40);
+
+    // A timeout of 0 asks for 1000 frames per second: the slider's right end.
+    control.setTimeout(0);
+    toolBar.connectAnimationControl(&control);
+    EXPECT_EQ(toolBar.speedSlider()->value(), 99);
+    // Equal rates give no meaningful position; the slider stays within its range.
+    toolBar.setSlowFrameRate(10);
+    toolBar.setFastFrameRate(10);
+    toolBar.setFrameRate(10);
+    EXPECT_EQ(toolBar.speedSlider()->value(), 0);
+}
+
+TEST(AnimationControlTest, FrameComboBoxFollowsAndDrivesTheControl)
+{
+    viewer_test::ensureViewerApplication();
+    apx::FrameAnimationControl control;
+    apx::AnimationToolBar toolBar;
+    toolBar.connectAnimationControl(&control);
+    control.setNumFrames(4);
+    ASSERT_EQ(toolBar.frameComboBox()->count(), 4);
+    EXPECT_EQ(toolBar.frameComboBox()->itemText(3), "3");
+
+    control.setCurrentFrame(2);
+    EXPECT_EQ(toolBar.frameComboBox()->currentIndex(), 2);
+
+    QSignalSpy frames(&control, &apx::FrameAnimationControl::changeFrame);
+    toolBar.setCurrentTimeStepIndex(1);
+    EXPECT_EQ(animationTestFrames(frames), std::vector<int>{1});
+
+    toolBar.setTimeStepStrings({"only state"});
+    EXPECT_TRUE(toolBar.frameComboBox()->isEnabled());
+    frames.clear();
+    toolBar.setCurrentTimeStepIndex(-1);
+    EXPECT_EQ(toolBar.frameComboBox()->currentIndex(), 0);
+    EXPECT_EQ(frames.count(), 0);
+
+    toolBar.setTimeStepStrings({});
+    EXPECT_FALSE(toolBar.frameComboBox()->isEnabled());
+}

@@ -1,0 +1,64 @@
+#include "ViewerTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace viewer_test {
+
+namespace {
+
+// Made before main (every test case runs in a process of its own), so that nothing a test does can read
+// or write the user's own settings or log, and each case starts without stored settings.
+class ViewerTestXdgFolders
+{
+public:
+    ViewerTestXdgFolders()
+    {
+        char pattern[] = "/tmp/orv-viewer-test-XXXXXX";
+        const char* root = mkdtemp(pattern);
+        m_root = root ? root : "/tmp";
+        m_userConfig = m_root + "/config";
+        m_systemConfig = m_root + "/system-config";
+        m_data = m_root + "/data";
+        for (const std::string* folder : {&m_userConfig, &m_systemConfig, &m_data})
+        {
+            QDir().mkpath(QString::fromStdString(*folder));
+        }
+        setenv("XDG_CONFIG_HOME", m_userConfig.c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", m_systemConfig.c_str(), 1);
+        setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+    }
+    ~ViewerTestXdgFolders()
+    {
+        if (m_root != "/tmp") QDir(QString::fromStdString(m_root)).removeRecursively();
+    }
+
+    std::string m_root;
+    std::string m_userConfig;
+    std::string m_systemConfig;
+    std::string m_data;
+};
+
+const ViewerTestXdgFolders viewerTestXdgFolders;
+
+} // namespace
+
+void ensureViewerApplication()
+{
+    static int argc = 1;
+    static char name[] = "ViewerTests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+QString userConfigFolder() { return QString::fromStdString(viewerTestXdgFolders.m_userConfig); }
+QString systemConfigFolder() { return QString::fromStdString(viewerTestXdgFolders.m_systemConfig); }
+QString dataFolder() { return QString::fromStdString(viewerTestXdgFolders.m_data); }
+QString userSettingsFile() { return userConfigFolder() + "/Orvane/Orvane 3D Viewer.conf"; }
+QString systemSettingsFile() { return systemConfigFolder() + "/Orvane/Orvane 3D Viewer.conf"; }
+
+} // namespace viewer_test

@@ -1,0 +1,270 @@
+#include "apxAnimationToolBar.h"
+
+#include "apxFrameAnimationControl.h"
+#include "SXSignalBlocker.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QSlider>
+
+#include <cmath>
+#include <limits>
+
+namespace apx {
+
+namespace {
+
+const int APX_SLIDER_MAX_WIDTH = 75;
+
+} // namespace
+
+AnimationToolBar::AnimationToolBar(QWidget* parent)
+    : QToolBar(parent)
+{
+    setObjectName(QStringLiteral("AnimationToolBar"));
+    buildContent();
+}
+
+AnimationToolBar::AnimationToolBar(const QString& title, QWidget* parent)
+    : QToolBar(title, parent)
+{
+    setObjectName(title);
+    buildContent();
+}
+
+AnimationToolBar::~AnimationToolBar() = default;
+
+QAction* AnimationToolBar::makeAction(const char* icon, const char* text, bool checkable)
+{
+    QAction* action = addAction(QIcon(QStringLiteral(":/apxAnimControl/%1").arg(QLatin1String(icon))), tr(text));
+    action->setCheckable(checkable);
+    return action;
+}
+
+void AnimationToolBar::buildContent()
+{
+    m_skipToStart = makeAction("SkipToStart.png", "Skip to Start", false);
+    m_stepBackward = makeAction("StepBwd.png", "Step Backward", false);
+    m_playBackwards = makeAction("PlayBwd.png", "Play Backwards", true);
+    m_pause = makeAction("Pause.png", "Pause", false);
+    m_play = makeAction("Play.png", "Play", true);
+    m_stepForward = makeAction("StepFwd.png", "Step Forward", false);
+    m_skipToEnd = makeAction("SkipToEnd.png", "Skip to End", false);
+    addSeparator();
+    m_repeatFromStart = makeAction("RepeatFromStart.png", "Repeat From start", true);
+    m_repeatFwdBwd = makeAction("RepeatFwdBwd.png", "Repeat Forward/Backward", true);
+    addSeparator();
+
+    m_slowLabel = new QLabel(this);
+    m_slowLabel->setPixmap(QPixmap(QStringLiteral(":/apxAnimControl/Slow.png")));
+    m_slowLabel->setToolTip(tr("Slow"));
+    addWidget(m_slowLabel);
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setMaximumWidth(APX_SLIDER_MAX_WIDTH);
+    m_slider->setToolTip(tr("Animation speed"));
+    addWidget(m_slider);
+    m_fastLabel = new QLabel(this);
+    m_fastLabel->setPixmap(QPixmap(QStringLiteral(":/apxAnimControl/Fast.png")));
+    m_fastLabel->setToolTip(tr("Fast"));
+    m_fastLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addWidget(m_fastLabel);
+    addSeparator();
+
+    m_comboBox = new QComboBox(this);
+    m_comboBox->setToolTip(tr("Current Time Step"));
+    m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    addWidget(m_comboBox);
+}
+
+QList<QAction*> AnimationToolBar::allActions() const
+{
+    return {m_skipToStart, m_stepBackward, m_playBackwards, m_pause, m_play, m_stepForward, m_skipToEnd, m_repeatFromStart, m_repeatFwdBwd};
+}
+
+void AnimationToolBar::connectAnimationControl(FrameAnimationControl* control)
+{
+    if (m_control)
+    {
+        disconnect(m_control, nullptr, this, nullptr);
+        disconnect(m_control, nullptr, m_comboBox, nullptr);
+    }
+    // Only the connections this tool bar makes are removed; the widgets' own ones stay.
+    for (QObject* sender : QList<QObject*>{m_comboBox, m_slider})
+    {
+        if (m_control) disconnect(sender, nullptr, m_control, nullptr);
+        disconnect(sender, nullptr, this, nullptr);
+    }
+    for (QAction* action : allActions())
+    {
+        if (m_control) disconnect(action, nullptr, m_control, nullptr);
+        disconnect(action, nullptr, this, nullptr);
+    }
+    m_control = control;
+    if (!control) return;
+
+    connect(m_skipToStart, &QAction::triggered, control, &FrameAnimationControl::slotSkipToStart);
+    connect(m_stepBackward, &QAction::triggered, control, &FrameAnimationControl::slotStepBackward);
+    connect(m_pause, &QAction::triggered, control, &FrameAnimationControl::slotPause);
+    connect(m_play, &QAction::triggered, control, &FrameAnimationControl::slotPlayFwd);
+    connect(m_stepForward, &QAction::triggered, control, &FrameAnimationControl::slotStepForward);
+    connect(m_skipToEnd, &QAction::triggered, control, &FrameAnimationControl::slotSkipToEnd);
+    connect(m_playBackwards, &QAction::triggered, control, &FrameAnimationControl::slotPlayBwd);
+    connect(m_play, &QAction::triggered, this, &AnimationToolBar::slotPlayForwardToggled);
+    connect(m_playBackwards, &QAction::triggered, this, &AnimationToolBar::slotPlayBackwardToggled);
+    for (QAction* action : {m_skipToStart, m_stepBackward, m_pause, m_stepForward, m_skipToEnd})
+        connect(action, &QAction::triggered, this, &AnimationToolBar::slotAnimationButtonClicked);
+
+    m_repeatFromStart->setChecked(control->isRepeatingFromStart());
+    m_repeatFwdBwd->setChecked(control->isRepeatingFwdBwd());
+    connect(m_repeatFromStart, &QAction::triggered, control, &FrameAnimationControl::slotRepeatFromStart);
+    connect(m_repeatFwdBwd, &QAction::triggered, control, &FrameAnimationControl::slotRepeatFwdBwd);
+    connect(m_repeatFromStart, &QAction::triggered, this, &AnimationToolBar::slotFromStartModeToggled);
+    connect(m_repeatFwdBwd, &QAction::triggered, this, &AnimationToolBar::slotFwdBwdModeToggled);
+
+    connect(m_comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), control, &FrameAnimationControl::setCurrentFrameWithPause);
+    connect(m_slider, &QSlider::valueChanged, this, &AnimationToolBar::slotFrameRateSliderChanged);
+
+    connect(control, &FrameAnimationControl::changeFrame, this, &AnimationToolBar::slotSetCurrentTimeStepIndex);
+    connect(control, &FrameAnimationControl::frameCountChanged, this, &AnimationToolBar::slotUpdateTimestepList);
+    connect(control, &FrameAnimationControl::animationPaused, this, &AnimationToolBar::slotAnimationButtonClicked);
+    connect(control, &FrameAnimationControl::clearButtons, this, &AnimationToolBar::slotClearButtons);
+
+    setFrameRate(control->timeout() == 0 ? 1000.0 : 1000.0 / control->timeout());
+}
+
+void AnimationToolBar::addActionsToMenu(QMenu* menu)
+{
+    if (!menu) return;
+    for (QAction* action : {m_skipToStart, m_stepBackward, m_playBackwards, m_pause, m_play, m_stepForward, m_skipToEnd})
+        menu->addAction(action);
+}
+
+void AnimationToolBar::setSlowFrameRate(float framesPerSecond) { m_slowFrameRate = framesPerSecond; }
+void AnimationToolBar::setFastFrameRate(float framesPerSecond) { m_fastFrameRate = framesPerSecond; }
+
+void AnimationToolBar::setFrameRate(double framesPerSecond)
+{
+    const int range = m_slider->maximum() - m_slider->minimum();
+    const float share = static_cast<float>((framesPerSecond - m_slowFrameRate) / (m_fastFrameRate - m_slowFrameRate));
+    const float position = share * static_cast<float>(range);
+    // Out of range (or not a number, for equal rates) the slider's own clamp would apply; it is applied
+    // before the conversion so that no value too large for an int is converted.
+    int value = m_slider->minimum();
+    if (position >= static_cast<float>(range))
+        value = m_slider->maximum();
+    else if (position > 0.0f)
+        value = static_cast<int>(position);
+    SXSignalBlocker blocker(m_slider);
+    m_slider->setValue(value);
+}
+
+void AnimationToolBar::slotFrameRateSliderChanged(int value)
+{
+    const float range = static_cast<float>(m_slider->maximum() - m_slider->minimum());
+    float fps = static_cast<float>(value) / range * (m_fastFrameRate - m_slowFrameRate) + m_slowFrameRate;
+    fps = std::min(std::max(fps, m_slowFrameRate), m_fastFrameRate);
+    setFrameRate(fps);
+    if (m_control && fps > 0.0f)
+    {
+        const double milliseconds = 1.0 / static_cast<double>(fps) * 1000.0;
+        m_control->setTimeout(milliseconds < static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(milliseconds)
+                                                                                                  : std::numeric_limits<int>::max());
+    }
+}
+
+void AnimationToolBar::setTimeStepStrings(const QStringList& texts)
+{
+    m_comboBox->setEnabled(!texts.isEmpty());
+    SXSignalBlocker blocker(m_comboBox);
+    m_comboBox->clear();
+    m_comboBox->addItems(texts);
+}
+
+void AnimationToolBar::slotUpdateTimestepList(int frameCount)
+{
+    QStringList texts;
+    for (int i = 0; i < frameCount; ++i) texts.append(QString::number(i));
+    SXSignalBlocker blocker(m_comboBox);
+    m_comboBox->clear();
+    m_comboBox->addItems(texts);
+}
+
+void AnimationToolBar::setCurrentTimeStepIndex(int index)
+{
+    if (m_comboBox->count() >= 2) m_comboBox->setCurrentIndex(index);
+}
+
+void AnimationToolBar::slotSetCurrentTimeStepIndex(int index)
+{
+    SXSignalBlocker blocker(m_comboBox);
+    setCurrentTimeStepIndex(index);
+}
+
+void AnimationToolBar::setEnableOnlyPlayActions(bool onlyPlay)
+{
+    for (QAction* action : allActions())
+    {
+        if (action != m_play && action != m_playBackwards) action->setEnabled(!onlyPlay);
+    }
+}
+
+void AnimationToolBar::setPlayChecks(bool playChecked, bool playBackwardsChecked)
+{
+    SXSignalBlocker blocker(m_play);
+    blocker.block(m_playBackwards);
+    m_play->setChecked(playChecked);
+    m_playBackwards->setChecked(playBackwardsChecked);
+}
+
+void AnimationToolBar::slotPlayForwardToggled()
+{
+    setPlayChecks(true, false);
+    setEnableOnlyPlayActions(false);
+}
+
+void AnimationToolBar::slotPlayBackwardToggled()
+{
+    setPlayChecks(false, true);
+    setEnableOnlyPlayActions(false);
+}
+
+void AnimationToolBar::slotClearButtons()
+{
+    setPlayChecks(false, false);
+}
+
+void AnimationToolBar::slotAnimationButtonClicked()
+{
+    setPlayChecks(false, false);
+}
+
+void AnimationToolBar::slotFromStartModeToggled(bool on)
+{
+    if (!on) return;
+    SXSignalBlocker blocker(m_repeatFwdBwd);
+    m_repeatFwdBwd->setChecked(false);
+}
+
+void AnimationToolBar::slotFwdBwdModeToggled(bool on)
+{
+    if (!on) return;
+    SXSignalBlocker blocker(m_repeatFromStart);
+    m_repeatFromStart->setChecked(false);
+}
+
+QAction* AnimationToolBar::skipToStartAction() const { return m_skipToStart; }
+QAction* AnimationToolBar::stepBackwardAction() const { return m_stepBackward; }
+QAction* AnimationToolBar::playBackwardsAction() const { return m_playBackwards; }
+QAction* AnimationToolBar::pauseAction() const { return m_pause; }
+QAction* AnimationToolBar::playAction() const { return m_play; }
+QAction* AnimationToolBar::stepForwardAction() const { return m_stepForward; }
+QAction* AnimationToolBar::skipToEndAction() const { return m_skipToEnd; }
+QAction* AnimationToolBar::repeatFromStartAction() const { return m_repeatFromStart; }
+QAction* AnimationToolBar::repeatFwdBwdAction() const { return m_repeatFwdBwd; }
+QSlider* AnimationToolBar::speedSlider() const { return m_slider; }
+QComboBox* AnimationToolBar::frameComboBox() const { return m_comboBox; }
+
+} // namespace apx

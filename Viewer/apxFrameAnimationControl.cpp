@@ -1,0 +1,238 @@
+#include "apxFrameAnimationControl.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace apx {
+
+FrameAnimationControl::FrameAnimationControl(QObject* parent)
+    : QObject(parent)
+    , m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, &FrameAnimationControl::slotTimerTriggered);
+    setDefault();
+}
+
+FrameAnimationControl::~FrameAnimationControl() = default;
+
+void FrameAnimationControl::setDefault()
+{
+    setNumFrames(0);
+    setCurrentFrame(0);
+    setTimeout(100);
+    m_forward = true;
+    m_repeatFromStart = false;
+    m_repeatFwdBwd = false;
+    m_delayInForce = false;
+    m_firstFrameDelay = 0;
+    m_lastFrameDelay = 0;
+}
+
+void FrameAnimationControl::start()
+{
+    emit animationStarted();
+    m_delayInForce = false;
+    m_timer->start(m_timeout);
+}
+
+void FrameAnimationControl::stop()
+{
+    m_timer->stop();
+    emit endAnimation();
+}
+
+void FrameAnimationControl::pause()
+{
+    m_timer->stop();
+    emit animationPaused();
+}
+
+bool FrameAnimationControl::isActive() const
+{
+    return m_timer->isActive();
+}
+
+void FrameAnimationControl::pauseIfActive()
+{
+    if (isActive()) pause();
+}
+
+void FrameAnimationControl::setCurrentFrame(int frameIndex)
+{
+    if (frameIndex < 0) return;
+    m_currentFrame = frameIndex;
+    emit changeFrame(frameIndex);
+}
+
+void FrameAnimationControl::setCurrentFrameWithPause(int frameIndex)
+{
+    if (frameIndex < 0) return;
+    pauseIfActive();
+    setCurrentFrame(frameIndex);
+}
+
+void FrameAnimationControl::stepForward()
+{
+    if (m_currentFrame >= m_frameCount - 1) return;
+    pauseIfActive();
+    setCurrentFrame(m_currentFrame + 1);
+}
+
+void FrameAnimationControl::stepBackward()
+{
+    if (m_currentFrame <= 0) return;
+    pauseIfActive();
+    setCurrentFrame(m_currentFrame - 1);
+}
+
+void FrameAnimationControl::skipToStart()
+{
+    pauseIfActive();
+    setCurrentFrame(0);
+}
+
+void FrameAnimationControl::skipToEnd()
+{
+    pauseIfActive();
+    // With no frames there is no last frame; the negative index is ignored.
+    setCurrentFrame(m_frameCount - 1);
+}
+
+void FrameAnimationControl::setNumFrames(int frameCount)
+{
+    m_frameCount = std::max(frameCount, 0);
+    emit frameCountChanged(m_frameCount);
+}
+
+int FrameAnimationControl::numFrames() const { return m_frameCount; }
+int FrameAnimationControl::currentFrame() const { return m_currentFrame; }
+
+void FrameAnimationControl::setTimeout(int milliseconds)
+{
+    m_timeout = std::max(milliseconds, 0);
+    if (isActive()) start();
+}
+
+int FrameAnimationControl::timeout() const { return m_timeout; }
+void FrameAnimationControl::setForward(bool forward) { m_forward = forward; }
+bool FrameAnimationControl::forward() const { return m_forward; }
+
+void FrameAnimationControl::setRepeatFromStart(bool on)
+{
+    m_repeatFromStart = on;
+    if (on) m_repeatFwdBwd = false;
+}
+
+void FrameAnimationControl::setRepeatFwdBwd(bool on)
+{
+    m_repeatFwdBwd = on;
+    if (on) m_repeatFromStart = false;
+}
+
+bool FrameAnimationControl::isRepeatingFromStart() const { return m_repeatFromStart; }
+bool FrameAnimationControl::isRepeatingFwdBwd() const { return m_repeatFwdBwd; }
+void FrameAnimationControl::setFirstFrameDelay(int milliseconds) { m_firstFrameDelay = milliseconds; }
+void FrameAnimationControl::setLastFrameDelay(int milliseconds) { m_lastFrameDelay = milliseconds; }
+int FrameAnimationControl::firstFrameDelay() const { return m_firstFrameDelay; }
+int FrameAnimationControl::lastFrameDelay() const { return m_lastFrameDelay; }
+
+void FrameAnimationControl::clearAnimation()
+{
+    m_timer->stop();
+    emit clearButtons();
+}
+
+void FrameAnimationControl::slotPlayFwd()
+{
+    m_forward = true;
+    start();
+}
+
+void FrameAnimationControl::slotPlayBwd()
+{
+    m_forward = false;
+    start();
+}
+
+void FrameAnimationControl::slotStop() { stop(); }
+void FrameAnimationControl::slotPause() { pause(); }
+void FrameAnimationControl::slotStepForward() { stepForward(); }
+void FrameAnimationControl::slotStepBackward() { stepBackward(); }
+void FrameAnimationControl::slotSkipToEnd() { skipToEnd(); }
+void FrameAnimationControl::slotSkipToStart() { skipToStart(); }
+void FrameAnimationControl::slotRepeatFromStart(bool turnRepeatOn) { setRepeatFromStart(turnRepeatOn); }
+void FrameAnimationControl::slotRepeatFwdBwd(bool turnRepeatOn) { setRepeatFwdBwd(turnRepeatOn); }
+
+int FrameAnimationControl::nextFrame()
+{
+    const int count = m_frameCount;
+    const int current = m_currentFrame;
+    int next = 0;
+    if (m_forward)
+    {
+        if (current + 1 < count)
+            next = current + 1;
+        else if (m_repeatFromStart)
+            next = 0;
+        else if (m_repeatFwdBwd)
+        {
+            m_forward = false;
+            next = current - 1;
+        }
+        else
+        {
+            pause();
+            next = count - 1;
+        }
+    }
+    else
+    {
+        if (current > 0)
+            next = current - 1;
+        else if (m_repeatFromStart)
+            next = count - 1;
+        else if (m_repeatFwdBwd)
+        {
+            m_forward = true;
+            next = current + 1;
+        }
+        else
+        {
+            pause();
+            next = 0;
+        }
+    }
+    // A bounce over fewer than two frames, or a current frame beyond a reduced count, stays in range.
+    return std::min(std::max(next, 0), count - 1);
+}
+
+void FrameAnimationControl::slotTimerTriggered()
+{
+    if (m_frameCount == 0)
+    {
+        pause();
+        return;
+    }
+    m_currentFrame = nextFrame();
+
+    if (m_delayInForce)
+    {
+        m_delayInForce = false;
+        m_timer->setInterval(m_timeout);
+    }
+    // A delay below 1 ms (the case layer's -1 for "not given" included) is no delay: the timeout applies.
+    if (m_firstFrameDelay >= 1 && m_currentFrame == 0)
+    {
+        m_delayInForce = true;
+        m_timer->setInterval(m_firstFrameDelay);
+    }
+    else if (m_lastFrameDelay >= 1 && m_currentFrame == m_frameCount - 1)
+    {
+        m_delayInForce = true;
+        m_timer->setInterval(m_lastFrameDelay);
+    }
+    emit changeFrame(m_currentFrame);
+}
+
+} // namespace apx
