@@ -45,4 +45,5 @@ TEST(EditionTest, ActiveEditionImagesAreInTheResources)
     EXPECT_EQ(active->windowTitleIcon().pixmap(16, 16).size(), QSize(16, 16));
     EXPECT_FALSE(active->applicationIcon().isNull());
     EXPECT_TRUE(QFile::exists(active->logoFile()));
+    EXPECT_TRUE(QFile::exists(active->helpFile()));
 }

@@ -108,6 +108,21 @@ TEST(PersistentSettingsTest, EveryOptionRoundTripsAndTheFileIsTheOwnersOnly)
     settingsTestExpectOwnerOnly();
 }
 
+TEST(PersistentSettingsTest, TransparencyModeOutsideTheListReadsAsAutomatic)
+{
+    const struct
+    {
+        QVariant stored;
+        cmx::View::TransparencyMode expected;
+    } cases[] = {{8, cmx::View::TRANSPARENCY_SIMPLE}, {9, cmx::View::TRANSPARENCY_AUTO}, {-1, cmx::View::TRANSPARENCY_AUTO},
+                 {"4", cmx::View::TRANSPARENCY_PEELING_3}, {"dual", cmx::View::TRANSPARENCY_AUTO}};
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(settingsTestWriteUser("OpenGL/transparencyMode", c.stored), QSettings::NoError);
+        EXPECT_EQ(settingsTestRead()->transparencyMode(), c.expected) << c.stored.toString().toStdString();
+    }
+}
+
 TEST(PersistentSettingsTest, RecentFilesStopAtTheFirstGapAndWriteAtMostFive)
 {
     for (int i : {1, 2, 4}) ASSERT_EQ(settingsTestWriteUser(QString("RecentFiles/MRUFile%1").arg(i), QString("/f%1").arg(i)), QSettings::NoError);
