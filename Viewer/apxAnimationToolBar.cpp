@@ -10,7 +10,7 @@
 #include <QPixmap>
 #include <QSlider>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace apx {
