@@ -1,0 +1,234 @@
+#include "CaseTestModel.h"
+#include "CommonTestSupport.h"
+#include "ViewTestSupport.h"
+
+#include "cmxCase.h"
+#include "cmxSelectionManager.h"
+#include "cmxView.h"
+
+#include "OrvUnstructGrid/HitItem.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvVisualization/Camera.h"
+#include "OrvVisualization/CameraInputHandlerZoom.h"
+#include "OrvVisualization/MarkupModel.h"
+#include "OrvVisualization/MarkupPartFixedSizeSphere.h"
+#include "OrvVisualization/MarkupPartLabels.h"
+#include "OrvVisualization/MarkupPartLines.h"
+#include "OrvVisualization/View.h"
+
+#include "OrvCore/Ray.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using cmxtest::ViewScene;
+
+namespace {
+
+// A view showing the test case from +Z (the plate is part 3 at x 20 to 21, the bar part 1 with its top at z 4).
+struct PickingScene
+{
+    PickingScene()
+    {
+        caseObj = cmxtest::buildTestCase();
+        if (scene.valid() && caseObj.notNull()) scene.view()->assignCase(caseObj.get(), true, true, nullptr);
+    }
+    bool valid() { return scene.valid() && caseObj.notNull(); }
+    bool pickAt(const orv::Vec3d& point, bool add)
+    {
+        int x = 0, y = 0;
+        EXPECT_TRUE(scene.windowPosition(point, &x, &y));
+        return scene.view()->pick(x, y, add);
+    }
+    cmx::SelectionManager* selection() { return caseObj->selectionManager(); }
+    ViewScene scene;
+    orv::PtrRef<cmx::Case> caseObj;
+};
+
+const orv::Vec3d pickPlateCentre(20.5, 0.5, 0);
+const orv::Vec3d pickBarTop(0.8, 2.5, 4);
+
+orv::Ray pickDownRay(double x, double y)
+{
+    orv::Ray ray;
+    ray.setOrigin(orv::Vec3d(x, y, 50));
+    ray.setDirection(orv::Vec3d(0, 0, -1));
+    return ray;
+}
+
+std::vector<cmx::Part> pickParts(std::initializer_list<int> ids)
+{
+    std::vector<cmx::Part> parts;
+    for (int id : ids) parts.emplace_back(0, id);
+    return parts;
+}
+
+// A zoom handler whose wheel runs the other way.
+class PickReversedZoom : public orv::vis::CameraInputHandlerZoom
+{
+public:
+    PickReversedZoom() : orv::vis::CameraInputHandlerZoom(true) {}
+    bool reverseZoom() const override { return true; }
+};
+
+orv::Vec3d pickDirection(cmx::View* view, orv::Vec3d* eye)
+{
+    orv::Vec3d vrp, up;
+    view->view()->camera()->toLookAt(eye, &vrp, &up);
+    orv::Vec3d direction = vrp - *eye;
+    direction.normalize();
+    return direction;
+}
+
+} // namespace
+
+TEST(ViewPickingTest, PartsAreSelectedAddedAndDeselectedAndAMissClears)
+{
+    PickingScene pick;
+    ASSERT_TRUE(pick.valid());
+
+    EXPECT_TRUE(pick.pickAt(pickBarTop, false));
+    EXPECT_EQ(pick.selection()->partIds(), pickParts({cmxtest::CASE_BAR}));
+    EXPECT_EQ(pick.selection()->hitItem().itemId(), cmxtest::CASE_BAR);
+
+    // Ctrl on the plate adds it in order; Ctrl on it again removes it and keeps the earlier hit item.
+    EXPECT_TRUE(pick.pickAt(pickPlateCentre, true));
+    EXPECT_EQ(pick.selection()->partIds(), pickParts({cmxtest::CASE_BAR, cmxtest::CASE_PLATE}));
+    EXPECT_EQ(pick.selection()->hitItem().itemId(), cmxtest::CASE_PLATE);
+    EXPECT_TRUE(pick.pickAt(orv::Vec3d(20.2, 0.7, 0), true));
+    EXPECT_EQ(pick.selection()->partIds(), pickParts({cmxtest::CASE_BAR}));
+    EXPECT_EQ(pick.selection()->hitItem().itemId(), cmxtest::CASE_PLATE);
+    EXPECT_NEAR(pick.selection()->hitItem().intersectionPoint().x(), 20.5, 0.1);
+
+    // A miss empties parts and hit item.
+    EXPECT_FALSE(pick.scene.view()->pick(2, 2, false));
+    EXPECT_TRUE(pick.selection()->partIds().empty());
+    EXPECT_EQ(pick.selection()->hitItem().itemId(), -1);
+    EXPECT_FALSE(pick.selection()->hasSelection());
+}
+
+TEST(ViewPickingTest, NodesModeDropsThePartsAndStoresTheHit)
+{
+    PickingScene pick;
+    ASSERT_TRUE(pick.valid());
+    EXPECT_TRUE(pick.pickAt(pickBarTop, false));
+    cmx::SelectionManager::setPickObjectType(cmx::SelectionManager::NODES);
+    EXPECT_TRUE(pick.pickAt(pickPlateCentre, false));
+    cmx::SelectionManager::setPickObjectType(cmx::SelectionManager::PARTS);
+    EXPECT_TRUE(pick.selection()->partIds().empty());
+    EXPECT_EQ(pick.selection()->hitItem().itemId(), cmxtest::CASE_PLATE);
+    EXPECT_EQ(pick.selection()->hitItem().itemType(), orv::ug::HitItem::PART);
+}
+
+TEST(ViewPickingTest, MeasuringGivesTheLabelAtTheMidpointWithSpheresAndALine)
+{
+    PickingScene pick;
+    ASSERT_TRUE(pick.valid());
+    cmx::View* view = pick.scene.view();
+    orv::vis::MarkupModel* markup = pick.caseObj->distanceMeasureModel();
+
+    EXPECT_FALSE(view->setMeasureDistanceStart(pickDownRay(30, 30)));
+    EXPECT_EQ(markup->partCount(), 0u);
+    ASSERT_TRUE(view->setMeasureDistanceStart(pickDownRay(20.1, 0.1)));
+    ASSERT_TRUE(view->setMeasureDistanceEnd(pickDownRay(20.7, 0.9)));
+    ASSERT_EQ(markup->partCount(), 4u);
+    EXPECT_NE(dynamic_cast<orv::vis::MarkupPartFixedSizeSphere*>(markup->part(0)), nullptr);
+    EXPECT_NE(dynamic_cast<orv::vis::MarkupPartFixedSizeSphere*>(markup->part(1)), nullptr);
+    EXPECT_NE(dynamic_cast<orv::vis::MarkupPartLines*>(markup->part(2)), nullptr);
+    auto* label = dynamic_cast<orv::vis::MarkupPartLabels*>(markup->part(3));
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->count(), 1u);
+    EXPECT_EQ(label->text(0).toStdString(), "1<x: 0.6, 0.8, 0>");
+    EXPECT_NEAR(label->position(0).x(), 20.4, 1e-9);
+    EXPECT_NEAR(label->position(0).y(), 0.5, 1e-9);
+    EXPECT_NEAR(label->position(0).z(), 0.0, 1e-9);
+
+    view->removeMeasureDistance();
+    EXPECT_EQ(markup->partCount(), 0u);
+}
+
+TEST(ViewPickingTest, ASuperimposedCaseNearerTheEyeTakesTheMeasuredPoint)
+{
+    PickingScene pick;
+    ASSERT_TRUE(pick.valid());
+    cmx::View* view = pick.scene.view();
+    // The same parts moved up by 10 through the transformation result.
+    cmxtest::CaseTestOptions raised;
+    raised.transformation = true;
+    orv::PtrRef<cmx::Case> superImposed = cmxtest::buildTestCase(raised);
+    ASSERT_TRUE(superImposed.notNull());
+    view->superImposeCase(superImposed.get(), true, nullptr);
+
+    ASSERT_TRUE(view->setMeasureDistanceStart(pickDownRay(20.5, 0.5)));
+    ASSERT_EQ(pick.caseObj->distanceMeasureModel()->partCount(), 1u);
+    auto* sphere = dynamic_cast<orv::vis::MarkupPartFixedSizeSphere*>(pick.caseObj->distanceMeasureModel()->part(0));
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_NEAR(sphere->centerPosition().z(), 10.0, 1e-9);
+}
+
+TEST(ViewPickingTest, WheelZoomTurnsTowardsTheModelOnlyWhenZoomingIn)
+{
+    PickingScene pick;
+    ASSERT_TRUE(pick.valid());
+    cmx::View* view = pick.scene.view();
+    int px = 0, py = 0;
+    ASSERT_TRUE(pick.scene.windowPosition(pickPlateCentre, &px, &py));
+
+    struct Row
+    {
+        const char* name;
+        bool zoomNavigation;
+        bool reversed;
+        bool overModel;
+        int delta;
+        bool turns;
+    };
+    const std::vector<Row> rows = {
+        {"in over model", true, false, true, 20, true},       {"out over model", true, false, true, -20, false},
+        {"in over background", true, false, false, 20, false}, {"walk over model", false, false, true, 20, false},
+        {"reversed, negative", true, true, true, -20, true},
+    };
+    for (const Row& row : rows)
+    {
+        view->setUseZoomNavigation(row.zoomNavigation);
+        if (row.reversed) view->view()->camera()->setInputHandler(new PickReversedZoom);
+        view->reset(false);
+        orv::Vec3d eyeBefore;
+        const orv::Vec3d before = pickDirection(view, &eyeBefore);
+        const int x = row.overModel ? px : 2;
+        const int y = row.overModel ? py : 2;
+        view->zoomToPosition(x, y, row.delta);
+        orv::Vec3d eye;
+        const orv::Vec3d after = pickDirection(view, &eye);
+        const bool turned = (after - before).length() > 1e-6;
+        EXPECT_EQ(turned, row.turns) << row.name;
+        if (row.turns)
+        {
+            // Turned towards the plate: its direction from the eye is nearer the new view direction.
+            orv::Vec3d toPlate = pickPlateCentre - eye;
+            toPlate.normalize();
+            EXPECT_GT(toPlate * after, toPlate * before) << row.name;
+        }
+    }
+}
+
+TEST(ViewPickingTest, RotationStartOverBackgroundKeepsThePointAndTheMarker)
+{
+    PickingScene pick;
+    ASSERT_TRUE(pick.valid());
+    cmx::View* view = pick.scene.view();
+    int x = 0, y = 0;
+    ASSERT_TRUE(pick.scene.windowPosition(pickPlateCentre, &x, &y));
+    view->rotationStart(x, y);
+    const orv::Vec3d point = view->rotationPoint();
+    EXPECT_NEAR(point.x(), 20.5, 0.1);
+    EXPECT_NEAR(point.z(), 0.0, 1e-6);
+    EXPECT_NEAR(pick.caseObj->highlightedRotationPoint().x(), point.x(), 1e-9);
+
+    view->rotationStart(2, 2);
+    EXPECT_EQ(view->rotationPoint(), point);
+    EXPECT_EQ(pick.caseObj->highlightedRotationPoint(), point);
+}

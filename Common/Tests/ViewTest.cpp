@@ -1,0 +1,407 @@
+#include "CaseTestModel.h"
+#include "CommonTestSupport.h"
+#include "ViewTestSupport.h"
+
+#include "cmxCase.h"
+#include "cmxCaseInfo.h"
+#include "cmxView.h"
+#include "cmxViewManager.h"
+
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvPlot2d/OverlayPlot.h"
+#include "OrvVisualization/Background.h"
+#include "OrvVisualization/Camera.h"
+#include "OrvVisualization/Overlay.h"
+#include "OrvVisualization/OverlayImage.h"
+#include "OrvVisualization/OverlayNavigationCube.h"
+#include "OrvVisualization/OverlayTextBox.h"
+#include "OrvVisualization/TransparencyMode.h"
+#include "OrvVisualization/View.h"
+
+#include "OrvCore/BoundingBox.h"
+#include "OrvCore/Color3f.h"
+#include "OrvCore/Constants.h"
+#include "OrvCore/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using cmxtest::ViewScene;
+
+namespace {
+
+const double viewTestUndefined = std::numeric_limits<double>::max();
+
+std::string viewTestText(const orv::Str& text)
+{
+    return text.toStdString();
+}
+
+void expectVecNear(const orv::Vec3d& actual, const orv::Vec3d& expected, double tolerance)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
+    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
+}
+
+orv::Vec3d viewTestDirection(cmx::View* view)
+{
+    orv::Vec3d eye, vrp, up;
+    view->view()->camera()->toLookAt(&eye, &vrp, &up);
+    orv::Vec3d direction = vrp - eye;
+    direction.normalize();
+    return direction;
+}
+
+bool overlayHolds(cmx::View* view, const orv::vis::OverlayItem* item)
+{
+    return item && view->view()->overlay()->itemIndex(item) != orv::UNDEFINED_SIZE_T;
+}
+
+} // namespace
+
+TEST(ViewTest, CaseWithoutStoredCameraIsSeenFromPlusZAndStoredCamerasFillMissingSizes)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::View* view = scene.view();
+    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
+    ASSERT_TRUE(caseObj.notNull());
+
+    ASSERT_TRUE(view->assignCase(caseObj.get(), true, true, nullptr));
+    orv::Vec3d eye, vrp, up;
+    orv::vis::Camera* camera = view->view()->camera();
+    camera->toLookAt(&eye, &vrp, &up);
+    expectVecNear(viewTestDirection(view), orv::Vec3d(0, 0, -1), 1e-9);
+    expectVecNear(up, orv::Vec3d(0, 1, 0), 1e-9);
+    EXPECT_EQ(camera->projection(), orv::vis::Camera::PERSPECTIVE);
+    EXPECT_NEAR(camera->fieldOfViewYDegrees(), 40.0, 1e-9);
+    expectVecNear(view->rotationPoint(), view->view()->boundingBox().center(), 1e-9);
+
+    // A stored perspective camera without angle, then an orthographic one without height.
+    cmx::CameraSettings stored;
+    stored.setEye(orv::Vec3d(10, 1, 50));
+    stored.setViewReferencePoint(orv::Vec3d(10, 1, 0));
+    stored.setUp(orv::Vec3d(0, 1, 0));
+    stored.setFieldOfViewYDegrees(viewTestUndefined);
+    caseObj->info()->setDefaultCameraSettings(stored);
+    camera->setProjectionAsPerspective(25.0, camera->nearPlane(), camera->farPlane());
+    view->reset(false);
+    EXPECT_NEAR(camera->fieldOfViewYDegrees(), 40.0, 1e-9);
+    camera->toLookAt(&eye, &vrp, &up);
+    expectVecNear(eye, orv::Vec3d(10, 1, 50), 1e-9);
+
+    stored.setProjection(cmx::CameraSettings::ORTHOGRAPHIC);
+    stored.setOrthoHeight(viewTestUndefined);
+    caseObj->info()->setDefaultCameraSettings(stored);
+    view->reset(false);
+    EXPECT_EQ(camera->projection(), orv::vis::Camera::ORTHO);
+    EXPECT_NEAR(camera->frontPlaneFrustumHeight(), view->view()->boundingBox().extent().length(), 1e-6);
+}
+
+TEST(ViewTest, OverlayColorFollowsTheLuminanceOfTheCornersBackground)
+{
+    struct Row
+    {
+        orv::Color3f top;
+        orv::Color3f bottom;
+        orv::vis::OverlayItem::LayoutCorner corner;
+        orv::Color3f expected;
+    };
+    const orv::Color3f grey4(0.4f, 0.4f, 0.4f), grey6(0.6f, 0.6f, 0.6f), black(0, 0, 0), white(1, 1, 1);
+    const std::vector<Row> rows = {
+        {grey4, grey4, orv::vis::OverlayItem::TOP_LEFT, white},     {grey6, grey6, orv::vis::OverlayItem::TOP_LEFT, black},
+        {grey4, grey6, orv::vis::OverlayItem::TOP_RIGHT, white},    {grey4, grey6, orv::vis::OverlayItem::BOTTOM_LEFT, black},
+        {grey6, grey4, orv::vis::OverlayItem::BOTTOM_RIGHT, white},
+    };
+    for (const Row& row : rows)
+    {
+        const orv::Color3f color = cmx::View::overlayColor(orv::vis::Background::createTopAndBottomColor(row.top, row.bottom), row.corner);
+        EXPECT_EQ(color.r(), row.expected.r()) << row.corner;
+        EXPECT_EQ(color.g(), row.expected.g()) << row.corner;
+        EXPECT_EQ(color.b(), row.expected.b()) << row.corner;
+    }
+}
+
+TEST(ViewTest, OverlayItemsFollowTheGradientAndTheSwitchesOnlyOnUpdateFromCase)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::View* view = scene.view();
+    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
+    ASSERT_TRUE(caseObj.notNull());
+    caseObj->info()->setName("Plate case");
+    view->assignCase(caseObj.get(), true, true, nullptr);
+    view->setBackgroundColor(orv::Color3f(0.1f, 0.1f, 0.1f), orv::Color3f(0.9f, 0.9f, 0.9f), false);
+    view->updateFromCase();
+
+    ASSERT_NE(view->titleTextBox(), nullptr);
+    ASSERT_NE(view->stateInfoTextBox(), nullptr);
+    ASSERT_NE(view->navigationCube(), nullptr);
+    ASSERT_NE(view->infoBox(), nullptr);
+    EXPECT_EQ(viewTestText(view->titleTextBox()->text()), "Plate case");
+    EXPECT_EQ(view->titleTextBox()->textColor().r(), 1.0f);
+    EXPECT_EQ(view->stateInfoTextBox()->textColor().r(), 0.0f);
+    EXPECT_EQ(view->navigationCube()->textColor().r(), 0.0f);
+    EXPECT_NEAR(view->infoBox()->textColor().r(), 0.9f, 1e-6);
+    // The legend of the fringes result reads against the top colour.
+    EXPECT_EQ(caseObj->model()->scalarSettings(cmxtest::CASE_NODE_SCALAR)->legendTextColor().r(), 1.0f);
+
+    view->showInfoBox(false);
+    const orv::PtrRef<orv::vis::OverlayTextBox> infoBox = view->infoBox();
+    EXPECT_TRUE(overlayHolds(view, infoBox.get()));
+    view->updateFromCase();
+    EXPECT_EQ(view->infoBox(), nullptr);
+    EXPECT_FALSE(overlayHolds(view, infoBox.get()));
+    EXPECT_TRUE(overlayHolds(view, view->titleTextBox()));
+}
+
+TEST(ViewTest, StateInfoTextWithOneAndWithTwelveFrames)
+{
+    cmxtest::startComponents();
+    cmxtest::CaseTestOptions single;
+    single.stateIds = {1};
+    orv::PtrRef<cmxtest::CaseTestGridModel> one = cmxtest::buildCaseTestModel(single);
+    ASSERT_TRUE(one.notNull());
+    EXPECT_EQ(viewTestText(cmx::View::stateInfoTextForModel(one.get())), "\nState 1\nRef. value: 1");
+
+    cmxtest::CaseTestOptions twelve;
+    twelve.stateIds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    orv::PtrRef<cmxtest::CaseTestGridModel> many = cmxtest::buildCaseTestModel(twelve);
+    ASSERT_TRUE(many.notNull());
+    many->setCurrentFrameIndex(2);
+    EXPECT_EQ(viewTestText(cmx::View::stateInfoTextForModel(many.get())), "Frame 3/12\nState 3\nRef. value: 3");
+    EXPECT_EQ(viewTestText(cmx::View::stateInfoTextForModel(nullptr)), "");
+}
+
+TEST(ViewTest, InfoBoxTextHasTheTitleDateAndTheShownResults)
+{
+    cmxtest::startComponents();
+    cmxtest::CaseTestOptions options;
+    options.displacementResultId = cmxtest::CASE_DISPLACEMENT;
+    orv::PtrRef<cmxtest::CaseTestGridModel> model = cmxtest::buildCaseTestModel(options);
+    ASSERT_TRUE(model.notNull());
+    model->modelSpec().setVectorResultIds({cmxtest::CASE_VECTOR});
+    model->vectorSettings(cmxtest::CASE_VECTOR);
+    ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+
+    cmx::View::setInfoBoxTitle("Box title");
+    std::tm date{};
+    date.tm_year = 2024 - 1900;
+    date.tm_mon = 2;
+    date.tm_mday = 7;
+    const std::string text = viewTestText(cmx::View::infoBoxTextForModel(model.get(), date));
+    EXPECT_EQ(text.rfind("Box title   2024-3-7\n\n", 0), 0u) << text;
+    const size_t scalar = text.find("\nScl: Node scalar\n     Min: ");
+    const size_t vector = text.find("\nVec: Vector\n     Min: ");
+    const size_t displacement = text.find("\nDisp: Displacement\n     Min: ");
+    EXPECT_NE(scalar, std::string::npos) << text;
+    EXPECT_NE(vector, std::string::npos) << text;
+    EXPECT_NE(displacement, std::string::npos) << text;
+    EXPECT_LT(scalar, vector);
+    EXPECT_LT(vector, displacement);
+    EXPECT_NE(text.find("\n     Abs. scaling: 1"), std::string::npos) << text;
+}
+
+TEST(ViewTest, DevicePixelRatioSizesTheCubeAndTheLayoutHeight)
+{
+    struct Row
+    {
+        double ratio;
+        unsigned int side;
+        unsigned int layoutHeight;
+    };
+    for (const Row& row : {Row{2.0, 200, 1200}, Row{1.5, 150, 600}})
+    {
+        ViewScene scene;
+        ASSERT_TRUE(scene.valid());
+        orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
+        ASSERT_TRUE(caseObj.notNull());
+        scene.view()->assignCase(caseObj.get(), true, true, nullptr);
+        scene.manager()->setDevicePixelRatio(row.ratio);
+        scene.view()->updateFromCase();
+        scene.manager()->updateOverlayItems();
+        ASSERT_NE(scene.view()->navigationCube(), nullptr);
+        EXPECT_EQ(scene.view()->navigationCube()->width(), row.side) << row.ratio;
+        EXPECT_EQ(scene.view()->navigationCube()->height(), row.side) << row.ratio;
+        EXPECT_EQ(scene.view()->view()->overlay()->maximumHeightAutomaticLayout(), row.layoutHeight) << row.ratio;
+    }
+}
+
+TEST(ViewTest, ClearKeepsTheSuperimposedCaseUntilTheNextAssign)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::View* view = scene.view();
+    orv::PtrRef<cmx::Case> first = cmxtest::buildTestCase();
+    orv::PtrRef<cmx::Case> second = cmxtest::buildTestCase();
+    ASSERT_TRUE(first.notNull() && second.notNull());
+    view->assignCase(first.get(), true, true, nullptr);
+    view->superImposeCase(second.get(), true, nullptr);
+    EXPECT_EQ(view->view()->modelCount(), 4u);
+
+    view->clear();
+    EXPECT_EQ(view->assignedCase(), nullptr);
+    EXPECT_EQ(view->superImposedCase(), second.get());
+    EXPECT_EQ(view->view()->modelCount(), 0u);
+
+    view->assignCase(first.get(), true, false, nullptr);
+    EXPECT_EQ(view->superImposedCase(), nullptr);
+}
+
+TEST(ViewTest, LogoShowsWithoutCaseAndSwitchedOffPlotsStayHidden)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::View* view = scene.view();
+    orv::PtrRef<orv::vis::OverlayImage> logo = new orv::vis::OverlayImage;
+    orv::PtrRef<orv::plt::OverlayPlot> plot = new orv::plt::OverlayPlot(scene.manager()->normalFont());
+    view->setLogoOverlayImage(logo.get(), orv::vis::OverlayItem::BOTTOM_LEFT, orv::vis::OverlayItem::HORIZONTAL);
+    view->addOverlayPlot(plot.get());
+    view->showPlots(false);
+    view->updateFromCase();
+    orv::vis::Overlay* overlay = view->view()->overlay();
+    ASSERT_EQ(overlay->itemCount(), 1u);
+    EXPECT_EQ(overlay->item(0), logo.get());
+    EXPECT_EQ(overlay->itemCorner(0), orv::vis::OverlayItem::BOTTOM_LEFT);
+
+    view->showPlots(true);
+    view->updateFromCase();
+    EXPECT_TRUE(overlayHolds(view, plot.get()));
+}
+
+TEST(ViewTest, LoadedScalarsAreSortedAndUnique)
+{
+    cmxtest::startComponents();
+    orv::PtrRef<cmxtest::CaseTestGridModel> model = cmxtest::buildCaseTestModel();
+    ASSERT_TRUE(model.notNull());
+    model->modelSpec().setFringesResultId(3);
+    model->modelSpec().setContourLinesResultId(3);
+    EXPECT_EQ(cmx::View::getLoadedScalarsForModel(model.get()), std::vector<int>({3}));
+    model->modelSpec().setContourLinesResultId(-1);
+    EXPECT_EQ(cmx::View::getLoadedScalarsForModel(model.get()), std::vector<int>({-1, 3}));
+}
+
+TEST(ViewTest, TransparencyOutsideTheTableAndAnInvalidCubeFaceChangeNothing)
+{
+    ViewScene scene;
+    cmx::View* view = scene.view();
+    view->setTransparencyMode(cmx::View::TRANSPARENCY_WEIGHTED_AVERAGE);
+    EXPECT_EQ(view->view()->transparencyMode().mode(), orv::vis::TransparencyMode::WEIGHTED_AVERAGE);
+    view->setTransparencyMode(static_cast<cmx::View::TransparencyMode>(9));
+    EXPECT_EQ(view->view()->transparencyMode().mode(), orv::vis::TransparencyMode::WEIGHTED_AVERAGE);
+    view->setTransparencyMode(cmx::View::TRANSPARENCY_PEELING_6);
+    EXPECT_EQ(view->view()->transparencyMode(), orv::vis::TransparencyMode::createDepthPeeling(6));
+
+    const orv::PtrRef<orv::Image> image = new orv::Image;
+    const std::vector<std::string> messages = cmxtest::viewerMessages([&] {
+        EXPECT_THROW(cmx::View::setNavigationCubeTexture(image.get(), static_cast<orv::vis::OverlayNavigationCube::NavCubeFace>(6)),
+                     std::logic_error);
+    });
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.front().find("Invalid navcube face"), std::string::npos) << messages.front();
+}
+
+TEST(ViewTest, BackgroundPixelsFollowTheColourCommands)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::View* view = scene.view();
+    orv::PtrRef<orv::Image> image = scene.render();
+    ASSERT_EQ(image->width(), static_cast<unsigned int>(cmxtest::VIEW_TEST_SIZE));
+    EXPECT_TRUE(cmxtest::viewRgbNear(cmxtest::viewPixel(*image, 5, 5), {176, 196, 222}, 3));
+
+    view->setBackgroundColor(orv::Color3f(1, 1, 1), true);
+    EXPECT_TRUE(cmxtest::viewRgbNear(cmxtest::viewPixel(*scene.render(), 5, 5), {255, 255, 255}, 1));
+    view->setBackgroundColor(orv::Color3f(0, 0, 0), true);
+    EXPECT_TRUE(cmxtest::viewRgbNear(cmxtest::viewPixel(*scene.render(), 5, 5), {0, 0, 0}, 1));
+    view->setDefaultBackgroundColor();
+    EXPECT_TRUE(cmxtest::viewRgbNear(cmxtest::viewPixel(*scene.render(), 5, 5), {176, 196, 222}, 3));
+}
+
+TEST(ViewTest, CameraPresetsLookAlongTheirAxesAndShowThePlate)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::View* view = scene.view();
+    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
+    ASSERT_TRUE(caseObj.notNull());
+    view->assignCase(caseObj.get(), true, true, nullptr);
+    // The colour legend, laid out at the image's edge, would cover the probes of the far end of the model.
+    view->view()->overlay()->setDisableModelItems(true);
+    const cmxtest::ViewRgb background = {176, 196, 222};
+
+    // After reset the plate's centre shows the model.
+    int x = 0, y = 0;
+    ASSERT_TRUE(scene.windowPosition(orv::Vec3d(20.5, 0.5, 0), &x, &y));
+    EXPECT_FALSE(cmxtest::viewRgbNear(cmxtest::viewPixel(*scene.render(), x, y), background, 10));
+
+    struct Row
+    {
+        void (cmx::View::*preset)(bool);
+        orv::Vec3d direction;
+        orv::Vec3d up;
+        bool plateFaceOn;
+    };
+    const std::vector<Row> rows = {
+        {&cmx::View::resetXPlus, {-1, 0, 0}, {0, 0, 1}, false}, {&cmx::View::resetXMinus, {1, 0, 0}, {0, 0, 1}, false},
+        {&cmx::View::resetYPlus, {0, -1, 0}, {0, 0, 1}, false}, {&cmx::View::resetYMinus, {0, 1, 0}, {0, 0, 1}, false},
+        {&cmx::View::resetZPlus, {0, 0, -1}, {0, 1, 0}, true},  {&cmx::View::resetZMinus, {0, 0, 1}, {0, 1, 0}, true},
+    };
+    for (const Row& row : rows)
+    {
+        (view->*row.preset)(true);
+        expectVecNear(viewTestDirection(view), row.direction, 1e-9);
+        orv::Vec3d eye, vrp, up;
+        view->view()->camera()->toLookAt(&eye, &vrp, &up);
+        expectVecNear(up, row.up, 1e-9);
+        // The plate seen face-on covers the pixel at its centre; edge-on, the pixel beside its middle
+        // (a quarter unit off the plane) is background.
+        const orv::Vec3d probe = row.plateFaceOn ? orv::Vec3d(20.5, 0.5, 0) : orv::Vec3d(20.5, 0.5, -0.6);
+        ASSERT_TRUE(scene.windowPosition(probe, &x, &y));
+        const bool model = !cmxtest::viewRgbNear(cmxtest::viewPixel(*scene.render(), x, y), background, 10);
+        const cmxtest::ViewRgb seen = cmxtest::viewPixel(*scene.render(), x, y);
+        EXPECT_EQ(model, row.plateFaceOn) << seen[0] << "," << seen[1] << "," << seen[2] << " at " << x << "," << y << " along " << row.direction.x() << " " << row.direction.y() << " " << row.direction.z();
+    }
+}
+
+TEST(ViewTest, FitEndsAtTheFittedEye)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::View* view = scene.view();
+    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
+    ASSERT_TRUE(caseObj.notNull());
+    view->assignCase(caseObj.get(), true, true, nullptr);
+    orv::vis::Camera* camera = view->view()->camera();
+    camera->setFromLookAt(orv::Vec3d(40, 30, 20), orv::Vec3d(10, 1, 2), orv::Vec3d(0, 0, 1));
+    const orv::Vec3d direction = orv::Vec3d(10, 1, 2) - orv::Vec3d(40, 30, 20);
+    const orv::Vec3d expected =
+        camera->computeFitViewEyePosition(view->view()->boundingBox(), direction, orv::Vec3d(0, 0, 1), 0.9, 40.0);
+    view->fit();
+    orv::Vec3d eye, vrp, up;
+    camera->toLookAt(&eye, &vrp, &up);
+    expectVecNear(eye, expected, 1e-6);
+}
+
+TEST(ViewTest, NewCaseThatDrawsNothingIsAssignedWithoutAnError)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
+    ASSERT_TRUE(caseObj.notNull());
+    for (int partId : {cmxtest::CASE_BAR, cmxtest::CASE_LINES, cmxtest::CASE_PLATE})
+        caseObj->model()->partSettings(0, partId)->setVisible(false);
+    std::vector<std::string> messages;
+    EXPECT_NO_THROW(messages = cmxtest::viewerMessages([&] { scene.view()->assignCase(caseObj.get(), true, true, nullptr); }));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(scene.view()->view()->boundingBox().isValid());
+    EXPECT_EQ(scene.view()->assignedCase(), caseObj.get());
+}
