@@ -18,7 +18,11 @@ namespace cmx {
 
 ViewerInstance::ViewerInstance() : m_caseManager(new CaseManager), m_viewManager(new ViewManager) {}
 
-ViewerInstance::~ViewerInstance() {}
+ViewerInstance::~ViewerInstance()
+{
+    // Each view refers to its manager: unregistering them lets both go.
+    m_viewManager->clear();
+}
 
 CaseManager* ViewerInstance::caseManager() { return m_caseManager.get(); }
 ViewManager* ViewerInstance::viewManager() { return m_viewManager.get(); }

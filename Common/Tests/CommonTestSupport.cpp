@@ -12,9 +12,24 @@
 
 namespace cmxtest {
 
-void startComponents()
+namespace {
+
+orv::PtrRef<orv::Instance>& startedInstance()
 {
     static orv::PtrRef<orv::Instance> instance;
+    return instance;
+}
+
+} // namespace
+
+orv::Instance* componentsInstance()
+{
+    return startedInstance().get();
+}
+
+void startComponents()
+{
+    orv::PtrRef<orv::Instance>& instance = startedInstance();
     if (instance.notNull()) return;
     orv::InitializationOptions options;
     options.setFailedAssertAction(orv::InitializationOptions::THROW_EXCEPTION);

@@ -1,0 +1,206 @@
+// The case manager: files opened and added, cases built with the settings stored with them and shown in views,
+// built cases reused, and the legends following the pixel ratio.
+
+#include "CaseFileTestFiles.h"
+#include "InstanceTestSupport.h"
+
+#include "cmxCaseManager.h"
+
+#include "OrvCore/Color3f.h"
+#include "OrvCore/Str.h"
+#include "OrvCore/Vec3d.h"
+#include "OrvUnstructGrid/ModelSettings.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvVisualization/Font.h"
+#include "OrvVisualization/Overlay.h"
+#include "OrvVisualization/OverlayImage.h"
+#include "OrvVisualization/View.h"
+
+#include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using cmxtest::InstanceScene;
+using cmxtest::instanceTestSet;
+using orv::Variant;
+
+namespace {
+
+// The place of the first overlay image among the view's overlay items, or -1.
+int caseManagerLogoCorner(cmx::View* view)
+{
+    orv::vis::Overlay* overlay = view->view()->overlay();
+    for (size_t i = 0; i < overlay->itemCount(); ++i)
+    {
+        if (dynamic_cast<orv::vis::OverlayImage*>(overlay->item(i))) return static_cast<int>(overlay->itemCorner(i));
+    }
+    return -1;
+}
+
+} // namespace
+
+// A block file has no stored properties: the animation takes the defaults, lists both states and shows the
+// first. A second view takes the built case, and a file that does not open leaves files and cases alone.
+TEST(CaseManagerTest, CaseWithoutPropertiesIsBuiltOnceWithTheDefaultAnimation)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::CaseManager* manager = scene.instance().caseManager();
+    uint64_t fileId = 0;
+    ASSERT_TRUE(manager->open(orv::Str(casefiles::blockFile()), orv::Str(), nullptr, &fileId));
+    ASSERT_EQ(1u, manager->numCases());
+
+    orv::PtrRef<cmx::Case> first = manager->assignCase(fileId, 0, scene.view(1), nullptr);
+    ASSERT_TRUE(first.notNull());
+    const orv::PtrRef<cmx::AnimationSettings> animation = first->info()->animationSettings();
+    ASSERT_TRUE(animation.notNull());
+    EXPECT_EQ(10, animation->animatedCuttingPlaneFrameCount());
+    EXPECT_EQ(2.0, animation->animatedCuttingPlaneFrameDistance());
+    EXPECT_EQ(-1, animation->animatedCuttingPlaneIndex());
+    EXPECT_EQ(-1.0, animation->firstFrameDelay());
+    EXPECT_EQ(-1.0, animation->lastFrameDelay());
+    EXPECT_EQ(100, animation->numParticleTraceSteps());
+    EXPECT_EQ(std::numeric_limits<double>::max(), animation->defaultFramesPerSecond());
+    EXPECT_FALSE(animation->particleTraceAnimation());
+    EXPECT_EQ((std::vector<int>{1, 2}), animation->animationStateIds());
+    EXPECT_EQ(std::vector<int>{1}, first->model()->modelSpec().stateIds());
+    EXPECT_EQ(1u, first->model()->frameCount());
+    EXPECT_EQ(first.get(), scene.view(1)->assignedCase());
+
+    orv::PtrRef<cmx::Case> second = manager->assignCase(fileId, 0, scene.view(2), nullptr);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(first.get(), manager->getCase(fileId, 0));
+    EXPECT_EQ(nullptr, manager->getCase(fileId, 1));
+
+    cmx::Error error;
+    uint64_t untouched = 77;
+    EXPECT_FALSE(manager->open(orv::Str(casefiles::textFile()), orv::Str(), &error, &untouched));
+    EXPECT_TRUE(error.hasError());
+    EXPECT_EQ(77u, untouched);
+    EXPECT_EQ(1u, manager->numFiles());
+    EXPECT_EQ(1u, manager->numCases());
+    EXPECT_EQ(first.get(), manager->getCase(fileId, 0));
+}
+
+// A container case opens with what was stored: the state it names among all states, the animation defaults
+// (a stored cutting-plane index without a frame count animates 10 frames), the camera, the title, the plot and
+// the logo at its corner. A background set with only the top colour changes nothing.
+TEST(CaseManagerTest, ContainerCaseCarriesItsStoredViewAndAnimationSettings)
+{
+    cmxtest::InstanceContainerContent content;
+    content.sets = {
+        instanceTestSet("state_selection", {{"state_ids", Variant(std::vector<Variant>{Variant(2)})}}),
+        instanceTestSet("cutting_plane", {{"point", Variant(orv::Vec3d(1.0, 2.0, 0.5))}}),
+        instanceTestSet("camera", {{"eye", Variant(orv::Vec3d(5.0, 5.0, 40.0))},
+                                   {"vrp", Variant(orv::Vec3d(5.0, 5.0, 0.0))},
+                                   {"vup", Variant(orv::Vec3d(0.0, 1.0, 0.0))},
+                                   {"projection_type", Variant(orv::Str("ortho"))}}),
+        instanceTestSet("background", {{"top_background_color", Variant(orv::Color3f(1.0f, 1.0f, 0.0f))}}),
+        instanceTestSet("viewer", {{"animation_fps", Variant(12.5)},
+                                   {"animation_first_frame_delay", Variant(250)},
+                                   {"animation_last_frame_delay", Variant(500)},
+                                   {"cutting_plane_index_to_animate", Variant(0)},
+                                   {"view_title", Variant(orv::Str("Stored title"))}}),
+        instanceTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(4)}, {"plot_title", Variant(orv::Str("Forces"))}}),
+        instanceTestSet("overlay_plot_curve", {{"context_overlay_plot_id", Variant(4)},
+                                               {"plot_data_index", Variant(0u)},
+                                               {"plot_data_variable_index_x", Variant(0u)},
+                                               {"plot_data_variable_index_y", Variant(1u)}}),
+    };
+    content.logoBottomLeft = true;
+    content.plotData = true;
+    const std::string path = cmxtest::instanceTestContainer("cmx-stored-settings", content);
+    ASSERT_FALSE(path.empty());
+
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::Case* shown = scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, shown);
+    const cmx::CaseInfo* info = shown->info();
+
+    const orv::PtrRef<cmx::AnimationSettings> animation = info->animationSettings();
+    EXPECT_EQ((std::vector<int>{1, 2}), animation->animationStateIds());
+    EXPECT_EQ(std::vector<int>{1}, shown->model()->modelSpec().stateIds());
+    EXPECT_EQ(12.5, animation->defaultFramesPerSecond());
+    EXPECT_EQ(250.0, animation->firstFrameDelay());
+    EXPECT_EQ(500.0, animation->lastFrameDelay());
+    EXPECT_EQ(0, animation->animatedCuttingPlaneIndex());
+    EXPECT_EQ(10, animation->animatedCuttingPlaneFrameCount());
+    EXPECT_EQ(1.0, animation->animatedCuttingPlaneFrameDistance());
+    EXPECT_EQ(100, animation->numParticleTraceSteps());
+
+    const cmx::CameraSettings& camera = info->defaultCameraSettings();
+    EXPECT_EQ(cmx::CameraSettings::ORTHOGRAPHIC, camera.projection());
+    EXPECT_EQ(std::numeric_limits<double>::max(), camera.orthoHeight());
+    EXPECT_EQ(orv::Vec3d(5.0, 5.0, 40.0), camera.eye());
+    EXPECT_EQ(orv::Vec3d(5.0, 5.0, 0.0), camera.viewReferencePoint());
+
+    const orv::PtrRef<cmx::CaseInfo> fresh = new cmx::CaseInfo;
+    EXPECT_EQ(fresh->defaultBackgroundTopColor(), info->defaultBackgroundTopColor());
+    EXPECT_EQ(fresh->defaultBackgroundBottomColor(), info->defaultBackgroundBottomColor());
+    EXPECT_EQ("Stored title", info->customTitle().toStdString());
+
+    cmx::View* view = scene.view(1);
+    EXPECT_TRUE(view->hasOverlayPlots());
+    view->updateFromCase();
+    EXPECT_EQ(static_cast<int>(orv::vis::OverlayItem::BOTTOM_LEFT), caseManagerLogoCorner(view));
+
+    ASSERT_TRUE(scene.instance().startAnimation(shown, nullptr));
+    EXPECT_EQ(10u, shown->model()->frameCount());
+    scene.instance().stopAnimation(shown, nullptr);
+    EXPECT_EQ(1u, shown->model()->frameCount());
+    EXPECT_EQ(nullptr, scene.instance().animationCase());
+}
+
+// A case of one state with a particle-trace group is animated in trace time, without state ids.
+TEST(CaseManagerTest, SingleStateWithTraceGroupGivesATraceAnimation)
+{
+    cmxtest::InstanceContainerContent content;
+    content.sets = {
+        instanceTestSet("state_selection", {{"state_ids", Variant(std::vector<Variant>{Variant(1)})}}),
+        instanceTestSet("particle_trace_group", {{"visible", Variant(true)}}),
+        instanceTestSet("viewer", {{"num_particle_trace_steps", Variant(5)}}),
+    };
+    const std::string path = cmxtest::instanceTestContainer("cmx-trace", content);
+    ASSERT_FALSE(path.empty());
+
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::Case* shown = scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, shown);
+    const orv::PtrRef<cmx::AnimationSettings> animation = shown->info()->animationSettings();
+    EXPECT_TRUE(animation->particleTraceAnimation());
+    EXPECT_TRUE(animation->animationStateIds().empty());
+    EXPECT_EQ(5, animation->numParticleTraceSteps());
+    EXPECT_EQ(std::vector<int>{1}, shown->model()->modelSpec().stateIds());
+}
+
+// Every scalar a built case maps to colours gets the bar width of the ratio, in every built case.
+TEST(CaseManagerTest, LegendBarsWidenAtRatioTwo)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::CaseManager* manager = scene.instance().caseManager();
+    uint64_t fileId = 0;
+    ASSERT_TRUE(manager->open(orv::Str(casefiles::blockFile()), orv::Str(), nullptr, &fileId));
+    orv::PtrRef<cmx::Case> shown = manager->assignCase(fileId, 0, scene.view(1), nullptr);
+    ASSERT_TRUE(shown.notNull());
+    orv::ug::UnstructGridModel* model = shown->model();
+    model->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
+    model->modelSpec().setContourLinesResultId(first_picture::ELEMENT_SCALAR);
+    ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+
+    orv::PtrRef<orv::vis::Font> font = orv::vis::Font::createNormalFont();
+    manager->updateLegends(font.get(), 1.0);
+    for (int resultId : {first_picture::NODE_SCALAR, first_picture::ELEMENT_SCALAR})
+        EXPECT_EQ(25u, model->scalarSettings(resultId)->legendBarWidth()) << resultId;
+    manager->updateLegends(font.get(), 2.0);
+    for (int resultId : {first_picture::NODE_SCALAR, first_picture::ELEMENT_SCALAR})
+        EXPECT_EQ(50u, model->scalarSettings(resultId)->legendBarWidth()) << resultId;
+    EXPECT_EQ(font.get(), model->modelSettings().colorLegendTitleFont());
+    EXPECT_EQ(font.get(), model->modelSettings().colorLegendDetailsFont());
+}

@@ -1,0 +1,186 @@
+// The viewer instance: files opened and added into views, and the animations of states, mode shapes, cutting
+// planes and particle-trace time with their way back to the default state.
+
+#include "CaseFileTestFiles.h"
+#include "InstanceTestSupport.h"
+
+#include "cmxViewerInstance.h"
+
+#include "OrvCore/Str.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
+
+#include <gtest/gtest.h>
+
+using cmxtest::InstanceScene;
+
+namespace {
+
+// The block file opened into view 1, showing the node scalar and the displacement, its overlay items made.
+cmx::Case* viewerInstanceOpenBlockFile(InstanceScene& scene, uint64_t* fileId)
+{
+    cmx::Case* shown = scene.instance().open(orv::Str(casefiles::blockFile()), orv::Str(), nullptr, fileId, nullptr);
+    if (!shown) return nullptr;
+    shown->model()->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
+    shown->model()->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
+    if (!shown->model()->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr)) return nullptr;
+    // As the main window does when a case is selected.
+    scene.view(1)->updateFromCase();
+    return shown;
+}
+
+} // namespace
+
+// A second open empties every view and shows the new file's first case in view 1; a file that does not open
+// gives its error text and leaves the views alone.
+TEST(ViewerInstanceTest, OpenReplacesTheCasesOfEveryView)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    uint64_t firstId = 0;
+    cmx::Case* first = viewerInstanceOpenBlockFile(scene, &firstId);
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(first, instance.selectCase(firstId, 0, scene.view(2), nullptr));
+    EXPECT_EQ(scene.view(2), instance.activeView());
+
+    orv::Str errorText;
+    EXPECT_EQ(nullptr, instance.open(orv::Str(casefiles::textFile()), orv::Str(), &errorText, nullptr, nullptr));
+    EXPECT_FALSE(errorText.isEmpty());
+    EXPECT_EQ(first, scene.view(1)->assignedCase());
+    EXPECT_EQ(first, scene.view(2)->assignedCase());
+
+    instance.setActiveView(scene.view(1));
+    const std::string path = cmxtest::instanceTestContainer("cmx-second-open", {});
+    ASSERT_FALSE(path.empty());
+    uint64_t secondId = 0;
+    cmx::Case* second = instance.open(orv::Str(path), orv::Str(), nullptr, &secondId, nullptr);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(firstId, secondId);
+    EXPECT_EQ(secondId, second->info()->fileId());
+    EXPECT_EQ(second, scene.view(1)->assignedCase());
+    EXPECT_EQ(nullptr, scene.view(2)->assignedCase());
+    EXPECT_EQ(scene.view(1), instance.activeView());
+    EXPECT_EQ(second, instance.activeCase());
+    EXPECT_EQ(1u, instance.caseManager()->numFiles());
+}
+
+// add fills the first empty view and makes it active; with every view taken it replaces the active view's case.
+TEST(ViewerInstanceTest, AddUsesTheFirstEmptyViewThenTheActiveOne)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    cmx::Case* first = viewerInstanceOpenBlockFile(scene, nullptr);
+    ASSERT_NE(nullptr, first);
+
+    uint64_t addedId = 0;
+    cmx::Case* added = instance.add(orv::Str(casefiles::blockFile()), orv::Str(), nullptr, &addedId, false, nullptr);
+    ASSERT_NE(nullptr, added);
+    EXPECT_NE(first, added);
+    EXPECT_EQ(added, scene.view(2)->assignedCase());
+    EXPECT_EQ(scene.view(2), instance.activeView());
+    EXPECT_EQ(first, scene.view(1)->assignedCase());
+
+    cmx::Case* third = instance.add(orv::Str(casefiles::blockFile()), orv::Str(), nullptr, nullptr, false, nullptr);
+    ASSERT_NE(nullptr, third);
+    EXPECT_EQ(third, scene.view(2)->assignedCase());
+    EXPECT_EQ(first, scene.view(1)->assignedCase());
+    EXPECT_EQ(scene.view(2), instance.activeView());
+    EXPECT_EQ(3u, instance.caseManager()->numFiles());
+}
+
+// A state animation builds one frame per state, drawn apart by the displacement; a frame beyond the last shows
+// the last, a state beyond the list changes nothing, a pause of another case leaves the animation running, and
+// the stop rebuilds the single default state.
+TEST(ViewerInstanceTest, StateAnimationBuildsFramesAndStopReturnsToTheDefaultState)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    cmx::Case* shown = viewerInstanceOpenBlockFile(scene, nullptr);
+    ASSERT_NE(nullptr, shown);
+    orv::ug::UnstructGridModel* model = shown->model();
+
+    ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+    EXPECT_EQ(shown, instance.animationCase());
+    ASSERT_EQ(2u, model->frameCount());
+    ASSERT_TRUE(instance.setAnimationFrame(shown, 0));
+    orv::PtrRef<orv::Image> firstFrame = scene.render(1);
+    ASSERT_TRUE(instance.setAnimationFrame(shown, 99));
+    EXPECT_EQ(1u, model->currentFrameIndex());
+    orv::PtrRef<orv::Image> lastFrame = scene.render(1);
+    ASSERT_GT(firstFrame->width(), 0u);
+    EXPECT_GT(cmxtest::instanceDifferentPixels(*firstFrame, *lastFrame, 8), 50u);
+
+    EXPECT_FALSE(instance.setState(shown, 2, nullptr));
+    EXPECT_EQ(2u, model->frameCount());
+    EXPECT_EQ(1u, model->currentFrameIndex());
+
+    orv::PtrRef<cmx::Case> other = new cmx::Case(shown->info());
+    instance.pauseAnimation(other.get());
+    EXPECT_EQ(shown, instance.animationCase());
+
+    // Ends on the default state's frame: still rebuilt to a single frame.
+    ASSERT_TRUE(instance.setAnimationFrame(shown, 0));
+    instance.stopAnimation(shown, nullptr);
+    EXPECT_EQ(nullptr, instance.animationCase());
+    EXPECT_EQ(1u, model->frameCount());
+    EXPECT_EQ(std::vector<int>{1}, model->modelSpec().stateIds());
+
+    EXPECT_TRUE(instance.setState(shown, 1, nullptr));
+    EXPECT_EQ(std::vector<int>{2}, model->modelSpec().stateIds());
+}
+
+// A mode-shape animation builds its frames and goes back to one frame when stopped.
+TEST(ViewerInstanceTest, ModeShapeAnimationBuildsItsFramesUntilStopped)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    cmx::Case* shown = viewerInstanceOpenBlockFile(scene, nullptr);
+    ASSERT_NE(nullptr, shown);
+    shown->info()->animationSettings()->setModeShapeAnimation(6);
+
+    ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+    EXPECT_EQ(6u, shown->model()->frameCount());
+    instance.pauseAnimation(shown);
+    EXPECT_EQ(nullptr, instance.animationCase());
+    EXPECT_EQ(6u, shown->model()->frameCount());
+    instance.stopAnimation(shown, nullptr);
+    EXPECT_EQ(1u, shown->model()->frameCount());
+}
+
+// Trace time runs from the case's minimum in equal steps up to its maximum, then starts over.
+TEST(ViewerInstanceTest, TraceAnimationStepsThroughTheTimeRangeAndWraps)
+{
+    cmxtest::InstanceContainerContent content;
+    content.sets = {
+        cmxtest::instanceTestSet("state_selection", {{"state_ids", orv::Variant(std::vector<orv::Variant>{orv::Variant(1)})}}),
+        cmxtest::instanceTestSet("particle_trace_group", {{"visible", orv::Variant(true)}}),
+        cmxtest::instanceTestSet("viewer", {{"num_particle_trace_steps", orv::Variant(5)}}),
+    };
+    const std::string path = cmxtest::instanceTestContainer("cmx-trace-times", content);
+    ASSERT_FALSE(path.empty());
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, shown);
+    ASSERT_TRUE(shown->info()->animationSettings()->particleTraceAnimation());
+    scene.view(1)->updateFromCase();
+    ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+
+    shown->setParticleTraceMinTime(0.0);
+    shown->setParticleTraceMaxTime(10.0);
+    const double expected[] = {0.0, 2.0, 4.0, 6.0, 8.0, 10.0, 0.0};
+    for (size_t frame = 0; frame < 7; ++frame)
+    {
+        ASSERT_TRUE(instance.setAnimationFrame(shown, frame));
+        EXPECT_DOUBLE_EQ(expected[frame], shown->model()->particleTraceTime()) << frame;
+    }
+    instance.stopAnimation(shown, nullptr);
+    EXPECT_EQ(nullptr, instance.animationCase());
+}
