@@ -7,6 +7,7 @@
 #include "cmxView.h"
 
 #include "OrvUnstructGrid/HitItem.h"
+#include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/CameraInputHandlerZoom.h"
@@ -231,4 +232,25 @@ TEST(ViewPickingTest, RotationStartOverBackgroundKeepsThePointAndTheMarker)
     view->rotationStart(2, 2);
     EXPECT_EQ(view->rotationPoint(), point);
     EXPECT_EQ(pick.caseObj->highlightedRotationPoint(), point);
+}
+
+TEST(ViewPickingTest, ACuttingPlaneHitInPartsModeStoresTheCutHit)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmxtest::CaseTestOptions options;
+    options.cuttingPlane = true;
+    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase(options);
+    ASSERT_TRUE(caseObj.notNull());
+    // With the bar hidden, its cut at z 3.5 is what a ray from above meets first.
+    caseObj->model()->partSettings(0, cmxtest::CASE_BAR)->setVisible(false);
+    cmx::View* view = scene.view();
+    view->assignCase(caseObj.get(), true, true, nullptr);
+    caseObj->selectionManager()->setPartIds(pickParts({cmxtest::CASE_PLATE}));
+
+    int x = 0, y = 0;
+    ASSERT_TRUE(scene.windowPosition(orv::Vec3d(0.8, 2.5, 3.5), &x, &y));
+    EXPECT_TRUE(view->pick(x, y, false));
+    EXPECT_TRUE(caseObj->selectionManager()->partIds().empty());
+    EXPECT_EQ(caseObj->selectionManager()->hitItem().itemType(), orv::ug::HitItem::CUTTING_PLANE);
 }
