@@ -666,6 +666,12 @@ String String::arg(float a, int fieldWidth, char format, int precision, const wc
     return arg(static_cast<double>(a), fieldWidth, format, precision, fillChar);
 }
 
+namespace {
+
+const int STRING_NUMBER_MAX_PRECISION = 1100;
+
+} // namespace
+
 String String::number(double n, char format, int precision)
 {
     char spec[8] = "%.*g";
@@ -685,6 +691,10 @@ String String::number(double n, char format, int precision)
         return String();
     }
     if (precision < 0) precision = 6;
+    // A double's exact decimal expansion ends within 1074 fractional digits (the smallest subnormal), so
+    // no precision beyond that writes anything but zeros; a larger one (a legend's precision from a file)
+    // would only make a text of up to gigabytes.
+    if (precision > STRING_NUMBER_MAX_PRECISION) precision = STRING_NUMBER_MAX_PRECISION;
     const CLocaleScope cNumbers;
     char buffer[64];
     const int length = std::snprintf(buffer, sizeof(buffer), spec, precision, n);

@@ -181,6 +181,9 @@ TEST(ZrfString, NumberFormats)
     }
     EXPECT_EQ("0.25", zrf::String::number(0.25f, 'g', -1).toStdString());
     EXPECT_EQ(301u, zrf::String::number(1e300, 'f', 0).size());
+    // Precisions beyond the last digit a double can have write the same text as that last one.
+    EXPECT_EQ(zrf::String::number(1.5, 'f', 1100), zrf::String::number(1.5, 'f', 2147483647));
+    EXPECT_EQ(1102u, zrf::String::number(1.5, 'e', 2147483647).toStdString().find('e'));
 }
 
 TEST(ZrfString, IntegerParsing)
