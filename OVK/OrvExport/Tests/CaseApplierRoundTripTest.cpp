@@ -10,8 +10,6 @@
 
 #include "OrvUnstructGrid/ColorMapper.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
-#include "OrvUnstructGrid/DataSourceDirectory.h"
-#include "OrvUnstructGrid/PartInfo.h"
 #include "OrvUnstructGrid/Isosurface.h"
 #include "OrvUnstructGrid/Isovolume.h"
 #include "OrvUnstructGrid/MirrorSettings.h"
