@@ -7,6 +7,7 @@
 #include "cmxViewManager.h"
 
 #include "OrvVisualization/Font.h"
+#include "OrvVisualization/Overlay.h"
 #include "OrvVisualization/TransparencyMode.h"
 #include "OrvVisualization/View.h"
 
@@ -135,17 +136,20 @@ TEST(ViewManagerTest, ActiveViewImageEqualsADirectRenderAndFallsBackToTheViewSiz
     ASSERT_TRUE(scene.view()->view()->renderToImage(120, 90, direct.get()));
     ASSERT_EQ(direct->byteCount(), image->byteCount());
     EXPECT_EQ(std::memcmp(direct->rawPointer(), image->rawPointer(), image->byteCount()), 0);
-    // The bottom row comes first: the plate, low in the picture, is found in the first half of the rows.
+    // Widths the renderer cannot take, and no size at all, give the view's own size, bottom row first:
+    // the plate, low in the picture, shows in its own row and not in the mirrored one.
+    scene.view()->view()->overlay()->setDisableModelItems(true);
     int x = 0, y = 0;
     ASSERT_TRUE(scene.windowPosition(orv::Vec3d(20.5, 0.5, 0), &x, &y));
-    EXPECT_LT(y, cmxtest::VIEW_TEST_SIZE / 2);
-
-    // Widths the renderer cannot take, and no size at all, give the view's own size.
+    ASSERT_LT(y, cmxtest::VIEW_TEST_SIZE / 2 - 5);
+    const cmxtest::ViewRgb background = {176, 196, 222};
     for (size_t width : {size_t(1), size_t(0)})
     {
         orv::PtrRef<orv::Image> fallback = scene.manager()->getActiveViewAsImage(width, 90);
-        EXPECT_EQ(fallback->width(), static_cast<unsigned int>(cmxtest::VIEW_TEST_SIZE)) << width;
-        EXPECT_EQ(fallback->height(), static_cast<unsigned int>(cmxtest::VIEW_TEST_SIZE)) << width;
+        ASSERT_EQ(fallback->width(), static_cast<unsigned int>(cmxtest::VIEW_TEST_SIZE)) << width;
+        ASSERT_EQ(fallback->height(), static_cast<unsigned int>(cmxtest::VIEW_TEST_SIZE)) << width;
+        EXPECT_FALSE(cmxtest::viewRgbNear(cmxtest::viewPixel(*fallback, x, y), background, 10)) << width;
+        EXPECT_TRUE(cmxtest::viewRgbNear(cmxtest::viewPixel(*fallback, x, cmxtest::VIEW_TEST_SIZE - 1 - y), background, 10)) << width;
     }
 
     scene.manager()->setActiveView(nullptr);
