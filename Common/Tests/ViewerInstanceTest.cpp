@@ -7,6 +7,8 @@
 #include "cmxViewerInstance.h"
 
 #include "OrvCore/Str.h"
+#include "OrvCore/Vec3d.h"
+#include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
@@ -151,6 +153,31 @@ TEST(ViewerInstanceTest, ModeShapeAnimationBuildsItsFramesUntilStopped)
     EXPECT_EQ(6u, shown->model()->frameCount());
     instance.stopAnimation(shown, nullptr);
     EXPECT_EQ(1u, shown->model()->frameCount());
+}
+
+// A cutting-plane animation moves the case's plane through its frames and goes back to one frame when stopped.
+TEST(ViewerInstanceTest, CuttingPlaneAnimationBuildsItsFramesUntilStopped)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    cmx::Case* shown = viewerInstanceOpenBlockFile(scene, nullptr);
+    ASSERT_NE(nullptr, shown);
+    orv::PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
+    plane->setPoint(orv::Vec3d(5.0, 5.0, 0.5));
+    plane->setNormal(orv::Vec3d(1.0, 0.0, 0.0));
+    shown->model()->addCuttingPlane(plane.get());
+    ASSERT_TRUE(shown->model()->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+    const orv::PtrRef<cmx::AnimationSettings> animation = shown->info()->animationSettings();
+    animation->setAnimatedCuttingPlaneIndex(0);
+    animation->setAnimatedCuttingPlaneFrameCount(4);
+    animation->setAnimatedCuttingPlaneFrameDistance(0.5);
+
+    ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+    EXPECT_EQ(4u, shown->model()->frameCount());
+    instance.stopAnimation(shown, nullptr);
+    EXPECT_EQ(1u, shown->model()->frameCount());
+    EXPECT_EQ(std::vector<int>{1}, shown->model()->modelSpec().stateIds());
 }
 
 // Trace time runs from the case's minimum in equal steps up to its maximum, then starts over.
