@@ -11,9 +11,11 @@
 # (XqfxSourceFuzz, in the SDK) takes the same input, with the same mutator and seeds, through the SDK: an
 # XQFxMemoryFile, the XQFxFileBrowser and a DataSourceXQFx on every case (case properties, plots and loadState
 # of every state); "properties" (PropertySetApplyFuzz, in the SDK) reads the input as a case's properties
-# document and applies its scalar-settings, vector-settings, part-settings and cutting-plane sets through
-# their handlers on a model over the first-picture fixture, with the throwing failed-assert action (seeded
-# with the sets the four handlers build, written by the target itself into <build>/property-seeds, and with
+# document, applies every set through its property handler on a model over the first-picture fixture, a
+# view, derived objects, mirror settings and overlay items, and then the whole document through the case
+# appliers (model, view, logo, animation defaults and the 2D plots over a container's plot data), with the
+# throwing failed-assert action (seeded with the sets the handlers build, written by the target itself into
+# <build>/property-seeds, and with
 # the words of OVK/OrvUnstructGrid/Fuzz/property-apply.dict, and the inputs of its earlier findings in
 # OVK/OrvUnstructGrid/Fuzz/property-regressions); "font"
 # (FreeTypeFontFuzz) loads it as a TrueType font, sizes it, takes glyphs 0-255 and measures a text;

@@ -10,7 +10,9 @@
 // set reaches a target. The view-side and derived-object sets go to fresh targets: the camera of a view (with
 // the box (0, 0, 0)-(3, 4, 0) and without a box), a view clipping plane, a background, an overlay image with
 // an image and one without, an isosurface, an isovolume, a trace group and the mirror settings of a new model;
-// a "viewer" set is read through every getter of its handler.
+// a "viewer" set is read through every getter of its handler. Then the whole collection goes through the case
+// appliers as a container case's does: onto a new model over the first-picture file, onto a view, into the
+// logo image, through the animation getters, and into every 2D plot over the plot data of a container.
 // The component core starts with the throwing failed-assert action: any assertion reached is a finding.
 //
 // Seeds: with ORV_PROPERTY_FUZZ_WRITE_SEEDS set to a folder, the initialisation writes there the sets that
@@ -27,6 +29,9 @@
 #include "OrvUnstructGrid/CuttingPlanePropertyHandler.h"
 #include "OrvUnstructGrid/CuttingPlane_p.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/DataSourceXQFx.h"
+#include "OrvUnstructGrid/PropertyApplierPlot2d.h"
+#include "OrvUnstructGrid/PropertyApplierXQFx.h"
 #include "OrvUnstructGrid/Isosurface.h"
 #include "OrvUnstructGrid/IsosurfacePropertyHandler.h"
 #include "OrvUnstructGrid/Isovolume.h"
@@ -57,6 +62,7 @@
 
 #include "OrvVisualization/Background.h"
 #include "OrvVisualization/Camera.h"
+#include "OrvVisualization/Font.h"
 #include "OrvVisualization/OverlayImage.h"
 #include "OrvVisualization/View.h"
 
@@ -83,6 +89,7 @@
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 #include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
 
@@ -90,6 +97,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -109,6 +117,10 @@ struct PropertyFuzzTargets
     // A plane as a file's stored planes are: its position, normal, grid and mapped results are fixed.
     PtrRef<CuttingPlane> precomputedPlane;
     PtrRef<orv::ImageResources> images;
+    // The case appliers' targets: a container with plot data, a view over a model and a font for the plots.
+    PtrRef<DataSourceXQFx> container;
+    PtrRef<orv::vis::View> view;
+    PtrRef<orv::vis::Font> font;
 };
 
 PropertyFuzzTargets& PropertyFuzzTheTargets()
@@ -136,6 +148,17 @@ bool PropertyFuzzMakeTargets()
     const unsigned char rgb[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     image->setFromRgb(rgb, 2, 2);
     targets.images->addImageResource(Str("texture"), image.get());
+    // The reader's fixture A holds two plots of three and two variables.
+    const std::string containerPath = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                      "/property-fuzz-plots-" + std::to_string(getpid()) + ".xqfx";
+    if (!xqfxfixture::SaveFixture(xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions()), containerPath)) return false;
+    targets.container = new DataSourceXQFx(2);
+    const bool containerOpen = targets.container->open(Str(containerPath), nullptr);
+    std::remove(containerPath.c_str());
+    if (!containerOpen) return false;
+    targets.view = new orv::vis::View;
+    targets.view->addModel(targets.model.get());
+    targets.font = orv::vis::Font::createNormalFont();
     return targets.model->scalarSettings(first_picture::NODE_SCALAR) &&
            targets.model->vectorSettings(first_picture::VECTOR) &&
            targets.model->partSettings(0, first_picture::BLOCK_PART);
@@ -509,6 +532,34 @@ void PropertyFuzzWriteSeeds(const std::string& folder)
     PropertyFuzzWriteViewSideSeed(folder, targets.images.get());
 }
 
+// The whole collection through the case appliers, as a container case is shown: a new model over the fixture,
+// the view, the logo, the animation defaults and every plot.
+void PropertyFuzzApplyCase(orv::PropertySetCollection* collection)
+{
+    PropertyFuzzTargets& targets = PropertyFuzzTheTargets();
+    PropertyApplierXQFx applier(collection, targets.images.get());
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(targets.source.get());
+    applier.applyToModel(model.get());
+    applier.applyToView(targets.view.get());
+    PropertyApplierXQFx(collection, nullptr).applyToView(targets.view.get());
+    PtrRef<orv::vis::OverlayImage> logo = new orv::vis::OverlayImage;
+    orv::vis::OverlayItem::LayoutCorner corner = orv::vis::OverlayItem::TOP_RIGHT;
+    orv::vis::OverlayItem::LayoutDirection direction = orv::vis::OverlayItem::VERTICAL;
+    applier.logoOverlayImage(logo.get(), &corner, &direction);
+    applier.defaultFramesPerSecond();
+    applier.firstFrameDelay();
+    applier.lastFrameDelay();
+    applier.numberOfParticleTraceAnimationSteps();
+    applier.hasStartAnimation();
+    applier.animatedCuttingPlaneIndex();
+    applier.animatedCuttingPlaneFrameCount();
+    applier.animatedCuttingPlaneDistancePerFrame();
+    applier.viewTitle();
+    PropertyApplierPlot2d plots(collection, targets.container.get());
+    for (size_t i = 0; i < plots.plotCount(); ++i) plots.createOverlayPlot(i, targets.font.get());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -534,5 +585,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PtrRef<orv::PropertySetCollection> collection = PropertyFuzzRead(data, size);
     for (size_t i = 0; i < collection->count(); ++i)
         PropertyFuzzApply(collection->propertySet(i));
+    PropertyFuzzApplyCase(collection.get());
     return 0;
 }
