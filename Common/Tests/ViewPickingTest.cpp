@@ -6,6 +6,7 @@
 #include "cmxSelectionManager.h"
 #include "cmxView.h"
 
+#include "OrvUnstructGrid/DisplacementSettings.h"
 #include "OrvUnstructGrid/HitItem.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -253,4 +254,27 @@ TEST(ViewPickingTest, ACuttingPlaneHitInPartsModeStoresTheCutHit)
     EXPECT_TRUE(view->pick(x, y, false));
     EXPECT_TRUE(caseObj->selectionManager()->partIds().empty());
     EXPECT_EQ(caseObj->selectionManager()->hitItem().itemType(), orv::ug::HitItem::CUTTING_PLANE);
+}
+
+TEST(ViewPickingTest, AMeasuredLengthOfMillionsIsWrittenInExponentForm)
+{
+    PickingScene pick;
+    ASSERT_TRUE(pick.valid());
+    cmx::View* view = pick.scene.view();
+    // State 2 moves every node by 0.5 along x times the scale: the plate lands 1234567 further on.
+    cmxtest::CaseTestOptions moved;
+    moved.stateIds = {2};
+    moved.displacementResultId = cmxtest::CASE_DISPLACEMENT;
+    orv::PtrRef<cmx::Case> far = cmxtest::buildTestCase(moved);
+    ASSERT_TRUE(far.notNull());
+    far->model()->displacementSettings(cmxtest::CASE_DISPLACEMENT)->setScaleFactor(2469134.0);
+    view->superImposeCase(far.get(), true, nullptr);
+
+    ASSERT_TRUE(view->setMeasureDistanceStart(pickDownRay(20.5, 0.5)));
+    ASSERT_TRUE(view->setMeasureDistanceEnd(pickDownRay(1234587.5, 0.5)));
+    orv::vis::MarkupModel* markup = pick.caseObj->distanceMeasureModel();
+    ASSERT_EQ(markup->partCount(), 4u);
+    auto* label = dynamic_cast<orv::vis::MarkupPartLabels*>(markup->part(3));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(0).toStdString(), "1.23457e+06<x: 1.23457e+06, 0, 0>");
 }
