@@ -59,7 +59,10 @@ InstanceScene::InstanceScene() : m_instance(nullptr)
     m_instance = new cmx::ViewerInstance;
     for (size_t id = 1; id <= 2; ++id)
     {
-        m_viewers.emplace_back(new orv::vis::test::TestViewer(instanceTestContextGroup(), INSTANCE_TEST_SIZE, INSTANCE_TEST_SIZE));
+        // One context group: the second viewer shares the first one's context objects.
+        orv::vis::test::TestViewer* shareWith = m_viewers.empty() ? nullptr : m_viewers.front().get();
+        m_viewers.emplace_back(
+            new orv::vis::test::TestViewer(instanceTestContextGroup(), INSTANCE_TEST_SIZE, INSTANCE_TEST_SIZE, false, shareWith));
         cmx::View* created = m_instance->viewManager()->createView(id);
         orv::vis::test::TestViewer* viewer = m_viewers.back().get();
         if (!viewer->isNativeValid() || !viewer->makeCurrentAndInitialize()) continue;
