@@ -112,6 +112,7 @@ TEST(CaseManagerTest, ContainerCaseCarriesItsStoredViewAndAnimationSettings)
                                                {"plot_data_variable_index_y", Variant(1u)}}),
     };
     content.logoBottomLeft = true;
+    content.cuttingPlane = true;
     content.plotData = true;
     const std::string path = cmxtest::instanceTestContainer("cmx-stored-settings", content);
     ASSERT_FALSE(path.empty());

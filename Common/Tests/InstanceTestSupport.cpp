@@ -11,6 +11,8 @@
 #include "OrvCore/Str.h"
 #include "OrvExport/ExportComponent.h"
 #include "OrvExport/ExportXQFx.h"
+#include "OrvCore/Vec3d.h"
+#include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
@@ -127,6 +129,12 @@ std::string instanceTestContainer(const std::string& name, const InstanceContain
     model->modelSpec().setStateIds({1, 2});
     model->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
     model->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
+    if (content.cuttingPlane)
+    {
+        orv::PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
+        plane->setPoint(orv::Vec3d(1.0, 2.0, 0.5));
+        model->addCuttingPlane(plane.get());
+    }
     if (!model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr)) return std::string();
 
     orv::PtrRef<orv::PropertySetCollection> collection = new orv::PropertySetCollection;

@@ -57,6 +57,8 @@ struct InstanceContainerContent
     std::vector<orv::PtrRef<orv::PropertySet>> sets;
     bool logoBottomLeft = false;
     bool plotData = false;
+    // A cutting plane across the block in the written model, so that its cut is stored with the case.
+    bool cuttingPlane = false;
 };
 std::string instanceTestContainer(const std::string& name, const InstanceContainerContent& content);
 
