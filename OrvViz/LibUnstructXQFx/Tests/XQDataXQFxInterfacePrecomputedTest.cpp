@@ -250,9 +250,11 @@ TEST(XQDataXQFxInterfacePrecomputed, CurrentCutPlaneDeliversPartsAndGrid)
     EXPECT_EQ(stateError.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
     EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>{"Cutplane (ID 5) not defined for state ID 9 (DB ID 1)"});
     XQError otherCase;
+    // No block of this case and no legacy item: the code tells the caller, but a container without legacy
+    // items is normal, so nothing is logged as an error.
     EXPECT_FALSE(reader->GetCutPlane(precompPlaneParams(7), 1, &none.array, &none.grid, nullptr, &otherCase));
     EXPECT_EQ(otherCase.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
-    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>{"Could not find the block in the XQFx file"});
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>{});
 
     // Case 2 has its own plane 5: per-element values taken as stored.
     PrecompTestReader second(precompFixtureP(), P_CASE2);
@@ -538,8 +540,14 @@ TEST(XQDataXQFxInterfacePrecomputed, IsosurfaceAndIsovolumeGeometry)
     EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>{"Iso surface (ID 20) not defined for state ID 5 (DB ID 1)"});
     EXPECT_FALSE(reader->GetIsoVolume(precompIsoParams<XQIsoVolumeParameters>(30), 5, &legacy.array, nullptr, &failure));
     EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>{"Iso volume (ID 30) not defined for state ID 5 (DB ID 1)"});
-    EXPECT_FALSE(reader->GetIsoVolume(precompIsoParams<XQIsoVolumeParameters>(99), 1, &legacy.array, nullptr, &failure));
-    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>{"Could not find the block in the XQFx file"});
+    // Neither a block nor a legacy item: code 8 for the caller, no error in the log.
+    XQError absentVolume;
+    EXPECT_FALSE(reader->GetIsoVolume(precompIsoParams<XQIsoVolumeParameters>(99), 1, &legacy.array, nullptr, &absentVolume));
+    EXPECT_EQ(absentVolume.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+    XQError absentSurface;
+    EXPECT_FALSE(reader->GetIsoSurface(precompIsoParams<XQIsoSurfaceParameters>(99), 1, &legacy.array, nullptr, &absentSurface));
+    EXPECT_EQ(absentSurface.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+    EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>{});
     // Isosurface 20 of case 2 has no states: not the block of case 1.
     PrecompTestReader second(precompFixtureP(), P_CASE2);
     ASSERT_TRUE(second.opened());

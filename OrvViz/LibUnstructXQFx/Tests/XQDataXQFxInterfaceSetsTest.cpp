@@ -606,7 +606,7 @@ TEST(XQDataXQFxInterfaceTraces, CountsCasesAndMissingItems)
     };
     const Case cases[] = {
         {9, XQError::XQ_ERR_INCONSISTENT_DATA, "Precomputed particle traces: Number of items in positions time and (optionally) map scalar does not match (DB ID 1)"},
-        {11, XQError::XQ_ERR_INVALID_FORMAT, "Could not find the block in the XQFx file"}, // case 2's group, no legacy item
+        {11, XQError::XQ_ERR_INVALID_FORMAT, nullptr}, // case 2's group, no legacy item: nothing logged as an error
         {12, XQError::XQ_ERR_INVALID_FORMAT, "Failed to set data on particle trace (ID 12) (DB ID 1)"},
     };
     for (Case const& c : cases)
@@ -616,8 +616,7 @@ TEST(XQDataXQFxInterfaceTraces, CountsCasesAndMissingItems)
         EXPECT_FALSE(reader->GetParticleTrace(c.groupID, 0, params, 1, data.p(), nullptr, &error));
         EXPECT_EQ(error.GetError(), c.code);
         std::vector<std::string> const records = xqfxtest::TakeMessages(capture);
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0], std::string(c.message));
+        EXPECT_EQ(records, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
     XQIntArray const ids = reader->GetPrecomputedParticleTraceIDs();
     ASSERT_EQ(ids.GetNumItems(), 2);

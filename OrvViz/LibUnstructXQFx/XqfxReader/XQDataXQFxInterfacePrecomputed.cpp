@@ -623,7 +623,7 @@ bool XQDataXQFxInterface::GetLegacyCutPlane(const XQCutPlaneParameters& params, 
     XQFxPrecomputedItemBlock* item = GetPrecomputedItemBlock(XQFX_PRECOMPUTED_CUTPLANE, planeID);
     if (!item)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQFx file"));
+        XQFX_READER_NO_LEGACY_ITEM(error);
         return false;
     }
     XQFxPrecomputedItemState const* state = PrecomputedStateOf(item, stateID, planeID, kPrecomputedCutPlaneNoState,

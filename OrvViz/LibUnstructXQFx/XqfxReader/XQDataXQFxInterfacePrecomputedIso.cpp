@@ -110,7 +110,7 @@ bool XQDataXQFxInterface::GetLegacyIsoSurface(const XQIsoSurfaceParameters& para
     XQFxPrecomputedItemBlock* item = GetPrecomputedItemBlock(XQFX_PRECOMPUTED_ISOSURFACE, id);
     if (!item)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQFx file"));
+        XQFX_READER_NO_LEGACY_ITEM(error);
         return false;
     }
     auto const* state = PrecomputedStateOf(item, stateID, id, kPrecomputedIsoSurfaceNoState, m_pDatabase->GetID(),
@@ -127,7 +127,7 @@ bool XQDataXQFxInterface::GetLegacyIsoVolume(const XQIsoVolumeParameters& params
     XQFxPrecomputedItemBlock* item = GetPrecomputedItemBlock(XQFX_PRECOMPUTED_ISOVOLUME, id);
     if (!item)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQFx file"));
+        XQFX_READER_NO_LEGACY_ITEM(error);
         return false;
     }
     auto const* state = PrecomputedStateOf(item, stateID, id, kPrecomputedIsoVolumeNoState, m_pDatabase->GetID(),

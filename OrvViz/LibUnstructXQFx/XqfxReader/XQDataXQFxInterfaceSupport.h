@@ -21,6 +21,15 @@
         ZRF_LOG_ERROR(GetLogger(), (message)); \
     } while (false)
 
+/// A legacy precomputed item that is not there: a container without legacy items is normal, so the
+/// absence is logged at debug level only; the caller still gets the code.
+#define XQFX_READER_NO_LEGACY_ITEM(errorHolder) \
+    do \
+    { \
+        XQError::SafeSetError((errorHolder), XQError::XQ_ERR_INVALID_FORMAT); \
+        ZRF_LOG_DEBUG(GetLogger(), zrf::String("Could not find the block in the XQFx file")); \
+    } while (false)
+
 /// Logs the message on the reader's logger (no code).
 #define XQFX_READER_LOG(message) ZRF_LOG_ERROR(GetLogger(), (message))
 

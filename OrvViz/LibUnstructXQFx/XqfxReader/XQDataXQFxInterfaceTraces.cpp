@@ -183,7 +183,7 @@ bool XQDataXQFxInterface::GetLegacyParticleTrace(int itemID, int stateID, XQPart
     XQFxPrecomputedItemBlock* item = GetPrecomputedItemBlock(XQFX_PRECOMPUTED_PARTICLETRACE, itemID);
     if (!item)
     {
-        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Could not find the block in the XQFx file"));
+        XQFX_READER_NO_LEGACY_ITEM(error);
         return false;
     }
     if (!item->ReadBlock())
