@@ -4,10 +4,6 @@
 
 namespace orv {
 
-class PropertySet;
-class Str;
-class Variant;
-
 namespace vis {
 class Background;
 }

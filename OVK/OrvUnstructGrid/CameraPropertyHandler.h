@@ -5,9 +5,6 @@
 namespace orv {
 
 class BoundingBox;
-class PropertySet;
-class Str;
-class Variant;
 
 namespace vis {
 class Camera;

@@ -46,6 +46,19 @@ public:
     // The undefined opacity written for a masking state: 0.0 when on, 1.0 when off.
     static Variant undefinedOpacity(bool masking) { return Variant(masking ? 0.0f : 1.0f); }
 
+    // An apply onto settings' mapper: readKeys(reader, keys, mapper) reads the handler's own keys, then the
+    // outside colours follow. pimpl is the handler's private part.
+    template <class Handler, class Private, class ReadKeys>
+    static void applyToSettings(const Private& pimpl, ScalarSettings* settings, const ReadKeys& readKeys)
+    {
+        ZRF_ASSERT_RETURN(settings);
+        const typename Private::KeyTable& keys = pimpl.keys();
+        PropertyHandlerReader reader(pimpl.propertySet());
+        ColorMapper* mapper = settings->colorMapper();
+        readKeys(reader, keys, mapper);
+        applyOutsideColors<Handler>(reader, keys, mapper);
+    }
+
     // Logarithmic mapping onto settings.
     template <class Handler, class KeyTable>
     static void applyLogarithmic(PropertyHandlerReader& reader, const KeyTable& keys, ScalarSettings* settings)

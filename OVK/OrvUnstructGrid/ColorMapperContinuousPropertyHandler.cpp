@@ -77,27 +77,22 @@ ColorMapperContinuousPropertyHandler::ColorMapperContinuousPropertyHandler(Prope
 
 void ColorMapperContinuousPropertyHandler::applyToScalarSettings(ScalarSettings* settings) const
 {
-    ZRF_ASSERT_RETURN(settings);
     using Common = ColorMapperCommonPrivate;
     using Handler = ColorMapperContinuousPropertyHandler;
-    const ColorMapperContinuousPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
-    PropertyHandlerReader reader(m_pimpl->propertySet());
-    ColorMapper* mapper = settings->colorMapper();
-
-    mapper->setTypeContinuous();
-    Common::applyRange(reader, keys[RANGE_MIN], keys[RANGE_MAX], settings);
-    if (Common::applyColorScheme(reader, keys[COLOR_SCHEME], mapper))
-    {
-        std::vector<double> values;
-        std::vector<Color3f> colors;
-        if (ColorMapperContinuousPropertyHandlerPrivate::readColorsAtValues(reader, keys[COLORS_AT_VALUES], &values, &colors) &&
-            !values.empty())
+    using Private = ColorMapperContinuousPropertyHandlerPrivate;
+    Common::applyToSettings<Handler>(*m_pimpl, settings, [&](PropertyHandlerReader& reader, const Private::KeyTable& keys,
+                                                             ColorMapper* mapper) {
+        mapper->setTypeContinuous();
+        Common::applyRange(reader, keys[RANGE_MIN], keys[RANGE_MAX], settings);
+        if (Common::applyColorScheme(reader, keys[COLOR_SCHEME], mapper))
         {
-            mapper->setCustomContinuousColorsAtValues(values, colors);
+            std::vector<double> values;
+            std::vector<Color3f> colors;
+            if (Private::readColorsAtValues(reader, keys[COLORS_AT_VALUES], &values, &colors) && !values.empty())
+                mapper->setCustomContinuousColorsAtValues(values, colors);
         }
-    }
-    Common::applyLogarithmic<Handler>(reader, keys, settings);
-    Common::applyOutsideColors<Handler>(reader, keys, mapper);
+        Common::applyLogarithmic<Handler>(reader, keys, settings);
+    });
 }
 
 void ColorMapperContinuousPropertyHandler::buildProperties(const ScalarSettings& settings)

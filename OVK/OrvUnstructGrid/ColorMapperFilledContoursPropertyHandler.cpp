@@ -50,30 +50,27 @@ ColorMapperFilledContoursPropertyHandler::ColorMapperFilledContoursPropertyHandl
 
 void ColorMapperFilledContoursPropertyHandler::applyToScalarSettings(ScalarSettings* settings) const
 {
-    ZRF_ASSERT_RETURN(settings);
     using Common = ColorMapperCommonPrivate;
     using Handler = ColorMapperFilledContoursPropertyHandler;
-    const ColorMapperFilledContoursPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
-    PropertyHandlerReader reader(m_pimpl->propertySet());
-    ColorMapper* mapper = settings->colorMapper();
+    using Private = ColorMapperFilledContoursPropertyHandlerPrivate;
+    Common::applyToSettings<Handler>(*m_pimpl, settings, [&](PropertyHandlerReader& reader, const Private::KeyTable& keys,
+                                                             ColorMapper* mapper) {
+        // The levels are placed for the mapping, so the mapping comes first.
+        Common::applyLogarithmic<Handler>(reader, keys, settings);
 
-    // The levels are placed for the mapping, so the mapping comes first.
-    Common::applyLogarithmic<Handler>(reader, keys, settings);
+        // Levels lie between values, so there must be two at least; fewer leave the mapper as it is.
+        std::vector<double> values;
+        if (Common::readDoubleArray(reader, keys[LEVEL_VALUES], &values))
+        {
+            if (values.size() < 2) reader.refuse(keys[LEVEL_VALUES]);
+            else mapper->setTypeFilledContours(values);
+        }
 
-    // Levels lie between values, so there must be two at least; fewer leave the mapper as it is.
-    std::vector<double> values;
-    if (Common::readDoubleArray(reader, keys[LEVEL_VALUES], &values))
-    {
-        if (values.size() < 2) reader.refuse(keys[LEVEL_VALUES]);
-        else mapper->setTypeFilledContours(values);
-    }
-
-    if (Common::applyColorScheme(reader, keys[COLOR_SCHEME], mapper))
-        Common::applyLevelColors(reader, keys[LEVEL_COLORS], mapper);
-    else if (propertyValue(LEVEL_COLORS).isValid())
-        ORV_UG_PROPERTY_HANDLER_WARNING("LEVEL_COLORS are specified, but color scheme not set to 'custom'");
-
-    Common::applyOutsideColors<Handler>(reader, keys, mapper);
+        if (Common::applyColorScheme(reader, keys[COLOR_SCHEME], mapper))
+            Common::applyLevelColors(reader, keys[LEVEL_COLORS], mapper);
+        else if (propertyValue(LEVEL_COLORS).isValid())
+            ORV_UG_PROPERTY_HANDLER_WARNING("LEVEL_COLORS are specified, but color scheme not set to 'custom'");
+    });
 }
 
 void ColorMapperFilledContoursPropertyHandler::buildProperties(const ScalarSettings& settings)

@@ -59,29 +59,28 @@ ColorMapperFilledContoursUniformPropertyHandler::ColorMapperFilledContoursUnifor
 
 void ColorMapperFilledContoursUniformPropertyHandler::applyToScalarSettings(ScalarSettings* settings) const
 {
-    ZRF_ASSERT_RETURN(settings);
     using Common = ColorMapperCommonPrivate;
     using Handler = ColorMapperFilledContoursUniformPropertyHandler;
-    const ColorMapperFilledContoursUniformPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
-    PropertyHandlerReader reader(m_pimpl->propertySet());
-    ColorMapper* mapper = settings->colorMapper();
+    using Private = ColorMapperFilledContoursUniformPropertyHandlerPrivate;
+    Common::applyToSettings<Handler>(*m_pimpl, settings, [&](PropertyHandlerReader& reader, const Private::KeyTable& keys,
+                                                             ColorMapper* mapper) {
+        // The mapper needs at least one colour, and its legend holds each level in memory: a count beyond the
+        // levels any colour texture can show apart would only exhaust it. A count outside these is skipped and
+        // the default count used.
+        int colorCount = 10;
+        int readCount = 0;
+        if (reader.readInt(keys[NUM_COLORS], &readCount))
+        {
+            if (readCount >= 1 && readCount <= COLOR_MAPPER_UNIFORM_MAX_COLORS) colorCount = readCount;
+            else reader.refuse(keys[NUM_COLORS]);
+        }
+        mapper->setTypeFilledContoursUniform(static_cast<unsigned int>(colorCount));
 
-    // The mapper needs at least one colour, and its legend holds each level in memory: a count beyond the
-    // levels any colour texture can show apart would only exhaust it. A count outside these is skipped and
-    // the default count used.
-    int colorCount = 10;
-    int readCount = 0;
-    if (reader.readInt(keys[NUM_COLORS], &readCount))
-    {
-        if (readCount >= 1 && readCount <= COLOR_MAPPER_UNIFORM_MAX_COLORS) colorCount = readCount;
-        else reader.refuse(keys[NUM_COLORS]);
-    }
-    mapper->setTypeFilledContoursUniform(static_cast<unsigned int>(colorCount));
-
-    Common::applyRange(reader, keys[RANGE_MIN], keys[RANGE_MAX], settings);
-    if (Common::applyColorScheme(reader, keys[COLOR_SCHEME], mapper)) Common::applyLevelColors(reader, keys[LEVEL_COLORS], mapper);
-    Common::applyLogarithmic<Handler>(reader, keys, settings);
-    Common::applyOutsideColors<Handler>(reader, keys, mapper);
+        Common::applyRange(reader, keys[RANGE_MIN], keys[RANGE_MAX], settings);
+        if (Common::applyColorScheme(reader, keys[COLOR_SCHEME], mapper))
+            Common::applyLevelColors(reader, keys[LEVEL_COLORS], mapper);
+        Common::applyLogarithmic<Handler>(reader, keys, settings);
+    });
 }
 
 void ColorMapperFilledContoursUniformPropertyHandler::buildProperties(const ScalarSettings& settings)

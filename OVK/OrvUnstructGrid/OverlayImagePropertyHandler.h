@@ -6,9 +6,6 @@
 namespace orv {
 
 class ImageResources;
-class PropertySet;
-class Str;
-class Variant;
 
 namespace vis {
 class OverlayImage;

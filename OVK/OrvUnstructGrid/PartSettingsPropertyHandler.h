@@ -7,9 +7,6 @@
 namespace orv {
 
 class ImageResources;
-class PropertySet;
-class Str;
-class Variant;
 
 namespace ug {
 

@@ -43,6 +43,7 @@
 #include "LibCore/zrfAssert.h"
 
 #include <set>
+#include <vector>
 
 namespace orv {
 namespace ug {
@@ -73,12 +74,31 @@ void propertyBuilderAppendResultSet(PropertySetCollection* collection, int resul
 }
 
 // Every id of the list that is not -1, into the set.
-void propertyBuilderCollectIds(std::set<int>* ids, std::initializer_list<int> list)
+void propertyBuilderCollectIds(std::set<int>* ids, const std::vector<int>& list)
 {
     for (int id : list)
     {
         if (id != -1) ids->insert(id);
     }
+}
+
+// The result ids the model refers to, ascending, each once and -1 left out: the model's own, then those each
+// cutting plane, isosurface, isovolume and particle-trace group refers to (the id list of each kind's reader).
+template <class PlaneIds, class SurfaceIds, class VolumeIds, class TraceIds>
+std::vector<int> propertyBuilderReferencedIds(const UnstructGridModel& model, const std::vector<int>& modelIds,
+                                              const PlaneIds& planeIds, const SurfaceIds& surfaceIds,
+                                              const VolumeIds& volumeIds, const TraceIds& traceIds)
+{
+    std::set<int> ids;
+    propertyBuilderCollectIds(&ids, modelIds);
+    for (size_t i = 0; i < model.cuttingPlaneCount(); ++i) propertyBuilderCollectIds(&ids, planeIds(*model.cuttingPlane(i)));
+    for (size_t i = 0; i < model.isosurfaceCount(); ++i) propertyBuilderCollectIds(&ids, surfaceIds(*model.isosurface(i)));
+    for (size_t i = 0; i < model.isovolumeCount(); ++i) propertyBuilderCollectIds(&ids, volumeIds(*model.isovolume(i)));
+    for (size_t i = 0; i < model.particleTraceGroupCount(); ++i)
+    {
+        if (const ParticleTraceGroup* group = model.particleTraceGroup(i)) propertyBuilderCollectIds(&ids, traceIds(*group));
+    }
+    return std::vector<int>(ids.begin(), ids.end());
 }
 
 } // namespace
@@ -90,56 +110,19 @@ PropertyBuilderPrivate::PropertyBuilderPrivate(PropertySetCollection* propertySe
 
 std::vector<int> PropertyBuilderPrivate::getAllReferencedScalarIds(const UnstructGridModel& model)
 {
-    std::set<int> ids;
-    for (int id : model.modelSpec().allFringesResultIds()) propertyBuilderCollectIds(&ids, {id});
-    for (size_t i = 0; i < model.cuttingPlaneCount(); ++i)
-    {
-        propertyBuilderCollectIds(&ids, {model.cuttingPlane(i)->mapScalarResultId()});
-    }
-    for (size_t i = 0; i < model.isosurfaceCount(); ++i)
-    {
-        const Isosurface* isosurface = model.isosurface(i);
-        propertyBuilderCollectIds(&ids, {isosurface->isoScalarResultId(), isosurface->mapScalarResultId()});
-    }
-    for (size_t i = 0; i < model.isovolumeCount(); ++i)
-    {
-        const Isovolume* isovolume = model.isovolume(i);
-        propertyBuilderCollectIds(&ids, {isovolume->isoScalarResultId(), isovolume->mapScalarResultId()});
-    }
-    for (size_t i = 0; i < model.particleTraceGroupCount(); ++i)
-    {
-        if (const ParticleTraceGroup* group = model.particleTraceGroup(i))
-        {
-            propertyBuilderCollectIds(&ids, {group->mapScalarResultId()});
-        }
-    }
-    return std::vector<int>(ids.begin(), ids.end());
+    const auto isoIds = [](const auto& iso) { return std::vector<int>{iso.isoScalarResultId(), iso.mapScalarResultId()}; };
+    return propertyBuilderReferencedIds(
+        model, model.modelSpec().allFringesResultIds(),
+        [](const CuttingPlane& plane) { return std::vector<int>{plane.mapScalarResultId()}; }, isoIds, isoIds,
+        [](const ParticleTraceGroup& group) { return std::vector<int>{group.mapScalarResultId()}; });
 }
 
 std::vector<int> PropertyBuilderPrivate::getAllReferencedVectorIds(const UnstructGridModel& model)
 {
-    std::set<int> ids;
-    for (int id : model.modelSpec().vectorResultIds()) propertyBuilderCollectIds(&ids, {id});
-    for (size_t i = 0; i < model.cuttingPlaneCount(); ++i)
-    {
-        propertyBuilderCollectIds(&ids, {model.cuttingPlane(i)->mapVectorResultId()});
-    }
-    for (size_t i = 0; i < model.isosurfaceCount(); ++i)
-    {
-        propertyBuilderCollectIds(&ids, {model.isosurface(i)->mapVectorResultId()});
-    }
-    for (size_t i = 0; i < model.isovolumeCount(); ++i)
-    {
-        propertyBuilderCollectIds(&ids, {model.isovolume(i)->mapVectorResultId()});
-    }
-    for (size_t i = 0; i < model.particleTraceGroupCount(); ++i)
-    {
-        if (const ParticleTraceGroup* group = model.particleTraceGroup(i))
-        {
-            propertyBuilderCollectIds(&ids, {group->vectorResultId()});
-        }
-    }
-    return std::vector<int>(ids.begin(), ids.end());
+    const auto mapIds = [](const auto& object) { return std::vector<int>{object.mapVectorResultId()}; };
+    return propertyBuilderReferencedIds(
+        model, model.modelSpec().vectorResultIds(), mapIds, mapIds, mapIds,
+        [](const ParticleTraceGroup& group) { return std::vector<int>{group.vectorResultId()}; });
 }
 
 PropertySet* PropertyBuilderPrivate::firstViewerSet(PropertySetCollection* collection)

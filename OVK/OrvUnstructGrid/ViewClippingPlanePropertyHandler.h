@@ -5,9 +5,6 @@
 namespace orv {
 
 class Plane;
-class PropertySet;
-class Str;
-class Variant;
 
 namespace ug {
 

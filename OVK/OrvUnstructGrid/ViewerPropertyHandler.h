@@ -5,9 +5,6 @@
 namespace orv {
 
 class Color3f;
-class PropertySet;
-class Str;
-class Variant;
 
 namespace ug {
 
