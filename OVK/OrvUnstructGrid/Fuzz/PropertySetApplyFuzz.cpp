@@ -59,6 +59,7 @@
 #include "OrvUnstructGrid/VectorSettingsPropertyHandler.h"
 #include "OrvUnstructGrid/ViewClippingPlanePropertyHandler.h"
 #include "OrvUnstructGrid/ViewerPropertyHandler.h"
+#include "OrvUnstructGrid/Tests/ViewerPropertyHandlerReads.h"
 
 #include "OrvVisualization/Background.h"
 #include "OrvVisualization/Camera.h"
@@ -237,17 +238,7 @@ void PropertyFuzzApplyViewSide(orv::PropertySet* set, orv::ImageResources* image
     }
     else if (ViewerPropertyHandler::isValidPropertySet(*set))
     {
-        const ViewerPropertyHandler handler(set);
-        handler.defaultFramesPerSecond();
-        handler.firstFrameDelay();
-        handler.lastFrameDelay();
-        handler.numberOfParticleTraceAnimationSteps();
-        handler.hasStartAnimation();
-        handler.haloColor();
-        handler.animatedCuttingPlaneIndex();
-        handler.animatedCuttingPlaneNumberOfFrames();
-        handler.animatedCuttingPlaneDistancePerFrame();
-        handler.viewTitle();
+        ugTestReadEveryViewerValue(ViewerPropertyHandler(set));
     }
     else if (IsosurfacePropertyHandler::isValidPropertySet(*set))
     {

@@ -125,16 +125,6 @@ Variant mapperTestPair(const Color3f& color, double value)
     return mapperTestArray({Variant(color), Variant(value)});
 }
 
-// A colour as a file may hold it: the components unchecked.
-Color3f mapperTestRawColor(float r, float g, float b)
-{
-    Color3f color;
-    color.r() = r;
-    color.g() = g;
-    color.b() = b;
-    return color;
-}
-
 // An apply step: the set's keys, the settings before it, what must hold after it, and the warnings it logs
 // in order. Every case runs under the throwing assertion action: no value may reach an assertion.
 struct MapperApplyCase
@@ -379,7 +369,7 @@ TEST(MapperPropertyHandlerTest, RefusedMapperValuesAreSkippedWithAWarning)
          {"Invalid value for level_colors."}},
         {"level colour outside 0 to 1",
          MAPPER_UNIFORM,
-         {{"num_colors", Variant(1)}, {"level_colors", mapperTestArray({Variant(mapperTestRawColor(0.0f, 2.0f, 0.0f))})}, green},
+         {{"num_colors", Variant(1)}, {"level_colors", mapperTestArray({Variant(ugTestRawColor(0.0f, 2.0f, 0.0f))})}, green},
          mapperTestNothing,
          noCustomColors,
          {"Invalid value for level_colors."}},
@@ -480,7 +470,7 @@ TEST(MapperPropertyHandlerTest, LegendApplyEdgeCases)
         {"invalid second colour",
          MAPPER_LEGEND,
          {{"marker_position", strings({"above", "below"})},
-          {"marker_colors", colors({MAPPER_TEST_RED, mapperTestRawColor(0.0f, -1.0f, 0.0f)})},
+          {"marker_colors", colors({MAPPER_TEST_RED, ugTestRawColor(0.0f, -1.0f, 0.0f)})},
           {"marker_descriptions", strings({"hot", "cold"})}},
          [](ScalarSettings* s) { s->addColorMarker(ScalarSettings::BELOW, MAPPER_TEST_GREEN, Str("kept")); },
          [](ScalarSettings* s) {
@@ -523,7 +513,7 @@ TEST(MapperPropertyHandlerTest, LegendApplyEdgeCases)
          {}},
         {"text colour outside 0 to 1",
          MAPPER_LEGEND,
-         {{"text_color", Variant(mapperTestRawColor(1.5f, 0.0f, 0.0f))}, {"line_color", Variant(MAPPER_TEST_BLUE)}},
+         {{"text_color", Variant(ugTestRawColor(1.5f, 0.0f, 0.0f))}, {"line_color", Variant(MAPPER_TEST_BLUE)}},
          [](ScalarSettings* s) { s->setLegendTextColor(MAPPER_TEST_GREEN); },
          [](ScalarSettings* s) {
              EXPECT_EQ(MAPPER_TEST_GREEN, s->legendTextColor());

@@ -51,15 +51,6 @@ using namespace orv::ug;
 
 namespace {
 
-using ApplierValues = std::vector<std::pair<const char*, Variant>>;
-
-// A set of the class type holding the values.
-PtrRef<PropertySet> applierTestSet(const char* classType, const ApplierValues& values)
-{
-    PtrRef<PropertySet> set = new PropertySet(Str(classType));
-    for (const auto& value : values) set->setValue(Str(value.first), value.second);
-    return set;
-}
 
 // A collection of the sets, in order.
 PtrRef<PropertySetCollection> applierTestCollection(const std::vector<PtrRef<PropertySet>>& sets)
@@ -106,17 +97,17 @@ TEST(PropertyApplierTest, ResultSelectionAppliesWhereverItStandsAndSettingsReach
     ApplierTestModel t;
     ASSERT_TRUE(t.source.notNull());
     const std::vector<std::string> messages = t.apply({
-        applierTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::ELEMENT_SCALAR)},
+        ugTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::ELEMENT_SCALAR)},
                                            {"node_average", Variant(true)}}),
-        applierTestSet("vector_settings", {{"context_result_id", Variant(first_picture::VECTOR)},
+        ugTestSet("vector_settings", {{"context_result_id", Variant(first_picture::VECTOR)},
                                            {"scale_mode", Variant(Str("absolute"))},
                                            {"scale_factor", Variant(2.5)}}),
-        applierTestSet("result_selection", {{"fringes_result_id", Variant(first_picture::ELEMENT_SCALAR)}}),
-        applierTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::NODE_SCALAR)},
+        ugTestSet("result_selection", {{"fringes_result_id", Variant(first_picture::ELEMENT_SCALAR)}}),
+        ugTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::NODE_SCALAR)},
                                            {"node_average", Variant(true)}}),
         // Sets of the view and sets of no handler are not the model's business.
-        applierTestSet("camera", {{"projection_type", Variant(Str("ortho"))}}),
-        applierTestSet("no_such_class", {{"visible", Variant(false)}}),
+        ugTestSet("camera", {{"projection_type", Variant(Str("ortho"))}}),
+        ugTestSet("no_such_class", {{"visible", Variant(false)}}),
     });
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(first_picture::ELEMENT_SCALAR, t.model->modelSpec().fringesResultId());
@@ -156,10 +147,10 @@ TEST(PropertyApplierTest, ResultBoundSetsWarnWhenTheirResultCannotBeFound)
         SCOPED_TRACE(row.classType);
         // A context of another type counts as absent.
         EXPECT_EQ((std::vector<std::string>{row.decodeFailure, row.decodeFailure}),
-                  t.apply({applierTestSet(row.classType, {}),
-                           applierTestSet(row.classType, {{"context_result_id", Variant(1.0)}})}));
+                  t.apply({ugTestSet(row.classType, {}),
+                           ugTestSet(row.classType, {{"context_result_id", Variant(1.0)}})}));
         EXPECT_EQ((std::vector<std::string>{row.missingResult}),
-                  t.apply({applierTestSet(row.classType, {{"context_result_id", Variant(77)}})}));
+                  t.apply({ugTestSet(row.classType, {{"context_result_id", Variant(77)}})}));
     }
 }
 
@@ -168,13 +159,13 @@ TEST(PropertyApplierTest, PartSettingsNeedAnExistingGeometryAndPart)
     ApplierTestModel t;
     const size_t geometries = t.source->geometryCountPerState();
     ASSERT_GT(geometries, 0u);
-    auto partSet = [](unsigned int geometryIndex, int partId, const ApplierValues& more) {
-        ApplierValues values = {{"context_geometry_index", Variant(geometryIndex)}, {"context_part_id", Variant(partId)}};
+    auto partSet = [](unsigned int geometryIndex, int partId, const UgTestValues& more) {
+        UgTestValues values = {{"context_geometry_index", Variant(geometryIndex)}, {"context_part_id", Variant(partId)}};
         values.insert(values.end(), more.begin(), more.end());
-        return applierTestSet("part_settings", values);
+        return ugTestSet("part_settings", values);
     };
     EXPECT_EQ((std::vector<std::string>{"Saw property set for part settings, but unable to decode context."}),
-              t.apply({applierTestSet("part_settings", {{"context_part_id", Variant(1)}})}));
+              t.apply({ugTestSet("part_settings", {{"context_part_id", Variant(1)}})}));
     EXPECT_EQ((std::vector<std::string>{"Illegal geometry index for part settings: (geometryIndex=" +
                                         std::to_string(geometries) + ", partId=1). Num geos: " +
                                         std::to_string(geometries)}),
@@ -210,12 +201,12 @@ TEST(PropertyApplierTest, DerivedObjectsAndMirroringJoinTheModel)
     PtrRef<Image> texture = applierTestImage(90);
     images->addImageResource(Str("Stripes"), texture.get());
     const std::vector<std::string> messages = t.apply(
-        {applierTestSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
-         applierTestSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
-         applierTestSet("isosurface", {}),
-         applierTestSet("isovolume", {{"texture_image_name", Variant(Str("Stripes"))}}),
-         applierTestSet("particle_trace_group", {}),
-         applierTestSet("mirror_settings", {{"num_mirror_passes", Variant(1)},
+        {ugTestSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
+         ugTestSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
+         ugTestSet("isosurface", {}),
+         ugTestSet("isovolume", {{"texture_image_name", Variant(Str("Stripes"))}}),
+         ugTestSet("particle_trace_group", {}),
+         ugTestSet("mirror_settings", {{"num_mirror_passes", Variant(1)},
                                             {"plane_first_a", Variant(1.0)},
                                             {"plane_first_b", Variant(0.0)},
                                             {"plane_first_c", Variant(0.0)},
@@ -237,21 +228,21 @@ TEST(PropertyApplierTest, ViewSetsSetCameraPlanesBackgroundAndHaloColour)
     ApplierTestModel t;
     gridmodeltest::GridModelTestView v(t.model.get());
     PtrRef<PropertySetCollection> collection = applierTestCollection({
-        applierTestSet("camera", {{"eye", Variant(Vec3d(0.0, 0.0, 50.0))},
+        ugTestSet("camera", {{"eye", Variant(Vec3d(0.0, 0.0, 50.0))},
                                   {"vrp", Variant(Vec3d(0.0, 0.0, 0.0))},
                                   {"vup", Variant(Vec3d(0.0, 1.0, 0.0))},
                                   {"projection_type", Variant(Str("ortho"))}}),
-        applierTestSet("view_clipping_plane", {{"point", Variant(Vec3d(0.0, 0.0, 0.0))},
+        ugTestSet("view_clipping_plane", {{"point", Variant(Vec3d(0.0, 0.0, 0.0))},
                                                {"normal", Variant(Vec3d(1.0, 0.0, 0.0))}}),
-        applierTestSet("view_clipping_plane", {{"point", Variant(Vec3d(1.0, 0.0, 0.0))},
+        ugTestSet("view_clipping_plane", {{"point", Variant(Vec3d(1.0, 0.0, 0.0))},
                                                {"normal", Variant(Vec3d(0.0, 1.0, 0.0))}}),
-        applierTestSet("background", {{"top_background_color", Variant(Color3f(1.0f, 0.0f, 0.0f))},
+        ugTestSet("background", {{"top_background_color", Variant(Color3f(1.0f, 0.0f, 0.0f))},
                                       {"bottom_background_color", Variant(Color3f(0.0f, 0.0f, 1.0f))}}),
-        applierTestSet("viewer", {{"halo_color", Variant(Color3f(0.0f, 1.0f, 0.0f))}}),
-        applierTestSet("viewer", {{"halo_color", Variant(Color3f(1.0f, 0.5f, 0.0f))}}),
-        applierTestSet("viewer", {{"halo_color", Variant(ugTestRawColor(2.0f, 0.0f, 0.0f))}}),
+        ugTestSet("viewer", {{"halo_color", Variant(Color3f(0.0f, 1.0f, 0.0f))}}),
+        ugTestSet("viewer", {{"halo_color", Variant(Color3f(1.0f, 0.5f, 0.0f))}}),
+        ugTestSet("viewer", {{"halo_color", Variant(ugTestRawColor(2.0f, 0.0f, 0.0f))}}),
         // The model's sets are not the view's business.
-        applierTestSet("part_settings", {{"context_geometry_index", Variant(0u)}, {"context_part_id", Variant(99)}}),
+        ugTestSet("part_settings", {{"context_geometry_index", Variant(0u)}, {"context_part_id", Variant(99)}}),
     });
     v.view->clipping()->addPlane(Plane(0.0, 0.0, 1.0, 0.0));
     // The third halo colour is refused.
@@ -276,7 +267,7 @@ TEST(PropertyApplierTest, LogoComesFromTheFirstOverlayImageSet)
     PtrRef<vis::OverlayImage> image = new vis::OverlayImage(kept.get());
     vis::OverlayItem::LayoutCorner corner = vis::OverlayItem::CENTER;
     vis::OverlayItem::LayoutDirection direction = vis::OverlayItem::HORIZONTAL;
-    PtrRef<PropertySetCollection> none = applierTestCollection({applierTestSet("viewer", {})});
+    PtrRef<PropertySetCollection> none = applierTestCollection({ugTestSet("viewer", {})});
     EXPECT_FALSE(PropertyApplierXQFx(none.get(), images.get()).logoOverlayImage(image.get(), &corner, &direction));
     EXPECT_EQ(kept.get(), image->image());
     EXPECT_EQ(vis::OverlayItem::CENTER, corner);
@@ -284,8 +275,8 @@ TEST(PropertyApplierTest, LogoComesFromTheFirstOverlayImageSet)
 
     // A set without corner and direction gives the presets back; null out-parameters are allowed.
     PtrRef<PropertySetCollection> withLogo = applierTestCollection({
-        applierTestSet("overlay_image", {{"image_name", Variant(Str("Logo"))}}),
-        applierTestSet("overlay_image", {{"layout_corner", Variant(Str("center"))}}),
+        ugTestSet("overlay_image", {{"image_name", Variant(Str("Logo"))}}),
+        ugTestSet("overlay_image", {{"layout_corner", Variant(Str("center"))}}),
     });
     PropertyApplierXQFx applier(withLogo.get(), images.get());
     EXPECT_TRUE(applier.logoOverlayImage(image.get(), &corner, &direction));
@@ -294,7 +285,7 @@ TEST(PropertyApplierTest, LogoComesFromTheFirstOverlayImageSet)
     EXPECT_EQ(vis::OverlayItem::VERTICAL, direction);
     EXPECT_TRUE(applier.logoOverlayImage(image.get(), nullptr, nullptr));
 
-    PtrRef<PropertySetCollection> placed = applierTestCollection({applierTestSet(
+    PtrRef<PropertySetCollection> placed = applierTestCollection({ugTestSet(
         "overlay_image", {{"layout_corner", Variant(Str("bottom_left"))}, {"layout_direction", Variant(Str("horizontal"))}})});
     EXPECT_TRUE(PropertyApplierXQFx(placed.get(), images.get()).logoOverlayImage(image.get(), &corner, &direction));
     EXPECT_EQ(vis::OverlayItem::BOTTOM_LEFT, corner);
@@ -329,10 +320,10 @@ TEST(PropertyApplierTest, AnimationDefaultsReadOnlyTheFirstViewerSet)
                        applier.animatedCuttingPlaneDistancePerFrame(), applier.viewTitle().toStdString()};
     };
     EXPECT_TRUE((Answers{undefined, -1, -1, -1, false, -1, -1, undefined, ""}) == answers({}));
-    EXPECT_TRUE((Answers{undefined, 0, 0, -1, false, -1, 0, undefined, ""}) == answers({applierTestSet("viewer", {})}));
+    EXPECT_TRUE((Answers{undefined, 0, 0, -1, false, -1, 0, undefined, ""}) == answers({ugTestSet("viewer", {})}));
     const Answers first = answers({
-        applierTestSet("camera", {}),
-        applierTestSet("viewer", {{"animation_fps", Variant(12.5)},
+        ugTestSet("camera", {}),
+        ugTestSet("viewer", {{"animation_fps", Variant(12.5)},
                                   {"animation_first_frame_delay", Variant(250)},
                                   {"animation_last_frame_delay", Variant(500)},
                                   {"num_particle_trace_steps", Variant(40)},
@@ -341,7 +332,7 @@ TEST(PropertyApplierTest, AnimationDefaultsReadOnlyTheFirstViewerSet)
                                   {"cutting_plane_anim_num_frames", Variant(30)},
                                   {"cutting_plane_anim_per_frame_distance", Variant(0.5)},
                                   {"view_title", Variant(Str("Top"))}}),
-        applierTestSet("viewer", {{"animation_fps", Variant(99.0)}, {"view_title", Variant(Str("Second"))}}),
+        ugTestSet("viewer", {{"animation_fps", Variant(99.0)}, {"view_title", Variant(Str("Second"))}}),
     });
     EXPECT_TRUE((Answers{12.5, 250, 500, 40, true, 2, 30, 0.5, "Top"}) == first);
 }
@@ -375,14 +366,14 @@ struct PlotApplierTestSource
     PtrRef<vis::Font> font;
 };
 
-PtrRef<PropertySet> plotTestCurve(int plotId, const ApplierValues& more)
+PtrRef<PropertySet> plotTestCurve(int plotId, const UgTestValues& more)
 {
-    ApplierValues values = {{"context_overlay_plot_id", Variant(plotId)}};
+    UgTestValues values = {{"context_overlay_plot_id", Variant(plotId)}};
     values.insert(values.end(), more.begin(), more.end());
-    return applierTestSet("overlay_plot_curve", values);
+    return ugTestSet("overlay_plot_curve", values);
 }
 
-ApplierValues plotTestIndexes(unsigned int data, unsigned int x, unsigned int y)
+UgTestValues plotTestIndexes(unsigned int data, unsigned int x, unsigned int y)
 {
     return {{"plot_data_index", Variant(data)}, {"plot_data_variable_index_x", Variant(x)},
             {"plot_data_variable_index_y", Variant(y)}};
@@ -405,15 +396,15 @@ TEST(PropertyApplierTest, PlotsAreBuiltFromTheirSetsAndTheContainersPlotData)
     EXPECT_EQ((std::vector<std::string>{"Plot index 0 not found in properties"}), messages);
 
     // No id: an empty plot.
-    plot = t.plot({applierTestSet("overlay_plot", {{"width", Variant(500u)}})}, 0, &messages);
+    plot = t.plot({ugTestSet("overlay_plot", {{"width", Variant(500u)}})}, 0, &messages);
     EXPECT_EQ((std::vector<std::string>{"Unknown value for OverlayPlotPropertyHandler::CONTEXT_OVERLAY_PLOT_ID."}),
               messages);
 
     // Two curves of plot 3 in collection order, one of plot 4 left out, a width without height ignored.
-    ApplierValues curveA = plotTestIndexes(0, 0, 1);
+    UgTestValues curveA = plotTestIndexes(0, 0, 1);
     curveA.push_back({"plot_title", Variant(Str("Force"))});
     curveA.push_back({"color", Variant(Color3f(1.0f, 0.0f, 0.0f))});
-    plot = t.plot({applierTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(3)},
+    plot = t.plot({ugTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(3)},
                                                    {"width", Variant(500u)},
                                                    {"draw_background", Variant(false)}}),
                    plotTestCurve(3, curveA), plotTestCurve(4, plotTestIndexes(1, 0, 1)),
@@ -437,7 +428,7 @@ TEST(PropertyApplierTest, PlotCurvesStopAtMissingIndexesAndCutUnequalLists)
 {
     PlotApplierTestSource t;
     std::vector<std::string> messages;
-    const PtrRef<PropertySet> plotSet = applierTestSet(
+    const PtrRef<PropertySet> plotSet = ugTestSet(
         "overlay_plot", {{"context_overlay_plot_id", Variant(1)}, {"x_axis_range_min", Variant(-1.0)},
                          {"x_axis_range_max", Variant(4.0)}, {"draw_border", Variant(false)}});
 
@@ -474,7 +465,7 @@ TEST(PropertyApplierTest, TraceGroupSetIsAppliedBeforeItJoinsAContainersStoredTr
     PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(source.get());
     PtrRef<PropertySetCollection> collection = applierTestCollection(
-        {applierTestSet("particle_trace_group", {{"visible", Variant(false)}, {"cometh_length", Variant(0.25)}})});
+        {ugTestSet("particle_trace_group", {{"visible", Variant(false)}, {"cometh_length", Variant(0.25)}})});
     PropertyApplierXQFx(collection.get(), nullptr).applyToModel(model.get());
     ASSERT_EQ(1u, model->particleTraceGroupCount());
     const ParticleTraceGroup* group = model->particleTraceGroup(0);

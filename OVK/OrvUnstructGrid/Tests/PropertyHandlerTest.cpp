@@ -25,6 +25,7 @@
 #include "OrvUnstructGrid/VectorSettingsPropertyHandler.h"
 
 #include "GridModelTestSupport.h"
+#include "UgObjectTestSupport.h"
 #include "UgTestSupport.h"
 
 #include "OrvCore/Color3f.h"
@@ -59,16 +60,6 @@ namespace {
 
 const double HANDLER_TEST_NAN = std::numeric_limits<double>::quiet_NaN();
 const float HANDLER_TEST_INF = std::numeric_limits<float>::infinity();
-
-// A colour as a file may hold it: the components unchecked (the colour's constructor checks them).
-Color3f handlerTestRawColor(float r, float g, float b)
-{
-    Color3f color;
-    color.r() = r;
-    color.g() = g;
-    color.b() = b;
-    return color;
-}
 
 // A model over the first-picture block file: fresh scalar, vector and part settings of its results and
 // parts.
@@ -730,9 +721,9 @@ TEST(PropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
         Variant value;
         const char* warning;
     };
-    const Color3f outOfRange = handlerTestRawColor(0.0f, 1.5f, 0.0f);
-    const Color3f negative = handlerTestRawColor(-0.25f, 0.0f, 0.0f);
-    const Color3f notANumber = handlerTestRawColor(static_cast<float>(HANDLER_TEST_NAN), 0.0f, 0.0f);
+    const Color3f outOfRange = ugTestRawColor(0.0f, 1.5f, 0.0f);
+    const Color3f negative = ugTestRawColor(-0.25f, 0.0f, 0.0f);
+    const Color3f notANumber = ugTestRawColor(static_cast<float>(HANDLER_TEST_NAN), 0.0f, 0.0f);
     const std::vector<RefusedCase> cases = {
         {HANDLER_SCALAR, "filter_min", Variant(1), "Wrong value type for filter_min."},
         {HANDLER_SCALAR, "num_contour_levels", Variant("5"), "Wrong value type for num_contour_levels."},

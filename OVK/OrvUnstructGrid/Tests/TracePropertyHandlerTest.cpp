@@ -44,15 +44,6 @@ namespace {
 
 const double TRACE_HANDLER_NAN = std::numeric_limits<double>::quiet_NaN();
 
-using TraceHandlerValues = std::vector<std::pair<const char*, Variant>>;
-
-PtrRef<PropertySet> traceHandlerSet(const char* classType, const TraceHandlerValues& values)
-{
-    PtrRef<PropertySet> set = new PropertySet(Str(classType));
-    for (const auto& value : values)
-        set->setValue(Str(value.first), value.second);
-    return set;
-}
 
 std::vector<std::string> traceHandlerKeys(const PropertySet& set)
 {
@@ -92,10 +83,10 @@ TEST(TracePropertyHandlerTest, ClassTypesAreComparedExactly)
 {
     EXPECT_EQ(Str("particle_trace_group"), ParticleTraceGroupPropertyHandler::propertySetClassType());
     EXPECT_EQ(Str("mirror_settings"), MirrorSettingsPropertyHandler::propertySetClassType());
-    EXPECT_TRUE(ParticleTraceGroupPropertyHandler::isValidPropertySet(*traceHandlerSet("particle_trace_group", {})));
-    EXPECT_FALSE(ParticleTraceGroupPropertyHandler::isValidPropertySet(*traceHandlerSet("Particle_trace_group", {})));
-    EXPECT_TRUE(MirrorSettingsPropertyHandler::isValidPropertySet(*traceHandlerSet("mirror_settings", {})));
-    EXPECT_FALSE(MirrorSettingsPropertyHandler::isValidPropertySet(*traceHandlerSet("mirror_settings ", {})));
+    EXPECT_TRUE(ParticleTraceGroupPropertyHandler::isValidPropertySet(*ugTestSet("particle_trace_group", {})));
+    EXPECT_FALSE(ParticleTraceGroupPropertyHandler::isValidPropertySet(*ugTestSet("Particle_trace_group", {})));
+    EXPECT_TRUE(MirrorSettingsPropertyHandler::isValidPropertySet(*ugTestSet("mirror_settings", {})));
+    EXPECT_FALSE(MirrorSettingsPropertyHandler::isValidPropertySet(*ugTestSet("mirror_settings ", {})));
 }
 
 // Each case applies its set to a group prepared by before, checks the group and the exact messages logged.
@@ -104,7 +95,7 @@ TEST(TracePropertyHandlerTest, TraceGroupApplyCases)
     struct TraceApplyCase
     {
         const char* name;
-        TraceHandlerValues values;
+        UgTestValues values;
         std::function<void(ParticleTraceGroup&)> before;
         std::function<void(const ParticleTraceGroup&)> check;
         std::vector<std::string> messages;
@@ -236,7 +227,7 @@ TEST(TracePropertyHandlerTest, TraceGroupApplyCases)
         SCOPED_TRACE(c.name);
         PtrRef<ParticleTraceGroup> group = new ParticleTraceGroup;
         c.before(*group);
-        PtrRef<PropertySet> set = traceHandlerSet("particle_trace_group", c.values);
+        PtrRef<PropertySet> set = ugTestSet("particle_trace_group", c.values);
         EXPECT_EQ(c.messages, traceHandlerApplyToGroup(set.get(), group.get()));
         c.check(*group);
     }
@@ -294,7 +285,7 @@ TEST(TracePropertyHandlerTest, MirrorApplyCases)
     struct MirrorApplyCase
     {
         const char* name;
-        TraceHandlerValues values;
+        UgTestValues values;
         std::function<void(MirrorSettings&)> before;
         bool enabled;
         unsigned int passes;
@@ -312,11 +303,11 @@ TEST(TracePropertyHandlerTest, MirrorApplyCases)
     const Plane yz(1, 0, 0, 0);
     const Plane xy(0, 0, 1, 0);
     const Plane none;
-    const TraceHandlerValues masterX = {{"plane_master_a", Variant(1.0)},
+    const UgTestValues masterX = {{"plane_master_a", Variant(1.0)},
                                         {"plane_master_b", Variant(0.0)},
                                         {"plane_master_c", Variant(0.0)},
                                         {"plane_master_d", Variant(0.0)}};
-    const auto with = [](TraceHandlerValues values, const TraceHandlerValues& more) {
+    const auto with = [](UgTestValues values, const UgTestValues& more) {
         values.insert(values.end(), more.begin(), more.end());
         return values;
     };
@@ -376,7 +367,7 @@ TEST(TracePropertyHandlerTest, MirrorApplyCases)
         SCOPED_TRACE(c.name);
         TraceHandlerMirrorTarget target;
         c.before(target.settings());
-        PtrRef<PropertySet> set = traceHandlerSet("mirror_settings", c.values);
+        PtrRef<PropertySet> set = ugTestSet("mirror_settings", c.values);
         EXPECT_EQ(c.messages, traceHandlerApplyToMirror(set.get(), &target.settings()));
         EXPECT_EQ(c.enabled, target.settings().isMirrorEnabled());
         EXPECT_EQ(c.passes, target.settings().numberOfMirrorPasses());
@@ -393,7 +384,7 @@ TEST(TracePropertyHandlerTest, MirrorBuild)
 {
     TraceHandlerMirrorTarget source;
     MirrorSettings& settings = source.settings();
-    PtrRef<PropertySet> set = traceHandlerSet("mirror_settings", {{"reflective", Variant(true)}});
+    PtrRef<PropertySet> set = ugTestSet("mirror_settings", {{"reflective", Variant(true)}});
     MirrorSettingsPropertyHandler(set.get()).buildProperties(settings);
     EXPECT_EQ(std::vector<std::string>{"reflective"}, traceHandlerKeys(*set));
 

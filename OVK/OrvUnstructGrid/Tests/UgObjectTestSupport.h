@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers shared by the grid component's object tests: the component started as the tests need it, the
-// messages a step logs, refused setters checked from a table, a container's first case opened from its bytes,
+// messages a step logs, property sets from keyword/value pairs, refused setters checked from a table, a container's first case opened from its bytes,
 // and colours made without the constructor's range check.
 
 #include "OrvUnstructGrid/DataSourceXQFx.h"
@@ -14,8 +14,10 @@
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/InitializationOptions.h"
 #include "OrvCore/Instance.h"
+#include "OrvCore/PropertySet.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
+#include "OrvCore/Variant.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfString.h"
@@ -24,6 +26,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The core started with a failed assertion continuing, and the grid component on it.
@@ -73,6 +76,17 @@ inline orv::Color3f ugTestRawColor(float r, float g, float b)
     color.g() = g;
     color.b() = b;
     return color;
+}
+
+// Keyword/value pairs of a property set.
+using UgTestValues = std::vector<std::pair<const char*, orv::Variant>>;
+
+// A set of the class type holding the values.
+inline orv::PtrRef<orv::PropertySet> ugTestSet(const char* classType, const UgTestValues& values)
+{
+    orv::PtrRef<orv::PropertySet> set = new orv::PropertySet(orv::Str(classType));
+    for (const auto& value : values) set->setValue(orv::Str(value.first), value.second);
+    return set;
 }
 
 // A setter the object refuses: the step, whether the object still holds what it held, and the one message the

@@ -9,6 +9,7 @@
 #include "OrvUnstructGrid/ViewerPropertyHandler.h"
 
 #include "UgObjectTestSupport.h"
+#include "ViewerPropertyHandlerReads.h"
 
 #include "OrvCore/BoundingBox.h"
 #include "OrvCore/Color3f.h"
@@ -53,13 +54,6 @@ const char* const VIEW_HANDLER_ORTHO_WARNING =
 const char* const VIEW_HANDLER_FOV_WARNING =
     "Invalid field of view for perspective projection (will be set to 40 as default)";
 
-// A set of the class type holding the keyword/value pairs.
-PtrRef<PropertySet> viewHandlerTestSet(const char* classType, const std::vector<std::pair<const char*, Variant>>& values)
-{
-    PtrRef<PropertySet> set = new PropertySet(Str(classType));
-    for (const auto& entry : values) set->setValue(Str(entry.first), entry.second);
-    return set;
-}
 
 void viewHandlerExpectVector(const Vec3d& expected, const Vec3d& actual, double tolerance = 1e-9)
 {
@@ -96,8 +90,8 @@ TEST(ViewPropertyHandlerTest, HandlersTakeTheirOwnClassTypes)
         {ViewerPropertyHandler::propertySetClassType(), "viewer"},
     };
     for (const auto& c : cases) EXPECT_EQ(std::string(c.second), c.first.toStdString());
-    EXPECT_FALSE(ViewerPropertyHandler::isValidPropertySet(*viewHandlerTestSet("Viewer", {})));
-    EXPECT_TRUE(CameraPropertyHandler::isValidPropertySet(*viewHandlerTestSet("camera", {})));
+    EXPECT_FALSE(ViewerPropertyHandler::isValidPropertySet(*ugTestSet("Viewer", {})));
+    EXPECT_TRUE(CameraPropertyHandler::isValidPropertySet(*ugTestSet("camera", {})));
 }
 
 // The look-at needs all three keys; the projection applies without them.
@@ -105,7 +99,7 @@ TEST(ViewPropertyHandlerTest, CameraLookAtNeedsEyeVrpAndVup)
 {
     PtrRef<orv::vis::View> view = viewHandlerTestView();
     Camera* camera = view->camera();
-    PtrRef<PropertySet> partial = viewHandlerTestSet(
+    PtrRef<PropertySet> partial = ugTestSet(
         "camera", {{"eye", Variant(Vec3d(5, 5, 5))}, {"vrp", Variant(Vec3d(1, 1, 1))},
                    {"projection_type", Variant("ortho")}, {"ortho_height", Variant(7.0)}});
     CameraPropertyHandler(partial.get()).applyToCamera(camera, nullptr);
@@ -144,7 +138,7 @@ TEST(ViewPropertyHandlerTest, CameraKeepsItsLookAtForADegenerateOne)
     {
         SCOPED_TRACE(c.message);
         PtrRef<orv::vis::View> view = viewHandlerTestView();
-        PtrRef<PropertySet> set = viewHandlerTestSet(
+        PtrRef<PropertySet> set = ugTestSet(
             "camera", {{"eye", Variant(c.eye)}, {"vrp", Variant(c.vrp)}, {"vup", Variant(c.up)}});
         EXPECT_EQ(std::string(c.message),
                   ugTestOnlyMessage([&] { CameraPropertyHandler(set.get()).applyToCamera(view->camera(), nullptr); }));
@@ -206,7 +200,7 @@ TEST(ViewPropertyHandlerTest, CameraProjectionRules)
         const double nearBefore = camera->nearPlane();
         const double farBefore = camera->farPlane();
         const BoundingBox box(Vec3d(0, 0, 0), Vec3d(3, 4, 0));
-        PtrRef<PropertySet> set = viewHandlerTestSet("camera", c.values);
+        PtrRef<PropertySet> set = ugTestSet("camera", c.values);
         const std::vector<std::string> messages = ugTestMessages(
             [&] { EXPECT_NO_THROW(CameraPropertyHandler(set.get()).applyToCamera(camera, c.withBox ? &box : nullptr)); });
         ASSERT_EQ(c.message[0] ? 1u : 0u, messages.size()) << (messages.empty() ? "" : messages[0]);
@@ -231,7 +225,7 @@ TEST(ViewPropertyHandlerTest, CameraOrthoHeightIsTheDiagonalOfTheViewsModels)
     model->setBoundingBoxOverride(BoundingBox(Vec3d(0, 0, 0), Vec3d(3, 4, 0)));
     view->addModel(model.get());
     const BoundingBox box = view->boundingBox();
-    PtrRef<PropertySet> set = viewHandlerTestSet("camera", {{"projection_type", Variant("ortho")}});
+    PtrRef<PropertySet> set = ugTestSet("camera", {{"projection_type", Variant("ortho")}});
     CameraPropertyHandler(set.get()).applyToCamera(view->camera(), &box);
     EXPECT_EQ(Camera::ORTHO, view->camera()->projection());
     EXPECT_DOUBLE_EQ(5.0, view->camera()->frontPlaneFrustumHeight());
@@ -303,7 +297,7 @@ TEST(ViewPropertyHandlerTest, ClippingPlaneNeedsPointAndNormal)
     {
         SCOPED_TRACE(c.name);
         orv::Plane plane = original;
-        PtrRef<PropertySet> set = viewHandlerTestSet("view_clipping_plane", c.values);
+        PtrRef<PropertySet> set = ugTestSet("view_clipping_plane", c.values);
         EXPECT_EQ(std::string(c.message),
                   ugTestOnlyMessage([&] { ViewClippingPlanePropertyHandler(set.get()).applyToClippingPlane(&plane); }));
         EXPECT_TRUE(c.expected == plane);
@@ -355,7 +349,7 @@ TEST(ViewPropertyHandlerTest, BackgroundApplyAndBuild)
     {
         SCOPED_TRACE(c.name);
         orv::vis::Background background;
-        PtrRef<PropertySet> set = viewHandlerTestSet("background", c.values);
+        PtrRef<PropertySet> set = ugTestSet("background", c.values);
         EXPECT_EQ(std::string(c.message),
                   ugTestOnlyMessage([&] { BackgroundPropertyHandler(set.get()).applyToBackground(&background); }));
         viewHandlerExpectColor(c.top, background.topColor());
@@ -432,7 +426,7 @@ TEST(ViewPropertyHandlerTest, ViewerSettersStoreTheKeysType)
 // typed getter's assertion.
 TEST(ViewPropertyHandlerTest, ViewerGettersFallBackOnValuesTheyCannotUse)
 {
-    PtrRef<PropertySet> set = viewHandlerTestSet(
+    PtrRef<PropertySet> set = ugTestSet(
         "viewer", {{"animation_first_frame_delay", Variant(250.0)},
                    {"halo_color", Variant(ugTestRawColor(2.0f, 0.0f, 0.0f))},
                    {"animation_fps", Variant(VIEW_HANDLER_TEST_NAN)},
@@ -478,19 +472,7 @@ TEST(ViewPropertyHandlerTest, ValuesOfAnotherTypeNeverReachAnAssertion)
          {"animation_fps", "animation_first_frame_delay", "animation_last_frame_delay", "num_particle_trace_steps",
           "start_animation", "halo_color", "cutting_plane_index_to_animate", "cutting_plane_anim_num_frames",
           "cutting_plane_anim_per_frame_distance", "view_title"},
-         [](PropertySet* set) {
-             const ViewerPropertyHandler handler(set);
-             handler.defaultFramesPerSecond();
-             handler.firstFrameDelay();
-             handler.lastFrameDelay();
-             handler.numberOfParticleTraceAnimationSteps();
-             handler.hasStartAnimation();
-             handler.haloColor();
-             handler.animatedCuttingPlaneIndex();
-             handler.animatedCuttingPlaneNumberOfFrames();
-             handler.animatedCuttingPlaneDistancePerFrame();
-             handler.viewTitle();
-         }},
+         [](PropertySet* set) { ugTestReadEveryViewerValue(ViewerPropertyHandler(set)); }},
     };
     const std::vector<Variant> wrongValues = {Variant(std::vector<Variant>{Variant(1)}), Variant(2u)};
     const zrf::Assert::ScopedFailedAction throwAction(zrf::Assert::THROW_EXCEPTION);
