@@ -4,10 +4,9 @@
 //   resident size above the size before the open (peakMB) and the process's maxrss from getrusage (maxrssMB);
 // - a node pick at the picture's centre with its highlight, and a state change with setState, in ms;
 // - the frames of the 10-state animation, in ms.
-// Baseline from the same run: a memcpy of the file's bytes (and, in the highlight benchmark, of a million
-// hexahedra's connectivity). Run from a Release build under Xvfb with software GL, e.g.
+// Baseline from the same run: a memcpy of the file's bytes. Run from a Release build under Xvfb with software GL, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 ./CommonBench
-//     --benchmark_filter='ViewerInstance|ConnectivityMemcpy' --benchmark_repetitions=5
+//     --benchmark_filter=ViewerInstance --benchmark_repetitions=5
 // for the median, minimum and maximum of the repetitions.
 
 #include "cmxCase.h"
@@ -24,6 +23,7 @@
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
+#include "OrvVisualization/MarkupModel.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
 #include "OrvVisualization/View.h"
 #include "OrvVisualization/VisualizationComponent.h"
@@ -179,6 +179,7 @@ void BM_ViewerInstanceNodePick(benchmark::State& state)
     bool hit = true;
     for (auto _ : state) hit = scene->view()->pick(INSTANCE_BENCH_WIDTH / 2, INSTANCE_BENCH_HEIGHT / 2, false) && hit;
     if (!hit) state.SkipWithError("the pick at the centre missed the model");
+    state.counters["markupParts"] = static_cast<double>(scene->shown->selectionMarkupModel()->partCount());
 }
 
 void BM_ViewerInstanceSetState(benchmark::State& state)
@@ -234,8 +235,9 @@ void instanceBenchRange(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
-BENCHMARK(BM_ViewerInstanceFileMemcpy)->Apply(instanceBenchRange);
+// The open first, so that the process's maxrss is not raised by the baseline's copies.
 BENCHMARK(BM_ViewerInstanceOpen)->Apply(instanceBenchRange)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ViewerInstanceNodePick)->Apply(instanceBenchRange);
 BENCHMARK(BM_ViewerInstanceSetState)->Apply(instanceBenchRange);
 BENCHMARK(BM_ViewerInstanceAnimationFrames)->Apply(instanceBenchRange)->Iterations(3);
+BENCHMARK(BM_ViewerInstanceFileMemcpy)->Apply(instanceBenchRange);
