@@ -21,6 +21,7 @@
 #include "OrvUnstructGrid/PropertyBuilder.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/Tests/GridPixelTestSupport.h"
+#include "OrvUnstructGrid/Tests/UgObjectTestSupport.h"
 #include "OrvUnstructGrid/VectorSettings.h"
 
 #include "OrvPlot2d/AxisSettings.h"
@@ -69,15 +70,6 @@ using orv::vis::OverlayItem;
 namespace {
 
 const char* const ROUND_TRIP_PASSWORD = "R0und-Trip-Case-5520";
-
-using RoundTripValues = std::vector<std::pair<const char*, Variant>>;
-
-PtrRef<PropertySet> roundTripSet(const char* classType, const RoundTripValues& values)
-{
-    PtrRef<PropertySet> set = new PropertySet(Str(classType));
-    for (const auto& value : values) set->setValue(Str(value.first), value.second);
-    return set;
-}
 
 // A square picture of two colours in vertical stripes two pixels wide.
 PtrRef<Image> roundTripStripes(const Color3f& first, const Color3f& second, unsigned int size = 8)
@@ -161,21 +153,8 @@ std::string roundTripDifferences(const PropertySetCollection& expected, const Pr
     return text;
 }
 
-// The core, the export component (which starts the grid and visualization components) and the process's one
-// context group.
-class CaseApplierRoundTripTest : public ::testing::Test
+class CaseApplierRoundTripTest : public ExportDrawingTest
 {
-protected:
-    void SetUp() override
-    {
-        m_instance = exportTestStart();
-        ASSERT_TRUE(orv::exp::ExportComponent::isInitialized());
-        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-        ASSERT_TRUE(m_group.notNull());
-    }
-
-    PtrRef<orv::Instance> m_instance;
-    PtrRef<orv::vis::OpenGLContextGroup> m_group;
 };
 
 } // namespace
@@ -201,65 +180,65 @@ TEST_F(CaseApplierRoundTripTest, HandMadeCaseAppliesFromAProtectedContainer)
     images->addImageResource(Str("Stripes"), stripes.get());
     images->addImageResource(Str("Logo"), logo.get());
 
-    auto partSet = [](unsigned int geometryIndex, int partId, const RoundTripValues& more) {
-        RoundTripValues values = {{"context_geometry_index", Variant(geometryIndex)}, {"context_part_id", Variant(partId)}};
+    auto partSet = [](unsigned int geometryIndex, int partId, const UgTestValues& more) {
+        UgTestValues values = {{"context_geometry_index", Variant(geometryIndex)}, {"context_part_id", Variant(partId)}};
         values.insert(values.end(), more.begin(), more.end());
-        return roundTripSet("part_settings", values);
+        return ugTestSet("part_settings", values);
     };
-    const RoundTripValues nodeScalar = {{"context_result_id", Variant(first_picture::NODE_SCALAR)}};
-    const RoundTripValues elementScalar = {{"context_result_id", Variant(first_picture::ELEMENT_SCALAR)}};
+    const UgTestValues nodeScalar = {{"context_result_id", Variant(first_picture::NODE_SCALAR)}};
+    const UgTestValues elementScalar = {{"context_result_id", Variant(first_picture::ELEMENT_SCALAR)}};
     const std::vector<PtrRef<PropertySet>> sets = {
         // Settings of a result before the selection that shows it.
-        roundTripSet("scalar_settings", {{"context_result_id", Variant(first_picture::NODE_SCALAR)}, {"node_average", Variant(false)}}),
-        roundTripSet("color_mapper_filled_contours_uniform", {{"context_result_id", Variant(first_picture::NODE_SCALAR)},
+        ugTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::NODE_SCALAR)}, {"node_average", Variant(false)}}),
+        ugTestSet("color_mapper_filled_contours_uniform", {{"context_result_id", Variant(first_picture::NODE_SCALAR)},
                                                              {"num_colors", Variant(5)}}),
-        roundTripSet("color_mapper_filled_contours", elementScalar),
-        roundTripSet("color_mapper_continuous", elementScalar),
-        roundTripSet("overlay_color_legend", nodeScalar),
-        roundTripSet("result_selection", {{"fringes_result_id", Variant(first_picture::NODE_SCALAR)}}),
-        roundTripSet("state_selection", {{"state_ids", Variant(std::vector<Variant>{Variant(2)})}}),
-        roundTripSet("set_selection", {}),
-        roundTripSet("vector_settings", {{"context_result_id", Variant(first_picture::VECTOR)}}),
-        roundTripSet("vector_settings", {{"context_result_id", Variant(77)}}),
+        ugTestSet("color_mapper_filled_contours", elementScalar),
+        ugTestSet("color_mapper_continuous", elementScalar),
+        ugTestSet("overlay_color_legend", nodeScalar),
+        ugTestSet("result_selection", {{"fringes_result_id", Variant(first_picture::NODE_SCALAR)}}),
+        ugTestSet("state_selection", {{"state_ids", Variant(std::vector<Variant>{Variant(2)})}}),
+        ugTestSet("set_selection", {}),
+        ugTestSet("vector_settings", {{"context_result_id", Variant(first_picture::VECTOR)}}),
+        ugTestSet("vector_settings", {{"context_result_id", Variant(77)}}),
         partSet(0, first_picture::BLOCK_PART, {{"color", Variant(Color3f(0.25f, 0.5f, 0.75f))},
                                                {"texture_image_name", Variant(Str("Wood"))}}),
         partSet(static_cast<unsigned int>(geometries), first_picture::BLOCK_PART, {}),
         partSet(0, 99, {}),
-        roundTripSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
-        roundTripSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
-        roundTripSet("isosurface", {{"iso_scalar_result_id", Variant(first_picture::NODE_SCALAR)}, {"iso_value", Variant(5.0)}}),
-        roundTripSet("isovolume", {{"texture_image_name", Variant(Str("Stripes"))}}),
-        roundTripSet("particle_trace_group", {{"visible", Variant(false)}, {"cometh_length", Variant(0.25)}}),
-        roundTripSet("mirror_settings", {{"num_mirror_passes", Variant(1)},
+        ugTestSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
+        ugTestSet("cutting_plane", {{"point", Variant(Vec3d(1.0, 2.0, 0.5))}}),
+        ugTestSet("isosurface", {{"iso_scalar_result_id", Variant(first_picture::NODE_SCALAR)}, {"iso_value", Variant(5.0)}}),
+        ugTestSet("isovolume", {{"texture_image_name", Variant(Str("Stripes"))}}),
+        ugTestSet("particle_trace_group", {{"visible", Variant(false)}, {"cometh_length", Variant(0.25)}}),
+        ugTestSet("mirror_settings", {{"num_mirror_passes", Variant(1)},
                                          {"plane_first_a", Variant(1.0)},
                                          {"plane_first_b", Variant(0.0)},
                                          {"plane_first_c", Variant(0.0)},
                                          {"plane_first_d", Variant(0.0)}}),
-        roundTripSet("camera", {{"eye", Variant(Vec3d(5.0, 5.0, 40.0))},
+        ugTestSet("camera", {{"eye", Variant(Vec3d(5.0, 5.0, 40.0))},
                                 {"vrp", Variant(Vec3d(5.0, 5.0, 0.0))},
                                 {"vup", Variant(Vec3d(0.0, 1.0, 0.0))},
                                 {"projection_type", Variant(Str("ortho"))}}),
-        roundTripSet("view_clipping_plane", {{"point", Variant(Vec3d(9.0, 0.0, 0.0))}, {"normal", Variant(Vec3d(-1.0, 0.0, 0.0))}}),
-        roundTripSet("background", {{"top_background_color", Variant(Color3f(1.0f, 1.0f, 0.0f))},
+        ugTestSet("view_clipping_plane", {{"point", Variant(Vec3d(9.0, 0.0, 0.0))}, {"normal", Variant(Vec3d(-1.0, 0.0, 0.0))}}),
+        ugTestSet("background", {{"top_background_color", Variant(Color3f(1.0f, 1.0f, 0.0f))},
                                     {"bottom_background_color", Variant(Color3f(0.0f, 0.5f, 0.0f))}}),
-        roundTripSet("overlay_image", {{"image_name", Variant(Str("Logo"))}, {"layout_corner", Variant(Str("bottom_left"))}}),
-        roundTripSet("viewer", {{"halo_color", Variant(Color3f(0.0f, 1.0f, 1.0f))},
+        ugTestSet("overlay_image", {{"image_name", Variant(Str("Logo"))}, {"layout_corner", Variant(Str("bottom_left"))}}),
+        ugTestSet("viewer", {{"halo_color", Variant(Color3f(0.0f, 1.0f, 1.0f))},
                                 {"animation_fps", Variant(12.5)},
                                 {"animation_first_frame_delay", Variant(250)},
                                 {"cutting_plane_index_to_animate", Variant(1)},
                                 {"view_title", Variant(Str("Hand made"))}}),
-        roundTripSet("overlay_plot", {{"context_overlay_plot_id", Variant(4)},
+        ugTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(4)},
                                       {"plot_title", Variant(Str("Forces"))},
                                       {"y_axis_range_min", Variant(-5.0)},
                                       {"y_axis_range_max", Variant(25.0)}}),
-        roundTripSet("overlay_plot_curve", {{"context_overlay_plot_id", Variant(4)},
+        ugTestSet("overlay_plot_curve", {{"context_overlay_plot_id", Variant(4)},
                                             {"plot_title", Variant(Str("Force"))},
                                             {"color", Variant(Color3f(0.0f, 0.0f, 1.0f))},
                                             {"plot_data_index", Variant(0u)},
                                             {"plot_data_variable_index_x", Variant(0u)},
                                             {"plot_data_variable_index_y", Variant(1u)}}),
         // Of no row: ignored without a message.
-        roundTripSet("no_such_class_type", {{"visible", Variant(true)}}),
+        ugTestSet("no_such_class_type", {{"visible", Variant(true)}}),
     };
     PtrRef<PropertySetCollection> collection = new PropertySetCollection;
     for (const PtrRef<PropertySet>& set : sets) collection->addPropertySet(set.get());
@@ -460,12 +439,12 @@ TEST_F(CaseApplierRoundTripTest, ConfiguredModelAndViewComeBackEqualAndDrawTheSa
     builder.addFromView(view);
     builder.addDefaultFramesPerSecond(8.0);
     builder.addViewTitle(Str("Round trip"));
-    sets->addPropertySet(roundTripSet("overlay_plot", {{"context_overlay_plot_id", Variant(1)},
+    sets->addPropertySet(ugTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(1)},
                                                        {"plot_title", Variant(Str("Forces"))},
                                                        {"width", Variant(120u)},
                                                        {"height", Variant(90u)}})
                              .get());
-    sets->addPropertySet(roundTripSet("overlay_plot_curve", {{"context_overlay_plot_id", Variant(1)},
+    sets->addPropertySet(ugTestSet("overlay_plot_curve", {{"context_overlay_plot_id", Variant(1)},
                                                              {"plot_title", Variant(Str("Force"))},
                                                              {"color", Variant(Color3f(0.0f, 0.0f, 1.0f))},
                                                              {"plot_data_index", Variant(0u)},

@@ -22,6 +22,8 @@
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
+#include "OrvVisualization/OpenGLContextGroup.h"
+#include "OrvVisualization/VisualizationComponent.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfLogger.h"
@@ -197,3 +199,20 @@ std::string exportTestLoggedText(Step step)
     for (const zrf::String& line : capture.lines()) text += line.toStdString() + "\n";
     return text;
 }
+
+// The core, the export component (which starts the grid and visualization components) and the process's one
+// context group: the fixture of the tests that draw.
+class ExportDrawingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_instance = exportTestStart();
+        ASSERT_TRUE(orv::exp::ExportComponent::isInitialized());
+        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
+        ASSERT_TRUE(m_group.notNull());
+    }
+
+    orv::PtrRef<orv::Instance> m_instance;
+    orv::PtrRef<orv::vis::OpenGLContextGroup> m_group;
+};

@@ -29,21 +29,8 @@ namespace {
 
 const char* const UPLOAD_TEST_PASSWORD = "Upl0ad-Secret-7261";
 
-// The core, the export component (which starts the grid and visualization components) and the process's one
-// context group.
-class UploadRoadTest : public ::testing::Test
+class UploadRoadTest : public ExportDrawingTest
 {
-protected:
-    void SetUp() override
-    {
-        m_instance = exportTestStart();
-        ASSERT_TRUE(orv::exp::ExportComponent::isInitialized());
-        m_group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-        ASSERT_TRUE(m_group.notNull());
-    }
-
-    PtrRef<orv::Instance> m_instance;
-    PtrRef<orv::vis::OpenGLContextGroup> m_group;
 };
 
 } // namespace
