@@ -2,7 +2,9 @@
 // built cases reused, and the legends following the pixel ratio.
 
 #include "CaseFileTestFiles.h"
+#include "CaseTestModel.h"
 #include "InstanceTestSupport.h"
+#include "PlateTestFile.h"
 
 #include "cmxCaseManager.h"
 
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 using cmxtest::InstanceScene;
 using cmxtest::instanceTestSet;
@@ -180,28 +184,54 @@ TEST(CaseManagerTest, SingleStateWithTraceGroupGivesATraceAnimation)
     EXPECT_EQ(std::vector<int>{1}, shown->model()->modelSpec().stateIds());
 }
 
-// Every scalar a built case maps to colours gets the bar width of the ratio, in every built case.
-TEST(CaseManagerTest, LegendBarsWidenAtRatioTwo)
+// Every scalar a built case maps to colours gets the bar width of the ratio, in every built case, with one
+// legend update per model: the cases of the block file and the plate file show recording models over their
+// files' data.
+TEST(CaseManagerTest, LegendBarsWidenAtRatioTwoWithOneUpdatePerModel)
 {
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
     cmx::CaseManager* manager = scene.instance().caseManager();
-    uint64_t fileId = 0;
-    ASSERT_TRUE(manager->open(orv::Str(casefiles::blockFile()), orv::Str(), nullptr, &fileId));
-    orv::PtrRef<cmx::Case> shown = manager->assignCase(fileId, 0, scene.view(1), nullptr);
-    ASSERT_TRUE(shown.notNull());
-    orv::ug::UnstructGridModel* model = shown->model();
-    model->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
-    model->modelSpec().setContourLinesResultId(first_picture::ELEMENT_SCALAR);
-    ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+    struct Shown
+    {
+        std::string path;
+        std::vector<int> scalarIds;
+        orv::PtrRef<cmxtest::CaseTestGridModel> model;
+    };
+    std::vector<Shown> shown = {
+        {casefiles::blockFile(), {first_picture::NODE_SCALAR, first_picture::ELEMENT_SCALAR}, nullptr},
+        {platefile::plateFile(), {platefile::NODE_SCALAR}, nullptr},
+    };
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        uint64_t fileId = 0;
+        ASSERT_TRUE(i == 0 ? manager->open(orv::Str(shown[i].path), orv::Str(), nullptr, &fileId)
+                           : manager->add(orv::Str(shown[i].path), orv::Str(), nullptr, &fileId));
+        orv::PtrRef<cmx::Case> built = manager->assignCase(fileId, 0, scene.view(i + 1), nullptr);
+        ASSERT_TRUE(built.notNull());
+        orv::PtrRef<cmxtest::CaseTestGridModel> recording = new cmxtest::CaseTestGridModel;
+        recording->setDataSource(built->model()->dataSource());
+        recording->modelSpec().setStateIds(built->model()->modelSpec().stateIds());
+        recording->modelSpec().setFringesResultId(shown[i].scalarIds.front());
+        if (shown[i].scalarIds.size() > 1) recording->modelSpec().setContourLinesResultId(shown[i].scalarIds.back());
+        ASSERT_TRUE(recording->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+        built->setModel(recording.get());
+        shown[i].model = recording;
+    }
 
     orv::PtrRef<orv::vis::Font> font = orv::vis::Font::createNormalFont();
     manager->updateLegends(font.get(), 1.0);
-    for (int resultId : {first_picture::NODE_SCALAR, first_picture::ELEMENT_SCALAR})
-        EXPECT_EQ(25u, model->scalarSettings(resultId)->legendBarWidth()) << resultId;
+    for (const Shown& entry : shown)
+    {
+        for (int resultId : entry.scalarIds) EXPECT_EQ(25u, entry.model->scalarSettings(resultId)->legendBarWidth()) << entry.path;
+        entry.model->actions.clear();
+    }
     manager->updateLegends(font.get(), 2.0);
-    for (int resultId : {first_picture::NODE_SCALAR, first_picture::ELEMENT_SCALAR})
-        EXPECT_EQ(50u, model->scalarSettings(resultId)->legendBarWidth()) << resultId;
-    EXPECT_EQ(font.get(), model->modelSettings().colorLegendTitleFont());
-    EXPECT_EQ(font.get(), model->modelSettings().colorLegendDetailsFont());
+    for (const Shown& entry : shown)
+    {
+        for (int resultId : entry.scalarIds) EXPECT_EQ(50u, entry.model->scalarSettings(resultId)->legendBarWidth()) << entry.path;
+        EXPECT_EQ(std::vector<int>{orv::ug::UnstructGridModel::QUICK_COLOR_LEGENDS}, entry.model->actions) << entry.path;
+        EXPECT_EQ(font.get(), entry.model->modelSettings().colorLegendTitleFont());
+        EXPECT_EQ(font.get(), entry.model->modelSettings().colorLegendDetailsFont());
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "CaseFileTestFiles.h"
 #include "InstanceTestSupport.h"
+#include "PlateTestFile.h"
 
 #include "cmxViewerInstance.h"
 
@@ -10,28 +11,48 @@
 #include "OrvCore/Vec3d.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/Progress.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using cmxtest::InstanceScene;
 
 namespace {
 
-// The block file opened into view 1, showing the node scalar and the displacement, its overlay items made.
-cmx::Case* viewerInstanceOpenBlockFile(InstanceScene& scene, uint64_t* fileId)
+// A file opened into view 1, showing the node scalar and the displacement of the ids, its overlay items made.
+cmx::Case* viewerInstanceOpenFile(InstanceScene& scene, const std::string& path, int scalarId, int displacementId,
+                                  uint64_t* fileId)
 {
-    cmx::Case* shown = scene.instance().open(orv::Str(casefiles::blockFile()), orv::Str(), nullptr, fileId, nullptr);
+    cmx::Case* shown = scene.instance().open(orv::Str(path), orv::Str(), nullptr, fileId, nullptr);
     if (!shown) return nullptr;
-    shown->model()->modelSpec().setFringesResultId(first_picture::NODE_SCALAR);
-    shown->model()->modelSpec().setDisplacementResultId(first_picture::DISPLACEMENT);
+    shown->model()->modelSpec().setFringesResultId(scalarId);
+    shown->model()->modelSpec().setDisplacementResultId(displacementId);
     if (!shown->model()->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr)) return nullptr;
     // As the main window does when a case is selected.
     scene.view(1)->updateFromCase();
     return shown;
 }
+
+cmx::Case* viewerInstanceOpenBlockFile(InstanceScene& scene, uint64_t* fileId)
+{
+    return viewerInstanceOpenFile(scene, casefiles::blockFile(), first_picture::NODE_SCALAR, first_picture::DISPLACEMENT, fileId);
+}
+
+// The percentages a long operation reports, in order.
+class ViewerInstanceRecordedProgress : public orv::ug::Progress
+{
+public:
+    void update(int percent) override { percents.push_back(percent); }
+    bool aborted() override { return false; }
+
+    std::vector<int> percents;
+};
 
 } // namespace
 
@@ -94,32 +115,39 @@ TEST(ViewerInstanceTest, AddUsesTheFirstEmptyViewThenTheActiveOne)
     EXPECT_EQ(3u, instance.caseManager()->numFiles());
 }
 
-// A state animation builds one frame per state, drawn apart by the displacement; a frame beyond the last shows
-// the last, a state beyond the list changes nothing, a pause of another case leaves the animation running, and
-// the stop rebuilds the single default state.
+// A state animation over the plate file's three states builds one frame per state with progress, frames 0 and 2
+// drawn apart by the displacement; a frame beyond the last shows the last, a state beyond the list changes
+// nothing, a pause of another case leaves the animation running, and the stop rebuilds the single default state.
 TEST(ViewerInstanceTest, StateAnimationBuildsFramesAndStopReturnsToTheDefaultState)
 {
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
     cmx::ViewerInstance& instance = scene.instance();
-    cmx::Case* shown = viewerInstanceOpenBlockFile(scene, nullptr);
+    cmx::Case* shown =
+        viewerInstanceOpenFile(scene, platefile::plateFile(), platefile::NODE_SCALAR, platefile::DISPLACEMENT, nullptr);
     ASSERT_NE(nullptr, shown);
     orv::ug::UnstructGridModel* model = shown->model();
+    ASSERT_EQ((std::vector<int>{1, 2, 3}), shown->info()->animationSettings()->animationStateIds());
 
-    ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+    ViewerInstanceRecordedProgress progress;
+    ASSERT_TRUE(instance.startAnimation(shown, &progress));
     EXPECT_EQ(shown, instance.animationCase());
-    ASSERT_EQ(2u, model->frameCount());
+    ASSERT_EQ(3u, model->frameCount());
+    EXPECT_EQ((std::vector<int>{33, 66, 100}), progress.percents);
     ASSERT_TRUE(instance.setAnimationFrame(shown, 0));
     orv::PtrRef<orv::Image> firstFrame = scene.render(1);
-    ASSERT_TRUE(instance.setAnimationFrame(shown, 99));
-    EXPECT_EQ(1u, model->currentFrameIndex());
-    orv::PtrRef<orv::Image> lastFrame = scene.render(1);
+    ASSERT_TRUE(instance.setAnimationFrame(shown, 2));
+    orv::PtrRef<orv::Image> thirdFrame = scene.render(1);
     ASSERT_GT(firstFrame->width(), 0u);
-    EXPECT_GT(cmxtest::instanceDifferentPixels(*firstFrame, *lastFrame, 8), 50u);
+    EXPECT_GT(cmxtest::instanceDifferentPixels(*firstFrame, *thirdFrame, 8), 50u);
+    ASSERT_TRUE(instance.setAnimationFrame(shown, 0));
+    ASSERT_TRUE(instance.setAnimationFrame(shown, 99));
+    EXPECT_EQ(2u, model->currentFrameIndex());
+    EXPECT_EQ(0u, cmxtest::instanceDifferentPixels(*thirdFrame, *scene.render(1), 0));
 
-    EXPECT_FALSE(instance.setState(shown, 2, nullptr));
-    EXPECT_EQ(2u, model->frameCount());
-    EXPECT_EQ(1u, model->currentFrameIndex());
+    EXPECT_FALSE(instance.setState(shown, 3, nullptr));
+    EXPECT_EQ(3u, model->frameCount());
+    EXPECT_EQ(2u, model->currentFrameIndex());
 
     orv::PtrRef<cmx::Case> other = new cmx::Case(shown->info());
     instance.pauseAnimation(other.get());
@@ -132,8 +160,8 @@ TEST(ViewerInstanceTest, StateAnimationBuildsFramesAndStopReturnsToTheDefaultSta
     EXPECT_EQ(1u, model->frameCount());
     EXPECT_EQ(std::vector<int>{1}, model->modelSpec().stateIds());
 
-    EXPECT_TRUE(instance.setState(shown, 1, nullptr));
-    EXPECT_EQ(std::vector<int>{2}, model->modelSpec().stateIds());
+    EXPECT_TRUE(instance.setState(shown, 2, nullptr));
+    EXPECT_EQ(std::vector<int>{3}, model->modelSpec().stateIds());
 }
 
 // A mode-shape animation builds its frames and goes back to one frame when stopped.
