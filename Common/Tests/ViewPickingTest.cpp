@@ -1,5 +1,6 @@
 #include "CaseTestModel.h"
 #include "CommonTestSupport.h"
+#include "PlateTestFile.h"
 #include "ViewTestSupport.h"
 
 #include "cmxCase.h"
@@ -87,29 +88,42 @@ orv::Vec3d pickDirection(cmx::View* view, orv::Vec3d* eye)
 
 } // namespace
 
+// On the plate file seen from +Z: part 7 alone, Ctrl adds it beside part 3 in order, Ctrl on it again removes it
+// and keeps the earlier hit item; a miss empties parts and hit item.
 TEST(ViewPickingTest, PartsAreSelectedAddedAndDeselectedAndAMissClears)
 {
-    PickingScene pick;
-    ASSERT_TRUE(pick.valid());
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    orv::PtrRef<cmx::Case> plate = platefile::plateCase();
+    ASSERT_TRUE(plate.notNull());
+    scene.view()->assignCase(plate.get(), true, true, nullptr);
+    cmx::SelectionManager* selection = plate->selectionManager();
+    auto pickPlateFile = [&scene](const orv::Vec3d& point, bool add) {
+        int x = 0, y = 0;
+        EXPECT_TRUE(scene.windowPosition(point, &x, &y));
+        return scene.view()->pick(x, y, add);
+    };
+    const orv::Vec3d plateCentre(2.0, 2.0, 0.0);
 
-    EXPECT_TRUE(pick.pickAt(pickBarTop, false));
-    EXPECT_EQ(pick.selection()->partIds(), pickParts({cmxtest::CASE_BAR}));
-    EXPECT_EQ(pick.selection()->hitItem().itemId(), cmxtest::CASE_BAR);
+    EXPECT_TRUE(pickPlateFile(plateCentre, false));
+    EXPECT_EQ(selection->partIds(), pickParts({platefile::PLATE_PART}));
+    EXPECT_EQ(selection->hitItem().itemId(), platefile::PLATE_PART);
 
-    // Ctrl on the plate adds it in order; Ctrl on it again removes it and keeps the earlier hit item.
-    EXPECT_TRUE(pick.pickAt(pickPlateCentre, true));
-    EXPECT_EQ(pick.selection()->partIds(), pickParts({cmxtest::CASE_BAR, cmxtest::CASE_PLATE}));
-    EXPECT_EQ(pick.selection()->hitItem().itemId(), cmxtest::CASE_PLATE);
-    EXPECT_TRUE(pick.pickAt(orv::Vec3d(20.2, 0.7, 0), true));
-    EXPECT_EQ(pick.selection()->partIds(), pickParts({cmxtest::CASE_BAR}));
-    EXPECT_EQ(pick.selection()->hitItem().itemId(), cmxtest::CASE_PLATE);
-    EXPECT_NEAR(pick.selection()->hitItem().intersectionPoint().x(), 20.5, 0.1);
+    EXPECT_TRUE(pickPlateFile(orv::Vec3d(7.0, 1.0, 1.0), false));
+    EXPECT_EQ(selection->partIds(), pickParts({platefile::BLOCK_PART}));
+    EXPECT_TRUE(pickPlateFile(plateCentre, true));
+    EXPECT_EQ(selection->partIds(), pickParts({platefile::BLOCK_PART, platefile::PLATE_PART}));
+    EXPECT_EQ(selection->hitItem().itemId(), platefile::PLATE_PART);
+    EXPECT_TRUE(pickPlateFile(orv::Vec3d(3.2, 0.7, 0.0), true));
+    EXPECT_EQ(selection->partIds(), pickParts({platefile::BLOCK_PART}));
+    EXPECT_EQ(selection->hitItem().itemId(), platefile::PLATE_PART);
+    EXPECT_NEAR(selection->hitItem().intersectionPoint().x(), 2.0, 0.1);
+    EXPECT_NEAR(selection->hitItem().intersectionPoint().y(), 2.0, 0.1);
 
-    // A miss empties parts and hit item.
-    EXPECT_FALSE(pick.scene.view()->pick(2, 2, false));
-    EXPECT_TRUE(pick.selection()->partIds().empty());
-    EXPECT_EQ(pick.selection()->hitItem().itemId(), -1);
-    EXPECT_FALSE(pick.selection()->hasSelection());
+    EXPECT_FALSE(scene.view()->pick(2, 2, false));
+    EXPECT_TRUE(selection->partIds().empty());
+    EXPECT_EQ(selection->hitItem().itemId(), -1);
+    EXPECT_FALSE(selection->hasSelection());
 }
 
 TEST(ViewPickingTest, NodesModeDropsThePartsAndStoresTheHit)
@@ -277,4 +291,33 @@ TEST(ViewPickingTest, AMeasuredLengthOfMillionsIsWrittenInExponentForm)
     auto* label = dynamic_cast<orv::vis::MarkupPartLabels*>(markup->part(3));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(0).toStdString(), "1.23457e+06<x: 1.23457e+06, 0, 0>");
+}
+
+// The plate file's shell lies where the raised test case's plate lies: at equal distance the assigned case's
+// hit is measured, so no transformation moves the label (the raised case's would lift it by 10).
+TEST(ViewPickingTest, AtEqualDistanceTheAssignedCaseTakesTheMeasuredPoint)
+{
+    ViewScene scene;
+    ASSERT_TRUE(scene.valid());
+    orv::PtrRef<cmx::Case> plate = platefile::plateCase();
+    ASSERT_TRUE(plate.notNull());
+    cmx::View* view = scene.view();
+    view->assignCase(plate.get(), true, true, nullptr);
+    cmxtest::CaseTestOptions raised;
+    raised.transformation = true;
+    orv::PtrRef<cmx::Case> superImposed = cmxtest::buildTestCase(raised);
+    ASSERT_TRUE(superImposed.notNull());
+    view->superImposeCase(superImposed.get(), true, nullptr);
+
+    ASSERT_TRUE(view->setMeasureDistanceStart(pickDownRay(20.5, 0.5)));
+    ASSERT_TRUE(view->setMeasureDistanceEnd(pickDownRay(20.7, 0.9)));
+    orv::vis::MarkupModel* markup = plate->distanceMeasureModel();
+    ASSERT_EQ(markup->partCount(), 4u);
+    auto* start = dynamic_cast<orv::vis::MarkupPartFixedSizeSphere*>(markup->part(0));
+    ASSERT_NE(start, nullptr);
+    EXPECT_NEAR(start->centerPosition().z(), 10.0, 1e-9);
+    auto* label = dynamic_cast<orv::vis::MarkupPartLabels*>(markup->part(3));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(0).toStdString(), "0.447214<x: 0.2, 0.4, 0>");
+    EXPECT_NEAR(label->position(0).z(), 10.0, 1e-9);
 }
