@@ -62,6 +62,14 @@ bool caseHighlightRefused(const char* conditionText, const orv::CodeLocation& lo
     return false;
 }
 
+// Calls the function with the settings of every part of the model.
+template <typename Function>
+void caseForEachPartSettings(orv::ug::UnstructGridModel* model, Function function)
+{
+    orv::ug::PartSettingsIterator it(model);
+    while (it.hasNext()) function(it.next());
+}
+
 #define CMX_HIGHLIGHT_REQUIRE(condition)                                                                         \
     do                                                                                                           \
     {                                                                                                            \
@@ -325,32 +333,23 @@ bool Case::hasStateLocalSelection() const
 void Case::showAllParts()
 {
     CMX_REQUIRE(m_model.notNull());
-    orv::ug::PartSettingsIterator it(m_model.get());
-    while (it.hasNext()) it.next()->setVisible(true);
+    caseForEachPartSettings(m_model.get(), [](orv::ug::PartSettings* settings) { settings->setVisible(true); });
     m_model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
 }
 
 void Case::hideSelectedParts()
 {
     CMX_REQUIRE(m_model.notNull());
-    orv::ug::PartSettingsIterator it(m_model.get());
-    while (it.hasNext())
-    {
-        orv::ug::PartSettings* settings = it.next();
+    caseForEachPartSettings(m_model.get(), [](orv::ug::PartSettings* settings) {
         if (settings->highlight()) settings->setVisible(false);
-    }
+    });
     m_model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
 }
 
 void Case::showSelectedPartsOnly()
 {
     CMX_REQUIRE(m_model.notNull());
-    orv::ug::PartSettingsIterator it(m_model.get());
-    while (it.hasNext())
-    {
-        orv::ug::PartSettings* settings = it.next();
-        settings->setVisible(settings->highlight());
-    }
+    caseForEachPartSettings(m_model.get(), [](orv::ug::PartSettings* settings) { settings->setVisible(settings->highlight()); });
     m_model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
 }
 
@@ -360,8 +359,7 @@ void Case::hideOrShowPart(const orv::Ray& ray)
     HitItem hit;
     if (!m_model->rayIntersect(ray, &hit))
     {
-        orv::ug::PartSettingsIterator it(m_model.get());
-        while (it.hasNext()) it.next()->setVisible(true);
+        caseForEachPartSettings(m_model.get(), [](orv::ug::PartSettings* settings) { settings->setVisible(true); });
     }
     else if (hit.itemType() == HitItem::PART)
     {
@@ -454,8 +452,7 @@ void Case::updateSelectionHighlight()
     for (size_t i = 0; i < m_model->cuttingPlaneCount(); ++i) m_model->cuttingPlane(i)->setHighlight(false);
     for (size_t i = 0; i < m_model->isosurfaceCount(); ++i) m_model->isosurface(i)->setHighlight(false);
     for (size_t i = 0; i < m_model->isovolumeCount(); ++i) m_model->isovolume(i)->setHighlight(false);
-    orv::ug::PartSettingsIterator it(m_model.get());
-    while (it.hasNext()) it.next()->setHighlight(false);
+    caseForEachPartSettings(m_model.get(), [](orv::ug::PartSettings* settings) { settings->setHighlight(false); });
 
     const HitItem hit = m_selectionManager->hitItem();
     m_selectionMarkupModel->removeAllParts();
