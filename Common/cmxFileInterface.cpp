@@ -1,5 +1,8 @@
 #include "cmxFileInterface.h"
 
+#include "cmxCaseInfo.h"
+#include "cmxError.h"
+
 namespace cmx {
 
 int FileInterface::sm_nextFileId = 0;
@@ -18,6 +21,23 @@ void FileInterface::setPassword(const orv::Str& password) { m_password = passwor
 int FileInterface::nextDataSourceId()
 {
     return sm_nextDataSourceId++;
+}
+
+bool FileInterface::acceptsFileType(const orv::Str& path, Error* error)
+{
+    if (isKnownFileType(path)) return true;
+    orv::ug::Error::safeSetErrorCode(error, orv::ug::Error::UNSUPPORTED_FILE_TYPE);
+    return false;
+}
+
+orv::PtrRef<CaseInfo> FileInterface::newCaseInfo(const orv::Str& name, const orv::Str& description, size_t fileCaseIndex) const
+{
+    orv::PtrRef<CaseInfo> info = new CaseInfo;
+    info->setName(name);
+    info->setDescription(description);
+    info->setFileId(static_cast<uint64_t>(id()));
+    info->setFileCaseIndex(fileCaseIndex);
+    return info;
 }
 
 } // namespace cmx

@@ -60,6 +60,13 @@ public:
     // The next data-source id of the process (then counted up).
     static int nextDataSourceId();
 
+protected:
+    // The first step of an open: false, with code 6 in the error (may be null), for a path that is not a
+    // file of this format.
+    bool acceptsFileType(const orv::Str& path, Error* error);
+    // New information on the case of the index in this file.
+    orv::PtrRef<CaseInfo> newCaseInfo(const orv::Str& name, const orv::Str& description, size_t fileCaseIndex) const;
+
 private:
     int m_id;
     orv::Str m_fileName;

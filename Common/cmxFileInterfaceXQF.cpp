@@ -24,11 +24,7 @@ bool FileInterfaceXQF::isKnownFileType(const orv::Str& path)
 
 bool FileInterfaceXQF::open(const orv::Str& path, const orv::Str& /*password*/, Error* error)
 {
-    if (!isKnownFileType(path))
-    {
-        orv::ug::Error::safeSetErrorCode(error, orv::ug::Error::UNSUPPORTED_FILE_TYPE);
-        return false;
-    }
+    if (!acceptsFileType(path, error)) return false;
     orv::PtrRef<orv::ug::DataSourceXQF> source = new orv::ug::DataSourceXQF(nextDataSourceId());
     if (!source->open(path, nullptr))
     {
@@ -36,11 +32,7 @@ bool FileInterfaceXQF::open(const orv::Str& path, const orv::Str& /*password*/, 
         return false;
     }
 
-    orv::PtrRef<CaseInfo> info = new CaseInfo;
-    info->setName("Case 1");
-    info->setDescription("Description of Case 1");
-    info->setFileId(static_cast<uint64_t>(id()));
-    info->setFileCaseIndex(0);
+    orv::PtrRef<CaseInfo> info = newCaseInfo("Case 1", "Description of Case 1", 0);
     orv::PtrRef<orv::Image> snapshot = new orv::Image;
     if (orv::ug::DataSourceXQF::snapshotImage(path, snapshot.get()) && snapshot->byteCount() > 0) info->setImage(snapshot.get());
 

@@ -29,11 +29,7 @@ bool FileInterfaceXQFx::isKnownFileType(const orv::Str& path)
 
 bool FileInterfaceXQFx::open(const orv::Str& path, const orv::Str& password, Error* error)
 {
-    if (!isKnownFileType(path))
-    {
-        orv::ug::Error::safeSetErrorCode(error, orv::ug::Error::UNSUPPORTED_FILE_TYPE);
-        return false;
-    }
+    if (!acceptsFileType(path, error)) return false;
     // The browser is kept only once the file opened, so that a failed open leaves the interface as it was.
     std::unique_ptr<orv::ug::XQFxFileBrowser> browser(new orv::ug::XQFxFileBrowser);
     browser->setPassword(password);
@@ -53,12 +49,8 @@ bool FileInterfaceXQFx::open(const orv::Str& path, const orv::Str& password, Err
     const size_t caseCount = browser->caseCount();
     for (size_t i = 0; i < caseCount; ++i)
     {
-        orv::PtrRef<CaseInfo> info = new CaseInfo;
-        info->setName(browser->caseName(i));
-        info->setDescription(browser->caseDescriptionHtml(i));
+        orv::PtrRef<CaseInfo> info = newCaseInfo(browser->caseName(i), browser->caseDescriptionHtml(i), i);
         info->setImage(browser->caseSnapshot(i));
-        info->setFileId(static_cast<uint64_t>(id()));
-        info->setFileCaseIndex(i);
         m_cases.push_back(info);
     }
     m_browser = std::move(browser);
