@@ -94,6 +94,14 @@ orv::PtrRef<orv::ug::DataSourceXQF> cmxMbOpen(const std::string& path)
     return source;
 }
 
+// A model built over the block file; null when the file does not open or gives no model.
+orv::PtrRef<orv::ug::UnstructGridModel> cmxMbBlockFileModel()
+{
+    orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(casefiles::blockFile());
+    if (source.isNull()) return nullptr;
+    return cmx::ModelBuilder().buildModel(source.get());
+}
+
 } // namespace
 
 TEST_F(CmxModelBuilderTest, ModelOnlyForSourcesWithStatesAndGeometry)
@@ -119,9 +127,7 @@ TEST_F(CmxModelBuilderTest, ModelOnlyForSourcesWithStatesAndGeometry)
 
 TEST_F(CmxModelBuilderTest, StateAnimationIsBuiltFrameByFrame)
 {
-    orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(casefiles::blockFile());
-    ASSERT_TRUE(source.notNull());
-    orv::PtrRef<orv::ug::UnstructGridModel> model = cmx::ModelBuilder().buildModel(source.get());
+    orv::PtrRef<orv::ug::UnstructGridModel> model = cmxMbBlockFileModel();
     ASSERT_TRUE(model.notNull());
     CmxMbView shown(model.get());
     CmxMbProgress progress(shown.viewer);
@@ -148,9 +154,7 @@ TEST_F(CmxModelBuilderTest, StateAnimationIsBuiltFrameByFrame)
 
 TEST_F(CmxModelBuilderTest, OneStateIsOneFullUpdate)
 {
-    orv::PtrRef<orv::ug::DataSourceXQF> source = cmxMbOpen(casefiles::blockFile());
-    ASSERT_TRUE(source.notNull());
-    orv::PtrRef<orv::ug::UnstructGridModel> model = cmx::ModelBuilder().buildModel(source.get());
+    orv::PtrRef<orv::ug::UnstructGridModel> model = cmxMbBlockFileModel();
     ASSERT_TRUE(model.notNull());
     CmxMbView shown(model.get());
     CmxMbProgress progress(shown.viewer);

@@ -123,11 +123,9 @@ TEST(ViewManagerTest, CasesCountOnlyWhereAssignedAndRemoveCasesKeepsTheViews)
 
 TEST(ViewManagerTest, ActiveViewImageEqualsADirectRenderAndFallsBackToTheViewSize)
 {
-    cmxtest::ViewScene scene;
-    ASSERT_TRUE(scene.valid());
-    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
-    ASSERT_TRUE(caseObj.notNull());
-    scene.view()->assignCase(caseObj.get(), true, true, nullptr);
+    cmxtest::CaseViewScene shown;
+    ASSERT_TRUE(shown.valid());
+    cmxtest::ViewScene& scene = shown.scene;
 
     orv::PtrRef<orv::Image> image = scene.manager()->getActiveViewAsImage(120, 90);
     ASSERT_EQ(image->width(), 120u);

@@ -32,14 +32,8 @@ using cmxtest::ViewScene;
 namespace {
 
 // A view showing the test case from +Z (the plate is part 3 at x 20 to 21, the bar part 1 with its top at z 4).
-struct PickingScene
+struct PickingScene : cmxtest::CaseViewScene
 {
-    PickingScene()
-    {
-        caseObj = cmxtest::buildTestCase();
-        if (scene.valid() && caseObj.notNull()) scene.view()->assignCase(caseObj.get(), true, true, nullptr);
-    }
-    bool valid() { return scene.valid() && caseObj.notNull(); }
     bool pickAt(const orv::Vec3d& point, bool add)
     {
         int x = 0, y = 0;
@@ -47,8 +41,6 @@ struct PickingScene
         return scene.view()->pick(x, y, add);
     }
     cmx::SelectionManager* selection() { return caseObj->selectionManager(); }
-    ViewScene scene;
-    orv::PtrRef<cmx::Case> caseObj;
 };
 
 const orv::Vec3d pickPlateCentre(20.5, 0.5, 0);
@@ -76,15 +68,6 @@ public:
     PickReversedZoom() : orv::vis::CameraInputHandlerZoom(true) {}
     bool reverseZoom() const override { return true; }
 };
-
-orv::Vec3d pickDirection(cmx::View* view, orv::Vec3d* eye)
-{
-    orv::Vec3d vrp, up;
-    view->view()->camera()->toLookAt(eye, &vrp, &up);
-    orv::Vec3d direction = vrp - *eye;
-    direction.normalize();
-    return direction;
-}
 
 } // namespace
 
@@ -213,12 +196,12 @@ TEST(ViewPickingTest, WheelZoomTurnsTowardsTheModelOnlyWhenZoomingIn)
         if (row.reversed) view->view()->camera()->setInputHandler(new PickReversedZoom);
         view->reset(false);
         orv::Vec3d eyeBefore;
-        const orv::Vec3d before = pickDirection(view, &eyeBefore);
+        const orv::Vec3d before = cmxtest::viewDirection(view, &eyeBefore);
         const int x = row.overModel ? px : 2;
         const int y = row.overModel ? py : 2;
         view->zoomToPosition(x, y, row.delta);
         orv::Vec3d eye;
-        const orv::Vec3d after = pickDirection(view, &eye);
+        const orv::Vec3d after = cmxtest::viewDirection(view, &eye);
         const bool turned = (after - before).length() > 1e-6;
         EXPECT_EQ(turned, row.turns) << row.name;
         if (row.turns)

@@ -51,15 +51,6 @@ void expectVecNear(const orv::Vec3d& actual, const orv::Vec3d& expected, double 
     EXPECT_NEAR(actual.z(), expected.z(), tolerance);
 }
 
-orv::Vec3d viewTestDirection(cmx::View* view)
-{
-    orv::Vec3d eye, vrp, up;
-    view->view()->camera()->toLookAt(&eye, &vrp, &up);
-    orv::Vec3d direction = vrp - eye;
-    direction.normalize();
-    return direction;
-}
-
 bool overlayHolds(cmx::View* view, const orv::vis::OverlayItem* item)
 {
     return item && view->view()->overlay()->itemIndex(item) != orv::UNDEFINED_SIZE_T;
@@ -79,7 +70,7 @@ TEST(ViewTest, CaseWithoutStoredCameraIsSeenFromPlusZAndStoredCamerasFillMissing
     orv::Vec3d eye, vrp, up;
     orv::vis::Camera* camera = view->view()->camera();
     camera->toLookAt(&eye, &vrp, &up);
-    expectVecNear(viewTestDirection(view), orv::Vec3d(0, 0, -1), 1e-9);
+    expectVecNear(cmxtest::viewDirection(view), orv::Vec3d(0, 0, -1), 1e-9);
     expectVecNear(up, orv::Vec3d(0, 1, 0), 1e-9);
     EXPECT_EQ(camera->projection(), orv::vis::Camera::PERSPECTIVE);
     EXPECT_NEAR(camera->fieldOfViewYDegrees(), 40.0, 1e-9);
@@ -220,11 +211,9 @@ TEST(ViewTest, DevicePixelRatioSizesTheCubeAndTheLayoutHeight)
     };
     for (const Row& row : {Row{2.0, 200, 1200}, Row{1.5, 150, 600}})
     {
-        ViewScene scene;
-        ASSERT_TRUE(scene.valid());
-        orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
-        ASSERT_TRUE(caseObj.notNull());
-        scene.view()->assignCase(caseObj.get(), true, true, nullptr);
+        cmxtest::CaseViewScene shown;
+        ASSERT_TRUE(shown.valid());
+        ViewScene& scene = shown.scene;
         scene.manager()->setDevicePixelRatio(row.ratio);
         scene.view()->updateFromCase();
         scene.manager()->updateOverlayItems();
@@ -328,12 +317,10 @@ TEST(ViewTest, BackgroundPixelsFollowTheColourCommands)
 
 TEST(ViewTest, CameraPresetsLookAlongTheirAxesAndShowThePlate)
 {
-    ViewScene scene;
-    ASSERT_TRUE(scene.valid());
+    cmxtest::CaseViewScene shown;
+    ASSERT_TRUE(shown.valid());
+    ViewScene& scene = shown.scene;
     cmx::View* view = scene.view();
-    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
-    ASSERT_TRUE(caseObj.notNull());
-    view->assignCase(caseObj.get(), true, true, nullptr);
     // The colour legend, laid out at the image's edge, would cover the probes of the far end of the model.
     view->view()->overlay()->setDisableModelItems(true);
     const cmxtest::ViewRgb background = {176, 196, 222};
@@ -358,7 +345,7 @@ TEST(ViewTest, CameraPresetsLookAlongTheirAxesAndShowThePlate)
     for (const Row& row : rows)
     {
         (view->*row.preset)(true);
-        expectVecNear(viewTestDirection(view), row.direction, 1e-9);
+        expectVecNear(cmxtest::viewDirection(view), row.direction, 1e-9);
         orv::Vec3d eye, vrp, up;
         view->view()->camera()->toLookAt(&eye, &vrp, &up);
         expectVecNear(up, row.up, 1e-9);
@@ -374,12 +361,9 @@ TEST(ViewTest, CameraPresetsLookAlongTheirAxesAndShowThePlate)
 
 TEST(ViewTest, FitEndsAtTheFittedEye)
 {
-    ViewScene scene;
-    ASSERT_TRUE(scene.valid());
-    cmx::View* view = scene.view();
-    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
-    ASSERT_TRUE(caseObj.notNull());
-    view->assignCase(caseObj.get(), true, true, nullptr);
+    cmxtest::CaseViewScene shown;
+    ASSERT_TRUE(shown.valid());
+    cmx::View* view = shown.view();
     orv::vis::Camera* camera = view->view()->camera();
     camera->setFromLookAt(orv::Vec3d(40, 30, 20), orv::Vec3d(10, 1, 2), orv::Vec3d(0, 0, 1));
     const orv::Vec3d direction = orv::Vec3d(10, 1, 2) - orv::Vec3d(40, 30, 20);

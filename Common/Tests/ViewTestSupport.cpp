@@ -13,26 +13,35 @@
 
 namespace cmxtest {
 
-namespace {
-
-orv::vis::OpenGLContextGroup* viewTestContextGroup()
+orv::vis::OpenGLContextGroup* testContextGroup()
 {
     static orv::PtrRef<orv::vis::OpenGLContextGroup> group;
     if (group.isNull()) group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
     return group.get();
 }
 
-} // namespace
+bool attachToTestViewer(cmx::View* view, orv::vis::test::TestViewer* viewer, int size)
+{
+    if (!viewer->isNativeValid() || !viewer->makeCurrentAndInitialize()) return false;
+    view->view()->attachToViewer(viewer);
+    view->view()->camera()->setViewport(0, 0, size, size);
+    return true;
+}
+
+orv::PtrRef<orv::Image> renderTestView(cmx::View* view)
+{
+    orv::PtrRef<orv::Image> image = new orv::Image;
+    if (!view->view()->renderToImage(image.get())) image->clear();
+    return image;
+}
 
 ViewScene::ViewScene() : m_view(nullptr)
 {
     startComponents();
-    m_viewer.reset(new orv::vis::test::TestViewer(viewTestContextGroup(), VIEW_TEST_SIZE, VIEW_TEST_SIZE));
+    m_viewer.reset(new orv::vis::test::TestViewer(testContextGroup(), VIEW_TEST_SIZE, VIEW_TEST_SIZE));
     m_manager = new cmx::ViewManager;
     m_view = m_manager->createView(1);
-    if (!m_viewer->isNativeValid() || !m_viewer->makeCurrentAndInitialize()) return;
-    m_view->view()->attachToViewer(m_viewer.get());
-    m_view->view()->camera()->setViewport(0, 0, VIEW_TEST_SIZE, VIEW_TEST_SIZE);
+    attachToTestViewer(m_view, m_viewer.get(), VIEW_TEST_SIZE);
 }
 
 ViewScene::~ViewScene()
@@ -61,9 +70,7 @@ cmx::View* ViewScene::view()
 
 orv::PtrRef<orv::Image> ViewScene::render()
 {
-    orv::PtrRef<orv::Image> image = new orv::Image;
-    if (!m_view->view()->renderToImage(image.get())) image->clear();
-    return image;
+    return renderTestView(m_view);
 }
 
 bool ViewScene::windowPosition(const orv::Vec3d& point, int* x, int* y)
@@ -73,6 +80,31 @@ bool ViewScene::windowPosition(const orv::Vec3d& point, int* x, int* y)
     *x = static_cast<int>(std::lround(window.x()));
     *y = static_cast<int>(std::lround(window.y()));
     return true;
+}
+
+CaseViewScene::CaseViewScene(const CaseTestOptions& options) : caseObj(buildTestCase(options))
+{
+    if (scene.valid() && caseObj.notNull()) scene.view()->assignCase(caseObj.get(), true, true, nullptr);
+}
+
+bool CaseViewScene::valid() const
+{
+    return scene.valid() && caseObj.notNull();
+}
+
+cmx::View* CaseViewScene::view()
+{
+    return scene.view();
+}
+
+orv::Vec3d viewDirection(cmx::View* view, orv::Vec3d* eye)
+{
+    orv::Vec3d eyePosition, vrp, up;
+    view->view()->camera()->toLookAt(&eyePosition, &vrp, &up);
+    orv::Vec3d direction = vrp - eyePosition;
+    direction.normalize();
+    if (eye) *eye = eyePosition;
+    return direction;
 }
 
 ViewRgb viewPixel(const orv::Image& image, int x, int y)
