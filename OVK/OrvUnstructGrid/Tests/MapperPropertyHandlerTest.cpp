@@ -67,13 +67,9 @@ enum MapperTestKind
 const char* const MAPPER_TEST_CLASS_TYPES[] = {"color_mapper_filled_contours_uniform", "color_mapper_filled_contours",
                                                "color_mapper_continuous", "overlay_color_legend"};
 
-using MapperTestValues = std::vector<std::pair<const char*, Variant>>;
-
-PtrRef<PropertySet> mapperTestSet(MapperTestKind kind, const MapperTestValues& values)
+PtrRef<PropertySet> mapperTestSet(MapperTestKind kind, const UgTestValues& values)
 {
-    PtrRef<PropertySet> set = new PropertySet(Str(MAPPER_TEST_CLASS_TYPES[kind]));
-    for (const auto& value : values) set->setValue(Str(value.first), value.second);
-    return set;
+    return ugTestSet(MAPPER_TEST_CLASS_TYPES[kind], values);
 }
 
 void mapperTestApply(MapperTestKind kind, PropertySet* set, ScalarSettings* settings)
@@ -131,7 +127,7 @@ struct MapperApplyCase
 {
     const char* name;
     MapperTestKind kind;
-    MapperTestValues values;
+    UgTestValues values;
     std::function<void(ScalarSettings*)> before;
     std::function<void(ScalarSettings*)> check;
     std::vector<std::string> warnings;

@@ -44,11 +44,9 @@ PtrRef<orv::Image> overlayHandlerTestImage(unsigned int width, unsigned int heig
     return image;
 }
 
-PtrRef<PropertySet> overlayHandlerTestSet(const std::vector<std::pair<const char*, Variant>>& values)
+PtrRef<PropertySet> overlayHandlerTestSet(const UgTestValues& values)
 {
-    PtrRef<PropertySet> set = new PropertySet(Str("overlay_image"));
-    for (const auto& entry : values) set->setValue(Str(entry.first), entry.second);
-    return set;
+    return ugTestSet("overlay_image", values);
 }
 
 // The size the item draws its image at.

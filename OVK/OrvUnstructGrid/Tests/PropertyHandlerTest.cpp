@@ -480,7 +480,7 @@ TEST(PropertyHandlerTest, ApplyEdgeCases)
     {
         const char* name;
         HandlerTestKind kind;
-        std::vector<std::pair<const char*, Variant>> values;
+        UgTestValues values;
         std::function<void(HandlerTestTargets&)> before;
         std::function<void(HandlerTestTargets&)> check;
         const char* warning; // expected warning, or null for none
@@ -649,9 +649,7 @@ TEST(PropertyHandlerTest, ApplyEdgeCases)
         HandlerTestTargets targets;
         ASSERT_NE(nullptr, targets.grid.scalar());
         c.before(targets);
-        PtrRef<PropertySet> set = new PropertySet(Str(HANDLER_TEST_KIND_NAMES[c.kind]));
-        for (const auto& value : c.values)
-            set->setValue(Str(value.first), value.second);
+        PtrRef<PropertySet> set = ugTestSet(HANDLER_TEST_KIND_NAMES[c.kind], c.values);
         zrf::LogCaptureScope capture;
         handlerTestApply(c.kind, set.get(), targets);
         c.check(targets);
