@@ -61,6 +61,17 @@ std::vector<cmx::Part> pickParts(std::initializer_list<int> ids)
     return parts;
 }
 
+// The test case with its parts moved up by 10 through the transformation result, superimposed in the view;
+// null when it could not be built.
+orv::PtrRef<cmx::Case> pickSuperImposeRaisedCase(cmx::View* view)
+{
+    cmxtest::CaseTestOptions raised;
+    raised.transformation = true;
+    orv::PtrRef<cmx::Case> superImposed = cmxtest::buildTestCase(raised);
+    if (superImposed.notNull()) view->superImposeCase(superImposed.get(), true, nullptr);
+    return superImposed;
+}
+
 // A zoom handler whose wheel runs the other way.
 class PickReversedZoom : public orv::vis::CameraInputHandlerZoom
 {
@@ -154,12 +165,8 @@ TEST(ViewPickingTest, ASuperimposedCaseNearerTheEyeTakesTheMeasuredPoint)
     PickingScene pick;
     ASSERT_TRUE(pick.valid());
     cmx::View* view = pick.scene.view();
-    // The same parts moved up by 10 through the transformation result.
-    cmxtest::CaseTestOptions raised;
-    raised.transformation = true;
-    orv::PtrRef<cmx::Case> superImposed = cmxtest::buildTestCase(raised);
+    orv::PtrRef<cmx::Case> superImposed = pickSuperImposeRaisedCase(view);
     ASSERT_TRUE(superImposed.notNull());
-    view->superImposeCase(superImposed.get(), true, nullptr);
 
     ASSERT_TRUE(view->setMeasureDistanceStart(pickDownRay(20.5, 0.5)));
     ASSERT_EQ(pick.caseObj->distanceMeasureModel()->partCount(), 1u);
@@ -286,11 +293,8 @@ TEST(ViewPickingTest, AtEqualDistanceTheAssignedCaseTakesTheMeasuredPoint)
     ASSERT_TRUE(plate.notNull());
     cmx::View* view = scene.view();
     view->assignCase(plate.get(), true, true, nullptr);
-    cmxtest::CaseTestOptions raised;
-    raised.transformation = true;
-    orv::PtrRef<cmx::Case> superImposed = cmxtest::buildTestCase(raised);
+    orv::PtrRef<cmx::Case> superImposed = pickSuperImposeRaisedCase(view);
     ASSERT_TRUE(superImposed.notNull());
-    view->superImposeCase(superImposed.get(), true, nullptr);
 
     ASSERT_TRUE(view->setMeasureDistanceStart(pickDownRay(20.5, 0.5)));
     ASSERT_TRUE(view->setMeasureDistanceEnd(pickDownRay(20.7, 0.9)));

@@ -123,13 +123,12 @@ TEST(ViewTest, OverlayColorFollowsTheLuminanceOfTheCornersBackground)
 
 TEST(ViewTest, OverlayItemsFollowTheGradientAndTheSwitchesOnlyOnUpdateFromCase)
 {
-    ViewScene scene;
-    ASSERT_TRUE(scene.valid());
-    cmx::View* view = scene.view();
-    orv::PtrRef<cmx::Case> caseObj = cmxtest::buildTestCase();
-    ASSERT_TRUE(caseObj.notNull());
+    cmxtest::CaseViewScene shown;
+    ASSERT_TRUE(shown.valid());
+    cmx::View* view = shown.view();
+    cmx::Case* caseObj = shown.caseObj.get();
+    // The title is read when the overlay items are made again.
     caseObj->info()->setName("Plate case");
-    view->assignCase(caseObj.get(), true, true, nullptr);
     view->setBackgroundColor(orv::Color3f(0.1f, 0.1f, 0.1f), orv::Color3f(0.9f, 0.9f, 0.9f), false);
     view->updateFromCase();
 
