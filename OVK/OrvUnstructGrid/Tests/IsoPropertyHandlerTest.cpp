@@ -358,13 +358,7 @@ TEST(IsoPropertyHandlerTest, ApplyEdgeCases)
 TEST(IsoPropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct RefusedCase
-    {
-        bool surface;
-        const char* keyword;
-        Variant value;
-        const char* warning;
-    };
+    using RefusedCase = UgKeyWarningCase<bool>; // target: the isosurface (else the isovolume)
     const std::vector<RefusedCase> cases = {
         {true, "surface_color", Variant(ugTestRawColor(1.5f, 0.0f, 0.0f)), "Invalid value for surface_color."},
         {true, "specular_intensity", Variant(2.0f), "Invalid value for specular_intensity."},
@@ -390,13 +384,13 @@ TEST(IsoPropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
     {
         SCOPED_TRACE(c.warning);
         // The refused key beside one good key: the object ends as a fresh one with the good key applied.
-        PtrRef<PropertySet> set = new PropertySet(Str(c.surface ? "isosurface" : "isovolume"));
+        PtrRef<PropertySet> set = new PropertySet(Str(c.target ? "isosurface" : "isovolume"));
         set->setValue(Str(c.keyword), c.value);
         set->setValue(Str("compute_from_visible_parts"), Variant(true));
         PtrRef<Isosurface> surface = new Isosurface;
         PtrRef<Isovolume> volume = new Isovolume;
         zrf::LogCaptureScope capture;
-        if (c.surface)
+        if (c.target)
             EXPECT_NO_THROW(IsosurfacePropertyHandler(set.get()).applyToIsosurface(surface.get()));
         else
             EXPECT_NO_THROW(IsovolumePropertyHandler(set.get(), images.get()).applyToIsovolume(volume.get()));
@@ -408,8 +402,8 @@ TEST(IsoPropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
         PtrRef<Isovolume> freshVolume = new Isovolume;
         freshSurface->setComputeFromVisibleParts(true);
         freshVolume->setComputeFromVisibleParts(true);
-        PtrRef<PropertySet> expected = c.surface ? isoTestBuild(*freshSurface) : isoTestBuild(*freshVolume, nullptr);
-        PtrRef<PropertySet> after = c.surface ? isoTestBuild(*surface) : isoTestBuild(*volume, nullptr);
+        PtrRef<PropertySet> expected = c.target ? isoTestBuild(*freshSurface) : isoTestBuild(*freshVolume, nullptr);
+        PtrRef<PropertySet> after = c.target ? isoTestBuild(*surface) : isoTestBuild(*volume, nullptr);
         EXPECT_TRUE(*expected == *after) << isoTestDifferences(*expected, *after);
     }
 }
@@ -418,13 +412,7 @@ TEST(IsoPropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
 // holds pass silently, others are refused with a warning, dropping a result (-1) is accepted.
 TEST(IsoPropertyHandlerTest, PrecomputedObjectsKeepWhatTheirSettersRefuse)
 {
-    struct PrecomputedCase
-    {
-        bool surface;
-        const char* keyword;
-        Variant value;
-        const char* warning;
-    };
+    using PrecomputedCase = UgKeyWarningCase<bool>; // target: the isosurface (else the isovolume)
     const std::vector<PrecomputedCase> cases = {
         {true, "iso_value", Variant(1.0), nullptr},
         {true, "iso_value", Variant(2.0), "Invalid value for iso_value."},
@@ -447,19 +435,19 @@ TEST(IsoPropertyHandlerTest, PrecomputedObjectsKeepWhatTheirSettersRefuse)
         PtrRef<Isovolume> volume = new Isovolume;
         volume->setMaximumIsoValue(1.0);
         volume->internal_private()->m_xqParameters->SetPrecomputed(true);
-        PtrRef<PropertySet> expected = c.surface ? isoTestBuild(*surface) : isoTestBuild(*volume, nullptr);
+        PtrRef<PropertySet> expected = c.target ? isoTestBuild(*surface) : isoTestBuild(*volume, nullptr);
         if (std::string(c.keyword) == "map_scalar_result_id") expected->setValue(Str(c.keyword), c.value);
         expected->setValue(Str("opacity"), Variant(0.5f));
 
-        PtrRef<PropertySet> set = new PropertySet(Str(c.surface ? "isosurface" : "isovolume"));
+        PtrRef<PropertySet> set = new PropertySet(Str(c.target ? "isosurface" : "isovolume"));
         set->setValue(Str(c.keyword), c.value);
         set->setValue(Str("opacity"), Variant(0.5f));
         zrf::LogCaptureScope capture;
-        if (c.surface)
+        if (c.target)
             EXPECT_NO_THROW(IsosurfacePropertyHandler(set.get()).applyToIsosurface(surface.get()));
         else
             EXPECT_NO_THROW(IsovolumePropertyHandler(set.get(), nullptr).applyToIsovolume(volume.get()));
-        PtrRef<PropertySet> after = c.surface ? isoTestBuild(*surface) : isoTestBuild(*volume, nullptr);
+        PtrRef<PropertySet> after = c.target ? isoTestBuild(*surface) : isoTestBuild(*volume, nullptr);
         EXPECT_TRUE(*expected == *after) << isoTestDifferences(*expected, *after);
         const std::vector<zrf::String> messages = capture.messages();
         if (c.warning)

@@ -712,13 +712,7 @@ TEST(PropertyHandlerTest, BuildThenApplyReproducesTheSettings)
 // keeps its value, the rest of the set applies, and no assertion is reached (it would throw here).
 TEST(PropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
 {
-    struct RefusedCase
-    {
-        HandlerTestKind kind;
-        const char* keyword;
-        Variant value;
-        const char* warning;
-    };
+    using RefusedCase = UgKeyWarningCase<HandlerTestKind>;
     const Color3f outOfRange = ugTestRawColor(0.0f, 1.5f, 0.0f);
     const Color3f negative = ugTestRawColor(-0.25f, 0.0f, 0.0f);
     const Color3f notANumber = ugTestRawColor(static_cast<float>(HANDLER_TEST_NAN), 0.0f, 0.0f);
@@ -769,17 +763,17 @@ TEST(PropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
         SCOPED_TRACE(c.warning);
         HandlerTestTargets targets;
         ASSERT_NE(nullptr, targets.grid.scalar());
-        PtrRef<PropertySet> expected = handlerTestBuild(c.kind, targets);
-        expected->setValue(Str(goodKeys[c.kind].first), goodKeys[c.kind].second);
-        const bool planeFlag = c.kind == HANDLER_PLANE && std::string(c.keyword) == "show_grid_vectors";
+        PtrRef<PropertySet> expected = handlerTestBuild(c.target, targets);
+        expected->setValue(Str(goodKeys[c.target].first), goodKeys[c.target].second);
+        const bool planeFlag = c.target == HANDLER_PLANE && std::string(c.keyword) == "show_grid_vectors";
 
-        PtrRef<PropertySet> set = new PropertySet(Str(HANDLER_TEST_KIND_NAMES[c.kind]));
+        PtrRef<PropertySet> set = new PropertySet(Str(HANDLER_TEST_KIND_NAMES[c.target]));
         set->setValue(Str(c.keyword), c.value);
-        set->setValue(Str(goodKeys[c.kind].first), goodKeys[c.kind].second);
+        set->setValue(Str(goodKeys[c.target].first), goodKeys[c.target].second);
         zrf::LogCaptureScope capture;
-        EXPECT_NO_THROW(handlerTestApply(c.kind, set.get(), targets));
+        EXPECT_NO_THROW(handlerTestApply(c.target, set.get(), targets));
 
-        PtrRef<PropertySet> after = handlerTestBuild(c.kind, targets);
+        PtrRef<PropertySet> after = handlerTestBuild(c.target, targets);
         EXPECT_TRUE(*expected == *after) << handlerTestDifferences(*expected, *after);
         if (planeFlag)
         {

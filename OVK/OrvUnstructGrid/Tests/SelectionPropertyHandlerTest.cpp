@@ -10,6 +10,8 @@
 #include "OrvUnstructGrid/SetPropertyHandler.h"
 #include "OrvUnstructGrid/StateSelectionPropertyHandler.h"
 
+#include "UgObjectTestSupport.h"
+
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
@@ -285,13 +287,7 @@ TEST(SelectionPropertyHandlerTest, ApplyAfterBuildReproducesTheSpecification)
 // warning, under the throwing assertion action; the other keys of the set still apply.
 TEST(SelectionPropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
 {
-    struct RefusedCase
-    {
-        const char* classType;
-        const char* keyword;
-        Variant value;
-        const char* warning;
-    };
+    using RefusedCase = UgKeyWarningCase<const char*>; // target: the class type
     const RefusedCase cases[] = {
         {"state_selection", "num_mode_shape_frames", Variant(-1), "Invalid value for num_mode_shape_frames."},
         {"state_selection", "num_mode_shape_frames", Variant(4u), "Wrong value type for num_mode_shape_frames."},
@@ -318,11 +314,11 @@ TEST(SelectionPropertyHandlerTest, RefusedValuesAreSkippedWithAWarning)
     for (const RefusedCase& c : cases)
     {
         SCOPED_TRACE(c.warning);
-        const std::pair<const char*, Variant>& good = goodKeys.at(c.classType);
-        PtrRef<PropertySet> set = new PropertySet(Str(c.classType));
+        const std::pair<const char*, Variant>& good = goodKeys.at(c.target);
+        PtrRef<PropertySet> set = new PropertySet(Str(c.target));
         set->setValue(Str(c.keyword), c.value);
         if (std::string(good.first) != c.keyword) set->setValue(Str(good.first), good.second);
-        PtrRef<PropertySet> goodOnly = new PropertySet(Str(c.classType));
+        PtrRef<PropertySet> goodOnly = new PropertySet(Str(c.target));
         if (std::string(good.first) != c.keyword) goodOnly->setValue(Str(good.first), good.second);
         // The per-part entry beside the non-text element still applies.
         if (std::string(c.keyword) == "per_part_fringes_result_ids")

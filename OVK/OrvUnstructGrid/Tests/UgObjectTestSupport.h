@@ -89,6 +89,17 @@ inline orv::PtrRef<orv::PropertySet> ugTestSet(const char* classType, const UgTe
     return set;
 }
 
+// A value of one key of a set and the one warning applying it logs (null for none); target tells the test which
+// set or object the key belongs to.
+template <class Target>
+struct UgKeyWarningCase
+{
+    Target target;
+    const char* keyword;
+    orv::Variant value;
+    const char* warning;
+};
+
 // A setter the object refuses: the step, whether the object still holds what it held, and the one message the
 // step logs.
 struct UgRefusedSetterCase
