@@ -129,14 +129,13 @@ bool ViewPrivate::renderViewToImage(unsigned int width, unsigned int height, Ima
     offscreenCapture.attachRenderings(m_renderSequence.p());
 
     // This frame neither chooses a composer nor rebuilds the sequence: the sequence attached above
-    // is the one that must draw. Pending work is left to the next frame in the window, so that a
-    // capture loses no change made before it.
-    const bool pendingTransparencyUpdate = m_needsTransparencyUpdate;
-    const bool pendingRenderSequenceUpdate = m_needsRenderSequenceUpdate;
-    m_needsTransparencyUpdate = false;
-    m_needsRenderSequenceUpdate = false;
+    // is the one that must draw. Pending work, also work the frame's own clipping and model updates
+    // ask for, is left to the next frame in the window, so that a capture loses no change. A rebuild
+    // here would hand the background rendering back to the window and leave the picture uncleared.
     setViewport(0, 0, captureWidth, height);
+    m_capturingFrame = true;
     renderViewContents();
+    m_capturingFrame = false;
 
     zrf::ref<zrf::TextureImage> zrfImage = new zrf::TextureImage;
     const bool captured = offscreenCapture.captureFrameBuffer(zrfImage.p());
@@ -149,8 +148,6 @@ bool ViewPrivate::renderViewToImage(unsigned int width, unsigned int height, Ima
     // The halo goes back to its place in the sequence (before the overlay), not to its end.
     if (m_partHighlighter.notNull()) composeRenderSequence();
     setViewport(0, 0, oldWidth, oldHeight);
-    if (pendingTransparencyUpdate) m_needsTransparencyUpdate = true;
-    if (pendingRenderSequenceUpdate) m_needsRenderSequenceUpdate = true;
     return captured;
 }
 
@@ -189,7 +186,9 @@ bool ViewPrivate::renderViewToImage(Image* image)
     }
 
     if (m_partHighlighter.notNull()) m_partHighlighter->removeRenderingsFromSequence(m_renderSequence.p());
+    m_capturingFrame = true;
     renderViewContents();
+    m_capturingFrame = false;
 
     int packAlignment = 4;
     gl->glGetIntegerv(VIEW_CAPTURE_GL_PACK_ALIGNMENT, &packAlignment);

@@ -390,12 +390,12 @@ void ViewPrivate::renderViewContents()
 
     setupCameraAutoClip();
 
-    if (m_needsTransparencyUpdate)
+    if (m_needsTransparencyUpdate && !m_capturingFrame)
     {
         updateTransparencyComposer();
         m_needsTransparencyUpdate = false;
     }
-    if (m_needsRenderSequenceUpdate)
+    if (m_needsRenderSequenceUpdate && !m_capturingFrame)
     {
         ++m_renderSequenceUpdateCount;
         if (m_partHighlighter.notNull()) updatePartHighlighting();

@@ -130,6 +130,8 @@ public:
     View* m_ownerView;
     bool m_needsTransparencyUpdate;
     bool m_needsRenderSequenceUpdate;
+    // While a capture draws: the sequence it attached must draw unchanged, updates wait for the next frame.
+    bool m_capturingFrame = false;
     ViewClippingState m_viewClippingState;
     Viewer* m_myViewer;
     zrf::OpenGLCapabilities m_viewerCapabilities;

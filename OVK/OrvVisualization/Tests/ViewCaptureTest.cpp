@@ -39,6 +39,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,52 @@ TEST_F(ViewCaptureTest, CaptureLeavesPendingChangesToTheNextFrame)
     view->renderViewInAttachedViewer();
     EXPECT_TRUE(p()->m_transparencyComposer.notNull());
     EXPECT_EQ(updates + 1, p()->m_renderSequenceUpdateCount);
+}
+
+TEST_F(ViewCaptureTest, GradientAndModelShowWhenTheCaptureFrameItselfAsksForARebuild)
+{
+    // A view plane that a model answers by reconfiguring itself, or a model that changes in its
+    // pre-render update, asks for a rebuilt sequence from inside the capture's own frame.
+    struct Case
+    {
+        const char* what;
+        bool clippingChange;
+    };
+    for (const Case& c : {Case{"view plane reconfigures the model", true}, Case{"model changes before rendering", false}})
+    {
+        SCOPED_TRACE(c.what);
+        view->setBackground(orv::vis::Background::createTopAndBottomColor(orv::Color3f(0, 0, 1), orv::Color3f(1, 1, 0)));
+        orv::PtrRef<TestQuadModel> model = new TestQuadModel;
+        model->addQuad(-1, -1, 1, 1, 0, orv::Color3f(1, 0, 0));
+        view->addModel(model.get());
+        view->renderViewInAttachedViewer();
+        if (c.clippingChange)
+        {
+            view->clipping()->addPlane(orv::Plane(-1, 0, 0, 9.5));
+            model->setDetectClippingChanges(1);
+        }
+        else
+        {
+            model->setPreRenderUpdateChanges(1);
+        }
+
+        orv::PtrRef<orv::Image> image = new orv::Image;
+        ASSERT_TRUE(view->renderToImage(128, 128, image.get()));
+        ASSERT_EQ(128u, image->width());
+        zrf::TestImage read(128, 128);
+        std::copy(image->rawPointer(), image->rawPointer() + 128 * 128 * 4, read.pixel(0, 0));
+        EXPECT_TRUE(zrf::ImageCompare::pixelNear(read, 64, 64, VIEW_CAPTURE_RED, 0)) << "the model";
+        EXPECT_TRUE(zrf::ImageCompare::pixelNear(read, 2, 127, {0, 0, 255, 255}, 3)) << "gradient top";
+        EXPECT_TRUE(zrf::ImageCompare::pixelNear(read, 2, 0, {255, 255, 0, 255}, 3)) << "gradient bottom";
+
+        // The rebuild the frame asked for comes with the next frame in the window.
+        const int updates = p()->m_renderSequenceUpdateCount;
+        view->renderViewInAttachedViewer();
+        EXPECT_EQ(updates + 1, p()->m_renderSequenceUpdateCount);
+
+        view->removeModel(model.get());
+        view->clipping()->removeAllPlanes();
+    }
 }
 
 TEST_F(ViewCaptureTest, ViewportSizeCaptureNeedsAViewportAndAViewer)
