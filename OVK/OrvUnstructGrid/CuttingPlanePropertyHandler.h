@@ -3,7 +3,6 @@
 #include "OrvUnstructGrid/PropertyHandlerBase.h"
 
 namespace orv {
-
 namespace ug {
 
 class CuttingPlane;
