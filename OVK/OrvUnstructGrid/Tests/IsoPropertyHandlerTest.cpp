@@ -92,36 +92,45 @@ PtrRef<Image> isoTestImage()
     return image;
 }
 
-// An isosurface and an isovolume with every setting away from its default.
-void isoTestChangeEverything(Isosurface* surface, Isovolume* volume, Image* texture)
+// An isosurface and an isovolume with every setting away from its default, the isovolume textured, and image
+// resources for their sets.
+struct IsoTestChangedObjects
 {
-    surface->setVisible(false);
-    surface->setIsoValue(2.5);
-    surface->setIsoScalarResultId(3);
-    surface->setMapScalarResultId(4);
-    surface->setMapVectorResultId(5);
-    surface->setSurfaceGeometryVisible(false);
-    surface->setSurfaceColor(Color3f(0.2f, 0.4f, 0.6f));
-    surface->setComputeFromVisibleParts(true);
-    surface->setDrawStyle(Isosurface::OUTLINE);
-    surface->setOpacity(0.25f);
-    surface->setSpecularIntensity(0.75f);
+    IsoTestChangedObjects()
+    {
+        surface->setVisible(false);
+        surface->setIsoValue(2.5);
+        surface->setIsoScalarResultId(3);
+        surface->setMapScalarResultId(4);
+        surface->setMapVectorResultId(5);
+        surface->setSurfaceGeometryVisible(false);
+        surface->setSurfaceColor(Color3f(0.2f, 0.4f, 0.6f));
+        surface->setComputeFromVisibleParts(true);
+        surface->setDrawStyle(Isosurface::OUTLINE);
+        surface->setOpacity(0.25f);
+        surface->setSpecularIntensity(0.75f);
 
-    volume->setVisible(false);
-    volume->setMinimumIsoValue(-1.5);
-    volume->setMaximumIsoValue(7.0);
-    volume->setIsoScalarResultId(6);
-    volume->setMapScalarResultId(7);
-    volume->setMapVectorResultId(8);
-    volume->setVolumeGeometryVisible(false);
-    volume->setVolumeColor(Color3f(0.8f, 0.6f, 0.0f));
-    volume->setComputeFromVisibleParts(true);
-    volume->setDrawStyle(Isovolume::LINES);
-    volume->setOpacity(0.5f);
-    volume->setSpecularIntensity(0.0f);
-    volume->setTextureImage(texture);
-    volume->setTextureEnvironmentMapping(true);
-}
+        volume->setVisible(false);
+        volume->setMinimumIsoValue(-1.5);
+        volume->setMaximumIsoValue(7.0);
+        volume->setIsoScalarResultId(6);
+        volume->setMapScalarResultId(7);
+        volume->setMapVectorResultId(8);
+        volume->setVolumeGeometryVisible(false);
+        volume->setVolumeColor(Color3f(0.8f, 0.6f, 0.0f));
+        volume->setComputeFromVisibleParts(true);
+        volume->setDrawStyle(Isovolume::LINES);
+        volume->setOpacity(0.5f);
+        volume->setSpecularIntensity(0.0f);
+        volume->setTextureImage(texture.get());
+        volume->setTextureEnvironmentMapping(true);
+    }
+
+    PtrRef<ImageResources> images = new ImageResources;
+    PtrRef<Image> texture = isoTestImage();
+    PtrRef<Isosurface> surface = new Isosurface;
+    PtrRef<Isovolume> volume = new Isovolume;
+};
 
 } // namespace
 
@@ -179,28 +188,24 @@ TEST(IsoPropertyHandlerTest, CommonShapeChecksClassTypesKeysAndTypes)
 // the texture keys, which an isovolume without texture does not write) and keys of no build.
 TEST(IsoPropertyHandlerTest, BuildingTwiceReplacesValuesAndKeepsTheRest)
 {
-    PtrRef<ImageResources> images = new ImageResources;
-    PtrRef<Image> texture = isoTestImage();
-    PtrRef<Isosurface> surface = new Isosurface;
-    PtrRef<Isovolume> volume = new Isovolume;
-    isoTestChangeEverything(surface.get(), volume.get(), texture.get());
+    const IsoTestChangedObjects o;
 
     PtrRef<PropertySet> set = new PropertySet(Str("isovolume"));
     set->setValue(Str("description"), Variant("kept"));
-    IsovolumePropertyHandler handler(set.get(), images.get());
-    handler.buildProperties(*volume);
+    IsovolumePropertyHandler handler(set.get(), o.images.get());
+    handler.buildProperties(*o.volume);
     EXPECT_EQ(15u, set->allKeys().size());
     const Variant name = set->value(Str("texture_image_name"));
 
     PtrRef<Isovolume> plain = new Isovolume;
     handler.buildProperties(*plain);
-    PtrRef<PropertySet> expected = isoTestBuild(*plain, images.get());
+    PtrRef<PropertySet> expected = isoTestBuild(*plain, o.images.get());
     expected->setValue(Str("description"), Variant("kept"));
     expected->setValue(Str("texture_image_name"), name);
     expected->setValue(Str("texture_environment_mapping"), Variant(true));
     EXPECT_TRUE(*expected == *set) << isoTestDifferences(*expected, *set);
 
-    PtrRef<PropertySet> surfaceSet = isoTestBuild(*surface);
+    PtrRef<PropertySet> surfaceSet = isoTestBuild(*o.surface);
     PtrRef<Isosurface> fresh = new Isosurface;
     IsosurfacePropertyHandler(surfaceSet.get()).buildProperties(*fresh);
     EXPECT_TRUE(*isoTestBuild(*fresh) == *surfaceSet) << isoTestDifferences(*isoTestBuild(*fresh), *surfaceSet);
@@ -255,26 +260,22 @@ TEST(IsoPropertyHandlerTest, BuildWritesTheKeysOfTheTable)
 // included; and a set holding one key changes only that setting.
 TEST(IsoPropertyHandlerTest, BuildThenApplyReproducesTheObject)
 {
-    PtrRef<ImageResources> images = new ImageResources;
-    PtrRef<Image> texture = isoTestImage();
-    PtrRef<Isosurface> surface = new Isosurface;
-    PtrRef<Isovolume> volume = new Isovolume;
-    isoTestChangeEverything(surface.get(), volume.get(), texture.get());
+    const IsoTestChangedObjects o;
 
-    PtrRef<PropertySet> surfaceSet = isoTestBuild(*surface);
+    PtrRef<PropertySet> surfaceSet = isoTestBuild(*o.surface);
     PtrRef<Isosurface> surfaceCopy = new Isosurface;
-    PtrRef<PropertySet> volumeSet = isoTestBuild(*volume, images.get());
+    PtrRef<PropertySet> volumeSet = isoTestBuild(*o.volume, o.images.get());
     PtrRef<Isovolume> volumeCopy = new Isovolume;
     const std::vector<std::string> messages = ugTestMessages([&] {
         IsosurfacePropertyHandler(surfaceSet.get()).applyToIsosurface(surfaceCopy.get());
-        IsovolumePropertyHandler(volumeSet.get(), images.get()).applyToIsovolume(volumeCopy.get());
+        IsovolumePropertyHandler(volumeSet.get(), o.images.get()).applyToIsovolume(volumeCopy.get());
     });
     EXPECT_TRUE(messages.empty());
     PtrRef<PropertySet> surfaceAgain = isoTestBuild(*surfaceCopy);
     EXPECT_TRUE(*surfaceSet == *surfaceAgain) << isoTestDifferences(*surfaceSet, *surfaceAgain);
-    PtrRef<PropertySet> volumeAgain = isoTestBuild(*volumeCopy, images.get());
+    PtrRef<PropertySet> volumeAgain = isoTestBuild(*volumeCopy, o.images.get());
     EXPECT_TRUE(*volumeSet == *volumeAgain) << isoTestDifferences(*volumeSet, *volumeAgain);
-    EXPECT_EQ(texture.get(), volumeCopy->textureImage());
+    EXPECT_EQ(o.texture.get(), volumeCopy->textureImage());
 
     PtrRef<PropertySet> only = new PropertySet(Str("isosurface"));
     only->setValue(Str("iso_value"), Variant(-4.0));
