@@ -2,6 +2,7 @@
 
 #include "CaseFileTestFiles.h"
 #include "CommonTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include "cmxFileCollection.h"
 
@@ -30,13 +31,6 @@ namespace cmxtest {
 
 namespace {
 
-orv::vis::OpenGLContextGroup* instanceTestContextGroup()
-{
-    static orv::PtrRef<orv::vis::OpenGLContextGroup> group;
-    if (group.isNull()) group = orv::vis::VisualizationComponent::createOpenGLContextGroup();
-    return group.get();
-}
-
 orv::PtrRef<orv::Image> instanceTestStripes()
 {
     std::vector<unsigned char> rgb;
@@ -64,12 +58,9 @@ InstanceScene::InstanceScene() : m_instance(nullptr)
         // One context group: the second viewer shares the first one's context objects.
         orv::vis::test::TestViewer* shareWith = m_viewers.empty() ? nullptr : m_viewers.front().get();
         m_viewers.emplace_back(
-            new orv::vis::test::TestViewer(instanceTestContextGroup(), INSTANCE_TEST_SIZE, INSTANCE_TEST_SIZE, false, shareWith));
+            new orv::vis::test::TestViewer(testContextGroup(), INSTANCE_TEST_SIZE, INSTANCE_TEST_SIZE, false, shareWith));
         cmx::View* created = m_instance->viewManager()->createView(id);
-        orv::vis::test::TestViewer* viewer = m_viewers.back().get();
-        if (!viewer->isNativeValid() || !viewer->makeCurrentAndInitialize()) continue;
-        created->view()->attachToViewer(viewer);
-        created->view()->camera()->setViewport(0, 0, INSTANCE_TEST_SIZE, INSTANCE_TEST_SIZE);
+        attachToTestViewer(created, m_viewers.back().get(), INSTANCE_TEST_SIZE);
     }
 }
 
@@ -104,9 +95,7 @@ cmx::View* InstanceScene::view(size_t id)
 
 orv::PtrRef<orv::Image> InstanceScene::render(size_t id)
 {
-    orv::PtrRef<orv::Image> image = new orv::Image;
-    if (!view(id)->view()->renderToImage(image.get())) image->clear();
-    return image;
+    return renderTestView(view(id));
 }
 
 orv::PtrRef<orv::PropertySet> instanceTestSet(const char* classType, const InstanceTestValues& values)
