@@ -118,9 +118,8 @@ struct PropertyFuzzTargets
     // A plane as a file's stored planes are: its position, normal, grid and mapped results are fixed.
     PtrRef<CuttingPlane> precomputedPlane;
     PtrRef<orv::ImageResources> images;
-    // The case appliers' targets: a container with plot data, a view over a model and a font for the plots.
+    // The case appliers' targets: a container with plot data and a font for the plots.
     PtrRef<DataSourceXQFx> container;
-    PtrRef<orv::vis::View> view;
     PtrRef<orv::vis::Font> font;
 };
 
@@ -157,8 +156,6 @@ bool PropertyFuzzMakeTargets()
     const bool containerOpen = targets.container->open(Str(containerPath), nullptr);
     std::remove(containerPath.c_str());
     if (!containerOpen) return false;
-    targets.view = new orv::vis::View;
-    targets.view->addModel(targets.model.get());
     targets.font = orv::vis::Font::createNormalFont();
     return targets.model->scalarSettings(first_picture::NODE_SCALAR) &&
            targets.model->vectorSettings(first_picture::VECTOR) &&
@@ -532,8 +529,11 @@ void PropertyFuzzApplyCase(orv::PropertySetCollection* collection)
     PtrRef<UnstructGridModel> model = new UnstructGridModel;
     model->setDataSource(targets.source.get());
     applier.applyToModel(model.get());
-    applier.applyToView(targets.view.get());
-    PropertyApplierXQFx(collection, nullptr).applyToView(targets.view.get());
+    // A view of its own, so that clipping planes of earlier inputs do not pile up.
+    PtrRef<orv::vis::View> view = new orv::vis::View;
+    view->addModel(model.get());
+    applier.applyToView(view.get());
+    PropertyApplierXQFx(collection, nullptr).applyToView(view.get());
     PtrRef<orv::vis::OverlayImage> logo = new orv::vis::OverlayImage;
     orv::vis::OverlayItem::LayoutCorner corner = orv::vis::OverlayItem::TOP_RIGHT;
     orv::vis::OverlayItem::LayoutDirection direction = orv::vis::OverlayItem::VERTICAL;
