@@ -315,7 +315,7 @@ TEST_F(CaseHighlightTest, PicksTheShownDataDoesNotHoldDrawNoMarker)
 TEST_F(CaseHighlightTest, AMissingFringesResultDropsOnlyTheScalarLine)
 {
     build();
-    // The shown state's results do not hold the scalar the specification now names.
+    // The shown state's results do not hold the fringes scalar the model now names.
     testCase->model()->modelSpec().setFringesResultId(77);
     std::vector<std::wstring> labels;
     EXPECT_EQ(std::vector<std::string>{"results->scalarIndex(fringesResultId) != orv::UNDEFINED_SIZE_T"},

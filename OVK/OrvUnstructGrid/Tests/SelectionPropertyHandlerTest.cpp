@@ -1,7 +1,7 @@
 // The result, set and state selection handlers over a model specification: apply changes only the keys
 // present, malformed per-part fringes entries are skipped, the overrides are written in map order, the
 // mode-shape texts are exact, a frame count of 0 writes no mode-shape keys, build followed by apply
-// reproduces the specification, and values a file may hold that would reach an assertion (wrong types, a
+// reproduces the model specification, and values a file may hold that would reach an assertion (wrong types, a
 // negative frame count) are skipped with a warning.
 
 #include "OrvUnstructGrid/ModeShapeAnimation.h"
