@@ -53,13 +53,13 @@ public:
     QSlider* speedSlider() const;
     QComboBox* frameComboBox() const;
 
-public slots:
+public Q_SLOTS:
     // Follows the control's frame: selects the item, without the combo box's signals.
     void slotSetCurrentTimeStepIndex(int index);
     // The combo box lists 0 to frameCount - 1.
     void slotUpdateTimestepList(int frameCount);
 
-private slots:
+private Q_SLOTS:
     void slotFrameRateSliderChanged(int value);
     void slotFromStartModeToggled(bool on);
     void slotFwdBwdModeToggled(bool on);

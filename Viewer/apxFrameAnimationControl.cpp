@@ -31,7 +31,7 @@ void FrameAnimationControl::setDefault()
 
 void FrameAnimationControl::start()
 {
-    emit animationStarted();
+    Q_EMIT animationStarted();
     m_delayInForce = false;
     m_timer->start(m_timeout);
 }
@@ -39,13 +39,13 @@ void FrameAnimationControl::start()
 void FrameAnimationControl::stop()
 {
     m_timer->stop();
-    emit endAnimation();
+    Q_EMIT endAnimation();
 }
 
 void FrameAnimationControl::pause()
 {
     m_timer->stop();
-    emit animationPaused();
+    Q_EMIT animationPaused();
 }
 
 bool FrameAnimationControl::isActive() const
@@ -62,7 +62,7 @@ void FrameAnimationControl::setCurrentFrame(int frameIndex)
 {
     if (frameIndex < 0) return;
     m_currentFrame = frameIndex;
-    emit changeFrame(frameIndex);
+    Q_EMIT changeFrame(frameIndex);
 }
 
 void FrameAnimationControl::setCurrentFrameWithPause(int frameIndex)
@@ -102,7 +102,7 @@ void FrameAnimationControl::skipToEnd()
 void FrameAnimationControl::setNumFrames(int frameCount)
 {
     m_frameCount = std::max(frameCount, 0);
-    emit frameCountChanged(m_frameCount);
+    Q_EMIT frameCountChanged(m_frameCount);
 }
 
 int FrameAnimationControl::numFrames() const { return m_frameCount; }
@@ -140,7 +140,7 @@ int FrameAnimationControl::lastFrameDelay() const { return m_lastFrameDelay; }
 void FrameAnimationControl::clearAnimation()
 {
     m_timer->stop();
-    emit clearButtons();
+    Q_EMIT clearButtons();
 }
 
 void FrameAnimationControl::slotPlayFwd()
@@ -232,7 +232,7 @@ void FrameAnimationControl::slotTimerTriggered()
         m_delayInForce = true;
         m_timer->setInterval(m_lastFrameDelay);
     }
-    emit changeFrame(m_currentFrame);
+    Q_EMIT changeFrame(m_currentFrame);
 }
 
 } // namespace apx

@@ -63,7 +63,7 @@ public:
     // Stops the timer without endAnimation() and emits clearButtons().
     void clearAnimation();
 
-public slots:
+public Q_SLOTS:
     // A non-negative index becomes the current frame and is emitted; a negative one is ignored.
     void setCurrentFrame(int frameIndex);
     // The same, pausing first when playing.
@@ -80,7 +80,7 @@ public slots:
     void slotRepeatFromStart(bool turnRepeatOn);
     void slotRepeatFwdBwd(bool turnRepeatOn);
 
-signals:
+Q_SIGNALS:
     void changeFrame(int frameIndex);
     void endAnimation();
     void frameCountChanged(int frameCount);
@@ -88,7 +88,7 @@ signals:
     void animationPaused();
     void clearButtons();
 
-private slots:
+private Q_SLOTS:
     void slotTimerTriggered();
 
 private:
