@@ -1,6 +1,9 @@
 #include "ViewerTestSupport.h"
 
-#include <QApplication>
+#include "SXApplication.h"
+#include "SXUI.h"
+#include "SXUIMediaHint.h"
+
 #include <QDir>
 
 #include <cstdlib>
@@ -47,13 +50,26 @@ const ViewerTestXdgFolders viewerTestXdgFolders;
 
 } // namespace
 
-void ensureViewerApplication()
+SXApplication* makeViewerApplication(const std::vector<std::string>& arguments)
 {
-    static int argc = 1;
-    static char name[] = "ViewerTests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    // The application keeps argc and argv for its lifetime: both live until the process ends.
+    static std::vector<std::string> storedArguments;
+    static std::vector<char*> argv;
+    static int argc = 0;
+    if (QCoreApplication::instance()) return SXApplication::instance();
+    storedArguments = {"ViewerTests"};
+    storedArguments.insert(storedArguments.end(), arguments.begin(), arguments.end());
+    for (std::string& argument : storedArguments) argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    argc = static_cast<int>(storedArguments.size());
+
+    const SXUIMediaHint* hint = SXUI::instance()->activeMediaHint();
+    QCoreApplication::setOrganizationName(hint->registryOrganizationName());
+    QCoreApplication::setApplicationName(hint->registryApplicationName());
+    return new SXApplication(argc, argv.data());
 }
+
+void ensureViewerApplication() { makeViewerApplication({}); }
 
 QString userConfigFolder() { return QString::fromStdString(viewerTestXdgFolders.m_userConfig); }
 QString systemConfigFolder() { return QString::fromStdString(viewerTestXdgFolders.m_systemConfig); }

@@ -2,9 +2,18 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
+class SXApplication;
+
 namespace viewer_test {
 
-// Creates the process's widget application when there is none yet (kept until the process ends).
+// Creates the process's SXApplication, with the active edition's organisation and application names and
+// the command line "ViewerTests" followed by the arguments, when there is no application yet; it is kept
+// until the process ends. Returns the application (null when another kind of application exists).
+SXApplication* makeViewerApplication(const std::vector<std::string>& arguments);
+// The same without arguments; afterwards SXApplication::instance() is the application.
 void ensureViewerApplication();
 
 // The fresh temporary folders this process's XDG_CONFIG_HOME, XDG_CONFIG_DIRS and XDG_DATA_HOME point

@@ -1,0 +1,471 @@
+#include "SXApplication.h"
+
+#include "SXMainWindow.h"
+#include "SXPersistentSettings.h"
+#include "SXProgress.h"
+#include "SXUI.h"
+#include "SXUIMediaHint.h"
+#include "SXWaitCursor.h"
+#include "apxFrameAnimationControl.h"
+
+#include "cmxAnimationSettings.h"
+#include "cmxCase.h"
+#include "cmxCaseInfo.h"
+#include "cmxCaseManager.h"
+#include "cmxFileInterfaceXQFx.h"
+#include "cmxView.h"
+#include "cmxViewManager.h"
+#include "cmxViewerInstance.h"
+
+#include "OrvCore/CodeLocation.h"
+#include "OrvCore/CoreComponent.h"
+#include "OrvCore/InitializationOptions.h"
+#include "OrvCore/Instance.h"
+#include "OrvCore/LogDestinationFile.h"
+#include "OrvCore/LogManager.h"
+#include "OrvCore/Str.h"
+#include "OrvExport/ExportComponent.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/UnstructGridComponent.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvVisualization/VisualizationComponent.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTime>
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+const char* const sxApplicationLogger = "orv.viewer";
+const char* const sxApplicationVersionText = "1.6.0-429ea163";
+const char* const sxUnknownOpenError = "Unknow error. Please consult the application log.";
+
+orv::Str sxToStr(const QString& text) { return orv::Str(text.toStdWString()); }
+QString sxFromStr(const orv::Str& text) { return QString::fromStdWString(text.toStdWString()); }
+
+const SXUIMediaHint* sxActiveHint() { return SXUI::instance()->activeMediaHint(); }
+
+// The resource image as RGBA bytes, bottom row first; empty for a missing resource.
+orv::PtrRef<orv::Image> sg_imageFromResource(const QString& path)
+{
+    const QImage image(path);
+    orv::PtrRef<orv::Image> result(new orv::Image);
+    const int width = image.width();
+    const int height = image.height();
+    if (width > 0 && height > 0)
+    {
+        std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        std::size_t at = 0;
+        for (int row = height - 1; row >= 0; --row)
+        {
+            for (int column = 0; column < width; ++column)
+            {
+                const QRgb pixel = image.pixel(column, row);
+                rgba[at++] = static_cast<unsigned char>(qRed(pixel));
+                rgba[at++] = static_cast<unsigned char>(qGreen(pixel));
+                rgba[at++] = static_cast<unsigned char>(qBlue(pixel));
+                rgba[at++] = static_cast<unsigned char>(qAlpha(pixel));
+            }
+        }
+        result->setFromRgba(rgba.data(), static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+    }
+    return result;
+}
+
+} // namespace
+
+SXApplication::SXApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    orv::InitializationOptions options;
+    options.setFailedAssertAction(orv::InitializationOptions::THROW_EXCEPTION);
+    m_componentInstance = orv::CoreComponent::initialize(options);
+    orv::vis::VisualizationComponent::initialize(m_componentInstance.get());
+    orv::ug::UnstructGridComponent::initialize(m_componentInstance.get());
+    orv::exp::ExportComponent::initialize(m_componentInstance.get());
+
+    m_viewerInstance = new cmx::ViewerInstance;
+
+    m_animationControl = new apx::FrameAnimationControl(this);
+    m_animationControl->slotRepeatFromStart(true);
+    m_animationControl->setTimeout(40);
+    connect(m_animationControl, SIGNAL(changeFrame(int)), this, SLOT(slotSetAnimationFrame(int)));
+    connect(m_animationControl, SIGNAL(animationStarted()), this, SLOT(slotStartAnimation()));
+    connect(m_animationControl, SIGNAL(animationPaused()), this, SLOT(slotPauseAnimation()));
+    connect(m_animationControl, SIGNAL(endAnimation()), this, SLOT(slotEndAnimation()));
+
+    parseCommandLine();
+
+    m_persistentSettings = new SXPersistentSettings;
+    m_persistentSettings->readSettings();
+
+    installViewResources();
+    setUpLogging();
+    m_saveToCloud = true;
+}
+
+SXApplication::~SXApplication()
+{
+    m_persistentSettings = nullptr;
+    m_viewerInstance = nullptr;
+    m_componentInstance = nullptr;
+}
+
+SXApplication* SXApplication::instance() { return qobject_cast<SXApplication*>(QCoreApplication::instance()); }
+
+cmx::ViewerInstance* SXApplication::viewerInstance() { return m_viewerInstance.get(); }
+cmx::CaseManager* SXApplication::caseManager() { return m_viewerInstance->caseManager(); }
+cmx::Case* SXApplication::activeCase() { return m_viewerInstance->activeCase(); }
+cmx::ViewManager* SXApplication::viewManager() { return m_viewerInstance->viewManager(); }
+cmx::View* SXApplication::activeView() { return m_viewerInstance->activeView(); }
+SXPersistentSettings* SXApplication::persistentSettings() { return m_persistentSettings.get(); }
+const SXPersistentSettings* SXApplication::persistentSettings() const { return m_persistentSettings.get(); }
+apx::FrameAnimationControl* SXApplication::animationControl() { return m_animationControl; }
+apx::FrameAnimationControl* SXApplication::frameAnimationControl() { return m_animationControl; }
+SXProgress* SXApplication::progressControl() { return m_progressControl; }
+void SXApplication::setProgressControl(SXProgress* progress) { m_progressControl = progress; }
+QString SXApplication::fileNameArgument() const { return m_fileName; }
+int SXApplication::logLevel() const { return m_logLevel; }
+bool SXApplication::enableSaveToCloud() const { return m_saveToCloud; }
+
+QString SXApplication::logFileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/" + sxActiveHint()->applicationName() +
+           " Log.txt";
+}
+
+const orv::Image* SXApplication::navigationCubeFace(int face) const
+{
+    if (face < 0 || face > 5) return nullptr;
+    return m_navigationCubeFaces[face].get();
+}
+
+void SXApplication::parseCommandLine()
+{
+    m_logLevel = 2;
+    m_fileName.clear();
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int index = 0; index < arguments.size(); ++index)
+    {
+        const QString argument = arguments[index].trimmed();
+        if (argument.isEmpty()) continue;
+        if (argument.size() > 1 && argument.startsWith('-'))
+        {
+            const QString text = argument.mid(1).toLower();
+            if (text.startsWith("loglevel=") && text.size() == 10 && text[9] >= '1' && text[9] <= '4')
+            {
+                m_logLevel = text[9].digitValue();
+            }
+            else if (text == "help")
+            {
+                const SXUIMediaHint* hint = sxActiveHint();
+                qDebug("%s %s", QCoreApplication::applicationName().toLocal8Bit().constData(),
+                       hint->applicationVersion().toLocal8Bit().constData());
+                qDebug("%s", "Results viewer for finite-element models. All rights reserved.");
+                qDebug("\n-- Syntax:");
+                qDebug("%s <filename> <command line options>", hint->applicationName().toLocal8Bit().constData());
+                qDebug("\n-- Command line options:");
+                qDebug("-help                : Overview of command line options.");
+                qDebug("-software            : Use software OpenGL.");
+                qDebug("-loglevel=*          : Specify log level. loglevel=1:error, loglevel=2:warning, "
+                       "loglevel=3:info, loglevel=4:debug.");
+            }
+            // "-software" was taken by main before the application existed; other switches are ignored.
+        }
+        else if (index == 1)
+        {
+            m_fileName = argument;
+        }
+    }
+}
+
+void SXApplication::installViewResources()
+{
+    cmx::ViewManager* views = viewManager();
+    views->setTransparencyMode(m_persistentSettings->transparencyMode());
+    views->setFontPath(sxToStr(m_persistentSettings->fontPath()));
+    cmx::View::setInfoBoxTitle(sxToStr(sxActiveHint()->applicationName()));
+
+    using Face = orv::vis::OverlayNavigationCube;
+    const struct
+    {
+        const char* path;
+        Face::NavCubeFace face;
+    } faces[] = {{":/navcube_negx.png", Face::NEG_X}, {":/navcube_negy.png", Face::NEG_Y},
+                 {":/navcube_negz.png", Face::NEG_Z}, {":/navcube_posx.png", Face::POS_X},
+                 {":/navcube_posy.png", Face::POS_Y}, {":/navcube_posz.png", Face::POS_Z}};
+    for (const auto& entry : faces)
+    {
+        m_navigationCubeFaces[entry.face] = sg_imageFromResource(entry.path);
+        cmx::View::setNavigationCubeTexture(m_navigationCubeFaces[entry.face].get(), entry.face);
+    }
+}
+
+void SXApplication::setUpLogging()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(QDir(folder).absolutePath());
+
+    orv::LogManager* logManager = orv::CoreComponent::logManager();
+    orv::PtrRef<orv::LogDestinationFile> destination(new orv::LogDestinationFile(sxToStr(logFileName())));
+    logManager->setDestination(destination.get());
+    const int componentLevel = m_logLevel == 4 ? 4 : 3;
+    logManager->setLevel("", m_logLevel);
+    logManager->setLevel("orv.comp", m_logLevel);
+    logManager->setLevel(sxApplicationLogger, componentLevel);
+    logManager->setLevel("orv.comp.qt", componentLevel);
+
+    const QString started = QString("Log for %1 (Version %2). Started: %3 %4")
+                                .arg(sxActiveHint()->applicationName(), sxApplicationVersionText,
+                                     QDate::currentDate().toString(Qt::TextDate),
+                                     QTime::currentTime().toString(Qt::TextDate));
+    logManager->logInfo(sxApplicationLogger, sxToStr(started), ORV_CODE_LOCATION);
+    logManager->logInfo(sxApplicationLogger, orv::Str("Qt version: ") + orv::Str(QT_VERSION_STR), ORV_CODE_LOCATION);
+    logManager->logInfo(sxApplicationLogger, orv::Str(std::string(72, '-')), ORV_CODE_LOCATION);
+    orv::CoreComponent::logVersionInfo();
+}
+
+bool SXApplication::notify(QObject* receiver, QEvent* event)
+{
+    try
+    {
+        return QApplication::notify(receiver, event);
+    }
+    catch (const std::exception& exception)
+    {
+        const QString text = QString::fromLocal8Bit(exception.what());
+        orv::CoreComponent::logManager()->logError(sxApplicationLogger, sxToStr(text), ORV_CODE_LOCATION);
+        QMetaObject::invokeMethod(this, "slotShowCaughtException", Qt::QueuedConnection, Q_ARG(QString, text));
+    }
+    return false;
+}
+
+void SXApplication::slotShowCaughtException(const QString& text)
+{
+    QMessageBox::critical(SXMainWindow::instance(), QObject::tr("Error"), text);
+}
+
+bool SXApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen)
+    {
+        m_fileName = static_cast<QFileOpenEvent*>(event)->file();
+        Q_EMIT filenameOpenEventReceived();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
+void SXApplication::startProgress(const QString& text)
+{
+    if (m_progressControl) m_progressControl->startProgress(text, 0, 100);
+}
+
+void SXApplication::stopProgress()
+{
+    if (m_progressControl) m_progressControl->stopProgress();
+}
+
+bool SXApplication::getFilePassword(const QString& fileName, QString* password, QString* errorMessage)
+{
+    password->clear();
+    if (!cmx::FileInterfaceXQFx::isEncrypted(sxToStr(fileName))) return true;
+
+    QDialog dialog(SXMainWindow::instance());
+    dialog.setWindowTitle(QObject::tr("File is encrypted"));
+    dialog.setMinimumWidth(350);
+    QGridLayout* layout = new QGridLayout(&dialog);
+    QLabel* label = new QLabel(QObject::tr("Password:"), &dialog);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QLineEdit* edit = new QLineEdit(&dialog);
+    edit->setEchoMode(QLineEdit::Password);
+    QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, SIGNAL(accepted()), &dialog, SLOT(accept()));
+    QObject::connect(buttons, SIGNAL(rejected()), &dialog, SLOT(reject()));
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(edit, 0, 1);
+    layout->addWidget(buttons, 1, 0, 1, 2);
+
+    if (dialog.exec() == QDialog::Accepted)
+    {
+        *password = edit->text();
+        return true;
+    }
+    if (errorMessage) *errorMessage = QObject::tr("Failed to get password to decrypt file");
+    return false;
+}
+
+bool SXApplication::open(const QString& fileName, QString* errorMessage)
+{
+    QString password;
+    if (!getFilePassword(fileName, &password, errorMessage)) return false;
+
+    cmx::Case* opened = nullptr;
+    orv::Str errorText;
+    {
+        SXWaitCursor waitCursor;
+        startProgress("Opening file...");
+        opened = m_viewerInstance->open(sxToStr(fileName), sxToStr(password), &errorText, nullptr, m_progressControl);
+        stopProgress();
+    }
+    if (!opened)
+    {
+        if (errorMessage) *errorMessage = errorText.isEmpty() ? QString(sxUnknownOpenError) : sxFromStr(errorText);
+        return false;
+    }
+    QDir::setCurrent(QFileInfo(fileName).absolutePath());
+    m_animationControl->clearAnimation();
+    Q_EMIT caseSelected(*opened);
+    return true;
+}
+
+bool SXApplication::add(const QString& fileName, QString* errorMessage, bool useActiveView)
+{
+    QString password;
+    if (!getFilePassword(fileName, &password, errorMessage)) return false;
+
+    SXWaitCursor waitCursor;
+    orv::Str errorText;
+    cmx::Case* added =
+        m_viewerInstance->add(sxToStr(fileName), sxToStr(password), &errorText, nullptr, useActiveView, nullptr);
+    if (!added)
+    {
+        if (errorMessage) *errorMessage = sxFromStr(errorText);
+        return false;
+    }
+    m_animationControl->pauseIfActive();
+    Q_EMIT caseSelected(*added);
+    return true;
+}
+
+bool SXApplication::selectCase(std::size_t fileId, std::size_t fileCaseIndex, cmx::View* view)
+{
+    SXWaitCursor waitCursor;
+    startProgress("Selecting case...");
+    cmx::Case* selected = m_viewerInstance->selectCase(fileId, fileCaseIndex, view, m_progressControl);
+    stopProgress();
+    if (!selected) return false;
+    if (selected != m_viewerInstance->animationCase()) m_animationControl->pauseIfActive();
+    Q_EMIT caseSelected(*selected);
+    return true;
+}
+
+bool SXApplication::selectCase(std::size_t index)
+{
+    const cmx::CaseInfo* info = caseManager()->caseInfo(index);
+    if (!info) return false;
+    return selectCase(info->fileId(), info->fileCaseIndex(), activeView());
+}
+
+void SXApplication::superImposeCase(std::size_t fileId, std::size_t fileCaseIndex, cmx::View* view, bool on)
+{
+    SXWaitCursor waitCursor;
+    startProgress("Superimposing case...");
+    m_viewerInstance->superImposeCase(fileId, fileCaseIndex, view, on, m_progressControl);
+    stopProgress();
+}
+
+void SXApplication::superImposeCase(std::size_t index, cmx::View* view, bool on)
+{
+    const cmx::CaseInfo* info = caseManager()->caseInfo(index);
+    if (!info) return;
+    superImposeCase(info->fileId(), info->fileCaseIndex(), view, on);
+}
+
+void SXApplication::clearSelection(cmx::Case* caseObj)
+{
+    if (caseObj && caseObj->clearSelection()) Q_EMIT selectionCleared(*caseObj);
+}
+
+void SXApplication::clearStateLocalSelection(cmx::Case* caseObj)
+{
+    if (caseObj && caseObj->hasStateLocalSelection()) clearSelection(caseObj);
+}
+
+void SXApplication::slotSelectCase(size_t index) { selectCase(index); }
+void SXApplication::slotAssignCase(size_t fileId, size_t fileCaseIndex, cmx::View& view)
+{
+    selectCase(fileId, fileCaseIndex, &view);
+}
+void SXApplication::slotSuperImposeCase(size_t index, cmx::View* view, bool on) { superImposeCase(index, view, on); }
+
+void SXApplication::slotSelectionChanged(bool newSelection)
+{
+    if (newSelection && m_animationControl->isActive()) m_animationControl->slotPause();
+}
+
+cmx::Case* SXApplication::superimposedCaseOfActiveView()
+{
+    cmx::View* view = activeView();
+    return view ? view->superImposedCase() : nullptr;
+}
+
+void SXApplication::slotStartAnimation()
+{
+    cmx::Case* caseObj = activeCase();
+    if (!caseObj) return;
+    {
+        SXWaitCursor waitCursor;
+        startProgress("Setting up animation...");
+        m_viewerInstance->startAnimation(caseObj, m_progressControl);
+        stopProgress();
+    }
+    clearStateLocalSelection(caseObj);
+}
+
+void SXApplication::slotPauseAnimation()
+{
+    if (cmx::Case* caseObj = activeCase()) m_viewerInstance->pauseAnimation(caseObj);
+}
+
+void SXApplication::slotEndAnimation()
+{
+    cmx::Case* caseObj = activeCase();
+    if (!caseObj || !caseObj->model()) return;
+    const orv::ug::UnstructGridModel* model = caseObj->model();
+    const std::vector<int> stateIds = model->modelSpec().stateIds();
+    const std::size_t frame = model->currentFrameIndex();
+    const orv::PtrRef<cmx::AnimationSettings> settings = caseObj->info()->animationSettings();
+    const bool showsDefault = frame < stateIds.size() && stateIds[frame] == settings->defaultStateId();
+    if (!showsDefault) m_animationControl->setCurrentFrame(settings->defaultFrameIndex());
+
+    startProgress("Generating display model");
+    m_viewerInstance->stopAnimation(caseObj, m_progressControl);
+    stopProgress();
+}
+
+void SXApplication::slotSetAnimationFrame(int index)
+{
+    cmx::Case* caseObj = activeCase();
+    if (!caseObj || index < 0) return;
+    const std::size_t frame = static_cast<std::size_t>(index);
+    cmx::Case* superimposed = superimposedCaseOfActiveView();
+    if (m_animationControl->isActive() || caseObj->hasAnimationFrames())
+    {
+        m_viewerInstance->setAnimationFrame(caseObj, frame);
+        if (superimposed) m_viewerInstance->setAnimationFrame(superimposed, frame);
+    }
+    else
+    {
+        SXWaitCursor waitCursor;
+        startProgress("Update animation frame");
+        m_viewerInstance->setState(caseObj, frame, m_progressControl);
+        if (superimposed) m_viewerInstance->setState(superimposed, frame, m_progressControl);
+        stopProgress();
+    }
+    clearStateLocalSelection(caseObj);
+    viewManager()->requestRedraw(*caseObj);
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "OrvCore/Image.h"
+#include "OrvCore/PtrRef.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <cstddef>
+
+class SXPersistentSettings;
+class SXProgress;
+
+namespace apx {
+class FrameAnimationControl;
+} // namespace apx
+
+namespace cmx {
+class Case;
+class CaseManager;
+class View;
+class ViewManager;
+class ViewerInstance;
+} // namespace cmx
+
+namespace orv {
+class Instance;
+} // namespace orv
+
+// The process's application object and the root of everything that is not a widget: it starts the
+// component SDK (a failed assertion throws std::logic_error), owns the case layer's viewer instance, the
+// frame-animation control and the persistent settings, reads the command line, writes the log file and
+// installs the views' class-wide resources. Its operations open, add, select and superimpose cases and
+// follow the animation control, each under a wait cursor with progress on the progress control.
+class SXApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    // The command line's first argument after the program is the file to open; switches, in any letter
+    // case: "-help", "-software", "-loglevel=" 1 to 4.
+    SXApplication(int& argc, char** argv);
+    ~SXApplication() override;
+
+    // The running application object, or null when the process's application is not an SXApplication.
+    static SXApplication* instance();
+
+    cmx::ViewerInstance* viewerInstance();
+    cmx::CaseManager* caseManager();
+    cmx::Case* activeCase();
+    cmx::ViewManager* viewManager();
+    cmx::View* activeView();
+    SXPersistentSettings* persistentSettings();
+    const SXPersistentSettings* persistentSettings() const;
+    apx::FrameAnimationControl* animationControl();
+    // The same control as animationControl().
+    apx::FrameAnimationControl* frameAnimationControl();
+
+    // The progress sink of long operations: not owned, null until the main window sets its status bar.
+    SXProgress* progressControl();
+    void setProgressControl(SXProgress* progress);
+
+    // The file named on the command line, or by the platform's last file-open request.
+    QString fileNameArgument() const;
+    // 1 error, 2 warning (default), 3 info, 4 debug.
+    int logLevel() const;
+    // Whether the cloud-upload command is offered: true once construction has finished.
+    bool enableSaveToCloud() const;
+    // The log file: the application name followed by " Log.txt" in the per-user data folder.
+    static QString logFileName();
+    // The image handed to the views for a navigation-cube face (0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z):
+    // RGBA, bottom row first; empty when the resource is missing. Null for a face outside 0 to 5.
+    const orv::Image* navigationCubeFace(int face) const;
+
+    // Catches an exception that escapes an event handler: it is logged as an error on "orv.viewer" and shown
+    // in a critical message box once the event loop runs again; the event counts as not handled.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Asks for the container password when the file is an encrypted container (a modal dialog titled
+    // "File is encrypted" on the main window); false with a message when the dialog is cancelled.
+    static bool getFilePassword(const QString& fileName, QString* password, QString* errorMessage);
+    // Replaces all open files by this one and shows its first case in the first view.
+    bool open(const QString& fileName, QString* errorMessage);
+    // Opens one more file; its first case goes to the active view (useActiveView) or to the first
+    // available view.
+    bool add(const QString& fileName, QString* errorMessage, bool useActiveView);
+    // Shows a case of an open file in the view; false when there is no such case.
+    bool selectCase(std::size_t fileId, std::size_t fileCaseIndex, cmx::View* view);
+    // The same by case-manager index, in the active view.
+    bool selectCase(std::size_t index);
+    // Shows (on) or removes a second case in the view.
+    void superImposeCase(std::size_t fileId, std::size_t fileCaseIndex, cmx::View* view, bool on);
+    void superImposeCase(std::size_t index, cmx::View* view, bool on);
+    // Clears the case's picked selection; emits selectionCleared() when something was cleared.
+    void clearSelection(cmx::Case* caseObj);
+
+public Q_SLOTS:
+    void slotSelectCase(size_t index);
+    void slotAssignCase(size_t fileId, size_t fileCaseIndex, cmx::View& view);
+    void slotSuperImposeCase(size_t index, cmx::View* view, bool on);
+    // A new pick pauses a running animation.
+    void slotSelectionChanged(bool newSelection);
+
+Q_SIGNALS:
+    // A case has been opened, added or selected and is to be shown.
+    void caseSelected(cmx::Case& selectedCase);
+    void selectionCleared(const cmx::Case& clearedCase);
+    // The platform asked to open the file now given by fileNameArgument().
+    void filenameOpenEventReceived();
+
+protected:
+    bool event(QEvent* event) override;
+
+private Q_SLOTS:
+    void slotStartAnimation();
+    void slotPauseAnimation();
+    void slotEndAnimation();
+    void slotSetAnimationFrame(int index);
+    void slotShowCaughtException(const QString& text);
+
+private:
+    void parseCommandLine();
+    void installViewResources();
+    void setUpLogging();
+    // The progress control's startProgress()/stopProgress(), skipped while it is null.
+    void startProgress(const QString& text);
+    void stopProgress();
+    // The case superimposed in the active view, or null.
+    cmx::Case* superimposedCaseOfActiveView();
+    void clearStateLocalSelection(cmx::Case* caseObj);
+
+    orv::PtrRef<orv::Instance> m_componentInstance;
+    orv::PtrRef<cmx::ViewerInstance> m_viewerInstance;
+    apx::FrameAnimationControl* m_animationControl = nullptr;
+    orv::PtrRef<SXPersistentSettings> m_persistentSettings;
+    SXProgress* m_progressControl = nullptr;
+    QString m_fileName;
+    int m_logLevel = 2;
+    bool m_saveToCloud = false;
+    orv::PtrRef<orv::Image> m_navigationCubeFaces[6];
+};
