@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace orv {
 namespace ug {
@@ -171,15 +172,32 @@ public:
 
 private:
     struct ReportContext;
+    enum ReportKind
+    {
+        REPORT_NODE,
+        REPORT_ELEMENT,
+        REPORT_ELEMENT_NODE
+    };
+    // Looks up the state, geometry, part and result group of the hit item; false with the report's
+    // one-paragraph answer when one is missing.
     bool lookUpPart(ReportContext* context, QString* failure) const;
-    QString referencedResults(const ReportContext& context, int reportKind) const;
+    QString referencedResults(const ReportContext& context, ReportKind kind) const;
     QString surfacesSection(const ReportContext& context, bool withHeaderRow) const;
+    QString elementMainTable(const ReportContext& context, bool showDetails) const;
     QString typeText(const orv::ug::DataElements* elements, size_t elementIndex, bool showDetails) const;
     QString partLink(const ReportContext& context) const;
+    QString partNameText(const ReportContext& context) const;
+    QString cutIsoReport(const QString& headingWord, bool withCoordinate);
+    // The elements of the part that use the hit item's node, each with the node's first place in it, found
+    // in one pass over the connectivity and kept for the report's other sections.
+    const std::vector<std::pair<size_t, size_t>>& nodeUse(const orv::ug::DataElements* elements,
+                                                          const orv::ug::DataNodes* nodes) const;
 
     orv::ug::UnstructGridModel* m_model;
     orv::ug::HitItem m_hitItem;
     cmx::SelectionManager::PickObjectType m_pickObjectType;
+    mutable std::vector<std::pair<size_t, size_t>> m_nodeUse;
+    mutable size_t m_nodeUseNodeIndex;
 
     static const char* const m_numericFormat;
     static const std::pair<orv::ug::ResultMapping, const char*> resultMappingToUserStringData[4];
