@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDockWidget>
+
+#include <cstddef>
+
+class QTextBrowser;
+class SXCaseTreeView;
+
+// The dock panel listing every case of every open file with thumbnail and name (the case of the active
+// view in bold) above an HTML description of the current row's case: its title, description, the file
+// information stored with it and, once built, its fringe and vector results and number of states.
+class SXCasePanel : public QDockWidget
+{
+    Q_OBJECT
+public:
+    // Builds the content and makes the panel visible.
+    SXCasePanel(const QString& title, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~SXCasePanel() override;
+
+    // Refreshes the list for the application's case manager and active case; without an active case the
+    // description is cleared too.
+    void updateUI();
+    // Shows the panel when there is at least one case.
+    void showPanelIfMultipleCases();
+
+    SXCaseTreeView* caseTreeView() const;
+    QTextBrowser* descriptionBrowser() const;
+
+    // The HTML description of the case with the case-manager index; empty when there is no such case.
+    static QString caseDescription(size_t caseIndex);
+
+Q_SIGNALS:
+    // A row was activated.
+    void caseSelected(size_t index);
+    // True when the panel is shown, false when it is closed.
+    void showing(bool on);
+
+public Q_SLOTS:
+    void slotUpdateCaseDescription(size_t caseIndex);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    SXCaseTreeView* m_caseTreeView;
+    QTextBrowser* m_description;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAbstractItemDelegate>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+namespace cmx {
+class Case;
+class CaseInfo;
+class CaseManager;
+} // namespace cmx
+
+// Draws the rows of the case list: column 0 the case's thumbnail, column 1 its name, bold for the case of
+// the active view. The thumbnails are made when the delegate is updated, never while drawing. Row and
+// thumbnail sizes follow the compact-case-list setting.
+class SXCaseTableItemDelegate : public QAbstractItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit SXCaseTableItemDelegate(QObject* parent = nullptr);
+    ~SXCaseTableItemDelegate() override;
+
+    // Stores the case manager and the active case (neither owned, either may be null) and remakes the
+    // thumbnails.
+    void update(const cmx::CaseManager* caseManager, const cmx::Case* activeCase);
+
+    // Normal: column 0 is 128 x 96, column 1 192 x 96; compact: 32 x 24 and 48 x 24.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The thumbnail of a case: its snapshot (upright, opaque) or the default picture, fitted into the
+    // thumbnail size keeping its aspect ratio; null for a snapshot without pixels.
+    QPixmap pixmap(const cmx::CaseInfo* info) const;
+    static QPixmap defaultPixmap();
+    // The part of rect that the pixmap fills when scaled into it keeping its aspect ratio, centred.
+    static QRect getDrawingRect(const QRect& rect, const QPixmap& pixmap);
+
+    // The thumbnails made at the last update, in row order.
+    const std::vector<QPixmap>& caseImages() const;
+    // The size of the given column (0 the thumbnail, any other the name) for the compact setting.
+    static QSize cellSize(int column, bool compact);
+
+private:
+    void updateCaseImages();
+    bool useCompactCaseList() const;
+    QSize thumbnailSize() const;
+
+    const cmx::CaseManager* m_caseManager;
+    const cmx::Case* m_activeCase;
+    std::vector<QPixmap> m_caseImages;
+};
