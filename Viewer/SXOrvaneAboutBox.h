@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class SXOrvaneAboutBox_base;
+} // namespace Ui
+
+// The application's About dialog: logo, product line, component line, the maker's addresses and an OK
+// button. OK and Escape both close it. The owner fills the two text lines before running it.
+class SXOrvaneAboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    // The form set up on the dialog, without the context-help button.
+    SXOrvaneAboutBox(QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~SXOrvaneAboutBox() override;
+
+    // Text of the product line (bold).
+    void setApplicationName(const QString& text);
+    // Text of the component line (word-wrapped).
+    void setOrvaneComponentsVersion(const QString& text);
+
+private:
+    std::unique_ptr<Ui::SXOrvaneAboutBox_base> m_ui;
+};
