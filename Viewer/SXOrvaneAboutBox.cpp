@@ -1,6 +1,19 @@
 #include "SXOrvaneAboutBox.h"
 
+#include "SXUI.h"
+#include "SXUIMediaHint.h"
+
 #include "ui_SXOrvaneAboutBox.h"
+
+#include "OrvCore/Str.h"
+#include "OrvVisualization/VisualizationComponent.h"
+#include "PlatformIntegration/Qt/UtilsCore.h"
+
+namespace {
+
+const char* const ABOUT_BUILD_REVISION = "429ea163";
+
+} // namespace
 
 SXOrvaneAboutBox::SXOrvaneAboutBox(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -22,4 +35,18 @@ void SXOrvaneAboutBox::setApplicationName(const QString& text)
 void SXOrvaneAboutBox::setOrvaneComponentsVersion(const QString& text)
 {
     m_ui->versionLabel->setText(text);
+}
+
+QString SXOrvaneAboutBox::productLine()
+{
+    const SXUIMediaHint* hint = SXUI::instance()->activeMediaHint();
+    const QString name = hint ? hint->applicationName() : QString();
+    const QString version = hint ? hint->applicationVersion() : QString();
+    return QStringLiteral("%1 %2-%3").arg(name, version, QString::fromLatin1(ABOUT_BUILD_REVISION));
+}
+
+QString SXOrvaneAboutBox::componentsVersionLine()
+{
+    return QObject::tr("3D graphics by Orvane Visual Kit, the component SDK of Orvane.\n") + QObject::tr("Version: ") +
+           orv::qt::UtilsCore::toQString(orv::vis::VisualizationComponent::versionString());
 }

@@ -24,6 +24,13 @@ public:
     // Text of the component line (word-wrapped).
     void setOrvaneComponentsVersion(const QString& text);
 
+    // The product line of the About command: the active edition's application name, a blank, its version,
+    // a hyphen and the build revision.
+    static QString productLine();
+    // The component line of the About command: the credit of the component SDK, a line break, "Version: "
+    // and the visualization component's version.
+    static QString componentsVersionLine();
+
 private:
     std::unique_ptr<Ui::SXOrvaneAboutBox_base> m_ui;
 };
