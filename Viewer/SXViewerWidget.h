@@ -6,10 +6,14 @@
 #include <QObject>
 #include <QPoint>
 
+#include <QString>
+
 #include <cstddef>
+#include <cstdint>
 
 class QDragEnterEvent;
 class QDropEvent;
+class QMimeData;
 class QMouseEvent;
 class QWheelEvent;
 class SXViewerWidgetManager;
@@ -20,6 +24,7 @@ class View;
 
 namespace orv {
 namespace vis {
+class Camera;
 class MouseEvent;
 class OpenGLContextGroup;
 } // namespace vis
@@ -60,6 +65,10 @@ public:
     bool isInMeasureDistanceMode() const;
     bool isMeasureStartPlaced() const;
 
+    // The local file of dragged data carrying exactly one URL whose file name ends in ".xqf" or ".xqfx"
+    // (any letter case); empty for anything else.
+    static QString droppedResultFileName(const QMimeData* mimeData);
+
 Q_SIGNALS:
     void signalActivated(SXViewerWidget& widget);
     void signalDeactivated(SXViewerWidget& widget);
@@ -83,12 +92,18 @@ private:
     orv::vis::MouseEvent componentMouseEvent(const QMouseEvent& event) const;
     // Physical pixels, origin at the bottom left, of a logical position.
     QPoint physicalFromLogical(QPoint logical) const;
-    bool dropCaseItem(QDropEvent* event);
-    void dropFile(QDropEvent* event, const QString& path);
-    void handleNavigationCubeOrPick(QPoint logical, bool addToSelection);
+    // The attached view's camera, null without a view.
+    orv::vis::Camera* attachedCamera();
+    // The camera viewport in physical pixels.
+    void setPhysicalViewport();
     void zoomToRubberBand(QPoint releasePosition);
-    void placeMeasurePoint(QPoint releasePosition);
+    void placeMeasurePoint(const orv::vis::MouseEvent& componentEvent);
+    // Turns the camera to the face of the navigation cube under the event; false when the cube is not hit.
+    bool turnToNavigationCubeFace(const orv::vis::MouseEvent& componentEvent);
     void setMeasureCursor();
+    void dropCaseItem(QDropEvent* event);
+    static bool isListedCase(uint64_t fileId, uint64_t fileCaseIndex);
+    void dropFile(QDropEvent* event, const QString& path);
 
     size_t m_id;
     orv::PtrRef<SXViewerWidgetManager> m_manager;
