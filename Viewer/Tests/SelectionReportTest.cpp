@@ -45,68 +45,68 @@ const QString REPORT_TABLE_START = QStringLiteral("<table border=0 cellpadding=2
 
 // ---- Expected texts from the templates ----
 
-QString pair(const QString& label, const QString& value)
+QString reportPair(const QString& label, const QString& value)
 {
     return QStringLiteral("<td><font color=#555555>%1</font></td><td>%2</td>").arg(label, value);
 }
 
-QString linkedPair(const QString& label, const QString& link, const QString& value)
+QString reportLinkedPair(const QString& label, const QString& link, const QString& value)
 {
     return QStringLiteral("<td><font color=#555555>%1</font></td><td><a href=\"#%2\"><font color=#0000dd>%3</font></a></td>")
         .arg(label, link, value);
 }
 
-QString link(const QString& address, const QString& text)
+QString reportLink(const QString& address, const QString& text)
 {
     return QStringLiteral("<a href=\"#%1\"><font color=#0000dd>%2</font></a>").arg(address, text);
 }
 
-QString mainTitle(const QString& text, const QString& trailing)
+QString reportMainTitle(const QString& text, const QString& trailing)
 {
     return REPORT_HEADING_START +
            QStringLiteral("<tr bgcolor=#dee3e7> <td valign=center nowrap><font color=#314dad size=5><b>%1</b></font></td>%2</tr></table>")
                .arg(text, trailing);
 }
 
-QString sectionTitle(const QString& text)
+QString reportSectionTitle(const QString& text)
 {
     return REPORT_HEADING_START +
            QStringLiteral("<tr bgcolor=#e7e7e7> <td align=left valign=center nowrap><font color=#314dad size=4><b>%1</b></font></td></tr></table>")
                .arg(text);
 }
 
-QString detailsTitle(const QString& text, const QString& backLink, const QString& detailsLink)
+QString reportDetailsTitle(const QString& text, const QString& backLink, const QString& detailsLink)
 {
     return REPORT_HEADING_START +
            QStringLiteral("<tr bgcolor=#dee3e7> <td align=left valign=center nowrap><font color=#314dad size=5><b>%1</b></font></td>%2<td align=right valign=center>%3</td> </tr></table>")
                .arg(text, backLink, detailsLink);
 }
 
-QString noInformation()
+QString reportNoInformation()
 {
-    return mainTitle(QStringLiteral("No information available."), QString());
+    return reportMainTitle(QStringLiteral("No information available."), QString());
 }
 
-QString elementRow(const QString& pairText)
+QString reportElementRow(const QString& pairText)
 {
     return QStringLiteral("            <tr>\n               ") + pairText + QStringLiteral("\n            </tr>\n");
 }
 
-QString resultRow(const QString& name, const QString& value)
+QString reportResultRow(const QString& name, const QString& value)
 {
     return QStringLiteral("<tr><td bgcolor=#f2f2f2>%1</td> <td bgcolor=#fcfcfc>%2</td></tr>").arg(name, value);
 }
 
-QString resultsSection(const QString& rows)
+QString reportResultsSection(const QString& rows)
 {
-    return sectionTitle(QStringLiteral("Referenced results")) + REPORT_TABLE_START +
+    return reportSectionTitle(QStringLiteral("Referenced results")) + REPORT_TABLE_START +
            QStringLiteral("<tr><td bgcolor=#ececec><b>Result</b></td> <td bgcolor=#f7f7f7><b>Value</b></td></tr>") + rows +
            QStringLiteral("</table><br />");
 }
 
 // ---- Building reports ----
 
-orv::ug::HitItem partHit(const orv::ug::UnstructGridModel& model, int partId, size_t elementIndex, size_t nodeIndex,
+orv::ug::HitItem reportHit(const orv::ug::UnstructGridModel& model, int partId, size_t elementIndex, size_t nodeIndex,
                          size_t localNodeIndex)
 {
     orv::ug::HitItem hit;
@@ -123,26 +123,26 @@ orv::ug::HitItem partHit(const orv::ug::UnstructGridModel& model, int partId, si
     return hit;
 }
 
-QString describe(orv::ug::UnstructGridModel* model, const orv::ug::HitItem& hit, Pick pick, bool details)
+QString reportDescribe(orv::ug::UnstructGridModel* model, const orv::ug::HitItem& hit, Pick pick, bool details)
 {
     SXSelectionHtml report(model, hit, pick);
     return report.htmlDescription(details);
 }
 
-QString plainText(const QString& html)
+QString reportPlainText(const QString& html)
 {
     QTextDocument document;
     document.setHtml(html);
     return document.toPlainText();
 }
 
-orv::ug::DataPart* dataPart(orv::ug::UnstructGridModel* model, int partId)
+orv::ug::DataPart* reportDataPart(orv::ug::UnstructGridModel* model, int partId)
 {
     orv::ug::DataGeometry* geometry = model->dataSource()->state(0)->geometry(0);
     return geometry->part(geometry->partIndex(partId));
 }
 
-const orv::ug::DataGeometry* firstGeometry(const orv::ug::UnstructGridModel* model)
+const orv::ug::DataGeometry* reportFirstGeometry(const orv::ug::UnstructGridModel* model)
 {
     return model->dataSource()->state(0)->geometry(0);
 }
@@ -172,25 +172,25 @@ TEST_F(SelectionReportTest, PartReportOfMixedSolid)
     orv::ug::UnstructGridModel* model = load(ReportModelOptions());
     ASSERT_TRUE(model);
     const QString expected =
-        mainTitle(QStringLiteral("Part \"Solid\""), QString()) + QStringLiteral("\n") + REPORT_TABLE_START + QStringLiteral("<tr>\n") +
-        pair(QStringLiteral("Geometry index"), QStringLiteral("0")) + QStringLiteral("</tr><tr>\n") +
-        pair(QStringLiteral("Part ID"), QStringLiteral("1")) + QStringLiteral("</tr><tr>\n") +
-        pair(QStringLiteral("Num elements"), QStringLiteral("5")) + QStringLiteral("</tr><tr>\n") +
-        pair(QStringLiteral("Num nodes"), QStringLiteral("19")) + QStringLiteral("</tr><tr>\n") +
-        pair(QStringLiteral("Element type"), QStringLiteral("Multiple")) + QStringLiteral("</tr><tr>\n") +
-        pair(QStringLiteral("Part index"), QStringLiteral("1 of 6")) + QStringLiteral("</tr>\n</table>\n");
-    EXPECT_EQ(describe(model, partHit(*model, reportfile::SOLID_PART, 0, 0, 0), cmx::SelectionManager::PARTS, false), expected);
+        reportMainTitle(QStringLiteral("Part \"Solid\""), QString()) + QStringLiteral("\n") + REPORT_TABLE_START + QStringLiteral("<tr>\n") +
+        reportPair(QStringLiteral("Geometry index"), QStringLiteral("0")) + QStringLiteral("</tr><tr>\n") +
+        reportPair(QStringLiteral("Part ID"), QStringLiteral("1")) + QStringLiteral("</tr><tr>\n") +
+        reportPair(QStringLiteral("Num elements"), QStringLiteral("5")) + QStringLiteral("</tr><tr>\n") +
+        reportPair(QStringLiteral("Num nodes"), QStringLiteral("19")) + QStringLiteral("</tr><tr>\n") +
+        reportPair(QStringLiteral("Element type"), QStringLiteral("Multiple")) + QStringLiteral("</tr><tr>\n") +
+        reportPair(QStringLiteral("Part index"), QStringLiteral("1 of 6")) + QStringLiteral("</tr>\n</table>\n");
+    EXPECT_EQ(reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, 0, 0, 0), cmx::SelectionManager::PARTS, false), expected);
 
-    const QString beam = describe(model, partHit(*model, reportfile::BEAM_PART, 0, 0, 0), cmx::SelectionManager::PARTS, false);
-    EXPECT_TRUE(beam.contains(pair(QStringLiteral("Part index"), QStringLiteral("3 of 6"))));
-    EXPECT_TRUE(beam.contains(pair(QStringLiteral("Element type"), QStringLiteral("Beam"))));
+    const QString beam = reportDescribe(model, reportHit(*model, reportfile::BEAM_PART, 0, 0, 0), cmx::SelectionManager::PARTS, false);
+    EXPECT_TRUE(beam.contains(reportPair(QStringLiteral("Part index"), QStringLiteral("3 of 6"))));
+    EXPECT_TRUE(beam.contains(reportPair(QStringLiteral("Element type"), QStringLiteral("Beam"))));
 
     // A part without element block: no element count, no type.
-    dataPart(model, reportfile::POINTS_PART)->setElements(nullptr);
-    const QString nodesOnly = describe(model, partHit(*model, reportfile::POINTS_PART, 0, 0, 0), cmx::SelectionManager::PARTS, false);
+    reportDataPart(model, reportfile::POINTS_PART)->setElements(nullptr);
+    const QString nodesOnly = reportDescribe(model, reportHit(*model, reportfile::POINTS_PART, 0, 0, 0), cmx::SelectionManager::PARTS, false);
     EXPECT_FALSE(nodesOnly.contains(QStringLiteral("Num elements")));
-    EXPECT_TRUE(nodesOnly.contains(pair(QStringLiteral("Element type"), QString())));
-    EXPECT_TRUE(nodesOnly.contains(pair(QStringLiteral("Num nodes"), QStringLiteral("2"))));
+    EXPECT_TRUE(nodesOnly.contains(reportPair(QStringLiteral("Element type"), QString())));
+    EXPECT_TRUE(nodesOnly.contains(reportPair(QStringLiteral("Num nodes"), QStringLiteral("2"))));
 }
 
 TEST_F(SelectionReportTest, MissingModelObjectsAnswerInOneParagraph)
@@ -212,7 +212,7 @@ TEST_F(SelectionReportTest, MissingModelObjectsAnswerInOneParagraph)
     };
     for (const Case& c : cases)
     {
-        orv::ug::HitItem hit = partHit(*model, reportfile::SOLID_PART, 0, 0, 0);
+        orv::ug::HitItem hit = reportHit(*model, reportfile::SOLID_PART, 0, 0, 0);
         hit.setStateId(c.stateId);
         hit.setGeometryIndex(c.geometryIndex);
         hit.setItemId(c.partId);
@@ -236,14 +236,14 @@ TEST_F(SelectionReportTest, ScalarRowsByMappingAndPickType)
                                                                 {reportfile::NODE_VECTOR, reportfile::ELEMENT_VECTOR},
                                                                 reportfile::DISPLACEMENT, false, false});
     ASSERT_TRUE(model);
-    const orv::ug::DataGeometry* geometry = firstGeometry(model);
+    const orv::ug::DataGeometry* geometry = reportFirstGeometry(model);
     const orv::ug::DataResultGroup* group = model->dataSource()->state(0)->results(geometry);
     ASSERT_TRUE(group);
     // The rows of results the group does not hold yet are read from their own scalars.
     auto scalarRow = [&](int resultId, Pick pick, size_t element, size_t node) {
         const size_t index = group->scalarIndex(resultId);
         if (index == orv::UNDEFINED_SIZE_T) return QStringLiteral("not loaded");
-        SXSelectionHtml report(model, partHit(*model, reportfile::SOLID_PART, element, node, 0), pick);
+        SXSelectionHtml report(model, reportHit(*model, reportfile::SOLID_PART, element, node, 0), pick);
         return report.resultLineScalar(group->scalar(index), geometry, QStringLiteral("%1|%2"));
     };
     EXPECT_EQ(scalarRow(reportfile::NODE_SCALAR, cmx::SelectionManager::ELEMENTS, 0, orv::UNDEFINED_SIZE_T),
@@ -254,7 +254,7 @@ TEST_F(SelectionReportTest, ScalarRowsByMappingAndPickType)
     auto vectorRow = [&](int resultId, Pick pick, size_t element, size_t node) {
         const size_t index = group->vectorIndex(resultId);
         if (index == orv::UNDEFINED_SIZE_T) return QStringLiteral("not loaded");
-        SXSelectionHtml report(model, partHit(*model, reportfile::SOLID_PART, element, node, 0), pick);
+        SXSelectionHtml report(model, reportHit(*model, reportfile::SOLID_PART, element, node, 0), pick);
         return report.resultLineVector(group->vector(index), geometry, QStringLiteral("%1|%2"));
     };
     EXPECT_EQ(vectorRow(reportfile::NODE_VECTOR, cmx::SelectionManager::ELEMENTS, 0, orv::UNDEFINED_SIZE_T),
@@ -265,24 +265,24 @@ TEST_F(SelectionReportTest, ScalarRowsByMappingAndPickType)
               QStringLiteral("Force|    3,     1,     0 (Per element)"));
 
     // The node report lists the fringes, both vectors and the displacement shown on the part.
-    const QString node = describe(model, partHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0),
+    const QString node = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0),
                                   cmx::SelectionManager::NODES, false);
-    EXPECT_TRUE(node.contains(resultsSection(resultRow(QStringLiteral("Temperature"), QStringLiteral("    3 (Per node)")) +
-                                             resultRow(QStringLiteral("Velocity"), QStringLiteral("    5,     2,     3 (Per node)")) +
-                                             resultRow(QStringLiteral("Force"), QStringLiteral("Undefined (Per element)")) +
-                                             resultRow(QStringLiteral("Displacement"), QStringLiteral("0.001,     0, -0.0025")))))
+    EXPECT_TRUE(node.contains(reportResultsSection(reportResultRow(QStringLiteral("Temperature"), QStringLiteral("    3 (Per node)")) +
+                                             reportResultRow(QStringLiteral("Velocity"), QStringLiteral("    5,     2,     3 (Per node)")) +
+                                             reportResultRow(QStringLiteral("Force"), QStringLiteral("Undefined (Per element)")) +
+                                             reportResultRow(QStringLiteral("Displacement"), QStringLiteral("0.001,     0, -0.0025")))))
         << node.toStdString();
     // The element report lists the per-element vector only; the element-node report no vector and no
     // displacement.
-    const QString element = describe(model, partHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
+    const QString element = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
                                      cmx::SelectionManager::ELEMENTS, false);
-    EXPECT_TRUE(element.contains(resultsSection(
-        resultRow(QStringLiteral("Temperature"), QStringLiteral("  4.5 (interpolated) (Per node)")) +
-        resultRow(QStringLiteral("Force"), QStringLiteral("    0,     1,     0 (Per element)")))))
+    EXPECT_TRUE(element.contains(reportResultsSection(
+        reportResultRow(QStringLiteral("Temperature"), QStringLiteral("  4.5 (interpolated) (Per node)")) +
+        reportResultRow(QStringLiteral("Force"), QStringLiteral("    0,     1,     0 (Per element)")))))
         << element.toStdString();
-    const QString elementNode = describe(model, partHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 2),
+    const QString elementNode = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 2),
                                          cmx::SelectionManager::ELEMENT_NODES, false);
-    EXPECT_TRUE(elementNode.contains(resultsSection(resultRow(QStringLiteral("Temperature"), QStringLiteral("    3 (Per node)")))))
+    EXPECT_TRUE(elementNode.contains(reportResultsSection(reportResultRow(QStringLiteral("Temperature"), QStringLiteral("    3 (Per node)")))))
         << elementNode.toStdString();
 }
 
@@ -316,11 +316,11 @@ TEST_F(SelectionReportTest, PerElementAndPerElementNodeValues)
     {
         orv::ug::UnstructGridModel* model = load(ReportModelOptions{c.fringes, {}, -1, false, false});
         ASSERT_TRUE(model);
-        const QString report = describe(model, partHit(*model, reportfile::SOLID_PART, c.element, c.node, c.local), c.pick, false);
+        const QString report = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, c.element, c.node, c.local), c.pick, false);
         const QString name = c.fringes == reportfile::ELEMENT_SCALAR        ? QStringLiteral("Stress")
                              : c.fringes == reportfile::ELEMENT_NODE_SCALAR ? QStringLiteral("Strain")
                                                                             : QStringLiteral("Flux");
-        EXPECT_TRUE(report.contains(resultRow(name, QString::fromLatin1(c.expected)))) << c.expected << "\n" << report.toStdString();
+        EXPECT_TRUE(report.contains(reportResultRow(name, QString::fromLatin1(c.expected)))) << c.expected << "\n" << report.toStdString();
     }
 }
 
@@ -329,10 +329,10 @@ TEST_F(SelectionReportTest, MeanOverNoValuesIsUndefined)
     orv::ug::UnstructGridModel* model = load(ReportModelOptions{reportfile::ELEMENT_NODE_SCALAR, {}, -1, false, false});
     ASSERT_TRUE(model);
     // Node 4 with every element of its part gone: no element uses it.
-    dataPart(model, reportfile::SOLID_PART)->elements()->removeAllElements();
-    const QString report = describe(model, partHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0),
+    reportDataPart(model, reportfile::SOLID_PART)->elements()->removeAllElements();
+    const QString report = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0),
                                     cmx::SelectionManager::NODES, true);
-    EXPECT_TRUE(report.contains(resultRow(QStringLiteral("Strain"), QStringLiteral("Undefined (Per element node)"))))
+    EXPECT_TRUE(report.contains(reportResultRow(QStringLiteral("Strain"), QStringLiteral("Undefined (Per element node)"))))
         << report.toStdString();
 }
 
@@ -342,42 +342,42 @@ TEST_F(SelectionReportTest, NodeReportWithConnectivity)
 {
     orv::ug::UnstructGridModel* model = load(ReportModelOptions());
     ASSERT_TRUE(model);
-    const orv::ug::HitItem hit = partHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0);
-    QString connectivity = sectionTitle(QStringLiteral("Connectivity for Node 105")) + REPORT_TABLE_START +
+    const orv::ug::HitItem hit = reportHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0);
+    QString connectivity = reportSectionTitle(QStringLiteral("Connectivity for Node 105")) + REPORT_TABLE_START +
                            QStringLiteral("<tr> <td bgcolor=#ececec><b>Element Id</b></td> <td bgcolor=#f7f7f7><b>Local index</b></td> </tr>");
     const char* places[] = {"3", "4", "2", "1"};
     for (int e = 0; e < 4; ++e)
         connectivity += QStringLiteral("<tr><td bgcolor=#f2f2f2>%1</td><td bgcolor=#fcfcfc>%2 of 8</td></tr>")
-                            .arg(link(QStringLiteral("ELEMENT,%1$1").arg(e + 1), QString::number(1001 + e)),
+                            .arg(reportLink(QStringLiteral("ELEMENT,%1$1").arg(e + 1), QString::number(1001 + e)),
                                  QString::fromLatin1(places[e]));
     connectivity += QStringLiteral("</table><br />");
-    const QString body = REPORT_TABLE_START + QStringLiteral("<tr>") + pair(QStringLiteral("ID"), QStringLiteral("105")) +
-                         QStringLiteral("</tr><tr>") + pair(QStringLiteral("Index"), QStringLiteral("5 of 19")) +
-                         QStringLiteral("</tr><tr>") + pair(QStringLiteral("Coordinate"), QStringLiteral("    1,     1,     0")) +
-                         QStringLiteral("</tr><tr>") + pair(QStringLiteral("Part ID"), QStringLiteral("1")) +
-                         QStringLiteral("</tr><tr>") + linkedPair(QStringLiteral("Part"), QStringLiteral("PART,1"), QStringLiteral("Solid")) +
+    const QString body = REPORT_TABLE_START + QStringLiteral("<tr>") + reportPair(QStringLiteral("ID"), QStringLiteral("105")) +
+                         QStringLiteral("</tr><tr>") + reportPair(QStringLiteral("Index"), QStringLiteral("5 of 19")) +
+                         QStringLiteral("</tr><tr>") + reportPair(QStringLiteral("Coordinate"), QStringLiteral("    1,     1,     0")) +
+                         QStringLiteral("</tr><tr>") + reportPair(QStringLiteral("Part ID"), QStringLiteral("1")) +
+                         QStringLiteral("</tr><tr>") + reportLinkedPair(QStringLiteral("Part"), QStringLiteral("PART,1"), QStringLiteral("Solid")) +
                          QStringLiteral("</tr></table><br />");
-    const QString report = describe(model, hit, cmx::SelectionManager::NODES, true);
-    EXPECT_EQ(report, detailsTitle(QStringLiteral("Node"), QString(), link(QStringLiteral("NODE,5$1,nodetails"), QStringLiteral("Hide details"))) +
+    const QString report = reportDescribe(model, hit, cmx::SelectionManager::NODES, true);
+    EXPECT_EQ(report, reportDetailsTitle(QStringLiteral("Node"), QString(), reportLink(QStringLiteral("NODE,5$1,nodetails"), QStringLiteral("Hide details"))) +
                           body + connectivity);
     // Details off: no connectivity section, and the heading offers them.
-    EXPECT_EQ(describe(model, hit, cmx::SelectionManager::NODES, false),
-              detailsTitle(QStringLiteral("Node"), QString(), link(QStringLiteral("NODE,5$1,details"), QStringLiteral("Show details"))) + body);
+    EXPECT_EQ(reportDescribe(model, hit, cmx::SelectionManager::NODES, false),
+              reportDetailsTitle(QStringLiteral("Node"), QString(), reportLink(QStringLiteral("NODE,5$1,details"), QStringLiteral("Show details"))) + body);
 }
 
 TEST_F(SelectionReportTest, NodeReportWithoutIdsAndWithFringes)
 {
     orv::ug::UnstructGridModel* model = load(ReportModelOptions{reportfile::NODE_SCALAR, {}, -1, false, false});
     ASSERT_TRUE(model);
-    const QString report = describe(model, partHit(*model, reportfile::BRICKS_PART, orv::UNDEFINED_SIZE_T, 4, 0),
+    const QString report = reportDescribe(model, reportHit(*model, reportfile::BRICKS_PART, orv::UNDEFINED_SIZE_T, 4, 0),
                                     cmx::SelectionManager::NODES, true);
     EXPECT_FALSE(report.contains(QStringLiteral(">ID<")));
-    EXPECT_TRUE(report.contains(sectionTitle(QStringLiteral("Connectivity for Node index: 5"))));
+    EXPECT_TRUE(report.contains(reportSectionTitle(QStringLiteral("Connectivity for Node index: 5"))));
     // Node 4 of the bricks, (11, 0, 0), is place 2 of hexahedron 0 and place 1 of hexahedron 1; per-node
     // values are averaged over each element's nodes.
     EXPECT_TRUE(report.contains(QStringLiteral("<tr> <td bgcolor=#ececec><b>Element index</b></td> <td bgcolor=#f7f7f7><b>Local index</b></td> <td bgcolor=#ececec><b>Temperature (Per node)</b></td> </tr>")));
     EXPECT_TRUE(report.contains(QStringLiteral("<tr><td bgcolor=#f2f2f2>%1</td><td bgcolor=#fcfcfc>2 of 8</td><td bgcolor=#f2f2f2>%2</td></tr>")
-                                    .arg(link(QStringLiteral("ELEMENT,1$6"), QStringLiteral("#1")), QStringLiteral(" 15.5 (interpolated)"))))
+                                    .arg(reportLink(QStringLiteral("ELEMENT,1$6"), QStringLiteral("#1")), QStringLiteral(" 15.5 (interpolated)"))))
         << report.toStdString();
 }
 
@@ -385,23 +385,23 @@ TEST_F(SelectionReportTest, NodeCoordinatesFollowDisplacementAndTransformation)
 {
     orv::ug::UnstructGridModel* model = load(ReportModelOptions{-1, {}, reportfile::DISPLACEMENT, true, false});
     ASSERT_TRUE(model);
-    const orv::ug::HitItem hit = partHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0);
-    const QString shown = describe(model, hit, cmx::SelectionManager::NODES, false);
-    EXPECT_TRUE(shown.contains(pair(QStringLiteral("Coordinate"), QStringLiteral("1.001,     1, -0.0025")) + QStringLiteral("</tr><tr>") +
-                               pair(QStringLiteral("Undisplaced coordinate"), QStringLiteral("    1,     1,     0")) +
+    const orv::ug::HitItem hit = reportHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0);
+    const QString shown = reportDescribe(model, hit, cmx::SelectionManager::NODES, false);
+    EXPECT_TRUE(shown.contains(reportPair(QStringLiteral("Coordinate"), QStringLiteral("1.001,     1, -0.0025")) + QStringLiteral("</tr><tr>") +
+                               reportPair(QStringLiteral("Undisplaced coordinate"), QStringLiteral("    1,     1,     0")) +
                                QStringLiteral("</tr><tr>")))
         << shown.toStdString();
 
     model->partSettings(0, reportfile::SOLID_PART)->setDisplacementVisible(false);
-    const QString hidden = describe(model, hit, cmx::SelectionManager::NODES, false);
-    EXPECT_TRUE(hidden.contains(pair(QStringLiteral("Coordinate"), QStringLiteral("    1,     1,     0"))));
+    const QString hidden = reportDescribe(model, hit, cmx::SelectionManager::NODES, false);
+    EXPECT_TRUE(hidden.contains(reportPair(QStringLiteral("Coordinate"), QStringLiteral("    1,     1,     0"))));
     EXPECT_FALSE(hidden.contains(QStringLiteral("Undisplaced coordinate")));
 
     // The bricks are moved up by 10; node 0 lies at (10, 0, 0) in the file.
     model->partSettings(0, reportfile::BRICKS_PART)->setDisplacementVisible(false);
-    const QString moved = describe(model, partHit(*model, reportfile::BRICKS_PART, orv::UNDEFINED_SIZE_T, 0, 0),
+    const QString moved = reportDescribe(model, reportHit(*model, reportfile::BRICKS_PART, orv::UNDEFINED_SIZE_T, 0, 0),
                                    cmx::SelectionManager::NODES, false);
-    EXPECT_TRUE(moved.contains(pair(QStringLiteral("Coordinate"), QStringLiteral("   10,     0,    10")))) << moved.toStdString();
+    EXPECT_TRUE(moved.contains(reportPair(QStringLiteral("Coordinate"), QStringLiteral("   10,     0,    10")))) << moved.toStdString();
 }
 
 // ---- Element report ----
@@ -410,41 +410,41 @@ TEST_F(SelectionReportTest, HexahedronReportWithDetails)
 {
     orv::ug::UnstructGridModel* model = load(ReportModelOptions());
     ASSERT_TRUE(model);
-    const QString report = describe(model, partHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
+    const QString report = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
                                     cmx::SelectionManager::ELEMENTS, true);
-    const QString main = REPORT_TABLE_START + elementRow(pair(QStringLiteral("ID"), QStringLiteral("1001"))) +
-                         elementRow(pair(QStringLiteral("Index"), QStringLiteral("1 of 5"))) +
-                         elementRow(pair(QStringLiteral("Part ID"), QStringLiteral("1"))) +
-                         elementRow(linkedPair(QStringLiteral("Part"), QStringLiteral("PART,1"), QStringLiteral("Solid"))) +
-                         elementRow(pair(QStringLiteral("Type"), QStringLiteral("Hexahedron, 8 nodes, 6 faces"))) +
+    const QString main = REPORT_TABLE_START + reportElementRow(reportPair(QStringLiteral("ID"), QStringLiteral("1001"))) +
+                         reportElementRow(reportPair(QStringLiteral("Index"), QStringLiteral("1 of 5"))) +
+                         reportElementRow(reportPair(QStringLiteral("Part ID"), QStringLiteral("1"))) +
+                         reportElementRow(reportLinkedPair(QStringLiteral("Part"), QStringLiteral("PART,1"), QStringLiteral("Solid"))) +
+                         reportElementRow(reportPair(QStringLiteral("Type"), QStringLiteral("Hexahedron, 8 nodes, 6 faces"))) +
                          QStringLiteral("            <tr>\n") +
-                         pair(QString(), QStringLiteral("<img src=\"qrc:/Elements/Hexahedron.png\">")) +
+                         reportPair(QString(), QStringLiteral("<img src=\"qrc:/Elements/Hexahedron.png\">")) +
                          QStringLiteral("            </tr>\n       </table><br />\n");
-    EXPECT_TRUE(report.startsWith(detailsTitle(QStringLiteral("Element"), QString(),
-                                               link(QStringLiteral("ELEMENT,1$1,nodetails"), QStringLiteral("Hide details"))) +
+    EXPECT_TRUE(report.startsWith(reportDetailsTitle(QStringLiteral("Element"), QString(),
+                                               reportLink(QStringLiteral("ELEMENT,1$1,nodetails"), QStringLiteral("Hide details"))) +
                                   main))
         << report.toStdString();
-    EXPECT_TRUE(report.contains(sectionTitle(QStringLiteral("Element Nodes")) + REPORT_TABLE_START +
+    EXPECT_TRUE(report.contains(reportSectionTitle(QStringLiteral("Element Nodes")) + REPORT_TABLE_START +
                                 QStringLiteral("<tr> <td bgcolor=#ececec><b>Index</b></td> <td bgcolor=#f7f7f7><b>Node ID</b></td> <td bgcolor=#ececec><b>X</b></td> <td bgcolor=#f7f7f7><b>Y</b></td> <td bgcolor=#ececec><b>Z</b></td> </tr>")));
     // Place 3 of hexahedron 0 is node 4 (id 105) at (1, 1, 0).
     EXPECT_TRUE(report.contains(QStringLiteral("<tr> <td bgcolor=#f2f2f2>3</td> <td bgcolor=#fcfcfc>%1</td> <td bgcolor=#f2f2f2>    1</td> <td bgcolor=#fcfcfc>    1</td> <td bgcolor=#f2f2f2>    0</td></tr>")
-                                    .arg(link(QStringLiteral("NODE,5$1"), QStringLiteral("105")))));
+                                    .arg(reportLink(QStringLiteral("NODE,5$1"), QStringLiteral("105")))));
     EXPECT_EQ(report.count(QStringLiteral("<tr> <td bgcolor=#f2f2f2>")), 8);
     // Surfaces: hexahedron 0 touches hexahedron 1 across its +x face (surface 3 of 1 there... whatever the
     // element table numbers it) and hexahedron 2 across its +y face; the others are on the boundary.
-    const int surfacesAt = report.indexOf(sectionTitle(QStringLiteral("Surfaces")) + REPORT_TABLE_START + QStringLiteral("<tr><td bgcolor=#f2f2f2>1</td>"));
+    const int surfacesAt = report.indexOf(reportSectionTitle(QStringLiteral("Surfaces")) + REPORT_TABLE_START + QStringLiteral("<tr><td bgcolor=#f2f2f2>1</td>"));
     ASSERT_GE(surfacesAt, 0) << report.toStdString();
     const QString surfaces = report.mid(surfacesAt);
     EXPECT_EQ(surfaces.count(QStringLiteral("<tr><td bgcolor=#f2f2f2>")), 6);
     EXPECT_EQ(surfaces.count(QStringLiteral("<td bgcolor=#fcfcfc>N/A</td>")), 4);
-    EXPECT_TRUE(surfaces.contains(link(QStringLiteral("ELEMENT,2$1"), QStringLiteral("1002")) + QStringLiteral(" (surface ")));
-    EXPECT_TRUE(surfaces.contains(link(QStringLiteral("ELEMENT,3$1"), QStringLiteral("1003")) + QStringLiteral(" (surface ")));
+    EXPECT_TRUE(surfaces.contains(reportLink(QStringLiteral("ELEMENT,2$1"), QStringLiteral("1002")) + QStringLiteral(" (surface ")));
+    EXPECT_TRUE(surfaces.contains(reportLink(QStringLiteral("ELEMENT,3$1"), QStringLiteral("1003")) + QStringLiteral(" (surface ")));
     EXPECT_FALSE(surfaces.contains(QStringLiteral("Neighbour Element")));
 
     // Without details: the type alone, no element nodes, no surfaces.
-    const QString brief = describe(model, partHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
+    const QString brief = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
                                    cmx::SelectionManager::ELEMENTS, false);
-    EXPECT_TRUE(brief.contains(elementRow(pair(QStringLiteral("Type"), QStringLiteral("Hexahedron")))));
+    EXPECT_TRUE(brief.contains(reportElementRow(reportPair(QStringLiteral("Type"), QStringLiteral("Hexahedron")))));
     EXPECT_FALSE(brief.contains(QStringLiteral("Element Nodes")));
     EXPECT_FALSE(brief.contains(QStringLiteral("Surfaces")));
 }
@@ -469,10 +469,10 @@ TEST_F(SelectionReportTest, ElementTypesAndCounts)
     };
     for (const Case& c : cases)
     {
-        const QString report = describe(model, partHit(*model, c.part, c.element, orv::UNDEFINED_SIZE_T, 0),
+        const QString report = reportDescribe(model, reportHit(*model, c.part, c.element, orv::UNDEFINED_SIZE_T, 0),
                                         cmx::SelectionManager::ELEMENTS, true);
-        EXPECT_TRUE(report.contains(elementRow(pair(QStringLiteral("Type"), QString::fromLatin1(c.type))))) << c.type;
-        EXPECT_EQ(report.contains(sectionTitle(QStringLiteral("Surfaces"))), c.surfaces) << c.type;
+        EXPECT_TRUE(report.contains(reportElementRow(reportPair(QStringLiteral("Type"), QString::fromLatin1(c.type))))) << c.type;
+        EXPECT_EQ(report.contains(reportSectionTitle(QStringLiteral("Surfaces"))), c.surfaces) << c.type;
     }
 
     // A polyhedron has its own counts and no surfaces section.
@@ -483,9 +483,9 @@ TEST_F(SelectionReportTest, ElementTypesAndCounts)
     }());
     ASSERT_FALSE(cells.isNull());
     orv::ug::HitItem cell = cmxtest::caseTestHit(*cells, cmxtest::CASE_CELL, 0, orv::UNDEFINED_SIZE_T, 0);
-    const QString polyhedron = describe(cells.get(), cell, cmx::SelectionManager::ELEMENTS, true);
-    EXPECT_TRUE(polyhedron.contains(elementRow(pair(QStringLiteral("Type"), QStringLiteral(", 8 nodes, 6 faces"))))) << polyhedron.toStdString();
-    EXPECT_FALSE(polyhedron.contains(sectionTitle(QStringLiteral("Surfaces"))));
+    const QString polyhedron = reportDescribe(cells.get(), cell, cmx::SelectionManager::ELEMENTS, true);
+    EXPECT_TRUE(polyhedron.contains(reportElementRow(reportPair(QStringLiteral("Type"), QStringLiteral(", 8 nodes, 6 faces"))))) << polyhedron.toStdString();
+    EXPECT_FALSE(polyhedron.contains(reportSectionTitle(QStringLiteral("Surfaces"))));
     EXPECT_EQ(polyhedron.count(QStringLiteral("<tr> <td bgcolor=#f2f2f2>")), 8);
 }
 
@@ -494,7 +494,7 @@ TEST_F(SelectionReportTest, ElementNodesWithoutIdsDisplacedAndWithValues)
     orv::ug::UnstructGridModel* model = load(ReportModelOptions{reportfile::ELEMENT_SCALAR, {}, reportfile::DISPLACEMENT, false, false});
     ASSERT_TRUE(model);
     // Bricks: no ids, so the node column holds the one-based index unlinked; node 1 lies at (11, 0, 0).
-    const QString bricks = describe(model, partHit(*model, reportfile::BRICKS_PART, 0, orv::UNDEFINED_SIZE_T, 0),
+    const QString bricks = reportDescribe(model, reportHit(*model, reportfile::BRICKS_PART, 0, orv::UNDEFINED_SIZE_T, 0),
                                     cmx::SelectionManager::ELEMENTS, true);
     EXPECT_TRUE(bricks.contains(QStringLiteral("<tr> <td bgcolor=#f2f2f2>2</td> <td bgcolor=#fcfcfc>2</td> <td bgcolor=#f2f2f2>11.001</td> <td bgcolor=#fcfcfc>    0</td> <td bgcolor=#f2f2f2>-0.0025</td><td bgcolor=#fcfcfc>%1</td></tr>")
                                     .arg(QStringLiteral("   16 (interpolated)"))))
@@ -504,7 +504,7 @@ TEST_F(SelectionReportTest, ElementNodesWithoutIdsDisplacedAndWithValues)
     // Per node: each node's own value, without mark; hexahedron 0 of the solid holds 1 to 8.
     orv::ug::UnstructGridModel* nodeModel = load(ReportModelOptions{reportfile::NODE_SCALAR, {}, -1, false, false});
     ASSERT_TRUE(nodeModel);
-    const QString solid = describe(nodeModel, partHit(*nodeModel, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
+    const QString solid = reportDescribe(nodeModel, reportHit(*nodeModel, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
                                    cmx::SelectionManager::ELEMENTS, true);
     for (int k = 1; k <= 8; ++k)
         EXPECT_TRUE(solid.contains(QStringLiteral("<td bgcolor=#fcfcfc>    %1</td></tr>").arg(k))) << k;
@@ -518,26 +518,26 @@ TEST_F(SelectionReportTest, ElementNodeReportPickedAndLinked)
                                                                 reportfile::DISPLACEMENT, false, false});
     ASSERT_TRUE(model);
     // Quad 0 of the plate is nodes 0, 1, 4, 3: local node 2 is node 4 (id 205).
-    const QString picked = describe(model, partHit(*model, reportfile::PLATE_PART, 0, 4, 2), cmx::SelectionManager::ELEMENT_NODES, true);
-    const QString linked = describe(model, partHit(*model, reportfile::PLATE_PART, 0, orv::UNDEFINED_SIZE_T, 2),
+    const QString picked = reportDescribe(model, reportHit(*model, reportfile::PLATE_PART, 0, 4, 2), cmx::SelectionManager::ELEMENT_NODES, true);
+    const QString linked = reportDescribe(model, reportHit(*model, reportfile::PLATE_PART, 0, orv::UNDEFINED_SIZE_T, 2),
                                     cmx::SelectionManager::ELEMENT_NODES, true);
     EXPECT_EQ(picked, linked);
-    EXPECT_TRUE(picked.startsWith(detailsTitle(QStringLiteral("Element node"), QString(),
-                                               link(QStringLiteral("ELEMENTNODE,1.3$2,nodetails"), QStringLiteral("Hide details"))) +
-                                  REPORT_TABLE_START + elementRow(pair(QStringLiteral("Element ID"), QStringLiteral("2001"))) +
-                                  elementRow(pair(QStringLiteral("Element index"), QStringLiteral("1 of 2"))) +
-                                  elementRow(pair(QStringLiteral("Local node index"), QStringLiteral("3 of 4"))) +
-                                  elementRow(pair(QStringLiteral("Node index"), QStringLiteral("5 of 6")))))
+    EXPECT_TRUE(picked.startsWith(reportDetailsTitle(QStringLiteral("Element node"), QString(),
+                                               reportLink(QStringLiteral("ELEMENTNODE,1.3$2,nodetails"), QStringLiteral("Hide details"))) +
+                                  REPORT_TABLE_START + reportElementRow(reportPair(QStringLiteral("Element ID"), QStringLiteral("2001"))) +
+                                  reportElementRow(reportPair(QStringLiteral("Element index"), QStringLiteral("1 of 2"))) +
+                                  reportElementRow(reportPair(QStringLiteral("Local node index"), QStringLiteral("3 of 4"))) +
+                                  reportElementRow(reportPair(QStringLiteral("Node index"), QStringLiteral("5 of 6")))))
         << picked.toStdString();
-    EXPECT_TRUE(picked.contains(resultsSection(resultRow(QStringLiteral("Temperature"), QStringLiteral("   14 (Per node)")))));
+    EXPECT_TRUE(picked.contains(reportResultsSection(reportResultRow(QStringLiteral("Temperature"), QStringLiteral("   14 (Per node)")))));
     EXPECT_FALSE(picked.contains(QStringLiteral("Velocity")));
     EXPECT_FALSE(picked.contains(QStringLiteral("Displacement")));
-    EXPECT_TRUE(picked.contains(sectionTitle(QStringLiteral("Connectivity for Node 205"))));
+    EXPECT_TRUE(picked.contains(reportSectionTitle(QStringLiteral("Connectivity for Node 205"))));
 
     // A hexahedron's surfaces table has the header row here.
-    const QString hexahedron = describe(model, partHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
+    const QString hexahedron = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, 0, orv::UNDEFINED_SIZE_T, 0),
                                         cmx::SelectionManager::ELEMENT_NODES, true);
-    EXPECT_TRUE(hexahedron.contains(sectionTitle(QStringLiteral("Surfaces")) + REPORT_TABLE_START +
+    EXPECT_TRUE(hexahedron.contains(reportSectionTitle(QStringLiteral("Surfaces")) + REPORT_TABLE_START +
                                     QStringLiteral("<tr><td bgcolor=#ececec><b>Surface</b></td> <td bgcolor=#f7f7f7><b>Neighbour Element</b></td></tr>")))
         << hexahedron.toStdString();
 }
@@ -565,13 +565,13 @@ TEST_F(SelectionReportTest, ItemsPastTheModelsListsGiveNoInformation)
     };
     for (const Case& c : cases)
     {
-        const orv::ug::HitItem hit = partHit(*model, c.part, c.element, c.node, c.local);
+        const orv::ug::HitItem hit = reportHit(*model, c.part, c.element, c.node, c.local);
         EXPECT_FALSE(SXSelectionHtml::hitItemInModel(model, hit, c.pick));
-        for (bool details : {false, true}) EXPECT_EQ(describe(model, hit, c.pick, details), noInformation());
+        for (bool details : {false, true}) EXPECT_EQ(reportDescribe(model, hit, c.pick, details), reportNoInformation());
     }
-    EXPECT_TRUE(SXSelectionHtml::hitItemInModel(model, partHit(*model, reportfile::PLATE_PART, 1, orv::UNDEFINED_SIZE_T, 3),
+    EXPECT_TRUE(SXSelectionHtml::hitItemInModel(model, reportHit(*model, reportfile::PLATE_PART, 1, orv::UNDEFINED_SIZE_T, 3),
                                                 cmx::SelectionManager::ELEMENT_NODES));
-    EXPECT_FALSE(SXSelectionHtml::hitItemInModel(model, partHit(*model, 77, 0, 0, 0), cmx::SelectionManager::PARTS));
+    EXPECT_FALSE(SXSelectionHtml::hitItemInModel(model, reportHit(*model, 77, 0, 0, 0), cmx::SelectionManager::PARTS));
 }
 
 TEST_F(SelectionReportTest, NamesFromTheFileReadLiterally)
@@ -588,12 +588,12 @@ TEST_F(SelectionReportTest, NamesFromTheFileReadLiterally)
                           cmx::SelectionManager::ELEMENT_NODES};
     for (Pick pick : picks)
     {
-        const QString report = describe(model, partHit(*model, reportfile::BEAM_PART, 0, 0, 0), pick, true);
-        EXPECT_TRUE(plainText(report).contains(beamName)) << pick << "\n" << report.toStdString();
+        const QString report = reportDescribe(model, reportHit(*model, reportfile::BEAM_PART, 0, 0, 0), pick, true);
+        EXPECT_TRUE(reportPlainText(report).contains(beamName)) << pick << "\n" << report.toStdString();
         EXPECT_FALSE(report.contains(QStringLiteral("<b>&</b>"))) << pick;
         if (pick != cmx::SelectionManager::PARTS)
         {
-            EXPECT_TRUE(plainText(report).contains(QString::fromLatin1(forged))) << pick;
+            EXPECT_TRUE(reportPlainText(report).contains(QString::fromLatin1(forged))) << pick;
             EXPECT_FALSE(report.contains(QStringLiteral("#ELEMENTNODE,1.999$7"))) << pick;
         }
     }
@@ -625,25 +625,25 @@ TEST_F(SelectionReportCaseTest, BackLinkLeadsToThePickedItem)
     ASSERT_TRUE(active);
     orv::ug::UnstructGridModel* model = active->model();
     cmx::SelectionManager::setPickObjectType(cmx::SelectionManager::NODES);
-    const orv::ug::HitItem picked = partHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 0, 0);
+    const orv::ug::HitItem picked = reportHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 0, 0);
     active->selectionManager()->setHitItem(picked);
 
-    EXPECT_TRUE(describe(model, picked, cmx::SelectionManager::NODES, false)
-                    .startsWith(detailsTitle(QStringLiteral("Node"), QString(),
-                                             link(QStringLiteral("NODE,1$1,details"), QStringLiteral("Show details")))));
-    const QString other = describe(model, partHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0),
+    EXPECT_TRUE(reportDescribe(model, picked, cmx::SelectionManager::NODES, false)
+                    .startsWith(reportDetailsTitle(QStringLiteral("Node"), QString(),
+                                             reportLink(QStringLiteral("NODE,1$1,details"), QStringLiteral("Show details")))));
+    const QString other = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0),
                                    cmx::SelectionManager::NODES, false);
-    EXPECT_TRUE(other.startsWith(detailsTitle(QStringLiteral("Node"),
-                                              link(QStringLiteral("NODE,1$1"), QStringLiteral("Back to picked node 101")),
-                                              link(QStringLiteral("NODE,5$1,details"), QStringLiteral("Show details")))))
+    EXPECT_TRUE(other.startsWith(reportDetailsTitle(QStringLiteral("Node"),
+                                              reportLink(QStringLiteral("NODE,1$1"), QStringLiteral("Back to picked node 101")),
+                                              reportLink(QStringLiteral("NODE,5$1,details"), QStringLiteral("Show details")))))
         << other.toStdString();
 
     // An element picked, a node of it followed: back to the element.
     cmx::SelectionManager::setPickObjectType(cmx::SelectionManager::ELEMENTS);
-    active->selectionManager()->setHitItem(partHit(*model, reportfile::BRICKS_PART, 1, orv::UNDEFINED_SIZE_T, 0));
-    const QString node = describe(model, partHit(*model, reportfile::BRICKS_PART, orv::UNDEFINED_SIZE_T, 4, 0),
+    active->selectionManager()->setHitItem(reportHit(*model, reportfile::BRICKS_PART, 1, orv::UNDEFINED_SIZE_T, 0));
+    const QString node = reportDescribe(model, reportHit(*model, reportfile::BRICKS_PART, orv::UNDEFINED_SIZE_T, 4, 0),
                                   cmx::SelectionManager::NODES, false);
-    EXPECT_TRUE(node.contains(link(QStringLiteral("ELEMENT,2$6"), QStringLiteral("Back to picked element #2")))) << node.toStdString();
+    EXPECT_TRUE(node.contains(reportLink(QStringLiteral("ELEMENT,2$6"), QStringLiteral("Back to picked element #2")))) << node.toStdString();
 }
 
 TEST_F(SelectionReportCaseTest, SelectedPartsAreListedInSelectionOrder)
@@ -652,18 +652,18 @@ TEST_F(SelectionReportCaseTest, SelectedPartsAreListedInSelectionOrder)
     ASSERT_TRUE(active);
     orv::ug::UnstructGridModel* model = active->model();
     cmx::SelectionManager::setPickObjectType(cmx::SelectionManager::PARTS);
-    const orv::ug::HitItem hit = partHit(*model, reportfile::PLATE_PART, 0, 0, 0);
+    const orv::ug::HitItem hit = reportHit(*model, reportfile::PLATE_PART, 0, 0, 0);
     active->selectionManager()->setPartIds({cmx::Part(0, reportfile::PLATE_PART)});
-    EXPECT_FALSE(describe(model, hit, cmx::SelectionManager::PARTS, false).contains(QStringLiteral("All selected parts")));
+    EXPECT_FALSE(reportDescribe(model, hit, cmx::SelectionManager::PARTS, false).contains(QStringLiteral("All selected parts")));
 
     active->selectionManager()->setPartIds({cmx::Part(0, reportfile::PLATE_PART), cmx::Part(0, reportfile::BEAM_PART)});
     const QString list =
-        QStringLiteral("<p>") + mainTitle(QStringLiteral("All selected parts: "), QString()) + REPORT_TABLE_START +
+        QStringLiteral("<p>") + reportMainTitle(QStringLiteral("All selected parts: "), QString()) + REPORT_TABLE_START +
         QStringLiteral("<tr> <td bgcolor=#ececec><b>Part name</b></td> <td bgcolor=#f7f7f7><b>Geometry</b></td> <td bgcolor=#ececec><b>Part ID</b></td> </tr>") +
         QStringLiteral("<tr>\n<td bgcolor=#f2f2f2>Plate</td> <td bgcolor=#fcfcfc>1</td> <td bgcolor=#f2f2f2>2</td></tr>\n") +
         QStringLiteral("<tr>\n<td bgcolor=#f2f2f2>Beam &lt;b&gt;&amp;&lt;/b&gt; &quot;A&quot;</td> <td bgcolor=#fcfcfc>1</td> <td bgcolor=#f2f2f2>3</td></tr>\n") +
         QStringLiteral("</table>\n</p>");
-    const QString report = describe(model, hit, cmx::SelectionManager::PARTS, false);
+    const QString report = reportDescribe(model, hit, cmx::SelectionManager::PARTS, false);
     EXPECT_TRUE(report.endsWith(list)) << report.toStdString();
 }
 
@@ -678,14 +678,14 @@ TEST_F(SelectionReportTest, WholeDerivedObjects)
         hit.setItemType(type);
         hit.setItemIndex(index);
         hit.setStateId(reportfile::STATE);
-        return describe(model, hit, cmx::SelectionManager::PARTS, false);
+        return reportDescribe(model, hit, cmx::SelectionManager::PARTS, false);
     };
     const QString plane = whole(orv::ug::HitItem::CUTTING_PLANE, 0);
-    EXPECT_TRUE(plane.startsWith(mainTitle(QStringLiteral("Part \"Cutting plane\""), QString()) + QStringLiteral("\n") +
-                                 REPORT_TABLE_START + QStringLiteral("\n<tr>\n") + pair(QStringLiteral("Type"), QStringLiteral("Cutting plane")) +
-                                 QStringLiteral("</tr><tr>") + pair(QStringLiteral("Position"), QStringLiteral("    1,     1,   0.5")) +
-                                 QStringLiteral("</tr><tr>") + pair(QStringLiteral("Normal"), QStringLiteral("    0,     0,     1")) +
-                                 QStringLiteral("</tr><tr>") + pair(QStringLiteral("Scalar"), QStringLiteral("Temperature")) +
+    EXPECT_TRUE(plane.startsWith(reportMainTitle(QStringLiteral("Part \"Cutting plane\""), QString()) + QStringLiteral("\n") +
+                                 REPORT_TABLE_START + QStringLiteral("\n<tr>\n") + reportPair(QStringLiteral("Type"), QStringLiteral("Cutting plane")) +
+                                 QStringLiteral("</tr><tr>") + reportPair(QStringLiteral("Position"), QStringLiteral("    1,     1,   0.5")) +
+                                 QStringLiteral("</tr><tr>") + reportPair(QStringLiteral("Normal"), QStringLiteral("    0,     0,     1")) +
+                                 QStringLiteral("</tr><tr>") + reportPair(QStringLiteral("Scalar"), QStringLiteral("Temperature")) +
                                  QStringLiteral("</tr><tr><td><font color=#555555>Num Nodes</font></td><td>")))
         << plane.toStdString();
     EXPECT_TRUE(plane.endsWith(QStringLiteral("</tr><tr></tr></table>")));
@@ -694,16 +694,16 @@ TEST_F(SelectionReportTest, WholeDerivedObjects)
     EXPECT_FALSE(empty.contains(QStringLiteral("Num Nodes"))) << empty.toStdString();
 
     const QString surface = whole(orv::ug::HitItem::ISOSURFACE, 0);
-    EXPECT_TRUE(surface.contains(pair(QStringLiteral("Iso Scalar"), QStringLiteral("Temperature")) + QStringLiteral("</tr><tr>") +
-                                 pair(QStringLiteral("Iso Value"), QStringLiteral("   15"))))
+    EXPECT_TRUE(surface.contains(reportPair(QStringLiteral("Iso Scalar"), QStringLiteral("Temperature")) + QStringLiteral("</tr><tr>") +
+                                 reportPair(QStringLiteral("Iso Value"), QStringLiteral("   15"))))
         << surface.toStdString();
-    EXPECT_FALSE(surface.contains(pair(QStringLiteral("Scalar"), QStringLiteral("Temperature"))));
+    EXPECT_FALSE(surface.contains(reportPair(QStringLiteral("Scalar"), QStringLiteral("Temperature"))));
 
     const QString volume = whole(orv::ug::HitItem::ISOVOLUME, 0);
-    EXPECT_TRUE(volume.contains(pair(QStringLiteral("Iso Value"), QStringLiteral("Min: 0.5, Max: 2.25")))) << volume.toStdString();
+    EXPECT_TRUE(volume.contains(reportPair(QStringLiteral("Iso Value"), QStringLiteral("Min: 0.5, Max: 2.25")))) << volume.toStdString();
 
     // An object index past the model's list.
-    EXPECT_EQ(whole(orv::ug::HitItem::ISOVOLUME, 1), noInformation());
+    EXPECT_EQ(whole(orv::ug::HitItem::ISOVOLUME, 1), reportNoInformation());
 }
 
 TEST_F(SelectionReportTest, PointAndPolygonOnACuttingPlane)
@@ -718,19 +718,19 @@ TEST_F(SelectionReportTest, PointAndPolygonOnACuttingPlane)
     ASSERT_TRUE(model->rayIntersect(ray, &hit));
     ASSERT_EQ(hit.itemType(), orv::ug::HitItem::CUTTING_PLANE);
 
-    const QString point = describe(model, hit, cmx::SelectionManager::NODES, false);
-    EXPECT_TRUE(point.startsWith(mainTitle(QStringLiteral("Point on Cutting plane"), QString()) + QStringLiteral("\n") +
+    const QString point = reportDescribe(model, hit, cmx::SelectionManager::NODES, false);
+    EXPECT_TRUE(point.startsWith(reportMainTitle(QStringLiteral("Point on Cutting plane"), QString()) + QStringLiteral("\n") +
                                  REPORT_TABLE_START + QStringLiteral("<tr>") +
-                                 pair(QStringLiteral("Coordinate"), QStringLiteral("  1.3,   1.4,   0.5")) +
-                                 QStringLiteral("</tr><tr></table><br />") + sectionTitle(QStringLiteral("Referenced results"))))
+                                 reportPair(QStringLiteral("Coordinate"), QStringLiteral("  1.3,   1.4,   0.5")) +
+                                 QStringLiteral("</tr><tr></table><br />") + reportSectionTitle(QStringLiteral("Referenced results"))))
         << point.toStdString();
     EXPECT_EQ(point.count(QStringLiteral("<tr><td bgcolor=#f2f2f2>Temperature</td> <td bgcolor=#fcfcfc>")), 1);
     EXPECT_TRUE(point.endsWith(QStringLiteral(" (interpolated)</td></tr></table>")));
 
-    const QString polygon = describe(model, hit, cmx::SelectionManager::ELEMENTS, false);
-    EXPECT_TRUE(polygon.startsWith(mainTitle(QStringLiteral("Polygon on Cutting plane"), QString()) + QStringLiteral("\n") +
+    const QString polygon = reportDescribe(model, hit, cmx::SelectionManager::ELEMENTS, false);
+    EXPECT_TRUE(polygon.startsWith(reportMainTitle(QStringLiteral("Polygon on Cutting plane"), QString()) + QStringLiteral("\n") +
                                    REPORT_TABLE_START + QStringLiteral("<tr></table><br />") +
-                                   sectionTitle(QStringLiteral("Referenced results"))))
+                                   reportSectionTitle(QStringLiteral("Referenced results"))))
         << polygon.toStdString();
     EXPECT_TRUE(polygon.endsWith(QStringLiteral(" (interpolated)</td></tr></table>")));
 }
