@@ -13,11 +13,4 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 
-VIEWER="$BUILD_DIR/Viewer/OrvViewer"
-if [ -x "$VIEWER" ]; then
-  exec "$VIEWER" "$@"
-fi
-echo "The viewer application is not built yet. What can run so far:"
-echo "  ./test.sh                          all library tests (GL under Xvfb)"
-echo "  $BUILD_DIR/{OrvViz,OVK}/*/*Bench   speed benchmarks of the libraries"
-ls "$BUILD_DIR"/OrvViz/*/*Bench "$BUILD_DIR"/OVK/*/*Bench 2>/dev/null | sed 's/^/    /' || true
+exec "$BUILD_DIR/Viewer/OrvViewer" "$@"
