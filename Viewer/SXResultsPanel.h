@@ -38,10 +38,9 @@ public:
     // typed range when both edits read as numbers and maximum >= minimum, and a quick update.
     void applyRange();
 
-    // The held model, the list model of the results (name, result id under Qt::UserRole + 1) and the form.
+    // The held model and the list model of the results (name, result id under Qt::UserRole + 1).
     orv::ug::UnstructGridModel* model() const;
     QStandardItemModel* resultsModel() const;
-    const Ui_SXResultsPanel_base& form() const;
 
 public Q_SLOTS:
     void slotActiveCaseChanged();
@@ -78,6 +77,10 @@ private:
     orv::ug::ScalarSettings* currentSettings() const;
     // updateVisualization of the held model with the action, no progress sink, no error holder.
     void updateModel(int action);
+    // A dial moved to value percent of the result's range: the edit takes the value while it keeps the
+    // margin from the other edit's number (then applied with "Auto apply"); otherwise the dial steps back
+    // by one towards its own end.
+    void moveDial(int value, bool minimumDial);
 
     std::unique_ptr<Ui_SXResultsPanel_base> m_ui;
     orv::PtrRef<orv::ug::UnstructGridModel> m_model;

@@ -74,8 +74,9 @@ private:
     void handleAnchorClickedElementOrNode(QString& link);
     // The browser shows the text in a paragraph.
     void showParagraph(const QString& text);
-    // The report of the item in the active case's model with the current details flag.
-    void showDescription(const orv::ug::HitItem& item, cmx::SelectionManager::PickObjectType type);
+    // The report of the item in the active case's model with the current details flag. A followed link's
+    // item is first checked against the model; one the model does not hold shows "No information available.".
+    void showDescription(const orv::ug::HitItem& item, cmx::SelectionManager::PickObjectType type, bool followedLink);
 
     QLabel* m_label = nullptr;
     QComboBox* m_pickObjectTypeComboBox = nullptr;
