@@ -364,9 +364,15 @@ bool SXApplication::selectCase(std::size_t fileId, std::size_t fileCaseIndex, cm
 
 bool SXApplication::selectCase(std::size_t index)
 {
-    const cmx::CaseInfo* info = caseManager()->caseInfo(index);
+    const cmx::CaseInfo* info = caseInfoAt(index);
     if (!info) return false;
     return selectCase(info->fileId(), info->fileCaseIndex(), activeView());
+}
+
+const cmx::CaseInfo* SXApplication::caseInfoAt(std::size_t index)
+{
+    cmx::CaseManager* cases = caseManager();
+    return index < cases->numCases() ? cases->caseInfo(index) : nullptr;
 }
 
 void SXApplication::superImposeCase(std::size_t fileId, std::size_t fileCaseIndex, cmx::View* view, bool on)
@@ -379,7 +385,7 @@ void SXApplication::superImposeCase(std::size_t fileId, std::size_t fileCaseInde
 
 void SXApplication::superImposeCase(std::size_t index, cmx::View* view, bool on)
 {
-    const cmx::CaseInfo* info = caseManager()->caseInfo(index);
+    const cmx::CaseInfo* info = caseInfoAt(index);
     if (!info) return;
     superImposeCase(info->fileId(), info->fileCaseIndex(), view, on);
 }

@@ -17,6 +17,7 @@ class FrameAnimationControl;
 
 namespace cmx {
 class Case;
+class CaseInfo;
 class CaseManager;
 class View;
 class ViewManager;
@@ -124,6 +125,8 @@ private:
     // The progress control's startProgress()/stopProgress(), skipped while it is null.
     void startProgress(const QString& text);
     void stopProgress();
+    // The case manager's entry at the index, or null past the last one.
+    const cmx::CaseInfo* caseInfoAt(std::size_t index);
     // The case superimposed in the active view, or null.
     cmx::Case* superimposedCaseOfActiveView();
     void clearStateLocalSelection(cmx::Case* caseObj);

@@ -25,6 +25,8 @@ public:
 
 // CBC encryption and decryption of length bytes (a multiple of 16) from input into output, which are
 // separate buffers of at least length bytes, under the 16-byte key with the 16-byte initialisation vector.
-// The input is left unchanged. A length that is not a multiple of 16 converts only the whole blocks.
+// The input is left unchanged. A length that is not a multiple of 16 converts only the whole blocks. The
+// cipher is the system's crypto library; should it fail, the output blocks are zeroed and the failure is
+// logged.
 void AES128_CBC_encrypt_buffer(uint8_t* output, uint8_t* input, uint32_t length, const uint8_t* key, const uint8_t* iv);
 void AES128_CBC_decrypt_buffer(uint8_t* output, uint8_t* input, uint32_t length, const uint8_t* key, const uint8_t* iv);

@@ -1,6 +1,7 @@
 #include "SXPersistentSettings.h"
 
 #include "SXEncryption.h"
+#include "SXMainWindow.h"
 #include "SXUI.h"
 #include "SXUIMediaHint.h"
 
@@ -132,6 +133,8 @@ void SXPersistentSettings::readSettings()
         m_uploadIdKey = sxReadUploadIdKey(*user);
     }
 }
+
+void SXPersistentSettings::writeSettings() { writeSettings(SXMainWindow::instance()); }
 
 void SXPersistentSettings::writeSettings(const QMainWindow* mainWindow)
 {

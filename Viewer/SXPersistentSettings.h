@@ -24,8 +24,11 @@ public:
 
     // Reads both stores into the members; missing or unreadable entries give the defaults.
     void readSettings();
-    // Writes the user-scope store from the members, and the layout of mainWindow when it is given and not
-    // in full screen. Leaves the file with mode 0600.
+    // Writes the user-scope store from the members, and the layout of the main window
+    // (SXMainWindow::instance()) when there is one and it is not in full screen. Leaves the file with
+    // mode 0600.
+    void writeSettings();
+    // The same with the layout of mainWindow, when it is given and not in full screen.
     void writeSettings(const QMainWindow* mainWindow);
 
     bool swOpenGL() const;

@@ -31,9 +31,9 @@ SXStatusBar::SXStatusBar(QWidget* parent, std::size_t minimum, std::size_t maxim
 
 void SXStatusBar::startProgress(const QString& message, std::size_t minimum, std::size_t maximum)
 {
-    SXProgress::startProgress(message, minimum, maximum);
+    // Shown first, so that the report of the minimum already paints the bar beside the text.
     m_progressBar->show();
-    m_progressBar->repaint();
+    SXProgress::startProgress(message, minimum, maximum);
 }
 
 void SXStatusBar::stopProgress()

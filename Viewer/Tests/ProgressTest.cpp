@@ -1,11 +1,18 @@
+#include "SXApplication.h"
 #include "SXSignalBlocker.h"
 #include "SXStatusBar.h"
 #include "SXWaitCursor.h"
 #include "ViewerTestSupport.h"
 
+#include "PlateTestFile.h"
+
+#include "cmxViewManager.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -80,4 +87,43 @@ TEST(ProgressTest, SignalBlockerUnblocksUnconditionallyAndSkipsDestroyedObjects)
     }
     EXPECT_FALSE(alreadyBlocked.signalsBlocked());
     EXPECT_FALSE(open.signalsBlocked());
+}
+
+TEST(ProgressTest, RealOpenPaintsRisingProgressWithoutProcessingUserInput)
+{
+    viewer_test::ensureViewerApplication();
+    SXApplication* app = SXApplication::instance();
+    app->viewManager()->createView(1);
+    viewer_test::RecordingStatusBar bar;
+    bar.show();
+    app->setProgressControl(&bar);
+
+    // A click waiting in the queue when the load starts is still waiting when it ends.
+    QPushButton button("Close");
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    const QPoint centre = button.rect().center();
+    QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+
+    QString message;
+    ASSERT_TRUE(app->open(QString::fromStdString(platefile::plateFile()), &message)) << message.toStdString();
+    EXPECT_EQ(clicks, 0);
+
+    ASSERT_FALSE(bar.reports.empty());
+    int previous = -1;
+    for (const viewer_test::RecordingStatusBar::Report& report : bar.reports)
+    {
+        EXPECT_EQ(report.text, "Opening file...");
+        EXPECT_TRUE(report.barVisible);
+        EXPECT_GE(report.value, previous);
+        previous = report.value;
+    }
+    EXPECT_EQ(bar.reports.back().value, 100);
+    EXPECT_TRUE(bar.progressBar()->isHidden());
+    app->setProgressControl(nullptr);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
 }

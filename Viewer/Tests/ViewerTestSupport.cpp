@@ -4,7 +4,13 @@
 #include "SXUI.h"
 #include "SXUIMediaHint.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
 
 #include <cstdlib>
 #include <string>
@@ -70,6 +76,36 @@ SXApplication* makeViewerApplication(const std::vector<std::string>& arguments)
 }
 
 void ensureViewerApplication() { makeViewerApplication({}); }
+
+QObject* answerNextModalDialog(const std::function<void(QDialog*)>& answer, int timeoutMs)
+{
+    auto* timer = new QTimer;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, answer, timeoutMs] {
+        QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog && clock.elapsed() < timeoutMs) return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog) answer(dialog);
+    });
+    timer->start(10);
+    return timer;
+}
+
+RecordingStatusBar::RecordingStatusBar() : SXStatusBar(nullptr, 0, 100, QString()) {}
+
+void RecordingStatusBar::startProgress(const QString& message, std::size_t minimum, std::size_t maximum)
+{
+    startedTexts.push_back(message);
+    SXStatusBar::startProgress(message, minimum, maximum);
+}
+
+void RecordingStatusBar::onUpdateProgress()
+{
+    SXStatusBar::onUpdateProgress();
+    reports.push_back({messageLabel()->text(), progressBar()->isVisible(), progressBar()->value()});
+}
 
 QString userConfigFolder() { return QString::fromStdString(viewerTestXdgFolders.m_userConfig); }
 QString systemConfigFolder() { return QString::fromStdString(viewerTestXdgFolders.m_systemConfig); }

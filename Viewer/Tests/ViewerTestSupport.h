@@ -1,10 +1,14 @@
 #pragma once
 
+#include "SXStatusBar.h"
+
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class QDialog;
 class SXApplication;
 
 namespace viewer_test {
@@ -25,5 +29,33 @@ QString dataFolder();
 // The user-scope and system-scope settings files of the active edition.
 QString userSettingsFile();
 QString systemSettingsFile();
+
+// Calls answer with the next modal dialog (a message box too) once it shows, from a timer that the dialog's
+// own event loop runs; it looks every 10 ms and gives up after timeoutMs. The answer closes the dialog.
+// Deleting the returned timer withdraws the answer.
+QObject* answerNextModalDialog(const std::function<void(QDialog*)>& answer, int timeoutMs = 20000);
+
+// A status bar that records what the running operation shows: the text of every startProgress(), and the
+// label text, the bar's visibility and its value at every report.
+class RecordingStatusBar : public SXStatusBar
+{
+public:
+    struct Report
+    {
+        QString text;
+        bool barVisible;
+        int value;
+    };
+
+    RecordingStatusBar();
+
+    void startProgress(const QString& message, std::size_t minimum, std::size_t maximum) override;
+
+    std::vector<QString> startedTexts;
+    std::vector<Report> reports;
+
+protected:
+    void onUpdateProgress() override;
+};
 
 } // namespace viewer_test

@@ -1,0 +1,272 @@
+#include "SXApplication.h"
+#include "ViewerTestSupport.h"
+#include "apxFrameAnimationControl.h"
+
+#include "CaseFileTestFiles.h"
+#include "PlateTestFile.h"
+
+#include "cmxCase.h"
+#include "cmxCaseManager.h"
+#include "cmxSelectionManager.h"
+#include "cmxView.h"
+#include "cmxViewManager.h"
+#include "cmxViewerInstance.h"
+
+#include "OrvUnstructGrid/HitItem.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+// The application with view 1 and a recording status bar as its progress control, keeping the cases it
+// announces.
+SXApplication* operationsTestApplication()
+{
+    viewer_test::ensureViewerApplication();
+    return SXApplication::instance();
+}
+
+class OperationsTestScene
+{
+public:
+    OperationsTestScene()
+    {
+        view = app->viewManager()->createView(1);
+        bar.show();
+        app->setProgressControl(&bar);
+        // As the main window does, the active view takes the settings of an announced case.
+        QObject::connect(app, &SXApplication::caseSelected, [this](cmx::Case& selected) {
+            announced.push_back(&selected);
+            app->activeView()->updateFromCase();
+        });
+    }
+    ~OperationsTestScene() { app->setProgressControl(nullptr); }
+
+    // The application first: the status bar is a widget.
+    SXApplication* app = operationsTestApplication();
+    cmx::View* view = nullptr;
+    viewer_test::RecordingStatusBar bar;
+    std::vector<cmx::Case*> announced;
+};
+
+std::vector<int> operationsTestSpecStates(cmx::Case* caseObj)
+{
+    return caseObj && caseObj->model() ? caseObj->model()->modelSpec().stateIds() : std::vector<int>();
+}
+
+struct PasswordAnswer
+{
+    const char* name;
+    bool accept;
+    const char* typed;
+    bool opens;
+    const char* message;
+};
+
+} // namespace
+
+TEST(OperationsTest, PasswordDialogOnlyForAnEncryptedContainer)
+{
+    OperationsTestScene scene;
+    const std::string locked = casefiles::container({first_picture::ContainerCase{}}, "secret");
+    const std::string open = casefiles::container({first_picture::ContainerCase{}}, "");
+    ASSERT_FALSE(locked.empty());
+    ASSERT_FALSE(open.empty());
+
+    const PasswordAnswer answers[] = {
+        {"OK with the password", true, "secret", true, ""},
+        {"Cancel", false, "secret", false, "Failed to get password to decrypt file"},
+        {"OK with nothing typed", true, "", false, "The password is not valid."},
+    };
+    for (const PasswordAnswer& answer : answers)
+    {
+        SCOPED_TRACE(answer.name);
+        QString title;
+        viewer_test::answerNextModalDialog([&](QDialog* dialog) {
+            title = dialog->windowTitle();
+            QLineEdit* edit = dialog->findChild<QLineEdit*>();
+            QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(edit, nullptr);
+            ASSERT_NE(buttons, nullptr);
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+            edit->setText(answer.typed);
+            buttons->button(answer.accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        QString message;
+        EXPECT_EQ(scene.app->open(QString::fromStdString(locked), &message), answer.opens);
+        EXPECT_EQ(title, "File is encrypted");
+        EXPECT_EQ(message, answer.message);
+    }
+
+    // No dialog for an unprotected container or a block file: an answer waiting for one finds none.
+    for (const std::string& file : {open, platefile::plateFile()})
+    {
+        bool asked = false;
+        std::unique_ptr<QObject> waiting(viewer_test::answerNextModalDialog([&](QDialog* dialog) {
+            asked = true;
+            dialog->reject();
+        }));
+        QString message;
+        EXPECT_TRUE(scene.app->open(QString::fromStdString(file), &message)) << message.toStdString();
+        EXPECT_FALSE(asked);
+    }
+}
+
+TEST(OperationsTest, OpenAndAddAnnounceTheCaseOrExplainTheFailure)
+{
+    OperationsTestScene scene;
+    QSignalSpy cleared(scene.app->animationControl(), SIGNAL(clearButtons()));
+    const QString plate = QString::fromStdString(platefile::plateFile());
+    QDir::setCurrent(QDir::rootPath());
+
+    QString message;
+    ASSERT_TRUE(scene.app->open(plate, &message)) << message.toStdString();
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(plate).absolutePath());
+    EXPECT_EQ(cleared.count(), 1);
+    ASSERT_EQ(scene.announced.size(), 1u);
+    EXPECT_EQ(scene.announced[0], scene.app->activeCase());
+    EXPECT_EQ(scene.bar.startedTexts, std::vector<QString>{"Opening file..."});
+
+    ASSERT_TRUE(scene.app->add(plate, &message, true));
+    EXPECT_EQ(scene.announced.size(), 2u);
+    EXPECT_EQ(scene.app->caseManager()->numCases(), 2u);
+    // An add shows no progress text.
+    EXPECT_EQ(scene.bar.startedTexts.size(), 1u);
+
+    // Failures carry the case layer's text and change neither the working folder nor the animation.
+    QDir::setCurrent(QDir::rootPath());
+    EXPECT_FALSE(scene.app->open(QString::fromStdString(casefiles::textFile()), &message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_NE(message, "Unknow error. Please consult the application log.");
+    EXPECT_FALSE(scene.app->add(QString::fromStdString(casefiles::textFile()), &message, false));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(scene.announced.size(), 2u);
+    EXPECT_EQ(QDir::currentPath(), QDir::rootPath());
+    EXPECT_EQ(cleared.count(), 1);
+}
+
+TEST(OperationsTest, SelectingAnotherCasePausesTheAnimationAndEndingRestoresTheDefaultFrame)
+{
+    OperationsTestScene scene;
+    apx::FrameAnimationControl* control = scene.app->animationControl();
+    const QString plate = QString::fromStdString(platefile::plateFile());
+    QString message;
+    ASSERT_TRUE(scene.app->open(plate, &message)) << message.toStdString();
+    ASSERT_TRUE(scene.app->add(plate, &message, true)) << message.toStdString();
+    ASSERT_TRUE(scene.app->selectCase(0));
+    cmx::Case* animated = scene.app->activeCase();
+    ASSERT_NE(animated, nullptr);
+
+    control->setNumFrames(platefile::STATE_COUNT);
+    control->start();
+    ASSERT_TRUE(control->isActive());
+    EXPECT_EQ(scene.app->viewerInstance()->animationCase(), animated);
+    EXPECT_TRUE(animated->hasAnimationFrames());
+
+    EXPECT_TRUE(scene.app->selectCase(0));
+    EXPECT_TRUE(control->isActive());
+    // A pick pauses the animation; a pick that selects nothing new does not.
+    scene.app->slotSelectionChanged(false);
+    EXPECT_TRUE(control->isActive());
+    scene.app->slotSelectionChanged(true);
+    EXPECT_FALSE(control->isActive());
+    control->start();
+    EXPECT_TRUE(scene.app->selectCase(1));
+    EXPECT_FALSE(control->isActive());
+    EXPECT_FALSE(scene.app->selectCase(7));
+
+    // Ending on the default state (state 1, frame 0) keeps the frame; ending on frame 2 goes back to 0.
+    ASSERT_TRUE(scene.app->selectCase(0));
+    QSignalSpy frames(control, SIGNAL(changeFrame(int)));
+    for (int endFrame : {0, 2})
+    {
+        SCOPED_TRACE(endFrame);
+        control->start();
+        control->setCurrentFrame(endFrame);
+        ASSERT_EQ(scene.app->activeCase()->model()->currentFrameIndex(), static_cast<std::size_t>(endFrame));
+        frames.clear();
+        scene.bar.startedTexts.clear();
+        control->stop();
+        EXPECT_EQ(frames.count(), endFrame == 0 ? 0 : 1);
+        EXPECT_EQ(control->currentFrame(), 0);
+        EXPECT_EQ(scene.bar.startedTexts, std::vector<QString>{"Generating display model"});
+        EXPECT_EQ(operationsTestSpecStates(scene.app->activeCase()), std::vector<int>{1});
+    }
+    EXPECT_EQ(scene.app->viewerInstance()->animationCase(), nullptr);
+}
+
+TEST(OperationsTest, FrameChangeMovesTheSuperimposedCaseAndClearsAStateLocalSelection)
+{
+    OperationsTestScene scene;
+    const QString plate = QString::fromStdString(platefile::plateFile());
+    QString message;
+    ASSERT_TRUE(scene.app->open(plate, &message)) << message.toStdString();
+    ASSERT_TRUE(scene.app->add(plate, &message, false)) << message.toStdString();
+    ASSERT_TRUE(scene.app->selectCase(0));
+    scene.app->superImposeCase(1, scene.view, true);
+    cmx::Case* assigned = scene.app->activeCase();
+    cmx::Case* superimposed = scene.view->superImposedCase();
+    ASSERT_NE(assigned, nullptr);
+    ASSERT_NE(superimposed, nullptr);
+    ASSERT_NE(assigned, superimposed);
+
+    cmx::SelectionManager::setPickObjectType(cmx::SelectionManager::NODES);
+    orv::ug::HitItem hit;
+    hit.setItemType(orv::ug::HitItem::PART);
+    hit.setItemId(4);
+    assigned->selectionManager()->setHitItem(hit);
+    ASSERT_TRUE(assigned->hasStateLocalSelection());
+    int clearedCount = 0;
+    QObject::connect(scene.app, &SXApplication::selectionCleared, [&](const cmx::Case& cleared) {
+        EXPECT_EQ(&cleared, assigned);
+        ++clearedCount;
+    });
+
+    apx::FrameAnimationControl* control = scene.app->animationControl();
+    control->setNumFrames(platefile::STATE_COUNT);
+    control->setCurrentFrame(2);
+    EXPECT_EQ(operationsTestSpecStates(assigned), std::vector<int>{3});
+    EXPECT_EQ(operationsTestSpecStates(superimposed), std::vector<int>{3});
+    EXPECT_FALSE(assigned->selectionManager()->hasSelection());
+    EXPECT_EQ(clearedCount, 1);
+
+    // Nothing selected: clearing announces nothing.
+    scene.app->clearSelection(assigned);
+    EXPECT_EQ(clearedCount, 1);
+    cmx::SelectionManager::setPickObjectType(cmx::SelectionManager::PARTS);
+
+    // Starting plays the prepared frames of both cases.
+    control->start();
+    control->setCurrentFrame(1);
+    EXPECT_EQ(assigned->model()->currentFrameIndex(), 1u);
+    EXPECT_EQ(superimposed->model()->currentFrameIndex(), 1u);
+    control->pause();
+
+    const std::vector<QString> expected = {"Opening file...",        "Selecting case...", "Superimposing case...",
+                                           "Update animation frame", "Setting up animation..."};
+    EXPECT_EQ(scene.bar.startedTexts, expected);
+}
+
+TEST(OperationsTest, PlatformFileOpenRequestReplacesTheFileName)
+{
+    SXApplication* app = viewer_test::makeViewerApplication({"/data/plate.xqf"});
+    ASSERT_NE(app, nullptr);
+    QSignalSpy requested(app, SIGNAL(filenameOpenEventReceived()));
+    QFileOpenEvent event(QString("/data/other.xqfx"));
+    EXPECT_TRUE(QCoreApplication::sendEvent(app, &event));
+    EXPECT_EQ(app->fileNameArgument(), "/data/other.xqfx");
+    EXPECT_EQ(requested.count(), 1);
+}
