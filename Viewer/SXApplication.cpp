@@ -245,11 +245,19 @@ bool SXApplication::notify(QObject* receiver, QEvent* event)
     }
     catch (const std::exception& exception)
     {
-        const QString text = QString::fromLocal8Bit(exception.what());
-        orv::CoreComponent::logManager()->logError(sxApplicationLogger, sxToStr(text), ORV_CODE_LOCATION);
-        QMetaObject::invokeMethod(this, "slotShowCaughtException", Qt::QueuedConnection, Q_ARG(QString, text));
+        reportCaughtException(QString::fromLocal8Bit(exception.what()));
+    }
+    catch (...)
+    {
+        reportCaughtException(QObject::tr("Unknown exception"));
     }
     return false;
+}
+
+void SXApplication::reportCaughtException(const QString& text)
+{
+    orv::CoreComponent::logManager()->logError(sxApplicationLogger, sxToStr(text), ORV_CODE_LOCATION);
+    QMetaObject::invokeMethod(this, "slotShowCaughtException", Qt::QueuedConnection, Q_ARG(QString, text));
 }
 
 void SXApplication::slotShowCaughtException(const QString& text)

@@ -120,6 +120,8 @@ private Q_SLOTS:
 
 private:
     void parseCommandLine();
+    // Logs the text of an exception caught in notify() and shows it once the event loop runs again.
+    void reportCaughtException(const QString& text);
     void installViewResources();
     void setUpLogging();
     // The progress control's startProgress()/stopProgress(), skipped while it is null.
