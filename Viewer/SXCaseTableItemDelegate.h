@@ -42,11 +42,12 @@ public:
     const std::vector<QPixmap>& caseImages() const;
     // The size of the given column (0 the thumbnail, any other the name) for the compact setting.
     static QSize cellSize(int column, bool compact);
+    // The same for the application's current setting.
+    QSize columnSize(int column) const;
 
 private:
     void updateCaseImages();
     bool useCompactCaseList() const;
-    QSize thumbnailSize() const;
 
     const cmx::CaseManager* m_caseManager;
     const cmx::Case* m_activeCase;

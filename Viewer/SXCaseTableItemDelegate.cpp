@@ -1,0 +1,180 @@
+#include "SXCaseTableItemDelegate.h"
+
+#include "SXApplication.h"
+#include "SXPersistentSettings.h"
+
+#include "cmxCase.h"
+#include "cmxCaseInfo.h"
+#include "cmxCaseManager.h"
+
+#include "OrvCore/Image.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTextDocument>
+#include <QTextOption>
+
+namespace {
+
+QString caseDelegateText(const orv::Str& text)
+{
+    return QString::fromStdWString(text.toStdWString());
+}
+
+// The snapshot as an opaque RGB image, upright: the snapshot stores its bottom row first.
+QImage caseDelegateSnapshotImage(const orv::Image& image)
+{
+    const int width = static_cast<int>(image.width());
+    const int height = static_cast<int>(image.height());
+    const unsigned char* pixels = image.rawPointer();
+    if (!pixels) return QImage();
+
+    QImage result(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+    {
+        const unsigned char* source = pixels + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+        unsigned char* target = result.scanLine(y);
+        for (int x = 0; x < width; ++x)
+        {
+            target[3 * x] = source[4 * x];
+            target[3 * x + 1] = source[4 * x + 1];
+            target[3 * x + 2] = source[4 * x + 2];
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+SXCaseTableItemDelegate::SXCaseTableItemDelegate(QObject* parent)
+    : QAbstractItemDelegate(parent), m_caseManager(nullptr), m_activeCase(nullptr)
+{
+}
+
+SXCaseTableItemDelegate::~SXCaseTableItemDelegate() = default;
+
+void SXCaseTableItemDelegate::update(const cmx::CaseManager* caseManager, const cmx::Case* activeCase)
+{
+    m_caseManager = caseManager;
+    m_activeCase = activeCase;
+    updateCaseImages();
+}
+
+QSize SXCaseTableItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    return columnSize(index.column());
+}
+
+void SXCaseTableItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    if (!m_caseManager || m_caseImages.empty() || index.row() < 0) return;
+    const size_t row = static_cast<size_t>(index.row());
+
+    painter->save();
+    if (option.state & QStyle::State_Selected)
+    {
+        painter->fillRect(option.rect, QColor(200, 255, 255, 255));
+        painter->setBackgroundMode(Qt::TransparentMode);
+    }
+    painter->translate(option.rect.topLeft());
+    const QRect cell(0, 0, option.rect.width(), option.rect.height());
+
+    if (index.column() == 0)
+    {
+        if (row < m_caseImages.size())
+        {
+            const QPixmap& thumbnail = m_caseImages[row];
+            const QRect target = getDrawingRect(cell, thumbnail);
+            if (!target.isNull()) painter->drawPixmap(target, thumbnail);
+        }
+    }
+    else if (row < m_caseManager->numCases())
+    {
+        const cmx::CaseInfo* info = m_caseManager->caseInfo(row);
+        QString name = info ? caseDelegateText(info->name()).toHtmlEscaped() : QString();
+        if (info && m_activeCase && m_activeCase->info() == info) name = QStringLiteral("<b>%1</b>").arg(name);
+
+        QTextDocument document;
+        document.setDefaultTextOption(QTextOption(Qt::AlignLeft));
+        document.setHtml(QStringLiteral("<html>%1</html>").arg(name));
+        document.setTextWidth(cell.width());
+        document.drawContents(painter);
+    }
+    painter->restore();
+}
+
+QPixmap SXCaseTableItemDelegate::pixmap(const cmx::CaseInfo* info) const
+{
+    const orv::Image* snapshot = info ? info->image() : nullptr;
+    QPixmap picture;
+    if (!snapshot)
+    {
+        picture = defaultPixmap();
+    }
+    else
+    {
+        if (snapshot->width() < 1 || snapshot->height() < 1) return QPixmap();
+        picture = QPixmap::fromImage(caseDelegateSnapshotImage(*snapshot));
+    }
+    if (picture.isNull()) return QPixmap();
+
+    const QSize fit = columnSize(0);
+    const double pictureAspect = static_cast<double>(picture.width()) / picture.height();
+    const double fitAspect = static_cast<double>(fit.width()) / fit.height();
+    if (pictureAspect > fitAspect) return picture.scaledToWidth(fit.width(), Qt::SmoothTransformation);
+    return picture.scaledToHeight(fit.height(), Qt::SmoothTransformation);
+}
+
+QPixmap SXCaseTableItemDelegate::defaultPixmap()
+{
+    return QPixmap(QStringLiteral(":/swiftel_logo_72x72.png"));
+}
+
+QRect SXCaseTableItemDelegate::getDrawingRect(const QRect& rect, const QPixmap& pixmap)
+{
+    if (pixmap.isNull() || rect.width() < 0 || rect.height() < 0) return QRect();
+
+    const double pictureRatio = static_cast<double>(pixmap.height()) / pixmap.width();
+    const int cellWidth = rect.width();
+    const int cellHeight = rect.height();
+    if (cellWidth > 0 && pictureRatio > static_cast<double>(cellHeight) / cellWidth)
+    {
+        const int width = static_cast<int>(cellHeight / pictureRatio);
+        return QRect(rect.x() + (cellWidth - width) / 2, rect.y(), width, cellHeight);
+    }
+    const int height = static_cast<int>(cellWidth * pictureRatio);
+    return QRect(rect.x(), rect.y() + (cellHeight - height) / 2, cellWidth, height);
+}
+
+const std::vector<QPixmap>& SXCaseTableItemDelegate::caseImages() const
+{
+    return m_caseImages;
+}
+
+QSize SXCaseTableItemDelegate::cellSize(int column, bool compact)
+{
+    if (column == 0) return compact ? QSize(32, 24) : QSize(128, 96);
+    return compact ? QSize(48, 24) : QSize(192, 96);
+}
+
+void SXCaseTableItemDelegate::updateCaseImages()
+{
+    m_caseImages.clear();
+    if (!m_caseManager) return;
+    for (size_t i = 0; i < m_caseManager->numCases(); ++i) m_caseImages.push_back(pixmap(m_caseManager->caseInfo(i)));
+}
+
+bool SXCaseTableItemDelegate::useCompactCaseList() const
+{
+    SXApplication* application = SXApplication::instance();
+    const SXPersistentSettings* settings = application ? application->persistentSettings() : nullptr;
+    return settings && settings->useCompactCaseList();
+}
+
+QSize SXCaseTableItemDelegate::columnSize(int column) const
+{
+    return cellSize(column, useCompactCaseList());
+}

@@ -1,0 +1,332 @@
+#include "SXApplication.h"
+#include "SXCasePanel.h"
+#include "SXCaseTableItemDelegate.h"
+#include "SXCaseTableModel.h"
+#include "SXCaseTreeView.h"
+#include "SXPersistentSettings.h"
+#include "SXViewports.h"
+#include "ViewportsTestSupport.h"
+
+#include "CaseFileTestFiles.h"
+
+#include "cmxCase.h"
+#include "cmxCaseInfo.h"
+#include "cmxCaseManager.h"
+#include "cmxView.h"
+
+#include "OrvCore/Image.h"
+#include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/ResultInfo.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const CASE_PANEL_LINK_DESCRIPTION = "<p>Read <a href=\"http://example.invalid/page\">the notes</a> first.</p>";
+
+// The application with one viewport on view 1, a case panel, and a file opened through the application.
+class CasePanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_scene.reset(new viewports_test::ViewportsScene(320, 240));
+        ASSERT_TRUE(m_scene->valid());
+        ASSERT_TRUE(m_scene->configureAndShow(VIEWPORTS_1));
+        m_panel.reset(new SXCasePanel(QStringLiteral("Cases")));
+    }
+
+    void TearDown() override
+    {
+        m_panel.reset();
+        m_scene.reset();
+    }
+
+    static SXApplication* application() { return SXApplication::instance(); }
+    static cmx::CaseManager* caseManager() { return application()->caseManager(); }
+
+    void open(const std::string& path)
+    {
+        QString error;
+        ASSERT_TRUE(application()->open(QString::fromStdString(path), &error)) << error.toStdString();
+        m_panel->updateUI();
+    }
+
+    // Two cases: "First", and "<i>x</i>" whose description holds a link.
+    void openTwoCaseContainer()
+    {
+        first_picture::ContainerCase first;
+        first.name = "First";
+        first_picture::ContainerCase second;
+        second.name = "<i>x</i>";
+        second.descriptionHtml = CASE_PANEL_LINK_DESCRIPTION;
+        const std::string path = casefiles::container({first, second}, "");
+        ASSERT_FALSE(path.empty());
+        open(path);
+        ASSERT_EQ(2u, caseManager()->numCases());
+    }
+
+    SXCaseTreeView& tree() { return *m_panel->caseTreeView(); }
+    SXCaseTableModel& model() { return *tree().caseTableModel(); }
+
+    // Column 1 of the row drawn by the list's delegate on white.
+    QImage paintName(int row)
+    {
+        QImage image(192, 96, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, image.width(), image.height());
+        tree().caseItemDelegate()->paint(&painter, option, model().index(row, 1));
+        return image;
+    }
+
+    std::unique_ptr<viewports_test::ViewportsScene> m_scene;
+    std::unique_ptr<SXCasePanel> m_panel;
+};
+
+int casePanelDarkPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(CasePanelTest, DescriptionShowsTitleFileInformationAndTheResultsOfBuiltCasesOnly)
+{
+    openTwoCaseContainer();
+    caseManager()->caseInfo(0)->setName(orv::Str(""));
+
+    const QString built = SXCasePanel::caseDescription(0);
+    EXPECT_TRUE(built.contains("<b>XQFx Case 0</b>"));
+    for (const char* text : {"General information", "Export date", "Vendor", "Application", "Database",
+                             "Num states</font></td><td>2</td>"})
+    {
+        EXPECT_TRUE(built.contains(text)) << text;
+    }
+
+    const QString unbuilt = SXCasePanel::caseDescription(1);
+    EXPECT_TRUE(unbuilt.contains("General information"));
+    EXPECT_TRUE(unbuilt.contains(CASE_PANEL_LINK_DESCRIPTION)) << "the description is HTML and stays as it is";
+    for (const char* text : {"Fringes", "Vectors", "Num states"}) EXPECT_FALSE(unbuilt.contains(text)) << text;
+
+    open(casefiles::blockFile());
+    const QString block = SXCasePanel::caseDescription(0);
+    EXPECT_TRUE(block.contains("General information"));
+    EXPECT_FALSE(block.contains("Export date"));
+    EXPECT_TRUE(block.contains("Num states"));
+}
+
+TEST_F(CasePanelTest, ResultRowsNameTheFringesAndEveryVectorWithAnEmptyLineForNone)
+{
+    openTwoCaseContainer();
+    cmx::Case* caseObj = application()->activeCase();
+    ASSERT_NE(nullptr, caseObj);
+    orv::ug::UnstructGridModel* gridModel = caseObj->model();
+    orv::ug::DataSourceDirectory* directory = gridModel->dataSource()->directory();
+    directory->setScalarResultInfo(orv::ug::ResultInfo(orv::ug::SCALAR, 9, "Stress", orv::ug::PER_NODE));
+    gridModel->modelSpec().setFringesResultId(9);
+    directory->setVectorResultInfo(orv::ug::ResultInfo(orv::ug::VECTOR, 3, "Speed", orv::ug::PER_NODE));
+    directory->setVectorResultInfo(orv::ug::ResultInfo(orv::ug::VECTOR, 5, "Flow <max>", orv::ug::PER_NODE));
+    gridModel->modelSpec().setVectorResultIds({3, -1, 5});
+
+    const QString description = SXCasePanel::caseDescription(0);
+    EXPECT_TRUE(description.contains("<tr><td><font color=#555555>Fringes</font></td><td>Stress</td></tr>"));
+    EXPECT_TRUE(description.contains(
+        "<tr><td><font color=#555555>Vectors</font></td><td>Speed<br><br>Flow &lt;max&gt;</td></tr>"));
+}
+
+TEST_F(CasePanelTest, OneRowDragsAsFileIdAndCaseIndex)
+{
+    openTwoCaseContainer();
+    const cmx::CaseInfo* info = caseManager()->caseInfo(1);
+
+    EXPECT_EQ(QStringList("text/SXCaseTableItem"), model().mimeTypes());
+    EXPECT_TRUE(model().flags(model().index(1, 0)) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(model().flags(model().index(1, 1)) & Qt::ItemIsDragEnabled);
+
+    EXPECT_EQ(nullptr, model().mimeData({model().index(0, 0), model().index(1, 0)}));
+    std::unique_ptr<QMimeData> data(model().mimeData({model().index(1, 0)}));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(QByteArray::number(qulonglong(info->fileId())) + " 1", data->data("text/SXCaseTableItem"));
+}
+
+TEST_F(CasePanelTest, RowAndThumbnailSizesFollowTheCompactSetting)
+{
+    struct SizeCase
+    {
+        bool compact;
+        int rowHeight;
+        QSize thumbnailBound;
+    };
+    m_panel->show();
+    openTwoCaseContainer();
+    for (const SizeCase& sizes : {SizeCase{false, 96, QSize(128, 96)}, SizeCase{true, 24, QSize(32, 24)}})
+    {
+        SCOPED_TRACE(sizes.compact);
+        application()->persistentSettings()->setUseCompactCaseList(sizes.compact);
+        m_panel->updateUI();
+        QApplication::processEvents();
+        EXPECT_EQ(sizes.rowHeight, tree().visualRect(model().index(1, 1)).height());
+        const std::vector<QPixmap>& thumbnails = tree().caseItemDelegate()->caseImages();
+        ASSERT_EQ(2u, thumbnails.size());
+        for (const QPixmap& thumbnail : thumbnails)
+        {
+            ASSERT_FALSE(thumbnail.isNull());
+            EXPECT_LE(thumbnail.width(), sizes.thumbnailBound.width());
+            EXPECT_LE(thumbnail.height(), sizes.thumbnailBound.height());
+        }
+    }
+}
+
+TEST_F(CasePanelTest, ThumbnailShowsTheSnapshotUpright)
+{
+    // The snapshot stores its bottom row first: a red bottom row under blue.
+    const unsigned width = 128, height = 96;
+    std::vector<unsigned char> rgba(size_t(width) * height * 4, 0);
+    for (size_t pixel = 0; pixel < size_t(width) * height; ++pixel)
+    {
+        const bool bottomRow = pixel < width;
+        rgba[4 * pixel] = bottomRow ? 255 : 0;
+        rgba[4 * pixel + 2] = bottomRow ? 0 : 255;
+        rgba[4 * pixel + 3] = 10; // alpha is ignored
+    }
+    orv::PtrRef<orv::Image> snapshot = new orv::Image;
+    snapshot->setFromRgba(rgba.data(), width, height);
+    orv::PtrRef<cmx::CaseInfo> info = new cmx::CaseInfo;
+    info->setImage(snapshot.get());
+
+    SXCaseTableItemDelegate delegate;
+    const QImage thumbnail = delegate.pixmap(info.get()).toImage();
+    ASSERT_EQ(QSize(128, 96), thumbnail.size());
+    EXPECT_EQ(qRgb(255, 0, 0), thumbnail.pixel(5, 95));
+    EXPECT_EQ(qRgb(0, 0, 255), thumbnail.pixel(5, 94));
+    EXPECT_EQ(qRgb(0, 0, 255), thumbnail.pixel(5, 0));
+
+    // A snapshot without pixels gives no thumbnail; no snapshot gives the default picture.
+    orv::PtrRef<orv::Image> empty = new orv::Image;
+    info->setImage(empty.get());
+    EXPECT_TRUE(delegate.pixmap(info.get()).isNull());
+    info->setImage(nullptr);
+    EXPECT_EQ(QSize(96, 96), delegate.pixmap(info.get()).size());
+}
+
+TEST_F(CasePanelTest, PanelShowsForASingleCaseAndTheActiveCaseIsBold)
+{
+    m_panel->hide();
+    m_panel->showPanelIfMultipleCases();
+    EXPECT_FALSE(m_panel->isVisible());
+
+    first_picture::ContainerCase twin;
+    twin.name = "Twin Case";
+    const std::string path = casefiles::container({twin, twin}, "");
+    ASSERT_FALSE(path.empty());
+    open(path);
+    ASSERT_EQ(caseManager()->caseInfo(0), application()->activeCase()->info());
+
+    QSignalSpy showing(m_panel.get(), SIGNAL(showing(bool)));
+    m_panel->showPanelIfMultipleCases();
+    EXPECT_TRUE(m_panel->isVisible());
+    ASSERT_EQ(1, showing.count());
+    EXPECT_TRUE(showing.takeFirst().at(0).toBool());
+
+    EXPECT_GT(casePanelDarkPixels(paintName(0)), casePanelDarkPixels(paintName(1)) + 10);
+
+    m_panel->close();
+    ASSERT_EQ(1, showing.count());
+    EXPECT_FALSE(showing.takeFirst().at(0).toBool());
+}
+
+TEST_F(CasePanelTest, NamesShowLiterallyAndDescriptionLinksDoNotNavigate)
+{
+    openTwoCaseContainer();
+
+    // The row draws the name as plain text would.
+    QImage literal(192, 96, QImage::Format_RGB32);
+    literal.fill(Qt::white);
+    {
+        QPainter painter(&literal);
+        QTextDocument document;
+        document.setPlainText("<i>x</i>");
+        document.setTextWidth(literal.width());
+        document.drawContents(&painter);
+    }
+    EXPECT_EQ(literal, paintName(1));
+
+    m_panel->resize(400, 700);
+    m_panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel.get()));
+    tree().setCurrentIndex(model().index(1, 0));
+    QTextBrowser* browser = m_panel->descriptionBrowser();
+    EXPECT_TRUE(browser->toPlainText().contains("<i>x</i>")) << browser->toPlainText().toStdString();
+
+    const QString before = browser->toHtml();
+    const QTextCursor found = browser->document()->find("the notes");
+    ASSERT_FALSE(found.isNull());
+    QTextCursor insideLink(browser->document());
+    insideLink.setPosition(found.selectionStart() + 3);
+    QSignalSpy clicked(browser, SIGNAL(anchorClicked(QUrl)));
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, browser->cursorRect(insideLink).center());
+    ASSERT_EQ(1, clicked.count()) << "the click reached the link";
+    EXPECT_TRUE(browser->source().isEmpty());
+    EXPECT_EQ(before, browser->toHtml());
+}
+
+TEST_F(CasePanelTest, ContextMenuSuperimposesTheCurrentCase)
+{
+    openTwoCaseContainer();
+    cmx::View* view = application()->activeView();
+    ASSERT_NE(nullptr, view);
+
+    // Without an active view of the widgets both entries are off and the sub-menu is empty.
+    tree().updateContextMenu(1);
+    EXPECT_FALSE(tree().superImposedInActiveViewAction()->isEnabled());
+    EXPECT_TRUE(tree().superImposeInViewMenu()->actions().isEmpty());
+
+    tree().setViewerWidgetManager(m_scene->viewports().viewerWidgetManager());
+    tree().setCurrentIndex(model().index(1, 0));
+    QAction* inActiveView = tree().superImposedInActiveViewAction();
+    ASSERT_TRUE(inActiveView->isEnabled());
+    EXPECT_FALSE(inActiveView->isChecked());
+    ASSERT_EQ(1, tree().superImposeInViewMenu()->actions().size());
+    QPointer<QAction> viewOne = tree().superImposeInViewMenu()->actions().first();
+    EXPECT_EQ("View 1", viewOne->text());
+    EXPECT_TRUE(viewOne->isEnabled());
+
+    inActiveView->trigger();
+    ASSERT_NE(nullptr, view->superImposedCase());
+    EXPECT_EQ(caseManager()->caseInfo(1), view->superImposedCase()->info());
+    EXPECT_TRUE(inActiveView->isChecked());
+    // The refresh made new view actions and deleted the old ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viewOne.isNull());
+    ASSERT_EQ(1, tree().superImposeInViewMenu()->actions().size());
+    EXPECT_TRUE(tree().superImposeInViewMenu()->actions().first()->isChecked());
+
+    // The case shown in the view cannot be superimposed on itself.
+    tree().setCurrentIndex(model().index(0, 0));
+    EXPECT_FALSE(inActiveView->isEnabled());
+    EXPECT_FALSE(tree().superImposeInViewMenu()->actions().first()->isEnabled());
+}
