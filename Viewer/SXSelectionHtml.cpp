@@ -323,7 +323,8 @@ bool SXSelectionHtml::hitItemInModel(const orv::ug::UnstructGridModel* model, co
     const orv::ug::DataSource* source = model->dataSource();
     const size_t stateIndex = source ? source->stateIndex(hitItem.stateId()) : UNDEFINED_SIZE_T;
     const orv::ug::DataState* state = stateIndex != UNDEFINED_SIZE_T ? source->state(stateIndex) : nullptr;
-    const orv::ug::DataGeometry* geometry = state ? state->geometry(hitItem.geometryIndex()) : nullptr;
+    const orv::ug::DataGeometry* geometry =
+        state && hitItem.geometryIndex() < state->geometryCount() ? state->geometry(hitItem.geometryIndex()) : nullptr;
     if (!geometry || hitItem.itemId() < 0) return false;
     const orv::ug::DataPart* part = geometry->part(geometry->partIndex(hitItem.itemId()));
     if (!part) return false;
@@ -369,7 +370,8 @@ bool SXSelectionHtml::lookUpPart(ReportContext* context, QString* failure) const
         *failure = selectionHtmlParagraph("No data state");
         return false;
     }
-    context->geometry = context->state->geometry(m_hitItem.geometryIndex());
+    if (m_hitItem.geometryIndex() < context->state->geometryCount())
+        context->geometry = context->state->geometry(m_hitItem.geometryIndex());
     if (!context->geometry)
     {
         *failure = selectionHtmlParagraph("No data geometry");
@@ -573,7 +575,8 @@ QString SXSelectionHtml::backLink() const
     const orv::ug::DataSource* source = m_model ? m_model->dataSource() : nullptr;
     const size_t stateIndex = source ? source->stateIndex(picked.stateId()) : UNDEFINED_SIZE_T;
     const orv::ug::DataState* state = stateIndex != UNDEFINED_SIZE_T ? source->state(stateIndex) : nullptr;
-    const orv::ug::DataGeometry* geometry = state ? state->geometry(picked.geometryIndex()) : nullptr;
+    const orv::ug::DataGeometry* geometry =
+        state && picked.geometryIndex() < state->geometryCount() ? state->geometry(picked.geometryIndex()) : nullptr;
     const orv::ug::DataPart* part = geometry ? geometry->part(geometry->partIndex(picked.itemId())) : nullptr;
 
     QString number = QStringLiteral("#%1").arg(index + 1);

@@ -116,7 +116,10 @@ TEST(SelectionReportPiecesTest, MappingTextsAndElementIcons)
     {
         const QString image = SXSelectionHtml::elementTypeImage(static_cast<orv::ug::Element::Type>(type));
         const QString name = image.mid(image.indexOf(QStringLiteral("Elements/")) + 9).chopped(2);
-        if (!name.isEmpty()) EXPECT_TRUE(QFile::exists(QStringLiteral(":/Elements/") + name)) << name.toStdString();
+        if (!name.isEmpty())
+        {
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/Elements/") + name)) << name.toStdString();
+        }
     }
 }
 

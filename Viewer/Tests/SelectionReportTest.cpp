@@ -373,11 +373,11 @@ TEST_F(SelectionReportTest, NodeReportWithoutIdsAndWithFringes)
                                     cmx::SelectionManager::NODES, true);
     EXPECT_FALSE(report.contains(QStringLiteral(">ID<")));
     EXPECT_TRUE(report.contains(reportSectionTitle(QStringLiteral("Connectivity for Node index: 5"))));
-    // Node 4 of the bricks, (11, 0, 0), is place 2 of hexahedron 0 and place 1 of hexahedron 1; per-node
-    // values are averaged over each element's nodes.
+    // Node 4 of the bricks, (11, 1, 0), is place 3 of hexahedron 0 (nodes 0, 1, 4, 3, 6, 7, 10, 9, values 10 + index,
+    // mean 15) and place 4 of hexahedron 1; per-node values are averaged over each element's nodes.
     EXPECT_TRUE(report.contains(QStringLiteral("<tr> <td bgcolor=#ececec><b>Element index</b></td> <td bgcolor=#f7f7f7><b>Local index</b></td> <td bgcolor=#ececec><b>Temperature (Per node)</b></td> </tr>")));
-    EXPECT_TRUE(report.contains(QStringLiteral("<tr><td bgcolor=#f2f2f2>%1</td><td bgcolor=#fcfcfc>2 of 8</td><td bgcolor=#f2f2f2>%2</td></tr>")
-                                    .arg(reportLink(QStringLiteral("ELEMENT,1$6"), QStringLiteral("#1")), QStringLiteral(" 15.5 (interpolated)"))))
+    EXPECT_TRUE(report.contains(QStringLiteral("<tr><td bgcolor=#f2f2f2>%1</td><td bgcolor=#fcfcfc>3 of 8</td><td bgcolor=#f2f2f2>%2</td></tr>")
+                                    .arg(reportLink(QStringLiteral("ELEMENT,1$6"), QStringLiteral("#1")), QStringLiteral("   15 (interpolated)"))))
         << report.toStdString();
 }
 
@@ -493,13 +493,14 @@ TEST_F(SelectionReportTest, ElementNodesWithoutIdsDisplacedAndWithValues)
 {
     orv::ug::UnstructGridModel* model = load(ReportModelOptions{reportfile::ELEMENT_SCALAR, {}, reportfile::DISPLACEMENT, false, false});
     ASSERT_TRUE(model);
-    // Bricks: no ids, so the node column holds the one-based index unlinked; node 1 lies at (11, 0, 0).
+    // Bricks: no ids, so the node column holds the one-based index unlinked; node 1 lies at (11, 0, 0) and is used
+    // by both bricks, whose stresses are 12.3456789 and 21.
     const QString bricks = reportDescribe(model, reportHit(*model, reportfile::BRICKS_PART, 0, orv::UNDEFINED_SIZE_T, 0),
                                     cmx::SelectionManager::ELEMENTS, true);
     EXPECT_TRUE(bricks.contains(QStringLiteral("<tr> <td bgcolor=#f2f2f2>2</td> <td bgcolor=#fcfcfc>2</td> <td bgcolor=#f2f2f2>11.001</td> <td bgcolor=#fcfcfc>    0</td> <td bgcolor=#f2f2f2>-0.0025</td><td bgcolor=#fcfcfc>%1</td></tr>")
-                                    .arg(QStringLiteral("   16 (interpolated)"))))
+                                    .arg(QStringLiteral("16.673 (interpolated)"))))
         << bricks.toStdString();
-    EXPECT_TRUE(bricks.contains(QStringLiteral("<td bgcolor=#ececec><b>Stress (Per element)</b></td> </tr>")));
+    EXPECT_TRUE(bricks.contains(QStringLiteral("<td bgcolor=#f7f7f7><b>Stress (Per element)</b></td> </tr>"))) << bricks.toStdString();
 
     // Per node: each node's own value, without mark; hexahedron 0 of the solid holds 1 to 8.
     orv::ug::UnstructGridModel* nodeModel = load(ReportModelOptions{reportfile::NODE_SCALAR, {}, -1, false, false});
@@ -594,7 +595,7 @@ TEST_F(SelectionReportTest, NamesFromTheFileReadLiterally)
         if (pick != cmx::SelectionManager::PARTS)
         {
             EXPECT_TRUE(reportPlainText(report).contains(QString::fromLatin1(forged))) << pick;
-            EXPECT_FALSE(report.contains(QStringLiteral("#ELEMENTNODE,1.999$7"))) << pick;
+            EXPECT_FALSE(report.contains(QStringLiteral("href=\"#ELEMENTNODE,1.999$7\""))) << pick;
         }
     }
 }
