@@ -15,6 +15,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPushButton>
+#include <QSurfaceFormat>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -168,6 +169,37 @@ TEST(SystemDetailsTest, WithViewerWidgetTheDriverAndExtensionsOfItsContextAreLis
     EXPECT_TRUE(report.contains("Vendor: " + labelText(details, "m_pGLVendorText") + "\n"));
     EXPECT_TRUE(report.contains("\n" + list->item(0)->text() + "\n"));
     EXPECT_FALSE(report.contains("No Available Extensions"));
+}
+
+TEST(SystemDetailsTest, InACoreProfileTheQueriesReadZeroAndTheExtensionsAreListedOneByOne)
+{
+    viewer_test::ensureViewerApplication();
+    viewerwidget_test::ViewerWidgetScene scene(1, 120, 90);
+    ASSERT_TRUE(scene.valid());
+    SXViewerWidget* widget = scene.widget(1);
+    QSurfaceFormat format = widget->format();
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    widget->setFormat(format);
+    ASSERT_TRUE(scene.attachAndShow());
+    ASSERT_EQ(widget->context()->format().profile(), QSurfaceFormat::CoreProfile);
+
+    SXSystemDetailsDialog details(widget);
+    EXPECT_EQ(labelText(details, "m_pAccumulationBufferText"), "0-0-0-0");
+    EXPECT_EQ(labelText(details, "m_pAuxiliaryBuffersText"), "0");
+    EXPECT_FALSE(labelText(details, "m_pGLVersionText").isEmpty());
+    widget->makeCurrent();
+    EXPECT_EQ(widget->context()->functions()->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    widget->doneCurrent();
+
+    // The core profile has no extension string; its extensions are listed one by one.
+    const auto* list = details.findChild<QListWidget*>("m_pExtensionListView");
+    bool hasGL = false;
+    for (int i = 0; i < list->count(); ++i)
+    {
+        hasGL = hasGL || list->item(i)->text().startsWith("(GL) GL_");
+    }
+    EXPECT_TRUE(hasGL);
 }
 
 TEST(SystemDetailsTest, AddedRowsAreHighlightedUnlessTheyCarryTheirOwnFont)
