@@ -20,7 +20,7 @@ class SXPartProperties : public QWidget
     Q_OBJECT
 public:
     // The item data of the "..." entry; no draw style has it.
-    static const int MIXED_DRAW_STYLE = 98765;
+    static constexpr int MIXED_DRAW_STYLE = 98765;
 
     // The combo box starts disabled with the six styles and "Surface" current.
     explicit SXPartProperties(QWidget* parent);
