@@ -323,7 +323,17 @@ TEST_F(CasePanelTest, ContextMenuSuperimposesTheCurrentCase)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(viewOne.isNull());
     ASSERT_EQ(1, tree().superImposeInViewMenu()->actions().size());
-    EXPECT_TRUE(tree().superImposeInViewMenu()->actions().first()->isChecked());
+    QPointer<QAction> viewOneAgain = tree().superImposeInViewMenu()->actions().first();
+    EXPECT_TRUE(viewOneAgain->isChecked());
+
+    // Unticking the view's entry removes the case again; the entry is replaced while it reports its toggle.
+    viewOneAgain->trigger();
+    EXPECT_EQ(nullptr, view->superImposedCase());
+    EXPECT_FALSE(inActiveView->isChecked());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viewOneAgain.isNull());
+    ASSERT_EQ(1, tree().superImposeInViewMenu()->actions().size());
+    EXPECT_FALSE(tree().superImposeInViewMenu()->actions().first()->isChecked());
 
     // The case shown in the view cannot be superimposed on itself.
     tree().setCurrentIndex(model().index(0, 0));
