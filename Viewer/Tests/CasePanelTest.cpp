@@ -239,18 +239,21 @@ TEST_F(CasePanelTest, PanelShowsForASingleCaseAndTheActiveCaseIsBold)
     m_panel->showPanelIfMultipleCases();
     EXPECT_FALSE(m_panel->isVisible());
 
+    // One case is enough.
+    open(casefiles::blockFile());
+    ASSERT_EQ(1u, caseManager()->numCases());
+    QSignalSpy showing(m_panel.get(), SIGNAL(showing(bool)));
+    m_panel->showPanelIfMultipleCases();
+    EXPECT_TRUE(m_panel->isVisible());
+    ASSERT_EQ(1, showing.count());
+    EXPECT_TRUE(showing.takeFirst().at(0).toBool());
+
     first_picture::ContainerCase twin;
     twin.name = "Twin Case";
     const std::string path = casefiles::container({twin, twin}, "");
     ASSERT_FALSE(path.empty());
     open(path);
     ASSERT_EQ(caseManager()->caseInfo(0), application()->activeCase()->info());
-
-    QSignalSpy showing(m_panel.get(), SIGNAL(showing(bool)));
-    m_panel->showPanelIfMultipleCases();
-    EXPECT_TRUE(m_panel->isVisible());
-    ASSERT_EQ(1, showing.count());
-    EXPECT_TRUE(showing.takeFirst().at(0).toBool());
 
     EXPECT_GT(casePanelDarkPixels(paintName(0)), casePanelDarkPixels(paintName(1)) + 10);
 
