@@ -118,6 +118,8 @@ TEST_F(SaveAsImageTest, EditedSizesKeepTheViewsAspectRatioWithinTheRange)
         // A height below 2 does not fit either: the width steps down to its minimum, the height stays.
         {1000, 500, true, 3, 2, 500},
         {400, 800, false, 3, 400, 2},
+        // A long way down: the height steps from 8192 to 2, the only height whose width fits.
+        {8192, 2, false, 8192, 8192, 2},
     };
     for (const auto& c : cases)
     {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -202,7 +204,7 @@ TEST(SystemDetailsTest, InACoreProfileTheQueriesReadZeroAndTheExtensionsAreListe
     EXPECT_TRUE(hasGL);
 }
 
-TEST(SystemDetailsTest, AddedRowsAreHighlightedUnlessTheyCarryTheirOwnFont)
+TEST(SystemDetailsTest, AddedRowsAreHighlightedUnlessTheyCarryTheirOwnFontAndTheReportCanBeCopied)
 {
     viewer_test::ensureViewerApplication();
     SXSystemDetailsDialog details(nullptr);
@@ -217,6 +219,9 @@ TEST(SystemDetailsTest, AddedRowsAreHighlightedUnlessTheyCarryTheirOwnFont)
     EXPECT_TRUE(report.contains("Blue: <font color='blue'>3.0</font>\n"));
     EXPECT_FALSE(report.contains("4.0"));
     EXPECT_FALSE(report.contains("Empty"));
+
+    details.slotCopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), report);
 }
 
 // Answers the save dialog with the name, or cancels it for an empty name.
