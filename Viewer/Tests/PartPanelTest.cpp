@@ -31,6 +31,8 @@
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/View.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfLogger.h"
 #include "Support/TestViewer.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 
 #include <algorithm>
 #include <memory>
@@ -244,6 +247,23 @@ TEST(PartListTest, TwoGeometriesListGeometryZeroFirstInDirectoryOrder)
     items.setModelUG(nullptr);
     EXPECT_EQ(items.rowCount(), 0);
     EXPECT_FALSE(items.createIndex(0, 4).isValid());
+}
+
+TEST(PartTreeViewTest, AnotherItemModelIsLoggedAndTheChangeStillAnnounced)
+{
+    viewer_test::ensureViewerApplication();
+    QStandardItemModel other(3, 1);
+    SXPartTreeView view(nullptr);
+    view.setModel(&other);
+    QSignalSpy changes(&view, SIGNAL(partSelectionChanged()));
+
+    zrf::LogCaptureScope capture("orv.viewer", zrf::Logger::LEVEL_DEBUG);
+    view.selectionModel()->select(other.index(1, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(changes.count(), 1);
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_EQ(capture.messages()[0].toStdString(),
+              "SXPartTreeView::slotSelectionChanged: Got NULL pointer to SXPartItemModel*, no selected or deselected items "
+              "or not using SXPartItemModel?");
 }
 
 TEST_F(PartPanelTest, UntickingHidesThePartWithOneQuickUpdateAndTickingShowsIt)
