@@ -226,7 +226,9 @@ void SXMainWindow::refreshAnimationActions()
     m_animationToolBar->setEnabled(animated);
     m_animationMenu->setEnabled(animated);
 
-    orv::PtrRef<cmx::AnimationSettings> settings = caseObj ? caseObj->info()->animationSettings() : nullptr;
+    // A case without model or directory has nothing to name: it is refreshed as no case.
+    orv::PtrRef<cmx::AnimationSettings> settings =
+        caseObj && directory ? caseObj->info()->animationSettings() : nullptr;
     QStringList timeStepNames;
     int defaultIndex = -1;
     int currentIndex = -1;
@@ -237,16 +239,13 @@ void SXMainWindow::refreshAnimationActions()
         const int defaultStateId = settings->defaultStateId();
         const int currentStateId = model ? model->currentStateId() : -1;
         std::map<int, QString> namesById;
-        if (directory)
+        for (const orv::ug::StateInfo& state : directory->stateInfos())
         {
-            for (const orv::ug::StateInfo& state : directory->stateInfos())
-            {
-                namesById[state.id()] = QString::fromStdWString(state.name().toStdWString());
-            }
+            namesById[state.id()] = QString::fromStdWString(state.name().toStdWString());
         }
         for (size_t j = 0; j < stateIds.size(); ++j)
         {
-            // A state the directory does not list, or a case without directory, gets the empty name.
+            // A state the directory does not list gets the empty name.
             const auto found = namesById.find(stateIds[j]);
             timeStepNames.append(found != namesById.end() ? found->second : QString());
             if (stateIds[j] == defaultStateId)

@@ -66,6 +66,8 @@ void SXMainWindow::openFile(const QString& fileName)
                                                        ? m_centralWidget->viewports()->configuration()
                                                        : VIEWPORTS_NONE;
     m_centralWidget->configure(VIEWPORTS_1);
+    // The new widget takes its size now, so that the view is fitted to the area it shows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
     QString errorText;
     if (app->open(fileName, &errorText))
