@@ -20,6 +20,8 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFTransformationResultBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
 
 #include <array>
 #include <cstdint>
@@ -317,6 +319,33 @@ orv::PtrRef<orv::ug::UnstructGridModel> reportModel(const ReportModelOptions& op
     orv::PtrRef<cmx::Case> reportCaseObject = reportCase(options);
     if (reportCaseObject.isNull()) return nullptr;
     return reportCaseObject->model();
+}
+
+orv::PtrRef<orv::ug::UnstructGridModel> reportContainerModel()
+{
+    ReportModelOptions options;
+    options.fringesResultId = NODE_SCALAR;
+    options.derivedObjects = true;
+    orv::PtrRef<orv::ug::UnstructGridModel> source = reportModel(options);
+    if (source.isNull()) return nullptr;
+    // The container writer of the data library stores the frames with their computed planes, isosurfaces and
+    // isovolumes, which the container's data source offers again as precomputed objects.
+    zrf::ref<XQFxZipMemFile> file = new XQFxZipMemFile;
+    XQFxExport exporter;
+    if (!exporter.Create(file.p())) return nullptr;
+    if (exporter.AddCase(source->internal_xqFrameSet(), nullptr, nullptr, nullptr, nullptr) != 1) return nullptr;
+    if (!exporter.Close()) return nullptr;
+    const std::string path = XqfTestFiles::TempPath("viewer-report-container", ".xqfx");
+    if (!file->Save(XQString(path.c_str()))) return nullptr;
+
+    orv::PtrRef<cmx::FileCollection> files = new cmx::FileCollection;
+    uint64_t fileId = 0;
+    if (!files->open(orv::Str(path), orv::Str(), nullptr, &fileId)) return nullptr;
+    orv::PtrRef<orv::ug::UnstructGridModel> model = files->caseModel(0, fileId);
+    if (model.isNull()) return nullptr;
+    model->modelSpec().setStateIds({STATE});
+    if (!model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr)) return nullptr;
+    return model;
 }
 
 } // namespace reportfile

@@ -73,4 +73,9 @@ orv::PtrRef<orv::ug::UnstructGridModel> reportModel(const ReportModelOptions& op
 // A case over such a model (null on failure).
 orv::PtrRef<cmx::Case> reportCase(const ReportModelOptions& options);
 
+// A container exported from the model with the derived objects and fringes of the node scalar (its planes,
+// isosurfaces and isovolumes stored with the case), and the model of its case showing state 1 (null on
+// failure).
+orv::PtrRef<orv::ug::UnstructGridModel> reportContainerModel();
+
 } // namespace reportfile

@@ -707,6 +707,38 @@ TEST_F(SelectionReportTest, WholeDerivedObjects)
     EXPECT_EQ(whole(orv::ug::HitItem::ISOVOLUME, 1), reportNoInformation());
 }
 
+TEST_F(SelectionReportTest, DerivedObjectsStoredInAContainerCase)
+{
+    orv::PtrRef<orv::ug::UnstructGridModel> model = reportfile::reportContainerModel();
+    ASSERT_FALSE(model.isNull());
+    ASSERT_GE(model->cuttingPlaneCount(), 1u);
+    ASSERT_GE(model->isosurfaceCount(), 1u);
+    ASSERT_GE(model->isovolumeCount(), 1u);
+    struct Case
+    {
+        orv::ug::HitItem::ItemType type;
+        const char* kind;
+    };
+    const Case cases[] = {{orv::ug::HitItem::CUTTING_PLANE, "Cutting plane"},
+                          {orv::ug::HitItem::ISOSURFACE, "Isosurface"},
+                          {orv::ug::HitItem::ISOVOLUME, "Isovolume"}};
+    for (const Case& c : cases)
+    {
+        orv::ug::HitItem hit;
+        hit.setItemType(c.type);
+        hit.setItemIndex(0);
+        hit.setStateId(reportfile::STATE);
+        const QString kind = QString::fromLatin1(c.kind);
+        const QString report = reportDescribe(model.get(), hit, cmx::SelectionManager::PARTS, false);
+        EXPECT_TRUE(report.startsWith(reportMainTitle(QStringLiteral("Part \"%1\"").arg(kind), QString()) + QStringLiteral("\n") +
+                                      REPORT_TABLE_START + QStringLiteral("\n<tr>\n") + reportPair(QStringLiteral("Type"), kind)))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("<td><font color=#555555>Num Nodes</font></td><td>"))) << report.toStdString();
+        // Element nodes and edges of a derived object have no report.
+        EXPECT_EQ(reportDescribe(model.get(), hit, cmx::SelectionManager::ELEMENT_NODES, false), reportNoInformation());
+    }
+}
+
 TEST_F(SelectionReportTest, PointAndPolygonOnACuttingPlane)
 {
     orv::ug::UnstructGridModel* model = load(ReportModelOptions{reportfile::NODE_SCALAR, {}, -1, false, true});
