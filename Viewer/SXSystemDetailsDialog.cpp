@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const NOT_AVAILABLE = "N/A";
+const char* const SYSTEM_DETAILS_NOT_AVAILABLE = "N/A";
 
 // The text of an OpenGL string query; empty when the driver gives none.
 QString systemDetailsGLString(QOpenGLFunctions* functions, GLenum name)
@@ -284,7 +284,7 @@ QString SXSystemDetailsDialog::readTokenFromFile(const QString& path, const QStr
 void SXSystemDetailsDialog::getCPUInfo(const QString& cpuInfoPath, QString& vendor, QString& name,
                                        QString& identifier)
 {
-    vendor = QString::fromLatin1(NOT_AVAILABLE);
+    vendor = QString::fromLatin1(SYSTEM_DETAILS_NOT_AVAILABLE);
     name = vendor;
     identifier = vendor;
     const auto token = [&cpuInfoPath](const char* key) {
@@ -325,12 +325,12 @@ void SXSystemDetailsDialog::getCPUInfo(const QString& cpuInfoPath, QString& vend
 QString SXSystemDetailsDialog::getPhysicalMemoryInfo(const QString& memInfoPath)
 {
     const QString total = readTokenFromFile(memInfoPath, QStringLiteral("MemTotal"), ":").trimmed();
-    return total.isEmpty() ? QString::fromLatin1(NOT_AVAILABLE) : total;
+    return total.isEmpty() ? QString::fromLatin1(SYSTEM_DETAILS_NOT_AVAILABLE) : total;
 }
 
 QString SXSystemDetailsDialog::getOsInfo()
 {
-    return QString::fromLatin1(NOT_AVAILABLE);
+    return QString::fromLatin1(SYSTEM_DETAILS_NOT_AVAILABLE);
 }
 
 QString SXSystemDetailsDialog::getItemInfo(const QLabel* label, const QLabel* value, const QString& fallback)
