@@ -1,0 +1,86 @@
+#include "SXUploadSupport.h"
+
+#include "SXUI.h"
+#include "SXUIMediaHint.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStringList>
+#include <QUrl>
+
+QString parseTopLevelJsonValue(QString json, QString key)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    if (!document.isObject()) return QString();
+    const QJsonValue value = document.object().value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+namespace sxupload {
+
+const char* const uploadApplicationVersion = "1.6.0-429ea163";
+
+QString percentEncoded(const QString& text) { return QString::fromLatin1(text.toUtf8().toPercentEncoding()); }
+
+namespace {
+
+QString sxUploadSettingOfScope(QSettings::Scope scope)
+{
+    const SXUIMediaHint* hint = SXUI::instance()->activeMediaHint();
+    const QString organization = hint ? hint->registryOrganizationName() : QStringLiteral("Orvane");
+    const QString application = hint ? hint->registryApplicationName() : QStringLiteral("Orvane 3D Viewer");
+    QSettings settings(QSettings::NativeFormat, scope, organization, application);
+    // A user-scope store falls back on the system scope by itself; the scope's own entry is wanted here.
+    settings.setFallbacksEnabled(false);
+    return settings.value(QStringLiteral("Cloud/serviceUrl")).toString();
+}
+
+} // namespace
+
+QString serviceBaseUrl(QString* problem)
+{
+    QString address = sxUploadSettingOfScope(QSettings::SystemScope);
+    if (address.isEmpty()) address = sxUploadSettingOfScope(QSettings::UserScope);
+    const QUrl url(address, QUrl::StrictMode);
+    const bool usable = address.startsWith(QLatin1String("https://")) && address.endsWith(QLatin1Char('/')) && url.isValid() &&
+                        !url.host().isEmpty() && !url.hasQuery() && !url.hasFragment();
+    if (usable) return address;
+    if (problem)
+    {
+        *problem = address.isEmpty()
+                       ? QObject::tr("No address of the service is set: the setting \"serviceUrl\" of the group \"Cloud\" is missing.")
+                       : QObject::tr("The setting \"serviceUrl\" of the group \"Cloud\" does not hold an \"https://\" address "
+                                     "ending in \"/\".");
+    }
+    return QString();
+}
+
+QString withoutQuery(const QString& text, const QUrl& requestUrl, const QString& secret)
+{
+    QString result = text;
+    const QString bare = requestUrl.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QStringList spellings = {requestUrl.toString(QUrl::FullyEncoded), requestUrl.toString(QUrl::FullyDecoded),
+                                   requestUrl.toString(), requestUrl.toDisplayString(),
+                                   requestUrl.toString(QUrl::PrettyDecoded | QUrl::EncodeSpaces)};
+    for (const QString& spelling : spellings)
+    {
+        if (!spelling.isEmpty()) result.replace(spelling, bare);
+    }
+    // Any other address keeps its path only.
+    static const QRegularExpression addressQuery(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^\\s?#]*)[?#]\\S*"));
+    result.replace(addressQuery, QStringLiteral("\\1"));
+    if (!secret.isEmpty())
+    {
+        const QString mark = QStringLiteral("(upload ID)");
+        for (const QString& spelling : {secret, percentEncoded(secret), secret.trimmed()})
+        {
+            if (!spelling.isEmpty()) result.replace(spelling, mark);
+        }
+    }
+    return result;
+}
+
+} // namespace sxupload

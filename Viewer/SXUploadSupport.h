@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QUrl;
+
+// The value of the key among the top-level members of the JSON object in the text: empty when the text is
+// not an object, the key is missing or its value is not a string. Nested members are not looked at.
+QString parseTopLevelJsonValue(QString json, QString key);
+
+namespace sxupload {
+
+// The version named in the upload's application value.
+extern const char* const uploadApplicationVersion;
+
+// The UTF-8 bytes of the text with every byte but ASCII letters, digits and "-", ".", "_", "~" written as
+// "%" and two upper-case hexadecimal digits.
+QString percentEncoded(const QString& text);
+
+// The service's base address: the setting "serviceUrl" of the group "Cloud", from the system scope when it
+// holds one, else from the user scope. Empty, with the reason in problem, when neither holds an "https://"
+// address with a host that ends in "/".
+QString serviceBaseUrl(QString* problem);
+
+// The text with the query of every address in it removed, the request's address in any of its spellings
+// first; and with the secret, when given, replaced by a mark in any spelling of it that is left.
+QString withoutQuery(const QString& text, const QUrl& requestUrl, const QString& secret);
+
+} // namespace sxupload
