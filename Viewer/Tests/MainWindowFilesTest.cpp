@@ -1,0 +1,337 @@
+#include "MainWindowTestSupport.h"
+#include "ViewerTestSupport.h"
+
+#include "CaseFileTestFiles.h"
+#include "PlateTestFile.h"
+
+#include "SXApplication.h"
+#include "SXCasePanel.h"
+#include "SXCaseTreeView.h"
+#include "SXCentralWidget.h"
+#include "SXMainWindow.h"
+#include "SXPersistentSettings.h"
+#include "SXStatusBar.h"
+#include "SXSvgView.h"
+#include "SXViewerWidget.h"
+#include "SXViewports.h"
+
+#include "cmxCase.h"
+#include "cmxCaseInfo.h"
+#include "cmxCaseManager.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using mainwindow_test::MainWindowScene;
+
+namespace {
+
+// Answers the next file dialog with the path, recording its title.
+void mainWindowChooseFile(const QString& path, QString* title)
+{
+    viewer_test::answerNextModalDialog([path, title](QDialog* dialog) {
+        *title = dialog->windowTitle();
+        auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
+        if (!fileDialog)
+        {
+            dialog->reject();
+            return;
+        }
+        fileDialog->selectFile(path);
+        dialog->accept();
+    });
+}
+
+// Answers the next message box with OK, recording its title and text.
+void mainWindowRecordMessage(QString* title, QString* text)
+{
+    viewer_test::answerNextModalDialog([title, text](QDialog* dialog) {
+        *title = dialog->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) *text = box->text();
+        dialog->accept();
+    });
+}
+
+// Answers the container's password prompt.
+void mainWindowEnterPassword(const QString& password, bool accept)
+{
+    viewer_test::answerNextModalDialog([password, accept](QDialog* dialog) {
+        if (QLineEdit* edit = dialog->findChild<QLineEdit*>()) edit->setText(password);
+        accept ? dialog->accept() : dialog->reject();
+    });
+}
+
+// Sends a drop of the URLs to the widget, with the modifiers held; without a widget the window takes it as the
+// logo page hands it on.
+void mainWindowDrop(QWidget* target, const QList<QUrl>& urls, Qt::KeyboardModifiers modifiers)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+    if (target)
+        QApplication::sendEvent(target, &event);
+    else
+        SXMainWindow::instance()->handleDropEvent(&event);
+}
+
+int mainWindowCaseRows(SXMainWindow& window)
+{
+    return window.casePanel()->caseTreeView()->model()->rowCount();
+}
+
+const QColor mainWindowDefaultBackground(176, 196, 222);
+
+} // namespace
+
+TEST(MainWindowFilesTest, OpenCommandShowsTheFileInOneViewport)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    const QString plate = scene.copy(platefile::plateFile(), "plate.xqf");
+
+    auto* bar = dynamic_cast<SXStatusBar*>(window.statusBar());
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> values;
+    QStringList texts;
+    QObject::connect(bar->progressBar(), &QProgressBar::valueChanged, [&](int value) {
+        values.push_back(value);
+        texts << bar->messageLabel()->text();
+    });
+
+    QString title;
+    mainWindowChooseFile(plate, &title);
+    scene.action("&Open File...")->trigger();
+
+    EXPECT_EQ(title, QString("Add XQF/XQFx File"));
+    EXPECT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
+    EXPECT_EQ(window.viewports()->configuration(), VIEWPORTS_1);
+    EXPECT_EQ(window.centralViewerWidget()->currentPage(), window.viewports());
+    EXPECT_EQ(window.currentFile(), plate);
+    EXPECT_EQ(mainWindowCaseRows(window), 1);
+    EXPECT_EQ(scene.action("&1 plate.xqf") != nullptr, true);
+    EXPECT_EQ(SXApplication::instance()->persistentSettings()->lastOpenFileFolder(), plate);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(*std::max_element(values.begin(), values.end()), 100);
+    EXPECT_TRUE(texts.contains("Opening file...")) << texts.join("|").toStdString();
+    EXPECT_TRUE(bar->messageLabel()->text().isEmpty());
+
+    scene.showPlateFringes();
+    const QImage picture = scene.grab();
+    EXPECT_TRUE(mainwindow_test::hasFringeColors(picture));
+    EXPECT_GT(mainwindow_test::countColor(picture, mainWindowDefaultBackground, 12), picture.width() * picture.height() / 4);
+    EXPECT_TRUE(scene.action("&Close")->isEnabled());
+    EXPECT_TRUE(scene.action("&Fit View")->isEnabled());
+}
+
+TEST(MainWindowFilesTest, ContainerAsksForItsPasswordAndShowsTheFirstCase)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    const std::string container = casefiles::container({{"First", "", 0, nullptr}, {"Second", "", 0, nullptr}}, "secret");
+    ASSERT_FALSE(container.empty());
+
+    // Cancelling the prompt changes nothing.
+    mainWindowEnterPassword("", false);
+    QString title;
+    QString text;
+    mainWindowRecordMessage(&title, &text);
+    window.openFile(QString::fromStdString(container));
+    EXPECT_EQ(window.centralViewerWidget()->currentPage(), window.centralViewerWidget()->logoView());
+
+    // A wrong password is reported and the logo stays.
+    mainWindowEnterPassword("wrong", true);
+    mainWindowRecordMessage(&title, &text);
+    window.openFile(QString::fromStdString(container));
+    EXPECT_EQ(title, QString("File Open Error"));
+    EXPECT_EQ(text, QString("The password is not valid."));
+    EXPECT_EQ(window.centralViewerWidget()->currentPage(), window.centralViewerWidget()->logoView());
+
+    mainWindowEnterPassword("secret", true);
+    window.openFile(QString::fromStdString(container));
+    EXPECT_EQ(SXApplication::instance()->caseManager()->numCases(), 2u);
+    EXPECT_EQ(mainWindowCaseRows(window), 2);
+    EXPECT_TRUE(window.casePanel()->isVisible());
+    ASSERT_NE(window.activeCase(), nullptr);
+    EXPECT_EQ(window.activeCase()->info()->fileCaseIndex(), 0u);
+
+    // Another open that fails returns to the one viewport the container shows.
+    window.viewports()->configure(VIEWPORTS_2H);
+    mainWindowEnterPassword("wrong", true);
+    mainWindowRecordMessage(&title, &text);
+    window.openFile(QString::fromStdString(container));
+    EXPECT_EQ(text, QString("The password is not valid."));
+    EXPECT_EQ(window.centralViewerWidget()->currentPage(), window.viewports());
+    EXPECT_EQ(window.viewports()->configuration(), VIEWPORTS_2H);
+}
+
+TEST(MainWindowFilesTest, BadFilesAreReportedAndTheOpenFileStays)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    const QString plate = scene.copy(platefile::plateFile(), "plate.xqf");
+    window.openFile(plate);
+    ASSERT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
+    scene.showPlateFringes();
+
+    struct Row
+    {
+        std::string file;
+        QString name;
+        QString text;
+    };
+    const Row rows[] = {
+        {casefiles::damagedContainer(), "damaged.xqfx", "Unsupported file type."},
+        {casefiles::refusedBlockFile(), "refused.xqf", "File open error."},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name.toStdString());
+        QString title;
+        QString text;
+        mainWindowRecordMessage(&title, &text);
+        window.openFile(scene.copy(row.file, row.name));
+        EXPECT_EQ(title, QString("File Open Error"));
+        EXPECT_EQ(text, row.text);
+        EXPECT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
+        EXPECT_EQ(window.centralViewerWidget()->currentPage(), window.viewports());
+        EXPECT_EQ(mainWindowCaseRows(window), 1);
+        EXPECT_EQ(SXApplication::instance()->persistentSettings()->recentFiles(), QStringList{plate});
+        EXPECT_TRUE(mainwindow_test::hasFringeColors(scene.grab()));
+    }
+}
+
+TEST(MainWindowFilesTest, DropsOpenOrAddOneResultFile)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    cmx::CaseManager* cases = SXApplication::instance()->caseManager();
+    const QString plate = scene.copy(platefile::plateFile(), "PLATE.XQF");
+    const QString text = scene.copy(casefiles::textFile(), "notes.txt");
+
+    // Refused: two URLs, a text file.
+    mainWindowDrop(nullptr, {QUrl::fromLocalFile(plate), QUrl::fromLocalFile(plate)},
+                   Qt::NoModifier);
+    mainWindowDrop(&window, {QUrl::fromLocalFile(text)}, Qt::NoModifier);
+    EXPECT_EQ(cases->numFiles(), 0u);
+
+    // Before any file a Ctrl-drop on the logo opens.
+    mainWindowDrop(nullptr, {QUrl::fromLocalFile(plate)}, Qt::ControlModifier);
+    ASSERT_EQ(cases->numFiles(), 1u);
+    EXPECT_EQ(window.windowTitle(), QString("PLATE.XQF - Orvane 3D Viewer"));
+
+    // With Ctrl, once a file is open, the file is added; without, it replaces the open ones.
+    const QString second = scene.copy(platefile::plateFile(), "second.xqf");
+    mainWindowDrop(nullptr, {QUrl::fromLocalFile(second)}, Qt::ControlModifier);
+    EXPECT_EQ(cases->numFiles(), 2u);
+    EXPECT_EQ(cases->numCases(), 2u);
+    mainWindowDrop(nullptr, {QUrl::fromLocalFile(plate)}, Qt::NoModifier);
+    EXPECT_EQ(cases->numFiles(), 1u);
+
+    window.handleFileClose();
+    mainWindowDrop(nullptr, {QUrl::fromLocalFile(plate)}, Qt::NoModifier);
+    EXPECT_EQ(cases->numFiles(), 1u);
+    EXPECT_EQ(window.centralViewerWidget()->currentPage(), window.viewports());
+}
+
+TEST(MainWindowFilesTest, RecentFilesKeepOneEntryPerFileAndShowFive)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    QStringList& recent = SXApplication::instance()->persistentSettings()->recentFiles();
+
+    // Reopen without entries does nothing.
+    scene.action("&Reopen Last File")->trigger();
+    EXPECT_EQ(window.centralViewerWidget()->currentPage(), window.centralViewerWidget()->logoView());
+
+    const QString plate = scene.copy(platefile::plateFile(), "plate.xqf");
+    QStringList others;
+    for (int i = 1; i <= 6; ++i) others << scene.copy(platefile::plateFile(), QString("other%1.xqf").arg(i));
+    recent = others;
+    window.openFile(plate);
+    window.openFile(plate);
+    EXPECT_EQ(recent.count(plate), 1);
+    EXPECT_EQ(recent.front(), plate);
+    EXPECT_EQ(recent.size(), 7);
+
+    const QStringList shown = MainWindowScene::menuTexts(scene.fileMenu(), true);
+    EXPECT_TRUE(shown.contains("&1 plate.xqf"));
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(shown.contains(QString("&%1 other%2.xqf").arg(i + 1).arg(i)));
+    EXPECT_FALSE(shown.contains("&6 other5.xqf"));
+    EXPECT_FALSE(shown.join("|").contains("other5"));
+
+    // A recent file opens through its action; Close returns to the logo and keeps the list.
+    scene.action("&2 other1.xqf")->trigger();
+    EXPECT_EQ(window.windowTitle(), QString("other1.xqf - Orvane 3D Viewer"));
+    scene.action("&Close")->trigger();
+    EXPECT_EQ(window.windowTitle(), QString("Orvane 3D Viewer"));
+    EXPECT_EQ(window.centralViewerWidget()->currentPage(), window.centralViewerWidget()->logoView());
+    EXPECT_EQ(recent.front(), others.front());
+    EXPECT_EQ(recent.size(), 7);
+    EXPECT_EQ(SXApplication::instance()->caseManager()->numFiles(), 0u);
+
+    scene.action("&Reopen Last File")->trigger();
+    EXPECT_EQ(window.windowTitle(), QString("other1.xqf - Orvane 3D Viewer"));
+}
+
+TEST(MainWindowFilesTest, CopyPutsTheViewOnTheClipboardAndAFailedCopyKeepsIt)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    QImage earlier(4, 4, QImage::Format_RGB32);
+    earlier.fill(Qt::green);
+    QApplication::clipboard()->setImage(earlier);
+
+    // Without a view nothing can be rendered: the clipboard keeps its image.
+    window.slotFileCopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), earlier);
+    EXPECT_FALSE(window.statusBar()->currentMessage().isEmpty());
+
+    window.openFile(scene.copy(platefile::plateFile(), "plate.xqf"));
+    scene.showPlateFringes();
+    const QImage grabbed = scene.grab().convertToFormat(QImage::Format_RGB888);
+    scene.action("Cop&y To Clipboard")->trigger();
+    const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(copied.size(), grabbed.size());
+    int different = 0;
+    for (int y = 0; y < copied.height(); ++y)
+    {
+        for (int x = 0; x < copied.width(); ++x)
+        {
+            const QColor a = copied.pixelColor(x, y);
+            const QColor b = grabbed.pixelColor(x, y);
+            different += std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 ||
+                         std::abs(a.blue() - b.blue()) > 8;
+        }
+    }
+    EXPECT_LT(different, copied.width() * copied.height() / 100);
+    EXPECT_TRUE(mainwindow_test::hasFringeColors(copied));
+}
+
+TEST(MainWindowFilesTest, CommandLineFileOpensOnlyOnceTheEventLoopRuns)
+{
+    const QString plate = QString::fromStdString(platefile::plateFile());
+    MainWindowScene scene({platefile::plateFile()}, false);
+    SXMainWindow& window = scene.window();
+    window.show();
+    EXPECT_EQ(SXApplication::instance()->caseManager()->numFiles(), 0u);
+    EXPECT_TRUE(window.currentFile().isEmpty());
+    QTest::qWait(100);
+    EXPECT_EQ(window.currentFile(), plate);
+    EXPECT_EQ(SXApplication::instance()->caseManager()->numFiles(), 1u);
+}

@@ -1,0 +1,403 @@
+#include "MainWindowTestSupport.h"
+#include "ViewerTestSupport.h"
+
+#include "PlateTestFile.h"
+
+#include "SXApplication.h"
+#include "SXCasePanel.h"
+#include "SXCentralWidget.h"
+#include "SXMainWindow.h"
+#include "SXPersistentSettings.h"
+#include "SXSelectionPanel.h"
+#include "SXSettingsPanel.h"
+#include "SXViewerWidget.h"
+#include "SXViewerWidgetManager.h"
+#include "SXViewports.h"
+#include "apxFrameAnimationControl.h"
+
+#include "cmxAnimationSettings.h"
+#include "cmxCase.h"
+#include "cmxCaseInfo.h"
+#include "cmxSelectionManager.h"
+#include "cmxView.h"
+#include "cmxViewManager.h"
+
+#include "OrvCore/Color3f.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+using mainwindow_test::MainWindowScene;
+
+namespace {
+
+// A window showing the plate file.
+struct MainWindowPlateScene
+{
+    MainWindowPlateScene()
+    {
+        scene.window().openFile(scene.copy(platefile::plateFile(), "plate.xqf"));
+        scene.showPlateFringes();
+    }
+    orv::ug::UnstructGridModel* model() { return scene.window().activeCase()->model(); }
+    MainWindowScene scene;
+};
+
+QMenu* mainWindowSubMenu(SXMainWindow& window, const QString& title)
+{
+    for (QMenu* menu : window.findChildren<QMenu*>())
+    {
+        if (menu->title() == title) return menu;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MainWindowViewTest, LegendsFollowTheFringesScalar)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    orv::ug::UnstructGridModel* model = plate.model();
+    ASSERT_NE(model, nullptr);
+    const int fringes = model->modelSpec().fringesResultId();
+    ASSERT_NE(fringes, -1);
+    QAction* legends = plate.scene.action("&Legends");
+
+    model->scalarSettings(fringes)->setLegendVisibilityMode(orv::ug::ScalarSettings::ALWAYS);
+    window.refreshActions();
+    EXPECT_TRUE(legends->isEnabled());
+    EXPECT_FALSE(legends->isChecked());
+    legends->trigger();
+    EXPECT_EQ(model->scalarSettings(fringes)->legendVisibilityMode(), orv::ug::ScalarSettings::AUTO);
+    legends->trigger();
+    EXPECT_EQ(model->scalarSettings(fringes)->legendVisibilityMode(), orv::ug::ScalarSettings::NEVER);
+
+    model->modelSpec().setFringesResultId(-1);
+    window.refreshActions();
+    EXPECT_FALSE(legends->isEnabled());
+    EXPECT_FALSE(legends->isChecked());
+}
+
+TEST(MainWindowViewTest, FringesAndBackgroundsChangeThePicture)
+{
+    MainWindowPlateScene plate;
+    MainWindowScene& scene = plate.scene;
+    QAction* fringes = scene.action("Show fringes");
+    EXPECT_TRUE(fringes->isChecked());
+    EXPECT_TRUE(mainwindow_test::hasFringeColors(scene.grab()));
+    fringes->trigger();
+    EXPECT_EQ(plate.model()->modelSpec().fringesResultId(), -1);
+    EXPECT_FALSE(mainwindow_test::hasFringeColors(scene.grab()));
+    fringes->trigger();
+    EXPECT_NE(plate.model()->modelSpec().fringesResultId(), -1);
+    EXPECT_TRUE(mainwindow_test::hasFringeColors(scene.grab()));
+
+    const int pixels = scene.grab().width() * scene.grab().height();
+    scene.action("&White Background")->trigger();
+    EXPECT_GT(mainwindow_test::countColor(scene.grab(), Qt::white, 3), pixels / 4);
+    scene.action("&Black Background")->trigger();
+    EXPECT_GT(mainwindow_test::countColor(scene.grab(), Qt::black, 3), pixels / 4);
+    scene.action("&Reset Background")->trigger();
+    const QImage reset = scene.grab();
+    const orv::Color3f top = scene.window().activeCase()->info()->defaultBackgroundTopColor();
+    const QColor topColor(qRound(top.r() * 255.0f), qRound(top.g() * 255.0f), qRound(top.b() * 255.0f));
+    EXPECT_TRUE(mainwindow_test::hasColor(reset.copy(0, 0, reset.width(), 4), topColor, 8));
+    EXPECT_LT(mainwindow_test::countColor(reset, Qt::white, 3), pixels / 4);
+}
+
+TEST(MainWindowViewTest, ViewportsChoiceIsCheckedAloneWithItsIcon)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    QMenu* viewportsMenu = mainWindowSubMenu(window, "&Viewports");
+    ASSERT_NE(viewportsMenu, nullptr);
+    EXPECT_TRUE(viewportsMenu->isEnabled());
+    QAction* three = plate.scene.action("Three Viewports (&3)");
+    three->trigger();
+    EXPECT_EQ(window.viewports()->configuration(), VIEWPORTS_3H_12);
+    for (QAction* action : viewportsMenu->actions()) EXPECT_EQ(action->isChecked(), action == three);
+    EXPECT_EQ(viewportsMenu->icon().cacheKey(), three->icon().cacheKey());
+    EXPECT_EQ(window.viewerWidgetManager()->numViewerWidgets(), 3u);
+}
+
+TEST(MainWindowViewTest, RubberBandZoomConnectsOncePerWidget)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    QAction* rubberband = plate.scene.action("Use Rubberband Zoom");
+    for (int i = 0; i < 5; ++i)
+    {
+        rubberband->setChecked(true);
+        EXPECT_TRUE(window.activeViewerWidget()->isInRubberBandMode());
+        rubberband->setChecked(false);
+        EXPECT_FALSE(window.activeViewerWidget()->isInRubberBandMode());
+    }
+    // A finished zoom unchecks the action exactly once, which ends the mode.
+    rubberband->setChecked(true);
+    Q_EMIT window.activeViewerWidget()->signalRubberBandZoomFinished();
+    EXPECT_FALSE(rubberband->isChecked());
+    EXPECT_FALSE(window.activeViewerWidget()->isInRubberBandMode());
+}
+
+TEST(MainWindowViewTest, PickTypeOfTheSelectionPanelChecksTheSelectAction)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    QMenu* selectionMenu = mainWindowSubMenu(window, "&Selection");
+    ASSERT_NE(selectionMenu, nullptr);
+    EXPECT_TRUE(selectionMenu->isEnabled());
+    EXPECT_TRUE(plate.scene.action("Select &Part")->isChecked());
+
+    window.selectionPanel()->pickObjectTypeComboBox()->setCurrentIndex(2);
+    QAction* node = plate.scene.action("Select &Node");
+    EXPECT_TRUE(node->isChecked());
+    EXPECT_FALSE(plate.scene.action("Select &Part")->isChecked());
+    EXPECT_EQ(selectionMenu->icon().cacheKey(), node->icon().cacheKey());
+
+    plate.scene.action("Select &Element")->trigger();
+    EXPECT_EQ(window.selectionPanel()->pickObjectTypeComboBox()->currentIndex(), 1);
+    EXPECT_TRUE(plate.scene.action("Select &Element")->isChecked());
+    EXPECT_FALSE(node->isChecked());
+}
+
+TEST(MainWindowViewTest, AnimationIntervalsAreClampedToTheTimerRange)
+{
+    struct Row
+    {
+        double value;
+        int interval;
+    };
+    const Row rows[] = {{30.0, 33}, {3.0, 333}, {1e-9, std::numeric_limits<int>::max()}, {5000.0, 1}, {1000.0, 1}};
+    for (const Row& row : rows) EXPECT_EQ(SXMainWindow::animationIntervalMs(row.value), row.interval) << row.value;
+    EXPECT_EQ(SXMainWindow::animationDelayMs(-5.0), -1);
+    EXPECT_EQ(SXMainWindow::animationDelayMs(250.7), 250);
+    EXPECT_EQ(SXMainWindow::animationDelayMs(1e30), std::numeric_limits<int>::max());
+}
+
+TEST(MainWindowViewTest, PreferencesAreStoredAppliedAndAnnounced)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    SXPersistentSettings* settings = SXApplication::instance()->persistentSettings();
+
+    auto openDialog = [&]() {
+        plate.scene.action("&Preferences...")->trigger();
+        QDialog* dialog = nullptr;
+        for (QDialog* candidate : window.findChildren<QDialog*>())
+        {
+            if (QString(candidate->metaObject()->className()) == "SXPreferencesDlg") dialog = candidate;
+        }
+        EXPECT_TRUE(dialog && dialog->isVisible() && dialog->isModal());
+        return dialog;
+    };
+    auto clickOk = [](QDialog* dialog) {
+        dialog->findChild<QDialogButtonBox*>("m_okCancelButtonBox")->button(QDialogButtonBox::Ok)->click();
+    };
+
+    // Without changes nothing is shown.
+    bool messageShown = false;
+    QObject* watcher = viewer_test::answerNextModalDialog([&](QDialog* dialog) {
+        messageShown = true;
+        dialog->accept();
+    }, 500);
+    clickOk(openDialog());
+    QTest::qWait(700);
+    EXPECT_FALSE(messageShown);
+    Q_UNUSED(watcher);
+
+    QDialog* dialog = openDialog();
+    dialog->findChild<QCheckBox*>("m_swOpenGLChkBox")->setChecked(!settings->swOpenGL());
+    dialog->findChild<QCheckBox*>("m_multiSampleCheckBox")->setChecked(false);
+    dialog->findChild<QComboBox*>("m_transparencyModeComboBox")->setCurrentIndex(7);
+    dialog->findChild<QCheckBox*>("m_compactCaseCheckBox")->setChecked(true);
+    QStringList messages;
+    auto recordMessage = [&messages](QDialog* box) {
+        messages << box->windowTitle() + ": " + static_cast<QMessageBox*>(box)->text();
+        box->accept();
+    };
+    viewer_test::answerNextModalDialog([&](QDialog* box) {
+        recordMessage(box);
+        viewer_test::answerNextModalDialog(recordMessage);
+    });
+    clickOk(dialog);
+    QTest::qWait(200);
+    const QString note = "\nNote: You need to restart application for this to take effect.";
+    EXPECT_EQ(messages, (QStringList{"Software OpenGL: Software OpenGL turned ON." + note,
+                                     "Multisampling: Multisampling turned OFF." + note}));
+    EXPECT_EQ(settings->transparencyMode(), cmx::View::TransparencyMode(7));
+    EXPECT_EQ(SXApplication::instance()->viewManager()->transparencyMode(), cmx::View::TransparencyMode(7));
+    EXPECT_TRUE(settings->useCompactCaseList());
+    EXPECT_TRUE(window.casePanel()->isVisible());
+
+    window.close();
+    QFile file(viewer_test::userSettingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.contains("transparencyMode=7")) << content.toStdString();
+    EXPECT_TRUE(content.contains("compactCaseList=true"));
+    EXPECT_TRUE(content.contains("plate.xqf"));
+}
+
+TEST(MainWindowViewTest, FullScreenHidesBarsAndPanelsAndEscapeRestoresThem)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    // Escape outside full screen changes nothing.
+    const QByteArray geometry = window.saveGeometry();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(window.saveGeometry(), geometry);
+    EXPECT_FALSE(window.isFullScreen());
+
+    window.showSelectionPanel(true);
+    window.showSettingsPanel(false);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.selectionPanel()->isVisible());
+    EXPECT_FALSE(window.settingsPanel()->isVisible());
+    EXPECT_FALSE(plate.scene.action("&Settings Panel")->isChecked());
+
+    window.slotViewShowFullscreen();
+    QTest::qWait(200);
+    EXPECT_TRUE(window.isFullScreen());
+    EXPECT_FALSE(window.menuBar()->isVisible());
+    EXPECT_FALSE(window.statusBar()->isVisible());
+    EXPECT_FALSE(window.selectionPanel()->isVisible());
+    EXPECT_FALSE(window.casePanel()->isVisible());
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTest::qWait(200);
+    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_TRUE(window.menuBar()->isVisible());
+    EXPECT_TRUE(window.statusBar()->isVisible());
+    EXPECT_TRUE(window.selectionPanel()->isVisible());
+    EXPECT_FALSE(window.settingsPanel()->isVisible());
+    EXPECT_EQ(window.saveState(), QByteArray(SXApplication::instance()->persistentSettings()->state()));
+    // The panel actions drive the panels again.
+    plate.scene.action("&Settings Panel")->setChecked(true);
+    EXPECT_TRUE(window.settingsPanel()->isVisible());
+}
+
+TEST(MainWindowViewTest, ContextMenuActivatesItsViewportFirst)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    plate.scene.action("Two Viewports (&2)")->trigger();
+    SXViewerWidgetManager* manager = window.viewerWidgetManager();
+    ASSERT_EQ(manager->numViewerWidgets(), 2u);
+    SXViewerWidget* other = manager->viewerWidgetById(manager->activeViewerWidgetId() == 1 ? 2 : 1);
+    ASSERT_NE(other, nullptr);
+
+    QStringList entries;
+    QString title;
+    QTimer::singleShot(300, [&]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        title = menu->title();
+        entries = MainWindowScene::menuTexts(menu, false);
+        menu->close();
+    });
+    window.showContextMenu(other->mapToGlobal(QPoint(10, 10)), other);
+    EXPECT_EQ(manager->activeViewerWidget(), other);
+    EXPECT_EQ(title, QString("Context menu"));
+    EXPECT_EQ(entries, (QStringList{"Cop&y To Clipboard", "-", "&Reset View", "-", "Show All Parts",
+                                    "Hide Selected Parts", "Show Only Selected Part", "-", "Select &Part",
+                                    "Select &Node", "Select &Element", "Select E&lement Node"}));
+}
+
+TEST(MainWindowViewTest, AnimationRefreshFindsTheModelsStateAmongTheAnimationStates)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    cmx::Case* shown = window.activeCase();
+    ASSERT_NE(shown, nullptr);
+    orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+    ASSERT_TRUE(settings.notNull());
+    const int current = plate.model()->currentStateId();
+    apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+    std::vector<int> changes;
+    QObject::connect(control, &apx::FrameAnimationControl::changeFrame, [&changes](int frame) { changes.push_back(frame); });
+
+    // The model's state is listed second: frame 1, set without signals.
+    settings->setAnimationStateIds({current + 10, current, current + 20});
+    window.refreshAnimationActions();
+    EXPECT_EQ(control->numFrames(), 3);
+    EXPECT_EQ(control->currentFrame(), 1);
+    EXPECT_TRUE(changes.empty());
+
+    // A state outside the list: the default frame (the first state is the default), with signals.
+    settings->setAnimationStateIds({current + 10, current + 20, current + 30});
+    window.refreshAnimationActions();
+    EXPECT_EQ(control->currentFrame(), 0);
+    EXPECT_EQ(changes, std::vector<int>{0});
+}
+
+namespace {
+
+// Pixels of the colour map's blue end (the plate, s near 0) and red end (the shell, s near 22).
+int mainWindowSaturated(const QImage& image, bool red)
+{
+    int count = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+    {
+        for (int x = 0; x < rgb.width(); ++x)
+        {
+            const QRgb p = rgb.pixel(x, y);
+            const int main = red ? qRed(p) : qBlue(p);
+            const int other = red ? qBlue(p) : qRed(p);
+            count += main > 150 && other < 60 && qGreen(p) < 60;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(MainWindowViewTest, PartCommandsHideAndShowTheSelectedParts)
+{
+    MainWindowPlateScene plate;
+    MainWindowScene& scene = plate.scene;
+    cmx::Case* shown = scene.window().activeCase();
+    ASSERT_NE(shown, nullptr);
+    // Without the colour legend only the parts show the ends of the colour map.
+    scene.window().slotViewLegends(false);
+    // A few pixels of the overlays are saturated too: a part counts as gone below a tenth of its pixels.
+    const int plateBlue = mainWindowSaturated(scene.grab(), false);
+    const int shellRed = mainWindowSaturated(scene.grab(), true);
+    ASSERT_GT(plateBlue, 200);
+    ASSERT_GT(shellRed, 200);
+
+    shown->selectionManager()->setPartIds({cmx::Part(0, platefile::PLATE_PART)});
+    shown->updateSelectionHighlight();
+    ASSERT_TRUE(plate.model()->partSettings(0, platefile::PLATE_PART)->highlight());
+    scene.action("Hide Selected Parts")->trigger();
+    EXPECT_LT(mainWindowSaturated(scene.grab(), false), plateBlue / 10);
+    EXPECT_GT(mainWindowSaturated(scene.grab(), true), shellRed / 2);
+
+    scene.action("Show Only Selected Part")->trigger();
+    EXPECT_GT(mainWindowSaturated(scene.grab(), false), plateBlue / 2);
+    EXPECT_LT(mainWindowSaturated(scene.grab(), true), shellRed / 10);
+
+    scene.action("Show All Parts")->trigger();
+    EXPECT_GT(mainWindowSaturated(scene.grab(), false), plateBlue / 2);
+    EXPECT_GT(mainWindowSaturated(scene.grab(), true), shellRed / 2);
+}
