@@ -47,6 +47,7 @@ Case* ViewerInstance::open(const orv::Str& path, const orv::Str& password, orv::
     View* view = m_viewManager->activeView();
     CMX_REQUIRE(view != nullptr, nullptr);
     CMX_REQUIRE(view->id() == 1, nullptr);
+    if (!holdsFirstCase(id)) return nullptr;
     orv::PtrRef<Case> caseObj = m_caseManager->assignCase(id, 0, view, progress);
     if (caseObj.isNull()) return nullptr;
     m_viewManager->setActiveView(view);
@@ -65,6 +66,7 @@ Case* ViewerInstance::add(const orv::Str& path, const orv::Str& password, orv::S
         return nullptr;
     }
     if (fileId) *fileId = id;
+    if (!holdsFirstCase(id)) return nullptr;
 
     View* freeView = m_viewManager->firstAvailableView();
     if (!useActiveView && freeView)
@@ -76,6 +78,16 @@ Case* ViewerInstance::add(const orv::Str& path, const orv::Str& password, orv::S
     View* view = m_viewManager->activeView();
     CMX_REQUIRE(view != nullptr, nullptr);
     return m_caseManager->assignCase(id, 0, view, progress).get();
+}
+
+bool ViewerInstance::holdsFirstCase(uint64_t fileId) const
+{
+    // A container may hold no case at all: it opens, like a file whose first case yields no model, but shows
+    // nothing.
+    if (m_caseManager->fileCollection().numCases(fileId) > 0) return true;
+    Error::logError(orv::Str("The file holds no case: ") + m_caseManager->fileCollection().fileName(fileId),
+                    ORV_CODE_LOCATION);
+    return false;
 }
 
 Case* ViewerInstance::selectCase(uint64_t fileId, size_t caseIndex, View* view, orv::ug::Progress* progress)

@@ -57,6 +57,8 @@ public:
 
 private:
     void takeParticleTraceTimeRange(Case* caseObj);
+    // Whether an opened file holds a case to show; logs the error when it holds none.
+    bool holdsFirstCase(uint64_t fileId) const;
 
     orv::PtrRef<CaseManager> m_caseManager;
     orv::PtrRef<ViewManager> m_viewManager;

@@ -90,6 +90,30 @@ TEST(ViewerInstanceTest, OpenReplacesTheCasesOfEveryView)
     EXPECT_EQ(1u, instance.caseManager()->numFiles());
 }
 
+// A container without cases opens but shows nothing: open empties the views and add leaves them alone, both
+// without an error text and without asking the case manager for a case the file does not hold.
+TEST(ViewerInstanceTest, ContainerWithoutCasesShowsNothing)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    cmx::Case* first = viewerInstanceOpenBlockFile(scene, nullptr);
+    ASSERT_NE(nullptr, first);
+    const std::string empty = casefiles::container({}, std::string());
+    ASSERT_FALSE(empty.empty());
+
+    orv::Str errorText;
+    EXPECT_EQ(nullptr, instance.add(orv::Str(empty), orv::Str(), &errorText, nullptr, false, nullptr));
+    EXPECT_TRUE(errorText.isEmpty());
+    EXPECT_EQ(first, scene.view(1)->assignedCase());
+    EXPECT_EQ(nullptr, scene.view(2)->assignedCase());
+
+    EXPECT_EQ(nullptr, instance.open(orv::Str(empty), orv::Str(), &errorText, nullptr, nullptr));
+    EXPECT_TRUE(errorText.isEmpty());
+    EXPECT_EQ(nullptr, scene.view(1)->assignedCase());
+    EXPECT_EQ(0u, instance.caseManager()->numCases());
+}
+
 // add fills the first empty view and makes it active; with every view taken it replaces the active view's case.
 TEST(ViewerInstanceTest, AddUsesTheFirstEmptyViewThenTheActiveOne)
 {
