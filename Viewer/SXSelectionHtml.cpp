@@ -90,6 +90,19 @@ QString selectionHtmlTwoHeaderRow(const QString& first, const QString& second)
         .arg(QLatin1String(SELECTION_HTML_HEADER_ODD), first, QLatin1String(SELECTION_HTML_HEADER_EVEN), second);
 }
 
+// An in-report link: the address after "#" and the link text in the link colour.
+QString selectionHtmlAnchor(const QString& address, const QString& text)
+{
+    return QStringLiteral("<a href=\"#%1\"><font color=%2>%3</font></a>").arg(address, QLatin1String(SELECTION_HTML_LINK_TEXT), text);
+}
+
+// The text of a link to an element: its id, or "#" and the one-based index when the elements have no ids.
+QString selectionHtmlElementLinkText(const orv::ug::DataElements* elements, size_t elementIndex)
+{
+    return elements->hasElementIds() ? QStringLiteral("%1").arg(elements->elementId(elementIndex))
+                                     : QStringLiteral("#%1").arg(elementIndex + 1);
+}
+
 QString selectionHtmlMappingText(orv::ug::ResultMapping mapping)
 {
     return QStringLiteral("(") + resultMappingToUserString(mapping) + QStringLiteral(")");
@@ -492,8 +505,8 @@ QString SXSelectionHtml::tableItem(const QString& label, const QString& value, c
     if (link.isEmpty())
         return QStringLiteral("<td><font color=%1>%2</font></td><td%3>%4</td>")
             .arg(QLatin1String(SELECTION_HTML_LABEL_TEXT), label, span, value);
-    return QStringLiteral("<td><font color=%1>%2</font></td><td%3><a href=\"#%4\"><font color=%5>%6</font></a></td>")
-        .arg(QLatin1String(SELECTION_HTML_LABEL_TEXT), label, span, link, QLatin1String(SELECTION_HTML_LINK_TEXT), value);
+    return QStringLiteral("<td><font color=%1>%2</font></td><td%3>%4</td>")
+        .arg(QLatin1String(SELECTION_HTML_LABEL_TEXT), label, span, selectionHtmlAnchor(link, value));
 }
 
 QString SXSelectionHtml::tableItem(const QString& label, long long value, const QString& link)
@@ -522,28 +535,24 @@ QString SXSelectionHtml::tableItem(const QString& label, const orv::Vec3d& value
 
 QString SXSelectionHtml::itemLinkIndex(const QString& kind, size_t index, const QString& text, int partId)
 {
-    const QString indexPart = QStringLiteral("%1$%2").arg(QString::number(index + 1), QString::number(partId));
-    return QStringLiteral("<a href=\"#%1,%2\"><font color=%3>%4</font></a>")
-        .arg(kind, indexPart, QLatin1String(SELECTION_HTML_LINK_TEXT), text);
+    return selectionHtmlAnchor(QStringLiteral("%1,%2$%3").arg(kind, QString::number(index + 1), QString::number(partId)), text);
 }
 
 QString SXSelectionHtml::detailsItemLinkIndex(bool show, const QString& kind, size_t index, const QString& text, int partId)
 {
-    const QString indexPart = QStringLiteral("%1$%2").arg(QString::number(index + 1), QString::number(partId));
-    return QStringLiteral("<a href=\"#%1,%2,%3\"><font color=%4>%5</font></a>")
-        .arg(kind, indexPart, show ? QStringLiteral("details") : QStringLiteral("nodetails"),
-             QLatin1String(SELECTION_HTML_LINK_TEXT), text);
+    return selectionHtmlAnchor(QStringLiteral("%1,%2$%3,%4")
+                                   .arg(kind, QString::number(index + 1), QString::number(partId),
+                                        show ? QStringLiteral("details") : QStringLiteral("nodetails")),
+                               text);
 }
 
 QString SXSelectionHtml::detailsItemLinkIndex(bool show, const QString& kind, size_t elementIndex, size_t localNodeIndex,
                                               const QString& text, int partId)
 {
-    const QString indexPart = QStringLiteral("%1.%2$%3")
-                                  .arg(QString::number(elementIndex + 1), QString::number(localNodeIndex + 1),
-                                       QString::number(partId));
-    return QStringLiteral("<a href=\"#%1,%2,%3\"><font color=%4>%5</font></a>")
-        .arg(kind, indexPart, show ? QStringLiteral("details") : QStringLiteral("nodetails"),
-             QLatin1String(SELECTION_HTML_LINK_TEXT), text);
+    return selectionHtmlAnchor(QStringLiteral("%1,%2.%3$%4,%5")
+                                   .arg(kind, QString::number(elementIndex + 1), QString::number(localNodeIndex + 1),
+                                        QString::number(partId), show ? QStringLiteral("details") : QStringLiteral("nodetails")),
+                               text);
 }
 
 QString SXSelectionHtml::backLink() const
@@ -583,8 +592,7 @@ QString SXSelectionHtml::backLink() const
     if (element)
     {
         const orv::ug::DataElements* elements = part ? part->elements() : nullptr;
-        if (elements && elements->hasElementIds() && index < elements->elementCount())
-            number = QStringLiteral("%1").arg(elements->elementId(index));
+        if (elements && index < elements->elementCount()) number = selectionHtmlElementLinkText(elements, index);
         return itemLinkIndex(QStringLiteral("ELEMENT"), index,
                              selectionHtmlText("Back to picked element") + QStringLiteral(" ") + number, picked.itemId());
     }
@@ -964,8 +972,8 @@ QString SXSelectionHtml::connectivities(int nodeNumber, const orv::ug::DataGeome
     QString text = subTitle(selectionHtmlText("Connectivity for Node") + numberText) + listTableStart();
     const bool withValues = scalar && partScalar;
     const orv::ug::ResultMapping mapping = withValues ? scalar->resultMapping() : orv::ug::UNDEFINED_MAPPING;
-    const QString valueLabel = withValues ? resultName(RESULT_TYPE_SCALAR, scalar->resultId()) + QStringLiteral(" (") +
-                                                resultMappingToUserString(mapping) + QStringLiteral(")")
+    const QString valueLabel = withValues ? resultName(RESULT_TYPE_SCALAR, scalar->resultId()) + QStringLiteral(" ") +
+                                                selectionHtmlMappingText(mapping)
                                           : QString();
     text += tableLabels(elements->hasElementIds() ? selectionHtmlText("Element Id") : selectionHtmlText("Element index"),
                         selectionHtmlText("Local index"), valueLabel, QString(), QString(), QString());
@@ -976,9 +984,7 @@ QString SXSelectionHtml::connectivities(int nodeNumber, const orv::ug::DataGeome
     for (const std::pair<size_t, size_t>& entry : use)
     {
         const size_t e = entry.first;
-        const QString linkText = elements->hasElementIds() ? QStringLiteral("%1").arg(elements->elementId(e))
-                                                           : QStringLiteral("#%1").arg(e + 1);
-        const QString link = itemLinkIndex(QStringLiteral("ELEMENT"), e, linkText, partId);
+        const QString link = itemLinkIndex(QStringLiteral("ELEMENT"), e, selectionHtmlElementLinkText(elements, e), partId);
         const size_t length = elements->nodesPerElement(e);
         const QString place = QStringLiteral("%1 %2 %3").arg(QString::number(entry.second + 1), selectionHtmlText("of"),
                                                              QString::number(length));
@@ -1097,10 +1103,9 @@ QString SXSelectionHtml::surfacesSection(const ReportContext& context, bool with
         QString neighbourText = selectionHtmlText("N/A");
         if (query.elementNeighbor(elementIndex, s, &neighbour, &neighbourSurface) && neighbour < elements->elementCount())
         {
-            const QString linkText = elements->hasElementIds() ? QStringLiteral("%1").arg(elements->elementId(neighbour))
-                                                               : QStringLiteral("#%1").arg(neighbour + 1);
             neighbourText = QStringLiteral("%1 (%2 %3)")
-                                .arg(itemLinkIndex(QStringLiteral("ELEMENT"), neighbour, linkText, context.partId),
+                                .arg(itemLinkIndex(QStringLiteral("ELEMENT"), neighbour,
+                                                   selectionHtmlElementLinkText(elements, neighbour), context.partId),
                                      selectionHtmlText("surface"), QString::number(neighbourSurface + 1));
         }
         text += selectionHtmlTwoCellRow(QString::number(s + 1), neighbourText);
@@ -1121,8 +1126,8 @@ QString SXSelectionHtml::elementNodeList(const orv::ug::DataGeometry* geometry, 
 
     const bool withValues = scalar && partScalar;
     const orv::ug::ResultMapping mapping = withValues ? scalar->resultMapping() : orv::ug::UNDEFINED_MAPPING;
-    const QString valueLabel = withValues ? resultName(RESULT_TYPE_SCALAR, scalar->resultId()) + QStringLiteral(" (") +
-                                                resultMappingToUserString(mapping) + QStringLiteral(")")
+    const QString valueLabel = withValues ? resultName(RESULT_TYPE_SCALAR, scalar->resultId()) + QStringLiteral(" ") +
+                                                selectionHtmlMappingText(mapping)
                                           : QString();
     QString text = subTitle(selectionHtmlText("Element Nodes")) + listTableStart() +
                    tableLabels(selectionHtmlText("Index"), selectionHtmlText("Node ID"), QStringLiteral("X"),
