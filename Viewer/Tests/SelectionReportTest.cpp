@@ -430,8 +430,8 @@ TEST_F(SelectionReportTest, HexahedronReportWithDetails)
     EXPECT_TRUE(report.contains(QStringLiteral("<tr> <td bgcolor=#f2f2f2>3</td> <td bgcolor=#fcfcfc>%1</td> <td bgcolor=#f2f2f2>    1</td> <td bgcolor=#fcfcfc>    1</td> <td bgcolor=#f2f2f2>    0</td></tr>")
                                     .arg(reportLink(QStringLiteral("NODE,5$1"), QStringLiteral("105")))));
     EXPECT_EQ(report.count(QStringLiteral("<tr> <td bgcolor=#f2f2f2>")), 8);
-    // Surfaces: hexahedron 0 touches hexahedron 1 across its +x face (surface 3 of 1 there... whatever the
-    // element table numbers it) and hexahedron 2 across its +y face; the others are on the boundary.
+    // Surfaces: hexahedron 0 touches hexahedron 1 across its +x face and hexahedron 2 across its +y face; its
+    // other four faces are on the boundary.
     const int surfacesAt = report.indexOf(reportSectionTitle(QStringLiteral("Surfaces")) + REPORT_TABLE_START + QStringLiteral("<tr><td bgcolor=#f2f2f2>1</td>"));
     ASSERT_GE(surfacesAt, 0) << report.toStdString();
     const QString surfaces = report.mid(surfacesAt);
