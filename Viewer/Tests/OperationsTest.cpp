@@ -156,6 +156,11 @@ TEST(OperationsTest, OpenAndAddAnnounceTheCaseOrExplainTheFailure)
     EXPECT_EQ(scene.announced.size(), 2u);
     EXPECT_EQ(QDir::currentPath(), QDir::rootPath());
     EXPECT_EQ(cleared.count(), 1);
+
+    // A file that opens but shows no case (a container without cases) points to the log.
+    EXPECT_FALSE(scene.app->open(QString::fromStdString(casefiles::container({}, std::string())), &message));
+    EXPECT_EQ(message, "Unknow error. Please consult the application log.");
+    EXPECT_EQ(scene.announced.size(), 2u);
 }
 
 TEST(OperationsTest, SelectingAnotherCasePausesTheAnimationAndEndingRestoresTheDefaultFrame)
