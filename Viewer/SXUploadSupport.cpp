@@ -62,8 +62,7 @@ QString withoutQuery(const QString& text, const QUrl& requestUrl, const QString&
 {
     QString result = text;
     const QString bare = requestUrl.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
-    const QStringList spellings = {requestUrl.toString(QUrl::FullyEncoded), requestUrl.toString(QUrl::FullyDecoded),
-                                   requestUrl.toString(), requestUrl.toDisplayString(),
+    const QStringList spellings = {requestUrl.toString(QUrl::FullyEncoded), requestUrl.toString(), requestUrl.toDisplayString(),
                                    requestUrl.toString(QUrl::PrettyDecoded | QUrl::EncodeSpaces)};
     for (const QString& spelling : spellings)
     {

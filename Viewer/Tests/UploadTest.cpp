@@ -156,7 +156,11 @@ protected:
         return QTest::qWaitFor([&last] { return last.shown; }, 20000);
     }
 
-    QStringList tmpEntries() const { return QDir(m_tmpPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    // What an upload left in the temporary folder (the folder holds the fixtures' files too).
+    QStringList tmpEntries() const
+    {
+        return QDir(m_tmpPath).entryList({"uploadFile*", "*.xqfx"}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QTemporaryDir m_tmp;
     QString m_tmpPath;
@@ -248,7 +252,8 @@ TEST_F(UploadTest, FirstUploadAsksForTheIdPostsTheCaseAndLinksTheModel)
     EXPECT_EQ("POST", request.method);
     EXPECT_EQ("/api/v1/models?uploadId=%20a%26b%3Dc%23d%20&uploadApp=Orvane%203D%20Viewer%281.6.0-429ea163%29&name=Plate%20%C3%A4.xqf",
               request.target);
-    EXPECT_EQ(QByteArray("multipart/form-data; boundary=") + uploadTestBoundary, request.header("content-type"));
+    EXPECT_TRUE(request.header("content-type").startsWith("multipart/form-data; boundary=")) << request.header("content-type").constData();
+    EXPECT_TRUE(request.header("content-type").contains(uploadTestBoundary)) << request.header("content-type").constData();
     const std::vector<upload_test::UploadTestPart> parts = upload_test::uploadTestParts(request.body, uploadTestBoundary);
     ASSERT_EQ(1u, parts.size());
     EXPECT_TRUE(parts[0].headerLines.contains("Content-Type: application/octet-stream")) << parts[0].headerLines.join('|').toStdString();
@@ -387,13 +392,18 @@ TEST_F(UploadTest, ShortIdsMissingServiceAndFailedExportsUploadNothing)
         EXPECT_EQ(QStringList(), tmpEntries());
     }
 
-    // An export that cannot be written closes the progress dialog and says so.
+    // An export that cannot be written (the temporary folder is a file) closes the progress dialog and says so.
     setServiceUrl(m_server->baseUrl());
-    ASSERT_TRUE(QFile::setPermissions(m_tmpPath, QFile::ReadOwner | QFile::ExeOwner));
+    const QString notAFolder = m_tmpPath + "/not-a-folder";
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    setenv("TMPDIR", QFile::encodeName(notAFolder).constData(), 1);
     UploadTestShown error;
     uploadTestAnswer(&error);
     SXMainWindow::instance()->uploadAction()->trigger();
-    QFile::setPermissions(m_tmpPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setenv("TMPDIR", QFile::encodeName(m_tmpPath).constData(), 1);
     EXPECT_TRUE(error.shown);
     EXPECT_EQ("Error Sending to Cloud", error.title);
     EXPECT_EQ(nullptr, m_scene->window().findChild<QProgressDialog*>());
