@@ -1,8 +1,6 @@
 #include "SXUploadSupport.h"
 
-#include "SXUI.h"
-#include "SXUIMediaHint.h"
-
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -29,10 +27,7 @@ namespace {
 
 QString sxUploadSettingOfScope(QSettings::Scope scope)
 {
-    const SXUIMediaHint* hint = SXUI::instance()->activeMediaHint();
-    const QString organization = hint ? hint->registryOrganizationName() : QStringLiteral("Orvane");
-    const QString application = hint ? hint->registryApplicationName() : QStringLiteral("Orvane 3D Viewer");
-    QSettings settings(QSettings::NativeFormat, scope, organization, application);
+    QSettings settings(QSettings::NativeFormat, scope, QCoreApplication::organizationName(), QCoreApplication::applicationName());
     // A user-scope store falls back on the system scope by itself; the scope's own entry is wanted here.
     settings.setFallbacksEnabled(false);
     return settings.value(QStringLiteral("Cloud/serviceUrl")).toString();

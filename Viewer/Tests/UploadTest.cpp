@@ -212,6 +212,40 @@ TEST(UploadSupportTest, ReplyValuesEncodingAndTextsWithoutQuery)
     EXPECT_EQ("see https://h/p and (upload ID)", other);
 }
 
+TEST(UploadSupportTest, ServiceAddressComesFromTheSystemScopeThenTheUserScope)
+{
+    viewer_test::ensureViewerApplication();
+    struct AddressCase
+    {
+        const char* system;
+        const char* user;
+        const char* address;
+    };
+    const AddressCase cases[] = {
+        {"https://system.test/", "https://user.test/", "https://system.test/"},
+        {"", "https://user.test/x/", "https://user.test/x/"},
+        {"", "", ""},
+        {"https://system.test", "", ""},
+        {"http://system.test/", "", ""},
+        {"https:///", "", ""},
+        {"https://system.test/?a=b/", "", ""},
+    };
+    for (const AddressCase& entry : cases)
+    {
+        SCOPED_TRACE(std::string(entry.system) + " | " + entry.user);
+        for (const auto& store : {std::make_pair(viewer_test::systemSettingsFile(), entry.system),
+                                  std::make_pair(viewer_test::userSettingsFile(), entry.user)})
+        {
+            QSettings settings(store.first, QSettings::IniFormat);
+            if (*store.second) settings.setValue("Cloud/serviceUrl", store.second);
+            else settings.remove("Cloud/serviceUrl");
+        }
+        QString problem;
+        EXPECT_EQ(entry.address, sxupload::serviceBaseUrl(&problem));
+        EXPECT_EQ(*entry.address == 0, problem.contains("\"serviceUrl\" of the group \"Cloud\"")) << problem.toStdString();
+    }
+}
+
 TEST_F(UploadTest, FirstUploadAsksForTheIdPostsTheCaseAndLinksTheModel)
 {
     openPlate();
