@@ -68,6 +68,15 @@ std::vector<int> sxActionsLegendScalarIds(orv::ug::UnstructGridModel& model)
     return ids;
 }
 
+// Repaints the widget, when there is one.
+void sxActionsRepaint(SXViewerWidget* widget)
+{
+    if (widget)
+    {
+        widget->update();
+    }
+}
+
 bool sxActionsLegendShown(orv::ug::UnstructGridModel& model, int resultId)
 {
     const orv::ug::ScalarSettings* settings = model.scalarSettings(resultId);
@@ -432,10 +441,7 @@ void SXMainWindow::toggleViewFlag(QAction* action, bool (*get)(const cmx::View&)
     }
     set(*view, !get(*view));
     view->updateFromCase();
-    if (SXViewerWidget* widget = activeViewerWidget())
-    {
-        widget->update();
-    }
+    sxActionsRepaint(activeViewerWidget());
 }
 
 void SXMainWindow::slotViewInfoBox()
@@ -475,10 +481,7 @@ void SXMainWindow::slotViewDropShadow()
         return;
     }
     visView->enableDropShadow(!visView->isDropShadowEnabled());
-    if (SXViewerWidget* widget = activeViewerWidget())
-    {
-        widget->update();
-    }
+    sxActionsRepaint(activeViewerWidget());
 }
 
 void SXMainWindow::slotViewFringes()
@@ -491,10 +494,7 @@ void SXMainWindow::slotViewFringes()
     }
     model->modelSpec().setFringesResultId(m_fringesAct->isChecked() ? caseObj->modelScalarId() : -1);
     model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
-    if (SXViewerWidget* widget = activeViewerWidget())
-    {
-        widget->update();
-    }
+    sxActionsRepaint(activeViewerWidget());
 }
 
 void SXMainWindow::slotViewVectors()
@@ -507,10 +507,7 @@ void SXMainWindow::slotViewVectors()
     }
     model->modelSpec().setVectorResultIds(m_vectorsAct->isChecked() ? caseObj->modelVectorIds() : std::vector<int>());
     model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
-    if (SXViewerWidget* widget = activeViewerWidget())
-    {
-        widget->update();
-    }
+    sxActionsRepaint(activeViewerWidget());
 }
 
 void SXMainWindow::slotViewLegends(bool checked)
