@@ -401,3 +401,30 @@ TEST(MainWindowViewTest, PartCommandsHideAndShowTheSelectedParts)
     EXPECT_GT(mainWindowSaturated(scene.grab(), false), plateBlue / 2);
     EXPECT_GT(mainWindowSaturated(scene.grab(), true), shellRed / 2);
 }
+
+TEST(MainWindowViewTest, CaseFrameRateSetsTheAnimationTimer)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    cmx::Case* shown = window.activeCase();
+    ASSERT_NE(shown, nullptr);
+    orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+    ASSERT_TRUE(settings.notNull());
+    apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+
+    struct Row
+    {
+        double framesPerSecond;
+        int timeout;
+    };
+    // A rate of 0 or the undefined value leaves the timer as it was.
+    const Row rows[] = {{30.0, 33}, {3.0, 333}, {1e-9, std::numeric_limits<int>::max()}, {5000.0, 1}, {0.0, 1},
+                        {std::numeric_limits<double>::max(), 1}};
+    for (const Row& row : rows)
+    {
+        settings->setDefaultFramesPerSecond(row.framesPerSecond);
+        window.slotHandleCaseSelection(*shown);
+        EXPECT_EQ(control->timeout(), row.timeout) << row.framesPerSecond;
+        EXPECT_FALSE(control->isActive());
+    }
+}
