@@ -1,9 +1,10 @@
 #include "SXMainWindow.h"
 
+#include "EnterUploadIDDialog.h"
 #include "SXApplication.h"
 #include "SXPersistentSettings.h"
-#include "SXUploadDialogs.h"
 #include "SXUploadSupport.h"
+#include "UploadResultDialog.h"
 
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
@@ -249,8 +250,8 @@ void SXMainWindow::slotNetworkFinished()
     {
         const QString description = sxupload::withoutQuery(reply->errorString(), url, uploadId);
         html = QStringLiteral("<h1>%1</h1><p>%2</p>").arg(tr("Error During Upload"), description.toHtmlEscaped());
-        sxUploadLogError(QStringLiteral("Network error during upload: %1 (qtErr=%2)").arg(description, QString::number(static_cast<int>(reply->error()))),
-                         ORV_CODE_LOCATION);
+        const QString errorCode = QString::number(static_cast<int>(reply->error()));
+        sxUploadLogError(QStringLiteral("Network error during upload: %1 (qtErr=%2)").arg(description, errorCode), ORV_CODE_LOCATION);
     }
     else
     {
@@ -260,7 +261,8 @@ void SXMainWindow::slotNetworkFinished()
         const QString text = QString::fromUtf8(body);
         if (status == 200)
         {
-            const QString link = baseUrl + QStringLiteral("v/") + sxupload::percentEncoded(parseTopLevelJsonValue(text, QStringLiteral("modelKey")));
+            const QString modelKey = parseTopLevelJsonValue(text, QStringLiteral("modelKey"));
+            const QString link = baseUrl + QStringLiteral("v/") + sxupload::percentEncoded(modelKey);
             const QString shownLink = link.toHtmlEscaped();
             html = QStringLiteral("<h1>%1</h1><p>%2<a href=\"%3\">%4</a>%5<p>%6</p><pre>%3</pre>")
                        .arg(tr("Upload Successful"), tr("Click "), shownLink, tr("here"), tr(" to see your uploaded model."),
@@ -270,13 +272,14 @@ void SXMainWindow::slotNetworkFinished()
         {
             const QString message = parseTopLevelJsonValue(text, QStringLiteral("message"));
             const QString errorCode = parseTopLevelJsonValue(text, QStringLiteral("apiErrorCode"));
-            html = QStringLiteral("<h1>%1</h1><p>%2</p>").arg(tr("Upload Failed"), sxupload::withoutQuery(message, url, uploadId).toHtmlEscaped());
-            sxUploadLogError(sxupload::withoutQuery(QStringLiteral("Upload failed: %1 (statusCode=%2) apiErrorCode=%3").arg(message, QString::number(status), errorCode),
-                                                    url, uploadId),
-                             ORV_CODE_LOCATION);
+            const QString shownMessage = sxupload::withoutQuery(message, url, uploadId);
+            html = QStringLiteral("<h1>%1</h1><p>%2</p>").arg(tr("Upload Failed"), shownMessage.toHtmlEscaped());
+            const QString logged =
+                QStringLiteral("Upload failed: %1 (statusCode=%2) apiErrorCode=%3").arg(message, QString::number(status), errorCode);
+            sxUploadLogError(sxupload::withoutQuery(logged, url, uploadId), ORV_CODE_LOCATION);
             if (errorCode == QLatin1String(sxUploadIllegalIdCode))
             {
-                if (SXApplication* application = SXApplication::instance()) application->persistentSettings()->setOrvaneCloudUploadId(QString());
+                slotClearUploadId();
             }
         }
     }

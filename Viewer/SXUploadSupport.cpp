@@ -1,12 +1,15 @@
 #include "SXUploadSupport.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
+#include <QTextBrowser>
 #include <QUrl>
 
 QString parseTopLevelJsonValue(QString json, QString key)
@@ -75,6 +78,23 @@ QString withoutQuery(const QString& text, const QUrl& requestUrl, const QString&
         }
     }
     return result;
+}
+
+QTextBrowser* linkBrowser(QWidget* parent, const QString& html)
+{
+    auto* browser = new QTextBrowser(parent);
+    browser->setOpenExternalLinks(true);
+    browser->setHtml(html);
+    return browser;
+}
+
+QPushButton* okButton(QDialog* dialog)
+{
+    auto* ok = new QPushButton(QObject::tr("&OK"), dialog);
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    QObject::connect(ok, SIGNAL(clicked()), dialog, SLOT(accept()));
+    return ok;
 }
 
 } // namespace sxupload

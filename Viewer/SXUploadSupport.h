@@ -2,7 +2,11 @@
 
 #include <QString>
 
+class QDialog;
+class QPushButton;
+class QTextBrowser;
 class QUrl;
+class QWidget;
 
 // The value of the key among the top-level members of the JSON object in the text: empty when the text is
 // not an object, the key is missing or its value is not a string. Nested members are not looked at.
@@ -25,5 +29,10 @@ QString serviceBaseUrl(QString* problem);
 // The text with the query of every address in it removed, the request's address in any of its spellings
 // first; and with the secret, when given, replaced by a mark in any spelling of it that is left.
 QString withoutQuery(const QString& text, const QUrl& requestUrl, const QString& secret);
+
+// A text browser showing the HTML that hands its links to the desktop's browser.
+QTextBrowser* linkBrowser(QWidget* parent, const QString& html);
+// The dialog's "&OK" button: default and auto-default, accepts the dialog.
+QPushButton* okButton(QDialog* dialog);
 
 } // namespace sxupload

@@ -7,11 +7,12 @@
 
 #include "PlateTestFile.h"
 
+#include "EnterUploadIDDialog.h"
 #include "SXApplication.h"
 #include "SXMainWindow.h"
 #include "SXPersistentSettings.h"
-#include "SXUploadDialogs.h"
 #include "SXUploadSupport.h"
+#include "UploadResultDialog.h"
 
 #include "OrvCore/Image.h"
 #include "OrvCore/ImageResources.h"
@@ -197,8 +198,8 @@ TEST(UploadSupportTest, ReplyValuesEncodingAndTextsWithoutQuery)
     EXPECT_EQ("%20a%26b%3Dc%23d%20", sxupload::percentEncoded(uploadTestId));
     EXPECT_EQ("AZaz09-._~%C3%A4%2F%25", sxupload::percentEncoded(QString::fromUtf8("AZaz09-._~\xC3\xA4/%")));
 
-    const QUrl request(QString("https://127.0.0.1:4/api/v1/models?uploadId=%1&uploadApp=x&name=").arg(sxupload::percentEncoded(uploadTestId)),
-                       QUrl::TolerantMode);
+    const QString encodedId = sxupload::percentEncoded(uploadTestId);
+    const QUrl request(QString("https://127.0.0.1:4/api/v1/models?uploadId=%1&uploadApp=x&name=").arg(encodedId), QUrl::TolerantMode);
     const QString texts[] = {"Error transferring " + request.toString() + " - server replied: Bad Request",
                              "Error transferring " + request.toString(QUrl::FullyEncoded) + " - server replied: Bad Request",
                              "Error transferring " + request.toDisplayString() + " - server replied: Bad Request"};
@@ -323,7 +324,10 @@ TEST_F(UploadTest, FirstUploadAsksForTheIdPostsTheCaseAndLinksTheModel)
 
     const QString log = uploadTestLog();
     EXPECT_FALSE(log.isEmpty());
-    for (const QString& secret : {QString(uploadTestId).trimmed(), sxupload::percentEncoded(uploadTestId)}) EXPECT_FALSE(log.contains(secret));
+    for (const QString& secret : {QString(uploadTestId).trimmed(), sxupload::percentEncoded(uploadTestId)})
+    {
+        EXPECT_FALSE(log.contains(secret));
+    }
 }
 
 TEST_F(UploadTest, RepliesShowTheirTextsLogFailuresAndClearAnIllegalId)
@@ -341,10 +345,12 @@ TEST_F(UploadTest, RepliesShowTheirTextsLogFailuresAndClearAnIllegalId)
         bool idKept;
     };
     const ReplyCase replies[] = {
-        {400, R"({"message":"<b>no</b>","apiErrorCode":"ERR_ILLEGAL_UPLOAD_ID"})", "", "Upload Failed\n<b>no</b>", "", 
+        {400, R"({"message":"<b>no</b>","apiErrorCode":"ERR_ILLEGAL_UPLOAD_ID"})", "", "Upload Failed\n<b>no</b>", "",
          "Upload failed: <b>no</b> (statusCode=400) apiErrorCode=ERR_ILLEGAL_UPLOAD_ID", false},
-        {400, R"({"message":"<b>no</b>","apiErrorCode":"err_illegal_upload_id"})", "", "<b>no</b>", "", "apiErrorCode=err_illegal_upload_id", true},
-        {400, R"({"message":7,"apiErrorCode":"E1"})", "", "Upload Failed", "apiErrorCode", "Upload failed:  (statusCode=400) apiErrorCode=E1", true},
+        {400, R"({"message":"<b>no</b>","apiErrorCode":"err_illegal_upload_id"})", "", "<b>no</b>", "",
+         "apiErrorCode=err_illegal_upload_id", true},
+        {400, R"({"message":7,"apiErrorCode":"E1"})", "", "Upload Failed", "apiErrorCode",
+         "Upload failed:  (statusCode=400) apiErrorCode=E1", true},
         {200, R"({"data":{"modelKey":"k2"}})", "href=\"" + base + "v/\"", "Upload Successful", "k2", "", true},
         {200, R"({"modelKey":"a \"<b"})", "href=\"" + base + "v/a%20%22%3Cb\"", base + "v/a%20%22%3Cb", "", "", true},
     };

@@ -1,4 +1,6 @@
-#include "SXUploadDialogs.h"
+#include "EnterUploadIDDialog.h"
+
+#include "SXUploadSupport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,29 +10,6 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-// A text browser that hands links to the desktop's browser.
-QTextBrowser* sxUploadDialogBrowser(QWidget* parent, const QString& html)
-{
-    auto* browser = new QTextBrowser(parent);
-    browser->setOpenExternalLinks(true);
-    browser->setHtml(html);
-    return browser;
-}
-
-// The "&OK" button that accepts the dialog: default and auto-default.
-QPushButton* sxUploadDialogOkButton(QDialog* dialog)
-{
-    auto* ok = new QPushButton(QObject::tr("&OK"), dialog);
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
-    QObject::connect(ok, SIGNAL(clicked()), dialog, SLOT(accept()));
-    return ok;
-}
-
-} // namespace
 
 EnterUploadIDDialog::EnterUploadIDDialog(QWidget* parent, const QString& baseUrl)
     : QDialog(parent)
@@ -46,7 +25,7 @@ EnterUploadIDDialog::EnterUploadIDDialog(QWidget* parent, const QString& baseUrl
                          "signup\">" + base + "signup</a>" + tr(" for a free account.");
 
     auto* layout = new QVBoxLayout(this);
-    textBrowser = sxUploadDialogBrowser(this, html);
+    textBrowser = sxupload::linkBrowser(this, html);
     layout->addWidget(textBrowser);
     layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
@@ -62,24 +41,8 @@ EnterUploadIDDialog::EnterUploadIDDialog(QWidget* parent, const QString& baseUrl
     cancel->setAutoDefault(false);
     connect(cancel, SIGNAL(clicked()), this, SLOT(reject()));
     buttonRow->addWidget(cancel);
-    buttonRow->addWidget(sxUploadDialogOkButton(this));
+    buttonRow->addWidget(sxupload::okButton(this));
     layout->addLayout(buttonRow);
 
     lineEdit->setFocus();
-}
-
-UploadResultDialog::UploadResultDialog(QWidget* parent, const QString& title, const QString& htmlText)
-    : QDialog(parent)
-{
-    setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    textBrowser = sxUploadDialogBrowser(this, htmlText);
-    layout->addWidget(textBrowser);
-    layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    QPushButton* ok = sxUploadDialogOkButton(this);
-    buttonRow->addWidget(ok);
-    layout->addLayout(buttonRow);
-    ok->setFocus();
 }
