@@ -72,11 +72,13 @@ UploadTestX509 uploadTestCertificate(EVP_PKEY* key, const char* commonName, long
     return certificate;
 }
 
-QByteArray uploadTestCertificatePem(X509* certificate)
+// The PEM text that the writer puts into a memory BIO; empty when it fails.
+template <class Write>
+QByteArray uploadTestPem(Write write)
 {
     BIO* bio = BIO_new(BIO_s_mem());
     QByteArray pem;
-    if (bio && PEM_write_bio_X509(bio, certificate) == 1)
+    if (bio && write(bio) == 1)
     {
         char* data = nullptr;
         const long size = BIO_get_mem_data(bio, &data);
@@ -86,18 +88,14 @@ QByteArray uploadTestCertificatePem(X509* certificate)
     return pem;
 }
 
+QByteArray uploadTestCertificatePem(X509* certificate)
+{
+    return uploadTestPem([certificate](BIO* bio) { return PEM_write_bio_X509(bio, certificate); });
+}
+
 QByteArray uploadTestKeyPem(EVP_PKEY* key)
 {
-    BIO* bio = BIO_new(BIO_s_mem());
-    QByteArray pem;
-    if (bio && PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr) == 1)
-    {
-        char* data = nullptr;
-        const long size = BIO_get_mem_data(bio, &data);
-        pem = QByteArray(data, static_cast<int>(size));
-    }
-    BIO_free(bio);
-    return pem;
+    return uploadTestPem([key](BIO* bio) { return PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr); });
 }
 
 // The state of one connection: the bytes read so far.
