@@ -16,8 +16,6 @@
 #include "OrvUnstructGrid/ResultInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
-#include <QCloseEvent>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -92,7 +90,7 @@ QString casePanelResultRows(const cmx::Case& caseObj)
 } // namespace
 
 SXCasePanel::SXCasePanel(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : QDockWidget(title, parent, flags)
+    : SXDockPanel(title, parent, flags)
 {
     QWidget* content = new QWidget(this);
     QVBoxLayout* layout = new QVBoxLayout(content);
@@ -190,16 +188,4 @@ QString SXCasePanel::caseDescription(size_t caseIndex)
 void SXCasePanel::slotUpdateCaseDescription(size_t caseIndex)
 {
     m_description->setHtml(caseDescription(caseIndex));
-}
-
-void SXCasePanel::showEvent(QShowEvent* event)
-{
-    Q_EMIT showing(true);
-    QDockWidget::showEvent(event);
-}
-
-void SXCasePanel::closeEvent(QCloseEvent* event)
-{
-    Q_EMIT showing(false);
-    QDockWidget::closeEvent(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDockWidget>
+#include "SXDockPanelWidget.h"
 
 #include <cstddef>
 
@@ -10,7 +10,7 @@ class SXCaseTreeView;
 // The dock panel listing every case of every open file with thumbnail and name (the case of the active
 // view in bold) above an HTML description of the current row's case: its title, description, the file
 // information stored with it and, once built, its fringe and vector results and number of states.
-class SXCasePanel : public QDockWidget
+class SXCasePanel : public SXDockPanel
 {
     Q_OBJECT
 public:
@@ -33,15 +33,9 @@ public:
 Q_SIGNALS:
     // A row was activated.
     void caseSelected(size_t index);
-    // True when the panel is shown, false when it is closed.
-    void showing(bool on);
 
 public Q_SLOTS:
     void slotUpdateCaseDescription(size_t caseIndex);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     SXCaseTreeView* m_caseTreeView;

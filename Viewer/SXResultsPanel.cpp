@@ -22,8 +22,6 @@
 #include "PlatformIntegration/Qt/UtilsCore.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
-#include <QShowEvent>
 #include <QStandardItem>
 #include <QStandardItemModel>
 
@@ -68,7 +66,7 @@ bool resultsPanelNumber(const QString& text, double* value)
 } // namespace
 
 SXResultsPanel::SXResultsPanel(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : QDockWidget(parent, flags)
+    : SXDockPanel(parent, flags)
     , m_ui(new Ui_SXResultsPanel_base)
 {
     m_ui->setupUi(this);
@@ -236,18 +234,6 @@ void SXResultsPanel::slotResultItemSelectionChanged()
 void SXResultsPanel::applySelection(const QModelIndex& /*index*/)
 {
     updatePanel();
-}
-
-void SXResultsPanel::showEvent(QShowEvent* event)
-{
-    Q_EMIT showing(true);
-    QDockWidget::showEvent(event);
-}
-
-void SXResultsPanel::closeEvent(QCloseEvent* event)
-{
-    Q_EMIT showing(false);
-    QDockWidget::closeEvent(event);
 }
 
 void SXResultsPanel::slotAutomaticRangeToggled(bool on)

@@ -2,7 +2,7 @@
 
 #include "OrvCore/PtrRef.h"
 
-#include <QDockWidget>
+#include "SXDockPanelWidget.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ class UnstructGridModel;
 // selected one, edits the legend range (automatic or fixed, typed or with two dials), leveled or
 // continuous colouring, the colour scheme, logarithmic scaling and whether values outside the range show
 // in the undefined colour. Starts hidden; nothing happens without a selected result.
-class SXResultsPanel : public QDockWidget
+class SXResultsPanel : public SXDockPanel
 {
     Q_OBJECT
 public:
@@ -46,14 +46,6 @@ public Q_SLOTS:
     void slotActiveCaseChanged();
     void slotResultItemSelectionChanged();
     void applySelection(const QModelIndex& index);
-
-Q_SIGNALS:
-    // Emitted before the panel is shown (true) or closed (false).
-    void showing(bool visible);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private Q_SLOTS:
     void slotAutomaticRangeToggled(bool on);

@@ -16,12 +16,10 @@
 
 #include "PlatformIntegration/Qt/UtilsCore.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShowEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,7 +68,7 @@ orv::ug::HitItem selectionPanelLinkItem(const orv::ug::HitItem& current, long lo
 } // namespace
 
 SXSelectionPanel::SXSelectionPanel(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : QDockWidget(title, parent, flags)
+    : SXDockPanel(title, parent, flags)
 {
     QWidget* contents = new QWidget(this);
     QVBoxLayout* contentsLayout = new QVBoxLayout(contents);
@@ -234,18 +232,6 @@ void SXSelectionPanel::slotAnchorClicked(const QUrl& link)
         handleAnchorClickedPart(text);
     else if (text.startsWith(QStringLiteral("#NODE")) || text.startsWith(QStringLiteral("#ELEMENT")))
         handleAnchorClickedElementOrNode(text);
-}
-
-void SXSelectionPanel::showEvent(QShowEvent* event)
-{
-    Q_EMIT showing(true);
-    QDockWidget::showEvent(event);
-}
-
-void SXSelectionPanel::closeEvent(QCloseEvent* event)
-{
-    Q_EMIT showing(false);
-    QDockWidget::closeEvent(event);
 }
 
 void SXSelectionPanel::handleAnchorClickedPart(QString& link)

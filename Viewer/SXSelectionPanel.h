@@ -2,7 +2,7 @@
 
 #include "cmxSelectionManager.h"
 
-#include <QDockWidget>
+#include "SXDockPanelWidget.h"
 
 #include <cstddef>
 
@@ -25,7 +25,7 @@ class UnstructGridModel;
 // The dock panel that tells what is selected in the active case: a table of the selected parts or the
 // report of the last picked part, element, node or element node. The reports' links show the linked item
 // in the same browser; a combo box chooses what picking selects. Starts hidden.
-class SXSelectionPanel : public QDockWidget
+class SXSelectionPanel : public SXDockPanel
 {
     Q_OBJECT
 public:
@@ -62,12 +62,6 @@ public Q_SLOTS:
 Q_SIGNALS:
     // The panel changed the active case's pick object type.
     void pickObjectTypeChanged();
-    // Emitted before the panel is shown (true) or closed (false).
-    void showing(bool visible);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void handleAnchorClickedPart(QString& link);

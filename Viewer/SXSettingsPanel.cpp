@@ -8,15 +8,13 @@
 #include "cmxCase.h"
 #include "cmxSelectionManager.h"
 
-#include <QCloseEvent>
 #include <QItemSelectionModel>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <vector>
 
 SXSettingsPanel::SXSettingsPanel(const QString& title, QWidget* parent, Qt::WindowFlags flags)
-    : QDockWidget(title, parent, flags)
+    : SXDockPanel(title, parent, flags)
     , m_treeView(nullptr)
     , m_partProperties(nullptr)
     , m_partItemModel(nullptr)
@@ -124,16 +122,4 @@ void SXSettingsPanel::slotSelectionChangedByPicking(bool /*newSelection*/)
         }
     }
     m_partProperties->update();
-}
-
-void SXSettingsPanel::showEvent(QShowEvent* event)
-{
-    Q_EMIT showing(true);
-    QDockWidget::showEvent(event);
-}
-
-void SXSettingsPanel::closeEvent(QCloseEvent* event)
-{
-    Q_EMIT showing(false);
-    QDockWidget::closeEvent(event);
 }

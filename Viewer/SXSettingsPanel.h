@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QDockWidget>
+#include "SXDockPanelWidget.h"
 
-class QCloseEvent;
 class QItemSelectionModel;
-class QShowEvent;
 class SXPartItemModel;
 class SXPartProperties;
 class SXPartTreeView;
@@ -18,7 +16,7 @@ class UnstructGridModel;
 // The "Part Settings" dock panel: the part list above the draw-style row. A selection made in the list
 // reaches the active case through the part list model; a selection made by picking is mirrored in the list
 // without being written back to the case.
-class SXSettingsPanel : public QDockWidget
+class SXSettingsPanel : public SXDockPanel
 {
     Q_OBJECT
 public:
@@ -40,8 +38,6 @@ public:
 Q_SIGNALS:
     // After every selection change the user makes in the list.
     void selectionChangedInPartList();
-    // True when the panel is shown, false when it is closed.
-    void showing(bool shown);
 
 public Q_SLOTS:
     // Emits selectionChangedInPartList() and refreshes the draw-style row.
@@ -49,10 +45,6 @@ public Q_SLOTS:
     // Mirrors the active case's selected parts in the list (only those rows selected, or none), without
     // writing back to the case, then refreshes the draw-style row. The argument is not consulted.
     void slotSelectionChangedByPicking(bool newSelection);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     SXPartTreeView* m_treeView;
