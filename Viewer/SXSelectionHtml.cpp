@@ -1314,6 +1314,11 @@ QString SXSelectionHtml::cutIsoInfoPart(bool withHeading, bool showDetails)
                    QStringLiteral("\n") + listTableStart() + QStringLiteral("\n") + QStringLiteral("<tr>\n");
     const QString separator = QStringLiteral("</tr><tr>");
     text += tableItem(selectionHtmlText("Type"), kind, QString(), 0) + separator;
+    // The row of an iso object's scalar, when it has one.
+    auto isoScalarRow = [&](int resultId) -> QString {
+        if (resultId == -1) return QString();
+        return tableItem(selectionHtmlText("Iso Scalar"), resultName(RESULT_TYPE_SCALAR, resultId), QString(), 0) + separator;
+    };
     switch (m_hitItem.itemType())
     {
     case orv::ug::HitItem::CUTTING_PLANE:
@@ -1327,10 +1332,7 @@ QString SXSelectionHtml::cutIsoInfoPart(bool withHeading, bool showDetails)
     case orv::ug::HitItem::ISOSURFACE:
     {
         const orv::ug::Isosurface* surface = m_model->isosurface(index);
-        if (surface->isoScalarResultId() != -1)
-            text += tableItem(selectionHtmlText("Iso Scalar"), resultName(RESULT_TYPE_SCALAR, surface->isoScalarResultId()),
-                              QString(), 0) +
-                    separator;
+        text += isoScalarRow(surface->isoScalarResultId());
         text += tableItem(selectionHtmlText("Iso Value"), surface->isoValue(), VALUE_CALCULATION_NONE) + separator;
         text += selectionHtmlCutIsoTail<const orv::ug::Isosurface, orv::ug::IsosurfaceData>(surface, directory, stateId);
         break;
@@ -1338,10 +1340,7 @@ QString SXSelectionHtml::cutIsoInfoPart(bool withHeading, bool showDetails)
     case orv::ug::HitItem::ISOVOLUME:
     {
         const orv::ug::Isovolume* volume = m_model->isovolume(index);
-        if (volume->isoScalarResultId() != -1)
-            text += tableItem(selectionHtmlText("Iso Scalar"), resultName(RESULT_TYPE_SCALAR, volume->isoScalarResultId()),
-                              QString(), 0) +
-                    separator;
+        text += isoScalarRow(volume->isoScalarResultId());
         text += tableItem(selectionHtmlText("Iso Value"),
                           QStringLiteral("Min: %1, Max: %2")
                               .arg(QString::number(volume->minimumIsoValue(), 'g'), QString::number(volume->maximumIsoValue(), 'g')),

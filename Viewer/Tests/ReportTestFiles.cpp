@@ -220,26 +220,19 @@ bool reportWriteBlocks(XQFParser& parser)
         displacements.push_back(resultBlock(XQF_RESULT_PER_NODE, blockId, 3, offsets));
     }
 
-    auto scalar = [&parser, &ok, &step](int blockId, int resultId, const wchar_t* name, const std::vector<int>& blocks) {
-        auto* block = new XQFLumarqScalarBlock(&parser, blockId);
+    // Names the new scalar or vector result block, gives it the one step and writes it.
+    auto addResult = [&parser, &ok, &step](auto* block, int resultId, const wchar_t* name, const std::vector<int>& blocks) {
         block->SetName(XQString(name));
         block->SetResultID(resultId);
         block->AddStep(step(blocks));
         ok = XqfTestFiles::AddAndWrite(parser, block) && ok;
     };
-    scalar(1, NODE_SCALAR, L"Temperature", nodeScalars);
-    scalar(2, ELEMENT_SCALAR, L"Stress", elementScalars);
-    scalar(3, ELEMENT_NODE_SCALAR, L"Strain", elementNodeScalars);
-    scalar(4, ELEMENT_FACE_SCALAR, L"Flux", faceScalars);
-    auto vector = [&parser, &ok, &step](int blockId, int resultId, const wchar_t* name, const std::vector<int>& blocks) {
-        auto* block = new XQFLumarqVectorBlock(&parser, blockId);
-        block->SetName(XQString(name));
-        block->SetResultID(resultId);
-        block->AddStep(step(blocks));
-        ok = XqfTestFiles::AddAndWrite(parser, block) && ok;
-    };
-    vector(1, NODE_VECTOR, L"Velocity", nodeVectors);
-    vector(2, ELEMENT_VECTOR, L"Force", elementVectors);
+    addResult(new XQFLumarqScalarBlock(&parser, 1), NODE_SCALAR, L"Temperature", nodeScalars);
+    addResult(new XQFLumarqScalarBlock(&parser, 2), ELEMENT_SCALAR, L"Stress", elementScalars);
+    addResult(new XQFLumarqScalarBlock(&parser, 3), ELEMENT_NODE_SCALAR, L"Strain", elementNodeScalars);
+    addResult(new XQFLumarqScalarBlock(&parser, 4), ELEMENT_FACE_SCALAR, L"Flux", faceScalars);
+    addResult(new XQFLumarqVectorBlock(&parser, 1), NODE_VECTOR, L"Velocity", nodeVectors);
+    addResult(new XQFLumarqVectorBlock(&parser, 2), ELEMENT_VECTOR, L"Force", elementVectors);
     auto* displacement = new XQFLumarqDisplacementBlock(&parser, 1);
     displacement->SetName(XQString(L"Displacement"));
     displacement->SetResultID(DISPLACEMENT);
