@@ -147,6 +147,14 @@ double selectionHtmlElementNodeMean(size_t start, size_t nodeCount, const orv::u
     return selectionHtmlMean(nodeCount, values->count(), values, [start](size_t i) { return start + i; });
 }
 
+// The part result of a scalar, vector or displacement result at the part index; null for a null result or
+// an index the result does not reach.
+template <class Result>
+auto selectionHtmlResultPart(const Result* result, size_t partIndex) -> decltype(result->part(partIndex))
+{
+    return result && partIndex < result->partCount() ? result->part(partIndex) : nullptr;
+}
+
 // The displaced positions of the part when the model shows displacement on it.
 const orv::ug::DataPartDisplacement* selectionHtmlShownDisplacement(orv::ug::UnstructGridModel* model,
                                                                     const orv::ug::DataResultGroup* group,
@@ -162,8 +170,7 @@ const orv::ug::DataPartDisplacement* selectionHtmlShownDisplacement(orv::ug::Uns
     const size_t index = group->displacementIndex(displacementId);
     if (index == UNDEFINED_SIZE_T) return nullptr;
     const orv::ug::DataResultDisplacement* displacement = group->displacement(index);
-    if (!displacement || partIndex >= displacement->partCount()) return nullptr;
-    return displacement->part(partIndex);
+    return selectionHtmlResultPart(displacement, partIndex);
 }
 
 // The fringes result the model shows and its part result for the part index (either may be null).
@@ -177,7 +184,7 @@ selectionHtmlFringes(const orv::ug::UnstructGridModel* model, const orv::ug::Dat
     if (index == UNDEFINED_SIZE_T) return {nullptr, nullptr};
     const orv::ug::DataResultScalar* scalar = group->scalar(index);
     if (!scalar) return {nullptr, nullptr};
-    return {scalar, partIndex < scalar->partCount() ? scalar->part(partIndex) : nullptr};
+    return {scalar, selectionHtmlResultPart(scalar, partIndex)};
 }
 
 orv::Vec3d selectionHtmlTransformed(orv::Vec3d position, const orv::ug::DataResultGroup* group, size_t partIndex)
@@ -767,7 +774,7 @@ QString SXSelectionHtml::resultLineScalar(const orv::ug::DataResultScalar* scala
     if (!scalar) return QString();
     const QString name = resultName(RESULT_TYPE_SCALAR, scalar->resultId());
     const size_t partIndex = geometry ? geometry->partIndex(m_hitItem.itemId()) : UNDEFINED_SIZE_T;
-    const orv::ug::DataPartScalar* values = partIndex < scalar->partCount() ? scalar->part(partIndex) : nullptr;
+    const orv::ug::DataPartScalar* values = selectionHtmlResultPart(scalar, partIndex);
     if (!values) return rowTemplate.arg(name, selectionHtmlText("N/A"));
 
     const orv::ug::DataPart* part = geometry->part(partIndex);
@@ -845,7 +852,7 @@ QString SXSelectionHtml::resultLineVector(const orv::ug::DataResultVector* vecto
     if (!vector) return QString();
     const QString name = resultName(RESULT_TYPE_VECTOR, vector->resultId());
     const size_t partIndex = geometry ? geometry->partIndex(m_hitItem.itemId()) : UNDEFINED_SIZE_T;
-    const orv::ug::DataPartVector* values = partIndex < vector->partCount() ? vector->part(partIndex) : nullptr;
+    const orv::ug::DataPartVector* values = selectionHtmlResultPart(vector, partIndex);
     if (!values) return rowTemplate.arg(name, selectionHtmlText("N/A"));
 
     const double undefined = std::numeric_limits<double>::max();
@@ -886,8 +893,7 @@ QString SXSelectionHtml::resultLineDisplacement(const orv::ug::DataResultDisplac
     if (!displacement) return QString();
     const QString name = resultName(RESULT_TYPE_DISPLACEMENT, displacement->resultId());
     const size_t partIndex = geometry ? geometry->partIndex(m_hitItem.itemId()) : UNDEFINED_SIZE_T;
-    const orv::ug::DataPartDisplacement* positions =
-        partIndex < displacement->partCount() ? displacement->part(partIndex) : nullptr;
+    const orv::ug::DataPartDisplacement* positions = selectionHtmlResultPart(displacement, partIndex);
     if (!positions) return rowTemplate.arg(name, selectionHtmlText("N/A"));
 
     const orv::ug::DataPart* part = geometry->part(partIndex);
