@@ -108,6 +108,15 @@ QString sxUploadCaseFileName(const cmx::Case& caseObj)
     return fileName.isEmpty() ? QString() : QFileInfo(fileName).fileName();
 }
 
+// The active view and its case when both can be exported: a visualization view with a model, a case with
+// a grid model.
+bool sxUploadActiveCase(SXMainWindow* window, cmx::View** view, cmx::Case** caseObj)
+{
+    *view = window->activeView();
+    *caseObj = window->activeCase();
+    return *view && (*view)->view() && (*view)->view()->modelCount() > 0 && *caseObj && (*caseObj)->model();
+}
+
 void sxUploadShowError(QWidget* parent, const QString& text)
 {
     QMessageBox::critical(parent, QObject::tr("Error Sending to Cloud"), text, QMessageBox::Ok);
@@ -133,10 +142,10 @@ void SXMainWindow::slotSendToCloud()
         return;
     }
 
-    cmx::View* view = activeView();
-    cmx::Case* caseObj = activeCase();
+    cmx::View* view = nullptr;
+    cmx::Case* caseObj = nullptr;
     SXApplication* application = SXApplication::instance();
-    if (!view || !view->view() || !caseObj || view->view()->modelCount() == 0 || !caseObj->model() || !application) return;
+    if (!application || !sxUploadActiveCase(this, &view, &caseObj)) return;
 
     SXPersistentSettings* settings = application->persistentSettings();
     QString uploadId = settings->orvaneCloudUploadId();
@@ -159,6 +168,13 @@ void SXMainWindow::slotSendToCloud()
     m_uploadProgressDialog->show();
     m_uploadProgressDialog->setValue(1);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The prompt and the events just run may have closed the case.
+    if (!sxUploadActiveCase(this, &view, &caseObj))
+    {
+        delete m_uploadProgressDialog;
+        m_uploadProgressDialog = nullptr;
+        return;
+    }
 
     // The export lives in a folder of its own, removed when the upload ends in any way.
     std::unique_ptr<SXUploadExportFolder> folder(new SXUploadExportFolder);

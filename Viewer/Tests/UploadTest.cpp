@@ -27,6 +27,7 @@
 #include "OrvUnstructGrid/XQFxFileBrowser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -404,6 +405,14 @@ TEST_F(UploadTest, ServerOfAnotherAuthorityIsRefusedBeforeTheRequest)
 
 TEST_F(UploadTest, ShortIdsMissingServiceAndFailedExportsUploadNothing)
 {
+    // Without a case the command does nothing at all.
+    uploadTestSettings().setOrvaneCloudUploadId(uploadTestId);
+    m_scene->window().slotSendToCloud();
+    EXPECT_EQ(nullptr, m_scene->window().findChild<QProgressDialog*>());
+    EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+    EXPECT_EQ(QStringList(), tmpEntries());
+    uploadTestSettings().setOrvaneCloudUploadId(QString());
+
     openPlate();
     // One character typed: nothing stored, nothing sent.
     UploadTestShown prompt;
