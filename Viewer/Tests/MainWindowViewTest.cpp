@@ -21,6 +21,7 @@
 #include "cmxSelectionManager.h"
 #include "cmxView.h"
 #include "cmxViewManager.h"
+#include "cmxViewerInstance.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvUnstructGrid/ModelSpec.h"
@@ -427,4 +428,36 @@ TEST(MainWindowViewTest, CaseFrameRateSetsTheAnimationTimer)
         EXPECT_EQ(control->timeout(), row.timeout) << row.framesPerSecond;
         EXPECT_FALSE(control->isActive());
     }
+}
+
+TEST(MainWindowViewTest, ActivatingAViewportOfAnotherCasePausesTheAnimation)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    plate.scene.action("Two Viewports (&2)")->trigger();
+    SXViewerWidgetManager* manager = window.viewerWidgetManager();
+    ASSERT_EQ(manager->numViewerWidgets(), 2u);
+    SXViewerWidget* first = manager->viewerWidgetById(1);
+    SXViewerWidget* second = manager->viewerWidgetById(2);
+    first->setActive();
+    cmx::Case* firstCase = first->attachedView()->assignedCase();
+    ASSERT_NE(firstCase, nullptr);
+
+    // The added file's case goes into the view without a case.
+    QString errorText;
+    ASSERT_TRUE(SXApplication::instance()->add(plate.scene.copy(platefile::plateFile(), "second.xqf"), &errorText, false));
+    ASSERT_NE(second->attachedView()->assignedCase(), nullptr);
+    ASSERT_NE(second->attachedView()->assignedCase(), firstCase);
+
+    apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+    second->setActive();
+    first->setActive();
+    ASSERT_EQ(window.activeView(), first->attachedView());
+    control->setNumFrames(3);
+    control->slotPlayFwd();
+    ASSERT_TRUE(control->isActive());
+    EXPECT_EQ(SXApplication::instance()->viewerInstance()->animationCase(), firstCase);
+    second->setActive();
+    EXPECT_FALSE(control->isActive());
+    EXPECT_EQ(window.activeView(), second->attachedView());
 }
