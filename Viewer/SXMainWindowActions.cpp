@@ -299,7 +299,8 @@ void SXMainWindow::refreshAnimationActions()
         {
             SXSignalBlocker blocker(control);
             control->setCurrentFrame(currentIndex);
-            m_animationToolBar->setCurrentTimeStepIndex(currentIndex);
+            // The tool bar's own list stays silent too: its choice would pause a running animation.
+            m_animationToolBar->slotSetCurrentTimeStepIndex(currentIndex);
         }
     }
 }

@@ -457,6 +457,9 @@ TEST(MainWindowViewTest, ActivatingAViewportOfAnotherCasePausesTheAnimation)
     control->slotPlayFwd();
     ASSERT_TRUE(control->isActive());
     EXPECT_EQ(SXApplication::instance()->viewerInstance()->animationCase(), firstCase);
+    // The animating case's own viewport keeps it running; another case's viewport pauses it.
+    window.slotHandleViewerWidgetActivation(*first);
+    EXPECT_TRUE(control->isActive());
     second->setActive();
     EXPECT_FALSE(control->isActive());
     EXPECT_EQ(window.activeView(), second->attachedView());
