@@ -146,6 +146,8 @@ QString SXApplication::logFileName()
            " Log.txt";
 }
 
+QString SXApplication::versionText() { return QString::fromLatin1(sxApplicationVersionText); }
+
 const orv::Image* SXApplication::navigationCubeFace(int face) const
 {
     if (face < 0 || face > 5) return nullptr;
@@ -228,7 +230,7 @@ void SXApplication::setUpLogging()
     logManager->setLevel("orv.comp.qt", componentLevel);
 
     const QString started = QString("Log for %1 (Version %2). Started: %3 %4")
-                                .arg(sxActiveHint()->applicationName(), sxApplicationVersionText,
+                                .arg(sxActiveHint()->applicationName(), versionText(),
                                      QDate::currentDate().toString(Qt::TextDate),
                                      QTime::currentTime().toString(Qt::TextDate));
     logManager->logInfo(sxApplicationLogger, sxToStr(started), ORV_CODE_LOCATION);

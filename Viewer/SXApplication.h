@@ -68,6 +68,8 @@ public:
     bool enableSaveToCloud() const;
     // The log file: the application name followed by " Log.txt" in the per-user data folder.
     static QString logFileName();
+    // The application's version and build revision, as the log header and the upload name it: "1.6.0-429ea163".
+    static QString versionText();
     // The image handed to the views for a navigation-cube face (0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z):
     // RGBA, bottom row first; empty when the resource is missing. Null for a face outside 0 to 5.
     const orv::Image* navigationCubeFace(int face) const;
