@@ -126,9 +126,7 @@ void BM_HighlightElementNodePick(benchmark::State& state)
 // The baseline: one copy of the part's connectivity (8,000,000 node indices).
 void BM_ConnectivityMemcpy(benchmark::State& state)
 {
-    const std::vector<unsigned int> connectivity = ugbench::cubeGridHexahedra(highlightBenchCells);
-    for (auto _ : state) ugbench::copyIntoNewArray(connectivity.data(), connectivity.size() * sizeof(unsigned int));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * connectivity.size() * sizeof(unsigned int)));
+    ugbench::copyCubeGridConnectivity(state, highlightBenchCells);
 }
 
 void highlightBenchRange(benchmark::internal::Benchmark* benchmark)

@@ -135,9 +135,7 @@ void BM_ElementReportWithDetails(benchmark::State& state)
 // The baseline: one copy of the part's connectivity (8,000,000 node indices).
 void BM_ConnectivityMemcpy(benchmark::State& state)
 {
-    const std::vector<unsigned int> connectivity = ugbench::cubeGridHexahedra(REPORT_BENCH_CELLS);
-    for (auto _ : state) ugbench::copyIntoNewArray(connectivity.data(), connectivity.size() * sizeof(unsigned int));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * connectivity.size() * sizeof(unsigned int)));
+    ugbench::copyCubeGridConnectivity(state, REPORT_BENCH_CELLS);
 }
 
 void reportBenchRange(benchmark::internal::Benchmark* benchmark)

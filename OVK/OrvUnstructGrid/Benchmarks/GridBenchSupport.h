@@ -4,6 +4,7 @@
 // fixture files, the memcpy baseline, the range statistics, and the peak resident size.
 
 #include "OrvUnstructGrid/UnstructGridComponent.h"
+#include "OrvUnstructGrid/Benchmarks/CubeGridBench.h"
 
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/InitializationOptions.h"
@@ -88,6 +89,15 @@ inline void copyIntoNewArray(const void* bytes, size_t size)
     std::memcpy(target.get(), bytes, size);
     benchmark::DoNotOptimize(target.get());
     benchmark::ClobberMemory();
+}
+
+// The baseline of the benchmarks on a part of cells^3 hexahedra: one copy of its connectivity (8 node indices per
+// cell) into a new array per iteration.
+inline void copyCubeGridConnectivity(benchmark::State& state, unsigned int cells)
+{
+    const std::vector<unsigned int> connectivity = cubeGridHexahedra(cells);
+    for (auto _ : state) copyIntoNewArray(connectivity.data(), connectivity.size() * sizeof(unsigned int));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * connectivity.size() * sizeof(unsigned int)));
 }
 
 // Starts the peak resident size afresh at the current one; the resident size in kB.
