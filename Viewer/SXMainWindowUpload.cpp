@@ -202,7 +202,7 @@ void SXMainWindow::slotSendToCloud()
     multiPart->append(part);
 
     const QString uploadApp =
-        sxupload::percentEncoded(QStringLiteral("Orvane 3D Viewer(%1)").arg(QLatin1String(sxupload::uploadApplicationVersion)));
+        sxupload::percentEncoded(QStringLiteral("Orvane 3D Viewer(%1)").arg(SXApplication::versionText()));
     // One substitution pass, so that a "%" of an encoded value is never taken for a place marker.
     const QString query = QStringLiteral("api/v1/models?uploadId=%1&uploadApp=%2&name=%3")
                               .arg(sxupload::percentEncoded(uploadId), uploadApp, sxupload::percentEncoded(sxUploadCaseFileName(*caseObj)));

@@ -22,8 +22,6 @@ QString parseTopLevelJsonValue(QString json, QString key)
 
 namespace sxupload {
 
-const char* const uploadApplicationVersion = "1.6.0-429ea163";
-
 QString percentEncoded(const QString& text) { return QString::fromLatin1(text.toUtf8().toPercentEncoding()); }
 
 namespace {

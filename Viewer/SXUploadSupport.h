@@ -14,9 +14,6 @@ QString parseTopLevelJsonValue(QString json, QString key);
 
 namespace sxupload {
 
-// The version named in the upload's application value.
-extern const char* const uploadApplicationVersion;
-
 // The UTF-8 bytes of the text with every byte but ASCII letters, digits and "-", ".", "_", "~" written as
 // "%" and two upper-case hexadecimal digits.
 QString percentEncoded(const QString& text);
