@@ -22,8 +22,6 @@
 #include "cmxView.h"
 #include "cmxViewManager.h"
 
-#include "OrvVisualization/VisualizationComponent.h"
-
 #include <QAction>
 #include <QActionGroup>
 #include <QFileInfo>
@@ -43,8 +41,6 @@
 SXMainWindow* SXMainWindow::sm_mainWindowInstance = nullptr;
 
 namespace {
-
-const char* const sxMainWindowBuildId = "429ea163";
 
 const SXUIMediaHint* sxMainWindowEdition() { return SXUI::instance()->activeMediaHint(); }
 
@@ -572,21 +568,18 @@ void SXMainWindow::readSettings()
 void SXMainWindow::slotHelpAbout()
 {
     const SXUIMediaHint* edition = sxMainWindowEdition();
-    const QString credit = tr("3D visualization by the Orv component toolkit.\n");
     if (edition->id() == SXUI::ACTIVE_MEDIA_HINT_ID)
     {
         SXOrvaneAboutBox box(this);
-        box.setApplicationName(QString("%1 %2-%3")
-                                   .arg(edition->applicationName(), edition->applicationVersion(),
-                                        QString::fromLatin1(sxMainWindowBuildId)));
-        const QString version = QString::fromStdWString(orv::vis::VisualizationComponent::versionString().toStdWString());
-        box.setOrvaneComponentsVersion(credit + tr("Version: ") + version);
+        box.setApplicationName(SXOrvaneAboutBox::productLine());
+        box.setOrvaneComponentsVersion(SXOrvaneAboutBox::componentsVersionLine());
         box.adjustSize();
         box.exec();
         return;
     }
     QMessageBox::information(this, tr("About box"),
-                             edition->applicationName() + " : " + edition->applicationVersion() + "\n" + credit,
+                             edition->applicationName() + " : " + edition->applicationVersion() + "\n" +
+                                 SXOrvaneAboutBox::creditLine(),
                              QMessageBox::Ok);
 }
 

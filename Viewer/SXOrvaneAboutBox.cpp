@@ -45,8 +45,13 @@ QString SXOrvaneAboutBox::productLine()
     return QStringLiteral("%1 %2-%3").arg(name, version, QString::fromLatin1(ABOUT_BUILD_REVISION));
 }
 
+QString SXOrvaneAboutBox::creditLine()
+{
+    return QObject::tr("3D graphics by Orvane Visual Kit, the component SDK of Orvane.\n");
+}
+
 QString SXOrvaneAboutBox::componentsVersionLine()
 {
-    return QObject::tr("3D graphics by Orvane Visual Kit, the component SDK of Orvane.\n") + QObject::tr("Version: ") +
+    return creditLine() + QObject::tr("Version: ") +
            orv::qt::UtilsCore::toQString(orv::vis::VisualizationComponent::versionString());
 }

@@ -27,8 +27,10 @@ public:
     // The product line of the About command: the active edition's application name, a blank, its version,
     // a hyphen and the build revision.
     static QString productLine();
-    // The component line of the About command: the credit of the component SDK, a line break, "Version: "
-    // and the visualization component's version.
+    // The credit of the component SDK, ending in a line break.
+    static QString creditLine();
+    // The component line of the About command: the credit line, "Version: " and the visualization
+    // component's version.
     static QString componentsVersionLine();
 
 private:
