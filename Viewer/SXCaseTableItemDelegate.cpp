@@ -2,6 +2,7 @@
 
 #include "SXApplication.h"
 #include "SXPersistentSettings.h"
+#include "SXSaveAsImageDialog.h"
 
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
@@ -21,29 +22,6 @@ namespace {
 QString caseDelegateText(const orv::Str& text)
 {
     return QString::fromStdWString(text.toStdWString());
-}
-
-// The snapshot as an opaque RGB image, upright: the snapshot stores its bottom row first.
-QImage caseDelegateSnapshotImage(const orv::Image& image)
-{
-    const int width = static_cast<int>(image.width());
-    const int height = static_cast<int>(image.height());
-    const unsigned char* pixels = image.rawPointer();
-    if (!pixels) return QImage();
-
-    QImage result(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-    {
-        const unsigned char* source = pixels + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
-        unsigned char* target = result.scanLine(y);
-        for (int x = 0; x < width; ++x)
-        {
-            target[3 * x] = source[4 * x];
-            target[3 * x + 1] = source[4 * x + 1];
-            target[3 * x + 2] = source[4 * x + 2];
-        }
-    }
-    return result;
 }
 
 } // namespace
@@ -117,7 +95,7 @@ QPixmap SXCaseTableItemDelegate::pixmap(const cmx::CaseInfo* info) const
     else
     {
         if (snapshot->width() < 1 || snapshot->height() < 1) return QPixmap();
-        picture = QPixmap::fromImage(caseDelegateSnapshotImage(*snapshot));
+        picture = QPixmap::fromImage(SXSaveAsImageDialog::toQImage(*snapshot));
     }
     if (picture.isNull()) return QPixmap();
 

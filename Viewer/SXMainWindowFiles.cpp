@@ -4,6 +4,7 @@
 #include "SXCasePanel.h"
 #include "SXCentralWidget.h"
 #include "SXPersistentSettings.h"
+#include "SXSaveAsImageDialog.h"
 #include "SXSelectionPanel.h"
 #include "SXSettingsPanel.h"
 #include "SXStatusBar.h"
@@ -267,24 +268,9 @@ void SXMainWindow::slotFileCopyToClipboard()
         const unsigned int width = visView->camera()->viewportWidth();
         const unsigned int height = visView->camera()->viewportHeight();
         orv::PtrRef<orv::Image> rendered = new orv::Image;
-        if (width > 0 && height > 0 && visView->renderToImage(width, height, rendered.get()) &&
-            rendered->width() >= 1 && rendered->height() >= 1)
+        if (width > 0 && height > 0 && visView->renderToImage(width, height, rendered.get()))
         {
-            const int w = static_cast<int>(rendered->width());
-            const int h = static_cast<int>(rendered->height());
-            const unsigned char* rgba = rendered->rawPointer();
-            image = QImage(w, h, QImage::Format_RGB888);
-            for (int y = 0; rgba && y < h; ++y)
-            {
-                const unsigned char* row = rgba + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
-                unsigned char* line = image.scanLine(y);
-                for (int x = 0; x < w; ++x)
-                {
-                    line[3 * x] = row[4 * x];
-                    line[3 * x + 1] = row[4 * x + 1];
-                    line[3 * x + 2] = row[4 * x + 2];
-                }
-            }
+            image = SXSaveAsImageDialog::toQImage(*rendered);
         }
     }
     if (image.isNull())
