@@ -1,0 +1,262 @@
+// The application as a user works with it: animating, measuring and saving the view, each through the main
+// window's own actions on the plate file.
+
+#include "MainWindowTestSupport.h"
+#include "ViewerTestSupport.h"
+#include "ViewerWidgetTestSupport.h"
+
+#include "PlateTestFile.h"
+#include "ReportTestFiles.h"
+
+#include "SXApplication.h"
+#include "SXMainWindow.h"
+#include "SXSelectionPanel.h"
+#include "SXViewerWidget.h"
+#include "apxFrameAnimationControl.h"
+
+#include "cmxCase.h"
+#include "cmxView.h"
+
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/PartSettings.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvVisualization/Camera.h"
+#include "OrvVisualization/MarkupModel.h"
+#include "OrvVisualization/MarkupPartFixedSizeSphere.h"
+#include "OrvVisualization/MarkupPartLabels.h"
+#include "OrvVisualization/View.h"
+
+#include "OrvCore/BoundingBox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextBrowser>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using mainwindow_test::MainWindowScene;
+
+namespace {
+
+// The plate file open in the window, its node scalar as fringes, without the legend, the plate (x, y in
+// [0, 4], z = 0) facing the eye with room for it to move by two along x.
+struct UseTestPlate
+{
+    UseTestPlate()
+    {
+        scene.window().openFile(scene.copy(platefile::plateFile(), "plate.xqf"));
+        scene.showPlateFringes();
+        if (cmx::Case* shown = scene.window().activeCase())
+        {
+            shown->model()->modelSpec().setDisplacementResultId(platefile::DISPLACEMENT);
+            shown->model()->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
+        }
+        scene.window().slotViewLegends(false);
+        view = scene.window().activeView();
+        if (!view) return;
+        view->view()->camera()->fitView(orv::BoundingBox(orv::Vec3d(0, 0, 0), orv::Vec3d(8, 4, 1)), orv::Vec3d(0, 0, -1),
+                                        orv::Vec3d(0, 1, 0), 0.9);
+        view->requestRedraw();
+        QTest::qWait(20);
+    }
+    cmx::Case* shownCase() { return scene.window().activeCase(); }
+    QPoint at(const orv::Vec3d& point)
+    {
+        SXViewerWidget* widget = scene.window().activeViewerWidget();
+        orv::Vec3d window;
+        EXPECT_TRUE(view->view()->camera()->project(point, &window));
+        const double ratio = widget->devicePixelRatioF();
+        return QPoint(static_cast<int>(window.x() / ratio), static_cast<int>(widget->height() - window.y() / ratio));
+    }
+    MainWindowScene scene;
+    cmx::View* view = nullptr;
+};
+
+// The mean column of the pixels at the colour map's blue end (the plate's low-x side), -1 without any.
+double useTestBlueColumn(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+    {
+        for (int x = 0; x < rgb.width(); ++x)
+        {
+            const QRgb p = rgb.pixel(x, y);
+            if (qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60)
+            {
+                sum += x;
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / count : -1.0;
+}
+
+} // namespace
+
+TEST(MainWindowUseTest, PlayStepsThroughTheStatesAndPauseStopsIt)
+{
+    UseTestPlate plate;
+    ASSERT_NE(plate.view, nullptr);
+    apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+    ASSERT_EQ(control->numFrames(), 3);
+    // Only the test's ticks step the animation: played from the last frame, it starts over from the first.
+    control->setTimeout(std::numeric_limits<int>::max());
+    control->skipToEnd();
+    // The plate's unit length in pixels, to compare the moves with the displacement of one per state.
+    const double unit = plate.at(orv::Vec3d(1, 0, 0)).x() - plate.at(orv::Vec3d(0, 0, 0)).x();
+    ASSERT_GT(unit, 10.0);
+
+    QAction* play = plate.scene.action("Play");
+    play->trigger();
+    ASSERT_TRUE(control->isActive());
+    control->setRepeatFromStart(true);
+    QStringList infos;
+    std::vector<double> columns;
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(control, "slotTimerTriggered"));
+        columns.push_back(useTestBlueColumn(plate.scene.grab()));
+        infos << QString::fromStdWString(plate.view->stateInfoText().toStdWString()).section('\n', 0, 0);
+    }
+    EXPECT_EQ(infos, (QStringList{"Frame 1/3", "Frame 2/3", "Frame 3/3"}));
+    ASSERT_GE(columns[0], 0.0);
+    EXPECT_NEAR(columns[1] - columns[0], unit, unit * 0.1);
+    EXPECT_NEAR(columns[2] - columns[1], unit, unit * 0.1);
+    EXPECT_TRUE(play->isChecked());
+
+    plate.scene.action("Pause")->trigger();
+    EXPECT_FALSE(control->isActive());
+    EXPECT_FALSE(control->findChild<QTimer*>()->isActive());
+    EXPECT_FALSE(play->isChecked());
+    EXPECT_EQ(control->currentFrame(), 2);
+    EXPECT_EQ(plate.shownCase()->model()->currentFrameIndex(), 2u);
+}
+
+TEST(MainWindowUseTest, MeasureDistanceAddsMarkersWithTheLengthBetweenThem)
+{
+    UseTestPlate plate;
+    ASSERT_NE(plate.view, nullptr);
+    orv::vis::MarkupModel* markup = plate.shownCase()->distanceMeasureModel();
+    ASSERT_NE(markup, nullptr);
+    QAction* measure = plate.scene.action("Measure Distance");
+    QAction* remove = plate.scene.action("Delete Distance Measurement");
+    measure->trigger();
+    ASSERT_TRUE(measure->isChecked());
+    SXViewerWidget* widget = plate.scene.window().activeViewerWidget();
+    for (const orv::Vec3d& point : {orv::Vec3d(0.5, 0.5, 0), orv::Vec3d(3.5, 2.5, 0)})
+    {
+        const QPoint position = plate.at(point);
+        viewerwidget_test::mousePress(widget, Qt::LeftButton, Qt::NoModifier, position);
+        viewerwidget_test::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, position);
+    }
+    ASSERT_EQ(markup->partCount(), 4u);
+    auto* start = dynamic_cast<orv::vis::MarkupPartFixedSizeSphere*>(markup->part(0));
+    auto* end = dynamic_cast<orv::vis::MarkupPartFixedSizeSphere*>(markup->part(1));
+    auto* label = dynamic_cast<orv::vis::MarkupPartLabels*>(markup->part(3));
+    ASSERT_TRUE(start && end && label);
+    ASSERT_EQ(label->count(), 1u);
+    const double length = (end->centerPosition() - start->centerPosition()).length();
+    EXPECT_NEAR(length, std::sqrt(9.0 + 4.0), 0.2);
+    const QString text = QString::fromStdWString(label->text(0).toStdWString());
+    bool number = false;
+    EXPECT_NEAR(text.section('<', 0, 0).toDouble(&number), length, 1e-4 * length) << text.toStdString();
+    EXPECT_TRUE(number) << text.toStdString();
+    EXPECT_FALSE(measure->isChecked());
+    EXPECT_TRUE(remove->isEnabled());
+
+    remove->trigger();
+    EXPECT_EQ(markup->partCount(), 0u);
+}
+
+TEST(MainWindowUseTest, SaveAsImageWritesThePictureInTheChosenSize)
+{
+    UseTestPlate plate;
+    ASSERT_NE(plate.view, nullptr);
+    plate.scene.action("&White Background")->trigger();
+    const QString fileName = QFileInfo(plate.scene.copy(platefile::plateFile(), "plate.xqf")).absolutePath() + "/view.png";
+    bool answered = false;
+    viewer_test::answerNextModalDialog([&](QDialog* dialog) {
+        answered = QString(dialog->metaObject()->className()) == "SXSaveAsImageDialog";
+        if (!answered)
+        {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QCheckBox*>("m_keepAspectRatioCheck")->setChecked(false);
+        dialog->findChild<QSpinBox*>("m_widthSpinbox")->setValue(64);
+        dialog->findChild<QSpinBox*>("m_heightSpinbox")->setValue(48);
+        dialog->findChild<QLineEdit*>("m_fileLineEdit")->setText(fileName);
+        dialog->findChild<QDialogButtonBox*>("m_dialogButtons")->button(QDialogButtonBox::Ok)->click();
+    });
+    plate.scene.action("Save As &Image...")->trigger();
+    ASSERT_TRUE(answered);
+    QImage image(fileName, "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(64, 48));
+    // The background fills most of the picture; the plate's low-x side shows the colour map's blue end where the
+    // view shows it.
+    EXPECT_GT(mainwindow_test::countColor(image, Qt::white, 3), 64 * 48 / 3);
+    const QPoint plateLeft = plate.at(orv::Vec3d(1, 2, 0));
+    SXViewerWidget* widget = plate.scene.window().activeViewerWidget();
+    const QPoint scaled(plateLeft.x() * 64 / widget->width(), plateLeft.y() * 48 / widget->height());
+    const QColor blue = image.pixelColor(scaled);
+    EXPECT_TRUE(blue.blue() > 150 && blue.red() < 60 && blue.green() < 60) << blue.name().toStdString();
+    EXPECT_GE(mainwindow_test::countColor(image.copy(scaled.x() - 2, scaled.y() - 2, 5, 5), blue, 30), 20);
+}
+
+TEST(MainWindowUseTest, PickingANodeOfTheBeamShowsItsReportWithTheNameLiterally)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    window.openFile(scene.copy(reportfile::reportFile(), "report.xqf"));
+    cmx::Case* shown = window.activeCase();
+    ASSERT_NE(shown, nullptr);
+    orv::ug::UnstructGridModel* model = shown->model();
+    ASSERT_NE(model, nullptr);
+    shown->setModelScalarId(reportfile::NODE_SCALAR);
+    model->modelSpec().setFringesResultId(reportfile::NODE_SCALAR);
+    // Only the beam, from (0, 0, 8) to (1, 0, 8), is shown, lying across the picture.
+    for (int part = 1; part <= reportfile::PART_COUNT; ++part)
+        model->partSettings(0, part)->setVisible(part == reportfile::BEAM_PART);
+    model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr);
+    window.refreshActions();
+    cmx::View* view = window.activeView();
+    ASSERT_NE(view, nullptr);
+    view->view()->camera()->fitView(orv::BoundingBox(orv::Vec3d(0, -0.5, 7.5), orv::Vec3d(1, 0.5, 8.5)), orv::Vec3d(0, 0, -1),
+                                    orv::Vec3d(0, 1, 0), 0.9);
+    view->requestRedraw();
+    QTest::qWait(20);
+
+    window.selectionPanel()->show();
+    scene.action("Select &Node")->trigger();
+    ASSERT_TRUE(scene.action("Select &Node")->isChecked());
+    SXViewerWidget* widget = window.activeViewerWidget();
+    orv::Vec3d projected;
+    // Near the beam's second node (id 302, scalar 11).
+    ASSERT_TRUE(view->view()->camera()->project(orv::Vec3d(0.9, 0, 8), &projected));
+    const double ratio = widget->devicePixelRatioF();
+    const QPoint position(static_cast<int>(projected.x() / ratio), static_cast<int>(widget->height() - projected.y() / ratio));
+    viewerwidget_test::mousePress(widget, Qt::LeftButton, Qt::NoModifier, position);
+    viewerwidget_test::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, position);
+    QTest::qWait(20);
+
+    const QString text = window.selectionPanel()->browser()->toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(reportfile::BEAM_PART_NAME))) << text.toStdString();
+    EXPECT_TRUE(text.contains("302")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::asprintf("%5.5g", 11.0).trimmed() + " (Per node)")) << text.toStdString();
+}
