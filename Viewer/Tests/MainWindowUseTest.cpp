@@ -5,16 +5,22 @@
 #include "ViewerTestSupport.h"
 #include "ViewerWidgetTestSupport.h"
 
+#include "CaseFileTestFiles.h"
 #include "PlateTestFile.h"
 #include "ReportTestFiles.h"
 
 #include "SXApplication.h"
+#include "SXCasePanel.h"
+#include "SXCaseTableItemDelegate.h"
+#include "SXCaseTreeView.h"
 #include "SXMainWindow.h"
 #include "SXSelectionPanel.h"
 #include "SXViewerWidget.h"
 #include "apxFrameAnimationControl.h"
 
 #include "cmxCase.h"
+#include "cmxCaseInfo.h"
+#include "cmxCaseManager.h"
 #include "cmxView.h"
 
 #include "OrvUnstructGrid/ModelSpec.h"
@@ -24,9 +30,13 @@
 #include "OrvVisualization/MarkupModel.h"
 #include "OrvVisualization/MarkupPartFixedSizeSphere.h"
 #include "OrvVisualization/MarkupPartLabels.h"
+#include "OrvVisualization/OverlayTextBox.h"
 #include "OrvVisualization/View.h"
 
 #include "OrvCore/BoundingBox.h"
+
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,6 +45,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBrowser>
@@ -259,4 +271,68 @@ TEST(MainWindowUseTest, PickingANodeOfTheBeamShowsItsReportWithTheNameLiterally)
     EXPECT_TRUE(text.contains(QString::fromUtf8(reportfile::BEAM_PART_NAME))) << text.toStdString();
     EXPECT_TRUE(text.contains("302")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::asprintf("%5.5g", 11.0).trimmed() + " (Per node)")) << text.toStdString();
+}
+
+namespace {
+
+// The name column of the case panel's row as its delegate paints it.
+QImage useTestCaseName(SXCaseTreeView* tree, int row)
+{
+    QImage image(192, 96, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, image.width(), image.height());
+    tree->caseItemDelegate()->paint(&painter, option, tree->model()->index(row, 1));
+    return image;
+}
+
+int useTestDarkPixels(const QImage& image) { return mainwindow_test::countColor(image, Qt::black, 127); }
+
+// The sets a container case stores: one background colour top and bottom, and the view's title.
+zrf::ref<zrf::PropertySetCollection> useTestCaseSets(const zrf::Color3f& background, const char* title)
+{
+    zrf::ref<zrf::PropertySetCollection> sets(new zrf::PropertySetCollection);
+    zrf::ref<zrf::PropertySet> colours(new zrf::PropertySet("background"));
+    colours->setValue("top_background_color", zrf::Variant(background));
+    colours->setValue("bottom_background_color", zrf::Variant(background));
+    sets->addPropertySet(colours.p());
+    zrf::ref<zrf::PropertySet> viewer(new zrf::PropertySet("viewer"));
+    viewer->setValue("view_title", zrf::Variant(zrf::String(title)));
+    sets->addPropertySet(viewer.p());
+    return sets;
+}
+
+} // namespace
+
+TEST(MainWindowUseTest, ActivatingTheSecondCaseShowsItsStoredBackgroundAndTitle)
+{
+    const zrf::ref<zrf::PropertySetCollection> first = useTestCaseSets(zrf::Color3f(1.0f, 0.0f, 0.0f), "Alpha");
+    const zrf::ref<zrf::PropertySetCollection> second = useTestCaseSets(zrf::Color3f(0.0f, 1.0f, 0.0f), "Beta");
+    const std::string container =
+        casefiles::container({{"First", "", 0, first.p()}, {"Second", "", 0, second.p()}}, "secret");
+    ASSERT_FALSE(container.empty());
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    viewer_test::answerNextModalDialog([](QDialog* dialog) {
+        if (QLineEdit* edit = dialog->findChild<QLineEdit*>()) edit->setText("secret");
+        dialog->accept();
+    });
+    window.openFile(QString::fromStdString(container));
+    ASSERT_EQ(SXApplication::instance()->caseManager()->numCases(), 2u);
+    const QImage firstGrab = scene.grab();
+    const int pixels = firstGrab.width() * firstGrab.height();
+    EXPECT_GT(mainwindow_test::countColor(firstGrab, Qt::red, 3), pixels / 4);
+    EXPECT_EQ(QString::fromStdWString(window.activeView()->titleTextBox()->text().toStdWString()), QString("Alpha"));
+
+    SXCaseTreeView* tree = window.casePanel()->caseTreeView();
+    Q_EMIT tree->activated(tree->model()->index(1, 1));
+    QTest::qWait(20);
+    ASSERT_NE(window.activeCase(), nullptr);
+    EXPECT_EQ(window.activeCase()->info()->fileCaseIndex(), 1u);
+    const QImage secondGrab = scene.grab();
+    EXPECT_GT(mainwindow_test::countColor(secondGrab, Qt::green, 3), pixels / 4);
+    EXPECT_LT(mainwindow_test::countColor(secondGrab, Qt::red, 3), pixels / 100);
+    EXPECT_EQ(QString::fromStdWString(window.activeView()->titleTextBox()->text().toStdWString()), QString("Beta"));
+    EXPECT_GT(useTestDarkPixels(useTestCaseName(tree, 1)), useTestDarkPixels(useTestCaseName(tree, 0)) + 10);
 }
