@@ -74,7 +74,21 @@ TEST(MainWindowProcessTest, HelpSwitchWritesItsLinesAndStarts)
     const bool running = viewer.state() == QProcess::Running;
     mainWindowEndProcess(viewer);
     EXPECT_TRUE(running);
-    EXPECT_TRUE(output.contains("-help                : Overview of command line options.")) << output.toStdString();
-    EXPECT_TRUE(output.contains("-software            : Use software OpenGL."));
-    EXPECT_TRUE(output.contains("Orvane 3D Viewer <filename> <command line options>"));
+    // All eight lines, in their order.
+    const char* const lines[] = {"Orvane 3D Viewer 1.6-0\n",
+                                 "Results viewer for finite-element models. All rights reserved.",
+                                 "-- Syntax:",
+                                 "Orvane 3D Viewer <filename> <command line options>",
+                                 "-- Command line options:",
+                                 "-help                : Overview of command line options.",
+                                 "-software            : Use software OpenGL.",
+                                 "-loglevel=*          : Specify log level. loglevel=1:error, loglevel=2:warning, "
+                                 "loglevel=3:info, loglevel=4:debug."};
+    int from = 0;
+    for (const char* line : lines)
+    {
+        const int found = output.indexOf(line, from);
+        EXPECT_GE(found, from) << line << "\n" << output.toStdString();
+        if (found >= 0) from = found + 1;
+    }
 }
