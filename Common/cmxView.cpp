@@ -28,6 +28,7 @@
 #include "OrvVisualization/CameraInputHandlerZoom.h"
 #include "OrvVisualization/Clipping.h"
 #include "OrvVisualization/Font.h"
+#include "OrvVisualization/MarkupModel.h"
 #include "OrvVisualization/Overlay.h"
 #include "OrvVisualization/OverlayImage.h"
 #include "OrvVisualization/OverlayTextBox.h"

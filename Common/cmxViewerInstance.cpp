@@ -12,6 +12,8 @@
 #include "OrvUnstructGrid/ParticleTraceGroup.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
+#include "OrvCore/CodeLocation.h"
+
 #include <limits>
 
 namespace cmx {

@@ -5,6 +5,7 @@
 #include "OrvCore/CodeLocation.h"
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/LogManager.h"
+#include "OrvCore/Str.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
