@@ -336,3 +336,40 @@ TEST(MainWindowUseTest, ActivatingTheSecondCaseShowsItsStoredBackgroundAndTitle)
     EXPECT_EQ(QString::fromStdWString(window.activeView()->titleTextBox()->text().toStdWString()), QString("Beta"));
     EXPECT_GT(useTestDarkPixels(useTestCaseName(tree, 1)), useTestDarkPixels(useTestCaseName(tree, 0)) + 10);
 }
+
+TEST(MainWindowUseTest, MovingTheWindowWithinTheScreenChangesNothingInTheViews)
+{
+    UseTestPlate plate;
+    ASSERT_NE(plate.view, nullptr);
+    SXMainWindow& window = plate.scene.window();
+    window.resize(900, 700);
+    QTest::qWait(50);
+    SXViewerWidget* widget = window.activeViewerWidget();
+    const QImage before = plate.scene.grab();
+    orv::Vec3d eyeBefore, pointBefore, upBefore;
+    plate.view->view()->camera()->toLookAt(&eyeBefore, &pointBefore, &upBefore);
+    const QSize sizeBefore = widget->size();
+    const qreal ratioBefore = widget->devicePixelRatioF();
+
+    const QPoint moved = window.pos() + QPoint(120, 80);
+    window.move(moved);
+    QTest::qWait(200);
+    ASSERT_EQ(window.pos(), moved);
+    EXPECT_EQ(window.activeViewerWidget(), widget);
+    EXPECT_EQ(widget->size(), sizeBefore);
+    EXPECT_EQ(widget->devicePixelRatioF(), ratioBefore);
+    orv::Vec3d eye, point, up;
+    plate.view->view()->camera()->toLookAt(&eye, &point, &up);
+    EXPECT_EQ((eye - eyeBefore).length(), 0.0);
+    EXPECT_EQ((point - pointBefore).length(), 0.0);
+    EXPECT_EQ((up - upBefore).length(), 0.0);
+    const QImage after = plate.scene.grab();
+    ASSERT_EQ(after.size(), before.size());
+    // The same picture, pixel for pixel.
+    const QImage rgbBefore = before.convertToFormat(QImage::Format_RGB32);
+    const QImage rgbAfter = after.convertToFormat(QImage::Format_RGB32);
+    int different = 0;
+    for (int y = 0; y < rgbBefore.height(); ++y)
+        for (int x = 0; x < rgbBefore.width(); ++x) different += rgbBefore.pixel(x, y) != rgbAfter.pixel(x, y);
+    EXPECT_EQ(different, 0);
+}
