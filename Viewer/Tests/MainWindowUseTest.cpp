@@ -268,9 +268,12 @@ TEST(MainWindowUseTest, PickingANodeOfTheBeamShowsItsReportWithTheNameLiterally)
     QTest::qWait(20);
 
     const QString text = window.selectionPanel()->browser()->toPlainText();
-    EXPECT_TRUE(text.contains(QString::fromUtf8(reportfile::BEAM_PART_NAME))) << text.toStdString();
-    EXPECT_TRUE(text.contains("302")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::asprintf("%5.5g", 11.0).trimmed() + " (Per node)")) << text.toStdString();
+    // The node's report: its id, its scalar as "%5.5g" writes it, the part's name as the file holds it.
+    EXPECT_TRUE(text.trimmed().startsWith("Node\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ID\n302\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Temperature\n" + QString::asprintf("%5.5g", 11.0).trimmed() + " (Per node)"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Part\n" + QString::fromUtf8(reportfile::BEAM_PART_NAME) + "\n")) << text.toStdString();
 }
 
 namespace {
