@@ -136,7 +136,9 @@ TEST(MainWindowUseTest, PlayStepsThroughTheStatesAndPauseStopsIt)
     QAction* play = plate.scene.action("Play");
     play->trigger();
     ASSERT_TRUE(control->isActive());
-    control->setRepeatFromStart(true);
+    // Repeating from the start is the application's choice.
+    ASSERT_TRUE(plate.scene.action("Repeat From start")->isChecked());
+    ASSERT_TRUE(control->isRepeatingFromStart());
     QStringList infos;
     std::vector<double> columns;
     for (int tick = 0; tick < 3; ++tick)
