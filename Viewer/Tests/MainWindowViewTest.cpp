@@ -257,6 +257,15 @@ TEST(MainWindowViewTest, PreferencesAreStoredAppliedAndAnnounced)
     EXPECT_TRUE(content.contains("transparencyMode=7")) << content.toStdString();
     EXPECT_TRUE(content.contains("compactCaseList=true"));
     EXPECT_TRUE(content.contains("plate.xqf"));
+
+    // The next start reads them back.
+    orv::PtrRef<SXPersistentSettings> next = new SXPersistentSettings;
+    next->readSettings();
+    EXPECT_EQ(next->transparencyMode(), cmx::View::TransparencyMode(7));
+    EXPECT_TRUE(next->useCompactCaseList());
+    EXPECT_EQ(next->swOpenGL(), settings->swOpenGL());
+    EXPECT_FALSE(next->multisample());
+    EXPECT_FALSE(next->recentFiles().isEmpty());
 }
 
 TEST(MainWindowViewTest, FullScreenHidesBarsAndPanelsAndEscapeRestoresThem)
