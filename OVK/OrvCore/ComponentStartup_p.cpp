@@ -12,7 +12,8 @@
 namespace orv {
 namespace internal {
 
-bool ComponentStartup::initializeComponent(Instance* instance, int componentVersion, bool* initializedFlag)
+bool ComponentStartup::initializeComponent(Instance* instance, int componentVersion, bool* initializedFlag,
+                                           const std::function<bool(Instance*)>& startDependents)
 {
     if (!instance)
     {
@@ -39,6 +40,7 @@ bool ComponentStartup::initializeComponent(Instance* instance, int componentVers
         zrf::LogManager::setInstance(zrfLogManagerInst);
     }
 
+    if (startDependents && !startDependents(instance)) return false;
     *initializedFlag = true;
     return true;
 }

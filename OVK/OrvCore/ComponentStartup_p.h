@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace orv {
 
 class Instance;
@@ -15,8 +17,11 @@ public:
     // A null instance fails "instance" and returns false, leaving *initializedFlag unchanged. An
     // instance of another version than componentVersion fails "Component version mismatch" and
     // start-up goes on. When *initializedFlag is set already, returns true and changes nothing;
-    // otherwise sets it after the installation.
-    static bool initializeComponent(Instance* instance, int componentVersion, bool* initializedFlag);
+    // otherwise, after the installation, starts the components this one rests on (startDependents,
+    // when given) and sets the flag last, only when they all started: a failure returns false and
+    // leaves the flag clear, so a later call tries again.
+    static bool initializeComponent(Instance* instance, int componentVersion, bool* initializedFlag,
+                                    const std::function<bool(Instance*)>& startDependents = nullptr);
 
 private:
     ComponentStartup() = delete;

@@ -20,14 +20,12 @@ const int EXPORT_VERSION_PATCH = 0;
 
 bool ExportComponent::initialize(Instance* instance)
 {
-    const bool wasInitialized = sg_ExportComponentInitialized;
-    if (!internal::ComponentStartup::initializeComponent(instance, version(), &sg_ExportComponentInitialized)) return false;
-    if (!wasInitialized)
-    {
-        ug::UnstructGridComponent::initialize(instance);
-        vis::VisualizationComponent::initialize(instance);
-    }
-    return true;
+    // The export writes grid models and draws snapshots: both components start before the flag is set.
+    return internal::ComponentStartup::initializeComponent(instance, version(), &sg_ExportComponentInitialized, [](Instance* i) {
+        const bool grid = ug::UnstructGridComponent::initialize(i);
+        const bool visualization = vis::VisualizationComponent::initialize(i);
+        return grid && visualization;
+    });
 }
 
 bool ExportComponent::isInitialized()

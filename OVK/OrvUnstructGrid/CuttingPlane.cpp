@@ -455,6 +455,11 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
         pieces.emplace_back(static_cast<size_t>(n), piece);
     }
 
+    // A plane that maps a result gives its values per vertex: a piece of a part without that result adds
+    // undefined values for its vertices, so that values and vertices stay paired.
+    const bool padScalars = mapScalarResultId() != -1;
+    const bool padVectors = mapVectorResultId() != -1;
+
     // One reservation for all pieces, then appends without reallocation.
     CuttingPlaneDataPrivate& out = *data->internal_private();
     size_t triangleIndexCount = 0, lineIndexCount = 0, vertexCount = 0, unsplitVertexCount = 0, scalarCount = 0,
@@ -470,8 +475,11 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
         }
         if (piece.m_lines.notNull()) lineIndexCount += piece.m_lines->size();
         if (vertices) vertexCount += vertices->size();
-        scalarCount += cuttingPlaneScalarCount(piece);
-        vectorCount += cuttingPlaneVectorCount(piece);
+        const size_t pieceVertexCount = vertices ? vertices->size() : 0;
+        const size_t pieceScalars = cuttingPlaneScalarCount(piece);
+        const size_t pieceVectors = cuttingPlaneVectorCount(piece);
+        scalarCount += pieceScalars > 0 || !padScalars ? pieceScalars : pieceVertexCount;
+        vectorCount += pieceVectors > 0 || !padVectors ? pieceVectors : pieceVertexCount;
     }
     const bool withPartIndices = partId == -1;
     out.m_triangles.reserve(out.m_triangles.size() + triangleIndexCount);
@@ -539,14 +547,13 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
             if (withPartIndices) out.m_lineSourcePartIndices.insert(out.m_lineSourcePartIndices.end(), lineCount, n);
         }
 
+        const zrf::Array<zrf::Vec3f>* vertexArray = piece.CurrentVertexArray();
+        ZRF_ASSERT(vertexArray);
+        const size_t pieceVertexCount = vertexArray ? vertexArray->size() : 0;
+        for (size_t v = 0; v < pieceVertexCount; ++v)
         {
-            const zrf::Array<zrf::Vec3f>* vertexArray = piece.CurrentVertexArray();
-            ZRF_ASSERT(vertexArray);
-            for (size_t v = 0; vertexArray && v < vertexArray->size(); ++v)
-            {
-                const zrf::Vec3f& p = (*vertexArray)[v];
-                out.m_vertices.emplace_back(p.x(), p.y(), p.z());
-            }
+            const zrf::Vec3f& p = (*vertexArray)[v];
+            out.m_vertices.emplace_back(p.x(), p.y(), p.z());
         }
 
         // Per-node values of a split piece, one per split vertex (its unsplit vertex's value); other
@@ -568,6 +575,10 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
                 out.m_scalarResults.insert(out.m_scalarResults.end(), values.GetData(), values.GetData() + values.GetNumItems());
             }
         }
+        else if (padScalars)
+        {
+            out.m_scalarResults.insert(out.m_scalarResults.end(), pieceVertexCount, std::numeric_limits<double>::max());
+        }
         if (piece.m_mapVectorResult && piece.m_mapVectorResult->GetVectors())
         {
             const XQVectorArray& vectors = *piece.m_mapVectorResult->GetVectors();
@@ -585,6 +596,10 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
             {
                 for (int v = 0; v < vectors.GetNumItems(); ++v) out.m_vectorResults.push_back(Convert::toVec3d(vectors[v]));
             }
+        }
+        else if (padVectors)
+        {
+            out.m_vectorResults.insert(out.m_vectorResults.end(), pieceVertexCount, UNDEFINED_VECTOR);
         }
     }
 }

@@ -110,6 +110,7 @@ bool DataSourceReader::open(const Str& path, Error* error)
     DataSourcePrivate* source = DataSourcePrivate::get(this);
     if (source->database()) source->removeAllStates();
     zrf::ref<XQDatabase> database = new XQDatabase(nullptr);
+    database->m_id = id();
     database->SetFilename(Convert::toXQString(path));
     internal_setDatabase(database.p());
     source->setGeometryCount(reader->geometryCount());

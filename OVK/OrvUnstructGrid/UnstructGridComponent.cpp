@@ -24,16 +24,11 @@ bool UnstructGridComponent::initialize(Instance* instance)
 
 bool UnstructGridComponent::internal_initializeAsVersion(Instance* instance, unsigned int componentVersion)
 {
-    const bool wasInitialized = sg_UnstructGridComponentInitialized;
-    // The shared start-up: null and version checks, then on the first call the failed-assert action and
-    // the shared log manager.
-    if (!internal::ComponentStartup::initializeComponent(instance, static_cast<int>(componentVersion),
-                                                        &sg_UnstructGridComponentInitialized))
-    {
-        return false;
-    }
-    if (!wasInitialized) plt::Plot2dComponent::initialize(instance);
-    return true;
+    // The shared start-up: null and version checks, then on the first call the failed-assert action, the
+    // shared log manager and the 2D plot component, before the flag is set.
+    return internal::ComponentStartup::initializeComponent(instance, static_cast<int>(componentVersion),
+                                                           &sg_UnstructGridComponentInitialized,
+                                                           [](Instance* i) { return plt::Plot2dComponent::initialize(i); });
 }
 
 bool UnstructGridComponent::isInitialized()

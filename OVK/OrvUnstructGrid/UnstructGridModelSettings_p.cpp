@@ -316,13 +316,21 @@ void settingsTableRange(const PtrRef<DataSource>& dataSource, const FrameSet* fr
 
 void UnstructGridModelPrivate::scalarRange(int resultId, double* min, double* max) const
 {
-    ZRF_ASSERT_RETURN(min && max);
+    if (!min || !max)
+    {
+        ZRF_ASSERT_MSG(min && max, "Min and max cannot be NULL");
+        return;
+    }
     settingsTableRange(m_dataSource, m_xqFrameSet.p(), XQ_RESTYPE_SCALAR, resultId, min, max);
 }
 
 void UnstructGridModelPrivate::vectorRange(int resultId, double* min, double* max) const
 {
-    ZRF_ASSERT_RETURN(min && max);
+    if (!min || !max)
+    {
+        ZRF_ASSERT_MSG(min && max, "Min and max cannot be NULL");
+        return;
+    }
     settingsTableRange(m_dataSource, m_xqFrameSet.p(), XQ_RESTYPE_VECTOR, resultId, min, max);
 }
 

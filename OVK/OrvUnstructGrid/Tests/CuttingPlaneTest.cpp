@@ -436,15 +436,17 @@ TEST_F(CuttingPlaneModelTest, SectionDataOfTwoStatesAccumulates)
     for (unsigned int index : first.triangles) ASSERT_LT(index, first.vertices.size());
     for (unsigned int index : first.lines) ASSERT_LT(index, first.vertices.size());
     for (const Vec3d& vertex : first.vertices) EXPECT_NEAR(5.0, vertex.y(), 1e-5);
-    // s = x per node on the block: one value per vertex of the block's piece, equal to its x (the undefined
-    // top nodes of cell (6, 6) aside); the shell's piece maps no value.
-    const size_t blockVertices = static_cast<size_t>(
-        std::count_if(first.vertices.begin(), first.vertices.end(), [](const Vec3d& v) { return v.z() <= 2.0 + 1e-5; }));
-    ASSERT_EQ(blockVertices, first.scalars.size());
+    // s = x per node on the block: one value per vertex, equal to its x on the block's piece (the undefined
+    // top nodes of cell (6, 6) aside); the shell has no s, so its piece's vertices get the undefined value.
+    const size_t shellVertices = static_cast<size_t>(
+        std::count_if(first.vertices.begin(), first.vertices.end(), [](const Vec3d& v) { return v.z() > 2.0 + 1e-5; }));
+    ASSERT_GT(shellVertices, 0u);
+    ASSERT_EQ(first.vertices.size(), first.scalars.size());
     size_t undefined = 0;
     for (size_t v = 0; v < first.scalars.size(); ++v)
     {
-        if (first.scalars[v] < 1e30) EXPECT_NEAR(first.vertices[v].x(), first.scalars[v], 1e-4);
+        if (first.vertices[v].z() > 2.0 + 1e-5) EXPECT_EQ(CUT_TEST_UNDEFINED, first.scalars[v]);
+        else if (first.scalars[v] < 1e30) EXPECT_NEAR(first.vertices[v].x(), first.scalars[v], 1e-4);
         else ++undefined;
     }
     EXPECT_EQ(2u, undefined);

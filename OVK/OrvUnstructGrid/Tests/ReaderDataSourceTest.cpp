@@ -27,6 +27,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfLogger.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -303,9 +304,11 @@ TEST_F(ReaderDataSourceTest, LoadsEveryKindAndReadsTheSharedGeometryOnce)
     EXPECT_EQ(2u, group(1, 0)->scalarCount());
     EXPECT_EQ(Error::NO_ERROR, error.errorCode());
 
-    // Opening again starts from a fresh database without the states.
+    // Opening again starts from a fresh database without the states, named by the source's id in log lines.
     open();
     EXPECT_EQ(0u, m_source->stateCount());
+    ASSERT_NE(nullptr, m_source->internal_database());
+    EXPECT_EQ(7, m_source->internal_database()->m_id);
 }
 
 TEST_F(ReaderDataSourceTest, NoGeometriesGiveAnEmptyState)

@@ -194,6 +194,17 @@ TEST(ScalarSettings, EdgeCases)
     model.scalarRange(first_picture::ELEMENT_SCALAR, &min, &max);
     EXPECT_EQ(123.0, min);
     EXPECT_EQ(456.0, max);
+
+    // A range query without somewhere to put the range says so.
+    const zrf::Assert::ScopedFailedAction continueAction(zrf::Assert::CONTINUE);
+    for (bool vector : {false, true})
+    {
+        zrf::LogCaptureScope capture("orv.zrf");
+        if (vector) model.vectorRange(first_picture::VECTOR, &min, nullptr);
+        else model.scalarRange(first_picture::NODE_SCALAR, nullptr, &max);
+        ASSERT_EQ(1u, capture.messages().size());
+        EXPECT_EQ("ASSERT:  (min && max) 'Min and max cannot be NULL'", capture.messages()[0].toStdString());
+    }
 }
 
 TEST(ScalarSettings, LegendMadeByGenerationIsBoundWithoutARequest)
