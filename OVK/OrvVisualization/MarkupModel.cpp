@@ -175,13 +175,6 @@ void MarkupModelPrivate::updateZrfModels()
 
 bool MarkupModelPrivate::preRenderUpdate(zrf::OpenGLContext* context)
 {
-    // After a cleanup of the context group every framework object built before is dead: rebuild all.
-    const unsigned int generation = MarkupShaderPrograms::cleanupGeneration(context);
-    if (generation != m_cleanupGeneration)
-    {
-        m_cleanupGeneration = generation;
-        m_dirty = true;
-    }
     bool changed = m_dirty;
     MarkupClippingData* clipping = m_viewClippingActive ? m_clippingData.p() : nullptr;
     for (const PtrRef<MarkupPart>& part : m_parts)

@@ -55,7 +55,6 @@ public:
     bool m_viewClippingActive = false;
     zrf::ref<MarkupClippingData> m_clippingData;
     // The cleanups of the context group seen when the parts were last built (see MarkupShaderPrograms).
-    unsigned int m_cleanupGeneration = 0;
 };
 
 } // namespace vis

@@ -8,10 +8,8 @@
 #include "LibCore/zrfVector3.h"
 #include "LibCore/zrfVector4.h"
 #include "LibRender/zrfDrawableGeo.h"
-#include "LibRender/zrfOglRcTexture.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibRender/zrfOpenGLContext.h"
-#include "LibRender/zrfOpenGLResourceManager.h"
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
 #include "LibRender/zrfPrimitiveSetIndexedUShort.h"
 #include "LibRender/zrfShaderProgram.h"
@@ -108,27 +106,11 @@ zrf::ref<zrf::ShaderProgram> generateMarkupProgram(MarkupShaderPrograms::Variant
     return program;
 }
 
-// A program was linked once and its OpenGL object has gone since: the group was cleaned up.
-bool markupProgramIsDead(const zrf::ShaderProgram* program)
-{
-    return !program->needsLinking() && program->programOglId() == 0;
-}
-
-// One watched group: its resource manager (held, so that its address is not reused) and the
-// texture name whose deletion tells of the group's cleanup.
-struct MarkupCleanupWatch
-{
-    zrf::ref<zrf::OpenGLResourceManager> manager;
-    zrf::ref<zrf::OglRcTexture> sentinel;
-};
-
 // Process-wide state; made on first use and never destroyed, so no OpenGL handle is released after
 // the contexts are gone.
 struct MarkupProgramCache
 {
     zrf::ref<zrf::ShaderProgram> programs[MarkupShaderPrograms::VARIANT_COUNT];
-    std::vector<MarkupCleanupWatch> watches;
-    unsigned int generation = 0;
 };
 
 MarkupProgramCache& markupProgramCache()
@@ -177,34 +159,8 @@ zrf::ShaderProgram* MarkupShaderPrograms::program(Variant variant, const zrf::Op
 {
     ZRF_ASSERT_RETURN_VALUE(variant >= 0 && variant < VARIANT_COUNT, nullptr);
     zrf::ref<zrf::ShaderProgram>& entry = markupProgramCache().programs[variant];
-    if (entry.isNull() || markupProgramIsDead(entry.p())) entry = generateMarkupProgram(variant, capabilities);
+    if (entry.isNull()) entry = generateMarkupProgram(variant, capabilities);
     return entry.p();
-}
-
-unsigned int MarkupShaderPrograms::cleanupGeneration(zrf::OpenGLContext* context)
-{
-    MarkupProgramCache& cache = markupProgramCache();
-    if (!context || !context->isCurrent()) return cache.generation;
-    zrf::OpenGLResourceManager* manager = context->resourceManager();
-    if (!manager) return cache.generation;
-    for (MarkupCleanupWatch& watch : cache.watches)
-    {
-        if (watch.manager.p() != manager) continue;
-        if (watch.sentinel.notNull() && watch.sentinel->oglId() != 0) return cache.generation;
-        // Gone with a cleanup: every program linked before is dead.
-        if (watch.sentinel.notNull())
-        {
-            ++cache.generation;
-            for (zrf::ref<zrf::ShaderProgram>& program : cache.programs)
-            {
-                if (program.notNull() && markupProgramIsDead(program.p())) program = nullptr;
-            }
-        }
-        watch.sentinel = manager->createOglRcTexture(context);
-        return cache.generation;
-    }
-    cache.watches.push_back({manager, manager->createOglRcTexture(context)});
-    return cache.generation;
 }
 
 zrf::ref<zrf::DrawableGeo> MarkupPartBuild::indexedDrawable(const std::vector<Vec3d>& vertices, int primitiveType, bool triangleNormals)

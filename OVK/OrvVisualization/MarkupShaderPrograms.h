@@ -31,13 +31,8 @@ namespace orv {
 namespace vis {
 
 // The shader programs of the markup parts: one program per kind and variant for the whole process,
-// made on first use and handed to every part of that kind and variant.
-//
-// The context group deletes every OpenGL object when its last context shuts down (a viewer widget
-// moving to another window). The programs handed out before are then dead, so a rebuild after
-// that cleanup must get programs that link again in the new context. cleanupGeneration() notices
-// the cleanup and drops the dead programs; the markup model rebuilds its parts when the generation
-// moves on.
+// made on first use and handed to every part of that kind and variant. A program whose OpenGL object
+// went with a cleanup of the context group links again where it is next drawn (zrf::ShaderProgram).
 class MarkupShaderPrograms
 {
 public:
@@ -65,14 +60,8 @@ public:
         VARIANT_COUNT
     };
 
-    // The process's program of the variant, generated for the capabilities on first use. A program
-    // whose OpenGL objects went with a group cleanup is replaced by a new one.
+    // The process's program of the variant, generated for the capabilities on first use.
     static zrf::ShaderProgram* program(Variant variant, const zrf::OpenGLCapabilities& capabilities);
-
-    // Counts the cleanups of the context's group seen so far (0 before the first). Watches each
-    // group through one texture name of its own: the cleanup deletes it with everything else.
-    // With a null or non-current context the count is returned unchanged.
-    static unsigned int cleanupGeneration(zrf::OpenGLContext* context);
 
 private:
     MarkupShaderPrograms() = delete;

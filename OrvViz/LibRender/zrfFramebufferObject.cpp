@@ -55,7 +55,7 @@ const StatusText STATUS_TEXTS[] = {
 };
 } // namespace fbogl
 
-FramebufferObject::FramebufferObject() : m_depthAttachmentVersionTick(0) {}
+FramebufferObject::FramebufferObject() : m_depthAttachmentVersionTick(0), m_framebufferContextSerial(0) {}
 
 FramebufferObject::~FramebufferObject()
 {
@@ -157,9 +157,20 @@ void FramebufferObject::applyOpenGL(OpenGLContext* oglContext)
     const OpenGLCapabilities* caps = oglContext->capabilities();
     bool changed = false;
 
+    // A framebuffer belongs to the context it was made in. Deleted with the context group's resources,
+    // or made in another context (whose names mean nothing here, so nothing is deleted through this
+    // one), it is made anew here and every attachment is attached again.
+    if (m_oglRcBuffer.notNull() && (m_oglRcBuffer->oglId() == 0 || m_framebufferContextSerial != oglContext->serial()))
+    {
+        m_oglRcBuffer->forgetResource();
+        m_oglRcBuffer = nullptr;
+    }
     if (m_oglRcBuffer.isNull())
     {
         m_oglRcBuffer = oglContext->resourceManager()->createOglRcFramebuffer(oglContext).p();
+        m_framebufferContextSerial = oglContext->serial();
+        std::fill(m_colorAttachmentVersionTicks.begin(), m_colorAttachmentVersionTicks.end(), 0u);
+        m_depthAttachmentVersionTick = 0;
         changed = true;
     }
     ZRF_ASSERT_RETURN(OglRc::safeOglId(m_oglRcBuffer.p()) != 0);
@@ -168,7 +179,7 @@ void FramebufferObject::applyOpenGL(OpenGLContext* oglContext)
     for (size_t i = 0; i < m_colorRenderBuffers.size(); ++i)
     {
         RenderbufferObject* rb = m_colorRenderBuffers[i].p();
-        if (!rb || rb->versionTick() == recordedColorTick(i)) continue;
+        if (!rb || (rb->versionTick() == recordedColorTick(i) && rb->renderbufferOglId() != 0)) continue;
         if (rb->renderbufferOglId() == 0 && !rb->create(oglContext)) return;
         gl->glFramebufferRenderbuffer(fbogl::FRAMEBUFFER, fbogl::COLOR_ATTACHMENT0 + static_cast<unsigned int>(i), fbogl::RENDERBUFFER,
                                       rb->renderbufferOglId());
@@ -179,7 +190,7 @@ void FramebufferObject::applyOpenGL(OpenGLContext* oglContext)
     for (size_t i = 0; i < m_colorTextures.size(); ++i)
     {
         Texture* tex = m_colorTextures[i].p();
-        if (!tex || tex->versionTick() == recordedColorTick(i)) continue;
+        if (!tex || (tex->versionTick() == recordedColorTick(i) && tex->textureOglId() != 0)) continue;
         if (tex->textureOglId() == 0 && !tex->setupTexture(oglContext)) return;
         tex->removeMipmap();
         unsigned int target = fbogl::TEXTURE_2D;
@@ -218,14 +229,14 @@ void FramebufferObject::applyOpenGL(OpenGLContext* oglContext)
 
     ZRF_ASSERT(!(m_depthTexture2d.notNull() && m_depthRenderBuffer.notNull()));
     auto attachRenderbuffer = [&](RenderbufferObject* rb, unsigned int attachment) {
-        if (!rb || rb->versionTick() == m_depthAttachmentVersionTick) return true;
+        if (!rb || (rb->versionTick() == m_depthAttachmentVersionTick && rb->renderbufferOglId() != 0)) return true;
         if (rb->renderbufferOglId() == 0 && !rb->create(oglContext)) return false;
         gl->glFramebufferRenderbuffer(fbogl::FRAMEBUFFER, attachment, fbogl::RENDERBUFFER, rb->renderbufferOglId());
         m_depthAttachmentVersionTick = rb->versionTick();
         return true;
     };
     auto attachTexture = [&](Texture* tex, unsigned int attachment) {
-        if (!tex || tex->versionTick() == m_depthAttachmentVersionTick) return true;
+        if (!tex || (tex->versionTick() == m_depthAttachmentVersionTick && tex->textureOglId() != 0)) return true;
         if (tex->textureOglId() == 0 && !tex->setupTexture(oglContext)) return false;
         if (tex->textureType() != Texture::TEXTURE_2D && tex->textureType() != Texture::TEXTURE_RECTANGLE)
         {

@@ -15,8 +15,9 @@ class OpenGLContext;
 class RenderbufferObject;
 
 // Off-screen render target: numbered colour attachments and one depth or depth-stencil attachment.
-// The OpenGL framebuffer is made at the first applyOpenGL(); each application re-attaches only the
-// attachments whose version tick changed since they were last attached.
+// The OpenGL framebuffer is made at the first applyOpenGL(), and again when applied in another context
+// or after the context group deleted its resources; each application re-attaches only the attachments
+// whose version tick changed since they were last attached, or whose OpenGL object is gone.
 class FramebufferObject : public Object
 {
 public:
@@ -65,6 +66,8 @@ private:
     std::vector<unsigned int> m_colorAttachmentVersionTicks;
     unsigned int m_depthAttachmentVersionTick;
     ref<OglRc> m_oglRcBuffer;
+    // OpenGLContext::serial() of the context the framebuffer was made in.
+    unsigned long long m_framebufferContextSerial;
 
     void clearDepthAttachments();
     unsigned int recordedColorTick(size_t index) const;

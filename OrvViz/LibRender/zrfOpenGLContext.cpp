@@ -5,8 +5,12 @@
 
 namespace zrf {
 
+namespace {
+unsigned long long sl_nextContextSerial = 1;
+} // namespace
+
 OpenGLContext::OpenGLContext(OpenGLContextGroup* contextGroup)
-    : m_contextGroup(nullptr)
+    : m_contextGroup(nullptr), m_serial(sl_nextContextSerial++)
 {
     ZRF_ASSERT(contextGroup);
     if (contextGroup) contextGroup->addContext(this);

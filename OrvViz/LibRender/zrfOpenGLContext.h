@@ -24,6 +24,9 @@ public:
     virtual void shutdownContext();
 
     bool isContextValid() const;
+    // Numbers the contexts of the process in construction order, from 1; never reused, so that an
+    // object made in one context can tell another context apart even at the same address.
+    unsigned long long serial() const { return m_serial; }
     OpenGLContextGroup* group() { return m_contextGroup; }
     const OpenGLContextGroup* group() const { return m_contextGroup; }
 
@@ -34,6 +37,7 @@ public:
 private:
     friend class OpenGLContextGroup;
     OpenGLContextGroup* m_contextGroup;
+    unsigned long long m_serial;
 };
 
 } // namespace zrf

@@ -169,14 +169,14 @@ void OverlayImage::render(OpenGLContext* oglContext, const Vector2<int>& positio
             m_shaderProgram = generator.generate();
             m_shaderProgramBlending = m_blending;
         }
-        if (m_shaderProgram->programOglId() == 0) m_shaderProgram->linkProgram(oglContext);
+        // Linked on first use, and again in the next context after the group deleted its resources.
+        m_shaderProgram->linkProgram(oglContext);
         if (m_shaderProgram->useProgram(oglContext))
         {
             const MatrixState matrixState(*camera);
             m_shaderProgram->clearUniformApplyTracking();
             m_shaderProgram->applyFixedUniforms(oglContext, matrixState);
         }
-        if (m_texture->textureOglId() == 0) m_texture->setupTexture(oglContext);
         if (m_textureState.isNull())
         {
             m_textureState = new RenderStateTextureBindings(m_texture.p(), m_sampler.p(), "u_texture2D");

@@ -422,7 +422,6 @@ void OverlayNavigationCube::createShaderPrograms(OpenGLContext* oglContext)
         ShaderProgramGenerator generator("CubeGeoShader", ShaderSourceProvider::instance(), capabilities);
         generator.configureStandardHeadlightColor();
         m_cubeGeoShader = generator.generate();
-        m_cubeGeoShader->linkProgram(oglContext);
     }
     if (m_cubeGeoTextureShader.isNull())
     {
@@ -436,8 +435,10 @@ void OverlayNavigationCube::createShaderPrograms(OpenGLContext* oglContext)
         m_cubeGeoTextureShader->setDefaultUniform(new UniformFloat("u_ambientIntensity", 0.2f));
         m_cubeGeoTextureShader->setDefaultUniform(new UniformFloat("u_emissiveColor", Vec3f(0, 0, 0)));
         m_cubeGeoTextureShader->setDefaultUniform(new UniformFloat("u_ecLightPosition", Vec3f(0.5f, 5.0f, 7.0f)));
-        m_cubeGeoTextureShader->linkProgram(oglContext);
     }
+    // Linked on first use, and again in the next context after the group deleted its resources.
+    m_cubeGeoShader->linkProgram(oglContext);
+    m_cubeGeoTextureShader->linkProgram(oglContext);
 }
 
 void OverlayNavigationCube::updateTextureBindings(OpenGLContext* oglContext, bool software)
@@ -499,7 +500,7 @@ void OverlayNavigationCube::render(OpenGLContext* oglContext, const Vec2i& posit
     if (m_axis.notNull() && m_axisSoftware != software) m_axis = nullptr;
     if (m_axis.isNull()) createAxisGeometry(software);
     if (m_cubeGeos.size() == 0) createCubeGeos();
-    if (!software && (m_cubeGeoShader.isNull() || m_cubeGeoTextureShader.isNull())) createShaderPrograms(oglContext);
+    if (!software) createShaderPrograms(oglContext);
     if (m_2dGeos.size() == 0 || m_homeGeo.isNull()) create2dGeos();
 
     ref<Camera> camera = new Camera;

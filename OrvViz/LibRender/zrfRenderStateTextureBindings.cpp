@@ -130,11 +130,13 @@ void RenderStateTextureBindings::applyOpenGL(OpenGLContext* oglContext) const
     OpenGLFunctions* gl = oglContext->functions();
     for (int i = 0; i < m_bindingCount; ++i)
     {
-        const Texture* tex = m_bindings[i].texture.p();
+        Texture* tex = m_bindings[i].texture.p();
         const Sampler* smp = m_bindings[i].sampler.p();
         ZRF_ASSERT(tex && smp);
         if (!tex || !smp) continue;
         gl->glActiveTexture(rstexbindgl::TEXTURE0 + static_cast<unsigned int>(i));
+        // Never set up, or deleted with the context group's resources: made in this context.
+        if (tex->textureOglId() == 0 && !tex->setupTexture(oglContext)) continue;
         tex->bind(oglContext);
         tex->setupTextureParamsFromSampler(oglContext, *smp);
         ZRF_CHECK_OGL(oglContext);

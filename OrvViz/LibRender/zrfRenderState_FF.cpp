@@ -292,6 +292,8 @@ void RenderStateTextureMapping_FF::applyOpenGL(OpenGLContext* oglContext) const
     ZRF_ASSERT_RETURN(glff);
     if (oglContext->capabilities()->supportsShaderBasedPipeline()) gl->glActiveTexture(rsffgl::TEXTURE0);
 
+    // Deleted with the context group's resources: made again in this context.
+    if (m_texture.notNull() && m_texture->textureOglId() == 0 && m_texture->image()) m_texture->setupTexture(oglContext);
     if (m_texture.notNull() && m_texture->textureOglId() != 0)
     {
         m_texture->bind(oglContext);

@@ -57,9 +57,11 @@ Shader::~Shader()
 bool Shader::compile(OpenGLContext* oglContext)
 {
     ZRF_ASSERT_RETURN_VALUE(ShaderProgram::supportedOpenGL(oglContext), false);
-    if (m_oglRcShader.notNull() && m_isCompiled) return true;
+    if (hasLiveShaderObject() && m_isCompiled) return true;
 
     m_isCompiled = false;
+    // A shader object deleted with its context group's resources is made anew in this context.
+    if (m_oglRcShader.notNull() && m_oglRcShader->oglId() == 0) m_oglRcShader = nullptr;
     if (m_oglRcShader.isNull())
     {
         m_oglRcShader = oglContext->resourceManager()->createOglRcShader(oglContext, glShaderType(m_shaderType));
@@ -95,7 +97,12 @@ bool Shader::compile(OpenGLContext* oglContext)
 
 int Shader::compiledVersionTick() const
 {
-    return (m_isCompiled && m_oglRcShader.notNull()) ? m_compiledVersionTick : -1;
+    return (m_isCompiled && hasLiveShaderObject()) ? m_compiledVersionTick : -1;
+}
+
+bool Shader::hasLiveShaderObject() const
+{
+    return m_oglRcShader.notNull() && m_oglRcShader->oglId() != 0;
 }
 
 unsigned int Shader::shaderOglId() const

@@ -27,13 +27,17 @@ public:
     String shaderName() const { return m_shaderName; }
     const String& source() const { return m_source; }
 
+    // Compiles once; again when the shader object went with a cleanup of the context group.
     bool compile(OpenGLContext* oglContext);
+    // -1 while not compiled into a shader object that still exists.
     int compiledVersionTick() const;
     unsigned int shaderOglId() const;
     String shaderInfoLog(OpenGLContext* oglContext) const;
     void deleteShader(OpenGLContext* oglContext);
 
 private:
+    bool hasLiveShaderObject() const;
+
     ShaderType m_shaderType;
     String m_shaderName;
     String m_source;

@@ -104,7 +104,8 @@ Shader* ShaderProgram::shader(unsigned int index)
 
 bool ShaderProgram::needsLinking() const
 {
-    if (m_needsLinking) return true;
+    // A program object deleted with its context group's resources is linked anew.
+    if (m_needsLinking || programOglId() == 0) return true;
     for (size_t i = 0; i < m_shaders.size(); ++i)
     {
         const int tick = m_shaders[i]->compiledVersionTick();
@@ -229,6 +230,8 @@ bool ShaderProgram::useProgram(OpenGLContext* oglContext) const
 {
     if (m_needsLinking) return false;
     ZRF_ASSERT_RETURN_VALUE(m_oglRcProgram.notNull(), false);
+    // Gone with a cleanup of the context group: not usable until linked again.
+    if (m_oglRcProgram->oglId() == 0) return false;
     OpenGLError::clearOpenGLError(oglContext);
     oglContext->functions()->glUseProgram(m_oglRcProgram->oglId());
     return !OpenGLError::testAndReportOpenGLError(oglContext, "Use shader program", ZRF_CODE_LOCATION);

@@ -52,8 +52,11 @@ public:
     unsigned int shaderCount() const { return static_cast<unsigned int>(m_shaders.size()); }
     Shader* shader(unsigned int index);
 
+    // Links once; again after a change of the shaders or when the program object went with a cleanup
+    // of the context group (its last context shut down), so that a holder only calls this before use.
     bool linkProgram(OpenGLContext* oglContext);
     bool needsLinking() const;
+    // False while the program needs linking.
     bool useProgram(OpenGLContext* oglContext) const;
     static void useNoProgram(OpenGLContext* oglContext);
     bool isProgramUsed(OpenGLContext* oglContext) const;

@@ -63,7 +63,10 @@ public:
     // Framebuffer 0 stands for the context's default framebuffer (a widget's is not 0).
     void glBindFramebuffer(GLenum target, GLuint framebuffer)
     {
-        m_functions->glBindFramebuffer(target, framebuffer != 0 ? framebuffer : m_context->defaultFramebufferObject());
+        // The context Qt has current: the widget whose framebuffer stands for the window.
+        QOpenGLContext* current = QOpenGLContext::currentContext();
+        if (!current) current = m_context;
+        m_functions->glBindFramebuffer(target, framebuffer != 0 ? framebuffer : current->defaultFramebufferObject());
     }
     void glShaderSource(GLuint shader, GLsizei count, const char* const* string, const GLint* length)
     {
@@ -123,7 +126,18 @@ Str qtGLString(QOpenGLFunctions* functions, GLenum name)
     return Str(text ? reinterpret_cast<const char*>(text) : "");
 }
 
+// Stands for "no context announced": never the address of a context, and never equal to a bound
+// context (null when none is bound), so that a call without an announcement takes the slow path.
+char sl_noAnnouncementTag;
+QOpenGLContext* const kNoAnnouncedContext = reinterpret_cast<QOpenGLContext*>(&sl_noAnnouncementTag);
+QOpenGLContext* sl_announcedContext = kNoAnnouncedContext;
+
 } // namespace
+
+void OpenGLFunctionsBackend_qt5::announceCurrentContext(QOpenGLContext* context)
+{
+    sl_announcedContext = context ? context : kNoAnnouncedContext;
+}
 
 OpenGLFunctionsBackend_qt5::OpenGLFunctionsBackend_qt5()
     : m_boundContext(nullptr),
@@ -140,11 +154,13 @@ OpenGLFunctionsBackend_qt5::OpenGLFunctionsBackend_qt5()
 OpenGLFunctionsBackend_qt5::~OpenGLFunctionsBackend_qt5()
 {
     QObject::disconnect(m_boundContextDestroyedConnection);
+    QObject::disconnect(m_boundContextGoneConnection);
 }
 
 void OpenGLFunctionsBackend_qt5::bindContext(QOpenGLContext* context)
 {
     QObject::disconnect(m_boundContextDestroyedConnection);
+    QObject::disconnect(m_boundContextGoneConnection);
     m_boundContext = context;
     m_functions = nullptr;
     m_extraFunctions = nullptr;
@@ -160,10 +176,21 @@ void OpenGLFunctionsBackend_qt5::bindContext(QOpenGLContext* context)
         m_functions_3_2_Core = context->versionFunctions<QOpenGLFunctions_3_2_Core>();
     }
     // The function objects die with their context: forget them then, so that a later context at
-    // the same address is taken anew.
-    m_boundContextDestroyedConnection = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [this, context]() {
+    // the same address is taken anew. Calls made while the context is about to be destroyed (the
+    // group's cleanup) bind it again; its QObject destruction, after the last of them, lets it go.
+    auto forget = [this, context]() {
+        if (sl_announcedContext == context) sl_announcedContext = kNoAnnouncedContext;
         if (m_boundContext == context) bindContext(nullptr);
-    });
+    };
+    m_boundContextDestroyedConnection = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, forget);
+    m_boundContextGoneConnection = QObject::connect(context, &QObject::destroyed, forget);
+}
+
+bool OpenGLFunctionsBackend_qt5::bindCurrentContext()
+{
+    QOpenGLContext* current = sl_announcedContext != kNoAnnouncedContext ? sl_announcedContext : QOpenGLContext::currentContext();
+    if (current != m_boundContext) bindContext(current);
+    return m_functions != nullptr;
 }
 
 void OpenGLFunctionsBackend_qt5::logUnavailable(const char* callName) const
@@ -174,8 +201,8 @@ void OpenGLFunctionsBackend_qt5::logUnavailable(const char* callName) const
 template <typename R, int Server, int AvailabilityBit, typename Call>
 inline R OpenGLFunctionsBackend_qt5::serveCall(const char* callName, Call call)
 {
-    QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (current != m_boundContext) bindContext(current);
+    // One pointer test while the announced context stays bound.
+    if (Q_UNLIKELY(m_boundContext != sl_announcedContext) && !bindCurrentContext()) return R();
 
     if constexpr (Server == QT_SERVED_BY_BASIC)
     {

@@ -22,6 +22,11 @@ namespace qt {
 // when their context is destroyed); which optional calls may be served and the capabilities are
 // decided when the group initialises. A call that the current context cannot serve logs
 // "OpenGL function not available: <name>()" at debug level and does nothing.
+//
+// Which context is current is told by whoever makes one current (announceCurrentContext(), as the
+// viewer widget does in its OpenGL hooks and whenever it makes its context current): a call then costs
+// one pointer test before Qt's function. Without an announcement each call asks Qt for the current
+// context, which is correct but slower.
 class OpenGLFunctionsBackend_qt5 : public vis::OpenGLFunctionsBackend
 {
 public:
@@ -41,6 +46,10 @@ public:
     // With a Qt context current. False when the context has no basic functions.
     bool initializeBackend(vis::OpenGLBackendInfo* info) override;
 
+    // The Qt context just made current by the caller, for every backend of the process; null when the
+    // caller does not know (calls then ask Qt). An announced context that is destroyed is forgotten.
+    static void announceCurrentContext(QOpenGLContext* context);
+
     int availabilityFlags() const;
     // The function objects of the context last seen current (null when it has none).
     QOpenGLFunctions* basicFunctions() const;
@@ -53,12 +62,16 @@ public:
 private:
     // Takes the function objects of context (may be null) and watches for its destruction.
     void bindContext(QOpenGLContext* context);
+    // The slow path of a call: binds the announced context, or else Qt's current one; false when there
+    // is no context to call into.
+    bool bindCurrentContext();
     void logUnavailable(const char* callName) const;
     template <typename R, int Server, int AvailabilityBit, typename Call>
     R serveCall(const char* callName, Call call);
 
     QOpenGLContext* m_boundContext;
     QMetaObject::Connection m_boundContextDestroyedConnection;
+    QMetaObject::Connection m_boundContextGoneConnection;
     QOpenGLFunctions* m_functions;
     QOpenGLExtraFunctions* m_extraFunctions;
     int m_availabilityFlags;

@@ -1,5 +1,7 @@
 #include "PlatformIntegration/Qt/ViewerOpenGLWidget.h"
 
+#include "PlatformIntegration/Qt/OpenGLFunctionsBackend_qt5.h"
+
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/OpenGLInfo.h"
 #include "OrvVisualization/View.h"
@@ -11,6 +13,7 @@
 #include <QMetaEnum>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QSurface>
 #include <QSurfaceFormat>
 
 #include <algorithm>
@@ -49,7 +52,7 @@ ViewerOpenGLWidget::~ViewerOpenGLWidget()
     logDebug(Str("ViewerOpenGLWidget[%1]::~ViewerOpenGLWidget()").arg(m_instanceNumber));
     // QOpenGLWidget destroys the context after this body: it must not call back into a half-destroyed widget.
     if (m_initializationState == 2 && context()) disconnect(m_contextDestroyedConnection);
-    makeCurrent();
+    makeWidgetContextCurrent();
     if (m_view.notNull())
     {
         m_view->detachFromViewer();
@@ -57,6 +60,8 @@ ViewerOpenGLWidget::~ViewerOpenGLWidget()
     }
     // The last widget of the process frees every shared OpenGL resource here, with its own context current.
     shutdownComponentInternalOpenGL();
+    // The context goes with the widget.
+    OpenGLFunctionsBackend_qt5::announceCurrentContext(nullptr);
 }
 
 void ViewerOpenGLWidget::setView(vis::View* view)
@@ -90,7 +95,7 @@ void ViewerOpenGLWidget::initializeGL()
 {
     logDebug(Str("ViewerOpenGLWidget[%1]::initializeGL()").arg(m_instanceNumber));
     if (!isValid()) m_logManager->logWarning(m_loggerName, "Widget is not valid for initialization");
-    makeCurrent();
+    makeWidgetContextCurrent();
     if (m_initializationState == 2) return;
 
     logDebug("Starting component internal initialization");
@@ -124,6 +129,8 @@ void ViewerOpenGLWidget::resizeGL(int width, int height)
 void ViewerOpenGLWidget::paintGL()
 {
     logDebug(Str("ViewerOpenGLWidget[%1]::paintGL(%2, %3)").arg(m_instanceNumber).arg(width()).arg(height()));
+    // Qt made the widget's context current.
+    OpenGLFunctionsBackend_qt5::announceCurrentContext(context());
     if (m_view.notNull() && m_initializationState == 2)
     {
         m_view->renderViewInAttachedViewer();
@@ -143,11 +150,12 @@ void ViewerOpenGLWidget::onViewerOpenGLReady()
 void ViewerOpenGLWidget::qtOpenGLContextAboutToBeDestroyed()
 {
     logDebug(Str("ViewerOpenGLWidget[%1]::qtOpenGLContextAboutToBeDestroyed()").arg(m_instanceNumber));
-    makeCurrent();
+    makeWidgetContextCurrent();
     if (m_view.notNull()) m_view->detachFromViewer();
     shutdownComponentInternalOpenGL();
     if (m_initializationState == 2) m_initializationState = 1;
     doneCurrent();
+    OpenGLFunctionsBackend_qt5::announceCurrentContext(nullptr);
 }
 
 void ViewerOpenGLWidget::logOpenGLInfo()
@@ -188,7 +196,9 @@ void ViewerOpenGLWidget::logOpenGLInfo()
     int aliasedPointSize[2] = {-1, -1};
     if (glContext)
     {
-        // The ranges are read in the widget's own context.
+        // The ranges are read in the widget's own context; the caller's context is current again after.
+        QOpenGLContext* callerContext = QOpenGLContext::currentContext();
+        QSurface* callerSurface = callerContext ? callerContext->surface() : nullptr;
         makeCurrent();
         QOpenGLFunctions* gl = glContext->functions();
         if (surfaceFormat.renderableType() == QSurfaceFormat::OpenGL)
@@ -198,6 +208,11 @@ void ViewerOpenGLWidget::logOpenGLInfo()
         }
         gl->glGetIntegerv(0x846E, aliasedLineWidth);  // GL_ALIASED_LINE_WIDTH_RANGE
         gl->glGetIntegerv(0x846D, aliasedPointSize);  // GL_ALIASED_POINT_SIZE_RANGE
+        if (callerContext != glContext)
+        {
+            if (callerContext && callerSurface) callerContext->makeCurrent(callerSurface);
+            else doneCurrent();
+        }
     }
     log(Str("OpenGL line width range: aliased lines: %1 to %2, smooth lines: %3 to %4")
             .arg(aliasedLineWidth[0])
@@ -224,7 +239,7 @@ void ViewerOpenGLWidget::doRequestImmediateRedraw()
 
 bool ViewerOpenGLWidget::doMakeCurrent()
 {
-    makeCurrent();
+    makeWidgetContextCurrent();
     return true;
 }
 
@@ -239,6 +254,12 @@ bool ViewerOpenGLWidget::doIsCurrent()
 unsigned int ViewerOpenGLWidget::doGetDefaultFramebufferObject()
 {
     return defaultFramebufferObject();
+}
+
+void ViewerOpenGLWidget::makeWidgetContextCurrent()
+{
+    makeCurrent();
+    OpenGLFunctionsBackend_qt5::announceCurrentContext(context());
 }
 
 void ViewerOpenGLWidget::logDebug(const Str& message) const

@@ -62,6 +62,8 @@ protected:
     unsigned int doGetDefaultFramebufferObject() override;
 
 private:
+    // Makes the widget's context current and tells the OpenGL functions backend so.
+    void makeWidgetContextCurrent();
     void logDebug(const Str& message) const;
     void setViewViewport(int width, int height);
 

@@ -380,6 +380,24 @@ TEST_P(NavigationCubeGL, FaceTextureShowsAndDarkensWhenHighlighted)
     EXPECT_TRUE(blue.b > 180 && blue.r < 70) << blue;
 }
 
+// The group deletes every OpenGL object when its last context shuts down; the cube's programs and face
+// texture are made again in the context that draws it next.
+TEST_P(NavigationCubeGL, DrawsTheSamePictureInTheNextContextAfterTheGroupCleanup)
+{
+    look(Vec3d(10, 6, 10));
+    ref<TextureImage> image = new TextureImage;
+    image->allocate(2, 2);
+    image->fill(Color4ub(255, 255, 0, 255));
+    m_cube->setFaceTexture(NavCube::NCF_Z_POS, image.p());
+    const TestImage before = draw(GetParam());
+    EXPECT_EQ(0u, drainGLErrors());
+
+    ASSERT_TRUE(replaceContextAfterGroupCleanup());
+    const TestImage after = draw(GetParam());
+    EXPECT_EQ(0u, drainGLErrors());
+    EXPECT_TRUE(ImageCompare::imagesNear(before, after, 0, 0));
+}
+
 TEST_P(NavigationCubeGL, AxisArrowsAreDrawn)
 {
     look(Vec3d(10, 10, 10));

@@ -168,3 +168,30 @@ TEST_F(OverlayTextImageGL, GlobalAlphaBlendsHalfOverTheSceneAfterASwitchFromNoBl
         EXPECT_TRUE(ImageCompare::pixelNear(draw(), 20, 20, {255, 0, 0, -1}, 1));
     }
 }
+
+// The group deletes every OpenGL object when its last context shuts down; the image's program and
+// texture are made again in the context that draws it next, on both paths.
+TEST_F(OverlayTextImageGL, DrawsTheSamePictureInTheNextContextAfterTheGroupCleanup)
+{
+    for (bool software : {false, true})
+    {
+        SCOPED_TRACE(software ? "software" : "shader");
+        if (software) useFixedFunctionPipeline();
+        ref<OverlayImage> overlay = new OverlayImage(quadrantImage(40, 30).p());
+        const auto draw = [&]() {
+            clearWindow(0.0f, 0.0f, 0.0f);
+            if (software) overlay->renderSoftware(context(), Vector2<int>(8, 8), Vector2<unsigned int>(40, 30), OverlayItem::BOTTOM_LEFT);
+            else overlay->render(context(), Vector2<int>(8, 8), Vector2<unsigned int>(40, 30), OverlayItem::BOTTOM_LEFT);
+            return readBack();
+        };
+        const TestImage before = draw();
+        EXPECT_TRUE(ImageCompare::pixelNear(before, 10, 10, {255, 0, 0, -1}, 1));
+        EXPECT_EQ(0u, drainGLErrors());
+
+        ASSERT_TRUE(replaceContextAfterGroupCleanup());
+        if (software) overrideLegacyCapabilities();
+        const TestImage after = draw();
+        EXPECT_EQ(0u, drainGLErrors());
+        EXPECT_TRUE(ImageCompare::imagesNear(before, after, 0, 0));
+    }
+}

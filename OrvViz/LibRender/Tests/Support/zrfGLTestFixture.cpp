@@ -39,6 +39,28 @@ void GLTestFixture::TearDown()
     m_group = nullptr;
 }
 
+bool GLTestFixture::replaceContextAfterGroupCleanup()
+{
+    m_context->makeCurrent();
+    m_group->contextAboutToBeShutdown(m_context.p());
+    if (m_group->isContextGroupInitialized() || m_group->resourceManager()->hasAnyOpenGLResources()) return false;
+    m_context->doneCurrent();
+    m_context = new TestOpenGLContext(m_group.p(), m_width, m_height, m_coreProfile);
+    return m_context->isNativeValid() && m_context->makeCurrent() && m_group->initializeContextGroup(m_context.p());
+}
+
+unsigned int GLTestFixture::drainGLErrors()
+{
+    unsigned int first = 0;
+    for (int i = 0; i < 32; ++i)
+    {
+        const unsigned int error = m_context->functions()->glGetError();
+        if (error == 0) break;
+        if (first == 0) first = error;
+    }
+    return first;
+}
+
 void GLTestFixture::clearWindow(float r, float g, float b, float a)
 {
     OpenGLFunctions* gl = m_context->functions();

@@ -32,6 +32,12 @@ protected:
     TestImage readBound(int width, int height);
     // Makes the group report a desktop 1.1 context with the fixed-function pipeline only.
     void overrideLegacyCapabilities();
+    // Shuts the current context down as the group's last, so that the group deletes every OpenGL object
+    // through it, then makes a new context that shares nothing with it current and initialises the group
+    // in it, as when the only viewer moves to another window. False when the new context failed.
+    bool replaceContextAfterGroupCleanup();
+    // GL_NO_ERROR, or the first error code of the context's queue (the queue is drained).
+    unsigned int drainGLErrors();
     // An unlinked program of one vertex and one fragment shader.
     static ref<ShaderProgram> makeProgram(const char* vs, const char* fs, const char* name = "test");
 
