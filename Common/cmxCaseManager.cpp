@@ -5,6 +5,7 @@
 #include "cmxView.h"
 #include "cmxViewManager.h"
 
+#include "OrvCore/CodeLocation.h"
 #include "OrvCore/ImageResources.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PropertySetCollection.h"
@@ -27,6 +28,7 @@
 #include "OrvVisualization/Font.h"
 #include "OrvVisualization/OverlayImage.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace cmx {
@@ -53,13 +55,25 @@ bool caseManagerValue(const orv::PropertySet& set, const char* key, orv::Variant
     return value->type() == type;
 }
 
+// The stored camera of a "camera" set as the case's default camera. A look-at without a view matrix (the eye
+// on the view reference point, the up vector along the view direction) or a projection the camera cannot take
+// (a field of view or a height that is no number in range) would open the case, and every Reset, on a camera
+// that shows nothing: such a camera is ignored with an error, and the case keeps the model's default camera.
 void readCameraDefaults(const orv::PropertySet& set, CaseInfo* info)
 {
+    using Handler = orv::ug::CameraPropertyHandler;
     CameraSettings camera;
     orv::Variant eye, vrp, vup, projection, fieldOfView, orthoHeight;
+    const char* fault = nullptr;
     if (caseManagerValue(set, "eye", orv::Variant::VEC3D, &eye) && caseManagerValue(set, "vrp", orv::Variant::VEC3D, &vrp) &&
         caseManagerValue(set, "vup", orv::Variant::VEC3D, &vup))
     {
+        switch (Handler::checkLookAt(eye.getVec3d(), vrp.getVec3d(), vup.getVec3d()))
+        {
+        case Handler::LOOK_AT_NO_DIRECTION: fault = "its view reference point is its eye"; break;
+        case Handler::LOOK_AT_UP_ALONG_DIRECTION: fault = "its up vector lies along its view direction"; break;
+        default: break;
+        }
         camera.setEye(eye.getVec3d());
         camera.setViewReferencePoint(vrp.getVec3d());
         camera.setUp(vup.getVec3d());
@@ -68,8 +82,21 @@ void readCameraDefaults(const orv::PropertySet& set, CaseInfo* info)
     {
         camera.setProjection(projection.getString() == orv::Str("ortho") ? CameraSettings::ORTHOGRAPHIC : CameraSettings::PERSPECTIVE);
     }
-    if (caseManagerValue(set, "field_of_view_y_degrees", orv::Variant::DOUBLE, &fieldOfView)) camera.setFieldOfViewYDegrees(fieldOfView.getDouble());
-    if (caseManagerValue(set, "ortho_height", orv::Variant::DOUBLE, &orthoHeight)) camera.setOrthoHeight(orthoHeight.getDouble());
+    if (caseManagerValue(set, "field_of_view_y_degrees", orv::Variant::DOUBLE, &fieldOfView))
+    {
+        if (!Handler::isUsableFieldOfView(fieldOfView.getDouble())) fault = "its field of view is not above 0 and below 180 degrees";
+        camera.setFieldOfViewYDegrees(fieldOfView.getDouble());
+    }
+    if (caseManagerValue(set, "ortho_height", orv::Variant::DOUBLE, &orthoHeight))
+    {
+        if (!Handler::isUsableOrthoHeight(orthoHeight.getDouble())) fault = "its orthographic height is not a number above 0";
+        camera.setOrthoHeight(orthoHeight.getDouble());
+    }
+    if (fault)
+    {
+        Error::logError(orv::Str("The stored camera of the case is ignored: ") + orv::Str(fault), ORV_CODE_LOCATION);
+        return;
+    }
     info->setDefaultCameraSettings(camera);
 }
 
@@ -117,7 +144,18 @@ CaseAnimationDefaults readAnimationDefaults(orv::PropertySetCollection* properti
     const int steps = applier.numberOfParticleTraceAnimationSteps();
     defaults.particleTraceSteps = steps < 1 ? 100 : steps;
     defaults.startAnimation = applier.hasStartAnimation();
-    defaults.cuttingPlaneIndex = applier.animatedCuttingPlaneIndex();
+    // The index of a plane the model does not have would animate nothing: no cutting-plane animation.
+    const int planeIndex = applier.animatedCuttingPlaneIndex();
+    if (planeIndex != -1 && (planeIndex < 0 || static_cast<size_t>(planeIndex) >= model->cuttingPlaneCount()))
+    {
+        Error::logError(orv::Str("The stored animated cutting plane %1 is not a plane of the case: no cutting-plane animation")
+                            .arg(planeIndex),
+                        ORV_CODE_LOCATION);
+    }
+    else
+    {
+        defaults.cuttingPlaneIndex = planeIndex;
+    }
     // A count the file does not give (-1) or gives as 0 would make an animation of no frames or of a huge
     // number of them: such a count takes the count of a case without properties.
     const int frameCount = applier.animatedCuttingPlaneFrameCount();
@@ -253,6 +291,22 @@ orv::PtrRef<Case> CaseManager::buildCase(uint64_t fileId, size_t caseIndex, View
                 for (const orv::ug::StateInfo& state : source->directory()->stateInfos()) stateIds.push_back(state.id());
             }
         }
+        // A model shows states of an id of zero or more; a file can list others (a step line of "----", a
+        // stored state list): they are left out of the case's states, and a case without any is not built.
+        const size_t listed = stateIds.size();
+        stateIds.erase(std::remove_if(stateIds.begin(), stateIds.end(), [](int stateId) { return stateId < 0; }),
+                       stateIds.end());
+        if (stateIds.size() != listed)
+        {
+            Error::logError(orv::Str("State ID must be zero or greater: %1 states of the case are left out")
+                                .arg(static_cast<int>(listed - stateIds.size())),
+                            ORV_CODE_LOCATION);
+        }
+        if (stateIds.empty())
+        {
+            removeCase(caseObj->id());
+            return nullptr;
+        }
         animation->setAnimationStateIds(stateIds);
         animation->setNumParticleTraceSteps(defaults.particleTraceSteps);
         animation->setModeShapeAnimation(spec.modeShapeAnimation().frameCount());
@@ -381,6 +435,19 @@ void CaseManager::updateLegends(orv::vis::Font* font, double devicePixelRatio)
         }
         if (changed) model->updateVisualization(orv::ug::UnstructGridModel::QUICK_COLOR_LEGENDS, nullptr, nullptr);
     }
+}
+
+void CaseManager::removeFile(uint64_t fileId)
+{
+    m_caseInfos.erase(std::remove_if(m_caseInfos.begin(), m_caseInfos.end(),
+                                     [fileId](const orv::PtrRef<CaseInfo>& info) { return info->fileId() == fileId; }),
+                      m_caseInfos.end());
+    for (auto entry = m_idCaseMap.begin(); entry != m_idCaseMap.end();)
+    {
+        const CaseInfo* info = entry->second->info();
+        entry = info && info->fileId() == fileId ? m_idCaseMap.erase(entry) : std::next(entry);
+    }
+    m_fileCollection->remove(fileId);
 }
 
 void CaseManager::releaseCases()

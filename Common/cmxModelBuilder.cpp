@@ -1,5 +1,6 @@
 #include "cmxModelBuilder.h"
 
+#include "OrvCore/CodeLocation.h"
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/ModelSpec.h"
@@ -25,9 +26,29 @@ orv::PtrRef<orv::ug::UnstructGridModel> ModelBuilder::buildModel(orv::ug::DataSo
     return model;
 }
 
+namespace {
+
+// A model shows states of an id of zero or more; a file can list others (a step line of "----"): such an id is
+// refused here, with the model specification's own text, instead of failing its assertion.
+bool modelBuilderStateIdsUsable(const std::vector<int>& stateIds, Error* error)
+{
+    for (int stateId : stateIds)
+    {
+        if (stateId >= 0) continue;
+        const orv::Str message("State ID must be zero or greater");
+        Error::logError(message + orv::Str(" (state %1)").arg(stateId), ORV_CODE_LOCATION);
+        error->setError(message, orv::ug::Error::INCONSISTENT_DATA);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ModelBuilder::buildSingleState(orv::ug::UnstructGridModel* model, int stateId, orv::ug::Progress* progress)
 {
     CMX_REQUIRE(model, false);
+    if (!modelBuilderStateIdsUsable({stateId}, this)) return false;
     model->modelSpec().setStateId(stateId);
     return model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, this);
 }
@@ -36,7 +57,7 @@ bool ModelBuilder::buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View
                                orv::ug::Progress* progress)
 {
     CMX_REQUIRE(model, false);
-    if (stateIds.empty()) return false;
+    if (stateIds.empty() || !modelBuilderStateIdsUsable(stateIds, this)) return false;
     model->modelSpec().setStateIds(stateIds);
     if (stateIds.size() == 1) return model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, this);
 

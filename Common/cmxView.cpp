@@ -5,6 +5,7 @@
 #include "cmxError.h"
 #include "cmxViewManager.h"
 
+#include "OrvUnstructGrid/CameraPropertyHandler.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
@@ -40,6 +41,7 @@
 #include "OrvCore/Image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -68,6 +70,19 @@ struct ViewTextStream
     ViewTextStream() { stream.imbue(std::locale::classic()); }
     std::wostringstream stream;
 };
+
+// A value of the overlay texts: "Undefined" for the undefined value (or its negative, or no number at all),
+// never the largest double as a number.
+struct ViewValue
+{
+    double value;
+};
+
+std::wostream& operator<<(std::wostream& stream, ViewValue shown)
+{
+    if (!(std::fabs(shown.value) <= 1e308)) return stream << L"Undefined";
+    return stream << shown.value;
+}
 
 orv::Str viewResultName(const orv::ug::ResultInfo& info)
 {
@@ -281,7 +296,13 @@ void View::reset(bool redraw)
     orv::vis::Camera* camera = m_view->camera();
     const orv::BoundingBox box = m_view->boundingBox();
 
-    if (!settings.isDefined())
+    // A default camera without a view matrix shows nothing: the model's default camera takes its place (the
+    // case manager refuses such a stored camera already; settings can come from elsewhere).
+    const bool usable = settings.isDefined() &&
+                        orv::ug::CameraPropertyHandler::checkLookAt(settings.eye(), settings.viewReferencePoint(),
+                                                                    settings.up()) ==
+                            orv::ug::CameraPropertyHandler::LOOK_AT_USABLE;
+    if (!usable)
     {
         camera->fitView(box, orv::Vec3d(0, 0, -1), orv::Vec3d(0, 1, 0), viewFitCoverage);
         setRotationPoint(box.center());
@@ -292,12 +313,17 @@ void View::reset(bool redraw)
         camera->setFromLookAt(settings.eye(), settings.viewReferencePoint(), settings.up());
         if (settings.projection() == CameraSettings::ORTHOGRAPHIC)
         {
-            const double height = settings.orthoHeight() > 1e308 ? box.extent().length() : settings.orthoHeight();
+            // The largest double means not given; a height that is no number above 0 counts as not given too.
+            const double stored = settings.orthoHeight();
+            const double height = stored > 1e308 || !orv::ug::CameraPropertyHandler::isUsableOrthoHeight(stored)
+                                      ? box.extent().length()
+                                      : stored;
             camera->setProjectionAsOrtho(height, camera->nearPlane(), camera->farPlane());
         }
         else
         {
-            const double fov = settings.fieldOfViewYDegrees() > 1e308 ? viewDefaultFieldOfView : settings.fieldOfViewYDegrees();
+            const double stored = settings.fieldOfViewYDegrees();
+            const double fov = orv::ug::CameraPropertyHandler::isUsableFieldOfView(stored) ? stored : viewDefaultFieldOfView;
             camera->setProjectionAsPerspective(fov, camera->nearPlane(), camera->farPlane());
         }
         setRotationPoint(box.center());
@@ -625,7 +651,7 @@ orv::Str View::stateInfoTextForModel(const orv::ug::UnstructGridModel* model)
     const orv::ug::StateInfo state = model->dataSource()->directory()->findStateInfo(model->currentStateId());
     const std::wstring name = state.name().toStdWString();
     if (!name.empty()) text.stream << L"\n" << name;
-    text.stream << L"\nRef. value: " << state.referenceValue();
+    text.stream << L"\nRef. value: " << ViewValue{state.referenceValue()};
     return orv::Str(text.stream.str());
 }
 
@@ -642,7 +668,7 @@ orv::Str View::infoBoxTextForModel(const orv::ug::UnstructGridModel* model, cons
         if (const orv::ug::ScalarSettings* scalar = model->existingScalarSettings(fringes))
         {
             text.stream << L"\nScl: " << viewResultName(directory->findScalarResultInfo(fringes)).toStdWString() << L"\n     Min: "
-                        << scalar->rangeMinimum() << L" Max: " << scalar->rangeMaximum();
+                        << ViewValue{scalar->rangeMinimum()} << L" Max: " << ViewValue{scalar->rangeMaximum()};
         }
         for (int vectorId : spec.vectorResultIds())
         {
@@ -651,7 +677,7 @@ orv::Str View::infoBoxTextForModel(const orv::ug::UnstructGridModel* model, cons
             double maximum = 0.0;
             model->vectorRange(vectorId, &minimum, &maximum);
             text.stream << L"\nVec: " << viewResultName(directory->findVectorResultInfo(vectorId)).toStdWString() << L"\n     Min: "
-                        << minimum << L" Max: " << maximum;
+                        << ViewValue{minimum} << L" Max: " << ViewValue{maximum};
         }
         const int displacement = spec.displacementResultId();
         if (const orv::ug::DisplacementSettings* settings = model->existingDisplacementSettings(displacement))
@@ -660,7 +686,8 @@ orv::Str View::infoBoxTextForModel(const orv::ug::UnstructGridModel* model, cons
             double maximum = 0.0;
             model->displacementRange(&minimum, &maximum);
             text.stream << L"\nDisp: " << viewResultName(directory->findDisplacementResultInfo(displacement)).toStdWString()
-                        << L"\n     Min: " << minimum << L" Max: " << maximum << L"\n     Abs. scaling: " << settings->scaleFactor();
+                        << L"\n     Min: " << ViewValue{minimum} << L" Max: " << ViewValue{maximum} << L"\n     Abs. scaling: "
+                        << ViewValue{settings->scaleFactor()};
         }
     }
     return orv::Str(text.stream.str());

@@ -252,7 +252,8 @@ bool View::setMeasureDistanceEnd(const orv::Ray& ray)
             state && hit.geometryIndex() < state->geometryCount() ? state->geometry(hit.geometryIndex()) : nullptr;
         const orv::ug::DataResultGroup* results = geometry ? state->results(geometry) : nullptr;
         const orv::ug::DataResultTransformation* transformation = results ? results->transformation() : nullptr;
-        if (transformation)
+        // A part the transformation result has no matrix for keeps the points as hit, as the highlight does.
+        if (transformation && hit.itemIndex() < transformation->partCount())
         {
             const orv::Mat4d matrix = transformation->part(hit.itemIndex());
             a.transformPoint(matrix);

@@ -32,6 +32,15 @@ ViewManager* ViewerInstance::viewManager() { return m_viewManager.get(); }
 Case* ViewerInstance::open(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                            orv::ug::Progress* progress)
 {
+    LoggedErrorWatch watch;
+    Case* opened = openFile(path, password, errorText, fileId, progress);
+    m_lastLoggedError = watch.firstError();
+    return opened;
+}
+
+Case* ViewerInstance::openFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
+                               orv::ug::Progress* progress)
+{
     Error error;
     uint64_t id = 0;
     if (!m_caseManager->open(path, password, &error, &id))
@@ -49,9 +58,13 @@ Case* ViewerInstance::open(const orv::Str& path, const orv::Str& password, orv::
     View* view = m_viewManager->activeView();
     CMX_REQUIRE(view != nullptr, nullptr);
     CMX_REQUIRE(view->id() == 1, nullptr);
-    if (!holdsFirstCase(id)) return nullptr;
-    orv::PtrRef<Case> caseObj = m_caseManager->assignCase(id, 0, view, progress);
-    if (caseObj.isNull()) return nullptr;
+    orv::PtrRef<Case> caseObj = holdsFirstCase(id) ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    if (caseObj.isNull())
+    {
+        // The files open before are gone already; the one that shows nothing goes too.
+        m_caseManager->clear();
+        return nullptr;
+    }
     m_viewManager->setActiveView(view);
     view->reset(true);
     return caseObj.get();
@@ -60,6 +73,15 @@ Case* ViewerInstance::open(const orv::Str& path, const orv::Str& password, orv::
 Case* ViewerInstance::add(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                           bool useActiveView, orv::ug::Progress* progress)
 {
+    LoggedErrorWatch watch;
+    Case* added = addFile(path, password, errorText, fileId, useActiveView, progress);
+    m_lastLoggedError = watch.firstError();
+    return added;
+}
+
+Case* ViewerInstance::addFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
+                              bool useActiveView, orv::ug::Progress* progress)
+{
     Error error;
     uint64_t id = 0;
     if (!m_caseManager->add(path, password, &error, &id))
@@ -67,19 +89,24 @@ Case* ViewerInstance::add(const orv::Str& path, const orv::Str& password, orv::S
         if (errorText) *errorText = error.description();
         return nullptr;
     }
-    if (fileId) *fileId = id;
-    if (!holdsFirstCase(id)) return nullptr;
-
     View* freeView = m_viewManager->firstAvailableView();
-    if (!useActiveView && freeView)
+    View* view = !useActiveView && freeView ? freeView : m_viewManager->activeView();
+    orv::PtrRef<Case> caseObj = holdsFirstCase(id) && view ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
+    if (caseObj.isNull())
     {
-        orv::PtrRef<Case> caseObj = m_caseManager->assignCase(id, 0, freeView, progress);
-        if (caseObj.notNull()) m_viewManager->setActiveView(freeView);
-        return caseObj.get();
+        // The user is told the add failed: the file does not stay behind in the case list.
+        m_caseManager->removeFile(id);
+        CMX_REQUIRE(view != nullptr, nullptr);
+        return nullptr;
     }
-    View* view = m_viewManager->activeView();
-    CMX_REQUIRE(view != nullptr, nullptr);
-    return m_caseManager->assignCase(id, 0, view, progress).get();
+    if (fileId) *fileId = id;
+    if (view == freeView) m_viewManager->setActiveView(freeView);
+    return caseObj.get();
+}
+
+const orv::Str& ViewerInstance::lastLoggedError() const
+{
+    return m_lastLoggedError;
 }
 
 bool ViewerInstance::holdsFirstCase(uint64_t fileId) const
@@ -153,6 +180,14 @@ bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
     }
     if (settings->cuttingPlaneAnimation())
     {
+        // The case manager gives only planes of the model; settings from elsewhere may name another.
+        const int planeIndex = settings->animatedCuttingPlaneIndex();
+        if (planeIndex < 0 || static_cast<size_t>(planeIndex) >= model->cuttingPlaneCount())
+        {
+            Error::logError(orv::Str("Illegal cutting plane index"), ORV_CODE_LOCATION);
+            m_animationCase = nullptr;
+            return false;
+        }
         orv::ug::CuttingPlaneAnimation animation(model, static_cast<size_t>(settings->animatedCuttingPlaneIndex()));
         animation.setPerFrameDistance(settings->animatedCuttingPlaneFrameDistance());
         // The case manager gives a count of at least 1; a count below would mean no frames at all.

@@ -6,15 +6,18 @@
 #include "InstanceTestSupport.h"
 #include "PlateTestFile.h"
 
+#include "cmxAnimationSettings.h"
 #include "cmxCaseManager.h"
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec3d.h"
+#include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvVisualization/Camera.h"
 #include "OrvVisualization/Font.h"
 #include "OrvVisualization/Overlay.h"
 #include "OrvVisualization/OverlayImage.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -234,4 +238,90 @@ TEST(CaseManagerTest, LegendBarsWidenAtRatioTwoWithOneUpdatePerModel)
         EXPECT_EQ(font.get(), entry.model->modelSettings().colorLegendTitleFont());
         EXPECT_EQ(font.get(), entry.model->modelSettings().colorLegendDetailsFont());
     }
+}
+
+// A stored camera without a view matrix (the eye on the view reference point, the up vector along the view
+// direction) or with a field of view that is no number is ignored: the case opens with the model's default
+// camera, as a case without a stored camera does, and Reset keeps it.
+TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
+{
+    struct CameraLook
+    {
+        orv::Vec3d eye, viewReferencePoint, up;
+        double fieldOfView;
+    };
+    const auto look = [](cmx::View* view) {
+        CameraLook seen;
+        const orv::vis::Camera* camera = view->view()->camera();
+        camera->toLookAt(&seen.eye, &seen.viewReferencePoint, &seen.up);
+        seen.fieldOfView = camera->fieldOfViewYDegrees();
+        return seen;
+    };
+    const auto expectSameLook = [](const CameraLook& expected, const CameraLook& seen) {
+        EXPECT_LT((expected.eye - seen.eye).length(), 1e-9);
+        EXPECT_LT((expected.viewReferencePoint - seen.viewReferencePoint).length(), 1e-9);
+        EXPECT_LT((expected.up - seen.up).length(), 1e-9);
+        EXPECT_EQ(expected.fieldOfView, seen.fieldOfView);
+    };
+    const auto openWith = [](InstanceScene& scene, const std::string& stem, const std::vector<orv::PtrRef<orv::PropertySet>>& sets) {
+        cmxtest::InstanceContainerContent content;
+        content.sets = sets;
+        const std::string path = cmxtest::instanceTestContainer(stem, content);
+        return path.empty() ? nullptr : scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    };
+
+    InstanceScene reference;
+    ASSERT_TRUE(reference.valid());
+    ASSERT_NE(nullptr, openWith(reference, "cmx-camera-none", {}));
+    const CameraLook modelDefault = look(reference.view(1));
+
+    const orv::Vec3d eye(5.0, 5.0, 40.0);
+    const orv::Vec3d centre(5.0, 5.0, 0.0);
+    const std::vector<std::vector<std::pair<const char*, Variant>>> cameras = {
+        {{"eye", Variant(eye)}, {"vrp", Variant(eye)}, {"vup", Variant(orv::Vec3d(0.0, 1.0, 0.0))}},
+        {{"eye", Variant(eye)}, {"vrp", Variant(centre)}, {"vup", Variant(orv::Vec3d(0.0, 0.0, 2.0))}},
+        {{"eye", Variant(eye)},
+         {"vrp", Variant(centre)},
+         {"vup", Variant(orv::Vec3d(0.0, 1.0, 0.0))},
+         {"projection_type", Variant(orv::Str("perspective"))},
+         {"field_of_view_y_degrees", Variant(std::nan(""))}},
+    };
+    for (size_t i = 0; i < cameras.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        InstanceScene scene;
+        ASSERT_TRUE(scene.valid());
+        cmx::Case* shown = openWith(scene, "cmx-camera-" + std::to_string(i), {instanceTestSet("camera", cameras[i])});
+        ASSERT_NE(nullptr, shown);
+        EXPECT_FALSE(shown->info()->defaultCameraSettings().isDefined());
+        expectSameLook(modelDefault, look(scene.view(1)));
+        scene.view(1)->reset(false);
+        expectSameLook(modelDefault, look(scene.view(1)));
+    }
+}
+
+// A stored animated cutting plane the model does not have (index 5 of a model with one plane) means no
+// cutting-plane animation: the case opens and Play animates its states.
+TEST(CaseManagerTest, StoredCuttingPlaneIndexBeyondThePlanesAnimatesStates)
+{
+    cmxtest::InstanceContainerContent content;
+    content.sets = {instanceTestSet("viewer", {{"cutting_plane_index_to_animate", Variant(5)}})};
+    content.cuttingPlane = true;
+    const std::string path = cmxtest::instanceTestContainer("cmx-plane-index", content);
+    ASSERT_FALSE(path.empty());
+
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::Case* shown = scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, shown);
+    ASSERT_EQ(1u, shown->model()->cuttingPlaneCount());
+    const orv::PtrRef<cmx::AnimationSettings> animation = shown->info()->animationSettings();
+    EXPECT_EQ(-1, animation->animatedCuttingPlaneIndex());
+    EXPECT_FALSE(animation->cuttingPlaneAnimation());
+    ASSERT_TRUE(scene.instance().startAnimation(shown, nullptr));
+    EXPECT_EQ(2u, shown->model()->frameCount());
+    EXPECT_TRUE(scene.instance().setAnimationFrame(shown, 1));
+    EXPECT_TRUE(scene.render(1).notNull());
+    scene.instance().stopAnimation(shown, nullptr);
+    EXPECT_EQ(1u, shown->model()->frameCount());
 }

@@ -65,14 +65,12 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
     {
         // A look-at without a direction, or with an up vector along it, has no view matrix: the camera would
         // lose its own. Such a look-at is skipped.
-        const Vec3d direction = viewReferencePoint - eye;
-        const double side = (direction ^ up).length();
-        if (!(direction.length() > 0.0))
-            reader.refuse(keys[VRP]);
-        else if (!(side > 0.0) || !std::isfinite(side))
-            reader.refuse(keys[VUP]);
-        else
-            camera->setFromLookAt(eye, viewReferencePoint, up);
+        switch (checkLookAt(eye, viewReferencePoint, up))
+        {
+        case LOOK_AT_NO_DIRECTION: reader.refuse(keys[VRP]); break;
+        case LOOK_AT_UP_ALONG_DIRECTION: reader.refuse(keys[VUP]); break;
+        default: camera->setFromLookAt(eye, viewReferencePoint, up); break;
+        }
     }
 
     Str projectionType;
@@ -92,7 +90,7 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
         {
             height = boundingBox->extent().length();
         }
-        if (!(height > 0.0) || !std::isfinite(height))
+        if (!isUsableOrthoHeight(height))
         {
             ORV_UG_PROPERTY_HANDLER_WARNING(
                 "Cannot set orthographic projection, front plane frustum height is invalid.");
@@ -105,13 +103,34 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
     double fieldOfView = camera->fieldOfViewYDegrees();
     const Variant storedFieldOfView = reader.value(keys[FIELD_OF_VIEW_Y_DEGREES]);
     if (storedFieldOfView.isValid()) fieldOfView = storedFieldOfView.getDouble();
-    if (!(fieldOfView > 0.0 && fieldOfView < 180.0))
+    if (!isUsableFieldOfView(fieldOfView))
     {
         fieldOfView = 40.0;
         ORV_UG_PROPERTY_HANDLER_WARNING(
             "Invalid field of view for perspective projection (will be set to 40 as default)");
     }
     camera->setProjectionAsPerspective(fieldOfView, camera->nearPlane(), camera->farPlane());
+}
+
+CameraPropertyHandler::LookAtCheck CameraPropertyHandler::checkLookAt(const Vec3d& eye, const Vec3d& viewReferencePoint,
+                                                                     const Vec3d& up)
+{
+    const Vec3d direction = viewReferencePoint - eye;
+    const double length = direction.length();
+    if (!(length > 0.0) || !std::isfinite(length)) return LOOK_AT_NO_DIRECTION;
+    const double side = (direction ^ up).length();
+    if (!(side > 0.0) || !std::isfinite(side)) return LOOK_AT_UP_ALONG_DIRECTION;
+    return LOOK_AT_USABLE;
+}
+
+bool CameraPropertyHandler::isUsableFieldOfView(double degrees)
+{
+    return degrees > 0.0 && degrees < 180.0;
+}
+
+bool CameraPropertyHandler::isUsableOrthoHeight(double height)
+{
+    return height > 0.0 && std::isfinite(height);
 }
 
 void CameraPropertyHandler::buildProperties(const vis::Camera& camera)

@@ -5,6 +5,7 @@
 namespace orv {
 
 class BoundingBox;
+class Vec3d;
 
 namespace vis {
 class Camera;
@@ -48,6 +49,21 @@ public:
     // Writes the look-at and the projection: "field_of_view_y_degrees" for a perspective camera,
     // "ortho_height" for an orthographic one.
     void buildProperties(const vis::Camera& camera);
+
+    // What a stored look-at gives a camera: a view matrix, or none because the view reference point is the
+    // eye (or a vector is not finite), or because the up vector lies along the view direction. Every reader
+    // of stored cameras tests them with this.
+    enum LookAtCheck
+    {
+        LOOK_AT_USABLE = 0,
+        LOOK_AT_NO_DIRECTION,
+        LOOK_AT_UP_ALONG_DIRECTION
+    };
+    static LookAtCheck checkLookAt(const Vec3d& eye, const Vec3d& viewReferencePoint, const Vec3d& up);
+    // A perspective field of view above 0 and below 180 degrees (not NaN).
+    static bool isUsableFieldOfView(double degrees);
+    // An orthographic height that is a finite number above 0.
+    static bool isUsableOrthoHeight(double height);
 };
 
 // The base's members are instantiated once, with the handler's private part, in the handler's source file.

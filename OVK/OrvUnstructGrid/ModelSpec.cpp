@@ -130,7 +130,8 @@ bool ModelSpecPrivate::isConsistentWithDirectory() const
             modelSpecLogCheckFailure(logger, "Data Source Directory has no Transformation Result registered");
             return false;
         }
-        if (count > 1) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "meta->GetTransformations()->GetSize() < 2", nullptr);
+        // More than one, which a file can hold: the update uses the first, as the directory does.
+        if (count > 1) modelSpecLogCheckFailure(logger, "meta->GetTransformations()->GetSize() < 2: the metadata lists %1 results, the first is used", count);
     }
     if (m_visibilityResult)
     {
@@ -140,7 +141,8 @@ bool ModelSpecPrivate::isConsistentWithDirectory() const
             modelSpecLogCheckFailure(logger, "Data Source Directory has no Visibility Result registered");
             return false;
         }
-        if (count > 1) zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "meta->GetVisibilityResults()->GetSize() < 2", nullptr);
+        // More than one, which a file can hold: the update uses the first, as the directory does.
+        if (count > 1) modelSpecLogCheckFailure(logger, "meta->GetVisibilityResults()->GetSize() < 2: the metadata lists %1 results, the first is used", count);
     }
     return true;
 }

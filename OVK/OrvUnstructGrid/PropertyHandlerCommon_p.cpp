@@ -4,6 +4,7 @@
 #include "LibCore/zrfLogger.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace orv {
@@ -132,9 +133,14 @@ bool PropertyHandlerReader::readInt(const PropertyHandlerKey& key, int* value)
 
 bool PropertyHandlerReader::readIntAtLeast(const PropertyHandlerKey& key, int minimum, int* value)
 {
+    return readIntInRange(key, minimum, std::numeric_limits<int>::max(), value);
+}
+
+bool PropertyHandlerReader::readIntInRange(const PropertyHandlerKey& key, int minimum, int maximum, int* value)
+{
     return readPropertyHandlerValue(
         *this, key, value, [](const Variant& stored) { return stored.getInt(); },
-        [minimum](int read) { return read >= minimum; });
+        [minimum, maximum](int read) { return read >= minimum && read <= maximum; });
 }
 
 bool PropertyHandlerReader::readUInt(const PropertyHandlerKey& key, unsigned int* value)

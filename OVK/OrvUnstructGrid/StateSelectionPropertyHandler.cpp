@@ -83,9 +83,10 @@ void StateSelectionPropertyHandler::applyToModelSpec(ModelSpec* modelSpec) const
 
     std::vector<int> stateIds;
     if (reader.readIntArray(keys[STATE_IDS], &stateIds)) modelSpec->setStateIds(stateIds);
-    // A negative count would become a huge unsigned frame count.
+    // A negative count would become a huge unsigned frame count; a count beyond the frames a real case holds
+    // would size the frame set of the next update by it.
     int frameCount = 0;
-    if (reader.readIntAtLeast(keys[MODE_SHAPE_NUM_FRAMES], 0, &frameCount))
+    if (reader.readIntInRange(keys[MODE_SHAPE_NUM_FRAMES], 0, PROPERTY_MAX_ANIMATION_FRAMES, &frameCount))
     {
         animation.setFrameCount(static_cast<size_t>(frameCount));
     }

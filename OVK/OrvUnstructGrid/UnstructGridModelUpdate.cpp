@@ -108,13 +108,18 @@ bool gridUpdateFrameIndexToInt(size_t frameIndex, int* index)
 
 bool UnstructGridModel::updateVisualization(UpdateAction action, Progress* progress, Error* error)
 {
+    const bool full = action == FULL || action == FULL_RELOAD_RESULTS;
     const bool ok = m_pimpl->updateVisualization(static_cast<int>(action), progress, error);
-    if (!ok)
+    if (ok && full) m_pimpl->rememberGoodModelSpec();
+    if (!ok && !(full && m_pimpl->showGoodModelSpecAgain()))
     {
-        // Keep only the states the data source holds; else the state of frame 0.
+        // Keep only the states the data source holds; else the state of frame 0. A model that never showed
+        // anything keeps the states its directory has, so that a later update fails (and tells) the same way
+        // instead of finding no state at all.
         std::vector<int> kept;
+        const std::vector<int> stateIds = m_pimpl->modelSpec().stateIds();
         const DataSource* source = m_pimpl->dataSource();
-        for (int stateId : m_pimpl->modelSpec().stateIds())
+        for (int stateId : stateIds)
         {
             if (source && source->stateIndex(stateId) != UNDEFINED_SIZE_T) kept.push_back(stateId);
         }
@@ -122,6 +127,13 @@ bool UnstructGridModel::updateVisualization(UpdateAction action, Progress* progr
         {
             const XQFrame* frame = m_pimpl->xqFrameSet()->GetFrame(0);
             if (frame) kept.push_back(frame->GetDataStateID());
+        }
+        if (kept.empty() && source && source->directory())
+        {
+            for (int stateId : stateIds)
+            {
+                if (stateId >= 0 && source->directory()->findStateInfo(stateId).id() == stateId) kept.push_back(stateId);
+            }
         }
         m_pimpl->modelSpec().setStateIds(kept);
     }
@@ -183,14 +195,20 @@ bool gridUpdateSpecificationMatchesDirectory(const ModelSpec& spec, zrf::Logger*
 }
 
 // The metadata's one result of a kind, by the model specification's flag; -1 when the flag is off.
-int gridUpdateSingleResultId(bool apply, const XQIntArray& ids, const char* assertion)
+// More than one such result, which a file can hold, is logged with the condition's text and the first is used,
+// as the directory uses it.
+int gridUpdateSingleResultId(bool apply, const XQIntArray& ids, const char* assertion, zrf::Logger* logger)
 {
     if (!apply) return -1;
-    if (ids.GetNumItems() != 1)
+    if (ids.GetNumItems() < 1)
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, assertion, nullptr);
-        if (ids.GetNumItems() < 1) return -1;
+        return -1;
     }
+    if (ids.GetNumItems() > 1)
+        ZRF_LOG_ERROR(logger, zrf::String("%1: the metadata lists %2 results, the first is used")
+                                  .arg(zrf::String(assertion))
+                                  .arg(ids.GetNumItems()));
     return ids[0];
 }
 
@@ -494,7 +512,8 @@ bool gridUpdateConfigureGenerator(UnstructGridModelPrivate& model, bool fullUpda
     XQIntArray transformations;
     dbMeta->GetAllTransformationResultIDs(&transformations);
     gen->SetTransformationResultID(
-        gridUpdateSingleResultId(spec.m_transformationResult, transformations, "dbMeta->GetTransformations()->GetSize() == 1"));
+        gridUpdateSingleResultId(spec.m_transformationResult, transformations, "dbMeta->GetTransformations()->GetSize() == 1",
+                                 model.logger()));
     if (fullUpdate)
     {
         gen->SetVisibleSetIDs(gridUpdateToIntArray(spec.m_visibleSetIds));
@@ -503,7 +522,8 @@ bool gridUpdateConfigureGenerator(UnstructGridModelPrivate& model, bool fullUpda
     XQIntArray visibilities;
     dbMeta->GetAllVisibilityIDs(&visibilities);
     gen->m_visibilityResultID =
-        gridUpdateSingleResultId(spec.m_visibilityResult, visibilities, "dbMeta->GetVisibilityResults()->GetSize() == 1");
+        gridUpdateSingleResultId(spec.m_visibilityResult, visibilities, "dbMeta->GetVisibilityResults()->GetSize() == 1",
+                                 model.logger());
 
     if (!gridUpdateConfigureModeShapes(spec, gen, model.logger(), error)) return false;
 
@@ -582,6 +602,36 @@ bool UnstructGridModelPrivate::updateVisualization(int action, Progress* progres
     updateColorLegendsNoValueText();
     gridUpdateLogTimeUsed(m_logger.p(), action, timer);
     return true;
+}
+
+void UnstructGridModelPrivate::rememberGoodModelSpec()
+{
+    m_goodModelSpec.reset(new ModelSpecPrivate(*m_modelSpec.m_pimpl));
+}
+
+bool UnstructGridModelPrivate::showGoodModelSpecAgain()
+{
+    if (!m_goodModelSpec) return false;
+    ModelSpecPrivate* current = m_modelSpec.m_pimpl.get();
+    const ModelSpecPrivate& good = *m_goodModelSpec;
+    const bool same = current->m_stateIds == good.m_stateIds && current->m_fringesResultId == good.m_fringesResultId &&
+                      current->m_partFringesOverrides == good.m_partFringesOverrides &&
+                      current->m_contourLinesResultId == good.m_contourLinesResultId &&
+                      current->m_vectorResultIds == good.m_vectorResultIds &&
+                      current->m_displacementResultId == good.m_displacementResultId &&
+                      current->m_transformationResult == good.m_transformationResult &&
+                      current->m_visibleSetIds == good.m_visibleSetIds &&
+                      current->m_showComplementOfVisibleSets == good.m_showComplementOfVisibleSets &&
+                      current->m_visibilityResult == good.m_visibilityResult &&
+                      current->m_modeShapeAnimation.frameCount() == good.m_modeShapeAnimation.frameCount() &&
+                      current->m_modelColorSource == good.m_modelColorSource;
+    if (same) return false;
+    UnstructGridModelPrivate* owner = current->m_model;
+    *current = good;
+    current->m_model = owner;
+    gridUpdateLogError(m_logger.p(), "The model shows its last specification that could be shown.");
+    Error ignored;
+    return updateVisualization(0, nullptr, &ignored);
 }
 
 size_t UnstructGridModelPrivate::startUpdateVisualizationPerFrame(Error* error)

@@ -98,6 +98,8 @@ void UnstructGridModelPrivate::setDataSource(DataSource* dataSource, UnstructGri
 {
     // The new source is held before the old one is let go (they may be the same).
     m_dataSource = dataSource;
+    // What the old source could show says nothing about the new one.
+    m_goodModelSpec.reset();
 
     FrameSet* frameSet = m_xqFrameSet.p();
     frameSet->SetDatabase(dataSource ? dataSource->internal_database() : nullptr);

@@ -4,6 +4,7 @@
 #include "OrvUnstructGrid/MirrorSettings.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/ModelSpec_p.h"
 #include "OrvUnstructGrid/OverlayColorLegend.h"
 
 #include "OrvCore/BoundingBox.h"
@@ -20,6 +21,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <vector>
 
 class XQColorLegend;
@@ -200,6 +202,11 @@ public:
 
     // ---- Updating the visualization (UnstructGridModelUpdate.cpp) ----
     bool updateVisualization(int action, Progress* progress, Error* error);
+    // The specification of the last full update that succeeded is kept; after a failed full update the model
+    // shows it again (its full update run anew, quietly). False when there is none, or it is the one that
+    // just failed.
+    void rememberGoodModelSpec();
+    bool showGoodModelSpecAgain();
     // The quick actions 1 to 11 (above 12 nothing); always true.
     bool handleOptimizedUpdateAction(int action, Progress* progress);
     // Frame index -1 builds every frame.
@@ -257,6 +264,8 @@ public:
     zrf::OpenGLCapabilities m_openGLCapabilities;
     bool m_viewHasFramebufferObjects = false;
     bool m_useShaderPrograms = true;
+    // The fields of the specification of the last full update that succeeded; null before.
+    std::unique_ptr<ModelSpecPrivate> m_goodModelSpec;
 };
 
 } // namespace ug

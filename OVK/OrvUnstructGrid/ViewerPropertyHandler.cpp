@@ -4,6 +4,7 @@
 
 #include "LibUnstructXQFx/Properties/XQFxPC_ViewerProperties.h"
 
+#include <functional>
 #include <limits>
 
 namespace orv {
@@ -45,7 +46,7 @@ public:
     {
         PropertyHandlerReader reader(propertySet());
         T value = fallback;
-        return (reader.*read)(keys()[key], &value) ? value : fallback;
+        return std::invoke(read, reader, keys()[key], &value) ? value : fallback;
     }
 };
 
@@ -131,7 +132,12 @@ void ViewerPropertyHandler::setAnimatedCuttingPlaneIndex(int index)
 
 int ViewerPropertyHandler::animatedCuttingPlaneNumberOfFrames() const
 {
-    return m_pimpl->valueOr(CUTTING_PLANE_NUM_ANIM_FRAMES, 0, &PropertyHandlerReader::readInt);
+    // A count beyond the frames a real case holds would size the frame set of the animation by it.
+    return m_pimpl->valueOr(CUTTING_PLANE_NUM_ANIM_FRAMES, 0,
+                            [](PropertyHandlerReader& reader, const PropertyHandlerKey& key, int* value) {
+                                return reader.readIntInRange(key, std::numeric_limits<int>::min(),
+                                                             PROPERTY_MAX_ANIMATION_FRAMES, value);
+                            });
 }
 
 void ViewerPropertyHandler::setAnimatedCuttingPlaneNumberOfFrames(int frames)

@@ -496,6 +496,8 @@ void Camera::setClipPlanesFromBoundingBox(const BoundingBox& boundingBox, double
     const Vector3<double> viewDir = direction().normalized();
     const double c = (boundingBox.center() - eye).dot(viewDir);
     const double radius = boundingBox.radius();
+    // A box that is not finite fits no planes: the planes in force stay.
+    if (!std::isfinite(c) || !std::isfinite(radius)) return;
 
     double nearDist = c - radius;
     double farDist = c + radius;

@@ -1,6 +1,8 @@
 #include "LibUnstructDisplay/XQOZrfTriangleVertexSplitter.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
 #include "LibCore/zrfMath.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
@@ -17,6 +19,13 @@ inline zrf::Vec3f SplitterUnitOrZero(const zrf::Vec3f& v)
 inline zrf::Vec3f SplitterNodePosition(const XQVector& p)
 {
     return zrf::Vec3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+}
+
+// Triangles the splitter cannot draw (damaged input) are dropped, and that is told at error level.
+void SplitterLogDropped(const char* what)
+{
+    ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.zrf.unstruct"),
+                  zrf::String("%1: the triangles that cannot be drawn are left out").arg(zrf::String(what)));
 }
 
 } // namespace
@@ -83,7 +92,7 @@ void XQZrfTriangleVertexSplitter::splitVertices()
 
     const size_t numIndices = m_inputTriangles.size();
     if (numIndices == 0 || !m_nodes) {
-        ZRF_ASSERT(numIndices == 0);
+        if (numIndices > 0) SplitterLogDropped("triangle node index out of range");
         m_outputTriangles = new zrf::Array<unsigned int>;
         return;
     }
@@ -119,8 +128,9 @@ void XQZrfTriangleVertexSplitter::splitVertices()
         out[numOut++] = processVertex(c, n);
     }
     if (numOut != numIndices) m_outputTriangles->resize(numOut);
-    ZRF_ASSERT_MSG(numOut == 3 * numTriangles, "triangle node index out of range");
-    ZRF_ASSERT_MSG(numIndices % 3 == 0, "triangle index count not a multiple of 3");
+    // What was dropped is told, not asserted: a file can name nodes its node block does not list.
+    if (numOut != 3 * numTriangles) SplitterLogDropped("triangle node index out of range");
+    if (numIndices % 3 != 0) SplitterLogDropped("triangle index count not a multiple of 3");
 }
 
 unsigned int XQZrfTriangleVertexSplitter::processVertex(unsigned int node, const zrf::Vec3f& normal)

@@ -26,10 +26,13 @@
 #include "OrvUnstructGrid/BackgroundPropertyHandler.h"
 #include "OrvUnstructGrid/CameraPropertyHandler.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
+#include "OrvUnstructGrid/CuttingPlaneAnimation.h"
 #include "OrvUnstructGrid/CuttingPlanePropertyHandler.h"
 #include "OrvUnstructGrid/CuttingPlane_p.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSourceXQFx.h"
+#include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/PropertyApplierPlot2d.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
 #include "OrvUnstructGrid/Isosurface.h"
@@ -38,6 +41,7 @@
 #include "OrvUnstructGrid/IsovolumePropertyHandler.h"
 #include "OrvUnstructGrid/MirrorSettings.h"
 #include "OrvUnstructGrid/MirrorSettingsPropertyHandler.h"
+#include "OrvUnstructGrid/ModeShapeAnimation.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/OverlayColorLegendPropertyHandler.h"
 #include "OrvUnstructGrid/OverlayImagePropertyHandler.h"
@@ -52,6 +56,7 @@
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/ScalarSettingsPropertyHandler.h"
 #include "OrvUnstructGrid/SetPropertyHandler.h"
+#include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/StateSelectionPropertyHandler.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -520,6 +525,29 @@ void PropertyFuzzWriteSeeds(const std::string& folder)
     PropertyFuzzWriteViewSideSeed(folder, targets.images.get());
 }
 
+// The work the applied sets size later, as a case's first picture and its Play make it: the model's full
+// update (mode-shape frames, mirror copies, contour levels), its bounding box with the mirror copies, and the
+// stored cutting-plane animation. A model specification without states shows the fixture's first state; mode
+// shapes need a single state.
+void PropertyFuzzUpdateModel(UnstructGridModel* model, PropertyApplierXQFx& applier)
+{
+    ModelSpec& spec = model->modelSpec();
+    const std::vector<int> stateIds = spec.stateIds();
+    if (stateIds.empty()) spec.setStateIds({model->dataSource()->directory()->stateInfos().front().id()});
+    else if (spec.modeShapeAnimation().frameCount() > 0 && stateIds.size() > 1) spec.setStateIds({stateIds.front()});
+    Error error;
+    if (!model->updateVisualization(UnstructGridModel::FULL, nullptr, &error)) return;
+    model->boundingBox();
+    const int planeIndex = applier.animatedCuttingPlaneIndex();
+    const int frameCount = applier.animatedCuttingPlaneFrameCount();
+    if (planeIndex < 0 || static_cast<size_t>(planeIndex) >= model->cuttingPlaneCount() || frameCount < 1) return;
+    CuttingPlaneAnimation animation(model, static_cast<size_t>(planeIndex));
+    animation.setFrameCount(static_cast<size_t>(frameCount));
+    animation.generateAnimation();
+    model->setCurrentFrameIndex(model->frameCount() - 1);
+    model->updateVisualization(UnstructGridModel::QUICK_CUTTING_PLANES, nullptr, &error);
+}
+
 // The whole collection through the case appliers, as a container case is shown: a new model over the fixture,
 // the view, the logo, the animation defaults and every plot.
 void PropertyFuzzApplyCase(orv::PropertySetCollection* collection)
@@ -549,6 +577,7 @@ void PropertyFuzzApplyCase(orv::PropertySetCollection* collection)
     applier.viewTitle();
     PropertyApplierPlot2d plots(collection, targets.container.get());
     for (size_t i = 0; i < plots.plotCount(); ++i) plots.createOverlayPlot(i, targets.font.get());
+    PropertyFuzzUpdateModel(model.get(), applier);
 }
 
 } // namespace

@@ -4,16 +4,20 @@
 #include "GridModelTestSupport.h"
 #include "UgObjectTestSupport.h"
 
+#include "OrvUnstructGrid/ContourLines.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/DataSourceXQFx.h"
 #include "OrvUnstructGrid/Isovolume.h"
 #include "OrvUnstructGrid/MirrorSettings.h"
+#include "OrvUnstructGrid/ModeShapeAnimation.h"
+#include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/PartSettingsTexture.h"
 #include "OrvUnstructGrid/ParticleTraceGroup.h"
 #include "OrvUnstructGrid/ParticleTraceGroup_p.h"
 #include "OrvUnstructGrid/PropertyApplierPlot2d.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
+#include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvUnstructGrid/VectorSettings.h"
@@ -41,6 +45,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -473,4 +480,76 @@ TEST(PropertyApplierTest, TraceGroupSetIsAppliedBeforeItJoinsAContainersStoredTr
     EXPECT_EQ(xqfxfixture::A_TRACE_GROUP_ID, const_cast<ParticleTraceGroup*>(group)->internal_private()->xqGroup()->GetID());
     EXPECT_FALSE(group->visible());
     EXPECT_DOUBLE_EQ(0.25, group->cometLength());
+}
+
+// Counts that size the work of a later update, a render or an animation are bounded where they are read:
+// beyond the bound (the bound plus one, and the values damaged files gave) the count is refused with a
+// warning naming its key, the setting keeps what it had and the model's full update builds what the file
+// backs (one frame, no mirror copy); the bound itself is a count a case may hold.
+TEST(PropertyApplierTest, CountsThatSizeALaterUpdateAreRefusedBeyondTheirBound)
+{
+    struct BoundedCount
+    {
+        const char* classType;
+        const char* keyword;
+        int bound;
+        // The count as the model, or the animation defaults, took it.
+        std::function<long long(UnstructGridModel&, PropertySetCollection*)> taken;
+    };
+    const auto passes = [](UnstructGridModel& m, PropertySetCollection*) {
+        return static_cast<long long>(m.mirrorSettings().numberOfMirrorPasses());
+    };
+    const auto modeShapeFrames = [](UnstructGridModel& m, PropertySetCollection*) {
+        return static_cast<long long>(m.modelSpec().modeShapeAnimation().frameCount());
+    };
+    const auto contourLevels = [](UnstructGridModel& m, PropertySetCollection*) {
+        return static_cast<long long>(m.scalarSettings(first_picture::NODE_SCALAR)->contourLines()->levelCount());
+    };
+    const auto planeFrames = [](UnstructGridModel&, PropertySetCollection* c) {
+        return static_cast<long long>(PropertyApplierXQFx(c, nullptr).animatedCuttingPlaneFrameCount());
+    };
+    const BoundedCount counts[] = {
+        {"mirror_settings", "num_mirror_passes", PROPERTY_MAX_MIRROR_PASSES, passes},
+        {"state_selection", "num_mode_shape_frames", PROPERTY_MAX_ANIMATION_FRAMES, modeShapeFrames},
+        {"scalar_settings", "num_contour_levels", PROPERTY_MAX_CONTOUR_LEVELS, contourLevels},
+        {"viewer", "cutting_plane_anim_num_frames", PROPERTY_MAX_ANIMATION_FRAMES, planeFrames},
+    };
+    const int damaged[] = {20000000, 2000000000, 2147483647};
+    for (const BoundedCount& count : counts)
+    {
+        std::vector<int> refused = {count.bound + 1};
+        refused.insert(refused.end(), std::begin(damaged), std::end(damaged));
+        for (int value : refused)
+        {
+            SCOPED_TRACE(std::string(count.keyword) + " " + std::to_string(value));
+            ApplierTestModel t;
+            PtrRef<PropertySetCollection> none = applierTestCollection({});
+            const long long before = count.taken(*t.model, none.get());
+            UgTestValues values = {{count.keyword, Variant(value)}};
+            if (std::string(count.classType) == "scalar_settings")
+                values.push_back({"context_result_id", Variant(first_picture::NODE_SCALAR)});
+            const std::vector<PtrRef<PropertySet>> sets = {ugTestSet(count.classType, values)};
+            const std::vector<std::string> messages = t.apply(sets);
+            const std::string warning = std::string("Invalid value for ") + count.keyword + ".";
+            EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), warning));
+            PtrRef<PropertySetCollection> collection = applierTestCollection(sets);
+            EXPECT_EQ(std::string(count.classType) == "viewer" ? 0 : before, count.taken(*t.model, collection.get()));
+
+            EXPECT_FALSE(t.model->mirrorSettings().isMirrorEnabled());
+            t.model->modelSpec().setStateId(1);
+            Error error;
+            ASSERT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+            EXPECT_EQ(1u, t.model->frameCount());
+            EXPECT_TRUE(t.model->boundingBox().isValid());
+        }
+        SCOPED_TRACE(std::string(count.keyword) + " at its bound");
+        ApplierTestModel t;
+        UgTestValues values = {{count.keyword, Variant(count.bound)}};
+        if (std::string(count.classType) == "scalar_settings")
+            values.push_back({"context_result_id", Variant(first_picture::NODE_SCALAR)});
+        const std::vector<PtrRef<PropertySet>> sets = {ugTestSet(count.classType, values)};
+        EXPECT_TRUE(t.apply(sets).empty());
+        PtrRef<PropertySetCollection> collection = applierTestCollection(sets);
+        EXPECT_EQ(count.bound, count.taken(*t.model, collection.get()));
+    }
 }
