@@ -13,7 +13,9 @@
 # of every state); "properties" (PropertySetApplyFuzz, in the SDK) reads the input as a case's properties
 # document, applies every set through its property handler on a model over the first-picture fixture, a
 # view, derived objects, mirror settings and overlay items, and then the whole document through the case
-# appliers (model, view, logo, animation defaults and the 2D plots over a container's plot data), with the
+# appliers (model, view, logo, animation defaults and the 2D plots over a container's plot data) and takes that
+# model through the work the stored counts size later (its full update, its bounding box with the mirror copies
+# and the stored cutting-plane animation), with the
 # throwing failed-assert action (seeded with the sets the handlers build, written by the target itself into
 # <build>/property-seeds, and with
 # the words of OVK/OrvUnstructGrid/Fuzz/property-apply.dict, and the inputs of its earlier findings in
