@@ -30,7 +30,9 @@ function(orv_test_code_options target)
 endfunction()
 
 # orv_add_test(<target> SOURCES ... LINKS ...)
-# One GoogleTest executable per library; each test case becomes its own CTest entry. Test executables are
+# One GoogleTest executable per library; each test case becomes its own CTest entry. The shared test main
+# (Tests/Support) fails a test on every OpenGL error it causes; an executable with a main of its own
+# installs that check itself (OpenGLErrorCheck::install()). Test executables are
 # linked without PIE: under the sanitizers they carry over a million relative relocations, which every
 # test process would otherwise apply at start (a third of a short test's run time).
 function(orv_add_test target)
@@ -39,7 +41,7 @@ function(orv_add_test target)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} OrvTestMain OrvTestSupport GTest::gtest GTest::gmock Threads::Threads)
   orv_test_code_options(${target})
   target_link_options(${target} PRIVATE -no-pie)
   gtest_discover_tests(${target}

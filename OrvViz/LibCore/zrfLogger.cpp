@@ -1,8 +1,15 @@
 #include "LibCore/zrfLogger.h"
 
 #include "LibCore/zrfLogEvent.h"
+#include "LibCore/zrfLogEventObserver.h"
+
+#include <atomic>
 
 namespace zrf {
+
+namespace {
+std::atomic<LogEventObserver> s_eventObserver(nullptr);
+} // namespace
 
 Logger::Logger(const String& name, int level, LogDestination* destination)
     : m_name(name), m_level(level), m_destination(destination)
@@ -82,8 +89,16 @@ void Logger::emit(const String& message, Level level, const CodeLocation& locati
 {
     // Keep the destination alive even if another thread replaces it meanwhile.
     ref<LogDestination> destination = m_destination;
-    if (destination.isNull()) return;
-    destination->log(LogEvent(m_name, message, level, location));
+    const LogEventObserver observer = s_eventObserver.load();
+    if (destination.isNull() && !observer) return;
+    const LogEvent event(m_name, message, level, location);
+    if (observer) observer(event);
+    if (destination.notNull()) destination->log(event);
+}
+
+void setLogEventObserver(LogEventObserver observer)
+{
+    s_eventObserver.store(observer);
 }
 
 } // namespace zrf

@@ -104,9 +104,3 @@ TEST_F(GlFixture, ClearsAndDrawsTriangleReadBack)
     EXPECT_EQ(255, outside[2]);
     fbo.release();
 }
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,6 +3,8 @@
 // case. A run that selects a single case (as ctest does), a test listing and the children of death
 // tests run in-process.
 
+#include "Tests/Support/OpenGLErrorCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -93,10 +95,14 @@ int main(int argc, char** argv)
         if (arg.compare(0, 15, "--gtest_filter=") != 0) argsWithoutFilter.push_back(arg);
     }
     testing::InitGoogleTest(&argc, argv);
+    orv::test::OpenGLErrorCheck::install();
 
     const bool inProcess = std::getenv(ORV_CORE_TEST_CHILD_ENV) || GTEST_FLAG_GET(list_tests) ||
                            !GTEST_FLAG_GET(internal_run_death_test).empty();
-    if (inProcess) return RUN_ALL_TESTS();
+    // A filter without patterns (as ctest gives) names one case at most: no listing child needed.
+    const std::string filter = GTEST_FLAG_GET(filter);
+    const bool oneCase = filter.find_first_of("*?:") == std::string::npos && filter.compare(0, 1, "-") != 0;
+    if (inProcess || oneCase) return RUN_ALL_TESTS();
 
     const std::vector<std::string> names = selectedTestNames(args);
     if (names.size() <= 1) return RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 
 namespace zrf {
@@ -58,6 +59,7 @@ TestOpenGLContext::TestOpenGLContext(OpenGLContextGroup* group, int width, int h
 
 TestOpenGLContext::~TestOpenGLContext()
 {
+    checkOpenGLErrors();
     if (m_context && m_surface && m_surface->isValid())
     {
         m_context->makeCurrent(m_surface.get());
@@ -87,6 +89,29 @@ unsigned int TestOpenGLContext::defaultFramebufferObject() const
 void TestOpenGLContext::doneCurrent()
 {
     if (m_context) m_context->doneCurrent();
+}
+
+void TestOpenGLContext::checkOpenGLErrors()
+{
+    if (!m_context || !m_context->isValid() || !m_surface || !m_surface->isValid()) return;
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous ? previous->surface() : nullptr;
+    if (previous != m_context.get() && !m_context->makeCurrent(m_surface.get())) return;
+
+    // A lost context answers with an error on every call: read a bounded number.
+    QOpenGLFunctions* gl = m_context->functions();
+    for (int i = 0; i < 32; ++i)
+    {
+        const GLenum error = gl->glGetError();
+        if (error == GL_NO_ERROR) break;
+        orv::test::OpenGLErrorCheck::reportErrorCode(error, "a test OpenGL context");
+    }
+
+    if (previous == m_context.get()) return;
+    if (previous && previousSurface)
+        previous->makeCurrent(previousSurface);
+    else
+        m_context->doneCurrent();
 }
 
 } // namespace zrf

@@ -2,6 +2,8 @@
 
 #include "LibRender/zrfOpenGLContext.h"
 
+#include "Tests/Support/OpenGLErrorCheck.h"
+
 #include <memory>
 
 class QOffscreenSurface;
@@ -11,7 +13,8 @@ class QOpenGLFramebufferObject;
 namespace zrf {
 
 // An offscreen Qt OpenGL context whose "window" is a colour+depth framebuffer object of a given size.
-class TestOpenGLContext : public OpenGLContext
+// An OpenGL error left in it fails the running test (read at the end of each test and when it goes).
+class TestOpenGLContext : public OpenGLContext, private orv::test::OpenGLErrorSource
 {
 public:
     // shareWith: an existing test context whose objects this one shares (may be null).
@@ -30,6 +33,8 @@ public:
     QOpenGLContext* nativeContext() { return m_context.get(); }
 
 private:
+    void checkOpenGLErrors() override;
+
     int m_width;
     int m_height;
     bool m_valid;

@@ -1,0 +1,135 @@
+#include "Tests/Support/OpenGLErrorCheck.h"
+
+#include "LibCore/zrfLogEvent.h"
+#include "LibCore/zrfLogEventObserver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace test {
+
+namespace {
+
+// Open ExpectOpenGLErrors scopes, and the errors counted while one was open.
+std::atomic<int> s_expectingScopes(0);
+std::atomic<int> s_expectedErrors(0);
+
+std::mutex& sourcesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<OpenGLErrorSource*>& sources()
+{
+    static std::vector<OpenGLErrorSource*> list;
+    return list;
+}
+
+// Counts the error when a scope expects it; otherwise the caller fails the test.
+bool takenAsExpected()
+{
+    if (s_expectingScopes.load() == 0) return false;
+    ++s_expectedErrors;
+    return true;
+}
+
+std::string errorName(unsigned int errorCode)
+{
+    switch (errorCode)
+    {
+        case 0x0500: return "GL_INVALID_ENUM";
+        case 0x0501: return "GL_INVALID_VALUE";
+        case 0x0502: return "GL_INVALID_OPERATION";
+        case 0x0503: return "GL_STACK_OVERFLOW";
+        case 0x0504: return "GL_STACK_UNDERFLOW";
+        case 0x0505: return "GL_OUT_OF_MEMORY";
+        case 0x0506: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        default: break;
+    }
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%04x", errorCode);
+    return text;
+}
+
+void observeLogEvent(const zrf::LogEvent& event)
+{
+    if (event.level() != zrf::Logger::LEVEL_ERROR || event.message().find("OGL(") == zrf::String::npos) return;
+    if (takenAsExpected()) return;
+    const zrf::CodeLocation& location = event.location();
+    const char* file = location.fileName()[0] != '\0' ? location.fileName() : "unknown file";
+    ADD_FAILURE_AT(file, location.lineNumber()) << "OpenGL error logged: " << event.message().toUtf8String();
+}
+
+class CheckListener : public testing::EmptyTestEventListener
+{
+public:
+    // Runs before the result printer reports the test, so a failure found here is the test's.
+    void OnTestEnd(const testing::TestInfo&) override { OpenGLErrorCheck::checkSources(); }
+};
+
+} // namespace
+
+void OpenGLErrorCheck::install()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    zrf::setLogEventObserver(&observeLogEvent);
+    testing::UnitTest::GetInstance()->listeners().Append(new CheckListener);
+}
+
+void OpenGLErrorCheck::reportErrorCode(unsigned int errorCode, const char* where)
+{
+    if (takenAsExpected()) return;
+    ADD_FAILURE() << "OpenGL error " << errorName(errorCode) << " left in the context of " << where;
+}
+
+void OpenGLErrorCheck::checkSources()
+{
+    std::vector<OpenGLErrorSource*> live;
+    {
+        std::lock_guard<std::mutex> lock(sourcesMutex());
+        live = sources();
+    }
+    for (OpenGLErrorSource* source : live) source->checkOpenGLErrors();
+}
+
+OpenGLErrorSource::OpenGLErrorSource()
+{
+    std::lock_guard<std::mutex> lock(sourcesMutex());
+    sources().push_back(this);
+}
+
+OpenGLErrorSource::~OpenGLErrorSource()
+{
+    std::lock_guard<std::mutex> lock(sourcesMutex());
+    std::vector<OpenGLErrorSource*>& list = sources();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+ExpectOpenGLErrors::ExpectOpenGLErrors() : m_countAtStart(s_expectedErrors.load())
+{
+    ++s_expectingScopes;
+}
+
+ExpectOpenGLErrors::~ExpectOpenGLErrors()
+{
+    OpenGLErrorCheck::checkSources();
+    --s_expectingScopes;
+}
+
+int ExpectOpenGLErrors::count() const
+{
+    return s_expectedErrors.load() - m_countAtStart;
+}
+
+} // namespace test
+} // namespace orv
