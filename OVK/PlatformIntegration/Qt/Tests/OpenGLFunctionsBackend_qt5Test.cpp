@@ -285,3 +285,28 @@ TEST(OpenGLFunctionsBackendQt5Test, SecondViewerDrawsAfterTheFirstContextIsDestr
     EXPECT_EQ(second.nativeContext()->functions(), backend.basicFunctions());
     expectTriangleImage(second.readBack());
 }
+
+// A context announced by the caller is used without asking Qt; once it is destroyed the announcement
+// is forgotten, and the next call takes the context Qt has current.
+TEST(OpenGLFunctionsBackendQt5Test, AnnouncedContextServesCallsUntilItIsDestroyed)
+{
+    orv::PtrRef<orv::Instance> instance = startQtBackendTestComponents();
+    OpenGLFunctionsBackend_qt5 backend;
+    orv::PtrRef<orv::vis::OpenGLContextGroup> group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&backend);
+    std::unique_ptr<TestViewer> first = std::make_unique<TestViewer>(group.get(), QT_BACKEND_TEST_SIZE, QT_BACKEND_TEST_SIZE);
+    TestViewer second(group.get(), QT_BACKEND_TEST_SIZE, QT_BACKEND_TEST_SIZE, false, first.get());
+    ASSERT_TRUE(first->makeCurrentAndInitialize());
+    ASSERT_TRUE(second.makeCurrentAndInitialize());
+
+    OpenGLFunctionsBackend_qt5::announceCurrentContext(first->nativeContext());
+    EXPECT_EQ(static_cast<unsigned int>(GL_NO_ERROR), backend.glGetError());
+    EXPECT_EQ(first->nativeContext()->functions(), backend.basicFunctions());
+
+    first.reset();
+    ASSERT_TRUE(second.internal_makeOpenGLContextCurrent());
+    EXPECT_EQ(static_cast<unsigned int>(GL_NO_ERROR), backend.glGetError());
+    EXPECT_EQ(second.nativeContext()->functions(), backend.basicFunctions());
+    ASSERT_TRUE(orv::vis::test::drawTestTriangle(&second));
+    expectTriangleImage(second.readBack());
+    OpenGLFunctionsBackend_qt5::announceCurrentContext(nullptr);
+}
