@@ -110,16 +110,14 @@ bool UnstructGridModel::updateVisualization(UpdateAction action, Progress* progr
 {
     const bool full = action == FULL || action == FULL_RELOAD_RESULTS;
     const bool ok = m_pimpl->updateVisualization(static_cast<int>(action), progress, error);
+    if (full) m_pimpl->m_fullUpdateFailed = !ok;
     if (ok && full) m_pimpl->rememberGoodModelSpec();
     if (!ok && !(full && m_pimpl->showGoodModelSpecAgain()))
     {
-        // Keep only the states the data source holds; else the state of frame 0. A model that never showed
-        // anything keeps the states its directory has, so that a later update fails (and tells) the same way
-        // instead of finding no state at all.
+        // Keep only the states the data source holds; else the state of frame 0.
         std::vector<int> kept;
-        const std::vector<int> stateIds = m_pimpl->modelSpec().stateIds();
         const DataSource* source = m_pimpl->dataSource();
-        for (int stateId : stateIds)
+        for (int stateId : m_pimpl->modelSpec().stateIds())
         {
             if (source && source->stateIndex(stateId) != UNDEFINED_SIZE_T) kept.push_back(stateId);
         }
@@ -127,13 +125,6 @@ bool UnstructGridModel::updateVisualization(UpdateAction action, Progress* progr
         {
             const XQFrame* frame = m_pimpl->xqFrameSet()->GetFrame(0);
             if (frame) kept.push_back(frame->GetDataStateID());
-        }
-        if (kept.empty() && source && source->directory())
-        {
-            for (int stateId : stateIds)
-            {
-                if (stateId >= 0 && source->directory()->findStateInfo(stateId).id() == stateId) kept.push_back(stateId);
-            }
         }
         m_pimpl->modelSpec().setStateIds(kept);
     }
@@ -163,6 +154,13 @@ bool gridUpdatePreconditions(const UnstructGridModelPrivate& model, Error* error
     if (!model.dataSource())
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "m_dataSource", "The model has no data source");
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+        return false;
+    }
+    if (model.modelSpec().internal_private()->m_stateIds.empty() && model.showsNothingAfterAFailure())
+    {
+        // A model whose first full update failed shows nothing and is left without states; the failure was
+        // told then, and every later update fails without telling it again until states are given.
         Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
         return false;
     }
@@ -607,6 +605,11 @@ bool UnstructGridModelPrivate::updateVisualization(int action, Progress* progres
 void UnstructGridModelPrivate::rememberGoodModelSpec()
 {
     m_goodModelSpec.reset(new ModelSpecPrivate(*m_modelSpec.m_pimpl));
+}
+
+bool UnstructGridModelPrivate::showsNothingAfterAFailure() const
+{
+    return m_fullUpdateFailed && !m_goodModelSpec && frameCount() == 0;
 }
 
 bool UnstructGridModelPrivate::showGoodModelSpecAgain()

@@ -100,6 +100,7 @@ void UnstructGridModelPrivate::setDataSource(DataSource* dataSource, UnstructGri
     m_dataSource = dataSource;
     // What the old source could show says nothing about the new one.
     m_goodModelSpec.reset();
+    m_fullUpdateFailed = false;
 
     FrameSet* frameSet = m_xqFrameSet.p();
     frameSet->SetDatabase(dataSource ? dataSource->internal_database() : nullptr);

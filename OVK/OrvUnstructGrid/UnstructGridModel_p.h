@@ -207,6 +207,8 @@ public:
     // just failed.
     void rememberGoodModelSpec();
     bool showGoodModelSpecAgain();
+    // No full update has succeeded and there are no frames: an update failed before anything was shown.
+    bool showsNothingAfterAFailure() const;
     // The quick actions 1 to 11 (above 12 nothing); always true.
     bool handleOptimizedUpdateAction(int action, Progress* progress);
     // Frame index -1 builds every frame.
@@ -266,6 +268,8 @@ public:
     bool m_useShaderPrograms = true;
     // The fields of the specification of the last full update that succeeded; null before.
     std::unique_ptr<ModelSpecPrivate> m_goodModelSpec;
+    // Whether the last full update failed.
+    bool m_fullUpdateFailed = false;
 };
 
 } // namespace ug

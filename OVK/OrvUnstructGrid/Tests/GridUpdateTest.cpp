@@ -192,7 +192,8 @@ TEST_F(GridUpdateXqfTest, ActionAboveTwelveChangesNothingButNotifies)
     EXPECT_EQ(1, shown.viewer.redraws);
 }
 
-// A specification that cannot be shown fails with code 2 and leaves a repaired state list.
+// A specification that cannot be shown fails with code 2. A model that was shown before shows its last good
+// specification again (its frames rebuilt); one that never was is left with a repaired state list.
 TEST_F(GridUpdateXqfTest, SpecificationFailuresSetCodeTwoAndRepairTheStateList)
 {
     struct Case
@@ -206,8 +207,8 @@ TEST_F(GridUpdateXqfTest, SpecificationFailuresSetCodeTwoAndRepairTheStateList)
     };
     const Case cases[] = {
         {{99, 2}, 0, 2, false, "Data Source Directory has no StateInfo for state with id 99", {}},
-        {{2, 99}, 0, 2, true, "Update visualization failed. Some item in the modelSpec has no entries in the DataSourceDirectory", {2}},
-        {{99}, 0, 2, true, "Data Source Directory has no StateInfo for state with id 99", {1}},
+        {{2, 99}, 0, 2, true, "Update visualization failed. Some item in the modelSpec has no entries in the DataSourceDirectory", {1, 2}},
+        {{99}, 0, 2, true, "The model shows its last specification that could be shown.", {1, 2}},
         {{1, 2}, 10, 2, false, "A single state must be specified when modeShapeAnimationStepCount is > 0", {}},
         {{2}, 10, 7, false, "Illegal mode shape animation type", {}},
     };
@@ -228,7 +229,15 @@ TEST_F(GridUpdateXqfTest, SpecificationFailuresSetCodeTwoAndRepairTheStateList)
         EXPECT_EQ(Error::INCONSISTENT_DATA, error.errorCode());
         EXPECT_TRUE(ugLogged(capture, c.message));
         EXPECT_EQ(c.repaired, model->modelSpec().stateIds());
-        if (!c.builtBefore) EXPECT_EQ(0u, model->frameCount());
+        EXPECT_EQ(c.builtBefore ? 2u : 0u, model->frameCount());
+        if (!c.builtBefore)
+        {
+            // Told once: later updates of a model that shows nothing fail without a message or a failed check.
+            zrf::LogCaptureScope later;
+            EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+            EXPECT_FALSE(model->updateVisualization(UnstructGridModel::QUICK_PART_EFFECTS, nullptr, nullptr));
+            EXPECT_TRUE(later.messages().empty());
+        }
     }
 }
 
