@@ -20,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QMetaEnum>
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWidget>
@@ -354,6 +355,16 @@ TEST_F(ViewerOpenGLWidgetTest, OpenGLInfoOfAShownWidget)
     ASSERT_EQ(expected.size() + 2, messages.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(zrf::String(expected[i].c_str()), messages[i]) << i;
     EXPECT_FALSE(info.version().isEmpty());
+    // Logging leaves the caller's context current: another widget's, or none.
+    InputTestWidget* other = newWidget(window);
+    other->show();
+    other->grabFramebuffer();
+    other->makeCurrent();
+    widget->logOpenGLInfo();
+    EXPECT_EQ(other->context(), QOpenGLContext::currentContext());
+    other->doneCurrent();
+    widget->logOpenGLInfo();
+    EXPECT_EQ(nullptr, QOpenGLContext::currentContext());
     // Both ranges were read: no -1 is left.
     for (size_t i : {expected.size(), expected.size() + 1})
     {
