@@ -28,11 +28,14 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFSwiftelParserTest.cpp
   Tests/XQFOlderSettingsBlocksTest.cpp
   Tests/XQFLmq6ConverterTest.cpp
+  Tests/XQReaderRoad.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFInterfaceBench.cpp
   Benchmarks/XQHexModelBenchSupport.cpp
+  Benchmarks/XQBaselineGridsBench.cpp
   Benchmarks/XQFHostileFilesBench.cpp
+  Tests/XQReaderRoad.cpp
   Tests/XqfTestFiles.cpp
   Tests/XqfResultTestFiles.cpp
 )

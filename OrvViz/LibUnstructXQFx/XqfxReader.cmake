@@ -28,6 +28,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxPrecomputedFixtures.cpp
   Tests/XQDataXQFxInterfacePrecomputedTest.cpp
   Tests/XQDataXQFxInterfaceHostileTest.cpp
+  ../LibUnstructGrid/Tests/XQReaderRoad.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFxInterfaceBench.cpp
@@ -35,6 +36,7 @@ list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFxHostileBench.cpp
   Tests/XQFxTestDatabaseWriter.cpp
   Tests/XQFxReaderFixtures.cpp
+  ../LibUnstructGrid/Tests/XQReaderRoad.cpp
 )
 # libFuzzer target of the container reader (clang only; see scripts/fuzz.sh). Its seed corpus is
 # Fuzz/reader-corpus, written by the target itself from the reader's test fixtures.

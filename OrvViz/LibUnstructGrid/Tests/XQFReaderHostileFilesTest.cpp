@@ -34,6 +34,7 @@
 #include "LibUnstructGrid/Fem/XQFEMGeometryItem.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
+#include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfHostileFiles.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
@@ -78,10 +79,7 @@ struct RoadOutcome
     int64_t m_inflatedBytes = 0;
 };
 
-// Everything a viewer asks of a file, in turn: the database opens it and loads every state with every result
-// and set the metadata lists; then, state by state, the reader gives the bounding box, the range of every
-// scalar, vector and displacement result, and value queries of every scalar and vector result by node, by
-// element and by element node over the first items of each part.
+// Everything a viewer asks of a file (the shared reader road), and the bounding box of every state.
 RoadOutcome TakeWholeRoad(std::string const& path)
 {
     RoadOutcome outcome;
@@ -91,110 +89,15 @@ RoadOutcome TakeWholeRoad(std::string const& path)
     {
         return outcome;
     }
-    outcome.m_opened = true;
-    XQDatabaseMetaData const& meta = *database->GetMetaData();
-    XQResultIDArray scalars;
-    XQResultIDArray vectors;
-    XQResultIDArray elementResults;
-    XQIntArray displacements;
-    XQIntArray transformations;
-    XQIntArray visibility;
-    XQIntArray sets;
-    for (int i = 0; i < meta.m_scalarInfos.GetSize(); ++i)
-    {
-        scalars.AddGrow(XQResultID(meta.m_scalarInfos[i]->m_id, -1));
-    }
-    for (int i = 0; i < meta.m_vectorInfos.GetSize(); ++i)
-    {
-        vectors.AddGrow(XQResultID(meta.m_vectorInfos[i]->m_id, -1));
-    }
-    for (int i = 0; i < meta.m_elementResultInfos.GetSize(); ++i)
-    {
-        elementResults.AddGrow(XQResultID(meta.m_elementResultInfos[i]->m_id, -1));
-    }
-    for (int i = 0; i < meta.m_displacementInfos.GetSize(); ++i)
-    {
-        displacements.AddGrow(meta.m_displacementInfos[i]->m_id);
-    }
-    for (int i = 0; i < meta.m_transformationInfos.GetSize(); ++i)
-    {
-        transformations.AddGrow(meta.m_transformationInfos[i]->m_id);
-    }
-    for (int i = 0; i < meta.m_visibilityInfos.GetSize(); ++i)
-    {
-        visibility.AddGrow(meta.m_visibilityInfos[i]->m_id);
-    }
-    for (int i = 0; i < meta.m_setInfos.GetSize(); ++i)
-    {
-        sets.AddGrow(meta.m_setInfos[i]->m_id);
-    }
-    XQStateSpec spec;
-    spec.m_pScalarResultIDs = &scalars;
-    spec.m_pVectorResultIDs = &vectors;
-    spec.m_pElementResultIDs = &elementResults;
-    spec.m_pDisplacementResultIDs = &displacements;
-    spec.m_pTransformationResultIDs = &transformations;
-    spec.m_pVisibilityResultIDs = &visibility;
-    spec.m_pSetIDs = &sets;
-
+    XQReaderRoad::Outcome const walked = XQReaderRoad::Walk(database.p());
+    outcome.m_opened = walked.m_opened;
+    outcome.m_statesLoaded = walked.m_statesLoaded;
     auto* reader = static_cast<XQDataXQFInterface*>(database->GetDataInterface());
+    XQDatabaseMetaData const& meta = *database->GetMetaData();
     for (int s = 0; s < meta.m_stateInfos.GetSize(); ++s)
     {
-        int const stateID = meta.m_stateInfos[s]->m_id;
-        if (database->AddState(stateID, spec, false, nullptr, &error))
-        {
-            ++outcome.m_statesLoaded;
-        }
         XQBox box;
-        reader->GetGeometryBoundingBox(stateID, &box);
-        XQRealMinMax range;
-        for (int i = 0; i < scalars.GetNumItems(); ++i)
-        {
-            reader->GetResultMinMax(XQ_RESTYPE_SCALAR, scalars.Get(i), 0, stateID, &range);
-        }
-        for (int i = 0; i < vectors.GetNumItems(); ++i)
-        {
-            reader->GetResultMinMax(XQ_RESTYPE_VECTOR, vectors.Get(i), 0, stateID, &range);
-        }
-        for (int i = 0; i < displacements.GetNumItems(); ++i)
-        {
-            reader->GetResultMinMax(XQ_RESTYPE_DISPLACEMENT, XQResultID(displacements[i], -1), 0, stateID, &range);
-        }
-        XQDataFEMModel const* model = database->GetFEMModel(stateID, 0);
-        XQDataFEMGeometry const* geometry = model ? model->GetGeometry() : nullptr;
-        if (!geometry)
-        {
-            continue;
-        }
-        for (XQFEMResultType type : {XQ_RESTYPE_SCALAR, XQ_RESTYPE_VECTOR})
-        {
-            XQResultIDArray const& ids = type == XQ_RESTYPE_SCALAR ? scalars : vectors;
-            for (int i = 0; i < ids.GetNumItems(); ++i)
-            {
-                for (XQFEMResultMappingType mapping :
-                     {XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_ELEMENT, XQFEM_RESMAPPING_ELEMENT_NODES})
-                {
-                    XQFEMQuerySpec query;
-                    query.SetFEMGeometry(const_cast<XQDataFEMGeometry*>(geometry));
-                    query.m_resultIDs.AddGrow(ids.Get(i).GetResultID());
-                    query.m_stateIDs.AddGrow(stateID);
-                    query.m_resultMapping = mapping;
-                    query.m_resultType = type;
-                    query.m_femModelID = 0;
-                    XQFEMGeometryItemArray items;
-                    for (int p = 0; p < geometry->GetNumParts(); ++p)
-                    {
-                        for (int k = 0; k < 2; ++k)
-                        {
-                            items.Add(XQFEMGeometryItem(XQIndexID(p, -1), XQIndexID(k, -1), 0));
-                        }
-                    }
-                    query.SetItems(items);
-                    XQDataValueCollection values;
-                    reader->Query(query, &values, nullptr, nullptr);
-                }
-            }
-        }
+        reader->GetGeometryBoundingBox(meta.m_stateInfos[s]->m_id, &box);
     }
     outcome.m_inflatedBytes = reader->GetParser()->GetInflatedBytes();
     return outcome;
@@ -801,4 +704,37 @@ TEST(XQFReaderHostileFilesTest, DeclaredHugeSectionCostsOnlyWhatIsRead)
     EXPECT_EQ(road.m_statesLoaded, 2);
     EXPECT_GT(road.m_inflatedBytes, 0);
     EXPECT_LT(road.m_inflatedBytes, 1 << 20);
+}
+
+TEST(XQFReaderHostileFilesTest, HandedOverFilesTakeTheWholeRoad)
+{
+    // Files handed over as they are, each through the whole reader road. The first declares 100 million values
+    // for a geometry of 3 nodes: its value block is refused before its section is inflated, so its one state
+    // fails without a byte inflated. The second has about 300 numeric lines read as value blocks of its steps
+    // and a geometry that names blocks the file lacks: its six states fail.
+    struct
+    {
+        char const* m_file;
+        int m_states;
+        char const* m_message;
+    } const cases[] = {
+        {"results-section-of-400MB-for-3-nodes.xqf", 1,
+         "Results block declares 100000000 values, but the block it maps to holds 3 items"},
+        {"numeric-lines-after-scalar-block.xqf", 6, "The geometry refers to an Element block with ID: 50"},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.m_file);
+        std::string const path = XQReaderRoad::ReaderDataFile(c.m_file);
+        ASSERT_FALSE(path.empty());
+        zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
+        XQError error;
+        zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+        ASSERT_TRUE(database.notNull()) << error.GetError();
+        XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
+        EXPECT_EQ(road.m_states, c.m_states);
+        EXPECT_EQ(road.m_statesLoaded, 0);
+        EXPECT_TRUE(HasMessageStartingWith(capture, c.m_message));
+        EXPECT_EQ(static_cast<XQDataXQFInterface*>(database->GetDataInterface())->GetParser()->GetInflatedBytes(), 0);
+    }
 }

@@ -67,6 +67,7 @@ XQFElementBlock::XQFElementBlock(XQFParser* parser, int id)
     , m_partID(-1)
     , m_nodeMapping(zrf::TS_FALSE)
     , m_expansion(false)
+    , m_countsPending(false)
     , m_headerNumGroups(0)
 {
     SetType(XQF_ELEMENTS);
@@ -162,6 +163,7 @@ bool XQFElementBlock::ParseText()
     XQFParser* parser = GetParser();
     bool const fast = parser->IsFastParsing();
     DeleteGroups();
+    m_countsPending = false;
     m_expansion = false;
     XQFPartTextOptions const options = PartFields();
     XQString line;
@@ -242,6 +244,7 @@ bool XQFElementBlock::ParseBinary()
     }
     DeleteGroups();
     m_headerNumGroups = numGroups;
+    m_countsPending = numGroups > 0;
     // Types and counts are known only after the read. A compressed section is not measured here, so an
     // implausible count gets its groups when their records are really read.
     int const placeholders = numGroups < MAX_PLACEHOLDER_GROUPS ? numGroups : MAX_PLACEHOLDER_GROUPS;
@@ -259,6 +262,7 @@ bool XQFElementBlock::ReadBlock()
         *this, [this] { return m_headerNumGroups == 0 || ReadText(); },
         [this] { return m_headerNumGroups == 0 ? SkipHeader() : ReadBinary(); });
     SetRead(ok);
+    m_countsPending = m_countsPending && !ok;
     return ok;
 }
 

@@ -69,6 +69,9 @@ public:
     bool AddElements(XQFEMElementType type, int const* nodes, int n, int const* ids, int crossSectionsID,
                      int directionsID);
 
+    /// Whether the group counts are known: a binary block learns them at its first read (and keeps them
+    /// after FreeBlock); a text block when parsed, a block built in memory always.
+    bool CountsKnown() const { return !m_countsPending; }
     /// Total element count.
     int GetNumElements() const;
     /// Element count of one group; 0 outside the groups.
@@ -155,6 +158,7 @@ private:
     int m_partID;
     zrf::TriState m_nodeMapping;
     bool m_expansion;
+    bool m_countsPending;
     // Binary: number of groups the header gives (their records are known only after the read).
     int m_headerNumGroups;
     XQOArray<XQFElementBlockGroup*, XQFElementBlockGroup*> m_groups;

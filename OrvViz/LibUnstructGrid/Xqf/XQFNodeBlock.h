@@ -40,6 +40,9 @@ public:
     bool WriteBlock() override;
     /// Number of nodes in memory (0 before ReadBlock and after FreeBlock).
     int GetSize() override;
+    /// Number of nodes the block holds whether loaded or not: as parsed from the file, or in memory for a
+    /// block built there.
+    int GetNumNodesHeld() const { return IsParsed() ? m_parsedNumNodes : m_nodes.GetNumItems(); }
     /// Frees coordinates, IDs and the ID index; the parsed facts stay.
     void FreeBlock() override;
 

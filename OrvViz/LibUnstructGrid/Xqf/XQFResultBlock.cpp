@@ -3,7 +3,9 @@
 #include "LibUnstructGrid/Base/XQSortedIntArray.h"
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
 #include <climits>
@@ -248,6 +250,16 @@ bool XQFResultBlock::ReadBlock()
     }
     if (m_parsedNumValues > 0)
     {
+        // One value per item of the block the values map to: a count beyond it is refused before the
+        // section is read (a compressed one would be inflated whole first).
+        int64_t const capacity = GetMappedItemCapacity();
+        if (capacity >= 0 && m_parsedNumValues > capacity)
+        {
+            return Error(zrf::String("Results block declares %1 values, but the block it maps to holds %2 items")
+                             .arg(m_parsedNumValues)
+                             .arg(static_cast<long>(capacity)),
+                         ZRF_CODE_LOCATION);
+        }
         if (!GotoBlockStart() || !SkipHeader())
         {
             return false;
@@ -275,6 +287,53 @@ bool XQFResultBlock::ReadBlock()
     }
     SetRead(true);
     return true;
+}
+
+int64_t XQFResultBlock::GetMappedItemCapacity() const
+{
+    XQFParser* parser = GetParser();
+    XQFBlock* target = nullptr;
+    switch (m_mappingType)
+    {
+    case XQF_RESULT_PER_NODE:
+        target = parser ? parser->GetBlock(XQF_NODES, m_mapToBlockID) : nullptr;
+        return target && target->GetType() == XQF_NODES ? static_cast<XQFNodeBlock*>(target)->GetNumNodesHeld() : -1;
+    case XQF_RESULT_PER_ELEMENT:
+    case XQF_RESULT_PER_ELEMENT_NODE:
+    case XQF_RESULT_PER_ELEMENT_FACE:
+        target = parser ? parser->GetBlock(XQF_ELEMENTS, m_mapToBlockID) : nullptr;
+        break;
+    default:
+        return -1;
+    }
+    if (!target || target->GetType() != XQF_ELEMENTS)
+    {
+        return -1;
+    }
+    auto* elements = static_cast<XQFElementBlock*>(target);
+    if (!elements->CountsKnown())
+    {
+        // A binary element block learns its counts when it is read; they stay when it is freed again.
+        bool const wasRead = elements->IsRead();
+        bool const read = elements->ReadBlock();
+        if (!wasRead)
+        {
+            elements->FreeBlock();
+        }
+        if (!read)
+        {
+            return 0;
+        }
+    }
+    int64_t const numElements = elements->GetNumElements();
+    int64_t const numElementNodes = elements->GetNumElementNodes();
+    if (m_mappingType == XQF_RESULT_PER_ELEMENT)
+    {
+        return numElements;
+    }
+    // Faces: six per element at most for the fixed shapes, and no more than the node references of a
+    // polyhedron.
+    return m_mappingType == XQF_RESULT_PER_ELEMENT_NODE ? numElementNodes : numElementNodes + 6 * numElements;
 }
 
 bool XQFResultBlock::WriteBlock()

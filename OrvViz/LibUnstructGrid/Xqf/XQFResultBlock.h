@@ -80,6 +80,11 @@ public:
     int GetMappingType() const { return m_mappingType; }
     /// Number of values found by the parsing pass.
     int GetParsedNumResults() const { return m_parsedNumValues; }
+    /// The most values the block can map to items of: the nodes of its node block, or the elements,
+    /// element nodes or element faces of its element block (a binary element block not read before is read
+    /// once for its counts, which it keeps). -1 when the block it maps to is not in the file, or for a
+    /// mapping to other items.
+    int64_t GetMappedItemCapacity() const;
     /// The scalar values (dimension 1).
     XQFloatArray* GetScalarResults() { return &m_scalars; }
     /// The vector values (dimension 3).

@@ -75,6 +75,7 @@ void XQDataXQFInterface::SetParser(XQFParser* parser)
     if (parser && parser != m_parser.get())
     {
         m_parser.reset(parser);
+        m_stepBlockIDs.clear();
     }
 }
 
@@ -130,6 +131,7 @@ bool XQDataXQFInterface::Open(const XQStringArray& fileNames, XQProgress* progre
         return false;
     }
     m_parser->Reset();
+    m_stepBlockIDs.clear();
     m_parser->SetInputFile(name);
     XQProgress::SafeSetMessage(progress, XQString(L"Opening XQF file..."));
     if (!m_parser->ParseFile(progress))
@@ -154,6 +156,7 @@ bool XQDataXQFInterface::Close()
     }
     m_stateTable.RemoveAll();
     m_stateRows.clear();
+    m_stepBlockIDs.clear();
     m_lastStepNumber = 0;
     m_statesFromSteps = true;
     m_geometryStepsAscending = false;

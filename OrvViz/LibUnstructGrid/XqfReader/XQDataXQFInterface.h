@@ -11,8 +11,10 @@
 #include "LibUnstructGrid/XqfReader/XQFIDIndexMap.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class XQBox;
@@ -32,6 +34,8 @@ class XQFLumarqScalarBlock;
 class XQFLumarqTransformationBlock;
 class XQFLumarqVectorBlock;
 class XQFLumarqPositionResultBlock;
+class XQFLumarqVisibilityBlock;
+class XQFResultStepBlockBase;
 class XQFNodeBlock;
 class XQFParser;
 class XQFPositionResultBlock;
@@ -359,13 +363,23 @@ private:
     // Reads the step block of a result getter; a missing block (code 8) or one that cannot be read (code 6,
     // readMessage) is logged and the result discarded (false).
     bool ReadStepBlock(XQFBlock* block, char const* readMessage, XQRefCountClass* result, XQError* error);
-    // Applies the value blocks of type valueType that a step lists (ids, in list order) to a result, each
-    // distinct block once at its last reference, with progress per reference; a missing block (code 8,
+    // Applies the value blocks of type valueType that a step lists (ids: the distinct ones, as
+    // GetStepBlockIDs gives them) to a result, with progress per block; a missing block (code 8,
     // missingMessage with the value and step block IDs), one that cannot be read (code 6) or a refused
     // application (code 8, applyMessage) is logged and the result discarded (false).
     bool ApplyValueBlocks(std::vector<int> const& ids, int valueType, XQFBlock* stepBlock, char const* missingMessage,
                           char const* applyMessage, XQRefCountClass* result, XQProgress* progress, XQError* error,
                           std::function<bool(XQFBlock*)> const& apply);
+    // The distinct block IDs that a step block lists for the step in force at a zero-based state index,
+    // each at its last reference, in reference order (a later block overrides what an earlier one set, so
+    // they give the result of the whole list); none when no step is. Worked out at the first request of
+    // the step and kept until the file is closed, so that a damaged step that lists thousands of
+    // references costs its list once, not once per request.
+    std::vector<int> const& GetStepBlockIDs(XQFResultStepBlockBase const* block, int stateIndex);
+    std::vector<int> const& GetStepBlockIDs(XQFLumarqVisibilityBlock const* block, int stateIndex);
+    std::vector<int> const& GetStepBlockIDs(XQFLumarqPositionResultBlock const* block, int stateIndex);
+    // The kept distinct IDs of step record `step` of a block, worked out from the record's list on first use.
+    std::vector<int> const& KeepStepBlockIDs(XQFBlock const* block, int step, XQIntArray const* ids);
 
     std::unique_ptr<XQFParser> m_parser;
     XQOArray<XQFLumarqStateInfo, const XQFLumarqStateInfo&> m_stateTable;
@@ -388,4 +402,6 @@ private:
     // Node user ID -> node index of the node block m_nodeIDMapBlockID, kept while a geometry is built.
     XQFIDIndexMap m_nodeIDMap;
     int m_nodeIDMapBlockID;
+    // The distinct block IDs of the step records asked for so far, by step block and record index.
+    std::map<std::pair<XQFBlock const*, int>, std::vector<int>> m_stepBlockIDs;
 };

@@ -31,6 +31,7 @@
 #include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVisibilityBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFPositionResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
@@ -301,13 +302,53 @@ bool XQDataXQFInterface::ReadStepBlock(XQFBlock* block, char const* readMessage,
     return true;
 }
 
+std::vector<int> const& XQDataXQFInterface::KeepStepBlockIDs(XQFBlock const* block, int step, XQIntArray const* ids)
+{
+    auto found = m_stepBlockIDs.find({block, step});
+    if (found == m_stepBlockIDs.end())
+    {
+        std::vector<int> distinct;
+        if (ids && ids->GetNumItems() > 0)
+        {
+            int const* list = ids->GetData();
+            std::vector<int> const positions = DistinctReferences(list, ids->GetNumItems());
+            distinct.reserve(positions.size());
+            for (int i : positions)
+            {
+                distinct.push_back(list[i]);
+            }
+        }
+        found = m_stepBlockIDs.emplace(std::make_pair(block, step), std::move(distinct)).first;
+    }
+    return found->second;
+}
+
+std::vector<int> const& XQDataXQFInterface::GetStepBlockIDs(XQFResultStepBlockBase const* block, int stateIndex)
+{
+    int const step = block ? block->GetResultIndex(stateIndex) : -1;
+    XQFResultStepInfo const* info = block ? block->GetStep(step) : nullptr;
+    return KeepStepBlockIDs(block, step, info ? &info->m_resultBlockIDs : nullptr);
+}
+
+std::vector<int> const& XQDataXQFInterface::GetStepBlockIDs(XQFLumarqVisibilityBlock const* block, int stateIndex)
+{
+    int const step = StepTableIndex(block, stateIndex);
+    return KeepStepBlockIDs(block, step, block ? block->GetStepResultBlockIDs(step) : nullptr);
+}
+
+std::vector<int> const& XQDataXQFInterface::GetStepBlockIDs(XQFLumarqPositionResultBlock const* block, int stateIndex)
+{
+    int const step = StepTableIndex(block, stateIndex);
+    return KeepStepBlockIDs(block, step, block ? block->GetStepResultBlockIDs(step) : nullptr);
+}
+
 bool XQDataXQFInterface::ApplyValueBlocks(std::vector<int> const& ids, int valueType, XQFBlock* stepBlock,
                                           char const* missingMessage, char const* applyMessage,
                                           XQRefCountClass* result, XQProgress* progress, XQError* error,
                                           std::function<bool(XQFBlock*)> const& apply)
 {
     int const numBlocks = static_cast<int>(ids.size());
-    for (int i : DistinctReferences(ids))
+    for (int i = 0; i < numBlocks; ++i)
     {
         XQProgress::SafeUpdate(progress, i * 100 / numBlocks);
         int const valueID = ids[static_cast<size_t>(i)];
@@ -350,7 +391,7 @@ bool XQDataXQFInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarResu
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(SCALAR_TEXTS.m_progressMessage));
-    return ApplyValueBlocks(StepReferenceIDs(block, step), XQF_RESULTS, block, SCALAR_TEXTS.m_missingMessage,
+    return ApplyValueBlocks(GetStepBlockIDs(block, step), XQF_RESULTS, block, SCALAR_TEXTS.m_missingMessage,
                             SCALAR_TEXTS.m_applyMessage, result, progress, error, [&](XQFBlock* values) {
                                 return ApplyScalarResultBlock(geometry, static_cast<XQFResultBlock*>(values), result);
                             });
@@ -369,7 +410,7 @@ bool XQDataXQFInterface::GetVector(const XQFEMResultSpec& spec, XQDataVectorResu
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(VECTOR_TEXTS.m_progressMessage));
-    return ApplyValueBlocks(StepReferenceIDs(block, step), XQF_RESULTS, block, VECTOR_TEXTS.m_missingMessage,
+    return ApplyValueBlocks(GetStepBlockIDs(block, step), XQF_RESULTS, block, VECTOR_TEXTS.m_missingMessage,
                             VECTOR_TEXTS.m_applyMessage, result, progress, error, [&](XQFBlock* values) {
                                 return ApplyVectorResultBlock(geometry, static_cast<XQFResultBlock*>(values), result);
                             });
@@ -395,7 +436,7 @@ bool XQDataXQFInterface::GetDisplacement(const XQFEMResultSpec& spec, XQDataDisp
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(DISPLACEMENT_TEXTS.m_progressMessage));
     bool const relative = block->GetRelativeDisplacementResults();
-    return ApplyValueBlocks(StepReferenceIDs(block, step), XQF_RESULTS, block, DISPLACEMENT_TEXTS.m_missingMessage,
+    return ApplyValueBlocks(GetStepBlockIDs(block, step), XQF_RESULTS, block, DISPLACEMENT_TEXTS.m_missingMessage,
                             DISPLACEMENT_TEXTS.m_applyMessage, result, progress, error, [&](XQFBlock* values) {
                                 return ApplyDisplacementResultBlock(geometry, static_cast<XQFResultBlock*>(values),
                                                                     result, relative);
@@ -415,7 +456,7 @@ bool XQDataXQFInterface::GetElementResult(const XQFEMResultSpec& spec, XQDataEle
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(POSITION_TEXTS.m_progressMessage));
-    return ApplyValueBlocks(StepTableReferenceIDs(block, step), XQF_POSITIONRESULTS, block,
+    return ApplyValueBlocks(GetStepBlockIDs(block, step), XQF_POSITIONRESULTS, block,
                             POSITION_TEXTS.m_missingMessage, POSITION_TEXTS.m_applyMessage, result, progress, error,
                             [&](XQFBlock* values) {
                                 return ApplyElementResultBlock(geometry, static_cast<XQFPositionResultBlock*>(values),
@@ -901,10 +942,8 @@ bool XQDataXQFInterface::GetResultMinMax(XQFEMResultType type, XQResultID id, in
                 return false;
             }
         }
-        std::vector<int> const ids = StepReferenceIDs(block, step);
-        for (int i : DistinctReferences(ids))
+        for (int valueID : GetStepBlockIDs(block, step))
         {
-            int const valueID = ids[static_cast<size_t>(i)];
             auto* valueBlock = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, valueID);
             if (!valueBlock)
             {

@@ -319,10 +319,8 @@ bool XQDataXQFInterface::Query(const XQFEMQuerySpec& spec, XQDataValueCollection
                 XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
                 return false;
             }
-            std::vector<int> const ids = StepReferenceIDs(block, step);
-            for (int j : DistinctReferences(ids))
+            for (int valueID : GetStepBlockIDs(block, step))
             {
-                int const valueID = ids[static_cast<size_t>(j)];
                 auto* valueBlock = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, valueID);
                 if (!valueBlock)
                 {

@@ -80,42 +80,23 @@ BLOCK* GetBlockByIndex(XQFParser const* parser, XQFBlockType type, int index)
     return parser ? AsBlock<BLOCK>(parser->GetBlockByIndex(type, index), type) : nullptr;
 }
 
-/// The block IDs that a result step block lists for the step in force at a zero-based state index (none when
-/// no step is), found with one step lookup.
-inline std::vector<int> StepReferenceIDs(XQFResultStepBlockBase const* block, int stateIndex)
-{
-    XQFResultStepInfo const* step = block ? block->GetStep(block->GetResultIndex(stateIndex)) : nullptr;
-    if (!step || step->m_resultBlockIDs.GetNumItems() <= 0)
-    {
-        return {};
-    }
-    int const* ids = step->m_resultBlockIDs.GetData();
-    return std::vector<int>(ids, ids + step->m_resultBlockIDs.GetNumItems());
-}
-
-/// The same for a block that keeps its steps in a step table (position results, visibility).
+/// The index of the step record in force at a zero-based state index of a block that keeps its steps in a step
+/// table (position results, visibility); -1 when none is.
 template <class BLOCK>
-std::vector<int> StepTableReferenceIDs(BLOCK const* block, int stateIndex)
+int StepTableIndex(BLOCK const* block, int stateIndex)
 {
     XQIntArray const* numbers = block ? block->GetStepNumbers() : nullptr;
-    int const step = numbers ? XQGetStepIndex(stateIndex, numbers->GetData(), numbers->GetNumItems()) : -1;
-    XQIntArray const* ids = block ? block->GetStepResultBlockIDs(step) : nullptr;
-    if (!ids || ids->GetNumItems() <= 0)
-    {
-        return {};
-    }
-    return std::vector<int>(ids->GetData(), ids->GetData() + ids->GetNumItems());
+    return numbers ? XQGetStepIndex(stateIndex, numbers->GetData(), numbers->GetNumItems()) : -1;
 }
 
-/// The positions, among the references of a step to other blocks (ids[i] the block ID of reference i), that a
-/// request acts on: each referenced block once, at its last reference, in reference order. A later
+/// The positions, among the count references of a step to other blocks (ids[i] the block ID of reference i),
+/// that a request acts on: each referenced block once, at its last reference, in reference order. A later
 /// block overrides what an earlier one set, so this gives the result of the whole list, while a damaged step
 /// that lists one block thousands of times has it read and applied once.
-inline std::vector<int> DistinctReferences(std::vector<int> const& ids)
+inline std::vector<int> DistinctReferences(int const* ids, int count)
 {
     std::vector<int> positions;
     std::unordered_map<int, int> last;
-    int const count = static_cast<int>(ids.size());
     for (int i = 0; i < count; ++i)
     {
         last[ids[i]] = i;
@@ -129,6 +110,12 @@ inline std::vector<int> DistinctReferences(std::vector<int> const& ids)
         }
     }
     return positions;
+}
+
+/// The same over a list.
+inline std::vector<int> DistinctReferences(std::vector<int> const& ids)
+{
+    return DistinctReferences(ids.data(), static_cast<int>(ids.size()));
 }
 
 /// Number of blocks of a type (0 without a parser).

@@ -135,10 +135,8 @@ bool XQDataXQFInterface::GetLumarqTransformations(XQFLumarqTransformationBlock* 
     {
         result->SetMatrix(p, identity);
     }
-    std::vector<int> const ids = StepReferenceIDs(block, t);
-    for (int i : DistinctReferences(ids))
+    for (int id : GetStepBlockIDs(block, t))
     {
-        int const id = ids[static_cast<size_t>(i)];
         auto* matrixBlock = GetBlock<XQFTransformationResultBlock>(m_parser.get(), XQF_TRANSFORMATIONRESULT, id);
         if (!matrixBlock)
         {
@@ -198,13 +196,13 @@ bool XQDataXQFInterface::GetVisibility(const XQFEMResultSpec& spec, XQDataVisibi
     }
     unsigned char const byDefault = block->GetDefaultVisible() ? 1 : 0;
     unsigned char const marked = static_cast<unsigned char>(1 - byDefault);
-    std::vector<int> const ids = StepTableReferenceIDs(block, t);
+    std::vector<int> const& ids = GetStepBlockIDs(block, t);
     int const n = static_cast<int>(ids.size());
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     int const numParts = geometry ? geometry->GetNumParts() : 0;
     result->SetNumParts(numParts);
     XQProgress::SafeSetMessage(progress, XQString(L"Getting Visibility Result..."));
-    for (int i : DistinctReferences(ids))
+    for (int i = 0; i < n; ++i)
     {
         // A listed block that the file lacks is handled like one that cannot be read.
         auto* values = GetBlock<XQFResultBlock>(m_parser.get(), XQF_RESULTS, ids[static_cast<size_t>(i)]);

@@ -18,8 +18,10 @@
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Fem/XQFEMGeometryItem.h"
+#include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
+#include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
@@ -208,4 +210,61 @@ TEST(XQDataXQFxInterfaceHostile, DamagedMainDocumentIsNoWrongPassword)
     std::string const messages = hostileMessages(capture);
     EXPECT_NE(messages.find("Error accessing file."), std::string::npos) << messages;
     EXPECT_EQ(messages.find("Incorrect password"), std::string::npos) << messages;
+}
+
+TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
+{
+    // Containers handed over as they are, each case through the whole reader road, without and with a
+    // password (the containers have none, so both open alike). The node entry that deflates to 2 GiB is
+    // refused from its declared size before it is extracted, so no state loads; the main document with one
+    // 16 MiB attribute is long, not damaged: its state loads.
+    struct
+    {
+        char const* m_file;
+        int m_statesLoaded;
+        char const* m_message;
+    } const cases[] = {
+        {"node-entry-deflating-to-2GiB.xqfx", 0, "Number of specified items (12) does not match number of items (178956970)"},
+        {"main-document-16MiB-attribute.xqfx", 2, nullptr},
+    };
+    for (auto const& c : cases)
+    {
+        for (char const* password : {"", "x"})
+        {
+            SCOPED_TRACE(std::string(c.m_file) + " password '" + password + "'");
+            std::string const path = XQReaderRoad::ReaderDataFile(c.m_file);
+            ASSERT_FALSE(path.empty());
+            zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+            std::vector<int> caseIDs;
+            {
+                XQDataXQFxInterface lister;
+                lister.SetPassword(XQString(password));
+                XQStringArray files;
+                files.AddGrow(XQString(path.c_str()));
+                XQError error;
+                ASSERT_TRUE(lister.Open(files, nullptr, &error)) << hostileMessages(capture);
+                for (int i = 0; i < lister.GetNumCases(); ++i)
+                {
+                    XQFxInfoCase info;
+                    ASSERT_TRUE(lister.GetCase(i, &info));
+                    caseIDs.push_back(info.m_id);
+                }
+            }
+            ASSERT_EQ(caseIDs.size(), 1u);
+            for (int caseID : caseIDs)
+            {
+                auto* reader = new XQDataXQFxInterface;
+                reader->SetPassword(XQString(password));
+                XQReaderRoad::Outcome const road = XQReaderRoad::Take(reader, path + "|" + std::to_string(caseID));
+                EXPECT_TRUE(road.m_opened);
+                EXPECT_EQ(road.m_states, 2);
+                EXPECT_EQ(road.m_statesLoaded, c.m_statesLoaded);
+            }
+            std::string const messages = hostileMessages(capture);
+            if (c.m_message)
+            {
+                EXPECT_NE(messages.find(c.m_message), std::string::npos) << messages;
+            }
+        }
+    }
 }

@@ -369,6 +369,37 @@ bool XQFxAccess::ReadDataRaw(XQString const& name, XQFxZipRawData* rawData)
     return InternalReadDataRaw(name, LOG_ERRORS, rawData);
 }
 
+bool XQFxAccess::GetEntrySize(XQString const& name, uint64_t* numBytes)
+{
+    const int index = InternalFindFile(name, LOG_ERRORS);
+    XQFxZipArchive::EntryInfo info;
+    if (index < 0 || !m_zipArchive->GetEntryInfo(index, &info))
+    {
+        ZRF_LOG_ERROR(m_logger, accessFill(L"Unable to read raw data from '", name, L"', file not found."));
+        return false;
+    }
+    *numBytes = info.size;
+    return true;
+}
+
+bool XQFxAccess::ReadDataInto(XQString const& name, void* into, size_t numBytes)
+{
+    const int index = InternalFindFile(name, LOG_ERRORS);
+    if (index < 0)
+    {
+        ZRF_LOG_ERROR(m_logger, accessFill(L"Unable to read raw data from '", name, L"', file not found."));
+        return false;
+    }
+    if (m_zipArchive->ExtractInto(index, static_cast<unsigned char*>(into), numBytes)) return true;
+    // An entry of a method the layer does not read fails without a message, one of another size is refused
+    // before anything is read; the archive stays open for both.
+    const XQFxZipArchive::Failure failure = m_zipArchive->LastFailure();
+    if (failure == XQFxZipArchive::Failure::Unsupported) return false;
+    if (failure != XQFxZipArchive::Failure::Refused) CloseAfterError();
+    ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
+    return false;
+}
+
 bool XQFxAccess::RemoveEntryIfPresent(XQString const& name)
 {
     const int index = InternalFindFile(name, LOG_SILENT);

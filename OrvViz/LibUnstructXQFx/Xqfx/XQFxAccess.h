@@ -6,6 +6,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class XQFloatArray;
@@ -123,6 +124,12 @@ public:
     bool InternalReadDataRaw(XQString const& name, LogMode logMode, XQFxZipRawData* rawData);
     /// InternalReadDataRaw with LOG_ERRORS.
     bool ReadDataRaw(XQString const& name, XQFxZipRawData* rawData);
+    /// The size of the entry once extracted, as its record declares it (extraction checks it); false, logged,
+    /// when the entry is not in the archive.
+    bool GetEntrySize(XQString const& name, uint64_t* numBytes);
+    /// Extracts one entry into the caller's buffer of exactly its size (GetEntrySize), with no copy of its
+    /// own; false, logged, when the entry cannot be read or has another size.
+    bool ReadDataInto(XQString const& name, void* into, size_t numBytes);
     /// Adds an entry with the bytes (zero bytes: an empty entry). An existing entry of the name is replaced
     /// with overwrite or the force flag, else the write is refused.
     bool WriteDataRaw(XQString const& name, void const* data, unsigned int numBytes, bool overwrite);

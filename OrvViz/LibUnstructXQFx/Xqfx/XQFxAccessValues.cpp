@@ -12,6 +12,8 @@
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,18 +22,26 @@ static_assert(sizeof(XQVectorFloat) == 12, "vector entries are three packed floa
 
 namespace {
 
-// Reads an entry and copies its whole values of valueSize bytes into the array (little-endian on disk).
+// Extracts an entry straight into the array, which gets its whole values of valueSize bytes (little-endian on
+// disk); bytes after the last whole value are read and dropped.
 template <class Array>
 bool valuesRead(XQFxAccess* access, XQString const& name, unsigned int valueSize, bool swap4, Array* values)
 {
     values->Free();
-    XQFxZipRawData raw;
-    if (!access->ReadDataRaw(name, &raw)) return false;
-    const unsigned int count = raw.NumBytes() / valueSize;
-    if (count == 0) return true;
-    if (swap4 && XQIsBigEndian()) raw.ByteSwapData(4);
-    values->AllocForOverwrite(static_cast<int>(count));
-    std::memcpy(values->GetData(), raw.DataPtr(), static_cast<size_t>(count) * valueSize);
+    uint64_t numBytes = 0;
+    if (!access->GetEntrySize(name, &numBytes)) return false;
+    if (numBytes > static_cast<uint64_t>(INT_MAX)) return access->ReadDataInto(name, nullptr, 0);
+    const int count = static_cast<int>(numBytes / valueSize);
+    const int slots = count + (numBytes % valueSize != 0 ? 1 : 0);
+    if (slots > 0) values->AllocForOverwrite(slots);
+    if (!access->ReadDataInto(name, values->GetData(), static_cast<size_t>(numBytes)))
+    {
+        values->Free();
+        return false;
+    }
+    values->SetNumItems(count);
+    if (swap4 && XQIsBigEndian() && count > 0)
+        XQByteSwap(reinterpret_cast<unsigned char*>(values->GetData()), 4, static_cast<unsigned int>(static_cast<uint64_t>(count) * valueSize / 4));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -119,15 +120,37 @@ bool dataIsUndefined(float v)
     return v > kUndefinedThreshold;
 }
 
-// Reads a data entry into values: binary entries through readBinary, text entries line by line through
-// parseLine after reserving reserve(numBytes) items. Logs and returns false when the entry cannot be read.
+bool dataCheckCount(zrf::ref<zrf::Logger> const& logger, int expected, int count, XQString const& path)
+{
+    if (count == expected) return true;
+    ZRF_LOG_ERROR(logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
+                              .arg(expected).arg(count).arg(path));
+    return false;
+}
+
+// Reads a data entry of the expected number of items into values: binary entries (itemBytes each) through
+// readBinary, text entries line by line through parseLine after reserving reserve(numBytes) items. The
+// entry's declared size is compared with the expected count before the entry is extracted: a binary entry
+// must hold exactly that many items, a text entry at least one byte per item. Logs and returns false when
+// the entry cannot be read or cannot hold the items.
 template <class Array, class ReadBinary, class Reserve, class ParseLine>
 bool dataReadEntry(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQString const& name, XQString const& path,
-                   char const* kind, Array* values, ReadBinary readBinary, Reserve reserve, ParseLine parseLine)
+                   char const* kind, int expected, unsigned int itemBytes, Array* values, ReadBinary readBinary,
+                   Reserve reserve, ParseLine parseLine)
 {
-    if (!dataIsText(name))
+    const bool text = dataIsText(name);
+    uint64_t declared = 0;
+    if (!access || !access->GetEntrySize(path, &declared))
     {
-        if (!access || !readBinary(*access))
+        ZRF_LOG_ERROR(logger, zrf::String(text ? "Could not read ASCII %1 data" : "Could not read binary %1 data.").arg(kind));
+        return false;
+    }
+    const uint64_t held = text ? std::min<uint64_t>(declared, static_cast<uint64_t>(std::max(expected, 0))) : declared / itemBytes;
+    const int count = static_cast<int>(std::min<uint64_t>(held, static_cast<uint64_t>(std::numeric_limits<int>::max())));
+    if (!dataCheckCount(logger, expected, count, path)) return false;
+    if (!text)
+    {
+        if (!readBinary(*access))
         {
             ZRF_LOG_ERROR(logger, zrf::String("Could not read binary %1 data.").arg(kind));
             return false;
@@ -135,7 +158,7 @@ bool dataReadEntry(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQSt
         return true;
     }
     XQFxZipRawData raw;
-    if (!access || !access->ReadDataRaw(path, &raw))
+    if (!access->ReadDataRaw(path, &raw))
     {
         ZRF_LOG_ERROR(logger, zrf::String("Could not read ASCII %1 data").arg(kind));
         return false;
@@ -145,21 +168,13 @@ bool dataReadEntry(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQSt
     return dataForEachLine(raw.DataPtr(), raw.NumBytes(), parseLine);
 }
 
-bool dataCheckCount(zrf::ref<zrf::Logger> const& logger, int expected, int count, XQString const& path)
-{
-    if (count == expected) return true;
-    ZRF_LOG_ERROR(logger, zrf::String("Number of specified items (%1) does not match number of items (%2) in '%3'")
-                              .arg(expected).arg(count).arg(path));
-    return false;
-}
-
 } // namespace
 
 bool XQFxDatabase::ReadDataInt(XQString const& name, XQIntArray* values, int expected)
 {
     const XQString path = EntryPath(name);
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "int", values, [&](XQFxAccess& access) { return access.ReadDataInt(path, values); },
+        m_access, m_logger, name, path, "int", expected, 4, values, [&](XQFxAccess& access) { return access.ReadDataInt(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 2); },
         [&](char const* p, char const* end) {
             char const* const begin = p;
@@ -181,7 +196,7 @@ bool XQFxDatabase::ReadDataFloat(XQString const& name, XQFloatArray* values, int
 {
     const XQString path = EntryPath(name);
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "float", values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
+        m_access, m_logger, name, path, "float", expected, 4, values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 2); },
         [&](char const* p, char const* end) {
             char const* const begin = p;
@@ -203,7 +218,7 @@ bool XQFxDatabase::ReadDataVector(XQString const& name, XQVectorFloatArray* valu
     // An "UNDEF" vector line reads as three positive infinities (the undefined double taken to float).
     const float undefined = std::numeric_limits<float>::infinity();
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "vector", values, [&](XQFxAccess& access) { return access.ReadDataVectorAsFloat(path, values); },
+        m_access, m_logger, name, path, "vector", expected, 12, values, [&](XQFxAccess& access) { return access.ReadDataVectorAsFloat(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 6); },
         [&](char const* p, char const* end) {
             char const* const begin = p;
@@ -228,7 +243,7 @@ bool XQFxDatabase::ReadDataTensor(XQString const& name, XQFloatArray* values, in
 {
     const XQString path = EntryPath(name);
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "tensor", values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
+        m_access, m_logger, name, path, "tensor", expected, 24, values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 12) * 6; },
         [&](char const* p, char const* end) {
             char const* const begin = p;
@@ -262,7 +277,7 @@ bool XQFxDatabase::ReadData(XQString const& name, XQUbyteArray* values, int expe
 {
     const XQString path = EntryPath(name);
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "unsigned byte", values, [&](XQFxAccess& access) { return access.ReadData(path, values); },
+        m_access, m_logger, name, path, "unsigned byte", expected, 1, values, [&](XQFxAccess& access) { return access.ReadData(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 2); },
         [&](char const* p, char const* end) {
             char const* const begin = p;

@@ -574,6 +574,27 @@ bool XQFxZipArchive::Extract(int64_t index, unsigned char** data, size_t* numByt
     return Fail(text, outcome == XQFxZipEntryReader::Outcome::Unsupported ? Failure::Unsupported : Failure::Error);
 }
 
+bool XQFxZipArchive::ExtractInto(int64_t index, unsigned char* into, size_t numBytes)
+{
+    if (!IsOpen()) return Fail("Archive is not open");
+    Private::Slot const* slot = d->Live(index);
+    if (!slot) return Fail(index >= 0 && static_cast<uint64_t>(index) < d->slots.size() ? "Entry has been deleted" : "Invalid argument");
+    if (slot->kind == Private::Slot::Kind::Added)
+    {
+        if (slot->size != numBytes) return Fail("Invalid argument", Failure::Refused);
+        if (numBytes > 0) std::memcpy(into, slot->data, numBytes);
+        return true;
+    }
+    XQFxZipDirectory::Entry const& entry = d->directory.Entries()[slot->directoryIndex];
+    // Refused before anything is read: the caller's buffer is sized from the declared size.
+    if (entry.size != numBytes) return Fail("Invalid argument", Failure::Refused);
+    std::string text;
+    const XQFxZipEntryReader::Outcome outcome =
+        XQFxZipEntryReader::ExtractInto(entry, d->bytes, m_password, &d->aesKeys, into, numBytes, &text);
+    if (outcome == XQFxZipEntryReader::Outcome::Done) return true;
+    return Fail(text, outcome == XQFxZipEntryReader::Outcome::Unsupported ? Failure::Unsupported : Failure::Error);
+}
+
 bool XQFxZipArchive::Add(std::string const& name, unsigned char const* data, size_t numBytes, int level, int smartness)
 {
     unsigned char* copy = nullptr;

@@ -109,6 +109,9 @@ public:
     /// entry). False with the error text on any failure, a wrong or missing password among them; an entry of
     /// an unknown method fails as Failure::Unsupported.
     bool Extract(int64_t index, unsigned char** data, size_t* numBytes);
+    /// As Extract, into the caller's buffer of numBytes, which must be the entry's size (GetEntryInfo):
+    /// another size is refused (Failure::Refused) before anything is read.
+    bool ExtractInto(int64_t index, unsigned char* into, size_t numBytes);
     /// Adds an entry holding a copy of the bytes at the compression level (-1 default, 0 stored, 1..9
     /// deflate) with the smartness flags, encrypted when a password is set. Backslashes in the name are
     /// stored as "/". Refuses (Failure::Refused) unsafe names (UnsafeName), names longer than 65535 bytes,

@@ -97,18 +97,28 @@ private:
     bool m_ready = false;
 };
 
-// The extracted bytes: a buffer that grows with the output, up to a limit.
+// The extracted bytes: a buffer of its own that grows with the output, up to a limit, or the caller's buffer
+// of exactly the declared size, behind which one spare byte takes output beyond that size.
 class EntryOutput
 {
 public:
-    ~EntryOutput() { std::free(m_data); }
-    unsigned char* End() { return m_data + m_size; }
-    size_t Room() const { return m_capacity - m_size; }
+    EntryOutput() = default;
+    EntryOutput(unsigned char* into, size_t size) : m_data(into), m_capacity(size), m_fixed(true) {}
+    ~EntryOutput()
+    {
+        if (!m_fixed) std::free(m_data);
+    }
+    EntryOutput(EntryOutput const&) = delete;
+    EntryOutput& operator=(EntryOutput const&) = delete;
+    unsigned char* Data() { return m_data; }
+    unsigned char* End() { return m_fixed && m_size >= m_capacity ? &m_spare : m_data + m_size; }
+    size_t Room() const { return m_fixed && m_size >= m_capacity ? 1 : m_capacity - m_size; }
     size_t Size() const { return m_size; }
     void Produced(size_t n) { m_size += n; }
-    // Doubles the buffer (at least kEntryFirstBuffer bytes), never beyond limit.
+    // Doubles the buffer (at least kEntryFirstBuffer bytes), never beyond limit; a caller's buffer never grows.
     bool Grow(size_t limit)
     {
+        if (m_fixed) return false;
         size_t next = m_capacity < kEntryFirstBuffer ? kEntryFirstBuffer : m_capacity * 2;
         if (next > limit) next = limit;
         if (next <= m_capacity) return false;
@@ -118,8 +128,10 @@ public:
         m_capacity = next;
         return true;
     }
+    // Room for n bytes at once: a caller's buffer has it (it is of the declared size).
     bool Allocate(size_t n)
     {
+        if (m_fixed) return n <= m_capacity;
         m_data = static_cast<unsigned char*>(std::malloc(n));
         m_capacity = m_data ? n : 0;
         return m_data != nullptr;
@@ -136,6 +148,8 @@ private:
     unsigned char* m_data = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
+    bool m_fixed = false;
+    unsigned char m_spare = 0;
 };
 
 // The entry's compressed bytes, handed out in steps; decrypted into a scratch buffer first when encrypted.
@@ -204,13 +218,11 @@ XQFxZipEntryReader::Outcome entryDecompress(Stream& stream, EntryInput& input, s
     return XQFxZipEntryReader::Outcome::Done;
 }
 
-} // namespace
-
-XQFxZipEntryReader::Outcome XQFxZipEntryReader::Extract(XQFxZipDirectory::Entry const& entry, unsigned char const* archive, std::string const& password,
-                                                        XQFxZipAes::KeyCache* keys, unsigned char** data, size_t* numBytes, std::string* errorText)
+// Extracts the entry into the output (see XQFxZipEntryReader::Extract).
+XQFxZipEntryReader::Outcome entryExtract(XQFxZipDirectory::Entry const& entry, unsigned char const* archive, std::string const& password,
+                                         XQFxZipAes::KeyCache* keys, EntryOutput& output, std::string* errorText)
 {
-    *data = nullptr;
-    *numBytes = 0;
+    using Outcome = XQFxZipEntryReader::Outcome;
     const uint16_t method = entry.DataMethod();
     if (method != kEntryStored && method != kEntryDeflate && method != kEntryBzip2)
     {
@@ -234,7 +246,6 @@ XQFxZipEntryReader::Outcome XQFxZipEntryReader::Extract(XQFxZipDirectory::Entry 
         payloadCount = aes.EncryptedSize();
     }
     const size_t declared = static_cast<size_t>(entry.size);
-    EntryOutput output;
     if (method == kEntryStored)
     {
         if (payloadCount != declared)
@@ -283,15 +294,40 @@ XQFxZipEntryReader::Outcome XQFxZipEntryReader::Extract(XQFxZipDirectory::Entry 
     // WinZip AES version 2 stores no CRC: its authentication code, checked above, covers the data.
     if (!(entry.Aes() && entry.aesVersion == 2))
     {
-        unsigned char* bytes = output.End() - output.Size();
-        const uLong crc = output.Size() ? crc32_z(crc32_z(0L, Z_NULL, 0), bytes, output.Size()) : 0;
+        const uLong crc = output.Size() ? crc32_z(crc32_z(0L, Z_NULL, 0), output.Data(), output.Size()) : 0;
         if (crc != entry.crc)
         {
             *errorText = "CRC error";
             return Outcome::Failed;
         }
     }
+    return Outcome::Done;
+}
+
+} // namespace
+
+XQFxZipEntryReader::Outcome XQFxZipEntryReader::Extract(XQFxZipDirectory::Entry const& entry, unsigned char const* archive, std::string const& password,
+                                                        XQFxZipAes::KeyCache* keys, unsigned char** data, size_t* numBytes, std::string* errorText)
+{
+    *data = nullptr;
+    *numBytes = 0;
+    EntryOutput output;
+    const Outcome outcome = entryExtract(entry, archive, password, keys, output, errorText);
+    if (outcome != Outcome::Done) return outcome;
     *numBytes = output.Size();
     if (output.Size() > 0) *data = output.Release();
     return Outcome::Done;
+}
+
+XQFxZipEntryReader::Outcome XQFxZipEntryReader::ExtractInto(XQFxZipDirectory::Entry const& entry, unsigned char const* archive,
+                                                            std::string const& password, XQFxZipAes::KeyCache* keys, unsigned char* into,
+                                                            size_t numBytes, std::string* errorText)
+{
+    if (numBytes != entry.size || (numBytes > 0 && !into))
+    {
+        *errorText = "Zip archive inconsistent";
+        return Outcome::Failed;
+    }
+    EntryOutput output(into, numBytes);
+    return entryExtract(entry, archive, password, keys, output, errorText);
 }

@@ -27,4 +27,8 @@ public:
     /// empty entry). The reason of a failure goes to errorText; it never holds the password.
     static Outcome Extract(XQFxZipDirectory::Entry const& entry, unsigned char const* archive, std::string const& password,
                            XQFxZipAes::KeyCache* keys, unsigned char** data, size_t* numBytes, std::string* errorText);
+    /// As Extract, into the caller's buffer of numBytes, which must be the entry's declared size (else it
+    /// fails before anything is read): the entry's bytes are written there and nowhere else.
+    static Outcome ExtractInto(XQFxZipDirectory::Entry const& entry, unsigned char const* archive, std::string const& password,
+                               XQFxZipAes::KeyCache* keys, unsigned char* into, size_t numBytes, std::string* errorText);
 };
