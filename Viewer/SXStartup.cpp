@@ -41,6 +41,9 @@ void SXStartup::setToolkitAttributes(bool softwareOpenGL)
     }
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    // All viewer widgets share one context group's objects, also a widget moved to another top-level
+    // window while the others stay: their contexts must share, whatever window they are in.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
 }
 
 QString SXStartup::applicationFolder()

@@ -13,19 +13,28 @@
 #include "cmxView.h"
 #include "cmxViewManager.h"
 
+#include "OrvCore/Image.h"
 #include "OrvCore/Vec3d.h"
 #include "OrvVisualization/Camera.h"
+#include "OrvVisualization/OverlayImage.h"
+#include "OrvVisualization/OverlayNavigationCube.h"
 #include "OrvVisualization/View.h"
+
+#include "LibCore/zrfLogCaptureScope.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGraphicsSvgItem>
+#include <QHBoxLayout>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <list>
+#include <set>
 #include <vector>
 
 using viewports_test::ViewportsScene;
@@ -271,4 +280,155 @@ TEST(ViewportsTest, CentralWidgetShowsTheLogoUntilALayoutIsChosen)
     EXPECT_EQ(central.logoView(), central.currentPage());
     EXPECT_EQ(VIEWPORTS_2H, central.viewports()->configuration());
     EXPECT_EQ(2u, central.viewports()->viewerWidgetManager()->numViewerWidgets());
+}
+
+namespace {
+
+// What a view shows, rendered at one size whatever its widget's: the model, the navigation cube and
+// the logo image, and the widget's own frame drawn once more on the screen. The first OpenGL error
+// left in the widget's context after the frame is counted as well.
+struct ViewPicture
+{
+    std::vector<unsigned char> pixels;
+    unsigned int glError = 0;
+};
+
+ViewPicture viewPicture(SXViewports& viewports, size_t id)
+{
+    ViewPicture picture;
+    SXViewerWidget* widget = viewports.viewerWidgetManager()->viewerWidgetById(id);
+    if (!widget || !widget->attachedView()) return picture;
+    const QImage screen = widget->grabFramebuffer();
+    static_cast<void>(screen);
+    orv::Image image;
+    if (!widget->attachedView()->view()->renderToImage(160, 120, &image) || !image.rawPointer()) return picture;
+    picture.pixels.assign(image.rawPointer(), image.rawPointer() + image.byteCount());
+    widget->makeCurrent();
+    QOpenGLFunctions* gl = widget->context()->functions();
+    for (GLenum error = gl->glGetError(); error != GL_NO_ERROR; error = gl->glGetError())
+    {
+        if (picture.glError == 0) picture.glError = error;
+    }
+    return picture;
+}
+
+// A logo of three colour bands whose width is no power of two.
+orv::PtrRef<orv::vis::OverlayImage> viewportsLogo()
+{
+    const unsigned int width = 36, height = 20;
+    std::vector<unsigned char> rgba(width * height * 4);
+    for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int x = 0; x < width; ++x)
+        {
+            unsigned char* p = &rgba[(y * width + x) * 4];
+            p[0] = x < 12 ? 230 : 20;
+            p[1] = x >= 12 && x < 24 ? 200 : 30;
+            p[2] = x >= 24 ? 220 : 40;
+            p[3] = 255;
+        }
+    orv::PtrRef<orv::Image> image = new orv::Image;
+    image->setFromRgba(rgba.data(), width, height);
+    return new orv::vis::OverlayImage(image.get());
+}
+
+size_t oglErrorLines(zrf::LogCaptureScope& capture)
+{
+    size_t count = 0;
+    for (const zrf::String& line : capture.lines()) count += line.find("OGL(") != zrf::String::npos ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A layout change destroys every viewer widget, and with them the context group's last context, so
+// the group deletes every OpenGL object; a widget moved to another window loses its context in the
+// same way. Whatever draws next must make its programs, textures and buffers again.
+TEST(ViewportsTest, ViewsDrawTheSamePictureAfterLayoutsAMovedWidgetAndAReopenedViewport)
+{
+    ViewportsScene scene(400, 300);
+    ASSERT_TRUE(scene.valid());
+    SXViewports& viewports = scene.viewports();
+    ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_2H));
+
+    SXApplication* application = SXApplication::instance();
+    QString error;
+    ASSERT_TRUE(application->open(QString::fromStdString(platefile::plateFile()), &error)) << error.toStdString();
+    cmx::ViewManager* viewManager = application->viewManager();
+    cmx::CaseManager* caseManager = application->caseManager();
+    const cmx::CaseInfo* info = caseManager->caseInfo(0);
+    orv::PtrRef<orv::vis::OverlayImage> logo = viewportsLogo();
+    for (size_t id : {size_t(1), size_t(2)})
+    {
+        cmx::View* view = viewManager->viewbyId(id);
+        ASSERT_NE(nullptr, view);
+        if (!view->assignedCase())
+        {
+            ASSERT_TRUE(caseManager->assignCase(info->fileId(), info->fileCaseIndex(), view, nullptr).notNull());
+        }
+        view->setLogoOverlayImage(logo.get(), orv::vis::OverlayItem::TOP_RIGHT, orv::vis::OverlayItem::VERTICAL);
+        view->updateFromCase();
+        ASSERT_NE(nullptr, view->navigationCube());
+    }
+    settleViewports();
+
+    zrf::LogCaptureScope capture;
+    const ViewPicture first = viewPicture(viewports, 1);
+    const ViewPicture second = viewPicture(viewports, 2);
+    ASSERT_FALSE(first.pixels.empty());
+    ASSERT_EQ(0u, first.glError);
+    ASSERT_EQ(0u, oglErrorLines(capture));
+    // The model, the cube and the logo: many colours beside the background.
+    std::set<unsigned int> colours;
+    for (size_t i = 0; i + 3 < first.pixels.size(); i += 4)
+        colours.insert(first.pixels[i] << 16 | first.pixels[i + 1] << 8 | first.pixels[i + 2]);
+    EXPECT_GT(colours.size(), 20u);
+
+    const auto expectSamePictures = [&](const char* step) {
+        SCOPED_TRACE(step);
+        settleViewports();
+        for (size_t id : {size_t(1), size_t(2)})
+        {
+            SCOPED_TRACE(id);
+            if (!viewports.viewerWidgetManager()->viewerWidgetById(id)) continue;
+            const ViewPicture picture = viewPicture(viewports, id);
+            EXPECT_EQ(0u, picture.glError);
+            EXPECT_TRUE(picture.pixels == (id == 1 ? first : second).pixels);
+        }
+        EXPECT_EQ(0u, oglErrorLines(capture));
+    };
+
+    for (int config = VIEWPORTS_1; config <= VIEWPORTS_4H; ++config)
+    {
+        ASSERT_TRUE(scene.configureAndShow(config));
+        expectSamePictures(QString("layout %1").arg(config).toUtf8().constData());
+    }
+    ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_1));
+    expectSamePictures("back to one viewport");
+
+    // The only widget moves to a window of its own and back.
+    SXViewerWidget* widget = viewports.viewerWidgetManager()->viewerWidgetById(1);
+    ASSERT_NE(nullptr, widget);
+    {
+        QWidget other;
+        QHBoxLayout* layout = new QHBoxLayout(&other);
+        layout->setContentsMargins(0, 0, 0, 0);
+        other.resize(viewports.size());
+        widget->setParent(&other);
+        layout->addWidget(widget);
+        widget->show();
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        expectSamePictures("moved to another window");
+        widget->setParent(&viewports);
+        viewports.layout()->addWidget(widget);
+        widget->show();
+    }
+    expectSamePictures("moved back");
+
+    // Viewport 2 closed and opened again.
+    ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_2H));
+    expectSamePictures("two viewports");
+    ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_1));
+    ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_2H));
+    expectSamePictures("second viewport opened again");
 }
