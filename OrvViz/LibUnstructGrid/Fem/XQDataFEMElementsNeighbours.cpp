@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace
@@ -72,104 +73,79 @@ uint32_t HashFaceKey(int const* key, int length, int corners)
     return static_cast<uint32_t>(h);
 }
 
-// Open-addressing table (linear probing, backward-shift deletion) of the surfaces still waiting for their
-// partner. Each slot holds the face hash and the block-wide surface index (-1: empty). The table grows
-// when half full, so its size follows the number of surfaces waiting, not the block's surface count.
-class PendingSurfaceTable
+// The volume faces grouped by their smallest node: two faces with one node set have the same smallest node,
+// so a face is compared only with the faces of its bucket. Nodes usually number the mesh with some locality,
+// so neighbouring elements fill neighbouring buckets. The buckets are flat arrays sized once: a count per
+// bucket, its prefix sums, and the surfaces listed bucket after bucket, each bucket from the highest surface
+// down. When the node indices are spread far wider than the faces, the bucket is a hash of the smallest node
+// instead; equal node sets still share one.
+class FaceBuckets
 {
 public:
-    explicit PendingSurfaceTable(size_t expected)
+    // smallest holds every face's smallest node, ignored where skip(s).
+    template <class Skip>
+    FaceBuckets(std::vector<int> const& smallest, int lo, int hi, int numFaces, Skip&& skip)
     {
-        int bits = 10;
-        while (bits < 30 && (size_t(1) << bits) < expected * 2)
-            ++bits;
-        Resize(bits);
+        const int64_t range = int64_t(hi) - int64_t(lo) + 1;
+        m_lo = lo;
+        if (range <= 2 * int64_t(numFaces) + 1024)
+            m_numBuckets = static_cast<size_t>(range);
+        else
+        {
+            int bits = 4;
+            while (bits < 31 && (size_t(1) << bits) < size_t(numFaces))
+                ++bits;
+            m_shift = 32 - bits;
+            m_numBuckets = size_t(1) << bits;
+        }
+        m_begin.assign(m_numBuckets + 1, 0);
+        const int numSurfaces = static_cast<int>(smallest.size());
+        for (int s = 0; s < numSurfaces; ++s)
+        {
+            if (!skip(s))
+                ++m_begin[Bucket(smallest[s]) + 1];
+        }
+        for (size_t b = 0; b < m_numBuckets; ++b)
+            m_begin[b + 1] += m_begin[b];
+        // Each bucket is filled from its end, so that it lists its surfaces from the highest down.
+        std::vector<int> fill(m_begin.begin() + 1, m_begin.end());
+        m_surfaces.resize(static_cast<size_t>(m_begin[m_numBuckets]));
+        for (int s = 0; s < numSurfaces; ++s)
+        {
+            if (!skip(s))
+                m_surfaces[static_cast<size_t>(--fill[Bucket(smallest[s])])] = s;
+        }
     }
 
-    // Removes and returns the first waiting surface with the hash for which matches(surface) holds, or
-    // inserts `surface` and returns -1.
-    template <class Matches>
-    int TakeMatchOrInsert(uint32_t hash, int surface, Matches&& matches)
-    {
-        size_t i = Home(hash);
-        while (m_slots[i].surface >= 0)
-        {
-            if (m_slots[i].hash == hash && matches(m_slots[i].surface))
-            {
-                const int found = m_slots[i].surface;
-                Remove(i);
-                return found;
-            }
-            i = (i + 1) & m_mask;
-        }
-        if (2 * (m_live + 1) > m_slots.size())
-        {
-            Grow();
-            i = Home(hash);
-            while (m_slots[i].surface >= 0)
-                i = (i + 1) & m_mask;
-        }
-        m_slots[i] = Slot{hash, surface};
-        ++m_live;
-        return -1;
-    }
+    size_t NumBuckets() const { return m_numBuckets; }
+    int const* Begin(size_t b) const { return m_surfaces.data() + m_begin[b]; }
+    int const* End(size_t b) const { return m_surfaces.data() + m_begin[b + 1]; }
 
 private:
-    struct Slot
+    size_t Bucket(int node) const
     {
-        uint32_t hash;
-        int32_t surface;
-    };
-
-    size_t Home(uint32_t hash) const { return static_cast<uint32_t>(hash * 2654435769u) >> m_shift; }
-
-    void Resize(int bits)
-    {
-        m_slots.assign(size_t(1) << bits, Slot{0, -1});
-        m_mask = m_slots.size() - 1;
-        m_shift = 32 - bits;
+        if (m_shift == 0)
+            return static_cast<size_t>(int64_t(node) - int64_t(m_lo));
+        return static_cast<uint32_t>(static_cast<uint32_t>(node) * 2654435769u) >> m_shift;
     }
 
-    void Grow()
-    {
-        std::vector<Slot> old;
-        old.swap(m_slots);
-        Resize(32 - m_shift + 1);
-        for (Slot const& slot : old)
-        {
-            if (slot.surface < 0)
-                continue;
-            size_t i = Home(slot.hash);
-            while (m_slots[i].surface >= 0)
-                i = (i + 1) & m_mask;
-            m_slots[i] = slot;
-        }
-    }
+    int m_lo = 0;
+    int m_shift = 0;
+    size_t m_numBuckets = 0;
+    std::vector<int> m_begin;
+    std::vector<int> m_surfaces;
+};
 
-    void Remove(size_t i)
-    {
-        size_t j = i;
-        for (;;)
-        {
-            j = (j + 1) & m_mask;
-            if (m_slots[j].surface < 0)
-                break;
-            const size_t k = Home(m_slots[j].hash);
-            // The entry at j may fill the hole at i unless its home lies cyclically within (i, j].
-            const bool homeBetween = i <= j ? (i < k && k <= j) : (i < k || k <= j);
-            if (homeBetween)
-                continue;
-            m_slots[i] = m_slots[j];
-            i = j;
-        }
-        m_slots[i].surface = -1;
-        --m_live;
-    }
-
-    std::vector<Slot> m_slots;
-    size_t m_mask = 0;
-    int m_shift = 32;
-    size_t m_live = 0;
+// One face of a bucket while the bucket is matched: its hash, surface, element, corner count, and where its
+// key lies in the bucket's key store.
+struct BucketFace
+{
+    uint32_t hash;
+    int surface;
+    int element;
+    int corners;
+    int length;
+    int offset;
 };
 
 zrf::Logger* NeighboursLogger()
@@ -234,6 +210,27 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         return;
     }
 
+    // The full face nodes of a surface, read straight from the connectivity and the type's face table; the
+    // faces of polyhedra from their records.
+    XQFEMElementDescription const* descriptions[XQFEM_NUM_ELEMENT_TYPES];
+    for (int t = 0; t < XQFEM_NUM_ELEMENT_TYPES; ++t)
+        descriptions[t] = &Desc(static_cast<XQFEMElementType>(t));
+    auto description = [&](XQFEMElementType type) {
+        return descriptions[XQFEMIsValidElementType(type) ? type : XQFEM_NULL];
+    };
+    auto numFaces = [&](int e, XQFEMElementType type) {
+        return type == XQFEM_POLYHEDRONS ? GetNumElementSurfaces(e, type) : int(description(type)->m_numFaces);
+    };
+    auto faceNodes = [&](int e, XQFEMElementType type, int k, int* out) {
+        if (type == XQFEM_POLYHEDRONS)
+            return GetFaceNodes(e, type, k, false, out);
+        XQFEMElementFace const& face = description(type)->m_faces[k];
+        int const* nodes = GetElementNodes(e);
+        for (int i = 0; i < face.m_numNodes; ++i)
+            out[i] = nodes[face.m_nodes[i]];
+        return static_cast<int>(face.m_numNodes);
+    };
+
     m_neighbours = new XQIntArray;
     m_surfaceStarts = new XQIntArray;
     m_surfaceStarts->Alloc(n, -1, true);
@@ -242,10 +239,10 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
     for (int e = 0; e < n; ++e)
     {
         const XQFEMElementType type = GetElementType(e);
-        const int count = GetNumElementSurfaces(e, type);
+        const int count = numFaces(e, type);
         (*m_surfaceStarts)[e] = count > 0 ? numSurfaces : -1;
         numSurfaces += count;
-        if (Desc(type).m_volume)
+        if (description(type)->m_volume)
             numVolumeSurfaces += count;
     }
     if (numSurfaces < 1)
@@ -257,48 +254,83 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
     // While unpaired, a surface's entry is -(e + 2), naming its element.
     for (int e = 0; e < n; ++e)
     {
-        const int count = GetNumElementSurfaces(e, GetElementType(e));
+        const int count = numFaces(e, GetElementType(e));
         if (count > 0)
             std::fill(neighbours + starts[e], neighbours + starts[e] + count, -(e + 2));
     }
 
-    // Surfaces are visited from the last to the first, so that among more than two surfaces with one node
-    // set each pairs with the next lower unpaired one, as a chain that lists the latest surface first would.
-    PendingSurfaceTable pending(1024);
+    // Every volume surface's smallest node; the surfaces of other elements and faces without nodes are left
+    // out of the matching.
+    constexpr int NO_FACE = std::numeric_limits<int>::min();
+    std::vector<int> smallest(static_cast<size_t>(numSurfaces), NO_FACE);
+    int lo = std::numeric_limits<int>::max();
+    int hi = NO_FACE;
     int face[MAX_FACE_NODES];
-    int other[MAX_FACE_NODES];
-    for (int e = n - 1; e >= 0; --e)
+    for (int e = 0; e < n; ++e)
     {
         const XQFEMElementType type = GetElementType(e);
-        if (!Desc(type).m_volume)
+        if (!description(type)->m_volume)
             continue;
-        const int count = GetNumElementSurfaces(e, type);
-        for (int k = count - 1; k >= 0; --k)
+        const int count = numFaces(e, type);
+        int* first = smallest.data() + starts[e];
+        for (int k = 0; k < count; ++k)
         {
-            const int s = starts[e] + k;
-            const int corners = GetFaceNodes(e, type, k, false, face);
+            const int corners = faceNodes(e, type, k, face);
             if (corners == 0)
                 continue;
+            int m = face[0];
+            for (int i = 1; i < corners; ++i)
+                m = std::min(m, face[i]);
+            first[k] = m;
+            lo = std::min(lo, m);
+            hi = std::max(hi, m);
+        }
+    }
+    if (hi == NO_FACE)
+        lo = hi = 0;
+    const FaceBuckets buckets(smallest, lo, hi, numVolumeSurfaces,
+                              [&](int s) { return smallest[static_cast<size_t>(s)] == NO_FACE; });
+    std::vector<int>().swap(smallest);
+
+    // Within a bucket, from the highest surface down, a surface still unpaired pairs with the next lower
+    // unpaired one of another element with the same corner count and node set: among more than two surfaces
+    // with one node set, each pairs with the next one down.
+    std::vector<BucketFace> bucketFaces;
+    std::vector<int> keys;
+    for (size_t b = 0; b < buckets.NumBuckets(); ++b)
+    {
+        int const* first = buckets.Begin(b);
+        int const* last = buckets.End(b);
+        if (last - first < 2)
+            continue;
+        bucketFaces.clear();
+        keys.clear();
+        for (int const* p = first; p != last; ++p)
+        {
+            const int s = *p;
+            const int e = -neighbours[s] - 2;
+            const int corners = faceNodes(e, GetElementType(e), s - starts[e], face);
             const int length = MakeFaceKey(face, corners);
-            const uint32_t hash = HashFaceKey(face, length, corners);
-            const int partner = pending.TakeMatchOrInsert(hash, s, [&](int t) {
-                const int a = -neighbours[t] - 2;
-                if (a == e)
-                    return false;
-                const int otherCorners = GetFaceNodes(a, GetElementType(a), t - starts[a], false, other);
-                if (otherCorners != corners || MakeFaceKey(other, otherCorners) != length)
-                    return false;
-                for (int i = 0; i < length; ++i)
-                {
-                    if (face[i] != other[i])
-                        return false;
-                }
-                return true;
-            });
-            if (partner >= 0)
+            bucketFaces.push_back(
+                BucketFace{HashFaceKey(face, length, corners), s, e, corners, length, static_cast<int>(keys.size())});
+            keys.insert(keys.end(), face, face + length);
+        }
+        const size_t count = bucketFaces.size();
+        for (size_t i = 0; i < count; ++i)
+        {
+            BucketFace const& a = bucketFaces[i];
+            if (neighbours[a.surface] >= 0)
+                continue;
+            for (size_t j = i + 1; j < count; ++j)
             {
-                neighbours[s] = -neighbours[partner] - 2;
-                neighbours[partner] = e;
+                BucketFace const& c = bucketFaces[j];
+                if (c.hash != a.hash || c.element == a.element || c.corners != a.corners || c.length != a.length ||
+                    neighbours[c.surface] >= 0 ||
+                    !std::equal(keys.begin() + a.offset, keys.begin() + a.offset + a.length, keys.begin() + c.offset))
+                    continue;
+                neighbours[a.surface] = c.element;
+                neighbours[c.surface] = a.element;
+                break;
             }
         }
     }

@@ -1,12 +1,15 @@
 #include "LibCore/zrfAssert.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -44,6 +47,160 @@ int CheckPairsAndCountOuter(XQDataFEMElements const& elements)
         }
     }
     return outer;
+}
+
+
+// The neighbour of every block surface by the definition, comparing every pair of surfaces: from the highest
+// surface down, a volume-element surface still unpaired pairs with the next lower unpaired surface of another
+// volume element that has the same corner count and the same node set.
+std::vector<int> BruteForceNeighbours(XQDataFEMElements const& elements)
+{
+    struct Face
+    {
+        int element = -1; // -1: never paired
+        int corners = 0;
+        std::set<int> nodes;
+    };
+    std::vector<Face> faces;
+    for (int e = 0; e < elements.GetNumElements(); ++e)
+    {
+        const bool volume = XQFEMGetElementDescription(elements.GetElementType(e)).m_volume != 0;
+        for (int s = 0; s < elements.GetNumElementSurfaces(e); ++s)
+        {
+            Face face;
+            XQIntArray nodes;
+            if (volume && elements.GetElementSurface(e, static_cast<unsigned char>(s), &nodes))
+            {
+                face.element = e;
+                face.corners = nodes.GetNumItems();
+                face.nodes.insert(nodes.GetData(), nodes.GetData() + nodes.GetNumItems());
+            }
+            faces.push_back(face);
+        }
+    }
+    std::vector<int> neighbours(faces.size(), -1);
+    std::vector<bool> paired(faces.size(), false);
+    for (size_t a = faces.size(); a-- > 0;)
+    {
+        if (faces[a].element < 0 || paired[a])
+            continue;
+        for (size_t b = a; b-- > 0;)
+        {
+            if (faces[b].element < 0 || paired[b] || faces[b].element == faces[a].element ||
+                faces[b].corners != faces[a].corners || faces[b].nodes != faces[a].nodes)
+                continue;
+            neighbours[a] = faces[b].element;
+            neighbours[b] = faces[a].element;
+            paired[a] = paired[b] = true;
+            break;
+        }
+    }
+    return neighbours;
+}
+
+// Local face nodes of the two polyhedron shapes of the random blocks: a cube of 8 nodes and a pyramid of 5.
+std::vector<std::vector<int>> PolyhedronFaces(int numNodes)
+{
+    if (numNodes == 8)
+        return {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {0, 4, 7, 3}};
+    return {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+}
+
+std::vector<std::vector<int>> LocalFaces(XQFEMElementType type, int numNodes)
+{
+    if (type == XQFEM_POLYHEDRONS)
+        return PolyhedronFaces(numNodes);
+    XQFEMElementDescription const& desc = XQFEMGetElementDescription(type);
+    std::vector<std::vector<int>> faces;
+    for (int k = 0; k < desc.m_numFaces; ++k)
+        faces.emplace_back(desc.m_faces[k].m_nodes, desc.m_faces[k].m_nodes + desc.m_faces[k].m_numNodes);
+    return faces;
+}
+
+// A random block of the given types whose elements mostly take one face's node set from an earlier element
+// (in a shuffled order), so that many surfaces pair, several elements share one face, and an element may
+// meet itself. With repeats, node indices are drawn with repetition, so faces with repeated nodes occur.
+// The node indices are multiplied by spread.
+zrf::ref<XQDataFEMElements> RandomBlock(std::vector<XQFEMElementType> const& types, unsigned seed, bool repeats,
+                                        int spread)
+{
+    std::mt19937 random(seed);
+    zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements;
+    struct Placed
+    {
+        std::vector<int> nodes;
+        std::vector<std::vector<int>> faces;
+    };
+    std::vector<Placed> placed;
+    std::vector<int> polyhedronSizes;
+    const int numElements = 40;
+    for (int i = 0; i < numElements; ++i)
+    {
+        const XQFEMElementType type = types[random() % types.size()];
+        const int numNodes = type == XQFEM_POLYHEDRONS ? (random() % 2 ? 8 : 5)
+                                                       : XQFEMGetElementDescription(type).m_numNodes;
+        const int pool = numNodes + 3;
+        std::vector<int> nodes(static_cast<size_t>(pool));
+        for (int k = 0; k < pool; ++k)
+            nodes[static_cast<size_t>(k)] = repeats ? static_cast<int>(random() % pool) : k;
+        std::shuffle(nodes.begin(), nodes.end(), random);
+        nodes.resize(static_cast<size_t>(numNodes));
+        std::vector<std::vector<int>> faces = LocalFaces(type, numNodes);
+        if (!placed.empty() && !faces.empty() && random() % 5 != 0)
+        {
+            Placed const& other = placed[random() % placed.size()];
+            std::vector<int> const& face = faces[random() % faces.size()];
+            for (int attempt = 0; attempt < 8 && !other.faces.empty(); ++attempt)
+            {
+                std::vector<int> const& otherFace = other.faces[random() % other.faces.size()];
+                if (otherFace.size() != face.size())
+                    continue;
+                std::vector<int> shared;
+                for (int local : otherFace)
+                    shared.push_back(other.nodes[static_cast<size_t>(local)]);
+                std::shuffle(shared.begin(), shared.end(), random);
+                for (size_t k = 0; k < face.size(); ++k)
+                    nodes[static_cast<size_t>(face[k])] = shared[k];
+                break;
+            }
+        }
+        if (type == XQFEM_POLYHEDRONS)
+            polyhedronSizes.push_back(numNodes);
+        placed.push_back(Placed{nodes, faces});
+        std::vector<int> stored(nodes);
+        for (int& node : stored)
+            node *= spread;
+        EXPECT_TRUE(elements->AddElement(type, stored.data(), numNodes, -1, -1));
+    }
+    if (!polyhedronSizes.empty())
+    {
+        const int count = static_cast<int>(polyhedronSizes.size());
+        elements->SetNumPolyhedrons(count);
+        std::vector<unsigned char> faceCounts;
+        std::vector<unsigned char> local;
+        std::vector<unsigned char> corners;
+        for (int size : polyhedronSizes)
+        {
+            std::vector<std::vector<int>> faces = PolyhedronFaces(size);
+            faceCounts.push_back(static_cast<unsigned char>(faces.size()));
+            for (std::vector<int> const& face : faces)
+            {
+                corners.push_back(static_cast<unsigned char>(face.size()));
+                local.insert(local.end(), face.begin(), face.end());
+            }
+        }
+        elements->SetPolyhedronFaceCounts(faceCounts);
+        int record = 0;
+        for (int e = 0; e < elements->GetNumElements(); ++e)
+        {
+            if (elements->GetElementType(e) == XQFEM_POLYHEDRONS)
+                elements->SetElementPolyhedronIndex(e, record++);
+        }
+        elements->SetPolyhedronFaceLocalNodes(local);
+        elements->SetPolyhedronFaceNodeCounts(corners);
+        EXPECT_TRUE(elements->ComputeDerivedPolyhedronData());
+    }
+    return elements;
 }
 
 } // namespace
@@ -334,5 +491,48 @@ TEST(XQDataFEMNeighbours, SurfaceIndexInverseOnMixedBlocks)
         unsigned char surface = 0;
         elements->GetElementAndSurfaceFromElementSurfaceIndex(index, &found, &surface);
         EXPECT_EQ(found, -1);
+    }
+}
+
+TEST(XQDataFEMNeighbours, MatchesBruteForceOnRandomBlocks)
+{
+    // Every volume type alone, then all types mixed with shells, beams and points; with distinct nodes per
+    // element and with repeated ones (faces with repeated nodes, collapsed elements); node indices close
+    // together and spread over the whole index range.
+    const std::vector<XQFEMElementType> volumeTypes = {
+        XQFEM_TETRAHEDRONS, XQFEM_TETRAHEDRONS_10, XQFEM_HEXAHEDRONS, XQFEM_HEXAHEDRONS_20, XQFEM_PENTAHEDRONS,
+        XQFEM_PENTAHEDRONS_15, XQFEM_BRICK, XQFEM_THICKSHELL, XQFEM_PYRAMIDS, XQFEM_PYRAMIDS_13,
+        XQFEM_POLYHEDRONS};
+    std::vector<std::vector<XQFEMElementType>> blocks;
+    for (XQFEMElementType type : volumeTypes)
+    {
+        if (XQFEMGetElementDescription(type).m_volume || type == XQFEM_POLYHEDRONS)
+            blocks.push_back({type});
+    }
+    std::vector<XQFEMElementType> mixed = volumeTypes;
+    mixed.insert(mixed.end(), {XQFEM_SHELL, XQFEM_QUADS, XQFEM_TRIANGLES, XQFEM_BEAMS, XQFEM_POINT});
+    blocks.push_back(mixed);
+    for (std::vector<XQFEMElementType> const& types : blocks)
+    {
+        for (unsigned seed = 1; seed <= 6; ++seed)
+        {
+            const bool repeats = seed % 2 == 0;
+            const int spread = seed > 4 ? 40000001 : 1;
+            zrf::ref<XQDataFEMElements> elements = RandomBlock(types, seed, repeats, spread);
+            elements->ComputeNeighbourInformation();
+            const std::vector<int> expected = BruteForceNeighbours(*elements);
+            XQIntArray const* neighbours = elements->GetNeighbourArray();
+            ASSERT_NE(neighbours, nullptr);
+            ASSERT_EQ(neighbours->GetNumItems(), static_cast<int>(expected.size()));
+            int paired = 0;
+            for (size_t s = 0; s < expected.size(); ++s)
+            {
+                EXPECT_EQ((*neighbours)[static_cast<int>(s)], expected[s])
+                    << "type " << types.front() << (types.size() > 1 ? " mixed" : "") << ", seed " << seed
+                    << ", surface " << s;
+                paired += expected[s] >= 0;
+            }
+            EXPECT_GT(paired, 0) << "type " << types.front() << ", seed " << seed;
+        }
     }
 }
