@@ -287,6 +287,8 @@ void UnstructGridModelPrivate::updateModelColorSource()
         legend = created.p();
     }
     legend->SetMode(XQ_LEGEND_LEVELS);
+    // Its values are labels: mode-shape frames show the same category colours as the undeformed model.
+    legend->SetCategoryLevels(true);
     // The categories keep their levels: the automatic range of the generation would stretch them over
     // the smallest and largest category value.
     XQScalarSettings* displaySettings = frameSet->GetScalarSettings(kColorSourceXQId);

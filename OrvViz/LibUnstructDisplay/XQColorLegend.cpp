@@ -113,6 +113,7 @@ void XQColorLegend::Reset()
     m_numInterpolationContourLevels = 24;
     m_type = XQ_LEGEND_TYPE_RESULT;
     m_typeID.Reset();
+    m_categoryLevels = false;
     m_prefixSeparatorLineText = false;
     SetCustomInterpolatedTickMarks(std::vector<double>());
     Generate();

@@ -172,6 +172,10 @@ public:
     void SetType(XQLegendType type);
     const XQResultID& GetTypeID() const { return m_typeID; }
     void SetTypeID(const XQResultID& id) { m_typeID = id; }
+    /// Whether the levels name categories (element sets or element types): a value mapped through the
+    /// legend is a label, never scaled or interpolated between mode-shape frames. Off by default.
+    bool GetCategoryLevels() const { return m_categoryLevels; }
+    void SetCategoryLevels(bool on) { m_categoryLevels = on; }
     const XQString& GetDescription() const { return m_description; }
     void SetDescription(const XQString& description) { m_description = description; }
     bool GetAutoDescription() const { return m_autoDescription; }
@@ -424,6 +428,7 @@ private:
     int m_numInterpolationContourLevels;
     int m_index;
     bool m_freeIfUnreferenced;
+    bool m_categoryLevels = false;
     XQLegendDisplay m_display;
     int m_maxNumLevelsToDraw;
     double m_userScalingFactor;

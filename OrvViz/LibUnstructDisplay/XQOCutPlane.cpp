@@ -4,7 +4,9 @@
 #include "LibCore/zrfRay.h"
 #include "LibCore/zrfRayDistanceFilter.h"
 #include "LibRender/zrfRayClipping.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
 #include "LibUnstructDisplay/XQODerivedObjectListImpl.h"
+#include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructGrid/Base/XQMatrix4Array.h"
 #include "LibUnstructGrid/Base/XQPlane.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
@@ -136,9 +138,19 @@ bool XQCutPlaneManager::IsClippingPlane(int index, int skipID) const
     return m_apAttributes[index]->clipping && (skipID < 0 || m_apParameters[index]->GetID() != skipID);
 }
 
-void XQCutPlaneManager::GetFrameGeometry(int index, int frameIndex, XQVector* point, XQVector* normal) const
+void XQCutPlaneManager::GetFrameGeometry(int index, int frameIndex, const XQFrame* frame, XQVector* point,
+                                         XQVector* normal) const
 {
+    ZRF_ASSERT_RETURN(point && normal && index >= 0 && index < m_apParameters.GetSize() && m_apParameters[index]);
     const XQCutPlaneParameters* parameters = m_apParameters[index];
+    // The frame's plane when it is the one this version of the plane was computed into: an animation frame
+    // carries its moved copy under the plane's version, and clipping and picking follow what it draws.
+    const XQDisplayCutPlane* display =
+        frame && index < frame->GetNumCutPlanes() ? frame->GetCutPlane(index) : nullptr;
+    if (display && display->GetID() == parameters->GetID() &&
+        display->GetComputedParameters().GetVersion() == parameters->GetVersion()) {
+        parameters = &display->GetComputedParameters();
+    }
     *point = parameters->GetPos();
     *normal = parameters->GetNormal();
     // A frame outside the per-frame matrices (also -1, a frame its frame set does not hold) keeps the plane.
@@ -149,7 +161,7 @@ void XQCutPlaneManager::GetFrameGeometry(int index, int frameIndex, XQVector* po
     }
 }
 
-bool XQCutPlaneManager::IsPointClipped(int frameIndex, const XQVector& point, int skipID) const
+bool XQCutPlaneManager::IsPointClipped(int frameIndex, const XQVector& point, int skipID, const XQFrame* frame) const
 {
     for (int i = 0; i < m_apParameters.GetSize(); ++i) {
         if (!IsClippingPlane(i, skipID)) {
@@ -157,7 +169,7 @@ bool XQCutPlaneManager::IsPointClipped(int frameIndex, const XQVector& point, in
         }
         XQVector planePoint;
         XQVector planeNormal;
-        GetFrameGeometry(i, frameIndex, &planePoint, &planeNormal);
+        GetFrameGeometry(i, frameIndex, frame, &planePoint, &planeNormal);
         XQPlane plane;
         plane.SetFromPointAndNormal(planePoint, planeNormal);
         if (plane.GetDistanceSignOnly(point) < 0.0) {
@@ -167,8 +179,8 @@ bool XQCutPlaneManager::IsPointClipped(int frameIndex, const XQVector& point, in
     return false;
 }
 
-void XQCutPlaneManager::ApplyClippingRanges(int frameIndex, int skipID, bool reverseNormals, bool behindAll,
-                                            zrf::Ray* ray) const
+void XQCutPlaneManager::ApplyClippingRanges(int frameIndex, const XQFrame* frame, int skipID, bool reverseNormals,
+                                            bool behindAll, zrf::Ray* ray) const
 {
     std::vector<zrf::Plane> planes;
     for (int i = 0; i < m_apParameters.GetSize(); ++i) {
@@ -177,7 +189,7 @@ void XQCutPlaneManager::ApplyClippingRanges(int frameIndex, int skipID, bool rev
         }
         XQVector planePoint;
         XQVector planeNormal;
-        GetFrameGeometry(i, frameIndex, &planePoint, &planeNormal);
+        GetFrameGeometry(i, frameIndex, frame, &planePoint, &planeNormal);
         if (reverseNormals) {
             planeNormal = -planeNormal;
         }
@@ -199,16 +211,17 @@ void XQCutPlaneManager::ApplyClippingRanges(int frameIndex, int skipID, bool rev
     }
 }
 
-void XQCutPlaneManager::UpdateRayDistanceFilterForGeneralPicking(int frameIndex, zrf::Ray* ray) const
+void XQCutPlaneManager::UpdateRayDistanceFilterForGeneralPicking(int frameIndex, zrf::Ray* ray, const XQFrame* frame) const
 {
     ZRF_ASSERT_RETURN(ray);
-    ApplyClippingRanges(frameIndex, -1, false, m_mustBeBehindAllCuttingPlanesToClip, ray);
+    ApplyClippingRanges(frameIndex, frame, -1, false, m_mustBeBehindAllCuttingPlanesToClip, ray);
 }
 
-void XQCutPlaneManager::UpdateRayDistanceFilterForCuttingPlanePicking(int frameIndex, int skipID, zrf::Ray* ray) const
+void XQCutPlaneManager::UpdateRayDistanceFilterForCuttingPlanePicking(int frameIndex, int skipID, zrf::Ray* ray,
+                                                                       const XQFrame* frame) const
 {
     XQ_ASSERT_TEXT_RETURN(skipID >= 0, "iSkipPlaneWithID >= 0");
     ZRF_ASSERT_RETURN(ray);
-    ApplyClippingRanges(frameIndex, skipID, m_mustBeBehindAllCuttingPlanesToClip, false, ray);
+    ApplyClippingRanges(frameIndex, frame, skipID, m_mustBeBehindAllCuttingPlanesToClip, false, ray);
 }
 

@@ -9,6 +9,7 @@
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 
+class XQFrame;
 class XQResultIDArray;
 
 namespace zrf {
@@ -103,20 +104,26 @@ public:
     /// The clipping rule: false, a point behind one clipping plane is clipped; true, only behind all.
     bool GetMustBeBehindAllCuttingPlanesToClip() const { return m_mustBeBehindAllCuttingPlanesToClip; }
     void SetMustBeBehindAllCuttingPlanesToClip(bool all) { m_mustBeBehindAllCuttingPlanesToClip = all; }
-    /// True when the point lies behind a clipping plane other than skipID's (-1 skips none) in the frame.
-    /// A frame index outside the plane's per-frame matrices (-1 included) uses the stored plane.
-    bool IsPointClipped(int frameIndex, const XQVector& point, int skipID) const;
+    /// The point and normal of the plane at the index as a frame shows it. The frame's own computed plane
+    /// is taken when it was computed from the plane's current version (a frame of a cutting-plane
+    /// animation shows the plane moved), else the stored plane; then the plane's per-frame matrix of the
+    /// frame index applies when it has one (a frame index outside them, -1 included, applies none). A null
+    /// frame uses the stored plane.
+    void GetFrameGeometry(int index, int frameIndex, const XQFrame* frame, XQVector* point, XQVector* normal) const;
+    /// True when the point lies behind a clipping plane other than skipID's (-1 skips none) in the frame,
+    /// the planes taken as GetFrameGeometry gives them.
+    bool IsPointClipped(int frameIndex, const XQVector& point, int skipID, const XQFrame* frame = nullptr) const;
     /// Narrows the ray's distance filter to what the clipping planes leave visible; nothing without them.
-    void UpdateRayDistanceFilterForGeneralPicking(int frameIndex, zrf::Ray* ray) const;
+    void UpdateRayDistanceFilterForGeneralPicking(int frameIndex, zrf::Ray* ray, const XQFrame* frame = nullptr) const;
     /// Narrows the ray to where the section of plane skipID is visible past the other clipping planes.
-    void UpdateRayDistanceFilterForCuttingPlanePicking(int frameIndex, int skipID, zrf::Ray* ray) const;
+    void UpdateRayDistanceFilterForCuttingPlanePicking(int frameIndex, int skipID, zrf::Ray* ray,
+                                                       const XQFrame* frame = nullptr) const;
 
 private:
     // True when the plane at the index clips and is not the one with skipID (-1 skips none).
     bool IsClippingPlane(int index, int skipID) const;
-    // The plane point and normal in the frame.
-    void GetFrameGeometry(int index, int frameIndex, XQVector* point, XQVector* normal) const;
-    void ApplyClippingRanges(int frameIndex, int skipID, bool reverseNormals, bool behindAll, zrf::Ray* ray) const;
+    void ApplyClippingRanges(int frameIndex, const XQFrame* frame, int skipID, bool reverseNormals, bool behindAll,
+                             zrf::Ray* ray) const;
 
     bool m_mustBeBehindAllCuttingPlanesToClip = false;
 };

@@ -469,6 +469,8 @@ void XQDisplayCutPlane::UpdateFFClippingRenderState(XQFrameSet* pFrameSet, int f
     zrf::ref<zrf::RenderStateClipPlanes_FF> state = pFrameSet->GetSharedRenderStateClipPlanes_FF();
     const XQCutPlaneManager* manager = pFrameSet->GetCutPlaneManager();
     if (manager && manager->IsClippingEnabled()) {
+        const XQFrame* frame =
+            frameIndex >= 0 && frameIndex < pFrameSet->GetNumFrames() ? pFrameSet->GetFrame(frameIndex) : nullptr;
         const int iPlaneID = GetID();
         ZRF_ASSERT(iPlaneID >= 0);
         const int myPlaneIdx = manager->Find(iPlaneID);
@@ -479,14 +481,9 @@ void XQDisplayCutPlane::UpdateFFClippingRenderState(XQFrameSet* pFrameSet, int f
                 if (i == myPlaneIdx || !manager->GetAttributes(i)->clipping) {
                     continue;
                 }
-                const XQCutPlaneParameters* params = manager->GetParameters(i);
-                XQVector point = params->GetPos();
-                XQVector normal = params->GetNormal();
-                const XQMatrix4Array& matrices = params->GetPerFrameTransformationMatrices();
-                if (frameIndex >= 0 && frameIndex < matrices.GetNumItems()) {
-                    point.TransformPoint(matrices[frameIndex]);
-                    normal.TransformVector(matrices[frameIndex]);
-                }
+                XQVector point;
+                XQVector normal;
+                manager->GetFrameGeometry(i, frameIndex, frame, &point, &normal);
                 zrf::Plane plane;
                 plane.setFromPointAndNormal(zrf::Vec3d(point.x, point.y, point.z), zrf::Vec3d(normal.x, normal.y, normal.z));
                 state->addPlane(plane);

@@ -156,6 +156,13 @@ bool IsTriangleOrTetBlock(const XQDataFEMElements& elements)
     return type == XQFEM_TRIANGLES || type == XQFEM_TETRAHEDRONS;
 }
 
+// The undisplaced twins of a displaced part's vertices, which the mode-shape vertex program blends from.
+void AddUndisplacedTwins(XQVizDataVertices* vertices, const XQVizDataIFS& ifs, const XQNodes& undisplaced)
+{
+    vertices->updateUndisplacedVertexData(undisplaced, ifs);
+    vertices->computeUndisplacedTriangleNormals(ifs.trianglesIndices());
+}
+
 } // namespace xqo_viz_update
 
 using namespace xqo_viz_update;
@@ -555,6 +562,9 @@ void XQUpdateFrameVizPartsFunctor::UpdatePart(int index) const
             if (ifs->hasTriangles() && flat && !shaderFlatNormals) {
                 generator->SplitNodesForFlatShading(ifs, vertices.p(), true, nullptr, -1);
             }
+            if (shaderModeShape && displacedNodes && look.GetDisplacements() && undisplaced) {
+                AddUndisplacedTwins(vertices.p(), *ifs, *undisplaced);
+            }
         }
         part->SetVizDataVertices(vertices.p());
     } else if (elements) {
@@ -824,8 +834,7 @@ void XQUpdateFrameVizPartsFunctor::UpdateElementPart(XQPart* part, XQFrameSetPar
 
     // 12. Undisplaced twins for shader-based mode shapes.
     if (shaderModeShape && displacedNodes && look.GetDisplacements() && undisplaced) {
-        vertices->updateUndisplacedVertexData(*undisplaced, *ifs);
-        vertices->computeUndisplacedTriangleNormals(ifs->trianglesIndices());
+        AddUndisplacedTwins(vertices.p(), *ifs, *undisplaced);
     }
 
     // 13. Beam cross-sections.

@@ -90,7 +90,7 @@ zrf::Ray GeneralRay(const XQFrame& frame, const zrf::Ray& ray, int frameIndex)
     zrf::Ray copy(ray);
     const XQFrameSet* frameSet = frame.GetParent();
     if (frameSet && !(frameSet->IsInC3Mode() && ray.distanceFilter()) && frameSet->GetCutPlaneManager()) {
-        frameSet->GetCutPlaneManager()->UpdateRayDistanceFilterForGeneralPicking(frameIndex, &copy);
+        frameSet->GetCutPlaneManager()->UpdateRayDistanceFilterForGeneralPicking(frameIndex, &copy, &frame);
     }
     return copy;
 }
@@ -130,7 +130,7 @@ bool XQFrame::PickCutAndIso(const zrf::Ray& ray, XQPickResult* result, bool allH
         }
         zrf::Ray copy(ray);
         if (planes && !keepFilter) {
-            planes->UpdateRayDistanceFilterForCuttingPlanePicking(frameIndex, display->GetID(), &copy);
+            planes->UpdateRayDistanceFilterForCuttingPlanePicking(frameIndex, display->GetID(), &copy, this);
         }
         XQPickResult temporary;
         if (display->Pick(copy, &temporary)) {

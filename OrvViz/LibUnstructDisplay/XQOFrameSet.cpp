@@ -1464,19 +1464,16 @@ void XQFrameSet::RetrieveCuttingPlaneClipPlaneSetForFrame(int frameIndex, zrf::C
 {
     XQ_ASSERT_TEXT_RETURN(out, "clipPlaneSet");
     out->clear();
+    const XQFrame* frame = frameIndex >= 0 && frameIndex < GetNumFrames() ? GetFrame(frameIndex) : nullptr;
     for (int i = 0; i < m_cutPlaneManager->GetNumPlanes(); ++i) {
         const XQCutPlaneAttributes* attributes = m_cutPlaneManager->GetAttributes(i);
         const XQCutPlaneParameters* parameters = m_cutPlaneManager->GetParameters(i);
         if (!attributes || !parameters || !attributes->clipping) {
             continue;
         }
-        XQVector point = parameters->GetPos();
-        XQVector normal = parameters->GetNormal();
-        const XQMatrix4Array& matrices = parameters->GetPerFrameTransformationMatrices();
-        if (frameIndex >= 0 && frameIndex < matrices.GetNumItems()) {
-            point.TransformPoint(matrices[frameIndex]);
-            normal.TransformVector(matrices[frameIndex]);
-        }
+        XQVector point;
+        XQVector normal;
+        m_cutPlaneManager->GetFrameGeometry(i, frameIndex, frame, &point, &normal);
         if (m_modelTransform.notNull()) {
             const XQMatrix4 world = XQZrfConvertApi::toXQMatrix4(m_modelTransform->worldTransform());
             point.TransformPoint(world);

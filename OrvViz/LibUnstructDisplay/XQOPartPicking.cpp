@@ -312,18 +312,15 @@ PartPickKind partPickSourceKind(const XQVizDataIFS& ifs, const XQVizDataVertices
     return kind;
 }
 
-// Picks the kinds (those with undisplaced vertices only, if asked), hands every hit to addHit (normals of
-// triangles only), then sorts the hits by distance and keeps the nearest unless all are wanted; whether
-// anything was hit.
+// Picks the kinds, hands every hit to addHit (normals of triangles only), then sorts the hits by distance and
+// keeps the nearest unless all are wanted; whether anything was hit. A kind without undisplaced vertices is
+// picked where its vertices are, as the mode-shape vertex program draws it.
 template <class AddHit>
-bool partPickSourceKinds(const zrf::Ray& ray, std::initializer_list<PartPickKind> kinds, bool undisplacedOnly,
-                         float factor, XQPickResult* result, bool allHits, AddHit addHit)
+bool partPickSourceKinds(const zrf::Ray& ray, std::initializer_list<PartPickKind> kinds, float factor,
+                         XQPickResult* result, bool allHits, AddHit addHit)
 {
     bool hit = false;
     for (const PartPickKind& kind : kinds) {
-        if (undisplacedOnly && !kind.undisplaced) {
-            continue;
-        }
         hit = partPickKind(ray, kind, factor, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
                   addHit(p, kind.corners == 3 ? n : XQ_ZERO_VEC, d, polygon);
               }) || hit;
@@ -344,7 +341,7 @@ bool XQPart::DoPickSourceTriangles(const zrf::Ray& ray, XQPickResult* result, bo
     if (m_pVizDataIFS.isNull() || m_pVizDataVertices.isNull()) {
         return false;
     }
-    return partPickSourceKinds(ray, {partPickSourceKind(*m_pVizDataIFS, *m_pVizDataVertices, 3, false)}, false, 1.0f,
+    return partPickSourceKinds(ray, {partPickSourceKind(*m_pVizDataIFS, *m_pVizDataVertices, 3, false)}, 1.0f,
                                result, allHits, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
                                    AddPickItem(result, p, n, d, polygon);
                                });
@@ -355,7 +352,7 @@ bool XQPart::DoPickSourceLines(const zrf::Ray& ray, XQPickResult* result, bool a
     if (m_pVizDataIFS.isNull() || m_pVizDataVertices.isNull()) {
         return false;
     }
-    return partPickSourceKinds(ray, {partPickSourceKind(*m_pVizDataIFS, *m_pVizDataVertices, 2, false)}, false, 1.0f,
+    return partPickSourceKinds(ray, {partPickSourceKind(*m_pVizDataIFS, *m_pVizDataVertices, 2, false)}, 1.0f,
                                result, allHits, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
                                    AddPickItem(result, p, n, d, polygon);
                                });
@@ -366,7 +363,7 @@ bool XQPart::DoPickSourcePoints(const zrf::Ray& ray, XQPickResult* result, bool 
     if (m_pVizDataIFS.isNull() || m_pVizDataVertices.isNull()) {
         return false;
     }
-    return partPickSourceKinds(ray, {partPickSourceKind(*m_pVizDataIFS, *m_pVizDataVertices, 1, false)}, false, 1.0f,
+    return partPickSourceKinds(ray, {partPickSourceKind(*m_pVizDataIFS, *m_pVizDataVertices, 1, false)}, 1.0f,
                                result, allHits, [&](const XQVector& p, const XQVector& n, double d, int polygon) {
                                    AddPickItem(result, p, n, d, polygon);
                                });
@@ -382,7 +379,7 @@ bool XQPart::PickShaderBasedModeShapePart(const zrf::Ray& ray, XQPickResult* res
     const XQVizDataVertices& v = *m_pVizDataVertices;
     return partPickSourceKinds(
         ray, {partPickSourceKind(ifs, v, 3, true), partPickSourceKind(ifs, v, 2, true), partPickSourceKind(ifs, v, 1, true)},
-        true, factor, result, allHits,
+        factor, result, allHits,
         [&](const XQVector& p, const XQVector& n, double d, int polygon) { AddPickItem(result, p, n, d, polygon); });
 }
 

@@ -79,6 +79,22 @@ void AddClippingUniforms(XQFrameSet* frameSet, zrf::Effect* effect)
     if (effect && frameSet->IsAnyClippingActive()) effect->setUniformsFromUniformSet(frameSet->GetSharedClippingUniformSet());
 }
 
+// The undisplaced twins that the mode-shape vertex programs blend from. Geometry without twins of its own (a
+// part without displacement values, or a model without a displacement result) is its own twin and stays
+// where it is drawn; an unbound attribute would blend it toward the origin.
+void SetModeShapeAttributes(zrf::DrawableGeo* geo, const Vec3fArray* undisplacedVertices,
+                            const Vec3fArray* undisplacedNormals)
+{
+    const Vec3fArray* vertices = geo->vertexArray();
+    if (!vertices) return;
+    const bool twins = undisplacedVertices && undisplacedVertices->size() == vertices->size();
+    geo->setVertexAttribute(new zrf::Vec3fVertexAttribute("a_undispVertex", twins ? undisplacedVertices : vertices));
+    if (const Vec3fArray* normals = geo->normalArray()) {
+        const bool normalTwins = twins && undisplacedNormals && undisplacedNormals->size() == normals->size();
+        geo->setVertexAttribute(new zrf::Vec3fVertexAttribute("a_undispNormal", normalTwins ? undisplacedNormals : normals));
+    }
+}
+
 } // namespace partrender
 
 // ---------------------------------------------------------------------------------------------------------
@@ -156,18 +172,14 @@ zrf::ref<zrf::Part> XQPart::CreateZrfPart(const XQString& /*name*/, const zrf::A
     if (!skipUndisplacedAttributes && frameSet && frameSet->GetShaderBasedModeShapeAnimationActive() &&
         m_pVizDataVertices.notNull()) {
         const XQVizDataVertices* data = m_pVizDataVertices.p();
-        const zrf::Array<zrf::Vec3f>* undisplaced = nullptr;
         if (sourcePrimitiveType == zrf::PT_TRIANGLES) {
-            undisplaced = data->undisplacedTrianglesVertexArray.p();
-            if (data->undisplacedTrianglesNormalArray.notNull()) {
-                geo->setVertexAttribute(new zrf::Vec3fVertexAttribute("a_undispNormal", data->undisplacedTrianglesNormalArray.p()));
-            }
+            partrender::SetModeShapeAttributes(geo.p(), data->undisplacedTrianglesVertexArray.p(),
+                                               data->undisplacedTrianglesNormalArray.p());
         } else if (sourcePrimitiveType == zrf::PT_LINES) {
-            undisplaced = data->undisplacedLinesVertexArray.p();
+            partrender::SetModeShapeAttributes(geo.p(), data->undisplacedLinesVertexArray.p(), nullptr);
         } else {
-            undisplaced = data->undisplacedPointsVertexArray.p();
+            partrender::SetModeShapeAttributes(geo.p(), data->undisplacedPointsVertexArray.p(), nullptr);
         }
-        if (undisplaced) geo->setVertexAttribute(new zrf::Vec3fVertexAttribute("a_undispVertex", undisplaced));
         XQBox box;
         if (!m_boundingBox.IsStale() && GetLocalBoundingBox(&box, true) && box.IsValid()) {
             geo->setBoundingBox(XQZrfConvertApi::toBoundingBox(box));
@@ -215,9 +227,10 @@ bool XQPart::IsClosedDrawableGeo(const zrf::DrawableGeo* geo)
 
 namespace partrender {
 
-// Values of the scalar result for the mapping, scaled for a processor-side mode-shape step. Null without values.
+// Values of the scalar result for the mapping, scaled for a processor-side mode-shape step unless the legend
+// names categories (labels are never scaled). Null without values.
 const XQRealArray* FringeValues(const XQPart& part, XQFrameSet* frameSet, const XQPartScalarResult* result,
-                                XQFEMResultMappingType mapping, XQRealArray* scaled)
+                                const XQColorLegend& legend, XQFEMResultMappingType mapping, XQRealArray* scaled)
 {
     const XQDataPartScalarResult* data = result ? result->GetDataScalarPart() : nullptr;
     const XQRealArray* values = data ? data->GetResults(mapping) : nullptr;
@@ -225,7 +238,7 @@ const XQRealArray* FringeValues(const XQPart& part, XQFrameSet* frameSet, const 
 
     const XQFrame* frame = part.GetParentFrame();
     const XQFrameGenerator* generator = frameSet ? frameSet->GetGenerator() : nullptr;
-    if (!generator || !generator->GetModeShapeInterpolateScalars() || !frame ||
+    if (!generator || !generator->GetModeShapeInterpolateScalars() || legend.GetCategoryLevels() || !frame ||
         frame->GetFrameType() != XQ_FRAME_MODE_SHAPE || frameSet->GetShaderBasedModeShapeAnimationActive()) {
         return values;
     }
@@ -256,7 +269,7 @@ zrf::ref<zrf::Array<zrf::Vec2f>> XQPart::CreateResultVertexTextureCoordinates(
     for (size_t i = 0; i < vertexCount; ++i) out[i] = undefined;
 
     XQRealArray scaled;
-    const XQRealArray* values = partrender::FringeValues(*this, frameSet, result, mapping, &scaled);
+    const XQRealArray* values = partrender::FringeValues(*this, frameSet, result, *legend, mapping, &scaled);
     if (!values) return coords;
     // Values read more often than there are values (per-element results on many triangles) are mapped once
     // into a table; otherwise each lookup maps its value directly.
@@ -776,10 +789,7 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
                 geo->addPrimitiveSet(set.p());
             }
             if (shaderModeShape) {
-                if (data->undisplacedTrianglesVertexArray.notNull()) {
-                    geo->setVertexAttribute(
-                        new zrf::Vec3fVertexAttribute("a_undispVertex", data->undisplacedTrianglesVertexArray.p()));
-                }
+                partrender::SetModeShapeAttributes(geo.p(), data->undisplacedTrianglesVertexArray.p(), nullptr);
                 XQBox box;
                 if (GetLocalBoundingBox(&box, true) && box.IsValid()) geo->setBoundingBox(XQZrfConvertApi::toBoundingBox(box));
             }
@@ -860,6 +870,7 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
                 set->setIndicesKnownMinMax(sequence.p(), 0, static_cast<unsigned int>(count - 1));
                 geo->addPrimitiveSet(set.p());
                 geo->convertFromUIntToUShort();
+                if (shaderModeShape) partrender::SetModeShapeAttributes(geo.p(), nullptr, nullptr);
                 if (byLevels) {
                     zrf::ref<partrender::Vec2fArray> coords = new partrender::Vec2fArray(count);
                     for (size_t i = 0; i < count; ++i) {

@@ -65,7 +65,10 @@ void XQZrfEffectFactoryStandard::addModeShapeUniforms(zrf::Effect* eff, const XQ
     eff->setUniform(m_modeShapeFactorUniform.p());
     if (fringeLegend) {
         eff->setUniform(new zrf::UniformFloat("u_modeShapeZeroTextureCoord", fringeLegend->mapToTextureCoord(0.0)));
-        if (m_modeShapeFactorScalarUniform.notNull()) {
+        if (fringeLegend->GetCategoryLevels()) {
+            // Categories are labels: their colours stay in every mode-shape frame.
+            eff->setUniform(new zrf::UniformFloat("u_modeShapeFactorScalar", 1.0f));
+        } else if (m_modeShapeFactorScalarUniform.notNull()) {
             eff->setUniform(m_modeShapeFactorScalarUniform.p());
         }
     }
