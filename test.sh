@@ -36,8 +36,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:use_tls=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
-# Xvfb for the GL and widget tests; ctest's summary is the last thing printed. Under load a GL test process
-# now and then could not connect to the display. A failed test is therefore run up to three more times; the
-# output of each failed run is still printed, and a real failure fails every time.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:4
+# Xvfb for the GL and widget tests; ctest's summary is the last thing printed, and a test that fails
+# fails the run: nothing is run again. -noreset: an X server otherwise resets whenever its last client
+# leaves, and a test process that connected during that reset could not open the display (3 in 2,000
+# short clients at 8 at a time; none with -noreset).
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
