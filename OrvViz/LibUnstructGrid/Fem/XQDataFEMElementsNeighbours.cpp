@@ -8,10 +8,12 @@
 #include "LibCore/zrfTimer.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Base/XQTypedArrayImpl.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -61,67 +63,62 @@ int MakeFaceKey(int* nodes, int count)
     return static_cast<int>(std::unique(nodes, nodes + count) - nodes);
 }
 
-uint32_t HashFaceKey(int const* key, int length, int corners)
+// A flat buffer of n ints for a caller that writes every item before reading it; large ones ask for huge pages,
+// so that filling them takes few page faults.
+struct FlatInts
 {
-    uint64_t h = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(corners + 1);
-    for (int i = 0; i < length; ++i)
-    {
-        h = (h ^ static_cast<uint32_t>(key[i])) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    h ^= h >> 32;
-    return static_cast<uint32_t>(h);
-}
+    explicit FlatInts(size_t n) : m_items(XQDetail::allocateForOverwrite<int>(static_cast<int>(n))) {}
+    int& operator[](size_t i) { return m_items[i]; }
+    int const& operator[](size_t i) const { return m_items[i]; }
+    int* data() { return m_items.get(); }
+    int const* data() const { return m_items.get(); }
+
+private:
+    std::unique_ptr<int[]> m_items;
+};
 
 // The volume faces grouped by their smallest node: two faces with one node set have the same smallest node,
 // so a face is compared only with the faces of its bucket. Nodes usually number the mesh with some locality,
-// so neighbouring elements fill neighbouring buckets. The buckets are flat arrays sized once: a count per
-// bucket, its prefix sums, and the surfaces listed bucket after bucket, each bucket from the highest surface
-// down. When the node indices are spread far wider than the faces, the bucket is a hash of the smallest node
-// instead; equal node sets still share one.
+// so neighbouring elements fill neighbouring buckets. Two flat arrays sized once: the bucket starts and the
+// surfaces listed bucket after bucket, each bucket from the highest surface down. When the node indices are
+// spread far wider than the faces, the bucket is a hash of the smallest node instead; equal node sets still
+// share one.
 class FaceBuckets
 {
 public:
-    // smallest holds every face's smallest node, ignored where skip(s).
-    template <class Skip>
-    FaceBuckets(std::vector<int> const& smallest, int lo, int hi, int numFaces, Skip&& skip)
+    // forEachFace(visit) calls visit(s, smallestNode) for every face to match, in increasing s: at most numFaces
+    // faces, whose smallest nodes lie in lo to hi.
+    template <class ForEachFace>
+    FaceBuckets(int lo, int hi, int numFaces, ForEachFace&& forEachFace)
+        : m_lo(lo), m_numBuckets(NumBuckets(lo, hi, numFaces, &m_shift)), m_starts(m_numBuckets + 1),
+          m_surfaces(static_cast<size_t>(numFaces))
     {
-        const int64_t range = int64_t(hi) - int64_t(lo) + 1;
-        m_lo = lo;
-        if (range <= 2 * int64_t(numFaces) + 1024)
-            m_numBuckets = static_cast<size_t>(range);
-        else
-        {
-            int bits = 4;
-            while (bits < 31 && (size_t(1) << bits) < size_t(numFaces))
-                ++bits;
-            m_shift = 32 - bits;
-            m_numBuckets = size_t(1) << bits;
-        }
-        m_begin.assign(m_numBuckets + 1, 0);
-        const int numSurfaces = static_cast<int>(smallest.size());
-        for (int s = 0; s < numSurfaces; ++s)
-        {
-            if (!skip(s))
-                ++m_begin[Bucket(smallest[s]) + 1];
-        }
-        for (size_t b = 0; b < m_numBuckets; ++b)
-            m_begin[b + 1] += m_begin[b];
-        // Each bucket is filled from its end, so that it lists its surfaces from the highest down.
-        std::vector<int> fill(m_begin.begin() + 1, m_begin.end());
-        m_surfaces.resize(static_cast<size_t>(m_begin[m_numBuckets]));
-        for (int s = 0; s < numSurfaces; ++s)
-        {
-            if (!skip(s))
-                m_surfaces[static_cast<size_t>(--fill[Bucket(smallest[s])])] = s;
-        }
+        std::fill(m_starts.data(), m_starts.data() + m_numBuckets + 1, 0);
+        forEachFace([&](int, int node) { ++m_starts[Bucket(node)]; });
+        // Each bucket's end, then filled from the end down, which leaves each entry at its bucket's start.
+        for (size_t b = 1; b <= m_numBuckets; ++b)
+            m_starts[b] += m_starts[b - 1];
+        forEachFace([&](int s, int node) { m_surfaces[static_cast<size_t>(--m_starts[Bucket(node)])] = s; });
     }
 
     size_t NumBuckets() const { return m_numBuckets; }
-    int const* Begin(size_t b) const { return m_surfaces.data() + m_begin[b]; }
-    int const* End(size_t b) const { return m_surfaces.data() + m_begin[b + 1]; }
+    int const* Begin(size_t b) const { return m_surfaces.data() + m_starts[b]; }
+    int const* End(size_t b) const { return m_surfaces.data() + m_starts[b + 1]; }
 
 private:
+    static size_t NumBuckets(int lo, int hi, int numFaces, int* shift)
+    {
+        const int64_t range = int64_t(hi) - int64_t(lo) + 1;
+        *shift = 0;
+        if (range <= 2 * int64_t(numFaces) + 1024 && range < std::numeric_limits<int>::max())
+            return static_cast<size_t>(range);
+        int bits = 4;
+        while (bits < 31 && (size_t(1) << bits) < size_t(numFaces))
+            ++bits;
+        *shift = 32 - bits;
+        return size_t(1) << bits;
+    }
+
     size_t Bucket(int node) const
     {
         if (m_shift == 0)
@@ -132,15 +129,14 @@ private:
     int m_lo = 0;
     int m_shift = 0;
     size_t m_numBuckets = 0;
-    std::vector<int> m_begin;
-    std::vector<int> m_surfaces;
+    FlatInts m_starts;
+    FlatInts m_surfaces;
 };
 
-// One face of a bucket while the bucket is matched: its hash, surface, element, corner count, and where its
-// key lies in the bucket's key store.
+// One face of a bucket while the bucket is matched: its surface, element, corner count, and its key (the
+// sorted distinct nodes) where it lies in the bucket's key store.
 struct BucketFace
 {
-    uint32_t hash;
     int surface;
     int element;
     int corners;
@@ -259,38 +255,43 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
             std::fill(neighbours + starts[e], neighbours + starts[e] + count, -(e + 2));
     }
 
-    // Every volume surface's smallest node; the surfaces of other elements and faces without nodes are left
-    // out of the matching.
-    constexpr int NO_FACE = std::numeric_limits<int>::min();
-    std::vector<int> smallest(static_cast<size_t>(numSurfaces), NO_FACE);
-    int lo = std::numeric_limits<int>::max();
-    int hi = NO_FACE;
+    // Calls visit(s, smallest node) for every surface of a volume element in increasing s; the surfaces of
+    // other elements and faces without nodes are left out of the matching.
     int face[MAX_FACE_NODES];
-    for (int e = 0; e < n; ++e)
-    {
-        const XQFEMElementType type = GetElementType(e);
-        if (!description(type)->m_volume)
-            continue;
-        const int count = numFaces(e, type);
-        int* first = smallest.data() + starts[e];
-        for (int k = 0; k < count; ++k)
+    auto forEachVolumeFace = [&](auto&& visit) {
+        for (int e = 0; e < n; ++e)
         {
-            const int corners = faceNodes(e, type, k, face);
-            if (corners == 0)
+            const XQFEMElementType type = GetElementType(e);
+            if (!description(type)->m_volume)
                 continue;
-            int m = face[0];
-            for (int i = 1; i < corners; ++i)
-                m = std::min(m, face[i]);
-            first[k] = m;
-            lo = std::min(lo, m);
-            hi = std::max(hi, m);
+            const int count = numFaces(e, type);
+            for (int k = 0; k < count; ++k)
+            {
+                const int corners = faceNodes(e, type, k, face);
+                if (corners == 0)
+                    continue;
+                int m = face[0];
+                for (int i = 1; i < corners; ++i)
+                    m = std::min(m, face[i]);
+                visit(starts[e] + k, m);
+            }
+        }
+    };
+    // The bucket range from the whole connectivity, which holds every face's smallest node.
+    int lo = 0;
+    int hi = 0;
+    const int numConnects = GetNumElementNodes(-1);
+    if (numConnects > 0)
+    {
+        int const* connects = m_connects.GetData();
+        lo = hi = connects[0];
+        for (int i = 1; i < numConnects; ++i)
+        {
+            lo = std::min(lo, connects[i]);
+            hi = std::max(hi, connects[i]);
         }
     }
-    if (hi == NO_FACE)
-        lo = hi = 0;
-    const FaceBuckets buckets(smallest, lo, hi, numVolumeSurfaces,
-                              [&](int s) { return smallest[static_cast<size_t>(s)] == NO_FACE; });
-    std::vector<int>().swap(smallest);
+    const FaceBuckets buckets(lo, hi, numVolumeSurfaces, forEachVolumeFace);
 
     // Within a bucket, from the highest surface down, a surface still unpaired pairs with the next lower
     // unpaired one of another element with the same corner count and node set: among more than two surfaces
@@ -311,8 +312,7 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
             const int e = -neighbours[s] - 2;
             const int corners = faceNodes(e, GetElementType(e), s - starts[e], face);
             const int length = MakeFaceKey(face, corners);
-            bucketFaces.push_back(
-                BucketFace{HashFaceKey(face, length, corners), s, e, corners, length, static_cast<int>(keys.size())});
+            bucketFaces.push_back(BucketFace{s, e, corners, length, static_cast<int>(keys.size())});
             keys.insert(keys.end(), face, face + length);
         }
         const size_t count = bucketFaces.size();
@@ -324,9 +324,9 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
             for (size_t j = i + 1; j < count; ++j)
             {
                 BucketFace const& c = bucketFaces[j];
-                if (c.hash != a.hash || c.element == a.element || c.corners != a.corners || c.length != a.length ||
-                    neighbours[c.surface] >= 0 ||
-                    !std::equal(keys.begin() + a.offset, keys.begin() + a.offset + a.length, keys.begin() + c.offset))
+                if (c.length != a.length || c.corners != a.corners || c.element == a.element ||
+                    !std::equal(keys.begin() + a.offset, keys.begin() + a.offset + a.length, keys.begin() + c.offset) ||
+                    neighbours[c.surface] >= 0)
                     continue;
                 neighbours[a.surface] = c.element;
                 neighbours[c.surface] = a.element;
