@@ -10,6 +10,7 @@
 #include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
 #include "Support/zrfTestOpenGLContext.h"
+#include "Tests/Support/OpenGLErrorCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,8 @@ protected:
 
 TEST_F(OpenGLContextGroupRecordingGL, TwelveErrorsLogElevenAndLeaveOneQueued)
 {
+    // The scripted errors are the path under test.
+    orv::test::ExpectOpenGLErrors expected;
     for (int pending : { 12, 11 })
     {
         LogCaptureScope capture("orv.zrf");
@@ -137,6 +140,7 @@ TEST_F(OpenGLContextGroupRecordingGL, TwelveErrorsLogElevenAndLeaveOneQueued)
 
 TEST_F(OpenGLContextGroupRecordingGL, TestAndReportNamesTheOperation)
 {
+    orv::test::ExpectOpenGLErrors expected;
     LogCaptureScope capture("orv.zrf");
     m_recording->scriptErrors({ 0x0502, 0x0505 });
     EXPECT_TRUE(OpenGLError::testAndReportOpenGLError(context(), "Use shader program", ZRF_CODE_LOCATION));

@@ -7,6 +7,7 @@
 #include "LibRender/zrfTexture2D_FF.h"
 #include "Support/zrfRecordingGLTestFixture.h"
 #include "Support/zrfRecordingOpenGLFunctions.h"
+#include "Tests/Support/OpenGLErrorCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,8 @@ TEST_F(TextureGL, RefusedSetupLogsAndLeavesTextureDescribed)
     texture->setSize(static_cast<unsigned int>(maxSize) * 2, 4);
     const unsigned int tick = texture->versionTick();
     LogCaptureScope capture("orv.zrf");
+    // The oversized texture's GL_INVALID_VALUE is the path under test.
+    orv::test::ExpectOpenGLErrors expected;
     EXPECT_FALSE(texture->setupTexture(context()));
     EXPECT_EQ(0u, texture->textureOglId());
     EXPECT_GT(texture->versionTick(), tick);
