@@ -64,6 +64,8 @@ public:
     void removeCase(uint64_t caseId);
     // Forgets all cases and closes all files.
     void clear();
+    // Forgets the cases of the file and its built cases and closes it; the other files stay.
+    void removeFile(uint64_t fileId);
 
     void setUseVertexBufferObjects(bool use);
     void setOptimizePartRendering(bool optimize);

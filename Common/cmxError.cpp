@@ -3,9 +3,31 @@
 #include "OrvCore/AssertHelper.h"
 #include "OrvCore/CodeLocation.h"
 #include "OrvCore/CoreComponent.h"
+#include "OrvCore/LogEvent.h"
 #include "OrvCore/LogManager.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace cmx {
+
+namespace {
+
+// The live watches; errors may be logged from any thread.
+std::mutex& errorWatchMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<LoggedErrorWatch*>& errorWatches()
+{
+    static std::vector<LoggedErrorWatch*> watches;
+    return watches;
+}
+
+} // namespace
 
 Error::Error() {}
 
@@ -53,6 +75,55 @@ bool Error::refuse(const char* conditionText, const char* function, const char* 
     logError(orv::Str("Failed precondition: ") + orv::Str(conditionText), orv::CodeLocation(file, function, line));
     orv::AssertHelper::handleFailedAssert(file, line, conditionText, function);
     return false;
+}
+
+LoggedErrorWatch::LoggedErrorWatch()
+{
+    std::lock_guard<std::mutex> lock(errorWatchMutex());
+    errorWatches().push_back(this);
+}
+
+LoggedErrorWatch::~LoggedErrorWatch()
+{
+    std::lock_guard<std::mutex> lock(errorWatchMutex());
+    std::vector<LoggedErrorWatch*>& watches = errorWatches();
+    watches.erase(std::remove(watches.begin(), watches.end(), this), watches.end());
+}
+
+orv::Str LoggedErrorWatch::firstError() const
+{
+    std::lock_guard<std::mutex> lock(errorWatchMutex());
+    return m_firstError;
+}
+
+size_t LoggedErrorWatch::errorCount() const
+{
+    std::lock_guard<std::mutex> lock(errorWatchMutex());
+    return m_errorCount;
+}
+
+void LoggedErrorWatch::noteError(const orv::Str& message)
+{
+    std::lock_guard<std::mutex> lock(errorWatchMutex());
+    for (LoggedErrorWatch* watch : errorWatches())
+    {
+        if (watch->m_errorCount++ == 0) watch->m_firstError = message;
+    }
+}
+
+ErrorLogDestination::ErrorLogDestination(orv::LogDestination* target) : m_target(target) {}
+
+ErrorLogDestination::~ErrorLogDestination() {}
+
+orv::Str ErrorLogDestination::targetName() const
+{
+    return m_target.notNull() ? m_target->targetName() : orv::Str();
+}
+
+void ErrorLogDestination::log(const orv::LogEvent& logEvent)
+{
+    if (m_target.notNull()) m_target->log(logEvent);
+    if (logEvent.level() == 1) LoggedErrorWatch::noteError(logEvent.message());
 }
 
 } // namespace cmx

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "OrvCore/LogDestination.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
 #include "OrvUnstructGrid/Error.h"
+
+#include <cstddef>
 
 namespace orv {
 class CodeLocation;
@@ -37,6 +40,46 @@ public:
 
 private:
     orv::Str m_message;
+};
+
+// Notes the errors logged on any logger while it lives, so that an operation can tell the user what went
+// wrong where the log alone would know (a damaged file that still opens, say). Watches may nest; each sees
+// every error logged during its life. Errors reach the watches through an ErrorLogDestination, which the
+// application installs as the log's destination; without one a watch sees nothing. GUI thread only, but
+// errors may be logged from any thread.
+class LoggedErrorWatch
+{
+public:
+    LoggedErrorWatch();
+    ~LoggedErrorWatch();
+    LoggedErrorWatch(const LoggedErrorWatch&) = delete;
+    LoggedErrorWatch& operator=(const LoggedErrorWatch&) = delete;
+
+    // The message of the first error logged while the watch lived; empty when there was none.
+    orv::Str firstError() const;
+    size_t errorCount() const;
+
+    // Tells every live watch of an error with this message.
+    static void noteError(const orv::Str& message);
+
+private:
+    orv::Str m_firstError;
+    size_t m_errorCount = 0;
+};
+
+// The log destination that passes every event on to its target (may be null) and tells the live watches of
+// each error.
+class ErrorLogDestination : public orv::LogDestination
+{
+public:
+    explicit ErrorLogDestination(orv::LogDestination* target);
+    ~ErrorLogDestination() override;
+
+    orv::Str targetName() const override;
+    void log(const orv::LogEvent& logEvent) override;
+
+private:
+    orv::PtrRef<orv::LogDestination> m_target;
 };
 
 // Whether a precondition holds: a condition, or a reference that is not null.

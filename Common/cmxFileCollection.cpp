@@ -107,4 +107,9 @@ void FileCollection::clear()
     m_files.clear();
 }
 
+void FileCollection::remove(uint64_t fileId)
+{
+    m_files.erase(fileId);
+}
+
 } // namespace cmx

@@ -43,6 +43,8 @@ public:
 
     // Releases every interface.
     void clear();
+    // Closes the file of the id; nothing when no such file is open.
+    void remove(uint64_t fileId);
 
 private:
     // Inserts an opened interface under its id and writes the id.

@@ -19,7 +19,9 @@ FileInterfaceXQFx::~FileInterfaceXQFx() {}
 
 bool FileInterfaceXQFx::isEncrypted(const orv::Str& path)
 {
-    return orv::ug::XQFxFileBrowser::isEncrypted(path);
+    // Only a container can be protected. The container test goes first and quietly: opening a block file as
+    // an archive would log the archive reader's refusal as an error.
+    return orv::ug::XQFxFileBrowser::isXQFxFile(path) && orv::ug::XQFxFileBrowser::isEncrypted(path);
 }
 
 bool FileInterfaceXQFx::isKnownFileType(const orv::Str& path)

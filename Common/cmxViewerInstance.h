@@ -35,12 +35,17 @@ public:
     ViewManager* viewManager();
 
     // The file becomes the only open file and its first case shows in view 1 (the active view); null on
-    // failure, with the error's description in errorText when the file does not open.
+    // failure, with the error's description in errorText when the file does not open. A file that opens
+    // but gives no case to show is closed again, so that no file is left open after a failure.
     Case* open(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                orv::ug::Progress* progress);
-    // The file's first case shows in the first empty view (useActiveView false) or in the active view.
+    // The file's first case shows in the first empty view (useActiveView false) or in the active view. On
+    // failure the open files and their cases are as they were before.
     Case* add(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId, bool useActiveView,
               orv::ug::Progress* progress);
+    // The first error logged while the last open or add ran (a damaged file's reader tells of it only there);
+    // empty when none was. Seen only where an ErrorLogDestination is the log's destination.
+    const orv::Str& lastLoggedError() const;
     Case* selectCase(uint64_t fileId, size_t caseIndex, View* view, orv::ug::Progress* progress);
     void superImposeCase(uint64_t fileId, size_t caseIndex, View* view, bool add, orv::ug::Progress* progress);
 
@@ -56,6 +61,11 @@ public:
     bool setState(Case* caseObj, size_t index, orv::ug::Progress* progress);
 
 private:
+    // open() and add() without the watch on the log.
+    Case* openFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
+                   orv::ug::Progress* progress);
+    Case* addFile(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId, bool useActiveView,
+                  orv::ug::Progress* progress);
     void takeParticleTraceTimeRange(Case* caseObj);
     // Whether an opened file holds a case to show; logs the error when it holds none.
     bool holdsFirstCase(uint64_t fileId) const;
@@ -63,6 +73,7 @@ private:
     orv::PtrRef<CaseManager> m_caseManager;
     orv::PtrRef<ViewManager> m_viewManager;
     orv::PtrRef<Case> m_animationCase;
+    orv::Str m_lastLoggedError;
 };
 
 } // namespace cmx

@@ -12,6 +12,7 @@
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
 #include "cmxCaseManager.h"
+#include "cmxError.h"
 #include "cmxFileInterfaceXQFx.h"
 #include "cmxView.h"
 #include "cmxViewManager.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTime>
 
@@ -221,7 +223,10 @@ void SXApplication::setUpLogging()
     QDir().mkpath(QDir(folder).absolutePath());
 
     orv::LogManager* logManager = orv::CoreComponent::logManager();
-    orv::PtrRef<orv::LogDestinationFile> destination(new orv::LogDestinationFile(sxToStr(logFileName())));
+    // The file gets every event; the case layer also hears of the errors, to tell the user what went wrong in
+    // reading a file.
+    orv::PtrRef<orv::LogDestinationFile> file(new orv::LogDestinationFile(sxToStr(logFileName())));
+    orv::PtrRef<cmx::ErrorLogDestination> destination(new cmx::ErrorLogDestination(file.get()));
     logManager->setDestination(destination.get());
     const int componentLevel = m_logLevel == 4 ? 4 : 3;
     logManager->setLevel("", m_logLevel);
@@ -259,12 +264,28 @@ bool SXApplication::notify(QObject* receiver, QEvent* event)
 void SXApplication::reportCaughtException(const QString& text)
 {
     orv::CoreComponent::logManager()->logError(sxApplicationLogger, sxToStr(text), ORV_CODE_LOCATION);
+    // A handler that fails again while its box is open (on every timer tick, say) adds to the log only.
+    if (m_shownExceptionTexts.contains(text)) return;
+    m_shownExceptionTexts.insert(text);
     QMetaObject::invokeMethod(this, "slotShowCaughtException", Qt::QueuedConnection, Q_ARG(QString, text));
+}
+
+QString SXApplication::shownExceptionText(const QString& text)
+{
+    // An assertion's text goes on with its expression, source file and line: the user gets its first line.
+    QString firstLine = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    // A source path of the build machine keeps its file name only.
+    static const QRegularExpression sourcePath(QString::fromLatin1(R"((?<![^\s'"(=])(?:[A-Za-z]:)?[/\\](?:[^\s'"]*[/\\])?([^/\\\s'"]+))"));
+    firstLine.replace(sourcePath, QStringLiteral("\\1"));
+    QString shown = QObject::tr("The last action stopped on an internal error. The application log holds the details.");
+    if (!firstLine.isEmpty()) shown += QStringLiteral("\n\n") + firstLine;
+    return shown;
 }
 
 void SXApplication::slotShowCaughtException(const QString& text)
 {
-    QMessageBox::critical(SXMainWindow::instance(), QObject::tr("Error"), text);
+    QMessageBox::critical(SXMainWindow::instance(), QObject::tr("Error"), shownExceptionText(text));
+    m_shownExceptionTexts.remove(text);
 }
 
 bool SXApplication::event(QEvent* event)
@@ -276,16 +297,6 @@ bool SXApplication::event(QEvent* event)
         return true;
     }
     return QApplication::event(event);
-}
-
-void SXApplication::startProgress(const QString& text)
-{
-    if (m_progressControl) m_progressControl->startProgress(text, 0, 100);
-}
-
-void SXApplication::stopProgress()
-{
-    if (m_progressControl) m_progressControl->stopProgress();
 }
 
 bool SXApplication::getFilePassword(const QString& fileName, QString* password, QString* errorMessage)
@@ -326,18 +337,18 @@ bool SXApplication::open(const QString& fileName, QString* errorMessage)
     orv::Str errorText;
     {
         SXWaitCursor waitCursor;
-        startProgress("Opening file...");
+        SXProgressScope progress(m_progressControl, "Opening file...");
         opened = m_viewerInstance->open(sxToStr(fileName), sxToStr(password), &errorText, nullptr, m_progressControl);
-        stopProgress();
     }
     if (!opened)
     {
-        if (errorMessage) *errorMessage = errorText.isEmpty() ? QString(sxUnknownOpenError) : sxFromStr(errorText);
+        if (errorMessage) *errorMessage = failureText(errorText);
         return false;
     }
     QDir::setCurrent(QFileInfo(fileName).absolutePath());
     m_animationControl->clearAnimation();
     Q_EMIT caseSelected(*opened);
+    announceReadErrors(fileName);
     return true;
 }
 
@@ -352,20 +363,41 @@ bool SXApplication::add(const QString& fileName, QString* errorMessage, bool use
         m_viewerInstance->add(sxToStr(fileName), sxToStr(password), &errorText, nullptr, useActiveView, nullptr);
     if (!added)
     {
-        if (errorMessage) *errorMessage = sxFromStr(errorText);
+        if (errorMessage) *errorMessage = failureText(errorText);
         return false;
     }
     m_animationControl->pauseIfActive();
     Q_EMIT caseSelected(*added);
+    announceReadErrors(fileName);
     return true;
+}
+
+QString SXApplication::failureText(const orv::Str& errorText) const
+{
+    if (!errorText.isEmpty()) return sxFromStr(errorText);
+    QString text = QString(sxUnknownOpenError);
+    const orv::Str& logged = m_viewerInstance->lastLoggedError();
+    if (!logged.isEmpty()) text += QStringLiteral("\n\n") + QObject::tr("The first error in the log: %1").arg(sxFromStr(logged));
+    return text;
+}
+
+void SXApplication::announceReadErrors(const QString& fileName)
+{
+    const orv::Str& logged = m_viewerInstance->lastLoggedError();
+    if (logged.isEmpty()) return;
+    Q_EMIT fileReadWithErrors(QObject::tr("%1 was read with errors: what it shows may be incomplete or wrong.\n\n"
+                                          "The first error in the log: %2")
+                                  .arg(QDir::toNativeSeparators(fileName), sxFromStr(logged)));
 }
 
 bool SXApplication::selectCase(std::size_t fileId, std::size_t fileCaseIndex, cmx::View* view)
 {
-    SXWaitCursor waitCursor;
-    startProgress("Selecting case...");
-    cmx::Case* selected = m_viewerInstance->selectCase(fileId, fileCaseIndex, view, m_progressControl);
-    stopProgress();
+    cmx::Case* selected = nullptr;
+    {
+        SXWaitCursor waitCursor;
+        SXProgressScope progress(m_progressControl, "Selecting case...");
+        selected = m_viewerInstance->selectCase(fileId, fileCaseIndex, view, m_progressControl);
+    }
     if (!selected) return false;
     if (selected != m_viewerInstance->animationCase()) m_animationControl->pauseIfActive();
     Q_EMIT caseSelected(*selected);
@@ -388,9 +420,8 @@ const cmx::CaseInfo* SXApplication::caseInfoAt(std::size_t index)
 void SXApplication::superImposeCase(std::size_t fileId, std::size_t fileCaseIndex, cmx::View* view, bool on)
 {
     SXWaitCursor waitCursor;
-    startProgress("Superimposing case...");
+    SXProgressScope progress(m_progressControl, "Superimposing case...");
     m_viewerInstance->superImposeCase(fileId, fileCaseIndex, view, on, m_progressControl);
-    stopProgress();
 }
 
 void SXApplication::superImposeCase(std::size_t index, cmx::View* view, bool on)
@@ -434,9 +465,8 @@ void SXApplication::slotStartAnimation()
     if (!caseObj) return;
     {
         SXWaitCursor waitCursor;
-        startProgress("Setting up animation...");
+        SXProgressScope progress(m_progressControl, "Setting up animation...");
         m_viewerInstance->startAnimation(caseObj, m_progressControl);
-        stopProgress();
     }
     clearStateLocalSelection(caseObj);
 }
@@ -457,9 +487,8 @@ void SXApplication::slotEndAnimation()
     const bool showsDefault = frame < stateIds.size() && stateIds[frame] == settings->defaultStateId();
     if (!showsDefault) m_animationControl->setCurrentFrame(settings->defaultFrameIndex());
 
-    startProgress("Generating display model");
+    SXProgressScope progress(m_progressControl, "Generating display model");
     m_viewerInstance->stopAnimation(caseObj, m_progressControl);
-    stopProgress();
 }
 
 void SXApplication::slotSetAnimationFrame(int index)
@@ -476,10 +505,9 @@ void SXApplication::slotSetAnimationFrame(int index)
     else
     {
         SXWaitCursor waitCursor;
-        startProgress("Update animation frame");
+        SXProgressScope progress(m_progressControl, "Update animation frame");
         m_viewerInstance->setState(caseObj, frame, m_progressControl);
         if (superimposed) m_viewerInstance->setState(superimposed, frame, m_progressControl);
-        stopProgress();
     }
     clearStateLocalSelection(caseObj);
     viewManager()->requestRedraw(*caseObj);

@@ -4,6 +4,7 @@
 #include "OrvCore/PtrRef.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QString>
 
 #include <cstddef>
@@ -26,6 +27,7 @@ class ViewerInstance;
 
 namespace orv {
 class Instance;
+class Str;
 } // namespace orv
 
 // The process's application object and the root of everything that is not a widget: it starts the
@@ -74,9 +76,13 @@ public:
     // RGBA, bottom row first; empty when the resource is missing. Null for a face outside 0 to 5.
     const orv::Image* navigationCubeFace(int face) const;
 
-    // Catches an exception that escapes an event handler: it is logged as an error on "orv.viewer" and shown
-    // in a critical message box once the event loop runs again; the event counts as not handled.
+    // Catches an exception that escapes an event handler: its whole text is logged as an error on "orv.viewer"
+    // and a critical message box shows it (see shownExceptionText) once the event loop runs again; the event
+    // counts as not handled. While a box for a text is pending or open, the same text is only logged.
     bool notify(QObject* receiver, QEvent* event) override;
+    // What the box shows of an exception's text: a fixed sentence and the text's first line, with any path
+    // reduced to its last component; an assertion's expression, source file and line are left out.
+    static QString shownExceptionText(const QString& text);
 
     // Asks for the container password when the file is an encrypted container (a modal dialog titled
     // "File is encrypted" on the main window); false with a message when the dialog is cancelled.
@@ -109,6 +115,9 @@ Q_SIGNALS:
     void selectionCleared(const cmx::Case& clearedCase);
     // The platform asked to open the file now given by fileNameArgument().
     void filenameOpenEventReceived();
+    // A file was opened or added, but reading it logged errors: the text names the file and the first error.
+    // Emitted after caseSelected().
+    void fileReadWithErrors(const QString& warning);
 
 protected:
     bool event(QEvent* event) override;
@@ -126,14 +135,16 @@ private:
     void reportCaughtException(const QString& text);
     void installViewResources();
     void setUpLogging();
-    // The progress control's startProgress()/stopProgress(), skipped while it is null.
-    void startProgress(const QString& text);
-    void stopProgress();
     // The case manager's entry at the index, or null past the last one.
     const cmx::CaseInfo* caseInfoAt(std::size_t index);
     // The case superimposed in the active view, or null.
     cmx::Case* superimposedCaseOfActiveView();
     void clearStateLocalSelection(cmx::Case* caseObj);
+    // The message of a failed open or add: the case layer's text, else the text that points to the log,
+    // with the first error the log got meanwhile.
+    QString failureText(const orv::Str& errorText) const;
+    // Emits fileReadWithErrors() when the last open or add logged an error.
+    void announceReadErrors(const QString& fileName);
 
     orv::PtrRef<orv::Instance> m_componentInstance;
     orv::PtrRef<cmx::ViewerInstance> m_viewerInstance;
@@ -142,6 +153,8 @@ private:
     SXProgress* m_progressControl = nullptr;
     QString m_fileName;
     int m_logLevel = 2;
+    // Texts of caught exceptions whose box is queued or open.
+    QSet<QString> m_shownExceptionTexts;
     bool m_saveToCloud = false;
     orv::PtrRef<orv::Image> m_navigationCubeFaces[6];
 };

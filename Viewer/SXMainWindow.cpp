@@ -66,6 +66,7 @@ SXMainWindow::SXMainWindow(orv::vis::OpenGLContextGroup* contextGroup)
     connect(app, SIGNAL(selectionCleared(const cmx::Case&)), this,
             SLOT(slotHandleCaseSelectionCleared(const cmx::Case&)));
     connect(app, SIGNAL(filenameOpenEventReceived()), this, SLOT(slotOpenFileFromEvent()));
+    connect(app, SIGNAL(fileReadWithErrors(QString)), this, SLOT(slotShowFileReadWarning(QString)));
 
     m_centralWidget = new SXCentralWidget(this, contextGroup, app->viewManager());
     connect(m_centralWidget->viewports(), SIGNAL(signalViewerWidgetActivated(SXViewerWidget&)), this,

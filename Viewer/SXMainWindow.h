@@ -12,7 +12,6 @@ class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
 class QMenu;
-class QMimeData;
 class QMoveEvent;
 class QCloseEvent;
 class QProgressDialog;
@@ -135,6 +134,8 @@ public Q_SLOTS:
     void slotPreferencesAccepted();
     void slotOpenRecentFile();
     void slotOpenFileFromEvent();
+    // A file was opened or added but read with errors: a modal warning box with the application's text.
+    void slotShowFileReadWarning(const QString& warning);
     void slotSaveAsImage();
     void slotSendToCloud();
     void slotClearUploadId();
@@ -200,7 +201,6 @@ private:
 
     QAction* makeAction(const QString& text, const QStringList& icons, bool checkable);
     void addFile(const QString& fileName);
-    bool isAcceptedDropFile(const QMimeData* mimeData, QString* localFile) const;
     void setViewportConfiguration(int configuration);
     void toggleViewFlag(QAction* action, bool (*get)(const cmx::View&), void (*set)(cmx::View&, bool));
     void setActiveViewBackground(double red, double green, double blue);

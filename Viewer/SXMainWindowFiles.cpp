@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -82,7 +83,7 @@ void SXMainWindow::openFile(const QString& fileName)
     const bool filesOpen = app->caseManager()->numFiles() != 0;
     m_centralWidget->configure(filesOpen ? previousConfiguration : VIEWPORTS_NONE);
     updateViewportsSubMenu();
-    QMessageBox::critical(this, tr("File Open Error"), tr(errorText.toLatin1().constData()), QMessageBox::Ok);
+    QMessageBox::critical(this, tr("File Open Error"), tr(errorText.toUtf8().constData()), QMessageBox::Ok);
 }
 
 void SXMainWindow::addFile(const QString& fileName)
@@ -100,7 +101,7 @@ void SXMainWindow::addFile(const QString& fileName)
         showAndUpdateCasePanel();
         return;
     }
-    QMessageBox::critical(this, tr("Error Adding File"), tr(errorText.toLatin1().constData()), QMessageBox::Ok);
+    QMessageBox::critical(this, tr("Error Adding File"), tr(errorText.toUtf8().constData()), QMessageBox::Ok);
 }
 
 void SXMainWindow::slotFileOpen()
@@ -193,6 +194,11 @@ void SXMainWindow::slotOpenFileFromEvent()
     {
         openFile(fileName);
     }
+}
+
+void SXMainWindow::slotShowFileReadWarning(const QString& warning)
+{
+    QMessageBox::warning(this, tr("File Read Warning"), warning, QMessageBox::Ok);
 }
 
 void SXMainWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -288,8 +294,15 @@ void SXMainWindow::slotFileCopyToClipboard()
 void SXMainWindow::slotOpenLogFile()
 {
     const QString logFile = SXApplication::logFileName();
-    if (QFileInfo::exists(logFile))
+    if (!QFileInfo::exists(logFile))
     {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(logFile));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(logFile)))
+    {
+        QMessageBox::information(this, tr("Show Log File"),
+                                 tr("The desktop has no program to open the log file. It is:\n%1")
+                                     .arg(QDir::toNativeSeparators(logFile)),
+                                 QMessageBox::Ok);
     }
 }

@@ -127,7 +127,7 @@ void sxUploadShowError(QWidget* parent, const QString& text)
 void SXMainWindow::slotSendToCloud()
 {
     QString problem;
-    const QString baseUrl = sxupload::serviceBaseUrl(&problem);
+    const QString baseUrl = orvaneUploadCloudUrl(&problem);
     if (baseUrl.isEmpty())
     {
         sxUploadLogError(problem, ORV_CODE_LOCATION);

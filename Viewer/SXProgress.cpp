@@ -51,3 +51,13 @@ std::size_t SXProgress::minimum() const { return m_minimum; }
 std::size_t SXProgress::maximum() const { return m_maximum; }
 std::size_t SXProgress::value() const { return m_value; }
 QString SXProgress::message() const { return m_message; }
+
+SXProgressScope::SXProgressScope(SXProgress* progress, const QString& message) : m_progress(progress)
+{
+    if (m_progress) m_progress->startProgress(message, 0, 100);
+}
+
+SXProgressScope::~SXProgressScope()
+{
+    if (m_progress) m_progress->stopProgress();
+}

@@ -44,3 +44,18 @@ private:
     std::size_t m_value = 0;
     QString m_message;
 };
+
+// Shows one operation on a progress sink for its lifetime: starts it with the text and the range 0 to 100
+// and stops it on every way out of the scope, an exception included. A null sink shows nothing.
+class SXProgressScope
+{
+public:
+    SXProgressScope(SXProgress* progress, const QString& message);
+    ~SXProgressScope();
+
+    SXProgressScope(const SXProgressScope&) = delete;
+    SXProgressScope& operator=(const SXProgressScope&) = delete;
+
+private:
+    SXProgress* m_progress;
+};

@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
 
 QString parseTopLevelJsonValue(QString json, QString key)
 {
@@ -19,10 +22,6 @@ QString parseTopLevelJsonValue(QString json, QString key)
     const QJsonValue value = document.object().value(key);
     return value.isString() ? value.toString() : QString();
 }
-
-namespace sxupload {
-
-QString percentEncoded(const QString& text) { return QString::fromLatin1(text.toUtf8().toPercentEncoding()); }
 
 namespace {
 
@@ -36,7 +35,7 @@ QString sxUploadSettingOfScope(QSettings::Scope scope)
 
 } // namespace
 
-QString serviceBaseUrl(QString* problem)
+QString orvaneUploadCloudUrl(QString* problem)
 {
     QString address = sxUploadSettingOfScope(QSettings::SystemScope);
     if (address.isEmpty()) address = sxUploadSettingOfScope(QSettings::UserScope);
@@ -54,6 +53,10 @@ QString serviceBaseUrl(QString* problem)
     return QString();
 }
 
+namespace sxupload {
+
+QString percentEncoded(const QString& text) { return QString::fromLatin1(text.toUtf8().toPercentEncoding()); }
+
 QString withoutQuery(const QString& text, const QUrl& requestUrl, const QString& secret)
 {
     QString result = text;
@@ -69,10 +72,25 @@ QString withoutQuery(const QString& text, const QUrl& requestUrl, const QString&
     result.replace(addressQuery, QStringLiteral("\\1"));
     if (!secret.isEmpty())
     {
-        const QString mark = QStringLiteral("(upload ID)");
-        for (const QString& spelling : {secret, percentEncoded(secret), secret.trimmed()})
+        // The spellings of the ID as the query's value: as typed, percent-encoded, as the request's address
+        // writes it, and trimmed; the longest first, so that a shorter one never splits a longer one.
+        QStringList spellings = {secret, percentEncoded(secret), secret.trimmed()};
+        const QUrlQuery query(requestUrl);
+        for (QUrl::ComponentFormattingOptions format : {QUrl::FullyEncoded, QUrl::PrettyDecoded, QUrl::FullyDecoded})
         {
-            if (!spelling.isEmpty()) result.replace(spelling, mark);
+            spellings << query.queryItemValue(QStringLiteral("uploadId"), format);
+        }
+        spellings.removeAll(QString());
+        spellings.removeDuplicates();
+        std::stable_sort(spellings.begin(), spellings.end(),
+                         [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        for (const QString& spelling : spellings)
+        {
+            // The value ends where the next query item, a fragment or the text does; another character of a
+            // value would mean a longer value, which is not the ID.
+            const QRegularExpression value(QStringLiteral("(uploadId=)") + QRegularExpression::escape(spelling) +
+                                           QStringLiteral("(?![A-Za-z0-9%._~+-])"));
+            result.replace(value, QStringLiteral("\\1(upload ID)"));
         }
     }
     return result;

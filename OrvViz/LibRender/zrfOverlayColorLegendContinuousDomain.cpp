@@ -380,16 +380,29 @@ void OverlayColorLegendContinuousDomain::clearCustomLabels()
     m_customLabelsRelativePositions.clear();
 }
 
+namespace {
+
+// The text of a legend value: "Undefined" for the undefined value (a magnitude above 1e308) and for no number
+// at all, never the largest double as a number.
+String legendValueText(double value, char format, int precision)
+{
+    if (!(std::fabs(value) <= 1e308)) return String("Undefined");
+    return String::number(value, format, precision);
+}
+
+} // namespace
+
 String OverlayColorLegendContinuousDomain::tickMarkText(double value) const
 {
     if (!m_overrideTickMarksText.isEmpty()) return m_overrideTickMarksText;
-    return String::number(value, m_numericFormat, m_numericPrecision);
+    return legendValueText(value, m_numericFormat, m_numericPrecision);
 }
 
 String OverlayColorLegendContinuousDomain::tickMarkLabelText(double value) const
 {
     if (!m_overrideTickMarksText.isEmpty()) return m_overrideTickMarksText;
-    return String::number(value * m_numericScalingFirstDegreeTerm + m_numericScalingConstantTerm, m_numericFormat, m_numericPrecision);
+    if (!(std::fabs(value) <= 1e308)) return legendValueText(value, m_numericFormat, m_numericPrecision);
+    return legendValueText(value * m_numericScalingFirstDegreeTerm + m_numericScalingConstantTerm, m_numericFormat, m_numericPrecision);
 }
 
 void OverlayColorLegendContinuousDomain::setWidthToFitText()
