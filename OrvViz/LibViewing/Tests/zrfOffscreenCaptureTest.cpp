@@ -15,6 +15,7 @@
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
 #include "LibViewing/zrfTransparentWeightedAverage.h"
+#include "Tests/Support/OpenGLErrorCheck.h"
 #include "zrfViewingTestScenes.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,8 @@ TEST_F(OffscreenCaptureGL, NothingToRedirectOrNoFramebufferStopsTheCapture)
 TEST_F(OffscreenCaptureGL, IncompleteFramebufferIsLoggedAndRefused)
 {
     LogCaptureScope log;
+    // The refused sample count's GL_INVALID_OPERATION is the path under test.
+    orv::test::ExpectOpenGLErrors expected;
     OffscreenCapture offscreen(context(), 16, 16, 100000);
     EXPECT_FALSE(offscreen.createFrameBuffer());
     EXPECT_EQ(nullptr, offscreen.framebuffer());
