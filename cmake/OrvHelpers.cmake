@@ -1,5 +1,13 @@
 # Shared helpers for the project's libraries, tests and benchmarks.
 
+# Executables link with lld where the toolchain has it: the sanitized test executables are large, and
+# lld links one in about a third of the processor time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ORV_HAS_LLD)
+if(ORV_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # orv_add_library(<target> SOURCES ... [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
 # A static library whose headers are included library-rooted ("LibCore/zrfObject.h").
 function(orv_add_library target)

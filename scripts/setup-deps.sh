@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qtbase5-dev libqt5svg5-dev libqt5opengl5-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglew-dev
   libfreetype-dev fonts-dejavu-core zlib1g-dev libbz2-dev libjpeg-dev libtinyxml-dev libzip-dev libssl-dev 7zip
