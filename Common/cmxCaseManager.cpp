@@ -21,6 +21,7 @@
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PropertyApplierPlot2d.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
+#include "OrvUnstructGrid/ResultInfo.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -165,6 +166,31 @@ CaseAnimationDefaults readAnimationDefaults(orv::PropertySetCollection* properti
     return defaults;
 }
 
+// Stored result ids the file does not hold fail the case's first update (whose check covers only the states,
+// the fringes and the vectors): a displacement or contour-lines result the directory lacks is ignored, with an
+// error.
+void dropMissingStoredResults(orv::ug::UnstructGridModel* model)
+{
+    const orv::ug::DataSource* source = model->dataSource();
+    const orv::ug::DataSourceDirectory* directory = source ? source->directory() : nullptr;
+    if (!directory) return;
+    orv::ug::ModelSpec& spec = model->modelSpec();
+    const int displacement = spec.displacementResultId();
+    if (displacement >= 0 && directory->findDisplacementResultInfo(displacement).id() != displacement)
+    {
+        Error::logError(orv::Str("The stored displacement result %1 is not in the file and is ignored").arg(displacement),
+                        ORV_CODE_LOCATION);
+        spec.setDisplacementResultId(-1);
+    }
+    const int contourLines = spec.contourLinesResultId();
+    if (contourLines >= 0 && directory->findScalarResultInfo(contourLines).id() != contourLines)
+    {
+        Error::logError(orv::Str("The stored contour-lines result %1 is not in the file and is ignored").arg(contourLines),
+                        ORV_CODE_LOCATION);
+        spec.setContourLinesResultId(-1);
+    }
+}
+
 orv::PtrRef<AnimationSettings> makeAnimationSettings(const CaseAnimationDefaults& defaults)
 {
     orv::PtrRef<AnimationSettings> settings = new AnimationSettings;
@@ -271,6 +297,7 @@ orv::PtrRef<Case> CaseManager::buildCase(uint64_t fileId, size_t caseIndex, View
     orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
     m_fileCollection->casePropertiesXQFx(caseIndex, fileId, properties.get(), images.get());
     const CaseAnimationDefaults defaults = readAnimationDefaults(properties.get(), images.get(), model.get());
+    dropMissingStoredResults(model.get());
 
     orv::ug::ModelSpec& spec = model->modelSpec();
     orv::PtrRef<AnimationSettings> animation = makeAnimationSettings(defaults);

@@ -241,8 +241,9 @@ TEST(CaseManagerTest, LegendBarsWidenAtRatioTwoWithOneUpdatePerModel)
 }
 
 // A stored camera without a view matrix (the eye on the view reference point, the up vector along the view
-// direction) or with a field of view that is no number is ignored: the case opens with the model's default
-// camera, as a case without a stored camera does, and Reset keeps it.
+// direction) or with a field of view out of range is ignored: the case opens with the model's default camera, as
+// a case without a stored camera does, and Reset keeps it. A default camera whose field of view is no number
+// (NaN, which no file carries) is reset with the default field of view.
 TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
 {
     struct CameraLook
@@ -257,11 +258,16 @@ TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
         seen.fieldOfView = camera->fieldOfViewYDegrees();
         return seen;
     };
+    // The camera keeps a direction, not the distance to the view reference point.
     const auto expectSameLook = [](const CameraLook& expected, const CameraLook& seen) {
+        orv::Vec3d expectedDirection = expected.viewReferencePoint - expected.eye;
+        orv::Vec3d seenDirection = seen.viewReferencePoint - seen.eye;
+        expectedDirection.normalize();
+        seenDirection.normalize();
         EXPECT_LT((expected.eye - seen.eye).length(), 1e-9);
-        EXPECT_LT((expected.viewReferencePoint - seen.viewReferencePoint).length(), 1e-9);
+        EXPECT_LT((expectedDirection - seenDirection).length(), 1e-9);
         EXPECT_LT((expected.up - seen.up).length(), 1e-9);
-        EXPECT_EQ(expected.fieldOfView, seen.fieldOfView);
+        EXPECT_NEAR(expected.fieldOfView, seen.fieldOfView, 1e-9);
     };
     const auto openWith = [](InstanceScene& scene, const std::string& stem, const std::vector<orv::PtrRef<orv::PropertySet>>& sets) {
         cmxtest::InstanceContainerContent content;
@@ -284,7 +290,7 @@ TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
          {"vrp", Variant(centre)},
          {"vup", Variant(orv::Vec3d(0.0, 1.0, 0.0))},
          {"projection_type", Variant(orv::Str("perspective"))},
-         {"field_of_view_y_degrees", Variant(std::nan(""))}},
+         {"field_of_view_y_degrees", Variant(400.0)}},
     };
     for (size_t i = 0; i < cameras.size(); ++i)
     {
@@ -297,6 +303,15 @@ TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
         expectSameLook(modelDefault, look(scene.view(1)));
         scene.view(1)->reset(false);
         expectSameLook(modelDefault, look(scene.view(1)));
+
+        cmx::CameraSettings stored;
+        stored.setEye(eye);
+        stored.setViewReferencePoint(centre);
+        stored.setUp(orv::Vec3d(0.0, 1.0, 0.0));
+        stored.setFieldOfViewYDegrees(std::nan(""));
+        shown->info()->setDefaultCameraSettings(stored);
+        scene.view(1)->reset(false);
+        expectSameLook(CameraLook{eye, centre, orv::Vec3d(0.0, 1.0, 0.0), modelDefault.fieldOfView}, look(scene.view(1)));
     }
 }
 
@@ -305,8 +320,8 @@ TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
 TEST(CaseManagerTest, StoredCuttingPlaneIndexBeyondThePlanesAnimatesStates)
 {
     cmxtest::InstanceContainerContent content;
-    content.sets = {instanceTestSet("viewer", {{"cutting_plane_index_to_animate", Variant(5)}})};
-    content.cuttingPlane = true;
+    content.sets = {instanceTestSet("cutting_plane", {{"point", Variant(orv::Vec3d(1.0, 2.0, 0.5))}}),
+                    instanceTestSet("viewer", {{"cutting_plane_index_to_animate", Variant(5)}})};
     const std::string path = cmxtest::instanceTestContainer("cmx-plane-index", content);
     ASSERT_FALSE(path.empty());
 
@@ -315,6 +330,7 @@ TEST(CaseManagerTest, StoredCuttingPlaneIndexBeyondThePlanesAnimatesStates)
     cmx::Case* shown = scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, shown);
     ASSERT_EQ(1u, shown->model()->cuttingPlaneCount());
+    scene.view(1)->updateFromCase();
     const orv::PtrRef<cmx::AnimationSettings> animation = shown->info()->animationSettings();
     EXPECT_EQ(-1, animation->animatedCuttingPlaneIndex());
     EXPECT_FALSE(animation->cuttingPlaneAnimation());

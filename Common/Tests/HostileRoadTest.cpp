@@ -4,6 +4,7 @@
 // again. Every step runs, or the open refuses the file; no failed assertion escapes (the tests' assertion
 // action throws), and no camera plane or bounding box takes a value that is not finite.
 
+#include "CommonTestSupport.h"
 #include "InstanceTestSupport.h"
 
 #include "cmxAnimationSettings.h"
@@ -15,6 +16,7 @@
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec3d.h"
+#include "OrvExport/ExportComponent.h"
 #include "OrvExport/ExportXQFx.h"
 #include "OrvExport/PropertyBuilderXQFx.h"
 #include "OrvUnstructGrid/ModelSpec.h"
@@ -59,7 +61,10 @@ void hostileRoadDraw(InstanceScene& scene)
     EXPECT_TRUE(std::isfinite(camera->nearPlane()) && std::isfinite(camera->farPlane()));
     EXPECT_GT(camera->farPlane(), camera->nearPlane());
     const orv::BoundingBox box = scene.view(1)->view()->boundingBox();
-    if (box.isValid()) EXPECT_TRUE(hostileRoadFinite(box.minimum()) && hostileRoadFinite(box.maximum()));
+    if (box.isValid())
+    {
+        EXPECT_TRUE(hostileRoadFinite(box.minimum()) && hostileRoadFinite(box.maximum()));
+    }
 }
 
 // The case exported as the upload exports it: the display model with the model's and the view's settings, a
@@ -120,6 +125,7 @@ bool hostileRoadTake(const std::string& path, const std::string& exportStem)
     view->reset(false);
     hostileRoadDraw(scene);
 
+    EXPECT_TRUE(orv::exp::ExportComponent::initialize(cmxtest::componentsInstance()));
     const std::string exported = XqfTestFiles::TempPath(exportStem, ".xqfx");
     EXPECT_TRUE(hostileRoadExport(view, shown, exported));
     cmx::Case* reopened = instance.open(orv::Str(exported), orv::Str(), nullptr, nullptr, nullptr);

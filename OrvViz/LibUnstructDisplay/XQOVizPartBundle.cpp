@@ -111,11 +111,10 @@ void XQVizDataIFS::setTriangleIndices(zrf::Array<unsigned int>* indices, unsigne
     m_trianglesIndices = indices;
     m_trianglesIndicesUShort = nullptr;
     m_triangleMaxVertexIndex = maxVertexIndex;
-    if (maxVertexIndex <= 0xFFFE) {
-        ZRF_ASSERT(indices && indices->size() > 0);
-        if (indices) {
-            m_trianglesIndicesUShort = vizBundleShortCopy(*indices);
-        }
+    // No triangles is a list too: the splitter leaves none of a part whose triangles all name nodes the
+    // node list lacks.
+    if (maxVertexIndex <= 0xFFFE && indices && indices->size() > 0) {
+        m_trianglesIndicesUShort = vizBundleShortCopy(*indices);
     }
 }
 
