@@ -4,7 +4,8 @@
 # isosurface, on the grid H of n^3 hexahedra and T of 5 n^3 tetrahedra. Both sides run on one thread, pinned to
 # the same core, in turns within one session, so that both see the same machine load. Prints for each operation
 # and grid the median and range (min-max) of each side over all rounds, the ratio of the medians, and beside it
-# what the outputs hold (triangles, distinct points used, area), so that the outputs can be compared.
+# what the outputs hold (triangles, distinct points used, area), so that the outputs can be compared. The
+# "cpu ratio" is the ratio of the median processor times of a run, which a busy machine disturbs less.
 #
 # Usage: scripts/bench-extract.sh [rounds (default 3)] [release build folder (default build/release)] [n (default 100)]
 # ORV_BENCH_CPU picks the core (default: the last one); ORV_BENCH_EXE names a benchmark executable already built. Needs the peer's packages: scripts/setup-deps.sh --bench.
@@ -63,11 +64,12 @@ for r in range(1, rounds + 1):
     for b in json.load(open(os.path.join(out, "ours-%d.json" % r)))["benchmarks"]:
         name = b["name"].split("/")
         for op, bench, _, _ in ops:
-            if name[0] != bench or "MedianMs" not in b:
+            if name[0] != bench or "MedianMs" not in b or b.get("error_occurred"):
                 continue
             g = "T" if name[1] == "1" else "H"
-            e = ours.setdefault((op, g), {"med": [], "min": [], "max": []})
+            e = ours.setdefault((op, g), {"med": [], "min": [], "max": [], "cpu": []})
             e["med"].append(b["MedianMs"]); e["min"].append(b["MinMs"]); e["max"].append(b["MaxMs"])
+            e["cpu"].append(b.get("CpuMedianMs", 0.0))
             e["out"] = (b.get("triangles", 0), b.get("points", 0), b.get("area", 0.0))
     files = [os.path.join(out, "peer-%d.json" % r)] + [os.path.join(out, "peer-load-%s-%d.json" % (g, r)) for g, _ in grids]
     for path in files:
@@ -83,8 +85,9 @@ for r in range(1, rounds + 1):
                     g = key.rsplit(".", 1)[1][0]
                 else:
                     continue
-                e = peer.setdefault((op, g), {"med": [], "runs": []})
+                e = peer.setdefault((op, g), {"med": [], "runs": [], "cpu": []})
                 e["med"].append(1000.0 * res["median_s"]); e["runs"].extend(1000.0 * t for t in res["runs_s"])
+                e["cpu"].append(1000.0 * res.get("cpu_median_s", 0.0))
                 c = res.get("check")
                 if c:
                     e["out"] = (c.get("triangles", 0), c.get("points_distinct_1e-7", c.get("points", 0)), c.get("area", 0.0))
@@ -93,19 +96,22 @@ def fmt(med, lo, hi):
     return "%8.1f [%7.1f-%7.1f]" % (med, lo, hi)
 
 def outputs(o):
-    return "%9d tri %8d pts %8.4f area" % o if o else ""
+    return "%7d tri %7d pts %6.4f area" % o if o and o[0] else "-"
 
 print("n = %s (H: %d hexahedra, T: %d tetrahedra), one thread, pinned to cpu %s, %d rounds in turns; ms"
       % (n, int(n) ** 3, 5 * int(n) ** 3, cpu, rounds))
 print("load average at the start %s, at the end %s (%s cores)" % (load_start, load_end, cores))
-print("%-46s %-4s %-25s %-25s %6s   %s" % ("operation", "grid", "ours median [range]", "peer median [range]", "ratio", "ours output | peer output"))
+print("%-42s %-4s %-25s %-25s %6s %9s   %s" % ("operation", "grid", "ours median [range]", "peer median [range]", "ratio",
+      "cpu ratio", "ours output | peer output"))
 for op, _, _, label in ops:
     for g, _ in grids:
         o = ours.get((op, g)); p = peer.get((op, g))
         if not o or not p:
-            print("%-46s %-4s %s" % (label, g, "missing"))
+            print("%-42s %-4s %s" % (label, g + n, "missing (a side failed or was not run)"))
             continue
         om = statistics.median(o["med"]); pm = statistics.median(p["med"])
-        print("%-46s %-4s %-25s %-25s %6.2f   %s | %s" % (label, g + n, fmt(om, min(o["min"]), max(o["max"])),
-              fmt(pm, min(p["runs"]), max(p["runs"])), om / pm, outputs(o.get("out")), outputs(p.get("out"))))
+        oc = statistics.median(o["cpu"]); pc = statistics.median(p["cpu"])
+        print("%-42s %-4s %-25s %-25s %6.2f %9.2f   %s | %s" % (label, g + n, fmt(om, min(o["min"]), max(o["max"])),
+              fmt(pm, min(p["runs"]), max(p["runs"])), om / pm, oc / pc if pc > 0 else 0.0,
+              outputs(o.get("out")), outputs(p.get("out"))))
 EOF

@@ -8,7 +8,7 @@
 //   Iso      the isosurface f = 0.5 with f mapped (merged vertices)
 //   Load     open, geometry and f of state 1 from a block file that the project's writer wrote
 // Every run starts with the freed heap returned to the system. Counters: the median, fastest and slowest run
-// in ms, and for the comparison of the outputs the triangles, the distinct points the triangles use and the
+// in ms, the median processor time of a run in ms, and for the comparison of the outputs the triangles, the distinct points the triangles use and the
 // area. n is 100 unless ORV_BENCH_GRID_N says otherwise.
 
 #include "LibCore/zrfLogManager.h"
@@ -44,6 +44,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,16 +212,21 @@ void TimeRuns(benchmark::State& state, std::function<Output(bool measure)> const
 {
     Output out = run(true);
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     for (auto _ : state)
     {
         malloc_trim(0);
+        const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
         run(false);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuMs.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         state.SetIterationTime(seconds);
         ms.push_back(1000.0 * seconds);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpuMs.begin(), cpuMs.end());
+    state.counters["CpuMedianMs"] = cpuMs.empty() ? 0.0 : cpuMs[cpuMs.size() / 2];
     state.counters["MedianMs"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
     state.counters["MinMs"] = ms.empty() ? 0.0 : ms.front();
     state.counters["MaxMs"] = ms.empty() ? 0.0 : ms.back();
