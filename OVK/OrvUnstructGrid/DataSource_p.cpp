@@ -75,13 +75,35 @@ void DataSourcePrivate::setGeometryCount(size_t geometryCount)
     DataSourceDirectoryPrivate::get(m_directory.get())->configure(m_database->GetMetaData(), geometryCount);
 }
 
+void DataSourcePrivate::extendStateLookup() const
+{
+    if (m_stateLookupCount > m_stateIds.size() || m_stateLookupCount > m_states.size())
+    {
+        ZRF_ASSERT_MSG(false, "The state lookup missed a change of the state list");
+        m_stateLookupCount = 0;
+        m_firstStateIndexOfId.clear();
+        m_wrappedXqStates.clear();
+    }
+    for (size_t i = m_stateLookupCount; i < m_stateIds.size() && i < m_states.size(); ++i)
+    {
+        m_firstStateIndexOfId.emplace(m_stateIds[i], i);
+        m_wrappedXqStates.push_back(m_states[i].isNull() ? nullptr : DataStatePrivate::get(m_states[i].get())->xqState());
+        ++m_stateLookupCount;
+    }
+}
+
+void DataSourcePrivate::stateListChanged()
+{
+    m_stateLookupCount = 0;
+    m_firstStateIndexOfId.clear();
+    m_wrappedXqStates.clear();
+}
+
 size_t DataSourcePrivate::stateIndex(int stateId) const
 {
-    for (size_t i = 0; i < m_stateIds.size(); ++i)
-    {
-        if (m_stateIds[i] == stateId) return i;
-    }
-    return UNDEFINED_SIZE_T;
+    extendStateLookup();
+    const auto found = m_firstStateIndexOfId.find(stateId);
+    return found != m_firstStateIndexOfId.end() ? found->second : UNDEFINED_SIZE_T;
 }
 
 bool DataSourcePrivate::addState(DataState* state)
@@ -106,6 +128,7 @@ void DataSourcePrivate::removeState(size_t index)
     const int stateId = m_stateIds[index];
     m_states.erase(m_states.begin() + static_cast<std::ptrdiff_t>(index));
     m_stateIds.erase(m_stateIds.begin() + static_cast<std::ptrdiff_t>(index));
+    stateListChanged();
     if (!m_database.p()) return;
     XQDataStateIPArray& xqStates = m_database->GetStates();
     for (int i = 0; i < xqStates.GetSize(); ++i)
@@ -135,6 +158,7 @@ void DataSourcePrivate::removeAllStates()
     ZRF_ASSERT_RETURN(m_database.notNull());
     m_states.clear();
     m_stateIds.clear();
+    stateListChanged();
     m_database->GetStates().RemoveAll();
 }
 
@@ -542,6 +566,7 @@ void DataSourcePrivate::updateLkObjects(size_t frameIndex, int stateId)
             }
             m_states.swap(states);
             m_stateIds.swap(stateIds);
+            stateListChanged();
         }
         if (xqStateCount > 0)
         {
@@ -565,6 +590,7 @@ void DataSourcePrivate::updateLkObjects(size_t frameIndex, int stateId)
         {
             m_states.clear();
             m_stateIds.clear();
+            stateListChanged();
         }
         XQDataState* xqState = nullptr;
         for (int i = 0; i < xqStateCount && !xqState; ++i)
@@ -677,11 +703,13 @@ void DataSourcePrivate::updateStateLkObjects(int stateId)
     ZRF_ASSERT_RETURN(m_database.notNull());
     XQDataStateIPArray& xqStates = m_database->GetStates();
     const size_t xqStateCount = static_cast<size_t>(xqStates.GetSize());
-    // The wrappers must match the database's states one by one; states the database appended are new.
-    bool inLine = xqStateCount >= m_states.size();
+    // The wrappers must match the database's states one by one; states the database appended are new. The
+    // wrapped states are compared from the lookup's flat list, not through every wrapper.
+    extendStateLookup();
+    bool inLine = xqStateCount >= m_states.size() && m_wrappedXqStates.size() == m_states.size();
     for (size_t i = 0; i < m_states.size() && inLine; ++i)
     {
-        inLine = !m_states[i].isNull() && DataStatePrivate::get(m_states[i].get())->xqState() == xqStates[static_cast<int>(i)];
+        inLine = m_wrappedXqStates[i] && m_wrappedXqStates[i] == xqStates[static_cast<int>(i)];
     }
     for (size_t i = m_states.size(); i < xqStateCount && inLine; ++i) inLine = xqStates[static_cast<int>(i)] != nullptr;
     if (!inLine)

@@ -110,11 +110,20 @@ private:
     // Gathers the indexes again when the update dropped wrappers since they were gathered.
     void refreshUpdateIndex() const;
     void updateElementSets();
+    // Brings the state lookup up to the states appended since it was last used.
+    void extendStateLookup() const;
+    // Drops the state lookup after m_states and m_stateIds changed other than by appending.
+    void stateListChanged();
 
     int m_dataSourceId;
     size_t m_geometryCount = 0;
     std::vector<PtrRef<DataState>> m_states;
     std::vector<int> m_stateIds;
+    // The lookup of the first m_stateLookupCount states (a cache, extended as states are appended): the first
+    // index of every state id, and the database state each wrapper wraps (fixed when the wrapper is made).
+    mutable size_t m_stateLookupCount = 0;
+    mutable std::unordered_map<int, size_t> m_firstStateIndexOfId;
+    mutable std::vector<const XQDataState*> m_wrappedXqStates;
     zrf::ref<XQDatabase> m_database;
     PtrRef<DataSourceDirectory> m_directory;
 

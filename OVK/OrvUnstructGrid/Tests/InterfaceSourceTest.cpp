@@ -622,3 +622,25 @@ TEST(InterfaceSource, AStateLoadGivesTheWrappersOfTheFullUpdate)
         EXPECT_EQ(second, source->state(0));
     }
 }
+
+TEST(InterfaceSource, StateLookupFollowsLoadsDiscardsAndReloads)
+{
+    PtrRef<DataSourceInterface> source = interfaceSourceKinds().front().open();
+    DataStateSpec spec;
+    spec.setScalarResultIds({XqfModel::SCALAR_RESULT_ID});
+    ASSERT_TRUE(source->loadState(1, spec, nullptr));
+    ASSERT_TRUE(source->loadState(5, spec, nullptr));
+    EXPECT_EQ(0u, source->stateIndex(1));
+    EXPECT_EQ(1u, source->stateIndex(5));
+
+    // Removing a state moves the later ones down; a reload appends the state again and wraps its results.
+    source->discardState(1);
+    EXPECT_EQ(orv::UNDEFINED_SIZE_T, source->stateIndex(1));
+    ASSERT_EQ(0u, source->stateIndex(5));
+    EXPECT_EQ(5, source->state(0)->id());
+    ASSERT_TRUE(source->loadState(1, spec, nullptr));
+    ASSERT_EQ(1u, source->stateIndex(1));
+    EXPECT_EQ(1, source->state(1)->id());
+    EXPECT_NE(nullptr, interfaceGroup(source.get(), 1));
+    EXPECT_NE(nullptr, interfaceGroup(source.get(), 5));
+}
