@@ -43,10 +43,14 @@
 #include "OrvCore/Variant.h"
 #include "OrvCore/Vec3d.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfLogEvent.h"
+#include "LibCore/zrfLogger.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -70,6 +74,8 @@ using orv::vis::OverlayItem;
 namespace {
 
 const char* const ROUND_TRIP_PASSWORD = "R0und-Trip-Case-5520";
+const unsigned int ROUND_TRIP_PLOT_WIDTH = 150;
+const unsigned int ROUND_TRIP_PLOT_HEIGHT = 110;
 
 // A square picture of two colours in vertical stripes two pixels wide.
 PtrRef<Image> roundTripStripes(const Color3f& first, const Color3f& second, unsigned int size = 8)
@@ -114,6 +120,16 @@ std::vector<std::string> roundTripWarnings(Step step)
     return texts;
 }
 
+// Two vectors or two numbers equal within a millionth of their size (at least of 1).
+bool roundTripNear(const Variant& x, const Variant& y)
+{
+    if (x.type() == Variant::VEC3D)
+    {
+        return (x.getVec3d() - y.getVec3d()).length() <= 1e-6 * std::max(1.0, x.getVec3d().length());
+    }
+    return std::abs(x.getDouble() - y.getDouble()) <= 1e-6 * std::max(1.0, std::abs(x.getDouble()));
+}
+
 // Where two collections differ, set by set: a differing class type, or the keys whose values differ; empty when
 // they are equal. With both image stores, an image name matches a name of an equal image.
 std::string roundTripDifferences(const PropertySetCollection& expected, const PropertySetCollection& actual,
@@ -143,10 +159,14 @@ std::string roundTripDifferences(const PropertySetCollection& expected, const Pr
             // Image names are made per image object: the images they name must be equal instead.
             const bool imageName = expectedImages && actualImages && key.toStdString().find("image_name") != std::string::npos &&
                                    x.type() == Variant::STRING && y.type() == Variant::STRING;
+            // A camera goes through the view's matrices on its way back: its numbers match to rounding.
+            const bool camera = a.classType() == Str("camera") && x.type() == y.type() &&
+                                (x.type() == Variant::VEC3D || x.type() == Variant::DOUBLE);
             const bool equal = imageName ? roundTripPixels(expectedImages->imageResource(x.getString())) ==
                                                    roundTripPixels(actualImages->imageResource(y.getString())) &&
                                                expectedImages->imageResource(x.getString())
-                                         : x == y;
+                               : camera ? roundTripNear(x, y)
+                                        : x == y;
             if (!equal) text += where + ": " + key.toStdString() + "\n";
         }
     }
@@ -407,6 +427,9 @@ TEST_F(CaseApplierRoundTripTest, ConfiguredModelAndViewComeBackEqualAndDrawTheSa
     view.clipping()->addPlane(orv::Plane(-1.0, 0.0, 0.0, 9.5));
     view.setBackground(orv::vis::Background::createTopAndBottomColor(Color3f(0.9f, 0.9f, 1.0f), Color3f(0.6f, 0.6f, 0.8f)));
     view.setHaloColor(Color3f(1.0f, 0.0f, 0.5f));
+    // From below and beyond the view plane's cut at x = 9.5: the shell lies behind the block, and the derived
+    // objects show through the block's open side.
+    view.camera()->setFromLookAt(Vec3d(30.0, -10.0, -8.0), Vec3d(5.0, 5.0, 1.0), Vec3d(0.0, 0.0, 1.0));
     PtrRef<Image> logo = roundTripStripes(Color3f(1.0f, 0.0f, 0.0f), Color3f(1.0f, 1.0f, 1.0f), 24);
     PtrRef<orv::vis::OverlayImage> logoItem = new orv::vis::OverlayImage(logo.get());
     view.overlay()->addItem(logoItem.get(), OverlayItem::TOP_RIGHT, OverlayItem::VERTICAL);
@@ -414,7 +437,8 @@ TEST_F(CaseApplierRoundTripTest, ConfiguredModelAndViewComeBackEqualAndDrawTheSa
     const std::vector<double> time = {0.0, 1.0, 2.0, 3.0};
     const std::vector<double> force = {0.0, 4.0, 3.0, 9.0};
     PtrRef<orv::plt::OverlayPlot> plot = new orv::plt::OverlayPlot(font.get());
-    plot->setSize(120, 90);
+    // Large enough for its title, axes with their numbers, and the curve.
+    plot->setSize(ROUND_TRIP_PLOT_WIDTH, ROUND_TRIP_PLOT_HEIGHT);
     plot->setTitle(Str("Forces"));
     plot->addCurve(Str("Force"), time, force)->setColor(Color3f(0.0f, 0.0f, 1.0f));
     view.overlay()->addItem(plot.get(), OverlayItem::BOTTOM_RIGHT, OverlayItem::VERTICAL);
@@ -441,8 +465,8 @@ TEST_F(CaseApplierRoundTripTest, ConfiguredModelAndViewComeBackEqualAndDrawTheSa
     builder.addViewTitle(Str("Round trip"));
     sets->addPropertySet(ugTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(1)},
                                                        {"plot_title", Variant(Str("Forces"))},
-                                                       {"width", Variant(120u)},
-                                                       {"height", Variant(90u)}})
+                                                       {"width", Variant(ROUND_TRIP_PLOT_WIDTH)},
+                                                       {"height", Variant(ROUND_TRIP_PLOT_HEIGHT)}})
                              .get());
     sets->addPropertySet(ugTestSet("overlay_plot_curve", {{"context_overlay_plot_id", Variant(1)},
                                                              {"plot_title", Variant(Str("Force"))},
@@ -462,9 +486,6 @@ TEST_F(CaseApplierRoundTripTest, ConfiguredModelAndViewComeBackEqualAndDrawTheSa
         ASSERT_TRUE(exporter.saveCase(Str(path)));
     }
 
-    // A gradient background together with a view clipping plane draws nothing of the model yet, so both views
-    // are drawn over their top colour alone.
-    view.setBackground(orv::vis::Background::createSingleColor(view.background().topColor()));
     const zrf::TestImage originalPicture = original.render();
     ASSERT_EQ(gridpixeltest::GRID_PIXEL_SIZE, static_cast<int>(originalPicture.width()));
     const gridpixeltest::GridPixelPosition onBlock = original.pixelOf(Vec3d(2.5, 5.0, 2.0));
@@ -530,10 +551,83 @@ TEST_F(CaseApplierRoundTripTest, ConfiguredModelAndViewComeBackEqualAndDrawTheSa
     EXPECT_EQ(traces->seedPoints(), fresh.model().particleTraceGroup(0)->seedPoints());
 
     // The same picture, plot and logo included; the fresh scene drew another before the case was applied.
-    fresh.view().setBackground(orv::vis::Background::createSingleColor(fresh.view().background().topColor()));
     ASSERT_TRUE(fresh.update());
     const zrf::TestImage picture = fresh.render();
     const int differing = gridpixeltest::gridPixelDifferingCount(originalPicture, picture, 4);
     EXPECT_LT(differing, 60) << gridpixeltest::gridPixelWritePng(originalPicture, "applier-round-trip-original") << " "
                              << gridpixeltest::gridPixelWritePng(picture, "applier-round-trip-applied");
+}
+
+// A model whose shell is hidden and whose cutting plane cuts the block and the shell (drawing the shell's
+// section as a grey line), saved with what the property builder writes. The displayed model alone, of visible
+// parts only (as uploaded), leaves the shell and its part settings out and keeps the computed section; the full
+// element model of all parts keeps the hidden shell with its settings, and the section is computed again.
+// Either way reading and applying the case logs nothing at warning level or above, and the section looks as
+// it did.
+TEST_F(CaseApplierRoundTripTest, HiddenPartLeavesNoSettingsBehindAndTheSectionLooksTheSame)
+{
+    namespace fp = first_picture;
+    struct Form
+    {
+        const char* name;
+        ExportXQFx::ExportType type;
+        bool visiblePartsOnly;
+        size_t partSettings;
+    };
+    for (const Form& form : {Form{"display model of visible parts", ExportXQFx::DISPLAY_MODEL_ONLY, true, 1},
+                             Form{"full element model of all parts", ExportXQFx::FULL_ELEMENT_MODEL, false, 2}})
+    {
+        SCOPED_TRACE(form.name);
+        PtrRef<orv::ug::DataSource> blockFile = gridpixeltest::openGridPixelBlockFile();
+        ASSERT_TRUE(blockFile.notNull());
+        std::unique_ptr<gridpixeltest::GridPixelScene> originalScene(new gridpixeltest::GridPixelScene(m_group.get(), blockFile.get()));
+        ASSERT_TRUE(originalScene->isValid());
+        originalScene->shell().setVisible(false);
+        PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
+        plane->setPoint(Vec3d(5.0, 5.0, 1.0));
+        plane->setNormal(Vec3d(0.0, 1.0, 0.0));
+        plane->setMapScalarResultId(fp::NODE_SCALAR);
+        originalScene->model().addCuttingPlane(plane.get());
+        ASSERT_TRUE(originalScene->update());
+        const zrf::TestImage originalPicture = originalScene->render();
+
+        PtrRef<PropertySetCollection> sets = new PropertySetCollection;
+        PtrRef<ImageResources> images = new ImageResources;
+        orv::exp::PropertyBuilderXQFx builder(sets.get(), images.get());
+        builder.addFromModel(originalScene->model());
+        builder.addFromView(originalScene->view());
+        ASSERT_EQ(2u, sets->countOfType("part_settings"));
+        const std::string path = exportTestPath("applier-hidden-part");
+        {
+            ExportXQFx exporter(form.type, &originalScene->model());
+            exporter.setVisiblePartsOnly(form.visiblePartsOnly);
+            exporter.addProperties(*sets);
+            exporter.addResources(*images);
+            ASSERT_TRUE(exporter.saveCase(Str(path)));
+        }
+        originalScene.reset();
+
+        zrf::LogCaptureScope capture;
+        ExportTestCase opened(path);
+        ASSERT_TRUE(opened.opened);
+        ASSERT_EQ(form.partSettings, opened.properties->countOfType("part_settings"));
+        EXPECT_EQ(fp::BLOCK_PART, opened.set("part_settings")->value("context_part_id").getInt());
+        gridpixeltest::GridPixelScene fresh(m_group.get(), opened.source.get());
+        ASSERT_NE(nullptr, fresh.model().partSettings(0, fp::BLOCK_PART));
+        PropertyApplierXQFx applier(opened.properties.get(), opened.images.get());
+        applier.applyToModel(&fresh.model());
+        ASSERT_TRUE(fresh.update());
+        applier.applyToView(&fresh.view());
+        const zrf::TestImage picture = fresh.render();
+        std::string logged;
+        for (const zrf::LogEvent& event : capture.capture()->events())
+        {
+            if (event.level() <= zrf::Logger::LEVEL_WARNING) logged += event.message().toStdString() + "\n";
+        }
+        EXPECT_EQ("", logged);
+
+        EXPECT_EQ(0, gridpixeltest::gridPixelDifferingCount(originalPicture, picture, 4))
+            << gridpixeltest::gridPixelWritePng(originalPicture, "applier-hidden-part-original") << " "
+            << gridpixeltest::gridPixelWritePng(picture, "applier-hidden-part-applied");
+    }
 }

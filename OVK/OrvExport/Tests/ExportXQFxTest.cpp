@@ -140,6 +140,42 @@ TEST(ExportXQFxTest, PathsMemoryFilesAndAppending)
     EXPECT_EQ(1u, inMemory.browser.caseCount());
 }
 
+// With the database kept open, two appends to one path make one container holding cases 1 and 2 of one
+// database; two saves then make a new container each, holding case 1. close() and the destructor complete them.
+TEST(ExportXQFxTest, KeptOpenDatabaseAppendsCasesAndSavesStartNewContainers)
+{
+    PtrRef<orv::Instance> instance = exportTestStart();
+    ExportTestModel grid;
+    ASSERT_TRUE(grid.valid);
+    const std::string appended = exportTestPath("kept-open-appended");
+    const std::string first = exportTestPath("kept-open-first");
+    const std::string second = exportTestPath("kept-open-second");
+    {
+        ExportXQFx exporter(ExportXQFx::DISPLAY_MODEL_ONLY, grid.model.get(), true);
+        ASSERT_TRUE(exporter.appendCase(Str(appended)));
+        ASSERT_TRUE(exporter.appendCase(Str(appended)));
+        exporter.close();
+        ASSERT_TRUE(exporter.saveCase(Str(first)));
+        ASSERT_TRUE(exporter.saveCase(Str(second)));
+    }
+
+    ExportTestCase both(appended);
+    ASSERT_TRUE(both.opened);
+    ASSERT_EQ(2u, both.browser.caseCount());
+    EXPECT_EQ(1, both.browser.caseId(0));
+    EXPECT_EQ(2, both.browser.caseId(1));
+    const std::vector<unsigned char> bytes = exportTestFileBytes(appended);
+    EXPECT_TRUE(exportTestHasEntry(bytes, "Database001"));
+    EXPECT_FALSE(exportTestHasEntry(bytes, "Database002"));
+    for (const std::string& path : {first, second})
+    {
+        ExportTestCase saved(path);
+        ASSERT_TRUE(saved.opened) << path;
+        ASSERT_EQ(1u, saved.browser.caseCount()) << path;
+        EXPECT_EQ(1, saved.browser.caseId(0)) << path;
+    }
+}
+
 // A text file added twice under one name is written once with the second text; a logo at the top right corner
 // comes as an "overlay_image" set naming CustomLogo0 with its image beside the case.
 TEST(ExportXQFxTest, UserTextFilesAndCustomLogo)

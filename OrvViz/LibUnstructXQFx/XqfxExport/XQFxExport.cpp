@@ -468,6 +468,9 @@ bool XQFxExport::WriteCase(XQFrameSet* frameSet, zrf::PropertySetCollection cons
         polygonModel = CreatePolygonModelProperties(frameSet, properties);
         properties = polygonModel.p();
     }
+    zrf::ref<zrf::PropertySetCollection> writtenParts;
+    if (properties) writtenParts = CreateWrittenPartProperties(frameSet, properties);
+    if (writtenParts.notNull()) properties = writtenParts.p();
     zrf::ref<zrf::PropertySetCollection> relative;
     if (properties && m_settings.exportRelativeValues)
     {

@@ -190,6 +190,12 @@ public:
                                 XQVizDataIFS const* indexData, int blockId, XQIntArray const* nodeIds, XQMatrix4* matrix, bool outline);
     bool WritePolygonModelElements(XQFxDatabase* database, XQPart const* part, int blockId, bool outline);
     zrf::ref<zrf::PropertySetCollection> CreatePolygonModelProperties(XQFrameSet* frameSet, zrf::PropertySetCollection const* properties);
+    /// Whether the container lists the part of the geometry (FEM model) index: every part, or the visible ones only.
+    bool IsPartWritten(XQFrameSet const* frameSet, int geometryIndex, int partId) const;
+    /// A copy of the collection without the part settings of parts the container leaves out (a reader of the case
+    /// would find no part for them); null when the container lists every part.
+    zrf::ref<zrf::PropertySetCollection> CreateWrittenPartProperties(XQFrameSet const* frameSet,
+                                                                     zrf::PropertySetCollection const* properties) const;
     /// Per polygon-model item of the part, the FEM item whose value it carries (-1: none).
     void GetResultToExportMap(XQPart const* part, XQFEMResultMappingType mapping, XQIntArray* indexMap, bool outline);
     void AddElementNodeMappings(XQIntArray* indexMap, XQDataFEMElements const* elements, zrf::Array<unsigned int> const& primitiveIndices,

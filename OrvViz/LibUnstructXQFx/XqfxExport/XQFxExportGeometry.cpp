@@ -2,6 +2,8 @@
 #include "LibUnstructXQFx/XqfxExport/XQFxExport.h"
 #include "LibUnstructXQFx/XqfxExport/XQFxExportNarrow.h"
 
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
@@ -26,6 +28,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructXQFx/Properties/XQFxPC_PartSettings.h"
 #include "LibUnstructXQFx/Xqfx/XQFx2DPlotDataBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
@@ -37,6 +40,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxSetBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <map>
 #include <utility>
@@ -50,6 +54,15 @@ bool xqfxGeomPartShown(XQPart const* part, bool visibleOnly)
     if (!visibleOnly) return true;
     XQFrameSetPartAttributes const* attributes = part->GetPartAttributes();
     return attributes && attributes->GetPartAttributes().GetVisible();
+}
+
+bool xqfxGeomHasPart(XQDataFEMGeometryInfo const* geometry, int partId)
+{
+    for (int p = 0; geometry && p < geometry->m_partInfos.GetSize(); ++p)
+    {
+        if (geometry->m_partInfos[p] && geometry->m_partInfos[p]->m_id == partId) return true;
+    }
+    return false;
 }
 
 XQDrawStyle xqfxGeomDrawStyle(XQPart const* part)
@@ -572,6 +585,48 @@ bool XQFxExport::ExportStateInfo(XQFxDatabase* database, XQFrameSet const* frame
     return true;
 }
 
+bool XQFxExport::IsPartWritten(XQFrameSet const* frameSet, int geometryIndex, int partId) const
+{
+    if (!m_settings.visiblePartsOnly) return true;
+    XQDatabase const* results = frameSet->GetDatabase();
+    XQDatabaseMetaData const* metaData = results ? results->GetMetaData() : nullptr;
+    if (!metaData || geometryIndex < 0 || geometryIndex >= metaData->m_femModelInfos.GetSize()) return false;
+    int const modelId = metaData->m_femModelInfos[geometryIndex] ? metaData->m_femModelInfos[geometryIndex]->GetID() : -1;
+    XQFrameSetPartAttributes const* attributes = frameSet->GetPartAttributesByID(XQPartInstanceID(XQPartID(-1, partId), -1, modelId));
+    return attributes && attributes->GetPartAttributes().GetVisible();
+}
+
+zrf::ref<zrf::PropertySetCollection> XQFxExport::CreateWrittenPartProperties(XQFrameSet const* frameSet,
+                                                                            zrf::PropertySetCollection const* properties) const
+{
+    if (!m_settings.visiblePartsOnly) return zrf::ref<zrf::PropertySetCollection>();
+    XQDatabase const* results = frameSet->GetDatabase();
+    XQDatabaseMetaData const* metaData = results ? results->GetMetaData() : nullptr;
+    int const geometries = metaData ? std::min(metaData->m_femModelInfos.GetSize(), metaData->m_femGeometryInfos.GetSize()) : 0;
+    zrf::ref<zrf::PropertySetCollection> out(new zrf::PropertySetCollection);
+    for (size_t i = 0; i < properties->count(); ++i)
+    {
+        zrf::PropertySet const* set = properties->propertySet(i);
+        if (!set) continue;
+        if (set->classType() == XQFxPC_PartSettings::sm_classTypeString)
+        {
+            // Only the sets of parts the source has are dropped: a set naming no part is left for the reader to report.
+            zrf::Variant const geometryIndex = set->value(XQFxPC_PartSettings::CONTEXT_GEOMETRY_INDEX.keyword());
+            zrf::Variant const partId = set->value(XQFxPC_PartSettings::CONTEXT_PART_ID.keyword());
+            if (geometryIndex.type() == zrf::Variant::UINT && partId.type() == zrf::Variant::INT &&
+                geometryIndex.getUInt() < static_cast<unsigned int>(geometries) &&
+                xqfxGeomHasPart(metaData->m_femGeometryInfos[static_cast<int>(geometryIndex.getUInt())], partId.getInt()) &&
+                !IsPartWritten(frameSet, static_cast<int>(geometryIndex.getUInt()), partId.getInt()))
+            {
+                continue;
+            }
+        }
+        zrf::ref<zrf::PropertySet> copy(new zrf::PropertySet(*set));
+        out->addPropertySet(copy.p());
+    }
+    return out;
+}
+
 bool XQFxExport::ExportGeometryInfo(XQFxDatabase* database, XQFrameSet const* frameSet, XQProgress* progress)
 {
     XQProgress::SafeUpdate(progress, 0);
@@ -586,17 +641,10 @@ bool XQFxExport::ExportGeometryInfo(XQFxDatabase* database, XQFrameSet const* fr
     {
         XQFxGeometryInfo info;
         XQDataFEMGeometryInfo const* geometry = k < metaData->m_femGeometryInfos.GetSize() ? metaData->m_femGeometryInfos[k] : nullptr;
-        int const modelId = metaData->m_femModelInfos[k] ? metaData->m_femModelInfos[k]->GetID() : -1;
         for (int p = 0; geometry && p < geometry->m_partInfos.GetSize(); ++p)
         {
             XQDataFEMPartInfo const* part = geometry->m_partInfos[p];
-            if (!part) continue;
-            if (m_settings.visiblePartsOnly)
-            {
-                XQFrameSetPartAttributes const* attributes =
-                    frameSet->GetPartAttributesByID(XQPartInstanceID(XQPartID(-1, part->m_id), -1, modelId));
-                if (!attributes || !attributes->GetPartAttributes().GetVisible()) continue;
-            }
+            if (!part || !IsPartWritten(frameSet, k, part->m_id)) continue;
             info.AddPartInfo(part->m_id, part->m_parentID, part->m_name, part->m_isBoundaryCondition);
         }
         block->SetGeometryInfo(k, info);
