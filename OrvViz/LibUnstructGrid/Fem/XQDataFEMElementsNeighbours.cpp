@@ -113,7 +113,7 @@ private:
         if (range <= 2 * int64_t(numFaces) + 1024 && range < std::numeric_limits<int>::max())
             return static_cast<size_t>(range);
         int bits = 4;
-        while (bits < 31 && (size_t(1) << bits) < size_t(numFaces))
+        while (bits < 30 && (size_t(1) << bits) < size_t(numFaces))
             ++bits;
         *shift = 32 - bits;
         return size_t(1) << bits;
@@ -121,8 +121,10 @@ private:
 
     size_t Bucket(int node) const
     {
+        // A node outside the range (read past a short element) goes to the last bucket: any function of the
+        // smallest node keeps equal node sets together.
         if (m_shift == 0)
-            return static_cast<size_t>(int64_t(node) - int64_t(m_lo));
+            return std::min(static_cast<size_t>(int64_t(node) - int64_t(m_lo)), m_numBuckets - 1);
         return static_cast<uint32_t>(static_cast<uint32_t>(node) * 2654435769u) >> m_shift;
     }
 
