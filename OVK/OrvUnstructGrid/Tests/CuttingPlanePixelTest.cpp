@@ -1,12 +1,15 @@
 // Pixels of cutting planes over the first-picture block (x, y in [0, 10], z in [0, 2]; s = x): the plane
-// y = 5 mapping s and clipping removes the block in front of it (y < 5) and shows the section's fringes, and
-// frames 0 and 5 of the plane's animation show the section five distances apart.
+// y = 5 mapping s and clipping removes the block in front of it (y < 5) and shows the section's fringes,
+// frames 0 and 5 of the plane's animation show the section five distances apart, and an animated clipping
+// plane clips (and lets picks through) at its moved place in every frame.
 
 #include "GridPixelTestSupport.h"
 
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlaneAnimation.h"
+#include "OrvUnstructGrid/HitItem.h"
 
+#include "OrvCore/Ray.h"
 #include "OrvCore/Vec3d.h"
 #include "OrvVisualization/Camera.h"
 
@@ -123,5 +126,55 @@ TEST_F(CuttingPlanePixelTest, AnimationFrameFiveShowsTheSectionFiveDistancesFurt
     {
         gridpixeltest::gridPixelWritePng(frame0, "CuttingPlaneAnimationFrame0");
         gridpixeltest::gridPixelWritePng(frame5, "CuttingPlaneAnimationFrame5");
+    }
+}
+
+TEST_F(CuttingPlanePixelTest, AnimatedClippingPlaneClipsAndPicksAtItsMovedPlaneInEveryFrame)
+{
+    GridPixelScene scene(group(gridpixeltest::GridPixelRoad::SHADERS), gridpixeltest::openGridPixelBlockFile().get());
+    ASSERT_TRUE(scene.isValid());
+    scene.shell().setVisible(false);
+    orv::PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
+    plane->setPoint(Vec3d(0, 3, 0));
+    plane->setNormal(Vec3d(0, 1, 0));
+    plane->setMapScalarResultId(first_picture::NODE_SCALAR);
+    plane->setClipping(true);
+    scene.model().addCuttingPlane(plane.get());
+    ASSERT_TRUE(scene.update());
+
+    orv::ug::CuttingPlaneAnimation animation(&scene.model(), 0);
+    animation.setPerFrameDistance(1.0);
+    animation.setFrameCount(8);
+    animation.generateAnimation();
+    ASSERT_EQ(8u, scene.model().frameCount());
+
+    // A ray straight down onto the block's top face.
+    auto pickDown = [&scene](double x, double y, orv::ug::HitItem* hit) {
+        orv::Ray ray;
+        ray.setOrigin(Vec3d(x, y, 50));
+        ray.setDirection(Vec3d(0, 0, -1));
+        return scene.model().rayIntersect(ray, hit);
+    };
+    for (const size_t frame : {0u, 3u, 5u})
+    {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        scene.model().setCurrentFrameIndex(frame);
+        const double planeY = 3.0 + static_cast<double>(frame);
+        // From above: the top face is gone in front of the moved plane and stays behind it.
+        const zrf::TestImage top = scene.render();
+        ASSERT_EQ(gridpixeltest::GRID_PIXEL_SIZE, top.width());
+        for (double x : {1.5, 4.5, 8.5})
+        {
+            EXPECT_TRUE(gridpixeltest::gridPixelNear(top, scene.pixelOf(Vec3d(x, planeY - 0.5, 2)), gridpixeltest::GRID_PIXEL_BACKGROUND)) << x;
+            EXPECT_TRUE(gridpixeltest::gridPixelHasInk(top, scene.pixelOf(Vec3d(x, planeY + 0.5, 2)))) << x;
+        }
+        // Picks agree with the picture: just in front of the plane the ray passes the clipped block, just
+        // behind it the ray hits the top face.
+        orv::ug::HitItem hit;
+        EXPECT_FALSE(pickDown(4.5, planeY - 0.3, &hit)) << hit.intersectionPoint().y() << " " << hit.intersectionPoint().z();
+        orv::ug::HitItem behind;
+        ASSERT_TRUE(pickDown(4.5, planeY + 0.3, &behind));
+        EXPECT_NEAR(2.0, behind.intersectionPoint().z(), 1e-5);
+        if (HasFailure()) gridpixeltest::gridPixelWritePng(top, "CuttingPlaneAnimatedClipping");
     }
 }

@@ -5,6 +5,7 @@
 #include "GridPixelTestSupport.h"
 
 #include "OrvUnstructGrid/ColorMapper.h"
+#include "OrvUnstructGrid/ModeShapeAnimation.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PartSettings.h"
@@ -357,5 +358,117 @@ TEST_F(GridPixelTest, SameFringeImageThroughFixedFunctionShadersAndTheProtectedC
         }
         const int differing = gridPixelDifferingCount(masked, maskedReference, 3);
         EXPECT_LE(differing, 20) << gridPixelWritePng(image, "image") << " " << gridPixelWritePng(reference, "reference");
+    }
+}
+
+namespace {
+
+// The frames of the mode-shape pictures: factors of both signs and none.
+const size_t PIXEL_MODE_SHAPE_FRAMES = 8;
+const size_t PIXEL_MODE_SHAPE_SHOWN[] = {0, 2, 5, 7};
+
+// Mode shapes of state 2 alone (the block moves by up to 0.5 along x; the shell has no displacement values),
+// drawn by the vertex program or computed on the processor; the pictures of the shown frames.
+std::vector<zrf::TestImage> pixelModeShapeFrames(GridPixelScene& scene, bool vertexProgram)
+{
+    scene.model().modelSpec().setStateIds({2});
+    scene.model().modelSpec().modeShapeAnimation().setFrameCount(PIXEL_MODE_SHAPE_FRAMES);
+    scene.model().modelSettings().setUseShaderBasedModeShapeAnimation(vertexProgram);
+    std::vector<zrf::TestImage> pictures;
+    if (!scene.update() || scene.model().frameCount() != PIXEL_MODE_SHAPE_FRAMES ||
+        scene.model().internal_xqFrameSet()->GetShaderBasedModeShapeAnimationActive() != vertexProgram)
+    {
+        ADD_FAILURE() << "no mode-shape frames on the " << (vertexProgram ? "vertex program" : "processor") << " road";
+        return pictures;
+    }
+    for (const size_t frame : PIXEL_MODE_SHAPE_SHOWN)
+    {
+        scene.model().setCurrentFrameIndex(frame);
+        pictures.push_back(scene.render());
+    }
+    return pictures;
+}
+
+} // namespace
+
+TEST_F(GridPixelTest, ModeShapeFramesOfTheVertexProgramEqualThoseOfTheProcessor)
+{
+    GridPixelScene scene(group(GridPixelRoad::SHADERS), openGridPixelBlockFile().get());
+    ASSERT_TRUE(scene.isValid());
+    struct Case
+    {
+        const char* what;
+        int displacementResultId;
+    };
+    for (const Case& c : {Case{"with the displacement", first_picture::DISPLACEMENT}, Case{"without a displacement result", -1}})
+    {
+        SCOPED_TRACE(c.what);
+        scene.model().modelSpec().setDisplacementResultId(c.displacementResultId);
+        const std::vector<zrf::TestImage> shader = pixelModeShapeFrames(scene, true);
+        const std::vector<zrf::TestImage> processor = pixelModeShapeFrames(scene, false);
+        ASSERT_EQ(shader.size(), processor.size());
+        for (size_t k = 0; k < shader.size(); ++k)
+        {
+            SCOPED_TRACE(::testing::Message() << "frame " << PIXEL_MODE_SHAPE_SHOWN[k]);
+            ASSERT_EQ(GRID_PIXEL_SIZE, shader[k].width());
+            ASSERT_EQ(GRID_PIXEL_SIZE, processor[k].width());
+            // The shell covers the block from above in every frame, on both roads.
+            for (const Vec3d& point : {Vec3d(0.5, 0.5, PIXEL_SHELL_Z), Vec3d(5, 5, PIXEL_SHELL_Z), Vec3d(9.5, 9.5, PIXEL_SHELL_Z)})
+            {
+                EXPECT_TRUE(gridPixelHasInk(processor[k], scene.pixelOf(point)));
+                EXPECT_TRUE(gridPixelHasInk(shader[k], scene.pixelOf(point)));
+            }
+            // The pictures agree but for pixels on edges, where the rasteriser may decide either way.
+            EXPECT_LE(gridPixelDifferingCount(shader[k], processor[k], 8), GRID_PIXEL_SIZE)
+                << gridPixelWritePng(shader[k], "ModeShapeVertexProgram") << " "
+                << gridPixelWritePng(processor[k], "ModeShapeProcessor");
+        }
+    }
+}
+
+TEST_F(GridPixelTest, ModeShapeFramesKeepTheCategoryColoursOfTheColourSource)
+{
+    GridPixelScene scene(group(GridPixelRoad::SHADERS), openGridPixelBlockFile().get());
+    ASSERT_TRUE(scene.isValid());
+    scene.model().modelSpec().setFringesResultId(-1);
+    scene.model().modelSpec().setModelColorSource(ModelSpec::ELEMENT_TYPES);
+    ASSERT_TRUE(scene.model().modelSpec().modeShapeAnimation().interpolateScalars());
+
+    struct Case
+    {
+        const char* what;
+        bool shellVisible;
+        double z;
+    };
+    const Case cases[] = {
+        {"the shell over the block", true, PIXEL_SHELL_Z},
+        {"the block alone", false, PIXEL_BLOCK_TOP},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scene.shell().setVisible(c.shellVisible);
+        // The static picture of state 2: each part in its category colour.
+        scene.model().modelSpec().setStateIds({2});
+        scene.model().modelSpec().modeShapeAnimation().setFrameCount(0);
+        ASSERT_TRUE(scene.update());
+        const zrf::TestImage still = scene.render();
+        ASSERT_EQ(GRID_PIXEL_SIZE, still.width());
+        // Points the block covers in every frame (it moves by at most 0.5 along x).
+        const Vec3d points[] = {Vec3d(2.5, 2.5, c.z), Vec3d(6.5, 6.5, c.z), Vec3d(8.5, 1.5, c.z)};
+        for (const bool vertexProgram : {true, false})
+        {
+            SCOPED_TRACE(vertexProgram ? "vertex program" : "processor");
+            const std::vector<zrf::TestImage> frames = pixelModeShapeFrames(scene, vertexProgram);
+            for (size_t k = 0; k < frames.size(); ++k)
+            {
+                ASSERT_EQ(GRID_PIXEL_SIZE, frames[k].width());
+                for (const Vec3d& point : points)
+                {
+                    EXPECT_TRUE(gridPixelNear(frames[k], scene.pixelOf(point), gridPixelColor(still, scene.pixelOf(point))))
+                        << "frame " << PIXEL_MODE_SHAPE_SHOWN[k];
+                }
+            }
+        }
     }
 }
