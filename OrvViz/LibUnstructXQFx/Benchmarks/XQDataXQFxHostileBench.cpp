@@ -1,13 +1,16 @@
 // Opening the damaged containers of the reader's hostile fixtures from memory through the container reader into a
-// results database (open and metadata), beside the copy of a 16 MiB buffer: the text of the main document with one
-// 16 MiB attribute, which the reader parses once per open. Each runs ten repetitions and reports the median and the
-// range (largest minus smallest); the counter "peak_MB" gives the peak resident memory of one open above what was
-// resident before it.
+// results database (open and metadata), and the containers handed over as they are (the readers' test data)
+// through the whole reader road, beside copies of comparable bytes: the 16 MiB text of the main document with one
+// 16 MiB attribute, which the reader parses once per open, and the stored bytes of the container whose node entry
+// deflates to 2 GiB. Each runs ten repetitions and reports the median and the range (largest minus smallest); the
+// counter "peak_MB" gives the peak resident memory of one open above what was resident before it.
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
+#include "LibUnstructGrid/Benchmarks/XQReaderRoadBench.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
@@ -20,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -35,13 +39,6 @@ std::vector<unsigned char> const& HostileBenchBytes(xqfxfixture::HostileFixture 
         found = written.emplace(fault, xqfxfixture::WriteHostileFixture(fault)).first;
     }
     return found->second;
-}
-
-double HostileBenchRange(std::vector<double> const& values)
-{
-    if (values.empty()) return 0.0;
-    auto const bounds = std::minmax_element(values.begin(), values.end());
-    return *bounds.second - *bounds.first;
 }
 
 // Open and metadata of the fixture of range(0).
@@ -76,25 +73,54 @@ BENCHMARK(BM_OpenHostileContainer)
     ->DenseRange(0, xqfxfixture::kNumHostileFixtures - 1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
-    ->ComputeStatistics("range", HostileBenchRange)
+    ->ComputeStatistics("range", XQReaderRoadBench::Range)
     ->ReportAggregatesOnly(true);
 
-// Baseline: copying the 16 MiB of the long attribute once.
-void BM_CopyLongAttributeBaseline(benchmark::State& state)
+// The containers handed over, with the bytes a copy baseline takes for each: all of the file, or the text of the
+// one long attribute.
+struct HandedOverContainer
 {
-    std::vector<char> const source(size_t(16) << 20, 'n');
-    std::vector<char> target(source.size());
-    for (auto _ : state)
-    {
-        std::memcpy(target.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
+    char const* m_name;
+    size_t m_comparableBytes;
+};
+HandedOverContainer const HANDED_OVER_CONTAINERS[] = {{"node-entry-deflating-to-2GiB.xqfx", 2095419},
+                                                      {"main-document-16MiB-attribute.xqfx", size_t(16) << 20}};
+
+// The whole reader road over the first case of the handed-over container of range(0), with the password "x"
+// when range(1) is 1.
+void BM_HandedOverContainerRoad(benchmark::State& state)
+{
+    char const* const name = HANDED_OVER_CONTAINERS[state.range(0)].m_name;
+    bool const password = state.range(1) == 1;
+    state.SetLabel(std::string(name) + (password ? " password x" : ""));
+    std::string const path = XQReaderRoad::ReaderDataFile(name);
+    XQReaderRoadBench::MeasureRoad(state, [&] {
+        if (path.empty()) return false;
+        auto* reader = new XQDataXQFxInterface;
+        reader->SetPassword(XQString(password ? "x" : ""));
+        benchmark::DoNotOptimize(XQReaderRoad::Take(reader, path));
+        return true;
+    });
 }
-BENCHMARK(BM_CopyLongAttributeBaseline)
+BENCHMARK(BM_HandedOverContainerRoad)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ComputeStatistics("range", XQReaderRoadBench::Range)
+    ->ReportAggregatesOnly(true);
+
+// Baseline: a copy of the comparable bytes of the handed-over container of range(0).
+void BM_HandedOverContainerBytesCopy(benchmark::State& state)
+{
+    state.SetLabel(HANDED_OVER_CONTAINERS[state.range(0)].m_name);
+    XQReaderRoadBench::MeasureCopy(state, HANDED_OVER_CONTAINERS[state.range(0)].m_comparableBytes);
+}
+BENCHMARK(BM_HandedOverContainerBytesCopy)
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(10)
-    ->ComputeStatistics("range", HostileBenchRange)
+    ->ComputeStatistics("range", XQReaderRoadBench::Range)
     ->ReportAggregatesOnly(true);
 
 } // namespace

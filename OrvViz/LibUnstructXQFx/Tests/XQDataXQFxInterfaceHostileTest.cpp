@@ -217,7 +217,7 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
     // Containers handed over as they are, each case through the whole reader road, without and with a
     // password (the containers have none, so both open alike). The node entry that deflates to 2 GiB is
     // refused from its declared size before it is extracted, so no state loads; the main document with one
-    // 16 MiB attribute is long, not damaged: its state loads.
+    // 16 MiB attribute (the case's name) is long, not damaged: both states load.
     struct
     {
         char const* m_file;
@@ -235,27 +235,27 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
             std::string const path = XQReaderRoad::ReaderDataFile(c.m_file);
             ASSERT_FALSE(path.empty());
             zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
-            std::vector<int> caseIDs;
+            // The first case as a plain open takes it, then every further case by its ID.
+            auto* reader = new XQDataXQFxInterface;
+            reader->SetPassword(XQString(password));
+            zrf::ref<XQDatabase> database(new XQDatabase(reader));
+            database->SetFilename(XQString(path.c_str()));
+            XQError error;
+            ASSERT_TRUE(database->Open(nullptr, &error)) << hostileMessages(capture);
+            std::vector<XQReaderRoad::Outcome> roads = {XQReaderRoad::Walk(database.p())};
+            int const numCases = reader->GetNumCases();
+            for (int i = 1; i < numCases; ++i)
             {
-                XQDataXQFxInterface lister;
-                lister.SetPassword(XQString(password));
-                XQStringArray files;
-                files.AddGrow(XQString(path.c_str()));
-                XQError error;
-                ASSERT_TRUE(lister.Open(files, nullptr, &error)) << hostileMessages(capture);
-                for (int i = 0; i < lister.GetNumCases(); ++i)
-                {
-                    XQFxInfoCase info;
-                    ASSERT_TRUE(lister.GetCase(i, &info));
-                    caseIDs.push_back(info.m_id);
-                }
+                XQFxInfoCase info;
+                ASSERT_TRUE(reader->GetCase(i, &info));
+                auto* caseReader = new XQDataXQFxInterface;
+                caseReader->SetPassword(XQString(password));
+                roads.push_back(XQReaderRoad::Take(caseReader, path + "|" + std::to_string(info.m_id)));
             }
-            ASSERT_EQ(caseIDs.size(), 1u);
-            for (int caseID : caseIDs)
+            database->Close();
+            EXPECT_EQ(numCases, 1);
+            for (XQReaderRoad::Outcome const& road : roads)
             {
-                auto* reader = new XQDataXQFxInterface;
-                reader->SetPassword(XQString(password));
-                XQReaderRoad::Outcome const road = XQReaderRoad::Take(reader, path + "|" + std::to_string(caseID));
                 EXPECT_TRUE(road.m_opened);
                 EXPECT_EQ(road.m_states, 2);
                 EXPECT_EQ(road.m_statesLoaded, c.m_statesLoaded);

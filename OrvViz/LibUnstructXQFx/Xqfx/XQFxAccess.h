@@ -206,7 +206,8 @@ public:
     bool GetNumCases(int* count);
     /// The database or case listed at the index (from 0).
     bool GetDatabase(int index, XQFxInfoDatabase* info);
-    bool GetCase(int index, XQFxInfoCase* info);
+    /// Without withName the case's name (which may be long) is left empty.
+    bool GetCase(int index, XQFxInfoCase* info, bool withName = true);
     /// The first database or case listed with the ID; true with m_id -1 when there is none.
     bool GetDatabaseByID(int id, XQFxInfoDatabase* info);
     bool GetCaseByID(int id, XQFxInfoCase* info);

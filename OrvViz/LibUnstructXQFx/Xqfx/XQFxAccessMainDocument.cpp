@@ -110,13 +110,14 @@ void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info)
     info->m_name = XQString(element->getAttributeString("Name", zrf::String()));
 }
 
-void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool withFullDatabase)
+void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool withFullDatabase, bool withName = true)
 {
     const zrf::String folder = element->getAttributeString("Folder", zrf::String());
     info->m_xmlFile = XQString(folder) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
     info->m_id = element->getAttributeInt("ID", -1);
     info->m_folder = XQString(folder);
-    info->m_name = XQString(element->getAttributeString("Name", zrf::String()));
+    // A name may be long: it is converted only for a caller that uses it.
+    if (withName) info->m_name = XQString(element->getAttributeString("Name", zrf::String()));
     info->m_databaseId = element->getAttributeInt("DatabaseID", -1);
     if (withFullDatabase)
         info->m_fullDatabase = element->getAttributeString("FullDatabase", "False").toLower() == zrf::String("true");
@@ -284,14 +285,14 @@ bool XQFxAccess::GetDatabase(int index, XQFxInfoDatabase* info)
     return true;
 }
 
-bool XQFxAccess::GetCase(int index, XQFxInfoCase* info)
+bool XQFxAccess::GetCase(int index, XQFxInfoCase* info, bool withName)
 {
     zrf::ref<zrf::XmlDocument> document = ValidMainDocument();
     if (document.isNull()) return false;
     zrf::XmlElement const* cases = GetCaseRoot(document.p());
     zrf::XmlElement const* element = cases ? mainDocChildAt(cases, index) : nullptr;
     if (!element) return false;
-    mainDocFillCase(element, info, true);
+    mainDocFillCase(element, info, true, withName);
     return true;
 }
 

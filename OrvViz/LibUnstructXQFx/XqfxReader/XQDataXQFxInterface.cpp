@@ -13,6 +13,7 @@
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceSupport.h"
 
 #include <climits>
+#include <utility>
 
 XQDataXQFxInterface::XQDataXQFxInterface()
     : XQDataInterface(XQ_INTERFACE_XQFX),
@@ -260,7 +261,7 @@ bool XQDataXQFxInterface::OpenCase(int caseID, bool fromMemory, XQProgress* prog
                     zrf::String("Error parsing database"));
     }
     XQProgress::SafeSetMessage(progress, L"XQFx file opened");
-    m_currentCase = caseInfo;
+    m_currentCase = std::move(caseInfo);
     XQDataInterface::Open();
     return true;
 }

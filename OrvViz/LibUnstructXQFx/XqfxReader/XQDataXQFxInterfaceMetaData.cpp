@@ -454,7 +454,7 @@ bool XQDataXQFxInterface::GetResultInfo(XQDatabaseMetaData* metaData, XQError* e
         return false;
     }
     XQFxInfoCase onlyCase;
-    if (numCases == 1 && m_pAccess->GetCase(0, &onlyCase) && onlyCase.m_fullDatabase)
+    if (numCases == 1 && m_pAccess->GetCase(0, &onlyCase, false) && onlyCase.m_fullDatabase)
     {
         AddDerivedResultInfos(metaData);
     }
