@@ -22,6 +22,7 @@
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataState.h"
+#include "OrvUnstructGrid/DisplacementSettings.h"
 #include "OrvUnstructGrid/ElementsQuery.h"
 #include "OrvUnstructGrid/Isosurface.h"
 #include "OrvUnstructGrid/IsosurfaceData.h"
@@ -39,6 +40,7 @@
 #include <QDebug>
 #include <QObject>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -171,6 +173,14 @@ const orv::ug::DataPartDisplacement* selectionHtmlShownDisplacement(orv::ug::Uns
     if (index == UNDEFINED_SIZE_T) return nullptr;
     const orv::ug::DataResultDisplacement* displacement = group->displacement(index);
     return selectionHtmlResultPart(displacement, partIndex);
+}
+
+// The factor by which the model scales the displacements of the result for display; 1 without one.
+double selectionHtmlDisplacementScale(orv::ug::UnstructGridModel* model, int resultId)
+{
+    const orv::ug::DisplacementSettings* settings = model ? model->displacementSettings(resultId) : nullptr;
+    const double factor = settings ? settings->scaleFactor() : 1.0;
+    return std::isfinite(factor) && std::fabs(factor) >= 1e-60 ? factor : 1.0;
 }
 
 // The fringes result the model shows and its part result for the part index (either may be null).
@@ -903,7 +913,9 @@ QString SXSelectionHtml::resultLineDisplacement(const orv::ug::DataResultDisplac
     if (m_pickObjectType == cmx::SelectionManager::NODES && nodes && nodeIndex < positions->count() &&
         nodeIndex < nodes->nodeCount())
     {
-        const orv::Vec3d offset = positions->value(nodeIndex) - nodes->node(nodeIndex);
+        // The displaced positions carry the display scale; the row gives the result's own value.
+        const double scale = selectionHtmlDisplacementScale(m_model, displacement->resultId());
+        const orv::Vec3d offset = (positions->value(nodeIndex) - nodes->node(nodeIndex)) / scale;
         if (offset.length() < 1e308) valueText = formattedValue(offset, VALUE_CALCULATION_NONE, QString());
     }
     return rowTemplate.arg(name, valueText);
