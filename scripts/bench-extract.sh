@@ -40,8 +40,13 @@ trap 'rm -rf "$OUT"' EXIT
 "$PY" "$PEER" --n "$N" --write-vtu "$OUT" 2>/dev/null
 LOAD_START=$(cut -d' ' -f1-3 /proc/loadavg)
 for r in $(seq "$ROUNDS"); do
-  ORV_BENCH_GRID_N=$N taskset -c "$CPU" "$BENCH" --benchmark_filter='BM_Baseline' \
-    --benchmark_out="$OUT/ours-$r.json" --benchmark_out_format=json >/dev/null 2>&1
+  # Each load in a fresh process, as the peer's: a process that has loaded before loads faster.
+  k=0
+  for part in Load/0 Load/1 '(Surface|Cut|Iso)'; do
+    k=$((k + 1))
+    ORV_BENCH_GRID_N=$N taskset -c "$CPU" "$BENCH" --benchmark_filter="BM_Baseline$part" \
+      --benchmark_out="$OUT/ours-$r-$k.json" --benchmark_out_format=json >/dev/null 2>&1
+  done
   taskset -c "$CPU" "$PY" "$PEER" --n "$N" --grids H,T --runs 5 2>/dev/null | tail -n 1 >"$OUT/peer-$r.json"
   for g in H T; do
     taskset -c "$CPU" "$PY" "$PEER" --load-vtu "$OUT/$g${N}_f.vtu" --runs 5 2>/dev/null | tail -n 1 >"$OUT/peer-load-$g-$r.json"
@@ -61,7 +66,11 @@ grids = [("H", 0), ("T", 1)]
 ours = {}   # (op, grid) -> {"med": [...], "min": [...], "max": [...], "out": (...)}
 peer = {}   # (op, grid) -> {"med": [...], "runs": [...], "out": (...)}
 for r in range(1, rounds + 1):
-    for b in json.load(open(os.path.join(out, "ours-%d.json" % r)))["benchmarks"]:
+    benches = []
+    for name in sorted(os.listdir(out)):
+        if name.startswith("ours-%d-" % r):
+            benches += json.load(open(os.path.join(out, name)))["benchmarks"]
+    for b in benches:
         name = b["name"].split("/")
         for op, bench, _, _ in ops:
             if name[0] != bench or "MedianMs" not in b or b.get("error_occurred"):
