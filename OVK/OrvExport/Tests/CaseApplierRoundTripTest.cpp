@@ -74,8 +74,8 @@ using orv::vis::OverlayItem;
 namespace {
 
 const char* const ROUND_TRIP_PASSWORD = "R0und-Trip-Case-5520";
-const unsigned int ROUND_TRIP_PLOT_WIDTH = 150;
-const unsigned int ROUND_TRIP_PLOT_HEIGHT = 110;
+const unsigned int ROUND_TRIP_PLOT_WIDTH = 170;
+const unsigned int ROUND_TRIP_PLOT_HEIGHT = 160;
 
 // A square picture of two colours in vertical stripes two pixels wide.
 PtrRef<Image> roundTripStripes(const Color3f& first, const Color3f& second, unsigned int size = 8)
@@ -397,8 +397,8 @@ TEST_F(CaseApplierRoundTripTest, ConfiguredModelAndViewComeBackEqualAndDrawTheSa
     model.vectorSettings(fp::VECTOR)->setDrawSkipBy(2);
 
     PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
-    plane->setPoint(Vec3d(7.0, 5.0, 1.0));
-    plane->setNormal(Vec3d(1.0, 0.0, 0.0));
+    plane->setPoint(Vec3d(7.0, 8.0, 1.0));
+    plane->setNormal(Vec3d(0.0, 1.0, 0.0));
     plane->setMapScalarResultId(fp::ELEMENT_SCALAR);
     model.addCuttingPlane(plane.get());
     PtrRef<orv::ug::Isosurface> isosurface = new orv::ug::Isosurface;
@@ -429,7 +429,7 @@ TEST_F(CaseApplierRoundTripTest, ConfiguredModelAndViewComeBackEqualAndDrawTheSa
     view.setHaloColor(Color3f(1.0f, 0.0f, 0.5f));
     // From below and beyond the view plane's cut at x = 9.5: the shell lies behind the block, and the derived
     // objects show through the block's open side.
-    view.camera()->setFromLookAt(Vec3d(30.0, -10.0, -8.0), Vec3d(5.0, 5.0, 1.0), Vec3d(0.0, 0.0, 1.0));
+    view.camera()->setFromLookAt(Vec3d(29.5, -9.25, -5.1), Vec3d(9.5, 2.75, -3.1), Vec3d(0.0, 0.0, 1.0));
     PtrRef<Image> logo = roundTripStripes(Color3f(1.0f, 0.0f, 0.0f), Color3f(1.0f, 1.0f, 1.0f), 24);
     PtrRef<orv::vis::OverlayImage> logoItem = new orv::vis::OverlayImage(logo.get());
     view.overlay()->addItem(logoItem.get(), OverlayItem::TOP_RIGHT, OverlayItem::VERTICAL);
@@ -488,6 +488,17 @@ TEST_F(CaseApplierRoundTripTest, ConfiguredModelAndViewComeBackEqualAndDrawTheSa
 
     const zrf::TestImage originalPicture = original.render();
     ASSERT_EQ(gridpixeltest::GRID_PIXEL_SIZE, static_cast<int>(originalPicture.width()));
+    // The isosurface shows through the block's open side.
+    int magenta = 0;
+    for (int y = 0; y < gridpixeltest::GRID_PIXEL_SIZE; ++y)
+    {
+        for (int x = 0; x < gridpixeltest::GRID_PIXEL_SIZE; ++x)
+        {
+            const uint8_t* p = originalPicture.pixel(x, y);
+            magenta += p[0] > 150 && p[1] < 90 && p[2] > 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(magenta, 100);
     const gridpixeltest::GridPixelPosition onBlock = original.pixelOf(Vec3d(2.5, 5.0, 2.0));
     EXPECT_FALSE(gridpixeltest::gridPixelNear(originalPicture, onBlock, gridpixeltest::gridPixelColor(originalPicture, {128, 5})));
     // Overlay texts and plots of a second viewer alive beside the first come out blank yet: the original goes
