@@ -90,8 +90,9 @@ TEST(ViewerInstanceTest, OpenReplacesTheCasesOfEveryView)
     EXPECT_EQ(1u, instance.caseManager()->numFiles());
 }
 
-// A container without cases opens but shows nothing: open empties the views and add leaves them alone, both
-// without an error text and without asking the case manager for a case the file does not hold.
+// A container without cases shows nothing: open empties the views and add leaves them alone, both without an
+// error text and without asking the case manager for a case the file does not hold. The failed file does not
+// stay open: after the add the open files and cases are as before, after the open none is left.
 TEST(ViewerInstanceTest, ContainerWithoutCasesShowsNothing)
 {
     InstanceScene scene;
@@ -107,11 +108,14 @@ TEST(ViewerInstanceTest, ContainerWithoutCasesShowsNothing)
     EXPECT_TRUE(errorText.isEmpty());
     EXPECT_EQ(first, scene.view(1)->assignedCase());
     EXPECT_EQ(nullptr, scene.view(2)->assignedCase());
+    EXPECT_EQ(1u, instance.caseManager()->numFiles());
+    EXPECT_EQ(1u, instance.caseManager()->numCases());
 
     EXPECT_EQ(nullptr, instance.open(orv::Str(empty), orv::Str(), &errorText, nullptr, nullptr));
     EXPECT_TRUE(errorText.isEmpty());
     EXPECT_EQ(nullptr, scene.view(1)->assignedCase());
     EXPECT_EQ(0u, instance.caseManager()->numCases());
+    EXPECT_EQ(0u, instance.caseManager()->numFiles());
 }
 
 // add fills the first empty view and makes it active; with every view taken it replaces the active view's case.

@@ -16,10 +16,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
+#include <QTest>
 
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -215,10 +218,16 @@ TEST(ApplicationTest, FailedAssertionsThrowAndOneEscapingAnEventHandlerIsLoggedA
 
     EXPECT_EQ(thrower.handled, 1);
     EXPECT_EQ(later.handled, 1);
+    // The box gives the assertion's first line; its expression, source file and line go to the log only.
     EXPECT_TRUE(shownText.contains("Core Component can only be initialized once per process.")) << shownText.toStdString();
+    for (const char* hidden : {"Expression:", "File:", "Line:", "/", "CoreComponent.cpp"})
+    {
+        EXPECT_FALSE(shownText.contains(hidden)) << hidden << " in " << shownText.toStdString();
+    }
     EXPECT_FALSE(shownTitle.isEmpty());
     const QString log = applicationTestLogMessages().join('\n');
     EXPECT_TRUE(log.contains("Core Component can only be initialized once per process.")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QRegularExpression("File: \\S+/CoreComponent\\.cpp\\nLine: \\d+"))) << log.toStdString();
 
     QFile file(SXApplication::logFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -228,4 +237,46 @@ TEST(ApplicationTest, FailedAssertionsThrowAndOneEscapingAnEventHandlerIsLoggedA
     QCoreApplication::postEvent(&later, new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     EXPECT_EQ(later.handled, 2);
+}
+
+TEST(ApplicationTest, AHandlerFailingWhileItsBoxIsOpenShowsOneBoxAndLogsEveryFailure)
+{
+    SXApplication* application = viewer_test::makeViewerApplication({});
+    ASSERT_NE(application, nullptr);
+    ApplicationTestThrowingReceiver thrower;
+    int boxes = 0;
+    int handledWhileOpen = 0;
+    const std::function<void(QDialog*)> answer = [&](QDialog* dialog) {
+        ++boxes;
+        // The handler fails fifty times more while the box is open, as on every tick of a timer.
+        for (int i = 0; i < 50; ++i) QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+        handledWhileOpen = thrower.handled;
+        dialog->reject();
+    };
+    viewer_test::answerNextModalDialog(answer);
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    for (int i = 0; i < 200 && boxes == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(boxes, 1);
+    EXPECT_EQ(handledWhileOpen, 51);
+
+    // No box was queued meanwhile: none shows once the first has closed.
+    viewer_test::answerNextModalDialog(answer, 300);
+    QTest::qWait(500);
+    EXPECT_EQ(boxes, 1);
+    QFile file(SXApplication::logFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList logged = QString::fromUtf8(file.readAll())
+                                   .split('\n')
+                                   .filter(QRegularExpression("^orv\\.viewer.*Core Component can only be initialized once"));
+    EXPECT_EQ(logged.size(), 51);
+
+    // The same failure after its box has closed shows a box again.
+    viewer_test::answerNextModalDialog([&](QDialog* dialog) {
+        ++boxes;
+        dialog->reject();
+    });
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    for (int i = 0; i < 200 && boxes == 1; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(boxes, 2);
 }

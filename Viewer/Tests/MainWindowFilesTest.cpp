@@ -19,6 +19,8 @@
 #include "cmxCaseInfo.h"
 #include "cmxCaseManager.h"
 
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -334,4 +336,51 @@ TEST(MainWindowFilesTest, CommandLineFileOpensOnlyOnceTheEventLoopRuns)
     QTest::qWait(100);
     EXPECT_EQ(window.currentFile(), plate);
     EXPECT_EQ(SXApplication::instance()->caseManager()->numFiles(), 1u);
+}
+
+TEST(MainWindowFilesTest, FailedAddsDamagedFilesAndTheLogFileAreToldWithTheirOwnCharacters)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    cmx::CaseManager* cases = SXApplication::instance()->caseManager();
+    window.openFile(scene.copy(platefile::plateFile(), "plate.xqf"));
+    ASSERT_EQ(cases->numFiles(), 1u);
+
+    // A file without a case to show: the add fails, points to the log with its first error (which names the
+    // file, characters beyond Latin-1 kept), and leaves the open files and the case list as they were.
+    const QString empty = scene.copy(casefiles::container({}, std::string()), QString::fromUtf8("leer \xE2\x82\xAC\xC3\xA4.xqfx"));
+    QString title;
+    QString text;
+    mainWindowRecordMessage(&title, &text);
+    mainWindowDrop(nullptr, {QUrl::fromLocalFile(empty)}, Qt::ControlModifier);
+    EXPECT_EQ(title, QString("Error Adding File"));
+    EXPECT_TRUE(text.startsWith("Unknow error. Please consult the application log.")) << text.toStdString();
+    EXPECT_TRUE(text.contains(empty)) << text.toStdString();
+    EXPECT_EQ(cases->numFiles(), 1u);
+    EXPECT_EQ(mainWindowCaseRows(window), 1);
+
+    // A block file with random bytes in its geometry opens with a warning that names it.
+    std::string plateBytes = XqfTestFiles::ReadBytes(platefile::plateFile());
+    for (std::size_t i = plateBytes.size() / 10; i < plateBytes.size() * 15 / 100; ++i) plateBytes[i] = static_cast<char>(i * 131 + 7);
+    const std::string cutPath = XqfTestFiles::TempPath("damaged");
+    ASSERT_TRUE(XqfTestFiles::WriteBytes(cutPath, plateBytes));
+    const QString cut = scene.copy(cutPath, QString::fromUtf8("besch\xC3\xA4\x64igt \xE2\x82\xAC.xqf"));
+    title.clear();
+    text.clear();
+    mainWindowRecordMessage(&title, &text);
+    window.openFile(cut);
+    EXPECT_EQ(title, QString("File Read Warning"));
+    EXPECT_TRUE(text.contains(cut)) << text.toStdString();
+    EXPECT_TRUE(text.contains("The first error in the log: ")) << text.toStdString();
+
+    // Without a desktop program for the log file, the user is told where it is.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray("/nonexistent"));
+    title.clear();
+    text.clear();
+    mainWindowRecordMessage(&title, &text);
+    window.slotOpenLogFile();
+    qputenv("PATH", path);
+    EXPECT_EQ(title, QString("Show Log File"));
+    EXPECT_TRUE(text.contains(SXApplication::logFileName())) << text.toStdString();
 }

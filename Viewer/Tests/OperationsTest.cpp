@@ -12,6 +12,9 @@
 #include "cmxViewManager.h"
 #include "cmxViewerInstance.h"
 
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+
 #include "OrvUnstructGrid/HitItem.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -21,13 +24,20 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -65,6 +75,41 @@ public:
 std::vector<int> operationsTestSpecStates(cmx::Case* caseObj)
 {
     return caseObj && caseObj->model() ? caseObj->model()->modelSpec().stateIds() : std::vector<int>();
+}
+
+// A status bar whose progress reports throw once armed, as a failure deep inside an operation would.
+class OperationsTestThrowingBar : public viewer_test::RecordingStatusBar
+{
+public:
+    void update(int percent) override
+    {
+        if (armed) throw std::runtime_error("failure inside the operation");
+        viewer_test::RecordingStatusBar::update(percent);
+    }
+    bool armed = false;
+};
+
+// A block file with random bytes over a twentieth of it, from the fraction in per cent on: the text form of the
+// result model, or the binary plate file.
+std::string operationsTestDamagedFile(bool text, std::size_t fromPercent)
+{
+    const std::string path = XqfTestFiles::TempPath("damaged");
+    if (text ? !XqfResultTestFiles::WriteResultModel(path, XqfTestFiles::TEXT)
+             : !XqfTestFiles::WriteBytes(path, XqfTestFiles::ReadBytes(platefile::plateFile())))
+        return std::string();
+    std::string bytes = XqfTestFiles::ReadBytes(path);
+    std::mt19937 random(7);
+    for (std::size_t i = bytes.size() * fromPercent / 100; i < bytes.size() * (fromPercent + 5) / 100; ++i)
+        bytes[i] = static_cast<char>(random());
+    return XqfTestFiles::WriteBytes(path, bytes) ? path : std::string();
+}
+
+// The log file's error lines.
+QStringList operationsTestLoggedErrors()
+{
+    QFile file(SXApplication::logFileName());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QStringList();
+    return QString::fromUtf8(file.readAll()).split('\n').filter("**ERROR**");
 }
 
 struct PasswordAnswer
@@ -157,10 +202,114 @@ TEST(OperationsTest, OpenAndAddAnnounceTheCaseOrExplainTheFailure)
     EXPECT_EQ(QDir::currentPath(), QDir::rootPath());
     EXPECT_EQ(cleared.count(), 1);
 
-    // A file that opens but shows no case (a container without cases) points to the log.
-    EXPECT_FALSE(scene.app->open(QString::fromStdString(casefiles::container({}, std::string())), &message));
-    EXPECT_EQ(message, "Unknow error. Please consult the application log.");
+    // A file that opens but shows no case (a container without cases) points to the log and names the log's
+    // first error; an add of it leaves the open files and cases as they were.
+    const QString empty = QString::fromStdString(casefiles::container({}, std::string()));
+    cmx::CaseManager* cases = scene.app->caseManager();
+    for (bool useActiveView : {false, true})
+    {
+        EXPECT_FALSE(scene.app->add(empty, &message, useActiveView));
+        EXPECT_TRUE(message.startsWith("Unknow error. Please consult the application log.")) << message.toStdString();
+        EXPECT_TRUE(message.contains("The file holds no case")) << message.toStdString();
+        EXPECT_EQ(cases->numFiles(), 2u);
+        EXPECT_EQ(cases->numCases(), 2u);
+        EXPECT_EQ(scene.app->activeCase(), scene.announced.back());
+    }
+    EXPECT_FALSE(scene.app->open(empty, &message));
+    EXPECT_TRUE(message.startsWith("Unknow error. Please consult the application log.")) << message.toStdString();
+    // The files open before are gone with a failed open; the failed file is not left open either.
+    EXPECT_EQ(cases->numFiles(), 0u);
+    EXPECT_EQ(cases->numCases(), 0u);
     EXPECT_EQ(scene.announced.size(), 2u);
+}
+
+TEST(OperationsTest, DamagedBlockFilesOpenWithAWarningNamingTheFileAndTheFirstError)
+{
+    OperationsTestScene scene;
+    QSignalSpy warnings(scene.app, SIGNAL(fileReadWithErrors(QString)));
+    const QString plate = QString::fromStdString(platefile::plateFile());
+    QString message;
+    // An intact block file: no password question, no error in the log, no warning.
+    const int errorsBefore = operationsTestLoggedErrors().size();
+    ASSERT_TRUE(scene.app->open(plate, &message)) << message.toStdString();
+    EXPECT_EQ(operationsTestLoggedErrors().mid(errorsBefore), QStringList());
+    EXPECT_EQ(warnings.count(), 0);
+
+    struct Damage
+    {
+        const char* name;
+        bool text;
+        std::size_t fromPercent;
+    };
+    for (const Damage& damage : {Damage{"text with random bytes inside", true, 40},
+                                 Damage{"binary with random bytes inside", false, 10}})
+    {
+        SCOPED_TRACE(damage.name);
+        const QString path = QString::fromStdString(operationsTestDamagedFile(damage.text, damage.fromPercent));
+        ASSERT_FALSE(path.isEmpty());
+        warnings.clear();
+        const QStringList logged = operationsTestLoggedErrors();
+        if (scene.app->open(path, &message))
+        {
+            // It shows what could be read, and the user is told that the rest could not.
+            ASSERT_EQ(warnings.count(), 1);
+            const QString warning = warnings.front().front().toString();
+            EXPECT_TRUE(warning.contains(path)) << warning.toStdString();
+            const QStringList newErrors = operationsTestLoggedErrors().mid(logged.size());
+            ASSERT_FALSE(newErrors.isEmpty());
+            const QString first = newErrors.front().mid(newErrors.front().indexOf("**: ") + 4);
+            EXPECT_TRUE(warning.contains("The first error in the log: " + first)) << warning.toStdString();
+
+            // No text of the view shows the undefined value as a number.
+            const orv::ug::UnstructGridModel* model = scene.app->activeCase()->model();
+            const QString texts = QString::fromStdWString(cmx::View::stateInfoTextForModel(model).toStdWString()) +
+                                  QString::fromStdWString(cmx::View::infoBoxTextForModel(model, std::tm()).toStdWString());
+            EXPECT_FALSE(texts.contains("e+308")) << texts.toStdString();
+        }
+        else
+        {
+            // A damaged file that gives nothing to show is an error naming the log's first error.
+            EXPECT_EQ(warnings.count(), 0);
+            EXPECT_TRUE(message.contains("The first error in the log: ")) << message.toStdString();
+            EXPECT_EQ(scene.app->caseManager()->numFiles(), 0u);
+        }
+    }
+}
+
+TEST(OperationsTest, ProgressEndsOnEveryWayOutOfAnOperation)
+{
+    OperationsTestScene scene;
+    const QString plate = QString::fromStdString(platefile::plateFile());
+    QString message;
+    ASSERT_TRUE(scene.app->open(plate, &message)) << message.toStdString();
+    ASSERT_TRUE(scene.app->add(plate, &message, true)) << message.toStdString();
+    OperationsTestThrowingBar bar;
+    bar.show();
+    scene.app->setProgressControl(&bar);
+    apx::FrameAnimationControl* control = scene.app->animationControl();
+    control->setNumFrames(platefile::STATE_COUNT);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"superimpose", [&] { scene.app->superImposeCase(0, scene.view, true); }},
+        {"select", [&] { scene.app->selectCase(1); }},
+        {"frame change", [&] { control->setCurrentFrame(2); }},
+        {"animation start", [&] { control->start(); }},
+        {"open", [&] { scene.app->open(plate, &message); }},
+    };
+    for (const auto& operation : operations)
+    {
+        SCOPED_TRACE(operation.first);
+        bar.armed = true;
+        bar.startedTexts.clear();
+        EXPECT_THROW(operation.second(), std::runtime_error);
+        bar.armed = false;
+        EXPECT_EQ(bar.startedTexts.size(), 1u);
+        EXPECT_FALSE(bar.progressBar()->isVisible());
+        EXPECT_EQ(bar.messageLabel()->text(), QString());
+        EXPECT_EQ(bar.value(), bar.minimum());
+    }
+    control->stop();
+    scene.app->setProgressControl(&scene.bar);
 }
 
 TEST(OperationsTest, SelectingAnotherCasePausesTheAnimationAndEndingRestoresTheDefaultFrame)

@@ -210,8 +210,18 @@ TEST(UploadSupportTest, ReplyValuesEncodingAndTextsWithoutQuery)
                   sxupload::withoutQuery(text, request, uploadTestId))
             << text.toStdString();
     }
-    const QString other = sxupload::withoutQuery("see https://h/p?uploadId=x%20y and a&b=c#d", QUrl(), uploadTestId);
-    EXPECT_EQ("see https://h/p and (upload ID)", other);
+    // The ID is replaced where it is the value of "uploadId=", in any spelling; elsewhere its characters stay.
+    const QString other = sxupload::withoutQuery(
+        "see https://h/p?uploadId=x%20y and a&b=c#d; uploadId=%20a%26b%3Dc%23d%20&x, uploadId= a&b=c#d ", QUrl(), uploadTestId);
+    EXPECT_EQ("see https://h/p and a&b=c#d; uploadId=(upload ID)&x, uploadId=(upload ID)", other);
+
+    // A short ID leaves an address holding its characters whole.
+    const QUrl local(QString("https://127.0.0.1:4/api/v1/models?uploadId=%1&uploadApp=x").arg(sxupload::percentEncoded(" 1")),
+                     QUrl::TolerantMode);
+    const QString refused = "Connecting to 127.0.0.1:4 for " + local.toString() + " failed; uploadId= 1 is not known, uploadId=12 is";
+    EXPECT_EQ("Connecting to 127.0.0.1:4 for https://127.0.0.1:4/api/v1/models failed; uploadId=(upload ID) is not known, "
+              "uploadId=12 is",
+              sxupload::withoutQuery(refused, local, " 1"));
 }
 
 TEST(UploadSupportTest, ServiceAddressComesFromTheSystemScopeThenTheUserScope)
@@ -243,7 +253,7 @@ TEST(UploadSupportTest, ServiceAddressComesFromTheSystemScopeThenTheUserScope)
             else settings.remove("Cloud/serviceUrl");
         }
         QString problem;
-        EXPECT_EQ(entry.address, sxupload::serviceBaseUrl(&problem));
+        EXPECT_EQ(entry.address, orvaneUploadCloudUrl(&problem));
         EXPECT_EQ(*entry.address == 0, problem.contains("\"serviceUrl\" of the group \"Cloud\"")) << problem.toStdString();
     }
 }

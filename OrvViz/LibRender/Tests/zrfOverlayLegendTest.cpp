@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace zrf;
@@ -148,6 +149,17 @@ TEST_F(ColorLegend, ScaledTicksAreNiceInShownValues)
     const char* labels[] = {"-5", "200", "400", "600", "800", "995"};
     for (size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(String(labels[i]), m_legend->tickMarkLabelText(ticks[i])) << i;
     EXPECT_EQ(String("0.205"), m_legend->tickMarkText(ticks[1]));
+
+    // The undefined value, its negative and no number at all are never printed as numbers.
+    const double max = std::numeric_limits<double>::max();
+    for (double undefined : {max, -max, std::numeric_limits<double>::quiet_NaN()})
+    {
+        EXPECT_EQ(String("Undefined"), m_legend->tickMarkLabelText(undefined)) << undefined;
+        EXPECT_EQ(String("Undefined"), m_legend->tickMarkText(undefined)) << undefined;
+    }
+    // A shown value that overflows the scaling is no number either.
+    m_legend->setNumericScaling(0, 1e300);
+    EXPECT_EQ(String("Undefined"), m_legend->tickMarkLabelText(1e10));
 
     m_legend->setOverrideTickMarksText("n/a");
     EXPECT_EQ(String("n/a"), m_legend->tickMarkLabelText(ticks[1]));
