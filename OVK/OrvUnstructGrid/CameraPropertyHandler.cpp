@@ -117,7 +117,7 @@ CameraPropertyHandler::LookAtCheck CameraPropertyHandler::checkLookAt(const Vec3
 {
     const Vec3d direction = viewReferencePoint - eye;
     const double length = direction.length();
-    if (!(length > 0.0) || !std::isfinite(length)) return LOOK_AT_NO_DIRECTION;
+    if (!(length > 0.0)) return LOOK_AT_NO_DIRECTION;
     const double side = (direction ^ up).length();
     if (!(side > 0.0) || !std::isfinite(side)) return LOOK_AT_UP_ALONG_DIRECTION;
     return LOOK_AT_USABLE;

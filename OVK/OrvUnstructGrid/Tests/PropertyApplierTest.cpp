@@ -515,41 +515,55 @@ TEST(PropertyApplierTest, CountsThatSizeALaterUpdateAreRefusedBeyondTheirBound)
         {"viewer", "cutting_plane_anim_num_frames", PROPERTY_MAX_ANIMATION_FRAMES, planeFrames},
     };
     const int damaged[] = {20000000, 2000000000, 2147483647};
+    PtrRef<Instance> instance = ugTestStartComponent();
+    PtrRef<DataSourceXQF> source = gridmodeltest::openFirstPictureSource();
+    ASSERT_TRUE(source.notNull());
+    // The model of one row: the sets applied to a new model over the fixture, and the count it took; the
+    // messages of both.
+    const auto applyRow = [&](const BoundedCount& count, int value, PtrRef<UnstructGridModel>* model,
+                              long long* taken) {
+        *model = new UnstructGridModel;
+        (*model)->setDataSource(source.get());
+        UgTestValues values = {{count.keyword, Variant(value)}};
+        if (std::string(count.classType) == "scalar_settings")
+            values.push_back({"context_result_id", Variant(first_picture::NODE_SCALAR)});
+        PtrRef<PropertySetCollection> collection = applierTestCollection({ugTestSet(count.classType, values)});
+        return ugTestMessages([&] {
+            PropertyApplierXQFx(collection.get(), nullptr).applyToModel(model->get());
+            *taken = count.taken(**model, collection.get());
+        });
+    };
     for (const BoundedCount& count : counts)
     {
+        PtrRef<UnstructGridModel> model;
+        long long before = 0;
+        PtrRef<PropertySetCollection> none = applierTestCollection({});
+        model = new UnstructGridModel;
+        model->setDataSource(source.get());
+        before = count.taken(*model, none.get());
+
         std::vector<int> refused = {count.bound + 1};
         refused.insert(refused.end(), std::begin(damaged), std::end(damaged));
         for (int value : refused)
         {
             SCOPED_TRACE(std::string(count.keyword) + " " + std::to_string(value));
-            ApplierTestModel t;
-            PtrRef<PropertySetCollection> none = applierTestCollection({});
-            const long long before = count.taken(*t.model, none.get());
-            UgTestValues values = {{count.keyword, Variant(value)}};
-            if (std::string(count.classType) == "scalar_settings")
-                values.push_back({"context_result_id", Variant(first_picture::NODE_SCALAR)});
-            const std::vector<PtrRef<PropertySet>> sets = {ugTestSet(count.classType, values)};
-            const std::vector<std::string> messages = t.apply(sets);
+            long long taken = -1;
+            const std::vector<std::string> messages = applyRow(count, value, &model, &taken);
             const std::string warning = std::string("Invalid value for ") + count.keyword + ".";
             EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), warning));
-            PtrRef<PropertySetCollection> collection = applierTestCollection(sets);
-            EXPECT_EQ(std::string(count.classType) == "viewer" ? 0 : before, count.taken(*t.model, collection.get()));
+            // A viewer set whose count is refused gives the count of a set without it.
+            EXPECT_EQ(std::string(count.classType) == "viewer" ? 0 : before, taken);
 
-            EXPECT_FALSE(t.model->mirrorSettings().isMirrorEnabled());
-            t.model->modelSpec().setStateId(1);
+            EXPECT_FALSE(model->mirrorSettings().isMirrorEnabled());
+            model->modelSpec().setStateId(1);
             Error error;
-            ASSERT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
-            EXPECT_EQ(1u, t.model->frameCount());
-            EXPECT_TRUE(t.model->boundingBox().isValid());
+            ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+            EXPECT_EQ(1u, model->frameCount());
+            EXPECT_TRUE(model->boundingBox().isValid());
         }
         SCOPED_TRACE(std::string(count.keyword) + " at its bound");
-        ApplierTestModel t;
-        UgTestValues values = {{count.keyword, Variant(count.bound)}};
-        if (std::string(count.classType) == "scalar_settings")
-            values.push_back({"context_result_id", Variant(first_picture::NODE_SCALAR)});
-        const std::vector<PtrRef<PropertySet>> sets = {ugTestSet(count.classType, values)};
-        EXPECT_TRUE(t.apply(sets).empty());
-        PtrRef<PropertySetCollection> collection = applierTestCollection(sets);
-        EXPECT_EQ(count.bound, count.taken(*t.model, collection.get()));
+        long long taken = -1;
+        EXPECT_TRUE(applyRow(count, count.bound, &model, &taken).empty());
+        EXPECT_EQ(count.bound, taken);
     }
 }
