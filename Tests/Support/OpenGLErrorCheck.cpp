@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <atomic>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace orv {
 namespace test {
@@ -20,18 +17,6 @@ namespace {
 // Open ExpectOpenGLErrors scopes, and the errors counted while one was open.
 std::atomic<int> s_expectingScopes(0);
 std::atomic<int> s_expectedErrors(0);
-
-std::mutex& sourcesMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::vector<OpenGLErrorSource*>& sources()
-{
-    static std::vector<OpenGLErrorSource*> list;
-    return list;
-}
 
 // Counts the error when a scope expects it; otherwise the caller fails the test.
 bool takenAsExpected()
@@ -75,6 +60,12 @@ public:
     void OnTestEnd(const testing::TestInfo&) override { OpenGLErrorCheck::checkSources(); }
 };
 
+void failOnErrorCode(unsigned int errorCode, const char* where)
+{
+    if (takenAsExpected()) return;
+    ADD_FAILURE() << "OpenGL error " << errorName(errorCode) << " left in the context of " << where;
+}
+
 } // namespace
 
 void OpenGLErrorCheck::install()
@@ -83,36 +74,8 @@ void OpenGLErrorCheck::install()
     if (installed) return;
     installed = true;
     zrf::setLogEventObserver(&observeLogEvent);
+    setErrorCodeHandler(&failOnErrorCode);
     testing::UnitTest::GetInstance()->listeners().Append(new CheckListener);
-}
-
-void OpenGLErrorCheck::reportErrorCode(unsigned int errorCode, const char* where)
-{
-    if (takenAsExpected()) return;
-    ADD_FAILURE() << "OpenGL error " << errorName(errorCode) << " left in the context of " << where;
-}
-
-void OpenGLErrorCheck::checkSources()
-{
-    std::vector<OpenGLErrorSource*> live;
-    {
-        std::lock_guard<std::mutex> lock(sourcesMutex());
-        live = sources();
-    }
-    for (OpenGLErrorSource* source : live) source->checkOpenGLErrors();
-}
-
-OpenGLErrorSource::OpenGLErrorSource()
-{
-    std::lock_guard<std::mutex> lock(sourcesMutex());
-    sources().push_back(this);
-}
-
-OpenGLErrorSource::~OpenGLErrorSource()
-{
-    std::lock_guard<std::mutex> lock(sourcesMutex());
-    std::vector<OpenGLErrorSource*>& list = sources();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 ExpectOpenGLErrors::ExpectOpenGLErrors() : m_countAtStart(s_expectedErrors.load())

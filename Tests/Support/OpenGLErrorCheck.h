@@ -20,6 +20,11 @@ public:
 
     // Reads the error codes of every live OpenGLErrorSource, as at the end of each test.
     static void checkSources();
+
+    // Where reportErrorCode() sends an error code: install() sets the handler that fails the running
+    // test; without one (a benchmark using the tests' contexts), the code is printed to stderr.
+    using ErrorCodeHandler = void (*)(unsigned int errorCode, const char* where);
+    static void setErrorCodeHandler(ErrorCodeHandler handler);
 };
 
 // A holder of an OpenGL context whose errors are read at the end of every test while it lives.
