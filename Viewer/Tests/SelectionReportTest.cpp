@@ -27,6 +27,7 @@
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataState.h"
+#include "OrvUnstructGrid/DisplacementSettings.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/ResultInfo.h"
 
@@ -402,6 +403,22 @@ TEST_F(SelectionReportTest, NodeCoordinatesFollowDisplacementAndTransformation)
     const QString moved = reportDescribe(model, reportHit(*model, reportfile::BRICKS_PART, orv::UNDEFINED_SIZE_T, 0, 0),
                                    cmx::SelectionManager::NODES, false);
     EXPECT_TRUE(moved.contains(reportPair(QStringLiteral("Coordinate"), QStringLiteral("   10,     0,    10")))) << moved.toStdString();
+}
+
+TEST_F(SelectionReportTest, DisplacementRowGivesTheResultsValueWhateverTheDisplayScale)
+{
+    // With a shown scalar, so that the report lists the referenced results.
+    orv::ug::UnstructGridModel* model = load(ReportModelOptions{reportfile::NODE_SCALAR, {}, reportfile::DISPLACEMENT, false, false});
+    ASSERT_TRUE(model);
+    // The deformed shape drawn 100 times larger than the file's displacement.
+    model->displacementSettings(reportfile::DISPLACEMENT)->setScaleFactor(100.0);
+    ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+    const QString report = reportDescribe(model, reportHit(*model, reportfile::SOLID_PART, orv::UNDEFINED_SIZE_T, 4, 0),
+                                          cmx::SelectionManager::NODES, false);
+    // The coordinate is where the node is drawn; the displacement row gives the file's value.
+    EXPECT_TRUE(report.contains(reportPair(QStringLiteral("Coordinate"), QStringLiteral("  1.1,     1, -0.25")))) << report.toStdString();
+    EXPECT_TRUE(report.contains(reportResultRow(QStringLiteral("Displacement"), QStringLiteral("0.001,     0, -0.0025"))))
+        << report.toStdString();
 }
 
 // ---- Element report ----
