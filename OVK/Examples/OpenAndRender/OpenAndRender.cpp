@@ -36,11 +36,13 @@
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
 #include "OrvUnstructGrid/ResultInfo.h"
+#include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/UnstructGridComponent.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Background.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
+#include "OrvVisualization/Overlay.h"
 #include "OrvVisualization/View.h"
 #include "OrvVisualization/VisualizationComponent.h"
 #include "PlatformIntegration/Qt/OpenGLFunctionsBackend_qt5.h"
@@ -200,7 +202,14 @@ bool renderModel(orv::ug::DataSourceXQFx* source, const std::string& picturePath
     orv::ug::PropertyApplierXQFx applier(properties.get(), images.get());
     applier.applyToModel(model.get());
     model->modelSpec().setStateId(STATE_ID);
-    model->modelSpec().setFringesResultId(scalarResultId(*source));
+    const int fringesId = scalarResultId(*source);
+    model->modelSpec().setFringesResultId(fringesId);
+    // The colour legend in dark ink on the white background.
+    if (orv::ug::ScalarSettings* fringes = model->scalarSettings(fringesId))
+    {
+        fringes->setLegendTextColor(orv::Color3f(0.0f, 0.0f, 0.0f));
+        fringes->setLegendLineColor(orv::Color3f(0.0f, 0.0f, 0.0f));
+    }
     // The first part (the block) is shown unlit, so that its fringes show their exact colours.
     const std::vector<orv::ug::PartInfo> parts = source->directory()->partInfos(0);
     if (orv::ug::PartSettings* block = parts.empty() ? nullptr : model->partSettings(0, parts[0].id()))
@@ -213,6 +222,9 @@ bool renderModel(orv::ug::DataSourceXQFx* source, const std::string& picturePath
     view->setBackground(orv::vis::Background::createSingleColor(orv::Color3f(1.0f, 1.0f, 1.0f)));
     view->addModel(model.get());
     applier.applyToView(view.get());
+    // The legend stands in the picture's left margin, no higher than the picture.
+    view->overlay()->setModelItemsLayout(orv::vis::OverlayItem::TOP_LEFT, orv::vis::OverlayItem::VERTICAL);
+    view->overlay()->setAutomaticLayoutOfModelItems(true);
     widget->setView(view.get());
 
     orv::ug::Error error;
@@ -224,10 +236,15 @@ bool renderModel(orv::ug::DataSourceXQFx* source, const std::string& picturePath
     }
     std::cout << "model: " << model->frameCount() << " frame(s)\n";
 
+    // The model from above, three quarters of the picture's height, moved right of the legend's margin by a
+    // quarter of the picture's height.
     orv::vis::Camera* camera = view->camera();
     camera->setProjectionAsOrtho(1.0, 0.1, 1000.0);
-    camera->fitViewOrtho(model->boundingBox(), 50.0, orv::Vec3d(0, 0, -1), orv::Vec3d(0, 1, 0), 0.9);
-    camera->setProjectionAsOrtho(camera->frontPlaneFrustumHeight(), 0.1, 1000.0);
+    camera->fitViewOrtho(model->boundingBox(), 50.0, orv::Vec3d(0, 0, -1), orv::Vec3d(0, 1, 0), 0.75);
+    const double height = camera->frontPlaneFrustumHeight();
+    camera->setProjectionAsOrtho(height, 0.1, 1000.0);
+    const orv::Vec3d shown = model->boundingBox().center() - orv::Vec3d(0.25 * height, 0, 0);
+    camera->setFromLookAt(shown + orv::Vec3d(0, 0, 50), shown, orv::Vec3d(0, 1, 0));
 
     orv::PtrRef<orv::Image> image = new orv::Image;
     const bool rendered = view->renderToImage(PICTURE_WIDTH, PICTURE_HEIGHT, image.get());
