@@ -558,6 +558,8 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
 
         // Per-node values of a split piece, one per split vertex (its unsplit vertex's value); other
         // mappings as the piece holds them.
+        const size_t scalarsBefore = out.m_scalarResults.size();
+        const size_t vectorsBefore = out.m_vectorResults.size();
         if (piece.m_mapScalarResult && piece.m_mapScalarResult->GetResults())
         {
             const XQRealArray& values = *piece.m_mapScalarResult->GetResults();
@@ -574,10 +576,6 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
             {
                 out.m_scalarResults.insert(out.m_scalarResults.end(), values.GetData(), values.GetData() + values.GetNumItems());
             }
-        }
-        else if (padScalars)
-        {
-            out.m_scalarResults.insert(out.m_scalarResults.end(), pieceVertexCount, std::numeric_limits<double>::max());
         }
         if (piece.m_mapVectorResult && piece.m_mapVectorResult->GetVectors())
         {
@@ -597,7 +595,11 @@ void CuttingPlane::partData(int stateId, size_t geometryIndex, int partId, Cutti
                 for (int v = 0; v < vectors.GetNumItems(); ++v) out.m_vectorResults.push_back(Convert::toVec3d(vectors[v]));
             }
         }
-        else if (padVectors)
+        if (padScalars && out.m_scalarResults.size() == scalarsBefore)
+        {
+            out.m_scalarResults.insert(out.m_scalarResults.end(), pieceVertexCount, std::numeric_limits<double>::max());
+        }
+        if (padVectors && out.m_vectorResults.size() == vectorsBefore)
         {
             out.m_vectorResults.insert(out.m_vectorResults.end(), pieceVertexCount, UNDEFINED_VECTOR);
         }

@@ -2,21 +2,22 @@
 
 #include "OrvPlot2d/Plot2dComponent.h"
 
+#include "OrvVisualization/Background.h"
+#include "OrvVisualization/Camera.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
+#include "OrvVisualization/Overlay.h"
+#include "OrvVisualization/OverlayItem.h"
+#include "OrvVisualization/View.h"
 #include "OrvVisualization/VisualizationComponent.h"
 
 #include "Support/TestViewer.h"
 
+#include "OrvCore/Color3f.h"
 #include "OrvCore/CoreComponent.h"
 #include "OrvCore/InitializationOptions.h"
 #include "OrvCore/Instance.h"
 
-#include "LibCore/zrfColor4f.h"
-#include "LibCore/zrfMatrix4.h"
-#include "LibRender/zrfCamera.h"
-#include "LibRender/zrfViewport.h"
-#include "LibViewing/zrfRendering.h"
-#include "LibViewing/zrfScene.h"
+#include "LibRender/zrfOverlayItem.h"
 
 #include <cstdlib>
 
@@ -36,6 +37,27 @@ PtrRef<Instance> startPlotTestComponents(bool startPlotComponent)
     return instance;
 }
 
+namespace {
+
+// A framework overlay item under test, shown by a view as the component's own items are.
+class PlotTestOverlayItem : public vis::OverlayItem
+{
+public:
+    explicit PlotTestOverlayItem(zrf::OverlayItem* item) : m_item(item) {}
+
+    unsigned int width() const override { return m_item.p()->sizeHint().x(); }
+    unsigned int height() const override { return m_item.p()->sizeHint().y(); }
+    void setSize(unsigned int, unsigned int) override {}
+    int priority() const override { return 0; }
+    void setPriority(int) override {}
+    zrf::OverlayItem* internal_zrfOverlayItem() override { return m_item.p(); }
+
+private:
+    zrf::ref<zrf::OverlayItem> m_item;
+};
+
+} // namespace
+
 PlotTestWindow::PlotTestWindow(int width, int height, bool fixedFunctionOnly)
 {
     m_group = fixedFunctionOnly ? vis::VisualizationComponent::internal_createOpenGLContextGroupLimitedToFixedFunction()
@@ -43,34 +65,31 @@ PlotTestWindow::PlotTestWindow(int width, int height, bool fixedFunctionOnly)
     m_viewer.reset(new vis::test::TestViewer(m_group.get(), width, height));
     m_valid = m_viewer->isNativeValid() && m_viewer->makeCurrentAndInitialize();
 
-    zrf::ref<zrf::Camera> camera = new zrf::Camera;
-    camera->setViewport(0, 0, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
-    camera->setProjectionAsPixelExact2D();
-    camera->setViewMatrix(zrf::Mat4d::IDENTITY);
+    // Plots are drawn as a view draws them: over its scene (here empty, of one colour), in its overlay.
+    m_view = new vis::View;
+    m_view->attachToViewer(m_viewer.get());
+    m_view->camera()->setViewport(0, 0, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     const auto& c = PLOT_TEST_SCENE_COLOR;
-    camera->viewport()->setClearColor(zrf::Color4f(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f));
-
-    m_rendering = new zrf::Rendering("PlotTestWindow");
-    m_rendering->setCamera(camera.p());
-    m_rendering->setScene(new zrf::Scene);
-    m_rendering->setClearMode(zrf::Viewport::CLEAR_COLOR_DEPTH);
+    m_view->setBackground(vis::Background::createSingleColor(Color3f(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f)));
 }
 
 PlotTestWindow::~PlotTestWindow()
 {
-    // The items and the rendering go before the viewer shuts its OpenGL down.
-    m_rendering = nullptr;
+    // The view and its items go before the viewer shuts its OpenGL down.
+    if (m_view.notNull()) m_view->detachFromViewer();
+    m_view = nullptr;
     m_viewer.reset();
 }
 
 void PlotTestWindow::addOverlayItem(zrf::OverlayItem* item, zrf::OverlayItem::LayoutCorner corner)
 {
-    m_rendering->addOverlayItem(item, corner, zrf::OverlayItem::HORIZONTAL);
+    PtrRef<vis::OverlayItem> wrapped = new PlotTestOverlayItem(item);
+    m_view->overlay()->addItem(wrapped.get(), static_cast<vis::OverlayItem::LayoutCorner>(corner), vis::OverlayItem::HORIZONTAL);
 }
 
 zrf::TestImage PlotTestWindow::render()
 {
-    if (m_valid && m_viewer->internal_makeOpenGLContextCurrent()) m_rendering->render(m_viewer->internal_zrfOpenGLContext());
+    if (m_valid) m_view->renderViewInAttachedViewer();
     return m_viewer->readBack();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Drawing framework overlay items (plot items) through a framework rendering in a test viewer, and
-// reading the pixels back.
+// Drawing framework overlay items (plot items) through a view in a test viewer, and reading the pixels
+// back.
 
 #include "OrvCore/PtrRef.h"
 
@@ -15,7 +15,6 @@
 
 namespace zrf {
 class OpenGLContext;
-class Rendering;
 } // namespace zrf
 
 namespace orv {
@@ -23,6 +22,7 @@ class Instance;
 
 namespace vis {
 class OpenGLContextGroup;
+class View;
 namespace test {
 class TestViewer;
 }
@@ -38,13 +38,13 @@ PtrRef<Instance> startPlotTestComponents(bool startPlotComponent = true);
 // The scene colour behind the overlay, 0 to 255.
 extern const std::array<int, 4> PLOT_TEST_SCENE_COLOR;
 
-// A test viewer of the given size and a framework rendering over its whole window that clears to
-// the scene colour and draws the overlay items added to it.
+// A test viewer of the given size and a view over its whole window, with a background of the scene
+// colour, whose overlay shows the items added to it.
 class PlotTestWindow
 {
 public:
     // fixedFunctionOnly: the viewer's group is limited to the fixed-function pipeline, so that the
-    // rendering draws its overlay items with renderSoftware. The process's first window must use
+    // view draws its overlay items with renderSoftware. The process's first window must use
     // the normal group.
     PlotTestWindow(int width, int height, bool fixedFunctionOnly = false);
     ~PlotTestWindow();
@@ -60,7 +60,7 @@ public:
 private:
     PtrRef<vis::OpenGLContextGroup> m_group;
     std::unique_ptr<vis::test::TestViewer> m_viewer;
-    zrf::ref<zrf::Rendering> m_rendering;
+    PtrRef<vis::View> m_view;
     bool m_valid = false;
 };
 

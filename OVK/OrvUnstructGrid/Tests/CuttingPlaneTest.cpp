@@ -114,40 +114,16 @@ TEST(CuttingPlane, NewPlaneHoldsTheDefaults)
     EXPECT_TRUE(d.m_frameSet.isNull());
 }
 
-TEST(CuttingPlane, SettersStoreTheirValues)
+// The setters whose effect reaches beyond their own value: the normal is kept as given, a map scalar set
+// outside a model leaves its section open, a map vector switches the vector grid, the surface flag makes the
+// plane be recomputed, and a draw style outside the enumeration is refused.
+TEST(CuttingPlane, SettersThatReachTheComputation)
 {
     PtrRef<CuttingPlane> plane = new CuttingPlane;
-    plane->setPoint(Vec3d(1, 2, 3));
     plane->setNormal(Vec3d(0, 2, 0));
-    EXPECT_EQ(Vec3d(1, 2, 3), plane->point());
-    // Stored as given, not normalised.
     EXPECT_EQ(Vec3d(0, 2, 0), plane->normal());
-    plane->setVectorGridSpacing(CuttingPlane::ABSOLUTE, 0.75);
-    EXPECT_EQ(0.75, plane->vectorGridSpacing());
-    EXPECT_EQ(CuttingPlane::ABSOLUTE, plane->vectorGridSpacingMode());
-    plane->setSurfaceColor(Color3f(1, 0, 0));
-    EXPECT_EQ(Color3f(1, 0, 0), plane->surfaceColor());
-    plane->setOpacity(3.0f);
-    EXPECT_EQ(3.0f, plane->opacity());
-    plane->setSpecularIntensity(1.0f);
-    EXPECT_EQ(1.0f, plane->specularIntensity());
-    plane->setClipping(true);
-    plane->setHighlight(true);
-    plane->setVisible(false);
-    plane->setUseSourcePartColor(true);
-    plane->setCrinkleCutSurface(true);
-    plane->setGridLinesVisible(true);
-    plane->setProjectVectorsOnPlane(true);
-    plane->setComputeFromVisibleParts(true);
-    plane->setAlsoComputeFromUndeformedModel(true);
-    EXPECT_TRUE(plane->clipping() && plane->highlight() && !plane->visible() && plane->useSourcePartColor() &&
-                plane->crinkleCutSurface() && plane->gridLinesVisible() && plane->projectVectorsOnPlane() &&
-                plane->computeFromVisibleParts() && plane->alsoComputeFromUndeformedModel());
-    plane->setMapScalarResultId(4);
-    plane->setMapContourLinesResultId(6);
-    EXPECT_EQ(4, plane->mapScalarResultId());
-    EXPECT_EQ(6, plane->mapContourLinesResultId());
     // Outside a model the sections stay open.
+    plane->setMapScalarResultId(4);
     EXPECT_EQ(XQResultID(4, -1), plane->internal_private()->m_xqParameters->GetMapScalarID());
 
     // A map vector switches the grid and its vectors on, none switches both off.

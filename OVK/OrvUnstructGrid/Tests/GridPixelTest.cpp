@@ -3,6 +3,7 @@
 // orthographic camera (GridPixelTestSupport.h). Every case runs in a process of its own.
 
 #include "GridPixelTestSupport.h"
+#include "UgObjectTestSupport.h"
 
 #include "OrvUnstructGrid/ColorMapper.h"
 #include "OrvUnstructGrid/ModeShapeAnimation.h"
@@ -14,6 +15,7 @@
 
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Vec3d.h"
+#include "OrvVisualization/Camera.h"
 
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
@@ -25,6 +27,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "Support/zrfImageCompare.h"
 
 #include <gtest/gtest.h>
@@ -471,4 +474,39 @@ TEST_F(GridPixelTest, ModeShapeFramesKeepTheCategoryColoursOfTheColourSource)
             }
         }
     }
+}
+
+// A polyhedron read from a container: the solid part of the reader fixture holds a tetrahedron over
+// (10, 0, 0), (11, 0, 0), (10, 1, 0), (10, 0, 1) and a polyhedron of four triangles over (11, 0, 0), (10, 1, 0),
+// (10, 0, 1), (11, 1, 1) sharing a face with it. Seen along -x, the tetrahedron covers y + z < 1 and the
+// polyhedron the unit square: only the polyhedron can draw the corner at y + z > 1.
+TEST_F(GridPixelTest, PolyhedronReadFromAContainerDrawsItsFaces)
+{
+    orv::ug::Error error;
+    orv::PtrRef<orv::ug::DataSourceXQFx> source =
+        ugTestOpenContainerCase(xqfxfixture::WriteFixtureA(xqfxfixture::FixtureOptions()), "pixel-polyhedron", &error);
+    ASSERT_TRUE(source.notNull()) << error.errorCode();
+    GridPixelScene scene(group(GridPixelRoad::SHADERS), source.get());
+    UnstructGridModel& model = scene.model();
+    model.modelSpec().setStateIds({1});
+    model.modelSpec().setFringesResultId(-1);
+    model.modelSpec().setDisplacementResultId(-1);
+    for (int part : {1, 2, 3})
+    {
+        if (PartSettings* settings = model.partSettings(0, part)) settings->setVisible(false);
+    }
+    PartSettings* solid = model.partSettings(0, 4);
+    ASSERT_NE(nullptr, solid);
+    solid->setLighting(false);
+    solid->setColor(orv::Color3f(1.0f, 0.0f, 0.0f));
+    scene.view().camera()->setFromLookAt(Vec3d(30, 0.5, 0.5), Vec3d(10.5, 0.5, 0.5), Vec3d(0, 0, 1));
+    ASSERT_TRUE(scene.update());
+    const zrf::TestImage picture = scene.render();
+
+    const GridPixelRgb red = {255, 0, 0};
+    for (const Vec3d& corner : {Vec3d(11, 0.8, 0.8), Vec3d(11, 0.6, 0.9), Vec3d(11, 0.2, 0.2)})
+    {
+        EXPECT_TRUE(gridPixelNear(picture, scene.pixelOf(corner), red, 8)) << corner.y() << " " << corner.z();
+    }
+    EXPECT_FALSE(gridPixelHasInk(picture, scene.pixelOf(Vec3d(11, 1.3, 1.3))));
 }

@@ -420,7 +420,10 @@ TEST_F(ViewCaptureTest, ClosestVertexAllocatesNothingPerVertex)
     zrf::Part* quad = model->addQuad(-1, -1, 1, 1, 0, orv::Color3f(1, 0, 0));
     view->addModel(model.get());
 
-    ASSERT_TRUE(__sanitizer_install_malloc_and_free_hooks);
+    if (!__sanitizer_install_malloc_and_free_hooks)
+    {
+        GTEST_SKIP() << "allocations are counted through the sanitizer runtime's malloc hooks, which this build lacks";
+    }
     __sanitizer_install_malloc_and_free_hooks(viewCaptureMallocHook, viewCaptureFreeHook);
     auto allocationsOfSearch = [&] {
         orv::Vec3d closest;

@@ -456,6 +456,32 @@ TEST_F(ViewEffectsTest, HighlightedQuadGetsARingInTheHaloColourAndKeepsItsInside
     EXPECT_EQ(nullptr, p->m_partHighlighter->drawRenderingLines());
 }
 
+// A case's settings reach a view before it has a viewer: the halo drawn once it is attached has the
+// colour set before.
+TEST_F(ViewEffectsTest, HaloColorSetBeforeAttachingIsKept)
+{
+    TestViewer viewer(group(), 128, 128);
+    ASSERT_TRUE(viewer.isNativeValid());
+    ASSERT_TRUE(viewer.makeCurrentAndInitialize());
+    orv::PtrRef<orv::vis::View> view = new orv::vis::View;
+    view->setHaloColor(orv::Color3f(0, 0, 1));
+    orv::PtrRef<TestQuadModel> model = new TestQuadModel;
+    view->addModel(model.get());
+    model->addQuad(-1, -1, 1, 1, 0.0, orv::Color3f(1, 0, 0))->setVisualHintFlags(2);
+
+    view->attachToViewer(&viewer);
+    view->camera()->setViewport(0, 0, 128, 128);
+    view->camera()->setFromLookAt(orv::Vec3d(0, 0, 10), orv::Vec3d(0, 0, 0), orv::Vec3d(0, 1, 0));
+    view->renderViewInAttachedViewer();
+    const zrf::TestImage picture = viewer.readBack();
+    view->detachFromViewer();
+    // The ring beside the quad's left edge leans to blue (the default white would keep the red channel up).
+    const uint8_t* ring = picture.pixel(44, 64);
+    EXPECT_LT(ring[0], 150) << "towards blue: less red";
+    EXPECT_GE(ring[2], 221);
+    EXPECT_TRUE(zrf::ImageCompare::pixelNear(picture, 64, 64, {255, 0, 0, 255}, 0)) << "inside unchanged";
+}
+
 //--------------------------------------------------------------------------------------------------
 // Drop shadow
 //--------------------------------------------------------------------------------------------------

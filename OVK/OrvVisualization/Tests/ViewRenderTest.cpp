@@ -489,7 +489,10 @@ TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatTheFrameworkDrawingDoesBes
     pixels->receivedClipping.reserve(100);
     const int updates = p()->m_renderSequenceUpdateCount;
 
-    ASSERT_TRUE(__sanitizer_install_malloc_and_free_hooks);
+    if (!__sanitizer_install_malloc_and_free_hooks)
+    {
+        GTEST_SKIP() << "allocations are counted through the sanitizer runtime's malloc hooks, which this build lacks";
+    }
     __sanitizer_install_malloc_and_free_hooks(viewRenderMallocHook, viewRenderFreeHook);
     zrf::OpenGLContext* oglContext = viewer->internal_zrfOpenGLContext();
     const size_t sequenceAllocations = viewRenderAllocationsDuring([&] { drawEffectsAndSequence(oglContext); });

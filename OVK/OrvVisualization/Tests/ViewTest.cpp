@@ -272,17 +272,6 @@ TEST_F(ViewTest, ModelsReceiveCapabilitiesFromTheViewOrTheDefaults)
     EXPECT_TRUE(logs.capture()->containsMessage("(model) 'Model pointer cannot be NULL'"));
 }
 
-TEST_F(ViewTest, HaloColorSetBeforeAttachingIsKept)
-{
-    EXPECT_TRUE(view->haloColor() == orv::Color3f(1, 1, 1));
-    view->setHaloColor(orv::Color3f(0.25f, 0.5f, 0.75f));
-    const zrf::OpenGLCapabilities capabilities = viewTestCapabilities(0);
-    ViewTestCapabilitiesViewer viewer(&capabilities);
-    view->attachToViewer(&viewer);
-    EXPECT_TRUE(view->haloColor() == orv::Color3f(0.25f, 0.5f, 0.75f));
-    view->detachFromViewer();
-}
-
 TEST_F(ViewTest, PerformanceInfoWithoutContextKeepsTheBufferFields)
 {
     ViewTestCapabilitiesViewer viewer(nullptr);
