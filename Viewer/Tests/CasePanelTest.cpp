@@ -4,6 +4,8 @@
 #include "SXCaseTableModel.h"
 #include "SXCaseTreeView.h"
 #include "SXPersistentSettings.h"
+#include "SXViewerWidget.h"
+#include "SXViewerWidgetManager.h"
 #include "SXViewports.h"
 #include "ViewportsTestSupport.h"
 
@@ -15,11 +17,18 @@
 #include "cmxView.h"
 
 #include "OrvCore/Image.h"
+#include "OrvCore/Vec3d.h"
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/ResultInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvVisualization/Camera.h"
+#include "OrvVisualization/View.h"
+
+#include "LibCore/zrfPropertySet.h"
+#include "LibCore/zrfPropertySetCollection.h"
+#include "LibCore/zrfVariant.h"
 
 #include <QAction>
 #include <QMenu>
@@ -35,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,14 +81,15 @@ protected:
         m_panel->updateUI();
     }
 
-    // Two cases: "First", and "<i>x</i>" whose description holds a link.
-    void openTwoCaseContainer()
+    // Two cases: "First", and "<i>x</i>" whose description holds a link, with the given property sets.
+    void openTwoCaseContainer(const zrf::PropertySetCollection* secondProperties = nullptr)
     {
         first_picture::ContainerCase first;
         first.name = "First";
         first_picture::ContainerCase second;
         second.name = "<i>x</i>";
         second.descriptionHtml = CASE_PANEL_LINK_DESCRIPTION;
+        second.properties = secondProperties;
         const std::string path = casefiles::container({first, second}, "");
         ASSERT_FALSE(path.empty());
         open(path);
@@ -103,6 +114,31 @@ protected:
     std::unique_ptr<viewports_test::ViewportsScene> m_scene;
     std::unique_ptr<SXCasePanel> m_panel;
 };
+
+// What the viewer widget draws now.
+QImage casePanelPicture(SXViewerWidget* widget)
+{
+    return widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+// The rows of two pictures of one size, from the first one given down to the bottom, in which some pixel
+// differs by more than 8 in a channel.
+int casePanelDifferingRows(const QImage& a, const QImage& b, int firstRow)
+{
+    int rows = 0;
+    for (int y = firstRow; y < a.height() && y < b.height(); ++y)
+    {
+        bool differs = false;
+        for (int x = 0; x < a.width() && x < b.width() && !differs; ++x)
+        {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            differs = std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 || std::abs(qBlue(p) - qBlue(q)) > 8;
+        }
+        rows += differs ? 1 : 0;
+    }
+    return rows;
+}
 
 int casePanelDarkPixels(const QImage& image)
 {
@@ -297,11 +333,29 @@ TEST_F(CasePanelTest, NamesShowLiterallyAndDescriptionLinksDoNotNavigate)
     EXPECT_EQ(before, browser->toHtml());
 }
 
+// The second case is the first mirrored below the plane z = 0: superimposed, the view draws the mirror image
+// under the model; taken away, the view draws what it drew before.
 TEST_F(CasePanelTest, ContextMenuSuperimposesTheCurrentCase)
 {
-    openTwoCaseContainer();
+    zrf::ref<zrf::PropertySetCollection> mirrored(new zrf::PropertySetCollection);
+    zrf::ref<zrf::PropertySet> mirror(new zrf::PropertySet("mirror_settings"));
+    mirror->setValue("num_mirror_passes", zrf::Variant(1));
+    mirror->setValue("plane_first_a", zrf::Variant(0.0));
+    mirror->setValue("plane_first_b", zrf::Variant(0.0));
+    mirror->setValue("plane_first_c", zrf::Variant(1.0));
+    mirror->setValue("plane_first_d", zrf::Variant(0.0));
+    mirrored->addPropertySet(mirror.p());
+    openTwoCaseContainer(mirrored.p());
     cmx::View* view = application()->activeView();
     ASSERT_NE(nullptr, view);
+    SXViewerWidget* widget = m_scene->viewports().viewerWidgetManager()->viewerWidgetById(1);
+    ASSERT_NE(nullptr, widget);
+    ASSERT_EQ(view, widget->attachedView());
+    // From the side, level with the plane: the model (z in [0, 3]) above the middle of the picture, its mirror
+    // image below.
+    view->view()->camera()->setFromLookAt(orv::Vec3d(5, -40, 0), orv::Vec3d(5, 5, 0), orv::Vec3d(0, 0, 1));
+    const QImage alone = casePanelPicture(widget);
+    const int below = alone.height() / 2 + 4;
 
     // Without an active view of the widgets both entries are off and the sub-menu is empty.
     tree().updateContextMenu(1);
@@ -322,6 +376,7 @@ TEST_F(CasePanelTest, ContextMenuSuperimposesTheCurrentCase)
     ASSERT_NE(nullptr, view->superImposedCase());
     EXPECT_EQ(caseManager()->caseInfo(1), view->superImposedCase()->info());
     EXPECT_TRUE(inActiveView->isChecked());
+    EXPECT_GT(casePanelDifferingRows(alone, casePanelPicture(widget), below), 10) << "the mirror image under the model";
     // The refresh made new view actions and deleted the old ones.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(viewOne.isNull());
@@ -333,6 +388,7 @@ TEST_F(CasePanelTest, ContextMenuSuperimposesTheCurrentCase)
     viewOneAgain->trigger();
     EXPECT_EQ(nullptr, view->superImposedCase());
     EXPECT_FALSE(inActiveView->isChecked());
+    EXPECT_EQ(alone, casePanelPicture(widget));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(viewOneAgain.isNull());
     ASSERT_EQ(1, tree().superImposeInViewMenu()->actions().size());

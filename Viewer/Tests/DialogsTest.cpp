@@ -103,7 +103,9 @@ TEST(DialogsTest, PreferencesFormHasTheNamedControlsAndTheNineModes)
     }
 }
 
-TEST(DialogsTest, PreferencesGettersGiveTheSettersValuesUntilAccepted)
+// What the user changes in the dialog counts only when accepted: OK gives the controls' new values, Cancel
+// the values the dialog was opened with.
+TEST(DialogsTest, PreferencesEditedInTheDialogCountOnlyWhenAccepted)
 {
     viewer_test::ensureViewerApplication();
     const std::vector<PreferenceValues> valueSets = {
@@ -112,25 +114,26 @@ TEST(DialogsTest, PreferencesGettersGiveTheSettersValuesUntilAccepted)
     };
     for (const PreferenceValues& values : valueSets)
     {
-        SXPreferencesDlg accepted(nullptr);
-        setPreferences(accepted, values);
-        accepted.show();
-        clickPreferencesButton(accepted, QDialogButtonBox::Ok);
-        EXPECT_EQ(accepted.result(), QDialog::Accepted);
-        EXPECT_TRUE(preferences(accepted) == values);
-
-        // Every control changed, then cancelled: the getters keep what the setters gave.
-        SXPreferencesDlg cancelled(nullptr);
-        setPreferences(cancelled, values);
-        cancelled.show();
-        for (const char* name : PREFERENCE_CHECK_BOXES)
+        PreferenceValues edited = values;
+        for (bool& value : edited.graphics) value = !value;
+        for (bool& value : edited.viewer) value = !value;
+        edited.mode = cmx::View::TRANSPARENCY_SIMPLE;
+        for (const QDialogButtonBox::StandardButton button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel})
         {
-            cancelled.findChild<QCheckBox*>(name)->click();
+            SXPreferencesDlg dialog(nullptr);
+            setPreferences(dialog, values);
+            dialog.show();
+            for (const char* name : PREFERENCE_CHECK_BOXES)
+            {
+                dialog.findChild<QCheckBox*>(name)->click();
+            }
+            auto* modes = dialog.findChild<QComboBox*>("m_transparencyModeComboBox");
+            modes->setCurrentIndex(modes->findText("Simple"));
+            clickPreferencesButton(dialog, button);
+            const bool ok = button == QDialogButtonBox::Ok;
+            EXPECT_EQ(dialog.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+            EXPECT_TRUE(preferences(dialog) == (ok ? edited : values)) << (ok ? "accepted" : "cancelled");
         }
-        cancelled.findChild<QComboBox*>("m_transparencyModeComboBox")->setCurrentIndex(8);
-        clickPreferencesButton(cancelled, QDialogButtonBox::Cancel);
-        EXPECT_EQ(cancelled.result(), QDialog::Rejected);
-        EXPECT_TRUE(preferences(cancelled) == values);
     }
 }
 

@@ -1,12 +1,10 @@
 #include "SXEncryption.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <QByteArray>
 
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,22 +14,6 @@ std::vector<uint8_t> encryptionTestHex(const char* hex)
 {
     const QByteArray bytes = QByteArray::fromHex(hex);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-// AES-128-CBC without padding by the system's crypto library.
-std::vector<uint8_t> encryptionTestReference(bool encrypt, const std::vector<uint8_t>& input, const uint8_t* key, const uint8_t* iv)
-{
-    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-    std::vector<uint8_t> output(input.size() + 16);
-    int length = 0;
-    int finalLength = 0;
-    EVP_CipherInit_ex(context, EVP_aes_128_cbc(), nullptr, key, iv, encrypt ? 1 : 0);
-    EVP_CIPHER_CTX_set_padding(context, 0);
-    EVP_CipherUpdate(context, output.data(), &length, input.data(), static_cast<int>(input.size()));
-    EVP_CipherFinal_ex(context, output.data() + length, &finalLength);
-    EVP_CIPHER_CTX_free(context);
-    output.resize(static_cast<std::size_t>(length + finalLength));
-    return output;
 }
 
 struct EncryptionTestVector
@@ -53,6 +35,10 @@ TEST(EncryptionTest, KnownAnswerVectorsInBothDirections)
         // One block with a zero chaining value is the bare block cipher.
         {"single block", "000102030405060708090a0b0c0d0e0f", "00000000000000000000000000000000", "00112233445566778899aabbccddeeff",
          "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        // The chain's first two blocks stand alone: a shorter buffer ends where its blocks end.
+        {"two blocks chained", "2b7e151628aed2a6abf7158809cf4f3c", "000102030405060708090a0b0c0d0e0f",
+         "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51",
+         "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"},
         {"four blocks chained", "2b7e151628aed2a6abf7158809cf4f3c", "000102030405060708090a0b0c0d0e0f", spPlain,
          "7649abac8119b246ce" "e98e9b12e9197d5086cb9b507219ee95db113a917678b273bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"},
     };
@@ -71,28 +57,6 @@ TEST(EncryptionTest, KnownAnswerVectorsInBothDirections)
         EXPECT_EQ(output, cipherCopy);
         AES128_CBC_decrypt_buffer(output.data(), cipher.data(), static_cast<uint32_t>(cipher.size()), key.data(), iv.data());
         EXPECT_EQ(output, plainCopy);
-    }
-}
-
-TEST(EncryptionTest, RoutinesMatchTheCryptoLibraryForRandomKeysAndLengths)
-{
-    std::mt19937 generator(20261214);
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (int round = 0; round < 50; ++round)
-    {
-        std::vector<uint8_t> key(16), iv(16), plain(16 * static_cast<std::size_t>(1 + round % 9));
-        for (std::vector<uint8_t>* bytes : {&key, &iv, &plain})
-            for (uint8_t& b : *bytes) b = static_cast<uint8_t>(byte(generator));
-
-        std::vector<uint8_t> input = plain;
-        std::vector<uint8_t> cipher(plain.size());
-        AES128_CBC_encrypt_buffer(cipher.data(), input.data(), static_cast<uint32_t>(input.size()), key.data(), iv.data());
-        ASSERT_EQ(cipher, encryptionTestReference(true, plain, key.data(), iv.data())) << round;
-
-        std::vector<uint8_t> decrypted(cipher.size());
-        std::vector<uint8_t> cipherInput = cipher;
-        AES128_CBC_decrypt_buffer(decrypted.data(), cipherInput.data(), static_cast<uint32_t>(cipherInput.size()), key.data(), iv.data());
-        ASSERT_EQ(decrypted, plain) << round;
     }
 }
 

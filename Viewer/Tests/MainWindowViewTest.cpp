@@ -195,8 +195,24 @@ TEST(MainWindowViewTest, AnimationIntervalsAreClampedToTheTimerRange)
     EXPECT_EQ(SXMainWindow::animationDelayMs(1e30), std::numeric_limits<int>::max());
 }
 
+// The preferences are read back by the next start: the test runs itself again in a process of its own over
+// the settings folder this one left.
 TEST(MainWindowViewTest, PreferencesAreStoredAppliedAndAnnounced)
 {
+    if (viewer_test::runsAsChildOfTheSameTest())
+    {
+        viewer_test::ensureViewerApplication();
+        SXPersistentSettings* read = SXApplication::instance()->persistentSettings();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->transparencyMode(), cmx::View::TransparencyMode(7));
+        EXPECT_EQ(SXApplication::instance()->viewManager()->transparencyMode(), cmx::View::TransparencyMode(7));
+        EXPECT_TRUE(read->useCompactCaseList());
+        EXPECT_EQ(read->swOpenGL(), qgetenv("ORV_VIEWER_TEST_SOFTWARE_OPENGL") == "true");
+        EXPECT_FALSE(read->multisample());
+        EXPECT_FALSE(read->recentFiles().isEmpty());
+        return;
+    }
+
     MainWindowPlateScene plate;
     SXMainWindow& window = plate.scene.window();
     SXPersistentSettings* settings = SXApplication::instance()->persistentSettings();
@@ -258,14 +274,8 @@ TEST(MainWindowViewTest, PreferencesAreStoredAppliedAndAnnounced)
     EXPECT_TRUE(content.contains("compactCaseList=true"));
     EXPECT_TRUE(content.contains("plate.xqf"));
 
-    // The next start reads them back.
-    orv::PtrRef<SXPersistentSettings> next = new SXPersistentSettings;
-    next->readSettings();
-    EXPECT_EQ(next->transparencyMode(), cmx::View::TransparencyMode(7));
-    EXPECT_TRUE(next->useCompactCaseList());
-    EXPECT_EQ(next->swOpenGL(), settings->swOpenGL());
-    EXPECT_FALSE(next->multisample());
-    EXPECT_FALSE(next->recentFiles().isEmpty());
+    EXPECT_EQ(0, viewer_test::runTestInChildProcess("MainWindowViewTest.PreferencesAreStoredAppliedAndAnnounced",
+                                                    {{"ORV_VIEWER_TEST_SOFTWARE_OPENGL", settings->swOpenGL() ? "true" : "false"}}));
 }
 
 TEST(MainWindowViewTest, FullScreenHidesBarsAndPanelsAndEscapeRestoresThem)

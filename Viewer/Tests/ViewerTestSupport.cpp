@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -22,13 +25,18 @@ namespace {
 
 // Made before main (every test case runs in a process of its own), so that nothing a test does can read
 // or write the user's own settings or log, and each case starts without stored settings.
+const char* const VIEWER_TEST_INHERITED_ROOT = "ORV_VIEWER_TEST_XDG_ROOT";
+
 class ViewerTestXdgFolders
 {
 public:
     ViewerTestXdgFolders()
     {
+        // A test that runs itself again in a child process hands the child its folders.
+        const char* inherited = std::getenv(VIEWER_TEST_INHERITED_ROOT);
         char pattern[] = "/tmp/orv-viewer-test-XXXXXX";
-        const char* root = mkdtemp(pattern);
+        const char* root = inherited && *inherited ? inherited : mkdtemp(pattern);
+        m_owned = root != inherited;
         m_root = root ? root : "/tmp";
         m_userConfig = m_root + "/config";
         m_systemConfig = m_root + "/system-config";
@@ -43,9 +51,10 @@ public:
     }
     ~ViewerTestXdgFolders()
     {
-        if (m_root != "/tmp") QDir(QString::fromStdString(m_root)).removeRecursively();
+        if (m_owned && m_root != "/tmp") QDir(QString::fromStdString(m_root)).removeRecursively();
     }
 
+    bool m_owned = true;
     std::string m_root;
     std::string m_userConfig;
     std::string m_systemConfig;
@@ -105,6 +114,21 @@ void RecordingStatusBar::onUpdateProgress()
 {
     SXStatusBar::onUpdateProgress();
     reports.push_back({messageLabel()->text(), progressBar()->isVisible(), progressBar()->value()});
+}
+
+bool runsAsChildOfTheSameTest() { return std::getenv(VIEWER_TEST_INHERITED_ROOT) != nullptr; }
+
+int runTestInChildProcess(const QString& testName, const std::vector<std::pair<QString, QString>>& environmentVariables)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(VIEWER_TEST_INHERITED_ROOT, QString::fromStdString(viewerTestXdgFolders.m_root));
+    for (const auto& variable : environmentVariables) environment.insert(variable.first, variable.second);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QFile::symLinkTarget("/proc/self/exe"), {"--gtest_filter=" + testName});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit) return -1;
+    return child.exitCode();
 }
 
 QString userConfigFolder() { return QString::fromStdString(viewerTestXdgFolders.m_userConfig); }

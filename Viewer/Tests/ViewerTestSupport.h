@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QDialog;
@@ -25,6 +26,13 @@ void ensureViewerApplication();
 QString userConfigFolder();
 QString systemConfigFolder();
 QString dataFolder();
+
+// Runs the named test of this executable again in a child process that keeps this process's folders (as
+// the next start of the application finds the settings the last one left), with the further environment
+// variables; the child's exit code, -1 when it did not end normally within two minutes. The child sees
+// runsAsChildOfTheSameTest() true.
+int runTestInChildProcess(const QString& testName, const std::vector<std::pair<QString, QString>>& environmentVariables = {});
+bool runsAsChildOfTheSameTest();
 
 // The user-scope and system-scope settings files of the active edition.
 QString userSettingsFile();

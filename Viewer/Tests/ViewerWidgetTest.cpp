@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -111,16 +110,8 @@ TEST(ViewerWidgetRatio, PressReachesInputHandlerInPhysicalPixels)
     if (!viewerWidgetRunsScaled())
     {
         viewer_test::ensureViewerApplication();
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_SCALE_FACTOR", "2");
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QFile::symLinkTarget("/proc/self/exe"),
-                    {"--gtest_filter=ViewerWidgetRatio.PressReachesInputHandlerInPhysicalPixels"});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child.exitCode(), 0);
+        EXPECT_EQ(0, viewer_test::runTestInChildProcess("ViewerWidgetRatio.PressReachesInputHandlerInPhysicalPixels",
+                                                        {{"QT_SCALE_FACTOR", "2"}}));
         return;
     }
 
