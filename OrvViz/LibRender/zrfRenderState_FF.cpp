@@ -292,8 +292,9 @@ void RenderStateTextureMapping_FF::applyOpenGL(OpenGLContext* oglContext) const
     ZRF_ASSERT_RETURN(glff);
     if (oglContext->capabilities()->supportsShaderBasedPipeline()) gl->glActiveTexture(rsffgl::TEXTURE0);
 
-    // Deleted with the context group's resources: made again in this context.
-    if (m_texture.notNull() && m_texture->textureOglId() == 0 && m_texture->image()) m_texture->setupTexture(oglContext);
+    // Deleted with the context group's resources: made again in this context. A texture never set up
+    // is left to the code that prepares drawing, and texturing stays off.
+    if (m_texture.notNull() && m_texture->isDeletedWithContextGroup() && m_texture->image()) m_texture->setupTexture(oglContext);
     if (m_texture.notNull() && m_texture->textureOglId() != 0)
     {
         m_texture->bind(oglContext);

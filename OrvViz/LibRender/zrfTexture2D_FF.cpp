@@ -100,6 +100,11 @@ unsigned int Texture2D_FF::textureOglId() const
     return OglRc::safeOglId(m_oglRcTexture.p());
 }
 
+bool Texture2D_FF::isDeletedWithContextGroup() const
+{
+    return m_oglRcTexture.notNull() && m_oglRcTexture->oglId() == 0;
+}
+
 bool Texture2D_FF::setupTexture(OpenGLContext* oglContext)
 {
     ZRF_ASSERT_RETURN_VALUE(oglContext, false);

@@ -63,6 +63,8 @@ public:
     void deleteTexture(OpenGLContext* oglContext);
     // OpenGL name, or 0.
     unsigned int textureOglId() const;
+    // Set up once and since deleted with its context group's resources (a name to make again).
+    bool isDeletedWithContextGroup() const;
 
     unsigned int filterTypeOpenGL(Filter filter) const;
     static bool doesFilterRequireMipmapping(Filter filter);
