@@ -191,17 +191,17 @@ std::string encodeUtf8(const std::wstring& s)
 }
 
 // Strict UTF-8 decoding: each maximal invalid subsequence becomes one U+FFFD.
-std::wstring decodeUtf8(const unsigned char* bytes, size_t n)
+// Writes at most n units into out; returns the number written.
+size_t decodeUtf8Into(const unsigned char* bytes, size_t n, wchar_t* out)
 {
-    std::wstring out;
-    out.reserve(n);
+    wchar_t* const first = out;
     size_t i = 0;
     while (i < n)
     {
         const unsigned char b = bytes[i];
         if (b < 0x80)
         {
-            out.push_back(static_cast<wchar_t>(b));
+            *out++ = static_cast<wchar_t>(b);
             ++i;
             continue;
         }
@@ -231,7 +231,7 @@ std::wstring decodeUtf8(const unsigned char* bytes, size_t n)
         else
         {
             // Stray continuation byte, overlong lead (C0, C1) or a lead beyond U+10FFFF.
-            out.push_back(REPLACEMENT_CHARACTER);
+            *out++ = REPLACEMENT_CHARACTER;
             ++i;
             continue;
         }
@@ -256,9 +256,16 @@ std::wstring decodeUtf8(const unsigned char* bytes, size_t n)
             value = (value << 6) | (c & 0x3F);
             ++consumed;
         }
-        out.push_back(valid ? static_cast<wchar_t>(value) : REPLACEMENT_CHARACTER);
+        *out++ = valid ? static_cast<wchar_t>(value) : REPLACEMENT_CHARACTER;
         i += consumed;
     }
+    return static_cast<size_t>(out - first);
+}
+
+std::wstring decodeUtf8Text(const unsigned char* bytes, size_t n)
+{
+    std::wstring out(n, L'\0');
+    out.resize(decodeUtf8Into(bytes, n, &out[0]));
     return out;
 }
 
@@ -412,13 +419,19 @@ String String::fromUtf8(const char* str)
 String String::fromUtf8(const char* str, size_t count)
 {
     String result;
-    if (str && count > 0) result.m_string = decodeUtf8(reinterpret_cast<const unsigned char*>(str), count);
+    if (str && count > 0) result.m_string = decodeUtf8Text(reinterpret_cast<const unsigned char*>(str), count);
     return result;
 }
 
 String String::fromUtf8(const std::string& str)
 {
     return fromUtf8(str.data(), str.size());
+}
+
+size_t String::decodeUtf8(const char* str, size_t count, wchar_t* out)
+{
+    if (!str || count == 0) return 0;
+    return decodeUtf8Into(reinterpret_cast<const unsigned char*>(str), count, out);
 }
 
 CharArray String::toAscii() const
