@@ -7,18 +7,42 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <algorithm>
+#include <vector>
+
 namespace orv {
 namespace vis {
 namespace test {
 
-TestViewer::TestViewer(OpenGLContextGroup* contextGroup, int width, int height, bool coreProfile, TestViewer* shareWith)
-    : ViewerUIFramework(contextGroup), m_nativeHostGroup(new zrf::OpenGLContextGroup)
+namespace {
+// The live viewers, to share each new context with another of its group.
+std::vector<TestViewer*>& liveTestViewers()
 {
+    static std::vector<TestViewer*> viewers;
+    return viewers;
+}
+} // namespace
+
+TestViewer::TestViewer(OpenGLContextGroup* contextGroup, int width, int height, bool coreProfile, TestViewer* shareWith)
+    : ViewerUIFramework(contextGroup), m_nativeHostGroup(new zrf::OpenGLContextGroup), m_contextGroup(contextGroup), m_coreProfile(coreProfile)
+{
+    // The contexts of one group share their objects: a program or buffer made in one is used in all.
+    if (!shareWith)
+    {
+        const std::vector<TestViewer*>& live = liveTestViewers();
+        const auto sameGroup = std::find_if(live.begin(), live.end(), [&](TestViewer* viewer) {
+            return viewer->m_contextGroup == contextGroup && viewer->m_coreProfile == coreProfile && viewer->isNativeValid();
+        });
+        if (sameGroup != live.end()) shareWith = *sameGroup;
+    }
     m_native = new zrf::TestOpenGLContext(m_nativeHostGroup.p(), width, height, coreProfile, shareWith ? shareWith->m_native.p() : nullptr);
+    liveTestViewers().push_back(this);
 }
 
 TestViewer::~TestViewer()
 {
+    std::vector<TestViewer*>& live = liveTestViewers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (m_native->makeCurrent()) shutdownComponentInternalOpenGL();
     zrf::ref<zrf::TestOpenGLContext> native = m_native;
     m_native = nullptr;

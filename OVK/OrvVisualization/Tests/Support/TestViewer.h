@@ -23,7 +23,9 @@ namespace test {
 class TestViewer : public ViewerUIFramework
 {
 public:
-    // shareWith: a viewer whose context objects this one shares (may be null).
+    // shareWith: a viewer whose context objects this one shares. When null, the viewer shares with a
+    // live viewer of the same component group and profile, as the contexts of one group do in the
+    // application.
     TestViewer(OpenGLContextGroup* contextGroup, int width, int height, bool coreProfile = false, TestViewer* shareWith = nullptr);
     // Shuts the viewer's OpenGL down with its context current, as a toolkit widget does, then
     // destroys the context.
@@ -54,6 +56,8 @@ private:
     // the viewer's forwarding context is registered in the component's group.
     zrf::ref<zrf::OpenGLContextGroup> m_nativeHostGroup;
     zrf::ref<zrf::TestOpenGLContext> m_native;
+    OpenGLContextGroup* m_contextGroup;
+    bool m_coreProfile;
 };
 
 } // namespace test
