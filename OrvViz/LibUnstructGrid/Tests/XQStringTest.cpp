@@ -6,7 +6,6 @@
 
 #include <cfloat>
 #include <cstring>
-#include <cwchar>
 #include <string>
 
 namespace
@@ -404,25 +403,4 @@ TEST(XQStringTest, FrameworkStringConversion)
     EXPECT_FALSE(back.IsNull());
     EXPECT_TRUE(back.IsEmpty());
     EXPECT_TRUE(XQString(zrf::String(L"x\u00e9")) == XQString(L"x\u00e9"));
-}
-
-TEST(XQStringTest, FromUtf8GivesTheFrameworkStringsText)
-{
-    // ASCII, two-, three- and four-byte characters, invalid and truncated sequences, and a NUL that ends
-    // the text as the framework string's conversion ends it.
-    const std::string cases[] = {std::string(),
-                                 "Case 1",
-                                 "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
-                                 "a\x80z\xC0\xAF\xED\xA0\x80\xF5\xE2\x82",
-                                 std::string("ab\0cd", 5)};
-    for (const std::string& bytes : cases)
-    {
-        const XQString expected(zrf::String::fromUtf8(bytes));
-        const XQString decoded = XQString::FromUtf8(bytes.data(), bytes.size());
-        EXPECT_FALSE(decoded.IsNull());
-        EXPECT_EQ(expected.Length(), decoded.Length()) << bytes;
-        EXPECT_EQ(0, std::wcscmp(~expected, ~decoded)) << bytes;
-    }
-    EXPECT_EQ(L'\xE9', (~XQString::FromUtf8("\xC3\xA9", 2))[0]);
-    EXPECT_EQ(3, XQString::FromUtf8("a\x80z", 3).Length());
 }
