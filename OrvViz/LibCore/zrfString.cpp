@@ -191,17 +191,17 @@ std::string encodeUtf8(const std::wstring& s)
 }
 
 // Strict UTF-8 decoding: each maximal invalid subsequence becomes one U+FFFD.
-// Writes at most n units into out; returns the number written.
-size_t decodeUtf8Into(const unsigned char* bytes, size_t n, wchar_t* out)
+std::wstring decodeUtf8(const unsigned char* bytes, size_t n)
 {
-    wchar_t* const first = out;
+    std::wstring out;
+    out.reserve(n);
     size_t i = 0;
     while (i < n)
     {
         const unsigned char b = bytes[i];
         if (b < 0x80)
         {
-            *out++ = static_cast<wchar_t>(b);
+            out.push_back(static_cast<wchar_t>(b));
             ++i;
             continue;
         }
@@ -231,7 +231,7 @@ size_t decodeUtf8Into(const unsigned char* bytes, size_t n, wchar_t* out)
         else
         {
             // Stray continuation byte, overlong lead (C0, C1) or a lead beyond U+10FFFF.
-            *out++ = REPLACEMENT_CHARACTER;
+            out.push_back(REPLACEMENT_CHARACTER);
             ++i;
             continue;
         }
@@ -256,16 +256,9 @@ size_t decodeUtf8Into(const unsigned char* bytes, size_t n, wchar_t* out)
             value = (value << 6) | (c & 0x3F);
             ++consumed;
         }
-        *out++ = valid ? static_cast<wchar_t>(value) : REPLACEMENT_CHARACTER;
+        out.push_back(valid ? static_cast<wchar_t>(value) : REPLACEMENT_CHARACTER);
         i += consumed;
     }
-    return static_cast<size_t>(out - first);
-}
-
-std::wstring decodeUtf8Text(const unsigned char* bytes, size_t n)
-{
-    std::wstring out(n, L'\0');
-    out.resize(decodeUtf8Into(bytes, n, &out[0]));
     return out;
 }
 
@@ -419,19 +412,13 @@ String String::fromUtf8(const char* str)
 String String::fromUtf8(const char* str, size_t count)
 {
     String result;
-    if (str && count > 0) result.m_string = decodeUtf8Text(reinterpret_cast<const unsigned char*>(str), count);
+    if (str && count > 0) result.m_string = decodeUtf8(reinterpret_cast<const unsigned char*>(str), count);
     return result;
 }
 
 String String::fromUtf8(const std::string& str)
 {
     return fromUtf8(str.data(), str.size());
-}
-
-size_t String::decodeUtf8(const char* str, size_t count, wchar_t* out)
-{
-    if (!str || count == 0) return 0;
-    return decodeUtf8Into(reinterpret_cast<const unsigned char*>(str), count, out);
 }
 
 CharArray String::toAscii() const

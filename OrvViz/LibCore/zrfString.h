@@ -55,9 +55,6 @@ public:
     static String fromUtf8(const char* str, size_t count);
     // Decodes a standard string holding UTF-8.
     static String fromUtf8(const std::string& str);
-    // Decodes count bytes of UTF-8 as fromUtf8() does into out, which holds at least count units;
-    // returns the number of units written. Lets a caller decode straight into its own buffer.
-    static size_t decodeUtf8(const char* str, size_t count, wchar_t* out);
 
     // Number of units.
     size_t size() const { return m_string.size(); }

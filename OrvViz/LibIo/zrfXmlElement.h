@@ -5,7 +5,6 @@
 #include "LibCore/zrfVector3.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace zrf {
@@ -43,9 +42,6 @@ public:
     virtual bool getAttributeBool(const String& name, bool defaultValue, bool* found = nullptr) const = 0;
     // The value decoded from UTF-8 (found is true for an empty value too).
     virtual String getAttributeString(const String& name, const String& defaultValue, bool* found = nullptr) const = 0;
-    // The stored UTF-8 bytes of the attribute, valid while the element is unchanged; null when missing.
-    // Lets a reader of a long value decode it once, into its own string.
-    virtual const std::string* getAttributeUtf8(const String& name) const = 0;
     // Leading decimal integer; text after it is ignored. No number or one outside the range of
     // int gives the default with found false.
     virtual int getAttributeInt(const String& name, int defaultValue, bool* found = nullptr) const = 0;

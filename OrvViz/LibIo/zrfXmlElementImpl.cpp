@@ -154,11 +154,6 @@ String XmlElementImpl::getAttributeString(const String& name, const String& defa
     return String::fromUtf8(*text);
 }
 
-const std::string* XmlElementImpl::getAttributeUtf8(const String& name) const
-{
-    return rawAttribute(name);
-}
-
 int XmlElementImpl::getAttributeInt(const String& name, int defaultValue, bool* found) const
 {
     if (found) *found = false;

@@ -29,7 +29,6 @@ public:
 
     bool getAttributeBool(const String& name, bool defaultValue, bool* found = nullptr) const override;
     String getAttributeString(const String& name, const String& defaultValue, bool* found = nullptr) const override;
-    const std::string* getAttributeUtf8(const String& name) const override;
     int getAttributeInt(const String& name, int defaultValue, bool* found = nullptr) const override;
     int64_t getAttributeInt64(const String& name, int64_t defaultValue, bool* found = nullptr) const override;
     float getAttributeFloat(const String& name, float defaultValue, bool* found = nullptr) const override;

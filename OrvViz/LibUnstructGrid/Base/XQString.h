@@ -32,9 +32,6 @@ public:
     XQString(wchar_t c);
     /// Copies the framework string's characters; never null.
     XQString(zrf::String const& text);
-    /// Decodes count bytes of UTF-8 as the framework string does, up to the first NUL; never null.
-    /// The same text as XQString(zrf::String::fromUtf8(text, count)), without the framework string's copy.
-    static XQString FromUtf8(char const* text, size_t count);
     /// Decimal text of the integer ("%d").
     explicit XQString(int value);
     /// Text of the float ("%g", widened to double).

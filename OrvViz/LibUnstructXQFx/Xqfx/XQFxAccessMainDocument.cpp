@@ -101,20 +101,13 @@ zrf::XmlElement const* mainDocChildWithId(zrf::XmlElement const* parent, int id)
     return nullptr;
 }
 
-// The attribute's text (empty when missing), decoded from UTF-8 straight into the string: a name may be long.
-XQString mainDocAttributeText(zrf::XmlElement const* element, char const* name)
-{
-    std::string const* text = element->getAttributeUtf8(name);
-    return text ? XQString::FromUtf8(text->data(), text->size()) : XQString::FromUtf8(nullptr, 0);
-}
-
 void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info)
 {
     const zrf::String folder = element->getAttributeString("Folder", zrf::String());
     info->m_xmlFile = XQString(folder) + XQFxAccess::GetPathSeparator() + XQString(L"Database.xml");
     info->m_id = element->getAttributeInt("ID", -1);
     info->m_folder = XQString(folder);
-    info->m_name = mainDocAttributeText(element, "Name");
+    info->m_name = XQString(element->getAttributeString("Name", zrf::String()));
 }
 
 void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool withFullDatabase, bool withName = true)
@@ -124,7 +117,7 @@ void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool wi
     info->m_id = element->getAttributeInt("ID", -1);
     info->m_folder = XQString(folder);
     // A name may be long: it is converted only for a caller that uses it.
-    if (withName) info->m_name = mainDocAttributeText(element, "Name");
+    if (withName) info->m_name = XQString(element->getAttributeString("Name", zrf::String()));
     info->m_databaseId = element->getAttributeInt("DatabaseID", -1);
     if (withFullDatabase)
         info->m_fullDatabase = element->getAttributeString("FullDatabase", "False").toLower() == zrf::String("true");
