@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,11 @@ namespace {
 
 std::string hostileRoadDataFile(const char* name)
 {
+    // The test data folder from ctest, else the one beside this source file (its path as compiled is
+    // relative to the build folder the tests run in, or absolute).
     const char* folder = std::getenv("ORV_TEST_DATA");
-    return std::string(folder ? folder : "Common/Tests/Data") + "/" + name;
+    const std::string dataFolder = folder ? std::string(folder) : (std::filesystem::path(__FILE__).parent_path() / "Data").string();
+    return dataFolder + "/" + name;
 }
 
 bool hostileRoadFinite(const orv::Vec3d& v)

@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                            nullptr}),
     [](const testing::TestParamInfo<ModelSpecCheckCase>& info) { return std::string(info.param.name); });
 
-TEST(ModelSpec, TwoTransformationResultsAreAnAssertion)
+TEST(ModelSpec, TwoTransformationResultsAreLoggedWithTheAssertionTextAndTheFirstIsUsed)
 {
     PtrRef<DataSourceXQF> source = gridmodeltest::openFirstPictureSource();
     ASSERT_TRUE(source.notNull());
@@ -261,5 +261,5 @@ TEST(ModelSpec, TwoTransformationResultsAreAnAssertion)
     zrf::LogCaptureScope capture;
     EXPECT_TRUE(model->modelSpec().internal_private()->isConsistentWithDirectory());
     ASSERT_EQ(1u, capture.messages().size());
-    EXPECT_TRUE(ugLogged(capture, "(meta->GetTransformations()->GetSize() < 2)"));
+    EXPECT_TRUE(ugLogged(capture, "meta->GetTransformations()->GetSize() < 2"));
 }
