@@ -25,6 +25,7 @@
 #include "OrvVisualization/View.h"
 
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
+#include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
@@ -45,11 +46,9 @@ namespace {
 
 std::string hostileRoadDataFile(const char* name)
 {
-    // The test data folder from ctest, else the one beside this source file (its path as compiled is
-    // relative to the build folder the tests run in, or absolute).
-    const char* folder = std::getenv("ORV_TEST_DATA");
-    const std::string dataFolder = folder ? std::string(folder) : (std::filesystem::path(__FILE__).parent_path() / "Data").string();
-    return dataFolder + "/" + name;
+    // The test data folder from ctest, else the source tree's data folders found from the executable.
+    if (const char* folder = std::getenv("ORV_TEST_DATA")) return std::string(folder) + "/" + name;
+    return XQReaderRoad::ReaderDataFile(name);
 }
 
 bool hostileRoadFinite(const orv::Vec3d& v)

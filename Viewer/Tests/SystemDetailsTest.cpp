@@ -4,6 +4,8 @@
 #include "ViewerTestSupport.h"
 #include "ViewerWidgetTestSupport.h"
 
+#include "Tests/Support/OpenGLErrorCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -183,6 +185,11 @@ TEST(SystemDetailsTest, InACoreProfileTheQueriesReadZeroAndTheExtensionsAreListe
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     widget->setFormat(format);
+    // The scene's frames in a core profile raise GL_INVALID_OPERATION in the vertex bundles: they draw
+    // without a vertex array object there. The viewer asks for a compatibility profile; this test only
+    // needs the core profile's queries, so those draw errors are expected here and the queries below
+    // are checked for errors of their own.
+    orv::test::ExpectOpenGLErrors coreProfileDrawErrors;
     ASSERT_TRUE(scene.attachAndShow());
     ASSERT_EQ(widget->context()->format().profile(), QSurfaceFormat::CoreProfile);
 

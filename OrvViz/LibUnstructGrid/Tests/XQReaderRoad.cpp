@@ -181,9 +181,9 @@ std::string ReaderDataFile(std::string const& name)
     {
         root = SourceRootAbove(std::filesystem::read_symlink("/proc/self/exe", error).parent_path());
     }
-    for (char const* library : {"LibUnstructGrid", "LibUnstructXQFx"})
+    for (char const* library : {"OrvViz/LibUnstructGrid", "OrvViz/LibUnstructXQFx", "Common"})
     {
-        std::filesystem::path const file = root / "OrvViz" / library / "Tests" / "Data" / name;
+        std::filesystem::path const file = root / library / "Tests" / "Data" / name;
         if (!root.empty() && std::filesystem::is_regular_file(file, error))
         {
             return file.string();
