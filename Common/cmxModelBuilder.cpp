@@ -29,7 +29,7 @@ orv::PtrRef<orv::ug::UnstructGridModel> ModelBuilder::buildModel(orv::ug::DataSo
 namespace {
 
 // A model shows states of an id of zero or more; a file can list others (a step line of "----"): such an id is
-// refused here, with the model specification's own text, instead of failing its assertion.
+// refused here, with the model spec's own text, instead of failing its assertion.
 bool modelBuilderStateIdsUsable(const std::vector<int>& stateIds, Error* error)
 {
     for (int stateId : stateIds)

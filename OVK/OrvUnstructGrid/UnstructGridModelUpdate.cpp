@@ -632,7 +632,7 @@ bool UnstructGridModelPrivate::showGoodModelSpecAgain()
     UnstructGridModelPrivate* owner = current->m_model;
     *current = good;
     current->m_model = owner;
-    gridUpdateLogError(m_logger.p(), "The model shows its last specification that could be shown.");
+    gridUpdateLogError(m_logger.p(), "The model shows its last model spec that could be shown.");
     Error ignored;
     return updateVisualization(0, nullptr, &ignored);
 }

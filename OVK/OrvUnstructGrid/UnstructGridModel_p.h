@@ -202,7 +202,7 @@ public:
 
     // ---- Updating the visualization (UnstructGridModelUpdate.cpp) ----
     bool updateVisualization(int action, Progress* progress, Error* error);
-    // The specification of the last full update that succeeded is kept; after a failed full update the model
+    // The model spec of the last full update that succeeded is kept; after a failed full update the model
     // shows it again (its full update run anew, quietly). False when there is none, or it is the one that
     // just failed.
     void rememberGoodModelSpec();
@@ -266,7 +266,7 @@ public:
     zrf::OpenGLCapabilities m_openGLCapabilities;
     bool m_viewHasFramebufferObjects = false;
     bool m_useShaderPrograms = true;
-    // The fields of the specification of the last full update that succeeded; null before.
+    // The model spec fields of the last full update that succeeded; null before.
     std::unique_ptr<ModelSpecPrivate> m_goodModelSpec;
     // Whether the last full update failed.
     bool m_fullUpdateFailed = false;

@@ -10,37 +10,40 @@
 
 namespace {
 
-std::vector<uint8_t> encryptionTestHex(const char* hex)
+std::vector<uint8_t> encryptionTestHex(const std::string& hex)
 {
-    const QByteArray bytes = QByteArray::fromHex(hex);
+    const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex));
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 struct EncryptionTestVector
 {
-    const char* name;
-    const char* key;
-    const char* iv;
-    const char* plain;
-    const char* cipher;
+    std::string name;
+    std::string key;
+    std::string iv;
+    std::string plain;
+    std::string cipher;
 };
 
 } // namespace
 
 TEST(EncryptionTest, KnownAnswerVectorsInBothDirections)
 {
-    const char* const spPlain =
+    // A published four-block chain; its first two blocks stand alone as a shorter chain.
+    const std::string chainKey = "2b7e151628aed2a6abf7158809cf4f3c";
+    const std::string chainIv = "000102030405060708090a0b0c0d0e0f";
+    const std::string chainPlain =
         "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e5130c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710";
+    const std::string chainCipher = std::string("7649abac8119b246ce") +
+        "e98e9b12e9197d5086cb9b507219ee95db113a917678b273bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7";
+    const std::size_t twoBlocks = 64;
     const EncryptionTestVector vectors[] = {
         // One block with a zero chaining value is the bare block cipher.
         {"single block", "000102030405060708090a0b0c0d0e0f", "00000000000000000000000000000000", "00112233445566778899aabbccddeeff",
          "69c4e0d86a7b0430d8cdb78070b4c55a"},
-        // The chain's first two blocks stand alone: a shorter buffer ends where its blocks end.
-        {"two blocks chained", "2b7e151628aed2a6abf7158809cf4f3c", "000102030405060708090a0b0c0d0e0f",
-         "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51",
-         "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2"},
-        {"four blocks chained", "2b7e151628aed2a6abf7158809cf4f3c", "000102030405060708090a0b0c0d0e0f", spPlain,
-         "7649abac8119b246ce" "e98e9b12e9197d5086cb9b507219ee95db113a917678b273bed6b8e3c1743b7116e69e222295163ff1caa1681fac09120eca307586e1a7"},
+        // A shorter buffer ends where its blocks end.
+        {"two blocks chained", chainKey, chainIv, chainPlain.substr(0, twoBlocks), chainCipher.substr(0, twoBlocks)},
+        {"four blocks chained", chainKey, chainIv, chainPlain, chainCipher},
     };
     for (const EncryptionTestVector& vector : vectors)
     {

@@ -527,7 +527,7 @@ void PropertyFuzzWriteSeeds(const std::string& folder)
 
 // The work the applied sets size later, as a case's first picture and its Play make it: the model's full
 // update (mode-shape frames, mirror copies, contour levels), its bounding box with the mirror copies, and the
-// stored cutting-plane animation. A model specification without states shows the fixture's first state; mode
+// stored cutting-plane animation. A model spec without states shows the fixture's first state; mode
 // shapes need a single state.
 void PropertyFuzzUpdateModel(UnstructGridModel* model, PropertyApplierXQFx& applier)
 {

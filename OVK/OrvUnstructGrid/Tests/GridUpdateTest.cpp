@@ -192,8 +192,8 @@ TEST_F(GridUpdateXqfTest, ActionAboveTwelveChangesNothingButNotifies)
     EXPECT_EQ(1, shown.viewer.redraws);
 }
 
-// A specification that cannot be shown fails with code 2. A model that was shown before shows its last good
-// specification again (its frames rebuilt); one that never was is left with a repaired state list.
+// A model spec that cannot be shown fails with code 2. A model that was shown before shows its last good
+// model spec again (its frames rebuilt); one that never was is left with a repaired state list.
 TEST_F(GridUpdateXqfTest, SpecificationFailuresSetCodeTwoAndRepairTheStateList)
 {
     struct Case
@@ -208,7 +208,7 @@ TEST_F(GridUpdateXqfTest, SpecificationFailuresSetCodeTwoAndRepairTheStateList)
     const Case cases[] = {
         {{99, 2}, 0, 2, false, "Data Source Directory has no StateInfo for state with id 99", {}},
         {{2, 99}, 0, 2, true, "Update visualization failed. Some item in the modelSpec has no entries in the DataSourceDirectory", {1, 2}},
-        {{99}, 0, 2, true, "The model shows its last specification that could be shown.", {1, 2}},
+        {{99}, 0, 2, true, "The model shows its last model spec that could be shown.", {1, 2}},
         {{1, 2}, 10, 2, false, "A single state must be specified when modeShapeAnimationStepCount is > 0", {}},
         {{2}, 10, 7, false, "Illegal mode shape animation type", {}},
     };

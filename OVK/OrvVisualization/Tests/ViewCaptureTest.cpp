@@ -7,6 +7,7 @@
 #include "OrvVisualization/View_p.h"
 #include "OrvVisualization/VisualizationComponent.h"
 
+#include "Support/AllocationCount.h"
 #include "Support/TestQuadModel.h"
 #include "Support/TestViewer.h"
 #include "Support/ViewTestFixture.h"
@@ -47,27 +48,12 @@
 // Rendering a view into images, reading its framebuffer back and the closest-vertex search, through
 // a 128 x 128 test viewer. Every case runs in a process of its own (see OrvCoreTestMain.cpp).
 
+using orv::vis::test::AllocationCount;
 using orv::vis::test::TestQuadModel;
 using orv::vis::test::SingleViewTest;
 using orv::vis::test::TestViewer;
 
-// Present in the sanitizer runtimes: calls the hooks on every allocation and release.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
-                                                        void (*freeHook)(const volatile void*)) __attribute__((weak));
-
 namespace {
-
-thread_local bool viewCaptureCountingAllocations = false;
-size_t viewCaptureAllocationCount = 0;
-
-void viewCaptureMallocHook(const volatile void*, size_t)
-{
-    if (viewCaptureCountingAllocations) ++viewCaptureAllocationCount;
-}
-
-void viewCaptureFreeHook(const volatile void*)
-{
-}
 
 const zrf::ImageCompare::Rgba VIEW_CAPTURE_BACKGROUND = {176, 196, 222, 255};  // (0.69, 0.77, 0.87)
 const zrf::ImageCompare::Rgba VIEW_CAPTURE_RED = {255, 0, 0, 255};
@@ -420,19 +406,13 @@ TEST_F(ViewCaptureTest, ClosestVertexAllocatesNothingPerVertex)
     zrf::Part* quad = model->addQuad(-1, -1, 1, 1, 0, orv::Color3f(1, 0, 0));
     view->addModel(model.get());
 
-    if (!__sanitizer_install_malloc_and_free_hooks)
-    {
-        GTEST_SKIP() << "allocations are counted through the sanitizer runtime's malloc hooks, which this build lacks";
-    }
-    __sanitizer_install_malloc_and_free_hooks(viewCaptureMallocHook, viewCaptureFreeHook);
+    ORV_SKIP_WITHOUT_ALLOCATION_COUNT();
     auto allocationsOfSearch = [&] {
         orv::Vec3d closest;
-        viewCaptureAllocationCount = 0;
-        viewCaptureCountingAllocations = true;
-        const bool found = view->regionClosestVertex(0, 0, 128, 128, &closest);
-        viewCaptureCountingAllocations = false;
+        bool found = false;
+        const size_t allocations = AllocationCount::during([&] { found = view->regionClosestVertex(0, 0, 128, 128, &closest); });
         EXPECT_TRUE(found);
-        return viewCaptureAllocationCount;
+        return allocations;
     };
     const size_t fourVertices = allocationsOfSearch();
 

@@ -10,6 +10,7 @@
 #include "OrvVisualization/View_p.h"
 #include "OrvVisualization/VisualizationComponent.h"
 
+#include "Support/AllocationCount.h"
 #include "Support/TestQuadModel.h"
 #include "Support/TestViewer.h"
 #include "Support/ViewTestFixture.h"
@@ -53,38 +54,12 @@
 // Render sequences, frames read back from a 128 x 128 test viewer, and the steps of a frame. Every
 // case runs in a process of its own (see OrvCoreTestMain.cpp).
 
+using orv::vis::test::AllocationCount;
 using orv::vis::test::TestQuadModel;
 using orv::vis::test::SingleViewTest;
 using orv::vis::test::TestViewer;
 
-// Present in the sanitizer runtimes: calls the hooks on every allocation and release.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
-                                                        void (*freeHook)(const volatile void*)) __attribute__((weak));
-
 namespace {
-
-thread_local bool viewRenderCountingAllocations = false;
-size_t viewRenderAllocationCount = 0;
-
-void viewRenderMallocHook(const volatile void*, size_t)
-{
-    if (viewRenderCountingAllocations) ++viewRenderAllocationCount;
-}
-
-void viewRenderFreeHook(const volatile void*)
-{
-}
-
-// Allocations made by this thread during the call.
-template <typename Call>
-size_t viewRenderAllocationsDuring(Call call)
-{
-    viewRenderAllocationCount = 0;
-    viewRenderCountingAllocations = true;
-    call();
-    viewRenderCountingAllocations = false;
-    return viewRenderAllocationCount;
-}
 
 const zrf::ImageCompare::Rgba VIEW_RENDER_BACKGROUND = {176, 196, 222, 255};  // (0.69, 0.77, 0.87)
 const zrf::ImageCompare::Rgba VIEW_RENDER_RED = {255, 0, 0, 255};
@@ -489,14 +464,10 @@ TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatTheFrameworkDrawingDoesBes
     pixels->receivedClipping.reserve(100);
     const int updates = p()->m_renderSequenceUpdateCount;
 
-    if (!__sanitizer_install_malloc_and_free_hooks)
-    {
-        GTEST_SKIP() << "allocations are counted through the sanitizer runtime's malloc hooks, which this build lacks";
-    }
-    __sanitizer_install_malloc_and_free_hooks(viewRenderMallocHook, viewRenderFreeHook);
+    ORV_SKIP_WITHOUT_ALLOCATION_COUNT();
     zrf::OpenGLContext* oglContext = viewer->internal_zrfOpenGLContext();
-    const size_t sequenceAllocations = viewRenderAllocationsDuring([&] { drawEffectsAndSequence(oglContext); });
-    const size_t frameAllocations = viewRenderAllocationsDuring([&] { view->renderViewInAttachedViewer(); });
+    const size_t sequenceAllocations = AllocationCount::during([&] { drawEffectsAndSequence(oglContext); });
+    const size_t frameAllocations = AllocationCount::during([&] { view->renderViewInAttachedViewer(); });
     // One box returned by the model for the auto clip; the pixel model's box is not asked for.
     EXPECT_EQ(sequenceAllocations + 1, frameAllocations) << sequenceAllocations;
     EXPECT_EQ(updates, p()->m_renderSequenceUpdateCount);
@@ -505,8 +476,8 @@ TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatTheFrameworkDrawingDoesBes
     // test models copies the planes it receives into a list of its own.
     view->clipping()->addPlane(orv::Plane(0, 0, 1, 5));
     view->renderViewInAttachedViewer();
-    const size_t clippedSequenceAllocations = viewRenderAllocationsDuring([&] { drawEffectsAndSequence(oglContext); });
-    const size_t clippedFrameAllocations = viewRenderAllocationsDuring([&] { view->renderViewInAttachedViewer(); });
+    const size_t clippedSequenceAllocations = AllocationCount::during([&] { drawEffectsAndSequence(oglContext); });
+    const size_t clippedFrameAllocations = AllocationCount::during([&] { view->renderViewInAttachedViewer(); });
     EXPECT_EQ(clippedSequenceAllocations + 1 + 2 + 2, clippedFrameAllocations);
 }
 
