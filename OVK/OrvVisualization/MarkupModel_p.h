@@ -54,7 +54,6 @@ public:
     bool m_viewClippingIgnored = false;
     bool m_viewClippingActive = false;
     zrf::ref<MarkupClippingData> m_clippingData;
-    // The cleanups of the context group seen when the parts were last built (see MarkupShaderPrograms).
 };
 
 } // namespace vis
