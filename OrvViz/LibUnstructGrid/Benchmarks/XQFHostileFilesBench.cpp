@@ -72,17 +72,6 @@ void BM_HandedOverFileBytesCopy(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HandedOverFileRoad)
-    ->DenseRange(0, 1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ComputeStatistics("range", XQReaderRoadBench::Range)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_HandedOverFileBytesCopy)
-    ->DenseRange(0, 1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(10)
-    ->ComputeStatistics("range", XQReaderRoadBench::Range)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_HandedOverFileRoad)->DenseRange(0, 1)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_HandedOverFileBytesCopy)->DenseRange(0, 1)->Apply(XQReaderRoadBench::TenRepetitions);
 BENCHMARK(BM_RepeatedReferences)->RangeMultiplier(2)->Range(500, 8000)->Complexity()->Unit(benchmark::kMillisecond);

@@ -35,6 +35,13 @@ inline double Range(std::vector<double> const& values)
     return *bounds.second - *bounds.first;
 }
 
+/// The reporting shared by these benchmarks (Apply it to a registration): milliseconds, ten repetitions, only
+/// the median, mean, deviation and range of them.
+inline void TenRepetitions(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("range", Range)->ReportAggregatesOnly(true);
+}
+
 /// Runs walk once per iteration, measuring the peak resident memory of each walk; walk returns false when the
 /// file could not be found.
 template <class WALK>

@@ -7,7 +7,6 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQError.h"
-#include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 #include "LibUnstructGrid/Benchmarks/XQReaderRoadBench.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
@@ -17,11 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <algorithm>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,28 +47,19 @@ void BM_OpenHostileContainer(benchmark::State& state)
     }
     state.SetLabel(xqfxfixture::HostileFixtureName(fault));
     XQFxZipMemFile* mem = xqfxfixture::NewFixtureMemFile(bytes);
-    double peakMB = 0.0;
-    for (auto _ : state)
-    {
-        malloc_trim(0);
-        double const before = XQHexModelBench::StatusKB("VmRSS");
-        std::ofstream("/proc/self/clear_refs") << "5";
+    XQReaderRoadBench::MeasureRoad(state, [&] {
         auto* reader = new XQDataXQFxInterface;
         zrf::ref<XQDatabase> database(new XQDatabase(reader));
         XQError error;
         if (reader->Open(mem, -1, nullptr, &error)) database->UpdateMetaData(nullptr, &error);
         database->Close();
-        peakMB = std::max(peakMB, (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0);
-    }
+        return true;
+    });
     mem->release();
-    state.counters["peak_MB"] = peakMB;
 }
 BENCHMARK(BM_OpenHostileContainer)
     ->DenseRange(0, xqfxfixture::kNumHostileFixtures - 1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(10)
-    ->ComputeStatistics("range", XQReaderRoadBench::Range)
-    ->ReportAggregatesOnly(true);
+    ->Apply(XQReaderRoadBench::TenRepetitions);
 
 // The containers handed over, with the bytes a copy baseline takes for each: all of the file, or the text of the
 // one long attribute.
@@ -104,11 +89,8 @@ void BM_HandedOverContainerRoad(benchmark::State& state)
 }
 BENCHMARK(BM_HandedOverContainerRoad)
     ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(10)
-    ->ComputeStatistics("range", XQReaderRoadBench::Range)
-    ->ReportAggregatesOnly(true);
+    ->Apply(XQReaderRoadBench::TenRepetitions);
 
 // Baseline: a copy of the comparable bytes of the handed-over container of range(0).
 void BM_HandedOverContainerBytesCopy(benchmark::State& state)
@@ -116,11 +98,6 @@ void BM_HandedOverContainerBytesCopy(benchmark::State& state)
     state.SetLabel(HANDED_OVER_CONTAINERS[state.range(0)].m_name);
     XQReaderRoadBench::MeasureCopy(state, HANDED_OVER_CONTAINERS[state.range(0)].m_comparableBytes);
 }
-BENCHMARK(BM_HandedOverContainerBytesCopy)
-    ->DenseRange(0, 1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(10)
-    ->ComputeStatistics("range", XQReaderRoadBench::Range)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_HandedOverContainerBytesCopy)->DenseRange(0, 1)->Apply(XQReaderRoadBench::TenRepetitions);
 
 } // namespace
