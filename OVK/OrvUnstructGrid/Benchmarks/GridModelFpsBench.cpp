@@ -43,9 +43,7 @@
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
-#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 
 #include <QImage>
 #include <QWidget>
@@ -89,23 +87,7 @@ bool gridFpsWriteModel(const std::string& path)
         }
         bool ok = XqfTestFiles::AddHexGridBlocks(parser, GRID_FPS_NX, GRID_FPS_NY, GRID_FPS_NZ, true, GRID_FPS_PART_ID,
                                                  L"Block", scale);
-
-        auto* results = new XQFResultBlock(&parser, 1);
-        results->SetMappingType(XQF_RESULT_PER_NODE);
-        results->SetMapToBlockID(1);
-        ok = results->SetResults(values.data(), numNodes, nullptr) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, results) && ok;
-        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
-        scalar->SetName(XQString(L"f"));
-        scalar->SetResultID(GRID_FPS_SCALAR_ID);
-        auto* resultStep = new XQFResultStepInfo;
-        resultStep->m_stepNumber = 1;
-        resultStep->m_stateNumber = 1;
-        resultStep->m_name = XQString(L"State 1");
-        resultStep->m_time = 1.0f;
-        resultStep->m_resultBlockIDs.AddGrow(1);
-        scalar->AddStep(resultStep);
-        return XqfTestFiles::AddAndWrite(parser, scalar) && ok;
+        return XqfTestFiles::AddNodeScalarOfState1(parser, values.data(), numNodes, GRID_FPS_SCALAR_ID, L"State 1") && ok;
     });
 }
 

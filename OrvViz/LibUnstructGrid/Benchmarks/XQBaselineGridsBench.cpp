@@ -29,11 +29,8 @@
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqGeometryStep.h"
-#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
-#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
-#include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -323,23 +320,7 @@ struct GridFile
             ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
             ok = XqfTestFiles::AddAndWrite(parser, elements) && ok;
             ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
-
-            auto* values = new XQFResultBlock(&parser, 1);
-            values->SetMappingType(XQF_RESULT_PER_NODE);
-            values->SetMapToBlockID(1);
-            ok = values->SetResults(g.f.data(), numNodes, nullptr) && ok;
-            ok = XqfTestFiles::AddAndWrite(parser, values) && ok;
-            auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
-            scalar->SetName(XQString(L"f"));
-            scalar->SetResultID(SCALAR_ID);
-            auto* step = new XQFResultStepInfo;
-            step->m_stepNumber = 1;
-            step->m_stateNumber = 1;
-            step->m_name = XQString(L"Time 1");
-            step->m_time = 1.0f;
-            step->m_resultBlockIDs.AddGrow(1);
-            scalar->AddStep(step);
-            return XqfTestFiles::AddAndWrite(parser, scalar) && ok;
+            return XqfTestFiles::AddNodeScalarOfState1(parser, g.f.data(), numNodes, SCALAR_ID, L"Time 1") && ok;
         });
         if (!written)
         {

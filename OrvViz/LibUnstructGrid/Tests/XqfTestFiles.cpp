@@ -4,8 +4,11 @@
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqGeometryBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
 
 #include <unistd.h>
 
@@ -219,6 +222,27 @@ bool XqfTestFiles::AddHexGridBlocks(XQFParser& parser, int nx, int ny, int nz, b
     ok = AddAndWrite(parser, nodes) && ok;
     ok = AddAndWrite(parser, elements) && ok;
     return (!geometry || AddAndWrite(parser, geometry)) && ok;
+}
+
+bool XqfTestFiles::AddNodeScalarOfState1(XQFParser& parser, float const* values, int numNodes, int resultID,
+                                         wchar_t const* stepName)
+{
+    auto* results = new XQFResultBlock(&parser, 1);
+    results->SetMappingType(XQF_RESULT_PER_NODE);
+    results->SetMapToBlockID(1);
+    bool ok = results->SetResults(values, numNodes, nullptr);
+    ok = AddAndWrite(parser, results) && ok;
+    auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
+    scalar->SetName(XQString(L"f"));
+    scalar->SetResultID(resultID);
+    auto* step = new XQFResultStepInfo;
+    step->m_stepNumber = 1;
+    step->m_stateNumber = 1;
+    step->m_name = XQString(stepName);
+    step->m_time = 1.0f;
+    step->m_resultBlockIDs.AddGrow(1);
+    scalar->AddStep(step);
+    return AddAndWrite(parser, scalar) && ok;
 }
 
 bool XqfTestFiles::WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped)

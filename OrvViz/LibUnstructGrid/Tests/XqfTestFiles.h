@@ -72,6 +72,10 @@ public:
     /// are spacing apart.
     static bool AddHexGridBlocks(XQFParser& parser, int nx, int ny, int nz, bool withGeometry, int partID = -1,
                                  wchar_t const* name = nullptr, double spacing = 1.0);
+    /// Adds and writes result block 1 of numNodes per-node values over node block 1, and scalar step block 1
+    /// ("f", result ID resultID) whose one step, stepName (step and state 1, time 1), lists it.
+    static bool AddNodeScalarOfState1(XQFParser& parser, float const* values, int numNodes, int resultID,
+                                      wchar_t const* stepName);
     /// Writes one node block and one element block of cellsPerEdge^3 hexahedra on a regular grid (node
     /// user IDs 1..n, element block 1 over node block 1, node references as user IDs).
     static bool WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped = false);
