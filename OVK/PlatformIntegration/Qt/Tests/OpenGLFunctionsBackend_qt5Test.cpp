@@ -255,58 +255,65 @@ TEST(OpenGLFunctionsBackendQt5Test, DrawingThroughQtMatchesTheGlewTable)
     EXPECT_TRUE(zrf::ImageCompare::imagesNear(qtImage, glewImage, 0, 0));
 }
 
-// The function objects belong to the context they came from: after the context that initialised the
-// group is gone, the other viewer's calls use its own context's objects.
-TEST(OpenGLFunctionsBackendQt5Test, SecondViewerDrawsAfterTheFirstContextIsDestroyed)
+namespace {
+
+// The components on the Qt backend, and two viewers of one group; the second shares the first's
+// objects, and the first can go alone.
+struct QtBackendTwoViewers
 {
     orv::PtrRef<orv::Instance> instance = startQtBackendTestComponents();
     OpenGLFunctionsBackend_qt5 backend;
     orv::PtrRef<orv::vis::OpenGLContextGroup> group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&backend);
     std::unique_ptr<TestViewer> first = std::make_unique<TestViewer>(group.get(), QT_BACKEND_TEST_SIZE, QT_BACKEND_TEST_SIZE);
-    TestViewer second(group.get(), QT_BACKEND_TEST_SIZE, QT_BACKEND_TEST_SIZE, false, first.get());
-    ASSERT_TRUE(first->makeCurrentAndInitialize());
-    ASSERT_TRUE(orv::vis::test::drawTestTriangle(first.get()));
-    ASSERT_TRUE(second.makeCurrentAndInitialize());
-    const QOpenGLFunctions* firstFunctions = first->nativeContext()->functions();
-    EXPECT_EQ(firstFunctions, backend.basicFunctions());
+    TestViewer second{group.get(), QT_BACKEND_TEST_SIZE, QT_BACKEND_TEST_SIZE, false, first.get()};
+};
 
-    first.reset();
-    EXPECT_TRUE(group->internal_zrfOpenGLContextGroup()->isContextGroupInitialized());
-    EXPECT_EQ(1u, group->contextCount());
+} // namespace
+
+// The function objects belong to the context they came from: after the context that initialised the
+// group is gone, the other viewer's calls use its own context's objects.
+TEST(OpenGLFunctionsBackendQt5Test, SecondViewerDrawsAfterTheFirstContextIsDestroyed)
+{
+    QtBackendTwoViewers v;
+    ASSERT_TRUE(v.first->makeCurrentAndInitialize());
+    ASSERT_TRUE(orv::vis::test::drawTestTriangle(v.first.get()));
+    ASSERT_TRUE(v.second.makeCurrentAndInitialize());
+    const QOpenGLFunctions* firstFunctions = v.first->nativeContext()->functions();
+    EXPECT_EQ(firstFunctions, v.backend.basicFunctions());
+
+    v.first.reset();
+    EXPECT_TRUE(v.group->internal_zrfOpenGLContextGroup()->isContextGroupInitialized());
+    EXPECT_EQ(1u, v.group->contextCount());
 
     // A call straight to the backend, before the group looks at its table again, already goes
     // through the second context's objects.
-    ASSERT_TRUE(second.internal_makeOpenGLContextCurrent());
-    backend.glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    EXPECT_EQ(second.nativeContext()->functions(), backend.basicFunctions());
-    EXPECT_EQ(static_cast<unsigned int>(GL_NO_ERROR), backend.glGetError());
+    ASSERT_TRUE(v.second.internal_makeOpenGLContextCurrent());
+    v.backend.glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(v.second.nativeContext()->functions(), v.backend.basicFunctions());
+    EXPECT_EQ(static_cast<unsigned int>(GL_NO_ERROR), v.backend.glGetError());
 
-    ASSERT_TRUE(orv::vis::test::drawTestTriangle(&second));
-    EXPECT_EQ(second.nativeContext()->functions(), backend.basicFunctions());
-    expectTriangleImage(second.readBack());
+    ASSERT_TRUE(orv::vis::test::drawTestTriangle(&v.second));
+    EXPECT_EQ(v.second.nativeContext()->functions(), v.backend.basicFunctions());
+    expectTriangleImage(v.second.readBack());
 }
 
 // A context announced by the caller is used without asking Qt; once it is destroyed the announcement
 // is forgotten, and the next call takes the context Qt has current.
 TEST(OpenGLFunctionsBackendQt5Test, AnnouncedContextServesCallsUntilItIsDestroyed)
 {
-    orv::PtrRef<orv::Instance> instance = startQtBackendTestComponents();
-    OpenGLFunctionsBackend_qt5 backend;
-    orv::PtrRef<orv::vis::OpenGLContextGroup> group = orv::vis::VisualizationComponent::createOpenGLContextGroup(&backend);
-    std::unique_ptr<TestViewer> first = std::make_unique<TestViewer>(group.get(), QT_BACKEND_TEST_SIZE, QT_BACKEND_TEST_SIZE);
-    TestViewer second(group.get(), QT_BACKEND_TEST_SIZE, QT_BACKEND_TEST_SIZE, false, first.get());
-    ASSERT_TRUE(first->makeCurrentAndInitialize());
-    ASSERT_TRUE(second.makeCurrentAndInitialize());
+    QtBackendTwoViewers v;
+    ASSERT_TRUE(v.first->makeCurrentAndInitialize());
+    ASSERT_TRUE(v.second.makeCurrentAndInitialize());
 
-    OpenGLFunctionsBackend_qt5::announceCurrentContext(first->nativeContext());
-    EXPECT_EQ(static_cast<unsigned int>(GL_NO_ERROR), backend.glGetError());
-    EXPECT_EQ(first->nativeContext()->functions(), backend.basicFunctions());
+    OpenGLFunctionsBackend_qt5::announceCurrentContext(v.first->nativeContext());
+    EXPECT_EQ(static_cast<unsigned int>(GL_NO_ERROR), v.backend.glGetError());
+    EXPECT_EQ(v.first->nativeContext()->functions(), v.backend.basicFunctions());
 
-    first.reset();
-    ASSERT_TRUE(second.internal_makeOpenGLContextCurrent());
-    EXPECT_EQ(static_cast<unsigned int>(GL_NO_ERROR), backend.glGetError());
-    EXPECT_EQ(second.nativeContext()->functions(), backend.basicFunctions());
-    ASSERT_TRUE(orv::vis::test::drawTestTriangle(&second));
-    expectTriangleImage(second.readBack());
+    v.first.reset();
+    ASSERT_TRUE(v.second.internal_makeOpenGLContextCurrent());
+    EXPECT_EQ(static_cast<unsigned int>(GL_NO_ERROR), v.backend.glGetError());
+    EXPECT_EQ(v.second.nativeContext()->functions(), v.backend.basicFunctions());
+    ASSERT_TRUE(orv::vis::test::drawTestTriangle(&v.second));
+    expectTriangleImage(v.second.readBack());
     OpenGLFunctionsBackend_qt5::announceCurrentContext(nullptr);
 }
