@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <atomic>
-#include <string>
 
 namespace orv {
 namespace test {
@@ -26,24 +24,6 @@ bool takenAsExpected()
     return true;
 }
 
-std::string errorName(unsigned int errorCode)
-{
-    switch (errorCode)
-    {
-        case 0x0500: return "GL_INVALID_ENUM";
-        case 0x0501: return "GL_INVALID_VALUE";
-        case 0x0502: return "GL_INVALID_OPERATION";
-        case 0x0503: return "GL_STACK_OVERFLOW";
-        case 0x0504: return "GL_STACK_UNDERFLOW";
-        case 0x0505: return "GL_OUT_OF_MEMORY";
-        case 0x0506: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-        default: break;
-    }
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%04x", errorCode);
-    return text;
-}
-
 void observeLogEvent(const zrf::LogEvent& event)
 {
     if (event.level() != zrf::Logger::LEVEL_ERROR || event.message().find("OGL(") == zrf::String::npos) return;
@@ -60,10 +40,10 @@ public:
     void OnTestEnd(const testing::TestInfo&) override { OpenGLErrorCheck::checkSources(); }
 };
 
-void failOnErrorCode(unsigned int errorCode, const char* where)
+void failOnError(const char* errorName, const char* where)
 {
     if (takenAsExpected()) return;
-    ADD_FAILURE() << "OpenGL error " << errorName(errorCode) << " left in the context of " << where;
+    ADD_FAILURE() << "OpenGL error " << errorName << " left in the context of " << where;
 }
 
 } // namespace
@@ -74,7 +54,7 @@ void OpenGLErrorCheck::install()
     if (installed) return;
     installed = true;
     zrf::setLogEventObserver(&observeLogEvent);
-    setErrorCodeHandler(&failOnErrorCode);
+    setErrorHandler(&failOnError);
     testing::UnitTest::GetInstance()->listeners().Append(new CheckListener);
 }
 

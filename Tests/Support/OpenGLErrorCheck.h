@@ -14,17 +14,17 @@ public:
     // between InitGoogleTest() and RUN_ALL_TESTS(). The shared test main does.
     static void install();
 
-    // Fails the running test with an error code read from a context (or counts it within an
-    // ExpectOpenGLErrors scope). where: the context's holder.
-    static void reportErrorCode(unsigned int errorCode, const char* where);
+    // Fails the running test with an error read from a context (or counts it within an
+    // ExpectOpenGLErrors scope). errorName: the error code's name; where: the context's holder.
+    static void reportError(const char* errorName, const char* where);
 
     // Reads the error codes of every live OpenGLErrorSource, as at the end of each test.
     static void checkSources();
 
-    // Where reportErrorCode() sends an error code: install() sets the handler that fails the running
-    // test; without one (a benchmark using the tests' contexts), the code is printed to stderr.
-    using ErrorCodeHandler = void (*)(unsigned int errorCode, const char* where);
-    static void setErrorCodeHandler(ErrorCodeHandler handler);
+    // Where reportError() sends an error: install() sets the handler that fails the running test;
+    // without one (a benchmark using the tests' contexts), the error is printed to stderr.
+    using ErrorHandler = void (*)(const char* errorName, const char* where);
+    static void setErrorHandler(ErrorHandler handler);
 };
 
 // A holder of an OpenGL context whose errors are read at the end of every test while it lives.
@@ -38,7 +38,7 @@ public:
     OpenGLErrorSource& operator=(const OpenGLErrorSource&) = delete;
 
     // Reads every pending error code of the context and hands each to
-    // OpenGLErrorCheck::reportErrorCode(), leaving the current context as it was.
+    // OpenGLErrorCheck::reportError(), leaving the current context as it was.
     virtual void checkOpenGLErrors() = 0;
 };
 

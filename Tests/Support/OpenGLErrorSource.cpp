@@ -14,7 +14,7 @@ namespace test {
 
 namespace {
 
-std::atomic<OpenGLErrorCheck::ErrorCodeHandler> s_handler(nullptr);
+std::atomic<OpenGLErrorCheck::ErrorHandler> s_handler(nullptr);
 
 std::mutex& sourcesMutex()
 {
@@ -30,17 +30,17 @@ std::vector<OpenGLErrorSource*>& sources()
 
 } // namespace
 
-void OpenGLErrorCheck::setErrorCodeHandler(ErrorCodeHandler handler)
+void OpenGLErrorCheck::setErrorHandler(ErrorHandler handler)
 {
     s_handler.store(handler);
 }
 
-void OpenGLErrorCheck::reportErrorCode(unsigned int errorCode, const char* where)
+void OpenGLErrorCheck::reportError(const char* errorName, const char* where)
 {
-    if (ErrorCodeHandler handler = s_handler.load())
-        handler(errorCode, where);
+    if (ErrorHandler handler = s_handler.load())
+        handler(errorName, where);
     else
-        std::fprintf(stderr, "OpenGL error 0x%04x left in the context of %s\n", errorCode, where);
+        std::fprintf(stderr, "OpenGL error %s left in the context of %s\n", errorName, where);
 }
 
 void OpenGLErrorCheck::checkSources()

@@ -1,5 +1,7 @@
 #include "zrfTestOpenGLContext.h"
 
+#include "LibRender/zrfOpenGLError.h"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -10,6 +12,14 @@
 namespace zrf {
 
 namespace {
+
+// The framework's name of an error code, and the name of the one it prints as a number.
+String testErrorName(GLenum error)
+{
+    if (error == GL_INVALID_FRAMEBUFFER_OPERATION) return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    return OpenGLError::mapOpenGLErrorToString(error);
+}
+
 void ensureGuiApplication()
 {
     static int argc = 1;
@@ -104,7 +114,7 @@ void TestOpenGLContext::checkOpenGLErrors()
     {
         const GLenum error = gl->glGetError();
         if (error == GL_NO_ERROR) break;
-        orv::test::OpenGLErrorCheck::reportErrorCode(error, "a test OpenGL context");
+        orv::test::OpenGLErrorCheck::reportError(testErrorName(error).toUtf8String().c_str(), "a test OpenGL context");
     }
 
     if (previous == m_context.get()) return;
