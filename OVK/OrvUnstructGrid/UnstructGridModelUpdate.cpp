@@ -376,7 +376,10 @@ bool UnstructGridModelPrivate::generateDisplayModel(int frameIndex, bool reloadR
     {
         const XQIntArray& states = gen->GetStateIDs();
         const int stateId = frameIndex < 0 || frameIndex >= states.GetNumItems() ? -1 : states[frameIndex];
-        if (!gen->PopulateDataModel(&lkProgress, stateId, reloadResults, &xqError))
+        // States without geometry hold nothing to load (results live on the geometries): their frames are
+        // made empty, and the model shows nothing.
+        const bool hasGeometry = gen->GetFEMModelIDs().GetNumItems() > 0;
+        if (hasGeometry && !gen->PopulateDataModel(&lkProgress, stateId, reloadResults, &xqError))
         {
             ZRF_LOG_ERROR(m_logger, zrf::String("Error generating display model. UnstructErrorCode: %1").arg(static_cast<int>(xqError.GetError())));
             Error::safeSetErrorCode(error, XQErrorCodeToErrorCode(xqError));

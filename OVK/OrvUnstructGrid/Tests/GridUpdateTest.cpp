@@ -5,6 +5,7 @@
 
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSourceReader.h"
+#include "OrvUnstructGrid/DataState.h"
 #include "OrvUnstructGrid/DataStateSpec.h"
 #include "OrvUnstructGrid/DisplacementSettings.h"
 #include "OrvUnstructGrid/Error.h"
@@ -219,7 +220,10 @@ TEST_F(GridUpdateXqfTest, SpecificationFailuresSetCodeTwoAndRepairTheStateList)
         model->setDataSource(fresh.get());
         model->modelSpec().setStateIds({1, 2});
         model->modelSpec().modeShapeAnimation().setFrameCount(0);
-        if (c.builtBefore) ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+        if (c.builtBefore)
+        {
+            ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, nullptr));
+        }
         model->modelSpec().setStateIds(c.states);
         model->modelSpec().modeShapeAnimation().setFrameCount(c.modeShapeFrames);
         model->modelSpec().modeShapeAnimation().setAnimationMode(static_cast<ModeShapeAnimation::AnimationType>(c.animationMode));
@@ -658,4 +662,59 @@ TEST_F(GridUpdateXqfTest, DerivedObjectsMappingAResultTheStatesDoNotHoldShowItUn
     ASSERT_EQ(traces[0].positions().size(), scalars.size());
     ASSERT_GE(scalars.size(), 2u);
     for (size_t i = 0; i < scalars.size(); ++i) EXPECT_EQ(XQ_UNDEFINED_REAL, scalars[i]) << "trace point " << i;
+}
+
+namespace {
+
+// States without geometry: a source that a caller fills with states before any geometry is known.
+class GridUpdateStatesOnlySource : public DataSource
+{
+public:
+    GridUpdateStatesOnlySource() : DataSource(8)
+    {
+        internal_setDatabase(zrf::ref<XQDatabase>(new XQDatabase(nullptr)).p());
+        internal_setGeometryCount(0);
+        for (int id : {1, 2})
+        {
+            directory()->addStateInfo(StateInfo(id, Str("State"), 0.0));
+            DataSourcePrivate::get(this)->addState(new DataState(id, 0));
+        }
+    }
+    bool loadCustomResultBaseDependencies(int, const DataStateSpec&) override { return true; }
+};
+
+} // namespace
+
+TEST(GridUpdate, StatesWithoutGeometryShowEmptyFrames)
+{
+    PtrRef<orv::Instance> instance = gridUpdateStartComponent();
+    PtrRef<GridUpdateStatesOnlySource> source = new GridUpdateStatesOnlySource;
+    ASSERT_EQ(2u, source->stateCount());
+    ASSERT_EQ(0u, source->geometryCountPerState());
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.get());
+    model->modelSpec().setStateIds({1, 2});
+
+    zrf::LogCaptureScope capture;
+    Error error;
+    EXPECT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+    EXPECT_EQ(Error::NO_ERROR, error.errorCode());
+    EXPECT_EQ(2u, model->frameCount());
+    for (int f = 0; f < model->internal_xqFrameSet()->GetNumFrames(); ++f)
+    {
+        const XQFrame* frame = model->internal_xqFrameSet()->GetFrame(f);
+        ASSERT_NE(nullptr, frame) << "frame " << f;
+        EXPECT_EQ(0, frame->GetNumParts()) << "frame " << f;
+    }
+    EXPECT_EQ(std::vector<int>({1, 2}), model->modelSpec().stateIds());
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::QUICK_PART_RENDER_PARTS, nullptr, nullptr));
+
+    // The frame-by-frame road shows the same.
+    ASSERT_EQ(2u, model->startUpdateVisualizationPerFrame(&error));
+    EXPECT_TRUE(model->updateVisualizationForFrame(0, &error));
+    EXPECT_TRUE(model->updateVisualizationForFrame(1, &error));
+    EXPECT_EQ(Error::NO_ERROR, error.errorCode());
+    EXPECT_EQ(2u, model->frameCount());
+    for (const char* text : {"Error generating display model", "No FEM model IDs", "ASSERT: "})
+        EXPECT_FALSE(ugLogged(capture, text)) << text;
 }
