@@ -135,6 +135,9 @@ private:
     FlatInts m_surfaces;
 };
 
+// Above this many faces a bucket is sorted before its faces are matched.
+constexpr size_t LARGE_BUCKET = 64;
+
 // One face of a bucket while the bucket is matched: its surface, element, corner count, and its key (the
 // sorted distinct nodes) where it lies in the bucket's key store.
 struct BucketFace
@@ -318,6 +321,20 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
             keys.insert(keys.end(), face, face + length);
         }
         const size_t count = bucketFaces.size();
+        auto key = [&](BucketFace const& f) { return keys.begin() + f.offset; };
+        // A bucket of very many faces (a node that very many elements share, as a damaged file may have) is
+        // sorted by face first, keeping the order among equal faces, so that a face meets only its equals.
+        const bool sorted = count > LARGE_BUCKET;
+        if (sorted)
+        {
+            std::stable_sort(bucketFaces.begin(), bucketFaces.end(), [&](BucketFace const& x, BucketFace const& y) {
+                if (x.corners != y.corners)
+                    return x.corners < y.corners;
+                if (x.length != y.length)
+                    return x.length < y.length;
+                return std::lexicographical_compare(key(x), key(x) + x.length, key(y), key(y) + y.length);
+            });
+        }
         for (size_t i = 0; i < count; ++i)
         {
             BucketFace const& a = bucketFaces[i];
@@ -326,9 +343,13 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
             for (size_t j = i + 1; j < count; ++j)
             {
                 BucketFace const& c = bucketFaces[j];
-                if (c.length != a.length || c.corners != a.corners || c.element == a.element ||
-                    !std::equal(keys.begin() + a.offset, keys.begin() + a.offset + a.length, keys.begin() + c.offset) ||
-                    neighbours[c.surface] >= 0)
+                if (c.length != a.length || c.corners != a.corners || !std::equal(key(a), key(a) + a.length, key(c)))
+                {
+                    if (sorted)
+                        break;
+                    continue;
+                }
+                if (c.element == a.element || neighbours[c.surface] >= 0)
                     continue;
                 neighbours[a.surface] = c.element;
                 neighbours[c.surface] = a.element;

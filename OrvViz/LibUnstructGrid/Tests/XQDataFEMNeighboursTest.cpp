@@ -536,3 +536,24 @@ TEST(XQDataFEMNeighbours, MatchesBruteForceOnRandomBlocks)
         }
     }
 }
+
+TEST(XQDataFEMNeighbours, MatchesBruteForceWhenOneNodeIsSharedByEveryElement)
+{
+    // A fan of tetrahedra around node 0, each listed three times: hundreds of faces have node 0 as their
+    // smallest node, and every face shared in the fan is there six times, so the order among equal faces
+    // decides who pairs with whom.
+    zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements;
+    for (int i = 0; i < 60; ++i)
+    {
+        int const nodes[4] = {0, i + 1, i + 2, i + 3};
+        for (int copy = 0; copy < 3; ++copy)
+            ASSERT_TRUE(elements->AddElement(XQFEM_TETRAHEDRONS, nodes, 4, -1, -1));
+    }
+    elements->ComputeNeighbourInformation();
+    const std::vector<int> expected = BruteForceNeighbours(*elements);
+    XQIntArray const* neighbours = elements->GetNeighbourArray();
+    ASSERT_NE(neighbours, nullptr);
+    ASSERT_EQ(neighbours->GetNumItems(), static_cast<int>(expected.size()));
+    for (size_t s = 0; s < expected.size(); ++s)
+        EXPECT_EQ((*neighbours)[static_cast<int>(s)], expected[s]) << "surface " << s;
+}
