@@ -161,8 +161,9 @@ void XQCutPlaneManager::GetFrameGeometry(int index, int frameIndex, const XQFram
     }
 }
 
-bool XQCutPlaneManager::IsPointClipped(int frameIndex, const XQVector& point, int skipID, const XQFrame* frame) const
+std::vector<XQPlane> XQCutPlaneManager::GetClippingPlanes(int frameIndex, int skipID, const XQFrame* frame) const
 {
+    std::vector<XQPlane> planes;
     for (int i = 0; i < m_apParameters.GetSize(); ++i) {
         if (!IsClippingPlane(i, skipID)) {
             continue;
@@ -170,8 +171,15 @@ bool XQCutPlaneManager::IsPointClipped(int frameIndex, const XQVector& point, in
         XQVector planePoint;
         XQVector planeNormal;
         GetFrameGeometry(i, frameIndex, frame, &planePoint, &planeNormal);
-        XQPlane plane;
-        plane.SetFromPointAndNormal(planePoint, planeNormal);
+        planes.emplace_back();
+        planes.back().SetFromPointAndNormal(planePoint, planeNormal);
+    }
+    return planes;
+}
+
+bool XQCutPlaneManager::IsPointClipped(const std::vector<XQPlane>& planes, const XQVector& point)
+{
+    for (const XQPlane& plane : planes) {
         if (plane.GetDistanceSignOnly(point) < 0.0) {
             return true;
         }

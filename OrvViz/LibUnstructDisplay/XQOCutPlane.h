@@ -3,11 +3,14 @@
 #include "LibUnstructDisplay/XQODerivedObjectList.h"
 #include "LibUnstructGrid/Base/XQByteColor.h"
 #include "LibUnstructGrid/Base/XQOArray.h"
+#include "LibUnstructGrid/Base/XQPlane.h"
 #include "LibUnstructGrid/Base/XQRefCountClass.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
+
+#include <vector>
 
 class XQFrame;
 class XQResultIDArray;
@@ -110,9 +113,16 @@ public:
     /// frame index applies when it has one (a frame index outside them, -1 included, applies none). A null
     /// frame uses the stored plane.
     void GetFrameGeometry(int index, int frameIndex, const XQFrame* frame, XQVector* point, XQVector* normal) const;
-    /// True when the point lies behind a clipping plane other than skipID's (-1 skips none) in the frame,
-    /// the planes taken as GetFrameGeometry gives them.
-    bool IsPointClipped(int frameIndex, const XQVector& point, int skipID, const XQFrame* frame = nullptr) const;
+    /// The clipping planes other than skipID's (-1 skips none) in the frame, taken as GetFrameGeometry gives
+    /// them: worked out once for a caller that tests many points.
+    std::vector<XQPlane> GetClippingPlanes(int frameIndex, int skipID, const XQFrame* frame = nullptr) const;
+    /// True when the point lies behind one of the planes.
+    static bool IsPointClipped(const std::vector<XQPlane>& planes, const XQVector& point);
+    /// True when the point lies behind a clipping plane other than skipID's (-1 skips none) in the frame.
+    bool IsPointClipped(int frameIndex, const XQVector& point, int skipID, const XQFrame* frame = nullptr) const
+    {
+        return IsPointClipped(GetClippingPlanes(frameIndex, skipID, frame), point);
+    }
     /// Narrows the ray's distance filter to what the clipping planes leave visible; nothing without them.
     void UpdateRayDistanceFilterForGeneralPicking(int frameIndex, zrf::Ray* ray, const XQFrame* frame = nullptr) const;
     /// Narrows the ray to where the section of plane skipID is visible past the other clipping planes.

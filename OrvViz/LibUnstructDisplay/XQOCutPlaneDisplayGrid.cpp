@@ -368,13 +368,14 @@ zrf::ref<zrf::Part> XQDisplayCutPlane::MakeGridVectorPart(XQFrameSet* frameSet, 
     normal.Normalize();
     const XQCutPlaneManager* manager = frameSet->GetCutPlaneManager();
     const XQFrame* frame = frameIndex >= 0 && frameIndex < frameSet->GetNumFrames() ? frameSet->GetFrame(frameIndex) : nullptr;
+    const std::vector<XQPlane> clipping = manager ? manager->GetClippingPlanes(frameIndex, GetID(), frame) : std::vector<XQPlane>();
     for (int k = 0; k < count && k < m_grid->m_vectors->GetNumItems(); ++k) {
         XQVector v = (*m_grid->m_vectors)[k];
         const XQVector& point = m_grid->m_points[k];
         if (cutPlaneGridUndefined(v) || (v.x == 0.0 && v.y == 0.0 && v.z == 0.0)) {
             continue;
         }
-        if (manager && manager->IsPointClipped(frameIndex, point, GetID(), frame)) {
+        if (XQCutPlaneManager::IsPointClipped(clipping, point)) {
             continue;
         }
         if (attributes.projectVectorsOnPlane) {
