@@ -96,18 +96,14 @@ orv::Str LoggedErrorWatch::firstError() const
     return m_firstError;
 }
 
-size_t LoggedErrorWatch::errorCount() const
-{
-    std::lock_guard<std::mutex> lock(errorWatchMutex());
-    return m_errorCount;
-}
-
 void LoggedErrorWatch::noteError(const orv::Str& message)
 {
     std::lock_guard<std::mutex> lock(errorWatchMutex());
     for (LoggedErrorWatch* watch : errorWatches())
     {
-        if (watch->m_errorCount++ == 0) watch->m_firstError = message;
+        if (watch->m_heardError) continue;
+        watch->m_heardError = true;
+        watch->m_firstError = message;
     }
 }
 

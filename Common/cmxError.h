@@ -5,8 +5,6 @@
 #include "OrvCore/Str.h"
 #include "OrvUnstructGrid/Error.h"
 
-#include <cstddef>
-
 namespace orv {
 class CodeLocation;
 }
@@ -57,14 +55,13 @@ public:
 
     // The message of the first error logged while the watch lived; empty when there was none.
     orv::Str firstError() const;
-    size_t errorCount() const;
 
     // Tells every live watch of an error with this message.
     static void noteError(const orv::Str& message);
 
 private:
     orv::Str m_firstError;
-    size_t m_errorCount = 0;
+    bool m_heardError = false;
 };
 
 // The log destination that passes every event on to its target (may be null) and tells the live watches of

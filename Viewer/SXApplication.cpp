@@ -375,19 +375,23 @@ bool SXApplication::add(const QString& fileName, QString* errorMessage, bool use
 QString SXApplication::failureText(const orv::Str& errorText) const
 {
     if (!errorText.isEmpty()) return sxFromStr(errorText);
-    QString text = QString(sxUnknownOpenError);
+    return QString(sxUnknownOpenError) + firstLoggedErrorText();
+}
+
+QString SXApplication::firstLoggedErrorText() const
+{
     const orv::Str& logged = m_viewerInstance->lastLoggedError();
-    if (!logged.isEmpty()) text += QStringLiteral("\n\n") + QObject::tr("The first error in the log: %1").arg(sxFromStr(logged));
-    return text;
+    if (logged.isEmpty()) return QString();
+    return QStringLiteral("\n\n") + QObject::tr("The first error in the log: %1").arg(sxFromStr(logged));
 }
 
 void SXApplication::announceReadErrors(const QString& fileName)
 {
-    const orv::Str& logged = m_viewerInstance->lastLoggedError();
-    if (logged.isEmpty()) return;
-    Q_EMIT fileReadWithErrors(QObject::tr("%1 was read with errors: what it shows may be incomplete or wrong.\n\n"
-                                          "The first error in the log: %2")
-                                  .arg(QDir::toNativeSeparators(fileName), sxFromStr(logged)));
+    const QString firstError = firstLoggedErrorText();
+    if (firstError.isEmpty()) return;
+    Q_EMIT fileReadWithErrors(QObject::tr("%1 was read with errors: what it shows may be incomplete or wrong.")
+                                  .arg(QDir::toNativeSeparators(fileName)) +
+                              firstError);
 }
 
 bool SXApplication::selectCase(std::size_t fileId, std::size_t fileCaseIndex, cmx::View* view)

@@ -143,6 +143,8 @@ private:
     // The message of a failed open or add: the case layer's text, else the text that points to the log,
     // with the first error the log got meanwhile.
     QString failureText(const orv::Str& errorText) const;
+    // Two line breaks and the first error logged by the last open or add; empty when none was.
+    QString firstLoggedErrorText() const;
     // Emits fileReadWithErrors() when the last open or add logged an error.
     void announceReadErrors(const QString& fileName);
 

@@ -49,6 +49,13 @@ int caseManagerLogoCorner(cmx::View* view)
     return -1;
 }
 
+// Writes the container and opens it in the scene; null when either fails.
+cmx::Case* caseManagerOpen(InstanceScene& scene, const std::string& stem, const cmxtest::InstanceContainerContent& content)
+{
+    const std::string path = cmxtest::instanceTestContainer(stem, content);
+    return path.empty() ? nullptr : scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 // A block file has no stored properties: the animation takes the defaults, lists both states and shows the
@@ -122,12 +129,9 @@ TEST(CaseManagerTest, ContainerCaseCarriesItsStoredViewAndAnimationSettings)
     content.logoBottomLeft = true;
     content.cuttingPlane = true;
     content.plotData = true;
-    const std::string path = cmxtest::instanceTestContainer("cmx-stored-settings", content);
-    ASSERT_FALSE(path.empty());
-
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
-    cmx::Case* shown = scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    cmx::Case* shown = caseManagerOpen(scene, "cmx-stored-settings", content);
     ASSERT_NE(nullptr, shown);
     const cmx::CaseInfo* info = shown->info();
 
@@ -174,12 +178,9 @@ TEST(CaseManagerTest, SingleStateWithTraceGroupGivesATraceAnimation)
         instanceTestSet("particle_trace_group", {{"visible", Variant(true)}}),
         instanceTestSet("viewer", {{"num_particle_trace_steps", Variant(5)}}),
     };
-    const std::string path = cmxtest::instanceTestContainer("cmx-trace", content);
-    ASSERT_FALSE(path.empty());
-
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
-    cmx::Case* shown = scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    cmx::Case* shown = caseManagerOpen(scene, "cmx-trace", content);
     ASSERT_NE(nullptr, shown);
     const orv::PtrRef<cmx::AnimationSettings> animation = shown->info()->animationSettings();
     EXPECT_TRUE(animation->particleTraceAnimation());
@@ -272,8 +273,7 @@ TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
     const auto openWith = [](InstanceScene& scene, const std::string& stem, const std::vector<orv::PtrRef<orv::PropertySet>>& sets) {
         cmxtest::InstanceContainerContent content;
         content.sets = sets;
-        const std::string path = cmxtest::instanceTestContainer(stem, content);
-        return path.empty() ? nullptr : scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+        return caseManagerOpen(scene, stem, content);
     };
 
     InstanceScene reference;
@@ -322,12 +322,9 @@ TEST(CaseManagerTest, StoredCuttingPlaneIndexBeyondThePlanesAnimatesStates)
     cmxtest::InstanceContainerContent content;
     content.sets = {instanceTestSet("cutting_plane", {{"point", Variant(orv::Vec3d(1.0, 2.0, 0.5))}}),
                     instanceTestSet("viewer", {{"cutting_plane_index_to_animate", Variant(5)}})};
-    const std::string path = cmxtest::instanceTestContainer("cmx-plane-index", content);
-    ASSERT_FALSE(path.empty());
-
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
-    cmx::Case* shown = scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    cmx::Case* shown = caseManagerOpen(scene, "cmx-plane-index", content);
     ASSERT_NE(nullptr, shown);
     ASSERT_EQ(1u, shown->model()->cuttingPlaneCount());
     scene.view(1)->updateFromCase();

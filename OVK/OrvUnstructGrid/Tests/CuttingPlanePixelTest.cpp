@@ -32,6 +32,18 @@ void cutPixelLookAtTheSection(GridPixelScene& scene)
     scene.view().camera()->setFromLookAt(Vec3d(5, -30, 36), Vec3d(5, 5, 1), Vec3d(0, 0, 1));
 }
 
+// Adds the plane y = y0 facing +y with the section fringes of the node scalar, clipping or not.
+orv::PtrRef<orv::ug::CuttingPlane> cutPixelAddPlaneAlongY(GridPixelScene& scene, double y0, bool clipping)
+{
+    orv::PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
+    plane->setPoint(Vec3d(0, y0, 0));
+    plane->setNormal(Vec3d(0, 1, 0));
+    plane->setMapScalarResultId(first_picture::NODE_SCALAR);
+    plane->setClipping(clipping);
+    scene.model().addCuttingPlane(plane.get());
+    return plane;
+}
+
 } // namespace
 
 TEST_F(CuttingPlanePixelTest, ClippingPlaneShowsTheSectionFringesAndRemovesTheBlockBehindIt)
@@ -39,12 +51,7 @@ TEST_F(CuttingPlanePixelTest, ClippingPlaneShowsTheSectionFringesAndRemovesTheBl
     GridPixelScene scene(group(gridpixeltest::GridPixelRoad::SHADERS), gridpixeltest::openGridPixelBlockFile().get());
     ASSERT_TRUE(scene.isValid());
     scene.shell().setVisible(false);
-    orv::PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
-    plane->setPoint(Vec3d(0, 5, 0));
-    plane->setNormal(Vec3d(0, 1, 0));
-    plane->setMapScalarResultId(first_picture::NODE_SCALAR);
-    plane->setClipping(true);
-    scene.model().addCuttingPlane(plane.get());
+    orv::PtrRef<orv::ug::CuttingPlane> plane = cutPixelAddPlaneAlongY(scene, 5, true);
     ASSERT_TRUE(scene.update());
 
     // From above: the top face is gone where y < 5 and stays where y > 5.
@@ -90,11 +97,7 @@ TEST_F(CuttingPlanePixelTest, AnimationFrameFiveShowsTheSectionFiveDistancesFurt
     // The hidden parts are still cut: the section is drawn alone.
     scene.block().setVisible(false);
     scene.shell().setVisible(false);
-    orv::PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
-    plane->setPoint(Vec3d(0, 3, 0));
-    plane->setNormal(Vec3d(0, 1, 0));
-    plane->setMapScalarResultId(first_picture::NODE_SCALAR);
-    scene.model().addCuttingPlane(plane.get());
+    cutPixelAddPlaneAlongY(scene, 3, false);
     ASSERT_TRUE(scene.update());
 
     orv::ug::CuttingPlaneAnimation animation(&scene.model(), 0);
@@ -134,12 +137,7 @@ TEST_F(CuttingPlanePixelTest, AnimatedClippingPlaneClipsAndPicksAtItsMovedPlaneI
     GridPixelScene scene(group(gridpixeltest::GridPixelRoad::SHADERS), gridpixeltest::openGridPixelBlockFile().get());
     ASSERT_TRUE(scene.isValid());
     scene.shell().setVisible(false);
-    orv::PtrRef<orv::ug::CuttingPlane> plane = new orv::ug::CuttingPlane;
-    plane->setPoint(Vec3d(0, 3, 0));
-    plane->setNormal(Vec3d(0, 1, 0));
-    plane->setMapScalarResultId(first_picture::NODE_SCALAR);
-    plane->setClipping(true);
-    scene.model().addCuttingPlane(plane.get());
+    cutPixelAddPlaneAlongY(scene, 3, true);
     ASSERT_TRUE(scene.update());
 
     orv::ug::CuttingPlaneAnimation animation(&scene.model(), 0);

@@ -296,11 +296,21 @@ double XQBox::GetPointDist(XQVector const& point, XQVector* closest) const
     return std::sqrt(GetPointL2Dist(point, closest));
 }
 
+namespace
+{
+
+bool boxFinite(XQVector const& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
+} // namespace
+
 bool XQBox::Add(XQVector const& point)
 {
     // A position that is not finite (a node displaced by a value it does not have) has no place in a box:
     // a box holding it would give every fit, clip plane and camera distance an infinite or NaN value.
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+    if (!boxFinite(point))
         return false;
     bool changed = false;
     for (int i = 0; i < 3; ++i)
@@ -321,8 +331,7 @@ bool XQBox::Add(XQVector const& point)
 
 bool XQBox::Add(XQBox const& other)
 {
-    if (other.IsValid() && !(std::isfinite(other.m_min.x) && std::isfinite(other.m_min.y) && std::isfinite(other.m_min.z) &&
-                             std::isfinite(other.m_max.x) && std::isfinite(other.m_max.y) && std::isfinite(other.m_max.z)))
+    if (other.IsValid() && !(boxFinite(other.m_min) && boxFinite(other.m_max)))
         return false;
     bool changed = false;
     for (int i = 0; i < 3; ++i)
