@@ -10,6 +10,7 @@
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
 #include "LibRender/zrfPrimitiveSetIndexedUShort.h"
 #include "LibRender/zrfUniformGrid.h"
+#include "LibRender/zrfVertexBundle.h"
 
 #include <algorithm>
 
@@ -125,10 +126,8 @@ void DrawableGeoSplitter::split_uniformGrid(const DrawableGeo& srcGeo, size_t pr
     pending.reserve(2 * primitivesPerOutputGeo);
     std::vector<size_t> cellPrimitives;
 
-    const Array<Vector3<float>>* srcNormals = srcGeo.normalArray();
-    const Array<Vector2<float>>* srcTextureCoords = srcGeo.textureCoordArray();
     auto emit = [&](const unsigned int* primitives, size_t count) {
-        processBatch(primitives, count, set, srcVertices, srcNormals, srcTextureCoords, &workspace, &usedVertexIndexArr);
+        processBatch(primitives, count, set, srcGeo, &workspace, &usedVertexIndexArr);
         if (capture) capture->emplace_back(primitives, primitives + count);
     };
 
@@ -192,17 +191,17 @@ void DrawableGeoSplitter::splitUsingPrescribedBatches(const DrawableGeo& srcGeo,
     std::vector<unsigned int> usedVertexIndexArr;
     workspace.prepare(srcVertices->size(), numIndicesPerPrimitive * largestBatch, &usedVertexIndexArr);
     for (const std::vector<unsigned int>& batch : batches)
-        processBatch(batch.data(), batch.size(), set, srcVertices, srcGeo.normalArray(), srcGeo.textureCoordArray(), &workspace, &usedVertexIndexArr);
+        processBatch(batch.data(), batch.size(), set, srcGeo, &workspace, &usedVertexIndexArr);
 }
 
 void DrawableGeoSplitter::processBatch(const unsigned int* primitiveIndices, size_t numPrimitivesInBatch, const PrimitiveSet& primitiveSet,
-                                       const Array<Vector3<float>>* srcVertices, const Array<Vector3<float>>* srcNormals,
-                                       const Array<Vector2<float>>* srcTextureCoords, VertexWorkspace* workspace,
+                                       const DrawableGeo& srcGeo, VertexWorkspace* workspace,
                                        std::vector<unsigned int>* usedVertexList)
 {
     std::vector<unsigned int>& usedVertexIndexArr = *usedVertexList;
     ZRF_ASSERT_RETURN(primitiveIndices);
     ZRF_ASSERT_RETURN(numPrimitivesInBatch > 0);
+    const Array<Vector3<float>>* srcVertices = srcGeo.vertexArray();
     const size_t numSrcVertices = srcVertices ? srcVertices->size() : 0;
     ZRF_ASSERT_RETURN(numSrcVertices > 0);
     const size_t n = splitterIndicesPerPrimitive(primitiveSet.primitiveType());
@@ -256,8 +255,17 @@ void DrawableGeoSplitter::processBatch(const unsigned int* primitiveIndices, siz
     }
 
     geo->setVertexArray(splitterGather(srcVertices, usedVertexIndexArr).p());
-    geo->setNormalArray(splitterGather(srcNormals, usedVertexIndexArr).p());
-    geo->setTextureCoordArray(splitterGather(srcTextureCoords, usedVertexIndexArr).p());
+    geo->setNormalArray(splitterGather(srcGeo.normalArray(), usedVertexIndexArr).p());
+    geo->setTextureCoordArray(splitterGather(srcGeo.textureCoordArray(), usedVertexIndexArr).p());
+    // Generic attributes of three floats per vertex (the undisplaced twins of mode-shape animation) follow
+    // their vertices; attributes of another form or length are left behind.
+    const VertexBundle* bundle = srcGeo.vertexBundle();
+    for (size_t i = 0; bundle && i < bundle->genericAttributeCount(); ++i)
+    {
+        const auto* attribute = dynamic_cast<const Vec3fVertexAttribute*>(bundle->genericAttribute(i));
+        if (!attribute || !attribute->values() || attribute->values()->size() != srcVertices->size()) continue;
+        geo->setVertexAttribute(new Vec3fVertexAttribute(attribute->name(), splitterGather(attribute->values(), usedVertexIndexArr).p()));
+    }
     m_geos.push_back(geo.p());
 }
 

@@ -16,7 +16,8 @@ class PrimitiveSet;
 
 // Cuts a geometry of one point, line or triangle set into geometries of a fixed number of primitives,
 // each covering a compact region of space and holding only the vertices (normals, texture
-// coordinates) it references. A primitive is placed by its first vertex.
+// coordinates, generic attributes of three floats per vertex) it references. A primitive is placed by
+// its first vertex.
 class DrawableGeoSplitter
 {
 public:
@@ -55,8 +56,7 @@ private:
 
     void split_uniformGrid(const DrawableGeo& srcGeo, size_t primitivesPerOutputGeo, const Vector3<double>* sortPoint, BatchList* capture);
     void processBatch(const unsigned int* primitiveIndices, size_t numPrimitivesInBatch, const PrimitiveSet& primitiveSet,
-                      const Array<Vector3<float>>* srcVertices, const Array<Vector3<float>>* srcNormals,
-                      const Array<Vector2<float>>* srcTextureCoords, VertexWorkspace* workspace, std::vector<unsigned int>* usedVertexIndexArr);
+                      const DrawableGeo& srcGeo, VertexWorkspace* workspace, std::vector<unsigned int>* usedVertexIndexArr);
 
     Collection<DrawableGeo> m_geos;
 };

@@ -136,6 +136,12 @@ VertexAttribute* VertexBundle::genericAttribute(size_t index)
     return m_genericAttributes[index].p();
 }
 
+const VertexAttribute* VertexBundle::genericAttribute(size_t index) const
+{
+    ZRF_ASSERT_RETURN_VALUE(index < m_genericAttributes.size(), nullptr);
+    return m_genericAttributes[index].p();
+}
+
 void VertexBundle::setGenericAttribute(VertexAttribute* attribute)
 {
     ZRF_ASSERT_RETURN(attribute);

@@ -41,6 +41,7 @@ public:
 
     size_t genericAttributeCount() const { return m_genericAttributes.size(); }
     VertexAttribute* genericAttribute(size_t index);
+    const VertexAttribute* genericAttribute(size_t index) const;
     void setGenericAttribute(VertexAttribute* attribute);
     void removeGenericAttribute(const VertexAttribute* attribute);
 

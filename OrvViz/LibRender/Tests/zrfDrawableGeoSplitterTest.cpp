@@ -5,6 +5,7 @@
 #include "LibRender/zrfPrimitiveSetIndexedUInt.h"
 #include "LibRender/zrfPrimitiveSetIndexedUShort.h"
 #include "LibRender/zrfUniformGrid.h"
+#include "LibRender/zrfVertexBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,40 @@ TEST(DrawableGeoSplitter, BatchSizesIndexWidthAndArrays)
     none->addPrimitiveSet(new PrimitiveSetIndexedUInt(PT_TRIANGLES, new Array<unsigned int>));
     EXPECT_TRUE(splitter.splitAndCaptureBatches(*none, 4).empty());
     EXPECT_EQ(0u, splitter.geoCount());
+}
+
+TEST(DrawableGeoSplitter, GenericAttributesOfThreeFloatsFollowTheirVertices)
+{
+    // A twin one unit above every vertex, and an attribute one element short that cannot follow.
+    ref<DrawableGeo> geo = makeRow(PT_TRIANGLES, 10, 1.0f, true);
+    const Array<Vec3f>& vertices = *geo->vertexArray();
+    ref<Array<Vec3f>> twins = new Array<Vec3f>(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) (*twins)[i] = vertices[i] + Vec3f(0, 0, 1);
+    geo->setVertexAttribute(new Vec3fVertexAttribute("a_twin", twins.p()));
+    geo->setVertexAttribute(new Vec3fVertexAttribute("a_short", new Array<Vec3f>(vertices.size() - 1)));
+
+    DrawableGeoSplitter splitter;
+    const DrawableGeoSplitter::BatchList batches = splitter.splitAndCaptureBatches(*geo, 4);
+    for (const bool prescribed : {false, true})
+    {
+        SCOPED_TRACE(prescribed ? "prescribed batches" : "captured batches");
+        if (prescribed) splitter.splitUsingPrescribedBatches(*geo, batches);
+        ASSERT_EQ(3u, splitter.geoCount());
+        for (size_t g = 0; g < splitter.geoCount(); ++g)
+        {
+            const DrawableGeo& batch = *splitter.geo(g);
+            const VertexBundle& bundle = *batch.vertexBundle();
+            ASSERT_EQ(1u, bundle.genericAttributeCount());
+            const auto* twin = dynamic_cast<const Vec3fVertexAttribute*>(bundle.genericAttribute(0));
+            ASSERT_NE(nullptr, twin);
+            EXPECT_STREQ("a_twin", twin->name());
+            ASSERT_EQ(batch.vertexCount(), twin->values()->size());
+            for (size_t i = 0; i < twin->values()->size(); ++i)
+            {
+                EXPECT_EQ((*batch.vertexArray())[i] + Vec3f(0, 0, 1), (*twin->values())[i]) << "batch " << g << " vertex " << i;
+            }
+        }
+    }
 }
 
 TEST(DrawableGeoSplitter, SixteenBitIndicesUpTo65534Vertices)
