@@ -589,6 +589,12 @@ void DrawableGeo::transform(const Matrix4<double>& transformation)
     {
         for (int c = 0; c < 3; ++c) normalMatrix(r, c) = transformation(r, c);
     }
+    // A mirror turns the outward faces of a closed surface inward.
+    const Matrix3<double>& m = normalMatrix;
+    const double determinant = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                               m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                               m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+    if (!(determinant > 0.0)) m_closedSurface = false;
     if (normals && normals->size() > 0 && normalMatrix != Matrix3<double>() && normalMatrix.invert())
     {
         normalMatrix.transpose();
@@ -775,6 +781,7 @@ ref<DrawableGeo> DrawableGeo::shallowCopy() const
     copy->m_boundingBox = m_boundingBox;
     // Set directly: a mode change would release the buffers the copy shares with this geometry.
     copy->m_renderMode = m_renderMode;
+    copy->m_closedSurface = m_closedSurface;
     return copy;
 }
 

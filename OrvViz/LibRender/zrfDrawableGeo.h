@@ -53,6 +53,13 @@ public:
     void setRenderMode(RenderMode renderMode);
     RenderMode renderMode() const { return m_renderMode; }
 
+    // Closed surface: the builder of the geometry knows that its triangles enclose their volume with every front
+    // face (counter-clockwise) looking outward. Seen from outside its bounding box no back face of it shows, and
+    // the render engine culls back faces where the effect says nothing about culling. Off by default; shallow
+    // copies keep it, a mirroring transform() clears it.
+    void setClosedSurface(bool closed) { m_closedSurface = closed; }
+    bool isClosedSurface() const { return m_closedSurface; }
+
     void render(OpenGLContext* oglContext, ShaderProgram* shaderProgram, const MatrixState& matrixState) override;
     void renderFixedFunction(OpenGLContext* oglContext, const MatrixState& matrixState) override;
     void renderImmediateMode(OpenGLContext* oglContext, const MatrixState& matrixState) override;
@@ -116,6 +123,7 @@ private:
     Collection<PrimitiveSet> m_primitiveSets;
     BoundingBox m_boundingBox;
     RenderMode m_renderMode;
+    bool m_closedSurface = false;
 };
 
 } // namespace zrf

@@ -6,6 +6,7 @@
 #include "LibRender/zrfBufferObjectManaged.h"
 #include "LibRender/zrfCamera.h"
 #include "LibRender/zrfDrawable.h"
+#include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfOpenGLContext.h"
 #include "LibRender/zrfOpenGLFixedFunctions.h"
@@ -20,8 +21,67 @@
 #include "LibViewing/zrfTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zrf {
+
+namespace {
+
+const unsigned int ENGINE_GL_CULL_FACE = 0x0B44;
+const unsigned int ENGINE_GL_FRONT = 0x0404;
+const unsigned int ENGINE_GL_BACK = 0x0405;
+
+double EngineDeterminant(const Matrix4<float>& m)
+{
+    // Laplace expansion over the 2 x 2 minors of the first two rows and of the last two.
+    auto e = [&](int r, int c) { return static_cast<double>(m(r, c)); };
+    const double s0 = e(0, 0) * e(1, 1) - e(1, 0) * e(0, 1);
+    const double s1 = e(0, 0) * e(1, 2) - e(1, 0) * e(0, 2);
+    const double s2 = e(0, 0) * e(1, 3) - e(1, 0) * e(0, 3);
+    const double s3 = e(0, 1) * e(1, 2) - e(1, 1) * e(0, 2);
+    const double s4 = e(0, 1) * e(1, 3) - e(1, 1) * e(0, 3);
+    const double s5 = e(0, 2) * e(1, 3) - e(1, 2) * e(0, 3);
+    const double c5 = e(2, 2) * e(3, 3) - e(3, 2) * e(2, 3);
+    const double c4 = e(2, 1) * e(3, 3) - e(3, 1) * e(2, 3);
+    const double c3 = e(2, 1) * e(3, 2) - e(3, 1) * e(2, 2);
+    const double c2 = e(2, 0) * e(3, 3) - e(3, 0) * e(2, 3);
+    const double c1 = e(2, 0) * e(3, 2) - e(3, 0) * e(2, 2);
+    const double c0 = e(2, 0) * e(3, 1) - e(3, 0) * e(2, 1);
+    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+}
+
+// The faces of a closed surface that cannot be seen: GL_BACK, or GL_FRONT when the matrices mirror the picture,
+// or 0 for none. Only where the effect says nothing about culling, front faces and polygon modes, and only when
+// the whole bounding box lies beyond the near plane: the eye is then outside the surface and nothing cuts it
+// open, so every back face lies behind a front face.
+unsigned int EngineHiddenFaces(const Drawable* drawable, const Effect* effect, const MatrixState& matrixState)
+{
+    const auto* geo = dynamic_cast<const DrawableGeo*>(drawable);
+    if (!geo || !geo->isClosedSurface()) return 0;
+    if (effect->renderStateOfType(RenderState::CULL_FACE) || effect->renderStateOfType(RenderState::FRONT_FACE) ||
+        effect->renderStateOfType(RenderState::POLYGON_MODE))
+    {
+        return 0;
+    }
+    const BoundingBox box = geo->boundingBox();
+    if (!box.isValid()) return 0;
+    const Matrix4<float> m = matrixState.modelViewProjectionMatrix();
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const double x = (corner & 1) ? box.max().x() : box.min().x();
+        const double y = (corner & 2) ? box.max().y() : box.min().y();
+        const double z = (corner & 4) ? box.max().z() : box.min().z();
+        const double clipZ = m(2, 0) * x + m(2, 1) * y + m(2, 2) * z + m(2, 3);
+        const double clipW = m(3, 0) * x + m(3, 1) * y + m(3, 2) * z + m(3, 3);
+        // Beyond the near plane (z > -w in clip coordinates), with room for the rounding of single precision.
+        if (!(clipZ + clipW > 1e-5 * (std::fabs(clipZ) + std::fabs(clipW)))) return 0;
+    }
+    // The projections turn the handedness of eye space: with a determinant of the usual sign, the outward faces
+    // are wound counter-clockwise on screen.
+    return EngineDeterminant(m) < 0.0 ? ENGINE_GL_BACK : ENGINE_GL_FRONT;
+}
+
+} // namespace
 
 RenderEngine::RenderEngine()
     : m_renderedPartCount(0),
@@ -46,7 +106,8 @@ void RenderEngine::render(OpenGLContext* oglContext, RenderQueue* renderQueue, s
     ZRF_ASSERT_RETURN(oglContext);
     ZRF_ASSERT_RETURN(renderQueue);
 
-    OpenGLFixedFunctions* ff = oglContext->functions()->fixedFunctions();
+    OpenGLFunctions* gl = oglContext->functions();
+    OpenGLFixedFunctions* ff = gl->fixedFunctions();
 
     m_renderedPartCount = 0;
     m_renderedVertexCount = 0;
@@ -77,6 +138,9 @@ void RenderEngine::render(OpenGLContext* oglContext, RenderQueue* renderQueue, s
     const RenderStateSet* lastRenderStateSet = nullptr;
     ShaderProgram* lastRequestedProgram = nullptr;
     ShaderProgram* currentProgram = nullptr;
+    // The faces culled because a closed surface is seen from outside (0: none), in force until the next change
+    // of render states or a drawable that needs another.
+    unsigned int hiddenFacesCulled = 0;
 
     for (size_t i = 0; i < n; ++i)
     {
@@ -126,6 +190,9 @@ void RenderEngine::render(OpenGLContext* oglContext, RenderQueue* renderQueue, s
             const RenderStateSet* renderStateSet = effect->renderStateSet();
             if (renderStateSet != lastRenderStateSet)
             {
+                // The tracker holds culling off where no effect set it.
+                if (hiddenFacesCulled != 0) gl->glDisable(ENGINE_GL_CULL_FACE);
+                hiddenFacesCulled = 0;
                 m_renderStateTracker.applyRenderStates(oglContext, renderStateSet, lastRenderStateSet);
                 ++m_applyRenderStateCount;
             }
@@ -180,6 +247,24 @@ void RenderEngine::render(OpenGLContext* oglContext, RenderQueue* renderQueue, s
             fixedFunctionMatrixVersion = matrixState.versionTick();
         }
 
+        if (!m_disableApplyEffects)
+        {
+            const unsigned int hidden = EngineHiddenFaces(drawable, effect, matrixState);
+            if (hidden != hiddenFacesCulled)
+            {
+                if (hidden == 0)
+                {
+                    gl->glDisable(ENGINE_GL_CULL_FACE);
+                }
+                else
+                {
+                    gl->glCullFace(hidden);
+                    if (hiddenFacesCulled == 0) gl->glEnable(ENGINE_GL_CULL_FACE);
+                }
+                hiddenFacesCulled = hidden;
+            }
+        }
+
         if (!m_disableRenderDrawables)
         {
             if (immediate)
@@ -201,6 +286,7 @@ void RenderEngine::render(OpenGLContext* oglContext, RenderQueue* renderQueue, s
         }
     }
 
+    if (hiddenFacesCulled != 0) gl->glDisable(ENGINE_GL_CULL_FACE);
     m_renderStateTracker.applyRenderStates(oglContext, nullptr, lastRenderStateSet);
     if (shaders) ShaderProgram::useNoProgram(oglContext);
     if (bufferObjects) BufferObjectManaged::unbindAllBuffers(oglContext);

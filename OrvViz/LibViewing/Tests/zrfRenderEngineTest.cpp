@@ -3,6 +3,8 @@
 #include "LibRender/Tests/Support/zrfTestCameras.h"
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfOpenGLContextGroup.h"
+#include "LibRender/zrfOpenGLFunctions.h"
+#include "LibRender/zrfRenderStateCullFace.h"
 #include "LibRender/zrfRenderStateDepth.h"
 #include "LibRender/zrfRenderStateSet.h"
 #include "LibRender/zrfRenderState_FF.h"
@@ -208,6 +210,61 @@ TEST_F(RenderEngineGL, EyeLiftScalesEyeCoordinatesForItsPartOnly)
             EXPECT_NEAR(view(row, col), probe->viewMatrices[1](row, col), 1e-6) << row << "," << col;
         }
     }
+}
+
+TEST_F(RenderEngineGL, ClosedSurfaceSeenFromOutsideDrawsNoBackFaces)
+{
+    // One quad over the middle of the view, said to be part of a closed surface, so that whether the engine culls
+    // its back faces shows in the picture. The camera looks down -z from z = 5 with the near plane at 0.1.
+    ref<ShaderProgram> program = makeViewingTestColorProgram(*group()->capabilities(), Color4f(1, 0, 0, 1));
+    ASSERT_TRUE(program->linkProgram(context()));
+    struct Case
+    {
+        const char* name;
+        bool facingAway;        // wound clockwise as seen from the camera
+        bool closed;
+        bool mirrored;          // model matrix with x -> -x
+        bool boxReachesEye;     // bounding box up to z = 4.95, before the near plane
+        bool effectSetsCulling; // the effect holds culling off itself
+        bool drawn;
+    };
+    const Case cases[] = {
+        { "back face of a closed surface", true, true, false, false, false, false },
+        { "front face of a closed surface", false, true, false, false, false, true },
+        { "back face of an open surface", true, false, false, false, false, true },
+        { "back face, mirrored", true, true, true, false, false, false },
+        { "front face, mirrored", false, true, true, false, false, true },
+        { "box before the near plane", true, true, false, true, false, true },
+        { "effect with its own culling state", true, true, false, false, true, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Vector3<float> a(-0.5f, -0.5f, 0), b(0.5f, -0.5f, 0), d(0.5f, 0.5f, 0), e(-0.5f, 0.5f, 0);
+        ref<DrawableGeo> quad = c.facingAway ? makeViewingTestQuadFromCorners(e, d, b, a) : makeViewingTestQuadFromCorners(a, b, d, e);
+        quad->setClosedSurface(c.closed);
+        if (c.boxReachesEye) quad->setBoundingBox(BoundingBox(Vec3d(-0.5, -0.5, 0), Vec3d(0.5, 0.5, 4.95)));
+        quad->createUploadBufferObjectsGPU(context());
+        ref<Effect> effect = colorEffect(program.p(), nullptr);
+        if (c.effectSetsCulling) effect->setRenderState(new RenderStateCullFace(false, RenderStateCullFace::BACK));
+        ref<Transform> mirror;
+        if (c.mirrored)
+        {
+            mirror = new Transform;
+            mirror->setLocalTransform(Matrix4<double>::fromScaling(Vector3<double>(-1, 1, 1)));
+            mirror->updateWorldTransform(m_camera.p());
+        }
+        ref<RenderQueue> queue = new RenderQueue;
+        queuePart(queue.p(), quad.p(), effect.p(), mirror.p());
+        clearWindow(0, 0, 1);
+        RenderEngine engine;
+        engine.render(context(), queue.p(), 10, *m_camera, nullptr);
+        const ImageCompare::Rgba expected = c.drawn ? ImageCompare::Rgba{ 255, 0, 0, -1 } : ImageCompare::Rgba{ 0, 0, 255, -1 };
+        EXPECT_TRUE(ImageCompare::pixelNear(readBack(), 64, 64, expected, 2));
+        // Whatever the engine culled, it leaves culling off behind it.
+        EXPECT_FALSE(context()->functions()->glIsEnabled(0x0B44));
+    }
+    program->deleteProgram(context());
 }
 
 TEST(PerformanceInfo, HistoryAverages)
