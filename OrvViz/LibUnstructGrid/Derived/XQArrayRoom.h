@@ -1,17 +1,168 @@
 #pragma once
 
-#include <algorithm>
+#include <sys/mman.h>
 
-// Makes room for extra more items of an optional array, at least doubling the capacity, so that a large
-// output is copied only a logarithmic number of times.
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// Working memory of one extraction. A fresh page costs a fault on its first write, and the arrays of an
+// extraction over a large model span thousands of pages; blocks from 256 KB up are therefore taken in whole
+// 2 MB huge pages (where the kernel grants them), each faulted at once. Smaller blocks come from the heap.
+namespace XQWorkMemoryDetail {
+
+constexpr size_t HUGE_PAGE = size_t(2) << 20;
+constexpr size_t LARGE_BLOCK = size_t(256) << 10;
+
+inline void* AllocateBlock(size_t bytes)
+{
+    bytes = std::max<size_t>(bytes, 1);
+    if (bytes < LARGE_BLOCK) {
+        void* p = std::malloc(bytes);
+        if (!p) {
+            throw std::bad_alloc();
+        }
+        return p;
+    }
+    const size_t rounded = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    void* p = std::aligned_alloc(HUGE_PAGE, rounded);
+    if (!p) {
+        throw std::bad_alloc();
+    }
+#ifdef MADV_HUGEPAGE
+    // Advice only: where the kernel does not take it the block keeps its normal pages.
+    madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+} // namespace XQWorkMemoryDetail
+
+// Blocks that live until the owner goes: the working arrays of one extraction.
+class XQWorkMemory
+{
+public:
+    XQWorkMemory() = default;
+    ~XQWorkMemory()
+    {
+        for (void* block : m_blocks) {
+            std::free(block);
+        }
+    }
+    XQWorkMemory(XQWorkMemory const&) = delete;
+    XQWorkMemory& operator=(XQWorkMemory const&) = delete;
+
+    // Room for count items of T, left unset.
+    template <class T>
+    T* Allocate(size_t count)
+    {
+        static_assert(std::is_trivially_copyable<T>::value, "working memory holds plain items");
+        m_blocks.reserve(m_blocks.size() + 1);
+        void* block = XQWorkMemoryDetail::AllocateBlock(count * sizeof(T));
+        m_blocks.push_back(block);
+        return static_cast<T*>(block);
+    }
+
+private:
+    std::vector<void*> m_blocks;
+};
+
+// One growable working array of plain items (unset until written) in working memory of its own.
+template <class T>
+class XQWorkBuffer
+{
+    static_assert(std::is_trivially_copyable<T>::value, "working buffers hold plain items");
+
+public:
+    XQWorkBuffer() = default;
+    ~XQWorkBuffer() { std::free(m_data); }
+    XQWorkBuffer(XQWorkBuffer const&) = delete;
+    XQWorkBuffer& operator=(XQWorkBuffer const&) = delete;
+
+    size_t size() const { return m_size; }
+    T* data() { return m_data; }
+    T const* data() const { return m_data; }
+    T& operator[](size_t i) { return m_data[i]; }
+    T const& operator[](size_t i) const { return m_data[i]; }
+    size_t capacity() const { return m_capacity; }
+    // Room for n items; the items kept, the others unset.
+    void reserve(size_t n)
+    {
+        if (n <= m_capacity) {
+            return;
+        }
+        T* grown = static_cast<T*>(XQWorkMemoryDetail::AllocateBlock(n * sizeof(T)));
+        if (m_size > 0) {
+            std::memcpy(static_cast<void*>(grown), m_data, m_size * sizeof(T));
+        }
+        std::free(m_data);
+        m_data = grown;
+        m_capacity = n;
+    }
+    // Size n; the items up to the old size are kept, the others unset.
+    void resize(size_t n)
+    {
+        reserve(n);
+        m_size = n;
+    }
+    // Size 0, keeping the memory.
+    void clear() { m_size = 0; }
+
+private:
+    T* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+// Empties an array and gives it room for capacity items, left unset: pages of a generous estimate that the
+// output never reaches are never touched. With working memory the room is taken from it (the array then
+// only refers to it), else the array owns it.
 template <class Array>
-inline void XQEnsureRoom(Array* array, int extra)
+inline void XQAllocRoom(Array* array, int capacity, XQWorkMemory* work = nullptr)
 {
     if (!array) {
         return;
     }
-    const int needed = array->GetNumItems() + extra;
-    if (needed > array->GetNumAllocated()) {
-        array->Realloc(std::max(needed, 2 * array->GetNumAllocated()), array->GetStoredGrowBy(), false);
+    capacity = std::max(1, capacity);
+    if (work) {
+        using Item = std::remove_reference_t<decltype(*array->GetData())>;
+        array->SetSharedDataPtr(work->Allocate<Item>(static_cast<size_t>(capacity)), capacity);
+    } else {
+        array->AllocForOverwrite(capacity, -1);
     }
+    array->SetNumItems(0);
+}
+
+// Makes room for extra more items of an optional array, at least doubling the capacity, so that a large
+// output is copied only a logarithmic number of times. The items kept are copied into a buffer whose other
+// slots stay unset; an array in working memory (see XQAllocRoom) grows within it.
+template <class Array>
+inline void XQEnsureRoom(Array* array, int extra, XQWorkMemory* work = nullptr)
+{
+    if (!array) {
+        return;
+    }
+    const int count = array->GetNumItems();
+    const int needed = count + extra;
+    if (needed <= array->GetNumAllocated()) {
+        return;
+    }
+    const int capacity = std::max(needed, 2 * array->GetNumAllocated());
+    if (work && array->IsSharedData()) {
+        using Item = std::remove_reference_t<decltype(*array->GetData())>;
+        Item* grown = work->Allocate<Item>(static_cast<size_t>(capacity));
+        std::copy(array->GetData(), array->GetData() + count, grown);
+        array->SetSharedDataPtr(grown, capacity);
+    } else {
+        Array grown;
+        grown.AllocForOverwrite(capacity, array->GetStoredGrowBy());
+        std::copy(array->GetData(), array->GetData() + count, grown.GetData());
+        array->SetDataPtr(grown.StealData(), capacity);
+    }
+    array->SetNumItems(count);
 }

@@ -3,7 +3,6 @@
 #include "LibCore/zrfAssert.h"
 #include "LibUnstructGrid/Base/XQBox.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
-#include "LibUnstructGrid/Base/XQHash.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQIntersectFunctions.h"
 #include "LibUnstructGrid/Base/XQNumericFunctions.h"
@@ -326,12 +325,13 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         }
     }
 
+    XQWorkMemory work;
     XQVectorArray vertices;
     XQIntArray connectivity;
     XQUbyteArray sizes;
     XQIntArray sources;
-    if (!FindIntersectionsAndGenSurf(*intersector, elementFlags, mask, criterion, &vertices, &connectivity, &sizes,
-                                     &sources, scalars.get(), vectors.get(), contour.get()) ||
+    if (!GenerateSurface(*intersector, elementFlags, mask, criterion, &vertices, &connectivity, &sizes, &sources,
+                         scalars.get(), vectors.get(), contour.get(), DEFAULT_BATCH_SIZE, &work) ||
         sizes.GetNumItems() == 0) {
         return false;
     }
@@ -346,17 +346,20 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     const bool vectorsPerPolygon = vectorMapping == XQFEM_RESMAPPING_ELEMENT;
     const bool contourPerNode = contourMapping == XQFEM_RESMAPPING_NODES;
 
-    std::vector<unsigned int> triangles;
+    // Triangles and their sources go straight into the result's arrays, with room for the most the fans
+    // of the polygons can give: size - 2 triangles per polygon (none for a line).
+    const size_t fanTriangles = static_cast<size_t>(std::max(0, connectivity.GetNumItems() - 2 * numPolygons));
+    zrf::ref<UIntArray> triangles = new UIntArray;
+    zrf::ref<UIntArray> triangleSources = new UIntArray;
+    triangles->reserve(3 * fanTriangles);
+    triangleSources->reserve(fanTriangles);
     std::vector<unsigned int> lines;
-    std::vector<unsigned int> triangleSources;
     std::vector<unsigned int> lineSources;
     std::vector<double> triangleScalars;
     std::vector<double> lineScalars;
     std::vector<XQVector> triangleVectors;
     std::vector<XQVector> lineVectors;
     std::vector<double> triangleContour;
-    triangles.reserve(static_cast<size_t>(connectivity.GetNumItems()) * 3);
-    triangleSources.reserve(static_cast<size_t>(numPolygons) * 2);
 
     int const* conn = connectivity.GetData();
     std::vector<int> cleaned;
@@ -401,9 +404,9 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
                 continue;
             }
             for (int c = 0; c < 3; ++c) {
-                triangles.push_back(static_cast<unsigned int>(tri[c]));
+                triangles->add(static_cast<unsigned int>(tri[c]));
             }
-            triangleSources.push_back(source);
+            triangleSources->add(source);
             if (scalars && !scalarsPerNode) {
                 if (scalarsPerPolygon) {
                     triangleScalars.push_back((*scalars)[p]);
@@ -430,9 +433,11 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         }
     }
 
-    result->m_triangles = ToUIntArray(triangles);
+    if (triangleSources->size() > 0) {
+        result->m_triangles = triangles;
+        result->m_triangleSourceElements = triangleSources;
+    }
     result->m_lines = ToUIntArray(lines);
-    result->m_triangleSourceElements = ToUIntArray(triangleSources);
     result->m_lineSourceElements = ToUIntArray(lineSources);
 
     if (scalars) {
@@ -505,6 +510,17 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
                                                      XQVectorArray* mappedVectors, XQRealArray* contourValues,
                                                      int batchSize) const
 {
+    return GenerateSurface(intersector, elementFlags, mask, criterion, vertices, connectivity, polygonSizes,
+                           sourceElements, mappedScalars, mappedVectors, contourValues, batchSize, nullptr);
+}
+
+bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector, unsigned char const* elementFlags,
+                                         unsigned char mask, unsigned char criterion, XQVectorArray* vertices,
+                                         XQIntArray* connectivity, XQUbyteArray* polygonSizes,
+                                         XQIntArray* sourceElements, XQRealArray* mappedScalars,
+                                         XQVectorArray* mappedVectors, XQRealArray* contourValues, int batchSize,
+                                         XQWorkMemory* work) const
+{
     XQDataFEMElements const* elements = m_part.GetElements();
     const int n = elements ? elements->GetNumElements() : 0;
     if (n == 0) {
@@ -516,19 +532,13 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     const int perPolygon = std::max(10, std::min(n > 99 ? n / 10 : 10,
                                                  static_cast<int>(2.0 * std::pow(static_cast<double>(n), 2.0 / 3.0))));
     const int perVertex = 4 * perPolygon;
-    vertices->Alloc(perVertex, -1, false);
-    connectivity->Alloc(perVertex, -1, false);
-    if (mappedScalars) {
-        mappedScalars->Alloc(perVertex, -1, false);
-    }
-    if (mappedVectors) {
-        mappedVectors->Alloc(perVertex, -1, false);
-    }
-    if (contourValues) {
-        contourValues->Alloc(perVertex, -1, false);
-    }
-    polygonSizes->Alloc(perPolygon, -1, false);
-    sourceElements->Alloc(perPolygon, -1, false);
+    XQAllocRoom(vertices, perVertex, work);
+    XQAllocRoom(connectivity, perVertex, work);
+    XQAllocRoom(mappedScalars, perVertex);
+    XQAllocRoom(mappedVectors, perVertex);
+    XQAllocRoom(contourValues, perVertex);
+    XQAllocRoom(polygonSizes, perPolygon, work);
+    XQAllocRoom(sourceElements, perPolygon, work);
 
     XQBox box;
     intersector.GetNodesBoundingBox(&box);
@@ -536,8 +546,8 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
                                  intersector.GetRemoveDuplicateNodeDistThreshold();
     const double squaredThreshold = mergeDistance * mergeDistance;
     // Cut points are merged per nearest node; the table is sized by the expected output, not the nodes.
-    XQHash hash;
-    hash.InitSized(perPolygon, intersector.GetNumNodes());
+    XQNodeVertexTable table;
+    table.Init(perPolygon, intersector.GetNumNodes());
 
     XQIsecSurfBuffer buffer;
     buffer.Configure(mappedScalars != nullptr, mappedVectors != nullptr, contourValues != nullptr);
@@ -645,14 +655,14 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         }
         const int corners = buffer.GetConnectivity()->GetNumItems();
         const int polygons = buffer.GetPolygonSizes()->GetNumItems();
-        XQEnsureRoom(vertices, corners);
-        XQEnsureRoom(connectivity, corners);
+        XQEnsureRoom(vertices, corners, work);
+        XQEnsureRoom(connectivity, corners, work);
         XQEnsureRoom(mappedScalars, corners);
         XQEnsureRoom(mappedVectors, corners);
         XQEnsureRoom(contourValues, corners);
-        XQEnsureRoom(polygonSizes, polygons);
-        XQEnsureRoom(sourceElements, polygons);
-        buffer.ExtractPolygonsNoDups(&hash, squaredThreshold, vertices, connectivity, polygonSizes, sourceElements,
+        XQEnsureRoom(polygonSizes, polygons, work);
+        XQEnsureRoom(sourceElements, polygons, work);
+        buffer.ExtractPolygonsNoDups(&table, squaredThreshold, vertices, connectivity, polygonSizes, sourceElements,
                                      intersector.GetMappedScalarMapping(), mappedScalars,
                                      intersector.GetMappedVectorMapping(), mappedVectors,
                                      intersector.GetContourMapping(), contourValues);

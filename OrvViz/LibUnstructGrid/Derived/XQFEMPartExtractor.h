@@ -18,6 +18,7 @@ class XQRealArray;
 class XQSurfaceIntersector;
 class XQUbyteArray;
 class XQVectorArray;
+class XQWorkMemory;
 
 // The derived-geometry computations on one FEM part: cutting planes, isosurfaces, isovolumes and the
 // resampling of results onto a cutting surface. XQDataFEMPart's ComputeCutPlane, ComputeIsoSurface,
@@ -148,6 +149,14 @@ private:
     // mapped scalar result: drawn with the mapped scalar's legend, every vertex takes the undefined value, as
     // for any empty value list, where values of another result would be shown under an unknown mapping.
     static void SetMappedScalarsAbsent(XQFeatureExtractionResult* result);
+
+    // FindIntersectionsAndGenSurf; with working memory, vertices, connectivity, polygon sizes and source
+    // elements are laid out in it (the arrays then only refer to it) and the merge table lies in huge pages.
+    bool GenerateSurface(XQSurfaceIntersector const& intersector, unsigned char const* elementFlags,
+                         unsigned char mask, unsigned char criterion, XQVectorArray* vertices,
+                         XQIntArray* connectivity, XQUbyteArray* polygonSizes, XQIntArray* sourceElements,
+                         XQRealArray* mappedScalars, XQVectorArray* mappedVectors, XQRealArray* contourValues,
+                         int batchSize, XQWorkMemory* work) const;
 
     // Runs the per-element steps of the element loops for element e; returns the polygon size appended
     // (0 when none, -1 on failure).

@@ -1,9 +1,10 @@
 #include "LibUnstructGrid/Derived/XQIsecSurfBuffer.h"
 
-#include "LibUnstructGrid/Base/XQHash.h"
 #include "LibUnstructGrid/Derived/XQArrayRoom.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -98,7 +99,82 @@ void XQIsecSurfBuffer::SetNumItemsZero()
     }
 }
 
-void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThreshold, XQVectorArray* outVertices,
+void XQNodeVertexTable::Init(int expectedVertices, int numNodes)
+{
+    // Two heads per expected vertex at least, and at most about one per node.
+    int bits = 4;
+    while (bits < 30 && (int64_t(1) << bits) < 2 * static_cast<int64_t>(expectedVertices) &&
+           (int64_t(1) << bits) < numNodes) {
+        ++bits;
+    }
+    m_maxSlots = 16;
+    while (m_maxSlots < numNodes && m_maxSlots < (1 << 30)) {
+        m_maxSlots *= 2;
+    }
+    m_numSlots = 1 << bits;
+    m_heads.resize(static_cast<size_t>(m_numSlots));
+    std::fill(m_heads.data(), m_heads.data() + m_numSlots, -1);
+    m_entries.clear();
+}
+
+int XQNodeVertexTable::Find(int node, XQVector const& v, XQVector const* placed, double squaredThreshold) const
+{
+    if (m_numSlots == 0 || node < 0) {
+        return -1;
+    }
+    Entry const* entries = m_entries.data();
+    for (int i = m_heads[static_cast<size_t>(Slot(node))]; i >= 0; i = entries[i].next) {
+        if (entries[i].node != node) {
+            continue;
+        }
+        XQVector const& u = placed[entries[i].vertex];
+        const double dx = u.x - v.x;
+        const double dy = u.y - v.y;
+        const double dz = u.z - v.z;
+        if (dx * dx + dy * dy + dz * dz <= squaredThreshold) {
+            return entries[i].vertex;
+        }
+    }
+    return -1;
+}
+
+void XQNodeVertexTable::Insert(int node, int vertex)
+{
+    if (node < 0) {
+        return;
+    }
+    if (m_numSlots == 0) {
+        Init(0, std::numeric_limits<int>::max());
+    }
+    const size_t i = m_entries.size();
+    if (i == m_entries.capacity()) {
+        m_entries.reserve(std::max<size_t>(1024, 2 * i));
+    }
+    m_entries.resize(i + 1);
+    int& head = m_heads[static_cast<size_t>(Slot(node))];
+    m_entries[i] = Entry{node, vertex, head};
+    head = static_cast<int>(i);
+    if (m_numSlots < m_maxSlots && m_entries.size() > 2 * static_cast<size_t>(m_numSlots)) {
+        Grow();
+    }
+}
+
+void XQNodeVertexTable::Grow()
+{
+    m_numSlots *= 2;
+    m_heads.resize(static_cast<size_t>(m_numSlots));
+    std::fill(m_heads.data(), m_heads.data() + m_numSlots, -1);
+    // Entries in insertion order: each goes to the head of its chain, so chains stay newest first.
+    Entry* entries = m_entries.data();
+    const int n = static_cast<int>(m_entries.size());
+    for (int i = 0; i < n; ++i) {
+        int& head = m_heads[static_cast<size_t>(Slot(entries[i].node))];
+        entries[i].next = head;
+        head = i;
+    }
+}
+
+void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQNodeVertexTable* table, double squaredThreshold, XQVectorArray* outVertices,
                                              XQIntArray* outConnectivity, XQUbyteArray* outSizes,
                                              XQIntArray* outSourceElements, XQFEMResultMappingType scalarMapping,
                                              XQRealArray* outScalars, XQFEMResultMappingType vectorMapping,
@@ -142,17 +218,7 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThresho
         const int e = bufferConnectivity[k];
         XQVector const& v = bufferVertices[e];
         const int node = bufferNearest[e];
-        int found = -1;
-        for (XQHashElement const* h = hash->GetBucket(node); h; h = XQHash::GetNext(h)) {
-            XQVector const& u = placed[h->value];
-            const double dx = u.x - v.x;
-            const double dy = u.y - v.y;
-            const double dz = u.z - v.z;
-            if (dx * dx + dy * dy + dz * dz <= squaredThreshold) {
-                found = h->value;
-                break;
-            }
-        }
+        int found = table->Find(node, v, placed, squaredThreshold);
         if (found < 0) {
             found = numPlaced++;
             if (placedScalars) {
@@ -165,7 +231,7 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQHash* hash, double squaredThresho
                 placedVectors[vectorOffset + found] = (*m_mappedVectors)[e];
             }
             placed[found] = v;
-            hash->Insert(node, found);
+            table->Insert(node, found);
         }
         corners[k] = found;
     }

@@ -5,8 +5,40 @@
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Data/XQDataTypes.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 
-class XQHash;
+
+// The output vertices of one extraction by their nearest node: for each node, the vertices placed near it,
+// newest first. Flat arrays in working memory: chain heads addressed by the low bits of the node index
+// (nodes a surface passes in turn keep their heads near each other), and one entry per vertex.
+class XQNodeVertexTable
+{
+public:
+    // Empty, with heads for about expectedVertices vertices (never more than about one per node).
+    void Init(int expectedVertices, int numNodes);
+    // The newest vertex near node within sqrt(squaredThreshold) of v among the positions placed, or -1.
+    int Find(int node, XQVector const& v, XQVector const* placed, double squaredThreshold) const;
+    // Lists vertex under node.
+    void Insert(int node, int vertex);
+    // Number of vertices listed.
+    int GetNumVertices() const { return static_cast<int>(m_entries.size()); }
+
+private:
+    struct Entry
+    {
+        int node;
+        int vertex;
+        int next;
+    };
+    // Doubles the heads and relinks every entry, keeping chains newest first.
+    void Grow();
+    int Slot(int node) const { return node & (m_numSlots - 1); }
+
+    XQWorkBuffer<int> m_heads;
+    XQWorkBuffer<Entry> m_entries;
+    int m_numSlots = 0;
+    int m_maxSlots = 0;
+};
 
 // Working store of a surface extraction: the polygons cut from one batch of elements, one vertex per
 // polygon corner, with each vertex's nearest node and interpolated values, the polygon sizes and source
@@ -31,10 +63,10 @@ public:
     void SetNumItemsZero();
 
     // Appends the polygons to the outputs, reusing an output vertex that has the same nearest node and
-    // lies within sqrt(squaredThreshold) (the hash holds, per node, the output vertices near it and spans
+    // lies within sqrt(squaredThreshold) (the table holds, per node, the output vertices near it and spans
     // all batches of one extraction). Per-node values follow the merged vertices, per-element values the
     // polygons (one per polygon) and element-node values the corners (one per connectivity entry).
-    void ExtractPolygonsNoDups(XQHash* hash, double squaredThreshold, XQVectorArray* outVertices,
+    void ExtractPolygonsNoDups(XQNodeVertexTable* table, double squaredThreshold, XQVectorArray* outVertices,
                                XQIntArray* outConnectivity, XQUbyteArray* outSizes, XQIntArray* outSourceElements,
                                XQFEMResultMappingType scalarMapping, XQRealArray* outScalars,
                                XQFEMResultMappingType vectorMapping, XQVectorArray* outVectors,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Derived/XQSurfaceIntersector.h"
 
 #include <vector>
@@ -72,5 +73,5 @@ private:
     // Absolute tolerance; negative until computed.
     mutable double m_levelTolerance = -1.0;
     // Per iso value of a per-node iso scalar: its side; built on the first element evaluated.
-    mutable std::vector<unsigned char> m_nodeSides;
+    mutable XQWorkBuffer<unsigned char> m_nodeSides;
 };

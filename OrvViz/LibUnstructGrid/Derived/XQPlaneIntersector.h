@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Derived/XQSurfaceIntersector.h"
 
 #include <vector>
@@ -52,5 +53,5 @@ private:
     double m_normalLength;
     double m_sideTolerance = 0.0;
     // Per node: 1 above the plane, 0 below; built on the first element evaluated.
-    mutable std::vector<unsigned char> m_nodeSides;
+    mutable XQWorkBuffer<unsigned char> m_nodeSides;
 };
