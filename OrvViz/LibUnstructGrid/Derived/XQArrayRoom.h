@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -42,6 +43,24 @@ inline void* AllocateBlock(size_t bytes)
 }
 
 } // namespace XQWorkMemoryDetail
+
+// Faults in the pages of a fresh block of bytes at p that is about to be written, in one call rather than
+// one fault per page. Advice only: nothing changes where the kernel does not take it.
+inline void XQPrefault(void const* p, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr size_t PAGE = 4096;
+    if (!p || bytes < XQWorkMemoryDetail::LARGE_BLOCK / 4) {
+        return;
+    }
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(p) & ~(PAGE - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes + PAGE - 1) & ~(PAGE - 1);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 // Blocks that live until the owner goes: the working arrays of one extraction.
 class XQWorkMemory

@@ -83,6 +83,42 @@ XQVectorArray* ToVectorArray(std::vector<XQVector> const& values)
     return a;
 }
 
+// The values themselves when they own their memory, else (when they lie in working memory) an owned copy,
+// its pages faulted in at once.
+template <class Array>
+Array* Owned(Array* values)
+{
+    if (!values->IsSharedData()) {
+        return values;
+    }
+    std::unique_ptr<Array> shared(values);
+    Array* owned = new Array;
+    const int count = values->GetNumItems();
+    if (count > 0) {
+        owned->AllocForOverwrite(count, -1);
+        XQPrefault(owned->GetData(), static_cast<size_t>(count) * sizeof(*owned->GetData()));
+        std::copy(values->GetData(), values->GetData() + count, owned->GetData());
+    }
+    return owned;
+}
+
+// The vertices in single precision, their pages faulted in at once.
+zrf::ref<zrf::Array<zrf::Vec3f>> SinglePrecision(XQVectorArray const& vertices)
+{
+    zrf::ref<zrf::Array<zrf::Vec3f>> result = new zrf::Array<zrf::Vec3f>;
+    const int count = vertices.GetNumItems();
+    if (count > 0) {
+        result->resize(static_cast<size_t>(count));
+        XQPrefault(result->ptr(), static_cast<size_t>(count) * sizeof(zrf::Vec3f));
+        zrf::Vec3f* out = result->ptr();
+        XQVector const* in = vertices.GetData();
+        for (int i = 0; i < count; ++i) {
+            out[i] = XQZrfConvertApi::toVec3f(in[i]);
+        }
+    }
+    return result;
+}
+
 // Nodes within this fraction of the model size from a cutting plane (or of the iso values' magnitude from
 // the level) lie on the surface, and cut points of their edges are the nodes themselves. It covers the
 // rounding of coordinates and values stored in single precision.
@@ -337,7 +373,7 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     }
 
     result->m_partInstanceID = XQPartInstanceID(XQPartID(m_part.GetGeometryID(), m_part.GetID()), -1, -1);
-    result->m_vertices = XQZrfConvertApi::toVec3fArray(vertices);
+    result->m_vertices = SinglePrecision(vertices);
 
     const int numPolygons = sizes.GetNumItems();
     const bool scalarsPerNode = scalarMapping == XQFEM_RESMAPPING_NODES;
@@ -353,6 +389,8 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     zrf::ref<UIntArray> triangleSources = new UIntArray;
     triangles->reserve(3 * fanTriangles);
     triangleSources->reserve(fanTriangles);
+    XQPrefault(triangles->ptr(), 3 * fanTriangles * sizeof(unsigned int));
+    XQPrefault(triangleSources->ptr(), fanTriangles * sizeof(unsigned int));
     std::vector<unsigned int> lines;
     std::vector<unsigned int> lineSources;
     std::vector<double> triangleScalars;
@@ -441,7 +479,7 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     result->m_lineSourceElements = ToUIntArray(lineSources);
 
     if (scalars) {
-        XQRealArray* values = scalars.release();
+        XQRealArray* values = Owned(scalars.release());
         if (!scalarsPerNode) {
             delete values;
             triangleScalars.insert(triangleScalars.end(), lineScalars.begin(), lineScalars.end());
@@ -453,7 +491,7 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         result->m_mapScalarResult->SetResultMapping(scalarMapping);
     }
     if (contour) {
-        XQRealArray* values = contour.release();
+        XQRealArray* values = Owned(contour.release());
         if (!contourPerNode) {
             delete values;
             values = ToRealArray(triangleContour);
@@ -464,7 +502,7 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         result->m_contourLinesScalarResult->SetResultMapping(contourMapping);
     }
     if (vectors) {
-        XQVectorArray* values = vectors.release();
+        XQVectorArray* values = Owned(vectors.release());
         if (!vectorsPerNode) {
             delete values;
             triangleVectors.insert(triangleVectors.end(), lineVectors.begin(), lineVectors.end());
@@ -532,13 +570,16 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
     const int perPolygon = std::max(10, std::min(n > 99 ? n / 10 : 10,
                                                  static_cast<int>(2.0 * std::pow(static_cast<double>(n), 2.0 / 3.0))));
     const int perVertex = 4 * perPolygon;
+    // Working memory is touched only where written, so its arrays start with room for a surface several
+    // times the estimate (a vertex is shared by about four polygons), which saves copies as they grow.
+    const int spare = work ? 4 : 1;
     XQAllocRoom(vertices, perVertex, work);
-    XQAllocRoom(connectivity, perVertex, work);
-    XQAllocRoom(mappedScalars, perVertex);
-    XQAllocRoom(mappedVectors, perVertex);
-    XQAllocRoom(contourValues, perVertex);
-    XQAllocRoom(polygonSizes, perPolygon, work);
-    XQAllocRoom(sourceElements, perPolygon, work);
+    XQAllocRoom(connectivity, spare * perVertex, work);
+    XQAllocRoom(mappedScalars, spare * perVertex, work);
+    XQAllocRoom(mappedVectors, spare * perVertex, work);
+    XQAllocRoom(contourValues, spare * perVertex, work);
+    XQAllocRoom(polygonSizes, spare * perPolygon, work);
+    XQAllocRoom(sourceElements, spare * perPolygon, work);
 
     XQBox box;
     intersector.GetNodesBoundingBox(&box);
@@ -547,7 +588,7 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
     const double squaredThreshold = mergeDistance * mergeDistance;
     // Cut points are merged per nearest node; the table is sized by the expected output, not the nodes.
     XQNodeVertexTable table;
-    table.Init(perPolygon, intersector.GetNumNodes());
+    table.Init(perPolygon, intersector.GetNumNodes(), perVertex);
 
     XQIsecSurfBuffer buffer;
     buffer.Configure(mappedScalars != nullptr, mappedVectors != nullptr, contourValues != nullptr);
@@ -657,9 +698,9 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
         const int polygons = buffer.GetPolygonSizes()->GetNumItems();
         XQEnsureRoom(vertices, corners, work);
         XQEnsureRoom(connectivity, corners, work);
-        XQEnsureRoom(mappedScalars, corners);
-        XQEnsureRoom(mappedVectors, corners);
-        XQEnsureRoom(contourValues, corners);
+        XQEnsureRoom(mappedScalars, corners, work);
+        XQEnsureRoom(mappedVectors, corners, work);
+        XQEnsureRoom(contourValues, corners, work);
         XQEnsureRoom(polygonSizes, polygons, work);
         XQEnsureRoom(sourceElements, polygons, work);
         buffer.ExtractPolygonsNoDups(&table, squaredThreshold, vertices, connectivity, polygonSizes, sourceElements,

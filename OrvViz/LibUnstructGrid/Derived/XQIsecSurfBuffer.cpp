@@ -99,7 +99,7 @@ void XQIsecSurfBuffer::SetNumItemsZero()
     }
 }
 
-void XQNodeVertexTable::Init(int expectedVertices, int numNodes)
+void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVertices)
 {
     // Two heads per expected vertex at least, and at most about one per node.
     int bits = 4;
@@ -115,6 +115,7 @@ void XQNodeVertexTable::Init(int expectedVertices, int numNodes)
     m_heads.resize(static_cast<size_t>(m_numSlots));
     std::fill(m_heads.data(), m_heads.data() + m_numSlots, -1);
     m_entries.clear();
+    m_entries.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
 }
 
 int XQNodeVertexTable::Find(int node, XQVector const& v, XQVector const* placed, double squaredThreshold) const

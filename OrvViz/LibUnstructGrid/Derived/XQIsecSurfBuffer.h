@@ -14,8 +14,9 @@
 class XQNodeVertexTable
 {
 public:
-    // Empty, with heads for about expectedVertices vertices (never more than about one per node).
-    void Init(int expectedVertices, int numNodes);
+    // Empty, with heads for about expectedVertices vertices (never more than about one per node) and room
+    // for the entries of reservedVertices.
+    void Init(int expectedVertices, int numNodes, int reservedVertices = 0);
     // The newest vertex near node within sqrt(squaredThreshold) of v among the positions placed, or -1.
     int Find(int node, XQVector const& v, XQVector const* placed, double squaredThreshold) const;
     // Lists vertex under node.
