@@ -2,6 +2,7 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfCLocale.h"
+#include "LibCore/zrfUtf8Decode.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -190,18 +191,19 @@ std::string encodeUtf8(const std::wstring& s)
     return out;
 }
 
+} // namespace
+
 // Strict UTF-8 decoding: each maximal invalid subsequence becomes one U+FFFD.
-std::wstring decodeUtf8(const unsigned char* bytes, size_t n)
+size_t decodeUtf8Into(const unsigned char* bytes, size_t n, wchar_t* out)
 {
-    std::wstring out;
-    out.reserve(n);
+    wchar_t* const first = out;
     size_t i = 0;
     while (i < n)
     {
         const unsigned char b = bytes[i];
         if (b < 0x80)
         {
-            out.push_back(static_cast<wchar_t>(b));
+            *out++ = static_cast<wchar_t>(b);
             ++i;
             continue;
         }
@@ -231,7 +233,7 @@ std::wstring decodeUtf8(const unsigned char* bytes, size_t n)
         else
         {
             // Stray continuation byte, overlong lead (C0, C1) or a lead beyond U+10FFFF.
-            out.push_back(REPLACEMENT_CHARACTER);
+            *out++ = REPLACEMENT_CHARACTER;
             ++i;
             continue;
         }
@@ -256,9 +258,19 @@ std::wstring decodeUtf8(const unsigned char* bytes, size_t n)
             value = (value << 6) | (c & 0x3F);
             ++consumed;
         }
-        out.push_back(valid ? static_cast<wchar_t>(value) : REPLACEMENT_CHARACTER);
+        *out++ = valid ? static_cast<wchar_t>(value) : REPLACEMENT_CHARACTER;
         i += consumed;
     }
+    return static_cast<size_t>(out - first);
+}
+
+namespace {
+
+// The text of count bytes of UTF-8.
+std::wstring decodeUtf8Text(const unsigned char* bytes, size_t count)
+{
+    std::wstring out(count, L'\0');
+    out.resize(decodeUtf8Into(bytes, count, &out[0]));
     return out;
 }
 
@@ -412,7 +424,7 @@ String String::fromUtf8(const char* str)
 String String::fromUtf8(const char* str, size_t count)
 {
     String result;
-    if (str && count > 0) result.m_string = decodeUtf8(reinterpret_cast<const unsigned char*>(str), count);
+    if (str && count > 0) result.m_string = decodeUtf8Text(reinterpret_cast<const unsigned char*>(str), count);
     return result;
 }
 
