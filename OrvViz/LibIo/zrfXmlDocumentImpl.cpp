@@ -19,9 +19,11 @@ const int kMaxElementDepth = 256;
 
 // TinyXML steps over a whole UTF-8 sequence by its lead byte, also when the text ends inside it: NULs
 // after the text keep such a step within the buffer, where the next read meets a NUL.
+const size_t kXmlTextPadding = 3;
+
 void padXmlText(std::string* text)
 {
-    text->append(3, '\0');
+    text->append(kXmlTextPadding, '\0');
 }
 
 } // namespace
@@ -199,7 +201,10 @@ bool XmlDocumentImpl::setFromRawData(const Array<unsigned char>& bytes)
 
     // A terminating NUL is not part of the text; every other byte is.
     const char* data = reinterpret_cast<const char*>(bytes.ptr());
-    std::string text(data, data[size - 1] == '\0' ? size - 1 : size);
+    const size_t length = data[size - 1] == '\0' ? size - 1 : size;
+    std::string text;
+    text.reserve(length + kXmlTextPadding); // room for the padding: a long text is not copied again to grow
+    text.assign(data, length);
     padXmlText(&text);
 
     const String source("data");

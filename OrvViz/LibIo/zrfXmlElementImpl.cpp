@@ -1,6 +1,7 @@
 #include "LibIo/zrfXmlElementImpl.h"
 
 #include "LibCore/zrfCLocale.h"
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlNumberText.h"
 
 #include <cerrno>
@@ -86,6 +87,12 @@ const XmlElementImpl* XmlElementImpl::fromTiXml(const TiXmlElement* element)
 const std::string* XmlElementImpl::rawAttribute(const String& name) const
 {
     return Attribute(utf8(name));
+}
+
+const std::string* xmlAttributeUtf8(const XmlElement& element, const String& name)
+{
+    // Every element of a framework document is of this class.
+    return static_cast<const XmlElementImpl&>(element).rawAttribute(name);
 }
 
 void XmlElementImpl::setAttributeBool(const String& name, bool value)

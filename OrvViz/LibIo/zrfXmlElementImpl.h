@@ -65,7 +65,6 @@ public:
     static XmlElementImpl* fromTiXml(TiXmlElement* element);
     static const XmlElementImpl* fromTiXml(const TiXmlElement* element);
 
-private:
     // The raw value of the attribute, or null when missing.
     const std::string* rawAttribute(const String& name) const;
 };

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,12 @@ private:
 
 bool XmlNestingCheck::isWithinDepth(const char* text, int maxDepth)
 {
+    // Every level opens with a "<": text with no more of them than the levels allowed needs no walk (which
+    // would read each attribute value, however long, once more before the parser reads it).
+    int numOpenings = 0;
+    for (const char* p = text; p && numOpenings <= maxDepth && (p = std::strchr(p, '<')) != nullptr; ++p) ++numOpenings;
+    if (numOpenings <= maxDepth) return true;
+
     XmlDepthLimitVisitor visitor(maxDepth);
     return walk(text, visitor);
 }

@@ -426,6 +426,11 @@ TEST(XmlDocumentTest, DeeplyNestedTextIsRefusedBeforeParsing)
     ref<XmlDocument> doc = XmlDocument::create();
     EXPECT_FALSE(doc->setFromRawData(bytesOf(nested(limit + 1))));
     EXPECT_NE(String::npos, doc->errorText().find(String("nest deeper")));
+    // One opening more than the levels allowed, never closed, is still too deep.
+    std::string unclosed;
+    for (int i = 0; i <= limit; ++i) unclosed += "<e>";
+    EXPECT_FALSE(doc->setFromRawData(bytesOf(unclosed)));
+    EXPECT_NE(String::npos, doc->errorText().find(String("nest deeper")));
 
     // Far deeper than any stack could take, as a file and as data, well-formed or not.
     std::string hostile;
