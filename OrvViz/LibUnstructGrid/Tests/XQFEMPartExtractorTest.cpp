@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace XQExtractionTestModels;
@@ -280,6 +281,53 @@ TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
     }
     // Shared vertices: far fewer vertices than polygon corners.
     EXPECT_LT(single.vertices.GetNumItems() * 2, single.connectivity.GetNumItems());
+}
+
+// The entry points work in memory of their own, which grows as the surface outgrows the first estimate (one
+// polygon per ten elements at most); the callers' arrays of FindIntersectionsAndGenSurf are sized and grown
+// on their own. A surface through about every element gives the same vertices and values both ways.
+TEST(XQFEMPartExtractorTest, LargeSurfacesInWorkingMemoryMatchTheCallersArrays)
+{
+    for (bool tets : {false, true}) {
+        SCOPED_TRACE(tets ? "tetrahedra" : "hexahedra");
+        zrf::ref<XQDataFEMPart> block = tets ? MakeTetBlock(8, 8, 8) : MakeHexBlock(14, 14, 14);
+        const int n = block->GetElements()->GetNumElements();
+        const XQRealArray f = NodeField(*block, [](XQVector const& p) {
+            return std::sin(2.1 * p.x) * std::sin(2.3 * p.y) * std::sin(1.9 * p.z);
+        });
+        const XQRealArray g = NodeField(*block, [](XQVector const& p) { return p.x - 2.0 * p.z; });
+        ResultPtr r(IsoSurface(*block, f, 0.05, &g));
+        ASSERT_TRUE(r);
+        ASSERT_GT(static_cast<int>(r->m_vertices->size()), n / 2);
+
+        XQIsoSurfaceParameters params;
+        params.SetIsoScalarValue(0.05);
+        XQIsoSurfaceIntersector intersector(params, &f, &g, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, nullptr,
+                                            XQFEM_RESMAPPING_NODES, nullptr, XQFEM_RESMAPPING_UNKNOWN,
+                                            block->GetNodes()->GetNodeArray(), nullptr);
+        intersector.SetLevelTolerance(1e-6);
+        XQVectorArray vertices;
+        XQIntArray connectivity;
+        XQUbyteArray sizes;
+        XQIntArray sources;
+        XQRealArray scalars;
+        ASSERT_TRUE(XQFEMPartExtractor(*block).FindIntersectionsAndGenSurf(
+            intersector, nullptr, 0, 0, &vertices, &connectivity, &sizes, &sources, &scalars, nullptr, nullptr));
+        ASSERT_EQ(static_cast<int>(r->m_vertices->size()), vertices.GetNumItems());
+        ASSERT_EQ(vertices.GetNumItems(), r->m_mapScalarResult->GetNumResults());
+        for (int i = 0; i < vertices.GetNumItems(); ++i) {
+            zrf::Vec3f const& v = (*r->m_vertices)[static_cast<size_t>(i)];
+            EXPECT_EQ(static_cast<float>(vertices[i].x), v.x()) << i;
+            EXPECT_EQ(static_cast<float>(vertices[i].z), v.z()) << i;
+            EXPECT_EQ(scalars[i], r->m_mapScalarResult->GetValue(i)) << i;
+        }
+        // Every corner of the polygons is a triangle corner or was cleaned away: no index past the vertices.
+        for (size_t k = 0; k < r->m_triangles->size(); ++k) {
+            EXPECT_LT((*r->m_triangles)[k], r->m_vertices->size());
+        }
+        EXPECT_EQ(static_cast<size_t>(sizes.GetNumItems()), std::set<unsigned int>(r->m_triangleSourceElements->ptr(),
+            r->m_triangleSourceElements->ptr() + r->m_triangleSourceElements->size()).size());
+    }
 }
 
 TEST(XQFEMPartExtractorTest, EveryVolumeTypeIsCutWithoutTwistedPolygons)
