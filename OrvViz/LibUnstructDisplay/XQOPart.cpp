@@ -932,12 +932,18 @@ bool XQPart::UpdateContourLines()
         return false;
     }
     const XQColorLegend* legend = frameSet->GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_contourLines->GetID());
-    const XQNodes* nodes = GetCurrentNodes();
-    if (!nodes) {
-        nodes = m_pNodes;
-    }
+    bool displaced = false;
+    const XQNodes* current = GetCurrentNodes(&displaced);
+    const XQNodes* nodes = current ? current : m_pNodes;
     const XQDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    return m_contourLines->UpdateVertices(*settings, legend, this, nodes ? nodes->GetNodePtr() : nullptr, elements);
+    const bool ok = m_contourLines->UpdateVertices(*settings, legend, this, nodes ? nodes->GetNodePtr() : nullptr, elements);
+    // A mode-shape step of a displaced part draws its lines between the undisplaced and the displaced ends, as the
+    // surface they lie on.
+    const bool modeShape = displaced && current && m_pNodes && m_parentFrame &&
+                           m_parentFrame->GetFrameType() == XQ_FRAME_MODE_SHAPE;
+    m_contourLines->UpdateUndisplacedVertices(*settings, legend, this, modeShape ? m_pNodes->GetNodePtr() : nullptr,
+                                              elements);
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------------------

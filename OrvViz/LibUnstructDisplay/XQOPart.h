@@ -308,6 +308,11 @@ public:
     void UpdateSourceInfoInZrfParts();
     /// Whether the mean of the surface normals is shorter than 0.4.
     static bool IsClosedDrawableGeo(const zrf::DrawableGeo* geo);
+    /// Binds the undisplaced twins that the mode-shape vertex programs blend from: "a_undispVertex" and, when the
+    /// drawable has normals, "a_undispNormal". Geometry without twins of its own (or with twins of another length)
+    /// is its own twin and stays where it is drawn; an unbound attribute would blend it toward the origin.
+    static void SetModeShapeAttributes(zrf::DrawableGeo* geo, const zrf::Array<zrf::Vec3f>* undisplacedVertices,
+                                       const zrf::Array<zrf::Vec3f>* undisplacedNormals);
     /// Fringe texture coordinates, one per vertex; vertices without a defined value keep the undefined colour.
     zrf::ref<zrf::Array<zrf::Vec2f>> CreateResultVertexTextureCoordinates(
         XQFrameSet* frameSet, XQFEMResultMappingType mapping, size_t vertexCount, const XQColorLegend* legend,

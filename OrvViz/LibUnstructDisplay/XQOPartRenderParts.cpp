@@ -22,6 +22,7 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructDisplay/XQOZrfClosedSurface.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactory.h"
 #include "LibUnstructDisplay/XQOZrfPartOptimizer.h"
 #include "LibUnstructDisplay/XQOZrfPartSourceInfoWriter.h"
@@ -79,20 +80,13 @@ void AddClippingUniforms(XQFrameSet* frameSet, zrf::Effect* effect)
     if (effect && frameSet->IsAnyClippingActive()) effect->setUniformsFromUniformSet(frameSet->GetSharedClippingUniformSet());
 }
 
-// The undisplaced twins that the mode-shape vertex programs blend from. Geometry without twins of its own (a
-// part without displacement values, or a model without a displacement result) is its own twin and stays
-// where it is drawn; an unbound attribute would blend it toward the origin.
-void SetModeShapeAttributes(zrf::DrawableGeo* geo, const Vec3fArray* undisplacedVertices,
-                            const Vec3fArray* undisplacedNormals)
+// Binds the undisplaced twins of a drawable the part builds itself and gives it the part's box including the
+// mode-shape extent, so that no step of the animation is culled.
+void BindModeShapeTwins(const XQPart& part, zrf::DrawableGeo* geo, const Vec3fArray* undisplacedVertices)
 {
-    const Vec3fArray* vertices = geo->vertexArray();
-    if (!vertices) return;
-    const bool twins = undisplacedVertices && undisplacedVertices->size() == vertices->size();
-    geo->setVertexAttribute(new zrf::Vec3fVertexAttribute("a_undispVertex", twins ? undisplacedVertices : vertices));
-    if (const Vec3fArray* normals = geo->normalArray()) {
-        const bool normalTwins = twins && undisplacedNormals && undisplacedNormals->size() == normals->size();
-        geo->setVertexAttribute(new zrf::Vec3fVertexAttribute("a_undispNormal", normalTwins ? undisplacedNormals : normals));
-    }
+    XQPart::SetModeShapeAttributes(geo, undisplacedVertices, nullptr);
+    XQBox box;
+    if (part.GetLocalBoundingBox(&box, true) && box.IsValid()) geo->setBoundingBox(XQZrfConvertApi::toBoundingBox(box));
 }
 
 } // namespace partrender
@@ -173,12 +167,12 @@ zrf::ref<zrf::Part> XQPart::CreateZrfPart(const XQString& /*name*/, const zrf::A
         m_pVizDataVertices.notNull()) {
         const XQVizDataVertices* data = m_pVizDataVertices.p();
         if (sourcePrimitiveType == zrf::PT_TRIANGLES) {
-            partrender::SetModeShapeAttributes(geo.p(), data->undisplacedTrianglesVertexArray.p(),
-                                               data->undisplacedTrianglesNormalArray.p());
+            SetModeShapeAttributes(geo.p(), data->undisplacedTrianglesVertexArray.p(),
+                                   data->undisplacedTrianglesNormalArray.p());
         } else if (sourcePrimitiveType == zrf::PT_LINES) {
-            partrender::SetModeShapeAttributes(geo.p(), data->undisplacedLinesVertexArray.p(), nullptr);
+            SetModeShapeAttributes(geo.p(), data->undisplacedLinesVertexArray.p(), nullptr);
         } else {
-            partrender::SetModeShapeAttributes(geo.p(), data->undisplacedPointsVertexArray.p(), nullptr);
+            SetModeShapeAttributes(geo.p(), data->undisplacedPointsVertexArray.p(), nullptr);
         }
         XQBox box;
         if (!m_boundingBox.IsStale() && GetLocalBoundingBox(&box, true) && box.IsValid()) {
@@ -190,6 +184,19 @@ zrf::ref<zrf::Part> XQPart::CreateZrfPart(const XQString& /*name*/, const zrf::A
     part->setDrawable(geo.p());
     part->updateBoundingBox();
     return part;
+}
+
+void XQPart::SetModeShapeAttributes(zrf::DrawableGeo* geo, const zrf::Array<zrf::Vec3f>* undisplacedVertices,
+                                    const zrf::Array<zrf::Vec3f>* undisplacedNormals)
+{
+    const zrf::Array<zrf::Vec3f>* vertices = geo ? geo->vertexArray() : nullptr;
+    if (!vertices) return;
+    const bool twins = undisplacedVertices && undisplacedVertices->size() == vertices->size();
+    geo->setVertexAttribute(new zrf::Vec3fVertexAttribute("a_undispVertex", twins ? undisplacedVertices : vertices));
+    if (const zrf::Array<zrf::Vec3f>* normals = geo->normalArray()) {
+        const bool normalTwins = twins && undisplacedNormals && undisplacedNormals->size() == normals->size();
+        geo->setVertexAttribute(new zrf::Vec3fVertexAttribute("a_undispNormal", normalTwins ? undisplacedNormals : normals));
+    }
 }
 
 const zrf::Array<zrf::Vec2f>* XQPart::GetTextureCoordinatesForZrfPart(XQVizPartBundle::PartType type) const
@@ -451,6 +458,17 @@ void XQPart::UpdateZrfEffectsOnGeometry(XQFrameSet* frameSet, XQFrameSetPartAttr
             const bool writes = !(pa.GetTransparent() && (style == XQ_DRAWSTYLE_SURFACE || style == XQ_DRAWSTYLE_HIDDEN));
             effect->setRenderState(new zrf::RenderStateDepth(true, depthFunction, writes));
             m_vizParts.setEffectOnParts(XQVizPartBundle::TRIANGLES, effect.p());
+            // Back faces seen through a transparent or clipped surface must be drawn: only a rebuild of the
+            // surface decides again whether they can be skipped.
+            const bool surfaceStyle = style == XQ_DRAWSTYLE_SURFACE || style == XQ_DRAWSTYLE_HIDDEN;
+            if (pa.GetTransparent() || frameSet->IsAnyClippingActive() || !surfaceStyle ||
+                (!frameSet->GetShaderProgramFactory() && PartHasTransparentScalarMapping(attributes))) {
+                for (size_t i = 0; i < m_vizParts.partCount(); ++i) {
+                    if (m_vizParts.partType(i) != XQVizPartBundle::TRIANGLES) continue;
+                    auto* geo = dynamic_cast<zrf::DrawableGeo*>(m_vizParts.part(i)->drawable());
+                    if (geo) geo->setClosedSurface(false);
+                }
+            }
         }
     }
 
@@ -600,10 +618,12 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
     } else if (partrender::FringesShown(*this, frameSet, attributes)) {
         lineColor = attributes->GetScalarAttributes().GetAllUndefinedColor();
     }
-    auto handOverLines = [&](const XQPartID& id, const partrender::Vec3fArray* vertices, const partrender::UIntArray* indices,
+    auto handOverLines = [&](const XQPartID& id, const partrender::Vec3fArray* vertices,
+                             const partrender::Vec3fArray* undisplacedVertices, const partrender::UIntArray* indices,
                              const partrender::Vec2fArray* coords, bool hiddenLines) {
         optimizer->AddLinesPart(splitOnly, m_partIndex, id, vertices, indices, coords, transform.p(), lineColor,
-                                pa.GetLineWidth(), hiddenLines, pa.GetHighlight(), pa.GetVisualPriority(), displacedSets);
+                                pa.GetLineWidth(), hiddenLines, pa.GetHighlight(), pa.GetVisualPriority(), displacedSets,
+                                undisplacedVertices);
     };
 
     auto add = [&](const zrf::ref<zrf::Part>& part, XQVizPartBundle::PartType type) {
@@ -653,14 +673,24 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
         const bool buildDirectly = !optimizer || (coords.notNull() && !fringeCoords) || texture.GetEnvironmentMapping() ||
                                    fixedFunctionTransparentFringes;
         if (buildDirectly) {
-            add(CreateZrfPart(XQString(), triangles, ifs->trianglesIndicesUShort(), zrf::PT_TRIANGLES, zrf::PT_TRIANGLES,
+            const zrf::ref<zrf::Part> surface =
+                CreateZrfPart(XQString(), triangles, ifs->trianglesIndicesUShort(), zrf::PT_TRIANGLES, zrf::PT_TRIANGLES,
                               triangleVertices, data->trianglesNormalArray.p(), coords.p(), useVBOs, false, &triangleBox,
-                              &triangleMax),
-                XQVizPartBundle::TRIANGLES);
+                              &triangleMax);
+            // An opaque closed surface in its own place (not moved by displacements or by the vertex program, not
+            // cut open by clipping) shows no back faces from outside: the render engine may skip them.
+            auto* geo = surface.notNull() ? dynamic_cast<zrf::DrawableGeo*>(surface->drawable()) : nullptr;
+            if (geo && style == XQ_DRAWSTYLE_SURFACE && !pa.GetTransparent() && !displacedSets && !shaderModeShape &&
+                !fixedFunctionTransparentFringes && !frameSet->IsAnyClippingActive()) {
+                geo->setClosedSurface(
+                    XQZrfClosedSurface::IsClosedOutward(*triangles, *triangleVertices, ifs->trianglesSourceNodeIndices.p()));
+            }
+            add(surface, XQVizPartBundle::TRIANGLES);
         } else if (handOver) {
             optimizer->AddTrianglesPart(splitOnly, m_partIndex, partId, triangleVertices, triangles,
                                         data->trianglesNormalArray.p(), coords.p(), transform.p(), attributes, displacedSets,
-                                        contoursShown);
+                                        contoursShown, data->undisplacedTrianglesVertexArray.p(),
+                                        data->undisplacedTrianglesNormalArray.p());
         }
     }
 
@@ -679,8 +709,8 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
                               data->linesVertexArray.p(), nullptr, coords.p(), useVBOs, false, nullptr, nullptr),
                 XQVizPartBundle::LINES);
         } else if (handOver) {
-            handOverLines(partId, data->linesVertexArray.p(), ifs->linesIndices.p(), coords.p(),
-                          style == XQ_DRAWSTYLE_HIDDEN_LINES);
+            handOverLines(partId, data->linesVertexArray.p(), data->undisplacedLinesVertexArray.p(), ifs->linesIndices.p(),
+                          coords.p(), style == XQ_DRAWSTYLE_HIDDEN_LINES);
             linesHandedOver = true;
         }
     }
@@ -699,7 +729,8 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
         } else if (mesh && mesh->size() > 0 && handOver) {
             const bool outline = style == XQ_DRAWSTYLE_OUTLINE;
             handOverLines(meshPartId(outline ? XQ_OPTIMIZER_OUTLINE_MESH_GEOMETRY_SHIFT : XQ_OPTIMIZER_ELEMENT_MESH_GEOMETRY_SHIFT),
-                          triangleVertices, mesh, trianglesPerNodeCoords(), !outline && style == XQ_DRAWSTYLE_HIDDEN_LINES);
+                          triangleVertices, data->undisplacedTrianglesVertexArray.p(), mesh, trianglesPerNodeCoords(),
+                          !outline && style == XQ_DRAWSTYLE_HIDDEN_LINES);
         }
     }
 
@@ -774,7 +805,8 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
             if (handOver) {
                 optimizer->AddLinesPart(splitOnly, m_partIndex, meshPartId(XQ_OPTIMIZER_SURFACE_MESH_GEOMETRY_SHIFT),
                                         triangleVertices, mesh, nullptr, transform.p(), frameSet->GetAttributes().m_meshColor,
-                                        pa.GetMeshLineWidth(), false, false, pa.GetVisualPriority(), displacedSets);
+                                        pa.GetMeshLineWidth(), false, false, pa.GetVisualPriority(), displacedSets,
+                                        data->undisplacedTrianglesVertexArray.p());
             }
         } else if (mesh && mesh->size() > 0 && effectFactory) {
             zrf::ref<zrf::DrawableGeo> geo = new zrf::DrawableGeo;
@@ -788,11 +820,7 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
                 set->setIndicesKnownMinMax(mesh, 0, static_cast<unsigned int>(meshMax));
                 geo->addPrimitiveSet(set.p());
             }
-            if (shaderModeShape) {
-                partrender::SetModeShapeAttributes(geo.p(), data->undisplacedTrianglesVertexArray.p(), nullptr);
-                XQBox box;
-                if (GetLocalBoundingBox(&box, true) && box.IsValid()) geo->setBoundingBox(XQZrfConvertApi::toBoundingBox(box));
-            }
+            if (shaderModeShape) partrender::BindModeShapeTwins(*this, geo.p(), data->undisplacedTrianglesVertexArray.p());
             geo->setRenderMode(useVBOs ? zrf::DrawableGeo::GPU_BUFFERS : zrf::DrawableGeo::CLIENT_MEMORY);
             zrf::ref<zrf::Effect> effect =
                 effectFactory->createNormalLines(XQRGBColor(frameSet->GetAttributes().m_meshColor), pa.GetMeshLineWidth());
@@ -859,10 +887,30 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
                 elementNodes ? m_contourLines->GetElementNodeVertexArray() : m_contourLines->GetNodeVertexArray();
             const XQRealArray& levels =
                 elementNodes ? m_contourLines->GetElementNodeLevelArray() : m_contourLines->GetNodeLevelArray();
+            const XQVectorArray& undisplacedPositions = elementNodes ? m_contourLines->GetUndisplacedElementNodeVertexArray()
+                                                                     : m_contourLines->GetUndisplacedNodeVertexArray();
             const size_t count = static_cast<size_t>(std::max(positions.GetNumItems(), 0));
+            // A mode-shape step moves the lines as the surface they lie on: the vertex program blends them from
+            // their undisplaced ends; on the processor road they are placed at the step's factor here.
+            const bool twins = count > 0 && undisplacedPositions.GetNumItems() == positions.GetNumItems();
+            const bool placeStep =
+                twins && !shaderModeShape && m_parentFrame && m_parentFrame->GetFrameType() == XQ_FRAME_MODE_SHAPE;
+            const double factor = placeStep ? static_cast<double>(m_parentFrame->GetModeShapeInterpolationFactor()) : 1.0;
             if (count > 0) {
                 zrf::ref<partrender::Vec3fArray> vertices = new partrender::Vec3fArray(count);
-                for (size_t i = 0; i < count; ++i) (*vertices)[i] = XQZrfConvertApi::toVec3f(positions[static_cast<int>(i)]);
+                zrf::ref<partrender::Vec3fArray> undisplaced = twins && shaderModeShape ? new partrender::Vec3fArray(count) : nullptr;
+                for (size_t i = 0; i < count; ++i) {
+                    const XQVector& end = positions[static_cast<int>(i)];
+                    if (placeStep) {
+                        const XQVector& start = undisplacedPositions[static_cast<int>(i)];
+                        (*vertices)[i] = XQZrfConvertApi::toVec3f(start + (end - start) * factor);
+                    } else {
+                        (*vertices)[i] = XQZrfConvertApi::toVec3f(end);
+                    }
+                    if (undisplaced.notNull()) {
+                        (*undisplaced)[i] = XQZrfConvertApi::toVec3f(undisplacedPositions[static_cast<int>(i)]);
+                    }
+                }
                 zrf::ref<zrf::DrawableGeo> geo = new zrf::DrawableGeo;
                 geo->setVertexArray(vertices.p());
                 const zrf::ref<partrender::UIntArray> sequence = partrender::Sequence(count);
@@ -870,7 +918,7 @@ bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attr
                 set->setIndicesKnownMinMax(sequence.p(), 0, static_cast<unsigned int>(count - 1));
                 geo->addPrimitiveSet(set.p());
                 geo->convertFromUIntToUShort();
-                if (shaderModeShape) partrender::SetModeShapeAttributes(geo.p(), nullptr, nullptr);
+                if (shaderModeShape) partrender::BindModeShapeTwins(*this, geo.p(), undisplaced.p());
                 if (byLevels) {
                     zrf::ref<partrender::Vec2fArray> coords = new partrender::Vec2fArray(count);
                     for (size_t i = 0; i < count; ++i) {

@@ -431,12 +431,38 @@ XQPartContourLines* XQPartContourLines::Clone() const
     clone->m_nodeLevels = m_nodeLevels;
     clone->m_elementNodeVertices = m_elementNodeVertices;
     clone->m_elementNodeLevels = m_elementNodeLevels;
+    clone->m_undisplacedNodeVertices = m_undisplacedNodeVertices;
+    clone->m_undisplacedElementNodeVertices = m_undisplacedElementNodeVertices;
     clone->SetDataScalarPart(m_data);
     return clone;
 }
 
 bool XQPartContourLines::UpdateVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
                                         const XQVector* nodeCoordinates, const XQDataFEMElements* elements)
+{
+    return ComputeVertices(settings, legend, part, nodeCoordinates, elements, &m_nodeVertices, &m_nodeLevels,
+                           &m_elementNodeVertices, &m_elementNodeLevels);
+}
+
+bool XQPartContourLines::UpdateUndisplacedVertices(const XQScalarSettings& settings, const XQColorLegend* legend,
+                                                   const XQPart* part, const XQVector* undisplacedNodeCoordinates,
+                                                   const XQDataFEMElements* elements)
+{
+    if (!undisplacedNodeCoordinates) {
+        m_undisplacedNodeVertices.SetNumItems(0);
+        m_undisplacedElementNodeVertices.SetNumItems(0);
+        return true;
+    }
+    // The levels are those of the displaced ends: the values, not the positions, decide the segments.
+    XQRealArray levels;
+    return ComputeVertices(settings, legend, part, undisplacedNodeCoordinates, elements, &m_undisplacedNodeVertices,
+                           &levels, &m_undisplacedElementNodeVertices, &levels);
+}
+
+bool XQPartContourLines::ComputeVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
+                                         const XQVector* nodeCoordinates, const XQDataFEMElements* elements,
+                                         XQVectorArray* nodeVertices, XQRealArray* nodeLevels,
+                                         XQVectorArray* elementNodeVertices, XQRealArray* elementNodeLevels) const
 {
     if (part->GetNumPolygons() < 1) {
         return true;
@@ -463,7 +489,7 @@ bool XQPartContourLines::UpdateVertices(const XQScalarSettings& settings, const 
             const int node = connects[i];
             values[i] = node >= 0 && node < numNodeValues ? (*nodeValues)[node] : XQ_UNDEFINED_REAL;
         }
-        ok = XQComputeContourVertices(settings, legend, part, nodeCoordinates, values, &m_nodeVertices, &m_nodeLevels);
+        ok = XQComputeContourVertices(settings, legend, part, nodeCoordinates, values, nodeVertices, nodeLevels);
     }
 
     const XQRealArray* elementNodeValues = m_data->GetResults(XQFEM_RESMAPPING_ELEMENT_NODES);
@@ -490,7 +516,7 @@ bool XQPartContourLines::UpdateVertices(const XQScalarSettings& settings, const 
             position += corners;
         }
         const bool computed = XQComputeContourVertices(settings, legend, part, nodeCoordinates, values,
-                                                       &m_elementNodeVertices, &m_elementNodeLevels);
+                                                       elementNodeVertices, elementNodeLevels);
         ok = computed ? ok : false;
     }
     return ok;

@@ -160,20 +160,34 @@ public:
     XQRealArray& GetElementNodeLevelArray() { return m_elementNodeLevels; }
     const XQRealArray& GetElementNodeLevelArray() const { return m_elementNodeLevels; }
 
+    /// The segment ends at the undisplaced nodes, end for end as the vertex arrays: kept for the mode-shape frames
+    /// of a displaced part, whose steps lie between these and the displaced ends; empty otherwise.
+    const XQVectorArray& GetUndisplacedNodeVertexArray() const { return m_undisplacedNodeVertices; }
+    const XQVectorArray& GetUndisplacedElementNodeVertexArray() const { return m_undisplacedElementNodeVertices; }
+
     /// Same ID, copies of the arrays, the same data; render-data version -1.
     XQPartContourLines* Clone() const;
     bool UpdateVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
                         const XQVector* nodeCoordinates, const XQDataFEMElements* elements);
+    /// The undisplaced segment ends at the given node coordinates; emptied when they are null.
+    bool UpdateUndisplacedVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
+                                   const XQVector* undisplacedNodeCoordinates, const XQDataFEMElements* elements);
     static bool ComputeContourLinesFromFeatureExtraction(const XQFeatureExtractionResult* result,
                                                          const XQScalarSettings& settings, const XQColorLegend& legend,
                                                          XQVectorArray* vertices, XQRealArray* levels);
 
 private:
+    bool ComputeVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
+                         const XQVector* nodeCoordinates, const XQDataFEMElements* elements, XQVectorArray* nodeVertices,
+                         XQRealArray* nodeLevels, XQVectorArray* elementNodeVertices, XQRealArray* elementNodeLevels) const;
+
     XQResultID m_id;
     XQVectorArray m_nodeVertices;
     XQRealArray m_nodeLevels;
     XQVectorArray m_elementNodeVertices;
     XQRealArray m_elementNodeLevels;
+    XQVectorArray m_undisplacedNodeVertices;
+    XQVectorArray m_undisplacedElementNodeVertices;
     XQDataPartScalarResult* m_data = nullptr;
     int m_ifsVersion = -1;
 };

@@ -48,8 +48,11 @@ void XQZrfFrameSetModel::setFrameIndex(int index)
             const float factor = frame->GetModeShapeInterpolationFactor();
             m_frameSet->GetModeShapeUniform()->set(factor);
             const XQFrameGenerator* generator = m_frameSet->GetGenerator();
-            if (generator && generator->GetModeShapeInterpolateScalars() && m_frameSet->GetModeShapeScalarUniform()) {
-                m_frameSet->GetModeShapeScalarUniform()->set(std::fabs(factor));
+            // Fringes keep their values unless they follow the mode shape: a factor left from an animation that
+            // did would go on scaling them.
+            if (m_frameSet->GetModeShapeScalarUniform()) {
+                const bool interpolate = generator && generator->GetModeShapeInterpolateScalars();
+                m_frameSet->GetModeShapeScalarUniform()->set(interpolate ? std::fabs(factor) : 1.0f);
             }
         }
     }

@@ -17,6 +17,7 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
+#include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactory.h"
 #include "LibUnstructDisplay/XQOZrfPartSourceInfoWriter.h"
 #include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
@@ -111,6 +112,36 @@ void AppendTransformedVector(const zrf::Matrix4<float>& m, const zrf::Vector3<fl
     *out = zrf::Vector3<float>(m.rowCol(0, 0) * v.x() + m.rowCol(0, 1) * v.y() + m.rowCol(0, 2) * v.z(),
                                m.rowCol(1, 0) * v.x() + m.rowCol(1, 1) * v.y() + m.rowCol(1, 2) * v.z(),
                                m.rowCol(2, 0) * v.x() + m.rowCol(2, 1) * v.y() + m.rowCol(2, 2) * v.z());
+}
+
+// Copies a set's points (or direction vectors) into the joined array from position base on, through the set's
+// world matrix when it has one.
+void JoinArray(const zrf::Matrix4<float>* m, bool points, const XQZrfVertexArray& src, XQZrfVertexArray* dst, size_t base)
+{
+    const size_t n = src.size();
+    if (!m) {
+        std::copy(src.ptr(), src.ptr() + n, dst->ptr() + base);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (points) {
+            AppendTransformedPoint(*m, src[i], &(*dst)[base + i]);
+        } else {
+            AppendTransformedVector(*m, src[i], &(*dst)[base + i]);
+        }
+    }
+}
+
+// The undisplaced twin of a set's array, or the array itself when the set brings none that fits.
+const XQZrfVertexArray& TwinOf(const zrf::cref<XQZrfVertexArray>& twin, const XQZrfVertexArray& own)
+{
+    return twin.notNull() && twin->size() == own.size() ? *twin : own;
+}
+
+// Whether the drawables must carry undisplaced twins: the frame set animates mode shapes in the vertex program.
+bool ModeShapeTwins(const XQFrameSet* frameSet)
+{
+    return frameSet && frameSet->GetShaderBasedModeShapeAnimationActive();
 }
 
 // Runs the splitter the way the map asks: prescribed when it holds the key, capturing into a new entry
@@ -221,19 +252,25 @@ bool XQZrfLineIdent::operator<(const XQZrfLineIdent& o) const
 
 void XQZrfCombinedTriangles::AddTrianglesPart(const XQZrfVertexArray* vertices, const XQZrfIndexArray* indices,
                                               const XQZrfVertexArray* normals,
-                                              const XQZrfTexCoordArray* textureCoordinates, zrf::Transform* transform)
+                                              const XQZrfTexCoordArray* textureCoordinates, zrf::Transform* transform,
+                                              const XQZrfVertexArray* undisplacedVertices,
+                                              const XQZrfVertexArray* undisplacedNormals)
 {
     m_vertices.emplace_back(vertices);
     m_indices.emplace_back(indices);
     m_normals.emplace_back(normals);
+    m_undisplacedVertices.emplace_back(undisplacedVertices);
+    m_undisplacedNormals.emplace_back(undisplacedNormals);
     m_textureCoordinates.emplace_back(textureCoordinates);
     m_transforms.emplace_back(transform);
 }
 
 void XQZrfCombinedLines::AddLinesPart(const XQZrfVertexArray* vertices, const XQZrfIndexArray* indices,
-                                      const XQZrfTexCoordArray* textureCoordinates, zrf::Transform* transform)
+                                      const XQZrfTexCoordArray* textureCoordinates, zrf::Transform* transform,
+                                      const XQZrfVertexArray* undisplacedVertices)
 {
     m_vertices.emplace_back(vertices);
+    m_undisplacedVertices.emplace_back(undisplacedVertices);
     m_indices.emplace_back(indices);
     m_textureCoordinates.emplace_back(textureCoordinates);
     m_transforms.emplace_back(transform);
@@ -258,7 +295,8 @@ void XQZrfPartOptimizer::AddTrianglesPart(bool splitOnly, int partIndex, const X
                                           const XQZrfVertexArray* normals,
                                           const XQZrfTexCoordArray* textureCoordinates, zrf::Transform* transform,
                                           const XQFrameSetPartAttributes* attributes, bool displacements,
-                                          bool contourLines)
+                                          bool contourLines, const XQZrfVertexArray* undisplacedVertices,
+                                          const XQZrfVertexArray* undisplacedNormals)
 {
     ZRF_ASSERT_RETURN(attributes);
     const XQPartAttributes& part = attributes->GetPartAttributes();
@@ -284,6 +322,8 @@ void XQZrfPartOptimizer::AddTrianglesPart(bool splitOnly, int partIndex, const X
         zrf::ref<XQZrfSplitOnlyTriangleData> data = new XQZrfSplitOnlyTriangleData(ident, partIndex);
         data->m_vertices = vertices;
         data->m_normals = normals;
+        data->m_undisplacedVertices = undisplacedVertices;
+        data->m_undisplacedNormals = undisplacedNormals;
         data->m_indices = indices;
         data->m_textureCoordinates = textureCoordinates;
         data->m_transform = transform;
@@ -294,20 +334,23 @@ void XQZrfPartOptimizer::AddTrianglesPart(bool splitOnly, int partIndex, const X
     if (group.isNull()) {
         group = new XQZrfCombinedTriangles(ident, partIndex);
     }
-    group->AddTrianglesPart(vertices, indices, normals, textureCoordinates, transform);
+    group->AddTrianglesPart(vertices, indices, normals, textureCoordinates, transform, undisplacedVertices,
+                            undisplacedNormals);
 }
 
 void XQZrfPartOptimizer::AddLinesPart(bool splitOnly, int partIndex, const XQPartID& partId,
                                       const XQZrfVertexArray* vertices, const XQZrfIndexArray* indices,
                                       const XQZrfTexCoordArray* textureCoordinates, zrf::Transform* transform,
                                       const XQByteColor& color, int lineWidth, bool hiddenLines, bool highlight,
-                                      float visualPriority, bool displacements)
+                                      float visualPriority, bool displacements,
+                                      const XQZrfVertexArray* undisplacedVertices)
 {
     const XQZrfLineIdent ident(partId.GetGeometryID(), color, lineWidth, hiddenLines, highlight,
                                textureCoordinates != nullptr, visualPriority, displacements);
     if (splitOnly) {
         zrf::ref<XQZrfSplitOnlyLineData> data = new XQZrfSplitOnlyLineData(ident, partIndex);
         data->m_vertices = vertices;
+        data->m_undisplacedVertices = undisplacedVertices;
         data->m_indices = indices;
         data->m_textureCoordinates = textureCoordinates;
         data->m_transform = transform;
@@ -318,7 +361,7 @@ void XQZrfPartOptimizer::AddLinesPart(bool splitOnly, int partIndex, const XQPar
     if (group.isNull()) {
         group = new XQZrfCombinedLines(ident, partIndex);
     }
-    group->AddLinesPart(vertices, indices, textureCoordinates, transform);
+    group->AddLinesPart(vertices, indices, textureCoordinates, transform, undisplacedVertices);
 }
 
 void XQZrfPartOptimizer::OptimizeParts(XQZrfPartOptimizerSplitBatches* batches)
@@ -359,8 +402,11 @@ void XQZrfPartOptimizer::OptimizeTriangleGroups(XQZrfPartOptimizerSplitBatches::
             }
             const bool hasNormals = !group.m_normals.empty() && group.m_normals[0].notNull();
             const bool hasTexCoords = !group.m_textureCoordinates.empty() && group.m_textureCoordinates[0].notNull();
+            const bool twins = ModeShapeTwins(m_frameSet);
             zrf::ref<XQZrfVertexArray> vertices = new XQZrfVertexArray(vertexCount);
             zrf::ref<XQZrfVertexArray> normals = hasNormals ? new XQZrfVertexArray(vertexCount) : new XQZrfVertexArray;
+            zrf::ref<XQZrfVertexArray> twinVertices = twins ? new XQZrfVertexArray(vertexCount) : nullptr;
+            zrf::ref<XQZrfVertexArray> twinNormals = twins && hasNormals ? new XQZrfVertexArray(vertexCount) : nullptr;
             zrf::ref<XQZrfTexCoordArray> texCoords =
                 hasTexCoords ? new XQZrfTexCoordArray(vertexCount) : new XQZrfTexCoordArray;
             zrf::ref<XQZrfIndexArray> indices = new XQZrfIndexArray(indexCount);
@@ -374,19 +420,18 @@ void XQZrfPartOptimizer::OptimizeTriangleGroups(XQZrfPartOptimizerSplitBatches::
                 const size_t n = src.size();
                 const XQZrfVertexArray* srcNormals = hasNormals ? group.m_normals[s].p() : nullptr;
                 const bool normalsFit = srcNormals && srcNormals->size() == n;
-                if (group.m_transforms[s].notNull()) {
-                    const zrf::Matrix4<float> m = WorldMatrixOf(group.m_transforms[s].p());
-                    for (size_t i = 0; i < n; ++i) {
-                        AppendTransformedPoint(m, src[i], &(*vertices)[vertexBase + i]);
-                    }
-                    for (size_t i = 0; normalsFit && i < n; ++i) {
-                        AppendTransformedVector(m, (*srcNormals)[i], &(*normals)[vertexBase + i]);
-                    }
-                } else {
-                    std::copy(src.ptr(), src.ptr() + n, vertices->ptr() + vertexBase);
-                    if (normalsFit) {
-                        std::copy(srcNormals->ptr(), srcNormals->ptr() + n, normals->ptr() + vertexBase);
-                    }
+                const bool transformed = group.m_transforms[s].notNull();
+                const zrf::Matrix4<float> m = transformed ? WorldMatrixOf(group.m_transforms[s].p()) : zrf::Matrix4<float>();
+                const zrf::Matrix4<float>* matrix = transformed ? &m : nullptr;
+                JoinArray(matrix, true, src, vertices.p(), vertexBase);
+                if (normalsFit) {
+                    JoinArray(matrix, false, *srcNormals, normals.p(), vertexBase);
+                }
+                if (twins) {
+                    JoinArray(matrix, true, TwinOf(group.m_undisplacedVertices[s], src), twinVertices.p(), vertexBase);
+                }
+                if (twins && normalsFit) {
+                    JoinArray(matrix, false, TwinOf(group.m_undisplacedNormals[s], *srcNormals), twinNormals.p(), vertexBase);
                 }
                 const XQZrfTexCoordArray* srcTex = hasTexCoords ? group.m_textureCoordinates[s].p() : nullptr;
                 if (srcTex && srcTex->size() == n) {
@@ -412,6 +457,9 @@ void XQZrfPartOptimizer::OptimizeTriangleGroups(XQZrfPartOptimizerSplitBatches::
             }
             geo->addPrimitiveSet(new zrf::PrimitiveSetIndexedUInt(zrf::PT_TRIANGLES, indices.p()));
             geo->setRenderMode(RenderModeOf(m_frameSet));
+            if (twins) {
+                XQPart::SetModeShapeAttributes(geo.p(), twinVertices.p(), twinNormals.p());
+            }
             drawables = SplitDrawable(geo.p(), map, ident, capture, m_primitivesPerOutputGeo, false, "");
         }
         const bool artefact = drawables.size() >= 2;
@@ -445,7 +493,9 @@ void XQZrfPartOptimizer::OptimizeLineGroups(XQZrfPartOptimizerSplitBatches::Uniq
             continue;
         }
         const bool hasTexCoords = !group.m_textureCoordinates.empty() && group.m_textureCoordinates[0].notNull();
+        const bool twins = ModeShapeTwins(m_frameSet);
         zrf::ref<XQZrfVertexArray> vertices = new XQZrfVertexArray(expanded);
+        zrf::ref<XQZrfVertexArray> twinVertices = twins ? new XQZrfVertexArray(expanded) : nullptr;
         zrf::ref<XQZrfTexCoordArray> texCoords = hasTexCoords ? new XQZrfTexCoordArray(expanded) : new XQZrfTexCoordArray;
         size_t pos = 0;
         for (size_t s = 0; s < group.m_vertices.size(); ++s) {
@@ -453,17 +503,24 @@ void XQZrfPartOptimizer::OptimizeLineGroups(XQZrfPartOptimizerSplitBatches::Uniq
                 continue;
             }
             const XQZrfVertexArray& src = *group.m_vertices[s];
+            const XQZrfVertexArray& twin = TwinOf(group.m_undisplacedVertices[s], src);
             const XQZrfIndexArray& idx = *group.m_indices[s];
             const XQZrfTexCoordArray* srcTex = hasTexCoords ? group.m_textureCoordinates[s].p() : nullptr;
             const bool texFits = srcTex && srcTex->size() == src.size();
             const bool transformed = group.m_transforms[s].notNull();
             const zrf::Matrix4<float> m = transformed ? WorldMatrixOf(group.m_transforms[s].p()) : zrf::Matrix4<float>();
+            auto put = [&](const zrf::Vector3<float>& point, zrf::Vector3<float>* out) {
+                if (transformed) {
+                    AppendTransformedPoint(m, point, out);
+                } else {
+                    *out = point;
+                }
+            };
             for (size_t i = 0; i < idx.size(); ++i) {
                 const unsigned int v = idx[i] < src.size() ? idx[i] : 0;
-                if (transformed) {
-                    AppendTransformedPoint(m, src[v], &(*vertices)[pos]);
-                } else {
-                    (*vertices)[pos] = src[v];
+                put(src[v], &(*vertices)[pos]);
+                if (twins) {
+                    put(twin[v], &(*twinVertices)[pos]);
                 }
                 if (texFits) {
                     (*texCoords)[pos] = (*srcTex)[v];
@@ -480,6 +537,9 @@ void XQZrfPartOptimizer::OptimizeLineGroups(XQZrfPartOptimizerSplitBatches::Uniq
         lines->setIndexCount(expanded);
         geo->addPrimitiveSet(lines.p());
         geo->setRenderMode(RenderModeOf(m_frameSet));
+        if (twins) {
+            XQPart::SetModeShapeAttributes(geo.p(), twinVertices.p(), nullptr);
+        }
         const DrawableList drawables = SplitDrawable(geo.p(), map, ident, capture, m_primitivesPerOutputGeo, false, nullptr);
         const bool artefact = drawables.size() >= 2;
         for (const zrf::ref<zrf::DrawableGeo>& d : drawables) {
@@ -509,6 +569,9 @@ void XQZrfPartOptimizer::OptimizeSplitOnlyTriangles(XQZrfPartOptimizerSplitBatch
             geo->setTextureCoordArray(data.m_textureCoordinates.p());
             geo->addPrimitiveSet(new zrf::PrimitiveSetIndexedUInt(zrf::PT_TRIANGLES, data.m_indices.p()));
             geo->setRenderMode(RenderModeOf(m_frameSet));
+            if (ModeShapeTwins(m_frameSet)) {
+                XQPart::SetModeShapeAttributes(geo.p(), data.m_undisplacedVertices.p(), data.m_undisplacedNormals.p());
+            }
             drawables = SplitDrawable(geo.p(), map, entry.first, capture, m_primitivesPerOutputGeo, true, "onlySplit: ");
         }
         const bool artefact = drawables.size() >= 2;
@@ -540,6 +603,9 @@ void XQZrfPartOptimizer::OptimizeSplitOnlyLines(XQZrfPartOptimizerSplitBatches::
             geo->setTextureCoordArray(data.m_textureCoordinates.p());
             geo->addPrimitiveSet(new zrf::PrimitiveSetIndexedUInt(zrf::PT_LINES, data.m_indices.p()));
             geo->setRenderMode(RenderModeOf(m_frameSet));
+            if (ModeShapeTwins(m_frameSet)) {
+                XQPart::SetModeShapeAttributes(geo.p(), data.m_undisplacedVertices.p(), nullptr);
+            }
             drawables =
                 SplitDrawable(geo.p(), map, entry.first, capture, m_primitivesPerOutputGeo, false, "onlySplitLines: ");
         }

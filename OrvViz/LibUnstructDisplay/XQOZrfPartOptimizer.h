@@ -100,12 +100,16 @@ public:
 
     void AddTrianglesPart(const XQZrfVertexArray* vertices, const XQZrfIndexArray* indices,
                           const XQZrfVertexArray* normals, const XQZrfTexCoordArray* textureCoordinates,
-                          zrf::Transform* transform);
+                          zrf::Transform* transform, const XQZrfVertexArray* undisplacedVertices = nullptr,
+                          const XQZrfVertexArray* undisplacedNormals = nullptr);
     const XQZrfTriangleIdent& GetIdentifier() const { return m_ident; }
     int GetPartIndex() const { return m_partIndex; }
 
     std::vector<zrf::cref<XQZrfVertexArray>> m_vertices;
     std::vector<zrf::cref<XQZrfVertexArray>> m_normals;
+    /// The undisplaced twins of the vertices and normals that mode-shape animation blends from (entries may be empty).
+    std::vector<zrf::cref<XQZrfVertexArray>> m_undisplacedVertices;
+    std::vector<zrf::cref<XQZrfVertexArray>> m_undisplacedNormals;
     std::vector<zrf::cref<XQZrfIndexArray>> m_indices;
     std::vector<zrf::cref<XQZrfTexCoordArray>> m_textureCoordinates;
     std::vector<zrf::ref<zrf::Transform>> m_transforms;
@@ -122,11 +126,14 @@ public:
     XQZrfCombinedLines(const XQZrfLineIdent& ident, int partIndex) : m_ident(ident), m_partIndex(partIndex) {}
 
     void AddLinesPart(const XQZrfVertexArray* vertices, const XQZrfIndexArray* indices,
-                      const XQZrfTexCoordArray* textureCoordinates, zrf::Transform* transform);
+                      const XQZrfTexCoordArray* textureCoordinates, zrf::Transform* transform,
+                      const XQZrfVertexArray* undisplacedVertices = nullptr);
     const XQZrfLineIdent& GetIdentifier() const { return m_ident; }
     int GetPartIndex() const { return m_partIndex; }
 
     std::vector<zrf::cref<XQZrfVertexArray>> m_vertices;
+    /// The undisplaced twins of the vertices (entries may be empty).
+    std::vector<zrf::cref<XQZrfVertexArray>> m_undisplacedVertices;
     std::vector<zrf::cref<XQZrfIndexArray>> m_indices;
     std::vector<zrf::cref<XQZrfTexCoordArray>> m_textureCoordinates;
     std::vector<zrf::ref<zrf::Transform>> m_transforms;
@@ -146,6 +153,8 @@ public:
     int m_partIndex;
     zrf::cref<XQZrfVertexArray> m_vertices;
     zrf::cref<XQZrfVertexArray> m_normals;
+    zrf::cref<XQZrfVertexArray> m_undisplacedVertices;
+    zrf::cref<XQZrfVertexArray> m_undisplacedNormals;
     zrf::cref<XQZrfIndexArray> m_indices;
     zrf::cref<XQZrfTexCoordArray> m_textureCoordinates;
     zrf::ref<zrf::Transform> m_transform;
@@ -160,6 +169,7 @@ public:
     XQZrfLineIdent m_ident;
     int m_partIndex;
     zrf::cref<XQZrfVertexArray> m_vertices;
+    zrf::cref<XQZrfVertexArray> m_undisplacedVertices;
     zrf::cref<XQZrfIndexArray> m_indices;
     zrf::cref<XQZrfTexCoordArray> m_textureCoordinates;
     zrf::ref<zrf::Transform> m_transform;
@@ -205,14 +215,19 @@ public:
 
     /// Empties the collected sets and the produced render parts; the batch size and frame set stay.
     void Clear();
+    /// The undisplaced twins of the vertices (and normals) go with the set when the frame set animates mode shapes
+    /// in the vertex program, which blends every vertex from its twin; a set without twins is drawn where it is.
     void AddTrianglesPart(bool splitOnly, int partIndex, const XQPartID& partId, const XQZrfVertexArray* vertices,
                           const XQZrfIndexArray* indices, const XQZrfVertexArray* normals,
                           const XQZrfTexCoordArray* textureCoordinates, zrf::Transform* transform,
-                          const XQFrameSetPartAttributes* attributes, bool displacements, bool contourLines);
+                          const XQFrameSetPartAttributes* attributes, bool displacements, bool contourLines,
+                          const XQZrfVertexArray* undisplacedVertices = nullptr,
+                          const XQZrfVertexArray* undisplacedNormals = nullptr);
     void AddLinesPart(bool splitOnly, int partIndex, const XQPartID& partId, const XQZrfVertexArray* vertices,
                       const XQZrfIndexArray* indices, const XQZrfTexCoordArray* textureCoordinates,
                       zrf::Transform* transform, const XQByteColor& color, int lineWidth, bool hiddenLines,
-                      bool highlight, float visualPriority, bool displacements);
+                      bool highlight, float visualPriority, bool displacements,
+                      const XQZrfVertexArray* undisplacedVertices = nullptr);
     /// Turns the collected sets into render parts; batches may be null.
     void OptimizeParts(XQZrfPartOptimizerSplitBatches* batches);
     void AppendPartsToModel(zrf::ModelBasicList* model) const;

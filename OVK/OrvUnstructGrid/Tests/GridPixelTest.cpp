@@ -6,6 +6,7 @@
 #include "UgObjectTestSupport.h"
 
 #include "OrvUnstructGrid/ColorMapper.h"
+#include "OrvUnstructGrid/ContourLines.h"
 #include "OrvUnstructGrid/ModeShapeAnimation.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
@@ -17,6 +18,7 @@
 #include "OrvCore/Vec3d.h"
 #include "OrvVisualization/Camera.h"
 
+#include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructGrid/Base/XQByteColor.h"
@@ -402,11 +404,34 @@ TEST_F(GridPixelTest, ModeShapeFramesOfTheVertexProgramEqualThoseOfTheProcessor)
     {
         const char* what;
         int displacementResultId;
+        bool optimizePartRendering;
+        bool contourLines;
     };
-    for (const Case& c : {Case{"with the displacement", first_picture::DISPLACEMENT}, Case{"without a displacement result", -1}})
+    const Case cases[] = {
+        {"with the displacement", first_picture::DISPLACEMENT, false, false},
+        {"without a displacement result", -1, false, false},
+        {"with the part optimizer", first_picture::DISPLACEMENT, true, false},
+        {"with contour lines", first_picture::DISPLACEMENT, false, true},
+    };
+    // Black contour lines at x = 0, 2, 4, 6, 8 on the block alone (the shell would cover them), over fringes that
+    // keep their values in every frame.
+    const GridPixelRgb contourColor = {0, 0, 0};
+    const auto showContourLines = [&] {
+        showFiveUniformLevels(scene);
+        scene.model().modelSpec().modeShapeAnimation().setInterpolateScalars(false);
+        scene.model().modelSpec().setContourLinesResultId(first_picture::NODE_SCALAR);
+        scene.block().setContourLinesVisible(true);
+        orv::ug::ContourLines* lines = scene.model().scalarSettings(first_picture::NODE_SCALAR)->contourLines();
+        lines->setLevelCount(5);
+        lines->setLineWidth(3);
+        lines->setSingleColor(orv::Color3f(0, 0, 0));
+    };
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         scene.model().modelSpec().setDisplacementResultId(c.displacementResultId);
+        scene.model().modelSettings().setOptimizePartRendering(c.optimizePartRendering);
+        if (c.contourLines) showContourLines();
         const std::vector<zrf::TestImage> shader = pixelModeShapeFrames(scene, true);
         const std::vector<zrf::TestImage> processor = pixelModeShapeFrames(scene, false);
         ASSERT_EQ(shader.size(), processor.size());
@@ -415,11 +440,26 @@ TEST_F(GridPixelTest, ModeShapeFramesOfTheVertexProgramEqualThoseOfTheProcessor)
             SCOPED_TRACE(::testing::Message() << "frame " << PIXEL_MODE_SHAPE_SHOWN[k]);
             ASSERT_EQ(GRID_PIXEL_SIZE, shader[k].width());
             ASSERT_EQ(GRID_PIXEL_SIZE, processor[k].width());
-            // The shell covers the block from above in every frame, on both roads.
-            for (const Vec3d& point : {Vec3d(0.5, 0.5, PIXEL_SHELL_Z), Vec3d(5, 5, PIXEL_SHELL_Z), Vec3d(9.5, 9.5, PIXEL_SHELL_Z)})
+            if (c.contourLines)
             {
-                EXPECT_TRUE(gridPixelHasInk(processor[k], scene.pixelOf(point)));
-                EXPECT_TRUE(gridPixelHasInk(shader[k], scene.pixelOf(point)));
+                // The lines move with the block's top face: by the frame's factor times 0.5 along x, on both roads.
+                const double shift =
+                    0.5 * scene.model().internal_xqFrameSet()->GetFrame(static_cast<int>(PIXEL_MODE_SHAPE_SHOWN[k]))->GetModeShapeInterpolationFactor();
+                for (const double x : {2.0, 4.0, 6.0, 8.0})
+                {
+                    const Vec3d point(x + shift, 2.5, PIXEL_BLOCK_TOP);
+                    EXPECT_TRUE(gridPixelNear(processor[k], scene.pixelOf(point), contourColor)) << "processor, line at x " << x;
+                    EXPECT_TRUE(gridPixelNear(shader[k], scene.pixelOf(point), contourColor)) << "vertex program, line at x " << x;
+                }
+            }
+            else
+            {
+                // The shell covers the block from above in every frame, on both roads.
+                for (const Vec3d& point : {Vec3d(0.5, 0.5, PIXEL_SHELL_Z), Vec3d(5, 5, PIXEL_SHELL_Z), Vec3d(9.5, 9.5, PIXEL_SHELL_Z)})
+                {
+                    EXPECT_TRUE(gridPixelHasInk(processor[k], scene.pixelOf(point)));
+                    EXPECT_TRUE(gridPixelHasInk(shader[k], scene.pixelOf(point)));
+                }
             }
             // The pictures agree but for pixels on edges, where the rasteriser may decide either way.
             EXPECT_LE(gridPixelDifferingCount(shader[k], processor[k], 8), GRID_PIXEL_SIZE)
