@@ -89,17 +89,23 @@ public:
     bool armed = false;
 };
 
-// A block file with random bytes over a twentieth of it, from the fraction in per cent on: the text form of the
-// result model, or the binary plate file.
-std::string operationsTestDamagedFile(bool text, std::size_t fromPercent)
+// A damaged block file, the text form of the result model or the binary plate file: with random bytes over a
+// twentieth of it from the fraction in per cent on, or cut short there (a text file in the middle of a line).
+std::string operationsTestDamagedFile(bool text, std::size_t fromPercent, bool cut)
 {
     const std::string path = XqfTestFiles::TempPath("damaged");
     if (text ? !XqfResultTestFiles::WriteResultModel(path, XqfTestFiles::TEXT)
              : !XqfTestFiles::WriteBytes(path, XqfTestFiles::ReadBytes(platefile::plateFile())))
         return std::string();
     std::string bytes = XqfTestFiles::ReadBytes(path);
+    std::size_t from = bytes.size() * fromPercent / 100;
+    if (cut)
+    {
+        while (text && from < bytes.size() && (bytes[from - 1] == '\n' || bytes[from] == '\n')) ++from;
+        bytes.resize(from);
+    }
     std::mt19937 random(7);
-    for (std::size_t i = bytes.size() * fromPercent / 100; i < bytes.size() * (fromPercent + 5) / 100; ++i)
+    for (std::size_t i = from; !cut && i < bytes.size() * (fromPercent + 5) / 100; ++i)
         bytes[i] = static_cast<char>(random());
     return XqfTestFiles::WriteBytes(path, bytes) ? path : std::string();
 }
@@ -235,21 +241,27 @@ TEST(OperationsTest, DamagedBlockFilesOpenWithAWarningNamingTheFileAndTheFirstEr
     EXPECT_EQ(operationsTestLoggedErrors().mid(errorsBefore), QStringList());
     EXPECT_EQ(warnings.count(), 0);
 
+    // A file cut short after its geometry shows the geometry.
     struct Damage
     {
         const char* name;
         bool text;
         std::size_t fromPercent;
+        bool cut;
     };
-    for (const Damage& damage : {Damage{"text with random bytes inside", true, 40},
-                                 Damage{"binary with random bytes inside", false, 10}})
+    for (const Damage& damage : {Damage{"text with random bytes inside", true, 40, false},
+                                 Damage{"binary with random bytes inside", false, 10, false},
+                                 Damage{"text cut short", true, 60, true}, Damage{"binary cut short", false, 60, true}})
     {
         SCOPED_TRACE(damage.name);
-        const QString path = QString::fromStdString(operationsTestDamagedFile(damage.text, damage.fromPercent));
+        const QString path =
+            QString::fromStdString(operationsTestDamagedFile(damage.text, damage.fromPercent, damage.cut));
         ASSERT_FALSE(path.isEmpty());
         warnings.clear();
         const QStringList logged = operationsTestLoggedErrors();
-        if (scene.app->open(path, &message))
+        const bool opened = scene.app->open(path, &message);
+        EXPECT_TRUE(opened || !damage.cut) << message.toStdString();
+        if (opened)
         {
             // It shows what could be read, and the user is told that the rest could not.
             ASSERT_EQ(warnings.count(), 1);

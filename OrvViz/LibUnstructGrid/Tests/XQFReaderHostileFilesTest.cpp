@@ -110,7 +110,8 @@ int32_t WordOfFile(std::string const& bytes, size_t at)
     return word;
 }
 
-// Where the data section of one block of a compressed binary file (in the machine's byte order) lies.
+// Where the data section of one block of a binary file (in the machine's byte order, compressed unless the size
+// of its file header says otherwise) lies.
 struct SectionOfBlock
 {
     size_t m_sizeWord = 0;
@@ -118,9 +119,10 @@ struct SectionOfBlock
     size_t m_size = 0;
 };
 
-bool FindSectionOfBlock(std::string const& file, XQFBlockType type, int id, SectionOfBlock* found)
+bool FindSectionOfBlock(std::string const& file, XQFBlockType type, int id, SectionOfBlock* found,
+                        size_t fileHeaderSize = XQFTestSupport::CompressedHeader().size())
 {
-    size_t at = XQFTestSupport::CompressedHeader().size();
+    size_t at = fileHeaderSize;
     while (at + 16 <= file.size())
     {
         int32_t const word = WordOfFile(file, at);
@@ -736,5 +738,80 @@ TEST(XQFReaderHostileFilesTest, HandedOverFilesTakeTheWholeRoad)
         EXPECT_EQ(road.m_statesLoaded, 0);
         EXPECT_TRUE(HasMessageStartingWith(capture, c.m_message));
         EXPECT_EQ(static_cast<XQDataXQFInterface*>(database->GetDataInterface())->GetParser()->GetInflatedBytes(), 0);
+    }
+}
+
+
+TEST(XQFReaderHostileFilesTest, FilesCutShortShowWhatTheyHoldAndNameWhereTheyEnd)
+{
+    // The result model cut inside its result blocks, after its geometry: it opens with both states of its
+    // geometry, and the first error names the block the file ends in. A cut after a complete block is no damage.
+    std::string const text = XqfTestFiles::TempPath("cut-text");
+    std::string const binary = XqfTestFiles::TempPath("cut-binary");
+    ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(text, XqfTestFiles::TEXT));
+    ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(binary, XqfTestFiles::BINARY));
+    std::string const textBytes = XqfTestFiles::ReadBytes(text);
+    std::string const binaryBytes = XqfTestFiles::ReadBytes(binary);
+
+    // Text: the second value line of result block 4, the option line of result block 5, the end of block 8.
+    size_t const block4 = textBytes.find("*RESULTS 4\n");
+    size_t const value = textBytes.find("\n", textBytes.find("%PER_NODE", block4)) + 1;
+    size_t const option = textBytes.find("%PER_NODE", textBytes.find("*RESULTS 5\n"));
+    size_t const afterResults = textBytes.find("*LUMARQSCALAR");
+    ASSERT_NE(block4, std::string::npos);
+    ASSERT_NE(afterResults, std::string::npos);
+    auto lineOf = [&textBytes](size_t at) { return std::to_string(1 + std::count(textBytes.begin(), textBytes.begin() + at, '\n')); };
+    size_t const secondValue = textBytes.find("\n", value) + 1;
+
+    // Binary: inside the data section and inside the block ID words of result block 4, the end of block 8.
+    SectionOfBlock section4;
+    SectionOfBlock section8;
+    size_t const binaryHeader = XQFTestSupport::BinaryHeader().size();
+    ASSERT_TRUE(FindSectionOfBlock(binaryBytes, XQF_RESULTS, 4, &section4, binaryHeader));
+    ASSERT_TRUE(FindSectionOfBlock(binaryBytes, XQF_RESULTS, 8, &section8, binaryHeader));
+    size_t const start4 = section4.m_sizeWord - 12;
+    std::string const needed4 = std::to_string(section4.m_start + section4.m_size + 4 - (start4 + 8));
+
+    struct
+    {
+        char const* m_name;
+        std::string const* m_file;
+        size_t m_cut;
+        std::string m_firstError;
+    } const cases[] = {
+        {"text, in the middle of a value line", &textBytes, secondValue + 3,
+         "The file is cut short: it ends in the middle of line " + lineOf(secondValue) + ", in the block '*RESULTS 4'."},
+        {"text, in the middle of an option line", &textBytes, option + 6, "Unknown Identifier found in block."},
+        {"text, after a complete block", &textBytes, afterResults, ""},
+        {"binary, inside a data section", &binaryBytes, section4.m_start + 10,
+         "The file is cut short: block *RESULTS 4 needs " + needed4 + " bytes from file position " +
+             std::to_string(start4 + 8) + ", the file holds " + std::to_string(section4.m_start + 10 - (start4 + 8)) +
+             " of them."},
+        {"binary, inside the block ID words", &binaryBytes, start4 + 6,
+         "The file is cut short: it ends inside the first words of the block at file position " + std::to_string(start4) + "."},
+        {"binary, after a complete block", &binaryBytes, section8.m_start + section8.m_size + 4, ""},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        std::string const path = XqfTestFiles::TempPath("cut");
+        ASSERT_TRUE(XqfTestFiles::WriteBytes(path, c.m_file->substr(0, c.m_cut)));
+        zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
+        XQError error;
+        zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+        ASSERT_TRUE(database.notNull()) << error.GetError();
+        std::vector<std::string> const errors = XQFTestSupport::Messages(capture);
+        if (c.m_firstError.empty())
+        {
+            EXPECT_EQ(errors, std::vector<std::string>());
+        }
+        else
+        {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors.front().substr(0, c.m_firstError.size()), c.m_firstError);
+        }
+        XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
+        EXPECT_EQ(road.m_states, 2);
+        EXPECT_EQ(road.m_statesLoaded, 2);
     }
 }

@@ -44,6 +44,85 @@ zrf::String ParserToZrf(XQString const& text)
     return zrf::String(~text);
 }
 
+// The message that the binary block whose header record starts at the file's position runs past the end of the
+// file, which holds size bytes; empty when it does not. The file stays where it is.
+zrf::String BlockPastEndMessage(FILE* file, int64_t size, bool swap, XQString const& keyword, int id)
+{
+    // The header record starts with its size H (counted from that word on) and the data size D; the data and
+    // the end marker follow the record.
+    long const headerStart = std::ftell(file);
+    if (headerStart < 0)
+    {
+        return zrf::String();
+    }
+    int32_t sizes[2] = {0, 0};
+    size_t const got = std::fread(sizes, 4, 2, file);
+    if (std::fseek(file, headerStart, SEEK_SET) != 0)
+    {
+        return zrf::String();
+    }
+    for (int32_t& word : sizes)
+    {
+        word = swap ? static_cast<int32_t>(ParserSwap32(static_cast<uint32_t>(word))) : word;
+    }
+    // Sizes that cannot be are the block's own parse to report.
+    if (got == 2 && (sizes[0] < 8 || sizes[1] < 0))
+    {
+        return zrf::String();
+    }
+    int64_t const needed = got == 2 ? static_cast<int64_t>(sizes[0]) + sizes[1] + 4 : 12;
+    int64_t const held = size - headerStart;
+    if (needed <= held)
+    {
+        return zrf::String();
+    }
+    return zrf::String(got == 2 ? "The file is cut short: block %1 %2 needs %3 bytes from file position %4, the file "
+                                  "holds %5 of them."
+                                : "The file is cut short: block %1 %2 needs at least %3 bytes from file position %4, "
+                                  "the file holds %5 of them.")
+        .arg(ParserToZrf(keyword))
+        .arg(id)
+        .arg(static_cast<long>(needed))
+        .arg(headerStart)
+        .arg(static_cast<long>(held));
+}
+
+// The message that the file, which holds size bytes, ends inside the first words of the next binary block (its
+// block type and block ID, after an end marker left by the block before); empty when it does not. The file
+// stays where it is.
+zrf::String FirstWordsCutMessage(XQFParser const& parser, FILE* file, int64_t size, bool swap)
+{
+    long const start = std::ftell(file);
+    if (start < 0)
+    {
+        return zrf::String();
+    }
+    int32_t words[2] = {0, 0};
+    size_t const got = std::fread(words, 4, 2, file);
+    if (std::fseek(file, start, SEEK_SET) != 0)
+    {
+        return zrf::String();
+    }
+    for (int32_t& word : words)
+    {
+        word = swap ? static_cast<int32_t>(ParserSwap32(static_cast<uint32_t>(word))) : word;
+    }
+    size_t const marker = got >= 1 && parser.IsEndOfBlock(words[0]) ? 1 : 0;
+    int64_t const blockStart = start + 4 * static_cast<int64_t>(marker);
+    int64_t const held = size - blockStart;
+    if (held <= 0 || held >= 8)
+    {
+        return zrf::String();
+    }
+    // A whole first word must open a block: any other word is the scan's to report.
+    if (got > marker && XQFBinaryBlockTypeToXQFBlockType(words[marker]) == XQF_ILLEGAL_BLOCK_TYPE)
+    {
+        return zrf::String();
+    }
+    return zrf::String("The file is cut short: it ends inside the first words of the block at file position %1.")
+        .arg(static_cast<long>(blockStart));
+}
+
 } // namespace
 
 XQFParser::XQFParser(XQString const& fileName)
@@ -69,6 +148,8 @@ XQFParser::XQFParser(XQString const& fileName)
     , m_sectionState(zrf::TS_UNDEFINED)
     , m_compressed(false)
     , m_lineBuffer(PARSER_LINE_BUFFER_SIZE)
+    , m_lineCut(false)
+    , m_scanStart(-1)
     , m_logger(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqf"))
 {
 }
@@ -101,6 +182,8 @@ void XQFParser::Reset()
     m_currentLine = XQString();
     m_lineCount = 0;
     m_pendingLine = false;
+    m_lineCut = false;
+    m_blockLine = XQString();
     m_parsed = false;
     m_fileVersion = 0;
     m_fastParsing = true;
@@ -149,6 +232,8 @@ bool XQFParser::OpenInputFile(XQString const& fileName, char const* mode)
     m_lineCount = 0;
     m_pendingLine = false;
     m_currentLine = XQString();
+    m_lineCut = false;
+    m_blockLine = XQString();
     return true;
 }
 
@@ -428,8 +513,10 @@ bool XQFParser::ParseBlocks(XQProgress* progress)
     XQFBlockType type = XQF_UNKNOWN;
     int id = -1;
     bool endOfFile = false;
+    m_scanStart = m_binary ? std::ftell(m_inputFile) : -1;
     if (!FindNextBlock(&type, &id, &endOfFile))
     {
+        ReportCutShort();
         return false;
     }
     if (endOfFile)
@@ -457,6 +544,18 @@ bool XQFParser::ParseBlocks(XQProgress* progress)
                 }
             }
         }
+        // A binary block that runs past the end of the file ends the scan: the blocks before it stay. (Without
+        // them there is nothing to keep, and the block's own parse tells what is wrong.)
+        if (m_binary && m_db.GetNumBlocks() > 0)
+        {
+            zrf::String const pastEnd = BlockPastEndMessage(m_inputFile, m_inputFileSize, m_swap, GetBlockToken(type), id);
+            if (!pastEnd.isEmpty())
+            {
+                LogError(pastEnd, ZRF_CODE_LOCATION);
+                XQProgress::SafeUpdate(progress, 100);
+                return true;
+            }
+        }
         XQFBlock* block = CreateBlock(type, id);
         if (!block)
         {
@@ -467,7 +566,7 @@ bool XQFParser::ParseBlocks(XQProgress* progress)
         {
             LogError(zrf::String("Error parsing block. Type: %1 ID: %2").arg(static_cast<int>(type)).arg(id), ZRF_CODE_LOCATION);
             block->Release();
-            return false;
+            return !m_binary && ReportCutShort();
         }
         bool replaced = false;
         bool const added = m_db.AddBlock(block, &replaced);
@@ -485,16 +584,62 @@ bool XQFParser::ParseBlocks(XQProgress* progress)
             ZRF_LOG_WARNING(m_logger,
                             zrf::String("Duplicate block replaced: Blocktype: %1, ID: %2").arg(ParserToZrf(token)).arg(blockID));
         }
+        m_scanStart = m_binary ? std::ftell(m_inputFile) : -1;
+        zrf::String const cutInFirstWords =
+            m_binary ? FirstWordsCutMessage(*this, m_inputFile, m_inputFileSize, m_swap) : zrf::String();
+        if (!cutInFirstWords.isEmpty())
+        {
+            LogError(cutInFirstWords, ZRF_CODE_LOCATION);
+            XQProgress::SafeUpdate(progress, 100);
+            return true;
+        }
         if (!FindNextBlock(&type, &id, &endOfFile))
         {
-            return false;
+            return ReportCutShort();
         }
         if (endOfFile)
         {
+            if (!m_binary)
+            {
+                ReportCutShort();
+            }
             XQProgress::SafeUpdate(progress, 100);
             return true;
         }
     }
+}
+
+bool XQFParser::ReportCutShort()
+{
+    if (m_binary)
+    {
+        return ReportBinaryCutShort();
+    }
+    // Every line of a text file ends with its line break: a last line without one is where the file was cut.
+    if (!m_lineCut)
+    {
+        return false;
+    }
+    XQString block = m_blockLine;
+    block.Trim(true);
+    LogError(zrf::String("The file is cut short: it ends in the middle of line %1, in the block '%2'.")
+                 .arg(m_lineCount)
+                 .arg(ParserToZrf(block)),
+             ZRF_CODE_LOCATION);
+    return true;
+}
+
+bool XQFParser::ReportBinaryCutShort()
+{
+    // The scan for a block read up to the end of the file within the block's first words.
+    if (!m_inputFile || m_scanStart < 0 || !std::feof(m_inputFile))
+    {
+        return false;
+    }
+    LogError(zrf::String("The file is cut short: it ends inside the first words of the block at file position %1.")
+                 .arg(static_cast<long>(m_scanStart)),
+             ZRF_CODE_LOCATION);
+    return m_db.GetNumBlocks() > 0;
 }
 
 bool XQFParser::FindNextBlock(XQFBlockType* type, int* id, bool* endOfFile)
@@ -622,6 +767,7 @@ bool XQFParser::FindNextBlock(XQFBlockType* type, int* id, bool* endOfFile)
         {
             continue;
         }
+        m_blockLine = line;
         XQFBlockType found = XQF_UNKNOWN;
         int blockID = -1;
         if (AnalyzeASCIIBlockHeader(line, found, blockID))

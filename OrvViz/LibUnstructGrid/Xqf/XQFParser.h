@@ -297,6 +297,12 @@ protected:
     bool SkipBlockContent();
     /// Logs an error message.
     void LogError(zrf::String const& message, zrf::CodeLocation const& location) const;
+    /// True, with the error logged, when the file was cut short inside the block being scanned: the scan
+    /// stops there and the blocks before it stay.
+    bool ReportCutShort();
+    /// ReportCutShort of a binary file: the block whose scan began at m_scanStart declares more bytes than the
+    /// file holds from there.
+    bool ReportBinaryCutShort();
 
     XQString m_inputFileName;
     XQString m_outputFileName;
@@ -335,5 +341,11 @@ protected:
     bool m_compressed;
     std::vector<unsigned char> m_scratch;
     std::vector<char> m_lineBuffer;
+    // Text: the last line read is the end of the file and has no line break, so the file was cut inside it.
+    bool m_lineCut;
+    // Text: the keyword line of the block the scan is in, for messages.
+    XQString m_blockLine;
+    // Binary: the file position where the scan for the block being parsed began; -1 outside a scan.
+    int64_t m_scanStart;
     zrf::ref<zrf::Logger> m_logger;
 };

@@ -83,6 +83,9 @@ bool XQFParser::ReadPhysicalLine(bool* endOfFile)
     {
         ++m_lineCount;
     }
+    size_t const length = std::strlen(m_lineBuffer.data());
+    char const last = length > 0 ? m_lineBuffer[length - 1] : '\0';
+    m_lineCut = last != '\n' && last != '\r' && std::feof(m_inputFile);
     return true;
 }
 
@@ -115,15 +118,18 @@ bool XQFParser::ReadLine(XQString* line)
             LogError("Error reading line from ASCII XQF", ZRF_CODE_LOCATION);
             return false;
         }
+        // A comment or blank line cut at the end of the file loses nothing.
         char const first = m_lineBuffer[0];
         if (first == '!' || first == '#' || first == ';')
         {
+            m_lineCut = false;
             continue;
         }
         // Lines that do not convert count as blank.
         XQString converted(m_lineBuffer.data());
         if (converted.IsBlank())
         {
+            m_lineCut = false;
             continue;
         }
         m_currentLine = converted;
