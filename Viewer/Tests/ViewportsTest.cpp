@@ -344,7 +344,8 @@ size_t oglErrorLines(zrf::LogCaptureScope& capture)
 
 // A layout change destroys every viewer widget, and with them the context group's last context, so
 // the group deletes every OpenGL object; a widget moved to another window loses its context in the
-// same way. Whatever draws next must make its programs, textures and buffers again.
+// same way, and its new context draws with the multisampling of the first. Whatever draws next must
+// make its programs, textures and buffers again.
 TEST(ViewportsTest, ViewsDrawTheSamePictureAfterLayoutsAMovedWidgetAndAReopenedViewport)
 {
     // The pointer stays off every window: a hovered navigation cube would highlight a piece.
@@ -387,9 +388,7 @@ TEST(ViewportsTest, ViewsDrawTheSamePictureAfterLayoutsAMovedWidgetAndAReopenedV
         colours.insert(first.pixels[i] << 16 | first.pixels[i + 1] << 8 | first.pixels[i + 2]);
     EXPECT_GT(colours.size(), 20u);
 
-    // allowedDifferingPixels: the texts of overlay items that outlive a moved widget's context come out a
-    // little different; the model, the cube and the logo do not.
-    const auto expectSamePictures = [&](const char* step, size_t allowedDifferingPixels = 0) {
+    const auto expectSamePictures = [&](const char* step) {
         SCOPED_TRACE(step);
         settleViewports();
         for (size_t id : {size_t(1), size_t(2)})
@@ -403,8 +402,7 @@ TEST(ViewportsTest, ViewsDrawTheSamePictureAfterLayoutsAMovedWidgetAndAReopenedV
             size_t differing = 0;
             for (size_t i = 0; i < expected.size(); i += 4)
                 differing += std::equal(&expected[i], &expected[i] + 3, &picture.pixels[i]) ? 0 : 1;
-            EXPECT_LE(differing, allowedDifferingPixels);
-
+            EXPECT_EQ(0u, differing);
         }
         EXPECT_EQ(0u, oglErrorLines(capture));
     };
@@ -430,12 +428,12 @@ TEST(ViewportsTest, ViewsDrawTheSamePictureAfterLayoutsAMovedWidgetAndAReopenedV
         widget->show();
         other.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-        expectSamePictures("moved to another window", 160 * 120 / 40);
+        expectSamePictures("moved to another window");
         widget->setParent(&viewports);
         viewports.layout()->addWidget(widget);
         widget->show();
     }
-    expectSamePictures("moved back", 160 * 120 / 40);
+    expectSamePictures("moved back");
 
     // Viewport 2 closed and opened again.
     ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_2H));

@@ -10,6 +10,7 @@
 #include "OrvCore/CoreComponent.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaEnum>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -40,6 +41,7 @@ ViewerOpenGLWidget::ViewerOpenGLWidget(vis::OpenGLContextGroup* contextGroup, QW
     : QOpenGLWidget(parent, Qt::WindowFlags()),
       vis::ViewerUIFramework(contextGroup),
       m_initializationState(0),
+      m_requestedSamples(-1),
       m_loggerName("orv.comp.qt"),
       m_logManager(CoreComponent::logManager()),
       m_instanceNumber(sl_nextInstanceNumber++)
@@ -89,6 +91,29 @@ vis::View* ViewerOpenGLWidget::view()
 bool ViewerOpenGLWidget::isViewerInitialized() const
 {
     return m_initializationState == 2;
+}
+
+bool ViewerOpenGLWidget::event(QEvent* event)
+{
+    // Qt makes the widget's context while it handles a show or a move to another window, and clears
+    // the sample count of the requested format when it makes the first one (the context itself draws
+    // into a framebuffer object of that sample count). A context made again would draw without the
+    // multisampling asked for, so the count is kept until the first context and asked for again
+    // before every later one.
+    if (!context())
+    {
+        QSurfaceFormat requested = format();
+        if (m_initializationState == 0)
+        {
+            m_requestedSamples = requested.samples();
+        }
+        else if (requested.samples() != m_requestedSamples)
+        {
+            requested.setSamples(m_requestedSamples);
+            setFormat(requested);
+        }
+    }
+    return QOpenGLWidget::event(event);
 }
 
 void ViewerOpenGLWidget::initializeGL()

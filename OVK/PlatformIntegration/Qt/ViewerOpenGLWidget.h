@@ -22,7 +22,7 @@ namespace qt {
 // initialised, rendered in every paint and its camera viewport kept at the widget size. When Qt
 // destroys the widget's context (the widget moves to another top-level window, or is destroyed),
 // the view is detached and the widget's framework context leaves the group; a new context attaches
-// the view again and repaints. Without an attached view the widget paints a uniform grey.
+// the view again, with the multisampling of the first, and repaints. Without an attached view the widget paints a uniform grey.
 //
 // The widget converts no input events: the application's widgets derive from it and hand mouse and
 // wheel input to the camera's input handler. All of them use the process's one context group, and
@@ -49,6 +49,8 @@ public:
     void qtOpenGLContextAboutToBeDestroyed();
 
 protected:
+    // Asks for the sample count of the first context again before Qt makes another one.
+    bool event(QEvent* event) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
@@ -69,6 +71,8 @@ private:
 
     // 0 never initialised, 1 initialised once but the context is gone, 2 initialised.
     int m_initializationState;
+    // The sample count of the format requested for the first context.
+    int m_requestedSamples;
     PtrRef<vis::View> m_view;
     Str m_loggerName;
     PtrRef<LogManager> m_logManager;
