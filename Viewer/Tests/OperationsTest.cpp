@@ -251,7 +251,7 @@ TEST(OperationsTest, DamagedBlockFilesOpenWithAWarningNamingTheFileAndTheFirstEr
     };
     for (const Damage& damage : {Damage{"text with random bytes inside", true, 40, false},
                                  Damage{"binary with random bytes inside", false, 10, false},
-                                 Damage{"text cut short", true, 60, true}, Damage{"binary cut short", false, 60, true}})
+                                 Damage{"text cut short", true, 42, true}, Damage{"binary cut short", false, 60, true}})
     {
         SCOPED_TRACE(damage.name);
         const QString path =

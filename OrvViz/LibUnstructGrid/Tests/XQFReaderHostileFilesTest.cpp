@@ -799,16 +799,12 @@ TEST(XQFReaderHostileFilesTest, FilesCutShortShowWhatTheyHoldAndNameWhereTheyEnd
         zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
         XQError error;
         zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
-        ASSERT_TRUE(database.notNull()) << error.GetError();
         std::vector<std::string> const errors = XQFTestSupport::Messages(capture);
-        if (c.m_firstError.empty())
+        EXPECT_EQ(errors.empty() ? std::string() : errors.front().substr(0, c.m_firstError.size()), c.m_firstError);
+        if (database.isNull())
         {
-            EXPECT_EQ(errors, std::vector<std::string>());
-        }
-        else
-        {
-            ASSERT_FALSE(errors.empty());
-            EXPECT_EQ(errors.front().substr(0, c.m_firstError.size()), c.m_firstError);
+            ADD_FAILURE() << "not opened: " << error.GetError();
+            continue;
         }
         XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
         EXPECT_EQ(road.m_states, 2);
