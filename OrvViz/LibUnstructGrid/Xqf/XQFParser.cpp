@@ -44,29 +44,44 @@ zrf::String ParserToZrf(XQString const& text)
     return zrf::String(~text);
 }
 
+// Reads up to two words at the file's position, in the file's byte order, and goes back there; returns how many
+// were whole, or -1 when the position cannot be kept.
+int PeekTwoWords(FILE* file, bool swap, long* position, int32_t words[2])
+{
+    *position = std::ftell(file);
+    if (*position < 0)
+    {
+        return -1;
+    }
+    size_t const got = std::fread(words, 4, 2, file);
+    if (std::fseek(file, *position, SEEK_SET) != 0)
+    {
+        return -1;
+    }
+    for (size_t i = 0; i < got && swap; ++i)
+    {
+        words[i] = static_cast<int32_t>(ParserSwap32(static_cast<uint32_t>(words[i])));
+    }
+    return static_cast<int>(got);
+}
+
+zrf::String FirstWordsCutText(int64_t blockStart)
+{
+    return zrf::String("The file is cut short: it ends inside the first words of the block at file position %1.")
+        .arg(static_cast<long>(blockStart));
+}
+
 // The message that the binary block whose header record starts at the file's position runs past the end of the
 // file, which holds size bytes; empty when it does not. The file stays where it is.
 zrf::String BlockPastEndMessage(FILE* file, int64_t size, bool swap, XQString const& keyword, int id)
 {
     // The header record starts with its size H (counted from that word on) and the data size D; the data and
     // the end marker follow the record.
-    long const headerStart = std::ftell(file);
-    if (headerStart < 0)
-    {
-        return zrf::String();
-    }
+    long headerStart = 0;
     int32_t sizes[2] = {0, 0};
-    size_t const got = std::fread(sizes, 4, 2, file);
-    if (std::fseek(file, headerStart, SEEK_SET) != 0)
-    {
-        return zrf::String();
-    }
-    for (int32_t& word : sizes)
-    {
-        word = swap ? static_cast<int32_t>(ParserSwap32(static_cast<uint32_t>(word))) : word;
-    }
+    int const got = PeekTwoWords(file, swap, &headerStart, sizes);
     // Sizes that cannot be are the block's own parse to report.
-    if (got == 2 && (sizes[0] < 8 || sizes[1] < 0))
+    if (got < 0 || (got == 2 && (sizes[0] < 8 || sizes[1] < 0)))
     {
         return zrf::String();
     }
@@ -92,35 +107,22 @@ zrf::String BlockPastEndMessage(FILE* file, int64_t size, bool swap, XQString co
 // stays where it is.
 zrf::String FirstWordsCutMessage(XQFParser const& parser, FILE* file, int64_t size, bool swap)
 {
-    long const start = std::ftell(file);
-    if (start < 0)
-    {
-        return zrf::String();
-    }
+    long start = 0;
     int32_t words[2] = {0, 0};
-    size_t const got = std::fread(words, 4, 2, file);
-    if (std::fseek(file, start, SEEK_SET) != 0)
+    int const got = PeekTwoWords(file, swap, &start, words);
+    if (got < 0)
     {
         return zrf::String();
     }
-    for (int32_t& word : words)
-    {
-        word = swap ? static_cast<int32_t>(ParserSwap32(static_cast<uint32_t>(word))) : word;
-    }
-    size_t const marker = got >= 1 && parser.IsEndOfBlock(words[0]) ? 1 : 0;
+    int const marker = got >= 1 && parser.IsEndOfBlock(words[0]) ? 1 : 0;
     int64_t const blockStart = start + 4 * static_cast<int64_t>(marker);
     int64_t const held = size - blockStart;
-    if (held <= 0 || held >= 8)
-    {
-        return zrf::String();
-    }
     // A whole first word must open a block: any other word is the scan's to report.
-    if (got > marker && XQFBinaryBlockTypeToXQFBlockType(words[marker]) == XQF_ILLEGAL_BLOCK_TYPE)
+    if (held <= 0 || held >= 8 || (got > marker && XQFBinaryBlockTypeToXQFBlockType(words[marker]) == XQF_ILLEGAL_BLOCK_TYPE))
     {
         return zrf::String();
     }
-    return zrf::String("The file is cut short: it ends inside the first words of the block at file position %1.")
-        .arg(static_cast<long>(blockStart));
+    return FirstWordsCutText(blockStart);
 }
 
 } // namespace
@@ -636,9 +638,7 @@ bool XQFParser::ReportBinaryCutShort()
     {
         return false;
     }
-    LogError(zrf::String("The file is cut short: it ends inside the first words of the block at file position %1.")
-                 .arg(static_cast<long>(m_scanStart)),
-             ZRF_CODE_LOCATION);
+    LogError(FirstWordsCutText(m_scanStart), ZRF_CODE_LOCATION);
     return m_db.GetNumBlocks() > 0;
 }
 
