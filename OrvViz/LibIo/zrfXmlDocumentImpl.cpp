@@ -236,17 +236,17 @@ String XmlDocumentImpl::errorText() const
     return m_errorText;
 }
 
-bool XmlDocumentImpl::setFromTiXmlDoc(const TiXmlDocument& parsed)
+bool XmlDocumentImpl::setFromTiXmlDoc(TiXmlDocument& parsed)
 {
-    const TiXmlElement* sourceRoot = parsed.RootElement();
+    TiXmlElement* sourceRoot = parsed.RootElement();
     if (!sourceRoot) return false;
 
     XmlElementImpl* root = static_cast<XmlElementImpl*>(createRootElement(String::fromUtf8(sourceRoot->ValueStr()), -1, String(NAMESPACE_URI)));
-    root->copyAttributesAndText(*sourceRoot);
-    for (const TiXmlElement* element = sourceRoot->FirstChildElement(); element; element = element->NextSiblingElement())
+    root->takeAttributesAndText(*sourceRoot);
+    for (TiXmlElement* element = sourceRoot->FirstChildElement(); element; element = element->NextSiblingElement())
     {
         // The text passed the nesting check, so the depth limit only guards against misuse.
-        if (!root->cloneElementChild(*element, kMaxElementDepth - 1)) break;
+        if (!root->takeElementChild(*element, kMaxElementDepth - 1)) break;
     }
     return true;
 }

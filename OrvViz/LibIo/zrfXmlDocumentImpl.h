@@ -36,10 +36,10 @@ public:
 
     // Replaces the first node when it is a declaration, else appends a new declaration.
     void setDeclaration(const String& version, const String& encoding, const String& standalone);
-    // Appends a copy of the first top-level element of a parsed document (its root gets "xmlns"
-    // with the framework's namespace unless the source sets its own). False, leaving this document
-    // unchanged, when the parsed document has no element.
-    bool setFromTiXmlDoc(const TiXmlDocument& parsed);
+    // Appends the first top-level element of a parsed document, taking over its values and texts
+    // (its root gets "xmlns" with the framework's namespace unless the source sets its own). False,
+    // leaving this document unchanged, when the parsed document has no element.
+    bool setFromTiXmlDoc(TiXmlDocument& parsed);
 
     // The "xmlns" written on roots taken over from parsed text.
     static const char* const NAMESPACE_URI;

@@ -330,33 +330,40 @@ bool XmlElementImpl::setValueText(const String& text)
     return true;
 }
 
-void XmlElementImpl::copyAttributesAndText(const TiXmlElement& source)
+void XmlElementImpl::takeAttributesAndText(TiXmlElement& source)
 {
-    for (const TiXmlAttribute* attribute = source.FirstAttribute(); attribute; attribute = attribute->Next())
+    // TinyXML hands out its strings only for reading; they belong to the parsed tree, which is not const.
+    for (TiXmlAttribute* attribute = source.FirstAttribute(); attribute; attribute = attribute->Next())
     {
-        SetAttribute(attribute->NameTStr(), attribute->ValueStr());
+        std::string& value = const_cast<std::string&>(attribute->ValueStr());
+        const TiXmlAttribute* const last = LastAttribute();
+        SetAttribute(attribute->NameTStr(), std::string());
+        TiXmlAttribute* const added = LastAttribute();
+        if (added != last) const_cast<std::string&>(added->ValueStr()).swap(value);
+        else SetAttribute(attribute->NameTStr(), value); // an attribute of that name was there already
     }
-    for (const TiXmlNode* node = source.FirstChild(); node; node = node->NextSibling())
+    for (TiXmlNode* node = source.FirstChild(); node; node = node->NextSibling())
     {
-        if (const TiXmlText* text = node->ToText())
+        if (TiXmlText* text = node->ToText())
         {
-            TiXmlText* copy = new TiXmlText(text->ValueStr());
-            copy->SetCDATA(text->CDATA());
-            LinkEndChild(copy);
+            TiXmlText* taken = new TiXmlText(std::string());
+            const_cast<std::string&>(taken->ValueStr()).swap(const_cast<std::string&>(text->ValueStr()));
+            taken->SetCDATA(text->CDATA());
+            LinkEndChild(taken);
         }
     }
 }
 
-bool XmlElementImpl::cloneElementChild(const TiXmlElement& source, int maxDepth)
+bool XmlElementImpl::takeElementChild(TiXmlElement& source, int maxDepth)
 {
     if (maxDepth < 1) return false;
 
     XmlElementImpl* child = new XmlElementImpl(source.ValueStr());
     LinkEndChild(child);
-    child->copyAttributesAndText(source);
-    for (const TiXmlElement* element = source.FirstChildElement(); element; element = element->NextSiblingElement())
+    child->takeAttributesAndText(source);
+    for (TiXmlElement* element = source.FirstChildElement(); element; element = element->NextSiblingElement())
     {
-        if (!child->cloneElementChild(*element, maxDepth - 1)) return false;
+        if (!child->takeElementChild(*element, maxDepth - 1)) return false;
     }
     return true;
 }

@@ -53,13 +53,14 @@ public:
     String valueText() const override;
     bool setValueText(const String& text) override;
 
-    // Appends a copy of source (attributes, text children, then child elements, recursively) as
-    // the last child of this element. False, copying nothing further, when the subtree is nested
+    // Appends the element source (attributes, text children, then child elements, recursively) as
+    // the last child of this element, taking over its attribute values and texts (source keeps its
+    // structure with those emptied). False, taking nothing further, when the subtree is nested
     // deeper than maxDepth levels below this element.
-    bool cloneElementChild(const TiXmlElement& source, int maxDepth);
-    // Copies the attributes and text children of source into this element (creating attributes or
-    // replacing values in place).
-    void copyAttributesAndText(const TiXmlElement& source);
+    bool takeElementChild(TiXmlElement& source, int maxDepth);
+    // Takes over the attributes and text children of source into this element (creating attributes
+    // or replacing values in place): the strings are swapped, so a long value is not copied.
+    void takeAttributesAndText(TiXmlElement& source);
 
     // The interface of a TinyXML element of a framework document (null for null).
     static XmlElementImpl* fromTiXml(TiXmlElement* element);

@@ -287,6 +287,7 @@ TEST(XmlDocumentTest, ParsedTreeIsTakenOver)
     EXPECT_EQ(String("xmlns"), names[0]);
     EXPECT_EQ(String(XmlDocumentImpl::NAMESPACE_URI), values[0]);
     EXPECT_EQ(String("k"), names[1]);
+    EXPECT_EQ(String("1"), values[1]);
 
     // Text children come first (white space kept), then the elements; the declaration stays ours.
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
@@ -301,6 +302,8 @@ TEST(XmlDocumentTest, ParsedTreeIsTakenOver)
     ASSERT_EQ(2u, names.size());
     EXPECT_EQ(String("xmlns"), names[0]);
     EXPECT_EQ(String("urn:own"), values[0]);
+    EXPECT_EQ(String("k"), names[1]);
+    EXPECT_EQ(String("1"), values[1]);
 }
 
 TEST(XmlDocumentTest, RawDataEdgeCases)
