@@ -5,6 +5,7 @@ list(APPEND LIB_SOURCES
   XQOPartVectors.cpp
   XQOZrfTriangleVertexSplitter.cpp
   XQOZrfStraightMeshRuns.cpp
+  XQOZrfClosedSurface.cpp
   XQOZrfPartSourceInfo.cpp
   XQOZrfPartSourceInfoWriter.cpp
 )
@@ -15,6 +16,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOPartRenderPartsGLTest.cpp
   Tests/XQOPartOptimizerHandOverTest.cpp
   Tests/XQOZrfStraightMeshRunsTest.cpp
+  Tests/XQOZrfClosedSurfaceTest.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQOPartRenderBench.cpp

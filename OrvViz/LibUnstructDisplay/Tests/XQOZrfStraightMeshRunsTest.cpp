@@ -195,44 +195,13 @@ protected:
 
     XQPart* BuildBlock(int nx, int ny, int nz, bool mesh, bool outlineMesh)
     {
-        m_frameSet = new XQFrameSet;
-        m_frameSet->ConfigureRenderingCapabilities(*group()->capabilities());
-        m_frameSet->SetNumParts(1);
-        XQFrameSetPartAttributes* attributes = m_frameSet->GetPartAttributes(0);
-        attributes->GetPartAttributes().SetVisible(true);
-        attributes->GetPartAttributes().SetDisplacements(false);
-        attributes->GetPartAttributes().SetLighting(false);
-        attributes->GetPartAttributes().SetMesh(mesh);
-        attributes->GetPartAttributes().SetOutlineMesh(outlineMesh);
-        attributes->GetMaterial().SetColor(XQRGBColor(0.9f, 0.8f, 0.25f));
-        m_frameSet->SetNumFrames(1);
-        m_frameSet->SetFrame(0, new XQFrame);
-        XQFrame* frame = m_frameSet->GetFrame(0);
-        frame->SetNumParts(1);
-        zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(nx, ny, nz, 1, 0.25);
-        auto* part = new XQPart;
-        part->SetID(XQPartInstanceID(-1, 0, 0, 1));
-        frame->SetPart(0, part);
-        part->SetDataPart(dataPart.p());
-        part->SetNodes(dataPart->GetNodes());
-
-        std::vector<std::unique_ptr<zrf::AtomicCounter>> store;
-        zrf::AtomicCounter* counters[10];
-        for (int c = 0; c < 10; ++c) {
-            store.emplace_back(new zrf::AtomicCounter(0));
-            counters[c] = store.back().get();
-        }
-        XQUpdateFrameVizPartsFunctor update;
-        update.generator = m_frameSet->GetGenerator();
-        update.frame = frame;
-        update.frameSet = m_frameSet.p();
-        update.counters = counters;
-        update.normalEdgeThreshold = 60.0 * 3.14159265358979 / 180.0;
-        update.outlineCreaseAngle = update.normalEdgeThreshold;
-        update.maxOutlineCreaseAngle = std::numeric_limits<double>::max();
-        update(0, 1);
-        part->UpdateZrfParts(m_frameSet.p(), attributes, nullptr, 0);
-        return part;
+        m_frameSet = XQDisplayBlockFrameSet(*group()->capabilities(), nx, ny, nz, 0.25, [&](XQFrameSetPartAttributes* a) {
+            a->GetPartAttributes().SetLighting(false);
+            a->GetPartAttributes().SetMesh(mesh);
+            a->GetPartAttributes().SetOutlineMesh(outlineMesh);
+            a->GetMaterial().SetColor(XQRGBColor(0.9f, 0.8f, 0.25f));
+        });
+        return m_frameSet->GetFrame(0)->GetPart(0);
     }
 
     static zrf::DrawableGeo* MeshDrawable(XQPart* part)
