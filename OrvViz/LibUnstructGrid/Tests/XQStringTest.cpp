@@ -1,4 +1,5 @@
 #include "LibUnstructGrid/Base/XQString.h"
+#include "LibUnstructGrid/Base/XQStringUtf8.h"
 
 #include "LibCore/zrfString.h"
 
@@ -403,4 +404,28 @@ TEST(XQStringTest, FrameworkStringConversion)
     EXPECT_FALSE(back.IsNull());
     EXPECT_TRUE(back.IsEmpty());
     EXPECT_TRUE(XQString(zrf::String(L"x\u00e9")) == XQString(L"x\u00e9"));
+}
+
+TEST(XQStringTest, FromUtf8GivesTheFrameworkStringsText)
+{
+    // ASCII, two-, three- and four-byte characters, invalid and truncated sequences, and a NUL that ends
+    // the text as the framework string's conversion ends it.
+    std::string const cases[] = {std::string(),
+                                 "Case 1",
+                                 "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+                                 "a\x80z\xC0\xAF\xED\xA0\x80\xF5\xE2\x82",
+                                 std::string("ab\0cd", 5)};
+    for (std::string const& bytes : cases)
+    {
+        XQString const expected(zrf::String::fromUtf8(bytes));
+        XQString const decoded = XQStringFromUtf8(bytes.data(), bytes.size());
+        EXPECT_FALSE(decoded.IsNull()) << bytes;
+        EXPECT_EQ(Text(expected), Text(decoded)) << bytes;
+        EXPECT_EQ(expected.Length(), decoded.Length()) << bytes;
+        EXPECT_EQ(decoded.Length() + 1, decoded.GetBufferLength()) << bytes;
+    }
+    EXPECT_EQ(std::wstring(L"\u00e9t\u00e9"), Text(XQStringFromUtf8("\xC3\xA9t\xC3\xA9", 5)));
+    EXPECT_EQ(std::wstring(L"a\ufffdz"), Text(XQStringFromUtf8("a\x80z", 3)));
+    EXPECT_EQ(std::wstring(L"ab"), Text(XQStringFromUtf8("ab\0cd", 5)));
+    EXPECT_FALSE(XQStringFromUtf8(nullptr, 4).IsNull());
 }

@@ -217,15 +217,17 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
     // Containers handed over as they are, each case through the whole reader road, without and with a
     // password (the containers have none, so both open alike). The node entry that deflates to 2 GiB is
     // refused from its declared size before it is extracted, so no state loads; the main document with one
-    // 16 MiB attribute (the case's name) is long, not damaged: both states load.
+    // 16 MiB attribute (the case's name) is long, not damaged: both states load, and the name is read whole.
     struct
     {
         char const* m_file;
         int m_statesLoaded;
         char const* m_message;
+        std::wstring m_caseName;
     } const cases[] = {
-        {"node-entry-deflating-to-2GiB.xqfx", 0, "Number of specified items (12) does not match number of items (178956970)"},
-        {"main-document-16MiB-attribute.xqfx", 2, nullptr},
+        {"node-entry-deflating-to-2GiB.xqfx", 0, "Number of specified items (12) does not match number of items (178956970)",
+         L"hostile"},
+        {"main-document-16MiB-attribute.xqfx", 2, nullptr, std::wstring(size_t(16) << 20, L'N')},
     };
     for (auto const& c : cases)
     {
@@ -243,6 +245,7 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
             XQError error;
             ASSERT_TRUE(database->Open(nullptr, &error)) << hostileMessages(capture);
             std::vector<XQReaderRoad::Outcome> roads = {XQReaderRoad::Walk(database.p())};
+            EXPECT_TRUE(std::wstring(~reader->GetCurrentCaseName()) == c.m_caseName);
             int const numCases = reader->GetNumCases();
             for (int i = 1; i < numCases; ++i)
             {

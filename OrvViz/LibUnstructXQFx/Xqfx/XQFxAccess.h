@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class XQFloatArray;
 class XQFxInfoCase;
@@ -206,11 +207,13 @@ public:
     bool GetNumCases(int* count);
     /// The database or case listed at the index (from 0).
     bool GetDatabase(int index, XQFxInfoDatabase* info);
-    /// Without withName the case's name (which may be long) is left empty.
-    bool GetCase(int index, XQFxInfoCase* info, bool withName = true);
+    /// Without withName the case's name (which may be long) is left empty. With nameUtf8 the name is left
+    /// empty too and given there as the listing stores it (UTF-8, empty when missing), for a caller that
+    /// decodes it only when it is asked for.
+    bool GetCase(int index, XQFxInfoCase* info, bool withName = true, std::string* nameUtf8 = nullptr);
     /// The first database or case listed with the ID; true with m_id -1 when there is none.
     bool GetDatabaseByID(int id, XQFxInfoDatabase* info);
-    bool GetCaseByID(int id, XQFxInfoCase* info);
+    bool GetCaseByID(int id, XQFxInfoCase* info, std::string* nameUtf8 = nullptr);
     /// Stores the document as the folder's "Database.xml" or "Case.xml" and lists it in the main document.
     bool AddDatabase(zrf::XmlDocument const* databaseDocument, bool overwrite);
     bool AddCase(zrf::XmlDocument const* caseDocument, bool overwrite);

@@ -3,9 +3,11 @@
 
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibIo/zrfPropertyXmlSerializer.h"
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Base/XQStringUtf8.h"
 #include "LibUnstructGrid/Base/XQUtils.h"
 #include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
@@ -101,23 +103,40 @@ zrf::XmlElement const* mainDocChildWithId(zrf::XmlElement const* parent, int id)
     return nullptr;
 }
 
+// The attribute's text (empty when missing), decoded from the stored UTF-8 straight into the string: a case's
+// or database's name may be long.
+XQString mainDocAttributeText(zrf::XmlElement const* element, char const* name)
+{
+    std::string const* text = zrf::xmlAttributeUtf8(*element, name);
+    return XQStringFromUtf8(text ? text->data() : nullptr, text ? text->size() : 0);
+}
+
 void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info)
 {
     const zrf::String folder = element->getAttributeString("Folder", zrf::String());
     info->m_xmlFile = XQString(folder) + XQFxAccess::GetPathSeparator() + XQString(L"Database.xml");
     info->m_id = element->getAttributeInt("ID", -1);
     info->m_folder = XQString(folder);
-    info->m_name = XQString(element->getAttributeString("Name", zrf::String()));
+    info->m_name = mainDocAttributeText(element, "Name");
 }
 
-void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool withFullDatabase, bool withName = true)
+void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool withFullDatabase, bool withName,
+                     std::string* nameUtf8)
 {
     const zrf::String folder = element->getAttributeString("Folder", zrf::String());
     info->m_xmlFile = XQString(folder) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
     info->m_id = element->getAttributeInt("ID", -1);
     info->m_folder = XQString(folder);
-    // A name may be long: it is converted only for a caller that uses it.
-    if (withName) info->m_name = XQString(element->getAttributeString("Name", zrf::String()));
+    // A name may be long: it is converted only for a caller that uses it now.
+    if (nameUtf8)
+    {
+        std::string const* text = zrf::xmlAttributeUtf8(*element, "Name");
+        nameUtf8->assign(text ? *text : std::string());
+    }
+    else if (withName)
+    {
+        info->m_name = mainDocAttributeText(element, "Name");
+    }
     info->m_databaseId = element->getAttributeInt("DatabaseID", -1);
     if (withFullDatabase)
         info->m_fullDatabase = element->getAttributeString("FullDatabase", "False").toLower() == zrf::String("true");
@@ -285,14 +304,14 @@ bool XQFxAccess::GetDatabase(int index, XQFxInfoDatabase* info)
     return true;
 }
 
-bool XQFxAccess::GetCase(int index, XQFxInfoCase* info, bool withName)
+bool XQFxAccess::GetCase(int index, XQFxInfoCase* info, bool withName, std::string* nameUtf8)
 {
     zrf::ref<zrf::XmlDocument> document = ValidMainDocument();
     if (document.isNull()) return false;
     zrf::XmlElement const* cases = GetCaseRoot(document.p());
     zrf::XmlElement const* element = cases ? mainDocChildAt(cases, index) : nullptr;
     if (!element) return false;
-    mainDocFillCase(element, info, true, withName);
+    mainDocFillCase(element, info, true, withName, nameUtf8);
     return true;
 }
 
@@ -306,13 +325,14 @@ bool XQFxAccess::GetDatabaseByID(int id, XQFxInfoDatabase* info)
     return true;
 }
 
-bool XQFxAccess::GetCaseByID(int id, XQFxInfoCase* info)
+bool XQFxAccess::GetCaseByID(int id, XQFxInfoCase* info, std::string* nameUtf8)
 {
     info->m_id = -1;
+    if (nameUtf8) nameUtf8->clear();
     zrf::ref<zrf::XmlDocument> document;
     zrf::XmlElement const* cases = ReadListingRoot(&document, true);
     if (!cases) return false;
-    if (zrf::XmlElement const* element = mainDocChildWithId(cases, id)) mainDocFillCase(element, info, false);
+    if (zrf::XmlElement const* element = mainDocChildWithId(cases, id)) mainDocFillCase(element, info, false, true, nameUtf8);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Base/XQStringUtf8.h"
 #include "LibUnstructGrid/Data/XQDataInterfaceInfo.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
@@ -220,16 +221,17 @@ bool XQDataXQFxInterface::OpenCase(int caseID, bool fromMemory, XQProgress* prog
     }
 
     XQFxInfoCase caseInfo;
+    std::string caseName;
     if (caseID < 0)
     {
-        if (!m_pAccess->GetCase(0, &caseInfo))
+        if (!m_pAccess->GetCase(0, &caseInfo, true, &caseName))
         {
             return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Error getting first case."));
         }
     }
     else
     {
-        if (!m_pAccess->GetCaseByID(caseID, &caseInfo))
+        if (!m_pAccess->GetCaseByID(caseID, &caseInfo, &caseName))
         {
             return fail(XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Error accessing file."));
         }
@@ -262,6 +264,7 @@ bool XQDataXQFxInterface::OpenCase(int caseID, bool fromMemory, XQProgress* prog
     }
     XQProgress::SafeSetMessage(progress, L"XQFx file opened");
     m_currentCase = std::move(caseInfo);
+    m_currentCaseName = std::move(caseName);
     XQDataInterface::Open();
     return true;
 }
@@ -274,6 +277,7 @@ void XQDataXQFxInterface::AbandonOpen()
     m_geometryArrPartIdArr.clear();
     m_derivedResultInfos.clear();
     m_currentCase = XQFxInfoCase();
+    m_currentCaseName.reset();
     XQDataInterface::Close();
 }
 
@@ -385,7 +389,8 @@ bool XQDataXQFxInterface::SetActiveDatabase(int databaseID, bool* changed)
 bool XQDataXQFxInterface::SetCurrentCaseID(int caseID, bool* changed)
 {
     XQFxInfoCase caseInfo;
-    if (!m_pAccess->GetCaseByID(caseID, &caseInfo))
+    std::string caseName;
+    if (!m_pAccess->GetCaseByID(caseID, &caseInfo, &caseName))
     {
         XQFX_READER_LOG(zrf::String("Error accessing file."));
         return false;
@@ -395,14 +400,22 @@ bool XQDataXQFxInterface::SetCurrentCaseID(int caseID, bool* changed)
         XQFX_READER_LOG(zrf::String("The specified case does not exist (case ID %1)").arg(caseID));
         return false;
     }
-    XQFxInfoCase const previous = m_currentCase;
+    XQFxInfoCase previous = std::move(m_currentCase);
+    std::optional<std::string> previousName = std::move(m_currentCaseName);
     m_currentCase = caseInfo;
+    m_currentCaseName = std::move(caseName);
     if (!SetActiveDatabase(caseInfo.m_databaseId, changed))
     {
-        m_currentCase = previous;
+        m_currentCase = std::move(previous);
+        m_currentCaseName = std::move(previousName);
         return false;
     }
     return true;
+}
+
+XQString XQDataXQFxInterface::GetCurrentCaseName() const
+{
+    return m_currentCaseName ? XQStringFromUtf8(m_currentCaseName->data(), m_currentCaseName->size()) : XQString();
 }
 
 XQString XQDataXQFxInterface::GetCurrentCaseDescription() const

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class XQDataFEMElements;
@@ -118,7 +120,8 @@ public:
     /// database.
     bool SetCurrentCaseID(int caseID, bool* changed);
     int GetCurrentCaseID() const { return m_currentCase.m_id; }
-    XQString GetCurrentCaseName() const { return m_currentCase.m_name; }
+    /// The name of the current case (null before a case is opened), decoded from its listing's text.
+    XQString GetCurrentCaseName() const;
     /// The description text of the current case; empty when it cannot be read.
     XQString GetCurrentCaseDescription() const;
     /// "Filename : <name> Compressed : Yes|No Encrypted : Yes|No Binary : Yes|No".
@@ -403,6 +406,9 @@ private:
     XQString m_password;
     bool m_readShellsOnly;
     XQFxInfoCase m_currentCase;
+    // The current case's name as its listing stores it (UTF-8; none before a case is opened): a name may be
+    // long, so it is decoded only when asked for, and m_currentCase's name stays empty.
+    std::optional<std::string> m_currentCaseName;
     zrf::ref<zrf::Logger> m_logger;
     std::vector<XQDataResultInfo> m_derivedResultInfos;
     std::vector<XQIntArray> m_geometryArrPartIdArr;
