@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QMetaEnum>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWidget>
@@ -233,12 +234,24 @@ TEST_F(ViewerOpenGLWidgetTest, MovedToAnotherWindowDetachesAndAttachesAgainWithT
 {
     QWidget* firstWindow = newWindow();
     InputTestWidget* widget = newWidget(firstWindow);
+    // Multisampled: the new context must draw with the samples of the first.
+    QSurfaceFormat format = widget->format();
+    format.setSamples(4);
+    widget->setFormat(format);
+    const auto framebufferSamples = [widget]() {
+        widget->makeCurrent();
+        GLint samples = -1;
+        widget->context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
+        return samples;
+    };
     orv::PtrRef<orv::vis::View> view = newCubeView();
     widget->setView(view.get());
     ASSERT_TRUE(showAndWait(firstWindow));
     const QImage before = widget->grabFramebuffer();
     expectCubePicture(before);
     EXPECT_EQ(1u, m_group->contextCount());
+    const GLint samplesBefore = framebufferSamples();
+    EXPECT_GT(samplesBefore, 1);
 
     zrf::LogCaptureScope capture("orv.comp.qt", zrf::Logger::LEVEL_DEBUG);
     QWidget* secondWindow = newWindow();
@@ -268,6 +281,7 @@ TEST_F(ViewerOpenGLWidgetTest, MovedToAnotherWindowDetachesAndAttachesAgainWithT
     const QImage after = widget->grabFramebuffer();
     ASSERT_EQ(before.size(), after.size());
     EXPECT_EQ(before.convertToFormat(QImage::Format_RGB32), after.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(samplesBefore, framebufferSamples());
 }
 
 TEST_F(ViewerOpenGLWidgetTest, DestroyingTheFirstOfTwoKeepsTheSecondDrawingAndTheLastEmptiesTheResources)
