@@ -196,8 +196,10 @@ namespace {
     "    vec4 blendedVertex = a_undispVertex + (zrfa_vertex - a_undispVertex) * u_modeShapeFactor;\n"
 #define ZRF_SNIPPET_MODE_SHAPE_NORMAL \
     "    vec3 blendedNormal = a_undispNormal + (zrfa_normal - a_undispNormal) * u_modeShapeFactor;\n"
+// The undefined row of a fringe legend (t above 0.119) is no value: it is never scaled.
 #define ZRF_SNIPPET_MODE_SHAPE_TEXCOORD \
-    "    vec2 blendedTexCoord = vec2(u_modeShapeZeroTextureCoord.x + (zrfa_texCoord.x - u_modeShapeZeroTextureCoord.x) * u_modeShapeFactorScalar, zrfa_texCoord.y);\n"
+    "    vec2 blendedTexCoord = zrfa_texCoord;\n" \
+    "    if (zrfa_texCoord.y <= 0.119) blendedTexCoord.x = u_modeShapeZeroTextureCoord.x + (zrfa_texCoord.x - u_modeShapeZeroTextureCoord.x) * u_modeShapeFactorScalar;\n"
 
 #define ZRF_SNIPPET_SPHERE_MAP \
     "    vec3 u = normalize(v_ecPosition);\n" \

@@ -400,27 +400,32 @@ TEST_F(GridPixelTest, ModeShapeFramesOfTheVertexProgramEqualThoseOfTheProcessor)
 {
     GridPixelScene scene(group(GridPixelRoad::SHADERS), openGridPixelBlockFile().get());
     ASSERT_TRUE(scene.isValid());
+    // The block alone (the shell would cover it) shows its fringes in five levels, the undefined cell among them.
+    enum Block
+    {
+        UNDER_THE_SHELL,
+        FRINGES_FOLLOWING_THE_MODE_SHAPE,
+        FRINGES_KEEPING_THEIR_VALUES,
+    };
     struct Case
     {
         const char* what;
         int displacementResultId;
         bool optimizePartRendering;
+        Block block;
         bool contourLines;
     };
     const Case cases[] = {
-        {"with the displacement", first_picture::DISPLACEMENT, false, false},
-        {"without a displacement result", -1, false, false},
-        {"with the part optimizer", first_picture::DISPLACEMENT, true, false},
-        {"with contour lines", first_picture::DISPLACEMENT, false, true},
+        {"with the displacement", first_picture::DISPLACEMENT, false, UNDER_THE_SHELL, false},
+        {"without a displacement result", -1, false, UNDER_THE_SHELL, false},
+        {"with the part optimizer", first_picture::DISPLACEMENT, true, UNDER_THE_SHELL, false},
+        {"with contour lines", first_picture::DISPLACEMENT, false, FRINGES_FOLLOWING_THE_MODE_SHAPE, true},
+        {"with fringes that keep their values", first_picture::DISPLACEMENT, false, FRINGES_KEEPING_THEIR_VALUES, false},
     };
-    // Black contour lines at x = 0, 2, 4, 6, 8 on the block alone (the shell would cover them), over fringes that
-    // keep their values in every frame.
+    // Black contour lines at x = 0, 2, 4, 6, 8.
     const GridPixelRgb contourColor = {0, 0, 0};
     const auto showContourLines = [&] {
-        showFiveUniformLevels(scene);
-        scene.model().modelSpec().modeShapeAnimation().setInterpolateScalars(false);
         scene.model().modelSpec().setContourLinesResultId(first_picture::NODE_SCALAR);
-        scene.block().setContourLinesVisible(true);
         orv::ug::ContourLines* lines = scene.model().scalarSettings(first_picture::NODE_SCALAR)->contourLines();
         lines->setLevelCount(5);
         lines->setLineWidth(3);
@@ -431,7 +436,10 @@ TEST_F(GridPixelTest, ModeShapeFramesOfTheVertexProgramEqualThoseOfTheProcessor)
         SCOPED_TRACE(c.what);
         scene.model().modelSpec().setDisplacementResultId(c.displacementResultId);
         scene.model().modelSettings().setOptimizePartRendering(c.optimizePartRendering);
+        if (c.block != UNDER_THE_SHELL) showFiveUniformLevels(scene);
+        scene.model().modelSpec().modeShapeAnimation().setInterpolateScalars(c.block != FRINGES_KEEPING_THEIR_VALUES);
         if (c.contourLines) showContourLines();
+        scene.block().setContourLinesVisible(c.contourLines);
         const std::vector<zrf::TestImage> shader = pixelModeShapeFrames(scene, true);
         const std::vector<zrf::TestImage> processor = pixelModeShapeFrames(scene, false);
         ASSERT_EQ(shader.size(), processor.size());
@@ -452,7 +460,7 @@ TEST_F(GridPixelTest, ModeShapeFramesOfTheVertexProgramEqualThoseOfTheProcessor)
                     EXPECT_TRUE(gridPixelNear(shader[k], scene.pixelOf(point), contourColor)) << "vertex program, line at x " << x;
                 }
             }
-            else
+            else if (c.block == UNDER_THE_SHELL)
             {
                 // The shell covers the block from above in every frame, on both roads.
                 for (const Vec3d& point : {Vec3d(0.5, 0.5, PIXEL_SHELL_Z), Vec3d(5, 5, PIXEL_SHELL_Z), Vec3d(9.5, 9.5, PIXEL_SHELL_Z)})
