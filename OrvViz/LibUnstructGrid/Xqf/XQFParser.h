@@ -300,8 +300,7 @@ protected:
     /// True, with the error logged, when the file was cut short inside the block being scanned: the scan
     /// stops there and the blocks before it stay.
     bool ReportCutShort();
-    /// ReportCutShort of a binary file: the block whose scan began at m_scanStart declares more bytes than the
-    /// file holds from there.
+    /// ReportCutShort of a binary file: the scan for the block at m_scanStart met the end of the file.
     bool ReportBinaryCutShort();
 
     XQString m_inputFileName;
