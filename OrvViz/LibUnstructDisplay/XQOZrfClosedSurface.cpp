@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 bool XQZrfClosedSurface::IsClosedOutward(const zrf::Array<unsigned int>& triangles, const zrf::Array<zrf::Vec3f>& vertices,
@@ -60,19 +61,45 @@ bool XQZrfClosedSurface::IsClosedOutward(const zrf::Array<unsigned int>& triangl
         }
     }
 
-    // The signed volume, about the first vertex so that the terms stay small next to the extent.
+    // The pieces of the surface (the nodes its triangles connect): each must enclose a volume of its own, since a
+    // piece turned inward balances its edges as well and would vanish beside a larger one facing outward.
+    std::vector<unsigned int> piece(bucketCount);
+    std::iota(piece.begin(), piece.end(), 0u);
+    auto pieceOf = [&](unsigned int node) {
+        while (piece[node] != node) {
+            piece[node] = piece[piece[node]];
+            node = piece[node];
+        }
+        return node;
+    };
+    for (size_t t = 0; t < indexCount; t += 3) {
+        const unsigned int a = pieceOf(nodeOf(index[t]));
+        for (size_t k = 1; k < 3; ++k) {
+            const unsigned int b = pieceOf(nodeOf(index[t + k]));
+            if (b != a) piece[b] = a;
+        }
+    }
+
+    // The signed volume of each piece, about the first vertex so that the terms stay small next to the extent.
     const zrf::Vec3f& o = vertices[index[0]];
     auto at = [&](unsigned int vertex) {
         const zrf::Vec3f& p = vertices[vertex];
         return zrf::Vec3d(static_cast<double>(p.x()) - o.x(), static_cast<double>(p.y()) - o.y(),
                           static_cast<double>(p.z()) - o.z());
     };
-    double volume = 0.0;
+    std::vector<double> volume(bucketCount, 0.0);
+    std::vector<char> counted(bucketCount, 0);
+    std::vector<unsigned int> pieces;
     zrf::Vec3d low = at(index[0]);
     zrf::Vec3d high = low;
     for (size_t t = 0; t < indexCount; t += 3) {
         const zrf::Vec3d corner[3] = {at(index[t]), at(index[t + 1]), at(index[t + 2])};
-        volume += corner[0].dot(corner[1].cross(corner[2]));
+        const unsigned int p = pieceOf(nodeOf(index[t]));
+        if (!counted[p]) {
+            counted[p] = 1;
+            pieces.push_back(p);
+        }
+        volume[p] += corner[0].dot(corner[1].cross(corner[2]));
         for (const zrf::Vec3d& p : corner) {
             for (size_t k = 0; k < 3; ++k) {
                 low[k] = std::min(low[k], p[k]);
@@ -81,5 +108,9 @@ bool XQZrfClosedSurface::IsClosedOutward(const zrf::Array<unsigned int>& triangl
         }
     }
     const double extent = (high - low).length();
-    return volume / 6.0 > 1e-9 * extent * extent * extent;
+    if (pieces.empty()) return false;
+    for (unsigned int p : pieces) {
+        if (!(volume[p] / 6.0 > 1e-9 * extent * extent * extent)) return false;
+    }
+    return true;
 }

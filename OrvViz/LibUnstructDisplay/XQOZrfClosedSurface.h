@@ -13,8 +13,9 @@ public:
     /// each vertex stands for (vertices split at creases share their node); when it is null or of another size,
     /// every vertex is its own node. The surface is closed when each edge between two nodes is met as often in one
     /// direction as in the other (an edge from a node to itself does not count), and it looks outward when the
-    /// volume it encloses, signed by the winding of its triangles, is positive. False for no triangles, an index
-    /// count that is not a multiple of three, an index outside vertices and a volume too small to tell.
+    /// volume that each of its pieces (the nodes its triangles connect) encloses, signed by the winding of its
+    /// triangles, is positive. False for no triangles, an index count that is not a multiple of three, an index
+    /// outside vertices and a volume too small to tell.
     static bool IsClosedOutward(const zrf::Array<unsigned int>& triangles, const zrf::Array<zrf::Vec3f>& vertices,
                                 const zrf::Array<unsigned int>* vertexNodes);
 };

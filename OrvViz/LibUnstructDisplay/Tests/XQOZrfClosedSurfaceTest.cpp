@@ -82,6 +82,13 @@ TEST(ClosedSurface, ClosedOutwardTrianglesOnly)
     twoCubesNodes[8] = 3; // (1, 1, 0)
     twoCubesNodes[12] = 7; // (1, 1, 1)
 
+    // The cube beside a smaller cube apart from it that faces inward: the volumes sum to more than nothing, but
+    // the small cube would be culled away.
+    std::vector<zrf::Vec3f> withInwardPiece = cube;
+    std::vector<unsigned int> withInwardPieceTriangles = CLOSED_CUBE;
+    for (const zrf::Vec3f& p : ClosedCubeCorners(0.0f)) withInwardPiece.emplace_back(0.5f * p.x() + 3.0f, 0.5f * p.y(), 0.5f * p.z());
+    for (size_t t = 0; t < inward.size(); ++t) withInwardPieceTriangles.push_back(inward[t] + 8);
+
     // A sheet: one side twice, facing both ways. Closed, but it encloses nothing.
     const std::vector<unsigned int> sheet = {0, 2, 3, 0, 3, 1, 0, 3, 2, 0, 1, 3};
     const std::vector<unsigned int> nothing;
@@ -104,6 +111,7 @@ TEST(ClosedSurface, ClosedOutwardTrianglesOnly)
         {"split sides without nodes", splitTriangles, split, {}, false},
         {"split sides with nodes of another count", splitTriangles, split, {0, 1, 2}, false},
         {"two cubes on one edge", twoCubesTriangles, twoCubes, twoCubesNodes, true},
+        {"cube beside a smaller one facing inward", withInwardPieceTriangles, withInwardPiece, {}, false},
         {"sheet", sheet, cube, {}, false},
         {"nothing", nothing, cube, {}, false},
     };
