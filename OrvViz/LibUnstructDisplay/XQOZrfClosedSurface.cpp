@@ -94,12 +94,12 @@ bool XQZrfClosedSurface::IsClosedOutward(const zrf::Array<unsigned int>& triangl
     zrf::Vec3d high = low;
     for (size_t t = 0; t < indexCount; t += 3) {
         const zrf::Vec3d corner[3] = {at(index[t]), at(index[t + 1]), at(index[t + 2])};
-        const unsigned int p = pieceOf(nodeOf(index[t]));
-        if (!counted[p]) {
-            counted[p] = 1;
-            pieces.push_back(p);
+        const unsigned int owner = pieceOf(nodeOf(index[t]));
+        if (!counted[owner]) {
+            counted[owner] = 1;
+            pieces.push_back(owner);
         }
-        volume[p] += corner[0].dot(corner[1].cross(corner[2]));
+        volume[owner] += corner[0].dot(corner[1].cross(corner[2]));
         for (const zrf::Vec3d& p : corner) {
             for (size_t k = 0; k < 3; ++k) {
                 low[k] = std::min(low[k], p[k]);
@@ -109,8 +109,8 @@ bool XQZrfClosedSurface::IsClosedOutward(const zrf::Array<unsigned int>& triangl
     }
     const double extent = (high - low).length();
     if (pieces.empty()) return false;
-    for (unsigned int p : pieces) {
-        if (!(volume[p] / 6.0 > 1e-9 * extent * extent * extent)) return false;
+    for (unsigned int owner : pieces) {
+        if (!(volume[owner] / 6.0 > 1e-9 * extent * extent * extent)) return false;
     }
     return true;
 }
