@@ -142,5 +142,17 @@ protected:
         return readBack();
     }
 
+    // Renders the first frame of a block from XQDisplayBlockFrameSet in perspective from a corner, on mid grey,
+    // with its OpenGL objects made anew.
+    zrf::TestImage RenderBlockFrameSet(XQFrameSet* frameSet, const char* name)
+    {
+        zrf::ref<zrf::Camera> camera = new zrf::Camera;
+        camera->setViewport(0, 0, m_width, m_height);
+        camera->setFromLookAt(zrf::Vec3d(4.1, -3.3, 3.7), zrf::Vec3d(1.5, 1.0, 0.75), zrf::Vec3d(0, 0, 1));
+        camera->setProjectionAsPerspective(40.0, 0.1, 100.0);
+        frameSet->GetFrame(0)->GetZrfModel()->deleteOrReleaseOpenGLResources(context());
+        return RenderModel(frameSet->GetFrame(0)->GetZrfModel(), camera.p(), name, 0.5f);
+    }
+
     std::vector<zrf::ref<zrf::ModelBasicList>> m_models;
 };

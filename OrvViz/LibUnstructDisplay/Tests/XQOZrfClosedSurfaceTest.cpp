@@ -151,15 +151,7 @@ protected:
         return nullptr;
     }
 
-    zrf::TestImage Draw()
-    {
-        zrf::ref<zrf::Camera> camera = new zrf::Camera;
-        camera->setViewport(0, 0, m_width, m_height);
-        camera->setFromLookAt(zrf::Vec3d(4.1, -3.3, 3.7), zrf::Vec3d(1.5, 1.0, 0.75), zrf::Vec3d(0, 0, 1));
-        camera->setProjectionAsPerspective(40.0, 0.1, 100.0);
-        m_frameSet->GetFrame(0)->GetZrfModel()->deleteOrReleaseOpenGLResources(context());
-        return RenderModel(m_frameSet->GetFrame(0)->GetZrfModel(), camera.p(), "closed", 0.5f);
-    }
+    zrf::TestImage Draw() { return RenderBlockFrameSet(m_frameSet.p(), "closed"); }
 
     zrf::ref<XQFrameSet> m_frameSet;
 };
