@@ -32,6 +32,7 @@
 #include "LibUnstructGrid/Data/XQDataSetManager.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -77,33 +78,32 @@ void DataSourcePrivate::setGeometryCount(size_t geometryCount)
 
 void DataSourcePrivate::extendStateLookup() const
 {
-    if (m_stateLookupCount > m_stateIds.size() || m_stateLookupCount > m_states.size())
+    const size_t covered = static_cast<size_t>(m_firstStateIndexOfId.GetCount());
+    if (covered > m_stateIds.size() || covered > m_states.size() || covered != m_wrappedXqStates.size())
     {
         ZRF_ASSERT_MSG(false, "The state lookup missed a change of the state list");
-        m_stateLookupCount = 0;
-        m_firstStateIndexOfId.clear();
+        m_firstStateIndexOfId.Clear();
         m_wrappedXqStates.clear();
     }
-    for (size_t i = m_stateLookupCount; i < m_stateIds.size() && i < m_states.size(); ++i)
+    for (size_t i = m_wrappedXqStates.size(); i < m_stateIds.size() && i < m_states.size(); ++i)
     {
-        m_firstStateIndexOfId.emplace(m_stateIds[i], i);
+        m_firstStateIndexOfId.Add(m_stateIds[i]);
         m_wrappedXqStates.push_back(m_states[i].isNull() ? nullptr : DataStatePrivate::get(m_states[i].get())->xqState());
-        ++m_stateLookupCount;
     }
 }
 
 void DataSourcePrivate::stateListChanged()
 {
-    m_stateLookupCount = 0;
-    m_firstStateIndexOfId.clear();
+    m_firstStateIndexOfId.Clear();
     m_wrappedXqStates.clear();
+    m_inLineCount = 0;
 }
 
 size_t DataSourcePrivate::stateIndex(int stateId) const
 {
     extendStateLookup();
-    const auto found = m_firstStateIndexOfId.find(stateId);
-    return found != m_firstStateIndexOfId.end() ? found->second : UNDEFINED_SIZE_T;
+    const int index = m_firstStateIndexOfId.Find(stateId);
+    return index >= 0 ? static_cast<size_t>(index) : UNDEFINED_SIZE_T;
 }
 
 bool DataSourcePrivate::addState(DataState* state)
@@ -131,14 +131,8 @@ void DataSourcePrivate::removeState(size_t index)
     stateListChanged();
     if (!m_database.p()) return;
     XQDataStateIPArray& xqStates = m_database->GetStates();
-    for (int i = 0; i < xqStates.GetSize(); ++i)
-    {
-        if (xqStates[i] && xqStates[i]->GetID() == stateId)
-        {
-            xqStates.RemoveAt(i);
-            break;
-        }
-    }
+    const int xqIndex = xqStates.FindID(stateId);
+    if (xqIndex >= 0) xqStates.RemoveAt(xqIndex);
 }
 
 bool DataSourcePrivate::databaseHoldsState(int stateId) const
@@ -507,10 +501,11 @@ void DataSourcePrivate::buildUpdateIndex() const
 {
     m_resultIndex.clear();
     m_geometryIndex.clear();
-    for (size_t s = 0; s < m_states.size(); ++s)
+    // An update of one state whose objects no other wrapper can wrap gathers that state alone.
+    const bool one = m_indexedStateOnly != UNDEFINED_SIZE_T;
+    const size_t end = one ? std::min(m_indexedStateOnly + 1, m_states.size()) : m_states.size();
+    for (size_t s = one ? m_indexedStateOnly : 0; s < end; ++s)
     {
-        // An update of one state whose objects no other wrapper can wrap gathers that state alone.
-        if (m_indexedStateOnly != UNDEFINED_SIZE_T && s != m_indexedStateOnly) continue;
         const PtrRef<DataState>& state = m_states[s];
         if (state.isNull()) continue;
         for (const PtrRef<DataResultGroup>& group : DataStatePrivate::get(state.get())->m_resultGroups)
@@ -592,11 +587,7 @@ void DataSourcePrivate::updateLkObjects(size_t frameIndex, int stateId)
             m_stateIds.clear();
             stateListChanged();
         }
-        XQDataState* xqState = nullptr;
-        for (int i = 0; i < xqStateCount && !xqState; ++i)
-        {
-            if (xqStates[i] && xqStates[i]->GetID() == stateId) xqState = xqStates[i];
-        }
+        XQDataState* xqState = xqStates.GetByID(stateId);
         if (xqState)
         {
             PtrRef<DataState> state = new DataState(stateId, static_cast<size_t>(xqState->GetNumFEMModels()));
@@ -704,19 +695,28 @@ void DataSourcePrivate::updateStateLkObjects(int stateId)
     XQDataStateIPArray& xqStates = m_database->GetStates();
     const size_t xqStateCount = static_cast<size_t>(xqStates.GetSize());
     // The wrappers must match the database's states one by one; states the database appended are new. The
-    // wrapped states are compared from the lookup's flat list, not through every wrapper.
+    // wrapped states are compared from the lookup's flat list, not through every wrapper, and those found in
+    // line before are passed over while neither list has changed other than by appending.
     extendStateLookup();
+    if (m_inLineList != &xqStates || m_inLineEdits != xqStates.GetEditCount() || m_inLineCount > m_states.size())
+    {
+        m_inLineCount = 0;
+    }
     bool inLine = xqStateCount >= m_states.size() && m_wrappedXqStates.size() == m_states.size();
-    for (size_t i = 0; i < m_states.size() && inLine; ++i)
+    for (size_t i = m_inLineCount; i < m_states.size() && inLine; ++i)
     {
         inLine = m_wrappedXqStates[i] && m_wrappedXqStates[i] == xqStates[static_cast<int>(i)];
     }
     for (size_t i = m_states.size(); i < xqStateCount && inLine; ++i) inLine = xqStates[static_cast<int>(i)] != nullptr;
     if (!inLine)
     {
+        m_inLineCount = 0;
         updateLkObjects(UNDEFINED_SIZE_T, -1);
         return;
     }
+    m_inLineList = &xqStates;
+    m_inLineEdits = xqStates.GetEditCount();
+    m_inLineCount = m_states.size();
 
     std::vector<size_t> toWrap;
     const size_t loaded = stateIndex(stateId);

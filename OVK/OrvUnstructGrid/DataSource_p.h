@@ -9,6 +9,7 @@
 #include "OrvCore/PtrRef.h"
 
 #include "LibCore/zrfRef.h"
+#include "LibUnstructGrid/Base/XQFirstIndexOfID.h"
 #include "LibUnstructGrid/Base/XQResultID.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDataTypes.h"
@@ -38,7 +39,11 @@ public:
     DataSourceDirectory* directory() const { return m_directory.get(); }
     XQDatabase* database() { return m_database.p(); }
     const XQDatabase* database() const { return m_database.p(); }
-    void setDatabase(XQDatabase* database) { m_database = database; }
+    void setDatabase(XQDatabase* database)
+    {
+        m_database = database;
+        m_inLineCount = 0;
+    }
 
     size_t stateCount() const { return m_states.size(); }
     DataState* state(size_t index) const { return m_states[index].get(); }
@@ -119,11 +124,16 @@ private:
     size_t m_geometryCount = 0;
     std::vector<PtrRef<DataState>> m_states;
     std::vector<int> m_stateIds;
-    // The lookup of the first m_stateLookupCount states (a cache, extended as states are appended): the first
-    // index of every state id, and the database state each wrapper wraps (fixed when the wrapper is made).
-    mutable size_t m_stateLookupCount = 0;
-    mutable std::unordered_map<int, size_t> m_firstStateIndexOfId;
+    // The lookup of the leading states (a cache, extended as states are appended): the first index of every
+    // state id, and the database state each wrapper wraps (fixed when the wrapper is made).
+    mutable XQFirstIndexOfID m_firstStateIndexOfId;
     mutable std::vector<const XQDataState*> m_wrappedXqStates;
+    // The first m_inLineCount wrappers were found to wrap the database's first states, in order, when its
+    // state list (m_inLineList) had had m_inLineEdits edits; while both lists only grow at their ends since,
+    // those wrappers need no second look.
+    size_t m_inLineCount = 0;
+    const XQDataStateIPArray* m_inLineList = nullptr;
+    unsigned long long m_inLineEdits = 0;
     zrf::ref<XQDatabase> m_database;
     PtrRef<DataSourceDirectory> m_directory;
 

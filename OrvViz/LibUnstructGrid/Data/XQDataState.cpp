@@ -10,6 +10,8 @@
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
+#include <atomic>
+
 namespace {
 
 // Calls visit(model) for the models in global part order: every non-empty slot, or with femModelIDs the
@@ -58,6 +60,23 @@ bool MergeModelRanges(const LIST& models, int femModelID, XQRealMinMax* mm, RANG
 } // namespace
 
 XQDataState::XQDataState() = default;
+
+namespace {
+std::atomic<unsigned long long> g_listedIDChanges{0};
+} // namespace
+
+void XQDataState::SetID(int id)
+{
+    if (id != m_id && m_listed) {
+        g_listedIDChanges.fetch_add(1, std::memory_order_relaxed);
+    }
+    m_id = id;
+}
+
+unsigned long long XQDataState::GetListedIDChangeCount()
+{
+    return g_listedIDChanges.load(std::memory_order_relaxed);
+}
 
 XQDataState::~XQDataState()
 {

@@ -51,14 +51,22 @@ public:
 
     /// The state ID.
     int GetID() const { return m_id; }
-    /// Sets the state ID.
-    void SetID(int id) { m_id = id; }
+    /// Sets the state ID. Changing the ID of a state that a state list has stored counts as one of the
+    /// GetListedIDChangeCount() changes, since the lists' ID lookups rest on their states' IDs.
+    void SetID(int id);
+    /// How many times a state stored in a state list has changed its ID (all states together).
+    static unsigned long long GetListedIDChangeCount();
     /// The database holding the state, or null.
     XQDatabase* GetDatabase() const { return m_database; }
     /// Sets the back pointer to the database (not counted; null clears it).
     void SetDatabase(XQDatabase* database) { m_database = database; }
-    /// The same as SetDatabase; called by the database's state array when it stores the state.
-    void SetParent(XQDatabase* database) { m_database = database; }
+    /// The same as SetDatabase; called by the database's state array when it stores the state, which marks
+    /// the state as listed for good.
+    void SetParent(XQDatabase* database)
+    {
+        m_database = database;
+        m_listed = true;
+    }
     /// The first state info of the database's metadata with this state's ID; null without a database or such
     /// an info.
     XQDataStateInfo* GetMetaData();
@@ -172,4 +180,6 @@ private:
     int m_id = -1;
     XQDataFEMModelList<XQDataFEMModel, int> m_models;
     XQDatabase* m_database = nullptr;
+    // Set once a state list has stored the state: its ID changes are counted from then on.
+    bool m_listed = false;
 };
