@@ -38,7 +38,9 @@ function(orv_test_code_options target)
 endfunction()
 
 # orv_add_test(<target> SOURCES ... LINKS ...)
-# One GoogleTest executable per library; each test case becomes its own CTest entry. The shared test main
+# One GoogleTest executable per library; each test suite becomes its own CTest entry, run in one process
+# (cmake/OrvTestSuites.cmake lists the suites when ctest starts). A process per test case spent more time
+# starting (the sanitizer runtime, Qt, the X connection, the leak check at exit) than most tests take. The shared test main
 # (Tests/Support) fails a test on every OpenGL error it causes; an executable with a main of its own
 # installs that check itself (OpenGLErrorCheck::install()). Test executables are
 # linked without PIE: under the sanitizers they carry over a million relative relocations, which every
@@ -52,10 +54,16 @@ function(orv_add_test target)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} OrvTestMain OrvTestSupport GTest::gtest GTest::gmock Threads::Threads)
   orv_test_code_options(${target})
   target_link_options(${target} PRIVATE -no-pie)
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${target};${ARG_LABELS}" ENVIRONMENT "ORV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/Tests/Data")
+  set(includeFile "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${includeFile}" CONTENT
+"set(ORV_SUITES_TARGET \"${target}\")
+set(ORV_SUITES_EXECUTABLE \"$<TARGET_FILE:${target}>\")
+set(ORV_SUITES_WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(ORV_SUITES_LABELS \"${target};${ARG_LABELS}\")
+set(ORV_SUITES_TEST_DATA \"${CMAKE_CURRENT_SOURCE_DIR}/Tests/Data\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/OrvTestSuites.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${includeFile}")
   set_property(GLOBAL APPEND PROPERTY ORV_TARGETS ${target})
 endfunction()
 
