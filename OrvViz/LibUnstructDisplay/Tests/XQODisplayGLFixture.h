@@ -8,7 +8,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
 
-#include "LibCore/zrfAtomicCounter.h"
+#include "LibUnstructDisplay/Tests/XQOUpdateSingleFrame.h"
 #include "LibCore/zrfColor4f.h"
 #include "LibRender/Tests/Support/zrfGLTestFixture.h"
 #include "LibRender/zrfCamera.h"
@@ -18,8 +18,6 @@
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
 
-#include <limits>
-#include <memory>
 #include <vector>
 
 // Some ink (a channel sum above 60) in the 3 x 3 pixels around (x, y).
@@ -86,22 +84,7 @@ zrf::ref<XQFrameSet> XQDisplayBlockFrameSet(const zrf::OpenGLCapabilities& capab
     part->SetDataPart(dataPart.p());
     part->SetNodes(dataPart->GetNodes());
 
-    std::vector<std::unique_ptr<zrf::AtomicCounter>> store;
-    zrf::AtomicCounter* counters[10];
-    for (int c = 0; c < 10; ++c) {
-        store.emplace_back(new zrf::AtomicCounter(0));
-        counters[c] = store.back().get();
-    }
-    XQUpdateFrameVizPartsFunctor update;
-    update.generator = frameSet->GetGenerator();
-    update.frame = frame;
-    update.frameSet = frameSet.p();
-    update.counters = counters;
-    update.normalEdgeThreshold = 60.0 * 3.14159265358979 / 180.0;
-    update.outlineCreaseAngle = update.normalEdgeThreshold;
-    update.maxOutlineCreaseAngle = std::numeric_limits<double>::max();
-    update(0, 1);
-    part->UpdateZrfParts(frameSet.p(), attributes, nullptr, 0);
+    XQOUpdateSingleFrame(frameSet.p(), frame, part, attributes);
     return frameSet;
 }
 

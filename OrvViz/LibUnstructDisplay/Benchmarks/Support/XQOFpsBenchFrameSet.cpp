@@ -1,6 +1,6 @@
 #include "XQOFpsBenchFrameSet.h"
 
-#include "LibCore/zrfAtomicCounter.h"
+#include "LibUnstructDisplay/Tests/XQOUpdateSingleFrame.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQColorLegendHandler.h"
 #include "LibUnstructDisplay/XQOFrame.h"
@@ -19,8 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <memory>
 #include <vector>
 
 const XQResultID FPS_BENCH_SCALAR(1, -1);
@@ -72,21 +70,6 @@ zrf::ref<XQFrameSet> FpsBenchFrameSet(const zrf::OpenGLCapabilities& caps, int n
     legend->Generate();
     frameSet->GetLegendHandler()->AddLegend(legend);
 
-    std::vector<std::unique_ptr<zrf::AtomicCounter>> store;
-    zrf::AtomicCounter* counters[10];
-    for (int c = 0; c < 10; ++c) {
-        store.emplace_back(new zrf::AtomicCounter(0));
-        counters[c] = store.back().get();
-    }
-    XQUpdateFrameVizPartsFunctor functor;
-    functor.generator = frameSet->GetGenerator();
-    functor.frame = frame;
-    functor.frameSet = frameSet.p();
-    functor.counters = counters;
-    functor.normalEdgeThreshold = 60.0 * 3.14159265358979 / 180.0;
-    functor.outlineCreaseAngle = functor.normalEdgeThreshold;
-    functor.maxOutlineCreaseAngle = std::numeric_limits<double>::max();
-    functor(0, 1);
-    part->UpdateZrfParts(frameSet.p(), attributes, nullptr, 0);
+    XQOUpdateSingleFrame(frameSet.p(), frame, part, attributes);
     return frameSet;
 }
