@@ -271,6 +271,28 @@ TEST_F(DataSourceTest, PerFrameUpdatesAppendAWrapperPerFrame)
     EXPECT_EQ(1u, m_source->stateCount());
 }
 
+// A single-state update looks again only at wrappers appended since the last one while the database's list
+// has merely grown; a state the database replaced in place (or an id it renamed) must still be noticed.
+TEST_F(DataSourceTest, SingleStateUpdatesNoticeChangesBehindTheLastCheckedState)
+{
+    for (int id : {100, 101})
+    {
+        ASSERT_TRUE(m_db->AddState(id, m_spec, false, nullptr, nullptr));
+        sourcePrivate()->updateStateLkObjects(id);
+    }
+    ASSERT_EQ(2u, m_source->stateCount());
+
+    zrf::ref<XQDataState> replacement(new XQDataState);
+    replacement->SetID(100);
+    m_db->GetStates().SetAt(0, replacement.p());
+    ASSERT_TRUE(m_db->AddState(102, m_spec, false, nullptr, nullptr));
+    sourcePrivate()->updateStateLkObjects(102);
+    ASSERT_EQ(3u, m_source->stateCount());
+    EXPECT_EQ(replacement.p(), DataStatePrivate::get(m_source->state(0))->xqState());
+    EXPECT_EQ(102, m_source->state(2)->id());
+    EXPECT_EQ(2u, m_source->stateIndex(102));
+}
+
 TEST_F(DataSourceTest, ElementSetsFollowTheSetManager)
 {
     XQIntArray setIds;

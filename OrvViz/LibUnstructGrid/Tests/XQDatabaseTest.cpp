@@ -12,6 +12,8 @@
 #include "LibUnstructGrid/Data/XQDataSetQueries.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDataStateIPArray.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
@@ -615,6 +617,113 @@ TEST_F(XQDatabaseTest, ClearAllEmptiesStatesMetaDataAndSets)
     EXPECT_EQ(m_db->GetSetManager()->GetNumSets(), 0);
     ASSERT_TRUE(m_db->UpdateMetaData(nullptr, nullptr));
     EXPECT_EQ(m_db->GetMetaData()->m_scalarInfos.GetSize(), 2);
+}
+
+
+// The state list finds states by ID through an index kept beside it; whatever changed the list (or the ID of a
+// state it holds), a lookup must answer as a scan does: the first state in list order with the ID, empty slots
+// passed over, -1 and null for an ID nobody carries.
+int ScanForID(const XQDataStateIPArray& list, int id)
+{
+    for (int i = 0; i < list.GetSize(); ++i) {
+        if (list[i] && list[i]->GetID() == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+XQDataState* NewState(int id)
+{
+    XQDataState* state = new XQDataState;
+    state->SetID(id);
+    return state;
+}
+
+void ExpectLookupsMatchAScan(XQDataStateIPArray& list, const char* what)
+{
+    const XQDataStateIPArray& constList = list;
+    for (int id = -2; id <= 12; ++id) {
+        const int expected = ScanForID(list, id);
+        const XQDataState* expectedState = expected < 0 ? nullptr : list[expected];
+        EXPECT_EQ(list.FindID(id), expected) << what << ", id " << id;
+        EXPECT_EQ(list.GetByID(id), expectedState) << what << ", id " << id;
+        EXPECT_EQ(constList.GetByID(id), expectedState) << what << ", id " << id;
+    }
+}
+
+TEST(XQDataStateListTest, LookupsByIDFollowEveryChangeOfTheList)
+{
+    using Change = void (*)(XQDataStateIPArray& list, XQDataStateIPArray& otherList);
+    struct Case
+    {
+        const char* name;
+        Change change;
+    };
+    // The list starts as IDs 1, 2, (empty), 3, 2, 4.
+    const Case cases[] = {
+        {"Add", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.Add(NewState(5)); }},
+        {"Add of a taken ID", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.Add(NewState(3)); }},
+        {"Add of an empty slot", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.Add(nullptr); }},
+        {"AddUniqueID", [](XQDataStateIPArray& list, XQDataStateIPArray&) { EXPECT_EQ(list.AddUniqueID(NewState(7)), 6); }},
+        {"AddUniqueID naming the state",
+         [](XQDataStateIPArray& list, XQDataStateIPArray&) { EXPECT_EQ(list.AddUniqueID(NewState(-1)), 6); }},
+        {"AddUniqueID refused",
+         [](XQDataStateIPArray& list, XQDataStateIPArray&) {
+             zrf::ref<XQDataState> refused(NewState(4));
+             EXPECT_EQ(list.AddUniqueID(refused.p()), -1);
+         }},
+        {"InsertAt before a taken ID", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.InsertAt(0, NewState(3)); }},
+        {"InsertAt of empty slots", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.InsertAt(1, nullptr, 2); }},
+        {"InsertAt beyond the end", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.InsertAt(9, NewState(8)); }},
+        {"RemoveAt of the first of two", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.RemoveAt(1); }},
+        {"RemoveAt without release",
+         [](XQDataStateIPArray& list, XQDataStateIPArray&) {
+             // The list's references pass to the caller, who lets them go.
+             XQDataState* first = list[0];
+             XQDataState* second = list[1];
+             list.RemoveAt(0, 2, false);
+             XQRefCountClass::SafeRelease(first);
+             XQRefCountClass::SafeRelease(second);
+         }},
+        {"SetAt", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.SetAt(0, NewState(2)); }},
+        {"SetAt of an empty slot", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.SetAt(2, NewState(6)); }},
+        {"SetAt emptying a slot", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.SetAt(1, nullptr); }},
+        {"SetAtGrow within", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.SetAtGrow(3, NewState(2)); }},
+        {"SetAtGrow beyond the end", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.SetAtGrow(8, NewState(9)); }},
+        {"SetSize shrinking", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.SetSize(4); }},
+        {"SetSize growing", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.SetSize(9); }},
+        {"RemoveAll", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list.RemoveAll(); }},
+        {"DeleteByID", [](XQDataStateIPArray& list, XQDataStateIPArray&) { EXPECT_TRUE(list.DeleteByID(2)); }},
+        {"DeleteByID of a missing ID", [](XQDataStateIPArray& list, XQDataStateIPArray&) { EXPECT_FALSE(list.DeleteByID(11)); }},
+        {"SetID to a later state's ID", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list[3]->SetID(1); }},
+        {"SetID leaving a duplicate alone", [](XQDataStateIPArray& list, XQDataStateIPArray&) { list[1]->SetID(10); }},
+        {"SetID of a state another database holds as well",
+         [](XQDataStateIPArray& list, XQDataStateIPArray& otherList) {
+             otherList.Add(list[5]);
+             list[5]->SetID(0);
+         }},
+    };
+    // Each change is looked at right away, and once more after two appends; or only after the appends, which
+    // may bring the list back to its earlier size.
+    for (const Case& c : cases) {
+        for (const bool lookAtOnce : {true, false}) {
+            zrf::ref<XQDatabase> db(new XQDatabase(nullptr));
+            zrf::ref<XQDatabase> other(new XQDatabase(nullptr));
+            XQDataStateIPArray& list = db->GetStates();
+            for (int id : {1, 2, -100, 3, 2, 4}) {
+                list.Add(id == -100 ? nullptr : NewState(id));
+            }
+            ExpectLookupsMatchAScan(list, "before");
+            c.change(list, other->GetStates());
+            if (lookAtOnce) {
+                ExpectLookupsMatchAScan(list, c.name);
+            }
+            list.Add(NewState(12));
+            list.Add(NewState(2));
+            ExpectLookupsMatchAScan(list, (std::string(c.name) + " and two states appended").c_str());
+        }
+    }
 }
 
 } // namespace
