@@ -40,6 +40,9 @@ orv::Vec3d managerTestEye(cmx::View* view)
 
 TEST(ViewerWidgetManager, ActiveHistoryIsMostRecentFirstAndForgetsDestroyedWidgets)
 {
+    // The widgets' signal handlers count here until the scene, made after the counters, is gone.
+    int activated = 0;
+    int deactivated = 0;
     ViewerWidgetScene scene(3, 60, 60);
     ASSERT_TRUE(scene.valid());
     SXViewerWidgetManager& manager = scene.manager();
@@ -53,8 +56,6 @@ TEST(ViewerWidgetManager, ActiveHistoryIsMostRecentFirstAndForgetsDestroyedWidge
     EXPECT_EQ(manager.viewerWidgetById(2)->id(), 2u);
     EXPECT_FALSE(manager.setActiveViewerWidgetId(8));
 
-    int activated = 0;
-    int deactivated = 0;
     for (size_t id = 1; id <= 3; ++id)
     {
         QObject::connect(scene.widget(id), &SXViewerWidget::signalActivated,

@@ -351,6 +351,9 @@ TEST(XQFrameSetWithParts, UpdatePartAttributesTwiceAndShrinkingFrames)
     frameSet->SetNumFrames(3);
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(frameSet->GetFrame(2), kept);
+    // The frames left count into this test's counter: they go while it lives.
+    frameSet->SetNumFrames(0);
+    EXPECT_EQ(deleted, 4);
 }
 
 TEST(XQFrameSetWithParts, AutoScalingAndDisplacementFactorWithoutGeometry)
