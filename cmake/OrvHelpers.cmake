@@ -29,11 +29,13 @@ endfunction()
 # orv_test_code_options(<target>)
 # For test and benchmark executables. Their own code is compiled without optimisation in Debug builds: test
 # files are mostly GoogleTest macro expansions, which compile three times faster at -O0, while the library
-# code under test keeps the build type's flags (benchmarks are measured in Release builds only). They are
+# code under test keeps the build type's flags (benchmarks are measured in Release builds only). Their debug
+# information is line tables only (-g1): reports and backtraces keep file and line, and a test file compiles
+# 4 to 14 % faster. They are
 # kept out of unity builds: their many small file-local helpers would collide, and their build time is
 # code generation, not headers (those are precompiled).
 function(orv_test_code_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:-O0;-g1>")
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
