@@ -40,9 +40,10 @@ function(orv_test_code_options target)
 endfunction()
 
 # orv_add_test(<target> SOURCES ... LINKS ...)
-# One GoogleTest executable per library; each test suite becomes its own CTest entry, run in one process
-# (cmake/OrvTestSuites.cmake lists the suites when ctest starts). A process per test case spent more time
-# starting (the sanitizer runtime, Qt, the X connection, the leak check at exit) than most tests take. The shared test main
+# One GoogleTest executable per library; each test suite becomes its own CTest entry, one process for the
+# suite (cmake/OrvTestSuites.cmake lists the suites when ctest starts): a process per test case spent more
+# time starting (the sanitizer runtime, Qt, the X connection, the leak check at exit) than most tests take.
+# A main of an executable's own may still run each case in a child process. The shared test main
 # (Tests/Support) fails a test on every OpenGL error it causes; an executable with a main of its own
 # installs that check itself (OpenGLErrorCheck::install()). Test executables are
 # linked without PIE: under the sanitizers they carry over a million relative relocations, which every
