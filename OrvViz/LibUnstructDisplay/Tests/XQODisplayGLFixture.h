@@ -38,24 +38,10 @@ inline bool XQDisplayInkNear(const zrf::TestImage& image, int x, int y)
 // two unit hexahedra over [0, 2] x [0, 1] x [0, 1].
 inline zrf::ref<XQFrameSet> XQDisplayBarFrameSet(const zrf::OpenGLCapabilities& capabilities)
 {
-    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
-    frameSet->ConfigureRenderingCapabilities(capabilities);
-    frameSet->SetNumParts(1);
-    XQPartAttributes& attributes = frameSet->GetPartAttributes(0)->GetPartAttributes();
-    attributes.SetVisible(true);
-    attributes.SetDisplacements(false);
-    attributes.SetTransformations(false);
-    zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(2, 1, 1);
-    frameSet->SetNumFrames(1);
-    frameSet->SetFrame(0, new XQFrame);
-    auto* part = new XQPart;
-    part->SetID(XQPartInstanceID(-1, 0, 0, 1));
-    part->SetNodes(dataPart->GetNodes());
-    part->SetDataPart(dataPart.p());
-    part->ComputeBoundingBox(true);
-    XQFrame* frame = frameSet->GetFrame(0);
-    frame->SetNumParts(1);
-    frame->SetPart(0, part);
+    zrf::ref<XQFrameSet> frameSet = XQOBlockFrameSet(capabilities, 2, 1, 1, 1.0, [](XQFrameSetPartAttributes* a) {
+        a->GetPartAttributes().SetTransformations(false);
+    });
+    frameSet->GetFrame(0)->GetPart(0)->ComputeBoundingBox(true);
     return frameSet;
 }
 
@@ -66,25 +52,9 @@ template <typename Configure>
 zrf::ref<XQFrameSet> XQDisplayBlockFrameSet(const zrf::OpenGLCapabilities& capabilities, int nx, int ny, int nz,
                                             double edge, Configure&& configure)
 {
-    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
-    frameSet->ConfigureRenderingCapabilities(capabilities);
-    frameSet->SetNumParts(1);
-    XQFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(0);
-    attributes->GetPartAttributes().SetVisible(true);
-    attributes->GetPartAttributes().SetDisplacements(false);
-    configure(attributes);
-    frameSet->SetNumFrames(1);
-    frameSet->SetFrame(0, new XQFrame);
+    zrf::ref<XQFrameSet> frameSet = XQOBlockFrameSet(capabilities, nx, ny, nz, edge, configure);
     XQFrame* frame = frameSet->GetFrame(0);
-    frame->SetNumParts(1);
-    zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(nx, ny, nz, 1, edge);
-    auto* part = new XQPart;
-    part->SetID(XQPartInstanceID(-1, 0, 0, 1));
-    frame->SetPart(0, part);
-    part->SetDataPart(dataPart.p());
-    part->SetNodes(dataPart->GetNodes());
-
-    XQOUpdateSingleFrame(frameSet.p(), frame, part, attributes);
+    XQOUpdateSingleFrame(frameSet.p(), frame, frame->GetPart(0), frameSet->GetPartAttributes(0));
     return frameSet;
 }
 

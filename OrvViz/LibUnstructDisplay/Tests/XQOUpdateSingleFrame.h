@@ -7,6 +7,9 @@
 #include "LibUnstructDisplay/XQOPart.h"
 
 #include "LibCore/zrfAtomicCounter.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructGrid/Fem/XQDataFEMPart.h"
+#include "LibUnstructGrid/Tests/FemTestModels.h"
 
 #include <limits>
 #include <memory>
@@ -32,4 +35,31 @@ inline void XQOUpdateSingleFrame(XQFrameSet* frameSet, XQFrame* frame, XQPart* p
     update.maxOutlineCreaseAngle = std::numeric_limits<double>::max();
     update(0, 1);
     part->UpdateZrfParts(frameSet, attributes, nullptr, 0);
+}
+
+// A frame set of one frame whose one visible part, without displacements, is a block of nx x ny x nz hexahedra
+// of edge `edge` from the origin. `configure` sets the part's attributes first; the part's visual parts are not
+// built yet (XQOUpdateSingleFrame builds them).
+template <typename Configure>
+zrf::ref<XQFrameSet> XQOBlockFrameSet(const zrf::OpenGLCapabilities& capabilities, int nx, int ny, int nz, double edge,
+                                      Configure&& configure)
+{
+    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
+    frameSet->ConfigureRenderingCapabilities(capabilities);
+    frameSet->SetNumParts(1);
+    XQFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(0);
+    attributes->GetPartAttributes().SetVisible(true);
+    attributes->GetPartAttributes().SetDisplacements(false);
+    configure(attributes);
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, new XQFrame);
+    XQFrame* frame = frameSet->GetFrame(0);
+    frame->SetNumParts(1);
+    zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(nx, ny, nz, 1, edge);
+    auto* part = new XQPart;
+    part->SetID(XQPartInstanceID(-1, 0, 0, 1));
+    frame->SetPart(0, part);
+    part->SetDataPart(dataPart.p());
+    part->SetNodes(dataPart->GetNodes());
+    return frameSet;
 }

@@ -130,18 +130,6 @@ protected:
         m_height = 240;
     }
 
-    void TearDown() override
-    {
-        Release();
-        XQDisplayGLFixture::TearDown();
-    }
-
-    void Release()
-    {
-        if (m_frameSet.notNull()) m_frameSet->GetFrame(0)->GetZrfModel()->deleteOrReleaseOpenGLResources(context());
-        m_frameSet = nullptr;
-    }
-
     zrf::DrawableGeo* SurfaceDrawable()
     {
         XQVizPartBundle& bundle = m_frameSet->GetFrame(0)->GetPart(0)->GetVizPartBundle();
@@ -160,11 +148,12 @@ TEST_F(ClosedSurfaceGL, BlockSurfaceSkipsBackFacesWithTheSamePicture)
 {
     for (const bool mesh : {false, true}) {
         SCOPED_TRACE(mesh ? "with mesh lines" : "without mesh lines");
-        Release();
+        ReleaseModels();
         m_frameSet = XQDisplayBlockFrameSet(*group()->capabilities(), 12, 8, 6, 0.25, [&](XQFrameSetPartAttributes* a) {
             a->GetPartAttributes().SetMesh(mesh);
             a->GetMaterial().SetColor(XQRGBColor(0.9f, 0.8f, 0.25f));
         });
+        m_models.push_back(m_frameSet->GetFrame(0)->GetZrfModel());
         zrf::DrawableGeo* surface = SurfaceDrawable();
         ASSERT_NE(nullptr, surface);
         EXPECT_TRUE(surface->isClosedSurface());

@@ -25,27 +25,16 @@ const XQResultID FPS_BENCH_SCALAR(1, -1);
 
 zrf::ref<XQFrameSet> FpsBenchFrameSet(const zrf::OpenGLCapabilities& caps, int nx, int ny, int nz, bool mesh)
 {
-    zrf::ref<XQFrameSet> frameSet = new XQFrameSet;
-    frameSet->ConfigureRenderingCapabilities(caps);
-    frameSet->SetNumParts(1);
-    XQFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(0);
-    attributes->GetPartAttributes().SetVisible(true);
-    attributes->GetPartAttributes().SetDisplacements(false);
-    attributes->GetPartAttributes().SetSmooth(true);
-    attributes->GetPartAttributes().SetMesh(mesh);
-    attributes->GetScalarAttributes().SetFringes(true);
-    frameSet->SetNumFrames(1);
-    frameSet->SetFrame(0, new XQFrame);
-    XQFrame* frame = frameSet->GetFrame(0);
-    frame->SetNumParts(1);
-
     const double scale = 1.0 / std::max(nx, std::max(ny, nz));
-    zrf::ref<XQDataFEMPart> dataPart = FemTestModels::CreateHexahedronBlockPart(nx, ny, nz, 1, scale);
-    auto* part = new XQPart;
-    part->SetID(XQPartInstanceID(-1, 0, 0, 1));
-    frame->SetPart(0, part);
-    part->SetDataPart(dataPart.p());
-    part->SetNodes(dataPart->GetNodes());
+    zrf::ref<XQFrameSet> frameSet = XQOBlockFrameSet(caps, nx, ny, nz, scale, [mesh](XQFrameSetPartAttributes* a) {
+        a->GetPartAttributes().SetSmooth(true);
+        a->GetPartAttributes().SetMesh(mesh);
+        a->GetScalarAttributes().SetFringes(true);
+    });
+    XQFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(0);
+    XQFrame* frame = frameSet->GetFrame(0);
+    XQPart* part = frame->GetPart(0);
+    const XQDataFEMPart* dataPart = part->GetDataPart();
 
     const XQNodes* nodes = dataPart->GetNodes();
     XQRealArray values;
