@@ -5,6 +5,34 @@
 
 namespace zrf {
 
+namespace {
+
+// The twelve 2×2 sub-determinants of rows {0,1} and of rows {2,3} of a matrix's sixteen elements, whose
+// alternating products sum to its determinant.
+struct SubDeterminants
+{
+    double A, B, C, D, E, F, G, H, I, J, K, L;
+    double determinant() const { return A * B - C * D + E * F + G * H - I * J + K * L; }
+};
+
+SubDeterminants subDeterminants(const double* a)
+{
+    return {a[0] * a[5] - a[1] * a[4],   a[10] * a[15] - a[11] * a[14], a[0] * a[9] - a[1] * a[8],
+            a[6] * a[15] - a[7] * a[14], a[0] * a[13] - a[1] * a[12],   a[6] * a[11] - a[7] * a[10],
+            a[4] * a[9] - a[5] * a[8],   a[2] * a[15] - a[3] * a[14],   a[4] * a[13] - a[5] * a[12],
+            a[2] * a[11] - a[3] * a[10], a[8] * a[13] - a[9] * a[12],   a[2] * a[7] - a[3] * a[6]};
+}
+
+} // namespace
+
+template <typename S>
+double Matrix4<S>::determinant() const
+{
+    double a[16];
+    for (int i = 0; i < 16; ++i) a[i] = static_cast<double>(m_e[i]);
+    return subDeterminants(a).determinant();
+}
+
 template <typename S>
 void Matrix4<S>::transpose()
 {
@@ -16,25 +44,13 @@ void Matrix4<S>::transpose()
 template <typename S>
 bool Matrix4<S>::invert()
 {
-    // Cofactors from the twelve 2×2 sub-determinants of rows {0,1} and rows {2,3}, in double
-    // precision whatever the element type.
+    // Cofactors from the twelve 2×2 sub-determinants, in double precision whatever the element type.
     double a[16];
     for (int i = 0; i < 16; ++i) a[i] = static_cast<double>(m_e[i]);
+    const SubDeterminants sub = subDeterminants(a);
+    const auto [A, B, C, D, E, F, G, H, I, J, K, L] = sub;
 
-    const double A = a[0] * a[5] - a[1] * a[4];
-    const double B = a[10] * a[15] - a[11] * a[14];
-    const double C = a[0] * a[9] - a[1] * a[8];
-    const double D = a[6] * a[15] - a[7] * a[14];
-    const double E = a[0] * a[13] - a[1] * a[12];
-    const double F = a[6] * a[11] - a[7] * a[10];
-    const double G = a[4] * a[9] - a[5] * a[8];
-    const double H = a[2] * a[15] - a[3] * a[14];
-    const double I = a[4] * a[13] - a[5] * a[12];
-    const double J = a[2] * a[11] - a[3] * a[10];
-    const double K = a[8] * a[13] - a[9] * a[12];
-    const double L = a[2] * a[7] - a[3] * a[6];
-
-    const double det = A * B - C * D + E * F + G * H - I * J + K * L;
+    const double det = sub.determinant();
     if (det == 0.0 || std::isnan(det)) return false;
 
     const double f = 1.0 / det;

@@ -125,6 +125,8 @@ public:
 
     /// Transposes in place.
     void transpose();
+    /// The determinant, in double precision.
+    double determinant() const;
     /// Inverts in place (cofactors in double precision). Returns false and leaves the matrix
     /// unchanged when the determinant is exactly 0 or NaN.
     bool invert();

@@ -31,25 +31,6 @@ const unsigned int ENGINE_GL_CULL_FACE = 0x0B44;
 const unsigned int ENGINE_GL_FRONT = 0x0404;
 const unsigned int ENGINE_GL_BACK = 0x0405;
 
-double EngineDeterminant(const Matrix4<float>& m)
-{
-    // Laplace expansion over the 2 x 2 minors of the first two rows and of the last two.
-    auto e = [&](int r, int c) { return static_cast<double>(m(r, c)); };
-    const double s0 = e(0, 0) * e(1, 1) - e(1, 0) * e(0, 1);
-    const double s1 = e(0, 0) * e(1, 2) - e(1, 0) * e(0, 2);
-    const double s2 = e(0, 0) * e(1, 3) - e(1, 0) * e(0, 3);
-    const double s3 = e(0, 1) * e(1, 2) - e(1, 1) * e(0, 2);
-    const double s4 = e(0, 1) * e(1, 3) - e(1, 1) * e(0, 3);
-    const double s5 = e(0, 2) * e(1, 3) - e(1, 2) * e(0, 3);
-    const double c5 = e(2, 2) * e(3, 3) - e(3, 2) * e(2, 3);
-    const double c4 = e(2, 1) * e(3, 3) - e(3, 1) * e(2, 3);
-    const double c3 = e(2, 1) * e(3, 2) - e(3, 1) * e(2, 2);
-    const double c2 = e(2, 0) * e(3, 3) - e(3, 0) * e(2, 3);
-    const double c1 = e(2, 0) * e(3, 2) - e(3, 0) * e(2, 2);
-    const double c0 = e(2, 0) * e(3, 1) - e(3, 0) * e(2, 1);
-    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-}
-
 // The faces of a closed surface that cannot be seen: GL_BACK, or GL_FRONT when the matrices mirror the picture,
 // or 0 for none. Only where the effect says nothing about culling, front faces and polygon modes, and only when
 // the whole bounding box lies beyond the near plane: the eye is then outside the surface and nothing cuts it
@@ -78,7 +59,7 @@ unsigned int EngineHiddenFaces(const Drawable* drawable, const Effect* effect, c
     }
     // The projections turn the handedness of eye space: with a determinant of the usual sign, the outward faces
     // are wound counter-clockwise on screen.
-    return EngineDeterminant(m) < 0.0 ? ENGINE_GL_BACK : ENGINE_GL_FRONT;
+    return m.determinant() < 0.0 ? ENGINE_GL_BACK : ENGINE_GL_FRONT;
 }
 
 } // namespace
