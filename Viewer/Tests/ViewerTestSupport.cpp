@@ -15,6 +15,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -23,15 +25,25 @@ namespace viewer_test {
 
 namespace {
 
-// Made before main (every test case runs in a process of its own), so that nothing a test does can read
-// or write the user's own settings or log, and each case starts without stored settings.
+// Made before main, and again in each test case's process (a fork of the executable's first process), so
+// that nothing a test does can read or write the user's own settings or log, and each case starts without
+// stored settings.
 const char* const VIEWER_TEST_INHERITED_ROOT = "ORV_VIEWER_TEST_XDG_ROOT";
 
 class ViewerTestXdgFolders
 {
 public:
-    ViewerTestXdgFolders()
+    ViewerTestXdgFolders() { makeForThisProcess(); }
+    ~ViewerTestXdgFolders()
     {
+        if (m_owned && m_pid == getpid() && m_root != "/tmp") QDir(QString::fromStdString(m_root)).removeRecursively();
+    }
+
+    // Folders of this process's own, unless this process already made them.
+    void makeForThisProcess()
+    {
+        if (m_pid == getpid()) return;
+        m_pid = getpid();
         // A test that runs itself again in a child process hands the child its folders.
         const char* inherited = std::getenv(VIEWER_TEST_INHERITED_ROOT);
         char pattern[] = "/tmp/orv-viewer-test-XXXXXX";
@@ -49,11 +61,8 @@ public:
         setenv("XDG_CONFIG_DIRS", m_systemConfig.c_str(), 1);
         setenv("XDG_DATA_HOME", m_data.c_str(), 1);
     }
-    ~ViewerTestXdgFolders()
-    {
-        if (m_owned && m_root != "/tmp") QDir(QString::fromStdString(m_root)).removeRecursively();
-    }
 
+    pid_t m_pid = 0;
     bool m_owned = true;
     std::string m_root;
     std::string m_userConfig;
@@ -61,7 +70,16 @@ public:
     std::string m_data;
 };
 
-const ViewerTestXdgFolders viewerTestXdgFolders;
+ViewerTestXdgFolders viewerTestXdgFolders;
+
+// Runs in every process that runs tests, before its first test.
+class ViewerTestXdgEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { viewerTestXdgFolders.makeForThisProcess(); }
+};
+
+testing::Environment* const viewerTestXdgEnvironment = testing::AddGlobalTestEnvironment(new ViewerTestXdgEnvironment);
 
 } // namespace
 

@@ -2,6 +2,12 @@
 // once-per-process start-up, the failed-assert action, the shared log manager) starts fresh for each
 // case. A run that selects a single case (as ctest does), a test listing and the children of death
 // tests run in-process.
+//
+// Each case's process is a fork of this one, taken before any test ran: it starts from the state a new
+// start of the executable gives, without loading and setting up the executable again. State that must
+// differ between cases' processes (temporary folders) is made by a GoogleTest environment, whose set-up
+// runs in each of them. Under the sanitizers the symbolizer is set up before the first fork, so a case's
+// leak check at exit does not read the executable's symbols again.
 
 #include "Tests/Support/OpenGLErrorCheck.h"
 
@@ -10,27 +16,49 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_CORE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_CORE_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef ORV_CORE_TEST_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace {
 
 const char* const ORV_CORE_TEST_CHILD_ENV = "ORV_CORE_TEST_IN_PROCESS";
 
-// Starts this executable with args in a child process (in-process mode); stdout goes to output
-// when given. Returns whether the child exited with 0.
-bool runChild(const std::vector<std::string>& args, std::string* output)
+// Runs body in a forked child process that ends with body's result (through exit, so that leak checks
+// and exit handlers run as at the end of any run); the child's stdout goes to output when given.
+// Returns whether the child exited with 0.
+bool runChild(const std::function<int()>& body, std::string* output)
 {
     std::fflush(stdout);
     std::fflush(stderr);
     int pipeEnds[2] = {-1, -1};
     if (output && pipe(pipeEnds) != 0) return false;
     const pid_t pid = fork();
-    if (pid < 0) return false;
+    if (pid < 0)
+    {
+        if (output)
+        {
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+        }
+        return false;
+    }
     if (pid == 0)
     {
+        // A case that starts this executable again (death tests, a test's own child) runs in-process there.
         setenv(ORV_CORE_TEST_CHILD_ENV, "1", 1);
         if (output)
         {
@@ -38,11 +66,9 @@ bool runChild(const std::vector<std::string>& args, std::string* output)
             close(pipeEnds[0]);
             close(pipeEnds[1]);
         }
-        std::vector<char*> argv;
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv("/proc/self/exe", argv.data());
-        std::_Exit(127);
+        const int result = body();
+        std::fflush(stdout);
+        std::exit(result);
     }
     if (output)
     {
@@ -57,13 +83,18 @@ bool runChild(const std::vector<std::string>& args, std::string* output)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Full names of the test cases that args select, from the child's test listing.
-std::vector<std::string> selectedTestNames(std::vector<std::string> args)
+// Full names of the test cases that the command line's filter selects, from a child's test listing.
+std::vector<std::string> selectedTestNames()
 {
-    args.push_back("--gtest_list_tests");
     std::string listing;
     std::vector<std::string> names;
-    if (!runChild(args, &listing)) return names;
+    const bool listed = runChild(
+        [] {
+            GTEST_FLAG_SET(list_tests, true);
+            return RUN_ALL_TESTS();
+        },
+        &listing);
+    if (!listed) return names;
     std::string suite;
     size_t pos = 0;
     while (pos < listing.size())
@@ -84,16 +115,20 @@ std::vector<std::string> selectedTestNames(std::vector<std::string> args)
     return names;
 }
 
+// Sets up the sanitizers' symbolizer (reading the symbols of the executable and its libraries) once, for
+// every child to inherit.
+void prepareSymbolizer()
+{
+#ifdef ORV_CORE_TEST_SANITIZED
+    char text[256];
+    __sanitizer_symbolize_pc(reinterpret_cast<void*>(&prepareSymbolizer), "%f", text, sizeof(text));
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv, argv + argc);
-    std::vector<std::string> argsWithoutFilter;
-    for (const std::string& arg : args)
-    {
-        if (arg.compare(0, 15, "--gtest_filter=") != 0) argsWithoutFilter.push_back(arg);
-    }
     testing::InitGoogleTest(&argc, argv);
     orv::test::OpenGLErrorCheck::install();
 
@@ -104,15 +139,20 @@ int main(int argc, char** argv)
     const bool oneCase = filter.find_first_of("*?:") == std::string::npos && filter.compare(0, 1, "-") != 0;
     if (inProcess || oneCase) return RUN_ALL_TESTS();
 
-    const std::vector<std::string> names = selectedTestNames(args);
+    prepareSymbolizer();
+    const std::vector<std::string> names = selectedTestNames();
     if (names.size() <= 1) return RUN_ALL_TESTS();
 
     std::vector<std::string> failed;
     for (const std::string& name : names)
     {
-        std::vector<std::string> childArgs = argsWithoutFilter;
-        childArgs.push_back("--gtest_filter=" + name);
-        if (!runChild(childArgs, nullptr)) failed.push_back(name);
+        const bool passed = runChild(
+            [&name] {
+                GTEST_FLAG_SET(filter, name);
+                return RUN_ALL_TESTS();
+            },
+            nullptr);
+        if (!passed) failed.push_back(name);
     }
     std::printf("[==========] %zu tests, each in its own process; %zu failed.\n", names.size(), failed.size());
     for (const std::string& name : failed) std::printf("[  FAILED  ] %s\n", name.c_str());
