@@ -31,12 +31,13 @@ endfunction()
 # files are mostly GoogleTest macro expansions, which compile three times faster at -O0, while the library
 # code under test keeps the build type's flags (benchmarks are measured in Release builds only). Their debug
 # information is line tables only (-g1): reports and backtraces keep file and line, and a test file compiles
-# 4 to 14 % faster. They are
-# kept out of unity builds: their many small file-local helpers would collide, and their build time is
-# code generation, not headers (those are precompiled).
+# 4 to 14 % faster. In unity builds they are compiled in smaller batches than the libraries: at -O0 a test
+# file's time is mostly the code of the inline functions and templates it uses, which each file emits again,
+# so a batch of 8 files compiles in half the time of its files apart, and more batches keep both processors
+# of a small machine busy. File-local helpers therefore have names of their own across a test executable.
 function(orv_test_code_options target)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:-O0;-g1>")
-  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ORV_TEST_UNITY_BATCH_SIZE})
 endfunction()
 
 # orv_add_test(<target> SOURCES ... LINKS ...)

@@ -17,8 +17,8 @@ namespace {
 
 typedef std::vector<unsigned int> UIntVec;
 
-const double DEG = 3.141592653589793/180.0;
-const UIntVec TWO_TRIANGLES = {0, 1, 2, 2, 1, 3};
+const double DEGREE = 3.141592653589793/180.0;
+const UIntVec FOLDED_PAIR = {0, 1, 2, 2, 1, 3};
 
 // Two triangles (0,1,2) and (2,1,3), flat in z = 0 or folded by 90 degrees along edge 1-2.
 zrf::ref<Array<Vec3f>> square(bool folded)
@@ -28,7 +28,7 @@ zrf::ref<Array<Vec3f>> square(bool folded)
     return new Array<Vec3f>(v);
 }
 
-void expectNear(const Vec3f& expected, const Vec3f& actual)
+void expectSamePoint(const Vec3f& expected, const Vec3f& actual)
 {
     EXPECT_NEAR(expected.x(), actual.x(), 1e-6f);
     EXPECT_NEAR(expected.y(), actual.y(), 1e-6f);
@@ -59,8 +59,8 @@ TEST(ZrfTriangleVertexSplitter, SplitsVerticesAcrossCreases)
     };
     for (const auto& c : cases) {
         zrf::ref<Array<Vec3f>> vertices = square(c.folded);
-        zrf::ref<Array<unsigned int>> indices = makeArray(TWO_TRIANGLES);
-        TriangleVertexSplitter splitter(c.creaseDegrees*DEG, *indices, *vertices);
+        zrf::ref<Array<unsigned int>> indices = makeArray(FOLDED_PAIR);
+        TriangleVertexSplitter splitter(c.creaseDegrees*DEGREE, *indices, *vertices);
 
         EXPECT_EQ(c.triangles, toVector(*splitter.triangleIndices())) << c.name;
         EXPECT_EQ(c.original, toVector(*splitter.perVertexOriginalIndices())) << c.name;
@@ -70,7 +70,7 @@ TEST(ZrfTriangleVertexSplitter, SplitsVerticesAcrossCreases)
         ASSERT_EQ(c.normals.size(), normals.size()) << c.name;
         for (size_t i = 0; i < positions.size(); ++i) {
             EXPECT_EQ((*vertices)[c.original[i]], positions[i]) << c.name << " vertex " << i;
-            expectNear(c.normals[i], normals[i]);
+            expectSamePoint(c.normals[i], normals[i]);
         }
     }
 }
@@ -82,11 +82,11 @@ TEST(ZrfTriangleVertexSplitter, DegenerateTriangleJoinsOnlyForObtuseCreaseAngles
     zrf::ref<Array<Vec3f>> vertices = new Array<Vec3f>(v);
     zrf::ref<Array<unsigned int>> indices = makeArray(UIntVec{0, 1, 2, 0, 1, 4});
 
-    TriangleVertexSplitter sharp(30*DEG, *indices, *vertices);
+    TriangleVertexSplitter sharp(30*DEGREE, *indices, *vertices);
     EXPECT_EQ((UIntVec{0, 1, 2, 3, 4, 5}), toVector(*sharp.triangleIndices()));
     EXPECT_EQ(Vec3f(0, 0, 0), (*sharp.vertexNormals())[5]);
 
-    TriangleVertexSplitter obtuse(100*DEG, *indices, *vertices);
+    TriangleVertexSplitter obtuse(100*DEGREE, *indices, *vertices);
     EXPECT_EQ((UIntVec{0, 1, 2, 0, 1, 3}), toVector(*obtuse.triangleIndices()));
 }
 
@@ -95,14 +95,14 @@ TEST(ZrfTriangleVertexSplitter, EdgeCases)
     zrf::ref<Array<Vec3f>> vertices = square(false);
 
     // Vertex 4 is used by no triangle and gets no output vertex; results are made once.
-    zrf::ref<Array<unsigned int>> indices = makeArray(TWO_TRIANGLES);
-    TriangleVertexSplitter splitter(30*DEG, *indices, *vertices);
+    zrf::ref<Array<unsigned int>> indices = makeArray(FOLDED_PAIR);
+    TriangleVertexSplitter splitter(30*DEGREE, *indices, *vertices);
     zrf::ref<Array<unsigned int>> first = splitter.triangleIndices();
     EXPECT_EQ(first.p(), splitter.triangleIndices().p());
     EXPECT_EQ(4u, splitter.vertexArray()->size());
 
     Array<unsigned int> none;
-    TriangleVertexSplitter empty(30*DEG, none, *vertices);
+    TriangleVertexSplitter empty(30*DEGREE, none, *vertices);
     EXPECT_EQ(0u, empty.triangleIndices()->size());
     EXPECT_EQ(0u, empty.vertexArray()->size());
     EXPECT_EQ(0u, empty.vertexNormals()->size());
@@ -111,14 +111,14 @@ TEST(ZrfTriangleVertexSplitter, EdgeCases)
     AssertCounter asserts;
     // A triangle with a bad corner and a trailing partial triangle are left out of the output.
     zrf::ref<Array<unsigned int>> bad = makeArray(UIntVec{0, 1, 2, 2, 1, 77, 0, 1});
-    TriangleVertexSplitter badSplitter(30*DEG, *bad, *vertices);
+    TriangleVertexSplitter badSplitter(30*DEGREE, *bad, *vertices);
     EXPECT_EQ((UIntVec{0, 1, 2}), toVector(*badSplitter.triangleIndices()));
     EXPECT_EQ(3u, badSplitter.vertexArray()->size());
     EXPECT_EQ((UIntVec{0, 1, 2}), toVector(*badSplitter.perVertexOriginalIndices()));
     EXPECT_EQ(2u, asserts.count());
 
     zrf::ref<Array<unsigned int>> onlyBad = makeArray(UIntVec{0, 1, 99});
-    TriangleVertexSplitter onlyBadSplitter(30*DEG, *onlyBad, *vertices);
+    TriangleVertexSplitter onlyBadSplitter(30*DEGREE, *onlyBad, *vertices);
     EXPECT_EQ(0u, onlyBadSplitter.triangleIndices()->size());
     EXPECT_EQ(0u, onlyBadSplitter.vertexArray()->size());
 }

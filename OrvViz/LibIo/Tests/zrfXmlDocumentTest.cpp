@@ -21,7 +21,7 @@ Array<unsigned char> bytesOf(const std::string& text)
     return bytes;
 }
 
-std::string textOf(const XmlDocument& doc)
+std::string documentText(const XmlDocument& doc)
 {
     Array<unsigned char> bytes;
     doc.getAsRawData(&bytes);
@@ -73,7 +73,7 @@ std::string nested(int depth)
 TEST(XmlDocumentTest, NewDocumentHoldsTheDeclaration)
 {
     ref<XmlDocument> doc = XmlDocument::create();
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n", textOf(*doc));
+    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n", documentText(*doc));
     EXPECT_EQ(nullptr, doc->getRootElement(String()));
 
     XmlElement* root = doc->createRootElement(String("Root"), 7, String("urn:test"));
@@ -84,7 +84,7 @@ TEST(XmlDocumentTest, NewDocumentHoldsTheDeclaration)
               "\t<Child>text</Child>\n"
               "\t<Empty />\n"
               "</Root>\n",
-              textOf(*doc));
+              documentText(*doc));
 
     EXPECT_EQ(root, doc->getRootElement(String("Root")));
     EXPECT_EQ(root, doc->getRootElement(String()));
@@ -92,7 +92,7 @@ TEST(XmlDocumentTest, NewDocumentHoldsTheDeclaration)
     EXPECT_FALSE(doc->error());
 
     doc->clear();
-    EXPECT_EQ("", textOf(*doc));
+    EXPECT_EQ("", documentText(*doc));
     EXPECT_EQ(nullptr, doc->getRootElement(String()));
 }
 
@@ -113,7 +113,7 @@ TEST(XmlDocumentTest, TypedAttributesAreReadAsWritten)
     e->setAttributeFloat(String("uf"), FLT_MAX);
 
     // Reading back the printed text gives exactly the written values.
-    ref<XmlDocument> copy = parse(textOf(*doc));
+    ref<XmlDocument> copy = parse(documentText(*doc));
     ASSERT_TRUE(copy.notNull());
     const XmlElement* r = copy->getRootElement(String("e"));
     ASSERT_NE(nullptr, r);
@@ -263,7 +263,7 @@ TEST(XmlDocumentTest, ChildrenAndText)
     a->setValueText(String("one"));
     a->setValueText(String("two"));
     EXPECT_EQ(String("two"), a->valueText());
-    EXPECT_NE(std::string::npos, textOf(*doc).find("<a>\n\t\t<g />\n\t\ttwo\n\t</a>")) << textOf(*doc);
+    EXPECT_NE(std::string::npos, documentText(*doc).find("<a>\n\t\t<g />\n\t\ttwo\n\t</a>")) << documentText(*doc);
 
     EXPECT_FALSE(root->removeChildElement(grandchild));
     EXPECT_FALSE(root->removeChildElement(nullptr));
@@ -292,7 +292,7 @@ TEST(XmlDocumentTest, ParsedTreeIsTakenOver)
     // Text children come first (white space kept), then the elements; the declaration stays ours.
     EXPECT_EQ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
               "<a xmlns=\"" + std::string(XmlDocumentImpl::NAMESPACE_URI) + "\" k=\"1\">\n\tx\n\t  y  \n\t<b />\n</a>\n",
-              textOf(*doc));
+              documentText(*doc));
 
     ref<XmlDocument> own = parse("<a k='1' xmlns='urn:own'/>");
     ASSERT_TRUE(own.notNull());
@@ -316,12 +316,12 @@ TEST(XmlDocumentTest, RawDataEdgeCases)
     ASSERT_TRUE(plain.notNull());
     ASSERT_TRUE(withLineFeed.notNull());
     ASSERT_TRUE(withNul.notNull());
-    EXPECT_EQ(textOf(*plain), textOf(*withLineFeed));
-    EXPECT_EQ(textOf(*plain), textOf(*withNul));
+    EXPECT_EQ(documentText(*plain), documentText(*withLineFeed));
+    EXPECT_EQ(documentText(*plain), documentText(*withNul));
 
     ref<XmlDocument> doc = XmlDocument::create();
     EXPECT_TRUE(doc->setFromRawData(Array<unsigned char>()));
-    EXPECT_EQ("", textOf(*doc));
+    EXPECT_EQ("", documentText(*doc));
 
     EXPECT_FALSE(XmlDocument::create()->setFromRawData(bytesOf("<?xml version='1.0'?><!-- nothing -->")));
     EXPECT_FALSE(XmlDocument::create()->setFromRawData(bytesOf("   ")));

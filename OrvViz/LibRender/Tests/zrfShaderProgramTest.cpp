@@ -43,7 +43,7 @@ const char* const kPassFs =
     "uniform vec4 u_tint;\n"
     "void main() { gl_FragColor = v_color * u_tint; }\n";
 
-int countMessages(const std::vector<String>& messages, const String& text)
+int countExactMessages(const std::vector<String>& messages, const String& text)
 {
     return static_cast<int>(std::count(messages.begin(), messages.end(), text));
 }
@@ -120,8 +120,8 @@ TEST_F(ShaderProgramGL, CompileAndLinkMessages)
     LogCaptureScope capture("orv.zrf");
     m_program = makeProgram("", kPassFs, "broken");
     EXPECT_FALSE(m_program->linkProgram(context()));
-    EXPECT_EQ(1, countMessages(capture.messages(), "Error compiling shader: 'vs'\nShader source is empty"));
-    EXPECT_EQ(1, countMessages(capture.messages(), "Error compiling shader 'vs' attached to program 'broken'"));
+    EXPECT_EQ(1, countExactMessages(capture.messages(), "Error compiling shader: 'vs'\nShader source is empty"));
+    EXPECT_EQ(1, countExactMessages(capture.messages(), "Error compiling shader 'vs' attached to program 'broken'"));
 
     // A failed link logs again on every attempt.
     ref<ShaderProgram> bad = makeProgram("#version 120\nvoid main() { gl_Position = undeclared; }\n", kPassFs, "bad");
@@ -165,7 +165,7 @@ TEST_F(ShaderProgramGL, UniformsUploadTrackAndReport)
     m_recording->clearCalls();
     EXPECT_FALSE(m_program->applyUniform(context(), *unknown));
     EXPECT_EQ(0, m_recording->callCount("glUniform1fv"));
-    EXPECT_EQ(1, countMessages(capture.messages(), "In program 'uniforms', error applying uniform: u_notThere"));
+    EXPECT_EQ(1, countExactMessages(capture.messages(), "In program 'uniforms', error applying uniform: u_notThere"));
     UniformSet set;
     set.setUniform(unknown.p());
     m_program->applyActiveUniformsOnly(context(), set);
@@ -178,9 +178,9 @@ TEST_F(ShaderProgramGL, UniformsUploadTrackAndReport)
     m_program->disableUniformTrackingForUniform("u_scale");
     m_program->checkReportAllUniformsApplied(context());
     const std::vector<String> messages = capture.messages();
-    EXPECT_EQ(1, countMessages(messages, "In program 'uniforms', uniform not set: u_ecClipPlanes"));
-    EXPECT_EQ(1, countMessages(messages, "In program 'uniforms', uniform not set: u_tint"));
-    EXPECT_EQ(0, countMessages(messages, "In program 'uniforms', uniform not set: u_scale"));
+    EXPECT_EQ(1, countExactMessages(messages, "In program 'uniforms', uniform not set: u_ecClipPlanes"));
+    EXPECT_EQ(1, countExactMessages(messages, "In program 'uniforms', uniform not set: u_tint"));
+    EXPECT_EQ(0, countExactMessages(messages, "In program 'uniforms', uniform not set: u_scale"));
 
     // Everything applied: nothing reported.
     m_program->setDefaultUniform(new UniformFloat("u_scale", 2.0f));

@@ -52,7 +52,7 @@ namespace
 {
 
 constexpr int RUNS = 5;
-constexpr int SCALAR_ID = 1;
+constexpr int BASELINE_SCALAR_ID = 1;
 
 int GridSize()
 {
@@ -286,10 +286,10 @@ void BM_BaselineIso(benchmark::State& state)
 
 // The block file of one grid with f as the per-node scalar of state 1, written on first use and removed at
 // exit.
-struct GridFile
+struct BaselineGridFile
 {
     std::string m_path;
-    explicit GridFile(bool tetrahedra)
+    explicit BaselineGridFile(bool tetrahedra)
     {
         zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
         m_path = XqfTestFiles::TempPath(tetrahedra ? "baseline-grid-t" : "baseline-grid-h");
@@ -320,7 +320,7 @@ struct GridFile
             ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
             ok = XqfTestFiles::AddAndWrite(parser, elements) && ok;
             ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
-            return XqfTestFiles::AddNodeScalarOfState1(parser, g.f.data(), numNodes, SCALAR_ID, L"Time 1") && ok;
+            return XqfTestFiles::AddNodeScalarOfState1(parser, g.f.data(), numNodes, BASELINE_SCALAR_ID, L"Time 1") && ok;
         });
         if (!written)
         {
@@ -328,7 +328,7 @@ struct GridFile
             m_path.clear();
         }
     }
-    ~GridFile()
+    ~BaselineGridFile()
     {
         if (!m_path.empty())
             std::remove(m_path.c_str());
@@ -338,17 +338,17 @@ struct GridFile
 void BM_BaselineLoad(benchmark::State& state)
 {
     const bool tetrahedra = state.range(0) != 0;
-    static std::unique_ptr<GridFile> files[2];
-    std::unique_ptr<GridFile>& file = files[tetrahedra ? 1 : 0];
+    static std::unique_ptr<BaselineGridFile> files[2];
+    std::unique_ptr<BaselineGridFile>& file = files[tetrahedra ? 1 : 0];
     if (!file)
-        file.reset(new GridFile(tetrahedra));
+        file.reset(new BaselineGridFile(tetrahedra));
     if (file->m_path.empty())
     {
         state.SkipWithError("fixture not written");
         return;
     }
     std::string const path = file->m_path;
-    XQHexModelBench::StateSpec const spec(SCALAR_ID);
+    XQHexModelBench::StateSpec const spec(BASELINE_SCALAR_ID);
     bool failed = false;
     TimeRuns(state, [&](bool) {
         zrf::ref<XQDatabase> database(new XQDatabase(new XQHexModelBench::Reader()));

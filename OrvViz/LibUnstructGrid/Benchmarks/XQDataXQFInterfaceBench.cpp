@@ -32,14 +32,14 @@
 namespace
 {
 
-constexpr int CELLS_PER_EDGE = 100;
+constexpr int INTERFACE_CELLS_PER_EDGE = 100;
 constexpr int NUM_STATES = 10;
 constexpr int SCALAR_ID = 1;
 constexpr int DISPLACEMENT_ID = 2;
 
 bool WriteModel(std::string const& path, int numStates, bool withDisplacement)
 {
-    return XQHexModelBench::WriteModel(path, CELLS_PER_EDGE, CELLS_PER_EDGE, CELLS_PER_EDGE, numStates, SCALAR_ID,
+    return XQHexModelBench::WriteModel(path, INTERFACE_CELLS_PER_EDGE, INTERFACE_CELLS_PER_EDGE, INTERFACE_CELLS_PER_EDGE, numStates, SCALAR_ID,
                                        withDisplacement ? DISPLACEMENT_ID : -1,
                                        [](int s, int i, float* scalar, float* displacement) {
                                            *scalar = static_cast<float>(s) + 0.001f * static_cast<float>(i % 1000);

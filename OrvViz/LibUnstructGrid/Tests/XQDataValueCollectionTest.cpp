@@ -27,7 +27,7 @@ std::vector<double> Values(const XQRealArray& a)
     return std::vector<double>(a.GetData(), a.GetData() + a.GetNumItems());
 }
 
-std::vector<int> Items(const XQIntArray& a)
+std::vector<int> CollectionItems(const XQIntArray& a)
 {
     return std::vector<int>(a.GetData(), a.GetData() + a.GetNumItems());
 }
@@ -82,13 +82,13 @@ TEST(XQDataValueCollectionTest, PullAlongOpenStateWithAndWithoutSorting)
     XQIntArray ids;
     EXPECT_TRUE(collection.GetValues(5, -1, 1, 7, 255, &values, &ids, false));
     EXPECT_EQ(Values(values), std::vector<double>({30, 10, 20}));
-    EXPECT_EQ(Items(ids), std::vector<int>({3, 1, 2}));
+    EXPECT_EQ(CollectionItems(ids), std::vector<int>({3, 1, 2}));
 
     values.SetNumItems(0);
     ids.SetNumItems(0);
     EXPECT_TRUE(collection.GetValues(5, -1, 1, 7, 255, &values, &ids, true));
     EXPECT_EQ(Values(values), std::vector<double>({10, 20, 30}));
-    EXPECT_EQ(Items(ids), std::vector<int>({1, 2, 3}));
+    EXPECT_EQ(CollectionItems(ids), std::vector<int>({1, 2, 3}));
 
     // An element filter skips node values.
     values.SetNumItems(0);
@@ -104,12 +104,12 @@ TEST(XQDataValueCollectionTest, TwoOpenFiltersKeepTheOrderAndReportTheFirstOpenF
     XQRealArray values;
     XQIntArray ids;
     collection.GetValues(5, -1, 1, -1, 255, &values, &ids, true);
-    EXPECT_EQ(Items(ids), std::vector<int>({8, 7}));  // item ID is open: reported, nothing sorted
+    EXPECT_EQ(CollectionItems(ids), std::vector<int>({8, 7}));  // item ID is open: reported, nothing sorted
     EXPECT_EQ(States(collection), std::vector<int>({2, 1}));
 
     ids.SetNumItems(0);
     collection.GetValues(-1, 1, 1, 7, 255, &values, &ids, true);  // result open, state fixed
-    EXPECT_EQ(Items(ids), std::vector<int>({5}));
+    EXPECT_EQ(CollectionItems(ids), std::vector<int>({5}));
 }
 
 TEST(XQDataValueCollectionTest, Sorting)

@@ -11,9 +11,9 @@
 namespace
 {
 
-constexpr double U = XQ_UNDEFINED_REAL;
+constexpr double UNDEFINED = XQ_UNDEFINED_REAL;
 
-XQDataPartVectorResult* MakePart(XQFEMResultMappingType mapping, const std::vector<XQVector>& vectors)
+XQDataPartVectorResult* MakeVectorPart(XQFEMResultMappingType mapping, const std::vector<XQVector>& vectors)
 {
     auto* part = new XQDataPartVectorResult;
     part->SetResultMapping(mapping);
@@ -26,7 +26,7 @@ XQDataPartVectorResult* MakePart(XQFEMResultMappingType mapping, const std::vect
     return part;
 }
 
-void ExpectMinMax(const XQRealMinMax& mm, double min, int minIndex, double max, int maxIndex)
+void ExpectVectorMinMax(const XQRealMinMax& mm, double min, int minIndex, double max, int maxIndex)
 {
     EXPECT_EQ(mm.GetMin(), min);
     EXPECT_EQ(mm.GetMinIndex(), minIndex);
@@ -38,34 +38,34 @@ void ExpectMinMax(const XQRealMinMax& mm, double min, int minIndex, double max, 
 
 TEST(XQDataVectorResultTest, LengthExtremesSkipUndefinedVectors)
 {
-    zrf::ref<XQDataPartVectorResult> part(MakePart(XQFEM_RESMAPPING_NODES, {{3, 4, 0}, {0, 0, 0}, {U, 0, 0}}));
-    ExpectMinMax(part->GetMinMax(), 0, 1, 5, 0);
+    zrf::ref<XQDataPartVectorResult> part(MakeVectorPart(XQFEM_RESMAPPING_NODES, {{3, 4, 0}, {0, 0, 0}, {UNDEFINED, 0, 0}}));
+    ExpectVectorMinMax(part->GetMinMax(), 0, 1, 5, 0);
 
-    zrf::ref<XQDataPartVectorResult> undefined(MakePart(XQFEM_RESMAPPING_NODES, {{U, 0, 0}, {0, U, 0}}));
-    ExpectMinMax(undefined->GetMinMax(), 1e300, -1, -1e300, -1);
+    zrf::ref<XQDataPartVectorResult> undefined(MakeVectorPart(XQFEM_RESMAPPING_NODES, {{UNDEFINED, 0, 0}, {0, UNDEFINED, 0}}));
+    ExpectVectorMinMax(undefined->GetMinMax(), 1e300, -1, -1e300, -1);
     undefined->SetVectors(nullptr);
     EXPECT_EQ(undefined->GetVectors(), nullptr);
-    ExpectMinMax(undefined->GetMinMax(), 1e300, -1, -1e300, -1);
+    ExpectVectorMinMax(undefined->GetMinMax(), 1e300, -1, -1e300, -1);
 
     // Vectors from single-precision data: any component above 2.99e38 makes the vector undefined.
-    zrf::ref<XQDataPartVectorResult> floats(MakePart(XQFEM_RESMAPPING_NODES, {{3.0e38, 0, 0}, {0, 0, 2}}));
+    zrf::ref<XQDataPartVectorResult> floats(MakeVectorPart(XQFEM_RESMAPPING_NODES, {{3.0e38, 0, 0}, {0, 0, 2}}));
     floats->ConvertUndefinedFloatToUndefinedRealIfNeeded();
     EXPECT_EQ(floats->GetVector(0), XQ_UNDEFINED_VECTOR);
-    ExpectMinMax(floats->GetMinMax(), 2, 1, 2, 1);
+    ExpectVectorMinMax(floats->GetMinMax(), 2, 1, 2, 1);
 
     part->SetVector(0, XQVector(1, 0, 0));  // the longest shrinks: rescan
-    ExpectMinMax(part->GetMinMax(), 0, 1, 1, 0);
+    ExpectVectorMinMax(part->GetMinMax(), 0, 1, 1, 0);
     part->SetVector(2, XQVector(0, 0, 7));
-    ExpectMinMax(part->GetMinMax(), 0, 1, 7, 2);
+    ExpectVectorMinMax(part->GetMinMax(), 0, 1, 7, 2);
     part->SetVector(1, XQ_UNDEFINED_VECTOR);
-    ExpectMinMax(part->GetMinMax(), 1, 0, 7, 2);
+    ExpectVectorMinMax(part->GetMinMax(), 1, 0, 7, 2);
     part->SetVector(3, XQVector(9, 9, 9));  // outside: ignored
     EXPECT_EQ(part->GetNumVectors(), 3);
     EXPECT_EQ(part->GetVector(3), XQ_UNDEFINED_VECTOR);
 
     part->SetNumVectors(5);
     EXPECT_EQ(part->GetVector(4), XQ_UNDEFINED_VECTOR);
-    ExpectMinMax(part->GetMinMax(), 1, 0, 7, 2);
+    ExpectVectorMinMax(part->GetMinMax(), 1, 0, 7, 2);
     part->SetNumVectors(0);
     EXPECT_EQ(part->GetVectors(), nullptr);
     EXPECT_EQ(part->GetVector(0), XQ_UNDEFINED_VECTOR);
@@ -77,8 +77,8 @@ TEST(XQDataVectorResultTest, ElementVectorsAndNodeAveraging)
     std::vector<XQVector> nodal(13, XQVector(0, 0, 3));
     nodal[1] = XQVector(1, 0, 0);
     nodal[2] = XQVector(0, 2, 0);
-    nodal[5] = XQVector(U, 0, 0);
-    zrf::ref<XQDataPartVectorResult> part(MakePart(XQFEM_RESMAPPING_NODES, nodal));
+    nodal[5] = XQVector(UNDEFINED, 0, 0);
+    zrf::ref<XQDataPartVectorResult> part(MakeVectorPart(XQFEM_RESMAPPING_NODES, nodal));
     EXPECT_TRUE(part->MatchesPart(fixture.part.p()));
     int item = -1;
     bool averaged = true;
@@ -96,17 +96,17 @@ TEST(XQDataVectorResultTest, ElementVectorsAndNodeAveraging)
     EXPECT_EQ(part->GetElementValue(2, fixture.elements.p(), nullptr, XQ_INTERPOLATE_AVERAGE, nullptr),
               XQ_UNDEFINED_VECTOR);
 
-    zrf::ref<XQDataPartVectorResult> element(MakePart(XQFEM_RESMAPPING_ELEMENT, {{2, 0, 0}, {4, 0, 0}}));
+    zrf::ref<XQDataPartVectorResult> element(MakeVectorPart(XQFEM_RESMAPPING_ELEMENT, {{2, 0, 0}, {4, 0, 0}}));
     EXPECT_TRUE(element->ComputeNodeAverage(fixture.part.p()));
     ASSERT_EQ(element->GetNumNodeAverageResults(), 13);
     EXPECT_EQ(element->GetNodeValue(1, &averaged), XQVector(3, 0, 0));
     EXPECT_TRUE(averaged);
     EXPECT_EQ(element->GetNodeValue(0, nullptr), XQVector(2, 0, 0));
     EXPECT_EQ(element->GetNodeValue(12, nullptr), XQ_UNDEFINED_VECTOR);
-    ExpectMinMax(element->GetNodeAverageMinMax(), 2, 0, 4, 2);
+    ExpectVectorMinMax(element->GetNodeAverageMinMax(), 2, 0, 4, 2);
     EXPECT_EQ(element->GetVectors(XQFEM_RESMAPPING_NODES), element->GetNodeAverageResults());
 
-    element->SetVector(0, XQVector(0, U, 0));
+    element->SetVector(0, XQVector(0, UNDEFINED, 0));
     element->ComputeNodeAverage(fixture.part.p());
     EXPECT_EQ(element->GetNodeValue(0, nullptr), XQ_UNDEFINED_VECTOR);
     EXPECT_EQ(element->GetNodeValue(1, nullptr), XQVector(4, 0, 0));
@@ -115,7 +115,7 @@ TEST(XQDataVectorResultTest, ElementVectorsAndNodeAveraging)
     result.AddPart(element.p());
     result.AddPart(nullptr);
     EXPECT_EQ(result.GetResultMapping(), XQFEM_RESMAPPING_ELEMENT);
-    ExpectMinMax(result.GetVectorMinMax(), 4, 1, 4, 1);
+    ExpectVectorMinMax(result.GetVectorMinMax(), 4, 1, 4, 1);
     EXPECT_FALSE(result.MatchesGeometry(fixture.geometry.p()));  // two slots, one geometry part
     result.SetNumParts(1);
     EXPECT_TRUE(result.MatchesGeometry(fixture.geometry.p()));
@@ -124,8 +124,8 @@ TEST(XQDataVectorResultTest, ElementVectorsAndNodeAveraging)
 
 TEST(XQDataVectorResultTest, CopyInterpolateAndCopyRanges)
 {
-    zrf::ref<XQDataPartVectorResult> a(MakePart(XQFEM_RESMAPPING_ELEMENT, {{0, 0, 0}, {2, 2, 2}, {U, 0, 0}}));
-    zrf::ref<XQDataPartVectorResult> b(MakePart(XQFEM_RESMAPPING_ELEMENT, {{4, 0, 0}, {2, 2, 4}}));
+    zrf::ref<XQDataPartVectorResult> a(MakeVectorPart(XQFEM_RESMAPPING_ELEMENT, {{0, 0, 0}, {2, 2, 2}, {UNDEFINED, 0, 0}}));
+    zrf::ref<XQDataPartVectorResult> b(MakeVectorPart(XQFEM_RESMAPPING_ELEMENT, {{4, 0, 0}, {2, 2, 4}}));
     XQDataPartVectorResult blend;
     blend.CreateInterpolatedResult(*a, *b, 0.5);
     EXPECT_EQ(blend.GetResultMapping(), XQFEM_RESMAPPING_ELEMENT);
@@ -153,5 +153,5 @@ TEST(XQDataVectorResultTest, CopyInterpolateAndCopyRanges)
     EXPECT_EQ(target.GetNumVectors(), 3);
     EXPECT_EQ(target.GetVector(0), XQ_UNDEFINED_VECTOR);
     EXPECT_EQ(target.GetVector(2), XQVector(2, 2, 4));
-    ExpectMinMax(target.GetMinMax(), 2 * std::sqrt(6.0), 2, 2 * std::sqrt(6.0), 2);
+    ExpectVectorMinMax(target.GetMinMax(), 2 * std::sqrt(6.0), 2, 2 * std::sqrt(6.0), 2);
 }

@@ -13,37 +13,6 @@ using namespace XQFMiscTestSupport;
 namespace
 {
 
-// Parses a text file holding one block of the type with ID 1 and returns it as its class (null when it
-// does not parse); the file stays open in *file.
-template <class Block>
-Block* ParseText(std::unique_ptr<ParsedFile>* file, std::string const& body, XQFBlockType type)
-{
-    *file = std::make_unique<ParsedFile>(TextFile("*XQF-1.00\n" + body));
-    if (!(*file)->Parse())
-    {
-        return nullptr;
-    }
-    return (*file)->Get<Block>(type, 1);
-}
-
-// Writes one block (of another parser) into a new file of the format and parses it back.
-template <class Block>
-Block* RoundTrip(std::unique_ptr<ParsedFile>* file, Block* block, XqfTestFiles::Format format, XQFBlockType type)
-{
-    std::string const path = XqfTestFiles::TempPath("xqf-2dplot");
-    bool written = false;
-    if (!WriteFile(path, format, [&](XQFParser& parser) {
-            written = WriteInto(parser, block);
-            return true;
-        }) ||
-        !written)
-    {
-        return nullptr;
-    }
-    *file = std::make_unique<ParsedFile>(path);
-    return (*file)->Parse() ? (*file)->Get<Block>(type, block->GetID()) : nullptr;
-}
-
 void ExpectSameData(XQF2DPlotDataBlock const* a, XQF2DPlotDataBlock const* b)
 {
     ASSERT_EQ(a->GetNumVariables(), b->GetNumVariables());

@@ -11,18 +11,6 @@ using namespace XQFMiscTestSupport;
 namespace
 {
 
-template <class Block>
-Block* ParseText(std::unique_ptr<ParsedFile>* file, std::string const& body, XQFBlockType type, bool fast = true)
-{
-    *file = std::make_unique<ParsedFile>(TextFile("*XQF-1.00\n" + body));
-    (*file)->m_parser->SetFastParsing(fast);
-    if (!(*file)->Parse())
-    {
-        return nullptr;
-    }
-    return (*file)->Get<Block>(type, 1);
-}
-
 // A 640 x 480 image with a pattern in every channel.
 unsigned char* MakePixels(int width, int height)
 {
@@ -140,7 +128,7 @@ TEST(XQFColorBlock, EdgeCases)
     std::unique_ptr<ParsedFile> file;
     // Three values with "%WITH_ID": refused only when fast parsing is off.
     EXPECT_NE(ParseText<XQFColorBlock>(&file, "*COLORS 1\n%WITH_ID\n1 2 3\n", XQF_COLORS), nullptr);
-    EXPECT_EQ(ParseText<XQFColorBlock>(&file, "*COLORS 1\n%WITH_ID\n1 2 3\n", XQF_COLORS, false), nullptr);
+    EXPECT_EQ(ParseText<XQFColorBlock>(&file, "*COLORS 1\n%WITH_ID\n1 2 3\n", XQF_COLORS, 1, false), nullptr);
     EXPECT_TRUE(HasMessage(scope, "Error in normal values. \nEach line must contain 4 values when using %WITH_ID\nBlock "
                                   "Type: *COLORS. ID: 1"));
     EXPECT_EQ(ParseText<XQFColorBlock>(&file, "*COLORS 1\n%RGB\n", XQF_COLORS), nullptr);

@@ -74,6 +74,41 @@ inline bool WriteInto(XQFParser& parser, XQFBlock* block)
     return ok;
 }
 
+/// Parses a text file of the body's blocks (the header is added) and returns the block of the keyword type
+/// and ID as its block class (null when the file does not parse); the file stays open in *file. fast chooses
+/// the parser's fast parsing.
+template <class Block>
+Block* ParseText(std::unique_ptr<ParsedFile>* file, std::string const& body, XQFBlockType type, int id = 1,
+                 bool fast = true)
+{
+    *file = std::make_unique<ParsedFile>(XQFTestSupport::TextFile("*XQF-1.00\n" + body));
+    (*file)->m_parser->SetFastParsing(fast);
+    if (!(*file)->Parse())
+    {
+        return nullptr;
+    }
+    return (*file)->Get<Block>(type, id);
+}
+
+/// Writes one block (of another parser) into a new file of the format and parses it back; the file stays
+/// open in *file.
+template <class Block>
+Block* RoundTrip(std::unique_ptr<ParsedFile>* file, Block* block, XqfTestFiles::Format format, XQFBlockType type)
+{
+    std::string const path = XqfTestFiles::TempPath("xqf-roundtrip");
+    bool written = false;
+    if (!WriteFile(path, format, [&](XQFParser& parser) {
+            written = WriteInto(parser, block);
+            return true;
+        }) ||
+        !written)
+    {
+        return nullptr;
+    }
+    *file = std::make_unique<ParsedFile>(path);
+    return (*file)->Parse() ? (*file)->Get<Block>(type, block->GetID()) : nullptr;
+}
+
 /// The format names for messages.
 inline char const* FormatName(XqfTestFiles::Format format)
 {

@@ -60,7 +60,7 @@ using XQFTestSupport::HasMessageStartingWith;
 using XqfHostileFiles::RepeatedReferencesFile;
 using XqfHostileFiles::Strip;
 
-zrf::ref<XQDatabase> OpenDatabase(std::string const& path, XQError* error)
+zrf::ref<XQDatabase> OpenHostileDatabase(std::string const& path, XQError* error)
 {
     zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFInterface()));
     database->SetFilename(XQString(path.c_str()));
@@ -84,7 +84,7 @@ RoadOutcome TakeWholeRoad(std::string const& path)
 {
     RoadOutcome outcome;
     XQError error;
-    zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+    zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
     if (database.isNull())
     {
         return outcome;
@@ -277,7 +277,7 @@ TEST(XQFReaderHostileFilesTest, RepeatedReferencesAreTakenOnce)
     int const n = 2000;
     std::string const path = XQFTestSupport::TextFile(RepeatedReferencesFile(n, 2000), "xqf-repeated");
     XQError error;
-    zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+    zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
     ASSERT_TRUE(database.notNull()) << error.GetError();
     XqfHostileFiles::RepeatedReferencesRequest const request;
     ASSERT_TRUE(database->AddState(1, request.m_spec, false, nullptr, &error));
@@ -454,7 +454,7 @@ TEST(XQFReaderHostileFilesTest, StateTableHoldsTheStepsThatExist)
     // The only geometry step is numbered a million: one state, not a million.
     std::string const path = XQFTestSupport::TextFile(Strip(2, 1000000, ""), "xqf-far-step");
     XQError error;
-    zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+    zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
     ASSERT_TRUE(database.notNull()) << error.GetError();
     XQDatabaseMetaData const* meta = database->GetMetaData();
     ASSERT_EQ(meta->m_stateInfos.GetSize(), 1);
@@ -567,7 +567,7 @@ TEST(XQFReaderHostileFilesTest, PositionResultsFollowTheirSteps)
         std::string const path = XqfTestFiles::TempPath("xqf-positions");
         ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(path, format)) << format;
         XQError error;
-        zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+        zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
         ASSERT_TRUE(database.notNull()) << format;
         XQDatabaseMetaData const* meta = database->GetMetaData();
         ASSERT_EQ(meta->m_elementResultInfos.GetSize(), 1) << format;
@@ -731,7 +731,7 @@ TEST(XQFReaderHostileFilesTest, HandedOverFilesTakeTheWholeRoad)
         ASSERT_FALSE(path.empty());
         zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
         XQError error;
-        zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+        zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
         ASSERT_TRUE(database.notNull()) << error.GetError();
         XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
         EXPECT_EQ(road.m_states, c.m_states);
@@ -798,7 +798,7 @@ TEST(XQFReaderHostileFilesTest, FilesCutShortShowWhatTheyHoldAndNameWhereTheyEnd
         ASSERT_TRUE(XqfTestFiles::WriteBytes(path, c.m_file->substr(0, c.m_cut)));
         zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
         XQError error;
-        zrf::ref<XQDatabase> database = OpenDatabase(path, &error);
+        zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
         std::vector<std::string> const errors = XQFTestSupport::Messages(capture);
         EXPECT_EQ(errors.empty() ? std::string() : errors.front().substr(0, c.m_firstError.size()), c.m_firstError);
         if (database.isNull())

@@ -16,39 +16,6 @@
 using namespace XQFTestSupport;
 using namespace XQFMiscTestSupport;
 
-namespace
-{
-
-template <class Block>
-Block* ParseText(std::unique_ptr<ParsedFile>* file, std::string const& body, XQFBlockType type, int id = 1)
-{
-    *file = std::make_unique<ParsedFile>(TextFile("*XQF-1.00\n" + body));
-    if (!(*file)->Parse())
-    {
-        return nullptr;
-    }
-    return (*file)->Get<Block>(type, id);
-}
-
-template <class Block>
-Block* RoundTrip(std::unique_ptr<ParsedFile>* file, Block* block, XqfTestFiles::Format format, XQFBlockType type)
-{
-    std::string const path = XqfTestFiles::TempPath("xqf-text-blocks");
-    bool written = false;
-    if (!WriteFile(path, format, [&](XQFParser& parser) {
-            written = WriteInto(parser, block);
-            return true;
-        }) ||
-        !written)
-    {
-        return nullptr;
-    }
-    *file = std::make_unique<ParsedFile>(path);
-    return (*file)->Parse() ? (*file)->Get<Block>(type, block->GetID()) : nullptr;
-}
-
-} // namespace
-
 TEST(XQFDescriptionBlock, TextBetweenBeginAndEnd)
 {
     std::unique_ptr<ParsedFile> file;

@@ -13,7 +13,7 @@ namespace
 
 const double INF_PARAM = 1.0000000150474662e30;
 
-void expectVec(const XQVector& expected, const XQVector& actual, double tol = 1e-12)
+void expectSameVec(const XQVector& expected, const XQVector& actual, double tol = 1e-12)
 {
     EXPECT_NEAR(expected.x, actual.x, tol);
     EXPECT_NEAR(expected.y, actual.y, tol);
@@ -37,14 +37,14 @@ TEST(XQIntersectFunctionsTest, PlanesTrianglesAndPolygons)
     EXPECT_EQ(1.0, t);
     EXPECT_FALSE(XQRayTriangleIntersect(triangle, XQVector(0, 0, 1), XQVector(0.2, 0.2, 1), XQVector(0, 0, 1), &hit, &t));
     EXPECT_EQ(-1.0, t);
-    expectVec(XQVector(0.2, 0.2, 0), hit);
+    expectSameVec(XQVector(0.2, 0.2, 0), hit);
     EXPECT_FALSE(XQRayTriangleIntersect(triangle, XQVector(0, 0, 1), XQVector(0.8, 0.8, 1), XQVector(0, 0, -1), &hit, &t));
 
     // Quad whose first fan triangle is degenerate (nodes 0, 1, 2 collinear).
     const XQVector nodes[4] = {XQVector(0, 0, 0), XQVector(1, 0, 0), XQVector(2, 0, 0), XQVector(1, 1, 0)};
     const int quad[4] = {0, 1, 2, 3};
     EXPECT_TRUE(XQRayIndexedPolygonIntersect(nodes, quad, 4, XQVector(1, 0.5, 1), XQVector(0, 0, -1), &hit, &t));
-    expectVec(XQVector(1, 0.5, 0), hit);
+    expectSameVec(XQVector(1, 0.5, 0), hit);
     EXPECT_FALSE(XQRayIndexedPolygonIntersect(nodes, quad, 2, XQVector(1, 0.5, 1), XQVector(0, 0, -1), &hit, &t));
 
     const XQVector square[4] = {XQVector(0, 0, 0), XQVector(1, 0, 0), XQVector(1, 1, 0), XQVector(0, 1, 0)};
@@ -68,8 +68,8 @@ TEST(XQIntersectFunctionsTest, SpheresLinesAndCylinders)
     points.AddGrow(XQVector(9, 9, 9));
     EXPECT_EQ(2, XQLineSphereIntersect(XQVector(-5, 0, 0), XQVector(5, 0, 0), XQVector(), 1.0, &points));
     ASSERT_EQ(2, points.GetNumItems());
-    expectVec(XQVector(1, 0, 0), points[0]);
-    expectVec(XQVector(-1, 0, 0), points[1]);
+    expectSameVec(XQVector(1, 0, 0), points[0]);
+    expectSameVec(XQVector(-1, 0, 0), points[1]);
     EXPECT_EQ(1, XQLineSphereIntersect(XQVector(-5, 1, 0), XQVector(5, 1, 0), XQVector(), 1.0, &points));
     EXPECT_EQ(0, points.GetNumItems());
     EXPECT_EQ(0, XQLineSphereIntersect(XQVector(-5, 2, 0), XQVector(5, 2, 0), XQVector(), 1.0, &points));
@@ -78,7 +78,7 @@ TEST(XQIntersectFunctionsTest, SpheresLinesAndCylinders)
     XQVector hit;
     double t = 0;
     EXPECT_TRUE(XQRaySphereIntersect(XQVector(), 1.0, XQVector(-5, 0, 0), XQVector(2, 0, 0), 0.0, &hit, &t));
-    expectVec(XQVector(-1, 0, 0), hit);
+    expectSameVec(XQVector(-1, 0, 0), hit);
     EXPECT_DOUBLE_EQ(2.0, t);
     EXPECT_FALSE(XQRaySphereIntersect(XQVector(), 1.0, XQVector(-5, 2, 0), XQVector(1, 0, 0), 0.0, &hit, &t));
     EXPECT_TRUE(XQRaySphereIntersect(XQVector(), 1.0, XQVector(-5, 2, 0), XQVector(1, 0, 0), 0.5, &hit, &t));
@@ -87,8 +87,8 @@ TEST(XQIntersectFunctionsTest, SpheresLinesAndCylinders)
     double ua = 0, ub = 0;
     EXPECT_FALSE(XQLineLineIntersect(XQVector(0, 0, 0), XQVector(1, 0, 0), XQVector(0, 1, 0), XQVector(1, 1, 0), &pa, &pb, &ua, &ub));
     ASSERT_TRUE(XQLineLineIntersect(XQVector(0, 0, 0), XQVector(1, 0, 0), XQVector(0, 1, 1), XQVector(0, 2, 1), &pa, &pb, &ua, &ub));
-    expectVec(XQVector(0, 0, 0), pa);
-    expectVec(XQVector(0, 0, 1), pb);
+    expectSameVec(XQVector(0, 0, 0), pa);
+    expectSameVec(XQVector(0, 0, 1), pb);
     EXPECT_NEAR(-1.0, ub, 1e-12);
 
     EXPECT_TRUE(XQRayThickLineIntersect(XQVector(0, -1, 0), XQVector(0, 1, 0), 0.1, XQVector(-5, 0, 0.05),
@@ -106,7 +106,7 @@ TEST(XQIntersectFunctionsTest, SpheresLinesAndCylinders)
 
     EXPECT_TRUE(XQRayCylinderIntersect(XQVector(0, 0, 0), XQVector(0, 0, 2), 1.0, XQVector(0, 0, 5), XQVector(0, 0, -1), &hit, &t));
     EXPECT_NEAR(3.0, t, 1e-12);
-    expectVec(XQVector(0, 0, 2), hit);
+    expectSameVec(XQVector(0, 0, 2), hit);
     EXPECT_TRUE(XQRayCylinderIntersect(XQVector(0, 0, 0), XQVector(0, 0, 2), 1.0, XQVector(-5, 0, 1), XQVector(1, 0, 0), &hit, &t));
     EXPECT_NEAR(4.0, t, 1e-12);
     EXPECT_FALSE(XQRayCylinderIntersect(XQVector(0, 0, 0), XQVector(0, 0, 2), 1.0, XQVector(-5, 0, 3), XQVector(1, 0, 0), &hit, &t));
@@ -152,7 +152,7 @@ TEST(XQIntersectFunctionsTest, NormalsClosestNodesAndEdges)
     int start = -1, end = -1;
     ASSERT_TRUE(XQIntersectPolygonEdge(XQVector(-1, 2, 0), XQVector(1, 0, 0), XQVector(0, 0, 1), uIndices, 8, u,
                                        &edgePoint, &start, &end));
-    expectVec(XQVector(3, 2, 0), edgePoint);
+    expectSameVec(XQVector(3, 2, 0), edgePoint);
     EXPECT_EQ(1, start);
     EXPECT_EQ(2, end);
     EXPECT_FALSE(XQIntersectPolygonEdge(XQVector(5, 2, 0), XQVector(1, 0, 0), XQVector(0, 0, 1), uIndices, 8, u,

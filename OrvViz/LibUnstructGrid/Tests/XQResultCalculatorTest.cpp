@@ -128,7 +128,7 @@ XQResultCalculator::Input Input(XQFEMResultType type, int id)
     return input;
 }
 
-bool HasMessage(zrf::LogCaptureScope& scope, const std::string& text)
+bool HasCalculatorMessage(zrf::LogCaptureScope& scope, const std::string& text)
 {
     for (const zrf::String& message : scope.messages()) {
         if (message.toUtf8String() == text) {
@@ -202,8 +202,8 @@ TEST(XQResultCalculatorManagerTest, ResultIDsAndNativeInputs)
     zrf::ref<XQResultCalculatorManager> manager(new XQResultCalculatorManager);
     manager->populateWithCompatibleResultCalculators(*registry, *metaData);
     ASSERT_EQ(manager->calculatorCount(), 2u);
-    EXPECT_TRUE(HasMessage(capture, "Ignoring incompatible result calculator, calculatorId: missing"));
-    EXPECT_TRUE(HasMessage(capture, "Adding compatible result calculator, calculatorId: simple, resultName: Scaled stress"));
+    EXPECT_TRUE(HasCalculatorMessage(capture, "Ignoring incompatible result calculator, calculatorId: missing"));
+    EXPECT_TRUE(HasCalculatorMessage(capture, "Adding compatible result calculator, calculatorId: simple, resultName: Scaled stress"));
     EXPECT_EQ(manager->indexOfCalculatorForResultId(4242000), 0);
     EXPECT_EQ(manager->indexOfCalculatorForResultId(4242001), 1);
     // Filling again continues the numbering.
@@ -255,11 +255,11 @@ TEST(XQResultCalculatorManagerTest, InitStringCalculators)
     zrf::ref<XQResultCalculatorManager> manager(new XQResultCalculatorManager);
     EXPECT_FALSE(manager->addInitStringCalculator(XQString(L"fixed"), XQString(L"MINE"), XQString(L""), *registry,
                                                   *metaData));
-    EXPECT_TRUE(HasMessage(capture, "Ignoring calculator fixed: Calculator sets a different resultIdString than the "
+    EXPECT_TRUE(HasCalculatorMessage(capture, "Ignoring calculator fixed: Calculator sets a different resultIdString than the "
                                     "one in initOptions. 'OWN' != 'MINE'"));
     ASSERT_TRUE(manager->addInitStringCalculator(XQString(L"free"), XQString(L"MINE"), XQString(L"x"), *registry,
                                                  *metaData));
-    EXPECT_TRUE(HasMessage(capture, "Adding result calculator, calculatorId: free, resultName: Scaled stress, "
+    EXPECT_TRUE(HasCalculatorMessage(capture, "Adding result calculator, calculatorId: free, resultName: Scaled stress, "
                                     "idString: MINE"));
     EXPECT_FALSE(manager->addInitStringCalculator(XQString(L"free"), XQString(L"X"), XQString(L"refuse"), *registry,
                                                   *metaData));
@@ -307,7 +307,7 @@ TEST_F(XQDatabaseCalculatorTest, CalculatedResultsLoadWithTheState)
     const int computed = ScaleCalculator::s_computeCalls;
     ASSERT_TRUE(m_db->AddState(101, spec, false, nullptr, nullptr));
     EXPECT_EQ(ScaleCalculator::s_computeCalls, computed + 1);
-    EXPECT_TRUE(HasMessage(capture, "Calculating result 'Scaled stress' (resultId: 4242000)"));
+    EXPECT_TRUE(HasCalculatorMessage(capture, "Calculating result 'Scaled stress' (resultId: 4242000)"));
     XQDataFEMModel* model = m_db->GetFEMModel(101, 0);
     // The native input was read; the calculated result holds twice its values.
     ASSERT_NE(model->GetScalarByID(XQResultID(1, -1)), nullptr);
@@ -327,7 +327,7 @@ TEST_F(XQDatabaseCalculatorTest, CalculatedResultsLoadWithTheState)
 
     XQResultCalculatorParams empty;
     EXPECT_FALSE(m_db->SetResultCalculatorParams(XQ_RESTYPE_SCALAR, 4242000, empty));
-    EXPECT_TRUE(HasMessage(capture, "Failed to set calculator parameters for calculator with result 'Scaled stress'"));
+    EXPECT_TRUE(HasCalculatorMessage(capture, "Failed to set calculator parameters for calculator with result 'Scaled stress'"));
 
     // Calculators made from init strings appear in the metadata and go with it.
     ASSERT_TRUE(m_db->CreateResultCalculator(XQString(L"scale"), XQString(L"TWICE"), XQString(L"x")));
