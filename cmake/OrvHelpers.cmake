@@ -34,16 +34,17 @@ endfunction()
 # 4 to 14 % faster. In unity builds they are compiled in smaller batches than the libraries: at -O0 a test
 # file's time is mostly the code of the inline functions and templates it uses, which each file emits again,
 # so a batch of 8 files compiles in half the time of its files apart, and more batches keep both processors
-# of a small machine busy. File-local helpers therefore have names of their own across a test executable.
+# of a small machine busy. File-local helpers of one test executable therefore need names of their own.
 function(orv_test_code_options target)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:-O0;-g1>")
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ORV_TEST_UNITY_BATCH_SIZE})
 endfunction()
 
 # orv_add_test(<target> SOURCES ... LINKS ...)
-# One GoogleTest executable per library; each test suite becomes its own CTest entry, one process for the
-# suite (cmake/OrvTestSuites.cmake lists the suites when ctest starts): a process per test case spent more
-# time starting (the sanitizer runtime, Qt, the X connection, the leak check at exit) than most tests take.
+# One GoogleTest executable per library; its suites become CTest entries of a dozen cases or more, one
+# process for each entry (cmake/OrvTestSuites.cmake lists the suites when ctest starts): a process per test
+# case spent more time starting (the sanitizer runtime, Qt, the X connection, the leak check at exit) than
+# most tests take.
 # A main of an executable's own may still run each case in a child process. The shared test main
 # (Tests/Support) fails a test on every OpenGL error it causes; an executable with a main of its own
 # installs that check itself (OpenGLErrorCheck::install()). Test executables are
