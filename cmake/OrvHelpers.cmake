@@ -87,7 +87,8 @@ endfunction()
 
 # Precompiled headers: only third-party headers that never change, so they never force a rebuild. A target
 # gets those of the packages it compiles against (directly or through a project library's public links),
-# and only when it has enough C++ sources for the header to pay off.
+# and only when it has enough compilations (sources, or batches in a unity build) for the header to pay off:
+# making it takes 3 to 14 s, and it saves about 2 s a compilation.
 set(ORV_PCH_GTest GTest::gtest <gtest/gtest.h>)
 set(ORV_PCH_Qt5Core Qt5::Core <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant>)
 set(ORV_PCH_Qt5Gui Qt5::Gui <QtGui/QColor> <QtGui/QImage> <QtGui/QOpenGLFunctions>)
@@ -127,6 +128,14 @@ function(_orv_precompile_headers target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
   list(LENGTH sources sourceCount)
+  # In a unity build the header is read once a batch, so what counts is the number of batches.
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(batchSize ${target} UNITY_BUILD_BATCH_SIZE)
+  if(unity AND batchSize GREATER 0)
+    math(EXPR sourceCount "(${sourceCount} + ${batchSize} - 1) / ${batchSize}")
+  elseif(unity)
+    set(sourceCount 1)
+  endif()
   if(sourceCount LESS ORV_PCH_MIN_SOURCES)
     return()
   endif()
