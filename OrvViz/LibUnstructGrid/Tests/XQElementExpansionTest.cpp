@@ -19,7 +19,7 @@
 
 namespace
 {
-XQFloatArray Floats(std::vector<float> const& values)
+XQFloatArray ExpansionParameters(std::vector<float> const& values)
 {
     XQFloatArray array;
     for (float v : values)
@@ -68,7 +68,7 @@ TEST(XQBeamCrossSection, ShapesReportTheirParameters)
         std::vector<float> input = {0.5f, -0.25f};
         for (size_t k = 0; k < c.names.size(); ++k)
             input.push_back(static_cast<float>(k + 1));
-        std::unique_ptr<XQElementExpansion> section(XQElementExpansionManager::ElementExpansionFactory(c.type, Floats(input)));
+        std::unique_ptr<XQElementExpansion> section(XQElementExpansionManager::ElementExpansionFactory(c.type, ExpansionParameters(input)));
         ASSERT_NE(section, nullptr);
         EXPECT_EQ(section->GetExpansionType(), XQ_EXPANSION_BEAM_CROSS_SECTION);
         EXPECT_EQ(section->GetCrossSectionType(), c.type);
@@ -88,10 +88,10 @@ TEST(XQBeamCrossSection, ShapesReportTheirParameters)
 
         // One value short: an empty slot, never a read past the array.
         input.pop_back();
-        EXPECT_EQ(XQElementExpansionManager::ElementExpansionFactory(c.type, Floats(input)), nullptr);
+        EXPECT_EQ(XQElementExpansionManager::ElementExpansionFactory(c.type, ExpansionParameters(input)), nullptr);
     }
-    EXPECT_EQ(XQElementExpansionManager::ElementExpansionFactory(-999, Floats({1, 2, 3})), nullptr);
-    EXPECT_EQ(XQElementExpansionManager::ElementExpansionFactory(9, Floats({1, 2, 3})), nullptr);
+    EXPECT_EQ(XQElementExpansionManager::ElementExpansionFactory(-999, ExpansionParameters({1, 2, 3})), nullptr);
+    EXPECT_EQ(XQElementExpansionManager::ElementExpansionFactory(9, ExpansionParameters({1, 2, 3})), nullptr);
     EXPECT_EQ(XQElementExpansionManager::ElementExpansionFactory(XQ_CROSSSECTION_CYLINDER, XQFloatArray()), nullptr);
 }
 
@@ -111,11 +111,11 @@ TEST(XQBeamCrossSection, Defaults)
 TEST(XQBeamCrossSection, OrientationAndScaling)
 {
     XQBeamCrossSectionL l;
-    ASSERT_TRUE(l.SetParameterValues(Floats({1, 2, 300, 200, 10, 12, 1.9f})));
+    ASSERT_TRUE(l.SetParameterValues(ExpansionParameters({1, 2, 300, 200, 10, 12, 1.9f})));
     EXPECT_EQ(l.GetOffsetY(), 1.0f);
     EXPECT_EQ(l.GetOffsetZ(), 2.0f);
     EXPECT_EQ(l.GetOrientation(), 1);
-    ASSERT_TRUE(l.SetParameterValues(Floats({1, 2, 300, 200, 10, 12, -1.5f})));
+    ASSERT_TRUE(l.SetParameterValues(ExpansionParameters({1, 2, 300, 200, 10, 12, -1.5f})));
     EXPECT_EQ(l.GetOrientation(), -1);
     EXPECT_EQ(Values(l.GetParameters()), (std::vector<float>{300, 200, 10, 12, -1}));
 
@@ -124,11 +124,11 @@ TEST(XQBeamCrossSection, OrientationAndScaling)
     EXPECT_EQ(l.GetOffsetZ(), 4.0f);
     EXPECT_EQ(Values(l.GetParameters()), (std::vector<float>{600, 400, 20, 24, -1}));
 
-    EXPECT_FALSE(l.SetParameterValues(Floats({9, 9, 9})));
+    EXPECT_FALSE(l.SetParameterValues(ExpansionParameters({9, 9, 9})));
     EXPECT_EQ(l.GetOffsetY(), 2.0f) << "a short array changes nothing";
 
     XQBeamCrossSectionChannel channel;
-    ASSERT_TRUE(channel.SetParameterValues(Floats({0, 0, 1, 1, 1, 1, 3e10f})));
+    ASSERT_TRUE(channel.SetParameterValues(ExpansionParameters({0, 0, 1, 1, 1, 1, 3e10f})));
     EXPECT_EQ(channel.GetOrientation(), 0) << "an orientation no int can hold";
 
     XQBeamCrossSectionCylinder cylinder;
@@ -148,7 +148,7 @@ TEST(XQBeamCrossSection, OrientationAndScaling)
     EXPECT_EQ(XQBeamCrossSectionUnsymmetricI().GetRadius(), -1.0f);
 
     std::unique_ptr<XQElementExpansion> made(
-        XQElementExpansionManager::ElementExpansionFactory(XQ_CROSSSECTION_CYLINDER, Floats({0.5f, -0.25f, 2})));
+        XQElementExpansionManager::ElementExpansionFactory(XQ_CROSSSECTION_CYLINDER, ExpansionParameters({0.5f, -0.25f, 2})));
     auto const* madeCylinder = static_cast<XQBeamCrossSectionCylinder const*>(made.get());
     EXPECT_EQ(madeCylinder->GetOffsetY(), 0.5f);
     EXPECT_EQ(madeCylinder->GetOffsetZ(), -0.25f);
