@@ -97,10 +97,11 @@ const QRegularExpression& sxSourceLocation()
 }
 
 // Whether a word of a text is C++: a member access, a scope, a call, an operator, an identifier with an
-// underscore or in camel case. A path or a file name (the user's) is not.
+// underscore or in camel case. A path, a file name or a quoted name (the user's) is not.
 bool sxCodeWord(const QString& word)
 {
-    if (word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\'))) return false;
+    // A quoted name (a setting, a part) is the user's, as is a path.
+    if (word.contains(QLatin1Char('"')) || word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\'))) return false;
     static const QRegularExpression fileName(QStringLiteral(R"(^[^()]*\.[A-Za-z]\w{0,4}[,.;:)]*$)"));
     if (fileName.match(word).hasMatch() && !word.contains(QLatin1String("->"))) return false;
     static const QRegularExpression code(QStringLiteral(
