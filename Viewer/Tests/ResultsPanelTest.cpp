@@ -306,8 +306,8 @@ TEST_F(ResultsPanelTest, AnUndefinedRangeReadsAsUndefinedAndTakesTypedNumbers)
     const double undefined = std::numeric_limits<double>::max();
     temperature->setRange(undefined, -undefined);
     m_panel->setup(m_model.get());
-    EXPECT_EQ(m_form.minLineEdit->text(), QString("Undefined"));
-    EXPECT_EQ(m_form.maxLineEdit->text(), QString("Undefined"));
+    EXPECT_EQ(m_form.minLineEdit->text().toStdString(), "Undefined");
+    EXPECT_EQ(m_form.maxLineEdit->text().toStdString(), "Undefined");
     takeActions();
 
     m_form.minLineEdit->clear();
@@ -320,8 +320,8 @@ TEST_F(ResultsPanelTest, AnUndefinedRangeReadsAsUndefinedAndTakesTypedNumbers)
     EXPECT_EQ(temperature->rangeMaximum(), 20.0);
 
     m_panel->updatePanel();
-    EXPECT_EQ(m_form.minLineEdit->text(), QString("15"));
-    EXPECT_EQ(m_form.maxLineEdit->text(), QString("20"));
+    EXPECT_EQ(m_form.minLineEdit->text().toStdString(), "15");
+    EXPECT_EQ(m_form.maxLineEdit->text().toStdString(), "20");
 }
 
 TEST_F(ResultsPanelTest, LeveledAndContinuousColouring)
