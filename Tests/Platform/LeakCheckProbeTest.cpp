@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,32 +40,31 @@ const char* const LEAK_PROBE_CHILD_CASE = "LeakCheckProbeChild.RunsTheRoadItIsGi
 // Where a road keeps its block; a lossy road drops the only pointer to it.
 int* volatile g_leakProbeBlock = nullptr;
 
-bool leakProbeLoses()
-{
-    const char* road = std::getenv(LEAK_PROBE_ROAD_ENV);
-    return road && std::strcmp(road, "none") != 0;
-}
-
 bool leakProbeRoadIs(const char* name)
 {
     const char* road = std::getenv(LEAK_PROBE_ROAD_ENV);
     return road && (std::strcmp(road, "none") == 0 || std::strcmp(road, name) == 0);
 }
 
-// Takes a block on a road; the lossy child loses it, the clean one frees it. Tells the parent the line of
-// the allocation (LEAK_PROBE_TAKE's).
-void leakProbeKeep(int* block, int line)
+// Takes a block on a road; the child given that road loses it (and tells the parent the line of the
+// allocation, LEAK_PROBE_TAKE's), any other frees it.
+void leakProbeKeep(int* block, const char* road, int line)
 {
-    std::fprintf(stderr, "leak probe block from line %d\n", line);
     block[0] = 1;
     g_leakProbeBlock = block;
-    if (leakProbeLoses())
+    const char* lossy = std::getenv(LEAK_PROBE_ROAD_ENV);
+    if (lossy && std::strcmp(lossy, road) == 0)
+    {
+        std::fprintf(stderr, "leak probe block from line %d\n", line);
         g_leakProbeBlock = nullptr;
+    }
     else
+    {
         delete[] g_leakProbeBlock;
+    }
 }
 
-#define LEAK_PROBE_TAKE() leakProbeKeep(new int[10], __LINE__)
+#define LEAK_PROBE_TAKE(road) leakProbeKeep(new int[10], road, __LINE__)
 
 class LeakProbeReceiver : public QObject
 {
@@ -72,7 +72,7 @@ public:
     // A slot: connected to a timer's signal below.
     void onTimeout()
     {
-        LEAK_PROBE_TAKE();
+        LEAK_PROBE_TAKE("slot");
         reached = true;
     }
 
@@ -88,7 +88,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        LEAK_PROBE_TAKE();
+        LEAK_PROBE_TAKE("event");
         pressed = true;
         event->accept();
     }
@@ -97,7 +97,7 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::darkCyan);
-        if (!painted) LEAK_PROBE_TAKE();
+        if (!painted) LEAK_PROBE_TAKE("paint");
         painted = true;
     }
 };
@@ -114,7 +114,7 @@ protected:
     {
         glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        if (!painted) LEAK_PROBE_TAKE();
+        if (!painted) LEAK_PROBE_TAKE("gl-paint");
         painted = true;
     }
 };
@@ -136,6 +136,18 @@ int leakProbeLine(const std::string& errors)
     const std::string mark = "leak probe block from line ";
     const size_t at = errors.find(mark);
     return at == std::string::npos ? -1 : std::atoi(errors.c_str() + at + mark.size());
+}
+
+// Whether a report names this file at the line (followed by a column or the line's end, not more digits).
+bool leakProbeNamesLine(const std::string& report, int line)
+{
+    const std::string place = "LeakCheckProbeTest.cpp:" + std::to_string(line);
+    for (size_t at = report.find(place); at != std::string::npos; at = report.find(place, at + 1))
+    {
+        const size_t after = at + place.size();
+        if (after == report.size() || !std::isdigit(static_cast<unsigned char>(report[after]))) return true;
+    }
+    return false;
 }
 
 struct LeakProbeChildResult
@@ -265,8 +277,7 @@ TEST(LeakCheckProbe, ABlockLostUnderTheEventLoopFailsWithItsFileAndLine)
             ADD_FAILURE() << "no leak report after the block's line:\n" << child.errors;
             continue;
         }
-        EXPECT_NE(std::string::npos, child.errors.find("LeakCheckProbeTest.cpp:" + std::to_string(line) + ":", report))
-            << child.errors;
+        EXPECT_TRUE(leakProbeNamesLine(child.errors.substr(report), line)) << child.errors;
         // The lost block alone: 40 bytes in one allocation.
         EXPECT_NE(std::string::npos, child.errors.find("SUMMARY: AddressSanitizer: 40 byte(s) leaked in 1 allocation(s).")) << child.errors;
     }
