@@ -334,9 +334,9 @@ bool cutTestGridVectorsDrawn(const XQFrameSet* frames)
 } // namespace
 
 // The setters that reach the computation, seen in what the next update computes: the normal is kept as given
-// and its length does not move the plane, a new normal turns the section, the surface flag makes the plane be
-// recomputed (hidden, a ray across it passes; shown, it hits), the map vector gives vectors on the plane's grid
-// and none takes them away, and the map scalar gives the section its values.
+// and its length does not move the plane, a new normal turns the section, the surface flag reaches every
+// frame (hidden, a ray across the plane passes; shown, it hits), the map vector gives vectors on the plane's
+// grid and none takes them away, and the map scalar gives the section its values.
 TEST_F(CuttingPlaneModelTest, SettersReachTheComputedSection)
 {
     ASSERT_TRUE(source.notNull());
@@ -368,13 +368,29 @@ TEST_F(CuttingPlaneModelTest, SettersReachTheComputedSection)
     };
     expectSection(false, 5.0, true);
 
-    EXPECT_TRUE(cutTestRayHitsPlane(*model));
+    // The surface flag reaches every frame through the quick update of the planes (the shown frame and the
+    // other one, where the plane was computed before).
+    frameSet()->UpdateCutIsoParticle(-1);
+    const auto quickUpdate = [&] {
+        Error error;
+        return model->updateVisualization(UnstructGridModel::QUICK_CUTTING_PLANES, nullptr, &error);
+    };
+    const auto hitsInFrames = [&] {
+        std::vector<bool> hits;
+        for (size_t frame : {1u, 0u})
+        {
+            model->setCurrentFrameIndex(frame);
+            hits.push_back(cutTestRayHitsPlane(*model));
+        }
+        return hits;
+    };
+    EXPECT_EQ((std::vector<bool>{true, true}), hitsInFrames());
     plane->setPlaneSurfaceVisible(false);
-    ASSERT_TRUE(update());
-    EXPECT_FALSE(cutTestRayHitsPlane(*model));
+    ASSERT_TRUE(quickUpdate());
+    EXPECT_EQ((std::vector<bool>{false, false}), hitsInFrames());
     plane->setPlaneSurfaceVisible(true);
-    ASSERT_TRUE(update());
-    EXPECT_TRUE(cutTestRayHitsPlane(*model));
+    ASSERT_TRUE(quickUpdate());
+    EXPECT_EQ((std::vector<bool>{true, true}), hitsInFrames());
 
     const Vec3d point(3.3, 5, 1);
     EXPECT_FALSE(cutTestGridVectorsDrawn(frameSet()));
