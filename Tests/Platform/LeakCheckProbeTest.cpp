@@ -40,6 +40,7 @@ const char* const LEAK_PROBE_CHILD_CASE = "LeakCheckProbeChild.RunsTheRoadItIsGi
 // Where a road keeps its block; a lossy road drops the only pointer to it.
 int* volatile g_leakProbeBlock = nullptr;
 
+// Whether the child walks the road: its own, or every road for "none".
 bool leakProbeRoadIs(const char* name)
 {
     const char* road = std::getenv(LEAK_PROBE_ROAD_ENV);
@@ -130,6 +131,8 @@ bool leakProbeSpin(Done done)
     return done();
 }
 
+#ifdef ORV_LEAK_PROBE_SANITIZED
+
 // The line the child named for its block ("leak probe block from line N"), -1 without one.
 int leakProbeLine(const std::string& errors)
 {
@@ -157,10 +160,37 @@ struct LeakProbeChildResult
 };
 
 // This executable again with its child case alone, on a road, with the test set-up's leak suppressions
-// (the caller's, or the project's when the caller set none); its standard error.
+// (the caller's, or the project's when the caller set none); its exit status and standard error. Everything
+// the child needs is made before the fork: the parent may run other threads (Qt's), so the child only
+// redirects and starts the executable.
 LeakProbeChildResult leakProbeRunChild(const std::string& road)
 {
     LeakProbeChildResult result;
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0) return result;
+    self[length] = '\0';
+    const std::string filter = std::string("--gtest_filter=") + LEAK_PROBE_CHILD_CASE;
+
+    std::vector<std::string> environment;
+    std::string lsanOptions;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string text(*entry);
+        if (text.compare(0, 12, "LSAN_OPTIONS") == 0 && text.size() > 12 && text[12] == '=')
+            lsanOptions = text.substr(13);
+        else if (text.compare(0, std::strlen(LEAK_PROBE_ROAD_ENV) + 1, std::string(LEAK_PROBE_ROAD_ENV) + "=") != 0)
+            environment.push_back(text);
+    }
+    if (lsanOptions.find("suppressions=") == std::string::npos)
+        lsanOptions = "suppressions=" + std::string(ORV_LEAK_PROBE_SUPPRESSIONS) + ":use_tls=0:" + lsanOptions;
+    environment.push_back("LSAN_OPTIONS=" + lsanOptions);
+    environment.push_back(std::string(LEAK_PROBE_ROAD_ENV) + "=" + road);
+    std::vector<char*> envp;
+    for (std::string& text : environment) envp.push_back(&text[0]);
+    envp.push_back(nullptr);
+    std::vector<char*> argv = {self, const_cast<char*>(filter.c_str()), nullptr};
+
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return result;
     std::fflush(stdout);
@@ -171,18 +201,7 @@ LeakProbeChildResult leakProbeRunChild(const std::string& road)
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        setenv(LEAK_PROBE_ROAD_ENV, road.c_str(), 1);
-        const char* options = std::getenv("LSAN_OPTIONS");
-        std::string lsanOptions = options ? options : "";
-        if (lsanOptions.find("suppressions=") == std::string::npos)
-            lsanOptions = "suppressions=" + std::string(ORV_LEAK_PROBE_SUPPRESSIONS) + ":use_tls=0:" + lsanOptions;
-        setenv("LSAN_OPTIONS", lsanOptions.c_str(), 1);
-        const std::string filter = std::string("--gtest_filter=") + LEAK_PROBE_CHILD_CASE;
-        char self[4096];
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-        if (length <= 0) _exit(126);
-        self[length] = '\0';
-        execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
+        execve(self, argv.data(), envp.data());
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -202,6 +221,8 @@ LeakProbeChildResult leakProbeRunChild(const std::string& road)
     if (waitpid(pid, &status, 0) == pid) result.status = status;
     return result;
 }
+
+#endif
 
 } // namespace
 
