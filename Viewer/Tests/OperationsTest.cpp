@@ -58,18 +58,26 @@ public:
         bar.show();
         app->setProgressControl(&bar);
         // As the main window does, the active view takes the settings of an announced case.
-        QObject::connect(app, &SXApplication::caseSelected, [this](cmx::Case& selected) {
+        m_announcing = QObject::connect(app, &SXApplication::caseSelected, [this](cmx::Case& selected) {
             announced.push_back(&selected);
             app->activeView()->updateFromCase();
         });
     }
-    ~OperationsTestScene() { app->setProgressControl(nullptr); }
+    ~OperationsTestScene()
+    {
+        // The application outlives the scene when cases share a process.
+        QObject::disconnect(m_announcing);
+        app->setProgressControl(nullptr);
+    }
 
     // The application first: the status bar is a widget.
     SXApplication* app = operationsTestApplication();
     cmx::View* view = nullptr;
     viewer_test::RecordingStatusBar bar;
     std::vector<cmx::Case*> announced;
+
+private:
+    QMetaObject::Connection m_announcing;
 };
 
 std::vector<int> operationsTestSpecStates(cmx::Case* caseObj)
