@@ -62,6 +62,17 @@ inline void XQPrefault(void const* p, size_t bytes)
 #endif
 }
 
+// Asks the cache for the line holding p, ahead of a read. A hint only: an address outside any mapping is
+// fine. Written so that a loop of nothing but these hints stays (the compiler may drop a loop without effects).
+inline void XQPrefetch(void const* p)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<char const*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 // Blocks that live until the owner goes: the working arrays of one extraction.
 class XQWorkMemory
 {

@@ -203,6 +203,11 @@ bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
     return dynamic_cast<XQPlaneIntersector const*>(&intersector) != nullptr;
 }
 
+// Candidates of this many batches are listed at once, and the nodes of the candidate this many places ahead
+// are asked for while one is cut.
+constexpr int CANDIDATE_WINDOW_BATCHES = 16;
+constexpr int PREFETCH_AHEAD = 8;
+
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
 
@@ -661,25 +666,54 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
                                                        buffer.GetMappedVectors(), buffer.GetContourValues());
         return m < 0 ? -1 : (m >= minimum ? m : 0);
     };
-    // The elements of a batch that may be cut, listed first in a tight loop where no flags select.
-    std::vector<int> candidates(static_cast<size_t>(b) + 1);
+    // The elements that may be cut, listed first in a tight loop where no flags select, for several batches
+    // at once: the nodes of a candidate a few places ahead are asked for while the current one is cut, also
+    // across the end of a batch.
+    auto prefetchCandidate = [&](int e) {
+        if (fixedCorners > 0) {
+            int const* nodes = connects + starts[e];
+            for (int i = 0; i < fixedCorners; ++i) {
+                intersector.PrefetchNode(nodes[i]);
+            }
+        }
+    };
+    const int windowEnd = static_cast<int>(std::min<int64_t>(n, int64_t(CANDIDATE_WINDOW_BATCHES) * (b + 1)));
+    std::vector<int> candidates(static_cast<size_t>(windowEnd) + 1);
+    int numCandidates = 0;
+    int next = 0;
+    int listedUpTo = -1;
     for (int start = 0; start < n;) {
         const int end = std::min(start + b, n - 1);
         buffer.SetNumItemsZero();
-        int numCandidates = 0;
-        if (!elementFlags && fixedCorners == 4) {
-            numCandidates = ListCandidates<4>(connects, starts, start, end, sides, numSides, candidates.data());
-        } else if (!elementFlags && fixedCorners == 8) {
-            numCandidates = ListCandidates<8>(connects, starts, start, end, sides, numSides, candidates.data());
-        } else {
-            for (int e = start; e <= end; ++e) {
-                if (Selected(elementFlags, e, mask, criterion) && !notCut(e)) {
-                    candidates[static_cast<size_t>(numCandidates++)] = e;
+        if (end > listedUpTo) {
+            // The unprocessed candidates move to the front, and the next window's are appended.
+            std::copy(candidates.begin() + next, candidates.begin() + numCandidates, candidates.begin());
+            numCandidates -= next;
+            next = 0;
+            const int first = listedUpTo + 1;
+            const int last = std::min(n - 1, first + std::max(windowEnd - 1, end - first));
+            if (static_cast<size_t>(numCandidates + last - first + 2) > candidates.size()) {
+                candidates.resize(static_cast<size_t>(numCandidates + last - first + 2));
+            }
+            int* out = candidates.data() + numCandidates;
+            if (!elementFlags && fixedCorners == 4) {
+                numCandidates += ListCandidates<4>(connects, starts, first, last, sides, numSides, out);
+            } else if (!elementFlags && fixedCorners == 8) {
+                numCandidates += ListCandidates<8>(connects, starts, first, last, sides, numSides, out);
+            } else {
+                for (int e = first; e <= last; ++e) {
+                    if (Selected(elementFlags, e, mask, criterion) && !notCut(e)) {
+                        candidates[static_cast<size_t>(numCandidates++)] = e;
+                    }
                 }
             }
+            listedUpTo = last;
         }
-        for (int c = 0; c < numCandidates; ++c) {
-            const int e = candidates[static_cast<size_t>(c)];
+        for (; next < numCandidates && candidates[static_cast<size_t>(next)] <= end; ++next) {
+            if (next + PREFETCH_AHEAD < numCandidates) {
+                prefetchCandidate(candidates[static_cast<size_t>(next + PREFETCH_AHEAD)]);
+            }
+            const int e = candidates[static_cast<size_t>(next)];
             int m = fastEdges ? CutEdgesFromSides(e) : -2;
             if (m == -2) {
                 m = CutElement(intersector, e, minVertices.value, &cutEdges, buffer.GetVertices(),

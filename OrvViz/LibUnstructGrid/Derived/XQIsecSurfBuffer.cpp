@@ -8,6 +8,9 @@
 
 namespace {
 
+// Finds between the steps of the hints for a find ahead.
+constexpr int MERGE_PREFETCH_STEP = 4;
+
 template <class Array>
 void raiseCapacity(Array& array, int n)
 {
@@ -216,6 +219,16 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQNodeVertexTable* table, double sq
     int const* bufferConnectivity = m_connectivity.GetData();
     int const* bufferNearest = m_nearestNodes.GetData();
     for (int k = 0; k < numEntries; ++k) {
+        // The table is read at nodes in no spatial order; each read is asked for ahead.
+        if (k + 3 * MERGE_PREFETCH_STEP < numEntries) {
+            table->PrefetchHead(bufferNearest[bufferConnectivity[k + 3 * MERGE_PREFETCH_STEP]]);
+        }
+        if (k + 2 * MERGE_PREFETCH_STEP < numEntries) {
+            table->PrefetchEntry(bufferNearest[bufferConnectivity[k + 2 * MERGE_PREFETCH_STEP]]);
+        }
+        if (k + MERGE_PREFETCH_STEP < numEntries) {
+            table->PrefetchVertex(bufferNearest[bufferConnectivity[k + MERGE_PREFETCH_STEP]], placed);
+        }
         const int e = bufferConnectivity[k];
         XQVector const& v = bufferVertices[e];
         const int node = bufferNearest[e];

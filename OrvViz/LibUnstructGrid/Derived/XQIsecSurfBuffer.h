@@ -19,6 +19,28 @@ public:
     void Init(int expectedVertices, int numNodes, int reservedVertices = 0);
     // The newest vertex near node within sqrt(squaredThreshold) of v among the positions placed, or -1.
     int Find(int node, XQVector const& v, XQVector const* placed, double squaredThreshold) const;
+    // Hints for a Find of node a few finds ahead, in three steps (each step a few finds after the one
+    // before): the chain head, then the newest entry, then its vertex among placed.
+    void PrefetchHead(int node) const
+    {
+        if (m_numSlots > 0 && node >= 0) {
+            XQPrefetch(m_heads.data() + Slot(node));
+        }
+    }
+    void PrefetchEntry(int node) const
+    {
+        const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
+        if (i >= 0) {
+            XQPrefetch(m_entries.data() + i);
+        }
+    }
+    void PrefetchVertex(int node, XQVector const* placed) const
+    {
+        const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
+        if (i >= 0) {
+            XQPrefetch(placed + m_entries[static_cast<size_t>(i)].vertex);
+        }
+    }
     // Lists vertex under node.
     void Insert(int node, int vertex);
     // Number of vertices listed.

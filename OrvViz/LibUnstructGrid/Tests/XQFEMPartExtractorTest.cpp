@@ -264,23 +264,38 @@ TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
         XQIntArray sources;
         XQRealArray scalars;
     };
-    Output single;
-    ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, nullptr, 0, 0, &single.vertices,
-                                                      &single.connectivity, &single.sizes, &single.sources,
-                                                      &single.scalars, nullptr, nullptr, 1 << 20));
-    ASSERT_GT(single.sizes.GetNumItems(), 100);
-    for (int batch : {XQFEMPartExtractor::DEFAULT_BATCH_SIZE, 37, 1}) {
-        Output o;
-        ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, nullptr, 0, 0, &o.vertices, &o.connectivity,
-                                                          &o.sizes, &o.sources, &o.scalars, nullptr, nullptr, batch));
-        EXPECT_TRUE(o.vertices == single.vertices) << batch;
-        EXPECT_TRUE(o.connectivity == single.connectivity) << batch;
-        EXPECT_TRUE(o.sizes == single.sizes) << batch;
-        EXPECT_TRUE(o.sources == single.sources) << batch;
-        EXPECT_TRUE(o.scalars == single.scalars) << batch;
+    // All elements, and (through the element flags) two of every three.
+    const int numElements = block->GetElements()->GetNumElements();
+    std::vector<unsigned char> flags(static_cast<size_t>(numElements));
+    for (int e = 0; e < numElements; ++e) {
+        flags[static_cast<size_t>(e)] = e % 3 == 0 ? 0 : 1;
     }
-    // Shared vertices: far fewer vertices than polygon corners.
-    EXPECT_LT(single.vertices.GetNumItems() * 2, single.connectivity.GetNumItems());
+    unsigned char const* const selections[] = {nullptr, flags.data()};
+    for (unsigned char const* selection : selections) {
+        Output single;
+        ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, selection, 1, 1, &single.vertices,
+                                                          &single.connectivity, &single.sizes, &single.sources,
+                                                          &single.scalars, nullptr, nullptr, 1 << 20));
+        ASSERT_GT(single.sizes.GetNumItems(), 100);
+        for (int batch : {XQFEMPartExtractor::DEFAULT_BATCH_SIZE, 37, 1}) {
+            Output o;
+            ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, selection, 1, 1, &o.vertices,
+                                                              &o.connectivity, &o.sizes, &o.sources, &o.scalars,
+                                                              nullptr, nullptr, batch));
+            EXPECT_TRUE(o.vertices == single.vertices) << batch;
+            EXPECT_TRUE(o.connectivity == single.connectivity) << batch;
+            EXPECT_TRUE(o.sizes == single.sizes) << batch;
+            EXPECT_TRUE(o.sources == single.sources) << batch;
+            EXPECT_TRUE(o.scalars == single.scalars) << batch;
+        }
+        // Shared vertices: far fewer vertices than polygon corners.
+        EXPECT_LT(single.vertices.GetNumItems() * 2, single.connectivity.GetNumItems());
+        if (selection) {
+            for (int k = 0; k < single.sources.GetNumItems(); ++k) {
+                EXPECT_NE(0, single.sources[k] % 3);
+            }
+        }
+    }
 }
 
 // The entry points work in memory of their own, which grows as the surface outgrows the first estimate (one
