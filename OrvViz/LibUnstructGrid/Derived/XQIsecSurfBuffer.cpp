@@ -220,11 +220,14 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQNodeVertexTable* table, double sq
     int const* bufferNearest = m_nearestNodes.GetData();
     for (int k = 0; k < numEntries; ++k) {
         // The table is read at nodes in no spatial order; each read is asked for ahead.
+        if (k + 3 * MERGE_PREFETCH_STEP < numEntries) {
+            table->PrefetchHead(bufferNearest[bufferConnectivity[k + 3 * MERGE_PREFETCH_STEP]]);
+        }
         if (k + 2 * MERGE_PREFETCH_STEP < numEntries) {
-            table->PrefetchHead(bufferNearest[bufferConnectivity[k + 2 * MERGE_PREFETCH_STEP]]);
+            table->PrefetchEntry(bufferNearest[bufferConnectivity[k + 2 * MERGE_PREFETCH_STEP]]);
         }
         if (k + MERGE_PREFETCH_STEP < numEntries) {
-            table->PrefetchEntry(bufferNearest[bufferConnectivity[k + MERGE_PREFETCH_STEP]]);
+            table->PrefetchNextEntry(bufferNearest[bufferConnectivity[k + MERGE_PREFETCH_STEP]]);
         }
         const int e = bufferConnectivity[k];
         XQVector const& v = bufferVertices[e];

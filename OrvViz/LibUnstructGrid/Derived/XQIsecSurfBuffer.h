@@ -19,8 +19,8 @@ public:
     void Init(int expectedVertices, int numNodes, int reservedVertices = 0);
     // The newest vertex listed under node within sqrt(squaredThreshold) of v, or -1.
     int Find(int node, XQVector const& v, double squaredThreshold) const;
-    // Hints for a Find of node a few finds ahead, in two steps (the second a few finds after the first):
-    // the chain head, then the newest entry.
+    // Hints for a Find of node a few finds ahead, in steps a few finds apart: the chain head, then the newest
+    // entry.
     void PrefetchHead(int node) const
     {
         if (m_numSlots > 0 && node >= 0) {
@@ -32,6 +32,15 @@ public:
         const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
         if (i >= 0) {
             XQPrefetch(m_entries.data() + i);
+        }
+    }
+    // A third step: the entry after the newest (a node's vertices share a chain, newest first).
+    void PrefetchNextEntry(int node) const
+    {
+        const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
+        const int next = i >= 0 ? m_entries[static_cast<size_t>(i)].next : -1;
+        if (next >= 0) {
+            XQPrefetch(m_entries.data() + next);
         }
     }
     // Lists vertex, at position, under node.
