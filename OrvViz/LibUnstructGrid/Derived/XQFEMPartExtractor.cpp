@@ -755,16 +755,15 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
         const int end = std::min(start + b, n - 1);
         buffer.SetNumItemsZero();
         if (end > listedUpTo) {
-            // The unprocessed candidates move to the front, and the next window's are appended.
-            std::copy(candidates.begin() + next, candidates.begin() + numCandidates, candidates.begin());
-            numCandidates -= next;
+            // A window ends where a batch ends, so every candidate listed has been cut by now.
+            numCandidates = 0;
             next = 0;
             const int first = listedUpTo + 1;
             const int last = std::min(n - 1, first + std::max(windowEnd - 1, end - first));
-            if (static_cast<size_t>(numCandidates + last - first + 2) > candidates.size()) {
-                candidates.resize(static_cast<size_t>(numCandidates + last - first + 2));
+            if (static_cast<size_t>(last - first + 2) > candidates.size()) {
+                candidates.resize(static_cast<size_t>(last - first + 2));
             }
-            int* out = candidates.data() + numCandidates;
+            int* out = candidates.data();
             if (!elementFlags && fixedCorners == 4 && !sideBits.empty()) {
                 numCandidates += ListCandidateBits<4>(connects, starts, first, last, sideBits.data(), numSides, out);
             } else if (!elementFlags && fixedCorners == 8 && !sideBits.empty()) {
