@@ -199,7 +199,7 @@ int ListCandidates(int const* connects, int const* starts, int first, int last, 
 // side (an undefined value), which the bits cannot tell.
 std::vector<uint64_t> SideBits(unsigned char const* sides, int numSides)
 {
-    std::vector<uint64_t> bits(static_cast<size_t>(numSides + 63) / 64, 0);
+    std::vector<uint64_t> bits((static_cast<size_t>(numSides) + 63) / 64, 0);
     unsigned int other = 0;
     for (int w = 0; w < static_cast<int>(bits.size()); ++w) {
         const int first = 64 * w;
