@@ -24,10 +24,20 @@
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/View.h"
 
+#include "LibCore/zrfFrustum.h"
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfLogDestinationCapture.h"
+#include "LibCore/zrfLogEvent.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfPlane.h"
+#include "LibRender/zrfCamera.h"
+
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfo.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfoBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 
@@ -35,8 +45,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,9 +57,10 @@ namespace {
 
 std::string hostileRoadDataFile(const char* name)
 {
-    // The test data folder from ctest, else the source tree's data folders found from the executable.
-    if (const char* folder = std::getenv("ORV_TEST_DATA")) return std::string(folder) + "/" + name;
-    return XQReaderRoad::ReaderDataFile(name);
+    // The test data folders of the case layer and of the readers, in the source tree.
+    const std::string path = XQReaderRoad::ReaderDataFile(name);
+    EXPECT_FALSE(path.empty()) << name;
+    return path;
 }
 
 bool hostileRoadFinite(const orv::Vec3d& v)
@@ -118,8 +130,23 @@ bool hostileRoadTake(const std::string& path, const std::string& exportStem)
     EXPECT_TRUE(scene.valid());
     if (!scene.valid()) return false;
     cmx::ViewerInstance& instance = scene.instance();
-    cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
-    if (!shown) return false;
+    orv::Str errorText;
+    bool errorLogged = false;
+    cmx::Case* shown = nullptr;
+    {
+        zrf::LogCaptureScope log;
+        shown = instance.open(orv::Str(path), orv::Str(), &errorText, nullptr, nullptr);
+        for (const zrf::LogEvent& event : log.capture()->events())
+        {
+            if (event.level() == zrf::Logger::LEVEL_ERROR) errorLogged = true;
+        }
+    }
+    if (!shown)
+    {
+        // A refusal tells why: the open's error text, or an error logged, which the application shows.
+        EXPECT_TRUE(!errorText.isEmpty() || errorLogged);
+        return false;
+    }
     cmx::View* view = scene.view(1);
     view->updateFromCase();
     hostileRoadDraw(scene);
@@ -130,7 +157,10 @@ bool hostileRoadTake(const std::string& path, const std::string& exportStem)
 
     EXPECT_TRUE(orv::exp::ExportComponent::initialize(cmxtest::componentsInstance()));
     const std::string exported = XqfTestFiles::TempPath(exportStem, ".xqfx");
-    EXPECT_TRUE(hostileRoadExport(view, shown, exported));
+    // A case none of whose states loaded has nothing to export, and its export is refused.
+    const bool showsState = shown->model()->frameCount() > 0;
+    EXPECT_EQ(showsState, hostileRoadExport(view, shown, exported));
+    if (!showsState) return true;
     cmx::Case* reopened = instance.open(orv::Str(exported), orv::Str(), nullptr, nullptr, nullptr);
     EXPECT_NE(nullptr, reopened);
     if (reopened)
@@ -143,18 +173,31 @@ bool hostileRoadTake(const std::string& path, const std::string& exportStem)
     return true;
 }
 
+struct HostileRoadFile
+{
+    const char* name;
+    bool opens;
+};
+
+void hostileRoadTakeEach(std::initializer_list<HostileRoadFile> files)
+{
+    for (const HostileRoadFile& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        bool opened = false;
+        EXPECT_NO_THROW(opened = hostileRoadTake(hostileRoadDataFile(file.name), "cmx-road-export"));
+        EXPECT_EQ(file.opens, opened);
+    }
+}
+
 } // namespace
 
 // Each file of the road's findings goes the whole road; the files with a case to show open, and a file without
-// any state a model can show is refused at the open.
+// any state a model can show is refused at the open with a message. The files whose first listed state cannot
+// load play, step through their state list and export with the states that loaded.
 TEST(HostileRoadTest, FilesThatBrokeTheRoadRunEveryStep)
 {
-    struct RoadFile
-    {
-        const char* name;
-        bool opens;
-    };
-    const RoadFile files[] = {
+    hostileRoadTakeEach({
         {"case-naming-a-missing-displacement-result.xqfx", true},
         {"cutting-plane-animation-of-2147483647-frames.xqfx", true},
         {"mode-shape-frames-2e9.xqfx", true},
@@ -163,14 +206,25 @@ TEST(HostileRoadTest, FilesThatBrokeTheRoadRunEveryStep)
         {"container-node-block-without-nodes.xqfx", true},
         {"two-visibility-results.xqf", true},
         {"state-list-with-a-negative-id.xqf", true},
-    };
-    for (const RoadFile& file : files)
-    {
-        SCOPED_TRACE(file.name);
-        bool opened = false;
-        EXPECT_NO_THROW(opened = hostileRoadTake(hostileRoadDataFile(file.name), "cmx-road-export"));
-        EXPECT_EQ(file.opens, opened);
-    }
+        {"failed-first-state-then-play.xqf", true},
+        {"failed-first-state-stored-state-list-play.xqfx", true},
+        {"failed-first-state-cutting-plane-play.xqfx", true},
+        {"geometry-info-part-id-below-zero.xqfx", true},
+    });
+}
+
+// The readers' hostile files (sizes and counts their bytes do not back) go the same road.
+TEST(HostileRoadTest, ReaderHostileFilesRunEveryStep)
+{
+    hostileRoadTakeEach({
+        {"results-section-of-400MB-for-3-nodes.xqf", true},
+        {"numeric-lines-after-scalar-block.xqf", true},
+        {"node-entry-deflating-to-2GiB.xqfx", true},
+        {"main-document-16MiB-attribute.xqfx", true},
+        {"results-mapped-to-a-missing-node-block.xqf", true},
+        {"text-node-entry-of-300MB-for-12-nodes.xqfx", true},
+        {"text-node-entry-control.xqfx", true},
+    });
 }
 
 // A per-node displacement whose record for node 1 carries an id no node has: node 1 has no displacement value.
@@ -238,5 +292,160 @@ TEST(HostileRoadTest, NodeWithoutDisplacementValueKeepsTheCameraFinite)
         EXPECT_TRUE(hostileRoadFinite(box.minimum()) && hostileRoadFinite(box.maximum()));
     }
     instance.stopAnimation(shown, nullptr);
+    std::remove(path.c_str());
+}
+
+// A displacement whose state 2 moves node 1 by a value a box, a camera or a frustum cannot be built from: a
+// finite but huge one, and values that are not finite. Each repaint of the state animation and of the mode
+// shape draws, the camera's planes stay finite with a far plane the frustum can hold, and the view frustum
+// keeps its six planes.
+TEST(HostileRoadTest, HugeOrNonFiniteDisplacementKeepsTheCameraAndFrustum)
+{
+    constexpr int HUGE_DISPLACEMENT = 2;
+    const float values[] = {4e19f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (const float value : values)
+    {
+        SCOPED_TRACE(value);
+        const std::string path = XqfTestFiles::TempPath("cmx-road-huge-displacement");
+        const bool written = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [value](XQFParser& parser) {
+            if (!first_picture::WriteModelBlocks(parser)) return false;
+            const int nodes = (first_picture::CELLS + 1) * (first_picture::CELLS + 1) * (first_picture::LAYERS + 1);
+            std::vector<float> moved(static_cast<size_t>(nodes) * 3, 0.0f);
+            moved[2] = value;
+            auto* result = new XQFResultBlock(&parser, 6);
+            result->SetDimension(3);
+            result->SetMappingType(XQF_RESULT_PER_NODE);
+            result->SetMapToBlockID(1);
+            const bool set = result->SetResults(moved.data(), nodes, nullptr);
+            if (!XqfTestFiles::AddAndWrite(parser, result) || !set) return false;
+            auto* displacement = new XQFLumarqDisplacementBlock(&parser, 2);
+            displacement->SetName(XQString(L"Huge"));
+            displacement->SetResultID(HUGE_DISPLACEMENT);
+            displacement->SetRelativeDisplacementResults(true);
+            for (int s = 1; s <= 2; ++s)
+            {
+                auto* step = new XQFResultStepInfo;
+                step->m_stepNumber = s;
+                step->m_stateNumber = s;
+                step->m_time = static_cast<float>(s);
+                step->m_resultBlockIDs.AddGrow(s == 1 ? 4 : 6);
+                displacement->AddStep(step);
+            }
+            return XqfTestFiles::AddAndWrite(parser, displacement);
+        });
+        ASSERT_TRUE(written);
+
+        InstanceScene scene;
+        ASSERT_TRUE(scene.valid());
+        cmx::ViewerInstance& instance = scene.instance();
+        cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, shown);
+        orv::ug::UnstructGridModel* model = shown->model();
+        model->modelSpec().setDisplacementResultId(HUGE_DISPLACEMENT);
+        ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+        scene.view(1)->updateFromCase();
+        scene.view(1)->reset(false);
+        const auto drawAndCheck = [&scene]() {
+            EXPECT_NO_THROW(hostileRoadDraw(scene));
+            const zrf::Frustum frustum = scene.view(1)->view()->camera()->internal_zrfCamera()->frustum();
+            for (int side = 0; side < zrf::Frustum::COUNT; ++side)
+            {
+                EXPECT_TRUE(frustum.plane(static_cast<zrf::Frustum::Side>(side)).isValid()) << side;
+            }
+        };
+        drawAndCheck();
+        ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+        ASSERT_EQ(2u, model->frameCount());
+        for (size_t frame = 0; frame < 2; ++frame)
+        {
+            instance.setAnimationFrame(shown, frame);
+            drawAndCheck();
+        }
+        instance.stopAnimation(shown, nullptr);
+
+        shown->info()->animationSettings()->setModeShapeAnimation(4);
+        instance.setState(shown, 1, nullptr);
+        ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+        for (size_t frame = 0; frame < model->frameCount(); ++frame)
+        {
+            instance.setAnimationFrame(shown, frame);
+            drawAndCheck();
+        }
+        instance.stopAnimation(shown, nullptr);
+        std::remove(path.c_str());
+    }
+}
+
+// A block file whose state list names, between states 1 and 2, a state 7 that cannot load: its displacement
+// step names a results block the file lacks. Play builds the frames of the states that loaded, each state of the list can
+// be chosen (state 7 leaves the model showing what it could), and the case exports and opens again.
+TEST(HostileRoadTest, CaseWhoseStatesPartlyFailPlaysAndExports)
+{
+    constexpr int PARTLY_FAILING_DISPLACEMENT = 2;
+    const std::string path = XqfTestFiles::TempPath("cmx-road-partly-failing");
+    const bool written = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+        if (!first_picture::WriteModelBlocks(parser)) return false;
+        auto* displacement = new XQFLumarqDisplacementBlock(&parser, 2);
+        displacement->SetName(XQString(L"Partly failing"));
+        displacement->SetResultID(PARTLY_FAILING_DISPLACEMENT);
+        displacement->SetRelativeDisplacementResults(true);
+        auto* states = new XQFLumarqStateInfoBlock(&parser, 1);
+        // State, step and result block.
+        const int listed[][3] = {{1, 1, 4}, {7, 2, 77}, {2, 3, 5}};
+        for (const auto& entry : listed)
+        {
+            auto* step = new XQFResultStepInfo;
+            step->m_stepNumber = entry[1];
+            step->m_stateNumber = entry[0];
+            step->m_resultBlockIDs.AddGrow(entry[2]);
+            displacement->AddStep(step);
+            auto* info = new XQFLumarqStateInfo;
+            info->m_stateID = entry[0];
+            info->m_stepNumber = entry[1];
+            states->AddStateInfo(info);
+        }
+        return XqfTestFiles::AddAndWrite(parser, displacement) && XqfTestFiles::AddAndWrite(parser, states);
+    });
+    ASSERT_TRUE(written);
+
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, shown);
+    orv::ug::UnstructGridModel* model = shown->model();
+    ASSERT_EQ((std::vector<int>{1, 7, 2}), shown->info()->animationSettings()->animationStateIds());
+    model->modelSpec().setDisplacementResultId(PARTLY_FAILING_DISPLACEMENT);
+    ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+    EXPECT_EQ(1u, model->frameCount());
+    scene.view(1)->updateFromCase();
+
+    ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+    EXPECT_EQ((std::vector<int>{1, 2}), model->modelSpec().stateIds());
+    ASSERT_EQ(2u, model->frameCount());
+    for (size_t frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_TRUE(instance.setAnimationFrame(shown, frame));
+        EXPECT_NO_THROW(hostileRoadDraw(scene));
+    }
+    instance.stopAnimation(shown, nullptr);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NO_THROW(instance.setState(shown, i, nullptr));
+        EXPECT_NO_THROW(hostileRoadDraw(scene));
+    }
+    instance.setState(shown, 2, nullptr);
+    EXPECT_EQ(std::vector<int>{2}, model->modelSpec().stateIds());
+    EXPECT_EQ(1u, model->frameCount());
+
+    EXPECT_TRUE(orv::exp::ExportComponent::initialize(cmxtest::componentsInstance()));
+    const std::string exported = XqfTestFiles::TempPath("cmx-road-partly-failing", ".xqfx");
+    ASSERT_TRUE(hostileRoadExport(scene.view(1), shown, exported));
+    cmx::Case* reopened = instance.open(orv::Str(exported), orv::Str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, reopened);
+    EXPECT_EQ(1u, reopened->model()->frameCount());
+    EXPECT_NO_THROW(hostileRoadDraw(scene));
+    std::remove(exported.c_str());
     std::remove(path.c_str());
 }

@@ -92,6 +92,13 @@ bool ExportXQFxPrivate::save(const Str* path, ug::XQFxMemoryFile* memoryFile, bo
         if (!zipMemoryFile) return false;
     }
     if (m_model.isNull()) return false;
+    if (m_model->frameCount() == 0)
+    {
+        // No state of the model loaded (a damaged file): a case without a state could not be opened again.
+        ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.comp.Export"),
+                      zrf::String("The model shows no state, so there is no case to export"));
+        return false;
+    }
 
     bool opened = false;
     if (path)

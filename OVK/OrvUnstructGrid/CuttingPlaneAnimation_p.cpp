@@ -35,13 +35,22 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
     UnstructGridModelPrivate* model = m_model->internal_private();
     XQFrameSet* frameSet = model->xqFrameSet();
     XQFrame* pBaseFrame = frameSet->GetNumFrames() > 0 ? frameSet->GetFrame(0) : nullptr;
-    ZRF_ASSERT_RETURN(pBaseFrame);
+    if (!pBaseFrame)
+    {
+        // The model shows no frame when its state could not be loaded: there is nothing to move the plane in.
+        ZRF_LOG_ERROR(model->logger(), zrf::String("pBaseFrame: the model shows no frame to move a cutting plane in"));
+        return;
+    }
     XQCutPlaneManager* manager = frameSet->GetCutPlaneManager();
     const XQCutPlaneParameters* pBaseParams =
         m_cuttingPlaneIndex < static_cast<size_t>(manager->GetNumPlanes())
             ? manager->GetParameters(static_cast<int>(m_cuttingPlaneIndex))
             : nullptr;
-    ZRF_ASSERT_RETURN(pBaseParams);
+    if (!pBaseParams)
+    {
+        ZRF_LOG_ERROR(model->logger(), zrf::String("pBaseParams: the model has no cutting plane %1").arg(static_cast<int>(m_cuttingPlaneIndex)));
+        return;
+    }
 
     // Moving along a normal of no length would put the plane at NaN in every frame.
     XQVector step = pBaseParams->GetNormal();

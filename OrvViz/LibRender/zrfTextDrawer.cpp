@@ -94,7 +94,7 @@ void TextDrawer::addText(const String& text, const Vector3<float>& pos)
 {
     ZRF_ASSERT(!text.isEmpty());
     ZRF_ASSERT(!pos.isUndefined());
-    m_texts.push_back(text);
+    m_texts.push_back(text_drawing::shownText(text));
     m_positions.push_back(pos);
 }
 
