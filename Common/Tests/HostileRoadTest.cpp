@@ -22,6 +22,7 @@
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
+#include "OrvVisualization/OverlayTextBox.h"
 #include "OrvVisualization/View.h"
 
 #include "LibCore/zrfFrustum.h"
@@ -31,6 +32,7 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfPlane.h"
 #include "LibRender/zrfCamera.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
@@ -225,6 +227,25 @@ TEST(HostileRoadTest, ReaderHostileFilesRunEveryStep)
         {"text-node-entry-of-300MB-for-12-nodes.xqfx", true},
         {"text-node-entry-control.xqfx", true},
     });
+}
+
+// A container whose case name is 16 MiB long: the view's title holds what a view can show of it, cut with an
+// ellipsis, the case keeps the whole name, and the view draws.
+TEST(HostileRoadTest, LongCaseNameIsCutInTheTitle)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::Case* shown = scene.instance().open(orv::Str(hostileRoadDataFile("main-document-16MiB-attribute.xqfx")),
+                                             orv::Str(), nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, shown);
+    cmx::View* view = scene.view(1);
+    view->updateFromCase();
+    ASSERT_NE(nullptr, view->titleTextBox());
+    const std::wstring title = view->titleTextBox()->text().toStdWString();
+    EXPECT_GT(shown->info()->name().size(), size_t{1} << 23);
+    ASSERT_EQ(zrf::text_drawing::SHOWN_LINE_LENGTH + 3, title.size());
+    EXPECT_EQ(L"...", title.substr(title.size() - 3));
+    EXPECT_NO_THROW(hostileRoadDraw(scene));
 }
 
 // A per-node displacement whose record for node 1 carries an id no node has: node 1 has no displacement value.

@@ -46,11 +46,7 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
         m_cuttingPlaneIndex < static_cast<size_t>(manager->GetNumPlanes())
             ? manager->GetParameters(static_cast<int>(m_cuttingPlaneIndex))
             : nullptr;
-    if (!pBaseParams)
-    {
-        ZRF_LOG_ERROR(model->logger(), zrf::String("pBaseParams: the model has no cutting plane %1").arg(static_cast<int>(m_cuttingPlaneIndex)));
-        return;
-    }
+    ZRF_ASSERT_RETURN(pBaseParams);
 
     // Moving along a normal of no length would put the plane at NaN in every frame.
     XQVector step = pBaseParams->GetNormal();
