@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -102,12 +103,14 @@ bool hostileRoadExport(cmx::View* view, cmx::Case* shown, const std::string& pat
     return exporter.saveCase(orv::Str(path));
 }
 
-// Play for a few frames and back, then every state of the state list, each step drawn.
+// Play for a few frames and back, then every state of the state list, each step drawn. As in the application,
+// the animation control asks for its frames whether or not the animation could be set up.
 void hostileRoadAnimate(InstanceScene& scene, cmx::Case* shown)
 {
     cmx::ViewerInstance& instance = scene.instance();
-    if (shown->canBeAnimated() && instance.startAnimation(shown, nullptr))
+    if (shown->canBeAnimated())
     {
+        instance.startAnimation(shown, nullptr);
         for (size_t frame = 0; frame < 3; ++frame)
         {
             instance.setAnimationFrame(shown, frame);
@@ -125,7 +128,7 @@ void hostileRoadAnimate(InstanceScene& scene, cmx::Case* shown)
     }
 }
 
-// The whole road of one file; false when the open refused it.
+// The whole road of one file, for each of its cases; false when the open refused it.
 bool hostileRoadTake(const std::string& path, const std::string& exportStem)
 {
     InstanceScene scene;
@@ -134,10 +137,11 @@ bool hostileRoadTake(const std::string& path, const std::string& exportStem)
     cmx::ViewerInstance& instance = scene.instance();
     orv::Str errorText;
     bool errorLogged = false;
+    uint64_t fileId = 0;
     cmx::Case* shown = nullptr;
     {
         zrf::LogCaptureScope log;
-        shown = instance.open(orv::Str(path), orv::Str(), &errorText, nullptr, nullptr);
+        shown = instance.open(orv::Str(path), orv::Str(), &errorText, &fileId, nullptr);
         for (const zrf::LogEvent& event : log.capture()->events())
         {
             if (event.level() == zrf::Logger::LEVEL_ERROR) errorLogged = true;
@@ -149,29 +153,40 @@ bool hostileRoadTake(const std::string& path, const std::string& exportStem)
         EXPECT_TRUE(!errorText.isEmpty() || errorLogged);
         return false;
     }
-    cmx::View* view = scene.view(1);
-    view->updateFromCase();
-    hostileRoadDraw(scene);
-    view->pick(cmxtest::INSTANCE_TEST_SIZE / 2, cmxtest::INSTANCE_TEST_SIZE / 2, false);
-    hostileRoadAnimate(scene, shown);
-    view->reset(false);
-    hostileRoadDraw(scene);
-
     EXPECT_TRUE(orv::exp::ExportComponent::initialize(cmxtest::componentsInstance()));
-    const std::string exported = XqfTestFiles::TempPath(exportStem, ".xqfx");
-    // A case none of whose states loaded has nothing to export, and its export is refused.
-    const bool showsState = shown->model()->frameCount() > 0;
-    EXPECT_EQ(showsState, hostileRoadExport(view, shown, exported));
-    if (!showsState) return true;
-    cmx::Case* reopened = instance.open(orv::Str(exported), orv::Str(), nullptr, nullptr, nullptr);
-    EXPECT_NE(nullptr, reopened);
-    if (reopened)
+    cmx::View* view = scene.view(1);
+    const size_t cases = instance.caseManager()->fileCollection().numCases(fileId);
+    std::vector<std::string> exports;
+    for (size_t caseIndex = 0; caseIndex < cases; ++caseIndex)
     {
-        scene.view(1)->updateFromCase();
+        SCOPED_TRACE(caseIndex);
+        if (caseIndex > 0) shown = instance.selectCase(fileId, caseIndex, view, nullptr);
+        if (!shown) continue;
+        view->updateFromCase();
         hostileRoadDraw(scene);
-        hostileRoadAnimate(scene, reopened);
+        view->pick(cmxtest::INSTANCE_TEST_SIZE / 2, cmxtest::INSTANCE_TEST_SIZE / 2, false);
+        hostileRoadAnimate(scene, shown);
+        view->reset(false);
+        hostileRoadDraw(scene);
+
+        // A case none of whose states loaded has nothing to export, and its export is refused.
+        const std::string exported = XqfTestFiles::TempPath(exportStem, ".xqfx");
+        const bool showsState = shown->model()->frameCount() > 0;
+        EXPECT_EQ(showsState, hostileRoadExport(view, shown, exported));
+        if (showsState) exports.push_back(exported);
     }
-    std::remove(exported.c_str());
+    for (const std::string& exported : exports)
+    {
+        cmx::Case* reopened = instance.open(orv::Str(exported), orv::Str(), nullptr, nullptr, nullptr);
+        EXPECT_NE(nullptr, reopened);
+        if (reopened)
+        {
+            scene.view(1)->updateFromCase();
+            hostileRoadDraw(scene);
+            hostileRoadAnimate(scene, reopened);
+        }
+        std::remove(exported.c_str());
+    }
     return true;
 }
 
