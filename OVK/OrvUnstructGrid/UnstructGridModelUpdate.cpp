@@ -254,8 +254,9 @@ void gridUpdateDiscardStates(DataSourceInterface* source, zrf::Logger* logger, P
 {
     XQDatabase* database = source->internal_database();
     if (!database) return;
-    // A display model that failed to generate (a state that did not load) leaves the database holding states
-    // that no wrapper has yet: the wrappers follow the database first, so that a state is discarded from both.
+    // An update that failed after its states loaded (its display model not generated) leaves the database
+    // holding states that no wrapper has yet: the wrappers follow the database first, so that a state is
+    // discarded from both. A state whose load failed is not among them: the failed load removed it.
     DataSourcePrivate::get(source)->updateLkObjects(UNDEFINED_SIZE_T, -1);
     for (int i = database->GetNumStates() - 1; i >= 0; --i)
     {
