@@ -34,7 +34,10 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
+#include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfo.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqStateInfoBlock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -215,6 +218,68 @@ void BM_HostileRoad(benchmark::State& state)
     state.counters["cases"] = cases;
 }
 
+// A block file of the first picture whose state list names 100,000 states (each on the picture's step), for the
+// open of a file whose work grows with the states it lists.
+constexpr int HOSTILE_ROAD_LISTED_STATES = 100000;
+
+const std::string& hostileRoadManyStatesFile()
+{
+    static ugbench::BenchFile file(XqfTestFiles::TempPath("cmx-hostile-road-states"), [](const std::string& path) {
+        return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+            if (!first_picture::WriteModelBlocks(parser)) return false;
+            auto* states = new XQFLumarqStateInfoBlock(&parser, 1);
+            for (int i = 1; i <= HOSTILE_ROAD_LISTED_STATES; ++i)
+            {
+                auto* info = new XQFLumarqStateInfo;
+                info->m_stateID = i;
+                info->m_stepNumber = 1;
+                info->m_referenceValue = static_cast<float>(i);
+                states->AddStateInfo(info);
+            }
+            return XqfTestFiles::AddAndWrite(parser, states);
+        });
+    });
+    return file.m_path;
+}
+
+// The open of that file up to the first picture, a pick and the choice of its last state.
+void BM_HostileRoadManyStates(benchmark::State& state)
+{
+    HostileRoadScene& scene = hostileRoadScene();
+    if (!scene.viewer || hostileRoadManyStatesFile().empty())
+    {
+        state.SkipWithError("no offscreen OpenGL context, or the file was not written");
+        return;
+    }
+    double peakMB = 0.0;
+    size_t listed = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const double residentKB = ugbench::resetPeakRss();
+        state.ResumeTiming();
+        orv::PtrRef<cmx::ViewerInstance> instance = new cmx::ViewerInstance;
+        cmx::View* view = instance->viewManager()->createView(1);
+        view->view()->attachToViewer(scene.viewer.get());
+        view->view()->camera()->setViewport(0, 0, HOSTILE_ROAD_WIDTH, HOSTILE_ROAD_HEIGHT);
+        if (cmx::Case* shown = instance->open(orv::Str(hostileRoadManyStatesFile()), orv::Str(), nullptr, nullptr, nullptr))
+        {
+            view->updateFromCase();
+            hostileRoadPicture(*instance);
+            view->pick(HOSTILE_ROAD_WIDTH / 2, HOSTILE_ROAD_HEIGHT / 2, false);
+            listed = shown->info()->animationSettings()->animationStateIds().size();
+            instance->setState(shown, listed - 1, nullptr);
+            hostileRoadPicture(*instance);
+        }
+        view->view()->detachFromViewer();
+        state.PauseTiming();
+        peakMB = std::max(peakMB, ugbench::peakRssMBSince(residentKB));
+        state.ResumeTiming();
+    }
+    if (listed != static_cast<size_t>(HOSTILE_ROAD_LISTED_STATES)) state.SkipWithError("the case does not list every state");
+    state.counters["peakMB"] = peakMB;
+}
+
 // The baseline: the file's bytes read from disk into memory.
 void BM_HostileRoadFileRead(benchmark::State& state)
 {
@@ -242,7 +307,13 @@ void hostileRoadFiles(benchmark::internal::Benchmark* benchmark)
     ugbench::addRangeStatistics(benchmark)->Unit(benchmark::kMillisecond)->DenseRange(0, HOSTILE_ROAD_FILE_COUNT - 1);
 }
 
+void hostileRoadOnce(benchmark::internal::Benchmark* benchmark)
+{
+    ugbench::addRangeStatistics(benchmark)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 BENCHMARK(BM_HostileRoad)->Apply(hostileRoadFiles)->Iterations(1);
 BENCHMARK(BM_HostileRoadFileRead)->Apply(hostileRoadFiles);
+BENCHMARK(BM_HostileRoadManyStates)->Apply(hostileRoadOnce)->Iterations(1);
