@@ -8,6 +8,7 @@
 //     --benchmark_filter=HostileRoad --benchmark_repetitions=5
 // for the median, minimum and maximum of the repetitions.
 
+#include "Tests/InstanceRoadSteps.h"
 #include "cmxAnimationSettings.h"
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
@@ -18,13 +19,9 @@
 #include "OrvUnstructGrid/Benchmarks/GridBenchSupport.h"
 
 #include "OrvCore/Image.h"
-#include "OrvCore/ImageResources.h"
-#include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
 #include "OrvExport/ExportComponent.h"
-#include "OrvExport/ExportXQFx.h"
-#include "OrvExport/PropertyBuilderXQFx.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
@@ -109,52 +106,49 @@ void hostileRoadPicture(cmx::ViewerInstance& instance)
     benchmark::DoNotOptimize(picture.get());
 }
 
-// Play for three frames and back, then every state of the state list, each with a picture.
 void hostileRoadAnimate(cmx::ViewerInstance& instance, cmx::Case* shown)
 {
-    if (shown->canBeAnimated())
-    {
-        instance.startAnimation(shown, nullptr);
-        for (size_t frame = 0; frame < 3; ++frame)
-        {
-            instance.setAnimationFrame(shown, frame);
-            hostileRoadPicture(instance);
-        }
-        instance.stopAnimation(shown, nullptr);
-    }
-    const orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
-    const size_t states = settings.notNull() ? settings->animationStateIds().size() : 0;
-    for (size_t i = 0; i < states; ++i)
-    {
-        instance.setState(shown, i, nullptr);
-        hostileRoadPicture(instance);
-    }
+    cmxtest::instancePlayAndChooseEachState(instance, shown, [&instance] { hostileRoadPicture(instance); });
 }
 
-// The case exported as the upload exports it; whether it was written.
-bool hostileRoadExport(cmx::View* view, cmx::Case* shown, const std::string& path)
+// A new viewer instance whose view 1 the scene's viewer shows; detached from it when it goes.
+struct HostileRoadInstance
 {
-    orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
-    orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
-    orv::exp::PropertyBuilderXQFx builder(properties.get(), images.get());
-    builder.addFromModel(*shown->model());
-    builder.addFromView(*view->view());
-    builder.addDefaultFramesPerSecond(1.0);
-    orv::exp::ExportXQFx exporter(orv::exp::ExportXQFx::DISPLAY_MODEL_ONLY, shown->model());
-    exporter.addProperties(*properties);
-    exporter.addResources(*images);
-    orv::PtrRef<orv::Image> snapshot = new orv::Image;
-    if (view->view()->renderToImage(64, 48, snapshot.get())) exporter.setSnapshotImage(snapshot.get());
-    return exporter.saveCase(orv::Str(path));
+    orv::PtrRef<cmx::ViewerInstance> instance = new cmx::ViewerInstance;
+    cmx::View* view = nullptr;
+
+    explicit HostileRoadInstance(HostileRoadScene& scene) : view(instance->viewManager()->createView(1))
+    {
+        view->view()->attachToViewer(scene.viewer.get());
+        view->view()->camera()->setViewport(0, 0, HOSTILE_ROAD_WIDTH, HOSTILE_ROAD_HEIGHT);
+    }
+    ~HostileRoadInstance() { view->view()->detachFromViewer(); }
+};
+
+// Runs the step once per iteration, timed; the largest peak resident size above the size before a step, in MB.
+template <class Step>
+double hostileRoadTimed(benchmark::State& state, Step step)
+{
+    double peakMB = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const double residentKB = ugbench::resetPeakRss();
+        state.ResumeTiming();
+        step();
+        state.PauseTiming();
+        peakMB = std::max(peakMB, ugbench::peakRssMBSince(residentKB));
+        state.ResumeTiming();
+    }
+    return peakMB;
 }
 
 // The whole road of one file in a new viewer instance; the number of cases taken along it.
 int hostileRoadTake(HostileRoadScene& scene, const std::string& path)
 {
-    orv::PtrRef<cmx::ViewerInstance> instance = new cmx::ViewerInstance;
-    cmx::View* view = instance->viewManager()->createView(1);
-    view->view()->attachToViewer(scene.viewer.get());
-    view->view()->camera()->setViewport(0, 0, HOSTILE_ROAD_WIDTH, HOSTILE_ROAD_HEIGHT);
+    HostileRoadInstance road(scene);
+    cmx::ViewerInstance* instance = road.instance.get();
+    cmx::View* view = road.view;
     uint64_t fileId = 0;
     cmx::Case* shown = instance->open(orv::Str(path), orv::Str(), nullptr, &fileId, nullptr);
     int taken = 0;
@@ -170,7 +164,7 @@ int hostileRoadTake(HostileRoadScene& scene, const std::string& path)
         view->pick(HOSTILE_ROAD_WIDTH / 2, HOSTILE_ROAD_HEIGHT / 2, false);
         hostileRoadAnimate(*instance, shown);
         const std::string exported = XqfTestFiles::TempPath("cmx-hostile-road-bench", ".xqfx");
-        if (hostileRoadExport(view, shown, exported)) exports.push_back(exported);
+        if (cmxtest::instanceExportAsUpload(view, shown, exported)) exports.push_back(exported);
     }
     for (const std::string& exported : exports)
     {
@@ -182,7 +176,6 @@ int hostileRoadTake(HostileRoadScene& scene, const std::string& path)
         }
         std::remove(exported.c_str());
     }
-    view->view()->detachFromViewer();
     return taken;
 }
 
@@ -202,19 +195,8 @@ void BM_HostileRoad(benchmark::State& state)
         state.SkipWithError("the file is not among the tests' data");
         return;
     }
-    double peakMB = 0.0;
     int cases = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const double residentKB = ugbench::resetPeakRss();
-        state.ResumeTiming();
-        cases = hostileRoadTake(scene, path);
-        state.PauseTiming();
-        peakMB = std::max(peakMB, ugbench::peakRssMBSince(residentKB));
-        state.ResumeTiming();
-    }
-    state.counters["peakMB"] = peakMB;
+    state.counters["peakMB"] = hostileRoadTimed(state, [&] { cases = hostileRoadTake(scene, path); });
     state.counters["cases"] = cases;
 }
 
@@ -251,33 +233,19 @@ void BM_HostileRoadManyStates(benchmark::State& state)
         state.SkipWithError("no offscreen OpenGL context, or the file was not written");
         return;
     }
-    double peakMB = 0.0;
     size_t listed = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const double residentKB = ugbench::resetPeakRss();
-        state.ResumeTiming();
-        orv::PtrRef<cmx::ViewerInstance> instance = new cmx::ViewerInstance;
-        cmx::View* view = instance->viewManager()->createView(1);
-        view->view()->attachToViewer(scene.viewer.get());
-        view->view()->camera()->setViewport(0, 0, HOSTILE_ROAD_WIDTH, HOSTILE_ROAD_HEIGHT);
-        if (cmx::Case* shown = instance->open(orv::Str(hostileRoadManyStatesFile()), orv::Str(), nullptr, nullptr, nullptr))
-        {
-            view->updateFromCase();
-            hostileRoadPicture(*instance);
-            view->pick(HOSTILE_ROAD_WIDTH / 2, HOSTILE_ROAD_HEIGHT / 2, false);
-            listed = shown->info()->animationSettings()->animationStateIds().size();
-            instance->setState(shown, listed - 1, nullptr);
-            hostileRoadPicture(*instance);
-        }
-        view->view()->detachFromViewer();
-        state.PauseTiming();
-        peakMB = std::max(peakMB, ugbench::peakRssMBSince(residentKB));
-        state.ResumeTiming();
-    }
+    state.counters["peakMB"] = hostileRoadTimed(state, [&] {
+        HostileRoadInstance road(scene);
+        cmx::Case* shown = road.instance->open(orv::Str(hostileRoadManyStatesFile()), orv::Str(), nullptr, nullptr, nullptr);
+        if (!shown) return;
+        road.view->updateFromCase();
+        hostileRoadPicture(*road.instance);
+        road.view->pick(HOSTILE_ROAD_WIDTH / 2, HOSTILE_ROAD_HEIGHT / 2, false);
+        listed = shown->info()->animationSettings()->animationStateIds().size();
+        road.instance->setState(shown, listed - 1, nullptr);
+        hostileRoadPicture(*road.instance);
+    });
     if (listed != static_cast<size_t>(HOSTILE_ROAD_LISTED_STATES)) state.SkipWithError("the case does not list every state");
-    state.counters["peakMB"] = peakMB;
 }
 
 // The baseline: the file's bytes read from disk into memory.

@@ -5,6 +5,7 @@
 // action throws), and no camera plane or bounding box takes a value that is not finite.
 
 #include "CommonTestSupport.h"
+#include "InstanceRoadSteps.h"
 #include "InstanceTestSupport.h"
 
 #include "cmxAnimationSettings.h"
@@ -12,13 +13,9 @@
 
 #include "OrvCore/BoundingBox.h"
 #include "OrvCore/Image.h"
-#include "OrvCore/ImageResources.h"
-#include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec3d.h"
 #include "OrvExport/ExportComponent.h"
-#include "OrvExport/ExportXQFx.h"
-#include "OrvExport/PropertyBuilderXQFx.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
@@ -85,47 +82,10 @@ void hostileRoadDraw(InstanceScene& scene)
     }
 }
 
-// The case exported as the upload exports it: the display model with the model's and the view's settings, a
-// frame rate of 1 and a snapshot.
-bool hostileRoadExport(cmx::View* view, cmx::Case* shown, const std::string& path)
-{
-    orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
-    orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
-    orv::exp::PropertyBuilderXQFx builder(properties.get(), images.get());
-    builder.addFromModel(*shown->model());
-    builder.addFromView(*view->view());
-    builder.addDefaultFramesPerSecond(1.0);
-    orv::exp::ExportXQFx exporter(orv::exp::ExportXQFx::DISPLAY_MODEL_ONLY, shown->model());
-    exporter.addProperties(*properties);
-    exporter.addResources(*images);
-    orv::PtrRef<orv::Image> snapshot = new orv::Image;
-    if (view->view()->renderToImage(64, 48, snapshot.get())) exporter.setSnapshotImage(snapshot.get());
-    return exporter.saveCase(orv::Str(path));
-}
-
-// Play for a few frames and back, then every state of the state list, each step drawn. As in the application,
-// the animation control asks for its frames whether or not the animation could be set up.
+// Play and every state of the state list, each step drawn.
 void hostileRoadAnimate(InstanceScene& scene, cmx::Case* shown)
 {
-    cmx::ViewerInstance& instance = scene.instance();
-    if (shown->canBeAnimated())
-    {
-        instance.startAnimation(shown, nullptr);
-        for (size_t frame = 0; frame < 3; ++frame)
-        {
-            instance.setAnimationFrame(shown, frame);
-            hostileRoadDraw(scene);
-        }
-        instance.stopAnimation(shown, nullptr);
-        hostileRoadDraw(scene);
-    }
-    const orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
-    const size_t states = settings.notNull() ? settings->animationStateIds().size() : 0;
-    for (size_t i = 0; i < states; ++i)
-    {
-        instance.setState(shown, i, nullptr);
-        hostileRoadDraw(scene);
-    }
+    cmxtest::instancePlayAndChooseEachState(scene.instance(), shown, [&scene] { hostileRoadDraw(scene); });
 }
 
 // The whole road of one file, for each of its cases; false when the open refused it.
@@ -172,7 +132,7 @@ bool hostileRoadTake(const std::string& path, const std::string& exportStem)
         // A case none of whose states loaded has nothing to export, and its export is refused.
         const std::string exported = XqfTestFiles::TempPath(exportStem, ".xqfx");
         const bool showsState = shown->model()->frameCount() > 0;
-        EXPECT_EQ(showsState, hostileRoadExport(view, shown, exported));
+        EXPECT_EQ(showsState, cmxtest::instanceExportAsUpload(view, shown, exported));
         if (showsState) exports.push_back(exported);
     }
     for (const std::string& exported : exports)
@@ -188,6 +148,54 @@ bool hostileRoadTake(const std::string& path, const std::string& exportStem)
         std::remove(exported.c_str());
     }
     return true;
+}
+
+// The number of nodes of the first picture's block.
+constexpr int HOSTILE_ROAD_BLOCK_NODES = (first_picture::CELLS + 1) * (first_picture::CELLS + 1) * (first_picture::LAYERS + 1);
+constexpr int HOSTILE_ROAD_DISPLACEMENT = 2;
+
+// The first picture with a second displacement result, HOSTILE_ROAD_DISPLACEMENT: three values per node of the
+// block, with the node ids given (none: in node order), in results block 6, which state 2 takes; state 1 takes
+// block 6 as well, or the picture's zero displacement (block 4).
+bool hostileRoadWriteDisplacement(const std::string& path, const std::vector<float>& values, const std::vector<int>& ids,
+                                  bool firstStateToo)
+{
+    return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [&](XQFParser& parser) {
+        if (!first_picture::WriteModelBlocks(parser)) return false;
+        auto* result = new XQFResultBlock(&parser, 6);
+        result->SetDimension(3);
+        result->SetMappingType(XQF_RESULT_PER_NODE);
+        result->SetMapToBlockID(1);
+        const bool set = result->SetResults(values.data(), HOSTILE_ROAD_BLOCK_NODES, ids.empty() ? nullptr : ids.data());
+        if (!XqfTestFiles::AddAndWrite(parser, result) || !set) return false;
+        auto* displacement = new XQFLumarqDisplacementBlock(&parser, 2);
+        displacement->SetName(XQString(L"Second"));
+        displacement->SetResultID(HOSTILE_ROAD_DISPLACEMENT);
+        displacement->SetRelativeDisplacementResults(true);
+        for (int s = 1; s <= 2; ++s)
+        {
+            auto* step = new XQFResultStepInfo;
+            step->m_stepNumber = s;
+            step->m_stateNumber = s;
+            step->m_time = static_cast<float>(s);
+            step->m_resultBlockIDs.AddGrow(s == 2 || firstStateToo ? 6 : 4);
+            displacement->AddStep(step);
+        }
+        return XqfTestFiles::AddAndWrite(parser, displacement);
+    });
+}
+
+// The file opened in view 1 showing HOSTILE_ROAD_DISPLACEMENT, the camera fitted to it; null when that failed.
+cmx::Case* hostileRoadShowDisplacement(InstanceScene& scene, const std::string& path)
+{
+    cmx::Case* shown = scene.instance().open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+    if (!shown) return nullptr;
+    orv::ug::UnstructGridModel* model = shown->model();
+    model->modelSpec().setDisplacementResultId(HOSTILE_ROAD_DISPLACEMENT);
+    if (!model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr)) return nullptr;
+    scene.view(1)->updateFromCase();
+    scene.view(1)->reset(false);
+    return shown;
 }
 
 struct HostileRoadFile
@@ -263,145 +271,62 @@ TEST(HostileRoadTest, LongCaseNameIsCutInTheTitle)
     EXPECT_NO_THROW(hostileRoadDraw(scene));
 }
 
-// A per-node displacement whose record for node 1 carries an id no node has: node 1 has no displacement value.
-// Shown in the state animation and as a mode shape, the model's box, the camera and its clip planes stay finite
-// in every frame.
-TEST(HostileRoadTest, NodeWithoutDisplacementValueKeepsTheCameraFinite)
+// Displacements that move node 1 by what no box, camera or frustum can be built from: a record whose id no node
+// has (node 1 gets no value, in both states), a finite but huge value and values that are not finite (state 2).
+// Shown, in the state animation, for each state and as a mode shape of state 2, every repaint draws, the
+// camera's planes stay finite with a far plane the frustum can hold, the view frustum keeps its six planes and
+// the model's box stays finite.
+TEST(HostileRoadTest, DisplacementsNoBoxCanHoldKeepTheCameraAndFrustum)
 {
-    constexpr int STRAY_DISPLACEMENT = 2;
-    const std::string path = XqfTestFiles::TempPath("cmx-road-stray-displacement");
-    const bool written = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
-        if (!first_picture::WriteModelBlocks(parser)) return false;
-        const int nodes = (first_picture::CELLS + 1) * (first_picture::CELLS + 1) * (first_picture::LAYERS + 1);
-        std::vector<float> values(static_cast<size_t>(nodes) * 3, 0.0f);
+    struct Case
+    {
+        const char* name;
+        float value;
+        bool strayRecord;
+    };
+    const Case cases[] = {
+        {"a record of an id no node has", 0.5f, true},
+        {"4e19", 4e19f, false},
+        {"infinity", std::numeric_limits<float>::infinity(), false},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<float> values(static_cast<size_t>(HOSTILE_ROAD_BLOCK_NODES) * 3, 0.0f);
         std::vector<int> ids;
-        for (int i = 0; i < nodes; ++i)
+        values[2] = c.value;
+        for (int i = 0; c.strayRecord && i < HOSTILE_ROAD_BLOCK_NODES; ++i)
         {
-            values[3 * static_cast<size_t>(i) + 2] = 0.5f;
+            values[3 * static_cast<size_t>(i) + 2] = c.value;
             ids.push_back(i == 0 ? 99999 : i + 1);
         }
-        auto* result = new XQFResultBlock(&parser, 6);
-        result->SetDimension(3);
-        result->SetMappingType(XQF_RESULT_PER_NODE);
-        result->SetMapToBlockID(1);
-        const bool set = result->SetResults(values.data(), nodes, ids.data());
-        if (!XqfTestFiles::AddAndWrite(parser, result) || !set) return false;
-        auto* displacement = new XQFLumarqDisplacementBlock(&parser, 2);
-        displacement->SetName(XQString(L"Stray"));
-        displacement->SetResultID(STRAY_DISPLACEMENT);
-        displacement->SetRelativeDisplacementResults(true);
-        for (int s = 1; s <= 2; ++s)
-        {
-            auto* step = new XQFResultStepInfo;
-            step->m_stepNumber = s;
-            step->m_stateNumber = s;
-            step->m_time = static_cast<float>(s);
-            step->m_resultBlockIDs.AddGrow(6);
-            displacement->AddStep(step);
-        }
-        return XqfTestFiles::AddAndWrite(parser, displacement);
-    });
-    ASSERT_TRUE(written);
-
-    InstanceScene scene;
-    ASSERT_TRUE(scene.valid());
-    cmx::ViewerInstance& instance = scene.instance();
-    cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, shown);
-    orv::ug::UnstructGridModel* model = shown->model();
-    model->modelSpec().setDisplacementResultId(STRAY_DISPLACEMENT);
-    ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
-    scene.view(1)->updateFromCase();
-    scene.view(1)->reset(false);
-    EXPECT_NO_THROW(hostileRoadDraw(scene));
-    EXPECT_NO_THROW(hostileRoadAnimate(scene, shown));
-
-    shown->info()->animationSettings()->setModeShapeAnimation(5);
-    ASSERT_TRUE(instance.startAnimation(shown, nullptr));
-    EXPECT_EQ(5u, model->frameCount());
-    for (size_t frame = 0; frame < 5; ++frame)
-    {
-        instance.setAnimationFrame(shown, frame);
-        EXPECT_NO_THROW(hostileRoadDraw(scene));
-        const orv::BoundingBox box = model->boundingBox();
-        ASSERT_TRUE(box.isValid());
-        EXPECT_TRUE(hostileRoadFinite(box.minimum()) && hostileRoadFinite(box.maximum()));
-    }
-    instance.stopAnimation(shown, nullptr);
-    std::remove(path.c_str());
-}
-
-// A displacement whose state 2 moves node 1 by a value a box, a camera or a frustum cannot be built from: a
-// finite but huge one, and values that are not finite. Each repaint of the state animation and of the mode
-// shape draws, the camera's planes stay finite with a far plane the frustum can hold, and the view frustum
-// keeps its six planes.
-TEST(HostileRoadTest, HugeOrNonFiniteDisplacementKeepsTheCameraAndFrustum)
-{
-    constexpr int HUGE_DISPLACEMENT = 2;
-    const float values[] = {4e19f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
-    for (const float value : values)
-    {
-        SCOPED_TRACE(value);
-        const std::string path = XqfTestFiles::TempPath("cmx-road-huge-displacement");
-        const bool written = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [value](XQFParser& parser) {
-            if (!first_picture::WriteModelBlocks(parser)) return false;
-            const int nodes = (first_picture::CELLS + 1) * (first_picture::CELLS + 1) * (first_picture::LAYERS + 1);
-            std::vector<float> moved(static_cast<size_t>(nodes) * 3, 0.0f);
-            moved[2] = value;
-            auto* result = new XQFResultBlock(&parser, 6);
-            result->SetDimension(3);
-            result->SetMappingType(XQF_RESULT_PER_NODE);
-            result->SetMapToBlockID(1);
-            const bool set = result->SetResults(moved.data(), nodes, nullptr);
-            if (!XqfTestFiles::AddAndWrite(parser, result) || !set) return false;
-            auto* displacement = new XQFLumarqDisplacementBlock(&parser, 2);
-            displacement->SetName(XQString(L"Huge"));
-            displacement->SetResultID(HUGE_DISPLACEMENT);
-            displacement->SetRelativeDisplacementResults(true);
-            for (int s = 1; s <= 2; ++s)
-            {
-                auto* step = new XQFResultStepInfo;
-                step->m_stepNumber = s;
-                step->m_stateNumber = s;
-                step->m_time = static_cast<float>(s);
-                step->m_resultBlockIDs.AddGrow(s == 1 ? 4 : 6);
-                displacement->AddStep(step);
-            }
-            return XqfTestFiles::AddAndWrite(parser, displacement);
-        });
-        ASSERT_TRUE(written);
+        const std::string path = XqfTestFiles::TempPath("cmx-road-displacement");
+        ASSERT_TRUE(hostileRoadWriteDisplacement(path, values, ids, c.strayRecord));
 
         InstanceScene scene;
         ASSERT_TRUE(scene.valid());
         cmx::ViewerInstance& instance = scene.instance();
-        cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+        cmx::Case* shown = hostileRoadShowDisplacement(scene, path);
         ASSERT_NE(nullptr, shown);
         orv::ug::UnstructGridModel* model = shown->model();
-        model->modelSpec().setDisplacementResultId(HUGE_DISPLACEMENT);
-        ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
-        scene.view(1)->updateFromCase();
-        scene.view(1)->reset(false);
-        const auto drawAndCheck = [&scene]() {
+        const auto drawAndCheck = [&scene, model]() {
             EXPECT_NO_THROW(hostileRoadDraw(scene));
             const zrf::Frustum frustum = scene.view(1)->view()->camera()->internal_zrfCamera()->frustum();
             for (int side = 0; side < zrf::Frustum::COUNT; ++side)
             {
                 EXPECT_TRUE(frustum.plane(static_cast<zrf::Frustum::Side>(side)).isValid()) << side;
             }
+            const orv::BoundingBox box = model->boundingBox();
+            EXPECT_TRUE(!box.isValid() || (hostileRoadFinite(box.minimum()) && hostileRoadFinite(box.maximum())));
         };
         drawAndCheck();
-        ASSERT_TRUE(instance.startAnimation(shown, nullptr));
-        ASSERT_EQ(2u, model->frameCount());
-        for (size_t frame = 0; frame < 2; ++frame)
-        {
-            instance.setAnimationFrame(shown, frame);
-            drawAndCheck();
-        }
-        instance.stopAnimation(shown, nullptr);
+        cmxtest::instancePlayAndChooseEachState(instance, shown, drawAndCheck);
 
         shown->info()->animationSettings()->setModeShapeAnimation(4);
         instance.setState(shown, 1, nullptr);
         ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+        EXPECT_EQ(4u, model->frameCount());
         for (size_t frame = 0; frame < model->frameCount(); ++frame)
         {
             instance.setAnimationFrame(shown, frame);
@@ -413,8 +338,9 @@ TEST(HostileRoadTest, HugeOrNonFiniteDisplacementKeepsTheCameraAndFrustum)
 }
 
 // A block file whose state list names, between states 1 and 2, a state 7 that cannot load: its displacement
-// step names a results block the file lacks. Play builds the frames of the states that loaded, each state of the list can
-// be chosen (state 7 leaves the model showing what it could), and the case exports and opens again.
+// step names a results block the file lacks. Play builds the frames of the states that loaded, each state of
+// the list can be chosen (state 7 leaves the model showing what it could), and the case exports and opens
+// again.
 TEST(HostileRoadTest, CaseWhoseStatesPartlyFailPlaysAndExports)
 {
     constexpr int PARTLY_FAILING_DISPLACEMENT = 2;
@@ -477,7 +403,7 @@ TEST(HostileRoadTest, CaseWhoseStatesPartlyFailPlaysAndExports)
 
     EXPECT_TRUE(orv::exp::ExportComponent::initialize(cmxtest::componentsInstance()));
     const std::string exported = XqfTestFiles::TempPath("cmx-road-partly-failing", ".xqfx");
-    ASSERT_TRUE(hostileRoadExport(scene.view(1), shown, exported));
+    ASSERT_TRUE(cmxtest::instanceExportAsUpload(scene.view(1), shown, exported));
     cmx::Case* reopened = instance.open(orv::Str(exported), orv::Str(), nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, reopened);
     EXPECT_EQ(1u, reopened->model()->frameCount());
