@@ -28,8 +28,11 @@ const unsigned int kTextDrawingGlModelView = 0x1700;  // GL_MODELVIEW
 
 String shownText(const String& text)
 {
-    const wchar_t* const chars = text.c_str();
-    const size_t size = text.size();
+    return shownText(text.c_str(), text.size());
+}
+
+String shownText(const wchar_t* chars, size_t size)
+{
     std::wstring shown;
     size_t lineStart = 0;
     for (size_t line = 0; lineStart <= size; ++line)

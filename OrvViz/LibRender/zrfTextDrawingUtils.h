@@ -23,6 +23,8 @@ constexpr size_t SHOWN_LINES = 2048;
 // lines, a cut marked by "...". Texts from files can be of any length; what is drawn, measured and laid out on
 // every repaint is this part only.
 String shownText(const String& text);
+// The same for size wide characters; only the part shown is copied.
+String shownText(const wchar_t* chars, size_t size);
 
 // A pixel-exact 2D camera with an identity view over the rectangle; nothing is applied.
 ref<Camera> pixelExactCamera(const Vec2i& position, const Vec2ui& size);
