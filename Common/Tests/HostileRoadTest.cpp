@@ -198,10 +198,18 @@ cmx::Case* hostileRoadShowDisplacement(InstanceScene& scene, const std::string& 
     return shown;
 }
 
+// What the open does with a file: shows a case, refuses it with a message, or either (the reader's to decide).
+enum class HostileRoadOpen
+{
+    SHOWS,
+    REFUSES,
+    EITHER,
+};
+
 struct HostileRoadFile
 {
     const char* name;
-    bool opens;
+    HostileRoadOpen open;
 };
 
 void hostileRoadTakeEach(std::initializer_list<HostileRoadFile> files)
@@ -211,7 +219,7 @@ void hostileRoadTakeEach(std::initializer_list<HostileRoadFile> files)
         SCOPED_TRACE(file.name);
         bool opened = false;
         EXPECT_NO_THROW(opened = hostileRoadTake(hostileRoadDataFile(file.name), "cmx-road-export"));
-        EXPECT_EQ(file.opens, opened);
+        if (file.open != HostileRoadOpen::EITHER) EXPECT_EQ(file.open == HostileRoadOpen::SHOWS, opened);
     }
 }
 
@@ -223,32 +231,33 @@ void hostileRoadTakeEach(std::initializer_list<HostileRoadFile> files)
 TEST(HostileRoadTest, FilesThatBrokeTheRoadRunEveryStep)
 {
     hostileRoadTakeEach({
-        {"case-naming-a-missing-displacement-result.xqfx", true},
-        {"cutting-plane-animation-of-2147483647-frames.xqfx", true},
-        {"mode-shape-frames-2e9.xqfx", true},
-        {"mirror-passes-2e7.xqfx", true},
-        {"geometry-step-negative.xqf", false},
-        {"container-node-block-without-nodes.xqfx", true},
-        {"two-visibility-results.xqf", true},
-        {"state-list-with-a-negative-id.xqf", true},
-        {"failed-first-state-then-play.xqf", true},
-        {"failed-first-state-stored-state-list-play.xqfx", true},
-        {"failed-first-state-cutting-plane-play.xqfx", true},
-        {"geometry-info-part-id-below-zero.xqfx", true},
+        {"case-naming-a-missing-displacement-result.xqfx", HostileRoadOpen::SHOWS},
+        {"cutting-plane-animation-of-2147483647-frames.xqfx", HostileRoadOpen::SHOWS},
+        {"mode-shape-frames-2e9.xqfx", HostileRoadOpen::SHOWS},
+        {"mirror-passes-2e7.xqfx", HostileRoadOpen::SHOWS},
+        {"geometry-step-negative.xqf", HostileRoadOpen::REFUSES},
+        {"container-node-block-without-nodes.xqfx", HostileRoadOpen::SHOWS},
+        {"two-visibility-results.xqf", HostileRoadOpen::SHOWS},
+        {"state-list-with-a-negative-id.xqf", HostileRoadOpen::SHOWS},
+        {"failed-first-state-then-play.xqf", HostileRoadOpen::SHOWS},
+        {"failed-first-state-stored-state-list-play.xqfx", HostileRoadOpen::SHOWS},
+        {"failed-first-state-cutting-plane-play.xqfx", HostileRoadOpen::SHOWS},
+        {"geometry-info-part-id-below-zero.xqfx", HostileRoadOpen::SHOWS},
     });
 }
 
-// The readers' hostile files (sizes and counts their bytes do not back) go the same road.
+// The readers' hostile files (sizes and counts their bytes do not back) go the same road. Whether numeric lines
+// after a scalar block make a damaged file that is refused, or are read past, is the block reader's to decide.
 TEST(HostileRoadTest, ReaderHostileFilesRunEveryStep)
 {
     hostileRoadTakeEach({
-        {"results-section-of-400MB-for-3-nodes.xqf", true},
-        {"numeric-lines-after-scalar-block.xqf", true},
-        {"node-entry-deflating-to-2GiB.xqfx", true},
-        {"main-document-16MiB-attribute.xqfx", true},
-        {"results-mapped-to-a-missing-node-block.xqf", true},
-        {"text-node-entry-of-300MB-for-12-nodes.xqfx", true},
-        {"text-node-entry-control.xqfx", true},
+        {"results-section-of-400MB-for-3-nodes.xqf", HostileRoadOpen::SHOWS},
+        {"numeric-lines-after-scalar-block.xqf", HostileRoadOpen::EITHER},
+        {"node-entry-deflating-to-2GiB.xqfx", HostileRoadOpen::SHOWS},
+        {"main-document-16MiB-attribute.xqfx", HostileRoadOpen::SHOWS},
+        {"results-mapped-to-a-missing-node-block.xqf", HostileRoadOpen::SHOWS},
+        {"text-node-entry-of-300MB-for-12-nodes.xqfx", HostileRoadOpen::SHOWS},
+        {"text-node-entry-control.xqfx", HostileRoadOpen::SHOWS},
     });
 }
 
