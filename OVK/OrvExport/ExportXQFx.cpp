@@ -92,6 +92,7 @@ bool ExportXQFxPrivate::save(const Str* path, ug::XQFxMemoryFile* memoryFile, bo
         if (!zipMemoryFile) return false;
     }
     if (m_model.isNull()) return false;
+
     bool opened = false;
     if (path)
     {
