@@ -61,6 +61,7 @@ Case* ViewerInstance::openFile(const orv::Str& path, const orv::Str& password, o
     orv::PtrRef<Case> caseObj = holdsFirstCase(id) ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
     if (caseObj.isNull())
     {
+        if (errorText) *errorText = m_caseManager->refusal();
         // The files open before are gone already; the one that shows nothing goes too.
         m_caseManager->clear();
         return nullptr;
@@ -94,6 +95,7 @@ Case* ViewerInstance::addFile(const orv::Str& path, const orv::Str& password, or
     orv::PtrRef<Case> caseObj = holdsFirstCase(id) && view ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
     if (caseObj.isNull())
     {
+        if (errorText) *errorText = m_caseManager->refusal();
         // The user is told the add failed: the file does not stay behind in the case list.
         m_caseManager->removeFile(id);
         CMX_REQUIRE(view != nullptr, nullptr);
