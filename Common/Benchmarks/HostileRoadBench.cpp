@@ -22,6 +22,7 @@
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
 #include "OrvExport/ExportComponent.h"
+#include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/OpenGLContextGroup.h"
@@ -224,7 +225,8 @@ const std::string& hostileRoadManyStatesFile()
     return file.m_path;
 }
 
-// The open of that file up to the first picture, a pick and the choice of its last state.
+// The open of that file up to the first picture, a pick, the choice of its last state and the start of Play on
+// its first 2,000 states (the check of the states against the directory and the discard of those not shown).
 void BM_HostileRoadManyStates(benchmark::State& state)
 {
     HostileRoadScene& scene = hostileRoadScene();
@@ -241,9 +243,13 @@ void BM_HostileRoadManyStates(benchmark::State& state)
         road.view->updateFromCase();
         hostileRoadPicture(*road.instance);
         road.view->pick(HOSTILE_ROAD_WIDTH / 2, HOSTILE_ROAD_HEIGHT / 2, false);
-        listed = shown->info()->animationSettings()->animationStateIds().size();
+        const std::vector<int> stateIds = shown->info()->animationSettings()->animationStateIds();
+        listed = stateIds.size();
         road.instance->setState(shown, listed - 1, nullptr);
         hostileRoadPicture(*road.instance);
+        orv::ug::UnstructGridModel* model = shown->model();
+        model->modelSpec().setStateIds(std::vector<int>(stateIds.begin(), stateIds.begin() + std::min<size_t>(listed, 2000)));
+        benchmark::DoNotOptimize(model->startUpdateVisualizationPerFrame(nullptr));
     });
     if (listed != static_cast<size_t>(HOSTILE_ROAD_LISTED_STATES)) state.SkipWithError("the case does not list every state");
 }
