@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -346,77 +347,88 @@ TEST(HostileRoadTest, DisplacementsNoBoxCanHoldKeepTheCameraAndFrustum)
     }
 }
 
-// A block file whose state list names, between states 1 and 2, a state 7 that cannot load: its displacement
-// step names a results block the file lacks. Play builds the frames of the states that loaded, each state of
-// the list can be chosen (state 7 leaves the model showing what it could), and the case exports and opens
-// again.
+// A block file whose state list names, besides states 1 and 2, a state 7 that cannot load. Listed between the
+// others, state 7 fails with the second displacement, whose step for it names a results block the file lacks;
+// listed first (the case's default state, so the case first shows nothing), it belongs to no step, and the
+// geometry cannot be read for it. Play builds the frames of the states that loaded, each state of the list can
+// be chosen (state 7 leaves the model showing what it could), and the case exports and opens again.
 TEST(HostileRoadTest, CaseWhoseStatesPartlyFailPlaysAndExports)
 {
     constexpr int PARTLY_FAILING_DISPLACEMENT = 2;
-    const std::string path = XqfTestFiles::TempPath("cmx-road-partly-failing");
-    const bool written = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
-        if (!first_picture::WriteModelBlocks(parser)) return false;
-        auto* displacement = new XQFLumarqDisplacementBlock(&parser, 2);
-        displacement->SetName(XQString(L"Partly failing"));
-        displacement->SetResultID(PARTLY_FAILING_DISPLACEMENT);
-        displacement->SetRelativeDisplacementResults(true);
-        auto* states = new XQFLumarqStateInfoBlock(&parser, 1);
-        // State, step and result block.
-        const int listed[][3] = {{1, 1, 4}, {7, 2, 77}, {2, 3, 5}};
-        for (const auto& entry : listed)
+    for (const std::vector<int>& order : {std::vector<int>{1, 7, 2}, std::vector<int>{7, 1, 2}})
+    {
+        const bool failingFirst = order.front() == 7;
+        SCOPED_TRACE(failingFirst ? "state 7 first" : "state 7 between");
+        const std::string path = XqfTestFiles::TempPath("cmx-road-partly-failing");
+        const bool written = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [&order](XQFParser& parser) {
+            if (!first_picture::WriteModelBlocks(parser)) return false;
+            auto* displacement = new XQFLumarqDisplacementBlock(&parser, 2);
+            displacement->SetName(XQString(L"Partly failing"));
+            displacement->SetResultID(PARTLY_FAILING_DISPLACEMENT);
+            displacement->SetRelativeDisplacementResults(true);
+            auto* states = new XQFLumarqStateInfoBlock(&parser, 1);
+            for (size_t i = 0; i < order.size(); ++i)
+            {
+                // States 1 and 2 take the picture's displacement values (blocks 4 and 5), state 7 a missing block.
+                auto* step = new XQFResultStepInfo;
+                step->m_stepNumber = static_cast<int>(i) + 1;
+                step->m_stateNumber = order[i];
+                step->m_resultBlockIDs.AddGrow(order[i] == 7 ? 77 : order[i] + 3);
+                displacement->AddStep(step);
+                auto* info = new XQFLumarqStateInfo;
+                info->m_stateID = order[i];
+                info->m_stepNumber = order[i] == 7 && i == 0 ? 0 : static_cast<int>(i) + 1;
+                states->AddStateInfo(info);
+            }
+            return XqfTestFiles::AddAndWrite(parser, displacement) && XqfTestFiles::AddAndWrite(parser, states);
+        });
+        ASSERT_TRUE(written);
+
+        InstanceScene scene;
+        ASSERT_TRUE(scene.valid());
+        cmx::ViewerInstance& instance = scene.instance();
+        cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, shown);
+        orv::ug::UnstructGridModel* model = shown->model();
+        ASSERT_EQ(order, shown->info()->animationSettings()->animationStateIds());
+        if (!failingFirst)
         {
-            auto* step = new XQFResultStepInfo;
-            step->m_stepNumber = entry[1];
-            step->m_stateNumber = entry[0];
-            step->m_resultBlockIDs.AddGrow(entry[2]);
-            displacement->AddStep(step);
-            auto* info = new XQFLumarqStateInfo;
-            info->m_stateID = entry[0];
-            info->m_stepNumber = entry[1];
-            states->AddStateInfo(info);
+            model->modelSpec().setDisplacementResultId(PARTLY_FAILING_DISPLACEMENT);
+            ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
         }
-        return XqfTestFiles::AddAndWrite(parser, displacement) && XqfTestFiles::AddAndWrite(parser, states);
-    });
-    ASSERT_TRUE(written);
-
-    InstanceScene scene;
-    ASSERT_TRUE(scene.valid());
-    cmx::ViewerInstance& instance = scene.instance();
-    cmx::Case* shown = instance.open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, shown);
-    orv::ug::UnstructGridModel* model = shown->model();
-    ASSERT_EQ((std::vector<int>{1, 7, 2}), shown->info()->animationSettings()->animationStateIds());
-    model->modelSpec().setDisplacementResultId(PARTLY_FAILING_DISPLACEMENT);
-    ASSERT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
-    EXPECT_EQ(1u, model->frameCount());
-    scene.view(1)->updateFromCase();
-
-    ASSERT_TRUE(instance.startAnimation(shown, nullptr));
-    EXPECT_EQ((std::vector<int>{1, 2}), model->modelSpec().stateIds());
-    ASSERT_EQ(2u, model->frameCount());
-    for (size_t frame = 0; frame < 3; ++frame)
-    {
-        EXPECT_TRUE(instance.setAnimationFrame(shown, frame));
+        EXPECT_EQ(failingFirst ? 0u : 1u, model->frameCount());
+        scene.view(1)->updateFromCase();
         EXPECT_NO_THROW(hostileRoadDraw(scene));
-    }
-    instance.stopAnimation(shown, nullptr);
-    for (size_t i = 0; i < 3; ++i)
-    {
-        SCOPED_TRACE(i);
-        EXPECT_NO_THROW(instance.setState(shown, i, nullptr));
-        EXPECT_NO_THROW(hostileRoadDraw(scene));
-    }
-    instance.setState(shown, 2, nullptr);
-    EXPECT_EQ(std::vector<int>{2}, model->modelSpec().stateIds());
-    EXPECT_EQ(1u, model->frameCount());
 
-    EXPECT_TRUE(orv::exp::ExportComponent::initialize(cmxtest::componentsInstance()));
-    const std::string exported = XqfTestFiles::TempPath("cmx-road-partly-failing", ".xqfx");
-    ASSERT_TRUE(cmxtest::instanceExportAsUpload(scene.view(1), shown, exported));
-    cmx::Case* reopened = instance.open(orv::Str(exported), orv::Str(), nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, reopened);
-    EXPECT_EQ(1u, reopened->model()->frameCount());
-    EXPECT_NO_THROW(hostileRoadDraw(scene));
-    std::remove(exported.c_str());
-    std::remove(path.c_str());
+        ASSERT_TRUE(instance.startAnimation(shown, nullptr));
+        std::vector<int> loaded = order;
+        loaded.erase(std::find(loaded.begin(), loaded.end(), 7));
+        EXPECT_EQ(loaded, model->modelSpec().stateIds());
+        ASSERT_EQ(2u, model->frameCount());
+        for (size_t frame = 0; frame < 3; ++frame)
+        {
+            EXPECT_TRUE(instance.setAnimationFrame(shown, frame));
+            EXPECT_NO_THROW(hostileRoadDraw(scene));
+        }
+        EXPECT_NO_THROW(instance.stopAnimation(shown, nullptr));
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_NO_THROW(instance.setState(shown, i, nullptr));
+            EXPECT_NO_THROW(hostileRoadDraw(scene));
+        }
+        instance.setState(shown, 2, nullptr);
+        EXPECT_EQ(std::vector<int>{2}, model->modelSpec().stateIds());
+        EXPECT_EQ(1u, model->frameCount());
+
+        EXPECT_TRUE(orv::exp::ExportComponent::initialize(cmxtest::componentsInstance()));
+        const std::string exported = XqfTestFiles::TempPath("cmx-road-partly-failing", ".xqfx");
+        ASSERT_TRUE(cmxtest::instanceExportAsUpload(scene.view(1), shown, exported));
+        cmx::Case* reopened = instance.open(orv::Str(exported), orv::Str(), nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, reopened);
+        EXPECT_EQ(1u, reopened->model()->frameCount());
+        EXPECT_NO_THROW(hostileRoadDraw(scene));
+        std::remove(exported.c_str());
+        std::remove(path.c_str());
+    }
 }
