@@ -35,7 +35,12 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
     UnstructGridModelPrivate* model = m_model->internal_private();
     XQFrameSet* frameSet = model->xqFrameSet();
     XQFrame* pBaseFrame = frameSet->GetNumFrames() > 0 ? frameSet->GetFrame(0) : nullptr;
-    ZRF_ASSERT_RETURN(pBaseFrame);
+    if (!pBaseFrame)
+    {
+        // The model shows no frame when its state could not be loaded: there is nothing to move the plane in.
+        ZRF_LOG_ERROR(model->logger(), zrf::String("pBaseFrame: the model shows no frame to move a cutting plane in"));
+        return;
+    }
     XQCutPlaneManager* manager = frameSet->GetCutPlaneManager();
     const XQCutPlaneParameters* pBaseParams =
         m_cuttingPlaneIndex < static_cast<size_t>(manager->GetNumPlanes())

@@ -778,6 +778,21 @@ TEST_F(CuttingPlaneModelTest, AnimationMovesThePlaneByOneDistancePerFrame)
     EXPECT_EQ(0u, model->currentFrameIndex());
 }
 
+// A model that shows no frame (its state did not load) has no frame to move the plane in: the animation logs
+// that at error level, where it once failed an assertion, and makes no frame.
+TEST_F(CuttingPlaneModelTest, AnimationOfAModelWithoutFramesLogsAndMakesNone)
+{
+    ASSERT_TRUE(source.notNull());
+    model->addCuttingPlane(plane.get());
+    ASSERT_EQ(0u, model->frameCount());
+    const zrf::Assert::ScopedFailedAction throwAction(zrf::Assert::THROW_EXCEPTION);
+    CuttingPlaneAnimation animation(model.get(), 0);
+    std::string message;
+    EXPECT_NO_THROW(message = ugTestOnlyMessage([&] { animation.generateAnimation(); }));
+    EXPECT_EQ(0u, message.find("pBaseFrame")) << message;
+    EXPECT_EQ(0u, model->frameCount());
+}
+
 // A plane missing at the index and a normal of no length log their error and change no frame.
 TEST_F(CuttingPlaneModelTest, AnimationOfAMissingPlaneOrAZeroNormalChangesNoFrame)
 {
