@@ -232,7 +232,7 @@ template <class Face>
 class FacePartitions
 {
 public:
-    static constexpr size_t STAGED = 8;
+    static constexpr size_t STAGED = 16;
 
     FacePartitions(std::vector<size_t> const& capacities)
         : m_begins(capacities.size() + 1, 0), m_sizes(capacities.size(), 0), m_numStaged(capacities.size(), 0),
@@ -294,7 +294,7 @@ void MatchFaces(KeyLayout const& layout, int numFaces, ForEachFace&& forEachFace
     using Face = PackedFace<W, KeepsElement>;
     // About 16384 faces per partition: a partition and its table stay in the processor's second-level cache.
     int partitionBits = 0;
-    while (partitionBits < 11 && (size_t(16384) << partitionBits) < size_t(numFaces))
+    while (partitionBits < 10 && (size_t(32768) << partitionBits) < size_t(numFaces))
         ++partitionBits;
     const size_t numPartitions = size_t(1) << partitionBits;
     auto partition = [&](uint64_t hash) {
