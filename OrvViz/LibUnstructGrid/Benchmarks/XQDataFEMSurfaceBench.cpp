@@ -1,5 +1,6 @@
 // Neighbour computation and outer-surface extraction of large structured blocks: 100 x 100 x 100
-// hexahedra and 100 x 100 x 20 cells of five tetrahedra (1,000,000 elements each).
+// hexahedra and 100 x 100 x 20 cells of five tetrahedra (1,000,000 elements each), in the generator's order
+// and scattered (elements and node indices shuffled, as a mesher numbers them).
 
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMSurfaceExtractor.h"
@@ -7,8 +8,44 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
 namespace
 {
+
+// A block of one element type with its elements in a shuffled order over shuffled node indices.
+zrf::ref<XQDataFEMElements> Scattered(XQDataFEMElements const& block)
+{
+    const int count = block.GetNumElements();
+    const int perElement = block.GetNumElementNodes(0);
+    XQIntArray const& connects = block.GetElementNodeArray();
+    const int numNodes = 1 + *std::max_element(connects.GetData(), connects.GetData() + count * perElement);
+    std::mt19937 random(7);
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<int> newNode(static_cast<size_t>(numNodes));
+    std::iota(newNode.begin(), newNode.end(), 0);
+    std::shuffle(newNode.begin(), newNode.end(), random);
+
+    zrf::ref<XQDataFEMElements> scattered = new XQDataFEMElements;
+    scattered->Allocate(count, count * perElement, false, false, false, 0, true);
+    scattered->SetSingleElementType(block.GetElementType(0));
+    int* to = scattered->GetElementNodeArray().GetData();
+    int* starts = scattered->GetElementStartArray().GetData();
+    for (int q = 0; q < count; ++q)
+    {
+        starts[q] = q * perElement;
+        int const* from = block.GetElementNodes(order[static_cast<size_t>(q)]);
+        for (int k = 0; k < perElement; ++k)
+            to[q * perElement + k] = newNode[static_cast<size_t>(from[k])];
+    }
+    scattered->SetNumElements(count);
+    return scattered;
+}
 
 XQDataFEMElements* HexBlock()
 {
@@ -19,6 +56,18 @@ XQDataFEMElements* HexBlock()
 XQDataFEMElements* TetBlock()
 {
     static zrf::ref<XQDataFEMElements> elements = FemTestModels::CreateTetrahedronElements(100, 100, 20, false);
+    return elements.p();
+}
+
+XQDataFEMElements* ScatteredHexBlock()
+{
+    static zrf::ref<XQDataFEMElements> elements = Scattered(*HexBlock());
+    return elements.p();
+}
+
+XQDataFEMElements* ScatteredTetBlock()
+{
+    static zrf::ref<XQDataFEMElements> elements = Scattered(*TetBlock());
     return elements.p();
 }
 
@@ -70,9 +119,33 @@ void BM_TetBlockOuterSurface(benchmark::State& state)
     OuterSurface(state, TetBlock());
 }
 
+void BM_ScatteredHexBlockNeighbours(benchmark::State& state)
+{
+    Neighbours(state, ScatteredHexBlock());
+}
+
+void BM_ScatteredHexBlockOuterSurface(benchmark::State& state)
+{
+    OuterSurface(state, ScatteredHexBlock());
+}
+
+void BM_ScatteredTetBlockNeighbours(benchmark::State& state)
+{
+    Neighbours(state, ScatteredTetBlock());
+}
+
+void BM_ScatteredTetBlockOuterSurface(benchmark::State& state)
+{
+    OuterSurface(state, ScatteredTetBlock());
+}
+
 } // namespace
 
 BENCHMARK(BM_HexBlockNeighbours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HexBlockOuterSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TetBlockNeighbours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TetBlockOuterSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredHexBlockNeighbours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredHexBlockOuterSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredTetBlockNeighbours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScatteredTetBlockOuterSurface)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -64,30 +65,33 @@ int MakeFaceKey(int* nodes, int count)
     return static_cast<int>(std::unique(nodes, nodes + count) - nodes);
 }
 
-// The matching of faces that share one node set. Every volume face becomes a record of a few 64-bit words: its
-// key (corner count, number of distinct nodes and those nodes sorted, packed) and its block-wide surface index,
-// in mixed blocks also its element. The records are spread over partitions by a hash of the key, each partition
-// small enough to stay in cache, and each partition is matched through a hash table of its own. Every pass
-// reads the elements or the partitions in order, so the cost does not depend on how the file numbers its nodes
-// and elements. A face whose key does not fit (very many distinct nodes, or a node outside the connectivity's
-// range) is matched by sorting the few such faces.
+// The matching of faces that share one node set. Every volume face becomes a record of a few 32-bit words: its
+// key (corner count, number of distinct nodes and those nodes sorted, packed as tightly as the block allows), its
+// block-wide surface index and, in mixed blocks, its element. The records are spread over partitions by a hash
+// of the key, each partition small enough to stay in cache, and each partition is matched through a hash table
+// of its own. Every pass reads the elements or the partitions in order, so the cost does not depend on how the
+// file numbers its nodes and elements. A face whose key does not fit (very many corners, or a node outside the
+// connectivity's range) is matched by sorting the few such faces.
 //
 // The pairing is the one of the definition: within one key, from the highest block-wide surface down, a face
 // still unpaired pairs with the next lower unpaired face of another element.
 
-// How records are laid out: node indices as offsets from lo in bits bits each, after a first 16 bits holding
-// the corner count and the number of distinct nodes; the last word's high half holds the surface, its low half
-// the element when the record keeps it (otherwise the element is the surface divided by facesPerElement).
+// How keys are packed: the corner count and the number of distinct nodes in countBits bits each, then the
+// nodes as offsets from lo in bits bits each, in keyWords words. A block of one table type keeps no element in
+// its records: its element e numbers its surfaces from e times facesPerElement.
 struct KeyLayout
 {
     int lo = 0;
     int hi = 0;
     int bits = 1;
-    int words = 2;
-    int facesPerElement = 0; // 0: the record keeps the element
+    int countBits = 1;
+    int keyWords = 2;
+    int facesPerElement = 0; // 0: the records keep the element
 
-    int64_t KeyBits() const { return 64 * int64_t(words) - (facesPerElement > 0 ? 32 : 64); }
-    bool Fits(int distinct) const { return 16 + int64_t(distinct) * bits <= KeyBits(); }
+    bool Fits(int corners, int distinct) const
+    {
+        return corners < (1 << countBits) && 2 * countBits + int64_t(distinct) * bits <= 32 * int64_t(keyWords);
+    }
 };
 
 // A hash of a face's corner count and sorted distinct nodes that spreads faces evenly over its high bits: the
@@ -102,63 +106,61 @@ inline uint64_t HashFace(int const* nodes, int distinct, int corners)
     return h ^ (h >> 29);
 }
 
-// One face's record. KeepsElement: whether the last word's low half is the element rather than key bits.
-template <int W, bool KeepsElement>
+// One face's record: K key words, then the surface and, when KeepsElement, the element.
+template <int K, bool KeepsElement>
 struct PackedFace
 {
-    uint64_t words[W];
+    uint32_t key[K];
+    uint32_t tail[KeepsElement ? 2 : 1];
 
-    // The bits of the last word that belong to the key.
-    static constexpr uint64_t LAST_KEY_MASK = KeepsElement ? 0 : 0xffffffffull;
-
-    int Surface() const { return static_cast<int>(words[W - 1] >> 32); }
+    int Surface() const { return static_cast<int>(tail[0]); }
     int Element(int facesPerElement) const
     {
-        return KeepsElement ? static_cast<int>(uint32_t(words[W - 1])) : Surface() / facesPerElement;
+        return KeepsElement ? static_cast<int>(tail[KeepsElement ? 1 : 0]) : Surface() / facesPerElement;
     }
 
     bool SameKey(PackedFace const& other) const
     {
-        for (int w = 0; w + 1 < W; ++w)
+        for (int w = 0; w < K; ++w)
         {
-            if (words[w] != other.words[w])
+            if (key[w] != other.key[w])
                 return false;
         }
-        return ((words[W - 1] ^ other.words[W - 1]) & LAST_KEY_MASK) == 0;
+        return true;
     }
 
     // A hash of the packed key, for the slot in a partition's table: any function of the key keeps equal faces
     // together.
     uint64_t Hash() const
     {
-        uint64_t h = words[0] * 0x9E3779B97F4A7C15ull;
-        for (int w = 1; w < W; ++w)
-            h = (h ^ (h >> 29)) + (w + 1 < W ? words[w] : words[w] & LAST_KEY_MASK) * 0xBF58476D1CE4E5B9ull;
+        uint64_t h = key[0] * 0x9E3779B97F4A7C15ull;
+        for (int w = 1; w < K; ++w)
+            h = (h ^ (h >> 29)) + key[w] * 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 32);
     }
 
     // Packs a face's distinct sorted nodes, its surface and element; false when the face does not fit.
     bool Pack(int const* nodes, int distinct, int corners, int surface, int element, KeyLayout const& layout)
     {
-        if (!layout.Fits(distinct) || nodes[0] < layout.lo || nodes[distinct - 1] > layout.hi)
+        if (!layout.Fits(corners, distinct) || nodes[0] < layout.lo || nodes[distinct - 1] > layout.hi)
             return false;
-        for (int w = 0; w < W; ++w)
-            words[w] = 0;
-        words[0] = uint64_t(corners & 0xff) | (uint64_t(distinct & 0xff) << 8);
-        int position = 16;
+        for (int w = 0; w < K; ++w)
+            key[w] = 0;
+        key[0] = uint32_t(corners) | (uint32_t(distinct) << layout.countBits);
+        int position = 2 * layout.countBits;
         for (int i = 0; i < distinct; ++i)
         {
             const uint64_t value = uint64_t(int64_t(nodes[i]) - int64_t(layout.lo));
-            const int word = position >> 6;
-            const int offset = position & 63;
-            words[word] |= value << offset;
-            if (offset + layout.bits > 64)
-                words[word + 1] |= value >> (64 - offset);
+            const int word = position >> 5;
+            const int offset = position & 31;
+            key[word] |= static_cast<uint32_t>(value << offset);
+            if (offset + layout.bits > 32)
+                key[word + 1] |= static_cast<uint32_t>(value >> (32 - offset));
             position += layout.bits;
         }
-        words[W - 1] |= uint64_t(uint32_t(surface)) << 32;
+        tail[0] = uint32_t(surface);
         if (KeepsElement)
-            words[W - 1] |= uint64_t(uint32_t(element));
+            tail[KeepsElement ? 1 : 0] = uint32_t(element);
         return true;
     }
 };
@@ -240,8 +242,11 @@ public:
     {
         for (size_t p = 0; p < capacities.size(); ++p)
             m_begins[p + 1] = m_begins[p] + capacities[p];
-        m_faces.reset(m_begins.back() > 0 ? XQDetail::allocateForOverwrite<Face>(static_cast<int>(m_begins.back()))
-                                          : nullptr);
+        const size_t total = m_begins.back();
+        if (total > size_t(std::numeric_limits<int>::max()))
+            m_faces.reset(new Face[total]);
+        else if (total > 0)
+            m_faces.reset(XQDetail::allocateForOverwrite<Face>(static_cast<int>(total)));
     }
 
     // The place of partition p's next face, kept by Commit(p).
@@ -288,10 +293,10 @@ private:
 
 // Matches the faces with packed keys of W words. forEachFace(visit) calls visit(s, e, corners, nodes, distinct)
 // for every face to match, in increasing s, with the face's distinct nodes sorted; the same faces every call.
-template <int W, bool KeepsElement, class ForEachFace>
+template <int K, bool KeepsElement, class ForEachFace>
 void MatchFaces(KeyLayout const& layout, int numFaces, ForEachFace&& forEachFace, int* neighbours)
 {
-    using Face = PackedFace<W, KeepsElement>;
+    using Face = PackedFace<K, KeepsElement>;
     // About 16384 faces per partition: a partition and its table stay in the processor's second-level cache.
     int partitionBits = 0;
     while (partitionBits < 10 && (size_t(32768) << partitionBits) < size_t(numFaces))
@@ -512,7 +517,7 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         }
     };
     // Node offsets take as many bits as the connectivity's range needs, and keys as many words as the largest
-    // face of the block needs (up to four).
+    // face of the block needs (up to six; a larger face is matched by sorting).
     KeyLayout layout;
     const int numConnects = GetNumElementNodes(-1);
     if (numConnects > 0)
@@ -527,22 +532,26 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
     }
     while (layout.bits < 32 && (uint64_t(int64_t(layout.hi) - int64_t(layout.lo)) >> layout.bits) != 0)
         ++layout.bits;
-    // A block of one table type numbers the surfaces of element e from e times its face count, so its records
-    // need not keep the element.
+    while ((1 << layout.countBits) <= maxFaceNodes)
+        ++layout.countBits;
     if (!m_types && m_singleType != XQFEM_POLYHEDRONS)
         layout.facesPerElement = description(m_singleType)->m_numFaces;
-    const int64_t recordBits = 16 + int64_t(maxFaceNodes) * layout.bits + (layout.facesPerElement > 0 ? 32 : 64);
-    layout.words = static_cast<int>(std::min<int64_t>(std::max<int64_t>((recordBits + 63) / 64, 2), 4));
-    const bool keepsElement = layout.facesPerElement == 0;
-    if (layout.words == 2)
-        keepsElement ? MatchFaces<2, true>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours)
-                     : MatchFaces<2, false>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours);
-    else if (layout.words == 3)
-        keepsElement ? MatchFaces<3, true>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours)
-                     : MatchFaces<3, false>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours);
+    const int64_t keyBits = 2 * layout.countBits + int64_t(maxFaceNodes) * layout.bits;
+    layout.keyWords = keyBits <= 64 ? 2 : keyBits <= 96 ? 3 : keyBits <= 128 ? 4 : 6;
+    auto match = [&](auto keyWords) {
+        if (layout.facesPerElement > 0)
+            MatchFaces<decltype(keyWords)::value, false>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours);
+        else
+            MatchFaces<decltype(keyWords)::value, true>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours);
+    };
+    if (layout.keyWords == 2)
+        match(std::integral_constant<int, 2>());
+    else if (layout.keyWords == 3)
+        match(std::integral_constant<int, 3>());
+    else if (layout.keyWords == 4)
+        match(std::integral_constant<int, 4>());
     else
-        keepsElement ? MatchFaces<4, true>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours)
-                     : MatchFaces<4, false>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours);
+        match(std::integral_constant<int, 6>());
     ZRF_LOG_DEBUG(NeighboursLogger(), zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
 }
 
