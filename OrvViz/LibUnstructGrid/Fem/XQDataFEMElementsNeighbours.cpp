@@ -21,8 +21,6 @@
 namespace
 {
 
-// Sorts a face's node indices and drops repeated ones: the key under which a face is matched. Returns the
-// key length.
 inline void SortPair(int& a, int& b)
 {
     const int lo = a < b ? a : b;
@@ -30,23 +28,10 @@ inline void SortPair(int& a, int& b)
     a = lo;
 }
 
-int MakeFaceKey(int* nodes, int count)
+// Sorts a face of more than four nodes and drops repeated ones; returns the number left.
+int SortLongFace(int* nodes, int count)
 {
-    if (count == 3)
-    {
-        SortPair(nodes[0], nodes[1]);
-        SortPair(nodes[1], nodes[2]);
-        SortPair(nodes[0], nodes[1]);
-    }
-    else if (count == 4)
-    {
-        SortPair(nodes[0], nodes[1]);
-        SortPair(nodes[2], nodes[3]);
-        SortPair(nodes[0], nodes[2]);
-        SortPair(nodes[1], nodes[3]);
-        SortPair(nodes[1], nodes[2]);
-    }
-    else if (count <= 16)
+    if (count <= 16)
     {
         for (int i = 1; i < count; ++i)
         {
@@ -63,6 +48,33 @@ int MakeFaceKey(int* nodes, int count)
     else
         std::sort(nodes, nodes + count);
     return static_cast<int>(std::unique(nodes, nodes + count) - nodes);
+}
+
+// Sorts a face's node indices and drops repeated ones: the key under which a face is matched. Returns the
+// key length.
+inline int MakeFaceKey(int* nodes, int count)
+{
+    if (count == 3)
+    {
+        SortPair(nodes[0], nodes[1]);
+        SortPair(nodes[1], nodes[2]);
+        SortPair(nodes[0], nodes[1]);
+        if (nodes[0] != nodes[1] && nodes[1] != nodes[2])
+            return 3;
+        return static_cast<int>(std::unique(nodes, nodes + 3) - nodes);
+    }
+    if (count == 4)
+    {
+        SortPair(nodes[0], nodes[1]);
+        SortPair(nodes[2], nodes[3]);
+        SortPair(nodes[0], nodes[2]);
+        SortPair(nodes[1], nodes[3]);
+        SortPair(nodes[1], nodes[2]);
+        if (nodes[0] != nodes[1] && nodes[1] != nodes[2] && nodes[2] != nodes[3])
+            return 4;
+        return static_cast<int>(std::unique(nodes, nodes + 4) - nodes);
+    }
+    return SortLongFace(nodes, count);
 }
 
 // The matching of faces that share one node set. Every volume face becomes a record of a few 32-bit words: its
@@ -144,19 +156,25 @@ struct PackedFace
     {
         if (!layout.Fits(corners, distinct) || nodes[0] < layout.lo || nodes[distinct - 1] > layout.hi)
             return false;
-        for (int w = 0; w < K; ++w)
-            key[w] = 0;
-        key[0] = uint32_t(corners) | (uint32_t(distinct) << layout.countBits);
-        int position = 2 * layout.countBits;
+        // The bits go out lowest first through a 64-bit accumulator, a whole word at a time.
+        uint64_t pending = uint64_t(corners) | (uint64_t(distinct) << layout.countBits);
+        int pendingBits = 2 * layout.countBits;
+        int word = 0;
         for (int i = 0; i < distinct; ++i)
         {
-            const uint64_t value = uint64_t(int64_t(nodes[i]) - int64_t(layout.lo));
-            const int word = position >> 5;
-            const int offset = position & 31;
-            key[word] |= static_cast<uint32_t>(value << offset);
-            if (offset + layout.bits > 32)
-                key[word + 1] |= static_cast<uint32_t>(value >> (32 - offset));
-            position += layout.bits;
+            pending |= uint64_t(int64_t(nodes[i]) - int64_t(layout.lo)) << pendingBits;
+            pendingBits += layout.bits;
+            if (pendingBits >= 32)
+            {
+                key[word++] = static_cast<uint32_t>(pending);
+                pending >>= 32;
+                pendingBits -= 32;
+            }
+        }
+        while (word < K)
+        {
+            key[word++] = static_cast<uint32_t>(pending);
+            pending >>= 32;
         }
         tail[0] = uint32_t(surface);
         if (KeepsElement)
