@@ -71,8 +71,9 @@ XQDataFEMElements* ScatteredTetBlock()
     return elements.p();
 }
 
-void Neighbours(benchmark::State& state, XQDataFEMElements* elements)
+void BM_Neighbours(benchmark::State& state, XQDataFEMElements* (*block)())
 {
+    XQDataFEMElements* elements = block();
     for (auto _ : state)
     {
         elements->DeleteNeighbourInformation();
@@ -82,8 +83,9 @@ void Neighbours(benchmark::State& state, XQDataFEMElements* elements)
     state.SetItemsProcessed(state.iterations() * elements->GetNumElements());
 }
 
-void OuterSurface(benchmark::State& state, XQDataFEMElements* elements)
+void BM_OuterSurface(benchmark::State& state, XQDataFEMElements* (*block)())
 {
+    XQDataFEMElements* elements = block();
     size_t triangles = 0;
     for (auto _ : state)
     {
@@ -99,53 +101,13 @@ void OuterSurface(benchmark::State& state, XQDataFEMElements* elements)
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 
-void BM_HexBlockNeighbours(benchmark::State& state)
-{
-    Neighbours(state, HexBlock());
-}
-
-void BM_HexBlockOuterSurface(benchmark::State& state)
-{
-    OuterSurface(state, HexBlock());
-}
-
-void BM_TetBlockNeighbours(benchmark::State& state)
-{
-    Neighbours(state, TetBlock());
-}
-
-void BM_TetBlockOuterSurface(benchmark::State& state)
-{
-    OuterSurface(state, TetBlock());
-}
-
-void BM_ScatteredHexBlockNeighbours(benchmark::State& state)
-{
-    Neighbours(state, ScatteredHexBlock());
-}
-
-void BM_ScatteredHexBlockOuterSurface(benchmark::State& state)
-{
-    OuterSurface(state, ScatteredHexBlock());
-}
-
-void BM_ScatteredTetBlockNeighbours(benchmark::State& state)
-{
-    Neighbours(state, ScatteredTetBlock());
-}
-
-void BM_ScatteredTetBlockOuterSurface(benchmark::State& state)
-{
-    OuterSurface(state, ScatteredTetBlock());
-}
-
 } // namespace
 
-BENCHMARK(BM_HexBlockNeighbours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HexBlockOuterSurface)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TetBlockNeighbours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TetBlockOuterSurface)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScatteredHexBlockNeighbours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScatteredHexBlockOuterSurface)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScatteredTetBlockNeighbours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScatteredTetBlockOuterSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Neighbours, HexBlock, &HexBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OuterSurface, HexBlock, &HexBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Neighbours, TetBlock, &TetBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OuterSurface, TetBlock, &TetBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Neighbours, ScatteredHexBlock, &ScatteredHexBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OuterSurface, ScatteredHexBlock, &ScatteredHexBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Neighbours, ScatteredTetBlock, &ScatteredTetBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OuterSurface, ScatteredTetBlock, &ScatteredTetBlock)->Unit(benchmark::kMillisecond);

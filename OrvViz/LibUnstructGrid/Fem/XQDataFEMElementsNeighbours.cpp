@@ -8,6 +8,7 @@
 #include "LibCore/zrfTimer.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Base/XQSort.h"
 #include "LibUnstructGrid/Base/XQTypedArrayImpl.h"
 
 #include <algorithm>
@@ -32,19 +33,7 @@ inline void SortPair(int& a, int& b)
 int SortLongFace(int* nodes, int count)
 {
     if (count <= 16)
-    {
-        for (int i = 1; i < count; ++i)
-        {
-            const int v = nodes[i];
-            int j = i - 1;
-            while (j >= 0 && nodes[j] > v)
-            {
-                nodes[j + 1] = nodes[j];
-                --j;
-            }
-            nodes[j + 1] = v;
-        }
-    }
+        XQIntInsertionSort(nodes, count);
     else
         std::sort(nodes, nodes + count);
     return static_cast<int>(std::unique(nodes, nodes + count) - nodes);
@@ -237,9 +226,10 @@ private:
         int surface;
         int element;
         int corners;
-        int length;
-        size_t offset;
+        int length; // distinct nodes
+        size_t offset; // of its nodes in m_nodes
     };
+    // The faces as added, and their sorted distinct nodes one face after another.
     std::vector<Face> m_faces;
     std::vector<int> m_nodes;
 };
@@ -284,7 +274,6 @@ public:
         return !m_overflow;
     }
 
-    size_t NumPartitions() const { return m_sizes.size(); }
     size_t Size(size_t p) const { return m_sizes[p]; }
     Face const* Begin(size_t p) const { return m_faces.get() + m_begins[p]; }
 
@@ -309,13 +298,14 @@ private:
     bool m_overflow = false;
 };
 
-// Matches the faces with packed keys of W words. forEachFace(visit) calls visit(s, e, corners, nodes, distinct)
+// Matches the faces with packed keys of K words. forEachFace(visit) calls visit(s, e, corners, nodes, distinct)
 // for every face to match, in increasing s, with the face's distinct nodes sorted; the same faces every call.
 template <int K, bool KeepsElement, class ForEachFace>
 void MatchFaces(KeyLayout const& layout, int numFaces, ForEachFace&& forEachFace, int* neighbours)
 {
     using Face = PackedFace<K, KeepsElement>;
-    // About 16384 faces per partition: a partition and its table stay in the processor's second-level cache.
+    // Up to 32768 faces per partition, so that a partition, its table and the faces staged for all partitions
+    // stay in the processor's second-level cache; at most 1024 partitions.
     int partitionBits = 0;
     while (partitionBits < 10 && (size_t(32768) << partitionBits) < size_t(numFaces))
         ++partitionBits;
@@ -333,6 +323,7 @@ void MatchFaces(KeyLayout const& layout, int numFaces, ForEachFace&& forEachFace
     LongFaces longFaces;
     for (int attempt = 0; attempt < 2; ++attempt)
     {
+        partitions.reset();
         partitions.reset(new FacePartitions<Face>(capacities));
         longFaces = LongFaces();
         forEachFace([&](int s, int e, int corners, int const* nodes, int distinct) {
