@@ -10,6 +10,7 @@
 //   Cut      the cut by the plane x + y + z = 1.5 with f mapped (merged vertices)
 //   Iso      the isosurface f = 0.5 with f mapped (merged vertices)
 //   Load     open, geometry and f of state 1 from a block file that the project's writer wrote
+//   Copy     one copy of the connectivity's bytes into fresh memory: the floor under the outer surface
 // Every run starts with the freed heap returned to the system. Counters: the median, fastest and slowest run
 // in ms, the median processor time of a run in ms, and for the comparison of the outputs the triangles, the distinct points the triangles use and the
 // area. n is 100 unless ORV_BENCH_GRID_N says otherwise.
@@ -45,6 +46,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -401,6 +403,23 @@ void BM_BaselineIso(benchmark::State& state)
     });
 }
 
+// The floor under the outer surface: one copy of the connectivity's bytes into fresh memory.
+void BM_BaselineCopy(benchmark::State& state)
+{
+    const int grid = GridArgument(state);
+    if (grid < 0)
+        return;
+    XQDataFEMElements const* elements = GridModel(grid).part->GetElements();
+    const size_t bytes = sizeof(int) * static_cast<size_t>(elements->GetNumElementNodes(-1));
+    TimeRuns(state, [&](bool) {
+        std::unique_ptr<char[]> copy(new char[bytes]);
+        std::memcpy(copy.get(), elements->GetElementNodeArray().GetData(), bytes);
+        benchmark::DoNotOptimize(copy.get());
+        return Output();
+    });
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 // The block file of one grid with f as the per-node scalar of state 1, written on first use and removed at
 // exit.
 struct BaselineGridFile
@@ -485,6 +504,7 @@ void BM_BaselineLoad(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_BaselineLoad)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineCopy)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineSurface)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineCut)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineIso)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
