@@ -214,6 +214,8 @@ public:
     bool GetVectorMinMax(XQRealMinMax* minMax, const XQResultID& id) const;
     bool GetDisplacementMinMax(XQRealMinMax* minMax) const;
     bool GetBoundingBox(XQBox* box, bool skipTransformations, bool useCachedPartBoxes, bool includeMirrorCopies) const;
+    /// Adds to box the boxes of the handler's mirror copies of base, in the matrices the render copies get.
+    static void AddMirrorCopyBoxes(const XQMirrorHandler& handler, const XQBox& base, XQBox* box);
     void FlagBoundingBoxDirty() { m_boundingBox.SetStale(true); }
     bool UpdateBoundingBox(bool force);
 
