@@ -110,6 +110,14 @@ void partResultsContourLevel(const XQVector* p, const double* a, double v, doubl
         return;
     }
     --levels->segmentsLeft;
+    // Room for the segment grows by doubling: the arrays' own step of at most 1,024 items would copy them
+    // over and over, a cost that grows with the square of the segments.
+    if (outVertices->GetNumItems() + 2 > outVertices->GetNumAllocated()) {
+        outVertices->Realloc(std::max(16, 2 * outVertices->GetNumAllocated()));
+    }
+    if (outLevels->GetNumItems() + 1 > outLevels->GetNumAllocated()) {
+        outLevels->Realloc(std::max(8, 2 * outLevels->GetNumAllocated()));
+    }
     static const int edges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
     XQVector points[2];
     int found = 0;
