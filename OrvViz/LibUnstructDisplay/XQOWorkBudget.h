@@ -34,11 +34,10 @@ public:
     static constexpr int64_t FRAME_BYTES_MINIMUM = int64_t(64) << 10;
     /// Bytes each display part adds to a frame (its record, render parts, effects and boxes).
     static constexpr int64_t PART_FRAME_BYTES = int64_t(32) << 10;
-    /// Bytes a frame's own vertex takes to build and hold (positions and normals, displaced and undisplaced,
-    /// and the render arrays made from them).
-    static constexpr int64_t VERTEX_FRAME_BYTES = 64;
-    /// Bytes a frame's own section takes for each element it walks.
-    static constexpr int64_t SECTION_ELEMENT_BYTES = 16;
+    /// Bytes a frame's own vertex holds (position and normal, and the render arrays made from them).
+    static constexpr int64_t VERTEX_FRAME_BYTES = 32;
+    /// Bytes a frame's own section holds for each element it walks.
+    static constexpr int64_t SECTION_ELEMENT_BYTES = 4;
     /// Contour-line segments one part may hold (two double vertices and a level each): the levels of a real
     /// plot cross a triangle a few times, so only levels far finer than the mesh's values come near.
     static constexpr int64_t CONTOUR_SEGMENTS = int64_t(1) << 21;

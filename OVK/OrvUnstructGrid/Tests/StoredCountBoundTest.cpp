@@ -2,7 +2,7 @@
 // frames), taken as a case's stored properties give them and bounded by the work they size on the model at hand:
 // at the bound the update and one frame run within the memory the bound allows; one more is refused with an
 // error, and the model goes on showing what it showed. The model is a block of hexahedra of a real analysis's
-// size; the bytes allocated are counted through the sanitizer runtime's malloc hook.
+// size; the bytes held are counted through the sanitizer runtime's malloc and free hooks.
 
 #include "GridModelTestSupport.h"
 #include "UgObjectTestSupport.h"
@@ -39,9 +39,10 @@
 #include <string>
 #include <vector>
 
-// Present in the sanitizer runtimes: calls the hooks on every allocation and release.
+// Present in the sanitizer runtimes: calls the hooks on every allocation and release, and tells a block's size.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
                                                         void (*freeHook)(const volatile void*)) __attribute__((weak));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* pointer) __attribute__((weak));
 
 using namespace orv;
 using namespace orv::ug;
@@ -52,33 +53,44 @@ constexpr int BOUND_CELLS = 24;
 constexpr int BOUND_SCALAR = 1;
 constexpr int BOUND_DISPLACEMENT = 2;
 
-// The bytes this thread allocates during a call. test.sh, and so CI, builds with the sanitizers, whose runtime
-// has the hook; a build without them skips the tests that count.
-class AllocatedBytes
+// The most bytes a call holds at once beyond what was held before it (allocations less releases, on this
+// thread). test.sh, and so CI, builds with the sanitizers, whose runtime has the hooks; a build without them
+// skips the tests that count.
+class PeakBytes
 {
 public:
-    static bool available() { return __sanitizer_install_malloc_and_free_hooks != nullptr; }
+    static bool available()
+    {
+        return __sanitizer_install_malloc_and_free_hooks != nullptr && __sanitizer_get_allocated_size != nullptr;
+    }
 
     static int64_t during(const std::function<void()>& call)
     {
         static const bool installed = __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree) != 0;
         (void)installed;
-        s_bytes = 0;
+        s_held = 0;
+        s_peak = 0;
         s_counting = true;
         call();
         s_counting = false;
-        return s_bytes;
+        return s_peak;
     }
 
 private:
     static void onMalloc(const volatile void*, std::size_t size)
     {
-        if (s_counting) s_bytes += static_cast<int64_t>(size);
+        if (!s_counting) return;
+        s_held += static_cast<int64_t>(size);
+        if (s_held > s_peak) s_peak = s_held;
     }
-    static void onFree(const volatile void*) {}
+    static void onFree(const volatile void* pointer)
+    {
+        if (s_counting && pointer) s_held -= static_cast<int64_t>(__sanitizer_get_allocated_size(pointer));
+    }
 
     static inline thread_local bool s_counting = false;
-    static inline thread_local int64_t s_bytes = 0;
+    static inline thread_local int64_t s_held = 0;
+    static inline thread_local int64_t s_peak = 0;
 };
 
 // A block of 24^3 hexahedra on 25^3 nodes, one state with a per-node scalar and a displacement, written once.
@@ -158,12 +170,12 @@ bool boundErrorLogged(zrf::LogCaptureScope& capture, const std::string& text)
 
 } // namespace
 
-// "num_mirror_passes" at the most copies the block's frame allows draws every copy within the bytes of those
-// copies; one pass more, and the pass count of a damaged file, are refused with an error and draw the block alone,
+// "num_mirror_passes" at the most copies the block's frame allows draws every copy, holding no more than the
+// bytes of those copies; one pass more, and the pass count of a damaged file, are refused with an error and draw the block alone,
 // allocating no copy.
 TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
 {
-    if (!AllocatedBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
+    if (!PeakBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
     BoundModel t;
     ASSERT_TRUE(t.updated);
     const XQFrameWork work = XQWorkBudget::FrameWork(*t.frame(0));
@@ -186,22 +198,22 @@ TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
         zrf::LogCaptureScope capture;
         size_t parts = 0;
         bool ok = false;
-        const int64_t bytes = AllocatedBytes::during([&] { ok = t.updateAndFrame(&parts); });
+        const int64_t bytes = PeakBytes::during([&] { ok = t.updateAndFrame(&parts); });
         EXPECT_TRUE(ok);
-        // A copy of a render part is a part, a transform and its queue entry: well below 2 KiB each, besides the
-        // update's own work (below 64 MiB on this block).
-        const int64_t copyBytes = row.drawn ? row.passes * static_cast<int64_t>(baseParts) * 2048 : 0;
-        EXPECT_LT(bytes, copyBytes + (int64_t(64) << 20));
+        // A copy of a render part is a part and a transform, well below 1 KiB, besides the update's own work
+        // (below 16 MiB on this block).
+        const int64_t copyBytes = row.drawn ? row.passes * static_cast<int64_t>(baseParts) * 1024 : 0;
+        EXPECT_LT(bytes, copyBytes + (int64_t(16) << 20));
         EXPECT_EQ(row.drawn ? baseParts * static_cast<size_t>(row.passes + 1) : baseParts, parts);
         EXPECT_EQ(!row.drawn, boundErrorLogged(capture, "The mirror settings ask for"));
     }
 }
 
-// "num_mode_shape_frames" at the most frames the block's frame allows builds them all within the animation's
-// bytes; one frame more, and the count of a damaged file, fail the update with an error and leave the one frame.
+// "num_mode_shape_frames" at the most frames the block's frame allows builds them all, holding no more than the
+// animation's bytes; one frame more, and the count of a damaged file, fail the update with an error and leave the one frame.
 TEST(StoredCountBoundTest, ModeShapeFramesAreBoundedByTheMemoryOfAFrame)
 {
-    if (!AllocatedBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
+    if (!PeakBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
     BoundModel t;
     ASSERT_TRUE(t.updated);
     ASSERT_FALSE(t.frameSet()->GetShaderBasedModeShapeAnimationActive());
@@ -218,10 +230,10 @@ TEST(StoredCountBoundTest, ModeShapeFramesAreBoundedByTheMemoryOfAFrame)
         zrf::LogCaptureScope capture;
         size_t parts = 0;
         bool ok = false;
-        const int64_t bytes = AllocatedBytes::during([&] { ok = t.updateAndFrame(&parts); });
+        const int64_t bytes = PeakBytes::during([&] { ok = t.updateAndFrame(&parts); });
         EXPECT_EQ(count == bound, ok);
         EXPECT_EQ(count == bound ? static_cast<size_t>(bound) : 1u, t.model->frameCount());
-        EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES + (int64_t(64) << 20));
+        EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES);
         EXPECT_EQ(count != bound, boundErrorLogged(capture, "The animation asks for"));
         t.model->modelSpec().modeShapeAnimation().setFrameCount(0);
         Error error;
@@ -250,11 +262,11 @@ TEST(StoredCountBoundTest, StatesListedAgainAreBoundedByTheMemoryOfAFrame)
     }
 }
 
-// "cutting_plane_anim_num_frames" at the most frames the block's frame allows builds them all within the
-// animation's bytes; one frame more is refused with an error and leaves the frames as they were.
+// "cutting_plane_anim_num_frames" at the most frames the block's frame allows builds them all, holding no more
+// than the animation's bytes; one frame more is refused with an error and leaves the frames as they were.
 TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
 {
-    if (!AllocatedBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
+    if (!PeakBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
     BoundModel t;
     PtrRef<CuttingPlane> plane = new CuttingPlane;
     plane->setPoint(Vec3d(12.5, 12.5, 12.5));
@@ -268,7 +280,7 @@ TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
     {
         SCOPED_TRACE(count);
         zrf::LogCaptureScope capture;
-        const int64_t bytes = AllocatedBytes::during([&] {
+        const int64_t bytes = PeakBytes::during([&] {
             CuttingPlaneAnimation animation(t.model.get(), 0);
             animation.setPerFrameDistance(0.01);
             animation.setFrameCount(static_cast<size_t>(count));
@@ -280,7 +292,7 @@ TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
             EXPECT_GT(parts, 0u);
         });
         EXPECT_EQ(count == bound ? static_cast<size_t>(bound) : 1u, t.model->frameCount());
-        EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES + (int64_t(16) << 20));
+        EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES);
         EXPECT_EQ(count != bound, boundErrorLogged(capture, "The cutting-plane animation asks for"));
     }
 }
