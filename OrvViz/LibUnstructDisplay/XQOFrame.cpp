@@ -477,10 +477,10 @@ zrf::ModelBasicList* XQFrame::GetParticleTraceZrfModel(double time)
 
 namespace {
 
-// The effect of a reflected copy: the source's program, uniforms and states, front faces clockwise.
+// The effect of a reflected copy: the source's program, uniforms and states, and front faces clockwise, since
+// a reflection reverses the winding.
 zrf::ref<zrf::Effect> XQFrameReflectedEffect(const zrf::Effect* sourceEffect)
 {
-    // A reflection reverses the winding: the copy's front faces are clockwise.
     zrf::ref<zrf::Effect> effect = new zrf::Effect;
     zrf::ref<zrf::RenderStateSet> states = new zrf::RenderStateSet;
     if (sourceEffect) {

@@ -334,7 +334,9 @@ XQPart* XQFrameGenerator::FindEqualPart(const XQPartInstanceID& id, int numFrame
 bool XQFrameGenerator::AnimationFramesFit(XQDatabase* database) const
 {
     const int frames = GetNumFrames();
-    if (frames <= 1 || m_stateIDs.GetNumItems() < 1) {
+    // Frames the frame set holds already were let in when they were made (the frame-by-frame road asks once
+    // per frame).
+    if (frames <= 1 || m_stateIDs.GetNumItems() < 1 || m_owner->GetNumFrames() == frames) {
         return true;
     }
     // A frame of each distinct state is backed by that state's data in the file; the frames beyond them (mode-

@@ -48,7 +48,8 @@ int64_t XQWorkBudget::MirrorCopies(const XQMirrorHandler& handler)
 
 int64_t XQWorkBudget::CopyUnits(const XQFrameWork& work)
 {
-    return std::max<int64_t>(1, work.renderParts) * RENDER_PART_UNITS + work.triangles + work.elements;
+    return std::max<int64_t>(1, work.renderParts) * RENDER_PART_UNITS + work.triangles +
+           work.elements / ELEMENTS_PER_UNIT;
 }
 
 bool XQWorkBudget::MirrorCopiesFit(int64_t copies, const XQFrameWork& work)

@@ -93,22 +93,33 @@ private:
     static inline thread_local int64_t s_peak = 0;
 };
 
-// A block of 24^3 hexahedra on 25^3 nodes, one state with a per-node scalar and a displacement, written once.
+// A block of 24^3 hexahedra on 25^3 nodes, one state with a per-node scalar and a displacement, written on
+// first use and removed at exit ("unwritten" when writing failed).
 const std::string& boundModelFile()
 {
-    static const std::string path = [] {
-        const std::string file = XqfTestFiles::TempPath("ug-stored-count-bound");
-        const bool written = XQHexModelBench::WriteModel(
-            file, BOUND_CELLS, BOUND_CELLS, BOUND_CELLS, 1, BOUND_SCALAR, BOUND_DISPLACEMENT,
-            [](int, int i, float* scalar, float* displacement) {
-                *scalar = static_cast<float>(i % (BOUND_CELLS + 1));
-                displacement[0] = 0.0f;
-                displacement[1] = 0.0f;
-                displacement[2] = 0.01f * static_cast<float>(i % (BOUND_CELLS + 1));
-            });
-        return written ? file : std::string("unwritten");
-    }();
-    return path;
+    struct File
+    {
+        std::string path = XqfTestFiles::TempPath("ug-stored-count-bound");
+        File()
+        {
+            const bool written = XQHexModelBench::WriteModel(
+                path, BOUND_CELLS, BOUND_CELLS, BOUND_CELLS, 1, BOUND_SCALAR, BOUND_DISPLACEMENT,
+                [](int, int i, float* scalar, float* displacement) {
+                    *scalar = static_cast<float>(i % (BOUND_CELLS + 1));
+                    displacement[0] = 0.0f;
+                    displacement[1] = 0.0f;
+                    displacement[2] = 0.01f * static_cast<float>(i % (BOUND_CELLS + 1));
+                });
+            if (!written)
+            {
+                std::remove(path.c_str());
+                path = "unwritten";
+            }
+        }
+        ~File() { std::remove(path.c_str()); }
+    };
+    static const File file;
+    return file.path;
 }
 
 // The model over the block, shown with fringes and displacement, and the stored sets of a case applied to it.
@@ -171,8 +182,8 @@ bool boundErrorLogged(zrf::LogCaptureScope& capture, const std::string& text)
 } // namespace
 
 // "num_mirror_passes" at the most copies the block's frame allows draws every copy, holding no more than the
-// bytes of those copies; one pass more, and the pass count of a damaged file, are refused with an error and draw the block alone,
-// allocating no copy.
+// bytes of those copies; one pass more, and the pass count of a damaged file, are refused with an error and draw
+// the block alone, holding no copy.
 TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
 {
     if (!PeakBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
@@ -210,7 +221,8 @@ TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
 }
 
 // "num_mode_shape_frames" at the most frames the block's frame allows builds them all, holding no more than the
-// animation's bytes; one frame more, and the count of a damaged file, fail the update with an error and leave the one frame.
+// animation's bytes; one frame more, and the count of a damaged file, fail the update with an error and leave the
+// one frame.
 TEST(StoredCountBoundTest, ModeShapeFramesAreBoundedByTheMemoryOfAFrame)
 {
     if (!PeakBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
@@ -274,7 +286,8 @@ TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
     t.model->addCuttingPlane(plane.get());
     Error error;
     ASSERT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
-    const int64_t bound = XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(XQWorkBudget::FrameWork(*t.frame(0))));
+    const int64_t bound =
+        XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(XQWorkBudget::FrameWork(*t.frame(0))));
 
     for (int64_t count : {bound + 1, int64_t(2147483647), bound})
     {
