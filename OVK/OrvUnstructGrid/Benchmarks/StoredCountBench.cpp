@@ -109,30 +109,50 @@ struct CountBenchModel
     bool ok = false;
 };
 
-// The update and one frame with passes mirror passes.
-void countBenchMirror(benchmark::State& state, int64_t passesAbove)
+// Whether the block loaded; the benchmark is skipped, saying so, when it did not.
+bool countBenchLoaded(benchmark::State& state, const CountBenchModel& t)
 {
-    CountBenchModel t(static_cast<int>(state.range(0)));
-    if (!t.ok)
-    {
-        state.SkipWithError("the block did not load");
-        return;
-    }
-    const int64_t bound = XQWorkBudget::MIRROR_COPY_UNITS / XQWorkBudget::CopyUnits(t.work());
-    const int64_t passes = passesAbove < 0 ? 1 : (passesAbove == 0 ? bound : passesAbove);
-    t.model->mirrorSettings().enableMirroring(true);
-    t.model->mirrorSettings().setNumberOfMirrorPasses(static_cast<unsigned int>(passes));
+    if (!t.ok) state.SkipWithError("the block did not load");
+    return t.ok;
+}
+
+// Times step (the work a count sizes, up to one frame) once per iteration, and runs reset (back to one frame)
+// outside the timing; the count and the peak resident size above the size before each step as counters.
+template <class Step, class Reset>
+void countBenchRun(benchmark::State& state, CountBenchModel& t, int64_t count, Step step, Reset reset)
+{
     double peak = 0.0;
     for (auto _ : state)
     {
         const double resident = ugbench::resetPeakRss();
-        Error error;
-        benchmark::DoNotOptimize(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
-        benchmark::DoNotOptimize(t.frame(0));
+        step();
         peak = std::max(peak, ugbench::peakRssMBSince(resident));
+        state.PauseTiming();
+        state.counters["built"] = static_cast<double>(t.model->frameCount());
+        reset();
+        state.ResumeTiming();
     }
-    state.counters["count"] = static_cast<double>(passes);
+    state.counters["count"] = static_cast<double>(count);
     state.counters["PeakMB"] = peak;
+}
+
+// The update and one frame with passes mirror passes.
+void countBenchMirror(benchmark::State& state, int64_t passesAbove)
+{
+    CountBenchModel t(static_cast<int>(state.range(0)));
+    if (!countBenchLoaded(state, t)) return;
+    const int64_t bound = XQWorkBudget::MIRROR_COPY_UNITS / XQWorkBudget::CopyUnits(t.work());
+    const int64_t passes = passesAbove < 0 ? 1 : (passesAbove == 0 ? bound : passesAbove);
+    t.model->mirrorSettings().enableMirroring(true);
+    t.model->mirrorSettings().setNumberOfMirrorPasses(static_cast<unsigned int>(passes));
+    countBenchRun(
+        state, t, passes,
+        [&] {
+            Error error;
+            benchmark::DoNotOptimize(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+            benchmark::DoNotOptimize(t.frame(0));
+        },
+        [] {});
 }
 
 void StoredCountMirrorAtBound(benchmark::State& state) { countBenchMirror(state, 0); }
@@ -144,30 +164,22 @@ void StoredCountMirrorDamaged(benchmark::State& state) { countBenchMirror(state,
 void countBenchModeShape(benchmark::State& state, int64_t framesAbove)
 {
     CountBenchModel t(static_cast<int>(state.range(0)));
-    if (!t.ok)
-    {
-        state.SkipWithError("the block did not load");
-        return;
-    }
+    if (!countBenchLoaded(state, t)) return;
     const int64_t bound = XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(t.work(), true));
     const int64_t frames = framesAbove == 0 ? bound : framesAbove;
-    double peak = 0.0;
-    for (auto _ : state)
-    {
-        const double resident = ugbench::resetPeakRss();
-        t.model->modelSpec().modeShapeAnimation().setFrameCount(static_cast<size_t>(frames));
-        Error error;
-        benchmark::DoNotOptimize(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
-        benchmark::DoNotOptimize(t.frame(t.model->frameCount() - 1));
-        peak = std::max(peak, ugbench::peakRssMBSince(resident));
-        state.PauseTiming();
-        state.counters["built"] = static_cast<double>(t.model->frameCount());
-        t.model->modelSpec().modeShapeAnimation().setFrameCount(0);
-        t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
-        state.ResumeTiming();
-    }
-    state.counters["count"] = static_cast<double>(frames);
-    state.counters["PeakMB"] = peak;
+    countBenchRun(
+        state, t, frames,
+        [&] {
+            t.model->modelSpec().modeShapeAnimation().setFrameCount(static_cast<size_t>(frames));
+            Error error;
+            benchmark::DoNotOptimize(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+            benchmark::DoNotOptimize(t.frame(t.model->frameCount() - 1));
+        },
+        [&] {
+            t.model->modelSpec().modeShapeAnimation().setFrameCount(0);
+            Error error;
+            t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
+        });
 }
 
 void StoredCountModeShapeAtBound(benchmark::State& state) { countBenchModeShape(state, 0); }
@@ -178,11 +190,7 @@ void StoredCountModeShapeDamaged(benchmark::State& state) { countBenchModeShape(
 void countBenchCuttingPlane(benchmark::State& state, int64_t framesAbove)
 {
     CountBenchModel t(static_cast<int>(state.range(0)));
-    if (!t.ok)
-    {
-        state.SkipWithError("the block did not load");
-        return;
-    }
+    if (!countBenchLoaded(state, t)) return;
     const double middle = 0.5 * static_cast<double>(state.range(0));
     PtrRef<CuttingPlane> plane = new CuttingPlane;
     plane->setPoint(orv::Vec3d(middle, middle, middle));
@@ -196,23 +204,16 @@ void countBenchCuttingPlane(benchmark::State& state, int64_t framesAbove)
     }
     const int64_t bound = XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(t.work()));
     const int64_t frames = framesAbove == 0 ? bound : framesAbove;
-    double peak = 0.0;
-    for (auto _ : state)
-    {
-        const double resident = ugbench::resetPeakRss();
-        CuttingPlaneAnimation animation(t.model.get(), 0);
-        animation.setPerFrameDistance(middle / static_cast<double>(frames));
-        animation.setFrameCount(static_cast<size_t>(frames));
-        animation.generateAnimation();
-        benchmark::DoNotOptimize(t.frame(t.model->frameCount() - 1));
-        peak = std::max(peak, ugbench::peakRssMBSince(resident));
-        state.PauseTiming();
-        state.counters["built"] = static_cast<double>(t.model->frameCount());
-        t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
-        state.ResumeTiming();
-    }
-    state.counters["count"] = static_cast<double>(frames);
-    state.counters["PeakMB"] = peak;
+    countBenchRun(
+        state, t, frames,
+        [&] {
+            CuttingPlaneAnimation animation(t.model.get(), 0);
+            animation.setPerFrameDistance(middle / static_cast<double>(frames));
+            animation.setFrameCount(static_cast<size_t>(frames));
+            animation.generateAnimation();
+            benchmark::DoNotOptimize(t.frame(t.model->frameCount() - 1));
+        },
+        [&] { t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error); });
 }
 
 void StoredCountCuttingPlaneAtBound(benchmark::State& state) { countBenchCuttingPlane(state, 0); }
