@@ -200,7 +200,7 @@ TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
         int64_t passes;
         bool drawn;
     };
-    const Row rows[] = {{bound, true}, {bound + 1, false}, {20000000, false}};
+    const Row rows[] = {{bound, true}, {bound + 1, false}, {20000000, false}, {2147483647, false}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.passes);
