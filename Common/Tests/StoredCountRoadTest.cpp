@@ -12,7 +12,7 @@
 #include "OrvCore/BoundingBox.h"
 #include "OrvCore/Image.h"
 #include "OrvCore/Str.h"
-#include "OrvUnstructGrid/MirrorSettings.h"
+#include "OrvUnstructGrid/Tests/UgTestSupport.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/View.h"
 
@@ -34,16 +34,6 @@ std::string storedCountDataFile(const char* name)
     return XQReaderRoad::ReaderDataFile(name);
 }
 
-// True when the capture holds an error-level line containing text.
-bool storedCountErrorLogged(zrf::LogCaptureScope& capture, const char* text)
-{
-    for (const zrf::String& line : capture.lines())
-    {
-        const std::string s = line.toStdString();
-        if (s.rfind("ERROR", 0) == 0 && s.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -76,7 +66,7 @@ TEST(StoredCountRoadTest, CountsBeyondTheModelAreRefusedWithAnErrorAndTheCaseSti
             EXPECT_TRUE(scene.render(1).notNull());
             instance.stopAnimation(shown, nullptr);
         }
-        EXPECT_TRUE(storedCountErrorLogged(capture, file.refusal));
+        EXPECT_TRUE(ugErrorLogged(capture, file.refusal));
         EXPECT_EQ(1u, shown->model()->frameCount());
         EXPECT_TRUE(scene.view(1)->view()->boundingBox().isValid());
     }

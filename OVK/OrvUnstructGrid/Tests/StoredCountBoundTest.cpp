@@ -6,6 +6,7 @@
 
 #include "GridModelTestSupport.h"
 #include "UgObjectTestSupport.h"
+#include "UgTestSupport.h"
 
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlaneAnimation.h"
@@ -168,16 +169,6 @@ struct BoundModel
     bool updated = false;
 };
 
-// True when the capture holds an error-level line containing text.
-bool boundErrorLogged(zrf::LogCaptureScope& capture, const std::string& text)
-{
-    for (const zrf::String& line : capture.lines())
-    {
-        const std::string s = line.toStdString();
-        if (s.rfind("ERROR", 0) == 0 && s.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -216,7 +207,7 @@ TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
         const int64_t copyBytes = row.drawn ? row.passes * static_cast<int64_t>(baseParts) * 1024 : 0;
         EXPECT_LT(bytes, copyBytes + (int64_t(16) << 20));
         EXPECT_EQ(row.drawn ? baseParts * static_cast<size_t>(row.passes + 1) : baseParts, parts);
-        EXPECT_EQ(!row.drawn, boundErrorLogged(capture, "The mirror settings ask for"));
+        EXPECT_EQ(!row.drawn, ugErrorLogged(capture, "The mirror settings ask for"));
     }
 }
 
@@ -246,7 +237,7 @@ TEST(StoredCountBoundTest, ModeShapeFramesAreBoundedByTheMemoryOfAFrame)
         EXPECT_EQ(count == bound, ok);
         EXPECT_EQ(count == bound ? static_cast<size_t>(bound) : 1u, t.model->frameCount());
         EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES);
-        EXPECT_EQ(count != bound, boundErrorLogged(capture, "The animation asks for"));
+        EXPECT_EQ(count != bound, ugErrorLogged(capture, "The animation asks for"));
         t.model->modelSpec().modeShapeAnimation().setFrameCount(0);
         Error error;
         ASSERT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
@@ -270,7 +261,7 @@ TEST(StoredCountBoundTest, StatesListedAgainAreBoundedByTheMemoryOfAFrame)
         const bool ok = t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
         EXPECT_EQ(count == 1, ok);
         EXPECT_EQ(1u, t.model->frameCount());
-        EXPECT_EQ(count != 1, boundErrorLogged(capture, "The animation asks for"));
+        EXPECT_EQ(count != 1, ugErrorLogged(capture, "The animation asks for"));
     }
 }
 
@@ -306,6 +297,6 @@ TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
         });
         EXPECT_EQ(count == bound ? static_cast<size_t>(bound) : 1u, t.model->frameCount());
         EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES);
-        EXPECT_EQ(count != bound, boundErrorLogged(capture, "The cutting-plane animation asks for"));
+        EXPECT_EQ(count != bound, ugErrorLogged(capture, "The cutting-plane animation asks for"));
     }
 }
