@@ -62,10 +62,10 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
     const int64_t maxFrames = XQWorkBudget::MaxFrames(frameBytes);
     if (m_frameCount > static_cast<size_t>(maxFrames))
     {
-        ZRF_LOG_ERROR(model->logger(), zrf::String("The cutting-plane animation asks for %1 frames of %2 bytes each; a model "
-                                                   "of this size is animated in at most %3 frames. The frame count is "
-                                                   "refused: the cutting plane is not animated.")
-                                           .arg(static_cast<unsigned long>(m_frameCount))
+        const zrf::String message("The cutting-plane animation asks for %1 frames of %2 bytes each; a model of this "
+                                  "size is animated in at most %3 frames. The frame count is refused: the cutting "
+                                  "plane is not animated.");
+        ZRF_LOG_ERROR(model->logger(), message.arg(static_cast<unsigned long>(m_frameCount))
                                            .arg(static_cast<long>(frameBytes))
                                            .arg(static_cast<long>(maxFrames)));
         return;
