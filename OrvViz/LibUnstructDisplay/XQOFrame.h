@@ -138,6 +138,7 @@ public:
     /// The position of this frame in its frame set (-1 and an assertion when absent).
     int GetFrameIndex() const;
     XQZrfPartOptimizer* GetPartOptimizer() { return &m_partOptimizer; }
+    const XQZrfPartOptimizer* GetPartOptimizer() const { return &m_partOptimizer; }
 
     // ---- Parts ----
     int GetNumParts() const { return m_parts.GetSize(); }

@@ -2,10 +2,14 @@
 
 #include "LibRender/zrfDrawable.h"
 #include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
+#include "LibUnstructDisplay/XQOZrfPartOptimizer.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
 
 #include <algorithm>
@@ -13,6 +17,9 @@
 XQFrameWork XQWorkBudget::FrameWork(const XQFrame& frame)
 {
     XQFrameWork work;
+    // The render parts as the frame's render model takes them: each visible part's own, and the batches of the
+    // part optimiser when the frame set batches the parts.
+    zrf::ref<zrf::ModelBasicList> drawn = new zrf::ModelBasicList;
     for (int i = 0; i < frame.GetNumParts(); ++i) {
         const XQPart* part = frame.GetPart(i);
         if (!part) {
@@ -20,17 +27,23 @@ XQFrameWork XQWorkBudget::FrameWork(const XQFrame& frame)
         }
         ++work.parts;
         work.elements += std::max(0, part->GetNumElements());
-        const XQVizPartBundle& bundle = part->GetVizPartBundle();
-        for (size_t k = 0; k < bundle.partCount(); ++k) {
-            const zrf::Part* renderPart = bundle.part(k);
-            const zrf::Drawable* drawable = renderPart ? renderPart->drawable() : nullptr;
-            ++work.renderParts;
-            if (drawable) {
-                work.triangles += static_cast<int64_t>(drawable->faceCount());
-            }
-        }
         if (const XQVizDataVertices* vertices = part->GetVizDataVertices()) {
             work.vertices += static_cast<int64_t>(vertices->totalVertexCount());
+        }
+        const XQFrameSetPartAttributes* attributes = part->GetPartAttributes();
+        if (attributes && attributes->GetPartAttributes().GetVisible()) {
+            part->AppendVisiblePartsToModel(drawn.p());
+        }
+    }
+    if (frame.GetParent() && frame.GetParent()->GetOptimizeZrfParts()) {
+        frame.GetPartOptimizer()->AppendPartsToModel(drawn.p());
+    }
+    for (size_t k = 0; k < drawn->partCount(); ++k) {
+        const zrf::Part* renderPart = drawn->part(k);
+        const zrf::Drawable* drawable = renderPart ? renderPart->drawable() : nullptr;
+        ++work.renderParts;
+        if (drawable) {
+            work.triangles += static_cast<int64_t>(drawable->faceCount());
         }
     }
     return work;

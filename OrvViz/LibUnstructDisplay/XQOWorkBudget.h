@@ -25,12 +25,13 @@ class XQWorkBudget
 public:
     /// Work units all mirror copies of one frame may cost: a triangle drawn is one unit, so are ELEMENTS_PER_UNIT
     /// elements a pick or a section walks, and a render part is RENDER_PART_UNITS. A full turn of 36 sectors of
-    /// 400,000 triangles each fits; drawing that many triangles takes about a second in software OpenGL.
-    static constexpr int64_t MIRROR_COPY_UNITS = int64_t(1) << 24;
+    /// 800,000 triangles in 100 render parts fits.
+    static constexpr int64_t MIRROR_COPY_UNITS = int64_t(1) << 25;
     /// Elements that cost one unit: walking an element in a pick or a section costs far less than drawing.
     static constexpr int64_t ELEMENTS_PER_UNIT = 4;
-    /// A render part's copy (part, transform, its place in the render queue) as triangles of work.
-    static constexpr int64_t RENDER_PART_UNITS = 256;
+    /// A render part's copy (part, transform, its own draw call) as triangles of work: in software OpenGL a
+    /// draw call costs about as much as a thousand small triangles.
+    static constexpr int64_t RENDER_PART_UNITS = 1024;
     /// Bytes the frames of one animation may hold in all.
     static constexpr int64_t ANIMATION_BYTES = int64_t(192) << 20;
     /// Bytes a frame holds at the least (frame, part records, render parts and their boxes).

@@ -14,6 +14,7 @@
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/MirrorSettings.h"
 #include "OrvUnstructGrid/ModeShapeAnimation.h"
+#include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
@@ -174,40 +175,46 @@ struct BoundModel
 
 // "num_mirror_passes" at the most copies the block's frame allows draws every copy, holding no more than the
 // bytes of those copies; one pass more, and the pass count of a damaged file, are refused with an error and draw
-// the block alone, holding no copy.
+// the block alone, holding no copy. The same with the parts drawn one by one and batched by the part optimiser,
+// whose batches the copies count.
 TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
 {
     if (!PeakBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
-    BoundModel t;
-    ASSERT_TRUE(t.updated);
-    const XQFrameWork work = XQWorkBudget::FrameWork(*t.frame(0));
-    ASSERT_GT(work.triangles, 5000);
-    const int64_t bound = XQWorkBudget::MIRROR_COPY_UNITS / XQWorkBudget::CopyUnits(work);
-    size_t baseParts = 0;
-    ASSERT_TRUE(t.updateAndFrame(&baseParts));
+    for (bool batched : {false, true})
+    {
+        SCOPED_TRACE(batched ? "batched" : "one by one");
+        BoundModel t;
+        t.model->modelSettings().setOptimizePartRendering(batched);
+        size_t baseParts = 0;
+        ASSERT_TRUE(t.updated && t.updateAndFrame(&baseParts));
+        const XQFrameWork work = XQWorkBudget::FrameWork(*t.frame(0));
+        ASSERT_GT(work.triangles, 5000);
+        ASSERT_EQ(static_cast<int64_t>(baseParts), work.renderParts);
+        const int64_t bound = XQWorkBudget::MIRROR_COPY_UNITS / XQWorkBudget::CopyUnits(work);
 
-    struct Row
-    {
-        int64_t passes;
-        bool drawn;
-    };
-    const Row rows[] = {{bound, true}, {bound + 1, false}, {20000000, false}, {2147483647, false}};
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.passes);
-        t.apply("mirror_settings", {{"num_mirror_passes", Variant(static_cast<int>(row.passes))}});
-        ASSERT_EQ(static_cast<unsigned int>(row.passes), t.model->mirrorSettings().numberOfMirrorPasses());
-        zrf::LogCaptureScope capture;
-        size_t parts = 0;
-        bool ok = false;
-        const int64_t bytes = PeakBytes::during([&] { ok = t.updateAndFrame(&parts); });
-        EXPECT_TRUE(ok);
-        // A copy of a render part is a part and a transform, well below 1 KiB, besides the update's own work
-        // (below 16 MiB on this block).
-        const int64_t copyBytes = row.drawn ? row.passes * static_cast<int64_t>(baseParts) * 1024 : 0;
-        EXPECT_LT(bytes, copyBytes + (int64_t(16) << 20));
-        EXPECT_EQ(row.drawn ? baseParts * static_cast<size_t>(row.passes + 1) : baseParts, parts);
-        EXPECT_EQ(!row.drawn, ugErrorLogged(capture, "The mirror settings ask for"));
+        struct Row
+        {
+            int64_t passes;
+            bool drawn;
+        };
+        const Row rows[] = {{bound, true}, {bound + 1, false}, {20000000, false}, {2147483647, false}};
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.passes);
+            t.apply("mirror_settings", {{"num_mirror_passes", Variant(static_cast<int>(row.passes))}});
+            ASSERT_EQ(static_cast<unsigned int>(row.passes), t.model->mirrorSettings().numberOfMirrorPasses());
+            zrf::LogCaptureScope capture;
+            size_t parts = 0;
+            bool ok = false;
+            const int64_t bytes = PeakBytes::during([&] { ok = t.updateAndFrame(&parts); });
+            EXPECT_TRUE(ok);
+            // A copy of a render part is a part and a transform, well below 1 KiB, besides the update's own work
+            // (below 16 MiB on this block).
+            const int64_t copyBytes = row.drawn ? row.passes * static_cast<int64_t>(baseParts) * 1024 : 0;
+            EXPECT_LT(bytes, copyBytes + (int64_t(16) << 20));
+            EXPECT_EQ(row.drawn ? baseParts * static_cast<size_t>(row.passes + 1) : baseParts, parts);
+            EXPECT_EQ(!row.drawn, ugErrorLogged(capture, "The mirror settings ask for"));
+        }
     }
 }
 
