@@ -1,0 +1,31 @@
+#pragma once
+
+// Variants of a container for the reader's bound tests and benchmarks: each count, size, length and ID the
+// container declares rewritten, one at a time, to a boundary value.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace xqfxtest {
+
+/// One variant: what was changed, and the container's bytes.
+struct ContainerVariant
+{
+    std::string label;
+    std::vector<unsigned char> bytes;
+};
+
+/// The boundary values a declared count, size or ID is rewritten to: 0, -1, an ID no block has, 10^8 and
+/// 2^31 - 1.
+std::vector<std::string> const& BoundaryValues();
+
+/// The variants of a container without a password. For the first entry of each kind (its name with the
+/// digits taken out: "ResultValues0003.xml" stands for every values block) that is an XML document, each
+/// integer attribute is set to each boundary value, and its root's child elements are removed (none listed)
+/// and repeated (each listed twice); for the first entry of each kind, the size its records declare once
+/// extracted is set to 0, 2^32 - 1 (-1), 10^8 and 2^31 - 1. Empty when the bytes are no container the zip
+/// layer reads.
+std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const& container);
+
+} // namespace xqfxtest
