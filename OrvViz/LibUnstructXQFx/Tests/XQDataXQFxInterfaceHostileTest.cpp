@@ -215,19 +215,31 @@ TEST(XQDataXQFxInterfaceHostile, DamagedMainDocumentIsNoWrongPassword)
 TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
 {
     // Containers handed over as they are, each case through the whole reader road, without and with a
-    // password (the containers have none, so both open alike). The node entry that deflates to 2 GiB is
-    // refused from its declared size before it is extracted, so no state loads; the main document with one
-    // 16 MiB attribute (the case's name) is long, not damaged: both states load, and the name is read whole.
+    // password (the containers have none, so both open alike), counting what the road allocates. The node
+    // entry that deflates to 2 GiB is refused from its declared size before anything of it is extracted; the
+    // text node entry of 300 MB is read as a stream and stops at its first line that is no node (the control
+    // of the right size loads); the main document with one 16 MiB attribute (the case's name) is long, not
+    // damaged: both states load, and the name is read whole. A part ID below 0 fails the states and leaves
+    // no part behind.
     struct
     {
         char const* m_file;
         int m_statesLoaded;
         char const* m_message;
         std::wstring m_caseName;
+        // The largest single allocation beyond the snapshot of the file's bytes, and all bytes allocated on
+        // the road, stay below these.
+        size_t m_largestBound;
+        size_t m_totalBound;
     } const cases[] = {
-        {"node-entry-deflating-to-2GiB.xqfx", 0, "Number of specified items (12) does not match number of items (178956970)",
-         L"hostile"},
-        {"main-document-16MiB-attribute.xqfx", 2, nullptr, std::wstring(size_t(16) << 20, L'N')},
+        {"node-entry-deflating-to-2GiB.xqfx", 0, "Number of specified items (12) does not match number of items (178956970)", L"hostile",
+         size_t(1) << 20, size_t(64) << 20},
+        {"text-node-entry-of-300MB-for-12-nodes.xqfx", 0, "Line of more than 65536 bytes in 'Database001\\Nodes\\Nodes0001.txt'", L"hostile",
+         size_t(1) << 20, size_t(64) << 20},
+        {"text-node-entry-control.xqfx", 2, nullptr, L"hostile", size_t(1) << 20, size_t(64) << 20},
+        {"geometry-info-part-id-below-zero.xqfx", 0, "The geometry part (Idx 1, ID -2) cannot be placed (DB ID 1)", L"hostile",
+         size_t(1) << 20, size_t(64) << 20},
+        {"main-document-16MiB-attribute.xqfx", 2, nullptr, std::wstring(size_t(16) << 20, L'N'), size_t(80) << 20, size_t(1) << 30},
     };
     for (auto const& c : cases)
     {
@@ -236,7 +248,9 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
             SCOPED_TRACE(std::string(c.m_file) + " password '" + password + "'");
             std::string const path = XQReaderRoad::ReaderDataFile(c.m_file);
             ASSERT_FALSE(path.empty());
-            zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+            size_t const fileBytes = xqfxtest::ReadFile(path).size();
+            zrf::LogCaptureScope capture("orv.zrf.unstruct");
+            xqfxtest::LargestAllocation allocations;
             // The first case as a plain open takes it, then every further case by its ID.
             auto* reader = new XQDataXQFxInterface;
             reader->SetPassword(XQString(password));
@@ -267,6 +281,11 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
             if (c.m_message)
             {
                 EXPECT_NE(messages.find(c.m_message), std::string::npos) << messages;
+            }
+            if (xqfxtest::LargestAllocation::Available())
+            {
+                EXPECT_LT(allocations.Bytes(), fileBytes + c.m_largestBound);
+                EXPECT_LT(allocations.TotalBytes(), c.m_totalBound);
             }
         }
     }

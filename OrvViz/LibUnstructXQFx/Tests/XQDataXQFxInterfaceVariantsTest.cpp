@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +56,8 @@ TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTh
     xqfxtest::TempFolder folder;
     std::string const path = folder.File("variant.xqfx");
     size_t numVariants = 0;
+    // A change of an entry that an earlier container holds byte for byte was walked there already.
+    std::set<std::string> walked;
     for (VariantSource const& source : variantSources())
     {
         SCOPED_TRACE(source.name);
@@ -74,6 +76,7 @@ TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTh
         ASSERT_GT(variants.size(), 20u);
         for (xqfxtest::ContainerVariant const& variant : variants)
         {
+            if (!walked.insert(variant.key).second) continue;
             size_t largest = 0, total = 0;
             walk(variant.bytes, &largest, &total);
             EXPECT_LE(largest, bound(originalLargest)) << variant.label;
@@ -81,5 +84,5 @@ TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTh
             ++numVariants;
         }
     }
-    EXPECT_GT(numVariants, 1000u);
+    EXPECT_GT(numVariants, 500u);
 }

@@ -119,6 +119,7 @@ std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const
     {
         XQFxZipArchive::EntryInfo info;
         if (!archive.GetEntryInfo(static_cast<int64_t>(i), &info) || !kinds.insert(variantKind(info.name)).second) continue;
+        std::string const entryKey = ":" + std::to_string(Crc32(entries[i].local)) + ":" + std::to_string(entries[i].local.size());
 
         // The size the entry declares once extracted, in its directory record and its local record alike.
         for (uint32_t size : {0u, 0xffffffffu, 100000000u, 2147483647u})
@@ -128,7 +129,8 @@ std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const
             if (e.local.size() >= 30 && variantLe32(e.local, kVariantLocalSize) == variantLe32(e.central, kVariantCentralSize))
                 variantPut32(&e.local, kVariantLocalSize, size);
             variantPut32(&e.central, kVariantCentralSize, size);
-            variants.push_back({info.name + " size " + std::to_string(static_cast<int64_t>(static_cast<int32_t>(size))), JoinZip(changed)});
+            std::string const label = info.name + " size " + std::to_string(static_cast<int64_t>(static_cast<int32_t>(size)));
+            variants.push_back({label, JoinZip(changed), label + entryKey});
         }
 
         if (!variantIsXml(info.name) || info.size > kVariantLongestDocument) continue;
@@ -145,15 +147,19 @@ std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const
             {
                 std::string changed = text;
                 changed.replace(attributes[a].first, attributes[a].second - attributes[a].first, value);
-                variants.push_back({info.name + " " + names[a] + "=" + value, variantReplaced(entries, i, info.name, changed)});
+                std::string const label = info.name + " " + names[a] + "=" + value;
+                variants.push_back({label, variantReplaced(entries, i, info.name, changed), label + entryKey});
             }
         }
         size_t begin = 0, end = 0;
         if (variantRootChildren(text, &begin, &end))
         {
             std::string const children = text.substr(begin, end - begin);
-            variants.push_back({info.name + " no children", variantReplaced(entries, i, info.name, text.substr(0, begin) + text.substr(end))});
-            variants.push_back({info.name + " children twice", variantReplaced(entries, i, info.name, text.substr(0, end) + children + text.substr(end))});
+            variants.push_back({info.name + " no children", variantReplaced(entries, i, info.name, text.substr(0, begin) + text.substr(end)),
+                                info.name + " no children" + entryKey});
+            variants.push_back({info.name + " children twice",
+                                variantReplaced(entries, i, info.name, text.substr(0, end) + children + text.substr(end)),
+                                info.name + " children twice" + entryKey});
         }
     }
     return variants;

@@ -9,11 +9,13 @@
 
 namespace xqfxtest {
 
-/// One variant: what was changed, and the container's bytes.
+/// One variant: what was changed, the container's bytes, and a key that the same change of the same entry
+/// bytes gives in any container (containers of one writer share most of their entries).
 struct ContainerVariant
 {
     std::string label;
     std::vector<unsigned char> bytes;
+    std::string key;
 };
 
 /// The boundary values a declared count, size or ID is rewritten to: 0, -1, an ID no block has, 10^8 and
