@@ -290,3 +290,43 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
         }
     }
 }
+
+TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    // A database descriptor padded to 64 MiB of text compresses to a few hundred kilobytes: refused before
+    // anything of it is inflated.
+    {
+        std::vector<unsigned char> const bytes = WriteListingFixture(2, size_t(64) << 20);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_LT(bytes.size(), size_t(1) << 20);
+        xqfxtest::LargestAllocation allocations;
+        HostileRoad road(bytes);
+        EXPECT_FALSE(road.opened);
+        EXPECT_EQ(road.openError.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
+        std::string const messages = hostileMessages(capture);
+        EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("is longer than a document of a container of 14 entries can be"), std::string::npos) << messages;
+    }
+    // Real documents of every length open: a description of 4 MiB, and lists of 10,000 states in the state
+    // list, the geometry and the result, each state loading.
+    for (auto const& [numStates, description] : {std::pair<int, size_t>(2, size_t(4) << 20), std::pair<int, size_t>(10000, 0)})
+    {
+        SCOPED_TRACE(numStates);
+        HostileRoad road(WriteListingFixture(numStates, description));
+        ASSERT_TRUE(road.metaData) << hostileMessages(capture);
+        XQDatabaseMetaData const* meta = road.database->GetMetaData();
+        ASSERT_EQ(meta->m_stateInfos.GetSize(), numStates);
+        XQResultIDArray scalars;
+        scalars.AddGrow(XQResultID(1, -1));
+        XQStateSpec spec;
+        spec.m_pScalarResultIDs = &scalars;
+        for (int s : {1, numStates})
+        {
+            XQError error;
+            EXPECT_TRUE(road.database->AddState(s, spec, false, nullptr, &error)) << s << hostileMessages(capture);
+        }
+        EXPECT_EQ(hostileMessages(capture), "");
+    }
+}
