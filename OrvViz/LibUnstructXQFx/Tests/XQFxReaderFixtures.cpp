@@ -815,7 +815,7 @@ std::vector<unsigned char> WriteListingFixture(int numStates, size_t description
         if (!root) return {};
         std::string text;
         text.reserve(descriptionBytes);
-        for (size_t i = 0; text.size() < descriptionBytes; ++i) text += "Load case " + std::to_string(i % 1000) + " of the listing. ";
+        while (text.size() < descriptionBytes) text += "Load case of the listing. ";
         text.resize(descriptionBytes);
         zrf::XmlElement* description = root->firstChildElement("Description");
         if (description) description->setValueText(zrf::String::fromUtf8(text));

@@ -56,11 +56,12 @@ XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const*
 // What a text entry of the container (an XML document, a description) can need once extracted: its free
 // text (names and descriptions, drawn or listed whole), a listing line for every entry of the container (a
 // table of contents, the cases and databases, the value blocks a result lists per state), and what text of
-// its own compressed size can hold: text compresses far less than the zeros of a value entry do, so these
-// bounds are generous for real documents and still refuse a document padded far beyond what it lists.
+// its own compressed size can hold. The writers' listings of many states compress about 30 to 40 to one;
+// text compresses far less than the zeros of a value entry do, so these bounds leave real documents room and
+// still refuse a document padded far beyond what it lists (300 MB in a few hundred kilobytes).
 constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
 constexpr uint64_t kAccessBytesPerEntry = 4096;
-constexpr uint64_t kAccessTextRatio = 64;
+constexpr uint64_t kAccessTextRatio = 128;
 
 uint64_t accessTextBound(uint64_t numEntries, uint64_t compressedSize)
 {

@@ -31,9 +31,10 @@ bool XQFxResultBlock::ReadMetaData()
     // Read once: later calls give the first outcome.
     if (m_metaDataRead) return m_metaDataResult;
     m_metaDataRead = true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    m_metaDataResult = root && DoReadMetaData(root);
+    // The metadata are the root's attributes, but the states follow in the same text: the block is read
+    // whole, once (the reader lists every result's states at the open anyway; a text of a result over many
+    // states was otherwise parsed twice).
+    m_metaDataResult = ReadBlock();
     return m_metaDataResult;
 }
 
