@@ -197,16 +197,17 @@ void BM_ContainerVariantsRoad(benchmark::State& state)
 BENCHMARK(BM_ContainerVariantsRoad)->DenseRange(0, NUM_HANDED_OVER + 2)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
 
 // A container written by the project's writer whose state list, geometry and result list range(0) states,
-// opened with its metadata and its first and last state loaded (what comes before anything is shown); and
-// one whose database descriptor is padded to range(1) MiB of text (refused before it is inflated).
+// opened with its metadata (what comes before anything is shown), and with range(2) 1 its first and last state
+// loaded; and one whose database descriptor is padded to range(1) MiB of text (refused before it is inflated).
 void BM_ListingContainerOpen(benchmark::State& state)
 {
     int const numStates = static_cast<int>(state.range(0));
     size_t const padding = static_cast<size_t>(state.range(1)) << 20;
     zrf::LogManager::instance()->setLevelRecursive("", 0);
     std::vector<unsigned char> const bytes = xqfxfixture::WriteListingFixture(numStates, padding);
+    bool const loadStates = state.range(2) == 1;
     state.SetLabel(std::to_string(numStates) + " states, descriptor of " + std::to_string(state.range(1)) + " MiB text, " +
-                   std::to_string(bytes.size() / 1024) + " KiB file");
+                   std::to_string(bytes.size() / 1024) + " KiB file" + (loadStates ? ", first and last state loaded" : ""));
     std::string const path = std::filesystem::temp_directory_path() / ("orv-xqfx-listing-" + std::to_string(::getpid()) + ".xqfx");
     {
         std::ofstream out(path, std::ios::binary);
@@ -218,7 +219,7 @@ void BM_ListingContainerOpen(benchmark::State& state)
         zrf::ref<XQDatabase> database(new XQDatabase(reader));
         database->SetFilename(XQString(path.c_str()));
         XQError error;
-        if (database->Open(nullptr, &error))
+        if (database->Open(nullptr, &error) && loadStates)
         {
             XQResultIDArray scalars;
             scalars.AddGrow(XQResultID(1, -1));
@@ -229,8 +230,8 @@ void BM_ListingContainerOpen(benchmark::State& state)
         database->Close();
         return true;
     });
-    if (!getenv("RDX_KEEP")) std::filesystem::remove(path);
+    std::filesystem::remove(path);
 }
-BENCHMARK(BM_ListingContainerOpen)->Args({100000, 0})->Args({2, 300})->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_ListingContainerOpen)->Args({100000, 0, 0})->Args({100000, 0, 1})->Args({2, 300, 1})->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
 
 } // namespace

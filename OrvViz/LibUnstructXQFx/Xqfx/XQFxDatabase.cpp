@@ -17,9 +17,11 @@
 #include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -149,6 +151,22 @@ bool XQFxDatabase::ReadXmlFile(XQString const& name, zrf::XmlDocument* document,
 {
     if (numBytes) *numBytes = 0;
     return m_access && document && m_access->ReadXmlFile(EntryPath(name), document, numBytes);
+}
+
+bool XQFxDatabase::ReadLongXmlText(XQString const& name, size_t minBytes, std::string* text)
+{
+    text->clear();
+    const XQString path = EntryPath(name);
+    uint64_t declared = 0;
+    if (!m_access || !m_access->IsFileInArchive(path) || !m_access->GetEntrySize(path, &declared) || declared < minBytes ||
+        !m_access->IsTextWithinBound(path, XQFxAccess::LOG_SILENT))
+        return false;
+    XQFxZipRawData raw;
+    if (!m_access->InternalReadDataRaw(path, XQFxAccess::LOG_SILENT, &raw) || !raw.DataPtr()) return false;
+    char const* bytes = reinterpret_cast<char const*>(raw.DataPtr());
+    void const* zero = std::memchr(bytes, 0, raw.NumBytes());
+    text->assign(bytes, zero ? static_cast<size_t>(static_cast<char const*>(zero) - bytes) : raw.NumBytes());
+    return true;
 }
 
 bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)

@@ -38,7 +38,7 @@ bool XQFxResultBlock::ReadMetaData()
     return m_metaDataResult;
 }
 
-bool XQFxResultBlock::DoReadMetaData(zrf::XmlElement* root)
+bool XQFxResultBlock::DoReadMetaData(zrf::XmlElement const* root)
 {
     if (!root) return false;
     m_name = root->getAttributeString("Name", zrf::String());
@@ -60,18 +60,15 @@ bool XQFxResultBlock::DoReadMetaData(zrf::XmlElement* root)
 bool XQFxResultBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root) return false;
-    DoReadMetaData(root);
-    for (zrf::XmlElement const* stateElement = root->firstChildElement("State"); stateElement;
-         stateElement = stateElement->nextSiblingElement("State"))
-    {
+    auto onRoot = [this](zrf::XmlElement const* root, size_t) { return DoReadMetaData(root); };
+    auto onState = [this](zrf::XmlElement const* stateElement) {
         auto* state = new XQFxResultState(stateElement->getAttributeInt("ID", -1));
         if (zrf::XmlElement const* values = stateElement->firstChildElement("ResultValues"))
             XQFxAccess::GetIntArray(values, &state->m_valueBlockIDs);
         m_states.Add(state);
-    }
+        return true;
+    };
+    if (!ReadListing("State", onRoot, onState, [this] { DeleteStates(); }, false)) return false;
     m_loaded = true;
     return true;
 }
