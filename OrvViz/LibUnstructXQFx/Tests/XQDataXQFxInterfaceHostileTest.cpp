@@ -309,15 +309,21 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
         EXPECT_NE(messages.find("is longer than a document of a container of 14 entries can be"), std::string::npos) << messages;
     }
-    // Real documents of every length open: a description of 4 MiB, and lists of 10,000 states in the state
-    // list, the geometry and the result, each state loading.
-    for (auto const& [numStates, description] : {std::pair<int, size_t>(2, size_t(4) << 20), std::pair<int, size_t>(10000, 0)})
+    // Real documents of every length open: a description of 4 MiB, and lists of 30,000 states in the state
+    // list, the geometry and the result (texts of several megabytes, read in slices), each state listed in
+    // order and loading.
+    for (auto const& [numStates, description] : {std::pair<int, size_t>(2, size_t(4) << 20), std::pair<int, size_t>(30000, 0)})
     {
         SCOPED_TRACE(numStates);
         HostileRoad road(WriteListingFixture(numStates, description));
         ASSERT_TRUE(road.metaData) << hostileMessages(capture);
         XQDatabaseMetaData const* meta = road.database->GetMetaData();
         ASSERT_EQ(meta->m_stateInfos.GetSize(), numStates);
+        for (int i = 0; i < numStates; ++i)
+        {
+            ASSERT_EQ(meta->m_stateInfos[i]->m_id, i + 1);
+            ASSERT_TRUE(std::wstring(~meta->m_stateInfos[i]->m_name) == L"Step " + std::to_wstring(i + 1)) << i;
+        }
         XQResultIDArray scalars;
         scalars.AddGrow(XQResultID(1, -1));
         XQStateSpec spec;
