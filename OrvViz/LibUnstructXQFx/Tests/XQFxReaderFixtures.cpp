@@ -787,23 +787,20 @@ std::vector<unsigned char> WriteListingFixture(int numStates, size_t description
     if (!fixtureNodes(db, 1, nodes, nullptr) || !fixtureElements(db, 1, 1, false, {fixtureGroup(XQFEM_QUADS, 1, {0, 1, 2, 3}, {})}) ||
         !fixtureGeometryInfo(db, {{1, "Plate"}}) || !fixtureValues(db, 1, 1, 1, {1, 2, 3, 4}, nullptr))
         return {};
-    zrf::ref<XQFxStateInfoBlock> states = fixtureBlock<XQFxStateInfoBlock>(db, 1);
     zrf::ref<XQFxGeometryBlock> geometry = fixtureBlock<XQFxGeometryBlock>(db, 1);
+    std::vector<std::string> names;
+    std::vector<std::pair<char const*, float>> stateInfos;
     std::vector<std::pair<int, std::vector<int>>> resultStates;
     for (int s = 1; s <= numStates; ++s)
     {
-        auto* info = new XQFxStateInfo;
-        info->m_stateID = s;
-        info->m_name = XQString::MakeForm("Step %d", s);
-        info->m_refValue = static_cast<float>(s);
-        info->m_polygonModel = false;
-        states->AddStateInfo(info);
+        names.push_back("Step " + std::to_string(s));
         auto* state = new XQFxGeometryState(s, 1);
         state->AddGeometryPart(0, XQFxGeometryPart(1, 1, XQFX_BLOCK_ELEMENTS));
         geometry->AddState(state);
         resultStates.push_back({s, {1}});
     }
-    if (!states->WriteBlock() || !geometry->WriteBlock() ||
+    for (int s = 1; s <= numStates; ++s) stateInfos.emplace_back(names[static_cast<size_t>(s - 1)].c_str(), static_cast<float>(s));
+    if (!fixtureStateInfo(db, stateInfos) || !geometry->WriteBlock() ||
         !fixtureResult(db, 1, "Pressure", XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES, XQResultID(1, -1), resultStates))
         return {};
     if (descriptionBytes > 0)
