@@ -125,8 +125,10 @@ XQFxBlock::~XQFxBlock() = default;
 
 namespace {
 
-// Text of a listing parsed per slice: about this much, in whole children.
-constexpr size_t kBlockSliceBytes = size_t(1) << 20;
+// A listing text this long or longer is parsed per slice of about kBlockSliceBytes, in whole children. Small
+// slices keep the parser's attribute work within its bound without a walk of their own (XQFxXmlBounds).
+constexpr size_t kBlockSlicedText = size_t(1) << 20;
+constexpr size_t kBlockSliceBytes = size_t(8) << 10;
 
 // Where the start tag that begins at start ends (after its ">"), quoted values skipped; npos when it does not
 // end or ends as an empty element ("/>").
@@ -190,7 +192,7 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(zrf::XmlEl
     };
     m_xmlNumBytes = 0;
     std::string text;
-    if (!m_database || !m_database->ReadLongXmlText(m_xmlFilename, kBlockSliceBytes * 2, &text)) return whole();
+    if (!m_database || !m_database->ReadLongXmlText(m_xmlFilename, kBlockSlicedText, &text)) return whole();
     std::string const rootTag = "<" + zrf::String(rootName).toUtf8String();
     size_t const rootStart = text.find(rootTag);
     size_t const rootEnd = rootStart == std::string::npos ? std::string::npos : blockStartTagEnd(text, rootStart);
