@@ -19,6 +19,7 @@
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Fem/XQFEMGeometryItem.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
+#include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
@@ -335,4 +336,31 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         }
         EXPECT_EQ(hostileMessages(capture), "");
     }
+}
+
+TEST(XQDataXQFxInterfaceHostile, ListingsWrittenOtherwiseAreReadWhole)
+{
+    // A long result listing read in slices of whole states: an element after the states (a text that only
+    // the first slice's root could hold) makes the listing read whole, so nothing of it is lost.
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    std::vector<unsigned char> const listing = WriteListingFixture(30000);
+    std::string const name = "Database001/Results/Results0001.xml";
+    std::string text = xqfxtest::ContainerEntryText(listing, name);
+    size_t const close = text.rfind("</Results>");
+    ASSERT_NE(close, std::string::npos);
+    ASSERT_GT(text.size(), size_t(1) << 20);
+    text.insert(close, "\t<Attribute Name=\"Unit\" Value=\"MPa\" />\n");
+    HostileRoad road(xqfxtest::ContainerWithEntryText(listing, name, text));
+    ASSERT_TRUE(road.metaData) << hostileMessages(capture);
+    XQDatabaseMetaData const* meta = road.database->GetMetaData();
+    ASSERT_EQ(meta->m_scalarInfos.GetSize(), 1);
+    EXPECT_TRUE(meta->m_scalarInfos[0]->GetAttributeValue(XQString(L"Unit")) == XQString(L"MPa"));
+    EXPECT_EQ(meta->m_stateInfos.GetSize(), 30000);
+    XQResultIDArray scalars;
+    scalars.AddGrow(XQResultID(1, -1));
+    XQStateSpec spec;
+    spec.m_pScalarResultIDs = &scalars;
+    XQError error;
+    EXPECT_TRUE(road.database->AddState(30000, spec, false, nullptr, &error)) << hostileMessages(capture);
+    EXPECT_EQ(hostileMessages(capture), "");
 }

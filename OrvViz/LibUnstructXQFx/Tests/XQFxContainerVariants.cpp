@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <set>
 
 namespace xqfxtest {
@@ -96,6 +97,38 @@ bool variantRootChildren(std::string const& text, size_t* begin, size_t* end)
 }
 
 } // namespace
+
+std::string ContainerEntryText(std::vector<unsigned char> const& container, std::string const& name)
+{
+    XQFxZipMemFile* mem = new XQFxZipMemFile;
+    mem->addRef();
+    XQFxZipArchive archive;
+    std::string text;
+    if (mem->ReplaceContent(container.data(), container.size()) && archive.Open(mem, XQFxZipArchive::Mode::ReadOnly))
+    {
+        unsigned char* data = nullptr;
+        size_t numBytes = 0;
+        int64_t const index = archive.Find(name);
+        if (index >= 0 && archive.Extract(index, &data, &numBytes)) text.assign(reinterpret_cast<char const*>(data), numBytes);
+        std::free(data);
+    }
+    mem->release();
+    return text;
+}
+
+std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text)
+{
+    std::vector<RawZipEntry> const entries = SplitZip(container);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        RawZipEntry const& e = entries[i];
+        size_t const nameLength = e.central.size() >= 46 ? static_cast<size_t>(e.central[28] | (e.central[29] << 8)) : 0;
+        if (nameLength == name.size() && e.central.size() >= 46 + nameLength &&
+            std::equal(name.begin(), name.end(), e.central.begin() + 46))
+            return variantReplaced(entries, i, name, text);
+    }
+    return {};
+}
 
 std::vector<std::string> const& BoundaryValues()
 {

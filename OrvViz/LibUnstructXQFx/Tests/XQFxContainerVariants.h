@@ -30,4 +30,10 @@ std::vector<std::string> const& BoundaryValues();
 /// layer reads.
 std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const& container);
 
+/// The text of the container's entry of that name (empty when there is none or it cannot be read).
+std::string ContainerEntryText(std::vector<unsigned char> const& container, std::string const& name);
+/// The container with the entry of that name replaced by a stored entry of the text (empty when there is no
+/// such entry).
+std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text);
+
 } // namespace xqfxtest
