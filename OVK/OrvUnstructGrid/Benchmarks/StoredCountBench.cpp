@@ -141,15 +141,7 @@ bool countBenchWriteModel(const std::string& path, int cells, bool permuted)
         elements->SetNodeBlockID(1);
         elements->SetElementNodeIDMapping(zrf::TS_TRUE);
         bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), numCells, nullptr, -1, -1);
-        auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
-        auto* first = new XQFLumarqGeometryStep();
-        first->m_stepNumber = 1;
-        first->m_stateNumber = 1;
-        first->m_elementBlockIDs.AddGrow(1);
-        ok = geometry->AddStep(first) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, elements) && ok;
-        ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
+        ok = XqfTestFiles::AddModelBlocks(parser, nodes, elements) && ok;
 
         auto* scalarValues = new XQFResultBlock(&parser, 1);
         scalarValues->SetMappingType(XQF_RESULT_PER_NODE);

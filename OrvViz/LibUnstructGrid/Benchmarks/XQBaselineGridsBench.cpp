@@ -448,15 +448,7 @@ struct BaselineGridFile
             bool ok = elements->AddElements(tetrahedra ? XQFEM_TETRAHEDRONS : XQFEM_HEXAHEDRONS, connects.data(),
                                             static_cast<int>(connects.size()) / perElement, nullptr, -1, -1);
             std::vector<int>().swap(connects);
-            auto* geometry = new XQFLumarqGeometryBlock(&parser, 1);
-            auto* first = new XQFLumarqGeometryStep();
-            first->m_stepNumber = 1;
-            first->m_stateNumber = 1;
-            first->m_elementBlockIDs.AddGrow(1);
-            ok = geometry->AddStep(first) && ok;
-            ok = XqfTestFiles::AddAndWrite(parser, nodes) && ok;
-            ok = XqfTestFiles::AddAndWrite(parser, elements) && ok;
-            ok = XqfTestFiles::AddAndWrite(parser, geometry) && ok;
+            ok = XqfTestFiles::AddModelBlocks(parser, nodes, elements) && ok;
             return XqfTestFiles::AddNodeScalarOfState1(parser, g.f.data(), numNodes, BASELINE_SCALAR_ID, L"Time 1") && ok;
         });
         if (!written)

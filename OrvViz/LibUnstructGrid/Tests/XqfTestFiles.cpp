@@ -209,7 +209,14 @@ bool XqfTestFiles::AddHexGridBlocks(XQFParser& parser, int nx, int ny, int nz, b
     }
     bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), nx * ny * nz, nullptr, -1, -1);
     std::vector<int>().swap(connectivity);
+    return AddModelBlocks(parser, nodes, elements, withGeometry) && ok;
+}
+
+bool XqfTestFiles::AddModelBlocks(XQFParser& parser, XQFNodeBlock* nodes, XQFElementBlock* elements,
+                                  bool withGeometry)
+{
     XQFLumarqGeometryBlock* geometry = nullptr;
+    bool ok = true;
     if (withGeometry)
     {
         geometry = new XQFLumarqGeometryBlock(&parser, 1);
@@ -217,7 +224,7 @@ bool XqfTestFiles::AddHexGridBlocks(XQFParser& parser, int nx, int ny, int nz, b
         first->m_stepNumber = 1;
         first->m_stateNumber = 1;
         first->m_elementBlockIDs.AddGrow(1);
-        ok = geometry->AddStep(first) && ok;
+        ok = geometry->AddStep(first);
     }
     ok = AddAndWrite(parser, nodes) && ok;
     ok = AddAndWrite(parser, elements) && ok;

@@ -5,6 +5,8 @@
 #include <vector>
 
 class XQFBlock;
+class XQFElementBlock;
+class XQFNodeBlock;
 class XQFParser;
 
 /// Block-file fixtures for tests, benchmarks and fuzz corpora, generated through the block writer.
@@ -66,6 +68,10 @@ public:
     static bool WriteTwoPartModelBlocks(XQFParser& parser);
     /// Adds a block to the writing parser (which then owns it) and writes it.
     static bool AddAndWrite(XQFParser& parser, XQFBlock* block);
+    /// Adds and writes a node block and an element block (the parser then owns both), and with withGeometry
+    /// geometry block 1 whose step 1 (state 1) uses element block 1.
+    static bool AddModelBlocks(XQFParser& parser, XQFNodeBlock* nodes, XQFElementBlock* elements,
+                               bool withGeometry = true);
     /// Adds and writes node block 1 and element block 1 of nx x ny x nz unit hexahedra on a regular grid (node
     /// user IDs 1..n, x fastest; node references as user IDs), the element block with a part ID and name when
     /// given, and with withGeometry geometry block 1 whose step 1 (state 1) uses the element block. The nodes
