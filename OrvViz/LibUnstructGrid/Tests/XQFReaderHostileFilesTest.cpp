@@ -38,6 +38,7 @@
 #include "LibUnstructGrid/Tests/XqfHostileFiles.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFTextureBlock.h"
@@ -525,23 +526,32 @@ TEST(XQFReaderHostileFilesTest, ExtremeStepsAndResultIDsAreRefused)
 
 TEST(XQFReaderHostileFilesTest, CompressedSectionLargerThanItsBlockIsRefused)
 {
-    // A compressed result block of a million zeros, whose header is then made to say it holds two values:
-    // the section's four million declared bytes are refused before they are inflated.
+    // A compressed node block of a million nodes at the origin and a result block of a million zeros for
+    // them: real data, however far they compress, so both read. Then the result block's header is made to say
+    // it holds two values: the section's four million declared bytes are refused before they are inflated.
     int const numValues = 1000000;
     std::string const path = XqfTestFiles::TempPath("xqf-inflated");
     ASSERT_TRUE(XqfTestFiles::WriteFile(path, XqfTestFiles::COMPRESSED, false, [&](XQFParser& parser) {
+        std::vector<float> const zeros(static_cast<size_t>(numValues) * 3, 0.0f);
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->SetNodes(zeros.data(), numValues, nullptr);
         auto* block = new XQFResultBlock(&parser, 1);
         block->SetMappingType(XQF_RESULT_PER_NODE);
         block->SetMapToBlockID(1);
-        std::vector<float> const zeros(static_cast<size_t>(numValues), 0.0f);
         block->SetResults(zeros.data(), numValues, nullptr);
-        block->AddRef();
-        bool const ok = parser.AddBlock(block) && block->WriteBlock();
-        block->Release();
-        return ok;
+        return XqfTestFiles::AddAndWrite(parser, nodes) && XqfTestFiles::AddAndWrite(parser, block);
     }));
     std::string bytes = XqfTestFiles::ReadBytes(path);
     EXPECT_LT(bytes.size(), 20000u);
+    {
+        XQFParser parser{XQString(path.c_str())};
+        ASSERT_TRUE(parser.ParseFile());
+        auto* block = static_cast<XQFResultBlock*>(parser.GetBlock(XQF_RESULTS, 1));
+        ASSERT_NE(block, nullptr);
+        ASSERT_TRUE(block->ReadBlock());
+        EXPECT_EQ(block->GetNumResults(), numValues);
+    }
+
     std::string const counts = XQFTestSupport::Words({1, XQF_RESULT_PER_NODE, 0, numValues});
     size_t const at = bytes.find(counts);
     ASSERT_NE(at, std::string::npos);
@@ -552,9 +562,71 @@ TEST(XQFReaderHostileFilesTest, CompressedSectionLargerThanItsBlockIsRefused)
     ASSERT_TRUE(parser.ParseFile());
     XQFBlock* block = parser.GetBlock(XQF_RESULTS, 1);
     ASSERT_NE(block, nullptr);
+    int64_t const before = parser.GetInflatedBytes();
     zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
     EXPECT_FALSE(block->ReadBlock());
     EXPECT_TRUE(HasMessageStartingWith(capture, "Compressed data section declares 4000000 bytes, but its block holds 8"));
+    // Only the node block was inflated, to learn that it holds its million nodes.
+    EXPECT_EQ(parser.GetInflatedBytes() - before, int64_t(12) * numValues);
+}
+
+TEST(XQFReaderHostileFilesTest, ValuesOfABlockTheFileLacksOrRefusesAreNotRead)
+{
+    // The handed-over 400 MB results file with its node block made to claim 100 million nodes: the node
+    // block's section holds three, so it is refused, and so is the value block that maps to it, before a byte
+    // of its section is inflated; with the value block mapped to a block of no kind (code 7), the same.
+    std::string const original = XqfTestFiles::ReadBytes(XQReaderRoad::ReaderDataFile("results-section-of-400MB-for-3-nodes.xqf"));
+    std::string const nodeHeader = XQFTestSupport::Words({16, 40, 0, 3});
+    ASSERT_NE(original.find(nodeHeader), std::string::npos);
+    std::string claimed = original;
+    claimed.replace(original.find(nodeHeader), nodeHeader.size(), XQFTestSupport::Words({16, 40, 0, 100000000}));
+    std::string const mapping = XQFTestSupport::Words({1, XQF_RESULT_PER_NODE, 0, 100000000});
+    ASSERT_NE(original.find(mapping), std::string::npos);
+    std::string noKind = original;
+    noKind.replace(original.find(mapping), mapping.size(), XQFTestSupport::Words({1, 7, 0, 100000000}));
+    struct
+    {
+        char const* m_name;
+        std::string const* m_bytes;
+        char const* m_message;
+    } const cases[] = {
+        {"node block claims 10^8 nodes", &claimed, "Results block maps to block 1, which the file does not hold or cannot read"},
+        {"mapping of no kind", &noKind, "Results block maps to block 1, which the file does not hold or cannot read"},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        std::string const path = XqfTestFiles::TempPath("xqf-refused-target");
+        ASSERT_TRUE(XqfTestFiles::WriteBytes(path, *c.m_bytes));
+        zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
+        XQError error;
+        zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
+        ASSERT_TRUE(database.notNull()) << error.GetError();
+        XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
+        EXPECT_EQ(road.m_statesLoaded, 0);
+        EXPECT_TRUE(HasMessageStartingWith(capture, c.m_message));
+        EXPECT_EQ(static_cast<XQDataXQFInterface*>(database->GetDataInterface())->GetParser()->GetInflatedBytes(), 0);
+    }
+}
+
+TEST(XQFReaderHostileFilesTest, StepListsAreMadeDistinctOncePerOpen)
+{
+    // Steps that list their one value block 300 times: the list of each step is made distinct at its first
+    // request and kept, so further walks of the road (every state, range and query again) work out no list
+    // again, and a walk works out no more lists than the file has step records.
+    std::string const path = XQFTestSupport::TextFile(RepeatedReferencesFile(20, 300), "xqf-step-lists");
+    XQError error;
+    zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
+    ASSERT_TRUE(database.notNull()) << error.GetError();
+    auto const* reader = static_cast<XQDataXQFInterface const*>(database->GetDataInterface());
+    XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
+    EXPECT_EQ(road.m_statesLoaded, 1);
+    int64_t const first = reader->GetStepListsWorkedOut();
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, 3);
+    XQReaderRoad::Walk(database.p());
+    XQReaderRoad::Walk(database.p());
+    EXPECT_EQ(reader->GetStepListsWorkedOut(), first);
 }
 
 TEST(XQFReaderHostileFilesTest, PositionResultsFollowTheirSteps)
@@ -712,8 +784,10 @@ TEST(XQFReaderHostileFilesTest, HandedOverFilesTakeTheWholeRoad)
 {
     // Files handed over as they are, each through the whole reader road. The first declares 100 million values
     // for a geometry of 3 nodes: its value block is refused before its section is inflated, so its one state
-    // fails without a byte inflated. The second has about 300 numeric lines read as value blocks of its steps
-    // and a geometry that names blocks the file lacks: its six states fail.
+    // fails without a byte inflated. The second is the first with its value block mapped to node block 99,
+    // which the file lacks: refused the same way. The third has about 300 numeric lines read as value blocks of
+    // its steps, whose numbers below zero read as ranges of thousands of IDs: more than a file of its size can
+    // list, so its scalar block is refused and with it the file, at its open.
     struct
     {
         char const* m_file;
@@ -722,7 +796,9 @@ TEST(XQFReaderHostileFilesTest, HandedOverFilesTakeTheWholeRoad)
     } const cases[] = {
         {"results-section-of-400MB-for-3-nodes.xqf", 1,
          "Results block declares 100000000 values, but the block it maps to holds 3 items"},
-        {"numeric-lines-after-scalar-block.xqf", 6, "The geometry refers to an Element block with ID: 50"},
+        {"results-mapped-to-a-missing-node-block.xqf", 1,
+         "Results block maps to block 99, which the file does not hold or cannot read"},
+        {"numeric-lines-after-scalar-block.xqf", -1, "ReadCommaSeparatedData: Internal error. To many values found."},
     };
     for (auto const& c : cases)
     {
@@ -732,6 +808,12 @@ TEST(XQFReaderHostileFilesTest, HandedOverFilesTakeTheWholeRoad)
         zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
         XQError error;
         zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
+        if (c.m_states < 0)
+        {
+            EXPECT_TRUE(database.isNull());
+            EXPECT_TRUE(HasMessageStartingWith(capture, c.m_message));
+            continue;
+        }
         ASSERT_TRUE(database.notNull()) << error.GetError();
         XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
         EXPECT_EQ(road.m_states, c.m_states);

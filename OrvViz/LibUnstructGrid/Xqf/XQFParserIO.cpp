@@ -426,7 +426,9 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
     {
         return true;
     }
-    ZRF_ASSERT_RETURN_VALUE(!m_inSection && m_sectionState == zrf::TS_UNDEFINED && size != -1, false);
+    // A section size comes from the file: a negative one is refused below like any other that the file
+    // cannot hold, not asserted.
+    ZRF_ASSERT_RETURN_VALUE(!m_inSection && m_sectionState == zrf::TS_UNDEFINED, false);
     m_sectionBuffer.SetNumItems(0);
     m_sectionFileBacked = false;
     int sectionSize = 0;

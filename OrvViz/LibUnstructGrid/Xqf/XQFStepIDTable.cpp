@@ -124,7 +124,9 @@ bool XQFStepIDTable::TextData(XQFBlock const& block, XQString const& line)
     m_dataSeen = true;
     int const values = XQFBlock::GetNumCommaSeparatedValues(line);
     m_totalIDs += values;
-    if (m_totalIDs > XQF_MAX_LIST_VALUES)
+    // The lists name blocks of the file: ranges beyond what the file can hold are refused before their IDs
+    // are given room.
+    if (m_totalIDs > block.GetBlockIDListBound())
     {
         return block.Error("Too many block IDs in block.", ZRF_CODE_LOCATION);
     }
