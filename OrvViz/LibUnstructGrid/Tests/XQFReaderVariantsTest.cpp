@@ -5,7 +5,6 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
-#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfVariants.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
@@ -13,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -23,59 +20,28 @@ namespace
 // 64 KB), far below what a declared count of a million items would take.
 constexpr int64_t HEAP_BOUND = int64_t(1) << 20;
 
-// The handed-over block files and the result model in its three forms, by name.
-std::vector<std::pair<std::string, std::string>> VariantSources()
-{
-    std::vector<std::pair<std::string, std::string>> sources;
-    for (char const* name :
-         {"results-section-of-400MB-for-3-nodes.xqf", "results-mapped-to-a-missing-node-block.xqf",
-          "numeric-lines-after-scalar-block.xqf", "geometry-step-negative.xqf", "two-visibility-results.xqf",
-          "state-list-with-a-negative-id.xqf", "failed-first-state-then-play.xqf"})
-    {
-        std::string const path = XQReaderRoad::ReaderDataFile(name);
-        sources.emplace_back(name, path.empty() ? std::string() : XqfTestFiles::ReadBytes(path));
-    }
-    struct
-    {
-        char const* m_name;
-        XqfTestFiles::Format m_format;
-    } const models[] = {{"result model, text", XqfTestFiles::TEXT},
-                        {"result model, binary", XqfTestFiles::BINARY},
-                        {"result model, compressed", XqfTestFiles::COMPRESSED}};
-    for (auto const& model : models)
-    {
-        std::string const path = XqfTestFiles::TempPath("xqf-variant-model");
-        bool const written = XqfResultTestFiles::WriteResultModel(path, model.m_format);
-        sources.emplace_back(model.m_name, written ? XqfTestFiles::ReadBytes(path) : std::string());
-    }
-    return sources;
-}
-
 } // namespace
 
 TEST(XQFReaderVariantsTest, DeclaredNumbersAtTheirBoundsCostWhatTheFileHolds)
 {
     std::string const path = XqfTestFiles::TempPath("xqf-variant");
-    for (auto const& source : VariantSources())
+    for (auto const& source : XqfVariants::Sources())
     {
         SCOPED_TRACE(source.first);
         ASSERT_FALSE(source.second.empty());
         zrf::LogCaptureScope quiet(zrf::String(), 0);
         int variants = 0;
         int opened = 0;
-
         XqfVariants::ForEachVariant(source.second, [&](XqfVariants::Variant const& variant) {
             ASSERT_TRUE(XqfTestFiles::WriteBytes(path, variant.m_bytes));
-
             XQHeapCounter::Scope heap;
             XQReaderRoad::Outcome const road = XQReaderRoad::Take(new XQDataXQFInterface(), path);
             EXPECT_LE(heap.PeakBytes(), HEAP_BOUND) << variant.m_what;
-
             ++variants;
             opened += road.m_opened ? 1 : 0;
         });
         EXPECT_GT(variants, 0);
-        // Most variants still open: the road went past the header checks.
+        // Some variants open, so the road goes past the checks of the file's header.
         EXPECT_GT(opened, 0);
     }
 }

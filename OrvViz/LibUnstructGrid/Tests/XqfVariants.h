@@ -7,6 +7,9 @@
 // IDs, map-to IDs, steps) and on the first lines that list block IDs. Shared by the readers' tests and
 // benchmarks.
 
+#include "LibUnstructGrid/Tests/XQReaderRoad.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFBlockType.h"
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace XqfVariants
@@ -191,6 +195,39 @@ void ForEachVariant(std::string const& bytes, TAKE take)
             take(static_cast<Variant const&>(variant));
         }
     }
+}
+
+/// The block files handed over as they are (the readers' test data).
+inline constexpr char const* HANDED_OVER_FILES[] = {
+    "results-section-of-400MB-for-3-nodes.xqf", "results-mapped-to-a-missing-node-block.xqf",
+    "numeric-lines-after-scalar-block.xqf",     "geometry-step-negative.xqf",
+    "two-visibility-results.xqf",               "state-list-with-a-negative-id.xqf",
+    "failed-first-state-then-play.xqf"};
+
+/// The files the variants are made of, by name: the handed-over block files, then the project's result model
+/// in its text, binary and compressed forms. A file that cannot be found or written has empty bytes.
+inline std::vector<std::pair<std::string, std::string>> Sources()
+{
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (char const* name : HANDED_OVER_FILES)
+    {
+        std::string const path = XQReaderRoad::ReaderDataFile(name);
+        sources.emplace_back(name, path.empty() ? std::string() : XqfTestFiles::ReadBytes(path));
+    }
+    struct
+    {
+        char const* m_name;
+        XqfTestFiles::Format m_format;
+    } const models[] = {{"result model, text", XqfTestFiles::TEXT},
+                        {"result model, binary", XqfTestFiles::BINARY},
+                        {"result model, compressed", XqfTestFiles::COMPRESSED}};
+    for (auto const& model : models)
+    {
+        std::string const path = XqfTestFiles::TempPath("xqf-variant-model");
+        bool const written = XqfResultTestFiles::WriteResultModel(path, model.m_format);
+        sources.emplace_back(model.m_name, written ? XqfTestFiles::ReadBytes(path) : std::string());
+    }
+    return sources;
 }
 
 /// How many variants ForEachVariant makes of a file.
