@@ -38,7 +38,9 @@
 #include "LibUnstructGrid/Tests/XqfHostileFiles.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFTextureBlock.h"
@@ -607,6 +609,54 @@ TEST(XQFReaderHostileFilesTest, ValuesOfABlockTheFileLacksOrRefusesAreNotRead)
         EXPECT_TRUE(HasMessageStartingWith(capture, c.m_message));
         EXPECT_EQ(static_cast<XQDataXQFInterface*>(database->GetDataInterface())->GetParser()->GetInflatedBytes(), 0);
     }
+}
+
+TEST(XQFReaderHostileFilesTest, StepCountsOfCompressedSectionsAreBackedByTheirStream)
+{
+    // A compressed scalar step block of 20,000 steps without names or values: its records are known to be
+    // there by inflating its stream, not by a ratio of compression, so it parses. With its header claiming a
+    // million steps (and its first word the bytes they would take) the stream ends long before: refused while
+    // parsing, having inflated no more than the stream holds.
+    int const numSteps = 20000;
+    std::string const path = XqfTestFiles::TempPath("xqf-many-steps");
+    ASSERT_TRUE(XqfTestFiles::WriteFile(path, XqfTestFiles::COMPRESSED, false, [&](XQFParser& parser) {
+        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
+        for (int i = 1; i <= numSteps; ++i)
+        {
+            auto* step = new XQFResultStepInfo;
+            step->m_stepNumber = i;
+            step->m_stateNumber = i;
+            scalar->AddStep(step);
+        }
+        return XqfTestFiles::AddAndWrite(parser, scalar);
+    }));
+    std::string bytes = XqfTestFiles::ReadBytes(path);
+    SectionOfBlock section;
+    ASSERT_TRUE(FindSectionOfBlock(bytes, XQF_LUMARQSCALAR, 1, &section));
+    int const rawSize = WordOfFile(bytes, section.m_start);
+    ASSERT_GT(static_cast<size_t>(rawSize), 50 * section.m_size);
+    {
+        XQFParser parser{XQString(path.c_str())};
+        ASSERT_TRUE(parser.ParseFile());
+        auto* block = static_cast<XQFLumarqScalarBlock*>(parser.GetBlock(XQF_LUMARQSCALAR, 1));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->GetNumSteps(), numSteps);
+    }
+
+    // The step count follows the name (80 bytes) in the header.
+    size_t const countAt = section.m_sizeWord + 4 + 80;
+    ASSERT_EQ(WordOfFile(bytes, countAt), numSteps);
+    // A million steps and, in the section's first word, the bytes their records would inflate to.
+    int32_t const claimed = 1000000;
+    int32_t const claimedRaw = claimed / numSteps * rawSize;
+    std::memcpy(&bytes[countAt], &claimed, 4);
+    std::memcpy(&bytes[section.m_start], &claimedRaw, 4);
+    ASSERT_TRUE(XqfTestFiles::WriteBytes(path, bytes));
+    XQFParser parser{XQString(path.c_str())};
+    zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
+    EXPECT_FALSE(parser.ParseFile());
+    EXPECT_TRUE(HasMessageStartingWith(capture, "Illegal number of steps."));
+    EXPECT_LE(parser.GetInflatedBytes(), rawSize);
 }
 
 TEST(XQFReaderHostileFilesTest, StepListsAreMadeDistinctOncePerOpen)
