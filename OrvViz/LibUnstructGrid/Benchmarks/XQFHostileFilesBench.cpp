@@ -127,6 +127,6 @@ BENCHMARK(BM_HandedOverFileRoad)
     ->Iterations(1)
     ->Apply(XQReaderRoadBench::TenRepetitions);
 BENCHMARK(BM_HandedOverFileBytesCopy)->DenseRange(0, NUM_HANDED_OVER_FILES - 1)->Apply(XQReaderRoadBench::TenRepetitions);
-BENCHMARK(BM_VariantsRoad)->DenseRange(0, NUM_HANDED_OVER_FILES + 2)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
-BENCHMARK(BM_VariantsBytesCopy)->DenseRange(0, NUM_HANDED_OVER_FILES + 2)->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_VariantsRoad)->DenseRange(0, XqfVariants::NUM_SOURCES - 1)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_VariantsBytesCopy)->DenseRange(0, XqfVariants::NUM_SOURCES - 1)->Apply(XQReaderRoadBench::TenRepetitions);
 BENCHMARK(BM_RepeatedReferences)->RangeMultiplier(2)->Range(500, 8000)->Complexity()->Unit(benchmark::kMillisecond);

@@ -43,7 +43,6 @@
 #include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
-#include "LibUnstructGrid/Xqf/XQFTextureBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <gtest/gtest.h>
@@ -223,53 +222,6 @@ std::string ZeroStreamOf400MB()
         bytes.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
     }
     return bytes;
-}
-
-// A compressed file of one direction, cross-section, element properties, plot series, plot data and texture
-// block (ID 1 each), the first five made from their text forms.
-bool WriteElementDataAndPlotBlocks(std::string const& path)
-{
-    std::string const text = XQFTestSupport::TextFile(
-        "*XQF-1.00\n\n"
-        "*DIRECTIONS 1\n1 0 0\n0 1 0\n\n"
-        "*CROSSECTIONS 1\n%TYPE pipe\n0.5 0.05\n%TYPE bar\n1 2 3 4\n\n"
-        "*ELEMENTPROPERTIES 1\n%NAME \"thickness\"\n%ELEMENTS #1\n3\n4\n\n"
-        "*2DPLOTSERIES 1\n%NAME \"Plot\"\n%SERIES\n1 2\n3 4\n%SERIES\n5 6\n\n"
-        "*2DPLOTDATA 1\n%NAME \"Curves\"\n%SEPARATOR ,\n%VARIABLE_NAMES\nTime,Force\n%DATA\n0,1\n1,2\n\n",
-        "xqf-element-data-text");
-    XQFParser source{XQString(text.c_str())};
-    if (!source.ParseFile())
-    {
-        return false;
-    }
-    return XqfTestFiles::WriteFile(path, XqfTestFiles::COMPRESSED, false, [&](XQFParser& parser) {
-        for (XQFBlockType type :
-             {XQF_DIRECTIONS, XQF_CROSSECTIONS, XQF_ELEMENTPROPERTIES, XQF_2DPLOTSERIES, XQF_2DPLOTDATA})
-        {
-            XQFBlock* block = source.GetBlock(type, 1);
-            if (!block || !block->ReadBlock())
-            {
-                return false;
-            }
-            block->SetParser(&parser);
-            bool const ok = block->WriteBlock();
-            block->SetParser(&source);
-            if (!ok)
-            {
-                return false;
-            }
-        }
-        auto* texture = new XQFTextureBlock(&parser, 1);
-        texture->SetName(XQString(L"grain"));
-        texture->SetSize(4, 4);
-        auto* pixels = new unsigned char[4 * 4 * 3];
-        for (int i = 0; i < 4 * 4 * 3; ++i)
-        {
-            pixels[i] = static_cast<unsigned char>(i * 5);
-        }
-        texture->SetTextureData(pixels);
-        return XqfTestFiles::AddAndWrite(parser, texture);
-    });
 }
 
 } // namespace
@@ -730,7 +682,7 @@ TEST(XQFReaderHostileFilesTest, CompressedSectionsAreInflatedOnlyAsFarAsTheirBlo
     std::string const model = XqfTestFiles::TempPath("xqf-padded-model");
     ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(model, XqfTestFiles::COMPRESSED));
     std::string const elementData = XqfTestFiles::TempPath("xqf-padded-element-data");
-    ASSERT_TRUE(WriteElementDataAndPlotBlocks(elementData));
+    ASSERT_TRUE(XqfTestFiles::WriteElementDataAndPlotBlocks(elementData));
     struct
     {
         std::string const* file;

@@ -204,8 +204,12 @@ inline constexpr char const* HANDED_OVER_FILES[] = {
     "two-visibility-results.xqf",               "state-list-with-a-negative-id.xqf",
     "failed-first-state-then-play.xqf"};
 
-/// The files the variants are made of, by name: the handed-over block files, then the project's result model
-/// in its text, binary and compressed forms. A file that cannot be found or written has empty bytes.
+/// How many files Sources gives.
+inline constexpr int NUM_SOURCES = static_cast<int>(sizeof(HANDED_OVER_FILES) / sizeof(HANDED_OVER_FILES[0])) + 4;
+
+/// The files the variants are made of, by name: the handed-over block files, the project's result model in
+/// its text, binary and compressed forms, and its file of element data and plot blocks. A file that cannot be
+/// found or written has empty bytes.
 inline std::vector<std::pair<std::string, std::string>> Sources()
 {
     std::vector<std::pair<std::string, std::string>> sources;
@@ -227,6 +231,9 @@ inline std::vector<std::pair<std::string, std::string>> Sources()
         bool const written = XqfResultTestFiles::WriteResultModel(path, model.m_format);
         sources.emplace_back(model.m_name, written ? XqfTestFiles::ReadBytes(path) : std::string());
     }
+    std::string const path = XqfTestFiles::TempPath("xqf-variant-element-data");
+    bool const written = XqfTestFiles::WriteElementDataAndPlotBlocks(path);
+    sources.emplace_back("element data and plots, compressed", written ? XqfTestFiles::ReadBytes(path) : std::string());
     return sources;
 }
 
