@@ -38,6 +38,7 @@
 #include "LibUnstructGrid/Tests/XqfHostileFiles.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Tests/XqfVariants.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
@@ -124,30 +125,17 @@ struct SectionOfBlock
 bool FindSectionOfBlock(std::string const& file, XQFBlockType type, int id, SectionOfBlock* found,
                         size_t fileHeaderSize = XQFTestSupport::CompressedHeader().size())
 {
-    size_t at = fileHeaderSize;
-    while (at + 16 <= file.size())
-    {
-        int32_t const word = WordOfFile(file, at);
-        if (word == XQF_END_OF_BLOCK)
+    bool located = false;
+    bool const walked = XqfVariants::ForEachBlock(file, fileHeaderSize, [&](XqfVariants::BlockPlace const& block) {
+        located = WordOfFile(file, block.m_at) == XQFBlockTypeToBinaryBlockTypeID(type) &&
+                  WordOfFile(file, block.m_at + 4) == id;
+        if (located)
         {
-            at += 4;
-            continue;
+            *found = SectionOfBlock{block.m_at + 12, block.m_section, block.m_dataSize};
         }
-        int32_t const headerSize = WordOfFile(file, at + 8);
-        int32_t const dataSize = WordOfFile(file, at + 12);
-        size_t const section = at + 8 + static_cast<size_t>(headerSize);
-        if (headerSize < 8 || dataSize < 0 || section + static_cast<size_t>(dataSize) > file.size())
-        {
-            return false;
-        }
-        if (word == XQFBlockTypeToBinaryBlockTypeID(type) && WordOfFile(file, at + 4) == id)
-        {
-            *found = SectionOfBlock{at + 12, section, static_cast<size_t>(dataSize)};
-            return true;
-        }
-        at = section + static_cast<size_t>(dataSize);
-    }
-    return false;
+        return !located;
+    });
+    return walked && located;
 }
 
 // Puts a new data section (raw-size word and stream) in place of a block's section.

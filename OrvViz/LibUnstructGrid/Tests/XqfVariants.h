@@ -35,15 +35,53 @@ struct Variant
     std::string m_what;
 };
 
-namespace Implementation
+/// Where one block of a binary block file lies: its first word (the block type), its data section and the
+/// section's size.
+struct BlockPlace
 {
+    size_t m_at = 0;
+    size_t m_section = 0;
+    size_t m_dataSize = 0;
+};
 
+/// The 32-bit word at a byte offset of a file's bytes, in the machine's byte order.
 inline int32_t WordAt(std::string const& bytes, size_t at)
 {
     int32_t word = 0;
     std::memcpy(&word, bytes.data() + at, 4);
     return word;
 }
+
+/// Calls visit(BlockPlace) for each block of a binary block file in the machine's byte order, from byte at
+/// (the end of the file header) on, until visit returns false. False when a block's sizes do not fit the file.
+template <class VISIT>
+bool ForEachBlock(std::string const& bytes, size_t at, VISIT visit)
+{
+    while (at + 16 <= bytes.size())
+    {
+        if (WordAt(bytes, at) == XQF_END_OF_BLOCK)
+        {
+            at += 4;
+            continue;
+        }
+        int64_t const headerSize = WordAt(bytes, at + 8);
+        int64_t const dataSize = WordAt(bytes, at + 12);
+        size_t const section = at + 8 + static_cast<size_t>(headerSize);
+        if (headerSize < 8 || dataSize < 0 || section + static_cast<size_t>(dataSize) > bytes.size())
+        {
+            return false;
+        }
+        if (!visit(BlockPlace{at, section, static_cast<size_t>(dataSize)}))
+        {
+            return true;
+        }
+        at = section + static_cast<size_t>(dataSize);
+    }
+    return true;
+}
+
+namespace Implementation
+{
 
 // Leading words of a raw section rewritten: the step records and lists of the blocks start there.
 constexpr size_t SECTION_WORDS = 48;
@@ -77,28 +115,15 @@ inline std::vector<size_t> DeclaredWords(std::string const& bytes)
             words.push_back(w);
         }
     };
-    while (at + 16 <= bytes.size())
-    {
-        if (WordAt(bytes, at) == XQF_END_OF_BLOCK)
+    ForEachBlock(bytes, at, [&](BlockPlace const& block) {
+        addRun(block.m_at + 4, block.m_section);
+        if (block.m_dataSize >= 4)
         {
-            at += 4;
-            continue;
+            size_t const end = block.m_section + block.m_dataSize;
+            addRun(block.m_section, compressed ? block.m_section + 4 : std::min(end, block.m_section + 4 * SECTION_WORDS));
         }
-        int64_t const headerSize = WordAt(bytes, at + 8);
-        int64_t const dataSize = WordAt(bytes, at + 12);
-        size_t const section = at + 8 + static_cast<size_t>(headerSize);
-        if (headerSize < 8 || dataSize < 0 || section + static_cast<size_t>(dataSize) > bytes.size())
-        {
-            break;
-        }
-        addRun(at + 4, section);
-        if (dataSize >= 4)
-        {
-            size_t const end = section + static_cast<size_t>(dataSize);
-            addRun(section, compressed ? section + 4 : std::min(end, section + 4 * SECTION_WORDS));
-        }
-        at = section + static_cast<size_t>(dataSize);
-    }
+        return true;
+    });
     return words;
 }
 
@@ -165,13 +190,13 @@ template <class TAKE>
 void ForEachVariant(std::string const& bytes, TAKE take)
 {
     Variant variant;
-    if (bytes.size() >= 4 && Implementation::WordAt(bytes, 0) == XQF_MAGIC_1)
+    if (bytes.size() >= 4 && WordAt(bytes, 0) == XQF_MAGIC_1)
     {
         for (size_t at : Implementation::DeclaredWords(bytes))
         {
             for (int32_t value : BOUNDARY_VALUES)
             {
-                if (value == Implementation::WordAt(bytes, at))
+                if (value == WordAt(bytes, at))
                 {
                     continue;
                 }
