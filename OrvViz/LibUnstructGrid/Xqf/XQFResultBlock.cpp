@@ -366,24 +366,25 @@ int64_t XQFResultBlock::GetMappedItemCapacity() const
         }
         return capacity;
     }
-    if (!elements->CountsKnown())
-    {
-        // A binary element block learns its counts when it is read; they stay when it is freed again.
-        int64_t ignored = 0;
-        if (!CountOfReadBlock(elements, [](XQFElementBlock const&) { return int64_t(0); }, &ignored))
+    int const mapping = m_mappingType;
+    auto const elementItems = [mapping](XQFElementBlock const& block) {
+        int64_t const numElements = block.GetNumElements();
+        int64_t const numElementNodes = block.GetNumElementNodes();
+        if (mapping == XQF_RESULT_PER_ELEMENT)
         {
-            return -1;
+            return numElements;
         }
-    }
-    int64_t const numElements = elements->GetNumElements();
-    int64_t const numElementNodes = elements->GetNumElementNodes();
-    if (m_mappingType == XQF_RESULT_PER_ELEMENT)
+        // Faces: six per element at most for the fixed shapes, and no more than the node references of a
+        // polyhedron.
+        return mapping == XQF_RESULT_PER_ELEMENT_NODE ? numElementNodes : numElementNodes + 6 * numElements;
+    };
+    if (elements->CountsKnown())
     {
-        return numElements;
+        return elementItems(*elements);
     }
-    // Faces: six per element at most for the fixed shapes, and no more than the node references of a
-    // polyhedron.
-    return m_mappingType == XQF_RESULT_PER_ELEMENT_NODE ? numElementNodes : numElementNodes + 6 * numElements;
+    // A binary element block learns its counts when it is read; they stay when it is freed again.
+    int64_t capacity = -1;
+    return CountOfReadBlock(elements, elementItems, &capacity) ? capacity : -1;
 }
 
 bool XQFResultBlock::WriteBlock()
