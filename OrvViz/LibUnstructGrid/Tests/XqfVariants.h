@@ -4,8 +4,8 @@
 // every word of every block header (the block ID, header and data sizes and the header's counts, IDs and
 // flags), the inflated-size word of each compressed section and the leading words of each raw section (where
 // step records keep their counts and IDs); in a text file every number on keyword and option lines (block
-// IDs, map-to IDs, steps) and on the first lines that list block IDs. Shared by the readers' tests and
-// benchmarks.
+// IDs, map-to IDs, steps) and on the first lines that list block IDs. With the files they are made of and a
+// walk over the blocks of a binary file; shared by the readers' tests and benchmarks.
 
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
