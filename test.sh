@@ -39,8 +39,9 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0:us
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
 # Xvfb for the GL and widget tests; ctest's summary is the last thing printed, and a test that fails
-# fails the run: nothing is run again. -noreset: an X server otherwise resets whenever its last client
+# fails the run: nothing is run again. A run that finds no tests (a filter matching nothing, a build
+# without its test files) fails too. -noreset: an X server otherwise resets whenever its last client
 # leaves, and a test process that connected during that reset could not open the display (3 in 2,000
 # short clients at 8 at a time; none with -noreset).
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 600
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$JOBS" --timeout 600

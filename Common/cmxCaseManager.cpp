@@ -264,8 +264,14 @@ const Case* CaseManager::getCase(uint64_t fileId, size_t caseIndex) const
     return const_cast<CaseManager*>(this)->getCase(fileId, caseIndex);
 }
 
+const orv::Str& CaseManager::refusal() const
+{
+    return m_refusal;
+}
+
 orv::PtrRef<Case> CaseManager::buildCase(uint64_t fileId, size_t caseIndex, View* view)
 {
+    m_refusal = orv::Str();
     CMX_REQUIRE(view != nullptr, nullptr);
     orv::PtrRef<orv::ug::UnstructGridModel> model = m_fileCollection->caseModel(caseIndex, fileId);
     if (model.isNull()) return nullptr;
@@ -321,18 +327,28 @@ orv::PtrRef<Case> CaseManager::buildCase(uint64_t fileId, size_t caseIndex, View
         // A model shows states of an id of zero or more; a file can list others (a step line of "----", a
         // stored state list): they are left out of the case's states, and a case without any is not built.
         const size_t listed = stateIds.size();
+        const auto refused = std::find_if(stateIds.begin(), stateIds.end(), [](int stateId) { return stateId < 0; });
+        const orv::Str refusedText = refused != stateIds.end()
+                                         ? orv::Str("State ID must be zero or greater: step %1 is not a valid state").arg(*refused)
+                                         : orv::Str();
         stateIds.erase(std::remove_if(stateIds.begin(), stateIds.end(), [](int stateId) { return stateId < 0; }),
                        stateIds.end());
-        if (stateIds.size() != listed)
-        {
-            Error::logError(orv::Str("State ID must be zero or greater: %1 states of the case are left out")
-                                .arg(static_cast<int>(listed - stateIds.size())),
-                            ORV_CODE_LOCATION);
-        }
         if (stateIds.empty())
         {
+            if (!refusedText.isEmpty())
+            {
+                m_refusal = refusedText + orv::Str(", and the case has no other state to show");
+                Error::logError(m_refusal, ORV_CODE_LOCATION);
+            }
             removeCase(caseObj->id());
             return nullptr;
+        }
+        if (stateIds.size() != listed)
+        {
+            Error::logError(refusedText + orv::Str(": %1 of the case's %2 states are left out")
+                                              .arg(static_cast<int>(listed - stateIds.size()))
+                                              .arg(static_cast<int>(listed)),
+                            ORV_CODE_LOCATION);
         }
         animation->setAnimationStateIds(stateIds);
         animation->setNumParticleTraceSteps(defaults.particleTraceSteps);

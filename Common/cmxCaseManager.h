@@ -52,8 +52,12 @@ public:
     Case* getCase(uint64_t fileId, size_t caseIndex);
     const Case* getCase(uint64_t fileId, size_t caseIndex) const;
 
-    // A new case with its model, animation settings and view defaults; null when the file gives no model.
+    // A new case with its model, animation settings and view defaults; null when the file gives no model, or
+    // when the case is refused (see refusal()).
     orv::PtrRef<Case> buildCase(uint64_t fileId, size_t caseIndex, View* view);
+    // What is wrong with the file whose case the last buildCase() refused, in the words of the check that refused
+    // it; empty when that call built its case or gave no model.
+    const orv::Str& refusal() const;
     // Shows the case in the view (building it when needed) and sets the view up from it.
     orv::PtrRef<Case> assignCase(uint64_t fileId, size_t caseIndex, View* view, orv::ug::Progress* progress);
     void superImposeCase(uint64_t fileId, size_t caseIndex, View* view, bool add, orv::ug::Progress* progress);
@@ -81,6 +85,7 @@ private:
     orv::PtrRef<FileCollection> m_fileCollection;
     bool m_useVertexBufferObjects;
     bool m_optimizePartRendering;
+    orv::Str m_refusal;
 };
 
 } // namespace cmx

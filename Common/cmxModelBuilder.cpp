@@ -61,15 +61,40 @@ bool ModelBuilder::buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View
     model->modelSpec().setStateIds(stateIds);
     if (stateIds.size() == 1) return model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, this);
 
+    std::vector<int> loaded;
+    if (buildEachFrame(model, view, stateIds, progress, &loaded)) return true;
+    // A state that does not load (a damaged file) is left out: the frames show the states that loaded.
+    if (loaded.empty()) return false;
+    Error::logError(orv::Str("%1 of the %2 states of the animation could not be loaded and are left out")
+                        .arg(static_cast<int>(stateIds.size() - loaded.size()))
+                        .arg(static_cast<int>(stateIds.size())),
+                    ORV_CODE_LOCATION);
+    model->modelSpec().setStateIds(loaded);
+    if (loaded.size() == 1) return model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, this);
+    std::vector<int> loadedAgain;
+    return buildEachFrame(model, view, loaded, progress, &loadedAgain);
+}
+
+bool ModelBuilder::buildEachFrame(orv::ug::UnstructGridModel* model, orv::vis::View* view, const std::vector<int>& stateIds,
+                                  orv::ug::Progress* progress, std::vector<int>* loaded)
+{
     const size_t frameCount = model->startUpdateVisualizationPerFrame(nullptr);
+    bool all = frameCount == stateIds.size();
     for (size_t i = 0; i < frameCount; ++i)
     {
-        if (!model->updateVisualizationForFrame(i, nullptr)) return false;
+        if (model->updateVisualizationForFrame(i, nullptr))
+        {
+            if (i < stateIds.size()) loaded->push_back(stateIds[i]);
+        }
+        else
+        {
+            all = false;
+        }
         if (view) view->requestImmediateRedraw();
         // Integer arithmetic: (i + 1) * 100 / count is the integer part of the fraction done.
         if (progress) progress->update(static_cast<int>((i + 1) * 100 / frameCount));
     }
-    return true;
+    return all;
 }
 
 } // namespace cmx

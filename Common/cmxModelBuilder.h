@@ -39,10 +39,17 @@ public:
 
     // Makes the model show the states. One state: a full update with the progress. More: the frames are
     // built one by one; after each the view (may be null) is asked for an immediate redraw and the progress
-    // gets the per cent done. False for an empty list (nothing changed), a null model (refused) or a frame
-    // that fails to build (the frames built so far stay).
+    // gets the per cent done. A state whose frame fails to build (it does not load) is left out, logged, and
+    // the frames are built again from the states that loaded. False for an empty list (nothing changed), a
+    // null model (refused) or when no state loads.
     bool buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View* view, const std::vector<int>& stateIds,
                      orv::ug::Progress* progress);
+
+private:
+    // One pass of the per-frame road over the model's states; the states whose frames built go to loaded.
+    // True when every frame built.
+    bool buildEachFrame(orv::ug::UnstructGridModel* model, orv::vis::View* view, const std::vector<int>& stateIds,
+                        orv::ug::Progress* progress, std::vector<int>* loaded);
 };
 
 } // namespace cmx

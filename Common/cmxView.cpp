@@ -445,7 +445,8 @@ void View::createOverlayItemsFromModel()
         const CaseInfo* info = m_assignedCase->info();
         if (m_titleTextVisible)
         {
-            const orv::Str title = info->customTitle().isEmpty() ? info->name() : info->customTitle();
+            // A reference: a name from a file may be long, and the text box takes only what it can show of it.
+            const orv::Str& title = info->customTitle().isEmpty() ? info->name() : info->customTitle();
             m_title = createTextBox(m_viewManager->largeFont(), title);
             m_title->setTextColor(overlayColor(background, orv::vis::OverlayItem::TOP_LEFT));
             overlay->addItem(m_title.get(), orv::vis::OverlayItem::TOP_LEFT, orv::vis::OverlayItem::VERTICAL);

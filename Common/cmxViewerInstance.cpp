@@ -61,6 +61,7 @@ Case* ViewerInstance::openFile(const orv::Str& path, const orv::Str& password, o
     orv::PtrRef<Case> caseObj = holdsFirstCase(id) ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
     if (caseObj.isNull())
     {
+        if (errorText) *errorText = m_caseManager->refusal();
         // The files open before are gone already; the one that shows nothing goes too.
         m_caseManager->clear();
         return nullptr;
@@ -94,6 +95,7 @@ Case* ViewerInstance::addFile(const orv::Str& path, const orv::Str& password, or
     orv::PtrRef<Case> caseObj = holdsFirstCase(id) && view ? m_caseManager->assignCase(id, 0, view, progress) : nullptr;
     if (caseObj.isNull())
     {
+        if (errorText) *errorText = m_caseManager->refusal();
         // The user is told the add failed: the file does not stay behind in the case list.
         m_caseManager->removeFile(id);
         CMX_REQUIRE(view != nullptr, nullptr);
@@ -194,7 +196,8 @@ bool ViewerInstance::startAnimation(Case* caseObj, orv::ug::Progress* progress)
         const int frameCount = settings->animatedCuttingPlaneFrameCount();
         animation.setFrameCount(frameCount < 1 ? 10u : static_cast<size_t>(frameCount));
         animation.generateAnimation();
-        return true;
+        // A case whose state did not load has no frame to move the plane in.
+        return model->frameCount() > 0;
     }
 
     View* view = m_viewManager->activeView();
@@ -269,7 +272,12 @@ bool ViewerInstance::setAnimationFrame(Case* caseObj, size_t frameIndex)
     }
     else
     {
-        CMX_REQUIRE(model->frameCount() > 0, true);
+        if (model->frameCount() == 0)
+        {
+            // No state of the case loaded (a damaged file): there is no frame to show.
+            Error::logError(orv::Str("model->frameCount() > 0: the case shows no frame"), ORV_CODE_LOCATION);
+            return false;
+        }
         const size_t last = model->frameCount() - 1;
         model->setCurrentFrameIndex(frameIndex < last ? frameIndex : last);
     }

@@ -36,11 +36,12 @@ public:
 
     // The file becomes the only open file and its first case shows in view 1 (the active view); null on
     // failure, with the error's description in errorText when the file does not open. A file that opens
-    // but gives no case to show is closed again, so that no file is left open after a failure.
+    // but gives no case to show is closed again, so that no file is left open after a failure; errorText then
+    // says why when the case was refused (CaseManager::refusal()), else it is left empty.
     Case* open(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId,
                orv::ug::Progress* progress);
     // The file's first case shows in the first empty view (useActiveView false) or in the active view. On
-    // failure the open files and their cases are as they were before.
+    // failure the open files and their cases are as they were before; errorText as for open().
     Case* add(const orv::Str& path, const orv::Str& password, orv::Str* errorText, uint64_t* fileId, bool useActiveView,
               orv::ug::Progress* progress);
     // The first error logged while the last open or add ran (a damaged file's reader tells of it only there);

@@ -46,6 +46,7 @@
 #include <QStandardPaths>
 #include <QTime>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -85,6 +86,76 @@ orv::PtrRef<orv::Image> sg_imageFromResource(const QString& path)
         result->setFromRgba(rgba.data(), static_cast<unsigned int>(width), static_cast<unsigned int>(height));
     }
     return result;
+}
+
+// A source file of the build, with what may follow it: ":123", "(123)", ", line 123", " around 12-34".
+const QRegularExpression& sxSourceLocation()
+{
+    static const QRegularExpression expression(QStringLiteral(
+        R"((?:[A-Za-z]:)?(?:[^\s'"()]*[/\\])?[\w.+-]+\.(?:cpp|cxx|cc|c|hpp|hxx|hh|h|inl|ipp)\b(?::\d+|\(\d+\)|,? line \d+| around \d+(?:-\d+)?)?)"));
+    return expression;
+}
+
+// Whether a word of a text is C++: a member access, a scope, a call, an operator, an identifier with an
+// underscore or in camel case. A path, a file name or a quoted name (the user's) is not.
+bool sxCodeWord(const QString& word)
+{
+    // A quoted name (a setting, a part) is the user's, as is a path.
+    if (word.contains(QLatin1Char('"')) || word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('\\'))) return false;
+    static const QRegularExpression fileName(QStringLiteral(R"(^[^()]*\.[A-Za-z]\w{0,4}[,.;:)]*$)"));
+    if (fileName.match(word).hasMatch() && !word.contains(QLatin1String("->"))) return false;
+    static const QRegularExpression code(QStringLiteral(
+        R"(->|::|\w\(|\(\)|==|!=|&&|\|\||^[<>]=?$|^[<>]|[<>]$|\b[A-Za-z]\w*_\w*|\b[a-z]+[A-Z]\w*|^!\w)"));
+    return code.match(word).hasMatch();
+}
+
+// One ": "-separated piece of a line, without its code: nothing when it is an expression (code words and no
+// more than one plain word), else the piece without its code words.
+QString sxUserPiece(const QString& piece)
+{
+    QStringList words = piece.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int codeWords = 0;
+    int plainWords = 0;
+    static const QRegularExpression letters(QStringLiteral(R"(\p{L}{2,})"));
+    for (const QString& word : words)
+    {
+        if (sxCodeWord(word))
+            ++codeWords;
+        else if (letters.match(word).hasMatch())
+            ++plainWords;
+    }
+    if (codeWords == 0) return piece.trimmed();
+    if (plainWords < 2) return QString();
+    words.erase(std::remove_if(words.begin(), words.end(), sxCodeWord), words.end());
+    return words.join(QLatin1Char(' '));
+}
+
+// A line of a logged or thrown text as the user reads it (see SXApplication::userText).
+QString sxUserLine(QString line)
+{
+    // A logged assertion: "ASSERT: ", the condition in parentheses and the message in single quotes.
+    static const QRegularExpression assertion(QStringLiteral(R"(ASSERT:\s*(?:\((.*)\))?\s*(?:'(.*)')?\s*$)"));
+    const QRegularExpressionMatch assertMatch = assertion.match(line);
+    if (assertMatch.hasMatch())
+    {
+        const QString message = assertMatch.captured(2).trimmed();
+        line = line.left(assertMatch.capturedStart()) + (message.contains(QLatin1Char(' ')) ? message : QString());
+    }
+    const int precondition = line.indexOf(QLatin1String("Failed precondition: "));
+    if (precondition >= 0) line.truncate(precondition);
+    line.remove(sxSourceLocation());
+
+    QStringList pieces;
+    for (const QString& piece : line.split(QLatin1String(": ")))
+    {
+        const QString userPiece = sxUserPiece(piece);
+        if (!userPiece.isEmpty()) pieces << userPiece;
+    }
+    QString result = pieces.join(QLatin1String(": "));
+    static const QRegularExpression emptyBrackets(QStringLiteral(R"(\s*\(\s*\)|\s*\[\s*\])"));
+    result.remove(emptyBrackets);
+    while (result.endsWith(QLatin1Char(':'))) result.chop(1);
+    return result.trimmed();
 }
 
 } // namespace
@@ -272,14 +343,37 @@ void SXApplication::reportCaughtException(const QString& text)
 
 QString SXApplication::shownExceptionText(const QString& text)
 {
-    // An assertion's text goes on with its expression, source file and line: the user gets its first line.
-    QString firstLine = text.section(QLatin1Char('\n'), 0, 0).trimmed();
-    // A source path of the build machine keeps its file name only.
-    static const QRegularExpression sourcePath(QString::fromLatin1(R"((?<![^\s'"(=])(?:[A-Za-z]:)?[/\\](?:[^\s'"]*[/\\])?([^/\\\s'"]+))"));
-    firstLine.replace(sourcePath, QStringLiteral("\\1"));
     QString shown = QObject::tr("The last action stopped on an internal error. The application log holds the details.");
-    if (!firstLine.isEmpty()) shown += QStringLiteral("\n\n") + firstLine;
+    const QString detail = userText(text);
+    if (!detail.isEmpty()) shown += QStringLiteral("\n\n") + detail;
     return shown;
+}
+
+QString SXApplication::userText(const QString& text)
+{
+    // A thrown assertion: its message, then "Expression: ", "File: " and "Line: " lines. A message without a
+    // blank is a function name, not a sentence.
+    const bool assertion = text.contains(QLatin1String("\n\nExpression: ")) || text.contains(QLatin1String("\n\nFile: "));
+    QStringList kept;
+    bool paragraphBreak = false;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int index = 0; index < lines.size(); ++index)
+    {
+        const QString& line = lines[index];
+        if (assertion && (line.startsWith(QLatin1String("Expression: ")) || line.startsWith(QLatin1String("File: ")) ||
+                          line.startsWith(QLatin1String("Line: ")) || (index == 0 && !line.trimmed().contains(QLatin1Char(' ')))))
+            continue;
+        const QString userLine = sxUserLine(line);
+        if (userLine.isEmpty())
+        {
+            paragraphBreak = paragraphBreak || (line.trimmed().isEmpty() && !kept.isEmpty());
+            continue;
+        }
+        if (paragraphBreak) kept << QString();
+        paragraphBreak = false;
+        kept << userLine;
+    }
+    return kept.join(QLatin1Char('\n'));
 }
 
 void SXApplication::slotShowCaughtException(const QString& text)
@@ -374,24 +468,24 @@ bool SXApplication::add(const QString& fileName, QString* errorMessage, bool use
 
 QString SXApplication::failureText(const orv::Str& errorText) const
 {
-    if (!errorText.isEmpty()) return sxFromStr(errorText);
+    const QString caseLayerText = userText(sxFromStr(errorText));
+    if (!caseLayerText.isEmpty()) return caseLayerText;
     return QString(sxUnknownOpenError) + firstLoggedErrorText();
 }
 
 QString SXApplication::firstLoggedErrorText() const
 {
-    const orv::Str& logged = m_viewerInstance->lastLoggedError();
+    const QString logged = userText(sxFromStr(m_viewerInstance->lastLoggedError()));
     if (logged.isEmpty()) return QString();
-    return QStringLiteral("\n\n") + QObject::tr("The first error in the log: %1").arg(sxFromStr(logged));
+    return QStringLiteral("\n\n") + QObject::tr("The first error in the log: %1").arg(logged);
 }
 
 void SXApplication::announceReadErrors(const QString& fileName)
 {
-    const QString firstError = firstLoggedErrorText();
-    if (firstError.isEmpty()) return;
+    if (m_viewerInstance->lastLoggedError().isEmpty()) return;
     Q_EMIT fileReadWithErrors(QObject::tr("%1 was read with errors: what it shows may be incomplete or wrong.")
                                   .arg(QDir::toNativeSeparators(fileName)) +
-                              firstError);
+                              firstLoggedErrorText());
 }
 
 bool SXApplication::selectCase(std::size_t fileId, std::size_t fileCaseIndex, cmx::View* view)

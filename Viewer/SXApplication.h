@@ -80,9 +80,13 @@ public:
     // and a critical message box shows it (see shownExceptionText) once the event loop runs again; the event
     // counts as not handled. While a box for a text is pending or open, the same text is only logged.
     bool notify(QObject* receiver, QEvent* event) override;
-    // What the box shows of an exception's text: a fixed sentence and the text's first line, with any path
-    // reduced to its last component; an assertion's expression, source file and line are left out.
+    // What the box shows of an exception's text: a fixed sentence and the user's part of the text (userText).
     static QString shownExceptionText(const QString& text);
+    // The part of a logged or thrown text that is meant for the user, as every message box shows it: a
+    // failed check's C++ expression, a function name given as an assertion's message, source file paths and
+    // line numbers are left out (the log keeps the whole text). The user's own file paths stay. Empty when
+    // nothing but code is left.
+    static QString userText(const QString& text);
 
     // Asks for the container password when the file is an encrypted container (a modal dialog titled
     // "File is encrypted" on the main window); false with a message when the dialog is cancelled.
@@ -140,10 +144,11 @@ private:
     // The case superimposed in the active view, or null.
     cmx::Case* superimposedCaseOfActiveView();
     void clearStateLocalSelection(cmx::Case* caseObj);
-    // The message of a failed open or add: the case layer's text, else the text that points to the log,
-    // with the first error the log got meanwhile.
+    // The message of a failed open or add: the user's part of the case layer's text, else the text that points
+    // to the log, with the first error the log got meanwhile.
     QString failureText(const orv::Str& errorText) const;
-    // Two line breaks and the first error logged by the last open or add; empty when none was.
+    // Two line breaks and the user's part of the first error logged by the last open or add; empty when none
+    // was, or when that error holds nothing but code.
     QString firstLoggedErrorText() const;
     // Emits fileReadWithErrors() when the last open or add logged an error.
     void announceReadErrors(const QString& fileName);

@@ -2,6 +2,7 @@
 
 #include "SXApplication.h"
 #include "SXCaseTreeView.h"
+#include "SXValueText.h"
 
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
@@ -37,8 +38,8 @@ QString casePanelValueText(const orv::Variant& value)
     case orv::Variant::STRING: return casePanelText(value.getString());
     case orv::Variant::INT: return QString::number(value.getInt());
     case orv::Variant::UINT: return QString::number(value.getUInt());
-    case orv::Variant::DOUBLE: return QString::number(value.getDouble(), 'g', 6);
-    case orv::Variant::FLOAT: return QString::number(static_cast<double>(value.getFloat()), 'g', 6);
+    case orv::Variant::DOUBLE: return sxValueText(value.getDouble());
+    case orv::Variant::FLOAT: return sxValueText(static_cast<double>(value.getFloat()));
     case orv::Variant::BOOL: return value.getBool() ? QStringLiteral("true") : QStringLiteral("false");
     default: return QString();
     }

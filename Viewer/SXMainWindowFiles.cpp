@@ -83,7 +83,7 @@ void SXMainWindow::openFile(const QString& fileName)
     const bool filesOpen = app->caseManager()->numFiles() != 0;
     m_centralWidget->configure(filesOpen ? previousConfiguration : VIEWPORTS_NONE);
     updateViewportsSubMenu();
-    QMessageBox::critical(this, tr("File Open Error"), errorText, QMessageBox::Ok);
+    QMessageBox::critical(this, tr("File Open Error"), SXApplication::userText(errorText), QMessageBox::Ok);
 }
 
 void SXMainWindow::addFile(const QString& fileName)
@@ -101,7 +101,7 @@ void SXMainWindow::addFile(const QString& fileName)
         showAndUpdateCasePanel();
         return;
     }
-    QMessageBox::critical(this, tr("Error Adding File"), errorText, QMessageBox::Ok);
+    QMessageBox::critical(this, tr("Error Adding File"), SXApplication::userText(errorText), QMessageBox::Ok);
 }
 
 void SXMainWindow::slotFileOpen()
@@ -198,7 +198,7 @@ void SXMainWindow::slotOpenFileFromEvent()
 
 void SXMainWindow::slotShowFileReadWarning(const QString& warning)
 {
-    QMessageBox::warning(this, tr("File Read Warning"), warning, QMessageBox::Ok);
+    QMessageBox::warning(this, tr("File Read Warning"), SXApplication::userText(warning), QMessageBox::Ok);
 }
 
 void SXMainWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -119,7 +119,7 @@ bool sxUploadActiveCase(SXMainWindow* window, cmx::View** view, cmx::Case** case
 
 void sxUploadShowError(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(parent, QObject::tr("Error Sending to Cloud"), text, QMessageBox::Ok);
+    QMessageBox::critical(parent, QObject::tr("Error Sending to Cloud"), SXApplication::userText(text), QMessageBox::Ok);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "SXApplication.h"
 #include "SXSignalBlocker.h"
+#include "SXValueText.h"
 
 #include "cmxCase.h"
 #include "cmxView.h"
@@ -54,14 +55,6 @@ const ResultsPanelScheme RESULTS_PANEL_SCHEMES[] = {
     {"Thermal 2", orv::ug::ColorMapper::THERMAL_2},
     {"Thermal 3", orv::ug::ColorMapper::THERMAL_3},
 };
-
-// A line edit's number ("C" form); false when the text is not one.
-bool resultsPanelNumber(const QString& text, double* value)
-{
-    bool ok = false;
-    *value = text.toDouble(&ok);
-    return ok;
-}
 
 } // namespace
 
@@ -160,8 +153,8 @@ void SXResultsPanel::updatePanel()
         m_ui->rangeSettingsGroupBox->setChecked(automatic);
     }
     m_ui->rangeSettingsFrame->setEnabled(!automatic);
-    m_ui->minLineEdit->setText(QString::number(settings->rangeMinimum(), 'g', 6));
-    m_ui->maxLineEdit->setText(QString::number(settings->rangeMaximum(), 'g', 6));
+    m_ui->minLineEdit->setText(sxValueText(settings->rangeMinimum()));
+    m_ui->maxLineEdit->setText(sxValueText(settings->rangeMaximum()));
 
     const orv::ug::ColorMapper* mapper = settings->colorMapper();
     const orv::ug::ColorMapper::Type type = mapper->type();
@@ -203,7 +196,7 @@ void SXResultsPanel::applyRange()
     settings->setAutoRangeMode(orv::ug::ScalarSettings::OFF);
     double minimum = 0.0;
     double maximum = 0.0;
-    if (resultsPanelNumber(m_ui->minLineEdit->text(), &minimum) && resultsPanelNumber(m_ui->maxLineEdit->text(), &maximum) &&
+    if (sxReadValue(m_ui->minLineEdit->text(), &minimum) && sxReadValue(m_ui->maxLineEdit->text(), &maximum) &&
         maximum >= minimum)
     {
         settings->setRange(minimum, maximum);
@@ -370,11 +363,11 @@ void SXResultsPanel::moveDial(int value, bool minimumDial)
     QLineEdit* ownEdit = minimumDial ? m_ui->minLineEdit : m_ui->maxLineEdit;
     const QLineEdit* otherEdit = minimumDial ? m_ui->maxLineEdit : m_ui->minLineEdit;
     double other = 0.0;
-    const bool otherRead = resultsPanelNumber(otherEdit->text(), &other);
+    const bool otherRead = sxReadValue(otherEdit->text(), &other);
     const bool accepted = otherRead && (minimumDial ? other - margin > dialValue : dialValue > other + margin);
     if (accepted)
     {
-        ownEdit->setText(QStringLiteral("%1").arg(dialValue));
+        ownEdit->setText(sxUndefinedValue(dialValue) ? sxValueText(dialValue) : QStringLiteral("%1").arg(dialValue));
         if (m_ui->dialRangeAutoApplyCheckBox->isChecked()) applyRange();
         return;
     }

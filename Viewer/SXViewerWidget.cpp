@@ -497,7 +497,7 @@ void SXViewerWidget::dropFile(QDropEvent* event, const QString& path)
     }
     else
     {
-        QMessageBox::critical(this, QObject::tr("Error Adding File"), errorText);
+        QMessageBox::critical(this, QObject::tr("Error Adding File"), SXApplication::userText(errorText));
     }
 }
 

@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
-# The first operations on a large model beside the peer library's script on the same workload
-# (../shared/bench/GRIDS.md): the load of geometry and one field, the outer surface, the plane cut and the
-# isosurface, on the grid H of n^3 hexahedra and T of 5 n^3 tetrahedra. Both sides run on one thread, pinned to
-# the same core, in turns within one session, so that both see the same machine load. Prints for each operation
-# and grid the median and range (min-max) of each side over all rounds, the ratio of the medians, and beside it
-# what the outputs hold (triangles, distinct points used, area), so that the outputs can be compared. The
-# "cpu ratio" is the ratio of the median processor times of a run, which a busy machine disturbs less.
+# The first operations on a large model beside the peer library on the same workload (the grids of
+# scripts/bench/benchgrids.py): the load of geometry and one field, the outer surface, the plane cut and the
+# isosurface, on the grid H of n^3 hexahedra and T of 5 n^3 tetrahedra, and on HP and TP, the same grids with
+# their nodes and elements in a scattered order (a solver's mesh is not numbered like a generated grid). Both
+# sides run on one thread, pinned to the same core, in turns within one session, so that both see the same
+# machine load. Prints for each operation and grid the median and range (min-max) of each side over all
+# rounds, the ratio of the medians, and beside it what the outputs hold (triangles, distinct points used,
+# area), so that the outputs can be compared; a permuted grid's row follows its unpermuted one and gives each
+# side's time on it over that on the unpermuted grid. The "cpu ratio" is the ratio of the median processor
+# times of a run, which a busy machine disturbs less. A benchmark executable without the permuted grids runs
+# H and T only.
 #
 # Usage: scripts/bench-extract.sh [rounds (default 3)] [release build folder (default build/release)] [n (default 100)]
-# ORV_BENCH_CPU picks the core (default: the last one); ORV_BENCH_EXE names a benchmark executable already built. Needs the peer's packages: scripts/setup-deps.sh --bench.
+# ORV_BENCH_CPU picks the core (default: the last one); ORV_BENCH_EXE names a benchmark executable already built;
+# ORV_PEER_EXTRACT another peer-side script with the same command line. The peer side needs Debian's
+# python3-vtk9 and python3-numpy: scripts/setup-deps.sh --bench installs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ROUNDS=${1:-3}
 BUILD_DIR=${2:-build/release}
 N=${3:-100}
-PEER=${ORV_PEER_EXTRACT:-../shared/bench/peer_extract.py}
+PEER=${ORV_PEER_EXTRACT:-scripts/bench/peer_operations.py}
 # Debian's interpreter: the peer library's modules are installed for it, not for another python3 on the PATH.
 PY=/usr/bin/python3
 CPU=${ORV_BENCH_CPU:-$(($(nproc) - 1))}
@@ -35,34 +41,48 @@ else
   BENCH="$BUILD_DIR/OrvViz/LibUnstructGrid/LibUnstructGridBench"
 fi
 
+# The benchmark's argument picks the grid: 0 H, 1 T, 2 HP, 3 TP.
+GRIDS=(H T)
+if "$BENCH" --benchmark_list_tests --benchmark_filter='^BM_BaselineLoad/3(/|$)' 2>/dev/null | grep -q .; then
+  GRIDS=(H T HP TP)
+else
+  echo "$BENCH has no permuted grids: H and T only" >&2
+fi
+GRID_LIST=$(IFS=,; echo "${GRIDS[*]}")
+
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
-"$PY" "$PEER" --n "$N" --write-vtu "$OUT" 2>/dev/null
+"$PY" "$PEER" --n "$N" --grids "$GRID_LIST" --write-vtu "$OUT" 2>/dev/null
 LOAD_START=$(cut -d' ' -f1-3 /proc/loadavg)
 for r in $(seq "$ROUNDS"); do
   # Each load in a fresh process, as the peer's: a process that has loaded before loads faster.
+  parts=()
+  for i in "${!GRIDS[@]}"; do parts+=("Load/$i(/|\$)"); done
+  parts+=("(Surface|Cut|Iso)/[0-$((${#GRIDS[@]} - 1))](/|\$)")
   k=0
-  for part in Load/0 Load/1 '(Surface|Cut|Iso)'; do
+  for part in "${parts[@]}"; do
     k=$((k + 1))
     ORV_BENCH_GRID_N=$N taskset -c "$CPU" "$BENCH" --benchmark_filter="BM_Baseline$part" \
       --benchmark_out="$OUT/ours-$r-$k.json" --benchmark_out_format=json >/dev/null 2>&1
   done
-  taskset -c "$CPU" "$PY" "$PEER" --n "$N" --grids H,T --runs 5 2>/dev/null | tail -n 1 >"$OUT/peer-$r.json"
-  for g in H T; do
+  taskset -c "$CPU" "$PY" "$PEER" --n "$N" --grids "$GRID_LIST" --runs 5 2>/dev/null | tail -n 1 >"$OUT/peer-$r.json"
+  for g in "${GRIDS[@]}"; do
     taskset -c "$CPU" "$PY" "$PEER" --load-vtu "$OUT/$g${N}_f.vtu" --runs 5 2>/dev/null | tail -n 1 >"$OUT/peer-load-$g-$r.json"
   done
   echo "round $r of $ROUNDS done" >&2
 done
 LOAD_END=$(cut -d' ' -f1-3 /proc/loadavg)
 
-"$PY" - "$OUT" "$ROUNDS" "$N" "$CPU" "$LOAD_START" "$LOAD_END" "$(nproc)" <<'EOF'
-import json, os, statistics, sys
+"$PY" - "$OUT" "$ROUNDS" "$N" "$CPU" "$LOAD_START" "$LOAD_END" "$(nproc)" "$GRID_LIST" <<'EOF'
+import json, os, re, statistics, sys
 out, rounds, n, cpu, load_start, load_end, cores = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6], sys.argv[7]
+grid_names = sys.argv[8].split(",")
 ops = [("load", "BM_BaselineLoad", "load.vtkXMLUnstructuredGridReader", "open + geometry + one field"),
        ("surface", "BM_BaselineSurface", "surface.vtkDataSetSurfaceFilter", "outer surface vs surface filter"),
        ("cut", "BM_BaselineCut", "cut.vtkCutter_mergepoints", "plane cut vs cutter, merged"),
        ("iso", "BM_BaselineIso", "iso.vtkContour3DLinearGrid_merged", "isosurface vs linear-grid contour, merged")]
-grids = [("H", 0), ("T", 1)]
+# Rows in this order: each permuted grid beside its unpermuted one.
+grids = [g for g in ("H", "HP", "T", "TP") if g in grid_names]
 ours = {}   # (op, grid) -> {"med": [...], "min": [...], "max": [...], "out": (...)}
 peer = {}   # (op, grid) -> {"med": [...], "runs": [...], "out": (...)}
 for r in range(1, rounds + 1):
@@ -75,12 +95,14 @@ for r in range(1, rounds + 1):
         for op, bench, _, _ in ops:
             if name[0] != bench or "MedianMs" not in b or b.get("error_occurred"):
                 continue
-            g = "T" if name[1] == "1" else "H"
+            if not name[1].isdigit() or int(name[1]) >= len(grid_names):
+                continue
+            g = grid_names[int(name[1])]
             e = ours.setdefault((op, g), {"med": [], "min": [], "max": [], "cpu": []})
             e["med"].append(b["MedianMs"]); e["min"].append(b["MinMs"]); e["max"].append(b["MaxMs"])
             e["cpu"].append(b.get("CpuMedianMs", 0.0))
             e["out"] = (b.get("triangles", 0), b.get("points", 0), b.get("area", 0.0))
-    files = [os.path.join(out, "peer-%d.json" % r)] + [os.path.join(out, "peer-load-%s-%d.json" % (g, r)) for g, _ in grids]
+    files = [os.path.join(out, "peer-%d.json" % r)] + [os.path.join(out, "peer-load-%s-%d.json" % (g, r)) for g in grids]
     for path in files:
         try:
             p = json.load(open(path))
@@ -89,11 +111,14 @@ for r in range(1, rounds + 1):
         for key, res in p.get("ops", {}).items():
             for op, _, peer_name, _ in ops:
                 if op == "load" and key == peer_name:
-                    g = os.path.basename(p["file"])[0]
+                    m = re.match(r"([A-Z]+)[0-9]+_f\.vtu$", os.path.basename(p["file"]))
                 elif key.startswith(peer_name + "."):
-                    g = key.rsplit(".", 1)[1][0]
+                    m = re.match(r"([A-Z]+)[0-9]+$", key.rsplit(".", 1)[1])
                 else:
                     continue
+                if not m:
+                    continue
+                g = m.group(1)
                 e = peer.setdefault((op, g), {"med": [], "runs": [], "cpu": []})
                 e["med"].append(1000.0 * res["median_s"]); e["runs"].extend(1000.0 * t for t in res["runs_s"])
                 e["cpu"].append(1000.0 * res.get("cpu_median_s", 0.0))
@@ -110,17 +135,23 @@ def outputs(o):
 print("n = %s (H: %d hexahedra, T: %d tetrahedra), one thread, pinned to cpu %s, %d rounds in turns; ms"
       % (n, int(n) ** 3, 5 * int(n) ** 3, cpu, rounds))
 print("load average at the start %s, at the end %s (%s cores)" % (load_start, load_end, cores))
-print("%-42s %-4s %-25s %-25s %6s %9s   %s" % ("operation", "grid", "ours median [range]", "peer median [range]", "ratio",
-      "cpu ratio", "ours output | peer output"))
+if "HP" in grids:
+    print("HP, TP: H and T with nodes and elements in a scattered order; \"vs unpermuted\": ours, peer")
+print("%-42s %-6s %-25s %-25s %6s %9s %14s   %s" % ("operation", "grid", "ours median [range]", "peer median [range]",
+      "ratio", "cpu ratio", "vs unpermuted", "ours output | peer output"))
 for op, _, _, label in ops:
-    for g, _ in grids:
+    for g in grids:
         o = ours.get((op, g)); p = peer.get((op, g))
         if not o or not p:
-            print("%-42s %-4s %s" % (label, g + n, "missing (a side failed or was not run)"))
+            print("%-42s %-6s %s" % (label, g + n, "missing (a side failed or was not run)"))
             continue
         om = statistics.median(o["med"]); pm = statistics.median(p["med"])
         oc = statistics.median(o["cpu"]); pc = statistics.median(p["cpu"])
-        print("%-42s %-4s %-25s %-25s %6.2f %9.2f   %s | %s" % (label, g + n, fmt(om, min(o["min"]), max(o["max"])),
-              fmt(pm, min(p["runs"]), max(p["runs"])), om / pm, oc / pc if pc > 0 else 0.0,
+        versus = ""
+        o0 = ours.get((op, g[0])); p0 = peer.get((op, g[0]))
+        if g.endswith("P") and o0 and p0:
+            versus = "%6.2f %6.2f" % (om / statistics.median(o0["med"]), pm / statistics.median(p0["med"]))
+        print("%-42s %-6s %-25s %-25s %6.2f %9.2f %14s   %s | %s" % (label, g + n, fmt(om, min(o["min"]), max(o["max"])),
+              fmt(pm, min(p["runs"]), max(p["runs"])), om / pm, oc / pc if pc > 0 else 0.0, versus,
               outputs(o.get("out")), outputs(p.get("out"))))
 EOF

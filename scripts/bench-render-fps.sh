@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Frames per second of the 100^3 hexahedra outer surface, with and without mesh lines, beside the peer library's
-# script on the same workload (../shared/bench/peer_render_fps.py), run in turns in one session so that both see
-# the same machine load. Prints the median and the range (min-max) of each over the rounds.
+# Frames per second of the 100^3 hexahedra outer surface, with and without mesh lines, beside the peer library on
+# the same workload (scripts/bench/peer_frame_rate.py), run in turns in one session so that both see the same
+# machine load. Prints the median and the range (min-max) of each over the rounds.
 #
 # Usage: scripts/bench-render-fps.sh [rounds (default 5)] [release build folder (default build/release)]
-# LP_NUM_THREADS (Mesa's rasteriser threads) is passed to both; default 4. Needs the peer's packages:
+# LP_NUM_THREADS (Mesa's rasteriser threads) is passed to both; default 4. ORV_PEER_SCRIPT names another
+# peer-side script taking --n, --frames and --scenes. The peer side needs Debian's python3-vtk9 and python3-numpy:
 # scripts/setup-deps.sh --bench installs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ROUNDS=${1:-5}
 BUILD_DIR=${2:-build/release}
-PEER=${ORV_PEER_SCRIPT:-../shared/bench/peer_render_fps.py}
+PEER=${ORV_PEER_SCRIPT:-scripts/bench/peer_frame_rate.py}
 # Debian's interpreter: the peer library's modules are installed for it, not for another python3 on the PATH.
 PY=/usr/bin/python3
 export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
@@ -43,7 +44,7 @@ trap 'rm -rf "$OUT"' EXIT
 for r in $(seq "$ROUNDS"); do
   tries xvfb-run -a -s "-screen 0 1280x1024x24" "$BENCH" --benchmark_filter='FrameSetModelFps/100/100/100/' \
     --benchmark_min_time=3 --benchmark_out="$OUT/ours-$r.json" --benchmark_out_format=json >/dev/null
-  tries sh -c 'xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$1" --n 100 --frames 50 >"$2"' "$PY" "$PEER" "$OUT/peer-$r.txt"
+  tries sh -c 'xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$1" --n 100 --frames 50 --scenes surface >"$2"' "$PY" "$PEER" "$OUT/peer-$r.txt"
   tail -n 1 "$OUT/peer-$r.txt" >"$OUT/peer-$r.json"
   echo "round $r of $ROUNDS done" >&2
 done

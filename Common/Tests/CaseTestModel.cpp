@@ -198,7 +198,8 @@ public:
 
     bool readTransformationResult(int, size_t, DataResultTransformation* result, Error*) override
     {
-        for (size_t p = 0; p < m_parts.size(); ++p) result->addPart(orv::Mat4d::fromTranslation(Vec3d(0, 0, 10)));
+        for (size_t p = 0; p < m_parts.size() && p < m_options.transformationParts; ++p)
+            result->addPart(orv::Mat4d::fromTranslation(Vec3d(0, 0, 10)));
         return true;
     }
 

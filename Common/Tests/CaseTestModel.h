@@ -51,6 +51,8 @@ struct CaseTestOptions
 {
     bool withIds = false;
     bool transformation = false;
+    // The transformation result holds matrices for this many parts at most, the first ones.
+    size_t transformationParts = static_cast<size_t>(-1);
     int fringesResultId = CASE_NODE_SCALAR;
     int displacementResultId = -1;
     std::vector<int> stateIds{1, 2};

@@ -73,18 +73,20 @@ struct CmxMbView
     orv::PtrRef<orv::vis::View> view;
 };
 
-// A model whose frame of one index fails to build.
+// A model whose frames of one state fail to build, as when that state does not load.
 class CmxMbFailingModel : public orv::ug::UnstructGridModel
 {
 public:
-    explicit CmxMbFailingModel(size_t failingFrame) : m_failingFrame(failingFrame) {}
+    explicit CmxMbFailingModel(int failingState) : m_failingState(failingState) {}
     bool updateVisualizationForFrame(size_t frameIndex, orv::ug::Error* error) override
     {
-        return frameIndex != m_failingFrame && orv::ug::UnstructGridModel::updateVisualizationForFrame(frameIndex, error);
+        const std::vector<int> stateIds = modelSpec().stateIds();
+        const bool fails = frameIndex < stateIds.size() && stateIds[frameIndex] == m_failingState;
+        return !fails && orv::ug::UnstructGridModel::updateVisualizationForFrame(frameIndex, error);
     }
 
 private:
-    size_t m_failingFrame;
+    int m_failingState;
 };
 
 orv::PtrRef<orv::ug::DataSourceXQF> cmxMbOpen(const std::string& path)
@@ -140,16 +142,23 @@ TEST_F(CmxModelBuilderTest, StateAnimationIsBuiltFrameByFrame)
     EXPECT_EQ(3, shown.viewer.immediateRedraws);
     EXPECT_FALSE(builder.hasError());
 
-    // A frame that fails ends the build: nothing is drawn or reported for it or after it.
+    // A state whose frame fails is left out: the frames are built again from the states that loaded.
     orv::PtrRef<orv::ug::DataSourceXQF> failingSource = cmxMbOpen(casefiles::blockFile());
     ASSERT_TRUE(failingSource.notNull());
-    orv::PtrRef<CmxMbFailingModel> failing = new CmxMbFailingModel(1);
+    orv::PtrRef<CmxMbFailingModel> failing = new CmxMbFailingModel(2);
     failing->setDataSource(failingSource.get());
     CmxMbView failingShown(failing.get());
     CmxMbProgress failingProgress(failingShown.viewer);
-    EXPECT_FALSE(cmx::ModelBuilder().buildFrames(failing.get(), failingShown.view.get(), {1, 2, 1}, &failingProgress));
-    EXPECT_EQ(std::vector<int>{33}, failingProgress.updates);
-    EXPECT_EQ(1, failingShown.viewer.immediateRedraws);
+    EXPECT_TRUE(cmx::ModelBuilder().buildFrames(failing.get(), failingShown.view.get(), {1, 2, 1}, &failingProgress));
+    EXPECT_EQ((std::vector<int>{1, 1}), failing->modelSpec().stateIds());
+    EXPECT_EQ(2u, failing->frameCount());
+    EXPECT_EQ((std::vector<int>{33, 66, 100, 50, 100}), failingProgress.updates);
+
+    // When no state loads, the build fails.
+    orv::PtrRef<CmxMbFailingModel> none = new CmxMbFailingModel(2);
+    none->setDataSource(failingSource.get());
+    CmxMbView noneShown(none.get());
+    EXPECT_FALSE(cmx::ModelBuilder().buildFrames(none.get(), noneShown.view.get(), {2, 2}, nullptr));
 }
 
 TEST_F(CmxModelBuilderTest, OneStateIsOneFullUpdate)

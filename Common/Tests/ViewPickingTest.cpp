@@ -34,6 +34,7 @@ namespace {
 // A view showing the test case from +Z (the plate is part 3 at x 20 to 21, the bar part 1 with its top at z 4).
 struct PickingScene : cmxtest::CaseViewScene
 {
+    explicit PickingScene(const cmxtest::CaseTestOptions& options = cmxtest::CaseTestOptions()) : CaseViewScene(options) {}
     bool pickAt(const orv::Vec3d& point, bool add)
     {
         int x = 0, y = 0;
@@ -158,6 +159,29 @@ TEST(ViewPickingTest, MeasuringGivesTheLabelAtTheMidpointWithSpheresAndALine)
 
     view->removeMeasureDistance();
     EXPECT_EQ(markup->partCount(), 0u);
+}
+
+// A transformation result with a matrix for the bar only: the plate's part index lies beyond it, so the plate
+// is measured as it was hit, and nothing fails.
+TEST(ViewPickingTest, APartBeyondTheTransformationResultIsMeasuredAsHit)
+{
+    cmxtest::CaseTestOptions options;
+    options.transformation = true;
+    options.transformationParts = 1;
+    PickingScene pick(options);
+    ASSERT_TRUE(pick.valid());
+    cmx::View* view = pick.scene.view();
+    ASSERT_TRUE(view->setMeasureDistanceStart(pickDownRay(20.1, 0.1)));
+    // A matrix asked of the transformation for a part it lacks is a failed check, which throws in the tests.
+    bool measured = false;
+    EXPECT_NO_THROW(measured = view->setMeasureDistanceEnd(pickDownRay(20.7, 0.9)));
+    ASSERT_TRUE(measured);
+    orv::vis::MarkupModel* markup = pick.caseObj->distanceMeasureModel();
+    ASSERT_EQ(markup->partCount(), 4u);
+    auto* label = dynamic_cast<orv::vis::MarkupPartLabels*>(markup->part(3));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(0).toStdString(), "1<x: 0.6, 0.8, 0>");
+    EXPECT_NEAR(label->position(0).z(), 0.0, 1e-9);
 }
 
 TEST(ViewPickingTest, ASuperimposedCaseNearerTheEyeTakesTheMeasuredPoint)

@@ -122,6 +122,14 @@ bool ExportXQFxPrivate::save(const Str* path, ug::XQFxMemoryFile* memoryFile, bo
         if (haveCollections) addCustomLogo(properties.p());
     }
 
+    if (m_model->frameCount() == 0 && m_model->dataSource())
+    {
+        // No state of the model loaded (a damaged file): a case without a state could not be opened again, and
+        // the case fails as one of a model without data does.
+        ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.comp.Export"),
+                      zrf::String("The model shows no state, so there is no case to export"));
+        return false;
+    }
     XQFrameSet* frameSet = m_model->internal_xqFrameSet();
     if (m_exporter->AddCase(frameSet, properties.p(), m_images.p(), snapshot.p(), m_plotData, nullptr) < 0) return false;
 

@@ -12,8 +12,10 @@
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace orv {
 namespace ug {
@@ -35,7 +37,12 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
     UnstructGridModelPrivate* model = m_model->internal_private();
     XQFrameSet* frameSet = model->xqFrameSet();
     XQFrame* pBaseFrame = frameSet->GetNumFrames() > 0 ? frameSet->GetFrame(0) : nullptr;
-    ZRF_ASSERT_RETURN(pBaseFrame);
+    if (!pBaseFrame)
+    {
+        // The model shows no frame when its state could not be loaded: there is nothing to move the plane in.
+        ZRF_LOG_ERROR(model->logger(), zrf::String("pBaseFrame: the model shows no frame to move a cutting plane in"));
+        return;
+    }
     XQCutPlaneManager* manager = frameSet->GetCutPlaneManager();
     const XQCutPlaneParameters* pBaseParams =
         m_cuttingPlaneIndex < static_cast<size_t>(manager->GetNumPlanes())
@@ -54,6 +61,20 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
     step *= m_perFrameDistance / length;
     const XQVector base = pBaseParams->GetPos();
 
+    // Every frame holds the base frame's parts and a section of its own: the count is bounded by the memory
+    // those frames hold on this model.
+    const int64_t frameBytes = XQWorkBudget::SectionFrameBytes(XQWorkBudget::FrameWork(*pBaseFrame));
+    const int64_t maxFrames = XQWorkBudget::MaxFrames(frameBytes);
+    if (m_frameCount > static_cast<size_t>(maxFrames))
+    {
+        const zrf::String message("The cutting-plane animation asks for %1 frames of %2 bytes each; a model of this "
+                                  "size is animated in at most %3 frames. The frame count is refused: the cutting "
+                                  "plane is not animated.");
+        ZRF_LOG_ERROR(model->logger(), message.arg(static_cast<unsigned long>(m_frameCount))
+                                           .arg(static_cast<long>(frameBytes))
+                                           .arg(static_cast<long>(maxFrames)));
+        return;
+    }
     frameSet->SetNumFrames(static_cast<int>(m_frameCount));
     for (size_t i = 1; i < m_frameCount; ++i)
     {

@@ -8,6 +8,9 @@
 #include "OrvUnstructGrid/DataPart_p.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfString.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
@@ -41,7 +44,10 @@ void DataGeometryPrivate::updateLkObjects()
         XQDataFEMPart* xqPart = m_xqGeometry->GetPart(i);
         if (!xqPart)
         {
-            ZRF_ASSERT(xqPart);
+            // The reader refused the part (a part ID below 0, say): the geometry keeps its place empty, and the
+            // wrappers leave it out.
+            ZRF_LOG_ERROR(ZRF_LOGGER("orv.comp.UnstructGrid"),
+                          zrf::String("xqPart: the part at index %1 of the geometry was refused when it was read").arg(i));
             continue;
         }
         PtrRef<DataPart> part;

@@ -9,6 +9,7 @@
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/PartInfo.h"
 #include "OrvUnstructGrid/ResultInfo.h"
+#include "OrvUnstructGrid/StateInfo.h"
 
 #include "OrvCore/Str.h"
 
@@ -20,6 +21,7 @@
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace orv {
@@ -192,6 +194,9 @@ bool DataSourceReader::reload(bool forceReset, Error* error)
     }
     else
     {
+        // The directory's state ids gathered once: the loaded states are checked at what they cost.
+        std::unordered_set<int> listed;
+        for (const StateInfo& info : directory->stateInfos()) listed.insert(info.id());
         for (size_t i = source->stateCount(); i-- > 0;)
         {
             const DataState* state = source->state(i);
@@ -200,7 +205,7 @@ bool DataSourceReader::reload(bool forceReset, Error* error)
                 zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "state", nullptr);
                 continue;
             }
-            if (directory->findStateInfo(state->id()).id() != state->id()) source->removeState(i);
+            if (listed.count(state->id()) == 0) source->removeState(i);
         }
     }
 

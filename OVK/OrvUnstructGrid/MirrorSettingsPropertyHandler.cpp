@@ -76,10 +76,10 @@ void MirrorSettingsPropertyHandler::applyToMirrorSettings(MirrorSettings* mirror
     const MirrorSettingsPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
     PropertyHandlerReader reader(m_pimpl->propertySet());
 
-    // A negative count is skipped (the settings hold an unsigned count), and so is one beyond the passes a
-    // real case holds, which every bounding box, render and pick would loop over. Neither switches mirroring on.
+    // A negative count is skipped (the settings hold an unsigned count) and does not switch mirroring on. The
+    // copies a count asks for are bounded where they are drawn, by what each copy of the model at hand costs.
     int passes = 0;
-    const bool hasPasses = reader.readIntInRange(keys[NUM_MIRROR_PASSES], 0, PROPERTY_MAX_MIRROR_PASSES, &passes);
+    const bool hasPasses = reader.readIntAtLeast(keys[NUM_MIRROR_PASSES], 0, &passes);
     Plane master;
     const bool hasMaster = mirrorHandlerReadPlane(reader, keys, PLANE_MASTER_A, &master);
     // D does not count: a master plane switches mirroring on when its normal is not zero.

@@ -20,19 +20,20 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 namespace orv {
 namespace ug {
 
 namespace {
 
-bool modelSpecDirectoryHasState(const DataSourceDirectory& directory, int stateId)
+// The ids of the directory's states, gathered once for a check of a list of states: the check costs what the
+// states listed cost, not the list times the directory.
+std::unordered_set<int> modelSpecDirectoryStateIds(const DataSourceDirectory& directory)
 {
-    for (const StateInfo& info : directory.stateInfos())
-    {
-        if (info.id() == stateId) return true;
-    }
-    return false;
+    std::unordered_set<int> ids;
+    for (const StateInfo& info : directory.stateInfos()) ids.insert(info.id());
+    return ids;
 }
 
 // Logs the failed part of the check, with its id or index when the message has %1.
@@ -76,9 +77,10 @@ bool ModelSpecPrivate::isConsistentWithDirectory() const
     const XQDatabaseMetaData* meta = database->GetMetaData();
     zrf::Logger* logger = m_model->logger();
 
+    const std::unordered_set<int> directoryStateIds = modelSpecDirectoryStateIds(*directory);
     for (int stateId : m_stateIds)
     {
-        if (!modelSpecDirectoryHasState(*directory, stateId))
+        if (directoryStateIds.count(stateId) == 0)
         {
             modelSpecLogCheckFailure(logger, "Data Source Directory has no StateInfo for state with id %1", stateId);
             return false;
@@ -363,9 +365,10 @@ void ModelSpec::removeInvalidSpecifications()
     ModelSpecPrivate& spec = *m_pimpl;
 
     std::vector<int> states;
+    const std::unordered_set<int> directoryStateIds = modelSpecDirectoryStateIds(*directory);
     for (int stateId : spec.m_stateIds)
     {
-        if (modelSpecDirectoryHasState(*directory, stateId)) states.push_back(stateId);
+        if (directoryStateIds.count(stateId) != 0) states.push_back(stateId);
     }
     spec.m_stateIds = states;
 

@@ -55,16 +55,10 @@ private:
     PropertyHandlerLog() = delete;
 };
 
-// Stored counts that size the work of a later update, a render or an animation. Nothing in a file backs
-// them (a count of 2,000,000,000 frames is four bytes of text), so each is bounded where it is read by what a
-// real case holds, far beyond what a user can look at: a larger value is refused with the reader's warning
-// and the setting keeps what it had.
-// - Frames of an animation (mode-shape frames, cutting-plane frames): every frame is a display model of its
-//   own, and ten thousand frames play for more than five minutes at thirty frames a second.
-const int PROPERTY_MAX_ANIMATION_FRAMES = 10000;
-// - Mirror passes: one copy of the stored sector per pass; a full turn of sectors of a hundredth of a degree.
-const int PROPERTY_MAX_MIRROR_PASSES = 36000;
-// - Contour levels: one line set per level, as many as the uniform colour mapper's colours.
+// Contour levels, a stored count that sizes the work of a later update: one line set per level, as many as
+// the uniform colour mapper's colours. A larger value is refused with the reader's warning and the setting
+// keeps what it had. The counts of mirror copies and of animation frames are bounded where their work is
+// done, by what a copy or a frame of the model at hand costs.
 const int PROPERTY_MAX_CONTOUR_LEVELS = 65536;
 
 // One key of a handler: the keyword as sets store it (ASCII text of the definition) and the value type a

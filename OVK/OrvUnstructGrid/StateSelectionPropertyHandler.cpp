@@ -83,10 +83,10 @@ void StateSelectionPropertyHandler::applyToModelSpec(ModelSpec* modelSpec) const
 
     std::vector<int> stateIds;
     if (reader.readIntArray(keys[STATE_IDS], &stateIds)) modelSpec->setStateIds(stateIds);
-    // A negative count would become a huge unsigned frame count; a count beyond the frames a real case holds
-    // would size the frame set of the next update by it.
+    // A negative count would become a huge unsigned frame count. The frames a count asks for are bounded by
+    // the update that builds them, by the memory a frame of the model at hand holds.
     int frameCount = 0;
-    if (reader.readIntInRange(keys[MODE_SHAPE_NUM_FRAMES], 0, PROPERTY_MAX_ANIMATION_FRAMES, &frameCount))
+    if (reader.readIntAtLeast(keys[MODE_SHAPE_NUM_FRAMES], 0, &frameCount))
     {
         animation.setFrameCount(static_cast<size_t>(frameCount));
     }

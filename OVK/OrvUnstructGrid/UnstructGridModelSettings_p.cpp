@@ -109,8 +109,16 @@ void UnstructGridModelPrivate::synchPartSettings()
         if (!record) continue;
         const XQFrameSetPartIdent& ident = record->GetFrameSetPartIdent();
         const int geometryIndex = ident.GetFEMModelID();
-        ZRF_ASSERT(geometryIndex >= 0 && static_cast<size_t>(geometryIndex) < m_partSettings.size());
-        if (geometryIndex < 0 || static_cast<size_t>(geometryIndex) >= m_partSettings.size()) continue;
+        if (geometryIndex < 0 || static_cast<size_t>(geometryIndex) >= m_partSettings.size())
+        {
+            // A part the reader refused leaves its slot in the frame empty, and the record made for the slot names
+            // no geometry: no settings stand for it.
+            ZRF_LOG_ERROR(m_logger, zrf::String("geometryIndex >= 0 && static_cast<size_t>(geometryIndex) < m_partSettings.size(): "
+                                                "no part settings for the part record %1 of geometry index %2")
+                                        .arg(i)
+                                        .arg(geometryIndex));
+            continue;
+        }
 
         std::map<int, PtrRef<PartSettings>>& parts = m_partSettings[static_cast<size_t>(geometryIndex)];
         const int partId = ident.GetPartID();

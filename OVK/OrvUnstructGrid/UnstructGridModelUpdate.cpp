@@ -254,6 +254,10 @@ void gridUpdateDiscardStates(DataSourceInterface* source, zrf::Logger* logger, P
 {
     XQDatabase* database = source->internal_database();
     if (!database) return;
+    // An update that failed after its states loaded (its display model not generated) leaves the database
+    // holding states that no wrapper has yet: the wrappers follow the database first, so that a state is
+    // discarded from both. A state whose load failed is not among them: the failed load removed it.
+    DataSourcePrivate::get(source)->updateLkObjects(UNDEFINED_SIZE_T, -1);
     for (int i = database->GetNumStates() - 1; i >= 0; --i)
     {
         const XQDataState* state = database->GetState(i);
@@ -264,7 +268,7 @@ void gridUpdateDiscardStates(DataSourceInterface* source, zrf::Logger* logger, P
     }
     if (source->stateCount() != static_cast<size_t>(database->GetNumStates()))
     {
-        zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "dataSource->stateCount() == database->GetNumStates()", nullptr);
+        gridUpdateLogError(logger, "dataSource->stateCount() == database->GetNumStates()");
     }
 }
 
@@ -365,6 +369,36 @@ bool UnstructGridModelPrivate::loadDataFromReader(DataSourceReader* reader, Prog
     return true;
 }
 
+namespace {
+
+// The ids of the states the database holds.
+std::set<int> gridUpdateHeldStateIds(const XQDatabase* database)
+{
+    std::set<int> ids;
+    if (!database) return ids;
+    for (int i = 0; i < database->GetNumStates(); ++i)
+    {
+        if (const XQDataState* state = database->GetState(i)) ids.insert(state->GetID());
+    }
+    return ids;
+}
+
+// A load that fails leaves in the database what it made of a state (a model without its geometry, a geometry
+// with a place left empty): each state the load added goes again, so that no wrapper or frame is made of it
+// and the data source's states and the database's agree.
+void gridUpdateRemoveStatesAddedSince(DataSource* source, const std::set<int>& heldBefore)
+{
+    DataSourcePrivate* sourcePrivate = source ? DataSourcePrivate::get(source) : nullptr;
+    XQDatabase* database = sourcePrivate ? sourcePrivate->database() : nullptr;
+    if (!database) return;
+    for (int stateId : gridUpdateHeldStateIds(database))
+    {
+        if (heldBefore.count(stateId) == 0) sourcePrivate->removeStateOfFailedLoad(stateId);
+    }
+}
+
+} // namespace
+
 bool UnstructGridModelPrivate::generateDisplayModel(int frameIndex, bool reloadResults, Progress* progress, Error* error)
 {
     LkAPIProgress lkProgress(progress);
@@ -379,8 +413,10 @@ bool UnstructGridModelPrivate::generateDisplayModel(int frameIndex, bool reloadR
         // States without geometry hold nothing to load (results live on the geometries): their frames are
         // made empty, and the model shows nothing.
         const bool hasGeometry = gen->GetFEMModelIDs().GetNumItems() > 0;
+        const std::set<int> heldBefore = hasGeometry ? gridUpdateHeldStateIds(m_xqFrameSet->GetDatabase()) : std::set<int>();
         if (hasGeometry && !gen->PopulateDataModel(&lkProgress, stateId, reloadResults, &xqError))
         {
+            gridUpdateRemoveStatesAddedSince(m_dataSource.get(), heldBefore);
             ZRF_LOG_ERROR(m_logger, zrf::String("Error generating display model. UnstructErrorCode: %1").arg(static_cast<int>(xqError.GetError())));
             Error::safeSetErrorCode(error, XQErrorCodeToErrorCode(xqError));
             return false;

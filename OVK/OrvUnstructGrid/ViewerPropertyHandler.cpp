@@ -132,12 +132,8 @@ void ViewerPropertyHandler::setAnimatedCuttingPlaneIndex(int index)
 
 int ViewerPropertyHandler::animatedCuttingPlaneNumberOfFrames() const
 {
-    // A count beyond the frames a real case holds would size the frame set of the animation by it.
-    return m_pimpl->valueOr(CUTTING_PLANE_NUM_ANIM_FRAMES, 0,
-                            [](PropertyHandlerReader& reader, const PropertyHandlerKey& key, int* value) {
-                                return reader.readIntInRange(key, std::numeric_limits<int>::min(),
-                                                             PROPERTY_MAX_ANIMATION_FRAMES, value);
-                            });
+    // The frames a count asks for are bounded by the animation that builds them, on the model at hand.
+    return m_pimpl->valueOr(CUTTING_PLANE_NUM_ANIM_FRAMES, 0, &PropertyHandlerReader::readInt);
 }
 
 void ViewerPropertyHandler::setAnimatedCuttingPlaneNumberOfFrames(int frames)

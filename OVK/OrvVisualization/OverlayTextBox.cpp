@@ -10,6 +10,7 @@
 #include "LibCore/zrfRef.h"
 #include "LibRender/zrfFont.h"
 #include "LibRender/zrfOverlayTextBox.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 
 namespace orv {
 namespace vis {
@@ -75,7 +76,8 @@ void OverlayTextBox::setFont(Font* font)
 
 void OverlayTextBox::setText(const Str& text)
 {
-    m_pimpl->m_zrfTextBox->setText(Convert::toZrfString(text));
+    // A text from a file may be of any length: only the part a view can show is taken.
+    m_pimpl->m_zrfTextBox->setText(zrf::text_drawing::shownText(text.c_str(), text.size()));
 }
 
 Str OverlayTextBox::text() const

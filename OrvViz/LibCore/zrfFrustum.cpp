@@ -1,8 +1,25 @@
 #include "LibCore/zrfFrustum.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfCodeLocation.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
 
 namespace zrf {
+
+namespace {
+
+// A frustum a camera could not build (one of its planes degenerate) culls nothing: everything is drawn and the
+// failure is logged, where an assertion would stop every repaint.
+bool frustumComplete(size_t planeCount, const CodeLocation& location)
+{
+    if (planeCount == 6) return true;
+    Logger* logger = LogManager::instance()->logger("orv.zrf");
+    if (logger && logger->level() >= Logger::LEVEL_ERROR) logger->error("m_planes.size() == 6", location);
+    return false;
+}
+
+} // namespace
 
 Frustum::Frustum() {}
 
@@ -41,7 +58,7 @@ void Frustum::transform(const Mat4d& matrix)
 
 bool Frustum::isOutside(const Vec3d& point) const
 {
-    ZRF_ASSERT(m_planes.size() == 6);
+    if (!frustumComplete(m_planes.size(), ZRF_CODE_LOCATION)) return false;
     for (const auto& entry : m_planes) {
         if (entry.second.distanceSquared(point) < 0.0) return true;
     }
@@ -50,7 +67,7 @@ bool Frustum::isOutside(const Vec3d& point) const
 
 bool Frustum::isOutside(const BoundingBox& box) const
 {
-    ZRF_ASSERT(m_planes.size() == 6);
+    if (!frustumComplete(m_planes.size(), ZRF_CODE_LOCATION)) return false;
     const Vec3d& min = box.min();
     const Vec3d& max = box.max();
     for (const auto& entry : m_planes) {

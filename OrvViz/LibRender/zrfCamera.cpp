@@ -25,6 +25,11 @@ const unsigned int kCameraGlModelView = 0x1700;  // GL_MODELVIEW
 const double kCameraUndefinedDouble = std::numeric_limits<double>::max();
 const double kCameraPickTolerancePixels = 5.0;
 
+// The widest ratio of the far to the near distance a perspective projection is built with. Beyond it
+// (far + near) / (far - near) comes too close to 1 for the far plane of the view frustum to keep a normal (a
+// finite but huge model box puts the far plane there), and no depth buffer tells depths apart over such a range.
+const double kCameraMaxFarToNearRatio = 1e10;
+
 void logCameraError(const char* message, const CodeLocation& location)
 {
     Logger* logger = LogManager::instance()->logger("orv.zrf");
@@ -115,6 +120,7 @@ void Camera::setProjectionAsPerspective(double fieldOfViewYDeg, double nearPlane
     ZRF_ASSERT_MSG(nearPlane > 0, "nearPlane > 0");
     ZRF_ASSERT_MSG(farPlane > nearPlane, "farPlane > nearPlane");
     ZRF_ASSERT_MSG(m_viewport.notNull(), "m_viewport.notNull()");
+    if (farPlane / kCameraMaxFarToNearRatio > nearPlane) nearPlane = farPlane / kCameraMaxFarToNearRatio;
 
     m_fieldOfViewYDeg = fieldOfViewYDeg;
     m_nearPlane = nearPlane;

@@ -15,6 +15,7 @@
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfTextDrawer3d.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfViewport.h"
 
 namespace zrf {
@@ -47,7 +48,7 @@ DrawableText::~DrawableText() = default;
 void DrawableText::addText(const String& text, const Vector3<float>& position)
 {
     m_positions.push_back(position);
-    m_texts.push_back(text);
+    m_texts.push_back(text_drawing::shownText(text));
     m_directions.push_back(Vector3<float>(0.0f, 0.0f, 0.0f));
     m_upVectors.push_back(Vector3<float>(0.0f, 0.0f, 0.0f));
     m_boundingBox.add(position);
@@ -56,11 +57,11 @@ void DrawableText::addText(const String& text, const Vector3<float>& position)
 void DrawableText::addText3d(const String& text, const Vector3<float>& position, const Vector3<float>& direction, const Vector3<float>& up)
 {
     m_positions.push_back(position);
-    m_texts.push_back(text);
+    m_texts.push_back(text_drawing::shownText(text));
     m_directions.push_back(direction);
     m_upVectors.push_back(up);
     ZRF_ASSERT_RETURN(m_font.notNull());
-    m_boundingBox.add(TextDrawer3d::textBoundingBox(text, position, direction, up, m_font.p(), m_verticalAlignment));
+    m_boundingBox.add(TextDrawer3d::textBoundingBox(m_texts.back(), position, direction, up, m_font.p(), m_verticalAlignment));
 }
 
 void DrawableText::removeAllTexts()

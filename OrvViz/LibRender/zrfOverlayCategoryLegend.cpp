@@ -17,6 +17,7 @@
 #include "LibRender/zrfRenderStateLine.h"
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfTextDrawer.h"
 #include "LibRender/zrfUniformFloat.h"
 #include "LibRender/zrfViewport.h"
@@ -80,7 +81,7 @@ void OverlayCategoryLegend::renderSoftware(OpenGLContext* oglContext, const Vec2
 void OverlayCategoryLegend::addCategory(const String& text, const Color3f& color)
 {
     ZRF_ASSERT(m_categoryTexts.size() == m_categoryColors.size());
-    m_categoryTexts.push_back(text);
+    m_categoryTexts.push_back(text_drawing::shownText(text));
     m_categoryColors.push_back(color);
 }
 

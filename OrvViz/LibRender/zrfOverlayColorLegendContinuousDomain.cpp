@@ -22,6 +22,7 @@
 #include "LibRender/zrfSampler.h"
 #include "LibRender/zrfScalarMapperContinuousDomain.h"
 #include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfTextDrawer.h"
 #include "LibRender/zrfTexture.h"
 #include "LibRender/zrfTexture2D_FF.h"
@@ -346,7 +347,7 @@ void OverlayColorLegendContinuousDomain::addCustomMarker(MarkerPosition position
 {
     m_customMarkerPositions.push_back(position);
     m_customMarkerColors.push_back(color);
-    m_customMarkerLabels.push_back(text);
+    m_customMarkerLabels.push_back(text_drawing::shownText(text));
 }
 
 void OverlayColorLegendContinuousDomain::clearCustomMarkers()

@@ -7,6 +7,7 @@
 #include "LibRender/zrfOpenGLFunctions.h"
 #include "LibRender/zrfRenderStateLine.h"
 #include "LibRender/zrfShaderProgram.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfUniformFloat.h"
 #include "LibRender/zrfViewport.h"
 
@@ -30,7 +31,7 @@ float glyphHeightOfA(Font* font)
 std::vector<String> splitTitle(const String& title)
 {
     if (title.isEmpty()) return {};
-    return title.split(String("\n"));
+    return text_drawing::shownText(title).split(String("\n"));
 }
 
 String joinTitle(const std::vector<String>& lines)

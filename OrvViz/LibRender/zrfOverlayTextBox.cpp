@@ -51,6 +51,11 @@ OverlayTextBox::OverlayTextBox(Font* font)
 
 OverlayTextBox::~OverlayTextBox() = default;
 
+void OverlayTextBox::setText(const String& text)
+{
+    m_text = text_drawing::shownText(text);
+}
+
 void OverlayTextBox::setFont(Font* font)
 {
     m_font = font;

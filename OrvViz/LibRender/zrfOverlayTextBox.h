@@ -27,7 +27,8 @@ public:
     ~OverlayTextBox() override;
 
     void setFont(Font* font);
-    void setText(const String& text) { m_text = text; }
+    /// Keeps the part of the text a view can show (text_drawing::shownText).
+    void setText(const String& text);
     const String& text() const { return m_text; }
     void setSize(const Vector2<unsigned int>& size) { m_size = size; }
     void setTextColor(const Color3f& color) { m_textColor = color; }

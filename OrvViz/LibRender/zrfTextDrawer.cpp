@@ -94,7 +94,7 @@ void TextDrawer::addText(const String& text, const Vector3<float>& pos)
 {
     ZRF_ASSERT(!text.isEmpty());
     ZRF_ASSERT(!pos.isUndefined());
-    m_texts.push_back(text);
+    m_texts.push_back(text_drawing::shownText(text));
     m_positions.push_back(pos);
 }
 
@@ -429,12 +429,17 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
             }
         }
 
-        // Glyphs, last line on the anchor's baseline, earlier lines higher.
+        // Glyphs, last line on the anchor's baseline, earlier lines higher. Horizontal text is drawn only as far
+        // as the viewport reaches: lines above its top and glyphs right of its edge are left out.
+        const bool horizontal = m_textOrientation == HORIZONTAL;
+        const float viewportRight = static_cast<float>(viewportSize.x()) - (tx + pad);
+        const float viewportTop = static_cast<float>(viewportSize.y()) - (ty + pad);
         const std::vector<String> lines = text.split("\n");
         for (size_t k = 0; k < lines.size(); ++k)
         {
             const String& line = lines[lines.size() - 1 - k];
             const float baseline = m_vertexArray[0].y() + static_cast<float>(k) * lineSpacing;
+            if (horizontal && baseline + static_cast<float>(v) - lineSpacing > viewportTop) break;
             const float h = calcTextHorizontalAlignmentOffset(m_horizontalAlignment, line, extent);
             float pen = m_vertexArray[0].x();
             const size_t count = line.size();
@@ -446,6 +451,7 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
                 const float width = static_cast<float>(glyph->width());
                 const float height = static_cast<float>(glyph->height());
                 const float x0 = static_cast<float>(glyph->horizontalBearingX()) + pen + h;
+                if (horizontal && x0 > viewportRight) break;
                 const float y0 = static_cast<float>(glyph->horizontalBearingY()) + baseline - height + static_cast<float>(v);
                 const float z = anchor.z();
                 m_vertexArray[13] = Vector3<float>(x0, y0, z);

@@ -84,7 +84,7 @@ void TextDrawer3d::addText(const String& text, const Vector3<float>& position, c
     const Vector3<float>& pos = position;
     ZRF_ASSERT(!text.isEmpty());
     ZRF_ASSERT(!pos.isUndefined());
-    m_texts.push_back(text);
+    m_texts.push_back(text_drawing::shownText(text));
     m_positions.push_back(position);
     m_directions.push_back(direction);
     m_upVectors.push_back(up);

@@ -12,6 +12,9 @@
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibRender/zrfShaderProgram.h"
 
+#include <cwchar>
+#include <string>
+
 namespace zrf {
 namespace text_drawing {
 
@@ -22,6 +25,40 @@ const unsigned int kTextDrawingGlProjection = 0x1701; // GL_PROJECTION
 const unsigned int kTextDrawingGlModelView = 0x1700;  // GL_MODELVIEW
 
 } // namespace
+
+String shownText(const String& text)
+{
+    return shownText(text.c_str(), text.size());
+}
+
+String shownText(const wchar_t* chars, size_t size)
+{
+    std::wstring shown;
+    size_t lineStart = 0;
+    for (size_t line = 0; lineStart <= size; ++line)
+    {
+        if (line == SHOWN_LINES)
+        {
+            shown += L"...";
+            break;
+        }
+        const wchar_t* const found = std::wmemchr(chars + lineStart, L'\n', size - lineStart);
+        const size_t lineEnd = found ? static_cast<size_t>(found - chars) : size;
+        if (line > 0) shown += L'\n';
+        if (lineEnd - lineStart > SHOWN_LINE_LENGTH)
+        {
+            shown.append(chars + lineStart, SHOWN_LINE_LENGTH);
+            shown += L"...";
+        }
+        else
+        {
+            shown.append(chars + lineStart, lineEnd - lineStart);
+        }
+        if (!found) break;
+        lineStart = lineEnd + 1;
+    }
+    return String(shown);
+}
 
 ref<Camera> pixelExactCamera(const Vec2i& position, const Vec2ui& size)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibCore/zrfRef.h"
+#include "LibCore/zrfString.h"
 #include "LibCore/zrfVector2.h"
 
 namespace zrf {
@@ -12,6 +13,18 @@ class OpenGLContext;
 
 // Steps shared by the text drawers and the text-box and image overlays.
 namespace text_drawing {
+
+// No viewport shows more than this many characters of one line (a GL viewport is at most 16384 pixels wide and a
+// legible glyph advances at least 4), nor more than this many lines (a legible line is at least 8 pixels high).
+constexpr size_t SHOWN_LINE_LENGTH = 4096;
+constexpr size_t SHOWN_LINES = 2048;
+
+// The part of a text a view can show: each line cut at SHOWN_LINE_LENGTH characters and the text at SHOWN_LINES
+// lines, a cut marked by "...". Texts from files can be of any length; what is drawn, measured and laid out on
+// every repaint is this part only.
+String shownText(const String& text);
+// The same for size wide characters; only the part shown is copied.
+String shownText(const wchar_t* chars, size_t size);
 
 // A pixel-exact 2D camera with an identity view over the rectangle; nothing is applied.
 ref<Camera> pixelExactCamera(const Vec2i& position, const Vec2ui& size);

@@ -5,6 +5,7 @@ list(APPEND LIB_SOURCES
   XQOClippingData.cpp
   XQOFrameSetSetAttributes.cpp
   XQOFrame.cpp
+  XQOWorkBudget.cpp
 )
 list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameSetTest.cpp

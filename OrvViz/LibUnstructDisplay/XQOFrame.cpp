@@ -26,6 +26,9 @@
 #include "LibViewing/zrfPart.h"
 #include "LibViewing/zrfTransform.h"
 
+#include <algorithm>
+#include <vector>
+
 XQFrame::XQFrame()
     : m_zrfModel(new zrf::ModelBasicList), m_zrfParticleTraceModel(new zrf::ModelBasicList),
       m_logger(zrf::LogManager::instance()->logger("orv.zrf.unstruct"))
@@ -356,28 +359,8 @@ bool XQFrame::GetBoundingBox(XQBox* box, bool skipTransformations, bool useCache
             return false;
         }
         *box = base;
-        const XQMirrorHandler* handler = m_parent ? m_parent->GetMirrorHandler() : nullptr;
-        const bool mirror = handler && handler->GetMirrorDrawing();
-        XQMatrix4 master;
-        const bool hasMaster = handler && handler->GetMasterPlaneMatrix(&master);
-        const int passes = mirror ? handler->GetNumRepeats() + 1 : 1;
-        const int outer = hasMaster && mirror ? 2 : 1;
-        for (int o = 0; o < outer; ++o) {
-            for (int k = o == 0 ? 1 : 0; k < passes; ++k) {
-                // The copy's matrix as the render copies get it: the pass first, the master plane after it.
-                XQMatrix4 matrix;
-                matrix.LoadIdentity();
-                if (o == 1) {
-                    matrix = master;
-                }
-                XQMatrix4 pass;
-                if (k > 0 && handler->GetTransformationMatrix(k - 1, &pass)) {
-                    matrix = matrix * pass;
-                }
-                XQBox copy = base;
-                copy.Transform(matrix);
-                box->Add(copy);
-            }
+        if (const XQMirrorHandler* handler = m_parent ? m_parent->GetDrawnMirrorHandler(*this) : nullptr) {
+            AddMirrorCopyBoxes(*handler, base, box);
         }
         return true;
     }
@@ -399,6 +382,30 @@ bool XQFrame::GetBoundingBox(XQBox* box, bool skipTransformations, bool useCache
     }
     AddDerivedBoundingBoxes(box, &found);
     return found;
+}
+
+void XQFrame::AddMirrorCopyBoxes(const XQMirrorHandler& handler, const XQBox& base, XQBox* box)
+{
+    XQMatrix4 master;
+    const bool hasMaster = handler.GetMasterPlaneMatrix(&master);
+    const int passes = std::max(0, handler.GetNumRepeats()) + 1;
+    for (int o = 0; o < (hasMaster ? 2 : 1); ++o) {
+        for (int k = o == 0 ? 1 : 0; k < passes; ++k) {
+            // The copy's matrix as the render copies get it: the pass first, the master plane after it.
+            XQMatrix4 matrix;
+            matrix.LoadIdentity();
+            if (o == 1) {
+                matrix = master;
+            }
+            XQMatrix4 pass;
+            if (k > 0 && handler.GetTransformationMatrix(k - 1, &pass)) {
+                matrix = matrix * pass;
+            }
+            XQBox copy = base;
+            copy.Transform(matrix);
+            box->Add(copy);
+        }
+    }
 }
 
 bool XQFrame::UpdateBoundingBox(bool force)
@@ -442,8 +449,7 @@ zrf::ModelBasicList* XQFrame::GetZrfModel()
     for (size_t i = 0; i < temporary->partCount(); ++i) {
         m_zrfModel->addPart(temporary->part(i));
     }
-    const XQMirrorHandler* handler = m_parent ? m_parent->GetMirrorHandler() : nullptr;
-    if (handler && handler->GetMirrorDrawing()) {
+    if (const XQMirrorHandler* handler = m_parent ? m_parent->GetDrawnMirrorHandler(*this) : nullptr) {
         zrf::Collection<zrf::Part> parts;
         m_zrfModel->allParts(&parts);
         BuildMirrorZrfModel(*handler, &parts, m_zrfModel.p());
@@ -459,8 +465,8 @@ zrf::ModelBasicList* XQFrame::GetParticleTraceZrfModel(double time)
 {
     m_zrfParticleTraceModel->removeAllParts();
     AppendParticleTracePartsToModel(time, m_zrfParticleTraceModel.p());
-    const XQMirrorHandler* handler = m_parent ? m_parent->GetMirrorHandler() : nullptr;
-    if (handler && handler->GetMirrorDrawing() && m_zrfParticleTraceModel->partCount() > 0) {
+    const XQMirrorHandler* handler = m_parent ? m_parent->GetDrawnMirrorHandler(*this) : nullptr;
+    if (handler && m_zrfParticleTraceModel->partCount() > 0) {
         zrf::Collection<zrf::Part> parts;
         m_zrfParticleTraceModel->allParts(&parts);
         BuildMirrorZrfModel(*handler, &parts, m_zrfParticleTraceModel.p());
@@ -469,12 +475,58 @@ zrf::ModelBasicList* XQFrame::GetParticleTraceZrfModel(double time)
     return m_zrfParticleTraceModel.p();
 }
 
+namespace {
+
+// The effect of a reflected copy: the source's program, uniforms and states, and front faces clockwise, since
+// a reflection reverses the winding.
+zrf::ref<zrf::Effect> XQFrameReflectedEffect(const zrf::Effect* sourceEffect)
+{
+    zrf::ref<zrf::Effect> effect = new zrf::Effect;
+    zrf::ref<zrf::RenderStateSet> states = new zrf::RenderStateSet;
+    if (sourceEffect) {
+        effect->setShaderProgram(const_cast<zrf::ShaderProgram*>(sourceEffect->shaderProgram()));
+        effect->setUniformSet(const_cast<zrf::UniformSet*>(sourceEffect->uniformSet()));
+        if (const zrf::RenderStateSet* sourceStates = sourceEffect->renderStateSet()) {
+            for (unsigned int k = 0; k < sourceStates->count(); ++k) {
+                states->setRenderState(const_cast<zrf::RenderState*>(sourceStates->renderState(k)));
+            }
+        }
+    }
+    states->setRenderState(new zrf::RenderStateFrontFace(zrf::RenderStateFrontFace::CW));
+    effect->setRenderStateSet(states.p());
+    return effect;
+}
+
+} // namespace
+
 void XQFrame::BuildMirrorZrfModel(const XQMirrorHandler& handler, zrf::Collection<zrf::Part>* parts,
                                   zrf::ModelBasicList* model)
 {
     const int repeats = handler.GetNumRepeats();
     XQMatrix4 master;
     const bool hasMaster = handler.GetMasterPlaneMatrix(&master);
+    // The sources as every copy needs them: the transform a copy's own starts from, and the effect of the
+    // reflected copies, made once per source and shared by all of them.
+    struct MirrorSource
+    {
+        zrf::Part* part = nullptr;
+        zrf::Mat4d parentWorld = zrf::Mat4d::IDENTITY;
+        zrf::Mat4d local = zrf::Mat4d::IDENTITY;
+        zrf::ref<zrf::Effect> reflectedEffect;
+    };
+    std::vector<MirrorSource> sources(parts->size());
+    for (size_t i = 0; i < parts->size(); ++i) {
+        MirrorSource& source = sources[i];
+        source.part = (*parts)[i].p();
+        // A copy's transform stands alone, its source's parent's world transform taken in: hanging it under
+        // that parent would leave every earlier build's copies among the parent's children.
+        if (const zrf::Transform* transform = source.part->transform()) {
+            source.local = transform->localTransform();
+            if (const zrf::Transform* parent = transform->getParent()) {
+                source.parentWorld = parent->worldTransform();
+            }
+        }
+    }
     for (int o = 0; o < (hasMaster ? 2 : 1); ++o) {
         for (int j = o == 0 ? 1 : 0; j <= repeats; ++j) {
             XQMatrix4 mirror;
@@ -491,35 +543,16 @@ void XQFrame::BuildMirrorZrfModel(const XQMirrorHandler& handler, zrf::Collectio
             }
             const bool reflected = j == 0 ? o == 1 : handler.IsPassReflected(j - 1) != (o == 1);
             const zrf::Mat4d mirrorMatrix = XQZrfConvertApi::toMat4d(mirror);
-            for (size_t i = 0; i < parts->size(); ++i) {
-                zrf::Part* source = (*parts)[i].p();
-                zrf::ref<zrf::Part> copy = source->shallowCopy();
-                zrf::Transform* sourceTransform = source->transform();
-                const zrf::Mat4d local = sourceTransform ? sourceTransform->localTransform() : zrf::Mat4d::IDENTITY;
+            for (MirrorSource& source : sources) {
+                zrf::ref<zrf::Part> copy = source.part->shallowCopy();
                 zrf::ref<zrf::Transform> transform = new zrf::Transform;
-                transform->setLocalTransform(mirrorMatrix * local);
+                transform->setLocalTransform(source.parentWorld * (mirrorMatrix * source.local));
                 copy->setTransform(transform.p());
-                if (sourceTransform && sourceTransform->getParent()) {
-                    sourceTransform->getParent()->addChild(transform.p());
-                    transform->updateWorldTransform(nullptr);
-                }
                 if (reflected) {
-                    // A reflection reverses the winding: the copy's front faces are clockwise.
-                    const zrf::Effect* sourceEffect = source->effect();
-                    zrf::ref<zrf::Effect> effect = new zrf::Effect;
-                    zrf::ref<zrf::RenderStateSet> states = new zrf::RenderStateSet;
-                    if (sourceEffect) {
-                        effect->setShaderProgram(const_cast<zrf::ShaderProgram*>(sourceEffect->shaderProgram()));
-                        effect->setUniformSet(const_cast<zrf::UniformSet*>(sourceEffect->uniformSet()));
-                        if (const zrf::RenderStateSet* sourceStates = sourceEffect->renderStateSet()) {
-                            for (unsigned int k = 0; k < sourceStates->count(); ++k) {
-                                states->setRenderState(const_cast<zrf::RenderState*>(sourceStates->renderState(k)));
-                            }
-                        }
+                    if (source.reflectedEffect.isNull()) {
+                        source.reflectedEffect = XQFrameReflectedEffect(source.part->effect());
                     }
-                    states->setRenderState(new zrf::RenderStateFrontFace(zrf::RenderStateFrontFace::CW));
-                    effect->setRenderStateSet(states.p());
-                    copy->setEffect(effect.p());
+                    copy->setEffect(source.reflectedEffect.p());
                 }
                 model->addPart(copy.p());
             }

@@ -138,6 +138,7 @@ public:
     /// The position of this frame in its frame set (-1 and an assertion when absent).
     int GetFrameIndex() const;
     XQZrfPartOptimizer* GetPartOptimizer() { return &m_partOptimizer; }
+    const XQZrfPartOptimizer* GetPartOptimizer() const { return &m_partOptimizer; }
 
     // ---- Parts ----
     int GetNumParts() const { return m_parts.GetSize(); }
@@ -214,6 +215,8 @@ public:
     bool GetVectorMinMax(XQRealMinMax* minMax, const XQResultID& id) const;
     bool GetDisplacementMinMax(XQRealMinMax* minMax) const;
     bool GetBoundingBox(XQBox* box, bool skipTransformations, bool useCachedPartBoxes, bool includeMirrorCopies) const;
+    /// Adds to box the boxes of the handler's mirror copies of base, in the matrices the render copies get.
+    static void AddMirrorCopyBoxes(const XQMirrorHandler& handler, const XQBox& base, XQBox* box);
     void FlagBoundingBoxDirty() { m_boundingBox.SetStale(true); }
     bool UpdateBoundingBox(bool force);
 

@@ -596,8 +596,7 @@ bool XQFrame::ComputeCutPlane(const XQCutPlaneParameters& parameters, int index,
         lines += XQFrameDerivedDetail::Count(piece->m_lines.p(), 2);
         display->AddFeatureExtractionResults(piece);
     }
-    const XQMirrorHandler* handler = m_parent ? m_parent->GetMirrorHandler() : nullptr;
-    if (handler && handler->GetMirrorDrawing()) {
+    if (const XQMirrorHandler* handler = m_parent ? m_parent->GetDrawnMirrorHandler(*this) : nullptr) {
         AddMirrorCuttingPlanes(*handler, copy, display);
     }
     if (copy.GetComputeGrid()) {

@@ -192,6 +192,10 @@ public:
     bool ParallelGenerateDisplayModel(int frameIndex, XQProgress* progress, bool rebuildFrames, bool reload);
     bool PopulateDataModel(XQProgress* progress, int stateID, bool reload, XQError* error);
     bool SetupDisplayModelStructures(XQProgress* progress, int stateID, bool rebuildFrames, XQError* error);
+    /// False, with an error, when the frames of the animation hold more memory than XQWorkBudget allows on this
+    /// model and more frames than the distinct states it shows (whose data the file holds): mode-shape steps,
+    /// frames between states and states listed more than once.
+    bool AnimationFramesFit(XQDatabase* database) const;
     bool UpdateVizModel(int frameIndex, XQProgress* progress, bool freeMemory);
     /// Attaches the state's results this generator names to the part; false without a database.
     bool UpdatePartResults(XQPart* part, XQDataState* state, bool force);

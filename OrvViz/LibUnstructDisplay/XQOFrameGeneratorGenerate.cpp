@@ -12,6 +12,7 @@
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructDisplay/XQOZrfPartOptimizer.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
@@ -27,6 +28,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -329,6 +331,58 @@ XQPart* XQFrameGenerator::FindEqualPart(const XQPartInstanceID& id, int numFrame
     return nullptr;
 }
 
+bool XQFrameGenerator::AnimationFramesFit(XQDatabase* database) const
+{
+    const int frames = GetNumFrames();
+    // Frames the frame set holds already were let in when they were made (the frame-by-frame road asks once
+    // per frame).
+    if (frames <= 1 || m_stateIDs.GetNumItems() < 1 || m_owner->GetNumFrames() == frames) {
+        return true;
+    }
+    // A frame of each distinct state is backed by that state's data in the file; the frames beyond them (mode-
+    // shape steps, frames between states, states listed again) are what the stored counts add.
+    std::vector<int> distinct(m_stateIDs.GetData(), m_stateIDs.GetData() + m_stateIDs.GetNumItems());
+    std::sort(distinct.begin(), distinct.end());
+    const int backed = m_numModeShapeFrames > 0
+                           ? 1
+                           : static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+    if (frames <= backed) {
+        return true;
+    }
+    // A frame's bytes: measured on the frame shown now when it shows the first state, else from the parts and
+    // nodes of that state. Mode-shape frames drawn by the shader share the first frame's vertices.
+    const bool ownVertices = m_numModeShapeFrames < 1 || !m_owner->GetShaderBasedModeShapeAnimationActive();
+    const XQFrame* shown = m_owner->GetNumFrames() > 0 ? m_owner->GetFrame(0) : nullptr;
+    int64_t frameBytes = 0;
+    if (shown && shown->GetDataStateID() == m_stateIDs[0] && shown->GetNumParts() > 0) {
+        frameBytes = XQWorkBudget::FrameBytes(XQWorkBudget::FrameWork(*shown), ownVertices);
+    } else {
+        int lastIndex = -1;
+        const XQDataState* state = FindDataState(database, m_stateIDs[0], &lastIndex);
+        int64_t parts = 0;
+        int64_t nodes = 0;
+        if (state) {
+            parts = std::max(0, state->GetNumParts(&m_femModelIDs));
+            for (int p = 0; ownVertices && p < parts; ++p) {
+                const XQDataFEMPart* part = state->GetFEMPart(p, &m_femModelIDs);
+                const XQNodes* partNodes = part ? part->GetNodes() : nullptr;
+                nodes += partNodes ? std::max(0, partNodes->GetNumNodes()) : 0;
+            }
+        }
+        frameBytes = XQWorkBudget::FrameBytes(parts, nodes);
+    }
+    const int64_t maxFrames = XQWorkBudget::MaxFrames(frameBytes);
+    if (frames <= maxFrames) {
+        return true;
+    }
+    ZRF_LOG_ERROR(m_logger, zrf::String("The animation asks for %1 frames of %2 bytes each; a model of this size is "
+                                        "animated in at most %3 frames. The frame count is refused.")
+                                .arg(frames)
+                                .arg(static_cast<long>(frameBytes))
+                                .arg(static_cast<long>(maxFrames)));
+    return false;
+}
+
 bool XQFrameGenerator::SetupDisplayModelStructures(XQProgress* progress, int stateID, bool rebuildFrames, XQError* error)
 {
     DisplayModelUpdateScope scope(m_owner);
@@ -348,6 +402,10 @@ bool XQFrameGenerator::SetupDisplayModelStructures(XQProgress* progress, int sta
             ZRF_LOG_ERROR(m_logger, "Interstate frames is not possible when doing mode shape animation");
             return false;
         }
+    }
+    if (!AnimationFramesFit(database)) {
+        XQError::SafeSetError(error, XQError::XQ_ERR_INCONSISTENT_DATA);
+        return false;
     }
     if (m_owner->GetNumFrames() > 0 && m_owner->GetFrame(0) && m_numModeShapeFrames == 0 &&
         m_owner->GetFrame(0)->GetFrameType() == XQ_FRAME_MODE_SHAPE) {

@@ -234,8 +234,8 @@ bool PickPasses(const XQFrame& frame, int dataStateID, const XQRaySpecification&
 {
     result->DeleteAll();
     const XQFrameSet* frameSet = frame.GetParent();
-    const XQMirrorHandler* handler = frameSet ? frameSet->GetMirrorHandler() : nullptr;
-    const bool mirroring = handler && handler->GetMirrorDrawing();
+    const XQMirrorHandler* handler = frameSet ? frameSet->GetDrawnMirrorHandler(frame) : nullptr;
+    const bool mirroring = handler != nullptr;
     const int passes = mirroring ? handler->GetNumRepeats() + 1 : 1;
     XQMatrix4 master;
     const bool hasMaster = mirroring && handler->GetMasterPlaneMatrix(&master);

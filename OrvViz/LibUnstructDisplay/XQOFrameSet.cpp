@@ -18,6 +18,7 @@
 #include "LibUnstructDisplay/XQOParticleTrace.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOSelectionManager.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactoryStandard.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactorySoftware.h"
 #include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
@@ -1017,16 +1018,34 @@ bool XQFrameSet::GetBoundingBox(XQBox* box, bool skipTransformations, bool useCa
         return true;
     }
     bool any = false;
+    // The mirror copies are added once to the box of all frames that draw them, not frame by frame: the
+    // box then costs the frames plus the copies, not their product.
+    XQBox mirrored;
+    const XQMirrorHandler* mirror = nullptr;
     for (int i = 0; i < m_frames.GetSize(); ++i) {
         XQBox frameBox;
-        if (m_frames[i] && m_frames[i]->GetBoundingBox(&frameBox, skipTransformations, useCachedPartBoxes,
-                                                       includeMirrorCopies)) {
+        if (m_frames[i] && m_frames[i]->GetBoundingBox(&frameBox, skipTransformations, useCachedPartBoxes, false)) {
+            const XQMirrorHandler* drawn = includeMirrorCopies ? GetDrawnMirrorHandler(*m_frames[i]) : nullptr;
+            if (drawn) {
+                mirror = drawn;
+                mirrored.Add(frameBox);
+                continue;
+            }
             if (!any) {
                 box->Reset();
             }
             box->Add(frameBox);
             any = true;
         }
+    }
+    if (mirror) {
+        XQBox copies = mirrored;
+        XQFrame::AddMirrorCopyBoxes(*mirror, mirrored, &copies);
+        if (!any) {
+            box->Reset();
+        }
+        box->Add(copies);
+        any = true;
     }
     if (m_userBoundingBox.IsValid()) {
         if (!any) {
@@ -1036,6 +1055,33 @@ bool XQFrameSet::GetBoundingBox(XQBox* box, bool skipTransformations, bool useCa
         return true;
     }
     return any;
+}
+
+const XQMirrorHandler* XQFrameSet::GetDrawnMirrorHandler(const XQFrame& frame) const
+{
+    if (!m_mirrorHandler || !m_mirrorHandler->GetMirrorDrawing()) {
+        return nullptr;
+    }
+    const int64_t copies = XQWorkBudget::MirrorCopies(*m_mirrorHandler);
+    const XQFrameWork work = XQWorkBudget::FrameWork(frame);
+    if (XQWorkBudget::MirrorCopiesFit(copies, work)) {
+        return m_mirrorHandler;
+    }
+    const int64_t units = XQWorkBudget::CopyUnits(work);
+    if (copies != m_refusedMirrorCopies || units != m_refusedMirrorCopyUnits) {
+        m_refusedMirrorCopies = copies;
+        m_refusedMirrorCopyUnits = units;
+        ZRF_LOG_ERROR(m_logger.p(),
+                      zrf::String("The mirror settings ask for %1 copies of a model of %2 triangles, %3 elements and %4 "
+                                  "render parts; a model of this size is drawn with at most %5 copies. The mirror "
+                                  "setting is refused: the model is drawn without mirror copies.")
+                          .arg(static_cast<long>(copies))
+                          .arg(static_cast<long>(work.triangles))
+                          .arg(static_cast<long>(work.elements))
+                          .arg(static_cast<long>(work.renderParts))
+                          .arg(static_cast<long>(XQWorkBudget::MIRROR_COPY_UNITS / units)));
+    }
+    return nullptr;
 }
 
 bool XQFrameSet::UpdateBoundingBox(bool force)

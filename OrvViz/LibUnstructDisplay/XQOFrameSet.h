@@ -235,6 +235,10 @@ public:
     const XQSelectionManager* GetSelectionManager() const { return m_selectionManager; }
     XQMirrorHandler* GetMirrorHandler() { return m_mirrorHandler; }
     const XQMirrorHandler* GetMirrorHandler() const { return m_mirrorHandler; }
+    /// The mirror handler whose copies the frame draws, boxes, cuts and picks: null when mirroring is off, or
+    /// when its copies of this frame would cost more than XQWorkBudget allows; such a setting is refused
+    /// with an error, logged once for each setting and frame size.
+    const XQMirrorHandler* GetDrawnMirrorHandler(const XQFrame& frame) const;
     XQCutPlaneManager* GetCutPlaneManager() { return m_cutPlaneManager; }
     const XQCutPlaneManager* GetCutPlaneManager() const { return m_cutPlaneManager; }
     XQCutSurfaceManager* GetCutSurfaceManager() { return m_cutSurfaceManager; }
@@ -340,6 +344,9 @@ private:
     XQDatabase* m_database = nullptr;
     int m_id = -1;
     mutable XQBox m_cachedBoundingBox;
+    // The mirror copies and the copy units of the last refused mirror setting, told once.
+    mutable int64_t m_refusedMirrorCopies = -1;
+    mutable int64_t m_refusedMirrorCopyUnits = -1;
     XQBox m_userBoundingBox;
     XQOArray<XQFrame*, XQFrame*> m_frames;
     XQFrameSetAttributes m_attributes;

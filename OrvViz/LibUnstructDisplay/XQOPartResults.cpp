@@ -1,11 +1,13 @@
 #include "LibUnstructDisplay/XQOPartResults.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogManager.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPart.h"
 #include "LibUnstructDisplay/XQOSparseArray.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -26,6 +28,7 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -59,6 +62,11 @@ struct PartResultsContourLevels
 {
     std::vector<double> values;
     std::vector<double> recorded;
+    // Values in ascending order: a triangle then visits only the levels within its range.
+    bool ascending = false;
+    // Segments one part may still produce; false once the levels asked for more.
+    int64_t segmentsLeft = XQWorkBudget::CONTOUR_SEGMENTS;
+    bool withinBudget = true;
 };
 
 bool partResultsPrepareLevels(const XQScalarSettings& settings, const XQColorLegend* legend,
@@ -89,13 +97,27 @@ bool partResultsPrepareLevels(const XQScalarSettings& settings, const XQColorLeg
             levels->recorded.push_back(min + i * step);
         }
     }
+    levels->ascending = std::is_sorted(levels->values.begin(), levels->values.end());
     return true;
 }
 
 // The segment where the value v crosses one triangle whose values span [lo, hi].
 void partResultsContourLevel(const XQVector* p, const double* a, double v, double recorded, XQVectorArray* outVertices,
-                             XQRealArray* outLevels)
+                             XQRealArray* outLevels, PartResultsContourLevels* levels)
 {
+    if (levels->segmentsLeft <= 0) {
+        levels->withinBudget = false;
+        return;
+    }
+    --levels->segmentsLeft;
+    // Room for the segment grows by doubling: the arrays' own step of at most 1,024 items would copy them
+    // over and over, a cost that grows with the square of the segments.
+    if (outVertices->GetNumItems() + 2 > outVertices->GetNumAllocated()) {
+        outVertices->Realloc(std::max(16, 2 * outVertices->GetNumAllocated()));
+    }
+    if (outLevels->GetNumItems() + 1 > outLevels->GetNumAllocated()) {
+        outLevels->Realloc(std::max(8, 2 * outLevels->GetNumAllocated()));
+    }
     static const int edges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
     XQVector points[2];
     int found = 0;
@@ -124,20 +146,46 @@ void partResultsContourLevel(const XQVector* p, const double* a, double v, doubl
 }
 
 // The segments of every level crossing one triangle; corners with an undefined value give none.
-void partResultsContourTriangle(const XQVector* p, const double* a, const PartResultsContourLevels& levels,
+void partResultsContourTriangle(const XQVector* p, const double* a, PartResultsContourLevels* levels,
                                 XQVectorArray* outVertices, XQRealArray* outLevels)
 {
-    if (a[0] > 1e308 || a[1] > 1e308 || a[2] > 1e308) {
+    if (a[0] > 1e308 || a[1] > 1e308 || a[2] > 1e308 || !levels->withinBudget) {
         return;
     }
     const double lo = std::min(a[0], std::min(a[1], a[2]));
     const double hi = std::max(a[0], std::max(a[1], a[2]));
-    for (size_t l = 0; l < levels.values.size(); ++l) {
-        const double v = levels.values[l];
+    const std::vector<double>& values = levels->values;
+    size_t l = 0;
+    if (levels->ascending) {
+        l = static_cast<size_t>(std::lower_bound(values.begin(), values.end(), lo) - values.begin());
+    }
+    for (; l < values.size(); ++l) {
+        const double v = values[l];
+        if (levels->ascending && !(v <= hi)) {
+            break;
+        }
         if (v >= lo && v <= hi) {
-            partResultsContourLevel(p, a, v, levels.recorded[l], outVertices, outLevels);
+            partResultsContourLevel(p, a, v, levels->recorded[l], outVertices, outLevels, levels);
         }
     }
+}
+
+// A part whose levels asked for more segments than the budget gets none, and the refusal is logged.
+bool partResultsContourWithinBudget(const PartResultsContourLevels& levels, int triangles, XQVectorArray* outVertices,
+                                    XQRealArray* outLevels)
+{
+    if (levels.withinBudget) {
+        return true;
+    }
+    outVertices->SetNumItems(0);
+    outLevels->SetNumItems(0);
+    ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.zrf.unstruct"),
+                  zrf::String("The %1 contour levels cross the %2 triangles of a part in more than %3 segments. The "
+                              "level count is refused: the part is drawn without contour lines.")
+                      .arg(static_cast<long>(levels.values.size()))
+                      .arg(triangles)
+                      .arg(static_cast<long>(XQWorkBudget::CONTOUR_SEGMENTS)));
+    return false;
 }
 
 void partResultsPrepareOutputs(int triangles, XQVectorArray* outVertices, XQRealArray* outLevels)
@@ -579,10 +627,10 @@ bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLeg
             p[c] = XQVector(v.x(), v.y(), v.z());
             a[c] = 3 * t + c < numValues ? cornerValues[3 * t + c] : XQ_UNDEFINED_REAL;
         }
-        partResultsContourTriangle(p, a, levels, outVertices, outLevels);
+        partResultsContourTriangle(p, a, &levels, outVertices, outLevels);
     }
     partResultsShrinkOutputs(outVertices, outLevels);
-    return true;
+    return partResultsContourWithinBudget(levels, triangles, outVertices, outLevels);
 }
 
 bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
@@ -612,12 +660,12 @@ bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLeg
                 p[c] = nodeCoordinates[connects[at[c]]];
                 a[c] = connectValues[at[c]];
             }
-            partResultsContourTriangle(p, a, levels, outVertices, outLevels);
+            partResultsContourTriangle(p, a, &levels, outVertices, outLevels);
         }
         position += corners;
     }
     partResultsShrinkOutputs(outVertices, outLevels);
-    return true;
+    return partResultsContourWithinBudget(levels, polygons, outVertices, outLevels);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -28,12 +28,16 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxPrecomputedFixtures.cpp
   Tests/XQDataXQFxInterfacePrecomputedTest.cpp
   Tests/XQDataXQFxInterfaceHostileTest.cpp
+  Tests/XQFxContainerVariants.cpp
+  Tests/XQDataXQFxInterfaceVariantsTest.cpp
   ../LibUnstructGrid/Tests/XQReaderRoad.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFxInterfaceBench.cpp
   Benchmarks/XQFxContainerModelBench.cpp
   Benchmarks/XQDataXQFxHostileBench.cpp
+  Tests/XQFxContainerVariants.cpp
+  Tests/XQFxZipCraft.cpp
   Tests/XQFxTestDatabaseWriter.cpp
   Tests/XQFxReaderFixtures.cpp
   ../LibUnstructGrid/Tests/XQReaderRoad.cpp

@@ -280,3 +280,49 @@ TEST(ApplicationTest, AHandlerFailingWhileItsBoxIsOpenShowsOneBoxAndLogsEveryFai
     for (int i = 0; i < 200 && boxes == 1; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(boxes, 2);
 }
+
+namespace {
+
+struct UserTextCase
+{
+    const char* name;
+    const char* text;
+    const char* shown;
+};
+
+class ApplicationUserTextTest : public ::testing::TestWithParam<UserTextCase>
+{
+};
+
+} // namespace
+
+// What a box shows of a logged or thrown text, whatever road it came by.
+TEST_P(ApplicationUserTextTest, KeepsTheSentenceAndLeavesOutTheCode)
+{
+    EXPECT_EQ(SXApplication::userText(QString::fromUtf8(GetParam().text)).toStdString(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ApplicationUserTextTest,
+    ::testing::Values(
+        UserTextCase{"ThrownAssertion", "Core Component can only be initialized once per process.\n\nExpression: !sm_instance\n\nFile: /src/OVK/OrvCore/CoreComponent.cpp\nLine: 42",
+                     "Core Component can only be initialized once per process."},
+        UserTextCase{"ThrownAssertionWithoutMessage", "\n\nExpression: m_view->modelCount() > 0\n\nFile: /src/Common/cmxViewPicking.cpp\nLine: 12", ""},
+        UserTextCase{"ThrownAssertionWithAFunctionName", "pick\n\nExpression: selectionManager\n\nFile: /src/Common/cmxViewPicking.cpp\nLine: 7", ""},
+        UserTextCase{"LoggedAssertion", "ASSERT:  (stateId >= 0) 'State ID must be zero or greater'", "State ID must be zero or greater"},
+        UserTextCase{"LoggedAssertionWithoutMessage", "ASSERT:  (m_refCount == 0)", ""},
+        UserTextCase{"LoggedPrecondition", "Failed precondition: caseObj->model() == m_view->model(0)", ""},
+        UserTextCase{"ExpressionBeforeTheSentence",
+                     "m_pimpl->xqMetaData()->GetVisibilityResults()->GetSize() < 2: the metadata lists 2 results, the first is used",
+                     "the metadata lists 2 results, the first is used"},
+        UserTextCase{"SourceFileAndLine", "triangle node index out of range (XQOZrfTriangleVertexSplitter.cpp:122)", "triangle node index out of range"},
+        UserTextCase{"SourcePathAroundALine", "Play stops in /build/src/zrfCamera.cpp around 116: the far plane is not finite",
+                     "Play stops in: the far plane is not finite"},
+        UserTextCase{"TheUsersPathsAndNames",
+                     "Cannot open /home/user/my_models/plateModel.xqf: the setting \"serviceUrl\" names part \"Top_Plate\"",
+                     "Cannot open /home/user/my_models/plateModel.xqf: the setting \"serviceUrl\" names part \"Top_Plate\""},
+        UserTextCase{"AnApplicationSentenceAroundALoggedCheck",
+                     "Unknow error. Please consult the application log.\n\nThe first error in the log: ASSERT:  (size > 0) 'The block holds no values'",
+                     "Unknow error. Please consult the application log.\n\nThe first error in the log: The block holds no values"},
+        UserTextCase{"APlainSentence", "The password is not valid.", "The password is not valid."}),
+    [](const ::testing::TestParamInfo<UserTextCase>& info) { return std::string(info.param.name); });

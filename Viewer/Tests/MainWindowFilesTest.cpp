@@ -21,12 +21,15 @@
 
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 
+#include "OrvCore/AssertHelper.h"
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,11 +37,13 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 using mainwindow_test::MainWindowScene;
 
@@ -383,4 +388,88 @@ TEST(MainWindowFilesTest, FailedAddsDamagedFilesAndTheLogFileAreToldWithTheirOwn
     qputenv("PATH", path);
     EXPECT_EQ(title, QString("Show Log File"));
     EXPECT_TRUE(text.contains(SXApplication::logFileName())) << text.toStdString();
+}
+
+namespace {
+
+// A box shows the user's sentence of a logged or thrown text: no C++ expression of a failed check, no function
+// name, no source path or line.
+void mainWindowExpectUserText(const QString& text, const QString& sentence, std::initializer_list<const char*> hidden)
+{
+    EXPECT_TRUE(text.contains(sentence)) << text.toStdString();
+    for (const char* code : {"->", "()", "::", "Expression", "File:", "Line:", ".cpp", "ASSERT", "precondition"})
+        EXPECT_FALSE(text.contains(code)) << code << " in " << text.toStdString();
+    for (const char* code : hidden) EXPECT_FALSE(text.contains(code)) << code << " in " << text.toStdString();
+}
+
+// Fails a check in the way of the component core or the case layer: under the application's failed-assert
+// action it throws.
+void mainWindowFailCheck(const char* condition, const char* message)
+{
+    orv::AssertHelper::handleFailedAssert(__FILE__, __LINE__, condition, message);
+}
+
+} // namespace
+
+TEST(MainWindowFilesTest, BoxesShowTheUsersSentenceOfLoggedAndThrownTexts)
+{
+    MainWindowScene scene;
+    SXMainWindow& window = scene.window();
+    QString title;
+    QString text;
+
+    // A file that opens, whose first logged error is a failed check that carries its expression.
+    const QString twoVisibility =
+        scene.copy(viewer_test::dataFile("two-visibility-results.xqf"), QStringLiteral("two-visibility-results.xqf"));
+    mainWindowRecordMessage(&title, &text);
+    window.openFile(twoVisibility);
+    EXPECT_EQ(title, QString("File Read Warning"));
+    mainWindowExpectUserText(text, "The first error in the log: the metadata lists 2 results, the first is used",
+                             {"GetVisibilityResults", "GetSize", "< 2"});
+    EXPECT_TRUE(text.contains(twoVisibility)) << text.toStdString();
+    // The log keeps the whole text.
+    QFile log(SXApplication::logFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("GetVisibilityResults()->GetSize() < 2: the metadata lists 2"));
+    ASSERT_EQ(SXApplication::instance()->caseManager()->numFiles(), 1u);
+
+    // A file refused for a state it cannot show, added with Ctrl held and then opened: the box says what is
+    // wrong with it in the words of the check that refused it.
+    const QString negative =
+        scene.copy(viewer_test::dataFile("geometry-step-negative.xqf"), QStringLiteral("geometry-step-negative.xqf"));
+    for (const bool add : {true, false})
+    {
+        SCOPED_TRACE(add ? "add" : "open");
+        title.clear();
+        text.clear();
+        mainWindowRecordMessage(&title, &text);
+        if (add)
+            mainWindowDrop(nullptr, {QUrl::fromLocalFile(negative)}, Qt::ControlModifier);
+        else
+            window.openFile(negative);
+        EXPECT_EQ(title, QString(add ? "Error Adding File" : "File Open Error"));
+        mainWindowExpectUserText(text, "step -1 is not a valid state", {"stateId"});
+    }
+
+    // A check that fails in an event handler: its message without expression, file and line; a function name
+    // given as the message (as the case layer's checks do) is not shown.
+    struct Failure
+    {
+        const char* condition;
+        const char* message;
+        const char* shown;
+        const char* hidden;
+    };
+    for (const Failure& failure : {Failure{"stateId >= 0", "State ID must be zero or greater", "State ID must be zero or greater", "stateId"},
+                                   Failure{"stateIdUsedForMeasure != -1", "setMeasureDistanceEnd", "internal error", "setMeasureDistanceEnd"}})
+    {
+        SCOPED_TRACE(failure.message);
+        title.clear();
+        text.clear();
+        mainWindowRecordMessage(&title, &text);
+        QTimer::singleShot(0, &window, [failure] { mainWindowFailCheck(failure.condition, failure.message); });
+        for (int i = 0; i < 200 && title.isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_FALSE(title.isEmpty());
+        mainWindowExpectUserText(text, failure.shown, {failure.hidden, failure.condition});
+    }
 }

@@ -58,18 +58,26 @@ public:
         bar.show();
         app->setProgressControl(&bar);
         // As the main window does, the active view takes the settings of an announced case.
-        QObject::connect(app, &SXApplication::caseSelected, [this](cmx::Case& selected) {
+        m_announcing = QObject::connect(app, &SXApplication::caseSelected, [this](cmx::Case& selected) {
             announced.push_back(&selected);
             app->activeView()->updateFromCase();
         });
     }
-    ~OperationsTestScene() { app->setProgressControl(nullptr); }
+    ~OperationsTestScene()
+    {
+        // The application outlives the scene when cases share a process.
+        QObject::disconnect(m_announcing);
+        app->setProgressControl(nullptr);
+    }
 
     // The application first: the status bar is a widget.
     SXApplication* app = operationsTestApplication();
     cmx::View* view = nullptr;
     viewer_test::RecordingStatusBar bar;
     std::vector<cmx::Case*> announced;
+
+private:
+    QMetaObject::Connection m_announcing;
 };
 
 std::vector<int> operationsTestSpecStates(cmx::Case* caseObj)
@@ -241,7 +249,8 @@ TEST(OperationsTest, DamagedBlockFilesOpenWithAWarningNamingTheFileAndTheFirstEr
     EXPECT_EQ(operationsTestLoggedErrors().mid(errorsBefore), QStringList());
     EXPECT_EQ(warnings.count(), 0);
 
-    // A file cut short after its geometry shows the geometry.
+    // A file with random bytes inside, or cut short after its geometry, shows what could be read, and the user
+    // is told that the rest could not.
     struct Damage
     {
         const char* name;
@@ -259,32 +268,20 @@ TEST(OperationsTest, DamagedBlockFilesOpenWithAWarningNamingTheFileAndTheFirstEr
         ASSERT_FALSE(path.isEmpty());
         warnings.clear();
         const QStringList logged = operationsTestLoggedErrors();
-        const bool opened = scene.app->open(path, &message);
-        EXPECT_TRUE(opened || !damage.cut) << message.toStdString();
-        if (opened)
-        {
-            // It shows what could be read, and the user is told that the rest could not.
-            ASSERT_EQ(warnings.count(), 1);
-            const QString warning = warnings.front().front().toString();
-            EXPECT_TRUE(warning.contains(path)) << warning.toStdString();
-            const QStringList newErrors = operationsTestLoggedErrors().mid(logged.size());
-            ASSERT_FALSE(newErrors.isEmpty());
-            const QString first = newErrors.front().mid(newErrors.front().indexOf("**: ") + 4);
-            EXPECT_TRUE(warning.contains("The first error in the log: " + first)) << warning.toStdString();
+        ASSERT_TRUE(scene.app->open(path, &message)) << message.toStdString();
+        ASSERT_EQ(warnings.count(), 1);
+        const QString warning = warnings.front().front().toString();
+        EXPECT_TRUE(warning.contains(path)) << warning.toStdString();
+        const QStringList newErrors = operationsTestLoggedErrors().mid(logged.size());
+        ASSERT_FALSE(newErrors.isEmpty());
+        const QString first = SXApplication::userText(newErrors.front().mid(newErrors.front().indexOf("**: ") + 4));
+        EXPECT_TRUE(warning.contains("The first error in the log: " + first)) << warning.toStdString();
 
-            // No text of the view shows the undefined value as a number.
-            const orv::ug::UnstructGridModel* model = scene.app->activeCase()->model();
-            const QString texts = QString::fromStdWString(cmx::View::stateInfoTextForModel(model).toStdWString()) +
-                                  QString::fromStdWString(cmx::View::infoBoxTextForModel(model, std::tm()).toStdWString());
-            EXPECT_FALSE(texts.contains("e+308")) << texts.toStdString();
-        }
-        else
-        {
-            // A damaged file that gives nothing to show is an error naming the log's first error.
-            EXPECT_EQ(warnings.count(), 0);
-            EXPECT_TRUE(message.contains("The first error in the log: ")) << message.toStdString();
-            EXPECT_EQ(scene.app->caseManager()->numFiles(), 0u);
-        }
+        // No text of the view shows the undefined value as a number.
+        const orv::ug::UnstructGridModel* model = scene.app->activeCase()->model();
+        const QString texts = QString::fromStdWString(cmx::View::stateInfoTextForModel(model).toStdWString()) +
+                              QString::fromStdWString(cmx::View::infoBoxTextForModel(model, std::tm()).toStdWString());
+        EXPECT_FALSE(texts.contains("e+308")) << texts.toStdString();
     }
 }
 

@@ -36,6 +36,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -293,6 +294,34 @@ TEST_F(ResultsPanelTest, TypedRange)
     EXPECT_EQ(temperature->autoRangeMode(), orv::ug::ScalarSettings::ALL_ITEMS);
     EXPECT_FALSE(m_form.rangeSettingsFrame->isEnabled());
     EXPECT_EQ(takeActions(), RESULTS_PANEL_FULL);
+}
+
+// A range that holds no value (the legend's empty range: the largest double as minimum, its negative as
+// maximum) reads as undefined in both fields, never as a number; a number typed into one field is taken again
+// beside the other still undefined.
+TEST_F(ResultsPanelTest, AnUndefinedRangeReadsAsUndefinedAndTakesTypedNumbers)
+{
+    ASSERT_TRUE(makeModel(reportfile::NODE_SCALAR, false));
+    orv::ug::ScalarSettings* temperature = settings(reportfile::NODE_SCALAR);
+    const double undefined = std::numeric_limits<double>::max();
+    temperature->setRange(undefined, -undefined);
+    m_panel->setup(m_model.get());
+    EXPECT_EQ(m_form.minLineEdit->text().toStdString(), "Undefined");
+    EXPECT_EQ(m_form.maxLineEdit->text().toStdString(), "Undefined");
+    takeActions();
+
+    m_form.minLineEdit->clear();
+    QTest::keyClicks(m_form.minLineEdit, QStringLiteral("15"));
+    EXPECT_EQ(temperature->rangeMinimum(), 15.0);
+    EXPECT_EQ(temperature->rangeMaximum(), undefined);
+    m_form.maxLineEdit->clear();
+    QTest::keyClicks(m_form.maxLineEdit, QStringLiteral("20"));
+    EXPECT_EQ(temperature->rangeMinimum(), 15.0);
+    EXPECT_EQ(temperature->rangeMaximum(), 20.0);
+
+    m_panel->updatePanel();
+    EXPECT_EQ(m_form.minLineEdit->text().toStdString(), "15");
+    EXPECT_EQ(m_form.maxLineEdit->text().toStdString(), "20");
 }
 
 TEST_F(ResultsPanelTest, LeveledAndContinuousColouring)

@@ -1,6 +1,7 @@
 #include "ViewerTestSupport.h"
 
 #include "SXApplication.h"
+#include "SXStartup.h"
 #include "SXUI.h"
 #include "SXUIMediaHint.h"
 
@@ -9,11 +10,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QProgressBar>
+#include <QSet>
 #include <QTimer>
+
+#include "Tests/Support/OpenGLErrorCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +90,86 @@ public:
 
 testing::Environment* const viewerTestXdgEnvironment = testing::AddGlobalTestEnvironment(new ViewerTestXdgEnvironment);
 
+// The OpenGL contexts of the application's widgets (the viewer widgets and any other OpenGL widget) as
+// sources of the tests' OpenGL error check: an error code left in one fails the test that left it, read at the
+// end of the test and when Qt is about to destroy the context (a layout change, a widget moved to another
+// window). Each context is watched from the first event its widget gets while it has one.
+class ViewerTestWidgetContexts : public QObject, public orv::test::OpenGLErrorSource
+{
+public:
+    explicit ViewerTestWidgetContexts(QObject* parent) : QObject(parent) {}
+
+    void checkOpenGLErrors() override
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+        {
+            if (auto* glWidget = qobject_cast<QOpenGLWidget*>(widget)) check(glWidget);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::Show || event->type() == QEvent::Resize)
+        {
+            if (auto* glWidget = qobject_cast<QOpenGLWidget*>(watched)) watch(glWidget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watch(QOpenGLWidget* widget)
+    {
+        QOpenGLContext* context = widget->context();
+        if (!context || m_watched.contains(context)) return;
+        m_watched.insert(context);
+        const QString where = QStringLiteral("the widget %1").arg(QString::fromLatin1(widget->metaObject()->className()));
+        connect(context, &QOpenGLContext::aboutToBeDestroyed, this, [this, context, where] {
+            m_watched.remove(context);
+            // The widget is going (or leaving its window): its context is read on a surface of its own.
+            QOpenGLContext* previous = QOpenGLContext::currentContext();
+            QSurface* previousSurface = previous ? previous->surface() : nullptr;
+            QOffscreenSurface surface;
+            surface.setFormat(context->format());
+            surface.create();
+            if (previous == context || context->makeCurrent(&surface)) readErrors(context, where);
+            if (previous != context)
+            {
+                context->doneCurrent();
+                if (previous && previousSurface) previous->makeCurrent(previousSurface);
+            }
+        });
+    }
+
+    void check(QOpenGLWidget* widget)
+    {
+        QOpenGLContext* context = widget->context();
+        if (!context || !context->isValid()) return;
+        watch(widget);
+        QOpenGLContext* previous = QOpenGLContext::currentContext();
+        QSurface* previousSurface = previous ? previous->surface() : nullptr;
+        widget->makeCurrent();
+        readErrors(context, QStringLiteral("the widget %1").arg(QString::fromLatin1(widget->metaObject()->className())));
+        widget->doneCurrent();
+        if (previous && previousSurface) previous->makeCurrent(previousSurface);
+    }
+
+    static void readErrors(QOpenGLContext* context, const QString& where)
+    {
+        QOpenGLFunctions* gl = context->functions();
+        // A lost context reports its error again on every call: a few are enough.
+        for (int i = 0; i < 8; ++i)
+        {
+            const GLenum error = gl->glGetError();
+            if (error == GL_NO_ERROR) return;
+            orv::test::OpenGLErrorCheck::reportError(QStringLiteral("0x%1").arg(error, 4, 16, QLatin1Char('0')).toLatin1().constData(),
+                                                     where.toLatin1().constData());
+        }
+    }
+
+    QSet<QOpenGLContext*> m_watched;
+};
+
 } // namespace
 
 SXApplication* makeViewerApplication(const std::vector<std::string>& arguments)
@@ -99,10 +188,22 @@ SXApplication* makeViewerApplication(const std::vector<std::string>& arguments)
     const SXUIMediaHint* hint = SXUI::instance()->activeMediaHint();
     QCoreApplication::setOrganizationName(hint->registryOrganizationName());
     QCoreApplication::setApplicationName(hint->registryApplicationName());
-    return new SXApplication(argc, argv.data());
+    // The toolkit attributes of the application's start (contexts that share their objects among them).
+    SXStartup::setToolkitAttributes(false);
+    SXApplication* application = new SXApplication(argc, argv.data());
+    application->installEventFilter(new ViewerTestWidgetContexts(application));
+    return application;
 }
 
 void ensureViewerApplication() { makeViewerApplication({}); }
+
+std::string dataFile(const char* name)
+{
+    if (const char* folder = std::getenv("ORV_TEST_DATA")) return std::string(folder) + "/" + name;
+    // build/<kind>/Viewer/ViewerTests: the source tree is three folders up.
+    const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return (QFileInfo(executable).absolutePath() + QStringLiteral("/../../../Viewer/Tests/Data/")).toStdString() + name;
+}
 
 QObject* answerNextModalDialog(const std::function<void(QDialog*)>& answer, int timeoutMs)
 {

@@ -27,6 +27,10 @@ QString userConfigFolder();
 QString systemConfigFolder();
 QString dataFolder();
 
+// A file of the shell tests' data folder (Viewer/Tests/Data): the folder ctest names, else the one the
+// executable's build folder lies beside in the source tree.
+std::string dataFile(const char* name);
+
 // Runs the named test of this executable again in a child process that keeps this process's folders (as
 // the next start of the application finds the settings the last one left), with the further environment
 // variables; the child's exit code, -1 when it did not end normally within two minutes. The child sees

@@ -21,6 +21,7 @@
 #include "OrvVisualization/View.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
+#include "Tests/Support/OpenGLErrorCheck.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -286,9 +287,9 @@ TEST(ViewportsTest, CentralWidgetShowsTheLogoUntilALayoutIsChosen)
 
 namespace {
 
-// What a view shows, rendered at one size whatever its widget's: the model, the navigation cube and
-// the logo image, and the widget's own frame drawn once more on the screen. The first OpenGL error
-// left in the widget's context after the frame is counted as well.
+// What a viewer widget shows in its own frame, at one size whatever the layout: the widget is given a fixed
+// size of 160 x 120, draws in its own context into its framebuffer, and the frame is read back (RGBA, top row
+// first). The first OpenGL error left in the widget's context after the frame is counted as well.
 struct ViewPicture
 {
     std::vector<unsigned char> pixels;
@@ -300,17 +301,22 @@ ViewPicture viewPicture(SXViewports& viewports, size_t id)
     ViewPicture picture;
     SXViewerWidget* widget = viewports.viewerWidgetManager()->viewerWidgetById(id);
     if (!widget || !widget->attachedView()) return picture;
-    const QImage screen = widget->grabFramebuffer();
-    static_cast<void>(screen);
-    orv::PtrRef<orv::Image> image = new orv::Image;
-    if (!widget->attachedView()->view()->renderToImage(160, 120, image.get()) || !image->rawPointer()) return picture;
-    picture.pixels.assign(image->rawPointer(), image->rawPointer() + image->byteCount());
+    widget->setFixedSize(160, 120);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QImage frame = widget->grabFramebuffer().convertToFormat(QImage::Format_RGBA8888);
+    if (frame.isNull()) return picture;
+    for (int y = 0; y < frame.height(); ++y)
+    {
+        const uchar* row = frame.constScanLine(y);
+        picture.pixels.insert(picture.pixels.end(), row, row + frame.width() * 4);
+    }
     widget->makeCurrent();
     QOpenGLFunctions* gl = widget->context()->functions();
     for (GLenum error = gl->glGetError(); error != GL_NO_ERROR; error = gl->glGetError())
     {
         if (picture.glError == 0) picture.glError = error;
     }
+    widget->doneCurrent();
     return picture;
 }
 
@@ -441,4 +447,30 @@ TEST(ViewportsTest, ViewsDrawTheSamePictureAfterLayoutsAMovedWidgetAndAReopenedV
     ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_1));
     ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_2H));
     expectSamePictures("second viewport opened again");
+}
+
+// An OpenGL error left in a viewer widget's context belongs to the test that left it: it is read at the end of
+// the test, and when the context goes with its widget (here in a layout change).
+TEST(ViewportsTest, OpenGLErrorsLeftInAViewerWidgetsContextAreTheTests)
+{
+    ViewportsScene scene(400, 300);
+    ASSERT_TRUE(scene.valid());
+    for (const bool destroyed : {false, true})
+    {
+        SCOPED_TRACE(destroyed ? "context destroyed" : "context kept");
+        ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_2H));
+        settleViewports();
+        SXViewerWidget* widget = scene.viewports().viewerWidgetManager()->viewerWidgetById(2);
+        ASSERT_NE(nullptr, widget);
+        ASSERT_NE(nullptr, widget->context());
+        orv::test::ExpectOpenGLErrors expected;
+        widget->makeCurrent();
+        widget->context()->functions()->glEnable(0x7fff);
+        widget->doneCurrent();
+        if (destroyed)
+            ASSERT_TRUE(scene.configureAndShow(VIEWPORTS_1));
+        else
+            orv::test::OpenGLErrorCheck::checkSources();
+        EXPECT_EQ(1, expected.count());
+    }
 }

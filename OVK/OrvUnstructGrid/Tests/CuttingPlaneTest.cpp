@@ -114,48 +114,17 @@ TEST(CuttingPlane, NewPlaneHoldsTheDefaults)
     EXPECT_TRUE(d.m_frameSet.isNull());
 }
 
-// The setters whose effect reaches beyond their own value: the normal is kept as given, a map scalar set
-// outside a model leaves its section open, a map vector switches the vector grid, the surface flag makes the
-// plane be recomputed, and a draw style outside the enumeration is refused.
-TEST(CuttingPlane, SettersThatReachTheComputation)
+// Draw styles above OUTLINE are ignored; a stored style outside the enumeration (as a file may hold) reads
+// SURFACE.
+TEST(CuttingPlane, DrawStylesOutsideTheEnumerationAreIgnored)
 {
     PtrRef<CuttingPlane> plane = new CuttingPlane;
-    plane->setNormal(Vec3d(0, 2, 0));
-    EXPECT_EQ(Vec3d(0, 2, 0), plane->normal());
-    // Outside a model the sections stay open.
-    plane->setMapScalarResultId(4);
-    EXPECT_EQ(XQResultID(4, -1), plane->internal_private()->m_xqParameters->GetMapScalarID());
-
-    // A map vector switches the grid and its vectors on, none switches both off.
-    const CuttingPlanePrivate& d = *plane->internal_private();
-    plane->setMapVectorResultId(5);
-    EXPECT_EQ(5, plane->mapVectorResultId());
-    EXPECT_TRUE(d.m_xqParameters->GetComputeGrid());
-    EXPECT_TRUE(d.m_xqAttributes->showGridVectors);
-    plane->setMapVectorResultId(-1);
-    EXPECT_EQ(-1, plane->mapVectorResultId());
-    EXPECT_FALSE(d.m_xqParameters->GetComputeGrid());
-    EXPECT_FALSE(d.m_xqAttributes->showGridVectors);
-
-    // The surface flag always makes the plane be recomputed; an attribute does not.
-    int version = cutTestVersion(*plane);
-    plane->setPlaneSurfaceVisible(true);
-    EXPECT_EQ(version + 1, cutTestVersion(*plane));
-    plane->setPlaneSurfaceVisible(false);
-    EXPECT_FALSE(plane->planeSurfaceVisible());
-    EXPECT_EQ(version + 2, cutTestVersion(*plane));
-    version = cutTestVersion(*plane);
-    plane->setOpacity(0.5f);
-    plane->setNormal(Vec3d(0, 2, 0));
-    EXPECT_EQ(version, cutTestVersion(*plane));
-
-    // Draw styles above OUTLINE are ignored; a stored style outside the enumeration reads SURFACE.
     plane->setDrawStyle(CuttingPlane::OUTLINE);
     plane->setDrawStyle(static_cast<CuttingPlane::DrawStyle>(5));
     EXPECT_EQ(CuttingPlane::OUTLINE, plane->drawStyle());
     plane->setDrawStyle(CuttingPlane::LINES);
     EXPECT_EQ(CuttingPlane::LINES, plane->drawStyle());
-    d.m_xqAttributes->drawStyle = 9;
+    plane->internal_private()->m_xqAttributes->drawStyle = 9;
     EXPECT_EQ(CuttingPlane::SURFACE, plane->drawStyle());
 }
 
@@ -328,6 +297,124 @@ protected:
 
 } // namespace
 
+
+namespace {
+
+// The section of state 1 as the model computed it.
+CuttingPlaneDataArrays cutTestSection(CuttingPlane& plane)
+{
+    CuttingPlaneData data;
+    plane.data(1, &data);
+    return CuttingPlaneDataArrays(data);
+}
+
+// Whether a ray along -y through (3.3, y, 1) hits the model's cutting plane.
+bool cutTestRayHitsPlane(const UnstructGridModel& model)
+{
+    orv::Ray ray;
+    ray.setOrigin(Vec3d(3.3, 9.5, 1));
+    ray.setDirection(Vec3d(0, -1, 0));
+    HitItemCollection hits;
+    if (!model.rayIntersectAllHits(ray, &hits)) return false;
+    for (size_t i = 0; i < hits.count(); ++i)
+    {
+        if (hits.item(i).itemType() == HitItem::CUTTING_PLANE) return true;
+    }
+    return false;
+}
+
+// Whether the shown frame draws mapped vectors at the plane's regular grid points.
+bool cutTestGridVectorsDrawn(const XQFrameSet* frames)
+{
+    const XQFrame* frame = frames ? frames->GetFrame(0) : nullptr;
+    XQDisplayCutPlane* display = frame ? frame->GetCutPlane(0) : nullptr;
+    return display && display->GetGrid() && display->GetGridVectorPart();
+}
+
+} // namespace
+
+// The setters that reach the computation, seen in what the next update computes: the normal is kept as given
+// and its length does not move the plane, a new normal turns the section, the surface flag reaches every
+// frame (hidden, a ray across the plane passes; shown, it hits), the map vector gives vectors on the plane's
+// grid and none takes them away, and the map scalar gives the section its values.
+TEST_F(CuttingPlaneModelTest, SettersReachTheComputedSection)
+{
+    ASSERT_TRUE(source.notNull());
+    plane->setPoint(Vec3d(4, 5, 1));
+    plane->setNormal(Vec3d(0, 2, 0));
+    model->addCuttingPlane(plane.get());
+    ASSERT_TRUE(update());
+    EXPECT_EQ(Vec3d(0, 2, 0), plane->normal());
+    // The section lies at x (acrossX) or y = at; mapped, its block vertices hold s = x.
+    const auto expectSection = [&](bool acrossX, double at, bool mapped) {
+        const CuttingPlaneDataArrays section = cutTestSection(*plane);
+        ASSERT_FALSE(section.triangles.empty());
+        size_t valued = 0;
+        for (size_t v = 0; v < section.vertices.size(); ++v)
+        {
+            const Vec3d& vertex = section.vertices[v];
+            ASSERT_NEAR(at, acrossX ? vertex.x() : vertex.y(), 1e-5) << v;
+            // The shell above the block has no s.
+            if (v < section.scalars.size() && vertex.z() <= 2.0 + 1e-5 && section.scalars[v] < 1e30)
+            {
+                if (mapped) EXPECT_NEAR(vertex.x(), section.scalars[v], 1e-4) << v;
+                ++valued;
+            }
+        }
+        if (mapped)
+            EXPECT_GT(valued, section.vertices.size() / 2);
+        else
+            EXPECT_EQ(0u, valued);
+    };
+    expectSection(false, 5.0, true);
+
+    // The surface flag reaches every frame through the quick update of the planes (the shown frame and the
+    // other one, where the plane was computed before).
+    frameSet()->UpdateCutIsoParticle(-1);
+    const auto quickUpdate = [&] {
+        Error error;
+        return model->updateVisualization(UnstructGridModel::QUICK_CUTTING_PLANES, nullptr, &error);
+    };
+    const auto hitsInFrames = [&] {
+        std::vector<bool> hits;
+        for (size_t frame : {1u, 0u})
+        {
+            model->setCurrentFrameIndex(frame);
+            hits.push_back(cutTestRayHitsPlane(*model));
+        }
+        return hits;
+    };
+    EXPECT_EQ((std::vector<bool>{true, true}), hitsInFrames());
+    plane->setPlaneSurfaceVisible(false);
+    ASSERT_TRUE(quickUpdate());
+    EXPECT_EQ((std::vector<bool>{false, false}), hitsInFrames());
+    plane->setPlaneSurfaceVisible(true);
+    ASSERT_TRUE(quickUpdate());
+    EXPECT_EQ((std::vector<bool>{true, true}), hitsInFrames());
+
+    const Vec3d point(3.3, 5, 1);
+    EXPECT_FALSE(cutTestGridVectorsDrawn(frameSet()));
+    plane->setMapVectorResultId(first_picture::VECTOR);
+    ASSERT_TRUE(update());
+    EXPECT_TRUE(cutTestGridVectorsDrawn(frameSet()));
+    EXPECT_NEAR(1.0, plane->sampleVector(1, point, orv::UNDEFINED_SIZE_T).x(), 1e-6);
+    plane->setMapVectorResultId(-1);
+    ASSERT_TRUE(update());
+    EXPECT_FALSE(cutTestGridVectorsDrawn(frameSet()));
+    EXPECT_EQ(orv::UNDEFINED_VECTOR, plane->sampleVector(1, point, orv::UNDEFINED_SIZE_T));
+
+    plane->setMapScalarResultId(-1);
+    ASSERT_TRUE(update());
+    expectSection(false, 5.0, false);
+    plane->setMapScalarResultId(first_picture::NODE_SCALAR);
+    ASSERT_TRUE(update());
+    expectSection(false, 5.0, true);
+
+    // (1, 0, 0) through (4, 5, 1): the section lies at x = 4, where s = 4.
+    plane->setNormal(Vec3d(1, 0, 0));
+    ASSERT_TRUE(update());
+    expectSection(true, 4.0, true);
+}
 
 // Sampling at (3.3, 5, 1) gives s = 3.3, found through the pick's triangle or by searching every triangle;
 // a state the model does not show and a plane without a map vector give the undefined value. The pieces
@@ -689,6 +776,21 @@ TEST_F(CuttingPlaneModelTest, AnimationMovesThePlaneByOneDistancePerFrame)
     EXPECT_EQ(1u, model->frameCount());
     EXPECT_EQ(first, frameSet()->GetFrame(0));
     EXPECT_EQ(0u, model->currentFrameIndex());
+}
+
+// A model that shows no frame (its state did not load) has no frame to move the plane in: the animation logs
+// that at error level, where it once failed an assertion, and makes no frame.
+TEST_F(CuttingPlaneModelTest, AnimationOfAModelWithoutFramesLogsAndMakesNone)
+{
+    ASSERT_TRUE(source.notNull());
+    model->addCuttingPlane(plane.get());
+    ASSERT_EQ(0u, model->frameCount());
+    const zrf::Assert::ScopedFailedAction throwAction(zrf::Assert::THROW_EXCEPTION);
+    CuttingPlaneAnimation animation(model.get(), 0);
+    std::string message;
+    EXPECT_NO_THROW(message = ugTestOnlyMessage([&] { animation.generateAnimation(); }));
+    EXPECT_EQ(0u, message.find("pBaseFrame")) << message;
+    EXPECT_EQ(0u, model->frameCount());
 }
 
 // A plane missing at the index and a normal of no length log their error and change no frame.

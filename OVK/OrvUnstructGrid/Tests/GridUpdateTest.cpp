@@ -181,6 +181,34 @@ TEST_F(GridUpdateXqfTest, StatesNoFrameShowsAreDiscarded)
     EXPECT_EQ(1u, model->frameCount());
 }
 
+// A full update that fails after its states loaded (here aborted in the generation of the display model) leaves
+// the database holding states no wrapper knows yet; a later start of the frame-by-frame road still discards
+// the ones it does not name, from the database and the wrappers alike.
+TEST_F(GridUpdateXqfTest, AStartAfterAFailedGenerationDiscardsTheStatesItLoaded)
+{
+    ASSERT_TRUE(source.notNull());
+    class AbortInGeneration : public Progress
+    {
+    public:
+        void update(int percent) override { m_last = percent; }
+        bool aborted() override { return m_last >= 61; }
+
+    private:
+        int m_last = 0;
+    } progress;
+    EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL, &progress, nullptr));
+    ASSERT_EQ(2, source->internal_database()->GetNumStates());
+
+    model->modelSpec().setStateIds({2});
+    zrf::LogCaptureScope capture;
+    EXPECT_EQ(1u, model->startUpdateVisualizationPerFrame(nullptr));
+    EXPECT_FALSE(ugLogged(capture, "dataSource->stateCount() == database->GetNumStates()"));
+    EXPECT_TRUE(ugLogged(capture, "Discarding state id=1, as it is not in use"));
+    EXPECT_EQ(1, source->internal_database()->GetNumStates());
+    EXPECT_EQ(1u, source->stateCount());
+    EXPECT_NE(orv::UNDEFINED_SIZE_T, source->stateIndex(2));
+}
+
 TEST_F(GridUpdateXqfTest, ActionAboveTwelveChangesNothingButNotifies)
 {
     gridmodeltest::GridModelTestView shown(model.get());

@@ -77,6 +77,19 @@ TEST(HandedOverFilesSource, EveryStateLoadsOrFails)
         {"node-entry-deflating-to-2GiB.xqfx", "x", true, 2, 0},
         {"main-document-16MiB-attribute.xqfx", "", true, 2, 2},
         {"main-document-16MiB-attribute.xqfx", "x", true, 2, 2},
+        {"text-node-entry-of-300MB-for-12-nodes.xqfx", "", true, 2, 0},
+        {"text-node-entry-of-300MB-for-12-nodes.xqfx", "x", true, 2, 0},
+        {"text-node-entry-control.xqfx", "", true, 2, 2},
+        {"text-node-entry-control.xqfx", "x", true, 2, 2},
+        {"geometry-info-part-id-below-zero.xqfx", "", true, 2, 0},
+        {"geometry-info-part-id-below-zero.xqfx", "x", true, 2, 0},
+        {"failed-first-state-stored-state-list-play.xqfx", "", true, 2, 0},
+        {"failed-first-state-cutting-plane-play.xqfx", "", true, 1, 1},
+        {"case-naming-a-missing-displacement-result.xqfx", "", true, 1, 1},
+        {"container-node-block-without-nodes.xqfx", "", true, 2, 0},
+        {"cutting-plane-animation-of-2147483647-frames.xqfx", "", true, 1, 1},
+        {"mirror-passes-2e7.xqfx", "", true, 1, 1},
+        {"mode-shape-frames-2e9.xqfx", "", true, 1, 1},
     };
     for (const Case& c : cases)
     {

@@ -482,10 +482,10 @@ TEST(PropertyApplierTest, TraceGroupSetIsAppliedBeforeItJoinsAContainersStoredTr
     EXPECT_DOUBLE_EQ(0.25, group->cometLength());
 }
 
-// Counts that size the work of a later update, a render or an animation are bounded where they are read:
-// beyond the bound (the bound plus one, and the values damaged files gave) the count is refused with a
-// warning naming its key, the setting keeps what it had and the model's full update builds what the file
-// backs (one frame, no mirror copy); the bound itself is a count a case may hold.
+// The contour-level count is bounded where it is read (the counts of mirror copies and animation frames are
+// bounded by the work they size on the model, where it is done): beyond the bound (the bound plus one, and
+// the values damaged files gave) the count is refused with a warning naming its key, the setting keeps what
+// it had and the model's full update builds what the file backs; the bound itself is a count a case may hold.
 TEST(PropertyApplierTest, CountsThatSizeALaterUpdateAreRefusedBeyondTheirBound)
 {
     struct BoundedCount
@@ -496,23 +496,11 @@ TEST(PropertyApplierTest, CountsThatSizeALaterUpdateAreRefusedBeyondTheirBound)
         // The count as the model, or the animation defaults, took it.
         std::function<long long(UnstructGridModel&, PropertySetCollection*)> taken;
     };
-    const auto passes = [](UnstructGridModel& m, PropertySetCollection*) {
-        return static_cast<long long>(m.mirrorSettings().numberOfMirrorPasses());
-    };
-    const auto modeShapeFrames = [](UnstructGridModel& m, PropertySetCollection*) {
-        return static_cast<long long>(m.modelSpec().modeShapeAnimation().frameCount());
-    };
     const auto contourLevels = [](UnstructGridModel& m, PropertySetCollection*) {
         return static_cast<long long>(m.scalarSettings(first_picture::NODE_SCALAR)->contourLines()->levelCount());
     };
-    const auto planeFrames = [](UnstructGridModel&, PropertySetCollection* c) {
-        return static_cast<long long>(PropertyApplierXQFx(c, nullptr).animatedCuttingPlaneFrameCount());
-    };
     const BoundedCount counts[] = {
-        {"mirror_settings", "num_mirror_passes", PROPERTY_MAX_MIRROR_PASSES, passes},
-        {"state_selection", "num_mode_shape_frames", PROPERTY_MAX_ANIMATION_FRAMES, modeShapeFrames},
         {"scalar_settings", "num_contour_levels", PROPERTY_MAX_CONTOUR_LEVELS, contourLevels},
-        {"viewer", "cutting_plane_anim_num_frames", PROPERTY_MAX_ANIMATION_FRAMES, planeFrames},
     };
     const int damaged[] = {20000000, 2000000000, 2147483647};
     PtrRef<Instance> instance = ugTestStartComponent();

@@ -14,3 +14,14 @@ inline bool ugLogged(zrf::LogCaptureScope& capture, const char* text)
     }
     return false;
 }
+
+// True when one captured line is an error whose message contains text.
+inline bool ugErrorLogged(zrf::LogCaptureScope& capture, const char* text)
+{
+    for (const zrf::String& line : capture.lines())
+    {
+        const std::string s = line.toStdString();
+        if (s.rfind("ERROR", 0) == 0 && s.find(text) != std::string::npos) return true;
+    }
+    return false;
+}

@@ -268,6 +268,25 @@ TEST(FrustumTest, PointsAndBoxesOutside)
     EXPECT_FALSE(moved.isOutside(Vec3d(10.5, 0, 0)));
 }
 
+// A frustum a camera could not build (one plane degenerate, so none is set) culls nothing: everything is
+// inside, and the incomplete frustum is logged as an error where it once failed an assertion.
+TEST(FrustumTest, IncompleteFrustumCullsNothingAndLogs)
+{
+    Frustum partial;
+    partial.setPlane(Frustum::LEFT, Plane(1, 0, 0, 1));
+    const Frustum empty;
+    zrf::Assert::ScopedFailedAction action(zrf::Assert::THROW_EXCEPTION);
+    for (const Frustum* frustum : {static_cast<const Frustum*>(&partial), &empty})
+    {
+        zrf::LogCaptureScope log("orv.zrf");
+        EXPECT_FALSE(frustum->isOutside(Vec3d(-100, 0, 0)));
+        EXPECT_FALSE(frustum->isOutside(BoundingBox(Vec3d(-60, 50, 50), Vec3d(-50, 60, 60))));
+        ASSERT_EQ(2u, log.messages().size());
+        EXPECT_EQ(zrf::String("m_planes.size() == 6"), log.messages()[0]);
+        EXPECT_EQ(zrf::String("m_planes.size() == 6"), log.messages()[1]);
+    }
+}
+
 TEST(FrustumTest, PlanesFromProjectionRows)
 {
     // Perspective projection of the volume x, y in [-1, 1] at the near plane 1, far plane 10,
@@ -304,18 +323,6 @@ TEST(FrustumTest, PlanesFromProjectionRows)
     frustum.transform(Mat4d::fromTranslation(Vec3d(100, 0, 0)));
     EXPECT_FALSE(frustum.isOutside(Vec3d(100, 0, -5)));
     EXPECT_TRUE(frustum.isOutside(Vec3d(0, 0, -5)));
-}
-
-TEST(FrustumTest, IncompleteFrustumAsserts)
-{
-    Frustum frustum;
-    frustum.setPlane(Frustum::NEAR, Plane(0, 0, 1, 1));
-    zrf::Assert::ScopedFailedAction action(zrf::Assert::CONTINUE);
-    zrf::LogCaptureScope log("orv.zrf");
-    EXPECT_TRUE(frustum.isOutside(Vec3d(0, 0, -2)));
-    EXPECT_FALSE(frustum.isOutside(BoundingBox(Vec3d(0, 0, 0), Vec3d(1, 1, 1))));
-    ASSERT_EQ(2u, log.messages().size());
-    EXPECT_EQ(zrf::String("ASSERT:  (m_planes.size() == 6)"), log.messages()[0]);
 }
 
 } // namespace

@@ -223,6 +223,25 @@ TEST(Camera, FitViewEyePositionAndClipPlanes)
     }
 }
 
+// A finite box far larger than the view (a node displaced by 4e19) from a camera close to the model: the near
+// plane comes forward so that the far plane of the view frustum keeps a normal, and all six planes are built.
+TEST(Camera, HugeBoxKeepsEveryFrustumPlane)
+{
+    ref<Camera> cam = lookingAtOrigin(100, 100, 5.0);
+    const BoundingBox huge(Vector3<double>(-1, -1, -4e19), Vector3<double>(1, 1, 1));
+    cam->setClipPlanesFromBoundingBox(huge, 0.01);
+    EXPECT_TRUE(std::isfinite(cam->nearPlane()) && std::isfinite(cam->farPlane()));
+    EXPECT_GT(cam->farPlane(), 3.9e19);
+    EXPECT_LE(cam->farPlane() / cam->nearPlane(), 1.0000001e10);
+    for (int side = 0; side < Frustum::COUNT; ++side)
+    {
+        EXPECT_TRUE(cam->frustum().plane(static_cast<Frustum::Side>(side)).isValid()) << side;
+    }
+    // An ordinary range stays as asked.
+    cam->setProjectionAsPerspective(40.0, 0.01, 1000.0);
+    EXPECT_EQ(0.01, cam->nearPlane());
+}
+
 TEST(Camera, FitViewOnOrthoCameraAndDegenerateOrthoFit)
 {
     const BoundingBox unit(Vector3<double>(-1, -1, -1), Vector3<double>(1, 1, 1));

@@ -2,7 +2,9 @@
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfOpenGLContext.h"
 #include "LibRender/zrfOpenGLFunctions.h"
+#include "LibRender/zrfOverlayTextBox.h"
 #include "LibRender/zrfTextDrawer.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "Support/zrfGLTestFixture.h"
 #include "Support/zrfImageCompare.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 using namespace zrf;
 
@@ -54,6 +57,43 @@ TEST(TextDrawer, PickTextIsStrictlyInsideTheBox)
     {
         EXPECT_FALSE(TextDrawer::pickText(edge, "A", position, font.p()));
     }
+}
+
+// A text from a file may be of any length: what a view measures and draws of it is cut at a line length and a
+// line count no viewport can show, each cut marked, while texts a view can show stay as they are.
+TEST(TextDrawer, TextsLongerThanAViewCanShowAreCut)
+{
+    using text_drawing::SHOWN_LINE_LENGTH;
+    using text_drawing::SHOWN_LINES;
+    const std::wstring longLine(SHOWN_LINE_LENGTH + 1, L'a');
+    const std::wstring fullLine(SHOWN_LINE_LENGTH, L'b');
+    std::wstring manyLines;
+    for (size_t i = 0; i < SHOWN_LINES + 5; ++i) manyLines += L"x\n";
+    std::wstring shownLines;
+    for (size_t i = 0; i < SHOWN_LINES; ++i) shownLines += i + 1 < SHOWN_LINES ? L"x\n" : L"x...";
+    struct Case
+    {
+        const char* name;
+        std::wstring text;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"empty", L"", L""},
+        {"short lines", L"Case 1\nstate 2\n", L"Case 1\nstate 2\n"},
+        {"a line of the longest shown length", fullLine, fullLine},
+        {"a longer line", longLine + L"\nnext", std::wstring(SHOWN_LINE_LENGTH, L'a') + L"...\nnext"},
+        {"more lines than shown", manyLines, shownLines},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(text_drawing::shownText(String(c.text)) == String(c.shown)) << c.name;
+    }
+
+    // A name of a million characters given to a text box: only the part shown is kept.
+    ref<FixedAtlasFont> font = new FixedAtlasFont(FixedAtlasFont::STANDARD);
+    ref<OverlayTextBox> box = new OverlayTextBox(font.p());
+    box->setText(String(std::wstring(1u << 20, L'n')));
+    EXPECT_EQ(SHOWN_LINE_LENGTH + 3, box->text().size());
 }
 
 TEST(TextDrawer, AlignmentOffsetsAndMargin)

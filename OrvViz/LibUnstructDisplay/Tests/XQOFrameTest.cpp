@@ -324,6 +324,52 @@ TEST(XQFrame, RenderModelWithMirrorCopiesInPassOrder)
     EXPECT_EQ(f.Frame()->GetZrfModel()->partCount(), 0u);
 }
 
+// A render model built again and again (each draw, pick and box asks for it) costs its copies each time and
+// no more: the copies of sources that hang under the model's transform stand alone with the parent's transform
+// taken in, so the parent keeps only its own children; the reflected copies of a source share one effect.
+TEST(XQFrame, RebuiltMirrorCopiesLeaveTheSourcesParentAsItWas)
+{
+    FrameSetWithFrame f;
+    XQPart* part = f.AddMixedPart();
+    zrf::ref<zrf::Part> source = new zrf::Part;
+    part->GetVizPartBundle().addPart(source.p(), XQVizPartBundle::TRIANGLES);
+    zrf::ref<zrf::Transform> parent = new zrf::Transform;
+    zrf::Mat4d shift = zrf::Mat4d::IDENTITY;
+    shift(0, 3) = 5.0;
+    parent->setLocalTransform(shift);
+    zrf::ref<zrf::Transform> own = new zrf::Transform;
+    parent->addChild(own.p());
+    parent->updateWorldTransform(nullptr);
+    source->setTransform(own.p());
+
+    XQMirrorHandler* mirror = f.frameSet->GetMirrorHandler();
+    mirror->SetPlane(1, XQPlane(1, 0, 0, 0));
+    mirror->SetRotationAngle(90.0f, XQVector(0, 0, 1), XQVector(0, 0, 0));
+    mirror->SetReflectionSymmetry(true);
+    mirror->SetNumRepeats(3);
+    mirror->SetMirrorDrawing(true);
+    zrf::ModelBasicList* model = nullptr;
+    for (int build = 0; build < 3; ++build) {
+        model = f.Frame()->GetZrfModel();
+        ASSERT_EQ(model->partCount(), 4u);
+        EXPECT_EQ(parent->childCount(), 1u);
+    }
+    const zrf::Effect* reflected = nullptr;
+    for (int j = 1; j <= 3; ++j) {
+        const zrf::Part* copy = model->part(static_cast<size_t>(j));
+        XQMatrix4 pass;
+        ASSERT_TRUE(mirror->GetTransformationMatrix(j - 1, &pass));
+        EXPECT_EQ(copy->transform()->worldTransform(), shift * XQZrfConvertApi::toMat4d(pass)) << j;
+        if (mirror->IsPassReflected(j - 1)) {
+            ASSERT_NE(copy->effect(), nullptr);
+            if (reflected) {
+                EXPECT_EQ(copy->effect(), reflected);
+            }
+            reflected = copy->effect();
+        }
+    }
+}
+
 TEST(XQFrameSetWithParts, UpdatePartAttributesTwiceAndShrinkingFrames)
 {
     zrf::ref<FrameTestHookedSet> frameSet = new FrameTestHookedSet;

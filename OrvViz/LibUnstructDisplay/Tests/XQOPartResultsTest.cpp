@@ -1,9 +1,12 @@
 #include "LibUnstructDisplay/Tests/XQOPartTestSupport.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
+
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructDisplay/XQOSparseArray.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructGrid/Base/XQRealRange.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
@@ -14,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 using partTestSupport::UIntArray;
@@ -298,4 +303,44 @@ TEST(XQOSparseArray, ChunksOnFirstWriteAndDefaultsElsewhere)
     EXPECT_EQ(sparse.Get(100000), 0);
     sparse[100000] = 0;
     EXPECT_EQ(sparse.Get(100000), 0);
+}
+
+// The segments of a part's contour levels are bounded: 2048 triangles each spanning the legend's whole range cross
+// 1024 levels in exactly the budget's segments, all drawn; 1025 levels ask for more, and the part gets no contour
+// lines and an error that says why.
+TEST(XQPartContour, SegmentsBeyondTheBudgetAreRefused)
+{
+    constexpr int triangles = 2048;
+    ASSERT_EQ(int64_t(triangles) * 1024, XQWorkBudget::CONTOUR_SEGMENTS);
+    const zrf::ref<XQColorLegend> legend = ResultsTestLegend(0, 1, 5);
+    std::vector<unsigned int> indices;
+    XQRealArray corners;
+    for (int t = 0; t < triangles; ++t) {
+        for (unsigned int c = 0; c < 3; ++c) {
+            indices.push_back(c);
+            corners.AddGrow(c == 0 ? 0.0 : 1.0);
+        }
+    }
+    const zrf::ref<zrf::Array<unsigned int>> triangleIndices = new zrf::Array<unsigned int>(indices);
+    const zrf::ref<zrf::Array<zrf::Vec3f>> vertices = Vec3fArray({zrf::Vec3f(0, 0, 0), zrf::Vec3f(2, 0, 0), zrf::Vec3f(0, 2, 0)});
+    for (int levels : {1024, 1025}) {
+        SCOPED_TRACE(levels);
+        XQScalarSettings settings;
+        settings.GetContourLines().SetNumLevels(levels);
+        XQVectorArray outVertices;
+        XQRealArray outLevels;
+        zrf::LogCaptureScope capture;
+        const bool ok = XQComputeContourVertices(settings, *legend, *triangleIndices, *vertices, corners, &outVertices,
+                                                 &outLevels);
+        const bool refused = levels > 1024;
+        EXPECT_EQ(!refused, ok);
+        EXPECT_EQ(refused ? 0 : XQWorkBudget::CONTOUR_SEGMENTS, outLevels.GetNumItems());
+        EXPECT_EQ(2 * outLevels.GetNumItems(), outVertices.GetNumItems());
+        bool logged = false;
+        for (const zrf::String& line : capture.lines()) {
+            logged = logged || (line.toStdString().rfind("ERROR", 0) == 0 &&
+                                line.toStdString().find("contour levels cross the 2048 triangles") != std::string::npos);
+        }
+        EXPECT_EQ(refused, logged);
+    }
 }

@@ -8,6 +8,8 @@
 #include "LibCore/zrfUtf8Decode.h"
 
 #include <climits>
+#include <cwchar>
+#include <memory>
 
 XQString::XQString(zrf::String const& text)
     : XQString(text.c_str())
@@ -29,15 +31,14 @@ XQString XQStringFromUtf8(char const* text, size_t count)
     {
         return XQString(zrf::String::fromUtf8(text, count));
     }
-    // Each byte gives at most one character.
+    // Each byte gives at most one character: the text is decoded once into a buffer that nothing fills
+    // beforehand, and ends at its first NUL.
+    std::unique_ptr<wchar_t[]> buffer(new wchar_t[count + 1]);
+    size_t const decoded = count ? zrf::decodeUtf8Into(reinterpret_cast<unsigned char const*>(text), count, buffer.get()) : 0;
+    wchar_t const* nul = decoded ? std::wmemchr(buffer.get(), 0, decoded) : nullptr;
+    size_t const length = nul ? static_cast<size_t>(nul - buffer.get()) : decoded;
+    buffer[length] = 0;
     XQString result;
-    result.SetBufferLength(static_cast<int>(count) + 1);
-    wchar_t* const buffer = result.GetBuffer();
-    buffer[zrf::decodeUtf8Into(reinterpret_cast<unsigned char const*>(text), count, buffer)] = 0;
-    result.UpdateStringLength();
-    if (result.Length() + 1 != result.GetBufferLength())
-    {
-        result.TrimBuffer();
-    }
+    result.Assign(buffer.get(), static_cast<int>(length));
     return result;
 }

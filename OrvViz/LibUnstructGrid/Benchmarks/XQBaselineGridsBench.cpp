@@ -2,11 +2,15 @@
 // (i/n, j/n, k/n), stored as floats and numbered with i fastest, the grid H of n^3 hexahedra and the grid T of
 // 5 n^3 tetrahedra (every cell split into four corner tetrahedra and a central one, the central one on the
 // corners whose global index sum is even, so that neighbouring cells split their common face alike), and the
-// point field f = sin(2 pi x) cos(2 pi y) + z. The operations are the ones a viewer runs first on a model:
+// point field f = sin(2 pi x) cos(2 pi y) + z. HP and TP are H and T with nodes and elements in a scattered
+// order, as a mesher numbers them: each list is sorted by a hash of the position (seed 1 for the nodes, 2 for
+// the elements), the connectivity renumbered and f moved with its node. The benchmark argument picks the grid:
+// 0 = H, 1 = T, 2 = HP, 3 = TP. The operations are the ones a viewer runs first on a model:
 //   Surface  the element neighbours and the outer-surface triangles
 //   Cut      the cut by the plane x + y + z = 1.5 with f mapped (merged vertices)
 //   Iso      the isosurface f = 0.5 with f mapped (merged vertices)
 //   Load     open, geometry and f of state 1 from a block file that the project's writer wrote
+//   Copy     one copy of the connectivity's bytes into fresh memory: the floor under the outer surface
 // Every run starts with the freed heap returned to the system. Counters: the median, fastest and slowest run
 // in ms, the median processor time of a run in ms, and for the comparison of the outputs the triangles, the distinct points the triangles use and the
 // area. n is 100 unless ORV_BENCH_GRID_N says otherwise.
@@ -39,13 +43,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -71,8 +78,100 @@ struct Grids
     std::vector<int> tetrahedra;
 };
 
-Grids const& BaselineGrids()
+enum GridIndex
 {
+    GRID_H = 0,
+    GRID_T = 1,
+    GRID_HP = 2,
+    GRID_TP = 3,
+    NUM_GRIDS = 4
+};
+
+bool IsTetrahedral(int grid)
+{
+    return grid == GRID_T || grid == GRID_TP;
+}
+
+bool IsPermuted(int grid)
+{
+    return grid == GRID_HP || grid == GRID_TP;
+}
+
+char const* GridName(int grid)
+{
+    static char const* const names[NUM_GRIDS] = {"h", "t", "hp", "tp"};
+    return names[grid];
+}
+
+// The scattered order of count items: new position p holds old item order[p]. The items are sorted by
+// (key(i), i), where key is a 64-bit mix of i * 0x9E3779B97F4A7C15 + seed.
+std::vector<int> ScatteredOrder(size_t count, uint64_t seed)
+{
+    auto key = [seed](uint64_t i) {
+        uint64_t z = i * 0x9E3779B97F4A7C15ull + seed;
+        z ^= z >> 30;
+        z *= 0xBF58476D1CE4E5B9ull;
+        z ^= z >> 27;
+        z *= 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return z;
+    };
+    std::vector<std::pair<uint64_t, int>> keyed(count);
+    for (size_t i = 0; i < count; ++i)
+        keyed[i] = {key(i), static_cast<int>(i)};
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> order(count);
+    for (size_t p = 0; p < count; ++p)
+        order[p] = keyed[p].second;
+    return order;
+}
+
+// The elements of connects (perElement nodes each) in the scattered element order, with the nodes renumbered
+// through newIndex.
+std::vector<int> ScatteredElements(std::vector<int> const& connects, int perElement, std::vector<int> const& newIndex)
+{
+    const size_t count = connects.size() / size_t(perElement);
+    const std::vector<int> order = ScatteredOrder(count, 2);
+    std::vector<int> scattered(connects.size());
+    for (size_t q = 0; q < count; ++q)
+    {
+        int const* from = connects.data() + size_t(order[q]) * size_t(perElement);
+        for (int k = 0; k < perElement; ++k)
+            scattered[q * size_t(perElement) + size_t(k)] = newIndex[static_cast<size_t>(from[k])];
+    }
+    return scattered;
+}
+
+Grids const& BaselineGrids(bool permuted);
+
+Grids const& PermutedGrids()
+{
+    static Grids const grids = [] {
+        Grids const& g = BaselineGrids(false);
+        Grids p;
+        p.n = g.n;
+        const std::vector<int> order = ScatteredOrder(g.positions.size(), 1);
+        std::vector<int> newIndex(order.size());
+        p.positions.resize(order.size());
+        p.f.resize(order.size());
+        for (size_t q = 0; q < order.size(); ++q)
+        {
+            const size_t old = static_cast<size_t>(order[q]);
+            newIndex[old] = static_cast<int>(q);
+            p.positions[q] = g.positions[old];
+            p.f[q] = g.f[old];
+        }
+        p.hexahedra = ScatteredElements(g.hexahedra, 8, newIndex);
+        p.tetrahedra = ScatteredElements(g.tetrahedra, 4, newIndex);
+        return p;
+    }();
+    return grids;
+}
+
+Grids const& BaselineGrids(bool permuted)
+{
+    if (permuted)
+        return PermutedGrids();
     static Grids const grids = [] {
         Grids g;
         g.n = GridSize();
@@ -149,15 +248,15 @@ zrf::ref<XQDataFEMPart> MakePart(Grids const& g, bool tetrahedra)
     return part;
 }
 
-Model const& GridModel(bool tetrahedra)
+Model const& GridModel(int grid)
 {
-    static std::unique_ptr<Model> models[2];
-    std::unique_ptr<Model>& model = models[tetrahedra ? 1 : 0];
+    static std::unique_ptr<Model> models[NUM_GRIDS];
+    std::unique_ptr<Model>& model = models[grid];
     if (!model)
     {
-        Grids const& g = BaselineGrids();
+        Grids const& g = BaselineGrids(IsPermuted(grid));
         model.reset(new Model);
-        model->part = MakePart(g, tetrahedra);
+        model->part = MakePart(g, IsTetrahedral(grid));
         model->f.Alloc(static_cast<int>(g.f.size()), -1, true);
         std::copy(g.f.begin(), g.f.end(), model->f.GetData());
     }
@@ -232,10 +331,24 @@ void TimeRuns(benchmark::State& state, std::function<Output(bool measure)> const
     state.counters["area"] = out.area;
 }
 
-// Arg 0: grid H, 1: grid T.
+// The grid of a benchmark's argument, or -1 after reporting a bad argument.
+int GridArgument(benchmark::State& state)
+{
+    const int64_t grid = state.range(0);
+    if (grid < 0 || grid >= NUM_GRIDS)
+    {
+        state.SkipWithError("unknown grid");
+        return -1;
+    }
+    return static_cast<int>(grid);
+}
+
 void BM_BaselineSurface(benchmark::State& state)
 {
-    Model const& model = GridModel(state.range(0) != 0);
+    const int grid = GridArgument(state);
+    if (grid < 0)
+        return;
+    Model const& model = GridModel(grid);
     XQDataFEMElements* elements = model.part->GetElements();
     XQVectorArray const& positions = *model.part->GetNodes()->GetNodeArray();
     TimeRuns(state, [&](bool measure) {
@@ -253,7 +366,10 @@ void BM_BaselineSurface(benchmark::State& state)
 
 void BM_BaselineCut(benchmark::State& state)
 {
-    Model const& model = GridModel(state.range(0) != 0);
+    const int grid = GridArgument(state);
+    if (grid < 0)
+        return;
+    Model const& model = GridModel(grid);
     XQCutPlaneParameters params;
     params.SetPos(XQVector(0.5, 0.5, 0.5));
     params.SetNormal(XQVector(1.0, 1.0, 1.0));
@@ -269,7 +385,10 @@ void BM_BaselineCut(benchmark::State& state)
 
 void BM_BaselineIso(benchmark::State& state)
 {
-    Model const& model = GridModel(state.range(0) != 0);
+    const int grid = GridArgument(state);
+    if (grid < 0)
+        return;
+    Model const& model = GridModel(grid);
     XQIsoSurfaceParameters params;
     params.SetIsoScalarValue(0.5);
     params.SetIsoScalarID(XQResultID(1, -1));
@@ -284,16 +403,34 @@ void BM_BaselineIso(benchmark::State& state)
     });
 }
 
+// The floor under the outer surface: one copy of the connectivity's bytes into fresh memory.
+void BM_BaselineCopy(benchmark::State& state)
+{
+    const int grid = GridArgument(state);
+    if (grid < 0)
+        return;
+    XQDataFEMElements const* elements = GridModel(grid).part->GetElements();
+    const size_t bytes = sizeof(int) * static_cast<size_t>(elements->GetNumElementNodes(-1));
+    TimeRuns(state, [&](bool) {
+        std::unique_ptr<char[]> copy(new char[bytes]);
+        std::memcpy(copy.get(), elements->GetElementNodeArray().GetData(), bytes);
+        benchmark::DoNotOptimize(copy.get());
+        return Output();
+    });
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 // The block file of one grid with f as the per-node scalar of state 1, written on first use and removed at
 // exit.
 struct BaselineGridFile
 {
     std::string m_path;
-    explicit BaselineGridFile(bool tetrahedra)
+    explicit BaselineGridFile(int grid)
     {
         zrf::LogManager::instance()->setLevelRecursive("orv.zrf.unstruct", 1);
-        m_path = XqfTestFiles::TempPath(tetrahedra ? "baseline-grid-t" : "baseline-grid-h");
-        Grids const& g = BaselineGrids();
+        m_path = XqfTestFiles::TempPath(std::string("baseline-grid-") + GridName(grid));
+        const bool tetrahedra = IsTetrahedral(grid);
+        Grids const& g = BaselineGrids(IsPermuted(grid));
         const bool written = XqfTestFiles::WriteFile(m_path, XqfTestFiles::BINARY, false, [&](XQFParser& parser) {
             const int numNodes = static_cast<int>(g.positions.size());
             auto* nodes = new XQFNodeBlock(&parser, 1);
@@ -337,11 +474,13 @@ struct BaselineGridFile
 
 void BM_BaselineLoad(benchmark::State& state)
 {
-    const bool tetrahedra = state.range(0) != 0;
-    static std::unique_ptr<BaselineGridFile> files[2];
-    std::unique_ptr<BaselineGridFile>& file = files[tetrahedra ? 1 : 0];
+    const int grid = GridArgument(state);
+    if (grid < 0)
+        return;
+    static std::unique_ptr<BaselineGridFile> files[NUM_GRIDS];
+    std::unique_ptr<BaselineGridFile>& file = files[grid];
     if (!file)
-        file.reset(new BaselineGridFile(tetrahedra));
+        file.reset(new BaselineGridFile(grid));
     if (file->m_path.empty())
     {
         state.SkipWithError("fixture not written");
@@ -364,7 +503,8 @@ void BM_BaselineLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BaselineLoad)->Arg(0)->Arg(1)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineSurface)->Arg(0)->Arg(1)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineCut)->Arg(0)->Arg(1)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineIso)->Arg(0)->Arg(1)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineLoad)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineCopy)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineSurface)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineCut)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineIso)->DenseRange(0, 3)->Iterations(RUNS)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Neighbour computation and outer-surface extraction of large structured blocks: 100 x 100 x 100
-// hexahedra and 100 x 100 x 20 cells of five tetrahedra (1,000,000 elements each).
+// hexahedra and 100 x 100 x 20 cells of five tetrahedra (1,000,000 elements each), in the generator's order
+// and scattered (elements and node indices shuffled, as a mesher numbers them).
 
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMSurfaceExtractor.h"
@@ -7,8 +8,44 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
 namespace
 {
+
+// A block of one element type with its elements in a shuffled order over shuffled node indices.
+zrf::ref<XQDataFEMElements> Scattered(XQDataFEMElements const& block)
+{
+    const int count = block.GetNumElements();
+    const int perElement = block.GetNumElementNodes(0);
+    XQIntArray const& connects = block.GetElementNodeArray();
+    const int numNodes = 1 + *std::max_element(connects.GetData(), connects.GetData() + count * perElement);
+    std::mt19937 random(7);
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<int> newNode(static_cast<size_t>(numNodes));
+    std::iota(newNode.begin(), newNode.end(), 0);
+    std::shuffle(newNode.begin(), newNode.end(), random);
+
+    zrf::ref<XQDataFEMElements> scattered = new XQDataFEMElements;
+    scattered->Allocate(count, count * perElement, false, false, false, 0, true);
+    scattered->SetSingleElementType(block.GetElementType(0));
+    int* to = scattered->GetElementNodeArray().GetData();
+    int* starts = scattered->GetElementStartArray().GetData();
+    for (int q = 0; q < count; ++q)
+    {
+        starts[q] = q * perElement;
+        int const* from = block.GetElementNodes(order[static_cast<size_t>(q)]);
+        for (int k = 0; k < perElement; ++k)
+            to[q * perElement + k] = newNode[static_cast<size_t>(from[k])];
+    }
+    scattered->SetNumElements(count);
+    return scattered;
+}
 
 XQDataFEMElements* HexBlock()
 {
@@ -22,8 +59,21 @@ XQDataFEMElements* TetBlock()
     return elements.p();
 }
 
-void Neighbours(benchmark::State& state, XQDataFEMElements* elements)
+XQDataFEMElements* ScatteredHexBlock()
 {
+    static zrf::ref<XQDataFEMElements> elements = Scattered(*HexBlock());
+    return elements.p();
+}
+
+XQDataFEMElements* ScatteredTetBlock()
+{
+    static zrf::ref<XQDataFEMElements> elements = Scattered(*TetBlock());
+    return elements.p();
+}
+
+void BM_Neighbours(benchmark::State& state, XQDataFEMElements* (*block)())
+{
+    XQDataFEMElements* elements = block();
     for (auto _ : state)
     {
         elements->DeleteNeighbourInformation();
@@ -33,8 +83,9 @@ void Neighbours(benchmark::State& state, XQDataFEMElements* elements)
     state.SetItemsProcessed(state.iterations() * elements->GetNumElements());
 }
 
-void OuterSurface(benchmark::State& state, XQDataFEMElements* elements)
+void BM_OuterSurface(benchmark::State& state, XQDataFEMElements* (*block)())
 {
+    XQDataFEMElements* elements = block();
     size_t triangles = 0;
     for (auto _ : state)
     {
@@ -50,29 +101,13 @@ void OuterSurface(benchmark::State& state, XQDataFEMElements* elements)
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 
-void BM_HexBlockNeighbours(benchmark::State& state)
-{
-    Neighbours(state, HexBlock());
-}
-
-void BM_HexBlockOuterSurface(benchmark::State& state)
-{
-    OuterSurface(state, HexBlock());
-}
-
-void BM_TetBlockNeighbours(benchmark::State& state)
-{
-    Neighbours(state, TetBlock());
-}
-
-void BM_TetBlockOuterSurface(benchmark::State& state)
-{
-    OuterSurface(state, TetBlock());
-}
-
 } // namespace
 
-BENCHMARK(BM_HexBlockNeighbours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HexBlockOuterSurface)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TetBlockNeighbours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TetBlockOuterSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Neighbours, HexBlock, &HexBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OuterSurface, HexBlock, &HexBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Neighbours, TetBlock, &TetBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OuterSurface, TetBlock, &TetBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Neighbours, ScatteredHexBlock, &ScatteredHexBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OuterSurface, ScatteredHexBlock, &ScatteredHexBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Neighbours, ScatteredTetBlock, &ScatteredTetBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OuterSurface, ScatteredTetBlock, &ScatteredTetBlock)->Unit(benchmark::kMillisecond);

@@ -62,6 +62,34 @@ inline void XQPrefault(void const* p, size_t bytes)
 #endif
 }
 
+// Readies a fresh block of bytes at p that is about to be written whole (an array a reader fills): its 2 MB
+// aligned interior asks for huge pages, and all its pages are faulted in at once. A large array from the
+// heap is otherwise faulted page by page as it is written, each fault taking, clearing and accounting one
+// small page. Advice only, as XQPrefault.
+inline void XQPrepareFresh(void* p, size_t bytes)
+{
+    constexpr size_t HUGE_PAGE = XQWorkMemoryDetail::HUGE_PAGE;
+#ifdef MADV_HUGEPAGE
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(HUGE_PAGE - 1);
+    if (p && end > begin) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+    XQPrefault(p, bytes);
+}
+
+// Asks the cache for the line holding p, ahead of a read. A hint only: an address outside any mapping is
+// fine. Written so that a loop of nothing but these hints stays (the compiler may drop a loop without effects).
+inline void XQPrefetch(void const* p)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<char const*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 // Blocks that live until the owner goes: the working arrays of one extraction.
 class XQWorkMemory
 {

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -193,6 +194,70 @@ int ListCandidates(int const* connects, int const* starts, int first, int last, 
     return count;
 }
 
+// The sides 0 and 1 of nodes packed one bit per node, for ListCandidateBits: a node numbering in no spatial
+// order reads them at random, and an eighth of the bytes stays in the cache. Empty when a node has another
+// side (an undefined value), which the bits cannot tell.
+std::vector<uint64_t> SideBits(unsigned char const* sides, int numSides)
+{
+    std::vector<uint64_t> bits((static_cast<size_t>(numSides) + 63) / 64, 0);
+    unsigned int other = 0;
+    for (int w = 0; w < static_cast<int>(bits.size()); ++w) {
+        const int first = 64 * w;
+        const int count = std::min(64, numSides - first);
+        uint64_t word = 0;
+        for (int i = 0; i < count; ++i) {
+            const unsigned int side = sides[first + i];
+            other |= side & ~1u;
+            word |= static_cast<uint64_t>(side & 1u) << i;
+        }
+        bits[static_cast<size_t>(w)] = word;
+    }
+    if (other != 0) {
+        bits.clear();
+    }
+    return bits;
+}
+
+// ListCandidates on side bits: the same elements.
+template <int N>
+int ListCandidateBits(int const* connects, int const* starts, int first, int last, uint64_t const* bits,
+                      int numSides, int* out)
+{
+    const unsigned int limit = static_cast<unsigned int>(numSides);
+    int count = 0;
+    for (int e = first; e <= last; ++e) {
+        int const* nodes = connects + starts[e];
+        unsigned int sum = 0;
+        unsigned int outside = 0;
+        for (int i = 0; i < N; ++i) {
+            const unsigned int node = static_cast<unsigned int>(nodes[i]);
+            const unsigned int valid = node < limit ? 1u : 0u;
+            const unsigned int index = valid ? node : 0u;
+            outside |= valid ^ 1u;
+            sum += static_cast<unsigned int>(bits[index >> 6] >> (index & 63)) & valid;
+        }
+        out[count] = e;
+        count += (outside | (sum - 1 < static_cast<unsigned int>(N - 1) ? 1u : 0u)) != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// True when elements next to each other in the numbering name nodes far apart (a mesh numbered in no
+// spatial order), judged on the first corners of up to 1024 pairs spread over the elements.
+bool ScatteredNodes(int const* connects, int const* starts, int numElements, int numNodes)
+{
+    if (numElements < 2 || numNodes < 4096) {
+        return false;
+    }
+    const int step = std::max(1, numElements / 1024);
+    int64_t distance = 0;
+    int pairs = 0;
+    for (int e = 0; e + 1 < numElements && pairs < 1024; e += step, ++pairs) {
+        distance += std::abs(static_cast<int64_t>(connects[starts[e + 1]]) - connects[starts[e]]);
+    }
+    return distance > static_cast<int64_t>(pairs) * (numNodes / 64);
+}
+
 // True when an intersector cuts exactly the edges whose end nodes lie on different sides (0 and 1) of its
 // per-node classification: isosurfaces of per-node values and cutting planes.
 bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
@@ -202,6 +267,11 @@ bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
     }
     return dynamic_cast<XQPlaneIntersector const*>(&intersector) != nullptr;
 }
+
+// Candidates of this many batches are listed at once, and the nodes of the candidate this many places ahead
+// are asked for while one is cut.
+constexpr int CANDIDATE_WINDOW_BATCHES = 16;
+constexpr int PREFETCH_AHEAD = 8;
 
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
@@ -661,25 +731,61 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
                                                        buffer.GetMappedVectors(), buffer.GetContourValues());
         return m < 0 ? -1 : (m >= minimum ? m : 0);
     };
-    // The elements of a batch that may be cut, listed first in a tight loop where no flags select.
-    std::vector<int> candidates(static_cast<size_t>(b) + 1);
+    // The elements that may be cut, listed first in a tight loop where no flags select, for several batches
+    // at once: the nodes of a candidate a few places ahead are asked for while the current one is cut, also
+    // across the end of a batch.
+    auto prefetchCandidate = [&](int e) {
+        if (fixedCorners > 0) {
+            int const* nodes = connects + starts[e];
+            for (int i = 0; i < fixedCorners; ++i) {
+                intersector.PrefetchNode(nodes[i]);
+            }
+        }
+    };
+    std::vector<uint64_t> sideBits;
+    if (!elementFlags && (fixedCorners == 4 || fixedCorners == 8) && ScatteredNodes(connects, starts, n, numSides)) {
+        sideBits = SideBits(sides, numSides);
+    }
+    const int windowEnd = static_cast<int>(std::min<int64_t>(n, int64_t(CANDIDATE_WINDOW_BATCHES) * (b + 1)));
+    std::vector<int> candidates(static_cast<size_t>(windowEnd) + 1);
+    int numCandidates = 0;
+    int next = 0;
+    int listedUpTo = -1;
     for (int start = 0; start < n;) {
         const int end = std::min(start + b, n - 1);
         buffer.SetNumItemsZero();
-        int numCandidates = 0;
-        if (!elementFlags && fixedCorners == 4) {
-            numCandidates = ListCandidates<4>(connects, starts, start, end, sides, numSides, candidates.data());
-        } else if (!elementFlags && fixedCorners == 8) {
-            numCandidates = ListCandidates<8>(connects, starts, start, end, sides, numSides, candidates.data());
-        } else {
-            for (int e = start; e <= end; ++e) {
-                if (Selected(elementFlags, e, mask, criterion) && !notCut(e)) {
-                    candidates[static_cast<size_t>(numCandidates++)] = e;
+        if (end > listedUpTo) {
+            // A window ends where a batch ends, so every candidate listed has been cut by now.
+            numCandidates = 0;
+            next = 0;
+            const int first = listedUpTo + 1;
+            const int last = std::min(n - 1, first + std::max(windowEnd - 1, end - first));
+            if (static_cast<size_t>(last - first + 2) > candidates.size()) {
+                candidates.resize(static_cast<size_t>(last - first + 2));
+            }
+            int* out = candidates.data();
+            if (!elementFlags && fixedCorners == 4 && !sideBits.empty()) {
+                numCandidates += ListCandidateBits<4>(connects, starts, first, last, sideBits.data(), numSides, out);
+            } else if (!elementFlags && fixedCorners == 8 && !sideBits.empty()) {
+                numCandidates += ListCandidateBits<8>(connects, starts, first, last, sideBits.data(), numSides, out);
+            } else if (!elementFlags && fixedCorners == 4) {
+                numCandidates += ListCandidates<4>(connects, starts, first, last, sides, numSides, out);
+            } else if (!elementFlags && fixedCorners == 8) {
+                numCandidates += ListCandidates<8>(connects, starts, first, last, sides, numSides, out);
+            } else {
+                for (int e = first; e <= last; ++e) {
+                    if (Selected(elementFlags, e, mask, criterion) && !notCut(e)) {
+                        candidates[static_cast<size_t>(numCandidates++)] = e;
+                    }
                 }
             }
+            listedUpTo = last;
         }
-        for (int c = 0; c < numCandidates; ++c) {
-            const int e = candidates[static_cast<size_t>(c)];
+        for (; next < numCandidates && candidates[static_cast<size_t>(next)] <= end; ++next) {
+            if (next + PREFETCH_AHEAD < numCandidates) {
+                prefetchCandidate(candidates[static_cast<size_t>(next + PREFETCH_AHEAD)]);
+            }
+            const int e = candidates[static_cast<size_t>(next)];
             int m = fastEdges ? CutEdgesFromSides(e) : -2;
             if (m == -2) {
                 m = CutElement(intersector, e, minVertices.value, &cutEdges, buffer.GetVertices(),

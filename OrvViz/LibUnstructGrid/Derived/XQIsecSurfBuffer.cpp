@@ -8,6 +8,9 @@
 
 namespace {
 
+// Finds between the steps of the hints for a find ahead.
+constexpr int MERGE_PREFETCH_STEP = 8;
+
 template <class Array>
 void raiseCapacity(Array& array, int n)
 {
@@ -118,7 +121,7 @@ void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVer
     m_entries.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
 }
 
-int XQNodeVertexTable::Find(int node, XQVector const& v, XQVector const* placed, double squaredThreshold) const
+int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold) const
 {
     if (m_numSlots == 0 || node < 0) {
         return -1;
@@ -128,7 +131,7 @@ int XQNodeVertexTable::Find(int node, XQVector const& v, XQVector const* placed,
         if (entries[i].node != node) {
             continue;
         }
-        XQVector const& u = placed[entries[i].vertex];
+        XQVector const& u = entries[i].position;
         const double dx = u.x - v.x;
         const double dy = u.y - v.y;
         const double dz = u.z - v.z;
@@ -139,7 +142,7 @@ int XQNodeVertexTable::Find(int node, XQVector const& v, XQVector const* placed,
     return -1;
 }
 
-void XQNodeVertexTable::Insert(int node, int vertex)
+void XQNodeVertexTable::Insert(int node, int vertex, XQVector const& position)
 {
     if (node < 0) {
         return;
@@ -153,7 +156,7 @@ void XQNodeVertexTable::Insert(int node, int vertex)
     }
     m_entries.resize(i + 1);
     int& head = m_heads[static_cast<size_t>(Slot(node))];
-    m_entries[i] = Entry{node, vertex, head};
+    m_entries[i] = Entry{position, node, vertex, head};
     head = static_cast<int>(i);
     if (m_numSlots < m_maxSlots && m_entries.size() > 2 * static_cast<size_t>(m_numSlots)) {
         Grow();
@@ -216,10 +219,20 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQNodeVertexTable* table, double sq
     int const* bufferConnectivity = m_connectivity.GetData();
     int const* bufferNearest = m_nearestNodes.GetData();
     for (int k = 0; k < numEntries; ++k) {
+        // The table is read at nodes in no spatial order; each read is asked for ahead.
+        if (k + 3 * MERGE_PREFETCH_STEP < numEntries) {
+            table->PrefetchHead(bufferNearest[bufferConnectivity[k + 3 * MERGE_PREFETCH_STEP]]);
+        }
+        if (k + 2 * MERGE_PREFETCH_STEP < numEntries) {
+            table->PrefetchEntry(bufferNearest[bufferConnectivity[k + 2 * MERGE_PREFETCH_STEP]]);
+        }
+        if (k + MERGE_PREFETCH_STEP < numEntries) {
+            table->PrefetchNextEntry(bufferNearest[bufferConnectivity[k + MERGE_PREFETCH_STEP]]);
+        }
         const int e = bufferConnectivity[k];
         XQVector const& v = bufferVertices[e];
         const int node = bufferNearest[e];
-        int found = table->Find(node, v, placed, squaredThreshold);
+        int found = table->Find(node, v, squaredThreshold);
         if (found < 0) {
             found = numPlaced++;
             if (placedScalars) {
@@ -232,7 +245,7 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQNodeVertexTable* table, double sq
                 placedVectors[vectorOffset + found] = (*m_mappedVectors)[e];
             }
             placed[found] = v;
-            table->Insert(node, found);
+            table->Insert(node, found, v);
         }
         corners[k] = found;
     }

@@ -17,16 +17,43 @@ public:
     // Empty, with heads for about expectedVertices vertices (never more than about one per node) and room
     // for the entries of reservedVertices.
     void Init(int expectedVertices, int numNodes, int reservedVertices = 0);
-    // The newest vertex near node within sqrt(squaredThreshold) of v among the positions placed, or -1.
-    int Find(int node, XQVector const& v, XQVector const* placed, double squaredThreshold) const;
-    // Lists vertex under node.
-    void Insert(int node, int vertex);
+    // The newest vertex listed under node within sqrt(squaredThreshold) of v, or -1.
+    int Find(int node, XQVector const& v, double squaredThreshold) const;
+    // Hints for a Find of node a few finds ahead, in steps a few finds apart: the chain head, then the newest
+    // entry.
+    void PrefetchHead(int node) const
+    {
+        if (m_numSlots > 0 && node >= 0) {
+            XQPrefetch(m_heads.data() + Slot(node));
+        }
+    }
+    void PrefetchEntry(int node) const
+    {
+        const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
+        if (i >= 0) {
+            XQPrefetch(m_entries.data() + i);
+        }
+    }
+    // A third step: the entry after the newest (a node's vertices share a chain, newest first).
+    void PrefetchNextEntry(int node) const
+    {
+        const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
+        const int next = i >= 0 ? m_entries[static_cast<size_t>(i)].next : -1;
+        if (next >= 0) {
+            XQPrefetch(m_entries.data() + next);
+        }
+    }
+    // Lists vertex, at position, under node.
+    void Insert(int node, int vertex, XQVector const& position);
     // Number of vertices listed.
     int GetNumVertices() const { return static_cast<int>(m_entries.size()); }
 
 private:
+    // An entry holds its vertex's position: a find then reads one place, not the entry and then the vertex
+    // (two misses when the nodes come in no spatial order).
     struct Entry
     {
+        XQVector position;
         int node;
         int vertex;
         int next;

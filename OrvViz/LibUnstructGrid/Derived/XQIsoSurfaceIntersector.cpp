@@ -28,6 +28,9 @@ XQIsoSurfaceIntersector::XQIsoSurfaceIntersector(XQIsoSurfaceParameters const& p
       m_isoMapping(isoMapping),
       m_normalContribution(0.0, 0.0, 0.0)
 {
+    if (isoScalars) {
+        AddPrefetchArray(isoScalars->GetData(), sizeof(double), isoScalars->GetNumItems(), isoMapping);
+    }
 }
 
 XQIsoSurfaceIntersector::~XQIsoSurfaceIntersector() = default;

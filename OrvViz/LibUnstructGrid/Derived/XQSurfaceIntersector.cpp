@@ -31,6 +31,35 @@ XQSurfaceIntersector::XQSurfaceIntersector(XQResultID const& mappedScalarID, XQR
     } else {
         m_nodeBox.Reset();
     }
+    if (nodeCoordinates) {
+        AddPrefetchArray(nodeCoordinates->GetData(), sizeof(XQVector), nodeCoordinates->GetNumItems(),
+                         XQFEM_RESMAPPING_NODES);
+    }
+    if (mappedScalars) {
+        AddPrefetchArray(mappedScalars->GetData(), sizeof(double), mappedScalars->GetNumItems(), mappedScalarMapping);
+    }
+    if (mappedVectors) {
+        AddPrefetchArray(mappedVectors->GetData(), sizeof(XQVector), mappedVectors->GetNumItems(),
+                         mappedVectorMapping);
+    }
+    if (contourValues) {
+        AddPrefetchArray(contourValues->GetData(), sizeof(double), contourValues->GetNumItems(), contourMapping);
+    }
+}
+
+void XQSurfaceIntersector::AddPrefetchArray(void const* data, size_t stride, int count, XQFEMResultMappingType mapping)
+{
+    if (!data || count <= 0 || mapping != XQFEM_RESMAPPING_NODES ||
+        m_numPrefetchArrays == static_cast<int>(sizeof(m_prefetchArrays) / sizeof(m_prefetchArrays[0]))) {
+        return;
+    }
+    char const* bytes = static_cast<char const*>(data);
+    for (int i = 0; i < m_numPrefetchArrays; ++i) {
+        if (m_prefetchArrays[i].data == bytes) {
+            return;
+        }
+    }
+    m_prefetchArrays[m_numPrefetchArrays++] = PrefetchArray{bytes, stride, static_cast<unsigned int>(count)};
 }
 
 XQSurfaceIntersector::~XQSurfaceIntersector() = default;

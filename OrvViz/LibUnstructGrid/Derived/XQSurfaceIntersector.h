@@ -7,6 +7,10 @@
 #include "LibUnstructGrid/Base/XQResultID.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Data/XQDataTypes.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
+
+#include <cstddef>
+#include <cstdint>
 
 class XQDataFEMElements;
 class XQUbyteArray;
@@ -51,6 +55,24 @@ public:
     // cut) and their number in *count, so that the element pass can pass over elements whose corners all
     // lie on one side without evaluating them. Null here (every element is evaluated).
     virtual unsigned char const* GetNodeSides(int* count) const;
+
+    // Asks the cache for what IntersectEdge reads of a node: its coordinates and its per-node values. A hint
+    // only, for a node of an element about to be cut: with the nodes numbered in no spatial order, each
+    // read is a miss, and misses asked for ahead overlap.
+    void PrefetchNode(int node) const
+    {
+        for (int i = 0; i < m_numPrefetchArrays; ++i) {
+            PrefetchArray const& a = m_prefetchArrays[i];
+            if (static_cast<unsigned int>(node) < a.count) {
+                char const* item = a.data + static_cast<size_t>(node) * a.stride;
+                XQPrefetch(item);
+                // An item across a line boundary needs the next line too.
+                if (((reinterpret_cast<uintptr_t>(item) ^ reinterpret_cast<uintptr_t>(item + a.stride - 1)) >> 6) != 0) {
+                    XQPrefetch(item + a.stride - 1);
+                }
+            }
+        }
+    }
 
     // The stored node box when valid, else the box of all node coordinates (empty without coordinates).
     void GetNodesBoundingBox(XQBox* box) const;
@@ -130,6 +152,8 @@ protected:
             *i1 = elementNode1;
         }
     }
+    // Lists a per-node array for PrefetchNode (an array listed already, or one of another mapping, is not).
+    void AddPrefetchArray(void const* data, size_t stride, int count, XQFEMResultMappingType mapping);
     // Corner count of element e (at most 255), read from the element-type table.
     static int NumCorners(XQDataFEMElements const& elements, int e);
 
@@ -145,4 +169,14 @@ protected:
     XQVectorArray const* m_nodeCoordinates;
     XQBox m_nodeBox;
     double m_duplicateThreshold = 1e-10;
+
+private:
+    struct PrefetchArray
+    {
+        char const* data;
+        size_t stride;
+        unsigned int count;
+    };
+    PrefetchArray m_prefetchArrays[5];
+    int m_numPrefetchArrays = 0;
 };

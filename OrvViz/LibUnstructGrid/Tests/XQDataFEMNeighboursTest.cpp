@@ -1,6 +1,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
+#include "LibUnstructGrid/Fem/XQDataFEMSurfaceExtractor.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <string>
+#include <tuple>
 #include <random>
 #include <set>
 #include <vector>
@@ -201,6 +205,84 @@ zrf::ref<XQDataFEMElements> RandomBlock(std::vector<XQFEMElementType> const& typ
         EXPECT_TRUE(elements->ComputeDerivedPolyhedronData());
     }
     return elements;
+}
+
+
+// The indices 0 .. count-1 in a shuffled order.
+std::vector<int> ShuffledIndices(int count, unsigned seed)
+{
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    return order;
+}
+
+// A copy of a block without polyhedra whose element q is the block's element elementOrder[q], with every node
+// index v replaced by newNode[v].
+zrf::ref<XQDataFEMElements> Renumbered(XQDataFEMElements const& block, std::vector<int> const& elementOrder,
+                                       std::vector<int> const& newNode)
+{
+    zrf::ref<XQDataFEMElements> copy = new XQDataFEMElements;
+    for (int old : elementOrder)
+    {
+        std::vector<int> nodes(block.GetElementNodes(old), block.GetElementNodes(old) + block.GetNumElementNodes(old));
+        for (int& node : nodes)
+            node = newNode[static_cast<size_t>(node)];
+        EXPECT_TRUE(copy->AddElement(block.GetElementType(old), nodes.data(), static_cast<int>(nodes.size())));
+    }
+    return copy;
+}
+
+// nx x ny x nz cells over the grid nodes of CreateHexahedronElements: a cell where wedge(cell index) holds is
+// split into two pentahedra along the diagonal plane through its corners 0, 2, 4, 6, any other cell is a
+// hexahedron. The faces the two kinds share match; a pentahedron's triangle against a hexahedron's quadrilateral
+// does not.
+zrf::ref<XQDataFEMElements> HexahedraAndPentahedra(int nx, int ny, int nz, bool (*wedge)(int))
+{
+    zrf::ref<XQDataFEMElements> hexahedra = FemTestModels::CreateHexahedronElements(nx, ny, nz, false);
+    zrf::ref<XQDataFEMElements> block = new XQDataFEMElements;
+    for (int c = 0; c < hexahedra->GetNumElements(); ++c)
+    {
+        int const* h = hexahedra->GetElementNodes(c);
+        if (!wedge(c))
+        {
+            EXPECT_TRUE(block->AddElement(XQFEM_HEXAHEDRONS, h, 8));
+            continue;
+        }
+        const int first[6] = {h[0], h[1], h[2], h[4], h[5], h[6]};
+        const int second[6] = {h[0], h[2], h[3], h[4], h[6], h[7]};
+        EXPECT_TRUE(block->AddElement(XQFEM_PENTAHEDRONS, first, 6));
+        EXPECT_TRUE(block->AddElement(XQFEM_PENTAHEDRONS, second, 6));
+    }
+    return block;
+}
+
+int HighestNode(XQDataFEMElements const& block)
+{
+    XQIntArray const& connects = block.GetElementNodeArray();
+    return *std::max_element(connects.GetData(), connects.GetData() + block.GetNumElementNodes(-1));
+}
+
+// The outer-surface triangles of a block as (element, local surface, corner nodes), the elements and nodes
+// mapped through elementOf and nodeOf, sorted.
+std::vector<std::tuple<int, int, int, int, int>> OuterTriangles(XQDataFEMElements const& block,
+                                                                std::vector<int> const& elementOf,
+                                                                std::vector<int> const& nodeOf)
+{
+    block.ComputeNeighbourInformation();
+    XQDataFEMSurfaceExtractor extractor(block);
+    zrf::ref<zrf::Array<unsigned int>> sourceElements = new zrf::Array<unsigned int>;
+    zrf::ref<zrf::Array<unsigned char>> localSurfaces = new zrf::Array<unsigned char>;
+    zrf::ref<zrf::Array<unsigned int>> corners = extractor.generateTriangles(sourceElements.p(), nullptr,
+                                                                             localSurfaces.p());
+    std::vector<std::tuple<int, int, int, int, int>> triangles;
+    for (size_t t = 0; t < sourceElements->size(); ++t)
+    {
+        auto node = [&](size_t i) { return nodeOf[(*corners)[3 * t + i]]; };
+        triangles.emplace_back(elementOf[(*sourceElements)[t]], (*localSurfaces)[t], node(0), node(1), node(2));
+    }
+    std::sort(triangles.begin(), triangles.end());
+    return triangles;
 }
 
 } // namespace
@@ -556,4 +638,124 @@ TEST(XQDataFEMNeighbours, MatchesBruteForceWhenOneNodeIsSharedByEveryElement)
     ASSERT_EQ(neighbours->GetNumItems(), static_cast<int>(expected.size()));
     for (size_t s = 0; s < expected.size(); ++s)
         EXPECT_EQ((*neighbours)[static_cast<int>(s)], expected[s]) << "surface " << s;
+}
+
+TEST(XQDataFEMNeighbours, FollowARenumberingOfNodesAndElements)
+{
+    // Conforming blocks of each kind, and a mixed one, in a shuffled element order over shuffled node indices:
+    // the neighbours and the outer surface are the block's own, mapped through the renumbering. (Every face is
+    // shared by at most two elements, so the pairing does not depend on the order.)
+    struct Case
+    {
+        std::string name;
+        zrf::ref<XQDataFEMElements> block;
+    };
+    const std::vector<Case> cases = {
+        {"hexahedra", FemTestModels::CreateHexahedronElements(5, 4, 3, false)},
+        {"tetrahedra", FemTestModels::CreateTetrahedronElements(4, 3, 3, false)},
+        {"pentahedra", HexahedraAndPentahedra(4, 3, 3, [](int) { return true; })},
+        {"mixed", HexahedraAndPentahedra(5, 4, 3, [](int c) { return c % 3 == 1; })},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XQDataFEMElements const& block = *c.block;
+        const int numElements = block.GetNumElements();
+        const std::vector<int> elementOrder = ShuffledIndices(numElements, 2);
+        const std::vector<int> newNode = ShuffledIndices(HighestNode(block) + 1, 1);
+        zrf::ref<XQDataFEMElements> renumbered = Renumbered(block, elementOrder, newNode);
+        block.ComputeNeighbourInformation();
+        renumbered->ComputeNeighbourInformation();
+
+        std::vector<int> newElement(static_cast<size_t>(numElements));
+        for (int q = 0; q < numElements; ++q)
+            newElement[static_cast<size_t>(elementOrder[static_cast<size_t>(q)])] = q;
+        int paired = 0;
+        for (int q = 0; q < numElements; ++q)
+        {
+            const int old = elementOrder[static_cast<size_t>(q)];
+            ASSERT_EQ(renumbered->GetNumElementSurfaces(q), block.GetNumElementSurfaces(old));
+            for (int k = 0; k < block.GetNumElementSurfaces(old); ++k)
+            {
+                int expected = -1;
+                int expectedSurface = -1;
+                block.GetNeighbour(old, k, &expected, &expectedSurface);
+                int neighbour = -2;
+                int neighbourSurface = -2;
+                renumbered->GetNeighbour(q, k, &neighbour, &neighbourSurface);
+                EXPECT_EQ(neighbour, expected < 0 ? -1 : newElement[static_cast<size_t>(expected)])
+                    << "element " << q << ", surface " << k;
+                EXPECT_EQ(neighbourSurface, expectedSurface) << "element " << q << ", surface " << k;
+                paired += expected >= 0;
+            }
+        }
+        EXPECT_GT(paired, numElements);
+
+        std::vector<int> sameElement(static_cast<size_t>(numElements));
+        std::iota(sameElement.begin(), sameElement.end(), 0);
+        std::vector<int> oldNode(newNode.size());
+        for (size_t v = 0; v < newNode.size(); ++v)
+            oldNode[static_cast<size_t>(newNode[v])] = static_cast<int>(v);
+        std::vector<int> sameNode(newNode.size());
+        std::iota(sameNode.begin(), sameNode.end(), 0);
+        const auto expectedSurface = OuterTriangles(block, sameElement, sameNode);
+        EXPECT_EQ(OuterTriangles(*renumbered, elementOrder, oldNode), expectedSurface);
+        EXPECT_GT(expectedSurface.size(), 0u);
+    }
+}
+
+TEST(XQDataFEMNeighbours, FollowARenumberingOfNodesOnRandomBlocks)
+{
+    // Blocks of every volume kind, polyhedra and faces with repeated nodes among them, several faces sharing one
+    // node set: with the node indices renumbered (and spread over the index range), every surface keeps its
+    // neighbour.
+    const std::vector<std::vector<XQFEMElementType>> blocks = {
+        {XQFEM_TETRAHEDRONS}, {XQFEM_TETRAHEDRONS_10}, {XQFEM_HEXAHEDRONS}, {XQFEM_HEXAHEDRONS_20},
+        {XQFEM_PENTAHEDRONS_15}, {XQFEM_PYRAMIDS_13}, {XQFEM_POLYHEDRONS},
+        {XQFEM_TETRAHEDRONS, XQFEM_HEXAHEDRONS, XQFEM_PENTAHEDRONS, XQFEM_PYRAMIDS, XQFEM_POLYHEDRONS, XQFEM_SHELL}};
+    for (std::vector<XQFEMElementType> const& types : blocks)
+    {
+        for (unsigned seed = 11; seed <= 14; ++seed)
+        {
+            SCOPED_TRACE("type " + std::to_string(types.front()) + ", seed " + std::to_string(seed));
+            zrf::ref<XQDataFEMElements> block = RandomBlock(types, seed, seed % 2 == 0, 1);
+            block->ComputeNeighbourInformation();
+            const std::vector<int> expected(block->GetNeighbourArray()->GetData(),
+                                            block->GetNeighbourArray()->GetData() +
+                                                block->GetNeighbourArray()->GetNumItems());
+
+            const int spread = seed > 12 ? 50000017 : 1;
+            const std::vector<int> newNode = ShuffledIndices(HighestNode(*block) + 1, seed);
+            XQIntArray& connects = block->GetElementNodeArray();
+            for (int i = 0; i < block->GetNumElementNodes(-1); ++i)
+                connects[i] = newNode[static_cast<size_t>(connects[i])] * spread;
+            block->DeleteNeighbourInformation();
+            block->ComputeNeighbourInformation();
+            XQIntArray const* neighbours = block->GetNeighbourArray();
+            ASSERT_EQ(neighbours->GetNumItems(), static_cast<int>(expected.size()));
+            EXPECT_EQ(std::vector<int>(neighbours->GetData(), neighbours->GetData() + neighbours->GetNumItems()),
+                      expected);
+            EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](int n) { return n >= 0; }), 0);
+        }
+    }
+}
+
+TEST(XQDataFEMNeighbours, ManyCopiesOfOneElement)
+{
+    // 20,000 copies of one tetrahedron: each of its four node sets is shared by 20,000 surfaces, far more than
+    // an even spread of the faces puts together. From the highest surface down, each copy pairs with the one
+    // listed before it.
+    zrf::ref<XQDataFEMElements> elements = new XQDataFEMElements;
+    const int tet[4] = {3, 1, 4, 2};
+    const int copies = 20000;
+    for (int e = 0; e < copies; ++e)
+        ASSERT_TRUE(elements->AddElement(XQFEM_TETRAHEDRONS, tet, 4));
+    elements->ComputeNeighbourInformation();
+    XQIntArray const* neighbours = elements->GetNeighbourArray();
+    ASSERT_NE(neighbours, nullptr);
+    ASSERT_EQ(neighbours->GetNumItems(), 4 * copies);
+    int wrong = 0;
+    for (int s = 0; s < 4 * copies; ++s)
+        wrong += (*neighbours)[s] != ((s / 4) ^ 1);
+    EXPECT_EQ(wrong, 0);
 }

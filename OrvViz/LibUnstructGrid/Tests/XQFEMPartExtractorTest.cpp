@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -244,6 +246,106 @@ TEST(XQFEMPartExtractorTest, PlaneThroughANodeLayerCutsAtTheNodes)
     EXPECT_EQ(18u, NumTriangles(*middle));
 }
 
+// The part with its nodes (and the values of field, which move with them) and its elements in shuffled order.
+struct RenumberedPart
+{
+    zrf::ref<XQDataFEMPart> part;
+    XQRealArray field;
+};
+
+RenumberedPart Renumbered(XQDataFEMPart const& block, XQRealArray const& field, unsigned seed)
+{
+    XQVectorArray const& coordinates = *block.GetNodes()->GetNodeArray();
+    XQDataFEMElements const& elements = *block.GetElements();
+    const int numNodes = coordinates.GetNumItems();
+    std::vector<int> nodeOrder(static_cast<size_t>(numNodes));
+    std::vector<int> elementOrder(static_cast<size_t>(elements.GetNumElements()));
+    std::iota(nodeOrder.begin(), nodeOrder.end(), 0);
+    std::iota(elementOrder.begin(), elementOrder.end(), 0);
+    std::mt19937 random(seed);
+    std::shuffle(nodeOrder.begin(), nodeOrder.end(), random);
+    std::shuffle(elementOrder.begin(), elementOrder.end(), random);
+    std::vector<int> newNode(static_cast<size_t>(numNodes));
+    std::vector<XQVector> positions(static_cast<size_t>(numNodes));
+    RenumberedPart out;
+    out.field.Alloc(numNodes, -1, true);
+    for (int p = 0; p < numNodes; ++p) {
+        const int old = nodeOrder[static_cast<size_t>(p)];
+        newNode[static_cast<size_t>(old)] = p;
+        positions[static_cast<size_t>(p)] = coordinates[old];
+        out.field[p] = field[old];
+    }
+    std::vector<std::vector<int>> connectivity;
+    for (int old : elementOrder) {
+        int const* nodes = elements.GetElementNodes(old);
+        std::vector<int> corners(nodes, nodes + elements.GetNumElementNodes(old));
+        for (int& node : corners) {
+            node = newNode[static_cast<size_t>(node)];
+        }
+        connectivity.push_back(corners);
+    }
+    out.part = MakePart(positions, {elements.GetElementType(0)}, connectivity);
+    return out;
+}
+
+// Each triangle as its corners' positions and mapped values (to 1e-5: a vertex shared by elements on either side
+// is placed by the first of them, and both run the edge from their own end), corners rotated to start at the
+// least, sorted: the surface whatever order its triangles and vertices come in.
+std::vector<std::vector<double>> TriangleSet(XQFeatureExtractionResult const& r)
+{
+    std::vector<std::vector<double>> triangles;
+    XQRealArray const* values = r.m_mapScalarResult ? r.m_mapScalarResult->GetResults() : nullptr;
+    for (size_t t = 0; t < NumTriangles(r); ++t) {
+        std::vector<std::vector<double>> corners;
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned int v = (*r.m_triangles)[3 * t + c];
+            const XQVector p = Vertex(r, v);
+            const double value = values && values->GetNumItems() > 0 ? (*values)[static_cast<int>(v)] : 0.0;
+            corners.push_back({std::round(1e5 * p.x), std::round(1e5 * p.y), std::round(1e5 * p.z),
+                               std::round(1e5 * value)});
+        }
+        std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
+        std::vector<double> triangle;
+        for (auto const& corner : corners) {
+            triangle.insert(triangle.end(), corner.begin(), corner.end());
+        }
+        triangles.push_back(triangle);
+    }
+    std::sort(triangles.begin(), triangles.end());
+    return triangles;
+}
+
+TEST(XQFEMPartExtractorTest, ScatteredNumberingGivesTheSameSurfaces)
+{
+    // Blocks large enough for the element pass to take its path for nodes numbered in no spatial order.
+    zrf::ref<XQDataFEMPart> blocks[] = {MakeTetBlock(16, 16, 16, 0.25), MakeHexBlock(16, 16, 16, 0.25)};
+    for (zrf::ref<XQDataFEMPart> const& block : blocks) {
+        const XQRealArray f = NodeField(*block, [](XQVector const& p) {
+            return std::sin(1.3 * p.x) * std::cos(0.9 * p.y) + 0.4 * p.z;
+        });
+        const RenumberedPart scattered = Renumbered(*block, f, 7);
+        ResultPtr isoInOrder(IsoSurface(*block, f, 0.9));
+        ResultPtr isoScattered(IsoSurface(*scattered.part, scattered.field, 0.9));
+        // An oblique plane, and one through a layer of nodes.
+        ResultPtr cutInOrder(CutPlane(*block, XQVector(2.1, 1.9, 2.0), XQVector(1, 2, 3), XQFEM_RESMAPPING_NODES, &f));
+        ResultPtr cutScattered(CutPlane(*scattered.part, XQVector(2.1, 1.9, 2.0), XQVector(1, 2, 3),
+                                        XQFEM_RESMAPPING_NODES, &scattered.field));
+        ResultPtr layerInOrder(CutPlane(*block, XQVector(2, 2, 2), XQVector(1, 1, 1), XQFEM_RESMAPPING_NODES, &f));
+        ResultPtr layerScattered(CutPlane(*scattered.part, XQVector(2, 2, 2), XQVector(1, 1, 1),
+                                          XQFEM_RESMAPPING_NODES, &scattered.field));
+        std::pair<ResultPtr const*, ResultPtr const*> const pairs[] = {
+            {&isoInOrder, &isoScattered}, {&cutInOrder, &cutScattered}, {&layerInOrder, &layerScattered}};
+        for (auto const& pair : pairs) {
+            ASSERT_TRUE(*pair.first && *pair.second);
+            XQFeatureExtractionResult const& inOrder = **pair.first;
+            XQFeatureExtractionResult const& renumbered = **pair.second;
+            EXPECT_GT(NumTriangles(inOrder), 300u);
+            EXPECT_EQ(inOrder.m_vertices->size(), renumbered.m_vertices->size());
+            EXPECT_TRUE(TriangleSet(inOrder) == TriangleSet(renumbered));
+        }
+    }
+}
+
 TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
 {
     zrf::ref<XQDataFEMPart> block = MakeHexBlock(12, 12, 12, 0.5);
@@ -264,23 +366,38 @@ TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
         XQIntArray sources;
         XQRealArray scalars;
     };
-    Output single;
-    ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, nullptr, 0, 0, &single.vertices,
-                                                      &single.connectivity, &single.sizes, &single.sources,
-                                                      &single.scalars, nullptr, nullptr, 1 << 20));
-    ASSERT_GT(single.sizes.GetNumItems(), 100);
-    for (int batch : {XQFEMPartExtractor::DEFAULT_BATCH_SIZE, 37, 1}) {
-        Output o;
-        ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, nullptr, 0, 0, &o.vertices, &o.connectivity,
-                                                          &o.sizes, &o.sources, &o.scalars, nullptr, nullptr, batch));
-        EXPECT_TRUE(o.vertices == single.vertices) << batch;
-        EXPECT_TRUE(o.connectivity == single.connectivity) << batch;
-        EXPECT_TRUE(o.sizes == single.sizes) << batch;
-        EXPECT_TRUE(o.sources == single.sources) << batch;
-        EXPECT_TRUE(o.scalars == single.scalars) << batch;
+    // All elements, and (through the element flags) two of every three.
+    const int numElements = block->GetElements()->GetNumElements();
+    std::vector<unsigned char> flags(static_cast<size_t>(numElements));
+    for (int e = 0; e < numElements; ++e) {
+        flags[static_cast<size_t>(e)] = e % 3 == 0 ? 0 : 1;
     }
-    // Shared vertices: far fewer vertices than polygon corners.
-    EXPECT_LT(single.vertices.GetNumItems() * 2, single.connectivity.GetNumItems());
+    unsigned char const* const selections[] = {nullptr, flags.data()};
+    for (unsigned char const* selection : selections) {
+        Output single;
+        ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, selection, 1, 1, &single.vertices,
+                                                          &single.connectivity, &single.sizes, &single.sources,
+                                                          &single.scalars, nullptr, nullptr, 1 << 20));
+        ASSERT_GT(single.sizes.GetNumItems(), 100);
+        for (int batch : {XQFEMPartExtractor::DEFAULT_BATCH_SIZE, 37, 1}) {
+            Output o;
+            ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, selection, 1, 1, &o.vertices,
+                                                              &o.connectivity, &o.sizes, &o.sources, &o.scalars,
+                                                              nullptr, nullptr, batch));
+            EXPECT_TRUE(o.vertices == single.vertices) << batch;
+            EXPECT_TRUE(o.connectivity == single.connectivity) << batch;
+            EXPECT_TRUE(o.sizes == single.sizes) << batch;
+            EXPECT_TRUE(o.sources == single.sources) << batch;
+            EXPECT_TRUE(o.scalars == single.scalars) << batch;
+        }
+        // Shared vertices: far fewer vertices than polygon corners.
+        EXPECT_LT(single.vertices.GetNumItems() * 2, single.connectivity.GetNumItems());
+        if (selection) {
+            for (int k = 0; k < single.sources.GetNumItems(); ++k) {
+                EXPECT_NE(0, single.sources[k] % 3);
+            }
+        }
+    }
 }
 
 // The entry points work in memory of their own, which grows as the surface outgrows the first estimate (one

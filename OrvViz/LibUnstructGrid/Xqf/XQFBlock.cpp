@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 #include "LibUnstructGrid/Xqf/XQFWordDecode.h"
@@ -202,6 +203,7 @@ void SizeArray(Array* array, int64_t n, bool fill, T const& value)
     if (array->GetNumAllocated() < count)
     {
         array->AllocForOverwrite(count);
+        XQPrepareFresh(array->GetData(), static_cast<size_t>(count) * sizeof(*array->GetData()));
         if (fill)
         {
             for (int i = 0; i < count; ++i)

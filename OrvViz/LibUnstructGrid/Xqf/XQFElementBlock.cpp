@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Xqf/XQFBinaryCodes.h"
@@ -424,9 +425,11 @@ bool XQFElementBlock::ReadElements(XQFElementBlockGroup* group)
         return false;
     }
     nodes.Alloc(static_cast<int>(references), -1, true);
+    XQPrepareFresh(nodes.GetData(), static_cast<size_t>(references) * sizeof(int));
     if (m_withID)
     {
         ids.Alloc(count, -1, true);
+        XQPrepareFresh(ids.GetData(), static_cast<size_t>(count) * sizeof(int));
     }
     else
     {

@@ -8,6 +8,7 @@
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
@@ -277,6 +278,7 @@ int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, i
         }
         nodeBlock->FreeBlock();
         sourceIndices->AllocForOverwrite(numUsed);
+        XQPrepareFresh(sourceIndices->GetData(), static_cast<size_t>(numUsed) * sizeof(int));
         int* source = sourceIndices->GetData();
         for (int i = 0; i < numUsed; ++i)
         {

@@ -20,6 +20,7 @@
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataVectorResult.h"
 #include "LibUnstructGrid/Data/XQFEMResultSpec.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
@@ -530,6 +531,7 @@ XQRealArray* FreshPartValues(XQDataPartScalarResult* partResult, int count)
     }
     auto* fresh = new XQRealArray();
     fresh->AllocForOverwrite(count);
+    XQPrepareFresh(fresh->GetData(), static_cast<size_t>(count) * sizeof(double));
     return fresh;
 }
 
@@ -541,6 +543,7 @@ XQVectorArray* FreshPartValues(XQDataPartVectorResult* partResult, int count)
     }
     auto* fresh = new XQVectorArray();
     fresh->AllocForOverwrite(count);
+    XQPrepareFresh(fresh->GetData(), static_cast<size_t>(count) * sizeof(XQVector));
     return fresh;
 }
 

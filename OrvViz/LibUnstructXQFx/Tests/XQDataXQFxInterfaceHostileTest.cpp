@@ -19,6 +19,7 @@
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Fem/XQFEMGeometryItem.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
+#include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
@@ -215,19 +216,31 @@ TEST(XQDataXQFxInterfaceHostile, DamagedMainDocumentIsNoWrongPassword)
 TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
 {
     // Containers handed over as they are, each case through the whole reader road, without and with a
-    // password (the containers have none, so both open alike). The node entry that deflates to 2 GiB is
-    // refused from its declared size before it is extracted, so no state loads; the main document with one
-    // 16 MiB attribute (the case's name) is long, not damaged: both states load, and the name is read whole.
+    // password (the containers have none, so both open alike), counting what the road allocates. The node
+    // entry that deflates to 2 GiB is refused from its declared size before anything of it is extracted; the
+    // text node entry of 300 MB is read as a stream and stops at its first line that is no node (the control
+    // of the right size loads); the main document with one 16 MiB attribute (the case's name) is long, not
+    // damaged: both states load, and the name is read whole. A part ID below 0 fails the states and leaves
+    // no part behind.
     struct
     {
         char const* m_file;
         int m_statesLoaded;
         char const* m_message;
         std::wstring m_caseName;
+        // The largest single allocation beyond the snapshot of the file's bytes, and all bytes allocated on
+        // the road, stay below these.
+        size_t m_largestBound;
+        size_t m_totalBound;
     } const cases[] = {
-        {"node-entry-deflating-to-2GiB.xqfx", 0, "Number of specified items (12) does not match number of items (178956970)",
-         L"hostile"},
-        {"main-document-16MiB-attribute.xqfx", 2, nullptr, std::wstring(size_t(16) << 20, L'N')},
+        {"node-entry-deflating-to-2GiB.xqfx", 0, "Number of specified items (12) does not match number of items (178956970)", L"hostile",
+         size_t(1) << 20, size_t(64) << 20},
+        {"text-node-entry-of-300MB-for-12-nodes.xqfx", 0, "Line of more than 65536 bytes in 'Database001\\Nodes\\Nodes0001.txt'", L"hostile",
+         size_t(1) << 20, size_t(64) << 20},
+        {"text-node-entry-control.xqfx", 2, nullptr, L"hostile", size_t(1) << 20, size_t(64) << 20},
+        {"geometry-info-part-id-below-zero.xqfx", 0, "The geometry part (Idx 1, ID -2) cannot be placed (DB ID 1)", L"hostile",
+         size_t(1) << 20, size_t(64) << 20},
+        {"main-document-16MiB-attribute.xqfx", 2, nullptr, std::wstring(size_t(16) << 20, L'N'), size_t(80) << 20, size_t(1) << 30},
     };
     for (auto const& c : cases)
     {
@@ -236,7 +249,9 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
             SCOPED_TRACE(std::string(c.m_file) + " password '" + password + "'");
             std::string const path = XQReaderRoad::ReaderDataFile(c.m_file);
             ASSERT_FALSE(path.empty());
-            zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+            size_t const fileBytes = xqfxtest::ReadFile(path).size();
+            zrf::LogCaptureScope capture("orv.zrf.unstruct");
+            xqfxtest::LargestAllocation allocations;
             // The first case as a plain open takes it, then every further case by its ID.
             auto* reader = new XQDataXQFxInterface;
             reader->SetPassword(XQString(password));
@@ -268,6 +283,84 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
             {
                 EXPECT_NE(messages.find(c.m_message), std::string::npos) << messages;
             }
+            if (xqfxtest::LargestAllocation::Available())
+            {
+                EXPECT_LT(allocations.Bytes(), fileBytes + c.m_largestBound);
+                EXPECT_LT(allocations.TotalBytes(), c.m_totalBound);
+            }
         }
     }
+}
+
+TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
+{
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    // A database descriptor padded to 64 MiB of text compresses to a few hundred kilobytes: refused before
+    // anything of it is inflated.
+    {
+        std::vector<unsigned char> const bytes = WriteListingFixture(2, size_t(64) << 20);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_LT(bytes.size(), size_t(1) << 20);
+        xqfxtest::LargestAllocation allocations;
+        HostileRoad road(bytes);
+        EXPECT_FALSE(road.opened);
+        EXPECT_EQ(road.openError.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
+        std::string const messages = hostileMessages(capture);
+        EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("is longer than a document of a container of 14 entries can be"), std::string::npos) << messages;
+    }
+    // Real documents of every length open: a description of 4 MiB, and lists of 30,000 states in the state
+    // list, the geometry and the result (texts of several megabytes, read in slices), each state listed in
+    // order and loading.
+    for (auto const& [numStates, description] : {std::pair<int, size_t>(2, size_t(4) << 20), std::pair<int, size_t>(30000, 0)})
+    {
+        SCOPED_TRACE(numStates);
+        HostileRoad road(WriteListingFixture(numStates, description));
+        ASSERT_TRUE(road.metaData) << hostileMessages(capture);
+        XQDatabaseMetaData const* meta = road.database->GetMetaData();
+        ASSERT_EQ(meta->m_stateInfos.GetSize(), numStates);
+        for (int i = 0; i < numStates; ++i)
+        {
+            ASSERT_EQ(meta->m_stateInfos[i]->m_id, i + 1);
+            ASSERT_TRUE(std::wstring(~meta->m_stateInfos[i]->m_name) == L"Step " + std::to_wstring(i + 1)) << i;
+        }
+        XQResultIDArray scalars;
+        scalars.AddGrow(XQResultID(1, -1));
+        XQStateSpec spec;
+        spec.m_pScalarResultIDs = &scalars;
+        for (int s : {1, numStates})
+        {
+            XQError error;
+            EXPECT_TRUE(road.database->AddState(s, spec, false, nullptr, &error)) << s << hostileMessages(capture);
+        }
+        EXPECT_EQ(hostileMessages(capture), "");
+    }
+}
+
+TEST(XQDataXQFxInterfaceHostile, ListingsWrittenOtherwiseAreReadWhole)
+{
+    // A long result listing read in slices of whole states: an element after the states (a text that only
+    // the first slice's root could hold) makes the listing read whole, so nothing of it is lost.
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    std::vector<unsigned char> const listing = WriteListingFixture(30000);
+    std::string const name = "Database001/Results/Results0001.xml";
+    std::string text = xqfxtest::ContainerEntryText(listing, name);
+    size_t const close = text.rfind("</Results>");
+    ASSERT_NE(close, std::string::npos);
+    ASSERT_GT(text.size(), size_t(1) << 20);
+    text.insert(close, "\t<Attribute Name=\"Unit\" Value=\"MPa\" />\n");
+    HostileRoad road(xqfxtest::ContainerWithEntryText(listing, name, text));
+    ASSERT_TRUE(road.metaData) << hostileMessages(capture);
+    XQDatabaseMetaData const* meta = road.database->GetMetaData();
+    ASSERT_EQ(meta->m_scalarInfos.GetSize(), 1);
+    EXPECT_TRUE(meta->m_scalarInfos[0]->GetAttributeValue(XQString(L"Unit")) == XQString(L"MPa"));
+    EXPECT_EQ(meta->m_stateInfos.GetSize(), 30000);
+    XQResultIDArray scalars;
+    scalars.AddGrow(XQResultID(1, -1));
+    XQStateSpec spec;
+    spec.m_pScalarResultIDs = &scalars;
+    XQError error;
+    EXPECT_TRUE(road.database->AddState(30000, spec, false, nullptr, &error)) << hostileMessages(capture);
+    EXPECT_EQ(hostileMessages(capture), "");
 }

@@ -20,8 +20,10 @@
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryInfoBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxPrecomputedIsosurfaceBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
@@ -174,6 +176,22 @@ void metaTestModel(XQFxDatabase* db)
                    [](XQFxResultBlock* b) { b->SetStrainType(XQ_STRAIN_ENGINEERING); });
     metaTestResult(db, {7, XQResultID(8, -1), XQ_RESTYPE_VISIBILITY, XQFEM_RESMAPPING_ELEMENT, {1}, {}});
     metaTestResult(db, {8, XQResultID(9, -1), XQ_RESTYPE_ELEMENT, XQFEM_RESMAPPING_ELEMENT, {1}, {}});
+    // The blocks the values map to: four nodes and one quad.
+    XQFxNodeBlock nodes(db, 1);
+    nodes.addRef();
+    XQVectorFloatArray coordinates;
+    for (int i = 0; i < 4; ++i) coordinates.AddGrow(XQVectorFloat(static_cast<float>(i % 2), static_cast<float>(i / 2), 0.0f));
+    ASSERT_TRUE(nodes.SetNodes(coordinates, nullptr));
+    ASSERT_TRUE(nodes.WriteBlock());
+    XQFxElementBlock elements(db, 1);
+    elements.addRef();
+    elements.SetNodeBlockID(1);
+    auto* quad = new XQFxElementBlockGroup;
+    quad->m_elementType = XQFEM_QUADS;
+    quad->m_numElements = 1;
+    for (int k : {0, 1, 3, 2}) quad->m_connects.AddGrow(k);
+    ASSERT_TRUE(elements.AddElementGroup(quad));
+    ASSERT_TRUE(elements.WriteBlock());
     metaTestScalarValues(db, 101, {1.0f, -2.0f, 3.0e38f, 4.0f});
     metaTestScalarValues(db, 102, {});
     metaTestScalarValues(db, 103, {7.0f});

@@ -140,7 +140,7 @@ TEST(XQDataXQFxInterfaceResultsTest, ScalarsReachThePartsBySourceIndexAndByID)
     // 4: only vectors: their lengths.
     c.AddResult(resTestResult(5, XQ_RESTYPE_SCALAR, 4, XQFEM_RESMAPPING_NODES, {{-1, {7}}}));
     c.AddValues(resTestValues(7, 1, 3, {3, 4, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
-    // 5: values of a block that no part comes from.
+    // 5: values of a block the file lacks.
     c.AddResult(resTestResult(6, XQ_RESTYPE_SCALAR, 5, XQFEM_RESMAPPING_NODES, {{-1, {8}}}));
     c.AddValues(resTestValues(8, 99, 1, {1, 2, 3, 4}));
     ResTestSetup s(c);
@@ -187,10 +187,9 @@ TEST(XQDataXQFxInterfaceResultsTest, ScalarsReachThePartsBySourceIndexAndByID)
     ASSERT_TRUE(s.reader.GetScalar(s.Spec(4), lengths.p(), nullptr, nullptr));
     EXPECT_EQ(resTestScalars(lengths.p(), 0), (std::vector<double>{5, 2, 1}));
 
+    // Values mapped to a block the file lacks are refused before any of them is read.
     zrf::ref<XQDataScalarResult> unmapped(new XQDataScalarResult);
-    ASSERT_TRUE(s.reader.GetScalar(s.Spec(5), unmapped.p(), nullptr, nullptr));
-    ASSERT_EQ(unmapped->GetNumParts(), 3);
-    for (int p = 0; p < 3; ++p) EXPECT_EQ(unmapped->GetPart(p), nullptr);
+    EXPECT_FALSE(s.reader.GetScalar(s.Spec(5), unmapped.p(), nullptr, nullptr));
     // Values blocks are freed after use; the result block stays.
     EXPECT_FALSE(s.reader.GetDatabase()->GetBlockByID(XQFX_BLOCK_RESULT_VALUES, 1)->IsLoaded());
     EXPECT_TRUE(s.reader.GetDatabase()->GetBlockByID(XQFX_BLOCK_RESULTS, 1)->IsLoaded());

@@ -305,6 +305,12 @@ TEST(XQDataXQFxInterfaceSets, QueryRefusesBeforeReadingBlocks)
 {
     SetsTestReader reader(setsTestFixtureA(), A_CASE_ID);
     ASSERT_TRUE(reader.opened());
+    // What the open read (the result blocks, listed with their states) stays; the queries read nothing more.
+    XQFxDatabase* db = reader->GetDatabase();
+    std::vector<bool> loadedAtOpen;
+    for (int type = 0; type < XQFX_NUM_BLOCK_TYPES; ++type)
+        for (int b = 0; b < db->GetNumBlocks(static_cast<XQFxBlockType>(type)); ++b)
+            loadedAtOpen.push_back(db->GetBlockByIndex(static_cast<XQFxBlockType>(type), b)->IsLoaded());
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
     XQFEMQuerySpec spec;
     spec.m_resultIDs.AddGrow(1);
@@ -325,10 +331,14 @@ TEST(XQDataXQFxInterfaceSets, QueryRefusesBeforeReadingBlocks)
     EXPECT_EQ(records[0], std::string("Only model ID 0 is available from the XQFx interface"));
     EXPECT_EQ(records[1], std::string("No mapping specified for query"));
     EXPECT_EQ(values.GetNumValues(), 0);
-    XQFxDatabase* db = reader->GetDatabase();
+    size_t k = 0;
     for (int type = 0; type < XQFX_NUM_BLOCK_TYPES; ++type)
         for (int b = 0; b < db->GetNumBlocks(static_cast<XQFxBlockType>(type)); ++b)
-            EXPECT_FALSE(db->GetBlockByIndex(static_cast<XQFxBlockType>(type), b)->IsLoaded()) << type << " " << b;
+        {
+            bool const loaded = db->GetBlockByIndex(static_cast<XQFxBlockType>(type), b)->IsLoaded();
+            EXPECT_EQ(loaded, loadedAtOpen[k++]) << type << " " << b;
+            if (type != XQFX_BLOCK_RESULTS) EXPECT_FALSE(loaded) << type << " " << b;
+        }
 }
 
 TEST(XQDataXQFxInterfaceSets, QueryOfAPartWithoutSourceIndicesIsUndefined)

@@ -779,6 +779,54 @@ std::vector<unsigned char> WriteHostileFixture(HostileFixture fault)
     return std::vector<unsigned char>(data.GetData(), data.GetData() + data.GetNumItems());
 }
 
+std::vector<unsigned char> WriteListingFixture(int numStates, size_t descriptionBytes)
+{
+    xqfxtest::DatabaseWriter writer(fixtureWriterOptions(FixtureOptions(), 1));
+    XQFxDatabase* db = writer.Writer();
+    std::vector<XQVectorFloat> nodes = {XQVectorFloat(0, 0, 0), XQVectorFloat(1, 0, 0), XQVectorFloat(1, 1, 0), XQVectorFloat(0, 1, 0)};
+    if (!fixtureNodes(db, 1, nodes, nullptr) || !fixtureElements(db, 1, 1, false, {fixtureGroup(XQFEM_QUADS, 1, {0, 1, 2, 3}, {})}) ||
+        !fixtureGeometryInfo(db, {{1, "Plate"}}) || !fixtureValues(db, 1, 1, 1, {1, 2, 3, 4}, nullptr))
+        return {};
+    zrf::ref<XQFxGeometryBlock> geometry = fixtureBlock<XQFxGeometryBlock>(db, 1);
+    std::vector<std::string> names;
+    std::vector<std::pair<char const*, float>> stateInfos;
+    std::vector<std::pair<int, std::vector<int>>> resultStates;
+    for (int s = 1; s <= numStates; ++s)
+    {
+        names.push_back("Step " + std::to_string(s));
+        auto* state = new XQFxGeometryState(s, 1);
+        state->AddGeometryPart(0, XQFxGeometryPart(1, 1, XQFX_BLOCK_ELEMENTS));
+        geometry->AddState(state);
+        resultStates.push_back({s, {1}});
+    }
+    for (int s = 1; s <= numStates; ++s) stateInfos.emplace_back(names[static_cast<size_t>(s - 1)].c_str(), static_cast<float>(s));
+    if (!fixtureStateInfo(db, stateInfos) || !geometry->WriteBlock() ||
+        !fixtureResult(db, 1, "Pressure", XQ_RESTYPE_SCALAR, XQFEM_RESMAPPING_NODES, XQResultID(1, -1), resultStates))
+        return {};
+    if (descriptionBytes > 0)
+    {
+        // The descriptor again, its description a text of that length.
+        XQString const path = db->GetFolder() + XQFxAccess::GetPathSeparator() + XQString(L"Database.xml");
+        zrf::ref<zrf::XmlDocument> descriptor = zrf::XmlDocument::create();
+        zrf::XmlElement* root = writer.Access()->ReadXmlFile(path, descriptor.p()) ? descriptor->getRootElement("Database") : nullptr;
+        if (!root) return {};
+        std::string text;
+        text.reserve(descriptionBytes);
+        while (text.size() < descriptionBytes) text += "Load case of the listing. ";
+        text.resize(descriptionBytes);
+        zrf::XmlElement* description = root->firstChildElement("Description");
+        if (description) description->setValueText(zrf::String::fromUtf8(text));
+        else root->addChildElement("Description", zrf::String::fromUtf8(text));
+        if (!writer.Access()->WriteXmlFile(path, descriptor.p(), true)) return {};
+    }
+    if (!writer.Access()->AddCase(fixtureCaseDocument(1, "Case L", 1, "Case001", true).p(), false)) return {};
+    // A descriptor beyond what the container can hold does not parse back: the bytes are taken as written.
+    writer.Reopen(true);
+    XQUbyteArray data;
+    writer.MemFile()->GetData(&data);
+    return std::vector<unsigned char>(data.GetData(), data.GetData() + data.GetNumItems());
+}
+
 char const* HostileFixtureName(HostileFixture fault)
 {
     switch (fault)

@@ -214,6 +214,10 @@ inline constexpr int H_VALUES_LISTINGS = 40;
 
 /// The fixture container's bytes (written without password); empty when writing failed.
 std::vector<unsigned char> WriteHostileFixture(HostileFixture fault);
+/// A container of the hostile fixtures' model (without the fault) whose state list, geometry and result list
+/// numStates states (every state's result lists values block 1), and whose database descriptor's description
+/// is a text of descriptionBytes bytes (none for 0).
+std::vector<unsigned char> WriteListingFixture(int numStates, size_t descriptionBytes = 0);
 /// A short name of the fault, for file names ("geometry-count", ...).
 char const* HostileFixtureName(HostileFixture fault);
 

@@ -32,11 +32,13 @@ namespace {
 
 std::atomic<int> gCraftRecording{0};
 std::atomic<size_t> gCraftLargest{0};
+std::atomic<size_t> gCraftTotal{0};
 
 #ifdef XQFX_TEST_ASAN
 void craftRecordAllocation(const volatile void*, size_t size)
 {
     if (gCraftRecording.load(std::memory_order_relaxed) == 0) return;
+    gCraftTotal.fetch_add(size, std::memory_order_relaxed);
     size_t seen = gCraftLargest.load(std::memory_order_relaxed);
     while (size > seen && !gCraftLargest.compare_exchange_weak(seen, size)) {}
 }
@@ -135,6 +137,7 @@ void WriteFile(std::string const& path, std::vector<unsigned char> const& bytes)
 LargestAllocation::LargestAllocation()
 {
     gCraftLargest = 0;
+    gCraftTotal = 0;
     ++gCraftRecording;
 }
 
@@ -146,6 +149,11 @@ LargestAllocation::~LargestAllocation()
 size_t LargestAllocation::Bytes() const
 {
     return gCraftLargest.load();
+}
+
+size_t LargestAllocation::TotalBytes() const
+{
+    return gCraftTotal.load();
 }
 
 bool LargestAllocation::Available()

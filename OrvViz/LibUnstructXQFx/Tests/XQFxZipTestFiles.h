@@ -59,13 +59,15 @@ std::vector<std::string> TakeMessages(zrf::LogCaptureScope& capture);
 /// The captured messages as UTF-8, each followed by a line feed, clearing the capture.
 std::string TakeMessageText(zrf::LogCaptureScope& capture);
 
-/// Records the largest single heap allocation made while it lives (0 without AddressSanitizer).
+/// Records the largest single heap allocation made while it lives, and the bytes of all of them (0 without
+/// AddressSanitizer).
 class LargestAllocation
 {
 public:
     LargestAllocation();
     ~LargestAllocation();
     size_t Bytes() const;
+    size_t TotalBytes() const;
     static bool Available();
 };
 

@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string accessUtf8(XQString const& text)
@@ -49,6 +51,21 @@ bool accessInFolder(XQString const& folder, XQString const& asked)
 XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const* after)
 {
     return XQString(before) + value + XQString(after);
+}
+
+// What a text entry of the container (an XML document, a description) can need once extracted: its free
+// text (names and descriptions, drawn or listed whole), a listing line for every entry of the container (a
+// table of contents, the cases and databases, the value blocks a result lists per state), and what text of
+// its own compressed size can hold. The writers' listings of many states compress about 30 to 40 to one;
+// text compresses far less than the zeros of a value entry do, so these bounds leave real documents room and
+// still refuse a document padded far beyond what it lists (300 MB in a few hundred kilobytes).
+constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
+constexpr uint64_t kAccessBytesPerEntry = 4096;
+constexpr uint64_t kAccessTextRatio = 128;
+
+uint64_t accessTextBound(uint64_t numEntries, uint64_t compressedSize)
+{
+    return kAccessFreeTextBytes + kAccessBytesPerEntry * numEntries + kAccessTextRatio * compressedSize;
 }
 
 } // namespace
@@ -369,6 +386,21 @@ bool XQFxAccess::ReadDataRaw(XQString const& name, XQFxZipRawData* rawData)
     return InternalReadDataRaw(name, LOG_ERRORS, rawData);
 }
 
+bool XQFxAccess::IsTextWithinBound(XQString const& name, LogMode logMode)
+{
+    const int index = InternalFindFile(name, LOG_SILENT);
+    XQFxZipArchive::EntryInfo info;
+    if (index < 0 || !m_zipArchive->GetEntryInfo(index, &info)) return true; // the read reports it
+    const uint64_t entries = static_cast<uint64_t>(std::max<int64_t>(m_zipArchive->GetNumEntries(), 0));
+    if (info.size <= accessTextBound(entries, info.compressedSize)) return true;
+    if (logMode == LOG_ERRORS)
+        ZRF_LOG_ERROR(m_logger, zrf::String("The text of '%1' (%2 bytes) is longer than a document of a container of %3 entries can be")
+                                    .arg(name)
+                                    .arg(static_cast<unsigned long>(info.size))
+                                    .arg(static_cast<unsigned long>(entries)));
+    return false;
+}
+
 bool XQFxAccess::GetEntrySize(XQString const& name, uint64_t* numBytes)
 {
     const int index = InternalFindFile(name, LOG_ERRORS);
@@ -396,6 +428,23 @@ bool XQFxAccess::ReadDataInto(XQString const& name, void* into, size_t numBytes)
     const XQFxZipArchive::Failure failure = m_zipArchive->LastFailure();
     if (failure == XQFxZipArchive::Failure::Unsupported) return false;
     if (failure != XQFxZipArchive::Failure::Refused) CloseAfterError();
+    ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
+    return false;
+}
+
+bool XQFxAccess::ReadDataStream(XQString const& name, std::function<bool(unsigned char const* bytes, size_t count)> const& sink)
+{
+    const int index = InternalFindFile(name, LOG_ERRORS);
+    if (index < 0)
+    {
+        ZRF_LOG_ERROR(m_logger, accessFill(L"Unable to read raw data from '", name, L"', file not found."));
+        return false;
+    }
+    if (m_zipArchive->ExtractStream(index, sink)) return true;
+    // Stopped by the sink, or of a method the layer does not read: the archive stays open.
+    const XQFxZipArchive::Failure failure = m_zipArchive->LastFailure();
+    if (failure == XQFxZipArchive::Failure::Unsupported || failure == XQFxZipArchive::Failure::Refused) return false;
+    CloseAfterError();
     ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
     return false;
 }
@@ -477,6 +526,12 @@ bool XQFxAccess::InternalReadXmlFile(XQString const& name, LogMode logMode, zrf:
 {
     document->clear();
     if (numBytes) *numBytes = 0;
+    // Refused before it is inflated: nothing of a document beyond what its kind can need is extracted.
+    if (!IsTextWithinBound(name, logMode))
+    {
+        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
+        return false;
+    }
     XQFxZipRawData raw;
     if (!InternalReadDataRaw(name, logMode, &raw)) return false;
     if (raw.NumBytes() == 0) return true;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -131,6 +132,10 @@ public:
     /// Extracts one entry into the caller's buffer of exactly its size (GetEntrySize), with no copy of its
     /// own; false, logged, when the entry cannot be read or has another size.
     bool ReadDataInto(XQString const& name, void* into, size_t numBytes);
+    /// Extracts one entry in pieces handed to the sink as they are produced, never holding it whole; a sink
+    /// that returns false stops the reading (false, nothing logged here: the sink says why). Other failures
+    /// are logged.
+    bool ReadDataStream(XQString const& name, std::function<bool(unsigned char const* bytes, size_t count)> const& sink);
     /// Adds an entry with the bytes (zero bytes: an empty entry). An existing entry of the name is replaced
     /// with overwrite or the force flag, else the write is refused.
     bool WriteDataRaw(XQString const& name, void const* data, unsigned int numBytes, bool overwrite);
@@ -140,6 +145,10 @@ public:
     /// receives the length of the entry's text. Text whose attributes would cost the parser more than
     /// linear work (XQFxXmlBounds) is refused as damaged.
     bool InternalReadXmlFile(XQString const& name, LogMode logMode, zrf::XmlDocument* document, size_t* numBytes = nullptr);
+    /// Whether a text entry (a document, a description) is no longer than a text of a container of this
+    /// many entries can need, from its declared sizes, before anything of it is extracted; logs a refusal
+    /// with LOG_ERRORS. True for a missing entry (its read reports that).
+    bool IsTextWithinBound(XQString const& name, LogMode logMode);
     /// InternalReadXmlFile with LOG_ERRORS.
     bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document, size_t* numBytes = nullptr);
     /// Adds the document's text as an entry; an existing entry is replaced only with overwrite.
@@ -213,7 +222,9 @@ public:
     bool GetCase(int index, XQFxInfoCase* info, bool withName = true, std::string* nameUtf8 = nullptr);
     /// The first database or case listed with the ID; true with m_id -1 when there is none.
     bool GetDatabaseByID(int id, XQFxInfoDatabase* info);
-    bool GetCaseByID(int id, XQFxInfoCase* info, std::string* nameUtf8 = nullptr);
+    /// As GetCase; without withName (for a caller that needs the case's folder and documents only) the name
+    /// is neither decoded nor copied.
+    bool GetCaseByID(int id, XQFxInfoCase* info, std::string* nameUtf8 = nullptr, bool withName = true);
     /// Stores the document as the folder's "Database.xml" or "Case.xml" and lists it in the main document.
     bool AddDatabase(zrf::XmlDocument const* databaseDocument, bool overwrite);
     bool AddCase(zrf::XmlDocument const* caseDocument, bool overwrite);

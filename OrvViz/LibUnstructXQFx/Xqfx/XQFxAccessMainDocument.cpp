@@ -325,14 +325,14 @@ bool XQFxAccess::GetDatabaseByID(int id, XQFxInfoDatabase* info)
     return true;
 }
 
-bool XQFxAccess::GetCaseByID(int id, XQFxInfoCase* info, std::string* nameUtf8)
+bool XQFxAccess::GetCaseByID(int id, XQFxInfoCase* info, std::string* nameUtf8, bool withName)
 {
     info->m_id = -1;
     if (nameUtf8) nameUtf8->clear();
     zrf::ref<zrf::XmlDocument> document;
     zrf::XmlElement const* cases = ReadListingRoot(&document, true);
     if (!cases) return false;
-    if (zrf::XmlElement const* element = mainDocChildWithId(cases, id)) mainDocFillCase(element, info, false, true, nameUtf8);
+    if (zrf::XmlElement const* element = mainDocChildWithId(cases, id)) mainDocFillCase(element, info, false, withName, withName ? nameUtf8 : nullptr);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -22,8 +23,13 @@ static_assert(sizeof(XQVectorFloat) == 12, "vector entries are three packed floa
 
 namespace {
 
-// Extracts an entry straight into the array, which gets its whole values of valueSize bytes (little-endian on
-// disk); bytes after the last whole value are read and dropped.
+// Bytes of an entry's values allocated before any is read; the array grows with the bytes produced after.
+constexpr uint64_t kValuesFirstBytes = 1u << 20;
+
+// Extracts an entry into the array, which gets its whole values of valueSize bytes (little-endian on disk);
+// bytes after the last whole value are read and dropped. The array grows with the bytes the entry produces
+// (doubling, never beyond the declared size): its declared size alone allocates no more than the first
+// kValuesFirstBytes.
 template <class Array>
 bool valuesRead(XQFxAccess* access, XQString const& name, unsigned int valueSize, bool swap4, Array* values)
 {
@@ -33,8 +39,21 @@ bool valuesRead(XQFxAccess* access, XQString const& name, unsigned int valueSize
     if (numBytes > static_cast<uint64_t>(INT_MAX)) return access->ReadDataInto(name, nullptr, 0);
     const int count = static_cast<int>(numBytes / valueSize);
     const int slots = count + (numBytes % valueSize != 0 ? 1 : 0);
-    if (slots > 0) values->AllocForOverwrite(slots);
-    if (!access->ReadDataInto(name, values->GetData(), static_cast<size_t>(numBytes)))
+    uint64_t done = 0;
+    const bool read = slots == 0 || access->ReadDataStream(name, [&](unsigned char const* bytes, size_t n) {
+        if (done + n > numBytes) return false;
+        const uint64_t needed = (done + n + valueSize - 1) / valueSize;
+        if (needed > static_cast<uint64_t>(values->GetNumAllocated()))
+        {
+            uint64_t next = std::max<uint64_t>(kValuesFirstBytes / valueSize, 2 * static_cast<uint64_t>(values->GetNumAllocated()));
+            next = std::min<uint64_t>(std::max(next, needed), static_cast<uint64_t>(slots));
+            values->Realloc(static_cast<int>(next), -1, false);
+        }
+        std::memcpy(reinterpret_cast<unsigned char*>(values->GetData()) + done, bytes, n);
+        done += n;
+        return true;
+    });
+    if (!read || done != numBytes)
     {
         values->Free();
         return false;
@@ -84,7 +103,7 @@ bool XQFxAccess::ReadDataString(XQString const& name, XQString* text)
 {
     *text = XQString(L"");
     XQFxZipRawData raw;
-    if (!ReadDataRaw(name, &raw)) return false;
+    if (!IsTextWithinBound(name, LOG_ERRORS) || !ReadDataRaw(name, &raw)) return false;
     if (raw.NumBytes() == 0) return true;
     // Every byte counts: up to the first zero byte, or the whole entry when it has none.
     char const* bytes = reinterpret_cast<char const*>(raw.DataPtr());

@@ -25,6 +25,10 @@
 #include "LibUnstructXQFx/Xqfx/XQFxStateInfoBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +122,123 @@ XQFxBlock::XQFxBlock(XQFxDatabase* database, int id)
 }
 
 XQFxBlock::~XQFxBlock() = default;
+
+namespace {
+
+// A listing text this long or longer is parsed per slice of about kBlockSliceBytes, in whole children. Small
+// slices keep the parser's attribute work within its bound without a walk of their own (XQFxXmlBounds).
+constexpr size_t kBlockSlicedText = size_t(1) << 20;
+constexpr size_t kBlockSliceBytes = size_t(8) << 10;
+
+// Where the start tag that begins at start ends (after its ">"), quoted values skipped; npos when it does not
+// end or ends as an empty element ("/>").
+size_t blockStartTagEnd(std::string const& text, size_t start)
+{
+    char quote = 0;
+    for (size_t i = start; i < text.size(); ++i)
+    {
+        char const c = text[i];
+        if (quote)
+        {
+            if (c == quote) quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '>')
+        {
+            return text[i - 1] == '/' ? std::string::npos : i + 1;
+        }
+    }
+    return std::string::npos;
+}
+
+// The places where a child of the root begins as the writers write it ("\n\t<" and the name, then a blank, ">"
+// or "/"), from "from" up to "end".
+std::vector<size_t> blockChildStarts(std::string const& text, std::string const& childName, size_t from, size_t end)
+{
+    std::vector<size_t> starts;
+    std::string const pattern = "\n\t<" + childName;
+    for (size_t at = text.find(pattern, from); at != std::string::npos && at < end; at = text.find(pattern, at + 1))
+    {
+        size_t const after = at + pattern.size();
+        if (after < text.size() && (text[after] == ' ' || text[after] == '>' || text[after] == '/' || text[after] == '\t')) starts.push_back(at);
+    }
+    return starts;
+}
+
+} // namespace
+
+bool XQFxBlock::ReadListing(char const* childName, std::function<bool(zrf::XmlElement const* root, size_t numChildren)> const& onRoot,
+                            std::function<bool(zrf::XmlElement const* child)> const& onChild, std::function<void()> const& reset,
+                            bool logInvalid)
+{
+    XQString const rootName = XQFxDatabase::GetBlockElementName(m_type);
+    zrf::String const child(childName);
+    // The whole text parsed at once: short texts, texts written otherwise, and slices that did not hold only
+    // listed children.
+    auto whole = [&]() {
+        reset();
+        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+        zrf::XmlElement* root = logInvalid ? ReadRootElement(doc.p()) : GetRootElement(doc.p());
+        if (!root) return false;
+        size_t numChildren = 0;
+        for (zrf::XmlElement const* e = root->firstChildElement(child); e; e = e->nextSiblingElement(child)) ++numChildren;
+        if (!onRoot(root, numChildren)) return false;
+        for (zrf::XmlElement const* e = root->firstChildElement(child); e; e = e->nextSiblingElement(child))
+            if (!onChild(e)) return false;
+        return true;
+    };
+    m_xmlNumBytes = 0;
+    std::string text;
+    if (!m_database || !m_database->ReadLongXmlText(m_xmlFilename, kBlockSlicedText, &text)) return whole();
+    std::string const rootTag = "<" + zrf::String(rootName).toUtf8String();
+    size_t const rootStart = text.find(rootTag);
+    size_t const rootEnd = rootStart == std::string::npos ? std::string::npos : blockStartTagEnd(text, rootStart);
+    std::string const rootClose = "</" + zrf::String(rootName).toUtf8String();
+    size_t const closeAt = text.rfind(rootClose);
+    if (rootEnd == std::string::npos || closeAt == std::string::npos || closeAt < rootEnd) return whole();
+    std::vector<size_t> const starts = blockChildStarts(text, childName, rootEnd, closeAt);
+    if (starts.size() < 2) return whole();
+    m_xmlNumBytes = text.size();
+    std::string const startTag = text.substr(rootStart, rootEnd - rootStart);
+    std::string const endTag = "\n" + rootClose + ">\n";
+    reset();
+    size_t begin = 0;
+    size_t next = 0;
+    bool first = true;
+    while (begin < closeAt)
+    {
+        // The slice runs to the first child start at least kBlockSliceBytes on, or to the root's end tag.
+        while (next < starts.size() && starts[next] <= begin) ++next;
+        size_t k = next;
+        while (k < starts.size() && starts[k] - begin < kBlockSliceBytes) ++k;
+        size_t const end = k < starts.size() ? starts[k] : closeAt;
+        std::string slice = first ? text.substr(0, end) : startTag + text.substr(begin, end - begin);
+        slice += endTag;
+        zrf::Array<unsigned char> bytes;
+        bytes.setSharedPtr(reinterpret_cast<unsigned char*>(&slice[0]), slice.size());
+        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
+        if (!XQFxXmlBounds::IsWithinParseWork(slice.data(), slice.size()) || !doc->setFromRawData(bytes)) return whole();
+        zrf::XmlElement const* root = doc->getRootElement(rootName);
+        if (!root || root->getAttributeInt("ID", -1) != m_id) return whole();
+        if (first && !onRoot(root, starts.size())) return false;
+        for (zrf::XmlElement const* e = root->firstChildElement(); e; e = e->nextSiblingElement())
+        {
+            if (e->name() != child)
+            {
+                // Only the first slice holds the root's other children.
+                if (!first) return whole();
+                continue;
+            }
+            if (!onChild(e)) return false;
+        }
+        first = false;
+        begin = end;
+    }
+    return true;
+}
 
 bool XQFxBlock::ReadMetaData()
 {

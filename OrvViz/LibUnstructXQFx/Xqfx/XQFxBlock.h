@@ -8,6 +8,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
 
 #include <cstddef>
+#include <functional>
 
 class XQFxDatabase;
 
@@ -58,6 +59,17 @@ public:
         if (!root) ZRF_LOG_ERROR(m_logger, "Invalid XML");
         return root;
     }
+    /// Reads the block's XML as a listing: onRoot(root, numChildren) gets the root element (its attributes,
+    /// and the children that come before the first listed one) and the number of children named childName,
+    /// then onChild(child) each of those children in document order; reset() is called before the text is
+    /// read again from its start. The root's name and "ID" are checked as GetRootElement does. A long text
+    /// written as the writers write it (each child on a line of its own, one tab in) is parsed in slices of
+    /// whole children, each inside a copy of the root's start tag, so that a listing of many states costs the
+    /// memory of one slice; any other text is parsed whole. False (logged) when the text cannot be read or
+    /// a callback returns false; with logInvalid, a text without a valid root logs "Invalid XML" as
+    /// ReadRootElement does.
+    bool ReadListing(char const* childName, std::function<bool(zrf::XmlElement const* root, size_t numChildren)> const& onRoot,
+                     std::function<bool(zrf::XmlElement const* child)> const& onChild, std::function<void()> const& reset, bool logInvalid);
     /// Length in bytes of the XML text that the last GetRootElement read (0 before any or after a failure):
     /// what a count stated in the XML can be backed by.
     size_t GetXmlNumBytes() const { return m_xmlNumBytes; }

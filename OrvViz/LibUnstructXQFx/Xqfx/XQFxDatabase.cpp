@@ -7,13 +7,21 @@
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDataFEMSimulationInfo.h"
+#include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlockDB.h"
+#include "LibUnstructXQFx/Xqfx/XQFxElementBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNamespace.h"
+#include "LibUnstructXQFx/Xqfx/XQFxNodeBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace {
 
@@ -145,6 +153,22 @@ bool XQFxDatabase::ReadXmlFile(XQString const& name, zrf::XmlDocument* document,
     return m_access && document && m_access->ReadXmlFile(EntryPath(name), document, numBytes);
 }
 
+bool XQFxDatabase::ReadLongXmlText(XQString const& name, size_t minBytes, std::string* text)
+{
+    text->clear();
+    const XQString path = EntryPath(name);
+    uint64_t declared = 0;
+    if (!m_access || !m_access->IsFileInArchive(path) || !m_access->GetEntrySize(path, &declared) || declared < minBytes ||
+        !m_access->IsTextWithinBound(path, XQFxAccess::LOG_SILENT))
+        return false;
+    XQFxZipRawData raw;
+    if (!m_access->InternalReadDataRaw(path, XQFxAccess::LOG_SILENT, &raw) || !raw.DataPtr()) return false;
+    char const* bytes = reinterpret_cast<char const*>(raw.DataPtr());
+    void const* zero = std::memchr(bytes, 0, raw.NumBytes());
+    text->assign(bytes, zero ? static_cast<size_t>(static_cast<char const*>(zero) - bytes) : raw.NumBytes());
+    return true;
+}
+
 bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)
 {
     XQProgress::SafeSetMessage(progress, L"Parsing XQFx file...");
@@ -178,6 +202,7 @@ bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)
         return false;
     }
     m_blockDB = std::make_unique<XQFxBlockDB>();
+    m_mappedCapacities.clear();
     CreateTOC();
     const XQString tocPath = EntryPath(L"Database-TOC.xml");
     if (m_access->IsFileInArchive(tocPath)) return ParseTOC(tocPath);
@@ -380,4 +405,48 @@ XQString XQFxDatabase::GetBlockElementName(XQFxBlockType type)
 {
     if (type < 0 || type >= XQFX_NUM_BLOCK_TYPES) return XQString(L"INVALID_BLOCK");
     return XQString(kBlockElementNames[type]);
+}
+
+long long XQFxDatabase::MappedItemCapacity(int blockID, XQFEMResultMappingType mapping)
+{
+    if (mapping != XQFEM_RESMAPPING_NODES && mapping != XQFEM_RESMAPPING_ELEMENT && mapping != XQFEM_RESMAPPING_ELEMENT_NODES &&
+        mapping != XQFEM_RESMAPPING_ELEMENT_FACE)
+        return INT_MAX;
+    const std::pair<int, int> key(blockID, static_cast<int>(mapping));
+    auto found = m_mappedCapacities.find(key);
+    if (found != m_mappedCapacities.end()) return found->second;
+    long long capacity = -1;
+    if (mapping == XQFEM_RESMAPPING_NODES)
+    {
+        auto* nodes = static_cast<XQFxNodeBlock*>(GetBlockByID(XQFX_BLOCK_NODES, blockID));
+        if (nodes)
+        {
+            const bool loaded = nodes->IsLoaded();
+            if (nodes->ReadBlock()) capacity = nodes->GetNumNodes();
+            if (!loaded) nodes->FreeBlock();
+        }
+    }
+    else if (auto* elements = static_cast<XQFxElementBlock*>(GetBlockByID(XQFX_BLOCK_ELEMENTS, blockID)))
+    {
+        const bool loaded = elements->IsLoaded();
+        if (elements->ReadBlock())
+        {
+            long long numElements = 0, elementNodes = 0, polyhedronFaces = 0;
+            for (int g = 0; g < elements->GetNumElementGroups(); ++g)
+            {
+                XQFxElementBlockGroup const& group = *elements->GetElementGroup(g);
+                numElements += group.m_numElements;
+                elementNodes += std::max<long long>(group.m_connects.GetNumItems(),
+                                                    static_cast<long long>(std::max(XQFEMGetNumElementNodes(group.m_elementType), 0)) * group.m_numElements);
+                for (int k = 0; k < group.m_polyhedronFaceCounts.GetNumItems(); ++k) polyhedronFaces += std::max(group.m_polyhedronFaceCounts[k], 0);
+            }
+            // An element has at most six faces, a polyhedron the faces it lists.
+            capacity = mapping == XQFEM_RESMAPPING_ELEMENT         ? numElements
+                       : mapping == XQFEM_RESMAPPING_ELEMENT_NODES ? elementNodes
+                                                                   : 6 * numElements + polyhedronFaces;
+        }
+        if (!loaded) elements->FreeBlock();
+    }
+    m_mappedCapacities[key] = capacity;
+    return capacity;
 }

@@ -6,8 +6,10 @@
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 #include "LibUnstructXQFx/Xqfx/XQFxBlockType.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 class XQFloatArray;
 class XQFxAccess;
@@ -63,6 +65,9 @@ public:
     bool WriteTOC();
     /// Stores a document as folder\name.
     bool WriteXmlFile(XQString const& name, zrf::XmlDocument const& document, bool overwrite);
+    /// The text of the XML entry folder\name (up to its first zero byte) when it is at least minBytes long
+    /// and within what a container's text can need; false (nothing logged, the text empty) otherwise.
+    bool ReadLongXmlText(XQString const& name, size_t minBytes, std::string* text);
     /// Reads folder\name (name alone when the folder is empty); numBytes receives the length of its text.
     bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document, size_t* numBytes = nullptr);
 
@@ -90,6 +95,12 @@ public:
     XQFxBlock* GetGeometryInfoBlock() const;
     /// The registry (null before Parse).
     XQFxBlockDB* GetBlockDB() const { return m_blockDB.get(); }
+    /// The most items a values block of the mapping can hold when mapped to the block of that ID: the nodes of
+    /// the node block for per-node values, the elements, element nodes or element faces of the element block
+    /// otherwise, counted on the block as read and checked (read for this when it is not loaded, and freed
+    /// again); -1 when there is no such block or it cannot be read. Mappings that are laid onto no block are
+    /// not bounded here (INT_MAX). Counted once per block and mapping while the database is open.
+    long long MappedItemCapacity(int blockID, XQFEMResultMappingType mapping);
     /// The in-memory table of contents (null before Create or Parse).
     zrf::XmlDocument* GetTOC() const { return m_toc.p(); }
 
@@ -141,5 +152,6 @@ private:
     std::unique_ptr<XQFxBlockDB> m_blockDB;
     zrf::ref<zrf::XmlDocument> m_toc;
     zrf::ref<zrf::Logger> m_logger;
+    std::map<std::pair<int, int>, long long> m_mappedCapacities;
     bool m_writeASCII = false;
 };

@@ -11,7 +11,6 @@
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxNarrow.h"
-#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -21,6 +20,7 @@
 #include <cstring>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -82,24 +82,76 @@ bool dataParseFloat(char const*& p, char const* end, float* value)
     return true;
 }
 
-// Calls onLine(begin, end) for each line (without LF and a CR before it); stops when it returns false.
+// Longest line of a text entry: a line holds at most twenty numbers, so a longer one is damaged (and is not
+// gathered further).
+constexpr size_t kDataMaxLine = 65536;
+// Bytes of a text entry whose items are reserved before any is read; the array grows with the items after.
+constexpr unsigned int kDataReserveBytes = 262144;
+
+// Splits the pieces of a streamed text entry into lines and calls onLine(begin, end) for each (without LF
+// and a CR before it), as the pieces come; stops when it returns false. A line split between pieces is
+// gathered (never beyond kDataMaxLine bytes).
 template <class OnLine>
-bool dataForEachLine(unsigned char const* bytes, unsigned int numBytes, OnLine onLine)
+class DataLines
 {
-    char const* p = reinterpret_cast<char const*>(bytes);
-    char const* const end = p + numBytes;
-    while (p < end)
+public:
+    DataLines(OnLine& onLine, zrf::ref<zrf::Logger> const& logger, XQString const& path) : m_onLine(onLine), m_logger(logger), m_path(path) {}
+    bool Take(unsigned char const* bytes, size_t count)
     {
-        char const* lineEnd = static_cast<char const*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        char const* next = lineEnd ? lineEnd + 1 : end;
-        if (!lineEnd) lineEnd = end;
-        char const* contentEnd = lineEnd;
-        if (contentEnd > p && contentEnd[-1] == '\r') --contentEnd;
-        if (!onLine(p, contentEnd)) return false;
-        p = next;
+        char const* p = reinterpret_cast<char const*>(bytes);
+        char const* const end = p + count;
+        while (p < end)
+        {
+            char const* lineEnd = static_cast<char const*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (!lineEnd)
+            {
+                if (!Gather(p, end)) return false;
+                break;
+            }
+            if (!m_carry.empty())
+            {
+                if (!Gather(p, lineEnd)) return false;
+                if (!Line(m_carry.data(), m_carry.data() + m_carry.size())) return false;
+                m_carry.clear();
+            }
+            else if (!Line(p, lineEnd))
+            {
+                return false;
+            }
+            p = lineEnd + 1;
+        }
+        return true;
     }
-    return true;
-}
+    // The last line, when the entry does not end with a line feed.
+    bool Finish() { return m_carry.empty() || Line(m_carry.data(), m_carry.data() + m_carry.size()); }
+
+private:
+    bool Gather(char const* begin, char const* end)
+    {
+        if (m_carry.size() + static_cast<size_t>(end - begin) > kDataMaxLine)
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Line of more than %1 bytes in '%2'").arg(static_cast<int>(kDataMaxLine)).arg(m_path));
+            return false;
+        }
+        m_carry.append(begin, end);
+        return true;
+    }
+    bool Line(char const* begin, char const* end)
+    {
+        if (end > begin && end[-1] == '\r') --end;
+        if (static_cast<size_t>(end - begin) > kDataMaxLine)
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Line of more than %1 bytes in '%2'").arg(static_cast<int>(kDataMaxLine)).arg(m_path));
+            return false;
+        }
+        return m_onLine(begin, end);
+    }
+
+    OnLine& m_onLine;
+    zrf::ref<zrf::Logger> const& m_logger;
+    XQString const& m_path;
+    std::string m_carry;
+};
 
 XQString dataText(char const* begin, char const* end, size_t limit)
 {
@@ -129,13 +181,15 @@ bool dataCheckCount(zrf::ref<zrf::Logger> const& logger, int expected, int count
 }
 
 // Reads a data entry of the expected number of items into values: binary entries (itemBytes each) through
-// readBinary, text entries line by line through parseLine after reserving reserve(numBytes) items. The
-// entry's declared size is compared with the expected count before the entry is extracted: a binary entry
-// must hold exactly that many items, a text entry at least one byte per item. Logs and returns false when
-// the entry cannot be read or cannot hold the items.
+// readBinary, text entries as a stream, line by line through parseLine, after reserving items for the first
+// bytes (reserve(numBytes)). The entry's declared size is compared with the expected count before anything is
+// extracted: a binary entry must hold exactly that many items, a text entry at least one byte per item. A
+// text entry is never held whole, and its reading stops at the first line that does not parse and as soon as
+// values holds more than capacity items (what the expected count can use). Logs and returns false when the
+// entry cannot be read or cannot hold the items.
 template <class Array, class ReadBinary, class Reserve, class ParseLine>
 bool dataReadEntry(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQString const& name, XQString const& path,
-                   char const* kind, int expected, unsigned int itemBytes, Array* values, ReadBinary readBinary,
+                   char const* kind, int expected, unsigned int itemBytes, long long capacity, Array* values, ReadBinary readBinary,
                    Reserve reserve, ParseLine parseLine)
 {
     const bool text = dataIsText(name);
@@ -157,15 +211,29 @@ bool dataReadEntry(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQSt
         }
         return true;
     }
-    XQFxZipRawData raw;
-    if (!access->ReadDataRaw(path, &raw))
+    values->Free();
+    values->Alloc(reserve(static_cast<unsigned int>(std::min<uint64_t>(declared, kDataReserveBytes))));
+    bool parsed = true;
+    bool overflow = false;
+    auto onLine = [&](char const* begin, char const* end) {
+        parsed = parseLine(begin, end);
+        overflow = parsed && values->GetNumItems() > capacity;
+        return parsed && !overflow;
+    };
+    DataLines<decltype(onLine)> lines(onLine, logger, path);
+    const bool read = access->ReadDataStream(path, [&](unsigned char const* bytes, size_t n) { return lines.Take(bytes, n); });
+    if (overflow)
     {
-        ZRF_LOG_ERROR(logger, zrf::String("Could not read ASCII %1 data").arg(kind));
+        // Items beyond the expected count: nothing after them is read.
+        dataCheckCount(logger, expected, static_cast<int>(std::min<long long>(values->GetNumItems(), std::numeric_limits<int>::max())), path);
         return false;
     }
-    values->Free();
-    values->Alloc(reserve(raw.NumBytes()));
-    return dataForEachLine(raw.DataPtr(), raw.NumBytes(), parseLine);
+    if (!read)
+    {
+        if (parsed) ZRF_LOG_ERROR(logger, zrf::String("Could not read ASCII %1 data").arg(kind));
+        return false;
+    }
+    return lines.Finish();
 }
 
 } // namespace
@@ -174,7 +242,7 @@ bool XQFxDatabase::ReadDataInt(XQString const& name, XQIntArray* values, int exp
 {
     const XQString path = EntryPath(name);
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "int", expected, 4, values, [&](XQFxAccess& access) { return access.ReadDataInt(path, values); },
+        m_access, m_logger, name, path, "int", expected, 4, expected, values, [&](XQFxAccess& access) { return access.ReadDataInt(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 2); },
         [&](char const* p, char const* end) {
             char const* const begin = p;
@@ -196,7 +264,7 @@ bool XQFxDatabase::ReadDataFloat(XQString const& name, XQFloatArray* values, int
 {
     const XQString path = EntryPath(name);
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "float", expected, 4, values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
+        m_access, m_logger, name, path, "float", expected, 4, expected, values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 2); },
         [&](char const* p, char const* end) {
             char const* const begin = p;
@@ -218,7 +286,7 @@ bool XQFxDatabase::ReadDataVector(XQString const& name, XQVectorFloatArray* valu
     // An "UNDEF" vector line reads as three positive infinities (the undefined double taken to float).
     const float undefined = std::numeric_limits<float>::infinity();
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "vector", expected, 12, values, [&](XQFxAccess& access) { return access.ReadDataVectorAsFloat(path, values); },
+        m_access, m_logger, name, path, "vector", expected, 12, expected, values, [&](XQFxAccess& access) { return access.ReadDataVectorAsFloat(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 6); },
         [&](char const* p, char const* end) {
             char const* const begin = p;
@@ -243,7 +311,7 @@ bool XQFxDatabase::ReadDataTensor(XQString const& name, XQFloatArray* values, in
 {
     const XQString path = EntryPath(name);
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "tensor", expected, 24, values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
+        m_access, m_logger, name, path, "tensor", expected, 24, 6LL * expected, values, [&](XQFxAccess& access) { return access.ReadDataFloat(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 12) * 6; },
         [&](char const* p, char const* end) {
             char const* const begin = p;
@@ -277,7 +345,7 @@ bool XQFxDatabase::ReadData(XQString const& name, XQUbyteArray* values, int expe
 {
     const XQString path = EntryPath(name);
     const bool ok = dataReadEntry(
-        m_access, m_logger, name, path, "unsigned byte", expected, 1, values, [&](XQFxAccess& access) { return access.ReadData(path, values); },
+        m_access, m_logger, name, path, "unsigned byte", expected, 1, expected, values, [&](XQFxAccess& access) { return access.ReadData(path, values); },
         [&](unsigned int numBytes) { return dataReservation(expected, numBytes, 2); },
         [&](char const* p, char const* end) {
             char const* const begin = p;

@@ -82,29 +82,25 @@ bool XQFxGeometryBlock::ReadPart(zrf::XmlElement const* element, XQFxGeometryPar
 bool XQFxGeometryBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = ReadRootElement(doc.p());
-    if (!root) return false;
-    int count = 1;
-    const bool currentForm = geometryIntAttribute(root, "GeometryCountPerState", &count);
-    if (currentForm && count > 0)
-    {
-        // Every geometry index of every state is written as a "Geometry" element: a count that the text of
-        // the block could not hold is damage (and would size every state's groups from nothing).
-        uint64_t numStates = 0;
-        for (zrf::XmlElement const* state = root->firstChildElement("State"); state; state = state->nextSiblingElement("State"))
-            ++numStates;
-        const uint64_t written = static_cast<uint64_t>(count) * std::max<uint64_t>(numStates, 1) * kMinGeometryElementBytes;
-        if (written > GetXmlNumBytes())
+    bool currentForm = false;
+    auto onRoot = [&](zrf::XmlElement const* root, size_t numStates) {
+        int count = 1;
+        currentForm = geometryIntAttribute(root, "GeometryCountPerState", &count);
+        if (currentForm && count > 0)
         {
-            ZRF_LOG_ERROR(m_logger, zrf::String("GeometryCountPerState %1 exceeds what the Geometry block holds").arg(count));
-            return false;
+            // Every geometry index of every state is written as a "Geometry" element: a count that the text of
+            // the block could not hold is damage (and would size every state's groups from nothing).
+            const uint64_t written = static_cast<uint64_t>(count) * std::max<uint64_t>(numStates, 1) * kMinGeometryElementBytes;
+            if (written > GetXmlNumBytes())
+            {
+                ZRF_LOG_ERROR(m_logger, zrf::String("GeometryCountPerState %1 exceeds what the Geometry block holds").arg(count));
+                return false;
+            }
         }
-    }
-    m_geometryCountPerState = currentForm ? count : 1;
-    for (zrf::XmlElement const* stateElement = root->firstChildElement("State"); stateElement;
-         stateElement = stateElement->nextSiblingElement("State"))
-    {
+        m_geometryCountPerState = currentForm ? count : 1;
+        return true;
+    };
+    auto onState = [&](zrf::XmlElement const* stateElement) {
         auto state = std::make_unique<XQFxGeometryState>(stateElement->getAttributeInt("ID", -1), m_geometryCountPerState);
         if (currentForm)
         {
@@ -140,6 +136,12 @@ bool XQFxGeometryBlock::ReadBlock()
             }
         }
         m_states.Add(state.release());
+        return true;
+    };
+    if (!ReadListing("State", onRoot, onState, [this] { DeleteStates(); }, true))
+    {
+        DeleteStates();
+        return false;
     }
     m_loaded = true;
     return true;

@@ -31,13 +31,14 @@ bool XQFxResultBlock::ReadMetaData()
     // Read once: later calls give the first outcome.
     if (m_metaDataRead) return m_metaDataResult;
     m_metaDataRead = true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    m_metaDataResult = root && DoReadMetaData(root);
+    // The metadata are the root's attributes, but the states follow in the same text: the block is read
+    // whole, once (the reader lists every result's states at the open anyway; a text of a result over many
+    // states was otherwise parsed twice).
+    m_metaDataResult = ReadBlock();
     return m_metaDataResult;
 }
 
-bool XQFxResultBlock::DoReadMetaData(zrf::XmlElement* root)
+bool XQFxResultBlock::DoReadMetaData(zrf::XmlElement const* root)
 {
     if (!root) return false;
     m_name = root->getAttributeString("Name", zrf::String());
@@ -59,18 +60,15 @@ bool XQFxResultBlock::DoReadMetaData(zrf::XmlElement* root)
 bool XQFxResultBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root) return false;
-    DoReadMetaData(root);
-    for (zrf::XmlElement const* stateElement = root->firstChildElement("State"); stateElement;
-         stateElement = stateElement->nextSiblingElement("State"))
-    {
+    auto onRoot = [this](zrf::XmlElement const* root, size_t) { return DoReadMetaData(root); };
+    auto onState = [this](zrf::XmlElement const* stateElement) {
         auto* state = new XQFxResultState(stateElement->getAttributeInt("ID", -1));
         if (zrf::XmlElement const* values = stateElement->firstChildElement("ResultValues"))
             XQFxAccess::GetIntArray(values, &state->m_valueBlockIDs);
         m_states.Add(state);
-    }
+        return true;
+    };
+    if (!ReadListing("State", onRoot, onState, [this] { DeleteStates(); }, false)) return false;
     m_loaded = true;
     return true;
 }

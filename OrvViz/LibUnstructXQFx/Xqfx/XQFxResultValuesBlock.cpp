@@ -29,6 +29,16 @@ int XQFxResultValuesBlock::GetNumResultItems() const
 
 bool XQFxResultValuesBlock::ReadBlock()
 {
+    return ReadValues(false, XQFEM_RESMAPPING_NODES);
+}
+
+bool XQFxResultValuesBlock::ReadBlockMapped(XQFEMResultMappingType mapping)
+{
+    return ReadValues(true, mapping);
+}
+
+bool XQFxResultValuesBlock::ReadValues(bool bounded, XQFEMResultMappingType mapping)
+{
     if (m_loaded) return true;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
     zrf::XmlElement* root = ReadRootElement(doc.p());
@@ -43,6 +53,27 @@ bool XQFxResultValuesBlock::ReadBlock()
     {
         ZRF_LOG_ERROR(m_logger, zrf::String("Cannot get info from Xml (Result values block ID %1)").arg(m_id));
         return false;
+    }
+    if (bounded)
+    {
+        // The block the values map to is read and checked first: its items bound what may be read here.
+        const long long capacity = m_database->MappedItemCapacity(m_mapToBlockID, mapping);
+        if (capacity < 0)
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Result values block (block ID %1) maps to block %2, which is missing or cannot be read")
+                                        .arg(m_id)
+                                        .arg(m_mapToBlockID));
+            return false;
+        }
+        if (numItems > capacity)
+        {
+            ZRF_LOG_ERROR(m_logger, zrf::String("Result values block (block ID %1) lists %2 items, more than block %3 holds (%4)")
+                                        .arg(m_id)
+                                        .arg(numItems)
+                                        .arg(m_mapToBlockID)
+                                        .arg(static_cast<long>(capacity)));
+            return false;
+        }
     }
     bool ok = false;
     switch (m_dimension)

@@ -21,6 +21,10 @@ public:
     ~XQFxResultValuesBlock() override;
 
     bool ReadBlock() override;
+    /// ReadBlock for values laid onto the block they map to with the mapping: refused before any value is
+    /// read when that block is missing or cannot be read, or when the block lists more items than it can
+    /// take (XQFxDatabase::MappedItemCapacity).
+    bool ReadBlockMapped(XQFEMResultMappingType mapping);
     bool WriteBlock() override;
     using XQFxBlock::WriteBlock;
     void FreeBlock() override;
@@ -53,6 +57,9 @@ public:
     void MakeRelativeScalarResults(XQFloatRange const& range);
 
 private:
+    /// ReadBlock; with bounded, the mapped block's capacity for the mapping bounds the item count first.
+    bool ReadValues(bool bounded, XQFEMResultMappingType mapping);
+
     void SetIDs(int const* ids, int count);
     void SetIDArray(XQIntArray const& ids);
     bool AddID(int id);

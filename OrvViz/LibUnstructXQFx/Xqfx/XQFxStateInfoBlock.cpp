@@ -83,15 +83,7 @@ XQString XQFxStateInfoBlock::GetRefType(XQFEMReferenceType type) const
 bool XQFxStateInfoBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
-    if (!root)
-    {
-        ZRF_LOG_ERROR(m_logger, "Invalid XML");
-        return false;
-    }
-    for (zrf::XmlElement const* element = root->firstChildElement("State"); element; element = element->nextSiblingElement("State"))
-    {
+    auto onState = [this](zrf::XmlElement const* element) {
         auto* info = new XQFxStateInfo;
         info->m_stateID = element->getAttributeInt("ID", -1);
         info->m_name = element->getAttributeString("Name", zrf::String());
@@ -108,7 +100,9 @@ bool XQFxStateInfoBlock::ReadBlock()
             if (zrf::XmlElement const* flags = exportInfo->firstChildElement("PartFlags")) XQFxAccess::GetIntArray(flags, &info->m_partFlags);
         }
         m_stateInfos.Add(info);
-    }
+        return true;
+    };
+    if (!ReadListing("State", [](zrf::XmlElement const*, size_t) { return true; }, onState, [this] { DeleteStateInfos(); }, true)) return false;
     m_loaded = true;
     return true;
 }

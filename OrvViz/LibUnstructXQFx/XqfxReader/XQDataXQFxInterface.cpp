@@ -265,6 +265,7 @@ bool XQDataXQFxInterface::OpenCase(int caseID, bool fromMemory, XQProgress* prog
     XQProgress::SafeSetMessage(progress, L"XQFx file opened");
     m_currentCase = std::move(caseInfo);
     m_currentCaseName = std::move(caseName);
+    m_currentCaseNameText.reset();
     XQDataInterface::Open();
     return true;
 }
@@ -278,6 +279,7 @@ void XQDataXQFxInterface::AbandonOpen()
     m_derivedResultInfos.clear();
     m_currentCase = XQFxInfoCase();
     m_currentCaseName.reset();
+    m_currentCaseNameText.reset();
     XQDataInterface::Close();
 }
 
@@ -404,10 +406,12 @@ bool XQDataXQFxInterface::SetCurrentCaseID(int caseID, bool* changed)
     std::optional<std::string> previousName = std::move(m_currentCaseName);
     m_currentCase = caseInfo;
     m_currentCaseName = std::move(caseName);
+    m_currentCaseNameText.reset();
     if (!SetActiveDatabase(caseInfo.m_databaseId, changed))
     {
         m_currentCase = std::move(previous);
         m_currentCaseName = std::move(previousName);
+        m_currentCaseNameText.reset();
         return false;
     }
     return true;
@@ -415,7 +419,10 @@ bool XQDataXQFxInterface::SetCurrentCaseID(int caseID, bool* changed)
 
 XQString XQDataXQFxInterface::GetCurrentCaseName() const
 {
-    return m_currentCaseName ? XQStringFromUtf8(m_currentCaseName->data(), m_currentCaseName->size()) : XQString();
+    if (!m_currentCaseName) return XQString();
+    // Decoded once per case chosen: a name may be long.
+    if (!m_currentCaseNameText) m_currentCaseNameText = XQStringFromUtf8(m_currentCaseName->data(), m_currentCaseName->size());
+    return *m_currentCaseNameText;
 }
 
 XQString XQDataXQFxInterface::GetCurrentCaseDescription() const

@@ -409,6 +409,8 @@ private:
     // The current case's name as its listing stores it (UTF-8; none before a case is opened): a name may be
     // long, so it is decoded only when asked for, and m_currentCase's name stays empty.
     std::optional<std::string> m_currentCaseName;
+    /// The current case's name decoded, on its first request after the case was chosen.
+    mutable std::optional<XQString> m_currentCaseNameText;
     zrf::ref<zrf::Logger> m_logger;
     std::vector<XQDataResultInfo> m_derivedResultInfos;
     std::vector<XQIntArray> m_geometryArrPartIdArr;

@@ -227,6 +227,18 @@ bool XQDataXQFxInterface::GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGe
     XQUbyteArray usedFlags;
     XQIntArray localIndices;
     XQIntArray usedNodes;
+    // A part the geometry refuses (an ID below 0) fails the request and is released: nobody else holds it.
+    auto place = [&](int j, XQDataFEMPart* part) {
+        if (geometry->SetPart(j, part))
+        {
+            return true;
+        }
+        XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                         zrf::String("The geometry part (Idx %1, ID %2) cannot be placed (DB ID %3)").arg(j).arg(part->GetID()).arg(dbID));
+        XQRefCountClass::SafeAddRef(part);
+        XQRefCountClass::SafeRelease(part);
+        return false;
+    };
 
     for (int j = 0; j < n; ++j)
     {
@@ -246,7 +258,10 @@ bool XQDataXQFxInterface::GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGe
                 // Not in this state: an empty part that keeps the place and the ID.
                 XQDataFEMPart* empty = new XQDataFEMPart();
                 empty->SetID(listedID);
-                geometry->SetPart(j, empty);
+                if (!place(j, empty))
+                {
+                    return false;
+                }
                 continue;
             }
             partID = listedID;
@@ -297,11 +312,10 @@ bool XQDataXQFxInterface::GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGe
                                  .arg(dbID));
             return false;
         }
-        if (!part)
+        if (!part || !place(j, part))
         {
             return false;
         }
-        geometry->SetPart(j, part);
         XQProgress::SafeUpdate(progress, (j + 1) * 100 / n);
     }
 

@@ -796,7 +796,7 @@ bool XQDataXQFxInterface::GetResultMinMax(XQFEMResultType type, XQResultID resul
                                 .arg(databaseID));
             return false;
         }
-        if (!values->ReadBlock())
+        if (!values->ReadBlockMapped(block->GetResultMapping()))
         {
             XQFX_READER_LOG(zrf::String("Error reading results (result ID %1, section ID %2) (DB ID %3)")
                                 .arg(resultID.GetResultID())

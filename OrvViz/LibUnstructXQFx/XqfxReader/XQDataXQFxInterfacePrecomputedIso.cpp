@@ -257,7 +257,7 @@ void XQDataXQFxInterface::AddPrecomputedIsovolumes(XQIsoVolumeManager* manager)
         }
         // A texture that cannot be had leaves this isovolume untextured; the others are still registered.
         XQFxInfoCase info;
-        if (!m_pAccess->GetCaseByID(m_currentCase.m_id, &info) || info.m_id < 0)
+        if (!m_pAccess->GetCaseByID(m_currentCase.m_id, &info, nullptr, false) || info.m_id < 0)
         {
             XQFX_READER_LOG(zrf::String("Error accessing file."));
             return;

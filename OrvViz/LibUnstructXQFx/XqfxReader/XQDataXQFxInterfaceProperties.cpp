@@ -72,7 +72,7 @@ bool XQDataXQFxInterface::ReadCaseDocument(int caseID, char const* attribute, bo
                                            zrf::XmlDocument* document, XQString* value)
 {
     *value = XQString();
-    if (!m_pAccess->GetCaseByID(caseID, info))
+    if (!m_pAccess->GetCaseByID(caseID, info, nullptr, false))
     {
         if (logErrors)
         {
@@ -139,7 +139,7 @@ bool XQDataXQFxInterface::GetCaseProperties(int caseID, zrf::PropertySetCollecti
         return false;
     }
     XQFxInfoCase info;
-    if (!m_pAccess->GetCaseByID(caseID, &info))
+    if (!m_pAccess->GetCaseByID(caseID, &info, nullptr, false))
     {
         XQFX_READER_LOG(zrf::String("Error accessing file."));
         return false;

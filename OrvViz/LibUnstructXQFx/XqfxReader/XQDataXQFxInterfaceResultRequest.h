@@ -146,7 +146,7 @@ public:
                          .arg(dbID));
                 return false;
             }
-            if (!values->ReadBlock())
+            if (!ReadValues(values, block->GetResultMapping()))
             {
                 values->FreeBlock();
                 Fail(XQError::XQ_ERR_READ, ReadMessage());
@@ -169,6 +169,11 @@ public:
     }
 
 private:
+    // Values laid onto the block they map to are bounded by it; other kinds read as they are.
+    static bool ReadValues(XQFxResultValuesBlock* values, XQFEMResultMappingType mapping) { return values->ReadBlockMapped(mapping); }
+    template <class VALUES>
+    static bool ReadValues(VALUES* values, XQFEMResultMappingType) { return values->ReadBlock(); }
+
     void Fail(XQError::ErrorCode code, zrf::String const& message)
     {
         XQError::SafeSetError(m_error, code);

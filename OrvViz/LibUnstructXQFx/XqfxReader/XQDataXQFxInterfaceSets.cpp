@@ -468,7 +468,7 @@ bool XQDataXQFxInterface::Query(const XQFEMQuerySpec& spec, XQDataValueCollectio
                                          .arg(dbID));
                     return false;
                 }
-                if (!valuesBlock->ReadBlock())
+                if (!valuesBlock->ReadBlockMapped(resultBlock->GetResultMapping()))
                 {
                     XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
                     return false;

@@ -595,6 +595,28 @@ bool XQFxZipArchive::ExtractInto(int64_t index, unsigned char* into, size_t numB
     return Fail(text, outcome == XQFxZipEntryReader::Outcome::Unsupported ? Failure::Unsupported : Failure::Error);
 }
 
+bool XQFxZipArchive::ExtractStream(int64_t index, std::function<bool(unsigned char const* bytes, size_t count)> const& sink)
+{
+    if (!IsOpen()) return Fail("Archive is not open");
+    Private::Slot const* slot = d->Live(index);
+    if (!slot) return Fail(index >= 0 && static_cast<uint64_t>(index) < d->slots.size() ? "Entry has been deleted" : "Invalid argument");
+    if (slot->kind == Private::Slot::Kind::Added)
+    {
+        if (slot->size > 0 && !sink(slot->data, slot->size)) return Fail("Reading stopped", Failure::Refused);
+        return true;
+    }
+    std::string text;
+    const XQFxZipEntryReader::Outcome outcome =
+        XQFxZipEntryReader::ExtractStream(d->directory.Entries()[slot->directoryIndex], d->bytes, m_password, &d->aesKeys, sink, &text);
+    switch (outcome)
+    {
+    case XQFxZipEntryReader::Outcome::Done: return true;
+    case XQFxZipEntryReader::Outcome::Stopped: return Fail(text, Failure::Refused);
+    case XQFxZipEntryReader::Outcome::Unsupported: return Fail(text, Failure::Unsupported);
+    default: return Fail(text);
+    }
+}
+
 bool XQFxZipArchive::Add(std::string const& name, unsigned char const* data, size_t numBytes, int level, int smartness)
 {
     unsigned char* copy = nullptr;

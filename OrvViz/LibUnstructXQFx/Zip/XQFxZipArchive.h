@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,10 @@ public:
     /// As Extract, into the caller's buffer of numBytes, which must be the entry's size (GetEntryInfo):
     /// another size is refused (Failure::Refused) before anything is read.
     bool ExtractInto(int64_t index, unsigned char* into, size_t numBytes);
+    /// Extracts the entry in pieces handed to the sink as they are produced (see XQFxZipEntryReader::ExtractStream):
+    /// the entry is never held whole. A sink that returns false stops the reading at once (Failure::Refused,
+    /// the archive stays usable).
+    bool ExtractStream(int64_t index, std::function<bool(unsigned char const* bytes, size_t count)> const& sink);
     /// Adds an entry holding a copy of the bytes at the compression level (-1 default, 0 stored, 1..9
     /// deflate) with the smartness flags, encrypted when a password is set. Backslashes in the name are
     /// stored as "/". Refuses (Failure::Refused) unsafe names (UnsafeName), names longer than 65535 bytes,

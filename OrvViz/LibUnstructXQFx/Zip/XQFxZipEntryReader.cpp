@@ -97,13 +97,15 @@ private:
     bool m_ready = false;
 };
 
-// The extracted bytes: a buffer of its own that grows with the output, up to a limit, or the caller's buffer
-// of exactly the declared size, behind which one spare byte takes output beyond that size.
+// The extracted bytes: a buffer of its own that grows with the output, up to a limit; the caller's buffer
+// of exactly the declared size, behind which one spare byte takes output beyond that size; or a piece buffer
+// handed to a sink whenever it is full (the entry is never held whole).
 class EntryOutput
 {
 public:
     EntryOutput() = default;
     EntryOutput(unsigned char* into, size_t size) : m_data(into), m_capacity(size), m_fixed(true) {}
+    explicit EntryOutput(XQFxZipEntryReader::Sink const* sink) : m_sink(sink) {}
     ~EntryOutput()
     {
         if (!m_fixed) std::free(m_data);
@@ -111,13 +113,22 @@ public:
     EntryOutput(EntryOutput const&) = delete;
     EntryOutput& operator=(EntryOutput const&) = delete;
     unsigned char* Data() { return m_data; }
-    unsigned char* End() { return m_fixed && m_size >= m_capacity ? &m_spare : m_data + m_size; }
-    size_t Room() const { return m_fixed && m_size >= m_capacity ? 1 : m_capacity - m_size; }
+    unsigned char* End() { return m_fixed && m_size >= m_capacity ? &m_spare : m_data + m_fill; }
+    size_t Room() const { return m_fixed && m_size >= m_capacity ? 1 : m_capacity - m_fill; }
+    /// Bytes produced so far (handed to the sink or held).
     size_t Size() const { return m_size; }
-    void Produced(size_t n) { m_size += n; }
+    void Produced(size_t n)
+    {
+        m_size += n;
+        m_fill += n;
+    }
+    /// Whether the sink asked to stop.
+    bool Stopped() const { return m_stopped; }
     // Doubles the buffer (at least kEntryFirstBuffer bytes), never beyond limit; a caller's buffer never grows.
+    // A piece buffer is handed to the sink and emptied instead.
     bool Grow(size_t limit)
     {
+        if (m_sink) return m_capacity == 0 ? AllocatePiece() : Flush();
         if (m_fixed) return false;
         size_t next = m_capacity < kEntryFirstBuffer ? kEntryFirstBuffer : m_capacity * 2;
         if (next > limit) next = limit;
@@ -128,7 +139,7 @@ public:
         m_capacity = next;
         return true;
     }
-    // Room for n bytes at once: a caller's buffer has it (it is of the declared size).
+    // Room for n bytes at once: a caller's buffer has it (it is of the declared size). Not for a sink.
     bool Allocate(size_t n)
     {
         if (m_fixed) return n <= m_capacity;
@@ -136,20 +147,49 @@ public:
         m_capacity = m_data ? n : 0;
         return m_data != nullptr;
     }
+    // Hands the held bytes of a piece buffer to the sink (with the CRC taken over them); false when it stops.
+    bool Flush()
+    {
+        if (!m_sink || m_fill == 0) return !m_stopped;
+        m_crc = crc32_z(m_crc, m_data, m_fill);
+        const size_t n = m_fill;
+        m_fill = 0;
+        if (!(*m_sink)(m_data, n)) m_stopped = true;
+        return !m_stopped;
+    }
+    bool Streams() const { return m_sink != nullptr; }
+    // The CRC of every byte produced (a piece buffer must be flushed first).
+    uLong Crc() const
+    {
+        if (m_sink) return m_crc;
+        return m_size ? crc32_z(crc32_z(0L, Z_NULL, 0), m_data, m_size) : 0;
+    }
     unsigned char* Release()
     {
         unsigned char* data = m_data;
         m_data = nullptr;
-        m_size = m_capacity = 0;
+        m_size = m_fill = m_capacity = 0;
         return data;
     }
 
 private:
+    bool AllocatePiece()
+    {
+        m_data = static_cast<unsigned char*>(std::malloc(kEntryFirstBuffer));
+        m_capacity = m_data ? kEntryFirstBuffer : 0;
+        return m_data != nullptr;
+    }
+
     unsigned char* m_data = nullptr;
     size_t m_size = 0;
+    // Bytes held in the buffer: all of them, except for a piece buffer, which the sink empties.
+    size_t m_fill = 0;
     size_t m_capacity = 0;
     bool m_fixed = false;
     unsigned char m_spare = 0;
+    XQFxZipEntryReader::Sink const* m_sink = nullptr;
+    uLong m_crc = crc32_z(0L, Z_NULL, 0);
+    bool m_stopped = false;
 };
 
 // The entry's compressed bytes, handed out in steps; decrypted into a scratch buffer first when encrypted.
@@ -201,7 +241,11 @@ XQFxZipEntryReader::Outcome entryDecompress(Stream& stream, EntryInput& input, s
     for (;;)
     {
         if (inCount == 0 && !input.AtEnd() && !input.Next(&in, &inCount)) return fail("Internal error");
-        if (output->Room() == 0 && !output->Grow(limit)) return fail("Malloc failure");
+        if (output->Room() == 0 && !output->Grow(limit))
+        {
+            if (output->Stopped()) return XQFxZipEntryReader::Outcome::Stopped;
+            return fail("Malloc failure");
+        }
         size_t consumed = 0;
         size_t produced = 0;
         const EntryStep step = stream.Step(in, inCount, output->End(), output->Room(), &consumed, &produced);
@@ -215,6 +259,7 @@ XQFxZipEntryReader::Outcome entryDecompress(Stream& stream, EntryInput& input, s
         if (step == EntryStep::Stuck) return fail(inCount == 0 && input.AtEnd() ? "Premature end of file" : "Compressed data invalid");
     }
     if (output->Size() != declared) return fail("Premature end of file");
+    if (!output->Flush()) return XQFxZipEntryReader::Outcome::Stopped;
     return XQFxZipEntryReader::Outcome::Done;
 }
 
@@ -253,7 +298,30 @@ XQFxZipEntryReader::Outcome entryExtract(XQFxZipDirectory::Entry const& entry, u
             *errorText = "Zip archive inconsistent";
             return Outcome::Failed;
         }
-        if (declared > 0)
+        if (declared > 0 && output.Streams())
+        {
+            // Stored bytes go to the sink in pieces, each decrypted or copied into the piece buffer.
+            for (size_t done = 0; done < declared;)
+            {
+                if (output.Room() == 0 && !output.Grow(declared))
+                {
+                    if (output.Stopped()) return Outcome::Stopped;
+                    *errorText = "Malloc failure";
+                    return Outcome::Failed;
+                }
+                const size_t n = std::min(output.Room(), declared - done);
+                if (!entry.Aes()) std::memcpy(output.End(), payload + done, n);
+                else if (!aes.Decrypt(payload + done, output.End(), n))
+                {
+                    *errorText = "Internal error";
+                    return Outcome::Failed;
+                }
+                output.Produced(n);
+                done += n;
+            }
+            if (!output.Flush()) return Outcome::Stopped;
+        }
+        else if (declared > 0)
         {
             if (!output.Allocate(declared))
             {
@@ -294,8 +362,7 @@ XQFxZipEntryReader::Outcome entryExtract(XQFxZipDirectory::Entry const& entry, u
     // WinZip AES version 2 stores no CRC: its authentication code, checked above, covers the data.
     if (!(entry.Aes() && entry.aesVersion == 2))
     {
-        const uLong crc = output.Size() ? crc32_z(crc32_z(0L, Z_NULL, 0), output.Data(), output.Size()) : 0;
-        if (crc != entry.crc)
+        if (output.Crc() != entry.crc)
         {
             *errorText = "CRC error";
             return Outcome::Failed;
@@ -330,4 +397,14 @@ XQFxZipEntryReader::Outcome XQFxZipEntryReader::ExtractInto(XQFxZipDirectory::En
     }
     EntryOutput output(into, numBytes);
     return entryExtract(entry, archive, password, keys, output, errorText);
+}
+
+XQFxZipEntryReader::Outcome XQFxZipEntryReader::ExtractStream(XQFxZipDirectory::Entry const& entry, unsigned char const* archive,
+                                                              std::string const& password, XQFxZipAes::KeyCache* keys, Sink const& sink,
+                                                              std::string* errorText)
+{
+    EntryOutput output(&sink);
+    const Outcome outcome = entryExtract(entry, archive, password, keys, output, errorText);
+    if (outcome == Outcome::Stopped) *errorText = "Reading stopped";
+    return outcome;
 }

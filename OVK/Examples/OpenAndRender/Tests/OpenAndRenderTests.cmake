@@ -1,17 +1,9 @@
 # Tests of the example program, included from its CMakeLists.txt inside the project's tree.
-#  - OpenAndRender.Output writes the fixtures with the project's writers, runs the program and compares its
-#    standard output with ExpectedOutput.txt;
+#  - OpenAndRender.Output writes the fixtures with the project's writers (OpenAndRenderFixtures, defined in
+#    the example's CMakeLists.txt), runs the program and compares its standard output with ExpectedOutput.txt;
 #  - OpenAndRender.Picture checks the picture that run wrote;
 #  - OpenAndRender.FromInstall installs the SDK into a prefix of the build tree, builds the program from that
 #    prefix alone and compares its output likewise.
-
-add_executable(OpenAndRenderFixtures Tests/OpenAndRenderFixtures.cpp
-  ${PROJECT_SOURCE_DIR}/OrvViz/LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.cpp
-  ${PROJECT_SOURCE_DIR}/OrvViz/LibUnstructXQFx/Tests/XQFxFirstPictureContainer.cpp
-  ${PROJECT_SOURCE_DIR}/OrvViz/LibUnstructGrid/Tests/XqfTestFiles.cpp
-  ${PROJECT_SOURCE_DIR}/OrvViz/LibUnstructGrid/Tests/XqfResultTestFiles.cpp)
-target_link_libraries(OpenAndRenderFixtures PRIVATE OrvLibUnstructXQFx OrvLibUnstructDisplay OrvLibUnstructGrid)
-orv_test_code_options(OpenAndRenderFixtures)
 
 add_executable(OpenAndRenderPictureCheck Tests/OpenAndRenderPictureCheck.cpp)
 target_link_libraries(OpenAndRenderPictureCheck PRIVATE Qt5::Gui)

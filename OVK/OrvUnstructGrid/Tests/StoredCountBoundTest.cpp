@@ -1,0 +1,309 @@
+// Stored counts that multiply later work (mirror copies, mode-shape frames, state frames listed again, cutting-plane
+// frames), taken as a case's stored properties give them and bounded by the work they size on the model at hand:
+// at the bound the update and one frame run within the memory the bound allows; one more is refused with an
+// error, and the model goes on showing what it showed. The model is a block of hexahedra of a real analysis's
+// size; the bytes held are counted through the sanitizer runtime's malloc and free hooks.
+
+#include "GridModelTestSupport.h"
+#include "UgObjectTestSupport.h"
+#include "UgTestSupport.h"
+
+#include "OrvUnstructGrid/CuttingPlane.h"
+#include "OrvUnstructGrid/CuttingPlaneAnimation.h"
+#include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/Error.h"
+#include "OrvUnstructGrid/MirrorSettings.h"
+#include "OrvUnstructGrid/ModeShapeAnimation.h"
+#include "OrvUnstructGrid/ModelSettings.h"
+#include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/PropertyApplierXQFx.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
+
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetCollection.h"
+#include "OrvCore/Str.h"
+#include "OrvCore/Variant.h"
+#include "OrvCore/Vec3d.h"
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
+#include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibViewing/zrfModelBasicList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Present in the sanitizer runtimes: calls the hooks on every allocation and release, and tells a block's size.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                                        void (*freeHook)(const volatile void*)) __attribute__((weak));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* pointer) __attribute__((weak));
+
+using namespace orv;
+using namespace orv::ug;
+
+namespace {
+
+constexpr int BOUND_CELLS = 24;
+constexpr int BOUND_SCALAR = 1;
+constexpr int BOUND_DISPLACEMENT = 2;
+
+// The most bytes a call holds at once beyond what was held before it (allocations less releases, on this
+// thread). test.sh, and so CI, builds with the sanitizers, whose runtime has the hooks; a build without them
+// skips the tests that count.
+class PeakBytes
+{
+public:
+    static bool available()
+    {
+        return __sanitizer_install_malloc_and_free_hooks != nullptr && __sanitizer_get_allocated_size != nullptr;
+    }
+
+    static int64_t during(const std::function<void()>& call)
+    {
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree) != 0;
+        (void)installed;
+        s_held = 0;
+        s_peak = 0;
+        s_counting = true;
+        call();
+        s_counting = false;
+        return s_peak;
+    }
+
+private:
+    static void onMalloc(const volatile void*, std::size_t size)
+    {
+        if (!s_counting) return;
+        s_held += static_cast<int64_t>(size);
+        if (s_held > s_peak) s_peak = s_held;
+    }
+    static void onFree(const volatile void* pointer)
+    {
+        if (s_counting && pointer) s_held -= static_cast<int64_t>(__sanitizer_get_allocated_size(pointer));
+    }
+
+    static inline thread_local bool s_counting = false;
+    static inline thread_local int64_t s_held = 0;
+    static inline thread_local int64_t s_peak = 0;
+};
+
+// A block of 24^3 hexahedra on 25^3 nodes, one state with a per-node scalar and a displacement, written on
+// first use and removed at exit ("unwritten" when writing failed).
+const std::string& boundModelFile()
+{
+    struct File
+    {
+        std::string path = XqfTestFiles::TempPath("ug-stored-count-bound");
+        File()
+        {
+            const bool written = XQHexModelBench::WriteModel(
+                path, BOUND_CELLS, BOUND_CELLS, BOUND_CELLS, 1, BOUND_SCALAR, BOUND_DISPLACEMENT,
+                [](int, int i, float* scalar, float* displacement) {
+                    *scalar = static_cast<float>(i % (BOUND_CELLS + 1));
+                    displacement[0] = 0.0f;
+                    displacement[1] = 0.0f;
+                    displacement[2] = 0.01f * static_cast<float>(i % (BOUND_CELLS + 1));
+                });
+            if (!written)
+            {
+                std::remove(path.c_str());
+                path = "unwritten";
+            }
+        }
+        ~File() { std::remove(path.c_str()); }
+    };
+    static const File file;
+    return file.path;
+}
+
+// The model over the block, shown with fringes and displacement, and the stored sets of a case applied to it.
+struct BoundModel
+{
+    BoundModel()
+    {
+        source = new DataSourceXQF(1);
+        opened = source->open(Str(boundModelFile()), nullptr);
+        model = new UnstructGridModel;
+        model->setDataSource(source.get());
+        model->modelSpec().setStateId(1);
+        model->modelSpec().setFringesResultId(BOUND_SCALAR);
+        model->modelSpec().setDisplacementResultId(BOUND_DISPLACEMENT);
+        Error error;
+        updated = opened && model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
+    }
+
+    XQFrameSet* frameSet() const { return model->internal_xqFrameSet(); }
+    XQFrame* frame(int index) const { return frameSet()->GetFrame(index); }
+
+    // The stored set applied as the case manager applies a case's properties.
+    void apply(const char* classType, const UgTestValues& values)
+    {
+        PtrRef<PropertySetCollection> collection = new PropertySetCollection;
+        collection->addPropertySet(ugTestSet(classType, values).get());
+        PropertyApplierXQFx(collection.get(), nullptr).applyToModel(model.get());
+    }
+
+    // The update and one frame: the render model of the shown frame and the model's box.
+    bool updateAndFrame(size_t* renderParts)
+    {
+        Error error;
+        const bool ok = model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
+        XQFrame* shown = frame(0);
+        zrf::ModelBasicList* render = shown ? shown->GetZrfModel() : nullptr;
+        *renderParts = render ? render->partCount() : 0;
+        EXPECT_TRUE(model->boundingBox().isValid());
+        return ok;
+    }
+
+    PtrRef<Instance> instance = ugTestStartComponent();
+    PtrRef<DataSourceXQF> source;
+    PtrRef<UnstructGridModel> model;
+    bool opened = false;
+    bool updated = false;
+};
+
+
+} // namespace
+
+// "num_mirror_passes" at the most copies the block's frame allows draws every copy, holding no more than the
+// bytes of those copies; one pass more, and the pass count of a damaged file, are refused with an error and draw
+// the block alone, holding no copy. The same with the parts drawn one by one and batched by the part optimiser,
+// whose batches the copies count.
+TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
+{
+    if (!PeakBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
+    for (bool batched : {false, true})
+    {
+        SCOPED_TRACE(batched ? "batched" : "one by one");
+        BoundModel t;
+        t.model->modelSettings().setOptimizePartRendering(batched);
+        size_t baseParts = 0;
+        ASSERT_TRUE(t.updated && t.updateAndFrame(&baseParts));
+        const XQFrameWork work = XQWorkBudget::FrameWork(*t.frame(0));
+        ASSERT_GT(work.triangles, 5000);
+        ASSERT_EQ(static_cast<int64_t>(baseParts), work.renderParts);
+        const int64_t bound = XQWorkBudget::MIRROR_COPY_UNITS / XQWorkBudget::CopyUnits(work);
+
+        struct Row
+        {
+            int64_t passes;
+            bool drawn;
+        };
+        const Row rows[] = {{bound, true}, {bound + 1, false}, {20000000, false}, {2147483647, false}};
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.passes);
+            t.apply("mirror_settings", {{"num_mirror_passes", Variant(static_cast<int>(row.passes))}});
+            ASSERT_EQ(static_cast<unsigned int>(row.passes), t.model->mirrorSettings().numberOfMirrorPasses());
+            zrf::LogCaptureScope capture;
+            size_t parts = 0;
+            bool ok = false;
+            const int64_t bytes = PeakBytes::during([&] { ok = t.updateAndFrame(&parts); });
+            EXPECT_TRUE(ok);
+            // A copy of a render part is a part and a transform, well below 1 KiB, besides the update's own work
+            // (below 16 MiB on this block).
+            const int64_t copyBytes = row.drawn ? row.passes * static_cast<int64_t>(baseParts) * 1024 : 0;
+            EXPECT_LT(bytes, copyBytes + (int64_t(16) << 20));
+            EXPECT_EQ(row.drawn ? baseParts * static_cast<size_t>(row.passes + 1) : baseParts, parts);
+            EXPECT_EQ(!row.drawn, ugErrorLogged(capture, "The mirror settings ask for"));
+        }
+    }
+}
+
+// "num_mode_shape_frames" at the most frames the block's frame allows builds them all, holding no more than the
+// animation's bytes; one frame more, and the count of a damaged file, fail the update with an error and leave the
+// one frame.
+TEST(StoredCountBoundTest, ModeShapeFramesAreBoundedByTheMemoryOfAFrame)
+{
+    if (!PeakBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
+    BoundModel t;
+    ASSERT_TRUE(t.updated);
+    ASSERT_FALSE(t.frameSet()->GetShaderBasedModeShapeAnimationActive());
+    const int64_t bound =
+        XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(XQWorkBudget::FrameWork(*t.frame(0)), true));
+    ASSERT_GT(bound, 30);
+
+    const int64_t counts[] = {bound, bound + 1, 2000000000};
+    for (int64_t count : counts)
+    {
+        SCOPED_TRACE(count);
+        t.apply("state_selection", {{"num_mode_shape_frames", Variant(static_cast<int>(count))}});
+        ASSERT_EQ(static_cast<size_t>(count), t.model->modelSpec().modeShapeAnimation().frameCount());
+        zrf::LogCaptureScope capture;
+        size_t parts = 0;
+        bool ok = false;
+        const int64_t bytes = PeakBytes::during([&] { ok = t.updateAndFrame(&parts); });
+        EXPECT_EQ(count == bound, ok);
+        EXPECT_EQ(count == bound ? static_cast<size_t>(bound) : 1u, t.model->frameCount());
+        EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES);
+        EXPECT_EQ(count != bound, ugErrorLogged(capture, "The animation asks for"));
+        t.model->modelSpec().modeShapeAnimation().setFrameCount(0);
+        Error error;
+        ASSERT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+    }
+}
+
+// A stored state list that names the state again and again asks for frames the file does not back: beyond the
+// frames the memory allows it is refused with an error; a list of each state once is never refused.
+TEST(StoredCountBoundTest, StatesListedAgainAreBoundedByTheMemoryOfAFrame)
+{
+    BoundModel t;
+    ASSERT_TRUE(t.updated);
+    const int64_t bound =
+        XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(XQWorkBudget::FrameWork(*t.frame(0)), true));
+    for (int64_t count : {int64_t(1), bound + 1})
+    {
+        SCOPED_TRACE(count);
+        t.model->modelSpec().setStateIds(std::vector<int>(static_cast<size_t>(count), 1));
+        zrf::LogCaptureScope capture;
+        Error error;
+        const bool ok = t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
+        EXPECT_EQ(count == 1, ok);
+        EXPECT_EQ(1u, t.model->frameCount());
+        EXPECT_EQ(count != 1, ugErrorLogged(capture, "The animation asks for"));
+    }
+}
+
+// "cutting_plane_anim_num_frames" at the most frames the block's frame allows builds them all, holding no more
+// than the animation's bytes; one frame more is refused with an error and leaves the frames as they were.
+TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
+{
+    if (!PeakBytes::available()) GTEST_SKIP() << "bytes are counted through the sanitizer runtime's malloc hook";
+    BoundModel t;
+    PtrRef<CuttingPlane> plane = new CuttingPlane;
+    plane->setPoint(Vec3d(12.5, 12.5, 12.5));
+    plane->setNormal(Vec3d(1.0, 0.0, 0.0));
+    t.model->addCuttingPlane(plane.get());
+    Error error;
+    ASSERT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+    const int64_t bound =
+        XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(XQWorkBudget::FrameWork(*t.frame(0))));
+
+    for (int64_t count : {bound + 1, int64_t(2147483647), bound})
+    {
+        SCOPED_TRACE(count);
+        zrf::LogCaptureScope capture;
+        const int64_t bytes = PeakBytes::during([&] {
+            CuttingPlaneAnimation animation(t.model.get(), 0);
+            animation.setPerFrameDistance(0.01);
+            animation.setFrameCount(static_cast<size_t>(count));
+            animation.generateAnimation();
+            size_t parts = 0;
+            XQFrame* last = t.frame(static_cast<int>(t.model->frameCount()) - 1);
+            zrf::ModelBasicList* render = last ? last->GetZrfModel() : nullptr;
+            parts = render ? render->partCount() : 0;
+            EXPECT_GT(parts, 0u);
+        });
+        EXPECT_EQ(count == bound ? static_cast<size_t>(bound) : 1u, t.model->frameCount());
+        EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES);
+        EXPECT_EQ(count != bound, ugErrorLogged(capture, "The cutting-plane animation asks for"));
+    }
+}

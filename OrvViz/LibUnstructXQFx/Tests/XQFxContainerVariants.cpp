@@ -1,0 +1,201 @@
+#include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
+
+#include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <algorithm>
+#include <set>
+
+namespace xqfxtest {
+
+namespace {
+
+// Offsets of the size once extracted in a local and a central record.
+constexpr size_t kVariantLocalSize = 22;
+constexpr size_t kVariantCentralSize = 24;
+// Entries longer than this are not rewritten as text (a document of the writers is far shorter).
+constexpr uint64_t kVariantLongestDocument = uint64_t(1) << 20;
+
+uint32_t variantLe32(std::vector<unsigned char> const& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | bytes[at + static_cast<size_t>(i)];
+    return v;
+}
+
+void variantPut32(std::vector<unsigned char>* bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) (*bytes)[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// The entry's name with its digits taken out: the kind of block or document it holds.
+std::string variantKind(std::string const& name)
+{
+    std::string kind;
+    for (char c : name)
+        if (!std::isdigit(static_cast<unsigned char>(c))) kind.push_back(c);
+    return kind;
+}
+
+bool variantIsXml(std::string const& name)
+{
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0;
+}
+
+// The archive with the entry at index replaced by a stored entry of the text.
+std::vector<unsigned char> variantReplaced(std::vector<RawZipEntry> entries, size_t index, std::string const& name, std::string const& text)
+{
+    CraftedEntry crafted;
+    crafted.name = name;
+    crafted.data.assign(text.begin(), text.end());
+    crafted.crc = Crc32(crafted.data);
+    std::vector<RawZipEntry> const single = SplitZip(CraftZip({crafted}));
+    if (single.size() != 1) return {};
+    entries[index] = single[0];
+    return JoinZip(entries);
+}
+
+// Each integer attribute (name="digits") of the text at its first place, one per attribute name.
+std::vector<std::pair<size_t, size_t>> variantIntegerAttributes(std::string const& text, std::vector<std::string>* names)
+{
+    std::vector<std::pair<size_t, size_t>> found;
+    std::set<std::string> seen;
+    for (size_t at = text.find("=\""); at != std::string::npos; at = text.find("=\"", at + 2))
+    {
+        size_t nameStart = at;
+        while (nameStart > 0 && (std::isalnum(static_cast<unsigned char>(text[nameStart - 1])) || text[nameStart - 1] == '_')) --nameStart;
+        size_t const valueStart = at + 2;
+        size_t valueEnd = valueStart;
+        if (valueEnd < text.size() && text[valueEnd] == '-') ++valueEnd;
+        size_t const digits = valueEnd;
+        while (valueEnd < text.size() && std::isdigit(static_cast<unsigned char>(text[valueEnd]))) ++valueEnd;
+        if (valueEnd == digits || valueEnd >= text.size() || text[valueEnd] != '"' || nameStart == at) continue;
+        std::string const name = text.substr(nameStart, at - nameStart);
+        if (!seen.insert(name).second) continue;
+        found.emplace_back(valueStart, valueEnd);
+        names->push_back(name);
+    }
+    return found;
+}
+
+// The text of the root's children (from the end of the root's start tag to its end tag), or false.
+bool variantRootChildren(std::string const& text, size_t* begin, size_t* end)
+{
+    size_t root = text.find('<');
+    while (root != std::string::npos && root + 1 < text.size() && (text[root + 1] == '?' || text[root + 1] == '!')) root = text.find('<', root + 1);
+    if (root == std::string::npos) return false;
+    size_t const startEnd = text.find('>', root);
+    size_t const close = text.rfind("</");
+    if (startEnd == std::string::npos || close == std::string::npos || close <= startEnd || text[startEnd - 1] == '/') return false;
+    *begin = startEnd + 1;
+    *end = close;
+    return text.find('<', *begin) < *end;
+}
+
+} // namespace
+
+std::string ContainerEntryText(std::vector<unsigned char> const& container, std::string const& name)
+{
+    XQFxZipMemFile* mem = new XQFxZipMemFile;
+    mem->addRef();
+    XQFxZipArchive archive;
+    std::string text;
+    if (mem->ReplaceContent(container.data(), container.size()) && archive.Open(mem, XQFxZipArchive::Mode::ReadOnly))
+    {
+        unsigned char* data = nullptr;
+        size_t numBytes = 0;
+        int64_t const index = archive.Find(name);
+        if (index >= 0 && archive.Extract(index, &data, &numBytes)) text.assign(reinterpret_cast<char const*>(data), numBytes);
+        std::free(data);
+    }
+    mem->release();
+    return text;
+}
+
+std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text)
+{
+    std::vector<RawZipEntry> const entries = SplitZip(container);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        RawZipEntry const& e = entries[i];
+        size_t const nameLength = e.central.size() >= 46 ? static_cast<size_t>(e.central[28] | (e.central[29] << 8)) : 0;
+        if (nameLength == name.size() && e.central.size() >= 46 + nameLength &&
+            std::equal(name.begin(), name.end(), e.central.begin() + 46))
+            return variantReplaced(entries, i, name, text);
+    }
+    return {};
+}
+
+std::vector<std::string> const& BoundaryValues()
+{
+    static std::vector<std::string> const values = {"0", "-1", "987654", "100000000", "2147483647"};
+    return values;
+}
+
+std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const& container)
+{
+    std::vector<ContainerVariant> variants;
+    std::vector<RawZipEntry> const entries = SplitZip(container);
+    XQFxZipMemFile* mem = new XQFxZipMemFile;
+    mem->addRef();
+    XQFxZipArchive archive;
+    bool const opened = !entries.empty() && mem->ReplaceContent(container.data(), container.size()) &&
+                        archive.Open(mem, XQFxZipArchive::Mode::ReadOnly) && archive.GetNumEntries() == static_cast<int64_t>(entries.size());
+    mem->release();
+    if (!opened) return variants;
+    std::set<std::string> kinds;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        XQFxZipArchive::EntryInfo info;
+        if (!archive.GetEntryInfo(static_cast<int64_t>(i), &info) || !kinds.insert(variantKind(info.name)).second) continue;
+        std::string const entryKey = ":" + std::to_string(Crc32(entries[i].local)) + ":" + std::to_string(entries[i].local.size());
+
+        // The size the entry declares once extracted, in its directory record and its local record alike.
+        for (uint32_t size : {0u, 0xffffffffu, 100000000u, 2147483647u})
+        {
+            std::vector<RawZipEntry> changed = entries;
+            RawZipEntry& e = changed[i];
+            if (e.local.size() >= 30 && variantLe32(e.local, kVariantLocalSize) == variantLe32(e.central, kVariantCentralSize))
+                variantPut32(&e.local, kVariantLocalSize, size);
+            variantPut32(&e.central, kVariantCentralSize, size);
+            std::string const label = info.name + " size " + std::to_string(static_cast<int64_t>(static_cast<int32_t>(size)));
+            variants.push_back({label, JoinZip(changed), label + entryKey});
+        }
+
+        if (!variantIsXml(info.name) || info.size > kVariantLongestDocument) continue;
+        unsigned char* data = nullptr;
+        size_t numBytes = 0;
+        if (!archive.Extract(static_cast<int64_t>(i), &data, &numBytes)) continue;
+        std::string const text(reinterpret_cast<char const*>(data), numBytes);
+        std::free(data);
+        std::vector<std::string> names;
+        auto const attributes = variantIntegerAttributes(text, &names);
+        for (size_t a = 0; a < attributes.size(); ++a)
+        {
+            for (std::string const& value : BoundaryValues())
+            {
+                std::string changed = text;
+                changed.replace(attributes[a].first, attributes[a].second - attributes[a].first, value);
+                std::string const label = info.name + " " + names[a] + "=" + value;
+                variants.push_back({label, variantReplaced(entries, i, info.name, changed), label + entryKey});
+            }
+        }
+        size_t begin = 0, end = 0;
+        if (variantRootChildren(text, &begin, &end))
+        {
+            std::string const children = text.substr(begin, end - begin);
+            variants.push_back({info.name + " no children", variantReplaced(entries, i, info.name, text.substr(0, begin) + text.substr(end)),
+                                info.name + " no children" + entryKey});
+            variants.push_back({info.name + " children twice",
+                                variantReplaced(entries, i, info.name, text.substr(0, end) + children + text.substr(end)),
+                                info.name + " children twice" + entryKey});
+        }
+    }
+    return variants;
+}
+
+} // namespace xqfxtest

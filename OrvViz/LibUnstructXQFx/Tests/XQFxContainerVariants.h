@@ -1,0 +1,39 @@
+#pragma once
+
+// Variants of a container for the reader's bound tests and benchmarks: each count, size, length and ID the
+// container declares rewritten, one at a time, to a boundary value.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace xqfxtest {
+
+/// One variant: what was changed, the container's bytes, and a key that the same change of the same entry
+/// bytes gives in any container (containers of one writer share most of their entries).
+struct ContainerVariant
+{
+    std::string label;
+    std::vector<unsigned char> bytes;
+    std::string key;
+};
+
+/// The boundary values a declared count, size or ID is rewritten to: 0, -1, an ID no block has, 10^8 and
+/// 2^31 - 1.
+std::vector<std::string> const& BoundaryValues();
+
+/// The variants of a container without a password. For the first entry of each kind (its name with the
+/// digits taken out: "ResultValues0003.xml" stands for every values block) that is an XML document, each
+/// integer attribute is set to each boundary value, and its root's child elements are removed (none listed)
+/// and repeated (each listed twice); for the first entry of each kind, the size its records declare once
+/// extracted is set to 0, 2^32 - 1 (-1), 10^8 and 2^31 - 1. Empty when the bytes are no container the zip
+/// layer reads.
+std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const& container);
+
+/// The text of the container's entry of that name (empty when there is none or it cannot be read).
+std::string ContainerEntryText(std::vector<unsigned char> const& container, std::string const& name);
+/// The container with the entry of that name replaced by a stored entry of the text (empty when there is no
+/// such entry).
+std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text);
+
+} // namespace xqfxtest
