@@ -23,6 +23,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFInterfacePrecomputedTest.cpp
   Tests/XQDataXQFInterfaceLegacyTest.cpp
   Tests/XQFReaderHostileFilesTest.cpp
+  Tests/XQFReaderVariantsTest.cpp
+  Tests/XQHeapCounter.cpp
   Tests/XQLoadWithoutCopiesTest.cpp
   Tests/XQDataXQFInterfaceNodeIDTest.cpp
   Tests/XQFSwiftelParserTest.cpp

@@ -67,7 +67,12 @@ TEST(HandedOverFilesSource, EveryStateLoadsOrFails)
     };
     const Case cases[] = {
         {"results-section-of-400MB-for-3-nodes.xqf", nullptr, true, 1, 0},
-        {"numeric-lines-after-scalar-block.xqf", nullptr, true, 6, 0},
+        {"results-mapped-to-a-missing-node-block.xqf", nullptr, true, 1, 0},
+        {"numeric-lines-after-scalar-block.xqf", nullptr, false, 0, 0},
+        {"geometry-step-negative.xqf", nullptr, true, 1, 1},
+        {"two-visibility-results.xqf", nullptr, true, 2, 2},
+        {"state-list-with-a-negative-id.xqf", nullptr, true, 2, 2},
+        {"failed-first-state-then-play.xqf", nullptr, true, 2, 0},
         {"node-entry-deflating-to-2GiB.xqfx", "", true, 2, 0},
         {"node-entry-deflating-to-2GiB.xqfx", "x", true, 2, 0},
         {"main-document-16MiB-attribute.xqfx", "", true, 2, 2},

@@ -38,9 +38,12 @@
 #include "LibUnstructGrid/Tests/XqfHostileFiles.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Tests/XqfVariants.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
+#include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
-#include "LibUnstructGrid/Xqf/XQFTextureBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <gtest/gtest.h>
@@ -122,30 +125,17 @@ struct SectionOfBlock
 bool FindSectionOfBlock(std::string const& file, XQFBlockType type, int id, SectionOfBlock* found,
                         size_t fileHeaderSize = XQFTestSupport::CompressedHeader().size())
 {
-    size_t at = fileHeaderSize;
-    while (at + 16 <= file.size())
-    {
-        int32_t const word = WordOfFile(file, at);
-        if (word == XQF_END_OF_BLOCK)
+    bool located = false;
+    bool const walked = XqfVariants::ForEachBlock(file, fileHeaderSize, [&](XqfVariants::BlockPlace const& block) {
+        located = WordOfFile(file, block.m_at) == XQFBlockTypeToBinaryBlockTypeID(type) &&
+                  WordOfFile(file, block.m_at + 4) == id;
+        if (located)
         {
-            at += 4;
-            continue;
+            *found = SectionOfBlock{block.m_at + 12, block.m_section, block.m_dataSize};
         }
-        int32_t const headerSize = WordOfFile(file, at + 8);
-        int32_t const dataSize = WordOfFile(file, at + 12);
-        size_t const section = at + 8 + static_cast<size_t>(headerSize);
-        if (headerSize < 8 || dataSize < 0 || section + static_cast<size_t>(dataSize) > file.size())
-        {
-            return false;
-        }
-        if (word == XQFBlockTypeToBinaryBlockTypeID(type) && WordOfFile(file, at + 4) == id)
-        {
-            *found = SectionOfBlock{at + 12, section, static_cast<size_t>(dataSize)};
-            return true;
-        }
-        at = section + static_cast<size_t>(dataSize);
-    }
-    return false;
+        return !located;
+    });
+    return walked && located;
 }
 
 // Puts a new data section (raw-size word and stream) in place of a block's section.
@@ -220,53 +210,6 @@ std::string ZeroStreamOf400MB()
         bytes.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
     }
     return bytes;
-}
-
-// A compressed file of one direction, cross-section, element properties, plot series, plot data and texture
-// block (ID 1 each), the first five made from their text forms.
-bool WriteElementDataAndPlotBlocks(std::string const& path)
-{
-    std::string const text = XQFTestSupport::TextFile(
-        "*XQF-1.00\n\n"
-        "*DIRECTIONS 1\n1 0 0\n0 1 0\n\n"
-        "*CROSSECTIONS 1\n%TYPE pipe\n0.5 0.05\n%TYPE bar\n1 2 3 4\n\n"
-        "*ELEMENTPROPERTIES 1\n%NAME \"thickness\"\n%ELEMENTS #1\n3\n4\n\n"
-        "*2DPLOTSERIES 1\n%NAME \"Plot\"\n%SERIES\n1 2\n3 4\n%SERIES\n5 6\n\n"
-        "*2DPLOTDATA 1\n%NAME \"Curves\"\n%SEPARATOR ,\n%VARIABLE_NAMES\nTime,Force\n%DATA\n0,1\n1,2\n\n",
-        "xqf-element-data-text");
-    XQFParser source{XQString(text.c_str())};
-    if (!source.ParseFile())
-    {
-        return false;
-    }
-    return XqfTestFiles::WriteFile(path, XqfTestFiles::COMPRESSED, false, [&](XQFParser& parser) {
-        for (XQFBlockType type :
-             {XQF_DIRECTIONS, XQF_CROSSECTIONS, XQF_ELEMENTPROPERTIES, XQF_2DPLOTSERIES, XQF_2DPLOTDATA})
-        {
-            XQFBlock* block = source.GetBlock(type, 1);
-            if (!block || !block->ReadBlock())
-            {
-                return false;
-            }
-            block->SetParser(&parser);
-            bool const ok = block->WriteBlock();
-            block->SetParser(&source);
-            if (!ok)
-            {
-                return false;
-            }
-        }
-        auto* texture = new XQFTextureBlock(&parser, 1);
-        texture->SetName(XQString(L"grain"));
-        texture->SetSize(4, 4);
-        auto* pixels = new unsigned char[4 * 4 * 3];
-        for (int i = 0; i < 4 * 4 * 3; ++i)
-        {
-            pixels[i] = static_cast<unsigned char>(i * 5);
-        }
-        texture->SetTextureData(pixels);
-        return XqfTestFiles::AddAndWrite(parser, texture);
-    });
 }
 
 } // namespace
@@ -525,23 +468,32 @@ TEST(XQFReaderHostileFilesTest, ExtremeStepsAndResultIDsAreRefused)
 
 TEST(XQFReaderHostileFilesTest, CompressedSectionLargerThanItsBlockIsRefused)
 {
-    // A compressed result block of a million zeros, whose header is then made to say it holds two values:
-    // the section's four million declared bytes are refused before they are inflated.
+    // A compressed node block of a million nodes at the origin and a result block of a million zeros for
+    // them: real data, however far they compress, so both read. Then the result block's header is made to say
+    // it holds two values: the section's four million declared bytes are refused before they are inflated.
     int const numValues = 1000000;
     std::string const path = XqfTestFiles::TempPath("xqf-inflated");
     ASSERT_TRUE(XqfTestFiles::WriteFile(path, XqfTestFiles::COMPRESSED, false, [&](XQFParser& parser) {
+        std::vector<float> const zeros(static_cast<size_t>(numValues) * 3, 0.0f);
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->SetNodes(zeros.data(), numValues, nullptr);
         auto* block = new XQFResultBlock(&parser, 1);
         block->SetMappingType(XQF_RESULT_PER_NODE);
         block->SetMapToBlockID(1);
-        std::vector<float> const zeros(static_cast<size_t>(numValues), 0.0f);
         block->SetResults(zeros.data(), numValues, nullptr);
-        block->AddRef();
-        bool const ok = parser.AddBlock(block) && block->WriteBlock();
-        block->Release();
-        return ok;
+        return XqfTestFiles::AddAndWrite(parser, nodes) && XqfTestFiles::AddAndWrite(parser, block);
     }));
     std::string bytes = XqfTestFiles::ReadBytes(path);
     EXPECT_LT(bytes.size(), 20000u);
+    {
+        XQFParser parser{XQString(path.c_str())};
+        ASSERT_TRUE(parser.ParseFile());
+        auto* block = static_cast<XQFResultBlock*>(parser.GetBlock(XQF_RESULTS, 1));
+        ASSERT_NE(block, nullptr);
+        ASSERT_TRUE(block->ReadBlock());
+        EXPECT_EQ(block->GetNumResults(), numValues);
+    }
+
     std::string const counts = XQFTestSupport::Words({1, XQF_RESULT_PER_NODE, 0, numValues});
     size_t const at = bytes.find(counts);
     ASSERT_NE(at, std::string::npos);
@@ -552,9 +504,119 @@ TEST(XQFReaderHostileFilesTest, CompressedSectionLargerThanItsBlockIsRefused)
     ASSERT_TRUE(parser.ParseFile());
     XQFBlock* block = parser.GetBlock(XQF_RESULTS, 1);
     ASSERT_NE(block, nullptr);
+    int64_t const before = parser.GetInflatedBytes();
     zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
     EXPECT_FALSE(block->ReadBlock());
     EXPECT_TRUE(HasMessageStartingWith(capture, "Compressed data section declares 4000000 bytes, but its block holds 8"));
+    // Only the node block was inflated, to learn that it holds its million nodes.
+    EXPECT_EQ(parser.GetInflatedBytes() - before, int64_t(12) * numValues);
+}
+
+TEST(XQFReaderHostileFilesTest, ValuesOfABlockTheFileLacksOrRefusesAreNotRead)
+{
+    // The handed-over 400 MB results file with its node block made to claim 100 million nodes: the node
+    // block's section holds three, so it is refused, and so is the value block that maps to it, before a byte
+    // of its section is inflated; with the value block mapped to a block of no kind (code 7), the same.
+    std::string const original = XqfTestFiles::ReadBytes(XQReaderRoad::ReaderDataFile("results-section-of-400MB-for-3-nodes.xqf"));
+    std::string const nodeHeader = XQFTestSupport::Words({16, 40, 0, 3});
+    ASSERT_NE(original.find(nodeHeader), std::string::npos);
+    std::string claimed = original;
+    claimed.replace(original.find(nodeHeader), nodeHeader.size(), XQFTestSupport::Words({16, 40, 0, 100000000}));
+    std::string const mapping = XQFTestSupport::Words({1, XQF_RESULT_PER_NODE, 0, 100000000});
+    ASSERT_NE(original.find(mapping), std::string::npos);
+    std::string noKind = original;
+    noKind.replace(original.find(mapping), mapping.size(), XQFTestSupport::Words({1, 7, 0, 100000000}));
+    struct
+    {
+        char const* m_name;
+        std::string const* m_bytes;
+        char const* m_message;
+    } const cases[] = {
+        {"node block claims 10^8 nodes", &claimed, "Results block maps to block 1, which the file does not hold or cannot read"},
+        {"mapping of no kind", &noKind, "Results block maps to block 1, which the file does not hold or cannot read"},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        std::string const path = XqfTestFiles::TempPath("xqf-refused-target");
+        ASSERT_TRUE(XqfTestFiles::WriteBytes(path, *c.m_bytes));
+        zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
+        XQError error;
+        zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
+        ASSERT_TRUE(database.notNull()) << error.GetError();
+        XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
+        EXPECT_EQ(road.m_statesLoaded, 0);
+        EXPECT_TRUE(HasMessageStartingWith(capture, c.m_message));
+        EXPECT_EQ(static_cast<XQDataXQFInterface*>(database->GetDataInterface())->GetParser()->GetInflatedBytes(), 0);
+    }
+}
+
+TEST(XQFReaderHostileFilesTest, StepCountsOfCompressedSectionsAreBackedByTheirStream)
+{
+    // A compressed scalar step block of 20,000 steps without names or values: its records are known to be
+    // there by inflating its stream, not by a ratio of compression, so it parses. With its header claiming a
+    // million steps (and its first word the bytes they would take) the stream ends long before: refused while
+    // parsing, having inflated no more than the stream holds.
+    int const numSteps = 20000;
+    std::string const path = XqfTestFiles::TempPath("xqf-many-steps");
+    ASSERT_TRUE(XqfTestFiles::WriteFile(path, XqfTestFiles::COMPRESSED, false, [&](XQFParser& parser) {
+        auto* scalar = new XQFLumarqScalarBlock(&parser, 1);
+        for (int i = 1; i <= numSteps; ++i)
+        {
+            auto* step = new XQFResultStepInfo;
+            step->m_stepNumber = i;
+            step->m_stateNumber = i;
+            scalar->AddStep(step);
+        }
+        return XqfTestFiles::AddAndWrite(parser, scalar);
+    }));
+    std::string bytes = XqfTestFiles::ReadBytes(path);
+    SectionOfBlock section;
+    ASSERT_TRUE(FindSectionOfBlock(bytes, XQF_LUMARQSCALAR, 1, &section));
+    int const rawSize = WordOfFile(bytes, section.m_start);
+    ASSERT_GT(static_cast<size_t>(rawSize), 50 * section.m_size);
+    {
+        XQFParser parser{XQString(path.c_str())};
+        ASSERT_TRUE(parser.ParseFile());
+        auto* block = static_cast<XQFLumarqScalarBlock*>(parser.GetBlock(XQF_LUMARQSCALAR, 1));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->GetNumSteps(), numSteps);
+    }
+
+    // The step count follows the name (80 bytes) in the header.
+    size_t const countAt = section.m_sizeWord + 4 + 80;
+    ASSERT_EQ(WordOfFile(bytes, countAt), numSteps);
+    // A million steps and, in the section's first word, the bytes their records would inflate to.
+    int32_t const claimed = 1000000;
+    int32_t const claimedRaw = claimed / numSteps * rawSize;
+    std::memcpy(&bytes[countAt], &claimed, 4);
+    std::memcpy(&bytes[section.m_start], &claimedRaw, 4);
+    ASSERT_TRUE(XqfTestFiles::WriteBytes(path, bytes));
+    XQFParser parser{XQString(path.c_str())};
+    zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
+    EXPECT_FALSE(parser.ParseFile());
+    EXPECT_TRUE(HasMessageStartingWith(capture, "Illegal number of steps."));
+    EXPECT_LE(parser.GetInflatedBytes(), rawSize);
+}
+
+TEST(XQFReaderHostileFilesTest, StepListsAreMadeDistinctOncePerOpen)
+{
+    // Steps that list their one value block 300 times: the list of each step is made distinct at its first
+    // request and kept, so further walks of the road (every state, range and query again) work out no list
+    // again, and a walk works out no more lists than the file has step records.
+    std::string const path = XQFTestSupport::TextFile(RepeatedReferencesFile(20, 300), "xqf-step-lists");
+    XQError error;
+    zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
+    ASSERT_TRUE(database.notNull()) << error.GetError();
+    auto const* reader = static_cast<XQDataXQFInterface const*>(database->GetDataInterface());
+    XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
+    EXPECT_EQ(road.m_statesLoaded, 1);
+    int64_t const first = reader->GetStepListsWorkedOut();
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, 3);
+    XQReaderRoad::Walk(database.p());
+    XQReaderRoad::Walk(database.p());
+    EXPECT_EQ(reader->GetStepListsWorkedOut(), first);
 }
 
 TEST(XQFReaderHostileFilesTest, PositionResultsFollowTheirSteps)
@@ -608,7 +670,7 @@ TEST(XQFReaderHostileFilesTest, CompressedSectionsAreInflatedOnlyAsFarAsTheirBlo
     std::string const model = XqfTestFiles::TempPath("xqf-padded-model");
     ASSERT_TRUE(XqfResultTestFiles::WriteResultModel(model, XqfTestFiles::COMPRESSED));
     std::string const elementData = XqfTestFiles::TempPath("xqf-padded-element-data");
-    ASSERT_TRUE(WriteElementDataAndPlotBlocks(elementData));
+    ASSERT_TRUE(XqfTestFiles::WriteElementDataAndPlotBlocks(elementData));
     struct
     {
         std::string const* file;
@@ -712,8 +774,10 @@ TEST(XQFReaderHostileFilesTest, HandedOverFilesTakeTheWholeRoad)
 {
     // Files handed over as they are, each through the whole reader road. The first declares 100 million values
     // for a geometry of 3 nodes: its value block is refused before its section is inflated, so its one state
-    // fails without a byte inflated. The second has about 300 numeric lines read as value blocks of its steps
-    // and a geometry that names blocks the file lacks: its six states fail.
+    // fails without a byte inflated. The second is the first with its value block mapped to node block 99,
+    // which the file lacks: refused the same way. The third has about 300 numeric lines read as value blocks of
+    // its steps, whose numbers below zero read as ranges of thousands of IDs: more than a file of its size can
+    // list, so its scalar block is refused and with it the file, at its open.
     struct
     {
         char const* m_file;
@@ -722,7 +786,9 @@ TEST(XQFReaderHostileFilesTest, HandedOverFilesTakeTheWholeRoad)
     } const cases[] = {
         {"results-section-of-400MB-for-3-nodes.xqf", 1,
          "Results block declares 100000000 values, but the block it maps to holds 3 items"},
-        {"numeric-lines-after-scalar-block.xqf", 6, "The geometry refers to an Element block with ID: 50"},
+        {"results-mapped-to-a-missing-node-block.xqf", 1,
+         "Results block maps to block 99, which the file does not hold or cannot read"},
+        {"numeric-lines-after-scalar-block.xqf", -1, "ReadCommaSeparatedData: Internal error. To many values found."},
     };
     for (auto const& c : cases)
     {
@@ -732,6 +798,12 @@ TEST(XQFReaderHostileFilesTest, HandedOverFilesTakeTheWholeRoad)
         zrf::LogCaptureScope capture(zrf::String(XQFTestSupport::XqfLogger()), 1);
         XQError error;
         zrf::ref<XQDatabase> database = OpenHostileDatabase(path, &error);
+        if (c.m_states < 0)
+        {
+            EXPECT_TRUE(database.isNull());
+            EXPECT_TRUE(HasMessageStartingWith(capture, c.m_message));
+            continue;
+        }
         ASSERT_TRUE(database.notNull()) << error.GetError();
         XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
         EXPECT_EQ(road.m_states, c.m_states);

@@ -43,13 +43,21 @@ TEST(XQFResultBlockTest, TextOptionErrors)
 
 TEST(XQFResultBlockTest, TextValuesIDsAndMapping)
 {
+    // Element block 3 is not in the file: the values are refused as values of its elements, and read by what
+    // their own section holds.
     auto parser = ParseText("*RESULTS 4\n%WITH_ID\n%PER_ELEMENT #3\n30 1.5\n10 2.5\n20\n");
     ASSERT_NE(parser, nullptr);
     auto* block = Find<XQFResultBlock>(*parser, XQF_RESULTS, 4);
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(block->WithID());
     EXPECT_EQ(block->GetSize(), 0);
-    ASSERT_TRUE(block->ReadBlock());
+    {
+        zrf::LogCaptureScope scope(XqfLogger(), 4);
+        EXPECT_FALSE(block->ReadBlock());
+        EXPECT_TRUE(HasMessageStartingWith(scope, "Results block maps to block 3, which the file does not hold or cannot read"));
+        EXPECT_EQ(block->GetSize(), 0);
+    }
+    ASSERT_TRUE(block->ReadUnmappedBlock());
     EXPECT_EQ(block->GetNumResults(), 3);
     EXPECT_EQ(block->GetMappingType(), XQF_RESULT_PER_ELEMENT);
     EXPECT_EQ(block->GetMapToBlockID(XQF_RESULT_PER_ELEMENT), 3);
@@ -63,7 +71,7 @@ TEST(XQFResultBlockTest, TextValuesIDsAndMapping)
     block->FreeBlock();
     EXPECT_EQ(block->GetSize(), 0);
     EXPECT_TRUE(block->WithID());
-    ASSERT_TRUE(block->ReadBlock());
+    ASSERT_TRUE(block->ReadUnmappedBlock());
     EXPECT_EQ(block->GetScalarResults()->GetAt(1), 2.5f);
 }
 
@@ -73,7 +81,10 @@ TEST(XQFResultBlockTest, WithoutMappingVerificationAndWritingFail)
     auto parser = ParseText("*RESULTS 2\n1\n2\n");
     ASSERT_NE(parser, nullptr);
     auto* block = Find<XQFResultBlock>(*parser, XQF_RESULTS, 2);
-    ASSERT_TRUE(block && block->ReadBlock());
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(block->ReadBlock());
+    EXPECT_TRUE(HasMessageStartingWith(scope, "Results block maps to block -1, which the file does not hold or cannot read"));
+    ASSERT_TRUE(block->ReadUnmappedBlock());
     EXPECT_FALSE(block->VerifyBlock());
     EXPECT_TRUE(HasMessageStartingWith(scope, "Node block (*NODES) with id = -1 not found in file"));
     EXPECT_FALSE(block->WriteBlock());
@@ -92,7 +103,7 @@ TEST(XQFResultBlockTest, BinaryHeaderFlagsAndSizes)
     auto parser = ParseBinary(vectors);
     ASSERT_NE(parser, nullptr);
     auto* block = Find<XQFResultBlock>(*parser, XQF_RESULTS, 6);
-    ASSERT_TRUE(block && block->ReadBlock());
+    ASSERT_TRUE(block && block->ReadUnmappedBlock());
     EXPECT_FALSE(block->WithID());
     EXPECT_EQ(block->GetDimension(), 3);
     EXPECT_EQ(block->GetVectorResults()->GetAt(1), XQVector(4, 5, 6));
@@ -180,7 +191,7 @@ TEST(XQFResultBlockTest, DoublesBeyondTheFloatRangeAreWrittenAsUndefinedFloats)
         ASSERT_TRUE(parser.ParseFile()) << format;
         auto* block = static_cast<XQFResultBlock*>(parser.GetBlock(XQF_RESULTS, 1));
         ASSERT_NE(block, nullptr);
-        ASSERT_TRUE(block->ReadBlock()) << format;
+        ASSERT_TRUE(block->ReadUnmappedBlock()) << format;
         XQVectorArray const& read = *block->GetVectorResults();
         ASSERT_EQ(read.GetNumItems(), 2) << format;
         // Finite: the stored marker, not an infinity of a conversion out of range.

@@ -199,7 +199,11 @@ bool ReadResultBlocks(XQFParser& parser)
         }
         for (int i = 0; i < parser.GetNumBlocks(static_cast<XQFBlockType>(type)); ++i)
         {
-            ok = parser.GetBlockByIndex(static_cast<XQFBlockType>(type), i)->ReadBlock() && ok;
+            // The round trips write the result family alone, without the blocks the values map to: values
+            // are read by what their own sections hold.
+            XQFBlock* block = parser.GetBlockByIndex(static_cast<XQFBlockType>(type), i);
+            auto* values = type == XQF_RESULTS ? static_cast<XQFResultBlock*>(block) : nullptr;
+            ok = (values ? values->ReadUnmappedBlock() : block->ReadBlock()) && ok;
         }
     }
     return ok;

@@ -457,6 +457,27 @@ TEST(XQFLumarqVisibilityBlockTest, TextSteps)
     EXPECT_TRUE(HasMessageStartingWith(scope, "XQFLumarqVisibilityBlock::WriteBlock, not implemented yet"));
 }
 
+TEST(XQFLumarqVisibilityBlockTest, ListsAreBoundedStepByStepByTheFile)
+{
+    // 300 steps that each list blocks 1 to 10 again: 3,000 IDs in all, more than a file of this size could
+    // name, but each step's list is within it, so the block reads. A step that lists the range from 1 to a
+    // million is refused while the file is parsed.
+    std::string text = "*LUMARQVISIBILITY 1\n";
+    for (int step = 1; step <= 300; ++step)
+    {
+        text += "%STEP " + std::to_string(step) + "\n1-10\n";
+    }
+    auto parser = ParseText(text);
+    ASSERT_NE(parser, nullptr);
+    auto* block = Find<XQFLumarqVisibilityBlock>(*parser, XQF_LUMARQVISIBILITY, 1);
+    ASSERT_TRUE(block && block->ReadBlock());
+    EXPECT_EQ(block->GetNumResultBlocks(299), 10);
+
+    zrf::LogCaptureScope scope(XqfLogger(), 4);
+    EXPECT_EQ(ParseText("*LUMARQVISIBILITY 1\n%STEP 1\n1-1000000\n"), nullptr);
+    EXPECT_TRUE(HasMessageStartingWith(scope, "Too many block IDs in block."));
+}
+
 TEST(XQFLumarqVisibilityBlockTest, AtMostTenThousandSteps)
 {
     std::string steps;

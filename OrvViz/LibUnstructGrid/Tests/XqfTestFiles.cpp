@@ -9,6 +9,7 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/Xqf/XQFResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
+#include "LibUnstructGrid/Xqf/XQFTextureBlock.h"
 
 #include <unistd.h>
 
@@ -265,4 +266,49 @@ bool XqfTestFiles::AddAndWrite(XQFParser& parser, XQFBlock* block)
     bool const ok = parser.AddBlock(block) && block->WriteBlock();
     block->Release();
     return ok;
+}
+
+bool XqfTestFiles::WriteElementDataAndPlotBlocks(std::string const& path)
+{
+    std::string const text = TempPath("xqf-element-data-text");
+    bool const written = WriteBytes(text,
+        "*XQF-1.00\n\n"
+        "*DIRECTIONS 1\n1 0 0\n0 1 0\n\n"
+        "*CROSSECTIONS 1\n%TYPE pipe\n0.5 0.05\n%TYPE bar\n1 2 3 4\n\n"
+        "*ELEMENTPROPERTIES 1\n%NAME \"thickness\"\n%ELEMENTS #1\n3\n4\n\n"
+        "*2DPLOTSERIES 1\n%NAME \"Plot\"\n%SERIES\n1 2\n3 4\n%SERIES\n5 6\n\n"
+        "*2DPLOTDATA 1\n%NAME \"Curves\"\n%SEPARATOR ,\n%VARIABLE_NAMES\nTime,Force\n%DATA\n0,1\n1,2\n\n");
+    XQFParser source{XQString(text.c_str())};
+    if (!written || !source.ParseFile())
+    {
+        return false;
+    }
+    return WriteFile(path, COMPRESSED, false, [&](XQFParser& parser) {
+        for (XQFBlockType type :
+             {XQF_DIRECTIONS, XQF_CROSSECTIONS, XQF_ELEMENTPROPERTIES, XQF_2DPLOTSERIES, XQF_2DPLOTDATA})
+        {
+            XQFBlock* block = source.GetBlock(type, 1);
+            if (!block || !block->ReadBlock())
+            {
+                return false;
+            }
+            block->SetParser(&parser);
+            bool const ok = block->WriteBlock();
+            block->SetParser(&source);
+            if (!ok)
+            {
+                return false;
+            }
+        }
+        auto* texture = new XQFTextureBlock(&parser, 1);
+        texture->SetName(XQString(L"grain"));
+        texture->SetSize(4, 4);
+        auto* pixels = new unsigned char[4 * 4 * 3];
+        for (int i = 0; i < 4 * 4 * 3; ++i)
+        {
+            pixels[i] = static_cast<unsigned char>(i * 5);
+        }
+        texture->SetTextureData(pixels);
+        return AddAndWrite(parser, texture);
+    });
 }

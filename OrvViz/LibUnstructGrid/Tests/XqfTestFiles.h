@@ -64,6 +64,9 @@ public:
                           std::function<bool(XQFParser&)> const& writeBlocks);
     /// Writes the two-part model.
     static bool WriteTwoPartModel(std::string const& path, Format format, bool byteSwapped = false);
+    /// Writes a compressed file of one direction, cross-section, element properties, plot series, plot data
+    /// and texture block (ID 1 each), the first five made from their text forms.
+    static bool WriteElementDataAndPlotBlocks(std::string const& path);
     /// Adds the blocks of the two-part model to a writing parser and writes them.
     static bool WriteTwoPartModelBlocks(XQFParser& parser);
     /// Adds a block to the writing parser (which then owns it) and writes it.

@@ -558,6 +558,17 @@ bool XQFBlock::ReadCommaSeparatedData(XQIntArray* values, int maxCount)
     }
 }
 
+int XQFBlock::GetBlockIDListBound() const
+{
+    if (!m_parser)
+    {
+        return 0;
+    }
+    int64_t bound = m_parser->GetInputFileSize() / 8;
+    bound = bound > m_parser->GetNumBlocks() ? bound : m_parser->GetNumBlocks();
+    return static_cast<int>(bound < XQF_MAX_LIST_VALUES ? bound : XQF_MAX_LIST_VALUES);
+}
+
 bool XQFBlock::ReadCommaSeparatedData(int* values, int count)
 {
     if (!values || count < 0)

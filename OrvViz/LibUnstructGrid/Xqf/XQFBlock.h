@@ -121,6 +121,10 @@ public:
     /// value and the ones after it are left unchanged). Safe for every int value.
     static bool OneBasedToZeroBased(int* values, int count);
 
+    /// The most IDs a list of block IDs in this block's file can sensibly hold: no more than the file has
+    /// blocks, or could have by its size (a keyword line takes at least 8 bytes), and never more than
+    /// XQF_MAX_LIST_VALUES. A range in a list costs what it expands to, not the bytes it is written in.
+    int GetBlockIDListBound() const;
     /// Text form: reads integer-list lines ("1, 3-5, 9") into values until the end of the file or a line
     /// beginning with '*' or '%', which is left pending. More than maxCount values in all fail.
     bool ReadCommaSeparatedData(XQIntArray* values, int maxCount = XQF_MAX_LIST_VALUES);

@@ -247,8 +247,13 @@ bool XQFElementBlock::ParseBinary()
     m_headerNumGroups = numGroups;
     m_countsPending = numGroups > 0;
     // Types and counts are known only after the read. A compressed section is not measured here, so an
-    // implausible count gets its groups when their records are really read.
-    int const placeholders = numGroups < MAX_PLACEHOLDER_GROUPS ? numGroups : MAX_PLACEHOLDER_GROUPS;
+    // implausible count gets its groups when their records are really read; until then it has no more
+    // placeholders than the bytes the section stores could hold as they are.
+    int64_t placeholders = numGroups < MAX_PLACEHOLDER_GROUPS ? numGroups : MAX_PLACEHOLDER_GROUPS;
+    if (parser->IsCompressedFile() && placeholders > header.m_dataSize / 8)
+    {
+        placeholders = header.m_dataSize / 8;
+    }
     for (int i = 0; i < placeholders; ++i)
     {
         AppendGroup(XQFEM_NULL);

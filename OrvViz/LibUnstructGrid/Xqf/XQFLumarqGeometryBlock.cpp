@@ -275,7 +275,13 @@ bool XQFLumarqGeometryBlock::ParseBinary()
     }
     DeleteSteps();
     m_headerNumSteps = numSteps;
-    int const placeholders = numSteps < MAX_PLACEHOLDER_STEPS ? numSteps : MAX_PLACEHOLDER_STEPS;
+    // Placeholders stand for the steps until the read. A compressed section's count is not backed by the
+    // bytes it stores, so it gets no more of them than those bytes could hold as they are.
+    int64_t placeholders = numSteps < MAX_PLACEHOLDER_STEPS ? numSteps : MAX_PLACEHOLDER_STEPS;
+    if (parser->IsCompressedFile() && record > 0 && placeholders > dataSize / record)
+    {
+        placeholders = dataSize / record;
+    }
     for (int i = 0; i < placeholders; ++i)
     {
         auto* step = new XQFLumarqGeometryStep();
@@ -313,11 +319,8 @@ bool XQFLumarqGeometryBlock::ReadBlock()
 bool XQFLumarqGeometryBlock::ReadText()
 {
     XQFParser* parser = GetParser();
-    // A list names blocks of the file: it cannot sensibly hold more IDs than the file has blocks, or could
-    // have by its size (a keyword line takes at least 8 bytes). Ranges beyond that are refused.
-    int64_t bound = parser->GetInputFileSize() / 8;
-    bound = bound > parser->GetNumBlocks() ? bound : parser->GetNumBlocks();
-    int const maxListCount = static_cast<int>(bound < XQF_MAX_LIST_VALUES ? bound : XQF_MAX_LIST_VALUES);
+    // A list names blocks of the file: ranges beyond what the file can hold are refused.
+    int const maxListCount = GetBlockIDListBound();
     size_t order = 0;
     XQFLumarqGeometryStep* current = m_stepOrder.empty() ? nullptr : GetStep(GetStepIndexByStepNumber(m_stepOrder[0]));
     if (!current)

@@ -13,6 +13,7 @@ XQFNodeBlock::XQFNodeBlock(XQFParser* parser, int id)
     : XQFBlock(parser, id)
     , m_withID(false)
     , m_parsedNumNodes(0)
+    , m_countBacked(zrf::TS_UNDEFINED)
 {
     SetType(XQF_NODES);
 }
@@ -65,6 +66,7 @@ bool XQFNodeBlock::ParseBlock()
             return Error("The node count exceeds the data section.", ZRF_CODE_LOCATION);
         }
         m_parsedNumNodes = header.m_numNodes;
+        m_countBacked = zrf::TS_UNDEFINED;
         SetParsed(true);
         return true;
     }
@@ -144,6 +146,7 @@ bool XQFNodeBlock::ReadBlock()
         }
         bool const ok = ReadData(&m_nodes, m_parsedNumNodes, m_withID ? &m_ids : nullptr);
         parser->FinishReadDataBlock();
+        m_countBacked = ok ? zrf::TS_TRUE : zrf::TS_FALSE;
         if (!ok)
         {
             m_nodes.Free();
@@ -154,6 +157,32 @@ bool XQFNodeBlock::ReadBlock()
     }
     SetRead(true);
     return true;
+}
+
+int XQFNodeBlock::GetBackedNumNodes()
+{
+    XQFParser* parser = GetParser();
+    if (!IsParsed())
+    {
+        return m_nodes.GetNumItems();
+    }
+    if (m_parsedNumNodes == 0 || !parser || parser->IsAsciiFile() || !parser->IsCompressedFile())
+    {
+        return m_parsedNumNodes;
+    }
+    if (m_countBacked == zrf::TS_UNDEFINED)
+    {
+        // Only the inflated section tells whether the header's count is there; its stream is inflated no
+        // further than that count needs.
+        bool const wasRead = IsRead();
+        bool const read = ReadBlock();
+        if (!wasRead && read)
+        {
+            FreeBlock();
+        }
+        m_countBacked = read ? zrf::TS_TRUE : zrf::TS_FALSE;
+    }
+    return m_countBacked == zrf::TS_TRUE ? m_parsedNumNodes : -1;
 }
 
 void XQFNodeBlock::BuildIndex()

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
+#include "LibUnstructGrid/Xqf/XQFTriState.h"
 
 #include <memory>
 
@@ -40,9 +41,11 @@ public:
     bool WriteBlock() override;
     /// Number of nodes in memory (0 before ReadBlock and after FreeBlock).
     int GetSize() override;
-    /// Number of nodes the block holds whether loaded or not: as parsed from the file, or in memory for a
-    /// block built there.
-    int GetNumNodesHeld() const { return IsParsed() ? m_parsedNumNodes : m_nodes.GetNumItems(); }
+    /// Number of nodes the block holds as far as its data back them, whether loaded or not; -1 when the
+    /// block cannot be read. A text block or a raw section had its count checked against the file while it
+    /// was parsed; a compressed section is read once to learn whether it holds its count (and freed again
+    /// unless it was loaded); a block built in memory holds the nodes it has.
+    int GetBackedNumNodes();
     /// Frees coordinates, IDs and the ID index; the parsed facts stay.
     void FreeBlock() override;
 
@@ -74,6 +77,8 @@ private:
 
     bool m_withID;
     int m_parsedNumNodes;
+    // Whether a compressed section holds the parsed count: learnt at its first read, kept after FreeBlock.
+    zrf::TriState m_countBacked;
     XQVectorArray m_nodes;
     XQIntArray m_ids;
     std::unique_ptr<XQSortedIntArray> m_index;

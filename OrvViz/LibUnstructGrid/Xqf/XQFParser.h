@@ -208,6 +208,11 @@ public:
     bool HasReadBytes(int64_t n);
     /// True when the section being read really holds at least its first n bytes (inflating them when needed).
     bool SectionHolds(int64_t n);
+    /// Binary parsing pass, before a section is opened: true when the compressed data section of size stored
+    /// bytes that starts at the current position (its inflated-size word, then its stream) inflates to at
+    /// least n bytes. The stream is inflated through a small buffer that keeps nothing, and no further than
+    /// n bytes; the file position is left where it was. A section stored raw holds its stored bytes.
+    bool CompressedSectionInflatesTo(int size, int64_t n);
     /// Bytes consumed by the binary readers since the counter was last set (counted in 64 bits: a block may
     /// read sections of up to 2 GB several times between two settings).
     int64_t GetBytesRead() const { return m_bytesRead; }

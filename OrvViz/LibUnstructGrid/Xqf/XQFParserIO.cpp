@@ -426,7 +426,9 @@ bool XQFParser::StartReadDataBlock(int size, int* bytes, int64_t maxRawSize)
     {
         return true;
     }
-    ZRF_ASSERT_RETURN_VALUE(!m_inSection && m_sectionState == zrf::TS_UNDEFINED && size != -1, false);
+    // A section size comes from the file: a negative one is refused below like any other that the file
+    // cannot hold, not asserted.
+    ZRF_ASSERT_RETURN_VALUE(!m_inSection && m_sectionState == zrf::TS_UNDEFINED, false);
     m_sectionBuffer.SetNumItems(0);
     m_sectionFileBacked = false;
     int sectionSize = 0;
@@ -607,6 +609,54 @@ bool XQFParser::SectionStreamEndsHere()
     m_inflater->m_ended = result == BZ_STREAM_END && stream.avail_out == 1;
     m_inflater->m_failed = !m_inflater->m_ended;
     return m_inflater->m_ended;
+}
+
+bool XQFParser::CompressedSectionInflatesTo(int size, int64_t n)
+{
+    fpos_t start;
+    if (!m_binary || !m_compressed || m_inSection || size < 4 || size > GetRemainingReadBytes() ||
+        !GetCurrentFilePos(&start))
+    {
+        return false;
+    }
+    uint32_t word = 0;
+    std::vector<char> stored(static_cast<size_t>(size - 4));
+    bool ok = std::fread(&word, 4, 1, m_inputFile) == 1 &&
+              std::fread(stored.data(), 1, stored.size(), m_inputFile) == stored.size();
+    int const rawSize = static_cast<int>(m_swap ? Swap32(word) : word);
+    bool holds = false;
+    if (ok && rawSize == -1)
+    {
+        holds = n <= static_cast<int64_t>(stored.size());
+    }
+    else if (ok && rawSize >= n)
+    {
+        bz_stream stream{};
+        if (BZ2_bzDecompressInit(&stream, 0, 0) == BZ_OK)
+        {
+            stream.next_in = stored.data();
+            stream.avail_in = static_cast<unsigned int>(stored.size());
+            char chunk[1 << 14];
+            int64_t produced = 0;
+            int result = BZ_OK;
+            while (produced < n && result == BZ_OK)
+            {
+                stream.next_out = chunk;
+                stream.avail_out = sizeof(chunk);
+                result = BZ2_bzDecompress(&stream);
+                int64_t const made = static_cast<int64_t>(sizeof(chunk) - stream.avail_out);
+                produced += made;
+                m_inflatedBytes += made;
+                if (made == 0 && stream.avail_in == 0 && result == BZ_OK)
+                {
+                    break;
+                }
+            }
+            holds = produced >= n && (result == BZ_OK || result == BZ_STREAM_END);
+            BZ2_bzDecompressEnd(&stream);
+        }
+    }
+    return GotoFilePos(start) == 0 && holds;
 }
 
 void XQFParser::StopInflating()

@@ -4,6 +4,7 @@
 #include "LibUnstructGrid/Xqf/XQFBlockLine.h"
 #include "LibUnstructGrid/Xqf/XQFDirectiveScan.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFIndexedFaceSetBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
@@ -243,28 +244,53 @@ bool XQFResultBlock::ReadBlock()
     {
         return true;
     }
-    XQFParser* parser = GetParser();
-    if (!parser || !IsParsed())
+    if (!GetParser() || !IsParsed())
     {
         return false;
     }
     if (m_parsedNumValues > 0)
     {
-        // One value per item of the block the values map to: a count beyond it is refused before the
-        // section is read (a compressed one would be inflated whole first).
+        // One value per item of the block the values map to, as far as that block's data back its items: a
+        // block that maps to none the file holds and reads, or a count beyond its items, is refused before
+        // anything of the section is read.
         int64_t const capacity = GetMappedItemCapacity();
-        if (capacity >= 0 && m_parsedNumValues > capacity)
+        if (capacity < 0)
+        {
+            return Error(zrf::String("Results block maps to block %1, which the file does not hold or cannot read")
+                             .arg(m_mapToBlockID),
+                         ZRF_CODE_LOCATION);
+        }
+        if (m_parsedNumValues > capacity)
         {
             return Error(zrf::String("Results block declares %1 values, but the block it maps to holds %2 items")
                              .arg(m_parsedNumValues)
                              .arg(static_cast<long>(capacity)),
                          ZRF_CODE_LOCATION);
         }
+    }
+    return ReadValues();
+}
+
+bool XQFResultBlock::ReadUnmappedBlock()
+{
+    if (IsRead())
+    {
+        return true;
+    }
+    return GetParser() && IsParsed() && ReadValues();
+}
+
+bool XQFResultBlock::ReadValues()
+{
+    XQFParser* parser = GetParser();
+    if (m_parsedNumValues > 0)
+    {
         if (!GotoBlockStart() || !SkipHeader())
         {
             return false;
         }
-        // The values (and IDs) are all the section holds: one 32-bit word per component and ID.
+        // The values (and IDs) are all the section holds: one 32-bit word per component and ID. The item
+        // readers find the bytes there (inflating them) before they give the values room.
         int64_t const words = (m_dimension == 1 ? 1 : 3) + (m_withID ? 1 : 0);
         if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr, words * 4 * m_parsedNumValues))
         {
@@ -289,51 +315,76 @@ bool XQFResultBlock::ReadBlock()
     return true;
 }
 
+namespace
+{
+
+// Reads a block for what it holds and frees it again unless it was loaded; false when it cannot be read.
+template <class BLOCK, class COUNT>
+bool CountOfReadBlock(BLOCK* block, COUNT count, int64_t* counted)
+{
+    bool const wasRead = block->IsRead();
+    if (!block->ReadBlock())
+    {
+        return false;
+    }
+    *counted = count(*block);
+    if (!wasRead)
+    {
+        block->FreeBlock();
+    }
+    return true;
+}
+
+} // namespace
+
 int64_t XQFResultBlock::GetMappedItemCapacity() const
 {
     XQFParser* parser = GetParser();
-    XQFBlock* target = nullptr;
-    switch (m_mappingType)
-    {
-    case XQF_RESULT_PER_NODE:
-        target = parser ? parser->GetBlock(XQF_NODES, m_mapToBlockID) : nullptr;
-        return target && target->GetType() == XQF_NODES ? static_cast<XQFNodeBlock*>(target)->GetNumNodesHeld() : -1;
-    case XQF_RESULT_PER_ELEMENT:
-    case XQF_RESULT_PER_ELEMENT_NODE:
-    case XQF_RESULT_PER_ELEMENT_FACE:
-        target = parser ? parser->GetBlock(XQF_ELEMENTS, m_mapToBlockID) : nullptr;
-        break;
-    default:
-        return -1;
-    }
-    if (!target || target->GetType() != XQF_ELEMENTS)
+    if (!parser || m_mappingType < XQF_RESULT_PER_NODE || m_mappingType > XQF_RESULT_PER_ELEMENT_FACE)
     {
         return -1;
     }
-    auto* elements = static_cast<XQFElementBlock*>(target);
-    if (!elements->CountsKnown())
+    if (m_mappingType == XQF_RESULT_PER_NODE)
     {
-        // A binary element block learns its counts when it is read; they stay when it is freed again.
-        bool const wasRead = elements->IsRead();
-        bool const read = elements->ReadBlock();
-        if (!wasRead)
-        {
-            elements->FreeBlock();
-        }
-        if (!read)
-        {
-            return 0;
-        }
+        auto* nodes = dynamic_cast<XQFNodeBlock*>(parser->GetBlock(XQF_NODES, m_mapToBlockID));
+        return nodes ? nodes->GetBackedNumNodes() : -1;
     }
-    int64_t const numElements = elements->GetNumElements();
-    int64_t const numElementNodes = elements->GetNumElementNodes();
-    if (m_mappingType == XQF_RESULT_PER_ELEMENT)
+    auto* elements = m_mappingType == XQF_RESULT_PER_POLYGON_NODE
+                         ? nullptr
+                         : dynamic_cast<XQFElementBlock*>(parser->GetBlock(XQF_ELEMENTS, m_mapToBlockID));
+    if (!elements)
     {
-        return numElements;
+        // Values per polygon, corner or polygon node of a face set (derived objects a writer computed).
+        auto* faces = dynamic_cast<XQFIndexedFaceSetBlock*>(parser->GetBlock(XQF_INDEXEDFACESET, m_mapToBlockID));
+        int64_t capacity = -1;
+        bool const perCorner = m_mappingType == XQF_RESULT_PER_ELEMENT_NODE || m_mappingType == XQF_RESULT_PER_POLYGON_NODE;
+        if (!faces || !CountOfReadBlock(faces, [perCorner](XQFIndexedFaceSetBlock const& read) {
+                return static_cast<int64_t>(perCorner ? read.GetConnects().GetNumItems() : read.GetNumPolygons());
+            }, &capacity))
+        {
+            return -1;
+        }
+        return capacity;
     }
-    // Faces: six per element at most for the fixed shapes, and no more than the node references of a
-    // polyhedron.
-    return m_mappingType == XQF_RESULT_PER_ELEMENT_NODE ? numElementNodes : numElementNodes + 6 * numElements;
+    int const mapping = m_mappingType;
+    auto const elementItems = [mapping](XQFElementBlock const& block) {
+        int64_t const numElements = block.GetNumElements();
+        int64_t const numElementNodes = block.GetNumElementNodes();
+        if (mapping == XQF_RESULT_PER_ELEMENT)
+        {
+            return numElements;
+        }
+        // Faces: six per element at most for the fixed shapes, and no more than the node references of a
+        // polyhedron.
+        return mapping == XQF_RESULT_PER_ELEMENT_NODE ? numElementNodes : numElementNodes + 6 * numElements;
+    };
+    if (elements->CountsKnown())
+    {
+        return elementItems(*elements);
+    }
+    // A binary element block learns its counts when it is read; they stay when it is freed again.
+    int64_t capacity = -1;
+    return CountOfReadBlock(elements, elementItems, &capacity) ? capacity : -1;
 }
 
 bool XQFResultBlock::WriteBlock()

@@ -57,8 +57,15 @@ public:
     /// Per-node blocks need their node block, per-element blocks their element block in the file.
     bool VerifyBlock() override;
     bool ParseBlock() override;
-    /// Loads the values (and IDs, with their sorted index); a failed read frees them.
+    /// Loads the values (and IDs, with their sorted index); a failed read frees them. The values are read
+    /// as far as the block they map to holds items for them: a block that
+    /// maps to a block the file lacks or cannot read, or holds more values than that block has items, is
+    /// refused before anything of its section is read.
     bool ReadBlock() override;
+    /// Reads the values of a block whose items stand on their own rather than on the block it maps to (the
+    /// points, polygons or corners of a derived object the file stores, the points of a particle trace):
+    /// their count is bounded by the data of the block's own section only.
+    bool ReadUnmappedBlock();
     bool WriteBlock() override;
     /// Number of values in memory (0 before ReadBlock and after FreeBlock).
     int GetSize() override;
@@ -80,10 +87,11 @@ public:
     int GetMappingType() const { return m_mappingType; }
     /// Number of values found by the parsing pass.
     int GetParsedNumResults() const { return m_parsedNumValues; }
-    /// The most values the block can map to items of: the nodes of its node block, or the elements,
-    /// element nodes or element faces of its element block (a binary element block not read before is read
-    /// once for its counts, which it keeps). -1 when the block it maps to is not in the file, or for a
-    /// mapping to other items.
+    /// The most values the block can map to items of, as far as the data of the block it maps to back them:
+    /// the nodes of its node block, the elements, element nodes or element faces of its element block (a
+    /// binary element block not read before is read once for its counts, which it keeps), or else the
+    /// polygons or corners of a face set of that ID. -1 when the file lacks that block, when that block
+    /// cannot be read, or for a mapping code of no kind of block.
     int64_t GetMappedItemCapacity() const;
     /// The scalar values (dimension 1).
     XQFloatArray* GetScalarResults() { return &m_scalars; }
@@ -119,6 +127,8 @@ public:
     bool SetResult(int index, XQVector const& value, int id);
 
 private:
+    // Reads the values the block declares from its section.
+    bool ReadValues();
     bool ParseText();
     bool ParseBinary();
     bool WriteText();

@@ -353,7 +353,8 @@ bool XQFResultStepBlockBase::ReadText()
         {
             parser->SetPendingLine();
             XQIntArray* target = current ? &current->m_resultBlockIDs : &dropped;
-            if (!ReadCommaSeparatedData(target))
+            // A step lists value blocks of the file: ranges beyond what the file can hold are refused.
+            if (!ReadCommaSeparatedData(target, GetBlockIDListBound()))
             {
                 return false;
             }

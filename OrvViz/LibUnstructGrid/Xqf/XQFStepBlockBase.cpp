@@ -9,9 +9,6 @@
 namespace
 {
 
-// Largest ratio of inflated to deflated bytes that deflate can reach.
-constexpr int64_t MAX_INFLATE_RATIO = 1032;
-
 // A step time above this is undefined.
 constexpr float UNDEFINED_TIME_LIMIT = 2.99e38f;
 
@@ -109,20 +106,16 @@ bool XQFCheckStepCount(XQFBlock const& block, int numSteps, int dataSize, int re
     int64_t const remaining = parser->GetRemainingReadBytes();
     bool const stored = packed || !parser->IsCompressedFile();
     int64_t capacity = stored && remaining < dataSize ? remaining : dataSize;
-    if (packed && parser->IsCompressedFile() && capacity >= 4)
+    int64_t const needed = static_cast<int64_t>(numSteps) * recordBytes;
+    bool holds = numSteps >= 0 && needed <= capacity;
+    if (packed && parser->IsCompressedFile() && numSteps >= 0 && capacity >= 4)
     {
-        // The section starts with its inflated size (-1: stored as it is).
-        fpos_t start;
-        int rawSize = 0;
-        if (!parser->GetCurrentFilePos(&start) || !parser->ReadOneInt(&rawSize) || parser->GotoFilePos(start) != 0)
-        {
-            return false;
-        }
-        int64_t const storedBytes = capacity - 4;
-        int64_t const inflated = storedBytes * MAX_INFLATE_RATIO;
-        capacity = rawSize == -1 ? storedBytes : (rawSize < inflated ? rawSize : inflated);
+        // The section starts with its inflated size (-1: stored as it is). Its records are there when its
+        // stream really inflates to them: learnt by inflating it that far, since no ratio of compression
+        // tells real records from a stream of zeros.
+        holds = needed <= capacity - 4 || parser->CompressedSectionInflatesTo(static_cast<int>(capacity), needed);
     }
-    if (numSteps < 0 || static_cast<int64_t>(numSteps) * recordBytes > capacity)
+    if (!holds)
     {
         return block.Error("Illegal number of steps.", ZRF_CODE_LOCATION);
     }

@@ -124,7 +124,9 @@ bool XQFStepIDTable::TextData(XQFBlock const& block, XQString const& line)
     m_dataSeen = true;
     int const values = XQFBlock::GetNumCommaSeparatedValues(line);
     m_totalIDs += values;
-    if (m_totalIDs > XQF_MAX_LIST_VALUES)
+    // A step's list names blocks of the file: ranges beyond what the file can hold are refused before their
+    // IDs are given room. (Steps may list the same blocks again, so the bound is one step's.)
+    if (m_totalIDs > XQF_MAX_LIST_VALUES || static_cast<int64_t>(m_idCounts.back()) + values > block.GetBlockIDListBound())
     {
         return block.Error("Too many block IDs in block.", ZRF_CODE_LOCATION);
     }

@@ -240,6 +240,9 @@ public:
     XQString GetXQFInfo() const;
     /// The parser (owned by the reader).
     XQFParser* GetParser() const { return m_parser.get(); }
+    /// Step reference lists worked out (made distinct) since the reader was created: one per step record
+    /// of a step block that a request needed, however often it is asked for.
+    int64_t GetStepListsWorkedOut() const { return m_stepListsWorkedOut; }
 
     // ---- Geometry building ----
 
@@ -404,4 +407,5 @@ private:
     int m_nodeIDMapBlockID;
     // The distinct block IDs of the step records asked for so far, by step block and record index.
     std::map<std::pair<XQFBlock const*, int>, std::vector<int>> m_stepBlockIDs;
+    int64_t m_stepListsWorkedOut = 0;
 };

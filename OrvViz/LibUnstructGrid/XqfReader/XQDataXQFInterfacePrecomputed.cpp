@@ -334,7 +334,9 @@ XQFResultBlock* ReadPrecomputedValues(XQFParser const* parser, zrf::Logger* logg
         PrecomputedFail(logger, error, missingCode, missingMessage);
         return nullptr;
     }
-    if (!block->ReadBlock())
+    // The values belong to the derived object's own points, polygons or corners, not to the block they
+    // name as their map-to block.
+    if (!block->ReadUnmappedBlock())
     {
         PrecomputedFail(logger, error, readCode, "Error reading block.");
         return nullptr;
@@ -495,7 +497,7 @@ bool XQDataXQFInterface::GetCutPlane(const XQCutPlaneParameters& params, int sta
                         zrf::String("Could not find node and computed blocks for cutplane grid."));
         return false;
     }
-    if (!nodes->ReadBlock() || !flags->ReadBlock())
+    if (!nodes->ReadBlock() || !flags->ReadUnmappedBlock())
     {
         XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Error reading block."));
         return false;

@@ -309,6 +309,7 @@ std::vector<int> const& XQDataXQFInterface::KeepStepBlockIDs(XQFBlock const* blo
     if (found == m_stepBlockIDs.end())
     {
         std::vector<int> distinct;
+        ++m_stepListsWorkedOut;
         if (ids && ids->GetNumItems() > 0)
         {
             int const* list = ids->GetData();

@@ -1,0 +1,273 @@
+#pragma once
+
+// Variants of a block file, each with one number the file declares set to a boundary value: in a binary file
+// every word of every block header (the block ID, header and data sizes and the header's counts, IDs and
+// flags), the inflated-size word of each compressed section and the leading words of each raw section (where
+// step records keep their counts and IDs); in a text file every number on keyword and option lines (block
+// IDs, map-to IDs, steps) and on the first lines that list block IDs. With the files they are made of and a
+// walk over the blocks of a binary file; shared by the readers' tests and benchmarks.
+
+#include "LibUnstructGrid/Tests/XQReaderRoad.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFBlockType.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace XqfVariants
+{
+
+/// The values each declared number takes in turn: nothing, the "none" marker, an ID no block has, a count of
+/// 10^8 and the largest int.
+inline constexpr int32_t BOUNDARY_VALUES[] = {0, -1, 424242, 100000000, INT_MAX};
+
+/// One variant: the file's bytes with one number changed, and where.
+struct Variant
+{
+    std::string m_bytes;
+    std::string m_what;
+};
+
+/// Where one block of a binary block file lies: its first word (the block type), its data section and the
+/// section's size.
+struct BlockPlace
+{
+    size_t m_at = 0;
+    size_t m_section = 0;
+    size_t m_dataSize = 0;
+};
+
+/// The 32-bit word at a byte offset of a file's bytes, in the machine's byte order.
+inline int32_t WordAt(std::string const& bytes, size_t at)
+{
+    int32_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 4);
+    return word;
+}
+
+/// Calls visit(BlockPlace) for each block of a binary block file in the machine's byte order, from byte at
+/// (the end of the file header) on, until visit returns false. False when a block's sizes do not fit the file.
+template <class VISIT>
+bool ForEachBlock(std::string const& bytes, size_t at, VISIT visit)
+{
+    while (at + 16 <= bytes.size())
+    {
+        if (WordAt(bytes, at) == XQF_END_OF_BLOCK)
+        {
+            at += 4;
+            continue;
+        }
+        int64_t const headerSize = WordAt(bytes, at + 8);
+        int64_t const dataSize = WordAt(bytes, at + 12);
+        size_t const section = at + 8 + static_cast<size_t>(headerSize);
+        if (headerSize < 8 || dataSize < 0 || section + static_cast<size_t>(dataSize) > bytes.size())
+        {
+            return false;
+        }
+        if (!visit(BlockPlace{at, section, static_cast<size_t>(dataSize)}))
+        {
+            return true;
+        }
+        at = section + static_cast<size_t>(dataSize);
+    }
+    return true;
+}
+
+namespace Implementation
+{
+
+// Leading words of a raw section rewritten: the step records and lists of the blocks start there.
+constexpr size_t SECTION_WORDS = 48;
+
+// The offsets of the declared words of a binary file in the machine's byte order; a run of zero words (the
+// padding of a text field) counts once.
+inline std::vector<size_t> DeclaredWords(std::string const& bytes)
+{
+    std::vector<size_t> words;
+    if (bytes.size() < 16)
+    {
+        return words;
+    }
+    size_t at = 16;
+    bool compressed = false;
+    if (WordAt(bytes, 12) >= 2 && bytes.size() >= 24)
+    {
+        // File-info record: its size, then the compressed flag and size - 4 further bytes.
+        int32_t const infoSize = WordAt(bytes, 16);
+        compressed = WordAt(bytes, 20) == 1;
+        words.push_back(16);
+        at = 20 + static_cast<size_t>(infoSize > 0 ? infoSize : 0);
+    }
+    auto addRun = [&](size_t from, size_t to) {
+        for (size_t w = from; w + 4 <= to; w += 4)
+        {
+            if (w > from && WordAt(bytes, w) == 0 && WordAt(bytes, w - 4) == 0)
+            {
+                continue;
+            }
+            words.push_back(w);
+        }
+    };
+    ForEachBlock(bytes, at, [&](BlockPlace const& block) {
+        addRun(block.m_at + 4, block.m_section);
+        if (block.m_dataSize >= 4)
+        {
+            size_t const end = block.m_section + block.m_dataSize;
+            addRun(block.m_section, compressed ? block.m_section + 4 : std::min(end, block.m_section + 4 * SECTION_WORDS));
+        }
+        return true;
+    });
+    return words;
+}
+
+// The numbers of a text file that declare IDs, counts and steps: [begin, end) of each.
+inline std::vector<std::pair<size_t, size_t>> DeclaredNumbers(std::string const& text)
+{
+    constexpr int LIST_LINES = 8;
+    std::vector<std::pair<size_t, size_t>> numbers;
+    int listLines = 0;
+    size_t line = text.find('\n');
+    while (line != std::string::npos && line + 1 < text.size())
+    {
+        size_t const begin = line + 1;
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        char const first = text[begin];
+        bool const option = first == '*' || first == '%';
+        bool list = !option && begin < end;
+        for (size_t k = begin; list && k < end; ++k)
+        {
+            char const c = text[k];
+            list = std::isdigit(static_cast<unsigned char>(c)) || c == ',' || c == ' ' || c == '-' || c == '\t' ||
+                   c == '\r';
+        }
+        if (option || (list && listLines++ < LIST_LINES))
+        {
+            for (size_t k = begin; k < end;)
+            {
+                if (!std::isdigit(static_cast<unsigned char>(text[k])))
+                {
+                    ++k;
+                    continue;
+                }
+                size_t const from = k > begin && text[k - 1] == '-' ? k - 1 : k;
+                while (k < end && std::isdigit(static_cast<unsigned char>(text[k])))
+                {
+                    ++k;
+                }
+                // A decimal number (a coordinate or a value) is no declared count.
+                if (k < end && (text[k] == '.' || text[k] == 'e'))
+                {
+                    while (k < end && text[k] != ' ' && text[k] != '\t')
+                    {
+                        ++k;
+                    }
+                    continue;
+                }
+                numbers.emplace_back(from, k);
+            }
+        }
+        line = end < text.size() ? end : std::string::npos;
+    }
+    return numbers;
+}
+
+} // namespace Implementation
+
+/// Every variant of a block file (binary when it starts with the block-file magic number in the machine's
+/// byte order, text otherwise), handed one at a time to take(variant).
+template <class TAKE>
+void ForEachVariant(std::string const& bytes, TAKE take)
+{
+    Variant variant;
+    if (bytes.size() >= 4 && WordAt(bytes, 0) == XQF_MAGIC_1)
+    {
+        for (size_t at : Implementation::DeclaredWords(bytes))
+        {
+            for (int32_t value : BOUNDARY_VALUES)
+            {
+                if (value == WordAt(bytes, at))
+                {
+                    continue;
+                }
+                variant.m_bytes = bytes;
+                std::memcpy(&variant.m_bytes[at], &value, 4);
+                variant.m_what = "word at byte " + std::to_string(at) + " = " + std::to_string(value);
+                take(static_cast<Variant const&>(variant));
+            }
+        }
+        return;
+    }
+    for (auto const& number : Implementation::DeclaredNumbers(bytes))
+    {
+        for (int32_t value : BOUNDARY_VALUES)
+        {
+            std::string const text = std::to_string(value);
+            variant.m_bytes = bytes;
+            variant.m_bytes.replace(number.first, number.second - number.first, text);
+            variant.m_what = "number at byte " + std::to_string(number.first) + " (" +
+                             bytes.substr(number.first, number.second - number.first) + ") = " + text;
+            take(static_cast<Variant const&>(variant));
+        }
+    }
+}
+
+/// The block files handed over as they are (the readers' test data).
+inline constexpr char const* HANDED_OVER_FILES[] = {
+    "results-section-of-400MB-for-3-nodes.xqf", "results-mapped-to-a-missing-node-block.xqf",
+    "numeric-lines-after-scalar-block.xqf",     "geometry-step-negative.xqf",
+    "two-visibility-results.xqf",               "state-list-with-a-negative-id.xqf",
+    "failed-first-state-then-play.xqf"};
+
+/// How many files Sources gives.
+inline constexpr int NUM_SOURCES = static_cast<int>(sizeof(HANDED_OVER_FILES) / sizeof(HANDED_OVER_FILES[0])) + 4;
+
+/// The files the variants are made of, by name: the handed-over block files, the project's result model in
+/// its text, binary and compressed forms, and its file of element data and plot blocks. A file that cannot be
+/// found or written has empty bytes.
+inline std::vector<std::pair<std::string, std::string>> Sources()
+{
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (char const* name : HANDED_OVER_FILES)
+    {
+        std::string const path = XQReaderRoad::ReaderDataFile(name);
+        sources.emplace_back(name, path.empty() ? std::string() : XqfTestFiles::ReadBytes(path));
+    }
+    struct
+    {
+        char const* m_name;
+        XqfTestFiles::Format m_format;
+    } const models[] = {{"result model, text", XqfTestFiles::TEXT},
+                        {"result model, binary", XqfTestFiles::BINARY},
+                        {"result model, compressed", XqfTestFiles::COMPRESSED}};
+    for (auto const& model : models)
+    {
+        std::string const path = XqfTestFiles::TempPath("xqf-variant-model");
+        bool const written = XqfResultTestFiles::WriteResultModel(path, model.m_format);
+        sources.emplace_back(model.m_name, written ? XqfTestFiles::ReadBytes(path) : std::string());
+    }
+    std::string const path = XqfTestFiles::TempPath("xqf-variant-element-data");
+    bool const written = XqfTestFiles::WriteElementDataAndPlotBlocks(path);
+    sources.emplace_back("element data and plots, compressed", written ? XqfTestFiles::ReadBytes(path) : std::string());
+    return sources;
+}
+
+/// How many variants ForEachVariant makes of a file.
+inline int CountVariants(std::string const& bytes)
+{
+    int count = 0;
+    ForEachVariant(bytes, [&count](Variant const&) { ++count; });
+    return count;
+}
+
+} // namespace XqfVariants
