@@ -15,6 +15,8 @@
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvUnstructGrid/DataSource.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfLogger.h"
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
 
@@ -189,6 +191,40 @@ TEST_F(CmxFileInterfaceTest, ContainerListsItsCasesWithoutLoadingResults)
     orv::PtrRef<cmx::FileInterfaceXQFx> emptyFile = cmx::FileInterfaceXQFx::create();
     ASSERT_TRUE(emptyFile->open(empty, Str(), nullptr));
     EXPECT_EQ(0u, emptyFile->numCases());
+}
+
+// The open of a container reads and parses its main document once and decodes each case's name once, however
+// many requests of the cases (name, description, snapshot) and of the file follow; so does a protected one,
+// whose password is set before the document is read.
+TEST_F(CmxFileInterfaceTest, OpenReadsTheMainDocumentAndEachNameOnce)
+{
+    for (const char* password : {"", "secret"})
+    {
+        SCOPED_TRACE(std::string("password '") + password + "'");
+        const std::string path = casefiles::container({{"Left wing", "<p>Left</p>", 4}, {"Right wing", "<p>Right</p>", 6}}, password);
+        ASSERT_FALSE(path.empty());
+        zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx", zrf::Logger::LEVEL_DEBUG);
+        orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
+        ASSERT_TRUE(file->open(path, password, nullptr));
+        orv::PtrRef<orv::PropertySet> fileInfo = new orv::PropertySet("file_info");
+        EXPECT_TRUE(file->fileProperties(fileInfo.get()));
+        EXPECT_TRUE(file->fileProperties(fileInfo.get()));
+        ASSERT_EQ(2u, file->numCases());
+        EXPECT_EQ("Right wing", cmxFiText(file->caseInfo(1)->name()));
+        EXPECT_EQ("<p>Right</p>", cmxFiText(file->caseInfo(1)->description()));
+        ASSERT_NE(nullptr, file->caseInfo(1)->image());
+
+        int documentReads = 0;
+        int nameDecodes = 0;
+        for (const zrf::String& message : capture.messages())
+        {
+            const std::string text = message.toStdString();
+            if (text == "Reading the main document (XQF.xml)") ++documentReads;
+            if (text.rfind("Decoding the name of case ID ", 0) == 0) ++nameDecodes;
+        }
+        EXPECT_EQ(1, documentReads);
+        EXPECT_EQ(2, nameDecodes);
+    }
 }
 
 TEST_F(CmxFileInterfaceTest, WrongPasswordLeavesTheInterfaceAsItWas)

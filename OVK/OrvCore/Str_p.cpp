@@ -2,6 +2,8 @@
 
 #include "OrvCore/Str.h"
 
+#include <utility>
+
 namespace orv {
 
 StrPrivate::StrPrivate()
@@ -9,6 +11,10 @@ StrPrivate::StrPrivate()
 }
 
 StrPrivate::StrPrivate(const zrf::String& str) : m_string(str)
+{
+}
+
+StrPrivate::StrPrivate(zrf::String&& str) : m_string(std::move(str))
 {
 }
 

@@ -12,6 +12,8 @@ class StrPrivate
 public:
     StrPrivate();
     explicit StrPrivate(const zrf::String& str);
+    // Takes over a temporary's characters without copying them (a text may be long).
+    explicit StrPrivate(zrf::String&& str);
 
     // The framework string of a public one, and back (exact, embedded NULs included).
     static const zrf::String& toZrf(const Str& str);

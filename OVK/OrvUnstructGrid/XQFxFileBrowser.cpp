@@ -30,8 +30,9 @@ namespace ug {
 class XQFxFileBrowserPrivate
 {
 public:
-    // Reads the case record at the index after the open and index checks; false when it cannot be read.
-    bool readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info) const;
+    // Reads the case record at the index after the open and index checks; false when it cannot be read. The
+    // name, which may be long, is decoded only withName.
+    bool readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info, bool withName = false) const;
     // Asserts that initialize() succeeded; false when it did not.
     bool assertOpen() const;
     // The access layer closes the archive at a failed read (a wrong password among them); the browser stays
@@ -76,7 +77,7 @@ void XQFxFileBrowserPrivate::reopenAfterRead() const
     if (xqfxAccess.ReOpenFile() && passwordApplied) xqfxAccess.SetPassword(Convert::toXQString(appliedPassword));
 }
 
-bool XQFxFileBrowserPrivate::readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info) const
+bool XQFxFileBrowserPrivate::readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info, bool withName) const
 {
     if (!assertOpen()) return false;
     const size_t count = browser->caseCount();
@@ -85,7 +86,7 @@ bool XQFxFileBrowserPrivate::readCase(const XQFxFileBrowser* browser, size_t cas
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "caseIndex < caseCount()", "Case index is out of bounds");
         return false;
     }
-    return xqfxAccess.GetCase(static_cast<int>(caseIndex), info);
+    return xqfxAccess.GetCase(static_cast<int>(caseIndex), info, withName);
 }
 
 std::vector<Str> XQFxFileBrowserPrivate::userTextFiles() const
@@ -169,7 +170,7 @@ Str XQFxFileBrowser::caseName(size_t caseIndex) const
 {
     XQFxBrowserReadScope scope(*m_pimpl);
     XQFxInfoCase info;
-    if (!m_pimpl->readCase(this, caseIndex, &info)) return Str();
+    if (!m_pimpl->readCase(this, caseIndex, &info, true)) return Str();
     return Convert::toStr(info.m_name);
 }
 
@@ -200,7 +201,7 @@ int XQFxFileBrowser::caseIndex(int caseId) const
     for (int i = 0; i < numCases; ++i)
     {
         XQFxInfoCase info;
-        if (m_pimpl->xqfxAccess.GetCase(i, &info) && info.m_id == caseId) return i;
+        if (m_pimpl->xqfxAccess.GetCase(i, &info, false) && info.m_id == caseId) return i;
         m_pimpl->reopenAfterRead();
     }
     return -1;
@@ -256,7 +257,7 @@ bool XQFxFileBrowser::isLegacyFile() const
     int numCases = 0;
     if (!m_pimpl->xqfxAccess.GetNumCases(&numCases) || numCases <= 0) return false;
     XQFxInfoCase info;
-    if (!m_pimpl->xqfxAccess.GetCase(0, &info)) return false;
+    if (!m_pimpl->xqfxAccess.GetCase(0, &info, false)) return false;
     XQString entry = info.m_folder;
     entry += XQString(L"/Properties.xml");
     return m_pimpl->xqfxAccess.IsFileInArchive(entry);

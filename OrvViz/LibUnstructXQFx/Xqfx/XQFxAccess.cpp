@@ -453,6 +453,7 @@ bool XQFxAccess::RemoveEntryIfPresent(XQString const& name)
 {
     const int index = InternalFindFile(name, LOG_SILENT);
     if (index < 0) return true;
+    ForgetMainDocument();
     if (m_zipArchive->Remove(index)) return true;
     CloseAfterError();
     ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());
@@ -461,6 +462,7 @@ bool XQFxAccess::RemoveEntryIfPresent(XQString const& name)
 
 bool XQFxAccess::AddEntry(XQString const& name, unsigned char const* data, size_t numBytes, int level, int smartness, wchar_t const* refusedText)
 {
+    ForgetMainDocument();
     if (m_zipArchive->Add(accessUtf8(name), data, numBytes, level, smartness)) return true;
     if (m_zipArchive->LastFailure() == XQFxZipArchive::Failure::Refused)
     {
@@ -517,6 +519,7 @@ bool XQFxAccess::AddNewFile(XQFxZipMemFile* memFile, XQString const& name)
     if (!memFile || IsClosed() || m_readOnly || name.IsBlank() || XQFxZipArchive::UnsafeName(accessUtf8(accessNativeName(name))) ||
         IsFileInArchive(name))
         return false;
+    ForgetMainDocument();
     if (m_zipArchive->Add(accessUtf8(name), memFile->Bytes(), memFile->Length(), -1, 7)) return true;
     CloseAfterError();
     return false;
@@ -609,6 +612,7 @@ bool XQFxAccess::CloseNewFile()
         ZRF_LOG_ERROR(m_logger, "Error closing new file.");
         return false;
     }
+    ForgetMainDocument();
     if (m_zipArchive->CloseStream()) return true;
     CloseAfterError();
     ZRF_LOG_ERROR(m_logger, XQString(L"Error returned from file access library : ") + LibraryErrorText());

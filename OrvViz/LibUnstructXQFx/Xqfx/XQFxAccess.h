@@ -278,8 +278,8 @@ private:
     /// Stores a database (isCase false) or case document in its folder and lists it in the main document.
     bool AddListedDocument(zrf::XmlDocument const* listedDocument, bool overwrite, bool isCase);
     bool FindCaseEntry(int caseId, char const* childName, wchar_t const* missingText, XQString* entry);
-    /// The main document read and validated (null, logged, when it cannot be). An archive opened read-only
-    /// parses it once and keeps it until it is closed, opened again or given another password.
+    /// The main document read and validated (null, logged, when it cannot be). It is parsed once and kept
+    /// until the archive is closed, opened again, given another password or changed.
     zrf::ref<zrf::XmlDocument> MainDocument(LogMode logMode);
     /// MainDocument with its root "XQF" checked (null, logged, without it).
     zrf::ref<zrf::XmlDocument> ValidMainDocument();
@@ -295,6 +295,6 @@ private:
     int m_addBufferSize = 65536;
     int m_archiveParameter4 = 65536;
     zrf::ref<zrf::Logger> m_logger;
-    /// The main document kept by MainDocument for a read-only archive.
+    /// The main document kept by MainDocument while the archive stays as it is.
     zrf::ref<zrf::XmlDocument> m_mainDocument;
 };

@@ -121,7 +121,7 @@ void mainDocFillDatabase(zrf::XmlElement const* element, XQFxInfoDatabase* info)
 }
 
 void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool withFullDatabase, bool withName,
-                     std::string* nameUtf8)
+                     std::string* nameUtf8, zrf::Logger* logger)
 {
     const zrf::String folder = element->getAttributeString("Folder", zrf::String());
     info->m_xmlFile = XQString(folder) + XQFxAccess::GetPathSeparator() + XQString(L"Case.xml");
@@ -135,6 +135,7 @@ void mainDocFillCase(zrf::XmlElement const* element, XQFxInfoCase* info, bool wi
     }
     else if (withName)
     {
+        ZRF_LOG_DEBUG(logger, zrf::String("Decoding the name of case ID %1").arg(info->m_id));
         info->m_name = mainDocAttributeText(element, "Name");
     }
     info->m_databaseId = element->getAttributeInt("DatabaseID", -1);
@@ -210,14 +211,16 @@ bool XQFxAccess::WriteMainDocumentFile(zrf::XmlDocument const* document)
 zrf::ref<zrf::XmlDocument> XQFxAccess::MainDocument(LogMode logMode)
 {
     if (m_mainDocument.notNull()) return m_mainDocument;
+    ZRF_LOG_DEBUG(m_logger, "Reading the main document (XQF.xml)");
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
     if (!InternalReadXmlFile(kMainDocumentName, logMode, document.p()))
     {
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error reading main document (XQF.xml) file.");
         return nullptr;
     }
-    // A read-only archive cannot change while it is open: its main document is parsed once.
-    if (m_readOnly && !IsClosed()) m_mainDocument = document;
+    // Parsed once while the archive stays open as it is: every change of the archive, a new password, a close
+    // or an open drops it.
+    if (!IsClosed()) m_mainDocument = document;
     return document;
 }
 
@@ -311,7 +314,7 @@ bool XQFxAccess::GetCase(int index, XQFxInfoCase* info, bool withName, std::stri
     zrf::XmlElement const* cases = GetCaseRoot(document.p());
     zrf::XmlElement const* element = cases ? mainDocChildAt(cases, index) : nullptr;
     if (!element) return false;
-    mainDocFillCase(element, info, true, withName, nameUtf8);
+    mainDocFillCase(element, info, true, withName, nameUtf8, m_logger.p());
     return true;
 }
 
@@ -332,7 +335,7 @@ bool XQFxAccess::GetCaseByID(int id, XQFxInfoCase* info, std::string* nameUtf8, 
     zrf::ref<zrf::XmlDocument> document;
     zrf::XmlElement const* cases = ReadListingRoot(&document, true);
     if (!cases) return false;
-    if (zrf::XmlElement const* element = mainDocChildWithId(cases, id)) mainDocFillCase(element, info, false, withName, withName ? nameUtf8 : nullptr);
+    if (zrf::XmlElement const* element = mainDocChildWithId(cases, id)) mainDocFillCase(element, info, false, withName, withName ? nameUtf8 : nullptr, m_logger.p());
     return true;
 }
 
@@ -480,7 +483,7 @@ bool XQFxAccess::FindCaseEntry(int caseId, char const* childName, wchar_t const*
 {
     *entry = XQString();
     XQFxInfoCase info;
-    if (!GetCaseByID(caseId, &info)) return false;
+    if (!GetCaseByID(caseId, &info, nullptr, false)) return false;
     if (info.m_id == -1)
     {
         ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"The specified case does not exist (case ID ", caseId));
