@@ -63,27 +63,6 @@ namespace {
 constexpr int COUNT_BENCH_SCALAR = 1;
 constexpr int COUNT_BENCH_DISPLACEMENT = 2;
 
-// The agreed permutation of count items for a seed: new position p holds old item perm[p], the items sorted by
-// (key(i), i).
-std::vector<int> countBenchPermutation(int count, uint64_t seed)
-{
-    const auto key = [seed](uint64_t i) {
-        uint64_t z = i * 0x9E3779B97F4A7C15ull + seed;
-        z ^= z >> 30;
-        z *= 0xBF58476D1CE4E5B9ull;
-        z ^= z >> 27;
-        z *= 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return z;
-    };
-    std::vector<std::pair<uint64_t, int>> keys(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) keys[static_cast<size_t>(i)] = {key(static_cast<uint64_t>(i)), i};
-    std::sort(keys.begin(), keys.end());
-    std::vector<int> permutation(static_cast<size_t>(count));
-    for (size_t p = 0; p < keys.size(); ++p) permutation[p] = keys[p].second;
-    return permutation;
-}
-
 // A result step of state 1 reading the result block.
 XQFResultStepInfo* countBenchStep(int resultBlockID)
 {
@@ -111,8 +90,8 @@ bool countBenchWriteModel(const std::string& path, int cells, bool permuted)
         for (int i = 0; i < numCells; ++i) cellOrder[static_cast<size_t>(i)] = i;
         if (permuted)
         {
-            nodeOrder = countBenchPermutation(numNodes, 1);
-            cellOrder = countBenchPermutation(numCells, 2);
+            nodeOrder = XqfTestFiles::ScatteredOrder(static_cast<size_t>(numNodes), 1);
+            cellOrder = XqfTestFiles::ScatteredOrder(static_cast<size_t>(numCells), 2);
         }
         std::vector<int> nodeID(static_cast<size_t>(numNodes));
         auto* nodes = new XQFNodeBlock(&parser, 1);

@@ -103,35 +103,12 @@ char const* GridName(int grid)
     return names[grid];
 }
 
-// The scattered order of count items: new position p holds old item order[p]. The items are sorted by
-// (key(i), i), where key is a 64-bit mix of i * 0x9E3779B97F4A7C15 + seed.
-std::vector<int> ScatteredOrder(size_t count, uint64_t seed)
-{
-    auto key = [seed](uint64_t i) {
-        uint64_t z = i * 0x9E3779B97F4A7C15ull + seed;
-        z ^= z >> 30;
-        z *= 0xBF58476D1CE4E5B9ull;
-        z ^= z >> 27;
-        z *= 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return z;
-    };
-    std::vector<std::pair<uint64_t, int>> keyed(count);
-    for (size_t i = 0; i < count; ++i)
-        keyed[i] = {key(i), static_cast<int>(i)};
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<int> order(count);
-    for (size_t p = 0; p < count; ++p)
-        order[p] = keyed[p].second;
-    return order;
-}
-
 // The elements of connects (perElement nodes each) in the scattered element order, with the nodes renumbered
 // through newIndex.
 std::vector<int> ScatteredElements(std::vector<int> const& connects, int perElement, std::vector<int> const& newIndex)
 {
     const size_t count = connects.size() / size_t(perElement);
-    const std::vector<int> order = ScatteredOrder(count, 2);
+    const std::vector<int> order = XqfTestFiles::ScatteredOrder(count, 2);
     std::vector<int> scattered(connects.size());
     for (size_t q = 0; q < count; ++q)
     {
@@ -150,7 +127,7 @@ Grids const& PermutedGrids()
         Grids const& g = BaselineGrids(false);
         Grids p;
         p.n = g.n;
-        const std::vector<int> order = ScatteredOrder(g.positions.size(), 1);
+        const std::vector<int> order = XqfTestFiles::ScatteredOrder(g.positions.size(), 1);
         std::vector<int> newIndex(order.size());
         p.positions.resize(order.size());
         p.f.resize(order.size());

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -251,6 +252,27 @@ bool XqfTestFiles::AddNodeScalarOfState1(XQFParser& parser, float const* values,
     step->m_resultBlockIDs.AddGrow(1);
     scalar->AddStep(step);
     return AddAndWrite(parser, scalar) && ok;
+}
+
+std::vector<int> XqfTestFiles::ScatteredOrder(size_t count, uint64_t seed)
+{
+    const auto key = [seed](uint64_t i) {
+        uint64_t z = i * 0x9E3779B97F4A7C15ull + seed;
+        z ^= z >> 30;
+        z *= 0xBF58476D1CE4E5B9ull;
+        z ^= z >> 27;
+        z *= 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return z;
+    };
+    std::vector<std::pair<uint64_t, int>> keyed(count);
+    for (size_t i = 0; i < count; ++i)
+        keyed[i] = {key(i), static_cast<int>(i)};
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> order(count);
+    for (size_t p = 0; p < count; ++p)
+        order[p] = keyed[p].second;
+    return order;
 }
 
 bool XqfTestFiles::WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped)

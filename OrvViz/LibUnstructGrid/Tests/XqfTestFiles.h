@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +86,10 @@ public:
     /// ("f", result ID resultID) whose one step, stepName (step and state 1, time 1), lists it.
     static bool AddNodeScalarOfState1(XQFParser& parser, float const* values, int numNodes, int resultID,
                                       wchar_t const* stepName);
+    /// The benchmarks' scattered order of count items (nodes with seed 1, elements with seed 2): new position p
+    /// holds old item order[p]; the items are sorted by (key(i), i), key a 64-bit mix of i * 0x9E3779B97F4A7C15
+    /// + seed.
+    static std::vector<int> ScatteredOrder(size_t count, uint64_t seed);
     /// Writes one node block and one element block of cellsPerEdge^3 hexahedra on a regular grid (node
     /// user IDs 1..n, element block 1 over node block 1, node references as user IDs).
     static bool WriteHexGrid(std::string const& path, int cellsPerEdge, Format format, bool byteSwapped = false);
