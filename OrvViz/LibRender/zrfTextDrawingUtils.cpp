@@ -12,6 +12,7 @@
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibRender/zrfShaderProgram.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -33,27 +34,22 @@ String shownText(const String& text)
 
 String shownText(const wchar_t* chars, size_t size)
 {
+    // No more of the text is looked at than a view could show in all: a line's end is not looked for beyond.
+    const size_t looked = std::min(size, SHOWN_LINES * SHOWN_LINE_LENGTH);
     std::wstring shown;
     size_t lineStart = 0;
-    for (size_t line = 0; lineStart <= size; ++line)
+    for (size_t line = 0; lineStart <= looked; ++line)
     {
         if (line == SHOWN_LINES)
         {
             shown += L"...";
             break;
         }
-        const wchar_t* const found = std::wmemchr(chars + lineStart, L'\n', size - lineStart);
-        const size_t lineEnd = found ? static_cast<size_t>(found - chars) : size;
+        const wchar_t* const found = std::wmemchr(chars + lineStart, L'\n', looked - lineStart);
+        const size_t lineEnd = found ? static_cast<size_t>(found - chars) : looked;
         if (line > 0) shown += L'\n';
-        if (lineEnd - lineStart > SHOWN_LINE_LENGTH)
-        {
-            shown.append(chars + lineStart, SHOWN_LINE_LENGTH);
-            shown += L"...";
-        }
-        else
-        {
-            shown.append(chars + lineStart, lineEnd - lineStart);
-        }
+        shown.append(chars + lineStart, std::min(lineEnd - lineStart, SHOWN_LINE_LENGTH));
+        if (lineEnd - lineStart > SHOWN_LINE_LENGTH || (!found && looked < size)) shown += L"...";
         if (!found) break;
         lineStart = lineEnd + 1;
     }

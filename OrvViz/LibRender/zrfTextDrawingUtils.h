@@ -21,7 +21,8 @@ constexpr size_t SHOWN_LINES = 2048;
 
 // The part of a text a view can show: each line cut at SHOWN_LINE_LENGTH characters and the text at SHOWN_LINES
 // lines, a cut marked by "...". Texts from files can be of any length; what is drawn, measured and laid out on
-// every repaint is this part only.
+// every repaint is this part only, and no more than SHOWN_LINES * SHOWN_LINE_LENGTH characters are looked at to
+// find it (a text cut there ends with "...").
 String shownText(const String& text);
 // The same for size wide characters; only the part shown is copied.
 String shownText(const wchar_t* chars, size_t size);

@@ -83,6 +83,9 @@ TEST(TextDrawer, TextsLongerThanAViewCanShowAreCut)
         {"a line of the longest shown length", fullLine, fullLine},
         {"a longer line", longLine + L"\nnext", std::wstring(SHOWN_LINE_LENGTH, L'a') + L"...\nnext"},
         {"more lines than shown", manyLines, shownLines},
+        // Its line's end would lie beyond all that a view can show: nothing after it is looked for.
+        {"a line longer than all a view shows", std::wstring(SHOWN_LINES * SHOWN_LINE_LENGTH + 1, L'c') + L"\nnext",
+         std::wstring(SHOWN_LINE_LENGTH, L'c') + L"..."},
     };
     for (const Case& c : cases)
     {
