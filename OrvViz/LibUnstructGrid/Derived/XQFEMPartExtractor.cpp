@@ -272,6 +272,8 @@ bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
 // are asked for while one is cut.
 constexpr int CANDIDATE_WINDOW_BATCHES = 16;
 constexpr int PREFETCH_AHEAD = 8;
+// Polygon corners between the hint for a vertex and its use when the polygons become triangles.
+constexpr int CORNER_PREFETCH_AHEAD = 32;
 
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
@@ -470,10 +472,19 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     std::vector<double> triangleContour;
 
     int const* conn = connectivity.GetData();
+    const int numCorners = connectivity.GetNumItems();
+    XQVector const* vertexData = vertices.GetData();
     std::vector<int> cleaned;
     int offset = 0;
+    int askedUpTo = 0;
     for (int p = 0; p < numPolygons; offset += sizes[p], ++p) {
         const int size = sizes[p];
+        // The corners' vertices are read at random when the nodes come in no spatial order; those of the
+        // polygons a few ahead are asked for now.
+        for (const int upTo = std::min(numCorners, offset + size + CORNER_PREFETCH_AHEAD); askedUpTo < upTo;
+             ++askedUpTo) {
+            XQPrefetch(vertexData + conn[askedUpTo]);
+        }
         int const* corners = conn + offset;
         const unsigned int source = static_cast<unsigned int>(sources[p]);
         if (size == 2) {

@@ -43,21 +43,24 @@ public:
             XQPrefetch(m_entries.data() + next);
         }
     }
-    // Lists vertex, at position, under node.
+    // Lists vertex, at position, under node. Vertices are listed in turn, each one more than the one before
+    // (the first sets where they start); a vertex out of turn is not listed.
     void Insert(int node, int vertex, XQVector const& position);
     // Number of vertices listed.
     int GetNumVertices() const { return static_cast<int>(m_entries.size()); }
 
 private:
     // An entry holds its vertex's position: a find then reads one place, not the entry and then the vertex
-    // (two misses when the nodes come in no spatial order).
+    // (two misses when the nodes come in no spatial order). The vertex is the entry's place counted from the
+    // first vertex, so that an entry fills half a cache line and, in a large table (aligned to pages), never
+    // straddles two.
     struct Entry
     {
         XQVector position;
         int node;
-        int vertex;
         int next;
     };
+    static_assert(sizeof(Entry) == 32, "an entry fills half a cache line");
     // Doubles the heads and relinks every entry, keeping chains newest first.
     void Grow();
     int Slot(int node) const { return node & (m_numSlots - 1); }
@@ -66,6 +69,7 @@ private:
     XQWorkBuffer<Entry> m_entries;
     int m_numSlots = 0;
     int m_maxSlots = 0;
+    int m_firstVertex = 0;
 };
 
 // Working store of a surface extraction: the polygons cut from one batch of elements, one vertex per
