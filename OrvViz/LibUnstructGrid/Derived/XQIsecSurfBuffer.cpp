@@ -9,7 +9,7 @@
 namespace {
 
 // Finds between the steps of the hints for a find ahead.
-constexpr int MERGE_PREFETCH_STEP = 8;
+constexpr int MERGE_PREFETCH_STEP = 16;
 
 template <class Array>
 void raiseCapacity(Array& array, int n)
