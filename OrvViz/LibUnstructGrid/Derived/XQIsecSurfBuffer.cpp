@@ -118,8 +118,10 @@ void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVer
     m_heads.resize(static_cast<size_t>(m_numSlots));
     std::fill(m_heads.data(), m_heads.data() + m_numSlots, -1);
     m_entries.clear();
+    m_positions.clear();
     m_firstVertex = 0;
     m_entries.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
+    m_positions.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
 }
 
 int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold) const
@@ -132,7 +134,7 @@ int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold
         if (entries[i].node != node) {
             continue;
         }
-        XQVector const& u = entries[i].position;
+        XQVector const& u = m_positions[static_cast<size_t>(i)];
         const double dx = u.x - v.x;
         const double dy = u.y - v.y;
         const double dz = u.z - v.z;
@@ -157,14 +159,19 @@ void XQNodeVertexTable::Insert(int node, int vertex, XQVector const& position)
     if (i == m_entries.capacity()) {
         m_entries.reserve(std::max<size_t>(1024, 2 * i));
     }
+    if (i == m_positions.capacity()) {
+        m_positions.reserve(std::max<size_t>(1024, 2 * i));
+    }
     m_entries.resize(i + 1);
+    m_positions.resize(i + 1);
+    m_positions[i] = position;
     // A vertex without a node keeps its place but is found by no node.
     if (node < 0) {
-        m_entries[i] = Entry{position, -1, -1};
+        m_entries[i] = Entry{-1, -1};
         return;
     }
     int& head = m_heads[static_cast<size_t>(Slot(node))];
-    m_entries[i] = Entry{position, node, head};
+    m_entries[i] = Entry{node, head};
     head = static_cast<int>(i);
     if (m_numSlots < m_maxSlots && m_entries.size() > 2 * static_cast<size_t>(m_numSlots)) {
         Grow();

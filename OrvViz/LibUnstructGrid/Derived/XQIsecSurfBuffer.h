@@ -32,6 +32,7 @@ public:
         const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
         if (i >= 0) {
             XQPrefetch(m_entries.data() + i);
+            XQPrefetch(m_positions.data() + i);
         }
     }
     // A third step: the entry after the newest (a node's vertices share a chain, newest first).
@@ -41,6 +42,7 @@ public:
         const int next = i >= 0 ? m_entries[static_cast<size_t>(i)].next : -1;
         if (next >= 0) {
             XQPrefetch(m_entries.data() + next);
+            XQPrefetch(m_positions.data() + next);
         }
     }
     // Lists vertex, at position, under node. Vertices are listed in turn, each one more than the one before
@@ -50,23 +52,22 @@ public:
     int GetNumVertices() const { return static_cast<int>(m_entries.size()); }
 
 private:
-    // An entry holds its vertex's position: a find then reads one place, not the entry and then the vertex
-    // (two misses when the nodes come in no spatial order). The vertex is the entry's place counted from the
-    // first vertex, so that an entry fills half a cache line and, in a large table (aligned to pages), never
-    // straddles two.
+    // An entry links the vertices of a chain; the vertex is the entry's place counted from the first vertex,
+    // and its position lies at the same place in an array of its own: a chain is walked on 8 bytes an entry,
+    // which stay in the cache when the nodes come in no spatial order, and a position is read only for a
+    // vertex of the node looked for.
     struct Entry
     {
-        XQVector position;
         int node;
         int next;
     };
-    static_assert(sizeof(Entry) == 32, "an entry fills half a cache line");
     // Doubles the heads and relinks every entry, keeping chains newest first.
     void Grow();
     int Slot(int node) const { return node & (m_numSlots - 1); }
 
     XQWorkBuffer<int> m_heads;
     XQWorkBuffer<Entry> m_entries;
+    XQWorkBuffer<XQVector> m_positions;
     int m_numSlots = 0;
     int m_maxSlots = 0;
     int m_firstVertex = 0;
