@@ -271,7 +271,9 @@ bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
 // Candidates of this many batches are listed at once, and the nodes of the candidate this many places ahead
 // are asked for while one is cut.
 constexpr int CANDIDATE_WINDOW_BATCHES = 16;
-constexpr int PREFETCH_AHEAD = 8;
+constexpr int PREFETCH_AHEAD = 16;
+// Polygon corners between the hint for a vertex and its use when the polygons become triangles.
+constexpr int CORNER_PREFETCH_AHEAD = 32;
 
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
@@ -470,10 +472,19 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     std::vector<double> triangleContour;
 
     int const* conn = connectivity.GetData();
+    const int numCorners = connectivity.GetNumItems();
+    XQVector const* vertexData = vertices.GetData();
     std::vector<int> cleaned;
     int offset = 0;
+    int askedUpTo = 0;
     for (int p = 0; p < numPolygons; offset += sizes[p], ++p) {
         const int size = sizes[p];
+        // The corners' vertices are read at random when the nodes come in no spatial order; those of the
+        // polygons a few ahead are asked for now.
+        for (const int upTo = std::min(numCorners, offset + size + CORNER_PREFETCH_AHEAD); askedUpTo < upTo;
+             ++askedUpTo) {
+            XQPrefetch(vertexData + conn[askedUpTo]);
+        }
         int const* corners = conn + offset;
         const unsigned int source = static_cast<unsigned int>(sources[p]);
         if (size == 2) {
@@ -693,15 +704,27 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
         fixedCorners > 0 && fixedCorners <= 32 ? &XQFEM_ELEMENT_DESCRIPTIONS[singleType] : nullptr;
     const bool fastEdges = description && description->m_edges && SidesDecideCuts(intersector);
     const int minimum = fastEdges ? minVertices.value[singleType] : 0;
+    std::vector<uint64_t> sideBits;
     auto CutEdgesFromSides = [&](int e) {
         int const* nodes = connects + starts[e];
         unsigned char above[32];
-        for (int i = 0; i < fixedCorners; ++i) {
-            const unsigned int node = static_cast<unsigned int>(nodes[i]);
-            if (node >= static_cast<unsigned int>(numSides) || sides[node] > 1) {
-                return -2;
+        if (!sideBits.empty()) {
+            // The bits the candidates were listed from, an eighth of the bytes, are still in the cache.
+            for (int i = 0; i < fixedCorners; ++i) {
+                const unsigned int node = static_cast<unsigned int>(nodes[i]);
+                if (node >= static_cast<unsigned int>(numSides)) {
+                    return -2;
+                }
+                above[i] = static_cast<unsigned char>((sideBits[node >> 6] >> (node & 63)) & 1u);
             }
-            above[i] = sides[node];
+        } else {
+            for (int i = 0; i < fixedCorners; ++i) {
+                const unsigned int node = static_cast<unsigned int>(nodes[i]);
+                if (node >= static_cast<unsigned int>(numSides) || sides[node] > 1) {
+                    return -2;
+                }
+                above[i] = sides[node];
+            }
         }
         const int numEdges = description->m_numEdges;
         if (cutEdges.GetNumAllocated() < numEdges) {
@@ -742,7 +765,6 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
             }
         }
     };
-    std::vector<uint64_t> sideBits;
     if (!elementFlags && (fixedCorners == 4 || fixedCorners == 8) && ScatteredNodes(connects, starts, n, numSides)) {
         sideBits = SideBits(sides, numSides);
     }

@@ -9,7 +9,7 @@
 namespace {
 
 // Finds between the steps of the hints for a find ahead.
-constexpr int MERGE_PREFETCH_STEP = 8;
+constexpr int MERGE_PREFETCH_STEP = 16;
 
 template <class Array>
 void raiseCapacity(Array& array, int n)
@@ -118,7 +118,10 @@ void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVer
     m_heads.resize(static_cast<size_t>(m_numSlots));
     std::fill(m_heads.data(), m_heads.data() + m_numSlots, -1);
     m_entries.clear();
+    m_positions.clear();
+    m_firstVertex = 0;
     m_entries.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
+    m_positions.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
 }
 
 int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold) const
@@ -131,12 +134,12 @@ int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold
         if (entries[i].node != node) {
             continue;
         }
-        XQVector const& u = entries[i].position;
+        XQVector const& u = m_positions[static_cast<size_t>(i)];
         const double dx = u.x - v.x;
         const double dy = u.y - v.y;
         const double dz = u.z - v.z;
         if (dx * dx + dy * dy + dz * dz <= squaredThreshold) {
-            return entries[i].vertex;
+            return m_firstVertex + i;
         }
     }
     return -1;
@@ -144,19 +147,31 @@ int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold
 
 void XQNodeVertexTable::Insert(int node, int vertex, XQVector const& position)
 {
-    if (node < 0) {
-        return;
-    }
     if (m_numSlots == 0) {
         Init(0, std::numeric_limits<int>::max());
     }
     const size_t i = m_entries.size();
+    if (i == 0) {
+        m_firstVertex = vertex;
+    } else if (static_cast<int64_t>(vertex) != static_cast<int64_t>(m_firstVertex) + static_cast<int64_t>(i)) {
+        return;
+    }
     if (i == m_entries.capacity()) {
         m_entries.reserve(std::max<size_t>(1024, 2 * i));
     }
+    if (i == m_positions.capacity()) {
+        m_positions.reserve(std::max<size_t>(1024, 2 * i));
+    }
     m_entries.resize(i + 1);
+    m_positions.resize(i + 1);
+    m_positions[i] = position;
+    // A vertex without a node keeps its place but is found by no node.
+    if (node < 0) {
+        m_entries[i] = Entry{-1, -1};
+        return;
+    }
     int& head = m_heads[static_cast<size_t>(Slot(node))];
-    m_entries[i] = Entry{position, node, vertex, head};
+    m_entries[i] = Entry{node, head};
     head = static_cast<int>(i);
     if (m_numSlots < m_maxSlots && m_entries.size() > 2 * static_cast<size_t>(m_numSlots)) {
         Grow();
@@ -172,6 +187,9 @@ void XQNodeVertexTable::Grow()
     Entry* entries = m_entries.data();
     const int n = static_cast<int>(m_entries.size());
     for (int i = 0; i < n; ++i) {
+        if (entries[i].node < 0) {
+            continue;
+        }
         int& head = m_heads[static_cast<size_t>(Slot(entries[i].node))];
         entries[i].next = head;
         head = i;

@@ -32,6 +32,7 @@ public:
         const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
         if (i >= 0) {
             XQPrefetch(m_entries.data() + i);
+            XQPrefetch(m_positions.data() + i);
         }
     }
     // A third step: the entry after the newest (a node's vertices share a chain, newest first).
@@ -41,21 +42,23 @@ public:
         const int next = i >= 0 ? m_entries[static_cast<size_t>(i)].next : -1;
         if (next >= 0) {
             XQPrefetch(m_entries.data() + next);
+            XQPrefetch(m_positions.data() + next);
         }
     }
-    // Lists vertex, at position, under node.
+    // Lists vertex, at position, under node. Vertices are listed in turn, each one more than the one before
+    // (the first sets where they start); a vertex out of turn is not listed.
     void Insert(int node, int vertex, XQVector const& position);
     // Number of vertices listed.
     int GetNumVertices() const { return static_cast<int>(m_entries.size()); }
 
 private:
-    // An entry holds its vertex's position: a find then reads one place, not the entry and then the vertex
-    // (two misses when the nodes come in no spatial order).
+    // An entry links the vertices of a chain; the vertex is the entry's place counted from the first vertex,
+    // and its position lies at the same place in an array of its own: a chain is walked on 8 bytes an entry,
+    // which stay in the cache when the nodes come in no spatial order, and a position is read only for a
+    // vertex of the node looked for.
     struct Entry
     {
-        XQVector position;
         int node;
-        int vertex;
         int next;
     };
     // Doubles the heads and relinks every entry, keeping chains newest first.
@@ -64,8 +67,10 @@ private:
 
     XQWorkBuffer<int> m_heads;
     XQWorkBuffer<Entry> m_entries;
+    XQWorkBuffer<XQVector> m_positions;
     int m_numSlots = 0;
     int m_maxSlots = 0;
+    int m_firstVertex = 0;
 };
 
 // Working store of a surface extraction: the polygons cut from one batch of elements, one vertex per
