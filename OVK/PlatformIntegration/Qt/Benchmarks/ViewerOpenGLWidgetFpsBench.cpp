@@ -10,7 +10,7 @@
 // (fps, and its time per frame as the run's time). Run from a Release build, with repetitions for the median
 // and the range, beside the peer script in the same hour:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 ./OrvQtBench --benchmark_repetitions=5
-//   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 /usr/bin/python3 ../shared/bench/peer_render_fps.py
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 /usr/bin/python3 scripts/bench/peer_frame_rate.py
 // The peer's figures to set beside these are its million-triangle sphere's, with and without edges. The case
 // without a model (model:0) measures what the view and the widget add to a frame. Last, the
 // time of the view's nearest-vertex search in a 20 x 20 pixel rectangle and in the whole viewport.
