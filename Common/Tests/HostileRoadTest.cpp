@@ -213,7 +213,7 @@ struct HostileRoadFile
     HostileRoadOpen open;
 };
 
-void hostileRoadTakeEach(std::initializer_list<HostileRoadFile> files)
+void expectEachFileTakesTheRoad(std::initializer_list<HostileRoadFile> files)
 {
     for (const HostileRoadFile& file : files)
     {
@@ -231,7 +231,7 @@ void hostileRoadTakeEach(std::initializer_list<HostileRoadFile> files)
 // load play, step through their state list and export with the states that loaded.
 TEST(HostileRoadTest, FilesThatBrokeTheRoadRunEveryStep)
 {
-    hostileRoadTakeEach({
+    expectEachFileTakesTheRoad({
         {"case-naming-a-missing-displacement-result.xqfx", HostileRoadOpen::SHOWS},
         {"cutting-plane-animation-of-2147483647-frames.xqfx", HostileRoadOpen::SHOWS},
         {"mode-shape-frames-2e9.xqfx", HostileRoadOpen::SHOWS},
@@ -251,7 +251,7 @@ TEST(HostileRoadTest, FilesThatBrokeTheRoadRunEveryStep)
 // after a scalar block make a damaged file that is refused, or are read past, is the block reader's to decide.
 TEST(HostileRoadTest, ReaderHostileFilesRunEveryStep)
 {
-    hostileRoadTakeEach({
+    expectEachFileTakesTheRoad({
         {"results-section-of-400MB-for-3-nodes.xqf", HostileRoadOpen::SHOWS},
         {"numeric-lines-after-scalar-block.xqf", HostileRoadOpen::EITHER},
         {"node-entry-deflating-to-2GiB.xqfx", HostileRoadOpen::SHOWS},

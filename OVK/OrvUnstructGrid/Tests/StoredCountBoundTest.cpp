@@ -61,6 +61,7 @@ constexpr int BOUND_DISPLACEMENT = 2;
 class PeakBytes
 {
 public:
+    // The hooks are the sanitizer runtime's: ./test.sh and CI build with it, a build with ORV_SANITIZE=0 has none.
     static bool available()
     {
         return __sanitizer_install_malloc_and_free_hooks != nullptr && __sanitizer_get_allocated_size != nullptr;

@@ -68,6 +68,8 @@ public:
     ~LargestAllocation();
     size_t Bytes() const;
     size_t TotalBytes() const;
+    /// The counts come from AddressSanitizer's hooks: ./test.sh and CI build with it, a build with
+    /// ORV_SANITIZE=0 has none.
     static bool Available();
 };
 
