@@ -32,7 +32,7 @@ public:
     /// A render part's copy (part, transform, its own draw call) as triangles of work: in software OpenGL a
     /// draw call costs about as much as a thousand small triangles.
     static constexpr int64_t RENDER_PART_UNITS = 1024;
-    /// Bytes the frames of one animation may hold in all: a cutting-plane animation of some eighty frames of a
+    /// Bytes the frames of one animation may hold in all: a cutting-plane animation of some sixty frames of a
     /// model of three million elements, or a few hundred mode-shape frames of a million, fits.
     static constexpr int64_t ANIMATION_BYTES = int64_t(1) << 30;
     /// Bytes a frame holds at the least (frame, part records, render parts and their boxes).
