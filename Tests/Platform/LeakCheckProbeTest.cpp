@@ -224,13 +224,22 @@ LeakProbeChildResult leakProbeRunChild(const std::string& road)
 
 #endif
 
-} // namespace
-
 // The child's case: walks the road it is given (ORV_LEAK_PROBE_ROAD: slot, event, paint, gl-paint, or none
-// for all of them without a loss). Run alone by the cases below; without the variable it has nothing to do.
-TEST(LeakCheckProbeChild, RunsTheRoadItIsGiven)
+// for all of them without a loss). It exists only in the child the cases below start with the variable set,
+// so that no other run lists it.
+class LeakCheckProbeChild : public testing::Test
 {
-    if (!std::getenv(LEAK_PROBE_ROAD_ENV)) GTEST_SKIP() << "run by LeakCheckProbe's cases in a child process";
+public:
+    void TestBody() override;
+};
+
+const bool LEAK_PROBE_CHILD_REGISTERED =
+    std::getenv(LEAK_PROBE_ROAD_ENV) &&
+    testing::RegisterTest("LeakCheckProbeChild", "RunsTheRoadItIsGiven", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> testing::Test* { return new LeakCheckProbeChild; });
+
+void LeakCheckProbeChild::TestBody()
+{
     static int argc = 1;
     static char arg0[] = "PlatformTests";
     static char* argv[] = {arg0, nullptr};
@@ -270,6 +279,8 @@ TEST(LeakCheckProbeChild, RunsTheRoadItIsGiven)
         ASSERT_TRUE(leakProbeSpin([&] { return widget.painted; }));
     }
 }
+
+} // namespace
 
 #ifdef ORV_LEAK_PROBE_SANITIZED
 

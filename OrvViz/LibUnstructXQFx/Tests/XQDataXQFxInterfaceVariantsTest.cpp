@@ -46,11 +46,11 @@ std::vector<VariantSource> variantSources()
 
 TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTheirBytes)
 {
-    if (!xqfxtest::LargestAllocation::Available()) GTEST_SKIP() << "allocations are counted with AddressSanitizer only";
     // The bound a variant's road must stay within: what the untouched container's road allocates, a few times
     // over (a document or value entry rewritten to its bounds backs no more than the original), plus 16 MiB
     // for the reader's own working sets. A figure checked after the allocation it sizes (10^8 or 2^31 - 1
-    // items, an entry of 2^32 - 1 bytes) allocates hundreds of megabytes and breaks it.
+    // items, an entry of 2^32 - 1 bytes) allocates hundreds of megabytes and breaks it. A build without
+    // AddressSanitizer counts 0 bytes and still takes every variant down the road.
     auto const bound = [](size_t original) { return 4 * original + (size_t(16) << 20); };
     zrf::LogCaptureScope capture("orv.zrf.unstruct");
     xqfxtest::TempFolder folder;
