@@ -172,8 +172,9 @@ bool DataSourceXQFx::openCase(const Str& path, size_t caseIndex, Error* error)
         if (countCode != Error::NO_ERROR)
             return xqfxSourceFail(error, countCode, "Error getting num cases from file: '%1'", path);
         if (!xqfxSourceIndexInRange(caseIndex, numCasesInFile, error)) return false;
+        // Only the case's id is needed: its name, which may be long, is not decoded.
         XQFxInfoCase info;
-        if (!access.GetCase(static_cast<int>(caseIndex), &info))
+        if (!access.GetCase(static_cast<int>(caseIndex), &info, false))
             return xqfxSourceFail(error, Error::FILE_READ_ERROR, "Error getting case info from file: '%1'", path);
         databaseName = path + Str(" | ") + Str::number(info.m_id);
         ZRF_LOG_DEBUG(xqfxSourceLogger(),
@@ -246,7 +247,7 @@ bool DataSourceXQFx::openCase(const XQFxMemoryFile* file, size_t caseIndex, Erro
         const Error::Code countCode = xqfxSourceCaseCount(&access, &numCasesInFile);
         if (countCode != Error::NO_ERROR) return fail(countCode, "Error getting num cases from memory file");
         if (!xqfxSourceIndexInRange(caseIndex, numCasesInFile, error)) return false;
-        if (!access.GetCase(static_cast<int>(caseIndex), &info)) return fail(Error::FILE_READ_ERROR, "Error getting case info from memory file");
+        if (!access.GetCase(static_cast<int>(caseIndex), &info, false)) return fail(Error::FILE_READ_ERROR, "Error getting case info from memory file");
     }
 
     auto* reader = new XQDataXQFxInterface;
