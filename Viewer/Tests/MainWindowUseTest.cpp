@@ -16,8 +16,10 @@
 #include "SXMainWindow.h"
 #include "SXSelectionPanel.h"
 #include "SXViewerWidget.h"
+#include "apxAnimationToolBar.h"
 #include "apxFrameAnimationControl.h"
 
+#include "cmxAnimationSettings.h"
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
 #include "cmxCaseManager.h"
@@ -40,6 +42,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -159,6 +162,67 @@ TEST(MainWindowUseTest, PlayStepsThroughTheStatesAndPauseStopsIt)
     EXPECT_FALSE(play->isChecked());
     EXPECT_EQ(control->currentFrame(), 2);
     EXPECT_EQ(plate.shownCase()->model()->currentFrameIndex(), 2u);
+}
+
+// A stored mode-shape or cutting-plane frame count beyond what the model can hold is refused when Play would
+// build the frames, and the model keeps its one frame: the animation control and the tool bar's list of frames
+// show the frames the model holds, before Play, while it plays and after it, never the stored count. A count the
+// model can hold is played in full.
+TEST(MainWindowUseTest, AnimationControlShowsTheFramesTheModelHolds)
+{
+    zrf::ref<zrf::PropertySetCollection> stored(new zrf::PropertySetCollection);
+    zrf::ref<zrf::PropertySet> selection(new zrf::PropertySet("state_selection"));
+    selection->setValue("num_mode_shape_frames", zrf::Variant(6));
+    stored->addPropertySet(selection.p());
+    first_picture::ContainerCase modeShape;
+    modeShape.name = "Six mode-shape frames";
+    modeShape.properties = stored.p();
+    const std::string sixFrames = casefiles::container({modeShape}, std::string());
+    ASSERT_FALSE(sixFrames.empty());
+
+    const struct
+    {
+        std::string path;
+        QString name;
+        size_t stored;
+        int played;
+    } rows[] = {{viewer_test::dataFile("mode-shape-frames-2e9.xqfx"), "mode-shape-frames-2e9.xqfx", 2000000000u, 1},
+                {viewer_test::dataFile("cutting-plane-animation-of-2147483647-frames.xqfx"),
+                 "cutting-plane-animation-of-2147483647-frames.xqfx", static_cast<size_t>(std::numeric_limits<int>::max()), 1},
+                {sixFrames, "six-mode-shape-frames.xqfx", 6u, 6}};
+    MainWindowScene scene;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name.toStdString());
+        scene.window().openFile(scene.copy(row.path, row.name));
+        cmx::Case* shown = scene.window().activeCase();
+        ASSERT_NE(shown, nullptr);
+        const orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+        ASSERT_TRUE(settings.notNull());
+        EXPECT_EQ(row.stored, settings->modeShapeAnimation() ? settings->modeShapeAnimationFrameCount()
+                                                             : static_cast<size_t>(settings->animatedCuttingPlaneFrameCount()));
+        apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+        QComboBox* frames = scene.window().findChild<apx::AnimationToolBar*>()->frameComboBox();
+        EXPECT_EQ(control->numFrames(), 1);
+        control->setTimeout(std::numeric_limits<int>::max());
+
+        scene.action("Play")->trigger();
+        ASSERT_TRUE(control->isActive());
+        EXPECT_EQ(shown->model()->frameCount(), static_cast<size_t>(row.played));
+        EXPECT_EQ(control->numFrames(), row.played);
+        EXPECT_EQ(frames->count(), row.played);
+        for (int tick = 1; tick <= row.played; ++tick)
+        {
+            ASSERT_TRUE(QMetaObject::invokeMethod(control, "slotTimerTriggered"));
+            EXPECT_EQ(control->currentFrame(), tick % row.played);
+            EXPECT_EQ(shown->model()->currentFrameIndex(), static_cast<size_t>(tick % row.played));
+        }
+
+        control->stop();
+        EXPECT_FALSE(control->isActive());
+        EXPECT_EQ(shown->model()->frameCount(), 1u);
+        EXPECT_EQ(control->numFrames(), 1);
+    }
 }
 
 TEST(MainWindowUseTest, MeasureDistanceAddsMarkersWithTheLengthBetweenThem)
