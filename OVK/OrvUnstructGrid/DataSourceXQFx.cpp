@@ -234,8 +234,10 @@ bool DataSourceXQFx::openCase(const XQFxMemoryFile* file, size_t caseIndex, Erro
     // Read only: the content is never written.
     auto* zipMemFile = const_cast<XQFxZipMemFile*>(file->internal_xqfxZipMemFile());
     XQFxInfoCase info;
+    // Read in place, the content costs nothing more while this access stays open until the case's reader has
+    // opened it: the reader then takes the main document parsed here.
+    XQFxAccess access;
     {
-        XQFxAccess access;
         const auto fail = [error](Error::Code code, const char* message) {
             ZRF_LOG_ERROR(xqfxSourceLogger(), zrf::String(message));
             Error::safeSetErrorCode(error, code);
