@@ -213,8 +213,8 @@ bool XQFxAccess::WriteMainDocumentFile(zrf::XmlDocument const* document)
 zrf::ref<zrf::XmlDocument> XQFxAccess::MainDocument(LogMode logMode)
 {
     if (m_mainDocument.notNull()) return m_mainDocument;
-    // The container's browser and the reader of one of its cases each open it: the text is parsed by the
-    // first of them only.
+    // A container is often open in more than one access at a time (the listing of its cases and the reader of
+    // one of them): its text is parsed by the first of them only.
     zrf::ref<zrf::XmlDocument> document = SharedMainDocument();
     if (document.notNull())
     {
@@ -304,8 +304,9 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::SharedMainDocument()
         }
     }
     if (document.isNull() || entry.encryptionMethod == XQFxZipArchive::ENCRYPTION_NONE) return document;
-    // The same encrypted bytes give the same text only to the password that opens them: the entry's first
-    // piece is decrypted, and the reading stops there.
+    // The same encrypted bytes give the same text only to the password that opens them: the entry's
+    // authentication code is checked with the password set here before its first piece is decrypted, and the
+    // reading stops at that piece.
     bool opens = false;
     m_zipArchive->ExtractStream(index, [&opens](unsigned char const*, size_t) {
         opens = true;
