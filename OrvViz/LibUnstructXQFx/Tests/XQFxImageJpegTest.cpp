@@ -147,17 +147,25 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
     EXPECT_FALSE(XQFxImageJpeg::saveImageToMemory(&empty, &bytes));
 }
 
-TEST(XQFxImageJpeg, CutStreamDecodesAtFullSize)
+TEST(XQFxImageJpeg, CutStreamIsRefused)
 {
+    // The rows after the cut would be made up: the load fails and the image stays as it was.
     XQRGBImage image;
     jpegTestFill(&image, 120, 90);
     std::vector<unsigned char> bytes;
     ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &bytes));
-    bytes.resize(bytes.size() * 2 / 3);
     XQRGBImage back;
+    jpegTestFill(&back, 4, 3);
+    for (size_t keep : {bytes.size() * 2 / 3, bytes.size() - 2})
+    {
+        SCOPED_TRACE(keep);
+        std::vector<unsigned char> const cut(bytes.begin(), bytes.begin() + static_cast<long>(keep));
+        EXPECT_FALSE(XQFxImageJpeg::loadImageFromMemory(&back, cut));
+        EXPECT_EQ(back.GetSize().width, 4);
+        EXPECT_EQ(back.GetSize().height, 3);
+    }
     ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&back, bytes));
     EXPECT_EQ(back.GetSize().width, 120);
-    EXPECT_EQ(back.GetSize().height, 90);
 }
 
 TEST(XQFxImageJpeg, ShortWriteFailsTheSave)

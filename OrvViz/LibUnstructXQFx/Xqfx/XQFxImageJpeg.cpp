@@ -4,6 +4,7 @@
 #include "LibUnstructGrid/Base/XQAssertText.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdint>
@@ -142,6 +143,17 @@ void jpegOutputMessage(j_common_ptr cinfo)
     (*cinfo->err->format_message)(cinfo, buffer);
 }
 
+// A stream whose data end before the picture does ("Premature end of JPEG file", or a marker met inside the
+// coded data) fails at once: libjpeg would go on inventing every row that is still to come, at the cost the
+// header's size gives, for bytes the stream never held. Other warnings are counted, as libjpeg does.
+void jpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0) return;
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)
+        longjmp(reinterpret_cast<jpegErrorManager*>(cinfo->err)->jump, 1);
+    ++cinfo->err->num_warnings;
+}
+
 struct jpegSourceManager
 {
     jpeg_source_mgr pub;
@@ -163,7 +175,8 @@ boolean jpegFillInputBuffer(j_decompress_ptr cinfo)
     if (count == 0)
     {
         if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
-        // A truncated stream still decodes: an end-of-image marker ends it and libjpeg completes the picture.
+        // The warning ends the load (jpegEmitMessage); the end-of-image marker is what libjpeg would get if
+        // it went on.
         WARNMS(cinfo, JWRN_JPEG_EOF);
         src->buffer[0] = static_cast<JOCTET>(0xFF);
         src->buffer[1] = static_cast<JOCTET>(JPEG_EOI);
@@ -309,6 +322,7 @@ void jpegSetupErrorManager(jpegErrorManager* err)
     jpeg_std_error(&err->pub);
     err->pub.error_exit = jpegErrorExit;
     err->pub.output_message = jpegOutputMessage;
+    err->pub.emit_message = jpegEmitMessage;
 }
 
 } // namespace
@@ -406,9 +420,62 @@ long FreeImage_TellMemory(FIMEMORY* stream)
     return stream ? _MemoryTellProc(stream) : -1;
 }
 
-bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
+namespace {
+
+// Working memory libjpeg may take beside the coefficients a stream backs: the row buffers of a picture of any
+// width a JPEG can state (65535) stay far below it.
+const long JPEG_WORK_BYTES = 16L << 20;
+// Coefficient bytes a byte of a stream may back. Every 8 x 8 block of a picture takes at least one bit of the
+// stream (the Huffman code of its DC difference, in the first scan that codes its component), and libjpeg keeps
+// 64 two-byte coefficients for it when the picture comes in several scans: 1024 bytes per byte, twice that for
+// the blocks that pad the components to whole MCUs. A real picture never comes near it.
+const long JPEG_COEFFICIENT_BYTES_PER_BYTE = 2048;
+// Rows given room when the first row arrives.
+const size_t JPEG_FIRST_ROW_BYTES = size_t(1) << 20;
+
+// The decoded rows, top row first, in a buffer that grows as they arrive.
+struct JpegRows
 {
-    if (!io || !handle || !image) return false;
+    JpegRows() = default;
+    JpegRows(JpegRows const&) = delete;
+    JpegRows& operator=(JpegRows const&) = delete;
+    ~JpegRows() { std::free(data); }
+
+    unsigned char* data = nullptr;
+    size_t capacity = 0;
+    size_t used = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+// The bytes from the handle's position to its end; -1 when the stream cannot tell.
+long jpegStreamBytes(FreeImageIO* io, fi_handle handle)
+{
+    const long start = io->tell_proc(handle);
+    if (start < 0 || io->seek_proc(handle, 0, SEEK_END) != 0) return -1;
+    const long end = io->tell_proc(handle);
+    if (io->seek_proc(handle, start, SEEK_SET) != 0 || end < start) return -1;
+    return end - start;
+}
+
+// Room for one more row; false when the buffer cannot grow.
+bool jpegRowRoom(JpegRows* rows, size_t rowBytes)
+{
+    if (rows->used + rowBytes <= rows->capacity) return true;
+    const size_t total = rowBytes * rows->height;
+    size_t next = std::max(rows->capacity * 2, std::max(rowBytes, JPEG_FIRST_ROW_BYTES));
+    next = std::min(next, total);
+    unsigned char* grown = static_cast<unsigned char*>(std::realloc(rows->data, next));
+    if (!grown) return false;
+    rows->data = grown;
+    rows->capacity = next;
+    return true;
+}
+
+// Decodes the stream into rows. The long jumps of libjpeg's failures end here: no object with a destructor
+// lives in this frame, the rows belong to the caller's.
+bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
+{
     jpeg_decompress_struct cinfo;
     jpegErrorManager err;
     std::memset(&cinfo, 0, sizeof(cinfo));
@@ -419,6 +486,7 @@ bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    const long streamBytes = jpegStreamBytes(io, handle);
     jpeg_create_decompress(&cinfo);
     jpeg_freeimage_src(&cinfo, handle, io);
     jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
@@ -431,23 +499,55 @@ bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    // What libjpeg keeps for a picture of several scans is bounded by what the stream's bytes can back: a
+    // buffer beyond it would need backing store, which libjpeg refuses (a fatal error).
+    if (streamBytes >= 0)
+        cinfo.mem->max_memory_to_use = JPEG_WORK_BYTES + std::min(streamBytes, (LONG_MAX - JPEG_WORK_BYTES) / JPEG_COEFFICIENT_BYTES_PER_BYTE) *
+                                                              JPEG_COEFFICIENT_BYTES_PER_BYTE;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 || cinfo.output_width > INT_MAX || cinfo.output_height > INT_MAX ||
-        !image->Alloc(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), true))
+        !XQRGBImage::IsValidSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 3))
     {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    unsigned char* pixels = image->GetImageDataPtr();
+    rows->width = cinfo.output_width;
+    rows->height = cinfo.output_height;
     const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
-    // Rows arrive from the top of the picture; the image keeps the bottom row first.
+    // Rows get room as they arrive, so the picture costs what its decoded rows hold, not what its header states.
     while (cinfo.output_scanline < cinfo.output_height)
     {
-        JSAMPROW row = pixels + static_cast<size_t>(cinfo.output_height - 1 - cinfo.output_scanline) * rowBytes;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        if (!jpegRowRoom(rows, rowBytes))
+        {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        JSAMPROW row = rows->data + rows->used;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+        {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        rows->used += rowBytes;
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
+{
+    if (!io || !handle || !image) return false;
+    JpegRows rows;
+    if (!jpegDecodeRows(io, handle, &rows)) return false;
+    // The finished picture is handed over: the image keeps the bottom row first.
+    if (!image->Alloc(static_cast<int>(rows.width), static_cast<int>(rows.height), false)) return false;
+    const size_t rowBytes = static_cast<size_t>(rows.width) * 3;
+    unsigned char* pixels = image->GetImageDataPtr();
+    for (unsigned y = 0; y < rows.height; ++y)
+        std::memcpy(pixels + static_cast<size_t>(rows.height - 1 - y) * rowBytes, rows.data + static_cast<size_t>(y) * rowBytes, rowBytes);
     image->IncreaseVersion();
     return true;
 }
