@@ -52,6 +52,80 @@ std::vector<unsigned char> jpegTestForeign(J_COLOR_SPACE space, int components)
     return bytes;
 }
 
+// A picture encoded by libjpeg directly: sequential or progressive (several scans), noisy or of one colour.
+std::vector<unsigned char> jpegTestEncode(int width, int height, bool progressive, bool flat)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 3, 128);
+    unsigned seed = 12345;
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        if (!flat)
+            for (unsigned char& c : row) c = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 24);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<unsigned char> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+// The pixels as libjpeg alone decodes the stream, bottom row first (as an image keeps them).
+std::vector<unsigned char> jpegTestDecodeDirect(std::vector<unsigned char> const& bytes, int* width, int* height)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    *width = static_cast<int>(cinfo.output_width);
+    *height = static_cast<int>(cinfo.output_height);
+    const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
+    std::vector<unsigned char> pixels(rowBytes * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height)
+    {
+        JSAMPROW r = pixels.data() + (cinfo.output_height - 1 - cinfo.output_scanline) * rowBytes;
+        jpeg_read_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return pixels;
+}
+
+// The stream with the frame header's height and width set.
+std::vector<unsigned char> jpegTestResized(std::vector<unsigned char> bytes, unsigned width, unsigned height)
+{
+    for (size_t i = 0; i + 9 < bytes.size(); ++i)
+    {
+        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC1 || bytes[i + 1] == 0xC2))
+        {
+            bytes[i + 5] = static_cast<unsigned char>(height >> 8);
+            bytes[i + 6] = static_cast<unsigned char>(height);
+            bytes[i + 7] = static_cast<unsigned char>(width >> 8);
+            bytes[i + 8] = static_cast<unsigned char>(width);
+            break;
+        }
+    }
+    return bytes;
+}
+
 // A stream that takes whole buffers but drops the last byte of every shorter write (the final flush).
 unsigned jpegTestShortFlushWrite(void*, unsigned size, unsigned count, xqfx_jpgFreeImage::fi_handle)
 {
@@ -166,6 +240,79 @@ TEST(XQFxImageJpeg, CutStreamIsRefused)
     }
     ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&back, bytes));
     EXPECT_EQ(back.GetSize().width, 120);
+}
+
+TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
+{
+    // A 16 x 16 picture in one scan (the project's writer) and in several (progressive), its frame header
+    // stating other sizes. A size the data cannot fill fails once the data end, having allocated no more than
+    // libjpeg's working memory (under 16 MiB at any width) and a first megabyte of rows: within 24 MiB, where
+    // allocating the stated picture up front takes up to its gigabyte, and libjpeg's coefficients of a
+    // progressive picture twice that. (A build without AddressSanitizer counts 0 bytes.)
+    XQRGBImage written;
+    jpegTestFill(&written, 16, 16);
+    std::vector<unsigned char> sequential;
+    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&written, &sequential));
+    const std::vector<unsigned char> progressive = jpegTestEncode(16, 16, true, false);
+    const size_t bound = size_t(24) << 20;
+    struct Size
+    {
+        unsigned width;
+        unsigned height;
+        bool loads;
+    };
+    // 65535 is the most a frame header can state (a size of -1), 65500 the most libjpeg decodes; 65500 x 5464
+    // and 18918 x 18918 are the widest and the squarest pictures an image takes; 8 x 8 lies inside the data.
+    const Size sizes[] = {{0, 16, false},        {16, 0, false},         {65535, 65535, false}, {65535, 1, false},
+                          {1, 65535, false},     {65500, 5464, false},   {5464, 65500, false},  {18918, 18918, false},
+                          {65500, 1, false},     {1, 65500, false},      {8, 8, true}};
+    for (bool several : {false, true})
+    {
+        for (Size const& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << (several ? "progressive " : "sequential ") << size.width << " x " << size.height);
+            const std::vector<unsigned char> bytes = jpegTestResized(several ? progressive : sequential, size.width, size.height);
+            XQRGBImage image;
+            jpegTestFill(&image, 4, 3);
+            xqfxtest::LargestAllocation allocations;
+            EXPECT_EQ(XQFxImageJpeg::loadImageFromMemory(&image, bytes), size.loads);
+            EXPECT_LE(allocations.TotalBytes(), bound);
+            if (!size.loads)
+            {
+                EXPECT_EQ(image.GetSize().width, 4);
+            }
+        }
+    }
+}
+
+TEST(XQFxImageJpeg, RealPicturesLoadAsLibjpegDecodesThem)
+{
+    // The project's writer, noisy pictures in one scan and in several, and a progressive picture of one colour:
+    // the fewest bytes per block a picture can have, so the most coefficients per byte libjpeg keeps.
+    XQRGBImage written;
+    jpegTestFill(&written, 1001, 703);
+    std::vector<unsigned char> ours;
+    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&written, &ours));
+    struct Picture
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+    };
+    const Picture pictures[] = {{"written", ours},
+                                {"sequential", jpegTestEncode(640, 480, false, false)},
+                                {"progressive", jpegTestEncode(640, 480, true, false)},
+                                {"progressive of one colour", jpegTestEncode(3000, 2000, true, true)}};
+    for (Picture const& picture : pictures)
+    {
+        SCOPED_TRACE(picture.what);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> expected = jpegTestDecodeDirect(picture.bytes, &width, &height);
+        XQRGBImage image;
+        ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, picture.bytes));
+        ASSERT_EQ(image.GetSize().width, width);
+        ASSERT_EQ(image.GetSize().height, height);
+        EXPECT_EQ(std::memcmp(image.GetImageDataPtr(), expected.data(), expected.size()), 0);
+    }
 }
 
 TEST(XQFxImageJpeg, ShortWriteFailsTheSave)
