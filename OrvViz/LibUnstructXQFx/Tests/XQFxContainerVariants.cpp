@@ -116,18 +116,50 @@ std::string ContainerEntryText(std::vector<unsigned char> const& container, std:
     return text;
 }
 
+namespace {
+
+// The name an entry's directory record holds (empty when the record is too short for it).
+std::string variantEntryName(RawZipEntry const& e)
+{
+    size_t const nameLength = e.central.size() >= 46 ? static_cast<size_t>(e.central[28] | (e.central[29] << 8)) : 0;
+    if (e.central.size() < 46 + nameLength) return {};
+    return std::string(e.central.begin() + 46, e.central.begin() + 46 + static_cast<long>(nameLength));
+}
+
+// The index of the entry of that name in the records, or entries.size().
+size_t variantEntryIndex(std::vector<RawZipEntry> const& entries, std::string const& name)
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (variantEntryName(entries[i]) == name) return i;
+    return entries.size();
+}
+
+} // namespace
+
 std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text)
 {
     std::vector<RawZipEntry> const entries = SplitZip(container);
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        RawZipEntry const& e = entries[i];
-        size_t const nameLength = e.central.size() >= 46 ? static_cast<size_t>(e.central[28] | (e.central[29] << 8)) : 0;
-        if (nameLength == name.size() && e.central.size() >= 46 + nameLength &&
-            std::equal(name.begin(), name.end(), e.central.begin() + 46))
-            return variantReplaced(entries, i, name, text);
-    }
-    return {};
+    size_t const i = variantEntryIndex(entries, name);
+    return i == entries.size() ? std::vector<unsigned char>() : variantReplaced(entries, i, name, text);
+}
+
+std::vector<unsigned char> ContainerWithEntrySize(std::vector<unsigned char> const& container, std::string const& name, uint32_t size)
+{
+    std::vector<RawZipEntry> entries = SplitZip(container);
+    size_t const i = variantEntryIndex(entries, name);
+    if (i == entries.size()) return {};
+    RawZipEntry& e = entries[i];
+    if (e.local.size() >= 30 && variantLe32(e.local, kVariantLocalSize) == variantLe32(e.central, kVariantCentralSize))
+        variantPut32(&e.local, kVariantLocalSize, size);
+    variantPut32(&e.central, kVariantCentralSize, size);
+    return JoinZip(entries);
+}
+
+std::vector<std::string> ContainerEntryNames(std::vector<unsigned char> const& container)
+{
+    std::vector<std::string> names;
+    for (RawZipEntry const& e : SplitZip(container)) names.push_back(variantEntryName(e));
+    return names;
 }
 
 std::vector<std::string> const& BoundaryValues()

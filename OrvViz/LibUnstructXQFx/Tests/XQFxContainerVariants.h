@@ -4,6 +4,7 @@
 // container declares rewritten, one at a time, to a boundary value.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,11 @@ std::string ContainerEntryText(std::vector<unsigned char> const& container, std:
 /// The container with the entry of that name replaced by a stored entry of the text (empty when there is no
 /// such entry).
 std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text);
+
+/// The container with the size once extracted that the entry of that name declares (in its directory and
+/// local records) set to size (empty when there is no such entry).
+std::vector<unsigned char> ContainerWithEntrySize(std::vector<unsigned char> const& container, std::string const& name, uint32_t size);
+/// The names of the container's entries, in directory order (empty when the bytes are no container).
+std::vector<std::string> ContainerEntryNames(std::vector<unsigned char> const& container);
 
 } // namespace xqfxtest
