@@ -2,23 +2,18 @@
 // rewritten to a boundary value: each loads or fails on the whole reader road, allocating no more than the
 // bytes that back it can need.
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
-#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
-#include "LibUnstructGrid/Base/XQError.h"
-#include "LibUnstructGrid/Base/XQFloatArray.h"
-#include "LibUnstructGrid/Base/XQIntArray.h"
-#include "LibUnstructGrid/Base/XQResultIDArray.h"
-#include "LibUnstructGrid/Base/XQVectorFloatArray.h"
-#include "LibUnstructGrid/Data/XQDatabase.h"
-#include "LibUnstructGrid/Data/XQStateSpec.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,44 +96,21 @@ TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryT
     // Fixture A with its first position block (element result 1, state 1) naming entries of kItems items on
     // element block 1, then each figure of that block's document and each size its entries declare set to a
     // boundary value. A figure the block's entries or the block it maps to do not back is refused before any
-    // entry is read: the road's largest allocation stays below half the smallest entry (the element indices),
-    // where reading the entries before the refusal allocates the positions whole. An entry whose declared
-    // size is changed is refused before it is extracted: no allocation beyond what the written block's road
-    // makes. (A build without AddressSanitizer counts 0 bytes and still walks every variant.)
+    // entry is read: the largest allocation of loading the state stays below half the smallest entry (the
+    // element indices), where reading the entries before the refusal allocates the positions whole. An entry
+    // whose declared size is changed is refused before it is extracted: no allocation beyond what loading the
+    // written block makes. (A build without AddressSanitizer counts 0 bytes and still loads every variant.)
     constexpr int kItems = 500000;
     constexpr size_t kIndexBytes = size_t(4) * kItems;
-    xqfxfixture::FixtureOptions options;
-    options.extra = [](XQFxDatabase* db, XQFxAccess*) {
-        XQIntArray indices;
-        XQVectorFloatArray positions;
-        XQFloatArray values;
-        for (int i = 0; i < kItems; ++i)
-        {
-            indices.AddGrow(i % 2);
-            positions.AddGrow(XQVectorFloat(0.5f + static_cast<float>(i % 2), static_cast<float>(i % 977) / 977.0f, 0.0f));
-            values.AddGrow(static_cast<float>(i));
-        }
-        return db->WriteDataInt("Big-PositionIDs", indices, 1) && db->WriteDataVector("Big-Positions", positions) &&
-               db->WriteDataFloat("Big-ScalarResult", values);
-    };
-    std::vector<unsigned char> const fixture = xqfxfixture::WriteFixtureA(options);
-    std::string const documentName = "Database001/PositionResultValues/PositionResultValues1110.xml";
-    std::string const document =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-        "<PositionResultValues xmlns=\"urn:orv-viewer:xqfx:1.0\" ID=\"1110\" Dimension=\"1\" MapToBlockID=\"1\">\n"
-        "\t<Positions Filename=\"Big-Positions.dat\" NumItems=\"" + std::to_string(kItems) + "\" />\n"
-        "\t<ElementIndices Filename=\"Big-PositionIDs.dat\" NumItems=\"" + std::to_string(kItems) + "\" />\n"
-        "\t<ScalarResult Filename=\"Big-ScalarResult.dat\" NumItems=\"" + std::to_string(kItems) + "\" />\n"
-        "</PositionResultValues>\n";
-    std::vector<unsigned char> const written = xqfxtest::ContainerWithEntryText(fixture, documentName, document);
-    ASSERT_FALSE(written.empty());
+    xqfxtest::PositionResultContainer const written = xqfxtest::LargePositionResultContainer(kItems);
+    ASSERT_FALSE(written.bytes.empty());
 
     zrf::LogCaptureScope capture("orv.zrf.unstruct");
     xqfxtest::TempFolder folder;
     std::string const path = folder.File("variant.xqfx");
     // State 1 with element result 1 only, through a database as the application loads it.
     bool loaded = false;
-    auto const walk = [&](std::vector<unsigned char> const& bytes) {
+    auto const load = [&](std::vector<unsigned char> const& bytes) {
         xqfxtest::WriteFile(path, bytes);
         xqfxtest::LargestAllocation allocations;
         zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFxInterface));
@@ -158,59 +130,28 @@ TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryT
         capture.capture()->clear();
         return allocations.Bytes();
     };
-    // The written block is read, every state loads, and the positions are allocated whole.
-    size_t const writtenLargest = walk(written);
+    // The written block is read, and its positions are allocated whole.
+    size_t const writtenLargest = load(written.bytes);
     EXPECT_TRUE(loaded);
     if (xqfxtest::LargestAllocation::Available())
     {
         EXPECT_GE(writtenLargest, size_t(12) * kItems);
     }
-
-    // The document's figures.
-    struct Figure
+    std::vector<xqfxtest::ContainerVariant> const variants = xqfxtest::PositionResultVariants(written);
+    EXPECT_EQ(variants.size(), 5u * 5u + 3u + 12u);
+    for (xqfxtest::ContainerVariant const& variant : variants)
     {
-        std::string what;
-        std::string text;
-    };
-    std::vector<Figure> figures;
-    auto const replaced = [&](std::string const& from, std::string const& to) {
-        std::string text = document;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
-    for (std::string const& value : xqfxtest::BoundaryValues())
-    {
-        figures.push_back({"MapToBlockID=" + value, replaced("MapToBlockID=\"1\"", "MapToBlockID=\"" + value + "\"")});
-        figures.push_back({"Dimension=" + value, replaced("Dimension=\"1\"", "Dimension=\"" + value + "\"")});
-        for (char const* child : {"<Positions", "<ElementIndices", "<ScalarResult"})
-        {
-            std::string const from = std::string(child) + document.substr(document.find(child) + std::strlen(child),
-                                                                           document.find("/>", document.find(child)) - document.find(child) - std::strlen(child));
-            std::string const count = "NumItems=\"" + std::to_string(kItems) + "\"";
-            std::string to = from;
-            to.replace(to.find(count), count.size(), "NumItems=\"" + value + "\"");
-            figures.push_back({std::string(child + 1) + " NumItems=" + value, replaced(from, to)});
-        }
-    }
-    figures.push_back({"no element indices", replaced("\t<ElementIndices", "\t<Unused")});
-    figures.push_back({"no scalar values", replaced("\t<ScalarResult", "\t<Unused")});
-    for (Figure const& figure : figures)
-    {
-        SCOPED_TRACE(figure.what);
-        EXPECT_LT(walk(xqfxtest::ContainerWithEntryText(fixture, documentName, figure.text)), kIndexBytes / 2);
+        SCOPED_TRACE(variant.label);
+        ASSERT_FALSE(variant.bytes.empty());
+        size_t const largest = load(variant.bytes);
         EXPECT_FALSE(loaded);
-    }
-
-    // The sizes the entries declare once extracted.
-    for (char const* entry : {"Database001/Big-Positions.dat", "Database001/Big-PositionIDs.dat", "Database001/Big-ScalarResult.dat"})
-    {
-        for (uint32_t size : {0u, 0xffffffffu, 100000000u, 2147483647u})
+        if (variant.key == "document")
         {
-            SCOPED_TRACE(testing::Message() << entry << " size " << static_cast<int32_t>(size));
-            std::vector<unsigned char> const bytes = xqfxtest::ContainerWithEntrySize(written, entry, size);
-            ASSERT_FALSE(bytes.empty());
-            EXPECT_LE(walk(bytes), writtenLargest);
-            EXPECT_FALSE(loaded);
+            EXPECT_LT(largest, kIndexBytes / 2);
+        }
+        else
+        {
+            EXPECT_LE(largest, writtenLargest);
         }
     }
 }

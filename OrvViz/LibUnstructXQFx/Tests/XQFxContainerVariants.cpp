@@ -1,6 +1,11 @@
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
@@ -225,6 +230,72 @@ std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const
             variants.push_back({info.name + " children twice",
                                 variantReplaced(entries, i, info.name, text.substr(0, end) + children + text.substr(end)),
                                 info.name + " children twice" + entryKey});
+        }
+    }
+    return variants;
+}
+
+PositionResultContainer LargePositionResultContainer(int numItems)
+{
+    xqfxfixture::FixtureOptions options;
+    options.extra = [numItems](XQFxDatabase* db, XQFxAccess*) {
+        XQIntArray indices;
+        XQVectorFloatArray positions;
+        XQFloatArray values;
+        for (int i = 0; i < numItems; ++i)
+        {
+            indices.AddGrow(i % 2);
+            positions.AddGrow(XQVectorFloat(0.5f + static_cast<float>(i % 2), static_cast<float>(i % 977) / 977.0f, 0.0f));
+            values.AddGrow(static_cast<float>(i));
+        }
+        return db->WriteDataInt("Big-PositionIDs", indices, 1) && db->WriteDataVector("Big-Positions", positions) &&
+               db->WriteDataFloat("Big-ScalarResult", values);
+    };
+    PositionResultContainer container;
+    container.documentName = "Database001/PositionResultValues/PositionResultValues1110.xml";
+    std::string const count = "NumItems=\"" + std::to_string(numItems) + "\"";
+    container.document = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                         "<PositionResultValues xmlns=\"urn:orv-viewer:xqfx:1.0\" ID=\"1110\" Dimension=\"1\" MapToBlockID=\"1\">\n"
+                         "\t<Positions Filename=\"Big-Positions.dat\" " + count + " />\n"
+                         "\t<ElementIndices Filename=\"Big-PositionIDs.dat\" " + count + " />\n"
+                         "\t<ScalarResult Filename=\"Big-ScalarResult.dat\" " + count + " />\n"
+                         "</PositionResultValues>\n";
+    container.bytes = ContainerWithEntryText(xqfxfixture::WriteFixtureA(options), container.documentName, container.document);
+    return container;
+}
+
+std::vector<ContainerVariant> PositionResultVariants(PositionResultContainer const& container)
+{
+    std::vector<ContainerVariant> variants;
+    auto const document = [&](std::string const& label, std::string const& from, std::string const& to) {
+        std::string text = container.document;
+        size_t const at = text.find(from);
+        if (at == std::string::npos) return;
+        text.replace(at, from.size(), to);
+        variants.push_back({label, ContainerWithEntryText(container.bytes, container.documentName, text), "document"});
+    };
+    char const* const children[] = {"Positions", "ElementIndices", "ScalarResult"};
+    for (std::string const& value : BoundaryValues())
+    {
+        document("MapToBlockID=" + value, "MapToBlockID=\"1\"", "MapToBlockID=\"" + value + "\"");
+        document("Dimension=" + value, "Dimension=\"1\"", "Dimension=\"" + value + "\"");
+        for (char const* child : children)
+        {
+            // The child's count: the first "NumItems" after its name.
+            size_t const at = container.document.find(std::string("<") + child + " ");
+            size_t const count = container.document.find("NumItems=\"", at);
+            size_t const end = container.document.find('"', count + 10);
+            std::string const from = container.document.substr(at, end + 1 - at);
+            document(std::string(child) + " NumItems=" + value, from, from.substr(0, count - at) + "NumItems=\"" + value + "\"");
+        }
+    }
+    for (char const* child : children) document(std::string("no ") + child, std::string("<") + child + " ", "<Unused ");
+    for (char const* entry : {"Database001/Big-Positions.dat", "Database001/Big-PositionIDs.dat", "Database001/Big-ScalarResult.dat"})
+    {
+        for (uint32_t size : {0u, 0xffffffffu, 100000000u, 2147483647u})
+        {
+            variants.push_back({std::string(entry) + " size " + std::to_string(static_cast<int32_t>(size)),
+                                ContainerWithEntrySize(container.bytes, entry, size), "size"});
         }
     }
     return variants;

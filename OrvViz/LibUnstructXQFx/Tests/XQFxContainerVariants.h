@@ -37,6 +37,21 @@ std::string ContainerEntryText(std::vector<unsigned char> const& container, std:
 /// such entry).
 std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text);
 
+/// Fixture A whose first position block (element result 1 in state 1) names entries of numItems items on
+/// element block 1, written by the project's writer: the container, the name of the block's document and its
+/// text.
+struct PositionResultContainer
+{
+    std::vector<unsigned char> bytes;
+    std::string documentName;
+    std::string document;
+};
+PositionResultContainer LargePositionResultContainer(int numItems);
+/// Its variants: each integer of the block's document ("MapToBlockID", "Dimension" and each entry's
+/// "NumItems") at each boundary value, each entry's element removed (key "document"); and the size each of
+/// its entries declares once extracted at 0, 2^32 - 1 (-1), 10^8 and 2^31 - 1 (key "size").
+std::vector<ContainerVariant> PositionResultVariants(PositionResultContainer const& container);
+
 /// The container with the size once extracted that the entry of that name declares (in its directory and
 /// local records) set to size (empty when there is no such entry).
 std::vector<unsigned char> ContainerWithEntrySize(std::vector<unsigned char> const& container, std::string const& name, uint32_t size);
