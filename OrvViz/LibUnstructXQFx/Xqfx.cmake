@@ -66,4 +66,5 @@ list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQFxDataEntryBench.cpp
 )
 # libjpeg's headers define macros (LOCAL, GLOBAL, TRUE, ...) that must not reach other sources of a batch.
-set_source_files_properties(Xqfx/XQFxImageJpeg.cpp Tests/XQFxImageJpegTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(Xqfx/XQFxImageJpeg.cpp Tests/XQFxImageJpegTest.cpp Benchmarks/XQFxBoundedReadsBench.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
