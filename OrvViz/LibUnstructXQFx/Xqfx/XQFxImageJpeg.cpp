@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
@@ -432,18 +434,24 @@ const long JPEG_WORK_BYTES = 16L << 20;
 const long JPEG_COEFFICIENT_BYTES_PER_BYTE = 2048;
 // Rows given room when the first row arrives.
 const size_t JPEG_FIRST_ROW_BYTES = size_t(1) << 20;
+// The picture gets its buffer whole once its decoded rows hold this share of it (one part in eight).
+const size_t JPEG_STAGED_SHARE = 8;
 
-// The decoded rows, top row first, in a buffer that grows as they arrive.
+// The decoded picture: its rows, top row first, in a staging buffer that grows as they arrive, until they hold
+// an eighth of the picture; then the picture's buffer, bottom row first (as the image keeps them), which the
+// staged rows move to and the remaining rows are decoded into.
 struct JpegRows
 {
     JpegRows() = default;
     JpegRows(JpegRows const&) = delete;
     JpegRows& operator=(JpegRows const&) = delete;
-    ~JpegRows() { std::free(data); }
+    ~JpegRows() { std::free(staging); }
 
-    unsigned char* data = nullptr;
-    size_t capacity = 0;
-    size_t used = 0;
+    unsigned char* staging = nullptr;
+    size_t stagingBytes = 0;
+    /// Rows decoded so far (in the staging buffer while the picture has no buffer).
+    unsigned decoded = 0;
+    std::unique_ptr<unsigned char[]> pixels;
     unsigned width = 0;
     unsigned height = 0;
 };
@@ -458,18 +466,38 @@ long jpegStreamBytes(FreeImageIO* io, fi_handle handle)
     return end - start;
 }
 
-// Room for one more row; false when the buffer cannot grow.
-bool jpegRowRoom(JpegRows* rows, size_t rowBytes)
+// Gives the picture its buffer and moves the staged rows to their places; false when memory runs out.
+bool jpegPlaceStaged(JpegRows* rows, size_t rowBytes)
 {
-    if (rows->used + rowBytes <= rows->capacity) return true;
-    const size_t total = rowBytes * rows->height;
-    size_t next = std::max(rows->capacity * 2, std::max(rowBytes, JPEG_FIRST_ROW_BYTES));
-    next = std::min(next, total);
-    unsigned char* grown = static_cast<unsigned char*>(std::realloc(rows->data, next));
-    if (!grown) return false;
-    rows->data = grown;
-    rows->capacity = next;
+    rows->pixels.reset(new (std::nothrow) unsigned char[rowBytes * rows->height]);
+    if (!rows->pixels) return false;
+    for (unsigned y = 0; y < rows->decoded; ++y)
+        std::memcpy(rows->pixels.get() + static_cast<size_t>(rows->height - 1 - y) * rowBytes, rows->staging + static_cast<size_t>(y) * rowBytes, rowBytes);
+    std::free(rows->staging);
+    rows->staging = nullptr;
+    rows->stagingBytes = 0;
     return true;
+}
+
+// Where the next decoded row goes: in the picture's buffer once the staged rows hold an eighth of it (which
+// gets it), else in the staging buffer (which grows for it); null when memory runs out.
+unsigned char* jpegNextRow(JpegRows* rows, size_t rowBytes)
+{
+    const size_t total = rowBytes * rows->height;
+    if (!rows->pixels && static_cast<uint64_t>(rows->decoded) * rowBytes * JPEG_STAGED_SHARE >= total && !jpegPlaceStaged(rows, rowBytes))
+        return nullptr;
+    if (rows->pixels) return rows->pixels.get() + static_cast<size_t>(rows->height - 1 - rows->decoded) * rowBytes;
+    const size_t used = static_cast<size_t>(rows->decoded) * rowBytes;
+    if (used + rowBytes > rows->stagingBytes)
+    {
+        const size_t most = total / JPEG_STAGED_SHARE + rowBytes;
+        const size_t next = std::min(std::max(rows->stagingBytes * 2, std::max(rowBytes, std::min(JPEG_FIRST_ROW_BYTES, most))), most);
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(rows->staging, next));
+        if (!grown) return nullptr;
+        rows->staging = grown;
+        rows->stagingBytes = next;
+    }
+    return rows->staging + used;
 }
 
 // Decodes the stream into rows. The long jumps of libjpeg's failures end here: no object with a destructor
@@ -514,21 +542,17 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
     rows->width = cinfo.output_width;
     rows->height = cinfo.output_height;
     const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
-    // Rows get room as they arrive, so the picture costs what its decoded rows hold, not what its header states.
+    // Rows get room as they arrive: the picture costs at most eight times what its decoded rows hold, never what
+    // its header states before rows back it.
     while (cinfo.output_scanline < cinfo.output_height)
     {
-        if (!jpegRowRoom(rows, rowBytes))
+        JSAMPROW row = jpegNextRow(rows, rowBytes);
+        if (!row || jpeg_read_scanlines(&cinfo, &row, 1) != 1)
         {
             jpeg_destroy_decompress(&cinfo);
             return false;
         }
-        JSAMPROW row = rows->data + rows->used;
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
-        {
-            jpeg_destroy_decompress(&cinfo);
-            return false;
-        }
-        rows->used += rowBytes;
+        ++rows->decoded;
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -542,14 +566,9 @@ bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
     if (!io || !handle || !image) return false;
     JpegRows rows;
     if (!jpegDecodeRows(io, handle, &rows)) return false;
-    // The finished picture is handed over: the image keeps the bottom row first.
-    if (!image->Alloc(static_cast<int>(rows.width), static_cast<int>(rows.height), false)) return false;
-    const size_t rowBytes = static_cast<size_t>(rows.width) * 3;
-    unsigned char* pixels = image->GetImageDataPtr();
-    for (unsigned y = 0; y < rows.height; ++y)
-        std::memcpy(pixels + static_cast<size_t>(rows.height - 1 - y) * rowBytes, rows.data + static_cast<size_t>(y) * rowBytes, rowBytes);
-    image->IncreaseVersion();
-    return true;
+    // The finished picture is handed over.
+    if (!rows.pixels && !jpegPlaceStaged(&rows, static_cast<size_t>(rows.width) * 3)) return false;
+    return image->TakePixels(std::move(rows.pixels), static_cast<int>(rows.width), static_cast<int>(rows.height));
 }
 
 bool FreeImageSave(FreeImageIO* io, XQRGBImage const* image, fi_handle handle)
