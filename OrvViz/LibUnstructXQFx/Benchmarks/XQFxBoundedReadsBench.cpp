@@ -8,29 +8,22 @@
 // Each runs ten repetitions and reports the median and the range (largest minus smallest); the counter
 // "peak_MB" gives the peak resident memory of one run above what was resident before it.
 
-#include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
-#include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Benchmarks/XQReaderRoadBench.h"
-#include "LibUnstructGrid/Data/XQDatabase.h"
-#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
+#include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
 #include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
-#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace
 {
@@ -89,19 +82,7 @@ void BM_PositionResultLoad(benchmark::State& state)
     state.SetLabel(files.labels[index]);
     bool loaded = false;
     XQReaderRoadBench::MeasureRoad(state, [&] {
-        zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFxInterface));
-        database->SetFilename(XQString(files.paths[index].c_str()));
-        XQError error;
-        loaded = false;
-        if (database->Open(nullptr, &error))
-        {
-            XQResultIDArray elementResults;
-            elementResults.AddGrow(XQResultID(1, -1));
-            XQStateSpec spec;
-            spec.m_pElementResultIDs = &elementResults;
-            loaded = database->AddState(1, spec, false, nullptr, &error);
-            database->Close();
-        }
+        loaded = xqfxtest::LoadPositionResultState(files.paths[index]);
         return true;
     });
     state.counters["loaded"] = loaded ? 1.0 : 0.0;
@@ -124,63 +105,16 @@ BENCHMARK(BM_PositionResultBytesRead)->Iterations(1)->Apply(XQReaderRoadBench::T
 
 // ---- JPEG images ---------------------------------------------------------------------------------------------
 
-// A noisy picture: through the project's writer, or progressive through libjpeg directly.
-std::vector<unsigned char> JpegBenchPicture(int width, int height, bool progressive)
+// A noisy picture through the project's writer.
+std::vector<unsigned char> JpegBenchWritten(int width, int height)
 {
-    if (!progressive)
-    {
-        XQRGBImage image;
-        image.Alloc(width, height, false);
-        unsigned seed = 12345;
-        unsigned char* pixels = image.GetImageDataPtr();
-        for (int i = 0; i < image.GetNumImageBytes(); ++i) pixels[i] = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 24);
-        std::vector<unsigned char> bytes;
-        XQFxImageJpeg::saveImageToMemory(&image, &bytes);
-        return bytes;
-    }
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+    XQRGBImage image;
+    image.Alloc(width, height, false);
     unsigned seed = 12345;
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        for (unsigned char& c : row) c = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 24);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<unsigned char> bytes(out, out + size);
-    std::free(out);
-    return bytes;
-}
-
-// The stream with the frame header's width and height set.
-std::vector<unsigned char> JpegBenchResized(std::vector<unsigned char> bytes, unsigned width, unsigned height)
-{
-    for (size_t i = 0; i + 9 < bytes.size(); ++i)
-    {
-        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2))
-        {
-            bytes[i + 5] = static_cast<unsigned char>(height >> 8);
-            bytes[i + 6] = static_cast<unsigned char>(height);
-            bytes[i + 7] = static_cast<unsigned char>(width >> 8);
-            bytes[i + 8] = static_cast<unsigned char>(width);
-            break;
-        }
-    }
+    unsigned char* pixels = image.GetImageDataPtr();
+    for (int i = 0; i < image.GetNumImageBytes(); ++i) pixels[i] = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 24);
+    std::vector<unsigned char> bytes;
+    XQFxImageJpeg::saveImageToMemory(&image, &bytes);
     return bytes;
 }
 
@@ -189,9 +123,9 @@ std::vector<unsigned char> JpegBenchResized(std::vector<unsigned char> bytes, un
 std::vector<unsigned char> JpegBenchStream(benchmark::State& state)
 {
     int const kind = static_cast<int>(state.range(0));
-    std::vector<unsigned char> bytes = kind == 2 ? JpegBenchPicture(2000, 1500, false) : JpegBenchPicture(16, 16, kind == 1);
+    std::vector<unsigned char> bytes = kind == 2 ? JpegBenchWritten(2000, 1500) : kind == 1 ? xqfxtest::EncodeJpeg(16, 16, 3, true, false) : JpegBenchWritten(16, 16);
     if (state.range(1) > 0)
-        bytes = JpegBenchResized(bytes, static_cast<unsigned>(state.range(1)), static_cast<unsigned>(state.range(2)));
+        bytes = xqfxtest::JpegWithStatedSize(bytes, static_cast<unsigned>(state.range(1)), static_cast<unsigned>(state.range(2)));
     state.SetLabel(std::string(kind == 2 ? "2000 x 1500 written" : kind == 1 ? "16 x 16 progressive" : "16 x 16 written") +
                    (state.range(1) > 0 ? ", stated " + std::to_string(state.range(1)) + " x " + std::to_string(state.range(2)) : std::string()) +
                    ", " + std::to_string(bytes.size()) + " bytes");

@@ -2,10 +2,6 @@
 // rewritten to a boundary value: each loads or fails on the whole reader road, allocating no more than the
 // bytes that back it can need.
 #include "LibCore/zrfLogCaptureScope.h"
-#include "LibUnstructGrid/Base/XQError.h"
-#include "LibUnstructGrid/Base/XQResultIDArray.h"
-#include "LibUnstructGrid/Data/XQDatabase.h"
-#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
@@ -108,25 +104,11 @@ TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryT
     zrf::LogCaptureScope capture("orv.zrf.unstruct");
     xqfxtest::TempFolder folder;
     std::string const path = folder.File("variant.xqfx");
-    // State 1 with element result 1 only, through a database as the application loads it.
     bool loaded = false;
     auto const load = [&](std::vector<unsigned char> const& bytes) {
         xqfxtest::WriteFile(path, bytes);
         xqfxtest::LargestAllocation allocations;
-        zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFxInterface));
-        database->SetFilename(XQString(path.c_str()));
-        XQError error;
-        // An entry declaring more than the archive can hold may keep the container from opening at all.
-        loaded = false;
-        if (database->Open(nullptr, &error))
-        {
-            XQResultIDArray elementResults;
-            elementResults.AddGrow(XQResultID(1, -1));
-            XQStateSpec spec;
-            spec.m_pElementResultIDs = &elementResults;
-            loaded = database->AddState(1, spec, false, nullptr, &error);
-            database->Close();
-        }
+        loaded = xqfxtest::LoadPositionResultState(path);
         capture.capture()->clear();
         return allocations.Bytes();
     };

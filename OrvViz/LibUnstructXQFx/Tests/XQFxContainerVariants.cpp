@@ -1,12 +1,17 @@
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 
+#include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <cctype>
@@ -262,6 +267,21 @@ PositionResultContainer LargePositionResultContainer(int numItems)
                          "</PositionResultValues>\n";
     container.bytes = ContainerWithEntryText(xqfxfixture::WriteFixtureA(options), container.documentName, container.document);
     return container;
+}
+
+bool LoadPositionResultState(std::string const& path)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFxInterface));
+    database->SetFilename(XQString(path.c_str()));
+    XQError error;
+    if (!database->Open(nullptr, &error)) return false;
+    XQResultIDArray elementResults;
+    elementResults.AddGrow(XQResultID(1, -1));
+    XQStateSpec spec;
+    spec.m_pElementResultIDs = &elementResults;
+    bool const loaded = database->AddState(1, spec, false, nullptr, &error);
+    database->Close();
+    return loaded;
 }
 
 std::vector<ContainerVariant> PositionResultVariants(PositionResultContainer const& container)

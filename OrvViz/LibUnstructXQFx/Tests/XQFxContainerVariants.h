@@ -52,6 +52,11 @@ PositionResultContainer LargePositionResultContainer(int numItems);
 /// its entries declares once extracted at 0, 2^32 - 1 (-1), 10^8 and 2^31 - 1 (key "size").
 std::vector<ContainerVariant> PositionResultVariants(PositionResultContainer const& container);
 
+/// Loads state 1 with element result 1 only from the container file at the path, through a database as the
+/// application loads it; false when the container does not open (an entry declaring more than the archive can
+/// hold may keep it from opening at all) or the state does not load.
+bool LoadPositionResultState(std::string const& path);
+
 /// The container with the size once extracted that the entry of that name declares (in its directory and
 /// local records) set to size (empty when there is no such entry).
 std::vector<unsigned char> ContainerWithEntrySize(std::vector<unsigned char> const& container, std::string const& name, uint32_t size);

@@ -1,4 +1,5 @@
 #include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
 
@@ -23,65 +24,13 @@ void jpegTestFill(XQRGBImage* image, int width, int height)
                                               static_cast<unsigned char>(40 + 150 * x / (width - 1)), 90));
 }
 
-// A JPEG of the given colour space written by libjpeg directly (greyscale: 1, CMYK: 4 components).
-std::vector<unsigned char> jpegTestForeign(J_COLOR_SPACE space, int components)
+// The stream the project's writer makes of a picture filled by jpegTestFill.
+std::vector<unsigned char> jpegTestWritten(int width, int height)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = 8;
-    cinfo.image_height = 8;
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(8 * components, 128);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<unsigned char> bytes(out, out + size);
-    std::free(out);
-    return bytes;
-}
-
-// A picture encoded by libjpeg directly: sequential or progressive (several scans), noisy or of one colour.
-std::vector<unsigned char> jpegTestEncode(int width, int height, bool progressive, bool flat)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    if (progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * 3, 128);
-    unsigned seed = 12345;
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        if (!flat)
-            for (unsigned char& c : row) c = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 24);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<unsigned char> bytes(out, out + size);
-    std::free(out);
+    XQRGBImage image;
+    jpegTestFill(&image, width, height);
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &bytes));
     return bytes;
 }
 
@@ -107,23 +56,6 @@ std::vector<unsigned char> jpegTestDecodeDirect(std::vector<unsigned char> const
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return pixels;
-}
-
-// The stream with the frame header's height and width set.
-std::vector<unsigned char> jpegTestResized(std::vector<unsigned char> bytes, unsigned width, unsigned height)
-{
-    for (size_t i = 0; i + 9 < bytes.size(); ++i)
-    {
-        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC1 || bytes[i + 1] == 0xC2))
-        {
-            bytes[i + 5] = static_cast<unsigned char>(height >> 8);
-            bytes[i + 6] = static_cast<unsigned char>(height);
-            bytes[i + 7] = static_cast<unsigned char>(width >> 8);
-            bytes[i + 8] = static_cast<unsigned char>(width);
-            break;
-        }
-    }
-    return bytes;
 }
 
 // A stream that takes whole buffers but drops the last byte of every shorter write (the final flush).
@@ -202,9 +134,9 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
             break;
         }
     }
-    const std::vector<Case> cases = {{"greyscale", jpegTestForeign(JCS_GRAYSCALE, 1)},
+    const std::vector<Case> cases = {{"greyscale", xqfxtest::EncodeJpeg(8, 8, 1, false, true)},
                                      {"huge", huge},
-                                     {"CMYK", jpegTestForeign(JCS_CMYK, 4)},
+                                     {"CMYK", xqfxtest::EncodeJpeg(8, 8, 4, false, true)},
                                      {"no JPEG", std::vector<unsigned char>(300, 'x')},
                                      {"empty", {}}};
     for (Case const& c : cases)
@@ -224,10 +156,7 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
 TEST(XQFxImageJpeg, CutStreamIsRefused)
 {
     // The rows after the cut would be made up: the load fails and the image stays as it was.
-    XQRGBImage image;
-    jpegTestFill(&image, 120, 90);
-    std::vector<unsigned char> bytes;
-    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &bytes));
+    const std::vector<unsigned char> bytes = jpegTestWritten(120, 90);
     XQRGBImage back;
     jpegTestFill(&back, 4, 3);
     for (size_t keep : {bytes.size() * 2 / 3, bytes.size() - 2})
@@ -249,11 +178,8 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
     // libjpeg's working memory (under 16 MiB at any width) and a first megabyte of rows: within 24 MiB, where
     // allocating the stated picture up front takes up to its gigabyte, and libjpeg's coefficients of a
     // progressive picture twice that. (A build without AddressSanitizer counts 0 bytes.)
-    XQRGBImage written;
-    jpegTestFill(&written, 16, 16);
-    std::vector<unsigned char> sequential;
-    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&written, &sequential));
-    const std::vector<unsigned char> progressive = jpegTestEncode(16, 16, true, false);
+    const std::vector<unsigned char> sequential = jpegTestWritten(16, 16);
+    const std::vector<unsigned char> progressive = xqfxtest::EncodeJpeg(16, 16, 3, true, false);
     const size_t bound = size_t(24) << 20;
     struct Size
     {
@@ -271,7 +197,7 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
         for (Size const& size : sizes)
         {
             SCOPED_TRACE(testing::Message() << (several ? "progressive " : "sequential ") << size.width << " x " << size.height);
-            const std::vector<unsigned char> bytes = jpegTestResized(several ? progressive : sequential, size.width, size.height);
+            const std::vector<unsigned char> bytes = xqfxtest::JpegWithStatedSize(several ? progressive : sequential, size.width, size.height);
             XQRGBImage image;
             jpegTestFill(&image, 4, 3);
             xqfxtest::LargestAllocation allocations;
@@ -289,19 +215,15 @@ TEST(XQFxImageJpeg, RealPicturesLoadAsLibjpegDecodesThem)
 {
     // The project's writer, noisy pictures in one scan and in several, and a progressive picture of one colour:
     // the fewest bytes per block a picture can have, so the most coefficients per byte libjpeg keeps.
-    XQRGBImage written;
-    jpegTestFill(&written, 1001, 703);
-    std::vector<unsigned char> ours;
-    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&written, &ours));
     struct Picture
     {
         char const* what;
         std::vector<unsigned char> bytes;
     };
-    const Picture pictures[] = {{"written", ours},
-                                {"sequential", jpegTestEncode(640, 480, false, false)},
-                                {"progressive", jpegTestEncode(640, 480, true, false)},
-                                {"progressive of one colour", jpegTestEncode(3000, 2000, true, true)}};
+    const Picture pictures[] = {{"written", jpegTestWritten(1001, 703)},
+                                {"sequential", xqfxtest::EncodeJpeg(640, 480, 3, false, false)},
+                                {"progressive", xqfxtest::EncodeJpeg(640, 480, 3, true, false)},
+                                {"progressive of one colour", xqfxtest::EncodeJpeg(3000, 2000, 3, true, true)}};
     for (Picture const& picture : pictures)
     {
         SCOPED_TRACE(picture.what);

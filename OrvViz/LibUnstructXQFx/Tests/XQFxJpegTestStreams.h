@@ -1,0 +1,17 @@
+#pragma once
+
+// JPEG streams for the image tests and benchmarks, written by libjpeg directly (pictures the project's writer
+// never makes: other colour spaces, several scans) or rewritten to state another size.
+
+#include <vector>
+
+namespace xqfxtest {
+
+/// A width x height picture of 1 (greyscale), 3 (RGB) or 4 (CMYK) components: sequential or progressive (several
+/// scans), noisy or of one colour.
+std::vector<unsigned char> EncodeJpeg(int width, int height, int components, bool progressive, bool flat);
+
+/// The stream with its frame header's width and height set.
+std::vector<unsigned char> JpegWithStatedSize(std::vector<unsigned char> bytes, unsigned width, unsigned height);
+
+} // namespace xqfxtest
