@@ -123,7 +123,7 @@ std::vector<unsigned char> JpegBenchWritten(int width, int height)
 std::vector<unsigned char> JpegBenchStream(benchmark::State& state)
 {
     int const kind = static_cast<int>(state.range(0));
-    std::vector<unsigned char> bytes = kind == 2 ? JpegBenchWritten(2000, 1500) : kind == 1 ? xqfxtest::EncodeJpeg(16, 16, 3, true, false) : JpegBenchWritten(16, 16);
+    std::vector<unsigned char> bytes = kind == 2 ? JpegBenchWritten(2000, 1500) : kind == 1 ? xqfxtest::EncodeJpeg(16, 16, 3, xqfxtest::JpegCoding::Progressive, false) : JpegBenchWritten(16, 16);
     if (state.range(1) > 0)
         bytes = xqfxtest::JpegWithStatedSize(bytes, static_cast<unsigned>(state.range(1)), static_cast<unsigned>(state.range(2)));
     state.SetLabel(std::string(kind == 2 ? "2000 x 1500 written" : kind == 1 ? "16 x 16 progressive" : "16 x 16 written") +

@@ -134,9 +134,9 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
             break;
         }
     }
-    const std::vector<Case> cases = {{"greyscale", xqfxtest::EncodeJpeg(8, 8, 1, false, true)},
+    const std::vector<Case> cases = {{"greyscale", xqfxtest::EncodeJpeg(8, 8, 1, xqfxtest::JpegCoding::Sequential, true)},
                                      {"huge", huge},
-                                     {"CMYK", xqfxtest::EncodeJpeg(8, 8, 4, false, true)},
+                                     {"CMYK", xqfxtest::EncodeJpeg(8, 8, 4, xqfxtest::JpegCoding::Sequential, true)},
                                      {"no JPEG", std::vector<unsigned char>(300, 'x')},
                                      {"empty", {}}};
     for (Case const& c : cases)
@@ -173,57 +173,104 @@ TEST(XQFxImageJpeg, CutStreamIsRefused)
 
 TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
 {
-    // A 16 x 16 picture in one scan (the project's writer) and in several (progressive), its frame header
-    // stating other sizes. A size the data cannot fill fails once the data end, having allocated no more than
-    // libjpeg's working memory (under 16 MiB at any width) and a first megabyte of rows: within 24 MiB, where
-    // allocating the stated picture up front takes up to its gigabyte, and libjpeg's coefficients of a
-    // progressive picture twice that. (A build without AddressSanitizer counts 0 bytes.)
-    const std::vector<unsigned char> sequential = jpegTestWritten(16, 16);
-    const std::vector<unsigned char> progressive = xqfxtest::EncodeJpeg(16, 16, 3, true, false);
-    const size_t bound = size_t(24) << 20;
+    // Small pictures in one scan (the project's writer), in several (progressive) and with arithmetic coding, as
+    // they are and padded (640 KiB of comments before the picture data and of bytes after its end, which back no
+    // picture), their frame headers stating other sizes. A size the coded data cannot fill fails, having allocated
+    // no more than libjpeg's working memory (under 16 MiB at any width) and a first megabyte of rows: within
+    // 24 MiB, where allocating the stated picture up front takes up to its gigabyte. A picture of several scans
+    // may have libjpeg keep coefficients for 2048 bytes per byte of its stream beside that. Arithmetic coding may
+    // leave out coded data that would be zeros, so its short stream may state a larger picture rightly: that
+    // loads when the picture is within 16 MiB and 2048 bytes per coded byte, and costs no more. (A build without
+    // AddressSanitizer counts 0 bytes.)
+    using xqfxtest::JpegCoding;
+    struct Source
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+        bool severalScans;
+        bool arithmetic;
+        // The bytes of the stream before it was padded.
+        size_t picture;
+    };
+    // 640 KiB of comment segments after the start of image, and as many bytes after the end of image.
+    auto const padded = [](std::vector<unsigned char> bytes) {
+        std::vector<unsigned char> comments;
+        for (int k = 0; k < 10; ++k)
+        {
+            comments.insert(comments.end(), {0xFF, 0xFE, 0xFF, 0xFF});
+            comments.resize(comments.size() + 65533, 'c');
+        }
+        bytes.insert(bytes.begin() + 2, comments.begin(), comments.end());
+        bytes.resize(bytes.size() + (size_t(640) << 10), 0);
+        return bytes;
+    };
+    const std::vector<unsigned char> written = jpegTestWritten(16, 16);
+    const std::vector<unsigned char> progressive = xqfxtest::EncodeJpeg(16, 16, 3, JpegCoding::Progressive, false);
+    const std::vector<unsigned char> arithmetic = xqfxtest::EncodeJpeg(16, 16, 3, JpegCoding::Arithmetic, false);
+    // A noisy picture's coded data back a stated picture of 4096 x 4096; they fill its first rows only.
+    const std::vector<unsigned char> noisy = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Sequential, false);
+    const std::vector<unsigned char> noisyProgressive = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Progressive, false);
+    const Source sources[] = {{"written", written, false, false, written.size()},
+                              {"progressive", progressive, true, false, progressive.size()},
+                              {"arithmetic", arithmetic, false, true, arithmetic.size()},
+                              {"written, padded", padded(written), false, false, written.size()},
+                              {"progressive, padded", padded(progressive), true, false, progressive.size()},
+                              {"arithmetic, padded", padded(arithmetic), false, true, arithmetic.size()},
+                              {"noisy 256 x 256", noisy, false, false, noisy.size()},
+                              {"noisy 256 x 256 progressive", noisyProgressive, true, false, noisyProgressive.size()}};
     struct Size
     {
         unsigned width;
         unsigned height;
-        bool loads;
     };
     // 65535 is the most a frame header can state (a size of -1), 65500 the most libjpeg decodes; 65500 x 5464
-    // and 18918 x 18918 are the widest and the squarest pictures an image takes; 8 x 8 lies inside the data.
-    const Size sizes[] = {{0, 16, false},        {16, 0, false},         {65535, 65535, false}, {65535, 1, false},
-                          {1, 65535, false},     {65500, 5464, false},   {5464, 65500, false},  {18918, 18918, false},
-                          {65500, 1, false},     {1, 65500, false},      {8, 8, true}};
-    for (bool several : {false, true})
+    // and 18918 x 18918 are the widest and the squarest pictures an image takes.
+    const Size sizes[] = {{0, 16},        {16, 0},        {65535, 65535}, {65535, 1},     {1, 65535},     {65500, 5464},
+                          {5464, 65500},  {18918, 18918}, {65500, 1},     {1, 65500},     {8192, 8192},   {4096, 4096},
+                          {4096, 1024}};
+    for (Source const& source : sources)
     {
         for (Size const& size : sizes)
         {
-            SCOPED_TRACE(testing::Message() << (several ? "progressive " : "sequential ") << size.width << " x " << size.height);
-            const std::vector<unsigned char> bytes = xqfxtest::JpegWithStatedSize(several ? progressive : sequential, size.width, size.height);
+            SCOPED_TRACE(testing::Message() << source.what << ", stated " << size.width << " x " << size.height);
+            const std::vector<unsigned char> bytes = xqfxtest::JpegWithStatedSize(source.bytes, size.width, size.height);
             XQRGBImage image;
             jpegTestFill(&image, 4, 3);
             xqfxtest::LargestAllocation allocations;
-            EXPECT_EQ(XQFxImageJpeg::loadImageFromMemory(&image, bytes), size.loads);
-            EXPECT_LE(allocations.TotalBytes(), bound);
-            if (!size.loads)
+            const bool loaded = XQFxImageJpeg::loadImageFromMemory(&image, bytes);
+            EXPECT_LE(allocations.TotalBytes(), (size_t(24) << 20) + (source.severalScans ? 2048 * source.picture : 0));
+            EXPECT_EQ(image.GetSize().width, loaded ? static_cast<int>(size.width) : 4);
+            if (!source.arithmetic)
             {
-                EXPECT_EQ(image.GetSize().width, 4);
+                EXPECT_FALSE(loaded);
+            }
+            else if (loaded)
+            {
+                EXPECT_LE(static_cast<size_t>(size.width) * size.height * 3, (size_t(16) << 20) + 2048 * source.picture);
             }
         }
     }
+    // A stated size inside the data loads.
+    XQRGBImage image;
+    EXPECT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, xqfxtest::JpegWithStatedSize(written, 8, 8)));
+    EXPECT_EQ(image.GetSize().width, 8);
 }
 
 TEST(XQFxImageJpeg, RealPicturesLoadAsLibjpegDecodesThem)
 {
-    // The project's writer, noisy pictures in one scan and in several, and a progressive picture of one colour:
-    // the fewest bytes per block a picture can have, so the most coefficients per byte libjpeg keeps.
+    // The project's writer, noisy pictures in one scan, in several and with arithmetic coding, and a progressive
+    // picture of one colour: the fewest bytes per block a Huffman-coded picture can have, so the most
+    // coefficients per byte libjpeg keeps.
     struct Picture
     {
         char const* what;
         std::vector<unsigned char> bytes;
     };
     const Picture pictures[] = {{"written", jpegTestWritten(1001, 703)},
-                                {"sequential", xqfxtest::EncodeJpeg(640, 480, 3, false, false)},
-                                {"progressive", xqfxtest::EncodeJpeg(640, 480, 3, true, false)},
-                                {"progressive of one colour", xqfxtest::EncodeJpeg(3000, 2000, 3, true, true)}};
+                                {"sequential", xqfxtest::EncodeJpeg(640, 480, 3, xqfxtest::JpegCoding::Sequential, false)},
+                                {"progressive", xqfxtest::EncodeJpeg(640, 480, 3, xqfxtest::JpegCoding::Progressive, false)},
+                                {"arithmetic", xqfxtest::EncodeJpeg(640, 480, 3, xqfxtest::JpegCoding::Arithmetic, false)},
+                                {"progressive of one colour", xqfxtest::EncodeJpeg(3000, 2000, 3, xqfxtest::JpegCoding::Progressive, true)}};
     for (Picture const& picture : pictures)
     {
         SCOPED_TRACE(picture.what);

@@ -8,7 +8,7 @@
 
 namespace xqfxtest {
 
-std::vector<unsigned char> EncodeJpeg(int width, int height, int components, bool progressive, bool flat)
+std::vector<unsigned char> EncodeJpeg(int width, int height, int components, JpegCoding coding, bool flat)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -22,7 +22,8 @@ std::vector<unsigned char> EncodeJpeg(int width, int height, int components, boo
     cinfo.input_components = components;
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    if (progressive) jpeg_simple_progression(&cinfo);
+    if (coding == JpegCoding::Progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = coding == JpegCoding::Arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(static_cast<size_t>(width) * static_cast<size_t>(components), 128);
     unsigned seed = 12345;
@@ -42,10 +43,12 @@ std::vector<unsigned char> EncodeJpeg(int width, int height, int components, boo
 
 std::vector<unsigned char> JpegWithStatedSize(std::vector<unsigned char> bytes, unsigned width, unsigned height)
 {
-    // The first frame header: baseline, extended or progressive.
+    // The first frame header: a marker from 0xC0 to 0xCF other than 0xC4 (Huffman tables), 0xC8 (reserved) and
+    // 0xCC (arithmetic conditioning).
     for (size_t i = 0; i + 9 < bytes.size(); ++i)
     {
-        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC1 || bytes[i + 1] == 0xC2))
+        const unsigned char m = bytes[i + 1];
+        if (bytes[i] == 0xFF && (m & 0xF0) == 0xC0 && m != 0xC4 && m != 0xC8 && m != 0xCC)
         {
             bytes[i + 5] = static_cast<unsigned char>(height >> 8);
             bytes[i + 6] = static_cast<unsigned char>(height);

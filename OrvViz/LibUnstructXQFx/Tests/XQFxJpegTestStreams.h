@@ -7,9 +7,17 @@
 
 namespace xqfxtest {
 
-/// A width x height picture of 1 (greyscale), 3 (RGB) or 4 (CMYK) components: sequential or progressive (several
-/// scans), noisy or of one colour.
-std::vector<unsigned char> EncodeJpeg(int width, int height, int components, bool progressive, bool flat);
+/// How a picture is coded: in one scan (as the project's writer codes it), in several (progressive), or in one
+/// scan with arithmetic coding.
+enum class JpegCoding
+{
+    Sequential,
+    Progressive,
+    Arithmetic
+};
+
+/// A width x height picture of 1 (greyscale), 3 (RGB) or 4 (CMYK) components, noisy or of one colour.
+std::vector<unsigned char> EncodeJpeg(int width, int height, int components, JpegCoding coding, bool flat);
 
 /// The stream with its frame header's width and height set.
 std::vector<unsigned char> JpegWithStatedSize(std::vector<unsigned char> bytes, unsigned width, unsigned height);

@@ -424,14 +424,19 @@ long FreeImage_TellMemory(FIMEMORY* stream)
 
 namespace {
 
-// Working memory libjpeg may take beside the coefficients a stream backs: the row buffers of a picture of any
-// width a JPEG can state (65535) stay far below it.
+// Working memory libjpeg may take beside what a stream backs: the row buffers of a picture of any width a JPEG
+// can state (65500 pixels) stay far below it.
 const long JPEG_WORK_BYTES = 16L << 20;
-// Coefficient bytes a byte of a stream may back. Every 8 x 8 block of a picture takes at least one bit of the
-// stream (the Huffman code of its DC difference, in the first scan that codes its component), and libjpeg keeps
-// 64 two-byte coefficients for it when the picture comes in several scans: 1024 bytes per byte, twice that for
-// the blocks that pad the components to whole MCUs. A real picture never comes near it.
-const long JPEG_COEFFICIENT_BYTES_PER_BYTE = 2048;
+// Bytes a byte of a stream's coded data may back, of the picture's pixels and of the coefficients libjpeg keeps
+// for a picture of several scans. Every 8 x 8 block of a Huffman-coded picture takes at least one bit of the stream (the code
+// of its DC difference, in the first scan that codes its component; a block of one scan takes two, with its
+// end of block). A block holds 64 two-byte coefficients: 1024 bytes per byte of stream, twice that for the
+// blocks that pad the components to whole MCUs; and it gives at most 64 x 3 bytes of pixels (with its share of
+// the other components' blocks, at most 1365 bytes per byte). A real picture of one colour, the smallest stream
+// per block, comes to a quarter of it. Arithmetic coding may leave the coded data out where it would be zeros,
+// so a stream of any length can state a picture of any size: such a stream is held to the same figure (only a
+// picture nearly all of one colour reaches it).
+const long JPEG_BYTES_PER_STREAM_BYTE = 2048;
 // Rows given room when the first row arrives.
 const size_t JPEG_FIRST_ROW_BYTES = size_t(1) << 20;
 // The picture gets its buffer whole once its decoded rows hold this share of it (one part in eight).
@@ -456,14 +461,89 @@ struct JpegRows
     unsigned height = 0;
 };
 
-// The bytes from the handle's position to its end; -1 when the stream cannot tell.
-long jpegStreamBytes(FreeImageIO* io, fi_handle handle)
+// Counts the coded data of a stream's scans (the bytes between each start-of-scan header and the marker that
+// ends its data) as the bytes come: marker segments (tables, comments, application data) and whatever follows
+// the end-of-image marker are no picture data.
+class JpegCodedBytes
+{
+public:
+    void Take(unsigned char const* bytes, size_t count)
+    {
+        for (size_t i = 0; i < count && m_state != State::End; ++i) Step(bytes[i]);
+    }
+    uint64_t Count() const { return m_coded; }
+
+private:
+    enum class State { Marker, Code, Length1, Length2, Segment, Coded, CodedMarker, End };
+
+    void Step(unsigned char b)
+    {
+        switch (m_state)
+        {
+        case State::Marker: // between segments: 0xFF opens a marker
+            if (b == 0xFF) m_state = State::Code;
+            break;
+        case State::Code:
+            if (b == 0xFF) break; // fill byte
+            m_scan = b == 0xDA;
+            if (b == 0xD9) m_state = State::End;
+            else if (b == 0xD8 || b == 0x01 || (b >= 0xD0 && b <= 0xD7)) m_state = State::Marker;
+            else m_state = State::Length1;
+            break;
+        case State::Length1:
+            m_skip = static_cast<uint32_t>(b) << 8;
+            m_state = State::Length2;
+            break;
+        case State::Length2:
+            m_skip |= b;
+            m_skip = m_skip >= 2 ? m_skip - 2 : 0;
+            m_state = m_skip > 0 ? State::Segment : (m_scan ? State::Coded : State::Marker);
+            break;
+        case State::Segment:
+            if (--m_skip == 0) m_state = m_scan ? State::Coded : State::Marker;
+            break;
+        case State::Coded: // a scan's data: 0xFF is a stuffed byte, a restart marker or the marker that ends it
+            ++m_coded;
+            if (b == 0xFF) m_state = State::CodedMarker;
+            break;
+        case State::CodedMarker:
+            if (b == 0xFF) break;
+            if (b == 0x00 || (b >= 0xD0 && b <= 0xD7))
+            {
+                ++m_coded;
+                m_state = State::Coded;
+                break;
+            }
+            --m_coded;
+            m_state = State::Code;
+            Step(b);
+            break;
+        case State::End: break;
+        }
+    }
+
+    State m_state = State::Marker;
+    bool m_scan = false;
+    uint32_t m_skip = 0;
+    uint64_t m_coded = 0;
+};
+
+// The coded bytes of the stream from the handle's position (which it returns to); -1 when the stream cannot be
+// read again.
+long jpegCodedBytes(FreeImageIO* io, fi_handle handle)
 {
     const long start = io->tell_proc(handle);
-    if (start < 0 || io->seek_proc(handle, 0, SEEK_END) != 0) return -1;
-    const long end = io->tell_proc(handle);
-    if (io->seek_proc(handle, start, SEEK_SET) != 0 || end < start) return -1;
-    return end - start;
+    if (start < 0) return -1;
+    JpegCodedBytes counter;
+    unsigned char buffer[JPEG_STREAM_BUFFER_SIZE];
+    for (;;)
+    {
+        const unsigned count = io->read_proc(buffer, 1, JPEG_STREAM_BUFFER_SIZE, handle);
+        if (count == 0) break;
+        counter.Take(buffer, count);
+    }
+    if (io->seek_proc(handle, start, SEEK_SET) != 0) return -1;
+    return static_cast<long>(std::min<uint64_t>(counter.Count(), LONG_MAX));
 }
 
 // Gives the picture its buffer and moves the staged rows to their places; false when memory runs out.
@@ -514,7 +594,7 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    const long streamBytes = jpegStreamBytes(io, handle);
+    const long codedBytes = jpegCodedBytes(io, handle);
     jpeg_create_decompress(&cinfo);
     jpeg_freeimage_src(&cinfo, handle, io);
     jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
@@ -527,11 +607,19 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    // What libjpeg keeps for a picture of several scans is bounded by what the stream's bytes can back: a
-    // buffer beyond it would need backing store, which libjpeg refuses (a fatal error).
-    if (streamBytes >= 0)
-        cinfo.mem->max_memory_to_use = JPEG_WORK_BYTES + std::min(streamBytes, (LONG_MAX - JPEG_WORK_BYTES) / JPEG_COEFFICIENT_BYTES_PER_BYTE) *
-                                                              JPEG_COEFFICIENT_BYTES_PER_BYTE;
+    // The picture, and what libjpeg keeps for a picture of several scans, are bounded by what the coded data of
+    // the stream's scans can back: a larger picture is refused, a larger coefficient buffer would need backing
+    // store, which libjpeg refuses (a fatal error).
+    if (codedBytes >= 0)
+    {
+        const long backed = JPEG_WORK_BYTES + std::min(codedBytes, (LONG_MAX - JPEG_WORK_BYTES) / JPEG_BYTES_PER_STREAM_BYTE) * JPEG_BYTES_PER_STREAM_BYTE;
+        if (static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 3 > static_cast<uint64_t>(backed))
+        {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        cinfo.mem->max_memory_to_use = backed;
+    }
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 || cinfo.output_width > INT_MAX || cinfo.output_height > INT_MAX ||
         !XQRGBImage::IsValidSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 3))

@@ -77,8 +77,9 @@ void jpeg_memory_src(jpeg_decompress_struct* cinfo, unsigned char const* data, s
 
 /// Decodes one JPEG stream into the image (bottom-up rows), which gets the picture only once it is complete.
 /// False, image unchanged, for a null handle, a picture without exactly three components, a stream whose data
-/// end before its picture does (libjpeg's premature-end warnings), a picture of several scans whose
-/// coefficients need more memory than the stream's bytes can back, or a fatal libjpeg error.
+/// end before its picture does (libjpeg's premature-end warnings), a picture larger than the coded data of its
+/// scans can back, or one of several scans whose coefficients need more memory than that data can back, or a
+/// fatal libjpeg error.
 bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image);
 /// Encodes the 3-component image (every quantization value 1). False for a null image or handle, an
 /// image without three components, a fatal libjpeg error or a short write.
