@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +211,7 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
     // A noisy picture's coded data back a stated picture of 4096 x 4096; they fill its first rows only.
     const std::vector<unsigned char> noisy = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Sequential, false);
     const std::vector<unsigned char> noisyProgressive = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Progressive, false);
+    const std::vector<unsigned char> noisyFullColour = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::ProgressiveFullColour, false);
     const Source sources[] = {{"written", written, false, false, written.size()},
                               {"progressive", progressive, true, false, progressive.size()},
                               {"arithmetic", arithmetic, false, true, arithmetic.size()},
@@ -217,17 +219,21 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
                               {"progressive, padded", padded(progressive), true, false, progressive.size()},
                               {"arithmetic, padded", padded(arithmetic), false, true, arithmetic.size()},
                               {"noisy 256 x 256", noisy, false, false, noisy.size()},
-                              {"noisy 256 x 256 progressive", noisyProgressive, true, false, noisyProgressive.size()}};
+                              {"noisy 256 x 256 progressive", noisyProgressive, true, false, noisyProgressive.size()},
+                              {"noisy 256 x 256 progressive, full-resolution colour", noisyFullColour, true, false, noisyFullColour.size()}};
     struct Size
     {
         unsigned width;
         unsigned height;
     };
+    // A square picture of about 80 % of what the full-resolution picture's stream backs: its coefficients (twice its
+    // pixels' bytes) are more than the stream backs.
+    const unsigned side = static_cast<unsigned>(std::sqrt(0.8 * 2048.0 * static_cast<double>(noisyFullColour.size()) / 3.0));
     // 65535 is the most a frame header can state (a size of -1), 65500 the most libjpeg decodes; 65500 x 5464
     // and 18918 x 18918 are the widest and the squarest pictures an image takes.
     const Size sizes[] = {{0, 16},        {16, 0},        {65535, 65535}, {65535, 1},     {1, 65535},     {65500, 5464},
                           {5464, 65500},  {18918, 18918}, {65500, 1},     {1, 65500},     {8192, 8192},   {4096, 4096},
-                          {4096, 1024}};
+                          {4096, 1024},   {side, side}};
     for (Source const& source : sources)
     {
         for (Size const& size : sizes)

@@ -22,7 +22,11 @@ std::vector<unsigned char> EncodeJpeg(int width, int height, int components, Jpe
     cinfo.input_components = components;
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    if (coding == JpegCoding::Progressive) jpeg_simple_progression(&cinfo);
+    if (coding == JpegCoding::ProgressiveFullColour)
+    {
+        for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    if (coding == JpegCoding::Progressive || coding == JpegCoding::ProgressiveFullColour) jpeg_simple_progression(&cinfo);
     cinfo.arith_code = coding == JpegCoding::Arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(static_cast<size_t>(width) * static_cast<size_t>(components), 128);

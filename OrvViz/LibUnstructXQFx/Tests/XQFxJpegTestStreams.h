@@ -7,12 +7,13 @@
 
 namespace xqfxtest {
 
-/// How a picture is coded: in one scan (as the project's writer codes it), in several (progressive), or in one
-/// scan with arithmetic coding.
+/// How a picture is coded: in one scan (as the project's writer codes it), in several (progressive), in several
+/// with the colour at full resolution (twice the coefficients per pixel), or in one scan with arithmetic coding.
 enum class JpegCoding
 {
     Sequential,
     Progressive,
+    ProgressiveFullColour,
     Arithmetic
 };
 
