@@ -3,8 +3,9 @@
 //   items, loaded as written and with each figure of that block's document and each size its entries declare
 //   at a boundary value;
 // - JPEG images whose frame header states the squarest and the widest picture an image takes over the data of
-//   a 16 x 16 picture, in one scan (the project's writer) and in several (progressive), beside a picture of
-//   2000 x 1500 written by the project's writer.
+//   a 16 x 16 picture, in one scan (the project's writer) and in several (progressive), and 4096 x 4096 over the
+//   data of a noisy 256 x 256 picture (which those data could back), beside a picture of 2000 x 1500 written by
+//   the project's writer.
 // Each runs ten repetitions and reports the median and the range (largest minus smallest); the counter
 // "peak_MB" gives the peak resident memory of one run above what was resident before it.
 
@@ -118,15 +119,18 @@ std::vector<unsigned char> JpegBenchWritten(int width, int height)
     return bytes;
 }
 
-// The stream of range(0) (0: 16 x 16 in one scan, 1: 16 x 16 progressive, 2: 2000 x 1500 in one scan), its
-// header stating range(1) x range(2) when range(1) is above 0.
+// The stream of range(0) (0: 16 x 16 in one scan, 1: 16 x 16 progressive, 2: 2000 x 1500 in one scan, 3: 256 x
+// 256 in one scan), its header stating range(1) x range(2) when range(1) is above 0.
 std::vector<unsigned char> JpegBenchStream(benchmark::State& state)
 {
     int const kind = static_cast<int>(state.range(0));
-    std::vector<unsigned char> bytes = kind == 2 ? JpegBenchWritten(2000, 1500) : kind == 1 ? xqfxtest::EncodeJpeg(16, 16, 3, xqfxtest::JpegCoding::Progressive, false) : JpegBenchWritten(16, 16);
+    std::vector<unsigned char> bytes = kind == 3   ? JpegBenchWritten(256, 256)
+                                       : kind == 2 ? JpegBenchWritten(2000, 1500)
+                                       : kind == 1 ? xqfxtest::EncodeJpeg(16, 16, 3, xqfxtest::JpegCoding::Progressive, false)
+                                                   : JpegBenchWritten(16, 16);
     if (state.range(1) > 0)
         bytes = xqfxtest::JpegWithStatedSize(bytes, static_cast<unsigned>(state.range(1)), static_cast<unsigned>(state.range(2)));
-    state.SetLabel(std::string(kind == 2 ? "2000 x 1500 written" : kind == 1 ? "16 x 16 progressive" : "16 x 16 written") +
+    state.SetLabel(std::string(kind == 3 ? "256 x 256 written" : kind == 2 ? "2000 x 1500 written" : kind == 1 ? "16 x 16 progressive" : "16 x 16 written") +
                    (state.range(1) > 0 ? ", stated " + std::to_string(state.range(1)) + " x " + std::to_string(state.range(2)) : std::string()) +
                    ", " + std::to_string(bytes.size()) + " bytes");
     return bytes;
@@ -148,6 +152,7 @@ BENCHMARK(BM_JpegLoad)
     ->Args({0, 65500, 5464})
     ->Args({1, 18918, 18918})
     ->Args({1, 65500, 5464})
+    ->Args({3, 4096, 4096})
     ->Args({2, 0, 0})
     ->Iterations(1)
     ->Apply(XQReaderRoadBench::TenRepetitions);
@@ -157,6 +162,11 @@ void BM_JpegBytesCopy(benchmark::State& state)
 {
     XQReaderRoadBench::MeasureCopy(state, JpegBenchStream(state).size());
 }
-BENCHMARK(BM_JpegBytesCopy)->Args({0, 18918, 18918})->Args({1, 18918, 18918})->Args({2, 0, 0})->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_JpegBytesCopy)
+    ->Args({0, 18918, 18918})
+    ->Args({1, 18918, 18918})
+    ->Args({3, 4096, 4096})
+    ->Args({2, 0, 0})
+    ->Apply(XQReaderRoadBench::TenRepetitions);
 
 } // namespace
