@@ -52,19 +52,16 @@ unsigned _MemoryReadProc(void* buffer, unsigned size, unsigned count, fi_handle 
 {
     FIMEMORYHEADER* mem = static_cast<FIMEMORY*>(handle)->data;
     if (size == 0) return 0;
-    unsigned char* out = static_cast<unsigned char*>(buffer);
+    // Whole items while they fit, in one copy; a read that comes up short ends at the file length.
     unsigned done = 0;
-    for (; done < count; ++done)
+    if (mem->curpos >= 0 && mem->curpos <= mem->filelen)
     {
-        if (mem->curpos < 0 || mem->curpos > mem->filelen || static_cast<long>(size) > mem->filelen - mem->curpos)
-        {
-            if (mem->curpos < mem->filelen) mem->curpos = mem->filelen;
-            break;
-        }
-        std::memcpy(out, mem->data + mem->curpos, size);
-        mem->curpos += size;
-        out += size;
+        done = static_cast<unsigned>(std::min<unsigned long>(count, static_cast<unsigned long>(mem->filelen - mem->curpos) / size));
+        const size_t bytes = static_cast<size_t>(done) * size;
+        if (bytes > 0) std::memcpy(buffer, mem->data + mem->curpos, bytes);
+        mem->curpos += static_cast<long>(bytes);
     }
+    if (done < count && mem->curpos < mem->filelen) mem->curpos = mem->filelen;
     return done;
 }
 
@@ -469,7 +466,19 @@ class JpegCodedBytes
 public:
     void Take(unsigned char const* bytes, size_t count)
     {
-        for (size_t i = 0; i < count && m_state != State::End; ++i) Step(bytes[i]);
+        for (size_t i = 0; i < count && m_state != State::End; ++i)
+        {
+            // Coded data run to the next 0xFF.
+            if (m_state == State::Coded && bytes[i] != 0xFF)
+            {
+                void const* ff = std::memchr(bytes + i, 0xFF, count - i);
+                const size_t end = ff ? static_cast<size_t>(static_cast<unsigned char const*>(ff) - bytes) : count;
+                m_coded += end - i;
+                i = end - 1;
+                continue;
+            }
+            Step(bytes[i]);
+        }
     }
     uint64_t Count() const { return m_coded; }
 
