@@ -93,9 +93,8 @@ TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryT
     // element block 1, then each figure of that block's document and each size its entries declare set to a
     // boundary value. A figure the block's entries or the block it maps to do not back is refused before any
     // entry is read: the largest allocation of loading the state stays below half the smallest entry (the
-    // element indices), where reading the entries before the refusal allocates the positions whole. An entry
-    // whose declared size is changed is refused before it is extracted: no allocation beyond what loading the
-    // written block makes. (A build without AddressSanitizer counts 0 bytes and still loads every variant.)
+    // element indices), where reading the entries before the refusal allocates the positions whole. (A build
+    // without AddressSanitizer counts 0 bytes and still loads every variant.)
     constexpr int kItems = 500000;
     constexpr size_t kIndexBytes = size_t(4) * kItems;
     xqfxtest::PositionResultContainer const written = xqfxtest::LargePositionResultContainer(kItems);
@@ -127,13 +126,6 @@ TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryT
         ASSERT_FALSE(variant.bytes.empty());
         size_t const largest = load(variant.bytes);
         EXPECT_FALSE(loaded);
-        if (variant.key == "document")
-        {
-            EXPECT_LT(largest, kIndexBytes / 2);
-        }
-        else
-        {
-            EXPECT_LE(largest, writtenLargest);
-        }
+        EXPECT_LT(largest, kIndexBytes / 2);
     }
 }

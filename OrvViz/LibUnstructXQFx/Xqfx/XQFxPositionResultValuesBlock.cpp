@@ -196,6 +196,23 @@ bool XQFxPositionResultValuesBlock::ReadValues(bool mapped)
         return false;
     }
 
+    // Each entry must hold its items before any of them is read.
+    struct Held
+    {
+        PositionEntry const* entry;
+        unsigned int itemBytes;
+        char const* kind;
+    };
+    std::vector<Held> entries = {{&positions, 12, "vector"}, m_dimension == 1 ? Held{&values, 4, "float"} : Held{&values, 12, "vector"}};
+    if (withIndices) entries.push_back({&indices, 4, "int"});
+    if (m_dimension != 1) entries.push_back({&types, 4, "int"});
+    for (Held const& held : entries)
+    {
+        if (m_database->DataEntryHolds(held.entry->name, held.entry->count, held.itemBytes, held.kind)) continue;
+        ZRF_LOG_ERROR(m_logger, "Error reading position data");
+        return false;
+    }
+
     const bool read = (!withIndices || positionEntryRead(m_database, m_logger, indices, &XQFxDatabase::ReadDataInt, &m_elementIndices)) &&
                       positionEntryRead(m_database, m_logger, positions, &XQFxDatabase::ReadDataVector, &m_positions) &&
                       (m_dimension == 1 ? positionEntryRead(m_database, m_logger, values, &XQFxDatabase::ReadDataFloat, &m_scalarResults)
