@@ -38,13 +38,19 @@ bool positionResultStore(Array* values, XQIntArray* elementIndices, int index, V
     return true;
 }
 
-// One entry a position block names: its file-info child, what a missing child logs, and what it names.
+// One entry a position block names: its file-info child, what a missing child logs, the bytes and kind of its
+// items, and what the child names.
 struct PositionEntry
 {
-    PositionEntry(char const* entryKey, char const* entryMissingText) : key(entryKey), missingText(entryMissingText) {}
+    PositionEntry(char const* entryKey, char const* entryMissingText, unsigned int entryItemBytes, char const* entryKind)
+        : key(entryKey), missingText(entryMissingText), itemBytes(entryItemBytes), kind(entryKind)
+    {
+    }
 
     char const* key;
     char const* missingText;
+    unsigned int itemBytes;
+    char const* kind;
     XQString name;
     int count = -1;
 };
@@ -152,11 +158,11 @@ bool XQFxPositionResultValuesBlock::ReadValues(bool mapped)
     m_scalingFactor = root->getAttributeFloat("ScalingFactor", 1.0f);
 
     // Every entry is looked up, and the items they list compared, before any of them is read.
-    PositionEntry indices{"ElementIndices", "No element indices specified for position result values"};
-    PositionEntry positions{"Positions", "No positions specified for position result values"};
-    PositionEntry values = m_dimension == 1 ? PositionEntry{"ScalarResult", "No scalar values specified for position result values"}
-                                            : PositionEntry{"VectorResult", "No vector values specified for position result values"};
-    PositionEntry types{"VectorTypes", "No vector types specified for position result values"};
+    PositionEntry indices{"ElementIndices", "No element indices specified for position result values", 4, "int"};
+    PositionEntry positions{"Positions", "No positions specified for position result values", 12, "vector"};
+    PositionEntry values = m_dimension == 1 ? PositionEntry{"ScalarResult", "No scalar values specified for position result values", 4, "float"}
+                                            : PositionEntry{"VectorResult", "No vector values specified for position result values", 12, "vector"};
+    PositionEntry types{"VectorTypes", "No vector types specified for position result values", 4, "int"};
     const bool hasPositions = m_database->GetFileInfo(root, positions.key, &positions.name, &positions.count);
     // The writer leaves out the element indices of a block without items.
     const bool withIndices = m_database->GetFileInfo(root, indices.key, &indices.name, &indices.count);
@@ -174,10 +180,10 @@ bool XQFxPositionResultValuesBlock::ReadValues(bool mapped)
         return false;
     // One item has its element index, position, value and vector type at the same place of each array: an
     // entry that lists other than the positions' items holds nothing the others can use.
-    std::vector<PositionEntry const*> others = {&values};
-    if (withIndices) others.push_back(&indices);
-    if (m_dimension != 1) others.push_back(&types);
-    for (PositionEntry const* other : others)
+    std::vector<PositionEntry const*> named = {&positions, &values};
+    if (withIndices) named.push_back(&indices);
+    if (m_dimension != 1) named.push_back(&types);
+    for (PositionEntry const* other : named)
     {
         if (other->count == positions.count) continue;
         ZRF_LOG_ERROR(m_logger, zrf::String("Position result values block (block ID %1) lists %2 positions but %3 items in \"%4\"")
@@ -197,18 +203,9 @@ bool XQFxPositionResultValuesBlock::ReadValues(bool mapped)
     }
 
     // Each entry must hold its items before any of them is read.
-    struct Held
+    for (PositionEntry const* entry : named)
     {
-        PositionEntry const* entry;
-        unsigned int itemBytes;
-        char const* kind;
-    };
-    std::vector<Held> entries = {{&positions, 12, "vector"}, m_dimension == 1 ? Held{&values, 4, "float"} : Held{&values, 12, "vector"}};
-    if (withIndices) entries.push_back({&indices, 4, "int"});
-    if (m_dimension != 1) entries.push_back({&types, 4, "int"});
-    for (Held const& held : entries)
-    {
-        if (m_database->DataEntryHolds(held.entry->name, held.entry->count, held.itemBytes, held.kind)) continue;
+        if (m_database->DataEntryHolds(entry->name, entry->count, entry->itemBytes, entry->kind)) continue;
         ZRF_LOG_ERROR(m_logger, "Error reading position data");
         return false;
     }
