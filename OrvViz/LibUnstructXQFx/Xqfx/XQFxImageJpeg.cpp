@@ -425,14 +425,14 @@ namespace {
 // can state (65500 pixels) stay far below it.
 const long JPEG_WORK_BYTES = 16L << 20;
 // Bytes a byte of a stream's coded data may back, of the picture's pixels and of the coefficients libjpeg keeps
-// for a picture of several scans. Every 8 x 8 block of a Huffman-coded picture takes at least one bit of the stream (the code
-// of its DC difference, in the first scan that codes its component; a block of one scan takes two, with its
-// end of block). A block holds 64 two-byte coefficients: 1024 bytes per byte of stream, twice that for the
-// blocks that pad the components to whole MCUs; and it gives at most 64 x 3 bytes of pixels (with its share of
-// the other components' blocks, at most 1365 bytes per byte). A real picture of one colour, the smallest stream
-// per block, comes to a quarter of it. Arithmetic coding may leave the coded data out where it would be zeros,
-// so a stream of any length can state a picture of any size: such a stream is held to the same figure (only a
-// picture nearly all of one colour reaches it).
+// for a picture of several scans. Every 8 x 8 block of a Huffman-coded picture takes at least one bit of the
+// coded data (the code of its DC difference, in the first scan that codes its component; a block of one scan
+// takes two, with its end of block). A block holds 64 two-byte coefficients: 1024 bytes per byte, twice that
+// for the blocks that pad the components to whole MCUs; and with its share of the other components' blocks it
+// gives at most 1365 bytes of pixels per byte. A real picture of one colour, the fewest bits per block, comes
+// to a quarter of the figure. Arithmetic coding may leave out coded data that would be zeros, so a stream of
+// any length can state a picture of any size: such a stream is held to the same figure (only a picture nearly
+// all of one colour reaches it).
 const long JPEG_BYTES_PER_STREAM_BYTE = 2048;
 // Rows given room when the first row arrives.
 const size_t JPEG_FIRST_ROW_BYTES = size_t(1) << 20;
