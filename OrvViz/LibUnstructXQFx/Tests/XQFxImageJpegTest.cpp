@@ -1,9 +1,11 @@
 #include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,33 +25,38 @@ void jpegTestFill(XQRGBImage* image, int width, int height)
                                               static_cast<unsigned char>(40 + 150 * x / (width - 1)), 90));
 }
 
-// A JPEG of the given colour space written by libjpeg directly (greyscale: 1, CMYK: 4 components).
-std::vector<unsigned char> jpegTestForeign(J_COLOR_SPACE space, int components)
+// The stream the project's writer makes of a picture filled by jpegTestFill.
+std::vector<unsigned char> jpegTestWritten(int width, int height)
 {
-    jpeg_compress_struct cinfo;
+    XQRGBImage image;
+    jpegTestFill(&image, width, height);
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &bytes));
+    return bytes;
+}
+
+// The pixels as libjpeg alone decodes the stream, bottom row first (as an image keeps them).
+std::vector<unsigned char> jpegTestDecodeDirect(std::vector<unsigned char> const& bytes, int* width, int* height)
+{
+    jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = 8;
-    cinfo.image_height = 8;
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(8 * components, 128);
-    while (cinfo.next_scanline < cinfo.image_height)
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    *width = static_cast<int>(cinfo.output_width);
+    *height = static_cast<int>(cinfo.output_height);
+    const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
+    std::vector<unsigned char> pixels(rowBytes * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height)
     {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
+        JSAMPROW r = pixels.data() + (cinfo.output_height - 1 - cinfo.output_scanline) * rowBytes;
+        jpeg_read_scanlines(&cinfo, &r, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<unsigned char> bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return pixels;
 }
 
 // A stream that takes whole buffers but drops the last byte of every shorter write (the final flush).
@@ -128,9 +135,9 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
             break;
         }
     }
-    const std::vector<Case> cases = {{"greyscale", jpegTestForeign(JCS_GRAYSCALE, 1)},
+    const std::vector<Case> cases = {{"greyscale", xqfxtest::EncodeJpeg(8, 8, 1, xqfxtest::JpegCoding::Sequential, true)},
                                      {"huge", huge},
-                                     {"CMYK", jpegTestForeign(JCS_CMYK, 4)},
+                                     {"CMYK", xqfxtest::EncodeJpeg(8, 8, 4, xqfxtest::JpegCoding::Sequential, true)},
                                      {"no JPEG", std::vector<unsigned char>(300, 'x')},
                                      {"empty", {}}};
     for (Case const& c : cases)
@@ -147,17 +154,140 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
     EXPECT_FALSE(XQFxImageJpeg::saveImageToMemory(&empty, &bytes));
 }
 
-TEST(XQFxImageJpeg, CutStreamDecodesAtFullSize)
+TEST(XQFxImageJpeg, CutStreamIsRefused)
 {
-    XQRGBImage image;
-    jpegTestFill(&image, 120, 90);
-    std::vector<unsigned char> bytes;
-    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &bytes));
-    bytes.resize(bytes.size() * 2 / 3);
+    // The rows after the cut would be made up: the load fails and the image stays as it was.
+    const std::vector<unsigned char> bytes = jpegTestWritten(120, 90);
     XQRGBImage back;
+    jpegTestFill(&back, 4, 3);
+    for (size_t keep : {bytes.size() * 2 / 3, bytes.size() - 2})
+    {
+        SCOPED_TRACE(keep);
+        std::vector<unsigned char> const cut(bytes.begin(), bytes.begin() + static_cast<long>(keep));
+        EXPECT_FALSE(XQFxImageJpeg::loadImageFromMemory(&back, cut));
+        EXPECT_EQ(back.GetSize().width, 4);
+        EXPECT_EQ(back.GetSize().height, 3);
+    }
     ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&back, bytes));
     EXPECT_EQ(back.GetSize().width, 120);
-    EXPECT_EQ(back.GetSize().height, 90);
+}
+
+TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
+{
+    // Small pictures in one scan (the project's writer), in several (progressive) and with arithmetic coding, as
+    // they are and padded (640 KiB of comments before the picture data and of bytes after its end, which back no
+    // picture), their frame headers stating other sizes. A size the coded data cannot fill fails, having allocated
+    // no more than libjpeg's working memory (under 16 MiB at any width) and a first megabyte of rows: within
+    // 24 MiB, where allocating the stated picture up front takes up to its gigabyte. A picture of several scans
+    // may have libjpeg keep coefficients for 2048 bytes per byte of its stream beside that. Arithmetic coding may
+    // leave out coded data that would be zeros, so its short stream may state a larger picture rightly: that
+    // loads when the picture is within 16 MiB and 2048 bytes per coded byte, and costs no more. (A build without
+    // AddressSanitizer counts 0 bytes.)
+    using xqfxtest::JpegCoding;
+    struct Source
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+        bool severalScans;
+        bool arithmetic;
+        // The bytes of the stream before it was padded.
+        size_t picture;
+    };
+    // 640 KiB of comment segments after the start of image, and as many bytes after the end of image.
+    auto const padded = [](std::vector<unsigned char> bytes) {
+        std::vector<unsigned char> comments;
+        for (int k = 0; k < 10; ++k)
+        {
+            comments.insert(comments.end(), {0xFF, 0xFE, 0xFF, 0xFF});
+            comments.resize(comments.size() + 65533, 'c');
+        }
+        bytes.insert(bytes.begin() + 2, comments.begin(), comments.end());
+        bytes.resize(bytes.size() + (size_t(640) << 10), 0);
+        return bytes;
+    };
+    const std::vector<unsigned char> written = jpegTestWritten(16, 16);
+    const std::vector<unsigned char> progressive = xqfxtest::EncodeJpeg(16, 16, 3, JpegCoding::Progressive, false);
+    const std::vector<unsigned char> arithmetic = xqfxtest::EncodeJpeg(16, 16, 3, JpegCoding::Arithmetic, false);
+    // A noisy picture's coded data back a stated picture of 4096 x 4096; they fill its first rows only.
+    const std::vector<unsigned char> noisy = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Sequential, false);
+    const std::vector<unsigned char> noisyProgressive = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Progressive, false);
+    const std::vector<unsigned char> noisyFullColour = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::ProgressiveFullColour, false);
+    const Source sources[] = {{"written", written, false, false, written.size()},
+                              {"progressive", progressive, true, false, progressive.size()},
+                              {"arithmetic", arithmetic, false, true, arithmetic.size()},
+                              {"written, padded", padded(written), false, false, written.size()},
+                              {"progressive, padded", padded(progressive), true, false, progressive.size()},
+                              {"arithmetic, padded", padded(arithmetic), false, true, arithmetic.size()},
+                              {"noisy 256 x 256", noisy, false, false, noisy.size()},
+                              {"noisy 256 x 256 progressive", noisyProgressive, true, false, noisyProgressive.size()},
+                              {"noisy 256 x 256 progressive, full-resolution colour", noisyFullColour, true, false, noisyFullColour.size()}};
+    struct Size
+    {
+        unsigned width;
+        unsigned height;
+    };
+    // A square picture of about 80 % of what the full-resolution picture's stream backs: its coefficients (twice its
+    // pixels' bytes) are more than the stream backs.
+    const unsigned side = static_cast<unsigned>(std::sqrt(0.8 * 2048.0 * static_cast<double>(noisyFullColour.size()) / 3.0));
+    // 65535 is the most a frame header can state (a size of -1), 65500 the most libjpeg decodes; 65500 x 5464
+    // and 18918 x 18918 are the widest and the squarest pictures an image takes.
+    const Size sizes[] = {{0, 16},        {16, 0},        {65535, 65535}, {65535, 1},     {1, 65535},     {65500, 5464},
+                          {5464, 65500},  {18918, 18918}, {65500, 1},     {1, 65500},     {8192, 8192},   {4096, 4096},
+                          {4096, 1024},   {side, side}};
+    for (Source const& source : sources)
+    {
+        for (Size const& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << source.what << ", stated " << size.width << " x " << size.height);
+            const std::vector<unsigned char> bytes = xqfxtest::JpegWithStatedSize(source.bytes, size.width, size.height);
+            XQRGBImage image;
+            jpegTestFill(&image, 4, 3);
+            xqfxtest::LargestAllocation allocations;
+            const bool loaded = XQFxImageJpeg::loadImageFromMemory(&image, bytes);
+            EXPECT_LE(allocations.TotalBytes(), (size_t(24) << 20) + (source.severalScans ? 2048 * source.picture : 0));
+            EXPECT_EQ(image.GetSize().width, loaded ? static_cast<int>(size.width) : 4);
+            if (!source.arithmetic)
+            {
+                EXPECT_FALSE(loaded);
+            }
+            else if (loaded)
+            {
+                EXPECT_LE(static_cast<size_t>(size.width) * size.height * 3, (size_t(16) << 20) + 2048 * source.picture);
+            }
+        }
+    }
+    // A stated size inside the data loads.
+    XQRGBImage image;
+    EXPECT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, xqfxtest::JpegWithStatedSize(written, 8, 8)));
+    EXPECT_EQ(image.GetSize().width, 8);
+}
+
+TEST(XQFxImageJpeg, RealPicturesLoadAsLibjpegDecodesThem)
+{
+    // The project's writer, noisy pictures in one scan, in several and with arithmetic coding, and a progressive
+    // picture of one colour: the fewest bytes per block a Huffman-coded picture can have, so the most
+    // coefficients per byte libjpeg keeps.
+    struct Picture
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+    };
+    const Picture pictures[] = {{"written", jpegTestWritten(1001, 703)},
+                                {"sequential", xqfxtest::EncodeJpeg(640, 480, 3, xqfxtest::JpegCoding::Sequential, false)},
+                                {"progressive", xqfxtest::EncodeJpeg(640, 480, 3, xqfxtest::JpegCoding::Progressive, false)},
+                                {"arithmetic", xqfxtest::EncodeJpeg(640, 480, 3, xqfxtest::JpegCoding::Arithmetic, false)},
+                                {"progressive of one colour", xqfxtest::EncodeJpeg(3000, 2000, 3, xqfxtest::JpegCoding::Progressive, true)}};
+    for (Picture const& picture : pictures)
+    {
+        SCOPED_TRACE(picture.what);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> expected = jpegTestDecodeDirect(picture.bytes, &width, &height);
+        XQRGBImage image;
+        ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, picture.bytes));
+        ASSERT_EQ(image.GetSize().width, width);
+        ASSERT_EQ(image.GetSize().height, height);
+        EXPECT_EQ(std::memcmp(image.GetImageDataPtr(), expected.data(), expected.size()), 0);
+    }
 }
 
 TEST(XQFxImageJpeg, ShortWriteFailsTheSave)

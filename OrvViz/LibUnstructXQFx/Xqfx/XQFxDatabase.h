@@ -117,6 +117,10 @@ public:
     /// Six floats per tensor; expected counts tensors.
     bool ReadDataTensor(XQString const& name, XQFloatArray* values, int expected);
     bool ReadData(XQString const& name, XQUbyteArray* values, int expected);
+    /// Whether the entry's declared size can hold expected items of itemBytes each (a binary entry exactly, a
+    /// text entry at least one byte per item), as the reads above check it before extracting anything; logs why
+    /// not (kind names the items: "int", "float", "vector" ...).
+    bool DataEntryHolds(XQString const& name, int expected, unsigned int itemBytes, char const* kind);
     /// itemsPerLine (text layout only) may be at most 20.
     bool WriteDataInt(XQString const& name, XQIntArray const& values, unsigned int itemsPerLine);
     bool WriteDataFloat(XQString const& name, XQFloatArray const& values);

@@ -1,0 +1,172 @@
+// Reads whose cost a damaged file could state instead of its data backing it, beside reading the bytes:
+// - element result 1 of a container written by the project's writer whose first position block names 500,000
+//   items, loaded as written and with each figure of that block's document and each size its entries declare
+//   at a boundary value;
+// - JPEG images whose frame header states the squarest and the widest picture an image takes over the data of
+//   a 16 x 16 picture, in one scan (the project's writer) and in several (progressive), and 4096 x 4096 over the
+//   data of a noisy 256 x 256 picture (which those data could back), beside a picture of 2000 x 1500 written by
+//   the project's writer.
+// Each runs ten repetitions and reports the median and the range (largest minus smallest); the counter
+// "peak_MB" gives the peak resident memory of one run above what was resident before it.
+
+#include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructGrid/Benchmarks/XQReaderRoadBench.h"
+#include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
+#include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
+#include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// ---- Position results ----------------------------------------------------------------------------------------
+
+constexpr int POSITION_ITEMS = 500000;
+
+struct PositionBenchFiles
+{
+    PositionBenchFiles()
+    {
+        zrf::LogManager::instance()->setLevelRecursive("", 0);
+        xqfxtest::PositionResultContainer const container = xqfxtest::LargePositionResultContainer(POSITION_ITEMS);
+        labels.push_back("as written");
+        contents.push_back(container.bytes);
+        for (xqfxtest::ContainerVariant const& variant : xqfxtest::PositionResultVariants(container))
+        {
+            labels.push_back(variant.label);
+            contents.push_back(variant.bytes);
+        }
+        for (size_t i = 0; i < contents.size(); ++i)
+        {
+            paths.push_back(std::filesystem::temp_directory_path() /
+                            ("orv-xqfx-positions-" + std::to_string(::getpid()) + "-" + std::to_string(i) + ".xqfx"));
+            std::ofstream out(paths.back(), std::ios::binary);
+            out.write(reinterpret_cast<char const*>(contents[i].data()), static_cast<std::streamsize>(contents[i].size()));
+        }
+    }
+    ~PositionBenchFiles()
+    {
+        for (std::string const& path : paths) std::remove(path.c_str());
+    }
+
+    std::vector<std::string> labels;
+    std::vector<std::vector<unsigned char>> contents;
+    std::vector<std::string> paths;
+};
+
+PositionBenchFiles const& PositionFiles()
+{
+    static PositionBenchFiles const files;
+    return files;
+}
+
+// State 1 with element result 1 of the container of range(0) (0: as written, then each variant).
+void BM_PositionResultLoad(benchmark::State& state)
+{
+    PositionBenchFiles const& files = PositionFiles();
+    size_t const index = static_cast<size_t>(state.range(0));
+    if (index >= files.paths.size())
+    {
+        state.SkipWithError("no such variant");
+        return;
+    }
+    state.SetLabel(files.labels[index]);
+    bool loaded = false;
+    XQReaderRoadBench::MeasureRoad(state, [&] {
+        loaded = xqfxtest::LoadPositionResultState(files.paths[index]);
+        return true;
+    });
+    state.counters["loaded"] = loaded ? 1.0 : 0.0;
+}
+BENCHMARK(BM_PositionResultLoad)->DenseRange(0, 40)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
+
+// Baseline: reading the bytes of the container as written from its file.
+void BM_PositionResultBytesRead(benchmark::State& state)
+{
+    std::string const& path = PositionFiles().paths.front();
+    state.SetLabel(std::to_string(PositionFiles().contents.front().size() / 1024) + " KiB file");
+    XQReaderRoadBench::MeasureRoad(state, [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(bytes.data());
+        return !bytes.empty();
+    });
+}
+BENCHMARK(BM_PositionResultBytesRead)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
+
+// ---- JPEG images ---------------------------------------------------------------------------------------------
+
+// A noisy picture through the project's writer.
+std::vector<unsigned char> JpegBenchWritten(int width, int height)
+{
+    XQRGBImage image;
+    image.Alloc(width, height, false);
+    unsigned seed = 12345;
+    unsigned char* pixels = image.GetImageDataPtr();
+    for (int i = 0; i < image.GetNumImageBytes(); ++i) pixels[i] = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 24);
+    std::vector<unsigned char> bytes;
+    XQFxImageJpeg::saveImageToMemory(&image, &bytes);
+    return bytes;
+}
+
+// The stream of range(0) (0: 16 x 16 in one scan, 1: 16 x 16 progressive, 2: 2000 x 1500 in one scan, 3: 256 x
+// 256 in one scan), its header stating range(1) x range(2) when range(1) is above 0.
+std::vector<unsigned char> JpegBenchStream(benchmark::State& state)
+{
+    int const kind = static_cast<int>(state.range(0));
+    std::vector<unsigned char> bytes = kind == 3   ? JpegBenchWritten(256, 256)
+                                       : kind == 2 ? JpegBenchWritten(2000, 1500)
+                                       : kind == 1 ? xqfxtest::EncodeJpeg(16, 16, 3, xqfxtest::JpegCoding::Progressive, false)
+                                                   : JpegBenchWritten(16, 16);
+    if (state.range(1) > 0)
+        bytes = xqfxtest::JpegWithStatedSize(bytes, static_cast<unsigned>(state.range(1)), static_cast<unsigned>(state.range(2)));
+    state.SetLabel(std::string(kind == 3 ? "256 x 256 written" : kind == 2 ? "2000 x 1500 written" : kind == 1 ? "16 x 16 progressive" : "16 x 16 written") +
+                   (state.range(1) > 0 ? ", stated " + std::to_string(state.range(1)) + " x " + std::to_string(state.range(2)) : std::string()) +
+                   ", " + std::to_string(bytes.size()) + " bytes");
+    return bytes;
+}
+
+void BM_JpegLoad(benchmark::State& state)
+{
+    std::vector<unsigned char> const bytes = JpegBenchStream(state);
+    bool loaded = false;
+    XQReaderRoadBench::MeasureRoad(state, [&] {
+        XQRGBImage image;
+        loaded = XQFxImageJpeg::loadImageFromMemory(&image, bytes);
+        return true;
+    });
+    state.counters["loaded"] = loaded ? 1.0 : 0.0;
+}
+BENCHMARK(BM_JpegLoad)
+    ->Args({0, 18918, 18918})
+    ->Args({0, 65500, 5464})
+    ->Args({1, 18918, 18918})
+    ->Args({1, 65500, 5464})
+    ->Args({3, 4096, 4096})
+    ->Args({2, 0, 0})
+    ->Iterations(1)
+    ->Apply(XQReaderRoadBench::TenRepetitions);
+
+// Baseline: a copy of the stream's bytes.
+void BM_JpegBytesCopy(benchmark::State& state)
+{
+    XQReaderRoadBench::MeasureCopy(state, JpegBenchStream(state).size());
+}
+BENCHMARK(BM_JpegBytesCopy)
+    ->Args({0, 18918, 18918})
+    ->Args({1, 18918, 18918})
+    ->Args({3, 4096, 4096})
+    ->Args({2, 0, 0})
+    ->Apply(XQReaderRoadBench::TenRepetitions);
+
+} // namespace
