@@ -1,5 +1,6 @@
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
 
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQError.h"
@@ -7,17 +8,22 @@
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
 // Present and an integer.
-bool geometryIntAttribute(zrf::XmlElement const* element, char const* name, int* value)
+bool geometryIntAttribute(TiXmlElement const* element, char const* name, int* value)
 {
     bool found = false;
-    *value = element->getAttributeInt(name, 1, &found);
+    *value = XQFxGeometryBlock::ListedInt(element, name, 1, &found);
     return found;
 }
 
@@ -67,15 +73,17 @@ void XQFxGeometryBlock::FreeBlock()
     m_loaded = false;
 }
 
-bool XQFxGeometryBlock::ReadPart(zrf::XmlElement const* element, XQFxGeometryPart* part)
+bool XQFxGeometryBlock::ReadPart(TiXmlElement const* element, XQFxGeometryPart* part)
 {
-    const XQFxBlockType type = XQFxDatabase::GetBlockType(element->name());
-    if (type != XQFX_BLOCK_ELEMENTS && type != XQFX_BLOCK_INDEXED_FACE_SET)
+    // Only these two element names name a part (the names of the block types, as GetBlockType reads them).
+    std::string const& name = element->ValueStr();
+    const XQFxBlockType type = name == "Elements" ? XQFX_BLOCK_ELEMENTS : name == "IndexedFaceSet" ? XQFX_BLOCK_INDEXED_FACE_SET : XQFX_BLOCK_INVALID;
+    if (type == XQFX_BLOCK_INVALID)
     {
         ZRF_LOG_ERROR(m_logger, "Only Elements and Indexed face sets are allowed in geometry spec");
         return false;
     }
-    *part = XQFxGeometryPart(element->getAttributeInt("PartID", -1), element->getAttributeInt("BlockID", -1), type);
+    *part = XQFxGeometryPart(ListedInt(element, "PartID", -1), ListedInt(element, "BlockID", -1), type);
     return true;
 }
 
@@ -83,7 +91,7 @@ bool XQFxGeometryBlock::ReadBlock()
 {
     if (m_loaded) return true;
     bool currentForm = false;
-    auto onRoot = [&](zrf::XmlElement const* root, size_t numStates) {
+    auto onRoot = [&](TiXmlElement const* root, size_t numStates) {
         int count = 1;
         currentForm = geometryIntAttribute(root, "GeometryCountPerState", &count);
         if (currentForm && count > 0)
@@ -98,38 +106,40 @@ bool XQFxGeometryBlock::ReadBlock()
             }
         }
         m_geometryCountPerState = currentForm ? count : 1;
+        // One allocation for the records of every listed state.
+        m_states.SetSize(0, static_cast<int>(std::min<size_t>(numStates, INT_MAX)));
         return true;
     };
-    auto onState = [&](zrf::XmlElement const* stateElement) {
-        auto state = std::make_unique<XQFxGeometryState>(stateElement->getAttributeInt("ID", -1), m_geometryCountPerState);
+    auto onState = [&](TiXmlElement const* stateElement) {
+        auto state = std::make_unique<XQFxGeometryState>(ListedInt(stateElement, "ID", -1), m_geometryCountPerState);
         if (currentForm)
         {
-            for (zrf::XmlElement const* geometry = stateElement->firstChildElement("Geometry"); geometry;
-                 geometry = geometry->nextSiblingElement("Geometry"))
+            for (TiXmlElement const* geometry = stateElement->FirstChildElement("Geometry"); geometry;
+                 geometry = geometry->NextSiblingElement("Geometry"))
             {
-                const int index = geometry->getAttributeInt("Index", -1);
+                const int index = ListedInt(geometry, "Index", -1);
                 if (index < 0 || index >= m_geometryCountPerState)
                 {
                     ZRF_LOG_ERROR(m_logger, "Illegal Geometry Index specified in Geometry::State::Geometry block");
                     return false;
                 }
-                const int apiId = geometry->getAttributeInt("APIGeometryID", -1);
+                const int apiId = ListedInt(geometry, "APIGeometryID", -1);
                 if (apiId >= 0) state->SetAPIGeometryID(index, apiId);
                 std::vector<XQFxGeometryPart> parts;
-                for (zrf::XmlElement const* child = geometry->firstChildElement(); child; child = child->nextSiblingElement())
+                for (TiXmlElement const* child = geometry->FirstChildElement(); child; child = child->NextSiblingElement())
                 {
                     XQFxGeometryPart part;
                     if (!ReadPart(child, &part)) return false;
                     parts.push_back(part);
                 }
-                state->SetGeometryParts(index, parts);
+                state->SetGeometryParts(index, std::move(parts));
             }
         }
         else
         {
-            for (zrf::XmlElement const* child = stateElement->firstChildElement(); child; child = child->nextSiblingElement())
+            for (TiXmlElement const* child = stateElement->FirstChildElement(); child; child = child->NextSiblingElement())
             {
-                if (child->name() == zrf::String("LumarqAPIGeometryIDs")) continue;
+                if (child->ValueStr() == "LumarqAPIGeometryIDs") continue;
                 XQFxGeometryPart part;
                 if (!ReadPart(child, &part)) return false;
                 state->AddGeometryPart(0, part);
@@ -138,7 +148,10 @@ bool XQFxGeometryBlock::ReadBlock()
         m_states.Add(state.release());
         return true;
     };
-    if (!ReadListing("State", onRoot, onState, [this] { DeleteStates(); }, true))
+    const bool read = ReadListing("State", onRoot, onState, [this] { DeleteStates(); }, true);
+    // Later additions grow the array by the usual steps.
+    m_states.SetSize(m_states.GetSize(), 0);
+    if (!read)
     {
         DeleteStates();
         return false;
@@ -204,7 +217,7 @@ bool XQFxGeometryBlock::HasGeometryCountPerState()
     zrf::XmlElement* root = ReadRootElement(doc.p());
     if (!root) return false;
     int count = 0;
-    return geometryIntAttribute(root, "GeometryCountPerState", &count);
+    return geometryIntAttribute(zrf::xmlParsedElement(*root), "GeometryCountPerState", &count);
 }
 
 int XQFxGeometryBlock::GetBlockID(int geometryID, int partID, XQFxBlockType* type) const

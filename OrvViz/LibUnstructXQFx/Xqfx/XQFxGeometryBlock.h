@@ -4,6 +4,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class XQDataFEMGeometryInfoINPArray;
@@ -32,7 +33,7 @@ public:
     int GetStateID() const { return m_stateID; }
     int GetGeometryCountPerState() const { return static_cast<int>(m_groups.size()); }
     void AddGeometryPart(int geometryIndex, XQFxGeometryPart const& part) { m_groups[static_cast<size_t>(geometryIndex)].push_back(part); }
-    void SetGeometryParts(int geometryIndex, std::vector<XQFxGeometryPart> const& parts) { m_groups[static_cast<size_t>(geometryIndex)] = parts; }
+    void SetGeometryParts(int geometryIndex, std::vector<XQFxGeometryPart> parts) { m_groups[static_cast<size_t>(geometryIndex)] = std::move(parts); }
     std::vector<XQFxGeometryPart> GetGeometryParts(int geometryIndex) const { return m_groups[static_cast<size_t>(geometryIndex)]; }
     int GetPartCount(int geometryIndex) const { return static_cast<int>(m_groups[static_cast<size_t>(geometryIndex)].size()); }
     XQFxGeometryPart GetPart(int geometryIndex, int i) const { return m_groups[static_cast<size_t>(geometryIndex)][static_cast<size_t>(i)]; }
@@ -83,7 +84,7 @@ public:
     static constexpr uint64_t kMinGeometryElementBytes = 21;
 
 private:
-    bool ReadPart(zrf::XmlElement const* element, XQFxGeometryPart* part);
+    bool ReadPart(TiXmlElement const* element, XQFxGeometryPart* part);
     void DeleteStates();
 
     int m_geometryCountPerState = 1;
