@@ -261,6 +261,8 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
         if (!XQFxXmlBounds::IsWithinParseWork(slice.data(), slice.size()) || !zrf::XmlNestingCheck::isWithinDepth(slice.c_str(), maxDepth))
             return whole();
         TiXmlDocument doc;
+        // No rows and columns: a slice that does not parse is read whole, which reports where.
+        doc.SetTabSize(0);
         doc.Parse(slice.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
         TiXmlElement const* root = doc.Error() ? nullptr : doc.RootElement();
         if (!root || root->ValueStr() != rootName || ListedInt(root, "ID", -1) != m_id) return whole();
