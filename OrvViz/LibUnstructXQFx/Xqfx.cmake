@@ -46,6 +46,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxResultBlockTest.cpp
   Tests/XQFxPositionResultTest.cpp
   Tests/XQFxInfoBlockTest.cpp
+  Tests/XQFxListingReadTest.cpp
   Tests/XQFxSetPlotBlockTest.cpp
   Tests/XQFxTransformationBlockTest.cpp
   Tests/XQFxPrecomputedBlockTest.cpp
