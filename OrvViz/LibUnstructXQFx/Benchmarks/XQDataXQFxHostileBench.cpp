@@ -30,6 +30,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -200,19 +201,21 @@ void BM_ContainerVariantsRoad(benchmark::State& state)
 BENCHMARK(BM_ContainerVariantsRoad)->DenseRange(0, NUM_HANDED_OVER + 2)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
 
 // A listing container written by the project's writer (see BM_ListingContainerOpen), written into a temporary file
-// once per process and per (states, padding), before anything is timed; removed when the process ends. Returns the
-// path and the size in bytes of the file, an empty path when the writer failed.
+// once per process and per (states, padding, geometry), before anything is timed; removed when the process ends.
+// With changingGeometry, the geometry of each state names an element block of its own (its geometry entry
+// rewritten so; the blocks are not there, which only loading a state would find). Returns the path and the size
+// in bytes of the file, an empty path when the writer failed.
 struct ListingFile
 {
     std::string path;
     size_t numBytes = 0;
 };
 
-ListingFile const& ListingContainerFile(int numStates, size_t padding)
+ListingFile const& ListingContainerFile(int numStates, size_t padding, bool changingGeometry = false)
 {
     struct Written
     {
-        std::map<std::pair<int, size_t>, ListingFile> files;
+        std::map<std::tuple<int, size_t, bool>, ListingFile> files;
         ~Written()
         {
             std::error_code ignored;
@@ -221,16 +224,30 @@ ListingFile const& ListingContainerFile(int numStates, size_t padding)
         }
     };
     static Written written;
-    auto const key = std::make_pair(numStates, padding);
+    auto const key = std::make_tuple(numStates, padding, changingGeometry);
     auto found = written.files.find(key);
     if (found != written.files.end()) return found->second;
     zrf::LogManager::instance()->setLevelRecursive("", 0);
-    std::vector<unsigned char> const bytes = xqfxfixture::WriteListingFixture(numStates, padding);
+    std::vector<unsigned char> bytes = xqfxfixture::WriteListingFixture(numStates, padding);
+    if (changingGeometry && !bytes.empty())
+    {
+        std::string const name = "Database001/Geometry/Geometry0001.xml";
+        std::string const text = xqfxtest::ContainerEntryText(bytes, name);
+        std::string const part = "<Elements BlockID=\"1\"";
+        std::string changed;
+        size_t from = 0;
+        int blockID = 0;
+        for (size_t at = text.find(part); at != std::string::npos; from = at + part.size(), at = text.find(part, from))
+            changed += text.substr(from, at - from) + "<Elements BlockID=\"" + std::to_string(++blockID) + "\"";
+        changed += text.substr(from);
+        bytes = blockID == numStates ? xqfxtest::ContainerWithEntryText(bytes, name, changed) : std::vector<unsigned char>();
+    }
     ListingFile file;
     if (!bytes.empty())
     {
         file.path = std::filesystem::temp_directory_path() / ("orv-xqfx-listing-" + std::to_string(::getpid()) + "-" +
-                                                             std::to_string(numStates) + "-" + std::to_string(padding) + ".xqfx");
+                                                             std::to_string(numStates) + "-" + std::to_string(padding) +
+                                                             (changingGeometry ? "-changing" : "") + ".xqfx");
         std::ofstream out(file.path, std::ios::binary);
         out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         file.numBytes = bytes.size();
@@ -274,19 +291,42 @@ void BM_ListingContainerOpen(benchmark::State& state)
 }
 BENCHMARK(BM_ListingContainerOpen)->Args({100000, 0, 0})->Args({100000, 0, 1})->Args({2, 300, 1})->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
 
+// The container of BM_ListingContainerOpen's range(0) states with a geometry that changes with every state (each
+// state's part in an element block of its own), opened with its metadata: every state's geometry gets an ID of
+// its own.
+void BM_ListingChangingGeometryOpen(benchmark::State& state)
+{
+    int const numStates = static_cast<int>(state.range(0));
+    ListingFile const& file = ListingContainerFile(numStates, 0, true);
+    state.SetLabel(ListingLabel(numStates, 0, file) + ", geometry changing with every state");
+    bool opened = true;
+    XQReaderRoadBench::MeasureRoad(state, [&] {
+        if (file.path.empty()) return false;
+        auto* reader = new XQDataXQFxInterface;
+        zrf::ref<XQDatabase> database(new XQDatabase(reader));
+        database->SetFilename(XQString(file.path.c_str()));
+        XQError error;
+        opened = database->Open(nullptr, &error) && opened;
+        database->Close();
+        return true;
+    });
+    if (!opened) state.SkipWithError("the container did not open");
+}
+BENCHMARK(BM_ListingChangingGeometryOpen)->Arg(100000)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
+
 // Baseline: reading the bytes of the listing container of BM_ListingContainerOpen's range(0) and range(1) from its
-// file.
+// file, with range(2) 1 the one of BM_ListingChangingGeometryOpen.
 void BM_ListingContainerBytesRead(benchmark::State& state)
 {
     int const numStates = static_cast<int>(state.range(0));
-    ListingFile const& file = ListingContainerFile(numStates, static_cast<size_t>(state.range(1)) << 20);
-    state.SetLabel(ListingLabel(numStates, static_cast<int>(state.range(1)), file));
+    ListingFile const& file = ListingContainerFile(numStates, static_cast<size_t>(state.range(1)) << 20, state.range(2) == 1);
+    state.SetLabel(ListingLabel(numStates, static_cast<int>(state.range(1)), file) + (state.range(2) == 1 ? ", geometry changing with every state" : ""));
     XQReaderRoadBench::MeasureRoad(state, [&] {
         if (file.path.empty()) return false;
         benchmark::DoNotOptimize(ReadWholeFile(file.path).data());
         return true;
     });
 }
-BENCHMARK(BM_ListingContainerBytesRead)->Args({100000, 0})->Args({2, 300})->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_ListingContainerBytesRead)->Args({100000, 0, 0})->Args({100000, 0, 1})->Args({2, 300, 0})->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
 
 } // namespace

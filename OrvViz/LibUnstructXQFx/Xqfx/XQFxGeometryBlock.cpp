@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -288,6 +290,12 @@ bool XQFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoI
         if (m_states[s]->GetGeometryCountPerState() < count) return false;
     for (int g = 0; g < count; ++g)
         if (geometryInfos->GetAt(g)) geometryInfos->GetAt(g)->m_ids.Free();
+    // Lookups that keep a listing whose geometry changes with every state linear: the position of each block
+    // combination (the first, as GetAPIGeometryIDFromBlockIDs finds it) and the IDs each geometry info lists.
+    std::map<std::vector<int>, int> combinations;
+    for (size_t i = 0; i < m_blockIdCombinations.size(); ++i)
+        if (!m_blockIdCombinations[i].empty()) combinations.emplace(m_blockIdCombinations[i], static_cast<int>(i));
+    std::vector<std::set<int>> listed(static_cast<size_t>(count));
     for (int k = 0; k < stateInfos->GetSize(); ++k)
     {
         XQDataStateInfo* stateInfo = stateInfos->GetAt(k);
@@ -299,16 +307,22 @@ bool XQFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoI
             int id = state.GetAPIGeometryID(g);
             if (id < 0)
             {
-                const std::vector<int> blockIds = state.GetBlockIDs(g);
-                id = GetAPIGeometryIDFromBlockIDs(blockIds);
-                if (id < 0)
+                std::vector<int> blockIds = state.GetBlockIDs(g);
+                // No blocks match no combination: each such geometry gets an ID of its own.
+                auto const found = blockIds.empty() ? combinations.end() : combinations.find(blockIds);
+                if (found != combinations.end())
                 {
-                    m_blockIdCombinations.push_back(blockIds);
-                    id = static_cast<int>(m_blockIdCombinations.size()) - 1;
+                    id = found->second;
+                }
+                else
+                {
+                    id = static_cast<int>(m_blockIdCombinations.size());
+                    if (!blockIds.empty()) combinations.emplace(blockIds, id);
+                    m_blockIdCombinations.push_back(std::move(blockIds));
                 }
             }
             XQDataFEMGeometryInfo* info = geometryInfos->GetAt(g);
-            if (info && info->m_ids.Find(id) < 0) info->m_ids.AddGrow(id);
+            if (info && listed[static_cast<size_t>(g)].insert(id).second) info->m_ids.AddGrow(id);
             geometryIds.AddGrow(id);
             indices.AddGrow(g);
         }
