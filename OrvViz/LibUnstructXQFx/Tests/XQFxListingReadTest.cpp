@@ -211,8 +211,14 @@ std::string listingMessages(zrf::LogCaptureScope& capture)
 TEST(XQFxListingRead, SlicedListingsGiveTheRecordsOfTheWholeText)
 {
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
-    std::vector<unsigned char> const sliced = writeListingContainer();
-    ASSERT_FALSE(sliced.empty());
+    std::vector<unsigned char> const written = writeListingContainer();
+    ASSERT_FALSE(written.empty());
+    // A name far into the list given by character references, which read by the encoding the declaration names.
+    std::string stateText = xqfxtest::ContainerEntryText(written, kStateInfoEntry);
+    size_t const referenced = stateText.find("Name=\"Step 10000\"");
+    ASSERT_NE(referenced, std::string::npos);
+    stateText.replace(referenced, std::strlen("Name=\"Step 10000\""), "Name=\"&#196;&#x263A; 10000\"");
+    std::vector<unsigned char> const sliced = xqfxtest::ContainerWithEntryText(written, kStateInfoEntry, stateText);
     std::vector<unsigned char> whole = sliced;
     for (char const* entry : {kStateInfoEntry, kGeometryEntry, kResultEntry})
     {
@@ -243,6 +249,7 @@ TEST(XQFxListingRead, SlicedListingsGiveTheRecordsOfTheWholeText)
     EXPECT_EQ(fromSlices.states[1].rfind("2 " + listingText(listingName(1)) + " ", 0), 0u) << fromSlices.states[1];
     EXPECT_NE(fromSlices.states[kLongState].find(std::to_string(kLongState - 2 * 299) + " ]"), std::string::npos);
     EXPECT_EQ(fromSlices.states[7].rfind("-4 ", 0), 0u) << fromSlices.states[7];
+    EXPECT_EQ(fromSlices.states[10000].rfind("10001 196,9786,32,49,48,48,48,48, ", 0), 0u) << fromSlices.states[10000];
     EXPECT_EQ(fromSlices.geometry[4], "5 2: (-1 1/1/2 7/2/1) (4 4/5/2)");
     EXPECT_EQ(fromSlices.results[1], "1 []");
     EXPECT_EQ(fromSlices.results[3], "3 [2 3 4 ]");

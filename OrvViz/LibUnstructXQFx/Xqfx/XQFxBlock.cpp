@@ -224,8 +224,11 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
     if (rootEnd == std::string_view::npos || closeAt == std::string_view::npos || closeAt < rootEnd) return whole();
     std::vector<size_t> const starts = blockChildStarts(text, childName, rootEnd, closeAt);
     if (starts.size() < 2) return whole();
+    // Each slice begins as the text does, up to the end of the root's start tag: the declaration before the root
+    // tells the parser the encoding (how "&#196;" reads, for one), as it tells it for the whole text.
+    std::string_view const head = text.substr(0, rootEnd);
+    if (head.size() > kBlockSliceBytes) return whole();
     m_xmlNumBytes = length;
-    std::string_view const startTag = text.substr(rootStart, rootEnd - rootStart);
     std::string const endTag = "\n" + rootClose + ">\n";
     int const maxDepth = zrf::XmlDocument::maxElementDepth();
     // The openings a slice may hold besides the one of the root's end tag.
@@ -241,7 +244,7 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
         // at least), or to the root's end tag.
         bool const first = begin == 0;
         while (next < starts.size() && starts[next] < begin) ++next;
-        size_t openings = blockOpenings(first ? text.substr(0, next < starts.size() ? starts[next] : closeAt) : startTag);
+        size_t openings = blockOpenings(first ? text.substr(0, next < starts.size() ? starts[next] : closeAt) : head);
         size_t k = next;
         while (k < starts.size())
         {
@@ -253,7 +256,7 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
         }
         size_t const end = k < starts.size() ? starts[k] : closeAt;
         slice.clear();
-        if (!first) slice.append(startTag);
+        if (!first) slice.append(head);
         slice.append(text.substr(begin, end - begin));
         slice.append(endTag);
         slice.append(kBlockTextPadding, '\0');

@@ -67,8 +67,9 @@ public:
     /// then onChild(child) each of those children in document order; reset() is called before the text is
     /// read again from its start. The root's name and "ID" are checked as GetRootElement does. A long text
     /// written as the writers write it (each child on a line of its own, one tab in) is parsed in slices of
-    /// whole children, each inside a copy of the root's start tag, so that a listing of many states costs the
-    /// memory of one slice; any other text is parsed whole. The elements are the parser's own, read with the
+    /// whole children, each after a copy of the text up to the end of the root's start tag (declaration
+    /// included), so that a listing of many states costs the memory of one slice; any other text is parsed
+    /// whole. The elements are the parser's own, read with the
     /// Listed* readers below. False (logged) when the text cannot be read or a callback returns false; with
     /// logInvalid, a text without a valid root logs "Invalid XML" as ReadRootElement does.
     bool ReadListing(char const* childName, std::function<bool(TiXmlElement const* root, size_t numChildren)> const& onRoot,
