@@ -263,21 +263,29 @@ std::string ListingLabel(int numStates, int paddingMiB, ListingFile const& file)
 
 // A container written by the project's writer whose state list, geometry and result list range(0) states,
 // opened with its metadata (what comes before anything is shown), and with range(2) 1 its first and last state
-// loaded; and one whose database descriptor is padded to range(1) MiB of text (refused before it is inflated).
-// Only the open is timed: the container is written once, before the repetitions.
+// loaded; with range(3) 1, its geometry changes with every state (each state's part in an element block of its
+// own: every state's geometry gets an ID of its own); and one whose database descriptor is padded to range(1) MiB
+// of text (refused before it is inflated). Only the open is timed: the container is written once, before the
+// repetitions.
 void BM_ListingContainerOpen(benchmark::State& state)
 {
     int const numStates = static_cast<int>(state.range(0));
-    ListingFile const& file = ListingContainerFile(numStates, static_cast<size_t>(state.range(1)) << 20);
+    bool const padded = state.range(1) > 0;
+    bool const changingGeometry = state.range(3) == 1;
+    ListingFile const& file = ListingContainerFile(numStates, static_cast<size_t>(state.range(1)) << 20, changingGeometry);
     bool const loadStates = state.range(2) == 1;
-    state.SetLabel(ListingLabel(numStates, static_cast<int>(state.range(1)), file) + (loadStates ? ", first and last state loaded" : ""));
+    state.SetLabel(ListingLabel(numStates, static_cast<int>(state.range(1)), file) + (loadStates ? ", first and last state loaded" : "") +
+                   (changingGeometry ? ", geometry changing with every state" : ""));
+    bool opened = true;
     XQReaderRoadBench::MeasureRoad(state, [&] {
         if (file.path.empty()) return false;
         auto* reader = new XQDataXQFxInterface;
         zrf::ref<XQDatabase> database(new XQDatabase(reader));
         database->SetFilename(XQString(file.path.c_str()));
         XQError error;
-        if (database->Open(nullptr, &error) && loadStates)
+        bool const open = database->Open(nullptr, &error);
+        opened = opened && open;
+        if (open && loadStates)
         {
             XQResultIDArray scalars;
             scalars.AddGrow(XQResultID(1, -1));
@@ -288,34 +296,19 @@ void BM_ListingContainerOpen(benchmark::State& state)
         database->Close();
         return true;
     });
+    // The padded descriptor is refused; every other container opens.
+    if (!opened && !padded) state.SkipWithError("the container did not open");
 }
-BENCHMARK(BM_ListingContainerOpen)->Args({100000, 0, 0})->Args({100000, 0, 1})->Args({2, 300, 1})->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
-
-// The container of BM_ListingContainerOpen's range(0) states with a geometry that changes with every state (each
-// state's part in an element block of its own), opened with its metadata: every state's geometry gets an ID of
-// its own.
-void BM_ListingChangingGeometryOpen(benchmark::State& state)
-{
-    int const numStates = static_cast<int>(state.range(0));
-    ListingFile const& file = ListingContainerFile(numStates, 0, true);
-    state.SetLabel(ListingLabel(numStates, 0, file) + ", geometry changing with every state");
-    bool opened = true;
-    XQReaderRoadBench::MeasureRoad(state, [&] {
-        if (file.path.empty()) return false;
-        auto* reader = new XQDataXQFxInterface;
-        zrf::ref<XQDatabase> database(new XQDatabase(reader));
-        database->SetFilename(XQString(file.path.c_str()));
-        XQError error;
-        opened = database->Open(nullptr, &error) && opened;
-        database->Close();
-        return true;
-    });
-    if (!opened) state.SkipWithError("the container did not open");
-}
-BENCHMARK(BM_ListingChangingGeometryOpen)->Arg(100000)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_ListingContainerOpen)
+    ->Args({100000, 0, 0, 0})
+    ->Args({100000, 0, 1, 0})
+    ->Args({100000, 0, 0, 1})
+    ->Args({2, 300, 1, 0})
+    ->Iterations(1)
+    ->Apply(XQReaderRoadBench::TenRepetitions);
 
 // Baseline: reading the bytes of the listing container of BM_ListingContainerOpen's range(0) and range(1) from its
-// file, with range(2) 1 the one of BM_ListingChangingGeometryOpen.
+// file, with range(2) 1 the one whose geometry changes with every state.
 void BM_ListingContainerBytesRead(benchmark::State& state)
 {
     int const numStates = static_cast<int>(state.range(0));

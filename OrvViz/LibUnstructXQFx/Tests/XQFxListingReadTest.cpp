@@ -10,6 +10,7 @@
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxTestDatabaseWriter.h"
+#include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
@@ -198,14 +199,6 @@ std::string listingReadWhole(std::string text)
     return text;
 }
 
-std::string listingMessages(zrf::LogCaptureScope& capture)
-{
-    std::string out;
-    for (zrf::String const& m : capture.messages()) out += m.toUtf8String() + "\n";
-    capture.capture()->clear();
-    return out;
-}
-
 } // namespace
 
 TEST(XQFxListingRead, SlicedListingsGiveTheRecordsOfTheWholeText)
@@ -231,9 +224,9 @@ TEST(XQFxListingRead, SlicedListingsGiveTheRecordsOfTheWholeText)
     }
     ListingRecords const fromSlices = readListingRecords(sliced);
     ListingRecords const fromWhole = readListingRecords(whole);
-    ASSERT_TRUE(fromSlices.read) << listingMessages(capture);
-    ASSERT_TRUE(fromWhole.read) << listingMessages(capture);
-    EXPECT_EQ(listingMessages(capture), "");
+    ASSERT_TRUE(fromSlices.read) << xqfxtest::TakeMessageText(capture);
+    ASSERT_TRUE(fromWhole.read) << xqfxtest::TakeMessageText(capture);
+    EXPECT_EQ(xqfxtest::TakeMessageText(capture), "");
 
     ASSERT_EQ(fromSlices.states.size(), size_t(kListedStates));
     ASSERT_EQ(fromSlices.geometry.size(), size_t(kListedStates));
@@ -307,7 +300,7 @@ TEST(XQFxListingRead, StatesNestedTooDeeplyAreRefusedInSlices)
         std::string deep = text;
         deep.insert(second, nested);
         ListingRecords const records = readListingRecords(xqfxtest::ContainerWithEntryText(container, kStateInfoEntry, deep));
-        std::string const messages = listingMessages(capture);
+        std::string const messages = xqfxtest::TakeMessageText(capture);
         EXPECT_EQ(records.read, levels == 200) << messages;
         if (records.read)
         {
