@@ -91,6 +91,7 @@ TEST_P(XQFxGeometryRoundTripTest, CurrentFormAndCrossSections)
     ASSERT_TRUE(geometry);
     EXPECT_TRUE(geometry->HasGeometryCountPerState());
     ASSERT_TRUE(geometry->ReadBlock());
+    EXPECT_TRUE(geometry->HasGeometryCountPerState());
     EXPECT_EQ(geometry->GetGeometryCountPerState(), 2);
     ASSERT_EQ(geometry->GetNumStates(), 2);
     XQFxGeometryState* state = geometry->GetStateByID(11);
@@ -195,6 +196,18 @@ TEST(XQFxGeometryBlockTest, OlderFormAndReadFailures)
     EXPECT_EQ(info->m_partInfos.GetAt(1)->m_id, 1);
     EXPECT_EQ(info->m_partInfos.GetAt(1)->m_name, XQString("Second"));
     EXPECT_EQ(info->m_partInfos.GetAt(2)->m_id, 2);
+    // The loaded block answered from what it read; freed, it reads its text again, with the same answers.
+    EXPECT_FALSE(older->HasGeometryCountPerState());
+    older->FreeBlock();
+    XQDataFEMGeometryInfoINPArray reread;
+    ASSERT_TRUE(older->GetLegacyGeometryInfo(&reread, &error));
+    ASSERT_EQ(reread.GetSize(), 1);
+    ASSERT_EQ(reread.GetAt(0)->m_partInfos.GetSize(), 3);
+    for (int p = 0; p < 3; ++p)
+    {
+        EXPECT_EQ(reread.GetAt(0)->m_partInfos.GetAt(p)->m_id, info->m_partInfos.GetAt(p)->m_id);
+        EXPECT_EQ(reread.GetAt(0)->m_partInfos.GetAt(p)->m_name, info->m_partInfos.GetAt(p)->m_name);
+    }
 
     EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY, 2)->ReadBlock());
     EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Illegal Geometry Index specified in Geometry::State::Geometry block"), std::string::npos);

@@ -70,9 +70,16 @@ void XQFxGeometryBlock::DeleteStates()
 
 void XQFxGeometryBlock::FreeBlock()
 {
-    DeleteStates();
+    DeleteListedStates();
     m_blockIdCombinations.clear();
     m_loaded = false;
+}
+
+void XQFxGeometryBlock::DeleteListedStates()
+{
+    DeleteStates();
+    m_countAttribute = false;
+    m_firstStateParts.clear();
 }
 
 bool XQFxGeometryBlock::ReadPart(TiXmlElement const* element, XQFxGeometryPart* part)
@@ -96,6 +103,7 @@ bool XQFxGeometryBlock::ReadBlock()
     auto onRoot = [&](TiXmlElement const* root, size_t numStates) {
         int count = 1;
         currentForm = geometryIntAttribute(root, "GeometryCountPerState", &count);
+        m_countAttribute = currentForm;
         if (currentForm && count > 0)
         {
             // Every geometry index of every state is written as a "Geometry" element: a count that the text of
@@ -139,23 +147,30 @@ bool XQFxGeometryBlock::ReadBlock()
         }
         else
         {
+            bool const first = m_states.GetSize() == 0;
             for (TiXmlElement const* child = stateElement->FirstChildElement(); child; child = child->NextSiblingElement())
             {
                 if (child->ValueStr() == "LumarqAPIGeometryIDs") continue;
                 XQFxGeometryPart part;
                 if (!ReadPart(child, &part)) return false;
+                // The parts of the first state are the older form's geometry info (GetLegacyGeometryInfo).
+                if (first)
+                {
+                    int const position = state->GetPartCount(0);
+                    m_firstStateParts.emplace_back(part.m_partID < 0 ? position : part.m_partID, ListedString(child, "PartName"));
+                }
                 state->AddGeometryPart(0, part);
             }
         }
         m_states.Add(state.release());
         return true;
     };
-    const bool read = ReadListing("State", onRoot, onState, [this] { DeleteStates(); }, true);
+    const bool read = ReadListing("State", onRoot, onState, [this] { DeleteListedStates(); }, true);
     // Later additions grow the array by the usual steps.
     m_states.SetSize(m_states.GetSize(), 0);
     if (!read)
     {
-        DeleteStates();
+        DeleteListedStates();
         return false;
     }
     m_loaded = true;
@@ -215,6 +230,8 @@ bool XQFxGeometryBlock::HasStateWithID(int stateID) const
 
 bool XQFxGeometryBlock::HasGeometryCountPerState()
 {
+    // A loaded block read its root already.
+    if (m_loaded) return m_countAttribute;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
     zrf::XmlElement* root = ReadRootElement(doc.p());
     if (!root) return false;
@@ -252,6 +269,22 @@ int XQFxGeometryBlock::GetAPIGeometryIDFromBlockIDs(std::vector<int> const& bloc
 
 bool XQFxGeometryBlock::GetLegacyGeometryInfo(XQDataFEMGeometryInfoINPArray* infos, XQError* error)
 {
+    // A block loaded in the older form kept its first state's parts: its text is not read again.
+    if (m_loaded && !m_countAttribute)
+    {
+        if (m_states.GetSize() == 0 || !infos) return true;
+        auto info = std::make_unique<XQDataFEMGeometryInfo>();
+        info->m_ids.AddGrow(infos->GetSize());
+        for (auto const& listed : m_firstStateParts)
+        {
+            auto part = std::make_unique<XQDataFEMPartInfo>();
+            part->m_id = listed.first;
+            part->m_name = listed.second;
+            info->m_partInfos.Add(part.release());
+        }
+        infos->Add(info.release());
+        return true;
+    }
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
     zrf::XmlElement* root = ReadRootElement(doc.p());
     if (!root) return false;
