@@ -281,3 +281,40 @@ TEST(XQFxGeometryBlockTest, CrossSectionNamesAndParameters)
     EXPECT_EQ(back.m_parameterValues[1], 2.0f);
     EXPECT_EQ(back.m_parameterValues[2], FLT_MAX);
 }
+
+TEST(XQFxGeometryBlockTest, GeometryIdsListedInTheOrderTheyFirstOccur)
+{
+    // Per state: the geometry ID the file gives (-1: none) and the element blocks of the part. Equal blocks share
+    // an ID, no blocks get an ID of their own each time, a file's ID may equal a computed one.
+    struct Case
+    {
+        int apiID;
+        std::vector<int> blocks;
+        int expected;
+    };
+    const std::vector<Case> cases = {{-1, {5}, 0},  {7, {9}, 7}, {-1, {}, 1},     {-1, {5}, 0},
+                                     {-1, {}, 2},   {7, {}, 7},  {-1, {6, 5}, 3}, {0, {1}, 0}};
+    XQFxGeometryBlock geometry(nullptr, 1);
+    XQDataFEMGeometryInfoINPArray geometryInfos;
+    geometryInfos.Add(new XQDataFEMGeometryInfo);
+    XQDataStateInfoINPArray stateInfos;
+    for (size_t s = 0; s < cases.size(); ++s)
+    {
+        auto* state = new XQFxGeometryState(static_cast<int>(s), 1);
+        if (cases[s].apiID >= 0) state->SetAPIGeometryID(0, cases[s].apiID);
+        for (int b : cases[s].blocks) state->AddGeometryPart(0, XQFxGeometryPart(b, b, XQFX_BLOCK_ELEMENTS));
+        geometry.AddState(state);
+        stateInfos.Add(new XQDataStateInfo);
+    }
+    ASSERT_TRUE(geometry.UpdateGeometryIDsBasedOnStateInfo(&geometryInfos, &stateInfos));
+    for (size_t s = 0; s < cases.size(); ++s)
+    {
+        ASSERT_EQ(stateInfos.GetAt(static_cast<int>(s))->m_femGeometryIDs.GetNumItems(), 1) << s;
+        EXPECT_EQ(stateInfos.GetAt(static_cast<int>(s))->m_femGeometryIDs[0], cases[s].expected) << s;
+    }
+    const std::vector<int> listed = {0, 7, 1, 2, 3};
+    XQIntArray const& ids = geometryInfos.GetAt(0)->m_ids;
+    ASSERT_EQ(ids.GetNumItems(), static_cast<int>(listed.size()));
+    for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(ids[static_cast<int>(i)], listed[i]) << i;
+    EXPECT_EQ(geometry.GetAPIGeometryIDFromBlockIDs({6, 5}), 3);
+}

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -323,12 +323,13 @@ bool XQFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoI
         if (m_states[s]->GetGeometryCountPerState() < count) return false;
     for (int g = 0; g < count; ++g)
         if (geometryInfos->GetAt(g)) geometryInfos->GetAt(g)->m_ids.Free();
-    // Lookups that keep a listing whose geometry changes with every state linear: the position of each block
-    // combination (the first, as GetAPIGeometryIDFromBlockIDs finds it) and the IDs each geometry info lists.
+    // A listing whose geometry changes with every state stays near linear: the combinations are looked up in
+    // order (the first of equal ones, as GetAPIGeometryIDFromBlockIDs finds it), and each geometry info's IDs
+    // are collected and listed once each, in the order they first occur, after the walk.
     std::map<std::vector<int>, int> combinations;
     for (size_t i = 0; i < m_blockIdCombinations.size(); ++i)
         if (!m_blockIdCombinations[i].empty()) combinations.emplace(m_blockIdCombinations[i], static_cast<int>(i));
-    std::vector<std::set<int>> listed(static_cast<size_t>(count));
+    std::vector<std::vector<int>> seen(static_cast<size_t>(count));
     for (int k = 0; k < stateInfos->GetSize(); ++k)
     {
         XQDataStateInfo* stateInfo = stateInfos->GetAt(k);
@@ -354,8 +355,8 @@ bool XQFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoI
                     m_blockIdCombinations.push_back(std::move(blockIds));
                 }
             }
-            XQDataFEMGeometryInfo* info = geometryInfos->GetAt(g);
-            if (info && listed[static_cast<size_t>(g)].insert(id).second) info->m_ids.AddGrow(id);
+            std::vector<int>& ids = seen[static_cast<size_t>(g)];
+            if (ids.empty() || ids.back() != id) ids.push_back(id);
             geometryIds.AddGrow(id);
             indices.AddGrow(g);
         }
@@ -366,6 +367,27 @@ bool XQFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoI
             stateInfo->m_femModelIDs.Free();
             stateInfo->m_femModelIDs.AddGrow(indices);
         }
+    }
+    for (int g = 0; g < count; ++g)
+    {
+        XQDataFEMGeometryInfo* info = geometryInfos->GetAt(g);
+        std::vector<int> const& ids = seen[static_cast<size_t>(g)];
+        if (!info || ids.empty()) continue;
+        // The first occurrence of each ID: the positions sorted by ID, the first position of each ID kept.
+        std::vector<size_t> order(ids.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ids[a] < ids[b]; });
+        std::vector<char> first(ids.size(), 0);
+        int distinct = 0;
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            if (i > 0 && ids[order[i]] == ids[order[i - 1]]) continue;
+            first[order[i]] = 1;
+            ++distinct;
+        }
+        info->m_ids.Alloc(distinct);
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (first[i]) info->m_ids.AddGrow(ids[i]);
     }
     return true;
 }
