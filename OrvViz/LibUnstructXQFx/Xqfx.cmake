@@ -47,6 +47,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxResultBlockTest.cpp
   Tests/XQFxPositionResultTest.cpp
   Tests/XQFxInfoBlockTest.cpp
+  Tests/XQFxListingReadTest.cpp
   Tests/XQFxSetPlotBlockTest.cpp
   Tests/XQFxTransformationBlockTest.cpp
   Tests/XQFxPrecomputedBlockTest.cpp
