@@ -65,6 +65,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -140,6 +142,26 @@ double useTestBlueColumn(const QImage& image)
         }
     }
     return count > 0 ? sum / count : -1.0;
+}
+
+// A property set of the class type holding the values.
+zrf::ref<zrf::PropertySet> useTestSet(const char* classType, const std::vector<std::pair<const char*, zrf::Variant>>& values)
+{
+    zrf::ref<zrf::PropertySet> set(new zrf::PropertySet(classType));
+    for (const auto& value : values) set->setValue(value.first, value.second);
+    return set;
+}
+
+// A container of one case of the first picture named caseName, storing the property sets; empty when writing
+// failed.
+std::string useTestContainer(const std::string& caseName, const std::vector<zrf::ref<zrf::PropertySet>>& sets)
+{
+    zrf::ref<zrf::PropertySetCollection> stored(new zrf::PropertySetCollection);
+    for (const zrf::ref<zrf::PropertySet>& set : sets) stored->addPropertySet(set.p());
+    first_picture::ContainerCase written;
+    written.name = caseName;
+    written.properties = stored.p();
+    return casefiles::container({written}, std::string());
 }
 
 // The heap bytes taken by every allocation (malloc and new alike) while a watch lives, and the most of them
@@ -255,14 +277,8 @@ TEST(MainWindowUseTest, PlayStepsThroughTheStatesAndPauseStopsIt)
 // model can hold is played in full.
 TEST(MainWindowUseTest, AnimationControlShowsTheFramesTheModelHolds)
 {
-    zrf::ref<zrf::PropertySetCollection> stored(new zrf::PropertySetCollection);
-    zrf::ref<zrf::PropertySet> selection(new zrf::PropertySet("state_selection"));
-    selection->setValue("num_mode_shape_frames", zrf::Variant(6));
-    stored->addPropertySet(selection.p());
-    first_picture::ContainerCase modeShape;
-    modeShape.name = "Six mode-shape frames";
-    modeShape.properties = stored.p();
-    const std::string sixFrames = casefiles::container({modeShape}, std::string());
+    const std::string sixFrames =
+        useTestContainer("Six mode-shape frames", {useTestSet("state_selection", {{"num_mode_shape_frames", zrf::Variant(6)}})});
     ASSERT_FALSE(sixFrames.empty());
 
     const struct
@@ -331,23 +347,15 @@ TEST(MainWindowUseTest, ParticleTraceStepsCostNothingBeforePlay)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name.toStdString());
-        zrf::ref<zrf::PropertySetCollection> stored(new zrf::PropertySetCollection);
-        zrf::ref<zrf::PropertySet> selection(new zrf::PropertySet("state_selection"));
-        selection->setValue("state_ids", zrf::Variant(std::vector<zrf::Variant>{zrf::Variant(1)}));
-        stored->addPropertySet(selection.p());
-        // A trace along the model's vector (1, 0, 0) through the block, x from 0 to 10.
-        zrf::ref<zrf::PropertySet> trace(new zrf::PropertySet("particle_trace_group"));
-        trace->setValue("visible", zrf::Variant(true));
-        trace->setValue("vector_result_id", zrf::Variant(first_picture::VECTOR));
-        trace->setValue("seed_points", zrf::Variant(std::vector<zrf::Variant>{zrf::Variant(zrf::Vec3d(2.5, 5.5, 1.0))}));
-        stored->addPropertySet(trace.p());
-        zrf::ref<zrf::PropertySet> viewer(new zrf::PropertySet("viewer"));
-        viewer->setValue("num_particle_trace_steps", zrf::Variant(row.steps));
-        stored->addPropertySet(viewer.p());
-        first_picture::ContainerCase traced;
-        traced.name = "Trace";
-        traced.properties = stored.p();
-        const std::string path = casefiles::container({traced}, std::string());
+        // One state, and a trace along the model's vector (1, 0, 0) through the block, x from 0 to 10.
+        const std::string path = useTestContainer(
+            "Trace",
+            {useTestSet("state_selection", {{"state_ids", zrf::Variant(std::vector<zrf::Variant>{zrf::Variant(1)})}}),
+             useTestSet("particle_trace_group",
+                        {{"visible", zrf::Variant(true)},
+                         {"vector_result_id", zrf::Variant(first_picture::VECTOR)},
+                         {"seed_points", zrf::Variant(std::vector<zrf::Variant>{zrf::Variant(zrf::Vec3d(2.5, 5.5, 1.0))})}}),
+             useTestSet("viewer", {{"num_particle_trace_steps", zrf::Variant(row.steps)}})});
         ASSERT_FALSE(path.empty());
         const QString copied = scene.copy(path, row.name);
 
