@@ -562,7 +562,9 @@ int SXApplication::animationFrameCount(cmx::Case* caseObj, int stateCount)
 {
     const orv::PtrRef<cmx::AnimationSettings> settings = caseObj ? caseObj->info()->animationSettings() : nullptr;
     if (settings.isNull()) return stateCount;
-    if (settings->particleTraceAnimation()) return settings->numParticleTraceSteps();
+    // A step sets one trace time and the tool bar makes its frame numbers as it shows them: any count costs
+    // nothing before Play. A count below 1 is animated as one step (ViewerInstance::setAnimationFrame).
+    if (settings->particleTraceAnimation()) return std::max(settings->numParticleTraceSteps(), 1);
     if (!settings->modeShapeAnimation() && !settings->cuttingPlaneAnimation()) return stateCount;
     const orv::ug::UnstructGridModel* model = caseObj->model();
     const size_t frames = model ? model->frameCount() : 0;

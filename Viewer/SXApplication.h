@@ -57,8 +57,8 @@ public:
     apx::FrameAnimationControl* animationControl();
     // The same control as animationControl().
     apx::FrameAnimationControl* frameAnimationControl();
-    // The frame count the animation control shows for the case: its particle-trace steps when it animates
-    // particle traces; the frames its model holds when it animates a mode shape or a cutting plane (those
+    // The frame count the animation control shows for the case: its particle-trace steps (at least 1) when
+    // it animates particle traces; the frames its model holds when it animates a mode shape or a cutting plane (those
     // frames exist once Play has built them, and a stored count the model cannot hold is refused there);
     // else the number of states listed, stateCount.
     static int animationFrameCount(cmx::Case* caseObj, int stateCount);
