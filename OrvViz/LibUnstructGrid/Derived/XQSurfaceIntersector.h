@@ -9,8 +9,10 @@
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 #include "LibUnstructGrid/Derived/XQArrayRoom.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class XQDataFEMElements;
 class XQUbyteArray;
@@ -53,8 +55,25 @@ public:
     virtual bool ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const;
     // When the side of a corner depends on its node alone: one byte per node (0 below, 1 above, 2 never
     // cut) and their number in *count, so that the element pass can pass over elements whose corners all
-    // lie on one side without evaluating them. Null here (every element is evaluated).
+    // lie on one side without evaluating them. The bytes run on to NodeSidesRoom(*count), those past the
+    // nodes 2, so that a pass may mask a node index into them (AND NodeSidesRoom - 1) rather than check it.
+    // Null here (every element is evaluated).
     virtual unsigned char const* GetNodeSides(int* count) const;
+    // Bytes of a side array for count nodes: the power of two at least count (at least 1).
+    static size_t NodeSidesRoom(int count)
+    {
+        size_t room = 1;
+        while (room < static_cast<size_t>(count > 0 ? count : 0)) {
+            room *= 2;
+        }
+        return room;
+    }
+
+    // A copy for IntersectEdge on count of the nodes: its node i is node nodes[i] here (each below
+    // GetNumNodes()), its per-node arrays hold those nodes' items in that order, and its other arrays, the
+    // surface, tolerances and mappings are this intersector's. A cut of elements whose nodes lie scattered
+    // over large arrays then reads them side by side. Null here (no copy is made).
+    virtual std::unique_ptr<XQSurfaceIntersector> OnNodes(int const* nodes, int count) const;
 
     // Asks the cache for what IntersectEdge reads of a node: its coordinates and its per-node values. A hint
     // only, for a node of an element about to be cut: with the nodes numbered in no spatial order, each
@@ -97,6 +116,13 @@ public:
     XQResultID const& GetContourID() const { return m_contourID; }
 
 protected:
+    // The copy of from that OnNodes describes, its per-node arrays gathered into arrays it owns.
+    XQSurfaceIntersector(XQSurfaceIntersector const& from, int const* nodes, int count);
+    // In a copy made by OnNodes: the gathered items of values when they are per node, else values itself.
+    // One array is gathered once, so that arrays the same here are the same in the copy.
+    XQRealArray const* Gathered(XQRealArray const* values, XQFEMResultMappingType mapping);
+    XQVectorArray const* Gathered(XQVectorArray const* values, XQFEMResultMappingType mapping);
+
     // Collects the cut edges of element e from the side flags of its numCorners corners (1 above, 0 below).
     int CollectCutEdges(XQDataFEMElements const& elements, int e, unsigned char const* above, int numCorners,
                         int* cutEdgeMask, XQUbyteArray* cutEdges) const;
@@ -152,6 +178,15 @@ protected:
             *i1 = elementNode1;
         }
     }
+    // Makes sides hold count classified nodes with the room GetNodeSides promises (the bytes after the
+    // nodes 2); the nodes' bytes are left for the caller to set.
+    static void SizeNodeSides(XQWorkBuffer<unsigned char>* sides, int count)
+    {
+        const size_t room = NodeSidesRoom(count);
+        sides->reserve(room);
+        sides->resize(static_cast<size_t>(count));
+        std::fill(sides->data() + count, sides->data() + room, static_cast<unsigned char>(2));
+    }
     // Lists a per-node array for PrefetchNode (an array listed already, or one of another mapping, is not).
     void AddPrefetchArray(void const* data, size_t stride, int count, XQFEMResultMappingType mapping);
     // Corner count of element e (at most 255), read from the element-type table.
@@ -171,6 +206,10 @@ protected:
     double m_duplicateThreshold = 1e-10;
 
 private:
+    // The nodes a copy gathers and the arrays it owns.
+    struct LocalArrays;
+
+    std::unique_ptr<LocalArrays> m_local;
     struct PrefetchArray
     {
         char const* data;
