@@ -96,7 +96,7 @@ void XQIsoSurfaceIntersector::ClassifyNodes() const
     const int numValues = m_isoScalars->GetNumItems();
     double const* values = m_isoScalars->GetData();
     const double upper = m_isoValue + GetLevelTolerance();
-    SizeNodeSides(&m_nodeSides, numValues);
+    m_nodeSides.Resize(numValues);
     unsigned char* sides = m_nodeSides.data();
     if (upper <= 1e308) {
         // An undefined value lies above the level too, so the sum is its side; the loop vectorises.

@@ -76,5 +76,5 @@ private:
     // Absolute tolerance; negative until computed.
     mutable double m_levelTolerance = -1.0;
     // Per iso value of a per-node iso scalar: its side; built on the first element evaluated.
-    mutable XQWorkBuffer<unsigned char> m_nodeSides;
+    mutable XQNodeSides m_nodeSides;
 };

@@ -53,7 +53,7 @@ void XQPlaneIntersector::ClassifyNodes() const
     const double ny = m_planeNormal.y;
     const double nz = m_planeNormal.z;
     const double tolerance = m_sideTolerance * m_normalLength;
-    SizeNodeSides(&m_nodeSides, numNodes);
+    m_nodeSides.Resize(numNodes);
     for (int i = 0; i < numNodes; ++i) {
         XQVector const& p = coordinates[i];
         m_nodeSides[static_cast<size_t>(i)] = nx * p.x + ny * p.y + nz * p.z - m_planeConstant > tolerance ? 1 : 0;

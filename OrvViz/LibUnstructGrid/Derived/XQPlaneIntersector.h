@@ -56,5 +56,5 @@ private:
     double m_normalLength;
     double m_sideTolerance = 0.0;
     // Per node: 1 above the plane, 0 below; built on the first element evaluated.
-    mutable XQWorkBuffer<unsigned char> m_nodeSides;
+    mutable XQNodeSides m_nodeSides;
 };

@@ -17,6 +17,44 @@
 class XQDataFEMElements;
 class XQUbyteArray;
 
+// The side bytes of the nodes an intersector classified (see XQSurfaceIntersector::GetNodeSides): room for a
+// power of two of bytes, those past the nodes 2. Plain heap memory: the bytes are written whole at once.
+class XQNodeSides
+{
+public:
+    // Bytes of a side array for count nodes: the power of two at least count (at least 1).
+    static size_t Room(int count)
+    {
+        size_t room = 1;
+        while (room < static_cast<size_t>(count > 0 ? count : 0)) {
+            room *= 2;
+        }
+        return room;
+    }
+    // Room for count nodes, their bytes unset and the bytes after them 2.
+    void Resize(int count)
+    {
+        const size_t room = Room(count);
+        if (room > m_room) {
+            m_bytes.reset(new unsigned char[room]);
+            m_room = room;
+        }
+        m_size = static_cast<size_t>(std::max(0, count));
+        std::fill(m_bytes.get() + m_size, m_bytes.get() + room, static_cast<unsigned char>(2));
+    }
+    // Number of nodes classified (0 until Resize).
+    size_t size() const { return m_size; }
+    void clear() { m_size = 0; }
+    unsigned char* data() { return m_bytes.get(); }
+    unsigned char const* data() const { return m_bytes.get(); }
+    unsigned char& operator[](size_t i) { return m_bytes[i]; }
+
+private:
+    std::unique_ptr<unsigned char[]> m_bytes;
+    size_t m_room = 0;
+    size_t m_size = 0;
+};
+
 // How one element is cut by a surface (a plane, or the level of a scalar result): which corner nodes lie
 // above it, which element edges are therefore cut, and where on a cut edge the surface passes, with the
 // mapped values interpolated there. Built for one extraction from the extraction parameters and the part's
@@ -60,14 +98,7 @@ public:
     // Null here (every element is evaluated).
     virtual unsigned char const* GetNodeSides(int* count) const;
     // Bytes of a side array for count nodes: the power of two at least count (at least 1).
-    static size_t NodeSidesRoom(int count)
-    {
-        size_t room = 1;
-        while (room < static_cast<size_t>(count > 0 ? count : 0)) {
-            room *= 2;
-        }
-        return room;
-    }
+    static size_t NodeSidesRoom(int count) { return XQNodeSides::Room(count); }
 
     // A copy for IntersectEdge on count of the nodes: its node i is node nodes[i] here (each below
     // GetNumNodes()), its per-node arrays hold those nodes' items in that order, and its other arrays, the
@@ -177,15 +208,6 @@ protected:
             *i0 = elementNode0;
             *i1 = elementNode1;
         }
-    }
-    // Makes sides hold count classified nodes with the room GetNodeSides promises (the bytes after the
-    // nodes 2); the nodes' bytes are left for the caller to set.
-    static void SizeNodeSides(XQWorkBuffer<unsigned char>* sides, int count)
-    {
-        const size_t room = NodeSidesRoom(count);
-        sides->reserve(room);
-        sides->resize(static_cast<size_t>(count));
-        std::fill(sides->data() + count, sides->data() + room, static_cast<unsigned char>(2));
     }
     // Lists a per-node array for PrefetchNode (an array listed already, or one of another mapping, is not).
     void AddPrefetchArray(void const* data, size_t stride, int count, XQFEMResultMappingType mapping);
