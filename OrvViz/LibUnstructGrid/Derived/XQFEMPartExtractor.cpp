@@ -336,7 +336,7 @@ bool GatherCorners(int* corners, size_t count, int numNodes, std::vector<int>* n
     if (count > static_cast<size_t>(INT32_MAX) || numNodes <= 0) {
         return false;
     }
-    constexpr int RANGE_COUNT_BITS = 11;
+    constexpr int RANGE_COUNT_BITS = 8;
     constexpr unsigned int RANGES = 1u << RANGE_COUNT_BITS;
     int bits = 1;
     while (bits < 31 && (1u << bits) < static_cast<unsigned int>(numNodes)) {
@@ -355,6 +355,7 @@ bool GatherCorners(int* corners, size_t count, int numNodes, std::vector<int>* n
         offsets[r] += offsets[r - 1];
     }
     std::unique_ptr<uint32_t[]> sorted(new uint32_t[std::max<size_t>(1, valid)]);
+    XQPrefault(sorted.get(), valid * sizeof(uint32_t));
     for (size_t c = 0; c < count; ++c) {
         const unsigned int node = static_cast<unsigned int>(corners[c]);
         if (node < limit) {

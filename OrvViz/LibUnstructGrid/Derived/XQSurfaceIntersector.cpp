@@ -63,6 +63,7 @@ struct XQSurfaceIntersector::LocalArrays
         std::unique_ptr<Array> local(new Array);
         local->AllocForOverwrite(std::max(1, count), -1);
         local->SetNumItems(count);
+        XQPrefault(local->GetData(), static_cast<size_t>(count) * sizeof(Item));
         const unsigned int size = static_cast<unsigned int>(from.GetNumItems());
         auto const* in = from.GetData();
         auto* out = local->GetData();
