@@ -184,19 +184,15 @@ inline bool NotCutCorners(int const* nodes, unsigned char const* sides, unsigned
 // fetches a plain stream ahead, but the side reads in between keep it from running far enough ahead.
 constexpr int CONNECT_PREFETCH_AHEAD = 2048;
 
-// Writes the elements first..last of N corners each that may be cut to out; returns their count. sides
-// holds indexMask + 1 bytes (see XQSurfaceIntersector::GetNodeSides): a node index is masked into them, not
-// checked, so that a corner costs a load and an add. An element of corners on one side only sums to 0 or N
-// and is left out; one with an undefined corner (side 2) may pass, and the intersector finds it uncut. A bad
-// node index reads some byte of the array: the element passes or not, and either way no polygon results
-// (the intersector never cuts an element with a bad node index). With outNodes, the N nodes of each
-// element listed go there too.
-template <int N>
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-int ListCandidates(int const* connects, int const* starts, int first, int last, unsigned char const* sides,
-                   unsigned int indexMask, int* out, int* outNodes)
+// Writes the elements first..last of N corners each that may be cut to out; returns their count. sideOf
+// gives the side of a node index masked by indexMask, so that a corner costs a load or two and an add, with
+// no check. An element of corners on one side only sums to 0 or N and is left out; one with an undefined
+// corner (side 2) may pass, and the intersector finds it uncut. A bad node index reads some side: the
+// element passes or not, and either way no polygon results (the intersector never cuts an element with a
+// bad node index). With outNodes, the N nodes of each element listed go there too.
+template <int N, class SideOf>
+int ListCandidatesWith(int const* connects, int const* starts, int first, int last, SideOf const& sideOf,
+                       unsigned int indexMask, int* out, int* outNodes)
 {
     constexpr int perLine = 16 / N > 0 ? 16 / N : 1;
     constexpr int ahead = CONNECT_PREFETCH_AHEAD / N;
@@ -208,7 +204,7 @@ int ListCandidates(int const* connects, int const* starts, int first, int last, 
         int const* nodes = connects + starts[e];
         unsigned int sum = 0;
         for (int i = 0; i < N; ++i) {
-            sum += sides[static_cast<unsigned int>(nodes[i]) & indexMask];
+            sum += sideOf(static_cast<unsigned int>(nodes[i]) & indexMask);
         }
         const bool candidate = sum - 1u < static_cast<unsigned int>(N - 1);
         if (outNodes) {
@@ -223,6 +219,19 @@ int ListCandidates(int const* connects, int const* starts, int first, int last, 
         }
     }
     return count;
+}
+
+// ListCandidatesWith on side bytes, indexMask + 1 of them (see XQSurfaceIntersector::GetNodeSides).
+template <int N>
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int ListCandidates(int const* connects, int const* starts, int first, int last, unsigned char const* sides,
+                   unsigned int indexMask, int* out, int* outNodes)
+{
+    return ListCandidatesWith<N>(
+        connects, starts, first, last, [sides](unsigned int node) { return static_cast<unsigned int>(sides[node]); },
+        indexMask, out, outNodes);
 }
 
 // The sides 0 and 1 of nodes packed one bit per node, for ListCandidateBits: a node numbering in no spatial
@@ -249,7 +258,8 @@ std::vector<uint64_t> SideBits(unsigned char const* sides, int numSides, unsigne
     return bits;
 }
 
-// ListCandidates on side bits of indexMask + 1 nodes: the same elements, but for those with a bad node index.
+// ListCandidatesWith on side bits of indexMask + 1 nodes: the elements ListCandidates lists, but for those
+// with a bad node index.
 template <int N>
 #if defined(__GNUC__)
 __attribute__((noinline))
@@ -257,31 +267,10 @@ __attribute__((noinline))
 int ListCandidateBits(int const* connects, int const* starts, int first, int last, uint64_t const* bits,
                       unsigned int indexMask, int* out, int* outNodes)
 {
-    constexpr int perLine = 16 / N > 0 ? 16 / N : 1;
-    constexpr int ahead = CONNECT_PREFETCH_AHEAD / N;
-    int count = 0;
-    for (int e = first; e <= last; ++e) {
-        if (e % perLine == 0 && e + ahead <= last) {
-            XQPrefetch(connects + starts[e + ahead]);
-        }
-        int const* nodes = connects + starts[e];
-        unsigned int sum = 0;
-        for (int i = 0; i < N; ++i) {
-            const unsigned int node = static_cast<unsigned int>(nodes[i]) & indexMask;
-            sum += static_cast<unsigned int>(bits[node >> 6] >> (node & 63)) & 1u;
-        }
-        const bool candidate = sum - 1u < static_cast<unsigned int>(N - 1);
-        if (outNodes) {
-            if (candidate) {
-                std::copy(nodes, nodes + N, outNodes + static_cast<size_t>(count) * N);
-                out[count++] = e;
-            }
-        } else {
-            out[count] = e;
-            count += candidate ? 1 : 0;
-        }
-    }
-    return count;
+    return ListCandidatesWith<N>(
+        connects, starts, first, last,
+        [bits](unsigned int node) { return static_cast<unsigned int>(bits[node >> 6] >> (node & 63)) & 1u; },
+        indexMask, out, outNodes);
 }
 
 // True when elements next to each other in the numbering name nodes far apart (a mesh numbered in no
@@ -840,9 +829,9 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
     std::vector<uint64_t> sideBits;
     // Nodes numbered in no spatial order are read at random, each as often as elements share it. The
     // candidates of all elements are then listed at once with their corners (cornerNodes, fixedCorners a
-    // candidate), and the nodes these name gathered once, in the order of their numbers, into a copy of the
-    // intersector that holds only them (gathered; places gives each corner's place among them, localSides
-    // its side).
+    // candidate), and the nodes these name gathered once, range by range of their numbers, into a copy of
+    // the intersector that holds only them (gathered, gatheredNodes naming them; the corners then give
+    // their places among them, localSides their sides).
     const bool tight = !elementFlags && (fixedCorners == 4 || fixedCorners == 8);
     const bool scattered = tight && ScatteredNodes(connects, starts, n, numSides);
     const bool gather = scattered && fastEdges && intersector.GetNumNodes() >= numSides;

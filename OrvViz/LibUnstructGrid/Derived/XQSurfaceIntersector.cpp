@@ -51,27 +51,36 @@ XQSurfaceIntersector::XQSurfaceIntersector(XQResultID const& mappedScalarID, XQR
 
 struct XQSurfaceIntersector::LocalArrays
 {
+    template <class Array>
+    using Gatherings = std::vector<std::pair<Array const*, std::unique_ptr<Array>>>;
+
     int const* nodes = nullptr;
     int count = 0;
-    std::vector<std::pair<XQRealArray const*, std::unique_ptr<XQRealArray>>> reals;
-    std::vector<std::pair<XQVectorArray const*, std::unique_ptr<XQVectorArray>>> vectors;
+    Gatherings<XQRealArray> reals;
+    Gatherings<XQVectorArray> vectors;
 
-    // The items of from at the nodes, undefined past its end.
+    // The items of values at the nodes (undefined past its end), gathered once per array listed in gatherings.
     template <class Array, class Item>
-    std::unique_ptr<Array> Gather(Array const& from, Item const& undefined) const
+    Array const* Gather(Gatherings<Array>* gatherings, Array const& values, Item const& undefined)
     {
+        for (auto const& gathered : *gatherings) {
+            if (gathered.first == &values) {
+                return gathered.second.get();
+            }
+        }
         std::unique_ptr<Array> local(new Array);
         local->AllocForOverwrite(std::max(1, count), -1);
         local->SetNumItems(count);
         XQPrefault(local->GetData(), static_cast<size_t>(count) * sizeof(Item));
-        const unsigned int size = static_cast<unsigned int>(from.GetNumItems());
-        auto const* in = from.GetData();
+        const unsigned int size = static_cast<unsigned int>(values.GetNumItems());
+        auto const* in = values.GetData();
         auto* out = local->GetData();
         for (int i = 0; i < count; ++i) {
             const unsigned int node = static_cast<unsigned int>(nodes[i]);
             out[i] = node < size ? in[node] : undefined;
         }
-        return local;
+        gatherings->emplace_back(&values, std::move(local));
+        return gatherings->back().second.get();
     }
 };
 
@@ -108,30 +117,16 @@ XQSurfaceIntersector::XQSurfaceIntersector(XQSurfaceIntersector const& from, int
 
 XQRealArray const* XQSurfaceIntersector::Gathered(XQRealArray const* values, XQFEMResultMappingType mapping)
 {
-    if (!m_local || !values || mapping != XQFEM_RESMAPPING_NODES) {
-        return values;
-    }
-    for (auto const& gathered : m_local->reals) {
-        if (gathered.first == values) {
-            return gathered.second.get();
-        }
-    }
-    m_local->reals.emplace_back(values, m_local->Gather(*values, XQ_UNDEFINED_REAL));
-    return m_local->reals.back().second.get();
+    return m_local && values && mapping == XQFEM_RESMAPPING_NODES
+               ? m_local->Gather(&m_local->reals, *values, XQ_UNDEFINED_REAL)
+               : values;
 }
 
 XQVectorArray const* XQSurfaceIntersector::Gathered(XQVectorArray const* values, XQFEMResultMappingType mapping)
 {
-    if (!m_local || !values || mapping != XQFEM_RESMAPPING_NODES) {
-        return values;
-    }
-    for (auto const& gathered : m_local->vectors) {
-        if (gathered.first == values) {
-            return gathered.second.get();
-        }
-    }
-    m_local->vectors.emplace_back(values, m_local->Gather(*values, XQ_UNDEFINED_VECTOR));
-    return m_local->vectors.back().second.get();
+    return m_local && values && mapping == XQFEM_RESMAPPING_NODES
+               ? m_local->Gather(&m_local->vectors, *values, XQ_UNDEFINED_VECTOR)
+               : values;
 }
 
 std::unique_ptr<XQSurfaceIntersector> XQSurfaceIntersector::OnNodes(int const*, int) const { return nullptr; }

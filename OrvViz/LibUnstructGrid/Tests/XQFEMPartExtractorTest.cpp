@@ -347,6 +347,18 @@ TEST(XQFEMPartExtractorTest, ScatteredNumberingGivesTheSameSurfaces)
     }
 }
 
+// The arrays FindIntersectionsAndGenSurf fills.
+struct SurfaceArrays
+{
+    XQVectorArray vertices;
+    XQIntArray connectivity;
+    XQUbyteArray sizes;
+    XQIntArray sources;
+    XQRealArray scalars;
+    XQVectorArray vectors;
+    XQRealArray contour;
+};
+
 // On nodes numbered in no spatial order the candidates are cut by a copy of the intersector that holds only
 // their nodes; the element pass that element flags select reads the part's own arrays. Both give the same
 // polygons, vertices and values, bit for bit: per-node values gathered, element-node values read in place, the
@@ -393,20 +405,10 @@ TEST(XQFEMPartExtractorTest, GatheredNodesAreCutAsTheElementPassCutsThem)
         }
         XQFEMPartExtractor extractor(*part);
         const std::vector<unsigned char> all(static_cast<size_t>(numElements), 1);
-        struct Output
-        {
-            XQVectorArray vertices;
-            XQIntArray connectivity;
-            XQUbyteArray sizes;
-            XQIntArray sources;
-            XQRealArray scalars;
-            XQVectorArray vectors;
-            XQRealArray contour;
-        };
         auto expectSameBothWays = [&](XQSurfaceIntersector const& intersector, char const* what) {
-            Output gathered;
-            Output inPlace;
-            for (Output* o : {&gathered, &inPlace}) {
+            SurfaceArrays gathered;
+            SurfaceArrays inPlace;
+            for (SurfaceArrays* o : {&gathered, &inPlace}) {
                 ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(
                     intersector, o == &gathered ? nullptr : all.data(), 1, 1, &o->vertices, &o->connectivity, &o->sizes,
                     &o->sources, intersector.GetMappedScalars() ? &o->scalars : nullptr,
@@ -457,14 +459,6 @@ TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
     XQIsoSurfaceIntersector intersector(params, &f, &f, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, nullptr, XQFEM_RESMAPPING_NODES,
                                         nullptr, XQFEM_RESMAPPING_UNKNOWN, block->GetNodes()->GetNodeArray(), nullptr);
     XQFEMPartExtractor extractor(*block);
-    struct Output
-    {
-        XQVectorArray vertices;
-        XQIntArray connectivity;
-        XQUbyteArray sizes;
-        XQIntArray sources;
-        XQRealArray scalars;
-    };
     // All elements, and (through the element flags) two of every three.
     const int numElements = block->GetElements()->GetNumElements();
     std::vector<unsigned char> flags(static_cast<size_t>(numElements));
@@ -473,13 +467,13 @@ TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
     }
     unsigned char const* const selections[] = {nullptr, flags.data()};
     for (unsigned char const* selection : selections) {
-        Output single;
+        SurfaceArrays single;
         ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, selection, 1, 1, &single.vertices,
                                                           &single.connectivity, &single.sizes, &single.sources,
                                                           &single.scalars, nullptr, nullptr, 1 << 20));
         ASSERT_GT(single.sizes.GetNumItems(), 100);
         for (int batch : {XQFEMPartExtractor::DEFAULT_BATCH_SIZE, 37, 1}) {
-            Output o;
+            SurfaceArrays o;
             ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, selection, 1, 1, &o.vertices,
                                                               &o.connectivity, &o.sizes, &o.sources, &o.scalars,
                                                               nullptr, nullptr, batch));
