@@ -18,7 +18,8 @@ class XQDataFEMElements;
 class XQUbyteArray;
 
 // The side bytes of the nodes an intersector classified (see XQSurfaceIntersector::GetNodeSides): room for a
-// power of two of bytes, those past the nodes 2. Plain heap memory: the bytes are written whole at once.
+// power of two of bytes, those past the nodes 2. Plain heap memory, its pages faulted in at once: the bytes
+// are written whole at once.
 class XQNodeSides
 {
 public:
@@ -38,6 +39,7 @@ public:
         if (room > m_room) {
             m_bytes.reset(new unsigned char[room]);
             m_room = room;
+            XQPrefault(m_bytes.get(), room);
         }
         m_size = static_cast<size_t>(std::max(0, count));
         std::fill(m_bytes.get() + m_size, m_bytes.get() + room, static_cast<unsigned char>(2));
@@ -103,7 +105,8 @@ public:
     // A copy for IntersectEdge on count of the nodes: its node i is node nodes[i] here (each below
     // GetNumNodes()), its per-node arrays hold those nodes' items in that order, and its other arrays, the
     // surface, tolerances and mappings are this intersector's. A cut of elements whose nodes lie scattered
-    // over large arrays then reads them side by side. Null here (no copy is made).
+    // over large arrays then reads them side by side. The nodes are read during the call only. Null here (no
+    // copy is made); a subclass that places vertices otherwise makes its own copy.
     virtual std::unique_ptr<XQSurfaceIntersector> OnNodes(int const* nodes, int count) const;
 
     // Asks the cache for what IntersectEdge reads of a node: its coordinates and its per-node values. A hint
