@@ -193,6 +193,7 @@ BENCHMARK(BM_JpegBytesCopy)
     ->Args({3, 4096, 4096, 0})
     ->Args({2, 0, 0, 0})
     ->Args({2, 0, 0, 2000000})
+    ->Args({0, 4096, 1365, 0})
     ->Args({2, 18918, 18918, 530000})
     ->Args({4, 0, 0, 0})
     ->Apply(XQReaderRoadBench::TenRepetitions);
