@@ -153,6 +153,25 @@ std::vector<unsigned char> JpegBenchStream(benchmark::State& state)
     return bytes;
 }
 
+// Cut streams load at their full size when their coded data back the picture (16 MiB and 2048 bytes per coded
+// byte), libjpeg making up the rows the data lack: a plain cut of the 2000 x 1500 picture; 16 x 16 data stating
+// the 16 MiB any data back; the first 530,000 bytes of the 2000 x 1500 picture (516,064 bytes of coded data back
+// the largest picture an image takes) stating 18918 x 18918, beside a real picture of that size.
+void JpegBenchStreams(benchmark::internal::Benchmark* b)
+{
+    b->Args({0, 18918, 18918, 0})
+        ->Args({0, 65500, 5464, 0})
+        ->Args({1, 18918, 18918, 0})
+        ->Args({1, 65500, 5464, 0})
+        ->Args({3, 4096, 4096, 0})
+        ->Args({2, 0, 0, 0})
+        ->Args({2, 0, 0, 2000000})
+        ->Args({0, 4096, 1365, 0})
+        ->Args({2, 18918, 18918, 530000})
+        ->Args({4, 0, 0, 0})
+        ->Apply(XQReaderRoadBench::TenRepetitions);
+}
+
 void BM_JpegLoad(benchmark::State& state)
 {
     std::vector<unsigned char> const bytes = JpegBenchStream(state);
@@ -164,38 +183,13 @@ void BM_JpegLoad(benchmark::State& state)
     });
     state.counters["loaded"] = loaded ? 1.0 : 0.0;
 }
-// Cut streams load at their full size when their coded data back the picture (16 MiB and 2048 bytes per coded
-// byte), libjpeg making up the rows the data lack: a plain cut of the 2000 x 1500 picture; 16 x 16 data stating
-// the 16 MiB any data back; the first 530,000 bytes of the 2000 x 1500 picture (516,064 bytes of coded data back
-// the largest picture an image takes) stating 18918 x 18918, beside a real picture of that size.
-BENCHMARK(BM_JpegLoad)
-    ->Args({0, 18918, 18918, 0})
-    ->Args({0, 65500, 5464, 0})
-    ->Args({1, 18918, 18918, 0})
-    ->Args({1, 65500, 5464, 0})
-    ->Args({3, 4096, 4096, 0})
-    ->Args({2, 0, 0, 0})
-    ->Args({2, 0, 0, 2000000})
-    ->Args({0, 4096, 1365, 0})
-    ->Args({2, 18918, 18918, 530000})
-    ->Args({4, 0, 0, 0})
-    ->Iterations(1)
-    ->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_JpegLoad)->Iterations(1)->Apply(JpegBenchStreams);
 
 // Baseline: a copy of the stream's bytes.
 void BM_JpegBytesCopy(benchmark::State& state)
 {
     XQReaderRoadBench::MeasureCopy(state, JpegBenchStream(state).size());
 }
-BENCHMARK(BM_JpegBytesCopy)
-    ->Args({0, 18918, 18918, 0})
-    ->Args({1, 18918, 18918, 0})
-    ->Args({3, 4096, 4096, 0})
-    ->Args({2, 0, 0, 0})
-    ->Args({2, 0, 0, 2000000})
-    ->Args({0, 4096, 1365, 0})
-    ->Args({2, 18918, 18918, 530000})
-    ->Args({4, 0, 0, 0})
-    ->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_JpegBytesCopy)->Apply(JpegBenchStreams);
 
 } // namespace
