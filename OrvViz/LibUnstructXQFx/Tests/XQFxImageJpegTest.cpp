@@ -310,6 +310,7 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
             // libjpeg decodes 1 to 65500 pixels each way.
             const bool decodable = size.width >= 1 && size.height >= 1 && size.width <= 65500 && size.height <= 65500;
             const bool beyond = pixels > figureMost;
+            // Within the figure with room for libjpeg's other buffers (4 MiB) beside the coefficients.
             const bool within = decodable && pixels <= figureLeast && coefficients + (size_t(4) << 20) <= figureLeast;
             ASSERT_TRUE(!decodable || beyond || within || coefficients > figureMost);
             EXPECT_EQ(loaded, within);
