@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,7 @@ std::vector<unsigned char> jpegTestDecodeDirect(std::vector<unsigned char> const
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
+    err.emit_message = [](j_common_ptr, int) {}; // a cut stream's warnings
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
     jpeg_read_header(&cinfo, TRUE);
@@ -154,34 +156,85 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
     EXPECT_FALSE(XQFxImageJpeg::saveImageToMemory(&empty, &bytes));
 }
 
-TEST(XQFxImageJpeg, CutStreamIsRefused)
+TEST(XQFxImageJpeg, CutStreamDecodesAtFullSize)
 {
-    // The rows after the cut would be made up: the load fails and the image stays as it was.
-    const std::vector<unsigned char> bytes = jpegTestWritten(120, 90);
-    XQRGBImage back;
-    jpegTestFill(&back, 4, 3);
-    for (size_t keep : {bytes.size() * 2 / 3, bytes.size() - 2})
+    // Streams cut inside their coded data (and one missing only its end-of-image marker), in one scan, in several
+    // and with arithmetic coding: each loads at its full size, the rows its data lack made up as libjpeg alone
+    // makes them.
+    using xqfxtest::JpegCoding;
+    const std::vector<unsigned char> written = jpegTestWritten(120, 90);
+    const std::vector<unsigned char> progressive = xqfxtest::EncodeJpeg(120, 90, 3, JpegCoding::Progressive, false);
+    const std::vector<unsigned char> arithmetic = xqfxtest::EncodeJpeg(120, 90, 3, JpegCoding::Arithmetic, false);
+    struct Cut
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+    };
+    auto const cut = [](std::vector<unsigned char> const& bytes, size_t keep) {
+        return std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(keep));
+    };
+    const Cut cuts[] = {{"written, two thirds", cut(written, written.size() * 2 / 3)},
+                        {"written, no end marker", cut(written, written.size() - 2)},
+                        {"progressive, half", cut(progressive, progressive.size() / 2)},
+                        {"arithmetic, two thirds", cut(arithmetic, arithmetic.size() * 2 / 3)}};
+    for (Cut const& c : cuts)
+    {
+        SCOPED_TRACE(c.what);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> expected = jpegTestDecodeDirect(c.bytes, &width, &height);
+        XQRGBImage image;
+        jpegTestFill(&image, 4, 3);
+        ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, c.bytes));
+        ASSERT_EQ(image.GetSize().width, 120);
+        ASSERT_EQ(image.GetSize().height, 90);
+        EXPECT_EQ(std::memcmp(image.GetImageDataPtr(), expected.data(), expected.size()), 0);
+    }
+
+    // The picture a cut stream states is held to what the data it keeps back: 16 MiB and 2048 bytes per coded
+    // byte (all of the stream but its headers and tables, under 1024 bytes). A picture between 16 MiB and that
+    // loads; one beyond it is refused and the image keeps its picture.
+    const std::vector<unsigned char> twoThirds = cut(written, written.size() * 2 / 3);
+    const size_t mib16 = size_t(16) << 20;
+    ASSERT_GT(size_t(4096) * 1440 * 3, mib16);
+    ASSERT_LE(size_t(4096) * 1440 * 3, mib16 + 2048 * (twoThirds.size() - 1024));
+    ASSERT_GT(size_t(4096) * 2048 * 3, mib16 + 2048 * twoThirds.size());
+    XQRGBImage image;
+    jpegTestFill(&image, 4, 3);
+    EXPECT_FALSE(XQFxImageJpeg::loadImageFromMemory(&image, xqfxtest::JpegWithStatedSize(twoThirds, 4096, 2048)));
+    EXPECT_EQ(image.GetSize().width, 4);
+    EXPECT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, xqfxtest::JpegWithStatedSize(twoThirds, 4096, 1440)));
+    EXPECT_EQ(image.GetSize().width, 4096);
+    EXPECT_EQ(image.GetSize().height, 1440);
+
+    // A stream that cannot be read twice has no count of its coded data, so nothing bounds the rows it would
+    // leave to be made up: cut, it is refused; whole, it loads.
+    xqfx_jpgFreeImage::FreeImageIO io;
+    xqfx_jpgFreeImage::SetMemoryIO(&io);
+    io.tell_proc = [](xqfx_jpgFreeImage::fi_handle) -> long { return -1; };
+    for (size_t keep : {written.size() * 2 / 3, written.size()})
     {
         SCOPED_TRACE(keep);
-        std::vector<unsigned char> const cut(bytes.begin(), bytes.begin() + static_cast<long>(keep));
-        EXPECT_FALSE(XQFxImageJpeg::loadImageFromMemory(&back, cut));
-        EXPECT_EQ(back.GetSize().width, 4);
-        EXPECT_EQ(back.GetSize().height, 3);
+        jpegTestFill(&image, 4, 3);
+        xqfx_jpgFreeImage::FIMEMORY* stream = xqfx_jpgFreeImage::FreeImage_OpenMemory(const_cast<unsigned char*>(written.data()), static_cast<unsigned>(keep));
+        EXPECT_EQ(xqfx_jpgFreeImage::FreeImageLoad(&io, stream, &image), keep == written.size());
+        xqfx_jpgFreeImage::FreeImage_CloseMemory(stream);
+        EXPECT_EQ(image.GetSize().width, keep == written.size() ? 120 : 4);
     }
-    ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&back, bytes));
-    EXPECT_EQ(back.GetSize().width, 120);
 }
 
 TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
 {
     // Small pictures in one scan (the project's writer), in several (progressive) and with arithmetic coding, as
     // they are and padded (640 KiB of comments before the picture data and of bytes after its end, which back no
-    // picture), their frame headers stating other sizes. A size the coded data cannot fill fails, having allocated
-    // no more than libjpeg's working memory (under 16 MiB at any width) and a first megabyte of rows: within
-    // 24 MiB, where allocating the stated picture up front takes up to its gigabyte. A picture of several scans
-    // may have libjpeg keep coefficients for 2048 bytes per byte of its stream beside that. Arithmetic coding may
-    // leave out coded data that would be zeros, so its short stream may state a larger picture rightly: that
-    // loads when the picture is within 16 MiB and 2048 bytes per coded byte, and costs no more. (A build without
+    // picture), their frame headers stating other sizes. The coded data of a stream back a picture of 16 MiB and
+    // 2048 bytes per coded byte, and so many bytes of coefficients libjpeg keeps for a picture of several scans
+    // (128 bytes per 8 x 8 block of each component). A stated picture beyond that is refused before anything is
+    // allocated for it: the allocations stay below a megabyte beside the comments libjpeg keeps, where
+    // allocating the stated picture up front takes up to its gigabyte. One within it loads at its stated size,
+    // the rows the data lack made up, and costs its pixels, the rows staged on the way (an eighth of them, grown
+    // by doubling), libjpeg's working memory (under 16 MiB at any width) and its coefficients; one whose
+    // coefficients need more is refused at that cost without the pixels. The figure is known here within the
+    // stream's headers and tables (under 2048 bytes): the sizes stated are far from its edges. (A build without
     // AddressSanitizer counts 0 bytes.)
     using xqfxtest::JpegCoding;
     struct Source
@@ -189,7 +242,8 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
         char const* what;
         std::vector<unsigned char> bytes;
         bool severalScans;
-        bool arithmetic;
+        // Colour at full resolution: three blocks per 8 x 8 pixels, else six per 16 x 16.
+        bool fullColour;
         // The bytes of the stream before it was padded.
         size_t picture;
     };
@@ -214,13 +268,13 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
     const std::vector<unsigned char> noisyFullColour = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::ProgressiveFullColour, false);
     const Source sources[] = {{"written", written, false, false, written.size()},
                               {"progressive", progressive, true, false, progressive.size()},
-                              {"arithmetic", arithmetic, false, true, arithmetic.size()},
+                              {"arithmetic", arithmetic, false, false, arithmetic.size()},
                               {"written, padded", padded(written), false, false, written.size()},
                               {"progressive, padded", padded(progressive), true, false, progressive.size()},
-                              {"arithmetic, padded", padded(arithmetic), false, true, arithmetic.size()},
+                              {"arithmetic, padded", padded(arithmetic), false, false, arithmetic.size()},
                               {"noisy 256 x 256", noisy, false, false, noisy.size()},
                               {"noisy 256 x 256 progressive", noisyProgressive, true, false, noisyProgressive.size()},
-                              {"noisy 256 x 256 progressive, full-resolution colour", noisyFullColour, true, false, noisyFullColour.size()}};
+                              {"noisy 256 x 256 progressive, full-resolution colour", noisyFullColour, true, true, noisyFullColour.size()}};
     struct Size
     {
         unsigned width;
@@ -244,16 +298,28 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
             jpegTestFill(&image, 4, 3);
             xqfxtest::LargestAllocation allocations;
             const bool loaded = XQFxImageJpeg::loadImageFromMemory(&image, bytes);
-            EXPECT_LE(allocations.TotalBytes(), (size_t(24) << 20) + (source.severalScans ? 2048 * source.picture : 0));
             EXPECT_EQ(image.GetSize().width, loaded ? static_cast<int>(size.width) : 4);
-            if (!source.arithmetic)
+
+            const size_t mib16 = size_t(16) << 20;
+            const size_t figureMost = mib16 + 2048 * source.picture;
+            const size_t figureLeast = mib16 + 2048 * (source.picture - std::min<size_t>(source.picture, 2048));
+            const size_t pixels = static_cast<size_t>(size.width) * size.height * 3;
+            const size_t mcu = source.fullColour ? 8 : 16;
+            const size_t coefficients = !source.severalScans ? 0
+                                        : 128 * (source.fullColour ? 3 : 6) * ((size.width + mcu - 1) / mcu) * ((size.height + mcu - 1) / mcu);
+            // libjpeg decodes 1 to 65500 pixels each way.
+            const bool decodable = size.width >= 1 && size.height >= 1 && size.width <= 65500 && size.height <= 65500;
+            const bool beyond = pixels > figureMost;
+            // Within the figure with room for libjpeg's other buffers (4 MiB) beside the coefficients.
+            const bool within = decodable && pixels <= figureLeast && coefficients + (size_t(4) << 20) <= figureLeast;
+            ASSERT_TRUE(!decodable || beyond || within || coefficients > figureMost);
+            EXPECT_EQ(loaded, within);
+            if (beyond)
             {
-                EXPECT_FALSE(loaded);
+                EXPECT_LE(allocations.TotalBytes(), (size_t(1) << 20) + bytes.size());
             }
-            else if (loaded)
-            {
-                EXPECT_LE(static_cast<size_t>(size.width) * size.height * 3, (size_t(16) << 20) + 2048 * source.picture);
-            }
+            const size_t kept = (size_t(24) << 20) + (source.severalScans ? 2048 * source.picture : 0);
+            EXPECT_LE(allocations.TotalBytes(), kept + (loaded ? pixels + pixels / 4 : 0));
         }
     }
     // A stated size inside the data loads.

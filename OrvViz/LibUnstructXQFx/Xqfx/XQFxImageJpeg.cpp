@@ -126,6 +126,9 @@ struct jpegErrorManager
 {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    /// Set while the stream's coded data could not be counted before decoding: its picture is bounded by no
+    /// figure, so it must hold every row itself (its premature end is a failure).
+    bool cutFails = false;
 };
 
 // Fatal errors leave libjpeg's call chain by a long jump back to the load or save routine, which
@@ -142,15 +145,17 @@ void jpegOutputMessage(j_common_ptr cinfo)
     (*cinfo->err->format_message)(cinfo, buffer);
 }
 
-// A stream whose data end before the picture does ("Premature end of JPEG file", or a marker met inside the
-// coded data) fails at once: libjpeg would go on inventing every row that is still to come, at the cost the
-// header's size gives, for bytes the stream never held. Other warnings are counted, as libjpeg does.
+// Warnings are counted, as libjpeg does, and decoding goes on: a stream whose data end before the picture does
+// ("Premature end of JPEG file", or a marker met inside the coded data) still decodes at its full size, libjpeg
+// completing the rows the data do not hold. What those rows cost is bounded before decoding starts: the picture
+// is refused when it is larger than the coded data the stream holds can back (jpegDecodeRows). A stream that
+// could not be counted has no such bound, and fails at its premature end.
 void jpegEmitMessage(j_common_ptr cinfo, int level)
 {
     if (level >= 0) return;
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)
-        longjmp(reinterpret_cast<jpegErrorManager*>(cinfo->err)->jump, 1);
-    ++cinfo->err->num_warnings;
+    jpegErrorManager* err = reinterpret_cast<jpegErrorManager*>(cinfo->err);
+    if (err->cutFails && (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER)) longjmp(err->jump, 1);
+    ++err->pub.num_warnings;
 }
 
 struct jpegSourceManager
@@ -174,8 +179,7 @@ boolean jpegFillInputBuffer(j_decompress_ptr cinfo)
     if (count == 0)
     {
         if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
-        // The warning ends the load (jpegEmitMessage); the end-of-image marker is what libjpeg would get if
-        // it went on.
+        // The stream is cut: libjpeg gets an end-of-image marker and completes the picture.
         WARNMS(cinfo, JWRN_JPEG_EOF);
         src->buffer[0] = static_cast<JOCTET>(0xFF);
         src->buffer[1] = static_cast<JOCTET>(JPEG_EOI);
@@ -604,6 +608,7 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
         return false;
     }
     const long codedBytes = jpegCodedBytes(io, handle);
+    err.cutFails = codedBytes < 0;
     jpeg_create_decompress(&cinfo);
     jpeg_freeimage_src(&cinfo, handle, io);
     jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
@@ -618,7 +623,8 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
     }
     // The picture, and what libjpeg keeps for a picture of several scans, are bounded by what the coded data of
     // the stream's scans can back: a larger picture is refused, a larger coefficient buffer would need backing
-    // store, which libjpeg refuses (a fatal error).
+    // store, which libjpeg refuses (a fatal error). Within the bound a cut stream decodes whole, the rows its
+    // data lack completed by libjpeg at a cost the bound holds too.
     if (codedBytes >= 0)
     {
         const long backed = JPEG_WORK_BYTES + std::min(codedBytes, (LONG_MAX - JPEG_WORK_BYTES) / JPEG_BYTES_PER_STREAM_BYTE) * JPEG_BYTES_PER_STREAM_BYTE;
@@ -639,8 +645,8 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
     rows->width = cinfo.output_width;
     rows->height = cinfo.output_height;
     const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
-    // Rows get room as they arrive: the picture costs at most eight times what its decoded rows hold, never what
-    // its header states before rows back it.
+    // Rows get room as they arrive: a stream that fails partway has cost at most eight times the rows it decoded,
+    // never the picture its header states.
     while (cinfo.output_scanline < cinfo.output_height)
     {
         JSAMPROW row = jpegNextRow(rows, rowBytes);
