@@ -210,6 +210,8 @@ int ResolveNodeOffsets(int* references, int numReferences, int numNodes, unsigne
                 }
             }
         }
+        // One byte store per reference: unrolled, the stores are not held up by the loop's own counting.
+#pragma GCC unroll 8
         for (int r = start; r < end; ++r)
         {
             used[offsets[r]] = 1;
@@ -229,16 +231,8 @@ int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, i
     bool const hasIDs = nodeIDs.GetNumItems() == numNodes && numNodes > 0;
     bool const lookUp = referencesAreIDs && hasIDs;
     // IDs counting up by one from the first need no table: a node's index is its ID minus the first ID.
-    bool consecutive = lookUp;
     int64_t const firstID = hasIDs ? nodeIDs[0] : 0;
-    if (consecutive)
-    {
-        int const* ids = nodeIDs.GetData();
-        for (int i = 0; i < numNodes && consecutive; ++i)
-        {
-            consecutive = ids[i] == firstID + i;
-        }
-    }
+    bool const consecutive = lookUp && CountsUpFrom(nodeIDs.GetData(), numNodes, firstID);
     if (lookUp && !consecutive && m_nodeIDMapBlockID != nodeBlock->GetID())
     {
         m_nodeIDMap.Build(nodeIDs.GetData(), numNodes);

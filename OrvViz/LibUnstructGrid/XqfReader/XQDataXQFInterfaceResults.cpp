@@ -347,7 +347,8 @@ std::vector<int> const& XQDataXQFInterface::GetStepBlockIDs(XQFLumarqPositionRes
 bool XQDataXQFInterface::ApplyValueBlocks(std::vector<int> const& ids, int valueType, XQFBlock* stepBlock,
                                           char const* missingMessage, char const* applyMessage,
                                           XQRefCountClass* result, XQProgress* progress, XQError* error,
-                                          std::function<bool(XQFBlock*)> const& apply)
+                                          std::function<bool(XQFBlock*)> const& apply,
+                                          std::function<bool(XQFBlock*)> const& read)
 {
     int const numBlocks = static_cast<int>(ids.size());
     for (int i = 0; i < numBlocks; ++i)
@@ -362,7 +363,7 @@ bool XQDataXQFInterface::ApplyValueBlocks(std::vector<int> const& ids, int value
             DiscardResult(result);
             return false;
         }
-        if (!valueBlock->ReadBlock())
+        if (!(read ? read(valueBlock) : valueBlock->ReadBlock()))
         {
             XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
             DiscardResult(result);
@@ -393,10 +394,26 @@ bool XQDataXQFInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarResu
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(SCALAR_TEXTS.m_progressMessage));
+    // The values of a binary block of plain scalars go from the file straight into an array of doubles, which
+    // a part that takes them all in the block's order keeps; the block itself holds none.
+    std::unique_ptr<XQRealArray> widened;
+    auto const read = [&](XQFBlock* values) {
+        auto* valueBlock = static_cast<XQFResultBlock*>(values);
+        widened.reset();
+        if (!geometry || !valueBlock->CanReadScalarChunks())
+        {
+            return valueBlock->ReadBlock();
+        }
+        widened = std::make_unique<XQRealArray>();
+        return ReadWidenedScalars(valueBlock, widened.get());
+    };
+    auto const apply = [&](XQFBlock* values) {
+        auto* valueBlock = static_cast<XQFResultBlock*>(values);
+        return widened ? ApplyWidenedScalars(geometry, valueBlock, std::move(widened), result)
+                       : ApplyScalarResultBlock(geometry, valueBlock, result);
+    };
     return ApplyValueBlocks(GetStepBlockIDs(block, step), XQF_RESULTS, block, SCALAR_TEXTS.m_missingMessage,
-                            SCALAR_TEXTS.m_applyMessage, result, progress, error, [&](XQFBlock* values) {
-                                return ApplyScalarResultBlock(geometry, static_cast<XQFResultBlock*>(values), result);
-                            });
+                            SCALAR_TEXTS.m_applyMessage, result, progress, error, apply, read);
 }
 
 bool XQDataXQFInterface::GetVector(const XQFEMResultSpec& spec, XQDataVectorResult* result, XQProgress* progress,
@@ -710,6 +727,66 @@ bool XQDataXQFInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geometr
     }
     GatherIntoParts(geometry, block, values->GetData(), values->GetNumItems(), result,
                     [](float value) { return WidenFloat(value); });
+    return true;
+}
+
+bool XQDataXQFInterface::ReadWidenedScalars(XQFResultBlock* block, XQRealArray* values)
+{
+    return block->ReadScalarChunks(
+        [values](int numValues) {
+            values->AllocForOverwrite(numValues);
+            XQPrepareFresh(values->GetData(), static_cast<size_t>(numValues) * sizeof(double));
+            return true;
+        },
+        [values](float const* chunk, int first, int count) {
+            double* to = values->GetData() + first;
+            for (int i = 0; i < count; ++i)
+            {
+                to[i] = WidenFloat(chunk[i]);
+            }
+        });
+}
+
+bool XQDataXQFInterface::ApplyWidenedScalars(const XQDataFEMGeometry* geometry, XQFResultBlock* block,
+                                             std::unique_ptr<XQRealArray> values, XQDataScalarResult* result)
+{
+    ZRF_ASSERT_RETURN_VALUE(block && values && result, false);
+    int const numValues = values->GetNumItems();
+    if (!geometry || numValues == 0)
+    {
+        return true;
+    }
+    int const target = block->GetMapToBlockID(-1);
+    int const code = block->GetMappingType();
+    // The part that takes every value in the block's own order, when it is the only part the values map to.
+    int sole = -1;
+    for (int p = 0; p < geometry->GetNumParts(); ++p)
+    {
+        XQDataFEMPart const* part = geometry->GetPart(p);
+        if (part && GetPartTarget(part, code).m_blockID == target)
+        {
+            sole = sole == -1 ? p : -2;
+        }
+    }
+    XQDataFEMPart const* part = sole >= 0 ? geometry->GetPart(sole) : nullptr;
+    if (part && GetPartTarget(part, code).m_itemCount == numValues &&
+        (!result->GetPart(sole) || result->GetPart(sole)->GetNumResults() != numValues))
+    {
+        int const* source = code == XQF_RESULT_PER_NODE ? SourceIndices(part) : nullptr;
+        if (code != XQF_RESULT_PER_NODE || (source && CountsUpFrom(source, numValues, 0)))
+        {
+            auto* partResult = result->GetPart(sole);
+            if (!partResult)
+            {
+                partResult = new XQDataPartScalarResult();
+                result->SetPart(sole, partResult);
+            }
+            partResult->SetResults(values.release());
+            partResult->SetResultMapping(GetFEMMappingType(code));
+            return true;
+        }
+    }
+    GatherIntoParts(geometry, block, values->GetData(), numValues, result, [](double value) { return value; });
     return true;
 }
 
