@@ -37,6 +37,7 @@ class XQFLumarqPositionResultBlock;
 class XQFLumarqVisibilityBlock;
 class XQFResultStepBlockBase;
 class XQFNodeBlock;
+class XQFNodeReferenceResolver;
 class XQFParser;
 class XQFPositionResultBlock;
 class XQFResultBlock;
@@ -347,6 +348,12 @@ private:
     // missing node, whose value goes to *badReference.
     int CompactNodes(XQFNodeBlock* nodeBlock, int* references, int numReferences, bool referencesAreIDs,
                      XQNodes** nodes, int* badReference);
+    // The resolver of references to the nodes of a loaded, non-empty node block (with the block's ID table
+    // when the references need it).
+    std::unique_ptr<XQFNodeReferenceResolver> MakeNodeResolver(XQFNodeBlock* nodeBlock, bool referencesAreIDs);
+    // For an element block not loaded yet: reads its node block and gives the resolver of its references, or
+    // null (the block loaded, its node block missing, empty or unreadable: *nodeBlockFailed then).
+    std::unique_ptr<XQFNodeReferenceResolver> NodeResolverForRead(XQFElementBlock* block, bool* nodeBlockFailed);
     // The step numbers that the state table covers, 1 to this: the largest step number for a table built
     // from the steps (which holds only the steps that exist), else the number of records with a step.
     int GetStepLimit() const { return m_statesFromSteps ? m_lastStepNumber : GetNumSteps(); }
