@@ -874,6 +874,7 @@ XQDataFEMElements* XQFElementBlock::TakeFEMElements()
         elements->GetElementIDArray()->SetDataPtr(group->GetIDs().StealData(), count);
     }
     int* starts = elements->GetElementStartArray().GetData();
+    XQPrepareFresh(starts, static_cast<size_t>(count) * sizeof(int));
     for (int e = 0; e < count; ++e)
     {
         starts[e] = e * nodesPer;

@@ -239,6 +239,9 @@ public:
         bool const consecutive = lookUp && CountsUpFrom(ids.GetData(), m_numNodes, firstID);
         m_byTable = lookUp && !consecutive;
         m_firstID = consecutive ? static_cast<int>(firstID) : 0;
+        // The marks are taken in one go rather than a page at a time as they are cleared.
+        m_used.reserve(static_cast<size_t>(m_numNodes));
+        XQPrepareFresh(m_used.data(), m_used.capacity());
         m_used.assign(static_cast<size_t>(m_numNodes), 0);
     }
 
