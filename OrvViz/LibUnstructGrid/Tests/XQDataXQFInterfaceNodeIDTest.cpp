@@ -45,6 +45,19 @@ struct NodeIDCase
     int m_bad;
 };
 
+// Opens a file and loads the geometry of state 1; false when either fails.
+bool LoadFirstGeometry(XQDataXQFInterface& reader, std::string const& path, XQDataFEMGeometry* geometry, XQError* error)
+{
+    if (!reader.Open(XQFTestSupport::FileList(path), nullptr, error))
+    {
+        return false;
+    }
+    XQFEMGeometrySpec spec;
+    spec.m_stateID = 1;
+    spec.m_geometryID = 1;
+    return reader.GetGeometry(spec, geometry, nullptr, error);
+}
+
 class NodeIDReferenceTest : public ::testing::TestWithParam<NodeIDCase>
 {
 };
@@ -59,12 +72,8 @@ TEST_P(NodeIDReferenceTest, ReferencesResolveToTheNodeWithTheID)
     zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
     XQDataXQFInterface reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
-    XQFEMGeometrySpec spec;
-    spec.m_stateID = 1;
-    spec.m_geometryID = 1;
     zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-    bool const loaded = reader.GetGeometry(spec, geometry.p(), nullptr, &error);
+    bool const loaded = LoadFirstGeometry(reader, path, geometry.p(), &error);
     std::remove(path.c_str());
     if (c.m_numNodes < 0)
     {
@@ -173,12 +182,8 @@ TEST_P(ChunkedReadTest, ReferencesAndValuesAcrossReadChunksLoadAsWritten)
     zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
     XqfResultTestFiles::Reader reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
-    XQFEMGeometrySpec spec;
-    spec.m_stateID = 1;
-    spec.m_geometryID = 1;
     zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-    bool const loaded = reader.GetGeometry(spec, geometry.p(), nullptr, &error);
+    bool const loaded = LoadFirstGeometry(reader, path, geometry.p(), &error);
     if (c.m_badLast)
     {
         EXPECT_FALSE(loaded);
