@@ -10,6 +10,7 @@
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataValueScan.h"
 #include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
 #include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
@@ -146,8 +147,9 @@ TEST_P(ChunkedReadTest, ReferencesAndValuesAcrossReadChunksLoadAsWritten)
     };
     // Held 0-based in memory, written 1-based.
     auto const referenceOf = [&](int node) { return c.m_naming == Naming::INDICES ? node : idOf(node); };
-    // A node's value; every fifth is the float form's undefined value.
-    auto const valueOf = [](int node) { return node % 5 == 3 ? FLT_MAX : 0.25f * static_cast<float>(node); };
+    // A node's value; every fifth is the float form's undefined value, and the extremes recur in every read
+    // chunk (the first of each counts).
+    auto const valueOf = [](int node) { return node % 5 == 3 ? FLT_MAX : 0.25f * static_cast<float>(node * 7 % 1000); };
     std::vector<int> expected;
     for (int z = 0; z < cells; ++z)
         for (int y = 0; y < cells; ++y)
@@ -216,6 +218,13 @@ TEST_P(ChunkedReadTest, ReferencesAndValuesAcrossReadChunksLoadAsWritten)
     double const* read = values->GetResults()->GetData();
     for (int i = 0; i < numUsed; ++i)
         ASSERT_EQ(valueOf(i) == FLT_MAX ? XQ_UNDEFINED_REAL : static_cast<double>(valueOf(i)), read[i]) << i;
+    // The extremes are those a scan of the values finds: 0 at node 0, 249.75 first at node 857.
+    XQRealMinMax rescanned;
+    XQDataScanMinMax(read, numUsed, &rescanned);
+    EXPECT_EQ(rescanned, values->GetMinMax());
+    EXPECT_EQ(0, values->GetMinMax().GetMinIndex());
+    EXPECT_EQ(857, values->GetMinMax().GetMaxIndex());
+    EXPECT_EQ(249.75, values->GetMinMax().GetMax());
     std::remove(path.c_str());
 }
 

@@ -48,6 +48,7 @@ class XQLegacyPropertyGroupAPI;
 class XQPropertyGroupIPArray;
 class XQRGBImage;
 class XQRealArray;
+class XQRealMinMax;
 class XQRefCountClass;
 class XQStringArray;
 class XQVectorArray;
@@ -382,12 +383,15 @@ private:
                           std::function<bool(XQFBlock*)> const& apply,
                           std::function<bool(XQFBlock*)> const& read = nullptr);
     // Reads the scalars of a block that can give them in chunks (XQFResultBlock::CanReadScalarChunks) into
-    // values, widened to doubles as ApplyScalarResultBlock widens them; the block stays not loaded.
-    static bool ReadWidenedScalars(XQFResultBlock* block, XQRealArray* values);
+    // values, widened to doubles as ApplyScalarResultBlock widens them, and their extremes into range as a
+    // part result finds them; the block stays not loaded.
+    static bool ReadWidenedScalars(XQFResultBlock* block, XQRealArray* values, XQRealMinMax* range);
     // ApplyScalarResultBlock for values ReadWidenedScalars read: the only part they map to takes the array
-    // itself when it takes every value in the block's order, others get them gathered. True.
+    // itself (and the extremes found) when it takes every value in the block's order, others get them
+    // gathered. True.
     bool ApplyWidenedScalars(const XQDataFEMGeometry* geometry, XQFResultBlock* block,
-                             std::unique_ptr<XQRealArray> values, XQDataScalarResult* result);
+                             std::unique_ptr<XQRealArray> values, XQRealMinMax const& range,
+                             XQDataScalarResult* result);
     // The distinct block IDs that a step block lists for the step in force at a zero-based state index,
     // each at its last reference, in reference order (a later block overrides what an earlier one set, so
     // they give the result of the whole list); none when no step is. Worked out at the first request of
