@@ -352,8 +352,9 @@ private:
     // The resolver of references to the nodes of a loaded, non-empty node block (with the block's ID table
     // when the references need it).
     std::unique_ptr<XQFNodeReferenceResolver> MakeNodeResolver(XQFNodeBlock* nodeBlock, bool referencesAreIDs);
-    // For an element block not loaded yet: reads its node block and gives the resolver of its references, or
-    // null (the block loaded, its node block missing, empty or unreadable: *nodeBlockFailed then).
+    // For an element block not loaded yet: reads its node block and gives the resolver of its references.
+    // Null when the element block is loaded or its node block missing, empty or unreadable (*nodeBlockFailed
+    // set for the last, so that the block is not read again for the message).
     std::unique_ptr<XQFNodeReferenceResolver> NodeResolverForRead(XQFElementBlock* block, bool* nodeBlockFailed);
     // The step numbers that the state table covers, 1 to this: the largest step number for a table built
     // from the steps (which holds only the steps that exist), else the number of records with a step.
@@ -377,7 +378,8 @@ private:
     // Applies the value blocks of type valueType that a step lists (ids: the distinct ones, as
     // GetStepBlockIDs gives them) to a result, with progress per block; a missing block (code 8,
     // missingMessage with the value and step block IDs), one that cannot be read (code 6) or a refused
-    // application (code 8, applyMessage) is logged and the result discarded (false).
+    // application (code 8, applyMessage) is logged and the result discarded (false). A block is read by read
+    // when it is given (which may read the values elsewhere than into the block), else by its ReadBlock.
     bool ApplyValueBlocks(std::vector<int> const& ids, int valueType, XQFBlock* stepBlock, char const* missingMessage,
                           char const* applyMessage, XQRefCountClass* result, XQProgress* progress, XQError* error,
                           std::function<bool(XQFBlock*)> const& apply,
