@@ -350,7 +350,7 @@ TEST(XQFxImageJpeg, ScansCostWhatTheStreamBacks)
     // Progressive pictures followed by many scans of the luminance's AC coefficients that hold no data (10 bytes of
     // scan header each) or a few bytes (end-of-band runs covering every block), stating their own size or a
     // larger one. libjpeg goes through every luminance block of the stated picture for each of them (128 bytes of
-    // coefficients a block). The scans may go through 32 times what the coded data read so far back (16 MiB and
+    // coefficients a block). The scans may go through 16 times what the coded data read so far back (16 MiB and
     // 2048 bytes per coded byte), then the load is refused: what the decoder reads after counting the stream
     // ahead shows the scans it went through, at most that many and a buffer of 4096 bytes. A stream within the
     // bound loads as libjpeg alone decodes it. The coded bytes are known within the stream's headers and tables
@@ -393,11 +393,12 @@ TEST(XQFxImageJpeg, ScansCostWhatTheStreamBacks)
         // The bytes of an added scan, its header and its data (the table before them aside).
         const uint64_t scanBytes = (bytes.size() - c.picture.size() - (c.withData ? 22 : 0)) / static_cast<uint64_t>(c.scans);
         const uint64_t mib16 = uint64_t(16) << 20;
+        const uint64_t times = 16;
         const uint64_t work = 10 * lumaBlocks * 128 * 3 / 2 + static_cast<uint64_t>(c.scans) * lumaBlocks * 128;
         // Only the picture's coded data back the added scans, or theirs too.
-        const uint64_t allowedLeast = 32 * (mib16 + 2048 * (c.picture.size() - std::min<size_t>(c.picture.size(), 2048)));
+        const uint64_t allowedLeast = times * (mib16 + 2048 * (c.picture.size() - std::min<size_t>(c.picture.size(), 2048)));
         ASSERT_TRUE(!c.countedAhead || !c.loads || work <= allowedLeast);
-        ASSERT_TRUE(c.loads || work > 32 * (mib16 + 2048 * bytes.size()));
+        ASSERT_TRUE(c.loads || work > times * (mib16 + 2048 * bytes.size()));
 
         xqfx_jpgFreeImage::FreeImageIO io;
         xqfx_jpgFreeImage::SetMemoryIO(&io);
@@ -425,9 +426,9 @@ TEST(XQFxImageJpeg, ScansCostWhatTheStreamBacks)
         // bytes of the picture, of the n scans and of the buffer: it stops once that is beyond the figure, so it
         // reads at most the scans whose data back less than their work, and the one that found it.
         const uint64_t dataBytes = scanBytes - 10;
-        const uint64_t perScan = lumaBlocks * 128 - 32 * 2048 * dataBytes;
-        ASSERT_LT(32 * 2048 * dataBytes, lumaBlocks * 128);
-        const uint64_t scansRead = (32 * (mib16 + 2048 * (c.picture.size() + 22 + 4096)) + 32 * 2048 * dataBytes) / perScan + 2;
+        const uint64_t perScan = lumaBlocks * 128 - times * 2048 * dataBytes;
+        ASSERT_LT(times * 2048 * dataBytes, lumaBlocks * 128);
+        const uint64_t scansRead = (times * (mib16 + 2048 * (c.picture.size() + 22 + 4096)) + times * 2048 * dataBytes) / perScan + 2;
         EXPECT_LE(jpegTestBytesRead, c.picture.size() + 22 + scansRead * scanBytes + 4096);
         EXPECT_LT(scansRead, static_cast<uint64_t>(c.scans) / 2);
     }

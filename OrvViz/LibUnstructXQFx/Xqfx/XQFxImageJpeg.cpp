@@ -532,7 +532,7 @@ const size_t JPEG_STAGED_SHARE = 8;
 // (ten scans, most of one component), and the first scan of a Huffman-coded picture, a bit or more for each
 // block, already backs twice its coefficients: a few figures, far below this. A stream of many scans that hold
 // little or no data is refused once its scans have gone through this much.
-const uint64_t JPEG_SCAN_WORK_PER_FIGURE = 32;
+const uint64_t JPEG_SCAN_WORK_PER_FIGURE = 16;
 
 // The bytes the coded data of a stream back: 16 MiB and 2048 bytes per byte.
 uint64_t jpegBackedBytes(uint64_t codedBytes)
