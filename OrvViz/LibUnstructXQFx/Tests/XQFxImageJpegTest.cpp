@@ -355,10 +355,14 @@ TEST(XQFxImageJpeg, ScansCostWhatTheStreamBacks)
     // ahead shows the scans it went through, at most that many and a buffer of 4096 bytes. A stream within the
     // bound loads as libjpeg alone decodes it. The coded bytes are known within the stream's headers and tables
     // (under 2048 bytes), and the picture's own ten scans go through all its blocks at most. A stream that cannot
-    // be read twice fails at the first scan without data (a marker met in the coded data), and is bounded too.
+    // be read twice fails at the first scan without data (a marker met in the coded data) or at the end of the
+    // data of a picture stating a larger one, and is bounded too.
     using xqfxtest::JpegCoding;
     const std::vector<unsigned char> small = xqfxtest::EncodeJpeg(16, 16, 3, JpegCoding::Progressive, false);
     const std::vector<unsigned char> noisy = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Progressive, false);
+    // A picture whose own data cover it in few bytes: read once, a stream stating a larger picture fails at the end
+    // of its own data.
+    const std::vector<unsigned char> flat = xqfxtest::EncodeJpeg(1024, 1024, 3, JpegCoding::Progressive, true);
     struct Case
     {
         char const* what;
@@ -382,7 +386,9 @@ TEST(XQFxImageJpeg, ScansCostWhatTheStreamBacks)
                           {"noisy 256 x 256 stating 4096 x 4096", noisy, 4096, 4096, 10000, true, true, false},
                           {"noisy 256 x 256, not counted ahead", noisy, 256, 256, 10, true, false, true},
                           {"16 x 16 stating 4096 x 1024, not counted ahead", small, 4096, 1024, 100000, false, false, false},
-                          {"16 x 16 stating 4096 x 1024, not counted ahead", small, 4096, 1024, 100000, true, false, false}};
+                          {"16 x 16 stating 4096 x 1024, not counted ahead", small, 4096, 1024, 100000, true, false, false},
+                          {"flat 1024 x 1024", flat, 1024, 1024, 100000, true, true, false},
+                          {"flat 1024 x 1024, not counted ahead", flat, 1024, 1024, 100000, true, false, false}};
     for (Case const& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.what << ", " << c.scans << " added scans " << (c.withData ? "with data" : "without data"));
