@@ -7,7 +7,10 @@
 //   data of a noisy 256 x 256 picture (which those data could back), beside a picture of 2000 x 1500 written by
 //   the project's writer;
 // - cut JPEG streams, which load at their full size when their coded data back the picture: the rows the data
-//   lack cost what the picture costs, bounded by those data.
+//   lack cost what the picture costs, bounded by those data;
+// - progressive JPEG streams followed by many scans that hold no data or a few bytes each, stating a larger
+//   picture: libjpeg goes through the stated picture's blocks for each scan, the scans bounded by the coded data
+//   read.
 // Each runs ten repetitions and reports the median and the range (largest minus smallest); the counter
 // "peak_MB" gives the peak resident memory of one run above what was resident before it.
 
@@ -21,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -122,13 +126,14 @@ std::vector<unsigned char> JpegBenchWritten(int width, int height)
 }
 
 // The picture of kind (0: 16 x 16 in one scan, 1: 16 x 16 progressive, 2: 2000 x 1500 in one scan, 3: 256 x 256
-// in one scan, 4: 18918 x 18918 of one colour in one scan), made once.
+// in one scan, 4: 18918 x 18918 of one colour in one scan, 5: 2000 x 1500 progressive), made once.
 std::vector<unsigned char> const& JpegBenchPicture(int kind)
 {
-    static std::vector<unsigned char> pictures[5];
+    static std::vector<unsigned char> pictures[6];
     std::vector<unsigned char>& bytes = pictures[kind];
     if (bytes.empty())
-        bytes = kind == 4   ? xqfxtest::EncodeJpeg(18918, 18918, 3, xqfxtest::JpegCoding::Sequential, true)
+        bytes = kind == 5   ? xqfxtest::EncodeJpeg(2000, 1500, 3, xqfxtest::JpegCoding::Progressive, false)
+                : kind == 4 ? xqfxtest::EncodeJpeg(18918, 18918, 3, xqfxtest::JpegCoding::Sequential, true)
                 : kind == 3 ? JpegBenchWritten(256, 256)
                 : kind == 2 ? JpegBenchWritten(2000, 1500)
                 : kind == 1 ? xqfxtest::EncodeJpeg(16, 16, 3, xqfxtest::JpegCoding::Progressive, false)
@@ -136,18 +141,31 @@ std::vector<unsigned char> const& JpegBenchPicture(int kind)
     return bytes;
 }
 
-// The picture of range(0), cut to its first range(3) bytes when range(3) is above 0, its header stating range(1) x
-// range(2) when range(1) is above 0.
+// The picture of range(0), cut to its first range(3) bytes when range(3) is above 0 (and ended by an end-of-image
+// marker when scans follow), followed by range(4) added scans of its luminance (holding end-of-band runs over
+// every block when range(5) is 1, else no data), its header stating range(1) x range(2) when range(1) is above 0.
 std::vector<unsigned char> JpegBenchStream(benchmark::State& state)
 {
     int const kind = static_cast<int>(state.range(0));
     std::vector<unsigned char> bytes = JpegBenchPicture(kind);
     size_t const keep = static_cast<size_t>(state.range(3));
-    if (keep > 0 && keep < bytes.size()) bytes.resize(keep);
+    int const scans = static_cast<int>(state.range(4));
+    if (keep > 0 && keep < bytes.size())
+    {
+        bytes.resize(keep);
+        if (scans > 0) bytes.insert(bytes.end(), {0xFF, 0xD9});
+    }
+    if (scans > 0)
+    {
+        unsigned const stated = state.range(1) > 0 ? static_cast<unsigned>(state.range(1) / 8 * (state.range(2) / 8)) : 0;
+        bytes = xqfxtest::JpegWithAddedScans(bytes, scans, state.range(5) > 0 ? std::max(stated, 1u) : 0);
+    }
     if (state.range(1) > 0)
         bytes = xqfxtest::JpegWithStatedSize(bytes, static_cast<unsigned>(state.range(1)), static_cast<unsigned>(state.range(2)));
-    char const* const names[] = {"16 x 16 written", "16 x 16 progressive", "2000 x 1500 written", "256 x 256 written", "18918 x 18918 of one colour"};
+    char const* const names[] = {"16 x 16 written",  "16 x 16 progressive",         "2000 x 1500 written",
+                                 "256 x 256 written", "18918 x 18918 of one colour", "2000 x 1500 progressive"};
     state.SetLabel(std::string(names[kind]) + (keep > 0 ? ", cut" : "") +
+                   (scans > 0 ? ", " + std::to_string(scans) + (state.range(5) > 0 ? " scans of end-of-band runs" : " empty scans") : std::string()) +
                    (state.range(1) > 0 ? ", stated " + std::to_string(state.range(1)) + " x " + std::to_string(state.range(2)) : std::string()) +
                    ", " + std::to_string(bytes.size()) + " bytes");
     return bytes;
@@ -157,18 +175,28 @@ std::vector<unsigned char> JpegBenchStream(benchmark::State& state)
 // byte), libjpeg making up the rows the data lack: a plain cut of the 2000 x 1500 picture; 16 x 16 data stating
 // the 16 MiB any data back; the first 530,000 bytes of the 2000 x 1500 picture (516,064 bytes of coded data back
 // the largest picture an image takes) stating 18918 x 18918, beside a real picture of that size.
+// Many scans: 16 x 16 progressive data stating 4096 x 1024 followed by 10, 1,000 and 100,000 empty scans and by
+// 100,000 scans of end-of-band runs; the first 530,000 bytes of the 2000 x 1500 progressive picture stating
+// 16384 x 16384 (800 MB of pixels) followed by 100,000 of each; beside the 2000 x 1500 progressive picture.
 void JpegBenchStreams(benchmark::internal::Benchmark* b)
 {
-    b->Args({0, 18918, 18918, 0})
-        ->Args({0, 65500, 5464, 0})
-        ->Args({1, 18918, 18918, 0})
-        ->Args({1, 65500, 5464, 0})
-        ->Args({3, 4096, 4096, 0})
-        ->Args({2, 0, 0, 0})
-        ->Args({2, 0, 0, 2000000})
-        ->Args({0, 4096, 1365, 0})
-        ->Args({2, 18918, 18918, 530000})
-        ->Args({4, 0, 0, 0})
+    b->Args({0, 18918, 18918, 0, 0, 0})
+        ->Args({0, 65500, 5464, 0, 0, 0})
+        ->Args({1, 18918, 18918, 0, 0, 0})
+        ->Args({1, 65500, 5464, 0, 0, 0})
+        ->Args({3, 4096, 4096, 0, 0, 0})
+        ->Args({2, 0, 0, 0, 0, 0})
+        ->Args({2, 0, 0, 2000000, 0, 0})
+        ->Args({0, 4096, 1365, 0, 0, 0})
+        ->Args({2, 18918, 18918, 530000, 0, 0})
+        ->Args({4, 0, 0, 0, 0, 0})
+        ->Args({1, 4096, 1024, 0, 10, 0})
+        ->Args({1, 4096, 1024, 0, 1000, 0})
+        ->Args({1, 4096, 1024, 0, 100000, 0})
+        ->Args({1, 4096, 1024, 0, 100000, 1})
+        ->Args({5, 16384, 16384, 530000, 100000, 0})
+        ->Args({5, 16384, 16384, 530000, 100000, 1})
+        ->Args({5, 0, 0, 0, 0, 0})
         ->Apply(XQReaderRoadBench::TenRepetitions);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,22 @@ std::vector<unsigned char> jpegTestDecodeDirect(std::vector<unsigned char> const
 unsigned jpegTestShortFlushWrite(void*, unsigned size, unsigned count, xqfx_jpgFreeImage::fi_handle)
 {
     return size * count < 4096 ? count - 1 : count;
+}
+
+// Bytes read from a memory stream since it last moved: what the decoder read after counting the stream ahead.
+size_t jpegTestBytesRead = 0;
+
+unsigned jpegTestCountingRead(void* buffer, unsigned size, unsigned count, xqfx_jpgFreeImage::fi_handle handle)
+{
+    const unsigned done = xqfx_jpgFreeImage::FreeImage_ReadMemory(buffer, size, count, static_cast<xqfx_jpgFreeImage::FIMEMORY*>(handle));
+    jpegTestBytesRead += static_cast<size_t>(done) * size;
+    return done;
+}
+
+int jpegTestCountingSeek(xqfx_jpgFreeImage::fi_handle handle, long offset, int origin)
+{
+    jpegTestBytesRead = 0;
+    return xqfx_jpgFreeImage::FreeImage_SeekMemory(static_cast<xqfx_jpgFreeImage::FIMEMORY*>(handle), offset, origin);
 }
 
 } // namespace
@@ -326,6 +343,101 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
     XQRGBImage image;
     EXPECT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, xqfxtest::JpegWithStatedSize(written, 8, 8)));
     EXPECT_EQ(image.GetSize().width, 8);
+}
+
+TEST(XQFxImageJpeg, ScansCostWhatTheStreamBacks)
+{
+    // Progressive pictures followed by many scans of the luminance's AC coefficients that hold no data (10 bytes of
+    // scan header each) or a few bytes (end-of-band runs covering every block), stating their own size or a
+    // larger one. libjpeg goes through every luminance block of the stated picture for each of them (128 bytes of
+    // coefficients a block). The scans may go through 16 times what the coded data read so far back (16 MiB and
+    // 2048 bytes per coded byte), then the load is refused: what the decoder reads after counting the stream
+    // ahead shows the scans it went through, at most that many and a buffer of 4096 bytes. A stream within the
+    // bound loads as libjpeg alone decodes it. The coded bytes are known within the stream's headers and tables
+    // (under 2048 bytes), and the picture's own ten scans go through all its blocks at most. A stream that cannot
+    // be read twice fails at the first scan without data (a marker met in the coded data) or at the end of the
+    // data of a picture stating a larger one, and is bounded too.
+    using xqfxtest::JpegCoding;
+    const std::vector<unsigned char> small = xqfxtest::EncodeJpeg(16, 16, 3, JpegCoding::Progressive, false);
+    const std::vector<unsigned char> noisy = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Progressive, false);
+    // A picture whose own data cover it in few bytes: read once, a stream stating a larger picture fails at the end
+    // of its own data.
+    const std::vector<unsigned char> flat = xqfxtest::EncodeJpeg(1024, 1024, 3, JpegCoding::Progressive, true);
+    struct Case
+    {
+        char const* what;
+        std::vector<unsigned char> const& picture;
+        unsigned width;
+        unsigned height;
+        int scans;
+        bool withData;
+        bool countedAhead;
+        bool loads;
+    };
+    const Case cases[] = {{"16 x 16", small, 16, 16, 100000, false, true, true},
+                          {"16 x 16", small, 16, 16, 100000, true, true, true},
+                          {"16 x 16 stating 4096 x 1024", small, 4096, 1024, 10, false, true, true},
+                          {"16 x 16 stating 4096 x 1024", small, 4096, 1024, 10, true, true, true},
+                          {"16 x 16 stating 4096 x 1024", small, 4096, 1024, 1000, false, true, false},
+                          {"16 x 16 stating 4096 x 1024", small, 4096, 1024, 100000, false, true, false},
+                          {"16 x 16 stating 4096 x 1024", small, 4096, 1024, 100000, true, true, false},
+                          {"noisy 256 x 256", noisy, 256, 256, 1000, true, true, true},
+                          {"noisy 256 x 256 stating 4096 x 4096", noisy, 4096, 4096, 10, true, true, true},
+                          {"noisy 256 x 256 stating 4096 x 4096", noisy, 4096, 4096, 10000, true, true, false},
+                          {"noisy 256 x 256, not counted ahead", noisy, 256, 256, 10, true, false, true},
+                          {"16 x 16 stating 4096 x 1024, not counted ahead", small, 4096, 1024, 100000, false, false, false},
+                          {"16 x 16 stating 4096 x 1024, not counted ahead", small, 4096, 1024, 100000, true, false, false},
+                          {"flat 1024 x 1024", flat, 1024, 1024, 100000, true, true, false},
+                          {"flat 1024 x 1024, not counted ahead", flat, 1024, 1024, 100000, true, false, false}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.what << ", " << c.scans << " added scans " << (c.withData ? "with data" : "without data"));
+        // Luminance blocks of the stated picture (a multiple of 16 each way), and all its blocks.
+        const uint64_t lumaBlocks = uint64_t(c.width / 8) * (c.height / 8);
+        const std::vector<unsigned char> bytes = xqfxtest::JpegWithStatedSize(
+            xqfxtest::JpegWithAddedScans(c.picture, c.scans, c.withData ? static_cast<unsigned>(lumaBlocks) : 0), c.width, c.height);
+        // The bytes of an added scan, its header and its data (the table before them aside).
+        const uint64_t scanBytes = (bytes.size() - c.picture.size() - (c.withData ? 22 : 0)) / static_cast<uint64_t>(c.scans);
+        const uint64_t mib16 = uint64_t(16) << 20;
+        const uint64_t times = 16;
+        const uint64_t work = 10 * lumaBlocks * 128 * 3 / 2 + static_cast<uint64_t>(c.scans) * lumaBlocks * 128;
+        // Only the picture's coded data back the added scans, or theirs too.
+        const uint64_t allowedLeast = times * (mib16 + 2048 * (c.picture.size() - std::min<size_t>(c.picture.size(), 2048)));
+        ASSERT_TRUE(!c.countedAhead || !c.loads || work <= allowedLeast);
+        ASSERT_TRUE(c.loads || work > times * (mib16 + 2048 * bytes.size()));
+
+        xqfx_jpgFreeImage::FreeImageIO io;
+        xqfx_jpgFreeImage::SetMemoryIO(&io);
+        io.read_proc = jpegTestCountingRead;
+        io.seek_proc = jpegTestCountingSeek;
+        if (!c.countedAhead) io.tell_proc = [](xqfx_jpgFreeImage::fi_handle) -> long { return -1; };
+        XQRGBImage image;
+        jpegTestFill(&image, 4, 3);
+        xqfx_jpgFreeImage::FIMEMORY* stream = xqfx_jpgFreeImage::FreeImage_OpenMemory(const_cast<unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+        jpegTestBytesRead = 0;
+        const bool loaded = xqfx_jpgFreeImage::FreeImageLoad(&io, stream, &image);
+        xqfx_jpgFreeImage::FreeImage_CloseMemory(stream);
+        EXPECT_EQ(loaded, c.loads);
+        if (c.loads)
+        {
+            int width = 0, height = 0;
+            const std::vector<unsigned char> expected = jpegTestDecodeDirect(bytes, &width, &height);
+            ASSERT_EQ(image.GetSize().width, static_cast<int>(c.width));
+            ASSERT_EQ(image.GetSize().height, static_cast<int>(c.height));
+            EXPECT_EQ(std::memcmp(image.GetImageDataPtr(), expected.data(), expected.size()), 0);
+            continue;
+        }
+        EXPECT_EQ(image.GetSize().width, 4);
+        // Having read n added scans and a buffer ahead, the decoder has charged n - 1 of them against the coded
+        // bytes of the picture, of the n scans and of the buffer: it stops once that is beyond the figure, so it
+        // reads at most the scans whose data back less than their work, and the one that found it.
+        const uint64_t dataBytes = scanBytes - 10;
+        const uint64_t perScan = lumaBlocks * 128 - times * 2048 * dataBytes;
+        ASSERT_LT(times * 2048 * dataBytes, lumaBlocks * 128);
+        const uint64_t scansRead = (times * (mib16 + 2048 * (c.picture.size() + 22 + 4096)) + times * 2048 * dataBytes) / perScan + 2;
+        EXPECT_LE(jpegTestBytesRead, c.picture.size() + 22 + scansRead * scanBytes + 4096);
+        EXPECT_LT(scansRead, static_cast<uint64_t>(c.scans) / 2);
+    }
 }
 
 TEST(XQFxImageJpeg, RealPicturesLoadAsLibjpegDecodesThem)

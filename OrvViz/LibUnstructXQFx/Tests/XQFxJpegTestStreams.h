@@ -23,4 +23,10 @@ std::vector<unsigned char> EncodeJpeg(int width, int height, int components, Jpe
 /// The stream with its frame header's width and height set.
 std::vector<unsigned char> JpegWithStatedSize(std::vector<unsigned char> bytes, unsigned width, unsigned height);
 
+/// The stream (of several scans, ending with its end-of-image marker) with that many scans of its first
+/// component's AC coefficients added before its end. Each is 10 bytes of scan header and no data when blocks is
+/// 0; else it holds runs of end-of-bands covering that many blocks (2 bytes a run of up to 32767 blocks, with
+/// an AC table of their own defined once before the scans).
+std::vector<unsigned char> JpegWithAddedScans(std::vector<unsigned char> bytes, int scans, unsigned blocks);
+
 } // namespace xqfxtest

@@ -120,6 +120,85 @@ long _MemoryTellProc(fi_handle handle)
     return static_cast<FIMEMORY*>(handle)->data->curpos;
 }
 
+// Counts the coded data of a stream's scans (the bytes between each start-of-scan header and the marker that
+// ends its data) as the bytes come: marker segments (tables, comments, application data) and whatever follows
+// the end-of-image marker are no picture data.
+class JpegCodedBytes
+{
+public:
+    void Take(unsigned char const* bytes, size_t count)
+    {
+        for (size_t i = 0; i < count && m_state != State::End; ++i)
+        {
+            // Coded data run to the next 0xFF.
+            if (m_state == State::Coded && bytes[i] != 0xFF)
+            {
+                void const* ff = std::memchr(bytes + i, 0xFF, count - i);
+                const size_t end = ff ? static_cast<size_t>(static_cast<unsigned char const*>(ff) - bytes) : count;
+                m_coded += end - i;
+                i = end - 1;
+                continue;
+            }
+            Step(bytes[i]);
+        }
+    }
+    uint64_t Count() const { return m_coded; }
+
+private:
+    enum class State { Marker, Code, Length1, Length2, Segment, Coded, CodedMarker, End };
+
+    void Step(unsigned char b)
+    {
+        switch (m_state)
+        {
+        case State::Marker: // between segments: 0xFF opens a marker
+            if (b == 0xFF) m_state = State::Code;
+            break;
+        case State::Code:
+            if (b == 0xFF) break; // fill byte
+            m_scan = b == 0xDA;
+            if (b == 0xD9) m_state = State::End;
+            else if (b == 0xD8 || b == 0x01 || (b >= 0xD0 && b <= 0xD7)) m_state = State::Marker;
+            else m_state = State::Length1;
+            break;
+        case State::Length1:
+            m_skip = static_cast<uint32_t>(b) << 8;
+            m_state = State::Length2;
+            break;
+        case State::Length2:
+            m_skip |= b;
+            m_skip = m_skip >= 2 ? m_skip - 2 : 0;
+            m_state = m_skip > 0 ? State::Segment : (m_scan ? State::Coded : State::Marker);
+            break;
+        case State::Segment:
+            if (--m_skip == 0) m_state = m_scan ? State::Coded : State::Marker;
+            break;
+        case State::Coded: // a scan's data: 0xFF is a stuffed byte, a restart marker or the marker that ends it
+            ++m_coded;
+            if (b == 0xFF) m_state = State::CodedMarker;
+            break;
+        case State::CodedMarker:
+            if (b == 0xFF) break;
+            if (b == 0x00 || (b >= 0xD0 && b <= 0xD7))
+            {
+                ++m_coded;
+                m_state = State::Coded;
+                break;
+            }
+            --m_coded;
+            m_state = State::Code;
+            Step(b);
+            break;
+        case State::End: break;
+        }
+    }
+
+    State m_state = State::Marker;
+    bool m_scan = false;
+    uint32_t m_skip = 0;
+    uint64_t m_coded = 0;
+};
+
 // ---- libjpeg managers -------------------------------------------------------------------------------
 
 struct jpegErrorManager
@@ -165,6 +244,8 @@ struct jpegSourceManager
     fi_handle handle;
     JOCTET* buffer;
     boolean start_of_file;
+    /// Counts the coded data as they are read.
+    JpegCodedBytes* coded;
 };
 
 void jpegInitSource(j_decompress_ptr cinfo)
@@ -176,6 +257,7 @@ boolean jpegFillInputBuffer(j_decompress_ptr cinfo)
 {
     jpegSourceManager* src = reinterpret_cast<jpegSourceManager*>(cinfo->src);
     size_t count = src->io->read_proc(src->buffer, 1, JPEG_STREAM_BUFFER_SIZE, src->handle);
+    src->coded->Take(src->buffer, count);
     if (count == 0)
     {
         if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
@@ -206,7 +288,7 @@ void jpegSkipInputData(j_decompress_ptr cinfo, long numBytes)
 
 void jpegTermSource(j_decompress_ptr) {}
 
-void jpeg_freeimage_src(j_decompress_ptr cinfo, fi_handle handle, FreeImageIO* io)
+void jpeg_freeimage_src(j_decompress_ptr cinfo, fi_handle handle, FreeImageIO* io, JpegCodedBytes* coded)
 {
     if (!cinfo->src)
     {
@@ -226,6 +308,7 @@ void jpeg_freeimage_src(j_decompress_ptr cinfo, fi_handle handle, FreeImageIO* i
     src->pub.next_input_byte = nullptr;
     src->io = io;
     src->handle = handle;
+    src->coded = coded;
 }
 
 struct jpegDestinationManager
@@ -442,6 +525,59 @@ const long JPEG_BYTES_PER_STREAM_BYTE = 2048;
 const size_t JPEG_FIRST_ROW_BYTES = size_t(1) << 20;
 // The picture gets its buffer whole once its decoded rows hold this share of it (one part in eight).
 const size_t JPEG_STAGED_SHARE = 8;
+// Coefficient bytes the scans of a picture of several scans may go through, in figures the coded data read so
+// far back. libjpeg goes through every block of the components a scan codes, whether the scan holds data for
+// them or not, and one end-of-band run of two bytes covers 32767 blocks: a scan costs its share of the
+// coefficients however few bytes it takes. A real picture's scans go through its coefficients about five times
+// (ten scans, most of one component), and the first scan of a Huffman-coded picture, a bit or more for each
+// block, already backs twice its coefficients: a few figures, far below this. A stream of many scans that hold
+// little or no data is refused once its scans have gone through this much.
+const uint64_t JPEG_SCAN_WORK_PER_FIGURE = 16;
+
+// The bytes the coded data of a stream back: 16 MiB and 2048 bytes per byte.
+uint64_t jpegBackedBytes(uint64_t codedBytes)
+{
+    return static_cast<uint64_t>(JPEG_WORK_BYTES) +
+           std::min<uint64_t>(codedBytes, static_cast<uint64_t>(LONG_MAX - JPEG_WORK_BYTES) / JPEG_BYTES_PER_STREAM_BYTE) *
+               JPEG_BYTES_PER_STREAM_BYTE;
+}
+
+// The coefficient bytes the scans of a picture of several scans go through, charged as each scan ends (when the
+// next starts, libjpeg's progress monitor seeing the scan number change) against the coded data read so far,
+// the scan's own among them. Beyond the work they back the load fails, by the long jump of libjpeg's failures:
+// a stream of many scans is left after as many as its data back, whatever follows them.
+struct JpegScanWork
+{
+    jpeg_progress_mgr pub;
+    jpegErrorManager* err;
+    JpegCodedBytes const* counted;
+    /// The scan libjpeg reads, and the coefficient bytes it goes through.
+    int scan;
+    uint64_t scanBytes;
+    /// The coefficient bytes of the scans that have ended.
+    uint64_t work;
+};
+
+void jpegScanWorkMonitor(j_common_ptr common)
+{
+    j_decompress_ptr cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    JpegScanWork* scans = reinterpret_cast<JpegScanWork*>(cinfo->progress);
+    if (cinfo->input_scan_number == scans->scan) return;
+    scans->work += scans->scanBytes;
+    const uint64_t allowed = std::min<uint64_t>(jpegBackedBytes(scans->counted->Count()), UINT64_MAX / JPEG_SCAN_WORK_PER_FIGURE) * JPEG_SCAN_WORK_PER_FIGURE;
+    if (scans->work > allowed) longjmp(scans->err->jump, 1);
+    // The blocks of the scan's components, as the coefficient buffer holds them (padded to whole MCUs).
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i)
+    {
+        jpeg_component_info const* c = cinfo->cur_comp_info[i];
+        const uint64_t across = (c->width_in_blocks + c->h_samp_factor - 1) / c->h_samp_factor * static_cast<uint64_t>(c->h_samp_factor);
+        const uint64_t down = (c->height_in_blocks + c->v_samp_factor - 1) / c->v_samp_factor * static_cast<uint64_t>(c->v_samp_factor);
+        blocks += across * down;
+    }
+    scans->scan = cinfo->input_scan_number;
+    scans->scanBytes = blocks * sizeof(JBLOCK);
+}
 
 // The decoded picture: its rows, top row first, in a staging buffer that grows as they arrive, until they hold
 // an eighth of the picture; then the picture's buffer, bottom row first (as the image keeps them), which the
@@ -460,85 +596,6 @@ struct JpegRows
     std::unique_ptr<unsigned char[]> pixels;
     unsigned width = 0;
     unsigned height = 0;
-};
-
-// Counts the coded data of a stream's scans (the bytes between each start-of-scan header and the marker that
-// ends its data) as the bytes come: marker segments (tables, comments, application data) and whatever follows
-// the end-of-image marker are no picture data.
-class JpegCodedBytes
-{
-public:
-    void Take(unsigned char const* bytes, size_t count)
-    {
-        for (size_t i = 0; i < count && m_state != State::End; ++i)
-        {
-            // Coded data run to the next 0xFF.
-            if (m_state == State::Coded && bytes[i] != 0xFF)
-            {
-                void const* ff = std::memchr(bytes + i, 0xFF, count - i);
-                const size_t end = ff ? static_cast<size_t>(static_cast<unsigned char const*>(ff) - bytes) : count;
-                m_coded += end - i;
-                i = end - 1;
-                continue;
-            }
-            Step(bytes[i]);
-        }
-    }
-    uint64_t Count() const { return m_coded; }
-
-private:
-    enum class State { Marker, Code, Length1, Length2, Segment, Coded, CodedMarker, End };
-
-    void Step(unsigned char b)
-    {
-        switch (m_state)
-        {
-        case State::Marker: // between segments: 0xFF opens a marker
-            if (b == 0xFF) m_state = State::Code;
-            break;
-        case State::Code:
-            if (b == 0xFF) break; // fill byte
-            m_scan = b == 0xDA;
-            if (b == 0xD9) m_state = State::End;
-            else if (b == 0xD8 || b == 0x01 || (b >= 0xD0 && b <= 0xD7)) m_state = State::Marker;
-            else m_state = State::Length1;
-            break;
-        case State::Length1:
-            m_skip = static_cast<uint32_t>(b) << 8;
-            m_state = State::Length2;
-            break;
-        case State::Length2:
-            m_skip |= b;
-            m_skip = m_skip >= 2 ? m_skip - 2 : 0;
-            m_state = m_skip > 0 ? State::Segment : (m_scan ? State::Coded : State::Marker);
-            break;
-        case State::Segment:
-            if (--m_skip == 0) m_state = m_scan ? State::Coded : State::Marker;
-            break;
-        case State::Coded: // a scan's data: 0xFF is a stuffed byte, a restart marker or the marker that ends it
-            ++m_coded;
-            if (b == 0xFF) m_state = State::CodedMarker;
-            break;
-        case State::CodedMarker:
-            if (b == 0xFF) break;
-            if (b == 0x00 || (b >= 0xD0 && b <= 0xD7))
-            {
-                ++m_coded;
-                m_state = State::Coded;
-                break;
-            }
-            --m_coded;
-            m_state = State::Code;
-            Step(b);
-            break;
-        case State::End: break;
-        }
-    }
-
-    State m_state = State::Marker;
-    bool m_scan = false;
-    uint32_t m_skip = 0;
-    uint64_t m_coded = 0;
 };
 
 // The coded bytes of the stream from the handle's position (which it returns to); -1 when the stream cannot be
@@ -594,8 +651,9 @@ unsigned char* jpegNextRow(JpegRows* rows, size_t rowBytes)
 }
 
 // Decodes the stream into rows. The long jumps of libjpeg's failures end here: no object with a destructor
-// lives in this frame, the rows belong to the caller's.
-bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
+// lives in this frame, the rows, the count of the coded data as they are read and the work of the scans belong
+// to the caller's.
+bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows, JpegCodedBytes* counted, JpegScanWork* scans)
 {
     jpeg_decompress_struct cinfo;
     jpegErrorManager err;
@@ -610,7 +668,7 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
     const long codedBytes = jpegCodedBytes(io, handle);
     err.cutFails = codedBytes < 0;
     jpeg_create_decompress(&cinfo);
-    jpeg_freeimage_src(&cinfo, handle, io);
+    jpeg_freeimage_src(&cinfo, handle, io, counted);
     jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
     for (int m = 0; m < 16; ++m) jpeg_save_markers(&cinfo, JPEG_APP0 + m, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
@@ -627,13 +685,21 @@ bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
     // data lack completed by libjpeg at a cost the bound holds too.
     if (codedBytes >= 0)
     {
-        const long backed = JPEG_WORK_BYTES + std::min(codedBytes, (LONG_MAX - JPEG_WORK_BYTES) / JPEG_BYTES_PER_STREAM_BYTE) * JPEG_BYTES_PER_STREAM_BYTE;
-        if (static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 3 > static_cast<uint64_t>(backed))
+        const uint64_t backed = jpegBackedBytes(static_cast<uint64_t>(codedBytes));
+        if (static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 3 > backed)
         {
             jpeg_destroy_decompress(&cinfo);
             return false;
         }
-        cinfo.mem->max_memory_to_use = backed;
+        cinfo.mem->max_memory_to_use = static_cast<long>(backed);
+    }
+    // So are the scans of a picture of several scans, each going through its share of the coefficients.
+    if (jpeg_has_multiple_scans(&cinfo))
+    {
+        scans->pub.progress_monitor = jpegScanWorkMonitor;
+        scans->err = &err;
+        scans->counted = counted;
+        cinfo.progress = &scans->pub;
     }
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 || cinfo.output_width > INT_MAX || cinfo.output_height > INT_MAX ||
@@ -668,7 +734,9 @@ bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
 {
     if (!io || !handle || !image) return false;
     JpegRows rows;
-    if (!jpegDecodeRows(io, handle, &rows)) return false;
+    JpegCodedBytes counted;
+    JpegScanWork scans = {};
+    if (!jpegDecodeRows(io, handle, &rows, &counted, &scans)) return false;
     // The finished picture is handed over.
     if (!rows.pixels && !jpegPlaceStaged(&rows, static_cast<size_t>(rows.width) * 3)) return false;
     return image->TakePixels(std::move(rows.pixels), static_cast<int>(rows.width), static_cast<int>(rows.height));

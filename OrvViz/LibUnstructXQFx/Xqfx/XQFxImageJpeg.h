@@ -79,8 +79,9 @@ void jpeg_memory_src(jpeg_decompress_struct* cinfo, unsigned char const* data, s
 /// stream whose data end before its picture does decodes at its full size, libjpeg completing what is missing.
 /// False, image unchanged, for a null handle, a picture without exactly three components, a picture larger than
 /// the coded data of its scans can back (16 MiB and 2048 bytes per byte of those data), one of several scans
-/// whose coefficients need more memory than that, a fatal libjpeg error, or a stream that cannot be read twice
-/// (so its coded data not counted) and whose data end before its picture does.
+/// whose coefficients need more memory than that or whose scans go through more than 16 times the figure of the
+/// coded data read so far of them (a stream of many scans that hold little or no data), a fatal libjpeg error, or a stream that cannot be read twice (so its
+/// coded data not counted ahead) and whose data end before its picture does.
 bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image);
 /// Encodes the 3-component image (every quantization value 1). False for a null image or handle, an
 /// image without three components, a fatal libjpeg error or a short write.
