@@ -10,6 +10,9 @@ namespace {
 
 // Finds between the steps of the hints for a find ahead.
 constexpr int MERGE_PREFETCH_STEP = 16;
+// The merge table's first heads and reserved entries, at most (it doubles them as it fills).
+constexpr int MAX_FIRST_HEAD_BITS = 14;
+constexpr int MAX_FIRST_ENTRIES = 4096;
 
 template <class Array>
 void raiseCapacity(Array& array, int n)
@@ -106,7 +109,7 @@ void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVer
 {
     // Two heads per expected vertex at least, and at most about one per node.
     int bits = 4;
-    while (bits < 30 && (int64_t(1) << bits) < 2 * static_cast<int64_t>(expectedVertices) &&
+    while (bits < MAX_FIRST_HEAD_BITS && (int64_t(1) << bits) < 2 * static_cast<int64_t>(expectedVertices) &&
            (int64_t(1) << bits) < numNodes) {
         ++bits;
     }
@@ -120,8 +123,9 @@ void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVer
     m_entries.clear();
     m_positions.clear();
     m_firstVertex = 0;
-    m_entries.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
-    m_positions.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
+    const size_t first = static_cast<size_t>(std::max(0, std::min(reservedVertices, MAX_FIRST_ENTRIES)));
+    m_entries.reserve(first);
+    m_positions.reserve(first);
 }
 
 int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold) const
@@ -156,6 +160,7 @@ void XQNodeVertexTable::Insert(int node, int vertex, XQVector const& position)
     } else if (static_cast<int64_t>(vertex) != static_cast<int64_t>(m_firstVertex) + static_cast<int64_t>(i)) {
         return;
     }
+    // The arrays double when full, so that they are copied a logarithmic number of times.
     if (i == m_entries.capacity()) {
         m_entries.reserve(std::max<size_t>(1024, 2 * i));
     }
@@ -173,7 +178,7 @@ void XQNodeVertexTable::Insert(int node, int vertex, XQVector const& position)
     int& head = m_heads[static_cast<size_t>(Slot(node))];
     m_entries[i] = Entry{node, head};
     head = static_cast<int>(i);
-    if (m_numSlots < m_maxSlots && m_entries.size() > 2 * static_cast<size_t>(m_numSlots)) {
+    if (m_numSlots < m_maxSlots && m_entries.size() > static_cast<size_t>(m_numSlots)) {
         Grow();
     }
 }
@@ -236,8 +241,12 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQNodeVertexTable* table, double sq
     XQVector const* bufferVertices = m_vertices.GetData();
     int const* bufferConnectivity = m_connectivity.GetData();
     int const* bufferNearest = m_nearestNodes.GetData();
+    // The table is read at nodes in no spatial order; each read is asked for ahead, the heads of the first
+    // finds before the loop (a batch of a plane cut often has fewer corners than the steps ahead).
+    for (int k = 0; k < std::min(numEntries, 3 * MERGE_PREFETCH_STEP); ++k) {
+        table->PrefetchHead(bufferNearest[bufferConnectivity[k]]);
+    }
     for (int k = 0; k < numEntries; ++k) {
-        // The table is read at nodes in no spatial order; each read is asked for ahead.
         if (k + 3 * MERGE_PREFETCH_STEP < numEntries) {
             table->PrefetchHead(bufferNearest[bufferConnectivity[k + 3 * MERGE_PREFETCH_STEP]]);
         }

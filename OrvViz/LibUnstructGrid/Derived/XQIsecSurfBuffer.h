@@ -10,12 +10,14 @@
 
 // The output vertices of one extraction by their nearest node: for each node, the vertices placed near it,
 // newest first. Flat arrays in working memory: chain heads addressed by the low bits of the node index
-// (nodes a surface passes in turn keep their heads near each other), and one entry per vertex.
+// (nodes a surface passes in turn keep their heads near each other), and one entry per vertex. The arrays
+// start small and double as the vertices come, so that the table's memory follows the surface, not the
+// model: a plane cut through a large model lists a few thousand vertices.
 class XQNodeVertexTable
 {
 public:
-    // Empty, with heads for about expectedVertices vertices (never more than about one per node) and room
-    // for the entries of reservedVertices.
+    // Empty, with two heads per expected vertex (never more than about one per node, and a few thousand at
+    // most to start with) and room for the entries of reservedVertices, a few thousand at most.
     void Init(int expectedVertices, int numNodes, int reservedVertices = 0);
     // The newest vertex listed under node within sqrt(squaredThreshold) of v, or -1.
     int Find(int node, XQVector const& v, double squaredThreshold) const;
@@ -61,7 +63,8 @@ private:
         int node;
         int next;
     };
-    // Doubles the heads and relinks every entry, keeping chains newest first.
+    // Doubles the heads (once they are fewer than the entries) and relinks every entry, keeping chains newest
+    // first.
     void Grow();
     int Slot(int node) const { return node & (m_numSlots - 1); }
 
