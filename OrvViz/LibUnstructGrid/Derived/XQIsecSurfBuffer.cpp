@@ -13,6 +13,8 @@ constexpr int MERGE_PREFETCH_STEP = 16;
 // The merge table's first heads and reserved entries, at most (it doubles them as it fills).
 constexpr int MAX_FIRST_HEAD_BITS = 14;
 constexpr int MAX_FIRST_ENTRIES = 4096;
+// The largest arrays a merge table leaves to the next one of its thread.
+constexpr size_t MAX_SPARE_BYTES = size_t(256) << 20;
 
 template <class Array>
 void raiseCapacity(Array& array, int n)
@@ -105,6 +107,28 @@ void XQIsecSurfBuffer::SetNumItemsZero()
     }
 }
 
+XQNodeVertexTable::XQNodeVertexTable()
+{
+    std::unique_ptr<Arrays>& spare = Spare();
+    m_arrays = spare ? std::move(spare) : std::make_unique<Arrays>();
+}
+
+XQNodeVertexTable::~XQNodeVertexTable()
+{
+    std::unique_ptr<Arrays>& spare = Spare();
+    const size_t bytes = m_arrays->heads.capacity() * sizeof(int) + m_arrays->entries.capacity() * sizeof(Entry) +
+                         m_arrays->positions.capacity() * sizeof(XQVector);
+    if (!spare && bytes <= MAX_SPARE_BYTES) {
+        spare = std::move(m_arrays);
+    }
+}
+
+std::unique_ptr<XQNodeVertexTable::Arrays>& XQNodeVertexTable::Spare()
+{
+    thread_local std::unique_ptr<Arrays> spare;
+    return spare;
+}
+
 void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVertices)
 {
     // Two heads per expected vertex at least, and at most about one per node.
@@ -118,14 +142,15 @@ void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVer
         m_maxSlots *= 2;
     }
     m_numSlots = 1 << bits;
-    m_heads.resize(static_cast<size_t>(m_numSlots));
-    std::fill(m_heads.data(), m_heads.data() + m_numSlots, -1);
-    m_entries.clear();
-    m_positions.clear();
+    Arrays& a = *m_arrays;
+    a.heads.resize(static_cast<size_t>(m_numSlots));
+    std::fill(a.heads.data(), a.heads.data() + m_numSlots, -1);
+    a.entries.clear();
+    a.positions.clear();
     m_firstVertex = 0;
     const size_t first = static_cast<size_t>(std::max(0, std::min(reservedVertices, MAX_FIRST_ENTRIES)));
-    m_entries.reserve(first);
-    m_positions.reserve(first);
+    a.entries.reserve(first);
+    a.positions.reserve(first);
 }
 
 int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold) const
@@ -133,12 +158,13 @@ int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold
     if (m_numSlots == 0 || node < 0) {
         return -1;
     }
-    Entry const* entries = m_entries.data();
-    for (int i = m_heads[static_cast<size_t>(Slot(node))]; i >= 0; i = entries[i].next) {
+    Entry const* entries = m_arrays->entries.data();
+    XQVector const* positions = m_arrays->positions.data();
+    for (int i = m_arrays->heads[static_cast<size_t>(Slot(node))]; i >= 0; i = entries[i].next) {
         if (entries[i].node != node) {
             continue;
         }
-        XQVector const& u = m_positions[static_cast<size_t>(i)];
+        XQVector const& u = positions[i];
         const double dx = u.x - v.x;
         const double dy = u.y - v.y;
         const double dz = u.z - v.z;
@@ -154,31 +180,32 @@ void XQNodeVertexTable::Insert(int node, int vertex, XQVector const& position)
     if (m_numSlots == 0) {
         Init(0, std::numeric_limits<int>::max());
     }
-    const size_t i = m_entries.size();
+    Arrays& a = *m_arrays;
+    const size_t i = a.entries.size();
     if (i == 0) {
         m_firstVertex = vertex;
     } else if (static_cast<int64_t>(vertex) != static_cast<int64_t>(m_firstVertex) + static_cast<int64_t>(i)) {
         return;
     }
     // The arrays double when full, so that they are copied a logarithmic number of times.
-    if (i == m_entries.capacity()) {
-        m_entries.reserve(std::max<size_t>(1024, 2 * i));
+    if (i == a.entries.capacity()) {
+        a.entries.reserve(std::max<size_t>(1024, 2 * i));
     }
-    if (i == m_positions.capacity()) {
-        m_positions.reserve(std::max<size_t>(1024, 2 * i));
+    if (i == a.positions.capacity()) {
+        a.positions.reserve(std::max<size_t>(1024, 2 * i));
     }
-    m_entries.resize(i + 1);
-    m_positions.resize(i + 1);
-    m_positions[i] = position;
+    a.entries.resize(i + 1);
+    a.positions.resize(i + 1);
+    a.positions[i] = position;
     // A vertex without a node keeps its place but is found by no node.
     if (node < 0) {
-        m_entries[i] = Entry{-1, -1};
+        a.entries[i] = Entry{-1, -1};
         return;
     }
-    int& head = m_heads[static_cast<size_t>(Slot(node))];
-    m_entries[i] = Entry{node, head};
+    int& head = a.heads[static_cast<size_t>(Slot(node))];
+    a.entries[i] = Entry{node, head};
     head = static_cast<int>(i);
-    if (m_numSlots < m_maxSlots && m_entries.size() > static_cast<size_t>(m_numSlots)) {
+    if (m_numSlots < m_maxSlots && a.entries.size() > static_cast<size_t>(m_numSlots)) {
         Grow();
     }
 }
@@ -186,16 +213,17 @@ void XQNodeVertexTable::Insert(int node, int vertex, XQVector const& position)
 void XQNodeVertexTable::Grow()
 {
     m_numSlots *= 2;
-    m_heads.resize(static_cast<size_t>(m_numSlots));
-    std::fill(m_heads.data(), m_heads.data() + m_numSlots, -1);
+    Arrays& a = *m_arrays;
+    a.heads.resize(static_cast<size_t>(m_numSlots));
+    std::fill(a.heads.data(), a.heads.data() + m_numSlots, -1);
     // Entries in insertion order: each goes to the head of its chain, so chains stay newest first.
-    Entry* entries = m_entries.data();
-    const int n = static_cast<int>(m_entries.size());
+    Entry* entries = a.entries.data();
+    const int n = static_cast<int>(a.entries.size());
     for (int i = 0; i < n; ++i) {
         if (entries[i].node < 0) {
             continue;
         }
-        int& head = m_heads[static_cast<size_t>(Slot(entries[i].node))];
+        int& head = a.heads[static_cast<size_t>(Slot(entries[i].node))];
         entries[i].next = head;
         head = i;
     }

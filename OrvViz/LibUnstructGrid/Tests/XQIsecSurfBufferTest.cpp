@@ -92,42 +92,47 @@ TEST(XQIsecSurfBufferTest, TableFindsTheNewestVertexOfTheNodeWithinTheDistance)
     EXPECT_EQ(6, table.GetNumVertices());
 }
 
-// The table starts small and grows with the vertices (heads relinked, entries and positions moved, the
-// largest arrays in blocks of their own): after every growth each vertex is still found, and where two
-// vertices of a node lie together the newer one.
+// The table starts small and grows with the vertices (heads relinked, entries and positions moved): after
+// every growth each vertex is still found, and where two vertices of a node lie together the newer one. The
+// next table, which takes over the arrays, finds none of them.
 TEST(XQIsecSurfBufferTest, TableGrownFarPastItsFirstSizeFindsAsAScanDoes)
 {
     const int numVertices = 120000;
     const double threshold = 1e-8;
-    XQNodeVertexTable table;
-    table.Init(10, 1000003, 10);
     VerticesByNode listed;
     std::vector<int> nodes;
-    for (int i = 0; i < numVertices; ++i) {
-        // Every fifth vertex repeats an earlier one's node and position.
-        const int source = i % 5 == 4 ? i / 2 : i;
-        const int node = ScatteredNode(source);
-        const XQVector position(source * 0.001, 1.0, source % 7);
-        nodes.push_back(node);
-        listed.Insert(node, position);
-        table.Insert(node, i, position);
-        if (i % 9973 == 0 || i == numVertices - 1) {
-            // Probes while the table grows, of vertices listed so far.
-            for (int k = 0; k <= i; k += 37) {
-                XQVector const& v = listed.positions[static_cast<size_t>(k)];
-                const int probed = nodes[static_cast<size_t>(k)];
-                ASSERT_EQ(listed.Newest(probed, v, threshold), table.Find(probed, v, threshold))
-                    << "vertex " << k << " after " << i;
+    {
+        XQNodeVertexTable table;
+        table.Init(10, 1000003, 10);
+        for (int i = 0; i < numVertices; ++i) {
+            // Every fifth vertex repeats an earlier one's node and position.
+            const int source = i % 5 == 4 ? i / 2 : i;
+            const int node = ScatteredNode(source);
+            const XQVector position(source * 0.001, 1.0, source % 7);
+            nodes.push_back(node);
+            listed.Insert(node, position);
+            table.Insert(node, i, position);
+            if (i % 9973 == 0 || i == numVertices - 1) {
+                // Probes while the table grows, of vertices listed so far.
+                for (int k = 0; k <= i; k += 37) {
+                    XQVector const& v = listed.positions[static_cast<size_t>(k)];
+                    const int probed = nodes[static_cast<size_t>(k)];
+                    ASSERT_EQ(listed.Newest(probed, v, threshold), table.Find(probed, v, threshold))
+                        << "vertex " << k << " after " << i;
+                }
             }
         }
+        EXPECT_EQ(numVertices, table.GetNumVertices());
     }
-    EXPECT_EQ(numVertices, table.GetNumVertices());
-    // Init empties the table and it fills again from its first size.
-    table.Init(10, 1000003, 10);
-    EXPECT_EQ(0, table.GetNumVertices());
-    EXPECT_EQ(-1, table.Find(nodes[0], listed.positions[0], threshold));
-    table.Insert(nodes[5], 0, listed.positions[5]);
-    EXPECT_EQ(0, table.Find(nodes[5], listed.positions[5], threshold));
+    // The next table takes the arrays the first one left, and starts empty all the same.
+    XQNodeVertexTable next;
+    next.Init(10, 1000003, 10);
+    EXPECT_EQ(0, next.GetNumVertices());
+    for (int k = 0; k < numVertices; k += 101) {
+        ASSERT_EQ(-1, next.Find(nodes[static_cast<size_t>(k)], listed.positions[static_cast<size_t>(k)], threshold));
+    }
+    next.Insert(nodes[5], 0, listed.positions[5]);
+    EXPECT_EQ(0, next.Find(nodes[5], listed.positions[5], threshold));
 }
 
 // Batches of few corners (fewer than the finds asked for ahead) and of many, appended one after the other:
