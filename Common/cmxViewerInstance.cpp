@@ -14,9 +14,30 @@
 
 #include "OrvCore/CodeLocation.h"
 
+#include <cmath>
 #include <limits>
 
 namespace cmx {
+
+namespace {
+
+// The trace time of a frame of a particle-trace animation of that many steps from t0 to t1 (a count below 1
+// counts as 1): frame k shows (t1 - t0) / steps x k + t0, the frames past the last step start over at t0.
+double traceStepTime(double t0, double t1, int steps, size_t frameIndex)
+{
+    const double count = steps < 1 ? 1.0 : static_cast<double>(steps);
+    const double frame = static_cast<double>(frameIndex);
+    // Deciding the wrap by the index keeps the last step at t1 whatever the rounding of the step size, which
+    // with many steps can land the last time a hair beyond t1.
+    if (frame > count) return t0;
+    const double span = t1 - t0;
+    // Times at both ends of the range of doubles have a span that overflows: their weighted sum does not.
+    const double fraction = frame / count;
+    const double time = std::isfinite(span) ? span / count * frame + t0 : t0 * (1.0 - fraction) + t1 * fraction;
+    return time > t1 ? t1 : time;
+}
+
+} // namespace
 
 ViewerInstance::ViewerInstance() : m_caseManager(new CaseManager), m_viewManager(new ViewManager) {}
 
@@ -263,12 +284,8 @@ bool ViewerInstance::setAnimationFrame(Case* caseObj, size_t frameIndex)
     const orv::PtrRef<AnimationSettings> settings = caseObj->info()->animationSettings();
     if (settings.notNull() && settings->particleTraceAnimation())
     {
-        const double t0 = caseObj->particleTraceMinTime();
-        const double t1 = caseObj->particleTraceMaxTime();
-        const int steps = settings->numParticleTraceSteps() < 1 ? 1 : settings->numParticleTraceSteps();
-        double time = (t1 - t0) / steps * static_cast<double>(frameIndex) + t0;
-        if (time > t1) time = t0;
-        model->setParticleTraceTime(time);
+        model->setParticleTraceTime(traceStepTime(caseObj->particleTraceMinTime(), caseObj->particleTraceMaxTime(),
+                                                  settings->numParticleTraceSteps(), frameIndex));
     }
     else
     {

@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -557,6 +558,28 @@ cmx::Case* SXApplication::superimposedCaseOfActiveView()
     return view ? view->superImposedCase() : nullptr;
 }
 
+int SXApplication::animationFrameCount(cmx::Case* caseObj, int stateCount)
+{
+    const orv::PtrRef<cmx::AnimationSettings> settings = caseObj ? caseObj->info()->animationSettings() : nullptr;
+    if (settings.isNull()) return stateCount;
+    // A step sets one trace time and the tool bar makes its frame numbers as it shows them: any count costs
+    // nothing before Play. A count below 1 is animated as one step (ViewerInstance::setAnimationFrame).
+    if (settings->particleTraceAnimation()) return std::max(settings->numParticleTraceSteps(), 1);
+    if (!settings->modeShapeAnimation() && !settings->cuttingPlaneAnimation()) return stateCount;
+    const orv::ug::UnstructGridModel* model = caseObj->model();
+    const size_t frames = model ? model->frameCount() : 0;
+    return static_cast<int>(std::min<size_t>(frames, static_cast<size_t>(std::numeric_limits<int>::max())));
+}
+
+// The animation control follows the frames that Play built, or refused to build, and that the end of the
+// animation dropped again.
+void SXApplication::takeAnimationFrameCount(cmx::Case* caseObj)
+{
+    const orv::PtrRef<cmx::AnimationSettings> settings = caseObj->info()->animationSettings();
+    if (settings.notNull() && (settings->modeShapeAnimation() || settings->cuttingPlaneAnimation()))
+        m_animationControl->setNumFrames(animationFrameCount(caseObj, 0));
+}
+
 void SXApplication::slotStartAnimation()
 {
     cmx::Case* caseObj = activeCase();
@@ -566,6 +589,7 @@ void SXApplication::slotStartAnimation()
         SXProgressScope progress(m_progressControl, "Setting up animation...");
         m_viewerInstance->startAnimation(caseObj, m_progressControl);
     }
+    takeAnimationFrameCount(caseObj);
     clearStateLocalSelection(caseObj);
 }
 
@@ -587,6 +611,7 @@ void SXApplication::slotEndAnimation()
 
     SXProgressScope progress(m_progressControl, "Generating display model");
     m_viewerInstance->stopAnimation(caseObj, m_progressControl);
+    takeAnimationFrameCount(caseObj);
 }
 
 void SXApplication::slotSetAnimationFrame(int index)

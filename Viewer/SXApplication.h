@@ -57,6 +57,11 @@ public:
     apx::FrameAnimationControl* animationControl();
     // The same control as animationControl().
     apx::FrameAnimationControl* frameAnimationControl();
+    // The frame count the animation control shows for the case: its particle-trace steps (at least 1) when
+    // it animates particle traces; the frames its model holds when it animates a mode shape or a cutting plane (those
+    // frames exist once Play has built them, and a stored count the model cannot hold is refused there);
+    // else the number of states listed, stateCount.
+    static int animationFrameCount(cmx::Case* caseObj, int stateCount);
 
     // The progress sink of long operations: not owned, null until the main window sets its status bar.
     SXProgress* progressControl();
@@ -144,6 +149,9 @@ private:
     // The case superimposed in the active view, or null.
     cmx::Case* superimposedCaseOfActiveView();
     void clearStateLocalSelection(cmx::Case* caseObj);
+    // Sets the animation control's frame count to the frames of the case's mode-shape or cutting-plane
+    // animation that its model holds now.
+    void takeAnimationFrameCount(cmx::Case* caseObj);
     // The message of a failed open or add: the user's part of the case layer's text, else the text that points
     // to the log, with the first error the log got meanwhile.
     QString failureText(const orv::Str& errorText) const;

@@ -270,23 +270,7 @@ void SXMainWindow::refreshAnimationActions()
     }
 
     apx::FrameAnimationControl* control = app->frameAnimationControl();
-    int frameCount = n;
-    if (caseObj && settings.notNull())
-    {
-        if (settings->particleTraceAnimation())
-        {
-            frameCount = settings->numParticleTraceSteps();
-        }
-        else if (settings->modeShapeAnimation())
-        {
-            frameCount = static_cast<int>(settings->modeShapeAnimationFrameCount());
-        }
-        else if (settings->cuttingPlaneAnimation())
-        {
-            frameCount = settings->animatedCuttingPlaneFrameCount();
-        }
-    }
-    control->setNumFrames(frameCount);
+    control->setNumFrames(settings.notNull() ? SXApplication::animationFrameCount(caseObj, n) : n);
     m_animationToolBar->setTimeStepStrings(timeStepNames);
 
     if (n > 0)

@@ -3,6 +3,7 @@
 #include "apxFrameAnimationControl.h"
 #include "SXSignalBlocker.h"
 
+#include <QAbstractListModel>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +21,50 @@ namespace {
 const int APX_SLIDER_MAX_WIDTH = 75;
 
 } // namespace
+
+// The frame combo box's entries: the texts handed over, or the frame numbers 0 to count - 1, each made when
+// the combo box asks for it, so that a list of frame numbers holds no memory per frame whatever the count.
+class AnimationToolBarTimeSteps : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        if (parent.isValid()) return 0;
+        return m_numbers ? m_frameCount : m_texts.size();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount(QModelIndex())) return QVariant();
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
+        return m_numbers ? QString::number(index.row()) : m_texts.at(index.row());
+    }
+
+    void setTexts(const QStringList& texts)
+    {
+        beginResetModel();
+        m_numbers = false;
+        m_frameCount = 0;
+        m_texts = texts;
+        endResetModel();
+    }
+
+    void setFrameNumbers(int frameCount)
+    {
+        beginResetModel();
+        m_numbers = true;
+        m_frameCount = std::max(frameCount, 0);
+        m_texts.clear();
+        endResetModel();
+    }
+
+private:
+    bool m_numbers = false;
+    int m_frameCount = 0;
+    QStringList m_texts;
+};
 
 AnimationToolBar::AnimationToolBar(QWidget* parent)
     : QToolBar(parent)
@@ -76,6 +121,8 @@ void AnimationToolBar::buildContent()
     m_comboBox = new QComboBox(this);
     m_comboBox->setToolTip(tr("Current Time Step"));
     m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_timeSteps = new AnimationToolBarTimeSteps(m_comboBox);
+    m_comboBox->setModel(m_timeSteps);
     addWidget(m_comboBox);
 }
 
@@ -179,17 +226,21 @@ void AnimationToolBar::setTimeStepStrings(const QStringList& texts)
 {
     m_comboBox->setEnabled(!texts.isEmpty());
     SXSignalBlocker blocker(m_comboBox);
-    m_comboBox->clear();
-    m_comboBox->addItems(texts);
+    m_timeSteps->setTexts(texts);
+    selectFirstTimeStep();
 }
 
 void AnimationToolBar::slotUpdateTimestepList(int frameCount)
 {
-    QStringList texts;
-    for (int i = 0; i < frameCount; ++i) texts.append(QString::number(i));
     SXSignalBlocker blocker(m_comboBox);
-    m_comboBox->clear();
-    m_comboBox->addItems(texts);
+    m_timeSteps->setFrameNumbers(frameCount);
+    selectFirstTimeStep();
+}
+
+void AnimationToolBar::selectFirstTimeStep()
+{
+    // A new list shows its first entry, as a combo box does whose first items are added to an empty list.
+    if (m_comboBox->count() > 0) m_comboBox->setCurrentIndex(0);
 }
 
 void AnimationToolBar::setCurrentTimeStepIndex(int index)

@@ -11,6 +11,7 @@ class QSlider;
 
 namespace apx {
 
+class AnimationToolBarTimeSteps;
 class FrameAnimationControl;
 
 // Tool bar driving one FrameAnimationControl: play backwards and forwards, pause, step, skip to the ends,
@@ -56,7 +57,8 @@ public:
 public Q_SLOTS:
     // Follows the control's frame: selects the item, without the combo box's signals.
     void slotSetCurrentTimeStepIndex(int index);
-    // The combo box lists 0 to frameCount - 1.
+    // The combo box lists 0 to frameCount - 1. The numbers are made when the combo box shows them: the list
+    // holds no memory per frame, whatever the count; laying out the combo box reads every entry's width.
     void slotUpdateTimestepList(int frameCount);
 
 private Q_SLOTS:
@@ -75,6 +77,8 @@ private:
     void setPlayChecks(bool playChecked, bool playBackwardsChecked);
     // Every action, in tool-bar order.
     QList<QAction*> allActions() const;
+    // Selects the first entry of a list just handed to the combo box, when it has one; signals as they stand.
+    void selectFirstTimeStep();
 
     QAction* m_skipToStart = nullptr;
     QAction* m_stepBackward = nullptr;
@@ -89,6 +93,8 @@ private:
     QSlider* m_slider = nullptr;
     QLabel* m_fastLabel = nullptr;
     QComboBox* m_comboBox = nullptr;
+    // The combo box's entries; a child of the combo box.
+    AnimationToolBarTimeSteps* m_timeSteps = nullptr;
     float m_slowFrameRate = 1.0f;
     float m_fastFrameRate = 60.0f;
     QPointer<FrameAnimationControl> m_control;

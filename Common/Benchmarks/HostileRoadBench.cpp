@@ -3,6 +3,7 @@
 // for three frames and back, every state of the state list, the case exported as the upload exports it and
 // that export opened again, each step with a picture; per iteration, with the peak resident size above the
 // size before it (peakMB). Baseline from the same run: reading the file's bytes from disk into memory.
+// BM_HostileRoadOpen times the open alone, of each file.
 // Run from a Release build under Xvfb with software GL, pinned, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 taskset -c 3 ./CommonBench
 //     --benchmark_filter=HostileRoad --benchmark_repetitions=5
@@ -201,6 +202,29 @@ void BM_HostileRoad(benchmark::State& state)
     state.counters["cases"] = cases;
 }
 
+// The open alone: the file opened in a new viewer instance (its case built and its stored properties applied)
+// and the view updated from the case, without a picture; the part of the road in which a container's main
+// document is read.
+void BM_HostileRoadOpen(benchmark::State& state)
+{
+    HostileRoadScene& scene = hostileRoadScene();
+    const char* name = HOSTILE_ROAD_FILES[state.range(0)];
+    state.SetLabel(name);
+    const std::string path = XQReaderRoad::ReaderDataFile(name);
+    if (!scene.viewer || path.empty())
+    {
+        state.SkipWithError("no offscreen OpenGL context, or the file is not among the tests' data");
+        return;
+    }
+    bool opened = false;
+    state.counters["peakMB"] = hostileRoadTimed(state, [&] {
+        HostileRoadInstance road(scene);
+        opened = road.instance->open(orv::Str(path), orv::Str(), nullptr, nullptr, nullptr) != nullptr;
+        if (opened) road.view->updateFromCase();
+    });
+    state.counters["opened"] = opened ? 1 : 0;
+}
+
 // A block file of the first picture whose state list names 100,000 states (each on the picture's step), for the
 // open of a file whose work grows with the states it lists.
 constexpr int HOSTILE_ROAD_LISTED_STATES = 100000;
@@ -289,5 +313,6 @@ void hostileRoadOnce(benchmark::internal::Benchmark* benchmark)
 } // namespace
 
 BENCHMARK(BM_HostileRoad)->Apply(hostileRoadFiles)->Iterations(1);
+BENCHMARK(BM_HostileRoadOpen)->Apply(hostileRoadFiles)->Iterations(1);
 BENCHMARK(BM_HostileRoadFileRead)->Apply(hostileRoadFiles);
 BENCHMARK(BM_HostileRoadManyStates)->Apply(hostileRoadOnce)->Iterations(1);

@@ -169,24 +169,34 @@ TEST(CaseManagerTest, ContainerCaseCarriesItsStoredViewAndAnimationSettings)
     EXPECT_EQ(nullptr, scene.instance().animationCase());
 }
 
-// A case of one state with a particle-trace group is animated in trace time, without state ids.
+// A case of one state with a particle-trace group is animated in trace time, without state ids, in the stored
+// number of steps: a step only sets the trace time, so the largest count is kept as it stands; a count below 1
+// takes the 100 steps of a case that stores none.
 TEST(CaseManagerTest, SingleStateWithTraceGroupGivesATraceAnimation)
 {
-    cmxtest::InstanceContainerContent content;
-    content.sets = {
-        instanceTestSet("state_selection", {{"state_ids", Variant(std::vector<Variant>{Variant(1)})}}),
-        instanceTestSet("particle_trace_group", {{"visible", Variant(true)}}),
-        instanceTestSet("viewer", {{"num_particle_trace_steps", Variant(5)}}),
-    };
+    const struct
+    {
+        int stored;
+        int steps;
+    } rows[] = {{5, 5}, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}, {0, 100}, {-7, 100}};
     InstanceScene scene;
     ASSERT_TRUE(scene.valid());
-    cmx::Case* shown = caseManagerOpen(scene, "cmx-trace", content);
-    ASSERT_NE(nullptr, shown);
-    const orv::PtrRef<cmx::AnimationSettings> animation = shown->info()->animationSettings();
-    EXPECT_TRUE(animation->particleTraceAnimation());
-    EXPECT_TRUE(animation->animationStateIds().empty());
-    EXPECT_EQ(5, animation->numParticleTraceSteps());
-    EXPECT_EQ(std::vector<int>{1}, shown->model()->modelSpec().stateIds());
+    for (const auto& row : rows)
+    {
+        cmxtest::InstanceContainerContent content;
+        content.sets = {
+            instanceTestSet("state_selection", {{"state_ids", Variant(std::vector<Variant>{Variant(1)})}}),
+            instanceTestSet("particle_trace_group", {{"visible", Variant(true)}}),
+            instanceTestSet("viewer", {{"num_particle_trace_steps", Variant(row.stored)}}),
+        };
+        cmx::Case* shown = caseManagerOpen(scene, "cmx-trace-" + std::to_string(row.stored), content);
+        ASSERT_NE(nullptr, shown) << row.stored;
+        const orv::PtrRef<cmx::AnimationSettings> animation = shown->info()->animationSettings();
+        EXPECT_TRUE(animation->particleTraceAnimation());
+        EXPECT_TRUE(animation->animationStateIds().empty());
+        EXPECT_EQ(row.steps, animation->numParticleTraceSteps()) << row.stored;
+        EXPECT_EQ(std::vector<int>{1}, shown->model()->modelSpec().stateIds());
+    }
 }
 
 // Every scalar a built case maps to colours gets the bar width of the ratio, in every built case, with one

@@ -14,11 +14,14 @@
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceXQFx.h"
+#include "OrvUnstructGrid/Error.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -193,9 +196,34 @@ TEST_F(CmxFileInterfaceTest, ContainerListsItsCasesWithoutLoadingResults)
     EXPECT_EQ(0u, emptyFile->numCases());
 }
 
+// How often the captured messages say that the main document was read and parsed, and that a case's name was
+// decoded.
+namespace {
+
+struct CmxFiDocumentWork
+{
+    int reads = 0;
+    int nameDecodes = 0;
+};
+
+CmxFiDocumentWork cmxFiDocumentWork(zrf::LogCaptureScope& capture)
+{
+    CmxFiDocumentWork work;
+    for (const zrf::String& message : capture.messages())
+    {
+        const std::string text = message.toStdString();
+        if (text == "Reading the main document (XQF.xml)") ++work.reads;
+        if (text.rfind("Decoding the name of case ID ", 0) == 0) ++work.nameDecodes;
+    }
+    return work;
+}
+
+} // namespace
+
 // The open of a container reads and parses its main document once and decodes each case's name once, however
-// many requests of the cases (name, description, snapshot) and of the file follow; so does a protected one,
-// whose password is set before the document is read.
+// many requests of the cases (name, description, snapshot) and of the file follow, and the data sources of the
+// cases' models take that document instead of parsing it again; so does a protected one, whose password is set
+// before the document is read.
 TEST_F(CmxFileInterfaceTest, OpenReadsTheMainDocumentAndEachNameOnce)
 {
     for (const char* password : {"", "secret"})
@@ -214,17 +242,58 @@ TEST_F(CmxFileInterfaceTest, OpenReadsTheMainDocumentAndEachNameOnce)
         EXPECT_EQ("<p>Right</p>", cmxFiText(file->caseInfo(1)->description()));
         ASSERT_NE(nullptr, file->caseInfo(1)->image());
 
-        int documentReads = 0;
-        int nameDecodes = 0;
-        for (const zrf::String& message : capture.messages())
-        {
-            const std::string text = message.toStdString();
-            if (text == "Reading the main document (XQF.xml)") ++documentReads;
-            if (text.rfind("Decoding the name of case ID ", 0) == 0) ++nameDecodes;
-        }
-        EXPECT_EQ(1, documentReads);
-        EXPECT_EQ(2, nameDecodes);
+        // The second case is found by its index, the first one opens without: each through a source of its own.
+        ASSERT_TRUE(file->caseModel(1).notNull());
+        ASSERT_TRUE(file->caseModel(0).notNull());
+        EXPECT_EQ("Right wing", cmxFiText(file->caseDataSource(1)->caseName()));
+        EXPECT_EQ("Left wing", cmxFiText(file->caseDataSource(0)->caseName()));
+
+        const CmxFiDocumentWork work = cmxFiDocumentWork(capture);
+        EXPECT_EQ(1, work.reads);
+        EXPECT_EQ(2, work.nameDecodes);
     }
+}
+
+// A case's data source takes the document the open keeps only from the same container as it stands: a container
+// written anew at the path since the open is read afresh, and a password that does not open the protected
+// container is refused as before, though the document is kept by an open with the right one.
+TEST_F(CmxFileInterfaceTest, CaseDataSourceReadsAChangedContainerAfreshAndChecksTheSourcesPassword)
+{
+    for (const char* password : {"", "secret"})
+    {
+        SCOPED_TRACE(std::string("password '") + password + "'");
+        const std::string path = casefiles::container({{"Before", "", 0}}, password);
+        const std::string written = casefiles::container({{"After", "", 0}}, password);
+        ASSERT_FALSE(path.empty() || written.empty());
+        orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
+        ASSERT_TRUE(file->open(path, password, nullptr));
+        ASSERT_TRUE(XqfTestFiles::WriteBytes(path, XqfTestFiles::ReadBytes(written)));
+
+        zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx", zrf::Logger::LEVEL_DEBUG);
+        ASSERT_TRUE(file->caseModel(0).notNull());
+        EXPECT_EQ("After", cmxFiText(file->caseDataSource(0)->caseName()));
+        EXPECT_EQ("Before", cmxFiText(file->caseInfo(0)->name()));
+        EXPECT_EQ(1, cmxFiDocumentWork(capture).reads);
+    }
+
+    const std::string locked = casefiles::container({{"Locked", "", 0}}, "secret");
+    ASSERT_FALSE(locked.empty());
+    orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
+    ASSERT_TRUE(file->open(locked, "secret", nullptr));
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx", zrf::Logger::LEVEL_DEBUG);
+    for (const char* wrong : {"wrong", ""})
+    {
+        SCOPED_TRACE(std::string("password '") + wrong + "'");
+        orv::PtrRef<orv::ug::DataSourceXQFx> source = new orv::ug::DataSourceXQFx(1);
+        source->setPassword(wrong);
+        orv::ug::Error error;
+        EXPECT_FALSE(source->open(locked, &error));
+        EXPECT_EQ(orv::ug::Error::WRONG_PASSWORD, error.errorCode());
+    }
+    orv::PtrRef<orv::ug::DataSourceXQFx> source = new orv::ug::DataSourceXQFx(1);
+    source->setPassword("secret");
+    ASSERT_TRUE(source->open(locked, nullptr));
+    EXPECT_EQ("Locked", cmxFiText(source->caseName()));
 }
 
 TEST_F(CmxFileInterfaceTest, WrongPasswordLeavesTheInterfaceAsItWas)

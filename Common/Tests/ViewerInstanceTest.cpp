@@ -5,6 +5,7 @@
 #include "InstanceTestSupport.h"
 #include "PlateTestFile.h"
 
+#include "cmxAnimationSettings.h"
 #include "cmxViewerInstance.h"
 
 #include "OrvCore/Str.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,41 @@ TEST(ViewerInstanceTest, TraceAnimationStepsThroughTheTimeRangeAndWraps)
     {
         ASSERT_TRUE(instance.setAnimationFrame(shown, frame));
         EXPECT_DOUBLE_EQ(expected[frame], shown->model()->particleTraceTime()) << frame;
+    }
+
+    // The last step shows the maximum even where the step size rounds up (7.3 / 7 x 7 lies beyond 7.3), the
+    // largest count steps by its tiny step and starts over after it, a count below 1 counts as one step, and
+    // times at both ends of the doubles step without their span overflowing.
+    const double big = std::numeric_limits<double>::max() / 1.5;
+    const int most = std::numeric_limits<int>::max();
+    const size_t mostFrames = static_cast<size_t>(most);
+    const struct
+    {
+        double t0, t1;
+        int steps;
+        size_t frame;
+        double time;
+    } rows[] = {{0.0, 7.3, 7, 7, 7.3},
+                {0.0, 7.3, 7, 8, 0.0},
+                {0.0, 10.0, most, 1, 10.0 / most},
+                {0.0, 10.0, most, mostFrames - 1, 10.0 / most * (most - 1.0)},
+                {0.0, 10.0, most, mostFrames, 10.0},
+                {0.0, 10.0, most, mostFrames + 1, 0.0},
+                {0.0, 10.0, -3, 0, 0.0},
+                {0.0, 10.0, -3, 1, 10.0},
+                {0.0, 10.0, -3, 2, 0.0},
+                {0.0, 10.0, 0, 1, 10.0},
+                {-big, big, 2, 0, -big},
+                {-big, big, 2, 1, 0.0},
+                {-big, big, 2, 2, big}};
+    const orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+    for (const auto& row : rows)
+    {
+        shown->setParticleTraceMinTime(row.t0);
+        shown->setParticleTraceMaxTime(row.t1);
+        settings->setNumParticleTraceSteps(row.steps);
+        ASSERT_TRUE(instance.setAnimationFrame(shown, row.frame));
+        EXPECT_EQ(row.time, shown->model()->particleTraceTime()) << row.t1 << " in " << row.steps << " steps, frame " << row.frame;
     }
     instance.stopAnimation(shown, nullptr);
     EXPECT_EQ(nullptr, instance.animationCase());

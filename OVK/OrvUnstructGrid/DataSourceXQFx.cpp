@@ -172,8 +172,9 @@ bool DataSourceXQFx::openCase(const Str& path, size_t caseIndex, Error* error)
         if (countCode != Error::NO_ERROR)
             return xqfxSourceFail(error, countCode, "Error getting num cases from file: '%1'", path);
         if (!xqfxSourceIndexInRange(caseIndex, numCasesInFile, error)) return false;
+        // Only the case's id is needed: its name, which may be long, is not decoded.
         XQFxInfoCase info;
-        if (!access.GetCase(static_cast<int>(caseIndex), &info))
+        if (!access.GetCase(static_cast<int>(caseIndex), &info, false))
             return xqfxSourceFail(error, Error::FILE_READ_ERROR, "Error getting case info from file: '%1'", path);
         databaseName = path + Str(" | ") + Str::number(info.m_id);
         ZRF_LOG_DEBUG(xqfxSourceLogger(),
@@ -233,8 +234,10 @@ bool DataSourceXQFx::openCase(const XQFxMemoryFile* file, size_t caseIndex, Erro
     // Read only: the content is never written.
     auto* zipMemFile = const_cast<XQFxZipMemFile*>(file->internal_xqfxZipMemFile());
     XQFxInfoCase info;
+    // Read in place, the content costs nothing more while this access stays open until the case's reader has
+    // opened it: the reader then takes the main document parsed here.
+    XQFxAccess access;
     {
-        XQFxAccess access;
         const auto fail = [error](Error::Code code, const char* message) {
             ZRF_LOG_ERROR(xqfxSourceLogger(), zrf::String(message));
             Error::safeSetErrorCode(error, code);
@@ -246,7 +249,7 @@ bool DataSourceXQFx::openCase(const XQFxMemoryFile* file, size_t caseIndex, Erro
         const Error::Code countCode = xqfxSourceCaseCount(&access, &numCasesInFile);
         if (countCode != Error::NO_ERROR) return fail(countCode, "Error getting num cases from memory file");
         if (!xqfxSourceIndexInRange(caseIndex, numCasesInFile, error)) return false;
-        if (!access.GetCase(static_cast<int>(caseIndex), &info)) return fail(Error::FILE_READ_ERROR, "Error getting case info from memory file");
+        if (!access.GetCase(static_cast<int>(caseIndex), &info, false)) return fail(Error::FILE_READ_ERROR, "Error getting case info from memory file");
     }
 
     auto* reader = new XQDataXQFxInterface;

@@ -95,6 +95,51 @@ const std::string* xmlAttributeUtf8(const XmlElement& element, const String& nam
     return static_cast<const XmlElementImpl&>(element).rawAttribute(name);
 }
 
+const TiXmlElement* xmlParsedElement(const XmlElement& element)
+{
+    return &static_cast<const XmlElementImpl&>(element);
+}
+
+bool xmlBoolFromUtf8(const std::string* text, bool defaultValue, bool* found)
+{
+    if (found) *found = false;
+    if (!text || text->empty()) return defaultValue;
+    if (found) *found = true;
+
+    const char* value = text->c_str();
+    if (value[0] == '1') return true;
+    if (value[0] == '0') return false;
+    if (strcasecmp(value, "yes") == 0 || strcasecmp(value, "on") == 0 || strcasecmp(value, "true") == 0) return true;
+    if (strcasecmp(value, "no") == 0 || strcasecmp(value, "off") == 0 || strcasecmp(value, "false") == 0) return false;
+    return defaultValue;
+}
+
+int xmlIntFromUtf8(const std::string* text, int defaultValue, bool* found)
+{
+    if (found) *found = false;
+    if (!text || text->empty()) return defaultValue;
+
+    long long value = 0;
+    if (!parseInteger(*text, INT_MIN, INT_MAX, &value)) return defaultValue;
+    if (found) *found = true;
+    return static_cast<int>(value);
+}
+
+float xmlFloatFromUtf8(const std::string* text, float defaultValue, bool* found)
+{
+    if (found) *found = false;
+    if (!text || text->empty()) return defaultValue;
+    if (found) *found = true;
+
+    if (*text == kUndefinedText) return FLT_MAX;
+    double value = 0.0;
+    bool overflow = false;
+    if (!parseDouble(*text, &value, &overflow)) return defaultValue;
+    // Beyond the float range the conversion is undefined: unusable, like an out-of-range integer.
+    if (overflow || (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX))) return defaultValue;
+    return static_cast<float>(value);
+}
+
 void XmlElementImpl::setAttributeBool(const String& name, bool value)
 {
     SetAttribute(utf8(name), std::string(value ? "true" : "false"));
@@ -139,17 +184,7 @@ void XmlElementImpl::setAttributeColor(const String& name, const Color3f& value)
 
 bool XmlElementImpl::getAttributeBool(const String& name, bool defaultValue, bool* found) const
 {
-    if (found) *found = false;
-    const std::string* text = rawAttribute(name);
-    if (!text || text->empty()) return defaultValue;
-    if (found) *found = true;
-
-    const char* value = text->c_str();
-    if (value[0] == '1') return true;
-    if (value[0] == '0') return false;
-    if (strcasecmp(value, "yes") == 0 || strcasecmp(value, "on") == 0 || strcasecmp(value, "true") == 0) return true;
-    if (strcasecmp(value, "no") == 0 || strcasecmp(value, "off") == 0 || strcasecmp(value, "false") == 0) return false;
-    return defaultValue;
+    return xmlBoolFromUtf8(rawAttribute(name), defaultValue, found);
 }
 
 String XmlElementImpl::getAttributeString(const String& name, const String& defaultValue, bool* found) const
@@ -163,14 +198,7 @@ String XmlElementImpl::getAttributeString(const String& name, const String& defa
 
 int XmlElementImpl::getAttributeInt(const String& name, int defaultValue, bool* found) const
 {
-    if (found) *found = false;
-    const std::string* text = rawAttribute(name);
-    if (!text || text->empty()) return defaultValue;
-
-    long long value = 0;
-    if (!parseInteger(*text, INT_MIN, INT_MAX, &value)) return defaultValue;
-    if (found) *found = true;
-    return static_cast<int>(value);
+    return xmlIntFromUtf8(rawAttribute(name), defaultValue, found);
 }
 
 int64_t XmlElementImpl::getAttributeInt64(const String& name, int64_t defaultValue, bool* found) const
@@ -187,18 +215,7 @@ int64_t XmlElementImpl::getAttributeInt64(const String& name, int64_t defaultVal
 
 float XmlElementImpl::getAttributeFloat(const String& name, float defaultValue, bool* found) const
 {
-    if (found) *found = false;
-    const std::string* text = rawAttribute(name);
-    if (!text || text->empty()) return defaultValue;
-    if (found) *found = true;
-
-    if (*text == kUndefinedText) return FLT_MAX;
-    double value = 0.0;
-    bool overflow = false;
-    if (!parseDouble(*text, &value, &overflow)) return defaultValue;
-    // Beyond the float range the conversion is undefined: unusable, like an out-of-range integer.
-    if (overflow || (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX))) return defaultValue;
-    return static_cast<float>(value);
+    return xmlFloatFromUtf8(rawAttribute(name), defaultValue, found);
 }
 
 double XmlElementImpl::getAttributeDouble(const String& name, double defaultValue, bool* found) const

@@ -37,6 +37,7 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxAccessTest.cpp
   Tests/XQFxImageJpegTest.cpp
+  Tests/XQFxJpegTestStreams.cpp
   Tests/XQFxMainDocumentTest.cpp
   Tests/XQFxTestDatabaseWriter.cpp
   Tests/XQFxDatabaseTest.cpp
@@ -46,6 +47,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFxResultBlockTest.cpp
   Tests/XQFxPositionResultTest.cpp
   Tests/XQFxInfoBlockTest.cpp
+  Tests/XQFxListingReadTest.cpp
   Tests/XQFxSetPlotBlockTest.cpp
   Tests/XQFxTransformationBlockTest.cpp
   Tests/XQFxPrecomputedBlockTest.cpp
@@ -64,6 +66,8 @@ list(APPEND LIB_BENCH_SOURCES
   Benchmarks/BenchMain.cpp
   Benchmarks/XQFxAccessBench.cpp
   Benchmarks/XQFxDataEntryBench.cpp
+  Tests/XQFxJpegTestStreams.cpp
 )
 # libjpeg's headers define macros (LOCAL, GLOBAL, TRUE, ...) that must not reach other sources of a batch.
-set_source_files_properties(Xqfx/XQFxImageJpeg.cpp Tests/XQFxImageJpegTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(Xqfx/XQFxImageJpeg.cpp Tests/XQFxImageJpegTest.cpp Tests/XQFxJpegTestStreams.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

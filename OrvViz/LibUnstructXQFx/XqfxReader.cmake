@@ -36,6 +36,7 @@ list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFxInterfaceBench.cpp
   Benchmarks/XQFxContainerModelBench.cpp
   Benchmarks/XQDataXQFxHostileBench.cpp
+  Benchmarks/XQFxBoundedReadsBench.cpp
   Tests/XQFxContainerVariants.cpp
   Tests/XQFxZipCraft.cpp
   Tests/XQFxTestDatabaseWriter.cpp

@@ -16,8 +16,10 @@
 #include "SXMainWindow.h"
 #include "SXSelectionPanel.h"
 #include "SXViewerWidget.h"
+#include "apxAnimationToolBar.h"
 #include "apxFrameAnimationControl.h"
 
+#include "cmxAnimationSettings.h"
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
 #include "cmxCaseManager.h"
@@ -37,9 +39,11 @@
 
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
+#include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -55,9 +59,31 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define USE_TEST_COUNTS_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define USE_TEST_COUNTS_HEAP 1
+#endif
+#endif
+#ifdef USE_TEST_COUNTS_HEAP
+// The address sanitizer's allocator interface.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
+#endif
 
 using mainwindow_test::MainWindowScene;
 
@@ -118,6 +144,90 @@ double useTestBlueColumn(const QImage& image)
     return count > 0 ? sum / count : -1.0;
 }
 
+// A property set of the class type holding the values.
+zrf::ref<zrf::PropertySet> useTestSet(const char* classType, const std::vector<std::pair<const char*, zrf::Variant>>& values)
+{
+    zrf::ref<zrf::PropertySet> set(new zrf::PropertySet(classType));
+    for (const auto& value : values) set->setValue(value.first, value.second);
+    return set;
+}
+
+// A container of one case of the first picture named caseName, storing the property sets; empty when writing
+// failed.
+std::string useTestContainer(const std::string& caseName, const std::vector<zrf::ref<zrf::PropertySet>>& sets)
+{
+    zrf::ref<zrf::PropertySetCollection> stored(new zrf::PropertySetCollection);
+    for (const zrf::ref<zrf::PropertySet>& set : sets) stored->addPropertySet(set.p());
+    first_picture::ContainerCase written;
+    written.name = caseName;
+    written.properties = stored.p();
+    return casefiles::container({written}, std::string());
+}
+
+// The heap bytes taken by every allocation (malloc and new alike) while a watch lives, and the most of them
+// live at once. Counted only under the address sanitizer, whose allocator calls back on each allocation; a
+// watch whose live bytes pass twice its bound ends the process at once, so that a list of a figure's size fails
+// the test instead of filling the memory.
+class UseTestHeapWatch
+{
+public:
+    explicit UseTestHeapWatch(int64_t boundBytes)
+    {
+#ifdef USE_TEST_COUNTS_HEAP
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&taken, &given) != 0;
+        s_counting = installed;
+#endif
+        s_live = 0;
+        s_peak = 0;
+        s_stopAt = boundBytes * 2;
+        s_armed = true;
+    }
+    ~UseTestHeapWatch() { s_armed = false; }
+    UseTestHeapWatch(const UseTestHeapWatch&) = delete;
+    UseTestHeapWatch& operator=(const UseTestHeapWatch&) = delete;
+
+    // False without the sanitizer: nothing is counted.
+    static bool counts() { return s_counting; }
+    int64_t peakBytes() const { return s_peak; }
+
+private:
+    static void taken(const volatile void*, size_t size)
+    {
+        if (!s_armed) return;
+        const int64_t live = s_live.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
+        int64_t peak = s_peak.load();
+        while (live > peak && !s_peak.compare_exchange_weak(peak, live))
+        {
+        }
+        if (live > s_stopAt)
+        {
+            static const char text[] = "UseTestHeapWatch: the watched work took more than twice its heap bound\n";
+            (void)!write(2, text, sizeof(text) - 1);
+            std::abort();
+        }
+    }
+    static void given(const volatile void* p)
+    {
+#ifdef USE_TEST_COUNTS_HEAP
+        if (s_armed && p) s_live.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(p)));
+#else
+        (void)p;
+#endif
+    }
+
+    static std::atomic<bool> s_armed;
+    static std::atomic<bool> s_counting;
+    static std::atomic<int64_t> s_live;
+    static std::atomic<int64_t> s_peak;
+    static std::atomic<int64_t> s_stopAt;
+};
+
+std::atomic<bool> UseTestHeapWatch::s_armed{false};
+std::atomic<bool> UseTestHeapWatch::s_counting{false};
+std::atomic<int64_t> UseTestHeapWatch::s_live{0};
+std::atomic<int64_t> UseTestHeapWatch::s_peak{0};
+std::atomic<int64_t> UseTestHeapWatch::s_stopAt{0};
+
 } // namespace
 
 TEST(MainWindowUseTest, PlayStepsThroughTheStatesAndPauseStopsIt)
@@ -159,6 +269,138 @@ TEST(MainWindowUseTest, PlayStepsThroughTheStatesAndPauseStopsIt)
     EXPECT_FALSE(play->isChecked());
     EXPECT_EQ(control->currentFrame(), 2);
     EXPECT_EQ(plate.shownCase()->model()->currentFrameIndex(), 2u);
+}
+
+// A stored mode-shape or cutting-plane frame count beyond what the model can hold is refused when Play would
+// build the frames, and the model keeps its one frame: the animation control and the tool bar's list of frames
+// show the frames the model holds, before Play, while it plays and after it, never the stored count. A count the
+// model can hold is played in full.
+TEST(MainWindowUseTest, AnimationControlShowsTheFramesTheModelHolds)
+{
+    const std::string sixFrames =
+        useTestContainer("Six mode-shape frames", {useTestSet("state_selection", {{"num_mode_shape_frames", zrf::Variant(6)}})});
+    ASSERT_FALSE(sixFrames.empty());
+
+    const struct
+    {
+        std::string path;
+        QString name;
+        size_t stored;
+        int played;
+    } rows[] = {{viewer_test::dataFile("mode-shape-frames-2e9.xqfx"), "mode-shape-frames-2e9.xqfx", 2000000000u, 1},
+                {viewer_test::dataFile("cutting-plane-animation-of-2147483647-frames.xqfx"),
+                 "cutting-plane-animation-of-2147483647-frames.xqfx", static_cast<size_t>(std::numeric_limits<int>::max()), 1},
+                {sixFrames, "six-mode-shape-frames.xqfx", 6u, 6}};
+    MainWindowScene scene;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name.toStdString());
+        scene.window().openFile(scene.copy(row.path, row.name));
+        cmx::Case* shown = scene.window().activeCase();
+        ASSERT_NE(shown, nullptr);
+        const orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+        ASSERT_TRUE(settings.notNull());
+        EXPECT_EQ(row.stored, settings->modeShapeAnimation() ? settings->modeShapeAnimationFrameCount()
+                                                             : static_cast<size_t>(settings->animatedCuttingPlaneFrameCount()));
+        apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+        QComboBox* frames = scene.window().findChild<apx::AnimationToolBar*>()->frameComboBox();
+        EXPECT_EQ(control->numFrames(), 1);
+        control->setTimeout(std::numeric_limits<int>::max());
+
+        scene.action("Play")->trigger();
+        ASSERT_TRUE(control->isActive());
+        EXPECT_EQ(shown->model()->frameCount(), static_cast<size_t>(row.played));
+        EXPECT_EQ(control->numFrames(), row.played);
+        EXPECT_EQ(frames->count(), row.played);
+        for (int tick = 1; tick <= row.played; ++tick)
+        {
+            ASSERT_TRUE(QMetaObject::invokeMethod(control, "slotTimerTriggered"));
+            EXPECT_EQ(control->currentFrame(), tick % row.played);
+            EXPECT_EQ(shown->model()->currentFrameIndex(), static_cast<size_t>(tick % row.played));
+        }
+
+        control->stop();
+        EXPECT_FALSE(control->isActive());
+        EXPECT_EQ(shown->model()->frameCount(), 1u);
+        EXPECT_EQ(control->numFrames(), 1);
+    }
+}
+
+// A particle-trace step only sets the trace time, and the tool bar makes its frame numbers as it shows them:
+// opening a case of one state with a trace group costs the same heap whatever step count it stores, up to the
+// largest int. The control counts the stored steps, the tool bar's list shows the case's state names (none), and
+// Play steps the trace time from the traces' start in equal steps towards their end.
+TEST(MainWindowUseTest, ParticleTraceStepsCostNothingBeforePlay)
+{
+    // Bytes an open of the small container may take at once in a window that opened a file before (the first
+    // open also sets up fonts, shaders and the view), far above what it takes (some megabytes) and far below a
+    // list of the largest count (two billion texts).
+    const int64_t openBound = int64_t(32) << 20;
+    const struct
+    {
+        QString name;
+        int steps;
+    } rows[] = {{"trace-of-20-steps.xqfx", 20}, {"trace-of-2147483647-steps.xqfx", std::numeric_limits<int>::max()}};
+    MainWindowScene scene;
+    scene.window().openFile(scene.copy(platefile::plateFile(), "plate.xqf"));
+    ASSERT_NE(scene.window().activeCase(), nullptr);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name.toStdString());
+        // One state, and a trace along the model's vector (1, 0, 0) through the block, x from 0 to 10.
+        const std::string path = useTestContainer(
+            "Trace",
+            {useTestSet("state_selection", {{"state_ids", zrf::Variant(std::vector<zrf::Variant>{zrf::Variant(1)})}}),
+             useTestSet("particle_trace_group",
+                        {{"visible", zrf::Variant(true)},
+                         {"vector_result_id", zrf::Variant(first_picture::VECTOR)},
+                         {"seed_points", zrf::Variant(std::vector<zrf::Variant>{zrf::Variant(zrf::Vec3d(2.5, 5.5, 1.0))})}}),
+             useTestSet("viewer", {{"num_particle_trace_steps", zrf::Variant(row.steps)}})});
+        ASSERT_FALSE(path.empty());
+        const QString copied = scene.copy(path, row.name);
+
+        int64_t peak = 0;
+        {
+            UseTestHeapWatch heap(openBound);
+            scene.window().openFile(copied);
+            peak = heap.peakBytes();
+        }
+        if (UseTestHeapWatch::counts()) EXPECT_LE(peak, openBound);
+        std::cout << "open of " << row.name.toStdString() << ": heap peak " << peak << " bytes" << std::endl;
+
+        cmx::Case* shown = scene.window().activeCase();
+        ASSERT_NE(shown, nullptr);
+        const orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+        ASSERT_TRUE(settings.notNull());
+        ASSERT_TRUE(settings->particleTraceAnimation());
+        EXPECT_EQ(settings->numParticleTraceSteps(), row.steps);
+        apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+        QComboBox* frames = scene.window().findChild<apx::AnimationToolBar*>()->frameComboBox();
+        EXPECT_EQ(control->numFrames(), row.steps);
+        EXPECT_EQ(frames->count(), 0);
+        EXPECT_FALSE(frames->isEnabled());
+        EXPECT_TRUE(scene.action("Play")->isEnabled());
+
+        control->setTimeout(std::numeric_limits<int>::max());
+        scene.action("Skip to Start")->trigger();
+        scene.action("Play")->trigger();
+        ASSERT_TRUE(control->isActive());
+        const double t0 = shown->particleTraceMinTime();
+        const double t1 = shown->particleTraceMaxTime();
+        ASSERT_LT(t0, t1);
+        const double step = (t1 - t0) / row.steps;
+        for (int tick = 1; tick <= 3; ++tick)
+        {
+            ASSERT_TRUE(QMetaObject::invokeMethod(control, "slotTimerTriggered"));
+            EXPECT_EQ(control->currentFrame(), tick);
+            EXPECT_DOUBLE_EQ(shown->model()->particleTraceTime(), step * tick + t0);
+        }
+        scene.action("Skip to End")->trigger();
+        EXPECT_EQ(control->currentFrame(), row.steps - 1);
+        EXPECT_DOUBLE_EQ(shown->model()->particleTraceTime(), step * (row.steps - 1) + t0);
+        EXPECT_EQ(frames->count(), 0);
+        control->stop();
+    }
 }
 
 TEST(MainWindowUseTest, MeasureDistanceAddsMarkersWithTheLengthBetweenThem)

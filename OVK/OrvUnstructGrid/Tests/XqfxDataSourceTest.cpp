@@ -122,6 +122,28 @@ TEST(XqfxDataSource, SecondCaseOpensByIndexByIdAndFromMemory)
     }
 }
 
+// A case opened by index from a container in memory: the document in which the source finds the case's id is
+// the one its reader takes, so the main document is read and parsed once, with or without a password.
+TEST(XqfxDataSource, CaseByIndexFromMemoryReadsTheMainDocumentOnce)
+{
+    for (bool protect : {false, true})
+    {
+        SCOPED_TRACE(protect ? "protected" : "open");
+        std::vector<unsigned char> bytes = xqfxfixture::WriteFixtureB(xqfxSourceOptions(false, protect));
+        PtrRef<XQFxMemoryFile> memory = xqfxSourceMemory(bytes);
+        zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx", zrf::Logger::LEVEL_DEBUG);
+        PtrRef<DataSourceXQFx> fromMemory = new DataSourceXQFx(1);
+        fromMemory->setPassword(protect ? Str(xqfxfixture::kFixturePassword) : Str());
+        Error error;
+        ASSERT_TRUE(fromMemory->openCase(memory.get(), 1, &error)) << error.errorCode();
+        EXPECT_EQ(xqfxfixture::B_SECOND_CASE_ID, fromMemory->caseId());
+        int reads = 0;
+        for (const zrf::String& message : capture.messages())
+            if (message.toStdString() == "Reading the main document (XQF.xml)") ++reads;
+        EXPECT_EQ(1, reads);
+    }
+}
+
 // Shells-only reading applies to the opens by index (path and memory), not to the open by id: fixture A's
 // first state has shells, beams, faces and a solid part.
 TEST(XqfxDataSource, ShellsOnlyAppliesToOpensByIndex)

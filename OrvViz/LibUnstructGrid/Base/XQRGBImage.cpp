@@ -374,6 +374,14 @@ bool XQRGBImage::Set(XQRGBImage const* source, XQIntCoord2D const* origin, XQInt
     return true;
 }
 
+bool XQRGBImage::TakePixels(std::unique_ptr<unsigned char[]> pixels, int width, int height)
+{
+    if (!pixels || !IsValidSize(width, height, m_numComponents))
+        return false;
+    ReplacePixels(std::move(pixels), width, height);
+    return true;
+}
+
 bool XQRGBImage::SetRGBData(unsigned char const* data, int width, int height)
 {
     XQ_ASSERT_TEXT_RETURN_VALUE(m_numComponents == 3, "m_iNumComponents == 3", false);

@@ -85,6 +85,10 @@ public:
     /// Copies width x height packed RGB pixels into a 3-component image. False, image unchanged, for a
     /// 4-component image, a null buffer or a refused size.
     bool SetRGBData(unsigned char const* data, int width, int height);
+    /// Takes a buffer of width x height pixels of the image's components (rows one after another from row 0)
+    /// in place of the current pixels, without copying them; version increased. False, image unchanged, for a
+    /// null buffer or a refused size.
+    bool TakePixels(std::unique_ptr<unsigned char[]> pixels, int width, int height);
 
     /// The version counter.
     int GetVersion() const { return m_version; }

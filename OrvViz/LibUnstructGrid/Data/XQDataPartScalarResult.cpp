@@ -138,6 +138,19 @@ void XQDataPartScalarResult::SetResults(XQRealArray* values)
     RecomputeMinMax();
 }
 
+void XQDataPartScalarResult::SetResults(XQRealArray* values, const XQRealMinMax& minMax)
+{
+    if (!values) {
+        SetResults(values);
+        return;
+    }
+    if (values != m_values) {
+        delete m_values;
+        m_values = values;
+    }
+    m_minMax = minMax;
+}
+
 void XQDataPartScalarResult::CopyResults(const XQRealArray& values)
 {
     if (&values != m_values) {

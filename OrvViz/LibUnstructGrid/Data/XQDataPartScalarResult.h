@@ -38,6 +38,8 @@ public:
     const XQRealArray* GetResults() const { return m_values; }
     /// Takes over the array (the old one is deleted); null keeps the array and empties it. Rescans.
     void SetResults(XQRealArray* values);
+    /// SetResults without the rescan, for values whose extremes the caller found as RecomputeMinMax does.
+    void SetResults(XQRealArray* values, const XQRealMinMax& minMax);
     /// Copies the values; rescans.
     void CopyResults(const XQRealArray& values);
     /// Copies single-precision values, widened; values above the single-precision undefined threshold

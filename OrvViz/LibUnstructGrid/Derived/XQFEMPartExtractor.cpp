@@ -180,28 +180,68 @@ inline bool NotCutCorners(int const* nodes, unsigned char const* sides, unsigned
     return sum - 1 >= static_cast<unsigned int>(N - 1);
 }
 
-// Writes the elements first..last that NotCutCorners<N> lets pass to out; returns their count.
-template <int N>
-int ListCandidates(int const* connects, int const* starts, int first, int last, unsigned char const* sides,
-                   int numSides, int* out)
+// Connectivity entries between the line a candidate listing asks for and the line it reads: the hardware
+// fetches a plain stream ahead, but the side reads in between keep it from running far enough ahead.
+constexpr int CONNECT_PREFETCH_AHEAD = 2048;
+
+// Writes the elements first..last of N corners each that may be cut to out; returns their count. sideOf
+// gives the side of a node index masked by indexMask, so that a corner costs a load or two and an add, with
+// no check. An element of corners on one side only sums to 0 or N and is left out; one with an undefined
+// corner (side 2) may pass, and the intersector finds it uncut. A bad node index reads some side: the
+// element passes or not, and either way no polygon results (the intersector never cuts an element with a
+// bad node index). With outNodes, the N nodes of each element listed go there too.
+template <int N, class SideOf>
+int ListCandidatesWith(int const* connects, int const* starts, int first, int last, SideOf const& sideOf,
+                       unsigned int indexMask, int* out, int* outNodes)
 {
-    const unsigned int limit = static_cast<unsigned int>(numSides);
+    constexpr int perLine = 16 / N > 0 ? 16 / N : 1;
+    constexpr int ahead = CONNECT_PREFETCH_AHEAD / N;
     int count = 0;
     for (int e = first; e <= last; ++e) {
-        out[count] = e;
-        count += NotCutCorners<N>(connects + starts[e], sides, limit) ? 0 : 1;
+        if (e % perLine == 0 && e + ahead <= last) {
+            XQPrefetch(connects + starts[e + ahead]);
+        }
+        int const* nodes = connects + starts[e];
+        unsigned int sum = 0;
+        for (int i = 0; i < N; ++i) {
+            sum += sideOf(static_cast<unsigned int>(nodes[i]) & indexMask);
+        }
+        const bool candidate = sum - 1u < static_cast<unsigned int>(N - 1);
+        if (outNodes) {
+            // Candidates are few: a branch costs less than N stores an element.
+            if (candidate) {
+                std::copy(nodes, nodes + N, outNodes + static_cast<size_t>(count) * N);
+                out[count++] = e;
+            }
+        } else {
+            out[count] = e;
+            count += candidate ? 1 : 0;
+        }
     }
     return count;
 }
 
-// The sides 0 and 1 of nodes packed one bit per node, for ListCandidateBits: a node numbering in no spatial
-// order reads them at random, and an eighth of the bytes stays in the cache. Empty when a node has another
-// side (an undefined value), which the bits cannot tell.
-std::vector<uint64_t> SideBits(unsigned char const* sides, int numSides)
+// ListCandidatesWith on side bytes, indexMask + 1 of them (see XQSurfaceIntersector::GetNodeSides).
+template <int N>
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int ListCandidates(int const* connects, int const* starts, int first, int last, unsigned char const* sides,
+                   unsigned int indexMask, int* out, int* outNodes)
 {
-    std::vector<uint64_t> bits((static_cast<size_t>(numSides) + 63) / 64, 0);
+    return ListCandidatesWith<N>(
+        connects, starts, first, last, [sides](unsigned int node) { return static_cast<unsigned int>(sides[node]); },
+        indexMask, out, outNodes);
+}
+
+// The sides 0 and 1 of nodes packed one bit per node, for ListCandidateBits: a node numbering in no spatial
+// order reads them at random, and an eighth of the bytes stays in the cache. indexMask + 1 bits, those past
+// the nodes 0. Empty when a node has another side (an undefined value), which the bits cannot tell.
+std::vector<uint64_t> SideBits(unsigned char const* sides, int numSides, unsigned int indexMask)
+{
+    std::vector<uint64_t> bits((static_cast<size_t>(indexMask) + 64) / 64, 0);
     unsigned int other = 0;
-    for (int w = 0; w < static_cast<int>(bits.size()); ++w) {
+    for (int w = 0; 64 * w < numSides; ++w) {
         const int first = 64 * w;
         const int count = std::min(64, numSides - first);
         uint64_t word = 0;
@@ -218,28 +258,19 @@ std::vector<uint64_t> SideBits(unsigned char const* sides, int numSides)
     return bits;
 }
 
-// ListCandidates on side bits: the same elements.
+// ListCandidatesWith on side bits of indexMask + 1 nodes: the elements ListCandidates lists, but for those
+// with a bad node index.
 template <int N>
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 int ListCandidateBits(int const* connects, int const* starts, int first, int last, uint64_t const* bits,
-                      int numSides, int* out)
+                      unsigned int indexMask, int* out, int* outNodes)
 {
-    const unsigned int limit = static_cast<unsigned int>(numSides);
-    int count = 0;
-    for (int e = first; e <= last; ++e) {
-        int const* nodes = connects + starts[e];
-        unsigned int sum = 0;
-        unsigned int outside = 0;
-        for (int i = 0; i < N; ++i) {
-            const unsigned int node = static_cast<unsigned int>(nodes[i]);
-            const unsigned int valid = node < limit ? 1u : 0u;
-            const unsigned int index = valid ? node : 0u;
-            outside |= valid ^ 1u;
-            sum += static_cast<unsigned int>(bits[index >> 6] >> (index & 63)) & valid;
-        }
-        out[count] = e;
-        count += (outside | (sum - 1 < static_cast<unsigned int>(N - 1) ? 1u : 0u)) != 0 ? 1 : 0;
-    }
-    return count;
+    return ListCandidatesWith<N>(
+        connects, starts, first, last,
+        [bits](unsigned int node) { return static_cast<unsigned int>(bits[node >> 6] >> (node & 63)) & 1u; },
+        indexMask, out, outNodes);
 }
 
 // True when elements next to each other in the numbering name nodes far apart (a mesh numbered in no
@@ -258,6 +289,91 @@ bool ScatteredNodes(int const* connects, int const* starts, int numElements, int
     return distance > static_cast<int64_t>(pairs) * (numNodes / 64);
 }
 
+// Growable room for plain items: new room is left unset, so that pages of room never written are never
+// touched (fresh pages cost a fault each).
+template <class T>
+class ItemRoom
+{
+public:
+    // Room for n items, the first keep of them kept.
+    T* Reserve(size_t n, size_t keep)
+    {
+        if (n > m_capacity) {
+            const size_t capacity = std::max(n, 2 * m_capacity);
+            std::unique_ptr<T[]> grown(new T[capacity]);
+            std::copy(m_items.get(), m_items.get() + std::min(keep, m_capacity), grown.get());
+            m_items.swap(grown);
+            m_capacity = capacity;
+        }
+        return m_items.get();
+    }
+    T* data() { return m_items.get(); }
+    T const* data() const { return m_items.get(); }
+
+private:
+    std::unique_ptr<T[]> m_items;
+    size_t m_capacity = 0;
+};
+
+// Replaces each of count corner nodes by its place among the distinct nodes, which go to nodes (-1 for a
+// node index outside 0..numNodes-1). The nodes come in runs of ascending ranges of node numbers, each range
+// small enough for its nodes' data to stay in the cache while the run is read: the corners are put in order
+// of their range by a counting sort, then the nodes of each range listed as they come. False, nothing
+// changed, for more corners than an int counts.
+bool GatherCorners(int* corners, size_t count, int numNodes, std::vector<int>* nodes)
+{
+    if (count > static_cast<size_t>(INT32_MAX) || numNodes <= 0) {
+        return false;
+    }
+    constexpr int RANGE_COUNT_BITS = 8;
+    constexpr unsigned int RANGES = 1u << RANGE_COUNT_BITS;
+    int bits = 1;
+    while (bits < 31 && (1u << bits) < static_cast<unsigned int>(numNodes)) {
+        ++bits;
+    }
+    const int rangeBits = std::max(0, bits - RANGE_COUNT_BITS);
+    const unsigned int limit = static_cast<unsigned int>(numNodes);
+    std::vector<size_t> offsets(RANGES + 1, 0);
+    for (size_t c = 0; c < count; ++c) {
+        const unsigned int node = static_cast<unsigned int>(corners[c]);
+        offsets[node < limit ? (node >> rangeBits) + 1 : 0] += 1;
+    }
+    const size_t valid = count - offsets[0];
+    offsets[0] = 0;
+    for (unsigned int r = 1; r <= RANGES; ++r) {
+        offsets[r] += offsets[r - 1];
+    }
+    std::unique_ptr<uint32_t[]> sorted(new uint32_t[std::max<size_t>(1, valid)]);
+    XQPrefault(sorted.get(), valid * sizeof(uint32_t));
+    for (size_t c = 0; c < count; ++c) {
+        const unsigned int node = static_cast<unsigned int>(corners[c]);
+        if (node < limit) {
+            sorted[offsets[node >> rangeBits]++] = static_cast<uint32_t>(c);
+        } else {
+            corners[c] = -1;
+        }
+    }
+    // Within a range, a node's place is kept under its offset in the range, stamped with the range.
+    const size_t rangeSize = size_t(1) << rangeBits;
+    std::vector<unsigned int> stamps(rangeSize, RANGES);
+    std::vector<int> rangePlaces(rangeSize, -1);
+    nodes->clear();
+    nodes->reserve(valid / 4 + 1);
+    for (size_t i = 0; i < valid; ++i) {
+        int& corner = corners[sorted[i]];
+        const unsigned int node = static_cast<unsigned int>(corner);
+        const unsigned int range = node >> rangeBits;
+        const size_t offset = node & (rangeSize - 1);
+        if (stamps[offset] != range) {
+            stamps[offset] = range;
+            rangePlaces[offset] = static_cast<int>(nodes->size());
+            nodes->push_back(static_cast<int>(node));
+        }
+        corner = rangePlaces[offset];
+    }
+    return true;
+}
+
 // True when an intersector cuts exactly the edges whose end nodes lie on different sides (0 and 1) of its
 // per-node classification: isosurfaces of per-node values and cutting planes.
 bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
@@ -267,6 +383,12 @@ bool SidesDecideCuts(XQSurfaceIntersector const& intersector)
     }
     return dynamic_cast<XQPlaneIntersector const*>(&intersector) != nullptr;
 }
+
+// Elements listed in one call when the candidates of all elements are listed at once.
+constexpr int LIST_CHUNK = 1 << 16;
+
+// Side bytes of at most this many nodes are read as bytes however the nodes are numbered.
+constexpr int SIDE_BYTES_CACHED = 1 << 21;
 
 // Candidates of this many batches are listed at once, and the nodes of the candidate this many places ahead
 // are asked for while one is cut.
@@ -706,10 +828,37 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
     const bool fastEdges = description && description->m_edges && SidesDecideCuts(intersector);
     const int minimum = fastEdges ? minVertices.value[singleType] : 0;
     std::vector<uint64_t> sideBits;
-    auto CutEdgesFromSides = [&](int e) {
-        int const* nodes = connects + starts[e];
+    // Nodes numbered in no spatial order are read at random, each as often as elements share it. The
+    // candidates of all elements are then listed at once with their corners (cornerNodes, fixedCorners a
+    // candidate), and the nodes these name gathered once, range by range of their numbers, into a copy of
+    // the intersector that holds only them (gathered, gatheredNodes naming them; the corners then give
+    // their places among them, localSides their sides).
+    const bool tight = !elementFlags && (fixedCorners == 4 || fixedCorners == 8);
+    const bool scattered = tight && ScatteredNodes(connects, starts, n, numSides);
+    const bool gather = scattered && fastEdges && intersector.GetNumNodes() >= numSides;
+    ItemRoom<int> candidates;
+    ItemRoom<int> cornerNodes;
+    std::vector<int> gatheredNodes;
+    std::vector<unsigned char> localSides;
+    std::unique_ptr<XQSurfaceIntersector> gathered;
+    auto CutEdgesFromSides = [&](size_t c) {
+        const int e = candidates.data()[c];
+        const size_t first = c * static_cast<size_t>(fixedCorners);
+        int const* nodes = gather ? cornerNodes.data() + first : connects + starts[e];
+        int const* localNodes = gathered ? nodes : nullptr;
+        int globalNodes[32];
         unsigned char above[32];
-        if (!sideBits.empty()) {
+        if (localNodes) {
+            for (int i = 0; i < fixedCorners; ++i) {
+                const int place = localNodes[i];
+                if (place < 0 || localSides[static_cast<size_t>(place)] > 1) {
+                    return -2;
+                }
+                above[i] = localSides[static_cast<size_t>(place)];
+                globalNodes[i] = gatheredNodes[static_cast<size_t>(place)];
+            }
+            nodes = globalNodes;
+        } else if (!sideBits.empty()) {
             // The bits the candidates were listed from, an eighth of the bytes, are still in the cache.
             for (int i = 0; i < fixedCorners; ++i) {
                 const unsigned int node = static_cast<unsigned int>(nodes[i]);
@@ -749,67 +898,117 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
         if (count < minimum) {
             return 0;
         }
-        const int m = CreateIntersectionPolyOneElement(minimum, intersector, e, &cutEdges, edgeMask,
-                                                       buffer.GetVertices(), buffer.GetNearestNodes(),
-                                                       buffer.GetConnectivity(), buffer.GetMappedScalars(),
-                                                       buffer.GetMappedVectors(), buffer.GetContourValues());
+        const int m = CreatePolygon(minimum, gathered ? *gathered : intersector, e, &cutEdges, edgeMask,
+                                    buffer.GetVertices(), buffer.GetNearestNodes(), buffer.GetConnectivity(),
+                                    buffer.GetMappedScalars(), buffer.GetMappedVectors(), buffer.GetContourValues(),
+                                    gather ? nodes : nullptr, localNodes);
         return m < 0 ? -1 : (m >= minimum ? m : 0);
     };
-    // The elements that may be cut, listed first in a tight loop where no flags select, for several batches
-    // at once: the nodes of a candidate a few places ahead are asked for while the current one is cut, also
-    // across the end of a batch.
-    auto prefetchCandidate = [&](int e) {
-        if (fixedCorners > 0) {
-            int const* nodes = connects + starts[e];
+    // The elements that may be cut are listed first in a tight loop where no flags select, for several
+    // batches at once (all at once, above): the nodes of a candidate a few places ahead are asked for while
+    // the current one is cut, also across the end of a batch.
+    auto prefetchCandidate = [&](size_t c) {
+        if (fixedCorners == 0) {
+            return;
+        }
+        if (gathered) {
+            XQPrefetch(starts + candidates.data()[c]);
+            int const* localNodes = cornerNodes.data() + c * static_cast<size_t>(fixedCorners);
             for (int i = 0; i < fixedCorners; ++i) {
-                intersector.PrefetchNode(nodes[i]);
+                gathered->PrefetchNode(localNodes[i]);
             }
+            return;
+        }
+        int const* nodes = gather ? cornerNodes.data() + c * static_cast<size_t>(fixedCorners)
+                                  : connects + starts[candidates.data()[c]];
+        for (int i = 0; i < fixedCorners; ++i) {
+            intersector.PrefetchNode(nodes[i]);
         }
     };
-    if (!elementFlags && (fixedCorners == 4 || fixedCorners == 8) && ScatteredNodes(connects, starts, n, numSides)) {
-        sideBits = SideBits(sides, numSides);
+    const unsigned int indexMask = static_cast<unsigned int>(XQSurfaceIntersector::NodeSidesRoom(numSides) - 1);
+    // A byte per node serves while the bytes stay in the cache; read at random, as the nodes of a mesh
+    // numbered in no spatial order are, more bytes than that are read as bits.
+    if (scattered && numSides > SIDE_BYTES_CACHED) {
+        sideBits = SideBits(sides, numSides, indexMask);
+    }
+    // Appends the candidates among the elements first..last to the count listed (with their corners when
+    // gathering); returns the new count.
+    auto listCandidates = [&](int first, int last, int count) {
+        const size_t room = static_cast<size_t>(count) + static_cast<size_t>(last - first) + 2;
+        int* out = candidates.Reserve(room, static_cast<size_t>(count)) + count;
+        int* outNodes = nullptr;
+        if (gather) {
+            const size_t perCandidate = static_cast<size_t>(fixedCorners);
+            outNodes = cornerNodes.Reserve(room * perCandidate, static_cast<size_t>(count) * perCandidate) +
+                       static_cast<size_t>(count) * perCandidate;
+        }
+        if (tight && fixedCorners == 4 && !sideBits.empty()) {
+            return count +
+                   ListCandidateBits<4>(connects, starts, first, last, sideBits.data(), indexMask, out, outNodes);
+        }
+        if (tight && fixedCorners == 8 && !sideBits.empty()) {
+            return count +
+                   ListCandidateBits<8>(connects, starts, first, last, sideBits.data(), indexMask, out, outNodes);
+        }
+        if (tight && fixedCorners == 4) {
+            return count + ListCandidates<4>(connects, starts, first, last, sides, indexMask, out, outNodes);
+        }
+        if (tight && fixedCorners == 8) {
+            return count + ListCandidates<8>(connects, starts, first, last, sides, indexMask, out, outNodes);
+        }
+        for (int e = first; e <= last; ++e) {
+            if (Selected(elementFlags, e, mask, criterion) && !notCut(e)) {
+                *out++ = e;
+                ++count;
+            }
+        }
+        return count;
+    };
+    int numCandidates = 0;
+    int listedUpTo = -1;
+    if (gather) {
+        for (int first = 0; first < n; first += LIST_CHUNK) {
+            numCandidates = listCandidates(first, std::min(n - 1, first + (LIST_CHUNK - 1)), numCandidates);
+        }
+        listedUpTo = n - 1;
+        const size_t numCorners = static_cast<size_t>(numCandidates) * static_cast<size_t>(fixedCorners);
+        const bool placed = GatherCorners(cornerNodes.data(), numCorners, numSides, &gatheredNodes);
+        if (placed) {
+            gathered = intersector.OnNodes(gatheredNodes.data(), static_cast<int>(gatheredNodes.size()));
+        }
+        if (gathered) {
+            localSides.resize(gatheredNodes.size());
+            for (size_t i = 0; i < gatheredNodes.size(); ++i) {
+                localSides[i] = sides[gatheredNodes[i]];
+            }
+        } else if (placed) {
+            // The corners' nodes again, for the intersector itself.
+            int* corners = cornerNodes.data();
+            for (size_t c = 0; c < numCorners; ++c) {
+                corners[c] = corners[c] >= 0 ? gatheredNodes[static_cast<size_t>(corners[c])] : -1;
+            }
+        }
     }
     const int windowEnd = static_cast<int>(std::min<int64_t>(n, int64_t(CANDIDATE_WINDOW_BATCHES) * (b + 1)));
-    std::vector<int> candidates(static_cast<size_t>(windowEnd) + 1);
-    int numCandidates = 0;
-    int next = 0;
-    int listedUpTo = -1;
+    size_t next = 0;
     for (int start = 0; start < n;) {
         const int end = std::min(start + b, n - 1);
         buffer.SetNumItemsZero();
         if (end > listedUpTo) {
             // A window ends where a batch ends, so every candidate listed has been cut by now.
-            numCandidates = 0;
-            next = 0;
             const int first = listedUpTo + 1;
             const int last = std::min(n - 1, first + std::max(windowEnd - 1, end - first));
-            if (static_cast<size_t>(last - first + 2) > candidates.size()) {
-                candidates.resize(static_cast<size_t>(last - first + 2));
-            }
-            int* out = candidates.data();
-            if (!elementFlags && fixedCorners == 4 && !sideBits.empty()) {
-                numCandidates += ListCandidateBits<4>(connects, starts, first, last, sideBits.data(), numSides, out);
-            } else if (!elementFlags && fixedCorners == 8 && !sideBits.empty()) {
-                numCandidates += ListCandidateBits<8>(connects, starts, first, last, sideBits.data(), numSides, out);
-            } else if (!elementFlags && fixedCorners == 4) {
-                numCandidates += ListCandidates<4>(connects, starts, first, last, sides, numSides, out);
-            } else if (!elementFlags && fixedCorners == 8) {
-                numCandidates += ListCandidates<8>(connects, starts, first, last, sides, numSides, out);
-            } else {
-                for (int e = first; e <= last; ++e) {
-                    if (Selected(elementFlags, e, mask, criterion) && !notCut(e)) {
-                        candidates[static_cast<size_t>(numCandidates++)] = e;
-                    }
-                }
-            }
+            numCandidates = listCandidates(first, last, 0);
+            next = 0;
             listedUpTo = last;
         }
-        for (; next < numCandidates && candidates[static_cast<size_t>(next)] <= end; ++next) {
-            if (next + PREFETCH_AHEAD < numCandidates) {
-                prefetchCandidate(candidates[static_cast<size_t>(next + PREFETCH_AHEAD)]);
+        const size_t listed = static_cast<size_t>(numCandidates);
+        for (; next < listed && candidates.data()[next] <= end; ++next) {
+            if (next + PREFETCH_AHEAD < listed) {
+                prefetchCandidate(next + PREFETCH_AHEAD);
             }
-            const int e = candidates[static_cast<size_t>(next)];
-            int m = fastEdges ? CutEdgesFromSides(e) : -2;
+            const int e = candidates.data()[next];
+            int m = fastEdges ? CutEdgesFromSides(next) : -2;
             if (m == -2) {
                 m = CutElement(intersector, e, minVertices.value, &cutEdges, buffer.GetVertices(),
                                buffer.GetNearestNodes(), buffer.GetConnectivity(), buffer.GetMappedScalars(),
@@ -885,6 +1084,16 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
                                                          XQIntArray* connectivity, XQRealArray* mappedScalars,
                                                          XQVectorArray* mappedVectors, XQRealArray* contourValues) const
 {
+    return CreatePolygon(minVertices, intersector, e, cutEdges, cutEdgeMask, vertices, nearestNodes, connectivity,
+                         mappedScalars, mappedVectors, contourValues, nullptr, nullptr);
+}
+
+int XQFEMPartExtractor::CreatePolygon(int minVertices, XQSurfaceIntersector const& intersector, int e,
+                                      XQUbyteArray const* cutEdges, int cutEdgeMask, XQVectorArray* vertices,
+                                      XQIntArray* nearestNodes, XQIntArray* connectivity, XQRealArray* mappedScalars,
+                                      XQVectorArray* mappedVectors, XQRealArray* contourValues,
+                                      int const* cornerNodes, int const* localNodes) const
+{
     const int c = cutEdges ? cutEdges->GetNumItems() : 0;
     if (c < 2) {
         return 0;
@@ -892,8 +1101,13 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
     XQDataFEMElements const& elements = *m_part.GetElements();
     const XQFEMElementType type = elements.GetElementType(e);
     const int start = elements.GetElementStart(e);
-    int const* elementNodes = elements.GetElementNodes(e);
-    const int numElementNodes = elements.GetNumElementNodes(e);
+    const bool fromCorners = cornerNodes && type != XQFEM_POLYHEDRONS && XQFEMIsValidElementType(type);
+    int const* elementNodes = fromCorners ? cornerNodes : elements.GetElementNodes(e);
+    const int numElementNodes =
+        fromCorners ? XQFEM_ELEMENT_DESCRIPTIONS[type].m_numCornerNodes : elements.GetNumElementNodes(e);
+    if (!fromCorners) {
+        localNodes = nullptr;
+    }
     // The edge order table serves masks of up to 12 edges; polyhedra follow their cut-edge list.
     const bool tableOrder = type != XQFEM_POLYHEDRONS && cutEdgeMask >= 0 && cutEdgeMask < XQ_HARDTAB_ROWS;
     XQFEMElementEdge const* edgeTable = type != XQFEM_POLYHEDRONS ? XQFEMGetElementDescription(type).m_edges : nullptr;
@@ -941,7 +1155,8 @@ int XQFEMPartExtractor::CreateIntersectionPolyOneElement(int minVertices, XQSurf
         double q = XQ_UNDEFINED_REAL;
         XQVector v = XQ_UNDEFINED_VECTOR;
         double t = 0.0;
-        intersector.IntersectEdge(node0, node1, e, start + a, start + b, &position, mappedScalars ? &s : nullptr,
+        intersector.IntersectEdge(localNodes ? localNodes[a] : node0, localNodes ? localNodes[b] : node1, e, start + a,
+                                  start + b, &position, mappedScalars ? &s : nullptr,
                                   mappedVectors ? &v : nullptr, contourValues ? &q : nullptr, &normal, &t);
         // A cut at a node (the intersector puts cut points within its tolerance of a node on the node)
         // yields one vertex per polygon, however many of the node's edges are cut.

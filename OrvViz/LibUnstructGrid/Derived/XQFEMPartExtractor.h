@@ -158,6 +158,14 @@ private:
                          XQRealArray* mappedScalars, XQVectorArray* mappedVectors, XQRealArray* contourValues,
                          int batchSize, XQWorkMemory* work) const;
 
+    // CreateIntersectionPolyOneElement; with cornerNodes (the element's corners, its table type's corner count)
+    // the element's nodes are read there instead, and with localNodes too the intersector is a copy made by
+    // OnNodes and localNodes gives the corners' places among its nodes.
+    int CreatePolygon(int minVertices, XQSurfaceIntersector const& intersector, int e, XQUbyteArray const* cutEdges,
+                      int cutEdgeMask, XQVectorArray* vertices, XQIntArray* nearestNodes, XQIntArray* connectivity,
+                      XQRealArray* mappedScalars, XQVectorArray* mappedVectors, XQRealArray* contourValues,
+                      int const* cornerNodes, int const* localNodes) const;
+
     // Runs the per-element steps of the element loops for element e; returns the polygon size appended
     // (0 when none, -1 on failure).
     int CutElement(XQSurfaceIntersector const& intersector, int e, unsigned char const* minVertices,

@@ -33,7 +33,31 @@ XQIsoSurfaceIntersector::XQIsoSurfaceIntersector(XQIsoSurfaceParameters const& p
     }
 }
 
+XQIsoSurfaceIntersector::XQIsoSurfaceIntersector(XQIsoSurfaceIntersector const& from, int const* nodes, int count)
+    : XQSurfaceIntersector(from, nodes, count),
+      m_isoValue(from.m_isoValue),
+      m_isoScalars(Gathered(from.m_isoScalars, from.m_isoMapping)),
+      m_isoScalarID(from.m_isoScalarID),
+      m_isoMapping(from.m_isoMapping),
+      m_normalContribution(from.m_normalContribution),
+      m_relativeTolerance(from.m_relativeTolerance),
+      m_levelTolerance(from.GetLevelTolerance())
+{
+    // The mapped and contour values are the level itself where they are the iso values.
+    if (from.m_mappedScalars == from.m_isoScalars) {
+        m_mappedScalars = m_isoScalars;
+    }
+    if (from.m_contourValues == from.m_isoScalars) {
+        m_contourValues = m_isoScalars;
+    }
+}
+
 XQIsoSurfaceIntersector::~XQIsoSurfaceIntersector() = default;
+
+std::unique_ptr<XQSurfaceIntersector> XQIsoSurfaceIntersector::OnNodes(int const* nodes, int count) const
+{
+    return std::unique_ptr<XQSurfaceIntersector>(new XQIsoSurfaceIntersector(*this, nodes, count));
+}
 
 XQVector XQIsoSurfaceIntersector::GetNormalContribution() const { return m_normalContribution; }
 
@@ -72,7 +96,7 @@ void XQIsoSurfaceIntersector::ClassifyNodes() const
     const int numValues = m_isoScalars->GetNumItems();
     double const* values = m_isoScalars->GetData();
     const double upper = m_isoValue + GetLevelTolerance();
-    m_nodeSides.resize(static_cast<size_t>(numValues));
+    m_nodeSides.Resize(numValues);
     unsigned char* sides = m_nodeSides.data();
     if (upper <= 1e308) {
         // An undefined value lies above the level too, so the sum is its side; the loop vectorises.

@@ -34,6 +34,7 @@ public:
                        double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
                        double* edgeParameter) const override;
     unsigned char const* GetNodeSides(int* count) const override;
+    std::unique_ptr<XQSurfaceIntersector> OnNodes(int const* nodes, int count) const override;
     // The base test, and the scalar index must lie within the iso scalar array.
     bool ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const override;
 
@@ -55,6 +56,8 @@ public:
     double GetLevelTolerance() const;
 
 private:
+    // The copy OnNodes makes, with this intersector's absolute level tolerance.
+    XQIsoSurfaceIntersector(XQIsoSurfaceIntersector const& from, int const* nodes, int count);
     // The iso value at index i, undefined outside the array.
     double IsoValueAt(int i) const
     {
@@ -73,5 +76,5 @@ private:
     // Absolute tolerance; negative until computed.
     mutable double m_levelTolerance = -1.0;
     // Per iso value of a per-node iso scalar: its side; built on the first element evaluated.
-    mutable XQWorkBuffer<unsigned char> m_nodeSides;
+    mutable XQNodeSides m_nodeSides;
 };

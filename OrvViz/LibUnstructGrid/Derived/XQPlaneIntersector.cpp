@@ -24,7 +24,22 @@ XQPlaneIntersector::XQPlaneIntersector(XQCutPlaneParameters const& params, XQRea
     m_duplicateThreshold = params.GetRemoveDuplicateNodeDistThreshold();
 }
 
+XQPlaneIntersector::XQPlaneIntersector(XQPlaneIntersector const& from, int const* nodes, int count)
+    : XQSurfaceIntersector(from, nodes, count),
+      m_planePoint(from.m_planePoint),
+      m_planeNormal(from.m_planeNormal),
+      m_planeConstant(from.m_planeConstant),
+      m_normalLength(from.m_normalLength),
+      m_sideTolerance(from.m_sideTolerance)
+{
+}
+
 XQPlaneIntersector::~XQPlaneIntersector() = default;
+
+std::unique_ptr<XQSurfaceIntersector> XQPlaneIntersector::OnNodes(int const* nodes, int count) const
+{
+    return std::unique_ptr<XQSurfaceIntersector>(new XQPlaneIntersector(*this, nodes, count));
+}
 
 XQVector XQPlaneIntersector::GetNormalContribution() const { return m_planeNormal; }
 
@@ -38,7 +53,7 @@ void XQPlaneIntersector::ClassifyNodes() const
     const double ny = m_planeNormal.y;
     const double nz = m_planeNormal.z;
     const double tolerance = m_sideTolerance * m_normalLength;
-    m_nodeSides.resize(static_cast<size_t>(numNodes));
+    m_nodeSides.Resize(numNodes);
     for (int i = 0; i < numNodes; ++i) {
         XQVector const& p = coordinates[i];
         m_nodeSides[static_cast<size_t>(i)] = nx * p.x + ny * p.y + nz * p.z - m_planeConstant > tolerance ? 1 : 0;

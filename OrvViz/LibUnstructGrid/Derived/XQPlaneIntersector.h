@@ -32,6 +32,7 @@ public:
                        double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
                        double* edgeParameter) const override;
     unsigned char const* GetNodeSides(int* count) const override;
+    std::unique_ptr<XQSurfaceIntersector> OnNodes(int const* nodes, int count) const override;
 
     // A node counts as above the plane only when its signed distance exceeds this tolerance, and as on the
     // plane when the distance is within it.
@@ -43,6 +44,8 @@ public:
     double GetSideTolerance() const { return m_sideTolerance; }
 
 private:
+    // The copy OnNodes makes.
+    XQPlaneIntersector(XQPlaneIntersector const& from, int const* nodes, int count);
     // Classifies every node once (1 above, 0 below), so that the element pass reads one byte per corner.
     void ClassifyNodes() const;
 
@@ -53,5 +56,5 @@ private:
     double m_normalLength;
     double m_sideTolerance = 0.0;
     // Per node: 1 above the plane, 0 below; built on the first element evaluated.
-    mutable XQWorkBuffer<unsigned char> m_nodeSides;
+    mutable XQNodeSides m_nodeSides;
 };

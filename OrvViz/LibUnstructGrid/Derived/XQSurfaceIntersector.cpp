@@ -8,6 +8,8 @@
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 XQSurfaceIntersector::XQSurfaceIntersector(XQResultID const& mappedScalarID, XQRealArray const* mappedScalars,
                                            XQFEMResultMappingType mappedScalarMapping,
@@ -46,6 +48,88 @@ XQSurfaceIntersector::XQSurfaceIntersector(XQResultID const& mappedScalarID, XQR
         AddPrefetchArray(contourValues->GetData(), sizeof(double), contourValues->GetNumItems(), contourMapping);
     }
 }
+
+struct XQSurfaceIntersector::LocalArrays
+{
+    template <class Array>
+    using Gatherings = std::vector<std::pair<Array const*, std::unique_ptr<Array>>>;
+
+    int const* nodes = nullptr;
+    int count = 0;
+    Gatherings<XQRealArray> reals;
+    Gatherings<XQVectorArray> vectors;
+
+    // The items of values at the nodes (undefined past its end), gathered once per array listed in gatherings.
+    template <class Array, class Item>
+    Array const* Gather(Gatherings<Array>* gatherings, Array const& values, Item const& undefined)
+    {
+        for (auto const& gathered : *gatherings) {
+            if (gathered.first == &values) {
+                return gathered.second.get();
+            }
+        }
+        std::unique_ptr<Array> local(new Array);
+        local->AllocForOverwrite(std::max(1, count), -1);
+        local->SetNumItems(count);
+        XQPrefault(local->GetData(), static_cast<size_t>(count) * sizeof(Item));
+        const unsigned int size = static_cast<unsigned int>(values.GetNumItems());
+        auto const* in = values.GetData();
+        auto* out = local->GetData();
+        for (int i = 0; i < count; ++i) {
+            const unsigned int node = static_cast<unsigned int>(nodes[i]);
+            out[i] = node < size ? in[node] : undefined;
+        }
+        gatherings->emplace_back(&values, std::move(local));
+        return gatherings->back().second.get();
+    }
+};
+
+XQSurfaceIntersector::XQSurfaceIntersector(XQSurfaceIntersector const& from, int const* nodes, int count)
+    : m_mappedScalars(nullptr),
+      m_contourValues(nullptr),
+      m_mappedVectors(nullptr),
+      m_mappedScalarID(from.m_mappedScalarID),
+      m_contourID(from.m_contourID),
+      m_mappedVectorID(from.m_mappedVectorID),
+      m_mappedScalarMapping(from.m_mappedScalarMapping),
+      m_contourMapping(from.m_contourMapping),
+      m_mappedVectorMapping(from.m_mappedVectorMapping),
+      m_nodeCoordinates(nullptr),
+      m_nodeBox(from.m_nodeBox),
+      m_duplicateThreshold(from.m_duplicateThreshold),
+      m_local(new LocalArrays)
+{
+    m_local->nodes = nodes;
+    m_local->count = std::max(0, count);
+    m_nodeCoordinates = Gathered(from.m_nodeCoordinates, XQFEM_RESMAPPING_NODES);
+    m_mappedScalars = Gathered(from.m_mappedScalars, from.m_mappedScalarMapping);
+    m_mappedVectors = Gathered(from.m_mappedVectors, from.m_mappedVectorMapping);
+    m_contourValues = Gathered(from.m_contourValues, from.m_contourMapping);
+    if (m_nodeCoordinates) {
+        AddPrefetchArray(m_nodeCoordinates->GetData(), sizeof(XQVector), m_nodeCoordinates->GetNumItems(),
+                         XQFEM_RESMAPPING_NODES);
+    }
+    if (m_mappedScalars) {
+        AddPrefetchArray(m_mappedScalars->GetData(), sizeof(double), m_mappedScalars->GetNumItems(),
+                         m_mappedScalarMapping);
+    }
+}
+
+XQRealArray const* XQSurfaceIntersector::Gathered(XQRealArray const* values, XQFEMResultMappingType mapping)
+{
+    return m_local && values && mapping == XQFEM_RESMAPPING_NODES
+               ? m_local->Gather(&m_local->reals, *values, XQ_UNDEFINED_REAL)
+               : values;
+}
+
+XQVectorArray const* XQSurfaceIntersector::Gathered(XQVectorArray const* values, XQFEMResultMappingType mapping)
+{
+    return m_local && values && mapping == XQFEM_RESMAPPING_NODES
+               ? m_local->Gather(&m_local->vectors, *values, XQ_UNDEFINED_VECTOR)
+               : values;
+}
+
+std::unique_ptr<XQSurfaceIntersector> XQSurfaceIntersector::OnNodes(int const*, int) const { return nullptr; }
 
 void XQSurfaceIntersector::AddPrefetchArray(void const* data, size_t stride, int count, XQFEMResultMappingType mapping)
 {

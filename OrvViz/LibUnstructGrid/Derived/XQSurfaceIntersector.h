@@ -9,11 +9,53 @@
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 #include "LibUnstructGrid/Derived/XQArrayRoom.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class XQDataFEMElements;
 class XQUbyteArray;
+
+// The side bytes of the nodes an intersector classified (see XQSurfaceIntersector::GetNodeSides): room for a
+// power of two of bytes, those past the nodes 2. Plain heap memory, its pages faulted in at once: the bytes
+// are written whole at once.
+class XQNodeSides
+{
+public:
+    // Bytes of a side array for count nodes: the power of two at least count (at least 1).
+    static size_t Room(int count)
+    {
+        size_t room = 1;
+        while (room < static_cast<size_t>(count > 0 ? count : 0)) {
+            room *= 2;
+        }
+        return room;
+    }
+    // Room for count nodes, their bytes unset and the bytes after them 2.
+    void Resize(int count)
+    {
+        const size_t room = Room(count);
+        if (room > m_room) {
+            m_bytes.reset(new unsigned char[room]);
+            m_room = room;
+            XQPrefault(m_bytes.get(), room);
+        }
+        m_size = static_cast<size_t>(std::max(0, count));
+        std::fill(m_bytes.get() + m_size, m_bytes.get() + room, static_cast<unsigned char>(2));
+    }
+    // Number of nodes classified (0 until Resize).
+    size_t size() const { return m_size; }
+    void clear() { m_size = 0; }
+    unsigned char* data() { return m_bytes.get(); }
+    unsigned char const* data() const { return m_bytes.get(); }
+    unsigned char& operator[](size_t i) { return m_bytes[i]; }
+
+private:
+    std::unique_ptr<unsigned char[]> m_bytes;
+    size_t m_room = 0;
+    size_t m_size = 0;
+};
 
 // How one element is cut by a surface (a plane, or the level of a scalar result): which corner nodes lie
 // above it, which element edges are therefore cut, and where on a cut edge the surface passes, with the
@@ -53,8 +95,19 @@ public:
     virtual bool ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const;
     // When the side of a corner depends on its node alone: one byte per node (0 below, 1 above, 2 never
     // cut) and their number in *count, so that the element pass can pass over elements whose corners all
-    // lie on one side without evaluating them. Null here (every element is evaluated).
+    // lie on one side without evaluating them. The bytes run on to NodeSidesRoom(*count), those past the
+    // nodes 2, so that a pass may mask a node index into them (AND NodeSidesRoom - 1) rather than check it.
+    // Null here (every element is evaluated).
     virtual unsigned char const* GetNodeSides(int* count) const;
+    // Bytes of a side array for count nodes: the power of two at least count (at least 1).
+    static size_t NodeSidesRoom(int count) { return XQNodeSides::Room(count); }
+
+    // A copy for IntersectEdge on count of the nodes: its node i is node nodes[i] here (each below
+    // GetNumNodes()), its per-node arrays hold those nodes' items in that order, and its other arrays, the
+    // surface, tolerances and mappings are this intersector's. A cut of elements whose nodes lie scattered
+    // over large arrays then reads them side by side. The nodes are read during the call only. Null here (no
+    // copy is made); a subclass that places vertices otherwise makes its own copy.
+    virtual std::unique_ptr<XQSurfaceIntersector> OnNodes(int const* nodes, int count) const;
 
     // Asks the cache for what IntersectEdge reads of a node: its coordinates and its per-node values. A hint
     // only, for a node of an element about to be cut: with the nodes numbered in no spatial order, each
@@ -97,6 +150,13 @@ public:
     XQResultID const& GetContourID() const { return m_contourID; }
 
 protected:
+    // The copy of from that OnNodes describes, its per-node arrays gathered into arrays it owns.
+    XQSurfaceIntersector(XQSurfaceIntersector const& from, int const* nodes, int count);
+    // In a copy made by OnNodes: the gathered items of values when they are per node, else values itself.
+    // One array is gathered once, so that arrays the same here are the same in the copy.
+    XQRealArray const* Gathered(XQRealArray const* values, XQFEMResultMappingType mapping);
+    XQVectorArray const* Gathered(XQVectorArray const* values, XQFEMResultMappingType mapping);
+
     // Collects the cut edges of element e from the side flags of its numCorners corners (1 above, 0 below).
     int CollectCutEdges(XQDataFEMElements const& elements, int e, unsigned char const* above, int numCorners,
                         int* cutEdgeMask, XQUbyteArray* cutEdges) const;
@@ -171,6 +231,10 @@ protected:
     double m_duplicateThreshold = 1e-10;
 
 private:
+    // The nodes a copy gathers and the arrays it owns.
+    struct LocalArrays;
+
+    std::unique_ptr<LocalArrays> m_local;
     struct PrefetchArray
     {
         char const* data;

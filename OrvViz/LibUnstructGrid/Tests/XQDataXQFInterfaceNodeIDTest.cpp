@@ -1,22 +1,35 @@
 // Element references by node ID resolved while a part is built: IDs counting up by one (resolved by
 // subtraction) and IDs in any other order (resolved through the ID table), every node or a subset in use,
-// and references to IDs outside the block.
+// and references to IDs outside the block; and a block file of the project's writer large enough that its
+// references and values are read in several chunks each.
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataValueScan.h"
 #include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
+#include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -33,6 +46,19 @@ struct NodeIDCase
     int m_bad;
 };
 
+// Opens a file and loads the geometry of state 1; false when either fails.
+bool LoadFirstGeometry(XQDataXQFInterface& reader, std::string const& path, XQDataFEMGeometry* geometry, XQError* error)
+{
+    if (!reader.Open(XQFTestSupport::FileList(path), nullptr, error))
+    {
+        return false;
+    }
+    XQFEMGeometrySpec spec;
+    spec.m_stateID = 1;
+    spec.m_geometryID = 1;
+    return reader.GetGeometry(spec, geometry, nullptr, error);
+}
+
 class NodeIDReferenceTest : public ::testing::TestWithParam<NodeIDCase>
 {
 };
@@ -47,12 +73,8 @@ TEST_P(NodeIDReferenceTest, ReferencesResolveToTheNodeWithTheID)
     zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
     XQDataXQFInterface reader;
     XQError error;
-    ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
-    XQFEMGeometrySpec spec;
-    spec.m_stateID = 1;
-    spec.m_geometryID = 1;
     zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-    bool const loaded = reader.GetGeometry(spec, geometry.p(), nullptr, &error);
+    bool const loaded = LoadFirstGeometry(reader, path, geometry.p(), &error);
     std::remove(path.c_str());
     if (c.m_numNodes < 0)
     {
@@ -88,5 +110,135 @@ INSTANTIATE_TEST_SUITE_P(
                       NodeIDCase{"GapsSubset", "5 5 0 0\n20 20 1 0\n7 7 0 1\n9 9 1 1\n", "9 5 20", 3, 0},
                       NodeIDCase{"GapsMissing", "5 5 0 0\n20 20 1 0\n7 7 0 1\n", "5 6 7", -1, 6}),
     [](::testing::TestParamInfo<NodeIDCase> const& info) { return std::string(info.param.m_name); });
+
+// How the nodes of a large grid are named.
+enum class Naming
+{
+    COUNTING_UP,  // user IDs from 7 up by one
+    DESCENDING,   // user IDs 3 apart, falling: resolved through the ID table
+    INDICES       // no IDs: references are node indices (1-based in the file)
+};
+
+struct ChunkCase
+{
+    char const* m_name;
+    Naming m_naming;
+    // Nodes after the grid's that no element uses: the part's nodes are then a compacted subset.
+    int m_unused;
+    // The very last reference names no node.
+    bool m_badLast;
+    XqfTestFiles::Format m_format;
+    bool m_swapped;
+};
+
+class ChunkedReadTest : public ::testing::TestWithParam<ChunkCase>
+{
+};
+
+TEST_P(ChunkedReadTest, ReferencesAndValuesAcrossReadChunksLoadAsWritten)
+{
+    ChunkCase const& c = GetParam();
+    // 30^3 hexahedra: 216000 references and 29791 grid nodes, several read chunks of each.
+    int const cells = 30;
+    int const side = cells + 1;
+    int const numNodes = side * side * side + c.m_unused;
+    auto const idOf = [&](int node) {
+        return c.m_naming == Naming::COUNTING_UP ? 7 + node : c.m_naming == Naming::DESCENDING ? 3 * (numNodes - node) : -1;
+    };
+    // Held 0-based in memory, written 1-based.
+    auto const referenceOf = [&](int node) { return c.m_naming == Naming::INDICES ? node : idOf(node); };
+    // A node's value; every fifth is the float form's undefined value, and the extremes recur in every read
+    // chunk (the first of each counts).
+    auto const valueOf = [](int node) { return node % 5 == 3 ? FLT_MAX : 0.25f * static_cast<float>(node * 7 % 1000); };
+    std::vector<int> expected;
+    for (int z = 0; z < cells; ++z)
+        for (int y = 0; y < cells; ++y)
+            for (int x = 0; x < cells; ++x)
+                for (int corner = 0; corner < 8; ++corner)
+                    expected.push_back(x + (corner & 1) + side * (y + ((corner >> 1) & 1) + side * (z + (corner >> 2))));
+    int const numElements = cells * cells * cells;
+    int const badReference = c.m_naming == Naming::DESCENDING ? 1 : referenceOf(numNodes);
+
+    std::string const path = XqfTestFiles::TempPath("reader-chunks");
+    ASSERT_TRUE(XqfTestFiles::WriteFile(path, c.m_format, c.m_swapped, [&](XQFParser& parser) {
+        auto* nodes = new XQFNodeBlock(&parser, 1);
+        nodes->Allocate(numNodes, c.m_naming != Naming::INDICES);
+        for (int i = 0; i < numNodes; ++i)
+            nodes->AddNode(XQVector(i, 0, 0), idOf(i));
+        std::vector<int> references(expected.size());
+        for (size_t r = 0; r < expected.size(); ++r)
+            references[r] = referenceOf(expected[r]);
+        if (c.m_badLast)
+            references.back() = badReference;
+        auto* elements = new XQFElementBlock(&parser, 1);
+        elements->SetNodeBlockID(1);
+        elements->SetElementNodeIDMapping(c.m_naming == Naming::INDICES ? zrf::TS_FALSE : zrf::TS_TRUE);
+        bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, references.data(), numElements, nullptr, -1, -1);
+        std::vector<float> values(static_cast<size_t>(numNodes));
+        for (int i = 0; i < numNodes; ++i)
+            values[static_cast<size_t>(i)] = valueOf(i);
+        ok = XqfTestFiles::AddModelBlocks(parser, nodes, elements) && ok;
+        return XqfTestFiles::AddNodeScalarOfState1(parser, values.data(), numNodes, 1, L"s") && ok;
+    }));
+
+    zrf::LogCaptureScope capture(XQFTestSupport::XqfLogger());
+    XqfResultTestFiles::Reader reader;
+    XQError error;
+    zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
+    bool const loaded = LoadFirstGeometry(reader, path, geometry.p(), &error);
+    if (c.m_badLast)
+    {
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(XQFTestSupport::HasMessageStartingWith(
+            capture, "Element block 1 with Node block 1 has a reference to node " + std::to_string(badReference)));
+        std::remove(path.c_str());
+        return;
+    }
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(1, geometry->GetNumParts());
+    XQDataFEMPart const* part = geometry->GetPart(0);
+    int const numUsed = side * side * side;
+    ASSERT_EQ(numUsed, part->GetNumNodes());
+    ASSERT_EQ(numElements, part->GetNumElements());
+    // The grid's nodes come first in the node block: the part numbers them as the block does.
+    int const* corners = part->GetElements()->GetElementNodes(0);
+    for (size_t r = 0; r < expected.size(); ++r)
+        ASSERT_EQ(expected[r], corners[r]) << r;
+    EXPECT_EQ(numUsed - 1, part->GetNodes()->GetNodeCoordinates(numUsed - 1).x);
+
+    XQFEMResultSpec resultSpec;
+    resultSpec.SetFEMGeometry(geometry.p());
+    resultSpec.m_stateID = 1;
+    resultSpec.m_resultID = 1;
+    zrf::ref<XQDataScalarResult> result(new XQDataScalarResult());
+    ASSERT_TRUE(reader.GetScalar(resultSpec, result.p(), nullptr, &error));
+    XQDataPartScalarResult const* values = result->GetPart(0);
+    ASSERT_TRUE(values);
+    ASSERT_EQ(numUsed, values->GetNumResults());
+    double const* read = values->GetResults()->GetData();
+    for (int i = 0; i < numUsed; ++i)
+        ASSERT_EQ(valueOf(i) == FLT_MAX ? XQ_UNDEFINED_REAL : static_cast<double>(valueOf(i)), read[i]) << i;
+    // The extremes are those a scan of the values finds: 0 at node 0, 249.75 first at node 857.
+    XQRealMinMax rescanned;
+    XQDataScanMinMax(read, numUsed, &rescanned);
+    EXPECT_EQ(rescanned, values->GetMinMax());
+    EXPECT_EQ(0, values->GetMinMax().GetMinIndex());
+    EXPECT_EQ(857, values->GetMinMax().GetMaxIndex());
+    EXPECT_EQ(249.75, values->GetMinMax().GetMax());
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChunkedReadTest,
+    ::testing::Values(ChunkCase{"CountingUp", Naming::COUNTING_UP, 0, false, XqfTestFiles::BINARY, false},
+                      ChunkCase{"CountingUpSubsetSwapped", Naming::COUNTING_UP, 40, false, XqfTestFiles::BINARY, true},
+                      ChunkCase{"CountingUpBadLast", Naming::COUNTING_UP, 0, true, XqfTestFiles::BINARY, false},
+                      ChunkCase{"Descending", Naming::DESCENDING, 0, false, XqfTestFiles::COMPRESSED, false},
+                      ChunkCase{"DescendingSubsetBadLast", Naming::DESCENDING, 40, true, XqfTestFiles::BINARY, false},
+                      ChunkCase{"Indices", Naming::INDICES, 0, false, XqfTestFiles::BINARY, true},
+                      ChunkCase{"IndicesSubset", Naming::INDICES, 40, false, XqfTestFiles::COMPRESSED, true},
+                      ChunkCase{"IndicesBadLast", Naming::INDICES, 0, true, XqfTestFiles::BINARY, false},
+                      ChunkCase{"Text", Naming::COUNTING_UP, 40, false, XqfTestFiles::TEXT, false}),
+    [](::testing::TestParamInfo<ChunkCase> const& info) { return std::string(info.param.m_name); });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "LibUnstructGrid/Derived/XQIsoSurfaceIntersector.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
+#include "LibUnstructGrid/Derived/XQPlaneIntersector.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
 #include "LibUnstructGrid/Tests/XQDerivedTestMapper.h"
 #include "LibUnstructGrid/Tests/XQExtractionTestModels.h"
@@ -346,6 +347,106 @@ TEST(XQFEMPartExtractorTest, ScatteredNumberingGivesTheSameSurfaces)
     }
 }
 
+// The arrays FindIntersectionsAndGenSurf fills.
+struct SurfaceArrays
+{
+    XQVectorArray vertices;
+    XQIntArray connectivity;
+    XQUbyteArray sizes;
+    XQIntArray sources;
+    XQRealArray scalars;
+    XQVectorArray vectors;
+    XQRealArray contour;
+};
+
+// On nodes numbered in no spatial order the candidates are cut by a copy of the intersector that holds only
+// their nodes; the element pass that element flags select reads the part's own arrays. Both give the same
+// polygons, vertices and values, bit for bit: per-node values gathered, element-node values read in place, the
+// level itself where the mapped or contour values are the iso values. Elements naming nodes that do not exist
+// give nothing either way.
+TEST(XQFEMPartExtractorTest, GatheredNodesAreCutAsTheElementPassCutsThem)
+{
+    for (const bool tetrahedra : {true, false}) {
+        zrf::ref<XQDataFEMPart> block = tetrahedra ? MakeTetBlock(16, 16, 16, 0.25) : MakeHexBlock(16, 16, 16, 0.25);
+        const XQRealArray blockField = NodeField(*block, [](XQVector const& p) {
+            return std::sin(1.3 * p.x) * std::cos(0.9 * p.y) + 0.4 * p.z;
+        });
+        const RenumberedPart scattered = Renumbered(*block, blockField, 11);
+        XQDataFEMElements const& scatteredElements = *scattered.part->GetElements();
+        XQVectorArray const& scatteredNodes = *scattered.part->GetNodes()->GetNodeArray();
+        const int numNodes = scatteredNodes.GetNumItems();
+        std::vector<std::vector<int>> connectivity;
+        for (int e = 0; e < scatteredElements.GetNumElements(); ++e) {
+            int const* nodes = scatteredElements.GetElementNodes(e);
+            connectivity.emplace_back(nodes, nodes + scatteredElements.GetNumElementNodes(e));
+            if (e == 100 || e == 2000) {
+                std::vector<int> bad = connectivity.back();
+                bad[1] = e == 100 ? numNodes + 3 : -2;
+                connectivity.push_back(bad);
+            }
+        }
+        std::vector<XQVector> positions(scatteredNodes.GetData(), scatteredNodes.GetData() + numNodes);
+        zrf::ref<XQDataFEMPart> part = MakePart(positions, {scatteredElements.GetElementType(0)}, connectivity);
+        XQVectorArray const* coordinates = part->GetNodes()->GetNodeArray();
+        XQDataFEMElements const& elements = *part->GetElements();
+        const int numElements = elements.GetNumElements();
+        XQRealArray const& field = scattered.field;
+        const XQRealArray other = NodeField(*part, [](XQVector const& p) { return p.x - 2.0 * p.y; });
+        XQVectorArray vectors;
+        vectors.Alloc(numNodes, -1, true);
+        for (int i = 0; i < numNodes; ++i) {
+            vectors[i] = 2.0 * (*coordinates)[i] + XQVector(1.0, 0.0, 0.0);
+        }
+        XQRealArray cornerValues;
+        const int numCorners = elements.GetNumElementNodes(-1);
+        cornerValues.Alloc(numCorners, -1, true);
+        for (int i = 0; i < numCorners; ++i) {
+            cornerValues[i] = 0.001 * i;
+        }
+        XQFEMPartExtractor extractor(*part);
+        const std::vector<unsigned char> all(static_cast<size_t>(numElements), 1);
+        auto expectSameBothWays = [&](XQSurfaceIntersector const& intersector, char const* what) {
+            SurfaceArrays gathered;
+            SurfaceArrays inPlace;
+            for (SurfaceArrays* o : {&gathered, &inPlace}) {
+                ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(
+                    intersector, o == &gathered ? nullptr : all.data(), 1, 1, &o->vertices, &o->connectivity, &o->sizes,
+                    &o->sources, intersector.GetMappedScalars() ? &o->scalars : nullptr,
+                    intersector.GetMappedVectors() ? &o->vectors : nullptr,
+                    intersector.GetContourValues() ? &o->contour : nullptr));
+            }
+            EXPECT_GT(gathered.sizes.GetNumItems(), 200) << what;
+            EXPECT_TRUE(gathered.vertices == inPlace.vertices) << what;
+            EXPECT_TRUE(gathered.connectivity == inPlace.connectivity) << what;
+            EXPECT_TRUE(gathered.sizes == inPlace.sizes) << what;
+            EXPECT_TRUE(gathered.sources == inPlace.sources) << what;
+            EXPECT_TRUE(gathered.scalars == inPlace.scalars) << what;
+            EXPECT_TRUE(gathered.vectors == inPlace.vectors) << what;
+            EXPECT_TRUE(gathered.contour == inPlace.contour) << what;
+        };
+        XQIsoSurfaceParameters level;
+        level.SetIsoScalarValue(0.9);
+        XQIsoSurfaceIntersector iso(level, &field, &field, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, &vectors,
+                                    XQFEM_RESMAPPING_NODES, &cornerValues, XQFEM_RESMAPPING_ELEMENT_NODES, coordinates,
+                                    nullptr);
+        iso.SetLevelTolerance(1e-6);
+        expectSameBothWays(iso, "isosurface, the iso values mapped");
+        XQIsoSurfaceIntersector isoContour(level, &field, &other, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES,
+                                           nullptr, XQFEM_RESMAPPING_UNKNOWN, &field, XQFEM_RESMAPPING_NODES,
+                                           coordinates, nullptr);
+        isoContour.SetLevelTolerance(1e-6);
+        expectSameBothWays(isoContour, "isosurface, the iso values as contour values");
+        // A plane through a layer of nodes.
+        XQCutPlaneParameters plane;
+        plane.SetPos(XQVector(2, 2, 2));
+        plane.SetNormal(XQVector(1, 1, 1));
+        XQPlaneIntersector cut(plane, &other, XQFEM_RESMAPPING_NODES, &cornerValues, XQFEM_RESMAPPING_ELEMENT_NODES,
+                               &vectors, XQFEM_RESMAPPING_NODES, coordinates, nullptr);
+        cut.SetSideTolerance(4e-6);
+        expectSameBothWays(cut, "cutting plane");
+    }
+}
+
 TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
 {
     zrf::ref<XQDataFEMPart> block = MakeHexBlock(12, 12, 12, 0.5);
@@ -358,14 +459,6 @@ TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
     XQIsoSurfaceIntersector intersector(params, &f, &f, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, nullptr, XQFEM_RESMAPPING_NODES,
                                         nullptr, XQFEM_RESMAPPING_UNKNOWN, block->GetNodes()->GetNodeArray(), nullptr);
     XQFEMPartExtractor extractor(*block);
-    struct Output
-    {
-        XQVectorArray vertices;
-        XQIntArray connectivity;
-        XQUbyteArray sizes;
-        XQIntArray sources;
-        XQRealArray scalars;
-    };
     // All elements, and (through the element flags) two of every three.
     const int numElements = block->GetElements()->GetNumElements();
     std::vector<unsigned char> flags(static_cast<size_t>(numElements));
@@ -374,13 +467,13 @@ TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
     }
     unsigned char const* const selections[] = {nullptr, flags.data()};
     for (unsigned char const* selection : selections) {
-        Output single;
+        SurfaceArrays single;
         ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, selection, 1, 1, &single.vertices,
                                                           &single.connectivity, &single.sizes, &single.sources,
                                                           &single.scalars, nullptr, nullptr, 1 << 20));
         ASSERT_GT(single.sizes.GetNumItems(), 100);
         for (int batch : {XQFEMPartExtractor::DEFAULT_BATCH_SIZE, 37, 1}) {
-            Output o;
+            SurfaceArrays o;
             ASSERT_TRUE(extractor.FindIntersectionsAndGenSurf(intersector, selection, 1, 1, &o.vertices,
                                                               &o.connectivity, &o.sizes, &o.sources, &o.scalars,
                                                               nullptr, nullptr, batch));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -74,6 +75,25 @@ TEST(XQRGBImageTest, AbsurdSizesAreRefused)
     EXPECT_EQ(version, image.GetVersion());
     EXPECT_NE(nullptr, image.GetImageDataPtr());
     EXPECT_EQ(5u, capture.lines().size());
+}
+
+TEST(XQRGBImageTest, TakePixelsKeepsTheBufferOrRefusesWithoutChange)
+{
+    XQRGBImage image;
+    ASSERT_TRUE(image.Alloc(2, 1, true));
+    const int version = image.GetVersion();
+    EXPECT_FALSE(image.TakePixels(nullptr, 1, 1));
+    EXPECT_FALSE(image.TakePixels(std::unique_ptr<unsigned char[]>(new unsigned char[3]), 1 << 20, 1 << 20));
+    EXPECT_EQ(XQIntSize2D(2, 1), image.GetSize());
+    EXPECT_EQ(version, image.GetVersion());
+
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[6]{1, 2, 3, 4, 5, 6});
+    unsigned char const* buffer = pixels.get();
+    ASSERT_TRUE(image.TakePixels(std::move(pixels), 1, 2));
+    EXPECT_EQ(XQIntSize2D(1, 2), image.GetSize());
+    EXPECT_EQ(buffer, image.GetImageDataPtr());
+    EXPECT_EQ(XQByteColor(4, 5, 6), image.GetPixel(0, 1));
+    EXPECT_GT(image.GetVersion(), version);
 }
 
 TEST(XQRGBImageTest, SetCopiesRectanglesAndFailsWithoutChange)

@@ -113,8 +113,9 @@ void DecodeVectors(unsigned char const* p, int n, int* ids, XQVector* first, flo
     }
 }
 
-// Bytes of one chunk of items taken from a raw section at a time.
-constexpr int64_t CHUNK_BYTES = int64_t(1) << 20;
+// Bytes of one chunk of items taken from a raw section at a time: few enough to stay in the cache from
+// their read to their decoding.
+constexpr int64_t CHUNK_BYTES = int64_t(1) << 18;
 
 // Reads n items of itemBytes each in chunks and hands each chunk to decode(view, firstItem, count). The
 // caller checked that the items are there.

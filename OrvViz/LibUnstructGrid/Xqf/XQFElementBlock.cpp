@@ -9,6 +9,7 @@
 #include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
 #include "LibUnstructGrid/Xqf/XQFTextScan.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -24,6 +25,8 @@ constexpr int MIN_HEADER_SIZE = 112;
 constexpr int SUB_HEADER_SIZE = 20;
 // Groups created for a binary header before the read; more are created as their records are read.
 constexpr int MAX_PLACEHOLDER_GROUPS = 65536;
+// Node references read at a time (256 KB): a chunk stays in the cache until it is converted and visited.
+constexpr int ELEMENT_CHUNK_REFERENCES = 65536;
 
 constexpr XQFPartTextOptions::Messages ELEMENT_TEXT_MESSAGES = {
     "No node block ID specified in %NODES. Missing #", nullptr, "No data in element block",
@@ -272,6 +275,14 @@ bool XQFElementBlock::ReadBlock()
     return ok;
 }
 
+bool XQFElementBlock::ReadBlockVisiting(std::function<void(int* references, int count)> const& visit)
+{
+    m_visit = &visit;
+    bool const ok = ReadBlock();
+    m_visit = nullptr;
+    return ok;
+}
+
 bool XQFElementBlock::ReadText()
 {
     XQFParser* parser = GetParser();
@@ -435,17 +446,32 @@ bool XQFElementBlock::ReadElements(XQFElementBlockGroup* group)
     {
         ids.Free();
     }
-    if (!ReadData(nodes.GetData(), nodesPer, count, m_withID ? ids.GetData() : nullptr))
+    // The elements are read a chunk at a time, and each chunk is made 0-based and visited while it is still
+    // in the cache rather than in further passes over the whole array.
+    bool const oneBased = references > 0 && !ReferencesAreUserIDs();
+    int const perChunk = nodesPer > 0 ? std::max(1, ELEMENT_CHUNK_REFERENCES / nodesPer) : count;
+    bool indicesValid = true;
+    for (int first = 0; first < count;)
     {
-        return Error("Error reading element data", ZRF_CODE_LOCATION);
-    }
-    if (references > 0 && !ReferencesAreUserIDs())
-    {
-        if (!OneBasedToZeroBased(nodes.GetData(), nodes.GetNumItems()))
+        int const n = count - first < perChunk ? count - first : perChunk;
+        int* chunk = nodesPer > 0 ? nodes.GetData() + static_cast<int64_t>(first) * nodesPer : nullptr;
+        if (!ReadData(chunk, nodesPer, n, m_withID ? ids.GetData() + first : nullptr))
         {
-            ZRF_LOG_ERROR(GetLogger(), zrf::String("Inconsistent data. Illegal one based indices"));
-            return false;
+            return Error("Error reading element data", ZRF_CODE_LOCATION);
         }
+        int const chunkReferences = n * nodesPer;
+        // A bad index fails the group once all of it is read, as a read error takes precedence.
+        indicesValid = indicesValid && (!oneBased || OneBasedToZeroBased(chunk, chunkReferences));
+        if (indicesValid && m_visit && chunkReferences > 0)
+        {
+            (*m_visit)(chunk, chunkReferences);
+        }
+        first += n;
+    }
+    if (!indicesValid)
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Inconsistent data. Illegal one based indices"));
+        return false;
     }
     return true;
 }
@@ -848,6 +874,7 @@ XQDataFEMElements* XQFElementBlock::TakeFEMElements()
         elements->GetElementIDArray()->SetDataPtr(group->GetIDs().StealData(), count);
     }
     int* starts = elements->GetElementStartArray().GetData();
+    XQPrepareFresh(starts, static_cast<size_t>(count) * sizeof(int));
     for (int e = 0; e < count; ++e)
     {
         starts[e] = e * nodesPer;

@@ -8,6 +8,7 @@
 #include "LibUnstructGrid/Xqf/XQFPartTextOptions.h"
 #include "LibUnstructGrid/Xqf/XQFTriState.h"
 
+#include <functional>
 #include <memory>
 
 class XQDataFEMElements;
@@ -55,6 +56,11 @@ public:
     bool VerifyBlock() override;
     bool ParseBlock() override;
     bool ReadBlock() override;
+    /// ReadBlock that hands the node references of the elements it reads to visit, a chunk at a time right
+    /// after the chunk is read (while it is still in the cache), as the block keeps them (0-based node
+    /// indices or node user IDs); visit may rewrite them in place. A loaded block is not read again and
+    /// visits nothing.
+    bool ReadBlockVisiting(std::function<void(int* references, int count)> const& visit);
     bool WriteBlock() override;
     /// Total number of elements over all groups.
     int GetSize() override { return GetNumElements(); }
@@ -162,4 +168,6 @@ private:
     // Binary: number of groups the header gives (their records are known only after the read).
     int m_headerNumGroups;
     XQOArray<XQFElementBlockGroup*, XQFElementBlockGroup*> m_groups;
+    // The visitor of the references being read (ReadBlockVisiting), or null.
+    std::function<void(int*, int)> const* m_visit = nullptr;
 };

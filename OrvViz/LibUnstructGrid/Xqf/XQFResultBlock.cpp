@@ -8,6 +8,7 @@
 #include "LibUnstructGrid/Xqf/XQFNarrowFloat.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFWordDecode.h"
 
 #include <climits>
 #include <cstring>
@@ -45,6 +46,16 @@ wchar_t const* MappingKeyword(int type)
         return L"%PER_ELEMENT_FACE";
     default:
         return nullptr;
+    }
+}
+
+// Decodes count float32 from a view.
+template <bool Swap>
+void DecodeFloats(unsigned char const* view, int count, float* values)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        values[i] = XQFLoadFloat<Swap>(view + 4 * static_cast<size_t>(i));
     }
 }
 
@@ -248,27 +259,87 @@ bool XQFResultBlock::ReadBlock()
     {
         return false;
     }
-    if (m_parsedNumValues > 0)
+    return MappedItemsHoldValues() && ReadValues();
+}
+
+bool XQFResultBlock::MappedItemsHoldValues() const
+{
+    if (m_parsedNumValues <= 0)
     {
-        // One value per item of the block the values map to, as far as that block's data back its items: a
-        // block that maps to none the file holds and reads, or a count beyond its items, is refused before
-        // anything of the section is read.
-        int64_t const capacity = GetMappedItemCapacity();
-        if (capacity < 0)
+        return true;
+    }
+    // One value per item of the block the values map to, as far as that block's data back its items: a
+    // block that maps to none the file holds and reads, or a count beyond its items, is refused before
+    // anything of the section is read.
+    int64_t const capacity = GetMappedItemCapacity();
+    if (capacity < 0)
+    {
+        return Error(zrf::String("Results block maps to block %1, which the file does not hold or cannot read")
+                         .arg(m_mapToBlockID),
+                     ZRF_CODE_LOCATION);
+    }
+    if (m_parsedNumValues > capacity)
+    {
+        return Error(zrf::String("Results block declares %1 values, but the block it maps to holds %2 items")
+                         .arg(m_parsedNumValues)
+                         .arg(static_cast<long>(capacity)),
+                     ZRF_CODE_LOCATION);
+    }
+    return true;
+}
+
+bool XQFResultBlock::CanReadScalarChunks() const
+{
+    XQFParser const* parser = GetParser();
+    return parser && !parser->IsAsciiFile() && IsParsed() && !IsRead() && m_dimension == 1 && !m_withID;
+}
+
+bool XQFResultBlock::ReadScalarChunks(std::function<bool(int numValues)> const& begin,
+                                      std::function<void(float const* values, int first, int count)> const& take)
+{
+    if (!CanReadScalarChunks() || !MappedItemsHoldValues())
+    {
+        return false;
+    }
+    int const n = m_parsedNumValues;
+    if (n == 0)
+    {
+        return begin(0);
+    }
+    XQFParser* parser = GetParser();
+    if (!GotoBlockStart() || !SkipHeader())
+    {
+        return false;
+    }
+    // As ReadValues: the bytes of all values must be in the section before the caller takes room for them.
+    if (!parser->StartReadDataBlock(GetDataSectionSize(), nullptr, int64_t(4) * n))
+    {
+        ZRF_LOG_ERROR(GetLogger(), zrf::String("Error reading start of data block"));
+        return false;
+    }
+    bool ok = CheckReadArguments(n, 1, false, "No nodes in block. Cannot read block") &&
+              CheckItemCount(n, 4, "Item count exceeds the data of the block.") && begin(n);
+    if (ok)
+    {
+        // A chunk small enough to stay in the cache between its read and its use.
+        constexpr int CHUNK_VALUES = 16384;
+        std::vector<float> chunk(static_cast<size_t>(n < CHUNK_VALUES ? n : CHUNK_VALUES));
+        bool const swap = parser->IsSwapped();
+        for (int first = 0; ok && first < n;)
         {
-            return Error(zrf::String("Results block maps to block %1, which the file does not hold or cannot read")
-                             .arg(m_mapToBlockID),
-                         ZRF_CODE_LOCATION);
-        }
-        if (m_parsedNumValues > capacity)
-        {
-            return Error(zrf::String("Results block declares %1 values, but the block it maps to holds %2 items")
-                             .arg(m_parsedNumValues)
-                             .arg(static_cast<long>(capacity)),
-                         ZRF_CODE_LOCATION);
+            int const count = n - first < CHUNK_VALUES ? n - first : CHUNK_VALUES;
+            unsigned char const* view = parser->ReadView(int64_t(4) * count);
+            ok = view != nullptr;
+            if (ok)
+            {
+                swap ? DecodeFloats<true>(view, count, chunk.data()) : DecodeFloats<false>(view, count, chunk.data());
+                take(chunk.data(), first, count);
+                first += count;
+            }
         }
     }
-    return ReadValues();
+    parser->FinishReadDataBlock();
+    return ok || Error("Error reading 1D results from XQF file", ZRF_CODE_LOCATION);
 }
 
 bool XQFResultBlock::ReadUnmappedBlock()

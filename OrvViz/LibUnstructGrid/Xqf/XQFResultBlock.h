@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Xqf/XQFBlock.h"
 
+#include <functional>
 #include <memory>
 
 class XQSortedIntArray;
@@ -66,6 +67,15 @@ public:
     /// points, polygons or corners of a derived object the file stores, the points of a particle trace):
     /// their count is bounded by the data of the block's own section only.
     bool ReadUnmappedBlock();
+    /// Whether ReadScalarChunks can read the block: a binary block of scalars without IDs, not loaded.
+    bool CanReadScalarChunks() const;
+    /// Reads the values of a block ReadScalarChunks can read chunk by chunk, without keeping them in the block
+    /// (it stays not loaded): the values go once from the file through one small buffer to where the caller
+    /// wants them. The bounds ReadBlock checks are checked first; then begin(n) is called with the number of
+    /// values (the caller takes its room for them only now) and take(values, first, count) for each chunk in
+    /// order. False when the block cannot be read so, a check fails, begin returns false or a read fails.
+    bool ReadScalarChunks(std::function<bool(int numValues)> const& begin,
+                          std::function<void(float const* values, int first, int count)> const& take);
     bool WriteBlock() override;
     /// Number of values in memory (0 before ReadBlock and after FreeBlock).
     int GetSize() override;
@@ -127,6 +137,8 @@ public:
     bool SetResult(int index, XQVector const& value, int id);
 
 private:
+    // Whether the block it maps to holds items for all the values the block declares (logged when not).
+    bool MappedItemsHoldValues() const;
     // Reads the values the block declares from its section.
     bool ReadValues();
     bool ParseText();

@@ -37,6 +37,7 @@ class XQFLumarqPositionResultBlock;
 class XQFLumarqVisibilityBlock;
 class XQFResultStepBlockBase;
 class XQFNodeBlock;
+class XQFNodeReferenceResolver;
 class XQFParser;
 class XQFPositionResultBlock;
 class XQFResultBlock;
@@ -47,6 +48,7 @@ class XQLegacyPropertyGroupAPI;
 class XQPropertyGroupIPArray;
 class XQRGBImage;
 class XQRealArray;
+class XQRealMinMax;
 class XQRefCountClass;
 class XQStringArray;
 class XQVectorArray;
@@ -347,6 +349,13 @@ private:
     // missing node, whose value goes to *badReference.
     int CompactNodes(XQFNodeBlock* nodeBlock, int* references, int numReferences, bool referencesAreIDs,
                      XQNodes** nodes, int* badReference);
+    // The resolver of references to the nodes of a loaded, non-empty node block (with the block's ID table
+    // when the references need it).
+    std::unique_ptr<XQFNodeReferenceResolver> MakeNodeResolver(XQFNodeBlock* nodeBlock, bool referencesAreIDs);
+    // For an element block not loaded yet: reads its node block and gives the resolver of its references.
+    // Null when the element block is loaded or its node block missing, empty or unreadable (*nodeBlockFailed
+    // set for the last, so that the block is not read again for the message).
+    std::unique_ptr<XQFNodeReferenceResolver> NodeResolverForRead(XQFElementBlock* block, bool* nodeBlockFailed);
     // The step numbers that the state table covers, 1 to this: the largest step number for a table built
     // from the steps (which holds only the steps that exist), else the number of records with a step.
     int GetStepLimit() const { return m_statesFromSteps ? m_lastStepNumber : GetNumSteps(); }
@@ -369,10 +378,22 @@ private:
     // Applies the value blocks of type valueType that a step lists (ids: the distinct ones, as
     // GetStepBlockIDs gives them) to a result, with progress per block; a missing block (code 8,
     // missingMessage with the value and step block IDs), one that cannot be read (code 6) or a refused
-    // application (code 8, applyMessage) is logged and the result discarded (false).
+    // application (code 8, applyMessage) is logged and the result discarded (false). A block is read by read
+    // when it is given (which may read the values elsewhere than into the block), else by its ReadBlock.
     bool ApplyValueBlocks(std::vector<int> const& ids, int valueType, XQFBlock* stepBlock, char const* missingMessage,
                           char const* applyMessage, XQRefCountClass* result, XQProgress* progress, XQError* error,
-                          std::function<bool(XQFBlock*)> const& apply);
+                          std::function<bool(XQFBlock*)> const& apply,
+                          std::function<bool(XQFBlock*)> const& read = nullptr);
+    // Reads the scalars of a block that can give them in chunks (XQFResultBlock::CanReadScalarChunks) into
+    // values, widened to doubles as ApplyScalarResultBlock widens them, and their extremes into range as a
+    // part result finds them; the block stays not loaded.
+    static bool ReadWidenedScalars(XQFResultBlock* block, XQRealArray* values, XQRealMinMax* range);
+    // ApplyScalarResultBlock for values ReadWidenedScalars read: the only part they map to takes the array
+    // itself (and the extremes found) when it takes every value in the block's order, others get them
+    // gathered. True.
+    bool ApplyWidenedScalars(const XQDataFEMGeometry* geometry, XQFResultBlock* block,
+                             std::unique_ptr<XQRealArray> values, XQRealMinMax const& range,
+                             XQDataScalarResult* result);
     // The distinct block IDs that a step block lists for the step in force at a zero-based state index,
     // each at its last reference, in reference order (a later block overrides what an earlier one set, so
     // they give the result of the whole list); none when no step is. Worked out at the first request of

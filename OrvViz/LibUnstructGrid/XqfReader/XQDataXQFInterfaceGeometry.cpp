@@ -210,6 +210,8 @@ int ResolveNodeOffsets(int* references, int numReferences, int numNodes, unsigne
                 }
             }
         }
+        // One byte store per reference: unrolled, the stores are not held up by the loop's own counting.
+#pragma GCC unroll 8
         for (int r = start; r < end; ++r)
         {
             used[offsets[r]] = 1;
@@ -220,42 +222,91 @@ int ResolveNodeOffsets(int* references, int numReferences, int numNodes, unsigne
 
 } // namespace
 
-int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, int numReferences,
-                                     bool referencesAreIDs, XQNodes** nodes, int* badReference)
+// Resolves the references of a part to the nodes of a loaded node block, range after range, and marks the
+// nodes in use: through the ID table of the block, by offset from the first ID when the IDs count up by one,
+// or as node indices. Resolution stops at the first reference without a node.
+class XQFNodeReferenceResolver
 {
+public:
+    XQFNodeReferenceResolver(XQFNodeBlock const& nodeBlock, bool referencesAreIDs)
+    {
+        XQIntArray const& ids = *nodeBlock.GetIDs();
+        m_numNodes = nodeBlock.GetNodes()->GetNumItems();
+        bool const hasIDs = ids.GetNumItems() == m_numNodes && m_numNodes > 0;
+        bool const lookUp = referencesAreIDs && hasIDs;
+        // IDs counting up by one from the first need no table: a node's index is its ID minus the first ID.
+        int64_t const firstID = hasIDs ? ids[0] : 0;
+        bool const consecutive = lookUp && CountsUpFrom(ids.GetData(), m_numNodes, firstID);
+        m_byTable = lookUp && !consecutive;
+        m_firstID = consecutive ? static_cast<int>(firstID) : 0;
+        // The marks are taken in one go rather than a page at a time as they are cleared.
+        m_used.reserve(static_cast<size_t>(m_numNodes));
+        XQPrepareFresh(m_used.data(), m_used.capacity());
+        m_used.assign(static_cast<size_t>(m_numNodes), 0);
+    }
+
+    // Whether the references go through the ID table of the block (given by SetTable before Resolve).
+    bool ByTable() const { return m_byTable; }
+    void SetTable(XQFIDIndexMap const* table) { m_table = table; }
+
+    // Resolves the next count references in place; false from the first reference without a node on.
+    bool Resolve(int* references, int count)
+    {
+        if (m_badPosition >= 0)
+        {
+            return false;
+        }
+        XQFIDIndexMap const* table = m_table;
+        int const bad = m_byTable ? ResolveNodeReferences(references, count, m_numNodes, m_used.data(), &m_badReference,
+                                                          [table](int reference) { return int64_t(table->Find(reference)); })
+                                  : ResolveNodeOffsets(references, count, m_numNodes, m_used.data(), &m_badReference,
+                                                       m_firstID);
+        if (bad >= 0)
+        {
+            m_badPosition = m_resolved + bad;
+            return false;
+        }
+        m_resolved += count;
+        return true;
+    }
+
+    // References resolved so far, and the position of the first without a node (-1: none) and its value.
+    int64_t Resolved() const { return m_resolved; }
+    int64_t BadPosition() const { return m_badPosition; }
+    int BadReference() const { return m_badReference; }
+    // The marks of the nodes in use, one byte per node.
+    std::vector<unsigned char>& Used() { return m_used; }
+
+private:
+    int m_numNodes = 0;
+    bool m_byTable = false;
+    int m_firstID = 0;
+    XQFIDIndexMap const* m_table = nullptr;
+    std::vector<unsigned char> m_used;
+    int64_t m_resolved = 0;
+    int64_t m_badPosition = -1;
+    int m_badReference = -1;
+};
+
+namespace
+{
+
+// Builds the part's nodes over resolved references (rewritten in place to part node indices): the nodes in
+// use, in node-block order. -1 on success, else the position of the first reference to a missing node, whose
+// value goes to *badReference.
+int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& resolver, int* references, int numReferences,
+                         XQNodes** nodes, int* badReference)
+{
+    if (resolver.BadPosition() >= 0)
+    {
+        *badReference = resolver.BadReference();
+        return static_cast<int>(resolver.BadPosition());
+    }
     XQVectorArray const& coordinates = *nodeBlock->GetNodes();
     XQIntArray const& nodeIDs = *nodeBlock->GetIDs();
     int const numNodes = coordinates.GetNumItems();
     bool const hasIDs = nodeIDs.GetNumItems() == numNodes && numNodes > 0;
-    bool const lookUp = referencesAreIDs && hasIDs;
-    // IDs counting up by one from the first need no table: a node's index is its ID minus the first ID.
-    bool consecutive = lookUp;
-    int64_t const firstID = hasIDs ? nodeIDs[0] : 0;
-    if (consecutive)
-    {
-        int const* ids = nodeIDs.GetData();
-        for (int i = 0; i < numNodes && consecutive; ++i)
-        {
-            consecutive = ids[i] == firstID + i;
-        }
-    }
-    if (lookUp && !consecutive && m_nodeIDMapBlockID != nodeBlock->GetID())
-    {
-        m_nodeIDMap.Build(nodeIDs.GetData(), numNodes);
-        m_nodeIDMapBlockID = nodeBlock->GetID();
-    }
-
-    // Resolve every reference to a node index and mark the nodes in use.
-    std::vector<unsigned char> used(static_cast<size_t>(numNodes), 0);
-    int const bad = lookUp && !consecutive
-                        ? ResolveNodeReferences(references, numReferences, numNodes, used.data(), badReference,
-                                                [this](int reference) { return int64_t(m_nodeIDMap.Find(reference)); })
-                        : ResolveNodeOffsets(references, numReferences, numNodes, used.data(), badReference,
-                                             consecutive ? static_cast<int>(firstID) : 0);
-    if (bad >= 0)
-    {
-        return bad;
-    }
+    std::vector<unsigned char>& used = resolver.Used();
     int numUsed = 0;
     for (unsigned char const mark : used)
     {
@@ -332,6 +383,59 @@ int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, i
     return -1;
 }
 
+} // namespace
+
+std::unique_ptr<XQFNodeReferenceResolver> XQDataXQFInterface::MakeNodeResolver(XQFNodeBlock* nodeBlock, bool referencesAreIDs)
+{
+    auto resolver = std::make_unique<XQFNodeReferenceResolver>(*nodeBlock, referencesAreIDs);
+    if (resolver->ByTable())
+    {
+        if (m_nodeIDMapBlockID != nodeBlock->GetID())
+        {
+            XQIntArray const& ids = *nodeBlock->GetIDs();
+            m_nodeIDMap.Build(ids.GetData(), ids.GetNumItems());
+            m_nodeIDMapBlockID = nodeBlock->GetID();
+        }
+        resolver->SetTable(&m_nodeIDMap);
+    }
+    return resolver;
+}
+
+int XQDataXQFInterface::CompactNodes(XQFNodeBlock* nodeBlock, int* references, int numReferences,
+                                     bool referencesAreIDs, XQNodes** nodes, int* badReference)
+{
+    std::unique_ptr<XQFNodeReferenceResolver> resolver = MakeNodeResolver(nodeBlock, referencesAreIDs);
+    resolver->Resolve(references, numReferences);
+    return CompactResolvedNodes(nodeBlock, *resolver, references, numReferences, nodes, badReference);
+}
+
+std::unique_ptr<XQFNodeReferenceResolver> XQDataXQFInterface::NodeResolverForRead(XQFElementBlock* block, bool* nodeBlockFailed)
+{
+    *nodeBlockFailed = false;
+    auto* nodeBlock = block->IsRead() || block->GetNodeBlockID() < 0
+                          ? nullptr
+                          : GetBlock<XQFNodeBlock>(m_parser.get(), XQF_NODES, block->GetNodeBlockID());
+    if (!nodeBlock)
+    {
+        return nullptr;
+    }
+    bool const wasRead = nodeBlock->IsRead();
+    if (!nodeBlock->ReadBlock())
+    {
+        *nodeBlockFailed = true;
+        return nullptr;
+    }
+    if (nodeBlock->GetNodes()->GetNumItems() == 0)
+    {
+        if (!wasRead)
+        {
+            nodeBlock->FreeBlock();
+        }
+        return nullptr;
+    }
+    return MakeNodeResolver(nodeBlock, ReferencesAreIDs(block->GetElementNodeIDMapping(), nodeBlock));
+}
+
 XQDataFEMPart* XQDataXQFInterface::CreateFEMPart(XQFIndexedFaceSetBlock* block, int partID, XQError* error)
 {
     ZRF_ASSERT_RETURN_VALUE(block, nullptr);
@@ -398,7 +502,18 @@ XQDataFEMPart* XQDataXQFInterface::CreateFEMPart(XQFElementBlock* block, int par
     ZRF_ASSERT_RETURN_VALUE(block, nullptr);
     Pending<XQDataFEMPart> part(new XQDataFEMPart());
     int const blockID = block->GetID();
-    if (!block->ReadBlock())
+    // With its node block read first, the node references are resolved while the element block reads them,
+    // each chunk while it is still in the cache. The block then holds resolved references: it is freed
+    // whatever happens, as taking its elements frees it.
+    bool nodeBlockFailed = false;
+    std::unique_ptr<XQFNodeReferenceResolver> resolver = NodeResolverForRead(block, &nodeBlockFailed);
+    std::unique_ptr<XQFElementBlock, void (*)(XQFElementBlock*)> const freeResolved(
+        resolver ? block : nullptr, [](XQFElementBlock* resolved) { resolved->FreeBlock(); });
+    bool const read = resolver ? block->ReadBlockVisiting([&resolver](int* references, int count) {
+        resolver->Resolve(references, count);
+    })
+                               : block->ReadBlock();
+    if (!read)
     {
         XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading element block: %1").arg(blockID));
         return nullptr;
@@ -456,7 +571,7 @@ XQDataFEMPart* XQDataXQFInterface::CreateFEMPart(XQFElementBlock* block, int par
             return nullptr;
         }
     }
-    if (!nodeBlock->ReadBlock())
+    if (nodeBlockFailed || !nodeBlock->ReadBlock())
     {
         XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading node block: %1").arg(nodeBlockID));
         return nullptr;
@@ -473,8 +588,22 @@ XQDataFEMPart* XQDataXQFInterface::CreateFEMPart(XQFElementBlock* block, int par
     XQIntArray& connectivity = elements->GetElementNodeArray();
     XQNodes* nodes = nullptr;
     int badReference = -1;
-    if (CompactNodes(nodeBlock, connectivity.GetData(), connectivity.GetNumItems(),
-                     ReferencesAreIDs(block->GetElementNodeIDMapping(), nodeBlock), &nodes, &badReference) >= 0)
+    // References resolved while read are all of the part's, or (read before) none.
+    bool const resolved = resolver && (resolver->Resolved() > 0 || resolver->BadPosition() >= 0);
+    if (resolved && resolver->BadPosition() < 0 && resolver->Resolved() != connectivity.GetNumItems())
+    {
+        XQF_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA,
+                        zrf::String("Error creating elements from XQF file. Element Block: %1, Node Block: %2")
+                            .arg(blockID)
+                            .arg(nodeBlockID));
+        return nullptr;
+    }
+    int const bad = resolved ? CompactResolvedNodes(nodeBlock, *resolver, connectivity.GetData(),
+                                                    connectivity.GetNumItems(), &nodes, &badReference)
+                             : CompactNodes(nodeBlock, connectivity.GetData(), connectivity.GetNumItems(),
+                                            ReferencesAreIDs(block->GetElementNodeIDMapping(), nodeBlock), &nodes,
+                                            &badReference);
+    if (bad >= 0)
     {
         XQF_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
                         zrf::String("Element block %1 with Node block %2 has a reference to node %3 which does not exist.")

@@ -18,6 +18,7 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataValueScan.h"
 #include "LibUnstructGrid/Data/XQDataVectorResult.h"
 #include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Derived/XQArrayRoom.h"
@@ -42,6 +43,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -347,7 +350,8 @@ std::vector<int> const& XQDataXQFInterface::GetStepBlockIDs(XQFLumarqPositionRes
 bool XQDataXQFInterface::ApplyValueBlocks(std::vector<int> const& ids, int valueType, XQFBlock* stepBlock,
                                           char const* missingMessage, char const* applyMessage,
                                           XQRefCountClass* result, XQProgress* progress, XQError* error,
-                                          std::function<bool(XQFBlock*)> const& apply)
+                                          std::function<bool(XQFBlock*)> const& apply,
+                                          std::function<bool(XQFBlock*)> const& read)
 {
     int const numBlocks = static_cast<int>(ids.size());
     for (int i = 0; i < numBlocks; ++i)
@@ -362,7 +366,7 @@ bool XQDataXQFInterface::ApplyValueBlocks(std::vector<int> const& ids, int value
             DiscardResult(result);
             return false;
         }
-        if (!valueBlock->ReadBlock())
+        if (!(read ? read(valueBlock) : valueBlock->ReadBlock()))
         {
             XQF_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block."));
             DiscardResult(result);
@@ -393,10 +397,27 @@ bool XQDataXQFInterface::GetScalar(const XQFEMResultSpec& spec, XQDataScalarResu
     XQDataFEMGeometry const* geometry = spec.GetFEMGeometry();
     result->SetNumParts(geometry ? geometry->GetNumParts() : 0);
     XQProgress::SafeSetMessage(progress, XQString(SCALAR_TEXTS.m_progressMessage));
+    // The values of a binary block of plain scalars go from the file straight into an array of doubles, which
+    // a part that takes them all in the block's order keeps; the block itself holds none.
+    std::unique_ptr<XQRealArray> widened;
+    XQRealMinMax widenedRange;
+    auto const read = [&](XQFBlock* values) {
+        auto* valueBlock = static_cast<XQFResultBlock*>(values);
+        widened.reset();
+        if (!geometry || !valueBlock->CanReadScalarChunks())
+        {
+            return valueBlock->ReadBlock();
+        }
+        widened = std::make_unique<XQRealArray>();
+        return ReadWidenedScalars(valueBlock, widened.get(), &widenedRange);
+    };
+    auto const apply = [&](XQFBlock* values) {
+        auto* valueBlock = static_cast<XQFResultBlock*>(values);
+        return widened ? ApplyWidenedScalars(geometry, valueBlock, std::move(widened), widenedRange, result)
+                       : ApplyScalarResultBlock(geometry, valueBlock, result);
+    };
     return ApplyValueBlocks(GetStepBlockIDs(block, step), XQF_RESULTS, block, SCALAR_TEXTS.m_missingMessage,
-                            SCALAR_TEXTS.m_applyMessage, result, progress, error, [&](XQFBlock* values) {
-                                return ApplyScalarResultBlock(geometry, static_cast<XQFResultBlock*>(values), result);
-                            });
+                            SCALAR_TEXTS.m_applyMessage, result, progress, error, apply, read);
 }
 
 bool XQDataXQFInterface::GetVector(const XQFEMResultSpec& spec, XQDataVectorResult* result, XQProgress* progress,
@@ -710,6 +731,115 @@ bool XQDataXQFInterface::ApplyScalarResultBlock(const XQDataFEMGeometry* geometr
     }
     GatherIntoParts(geometry, block, values->GetData(), values->GetNumItems(), result,
                     [](float value) { return WidenFloat(value); });
+    return true;
+}
+
+namespace
+{
+
+// to[i] = WidenFloat(from[i]) for count values, in passes the compiler vectorises: the plain conversion with a
+// test of the bits for values beyond the undefined limit (a float above it has larger bits as an integer; a NaN
+// passes the test too and is left as it is), and only where the test finds some the exact marking pass.
+void WidenFloats(float const* __restrict from, int count, double* __restrict to)
+{
+    constexpr float LIMIT = static_cast<float>(UNDEFINED_FLOAT_LIMIT);
+    int32_t limitBits = 0;
+    std::memcpy(&limitBits, &LIMIT, sizeof(limitBits));
+    int32_t beyond = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        to[i] = from[i];
+        int32_t bits = 0;
+        std::memcpy(&bits, &from[i], sizeof(bits));
+        beyond |= static_cast<int32_t>(bits > limitBits);
+    }
+    if (beyond != 0)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            to[i] = WidenFloat(to[i]);
+        }
+    }
+}
+
+} // namespace
+
+bool XQDataXQFInterface::ReadWidenedScalars(XQFResultBlock* block, XQRealArray* values, XQRealMinMax* range)
+{
+    // The extremes are found chunk by chunk while each is in the cache; a chunk's extreme replaces the
+    // one found so far only when it is strictly beyond it, so that the first index of each counts.
+    double min = 1e300;
+    double max = -1e300;
+    int minIndex = -1;
+    int maxIndex = -1;
+    bool const ok = block->ReadScalarChunks(
+        [values](int numValues) {
+            values->AllocForOverwrite(numValues);
+            XQPrepareFresh(values->GetData(), static_cast<size_t>(numValues) * sizeof(double));
+            return true;
+        },
+        [&](float const* chunk, int first, int count) {
+            double* to = values->GetData() + first;
+            WidenFloats(chunk, count, to);
+            XQRealMinMax chunkRange;
+            XQDataScanMinMax(to, count, &chunkRange);
+            if (chunkRange.GetMinIndex() >= 0 && chunkRange.GetMin() < min)
+            {
+                min = chunkRange.GetMin();
+                minIndex = first + chunkRange.GetMinIndex();
+            }
+            if (chunkRange.GetMaxIndex() >= 0 && chunkRange.GetMax() > max)
+            {
+                max = chunkRange.GetMax();
+                maxIndex = first + chunkRange.GetMaxIndex();
+            }
+        });
+    range->Set(min, max);
+    range->SetIndices(minIndex, maxIndex);
+    return ok;
+}
+
+bool XQDataXQFInterface::ApplyWidenedScalars(const XQDataFEMGeometry* geometry, XQFResultBlock* block,
+                                             std::unique_ptr<XQRealArray> values, XQRealMinMax const& range,
+                                             XQDataScalarResult* result)
+{
+    ZRF_ASSERT_RETURN_VALUE(block && values && result, false);
+    int const numValues = values->GetNumItems();
+    if (!geometry || numValues == 0)
+    {
+        return true;
+    }
+    int const target = block->GetMapToBlockID(-1);
+    int const code = block->GetMappingType();
+    // The part that takes every value in the block's own order, when it is the only part the values map to.
+    int sole = -1;
+    for (int p = 0; p < geometry->GetNumParts(); ++p)
+    {
+        XQDataFEMPart const* part = geometry->GetPart(p);
+        if (part && GetPartTarget(part, code).m_blockID == target)
+        {
+            sole = sole == -1 ? p : -2;
+        }
+    }
+    XQDataFEMPart const* part = sole >= 0 ? geometry->GetPart(sole) : nullptr;
+    if (part && GetPartTarget(part, code).m_itemCount == numValues &&
+        (!result->GetPart(sole) || result->GetPart(sole)->GetNumResults() != numValues))
+    {
+        int const* source = code == XQF_RESULT_PER_NODE ? SourceIndices(part) : nullptr;
+        if (code != XQF_RESULT_PER_NODE || (source && CountsUpFrom(source, numValues, 0)))
+        {
+            auto* partResult = result->GetPart(sole);
+            if (!partResult)
+            {
+                partResult = new XQDataPartScalarResult();
+                result->SetPart(sole, partResult);
+            }
+            partResult->SetResults(values.release(), range);
+            partResult->SetResultMapping(GetFEMMappingType(code));
+            return true;
+        }
+    }
+    GatherIntoParts(geometry, block, values->GetData(), numValues, result, [](double value) { return value; });
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 
 #include <cfloat>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,27 @@ inline bool IsUndefinedFloat(double value)
 inline double WidenFloat(double value)
 {
     return IsUndefinedFloat(value) ? DBL_MAX : value;
+}
+
+/// Whether the n values count up by one from first. Chunk by chunk, without a branch per value, so that the
+/// compiler vectorises the comparison; a chunk that differs ends the scan.
+inline bool CountsUpFrom(int const* values, int n, int64_t first)
+{
+    constexpr int CHUNK = 4096;
+    for (int start = 0, end = 0; start < n; start = end)
+    {
+        end = n - start < CHUNK ? n : start + CHUNK;
+        int64_t differs = 0;
+        for (int i = start; i < end; ++i)
+        {
+            differs |= (static_cast<int64_t>(values[i]) - i) ^ first;
+        }
+        if (differs != 0)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 /// True when any component of a vector that came from floats is undefined.

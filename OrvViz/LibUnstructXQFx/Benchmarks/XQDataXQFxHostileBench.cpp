@@ -4,7 +4,8 @@
 // fixtures (each declared count, size and ID at a boundary value) through the same road; and containers written
 // by the project's writer that list 100,000 states or hold a database descriptor padded to 300 MiB of text. Each
 // runs ten repetitions and reports the median and the range (largest minus smallest); the counter "peak_MB" gives
-// the peak resident memory of one walk above what was resident before it.
+// the peak resident memory of one walk above what was resident before it. The listing containers are written once
+// and have their own baseline (reading the file's bytes).
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQError.h"
@@ -28,6 +29,9 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -196,30 +200,92 @@ void BM_ContainerVariantsRoad(benchmark::State& state)
 }
 BENCHMARK(BM_ContainerVariantsRoad)->DenseRange(0, NUM_HANDED_OVER + 2)->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
 
+// A listing container written by the project's writer (see BM_ListingContainerOpen), written into a temporary file
+// once per process and per (states, padding, geometry), before anything is timed; removed when the process ends.
+// With changingGeometry, the geometry of each state names an element block of its own (its geometry entry
+// rewritten so; the blocks are not there, which only loading a state would find). Returns the path and the size
+// in bytes of the file, an empty path when the writer failed.
+struct ListingFile
+{
+    std::string path;
+    size_t numBytes = 0;
+};
+
+ListingFile const& ListingContainerFile(int numStates, size_t padding, bool changingGeometry = false)
+{
+    struct Written
+    {
+        std::map<std::tuple<int, size_t, bool>, ListingFile> files;
+        ~Written()
+        {
+            std::error_code ignored;
+            for (auto const& file : files)
+                if (!file.second.path.empty()) std::filesystem::remove(file.second.path, ignored);
+        }
+    };
+    static Written written;
+    auto const key = std::make_tuple(numStates, padding, changingGeometry);
+    auto found = written.files.find(key);
+    if (found != written.files.end()) return found->second;
+    zrf::LogManager::instance()->setLevelRecursive("", 0);
+    std::vector<unsigned char> bytes = xqfxfixture::WriteListingFixture(numStates, padding);
+    if (changingGeometry && !bytes.empty())
+    {
+        std::string const name = "Database001/Geometry/Geometry0001.xml";
+        std::string const text = xqfxtest::ContainerEntryText(bytes, name);
+        std::string const part = "<Elements BlockID=\"1\"";
+        std::string changed;
+        size_t from = 0;
+        int blockID = 0;
+        for (size_t at = text.find(part); at != std::string::npos; from = at + part.size(), at = text.find(part, from))
+            changed += text.substr(from, at - from) + "<Elements BlockID=\"" + std::to_string(++blockID) + "\"";
+        changed += text.substr(from);
+        bytes = blockID == numStates ? xqfxtest::ContainerWithEntryText(bytes, name, changed) : std::vector<unsigned char>();
+    }
+    ListingFile file;
+    if (!bytes.empty())
+    {
+        file.path = std::filesystem::temp_directory_path() / ("orv-xqfx-listing-" + std::to_string(::getpid()) + "-" +
+                                                             std::to_string(numStates) + "-" + std::to_string(padding) +
+                                                             (changingGeometry ? "-changing" : "") + ".xqfx");
+        std::ofstream out(file.path, std::ios::binary);
+        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.numBytes = bytes.size();
+    }
+    return written.files.emplace(key, file).first->second;
+}
+
+std::string ListingLabel(int numStates, int paddingMiB, ListingFile const& file)
+{
+    return std::to_string(numStates) + " states, descriptor of " + std::to_string(paddingMiB) + " MiB text, " +
+           std::to_string(file.numBytes / 1024) + " KiB file";
+}
+
 // A container written by the project's writer whose state list, geometry and result list range(0) states,
 // opened with its metadata (what comes before anything is shown), and with range(2) 1 its first and last state
-// loaded; and one whose database descriptor is padded to range(1) MiB of text (refused before it is inflated).
+// loaded; with range(3) 1, its geometry changes with every state (each state's part in an element block of its
+// own: every state's geometry gets an ID of its own); and one whose database descriptor is padded to range(1) MiB
+// of text (refused before it is inflated). Only the open is timed: the container is written once, before the
+// repetitions.
 void BM_ListingContainerOpen(benchmark::State& state)
 {
     int const numStates = static_cast<int>(state.range(0));
-    size_t const padding = static_cast<size_t>(state.range(1)) << 20;
-    zrf::LogManager::instance()->setLevelRecursive("", 0);
-    std::vector<unsigned char> const bytes = xqfxfixture::WriteListingFixture(numStates, padding);
+    bool const padded = state.range(1) > 0;
+    bool const changingGeometry = state.range(3) == 1;
+    ListingFile const& file = ListingContainerFile(numStates, static_cast<size_t>(state.range(1)) << 20, changingGeometry);
     bool const loadStates = state.range(2) == 1;
-    state.SetLabel(std::to_string(numStates) + " states, descriptor of " + std::to_string(state.range(1)) + " MiB text, " +
-                   std::to_string(bytes.size() / 1024) + " KiB file" + (loadStates ? ", first and last state loaded" : ""));
-    std::string const path = std::filesystem::temp_directory_path() / ("orv-xqfx-listing-" + std::to_string(::getpid()) + ".xqfx");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    state.SetLabel(ListingLabel(numStates, static_cast<int>(state.range(1)), file) + (loadStates ? ", first and last state loaded" : "") +
+                   (changingGeometry ? ", geometry changing with every state" : ""));
+    bool opened = true;
     XQReaderRoadBench::MeasureRoad(state, [&] {
-        if (bytes.empty()) return false;
+        if (file.path.empty()) return false;
         auto* reader = new XQDataXQFxInterface;
         zrf::ref<XQDatabase> database(new XQDatabase(reader));
-        database->SetFilename(XQString(path.c_str()));
+        database->SetFilename(XQString(file.path.c_str()));
         XQError error;
-        if (database->Open(nullptr, &error) && loadStates)
+        bool const open = database->Open(nullptr, &error);
+        opened = opened && open;
+        if (open && loadStates)
         {
             XQResultIDArray scalars;
             scalars.AddGrow(XQResultID(1, -1));
@@ -230,8 +296,30 @@ void BM_ListingContainerOpen(benchmark::State& state)
         database->Close();
         return true;
     });
-    std::filesystem::remove(path);
+    // The padded descriptor is refused; every other container opens.
+    if (!opened && !padded) state.SkipWithError("the container did not open");
 }
-BENCHMARK(BM_ListingContainerOpen)->Args({100000, 0, 0})->Args({100000, 0, 1})->Args({2, 300, 1})->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
+BENCHMARK(BM_ListingContainerOpen)
+    ->Args({100000, 0, 0, 0})
+    ->Args({100000, 0, 1, 0})
+    ->Args({100000, 0, 0, 1})
+    ->Args({2, 300, 1, 0})
+    ->Iterations(1)
+    ->Apply(XQReaderRoadBench::TenRepetitions);
+
+// Baseline: reading the bytes of the listing container of BM_ListingContainerOpen's range(0) and range(1) from its
+// file, with range(2) 1 the one whose geometry changes with every state.
+void BM_ListingContainerBytesRead(benchmark::State& state)
+{
+    int const numStates = static_cast<int>(state.range(0));
+    ListingFile const& file = ListingContainerFile(numStates, static_cast<size_t>(state.range(1)) << 20, state.range(2) == 1);
+    state.SetLabel(ListingLabel(numStates, static_cast<int>(state.range(1)), file) + (state.range(2) == 1 ? ", geometry changing with every state" : ""));
+    XQReaderRoadBench::MeasureRoad(state, [&] {
+        if (file.path.empty()) return false;
+        benchmark::DoNotOptimize(ReadWholeFile(file.path).data());
+        return true;
+    });
+}
+BENCHMARK(BM_ListingContainerBytesRead)->Args({100000, 0, 0})->Args({100000, 0, 1})->Args({2, 300, 0})->Iterations(1)->Apply(XQReaderRoadBench::TenRepetitions);
 
 } // namespace

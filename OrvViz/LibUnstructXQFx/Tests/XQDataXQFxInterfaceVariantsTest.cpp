@@ -86,3 +86,46 @@ TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTh
     }
     EXPECT_GT(numVariants, 500u);
 }
+
+TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryTheyDoNotBack)
+{
+    // Fixture A with its first position block (element result 1, state 1) naming entries of kItems items on
+    // element block 1, then each figure of that block's document and each size its entries declare set to a
+    // boundary value. A figure the block's entries or the block it maps to do not back is refused before any
+    // entry is read: the largest allocation of loading the state stays below half the smallest entry (the
+    // element indices), where reading the entries before the refusal allocates the positions whole. (A build
+    // without AddressSanitizer counts 0 bytes and still loads every variant.)
+    constexpr int kItems = 500000;
+    constexpr size_t kIndexBytes = size_t(4) * kItems;
+    xqfxtest::PositionResultContainer const written = xqfxtest::LargePositionResultContainer(kItems);
+    ASSERT_FALSE(written.bytes.empty());
+
+    zrf::LogCaptureScope capture("orv.zrf.unstruct");
+    xqfxtest::TempFolder folder;
+    std::string const path = folder.File("variant.xqfx");
+    bool loaded = false;
+    auto const load = [&](std::vector<unsigned char> const& bytes) {
+        xqfxtest::WriteFile(path, bytes);
+        xqfxtest::LargestAllocation allocations;
+        loaded = xqfxtest::LoadPositionResultState(path);
+        capture.capture()->clear();
+        return allocations.Bytes();
+    };
+    // The written block is read, and its positions are allocated whole.
+    size_t const writtenLargest = load(written.bytes);
+    EXPECT_TRUE(loaded);
+    if (xqfxtest::LargestAllocation::Available())
+    {
+        EXPECT_GE(writtenLargest, size_t(12) * kItems);
+    }
+    std::vector<xqfxtest::ContainerVariant> const variants = xqfxtest::PositionResultVariants(written);
+    EXPECT_EQ(variants.size(), 5u * 5u + 3u + 12u);
+    for (xqfxtest::ContainerVariant const& variant : variants)
+    {
+        SCOPED_TRACE(variant.label);
+        ASSERT_FALSE(variant.bytes.empty());
+        size_t const largest = load(variant.bytes);
+        EXPECT_FALSE(loaded);
+        EXPECT_LT(largest, kIndexBytes / 2);
+    }
+}

@@ -1,7 +1,17 @@
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQResultIDArray.h"
+#include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
+#include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipCraft.h"
+#include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <cctype>
@@ -116,18 +126,50 @@ std::string ContainerEntryText(std::vector<unsigned char> const& container, std:
     return text;
 }
 
+namespace {
+
+// The name an entry's directory record holds (empty when the record is too short for it).
+std::string variantEntryName(RawZipEntry const& e)
+{
+    size_t const nameLength = e.central.size() >= 46 ? static_cast<size_t>(e.central[28] | (e.central[29] << 8)) : 0;
+    if (e.central.size() < 46 + nameLength) return {};
+    return std::string(e.central.begin() + 46, e.central.begin() + 46 + static_cast<long>(nameLength));
+}
+
+// The index of the entry of that name in the records, or entries.size().
+size_t variantEntryIndex(std::vector<RawZipEntry> const& entries, std::string const& name)
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (variantEntryName(entries[i]) == name) return i;
+    return entries.size();
+}
+
+} // namespace
+
 std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text)
 {
     std::vector<RawZipEntry> const entries = SplitZip(container);
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        RawZipEntry const& e = entries[i];
-        size_t const nameLength = e.central.size() >= 46 ? static_cast<size_t>(e.central[28] | (e.central[29] << 8)) : 0;
-        if (nameLength == name.size() && e.central.size() >= 46 + nameLength &&
-            std::equal(name.begin(), name.end(), e.central.begin() + 46))
-            return variantReplaced(entries, i, name, text);
-    }
-    return {};
+    size_t const i = variantEntryIndex(entries, name);
+    return i == entries.size() ? std::vector<unsigned char>() : variantReplaced(entries, i, name, text);
+}
+
+std::vector<unsigned char> ContainerWithEntrySize(std::vector<unsigned char> const& container, std::string const& name, uint32_t size)
+{
+    std::vector<RawZipEntry> entries = SplitZip(container);
+    size_t const i = variantEntryIndex(entries, name);
+    if (i == entries.size()) return {};
+    RawZipEntry& e = entries[i];
+    if (e.local.size() >= 30 && variantLe32(e.local, kVariantLocalSize) == variantLe32(e.central, kVariantCentralSize))
+        variantPut32(&e.local, kVariantLocalSize, size);
+    variantPut32(&e.central, kVariantCentralSize, size);
+    return JoinZip(entries);
+}
+
+std::vector<std::string> ContainerEntryNames(std::vector<unsigned char> const& container)
+{
+    std::vector<std::string> names;
+    for (RawZipEntry const& e : SplitZip(container)) names.push_back(variantEntryName(e));
+    return names;
 }
 
 std::vector<std::string> const& BoundaryValues()
@@ -193,6 +235,87 @@ std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const
             variants.push_back({info.name + " children twice",
                                 variantReplaced(entries, i, info.name, text.substr(0, end) + children + text.substr(end)),
                                 info.name + " children twice" + entryKey});
+        }
+    }
+    return variants;
+}
+
+PositionResultContainer LargePositionResultContainer(int numItems)
+{
+    xqfxfixture::FixtureOptions options;
+    options.extra = [numItems](XQFxDatabase* db, XQFxAccess*) {
+        XQIntArray indices;
+        XQVectorFloatArray positions;
+        XQFloatArray values;
+        for (int i = 0; i < numItems; ++i)
+        {
+            indices.AddGrow(i % 2);
+            positions.AddGrow(XQVectorFloat(0.5f + static_cast<float>(i % 2), static_cast<float>(i % 977) / 977.0f, 0.0f));
+            values.AddGrow(static_cast<float>(i));
+        }
+        return db->WriteDataInt("Big-PositionIDs", indices, 1) && db->WriteDataVector("Big-Positions", positions) &&
+               db->WriteDataFloat("Big-ScalarResult", values);
+    };
+    PositionResultContainer container;
+    container.documentName = "Database001/PositionResultValues/PositionResultValues1110.xml";
+    std::string const count = "NumItems=\"" + std::to_string(numItems) + "\"";
+    container.document = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                         "<PositionResultValues xmlns=\"urn:orv-viewer:xqfx:1.0\" ID=\"1110\" Dimension=\"1\" MapToBlockID=\"1\">\n"
+                         "\t<Positions Filename=\"Big-Positions.dat\" " + count + " />\n"
+                         "\t<ElementIndices Filename=\"Big-PositionIDs.dat\" " + count + " />\n"
+                         "\t<ScalarResult Filename=\"Big-ScalarResult.dat\" " + count + " />\n"
+                         "</PositionResultValues>\n";
+    container.bytes = ContainerWithEntryText(xqfxfixture::WriteFixtureA(options), container.documentName, container.document);
+    return container;
+}
+
+bool LoadPositionResultState(std::string const& path)
+{
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFxInterface));
+    database->SetFilename(XQString(path.c_str()));
+    XQError error;
+    if (!database->Open(nullptr, &error)) return false;
+    XQResultIDArray elementResults;
+    elementResults.AddGrow(XQResultID(1, -1));
+    XQStateSpec spec;
+    spec.m_pElementResultIDs = &elementResults;
+    bool const loaded = database->AddState(1, spec, false, nullptr, &error);
+    database->Close();
+    return loaded;
+}
+
+std::vector<ContainerVariant> PositionResultVariants(PositionResultContainer const& container)
+{
+    std::vector<ContainerVariant> variants;
+    auto const document = [&](std::string const& label, std::string const& from, std::string const& to) {
+        std::string text = container.document;
+        size_t const at = text.find(from);
+        if (at == std::string::npos) return;
+        text.replace(at, from.size(), to);
+        variants.push_back({label, ContainerWithEntryText(container.bytes, container.documentName, text), "document"});
+    };
+    char const* const children[] = {"Positions", "ElementIndices", "ScalarResult"};
+    for (std::string const& value : BoundaryValues())
+    {
+        document("MapToBlockID=" + value, "MapToBlockID=\"1\"", "MapToBlockID=\"" + value + "\"");
+        document("Dimension=" + value, "Dimension=\"1\"", "Dimension=\"" + value + "\"");
+        for (char const* child : children)
+        {
+            // The child's count: the first "NumItems" after its name.
+            size_t const at = container.document.find(std::string("<") + child + " ");
+            size_t const count = container.document.find("NumItems=\"", at);
+            size_t const end = container.document.find('"', count + 10);
+            std::string const from = container.document.substr(at, end + 1 - at);
+            document(std::string(child) + " NumItems=" + value, from, from.substr(0, count - at) + "NumItems=\"" + value + "\"");
+        }
+    }
+    for (char const* child : children) document(std::string("no ") + child, std::string("<") + child + " ", "<Unused ");
+    for (char const* entry : {"Database001/Big-Positions.dat", "Database001/Big-PositionIDs.dat", "Database001/Big-ScalarResult.dat"})
+    {
+        for (uint32_t size : {0u, 0xffffffffu, 100000000u, 2147483647u})
+        {
+            variants.push_back({std::string(entry) + " size " + std::to_string(static_cast<int32_t>(size)),
+                                ContainerWithEntrySize(container.bytes, entry, size), "size"});
         }
     }
     return variants;

@@ -4,6 +4,7 @@
 // container declares rewritten, one at a time, to a boundary value.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,31 @@ std::string ContainerEntryText(std::vector<unsigned char> const& container, std:
 /// The container with the entry of that name replaced by a stored entry of the text (empty when there is no
 /// such entry).
 std::vector<unsigned char> ContainerWithEntryText(std::vector<unsigned char> const& container, std::string const& name, std::string const& text);
+
+/// Fixture A whose first position block (element result 1 in state 1) names entries of numItems items on
+/// element block 1, written by the project's writer: the container, the name of the block's document and its
+/// text.
+struct PositionResultContainer
+{
+    std::vector<unsigned char> bytes;
+    std::string documentName;
+    std::string document;
+};
+PositionResultContainer LargePositionResultContainer(int numItems);
+/// Its variants: each integer of the block's document ("MapToBlockID", "Dimension" and each entry's
+/// "NumItems") at each boundary value, each entry's element removed (key "document"); and the size each of
+/// its entries declares once extracted at 0, 2^32 - 1 (-1), 10^8 and 2^31 - 1 (key "size").
+std::vector<ContainerVariant> PositionResultVariants(PositionResultContainer const& container);
+
+/// Loads state 1 with element result 1 only from the container file at the path, through a database as the
+/// application loads it; false when the container does not open (an entry declaring more than the archive can
+/// hold may keep it from opening at all) or the state does not load.
+bool LoadPositionResultState(std::string const& path);
+
+/// The container with the size once extracted that the entry of that name declares (in its directory and
+/// local records) set to size (empty when there is no such entry).
+std::vector<unsigned char> ContainerWithEntrySize(std::vector<unsigned char> const& container, std::string const& name, uint32_t size);
+/// The names of the container's entries, in directory order (empty when the bytes are no container).
+std::vector<std::string> ContainerEntryNames(std::vector<unsigned char> const& container);
 
 } // namespace xqfxtest

@@ -91,6 +91,7 @@ TEST_P(XQFxGeometryRoundTripTest, CurrentFormAndCrossSections)
     ASSERT_TRUE(geometry);
     EXPECT_TRUE(geometry->HasGeometryCountPerState());
     ASSERT_TRUE(geometry->ReadBlock());
+    EXPECT_TRUE(geometry->HasGeometryCountPerState());
     EXPECT_EQ(geometry->GetGeometryCountPerState(), 2);
     ASSERT_EQ(geometry->GetNumStates(), 2);
     XQFxGeometryState* state = geometry->GetStateByID(11);
@@ -195,6 +196,18 @@ TEST(XQFxGeometryBlockTest, OlderFormAndReadFailures)
     EXPECT_EQ(info->m_partInfos.GetAt(1)->m_id, 1);
     EXPECT_EQ(info->m_partInfos.GetAt(1)->m_name, XQString("Second"));
     EXPECT_EQ(info->m_partInfos.GetAt(2)->m_id, 2);
+    // The loaded block answered from what it read; freed, it reads its text again, with the same answers.
+    EXPECT_FALSE(older->HasGeometryCountPerState());
+    older->FreeBlock();
+    XQDataFEMGeometryInfoINPArray reread;
+    ASSERT_TRUE(older->GetLegacyGeometryInfo(&reread, &error));
+    ASSERT_EQ(reread.GetSize(), 1);
+    ASSERT_EQ(reread.GetAt(0)->m_partInfos.GetSize(), 3);
+    for (int p = 0; p < 3; ++p)
+    {
+        EXPECT_EQ(reread.GetAt(0)->m_partInfos.GetAt(p)->m_id, info->m_partInfos.GetAt(p)->m_id);
+        EXPECT_EQ(reread.GetAt(0)->m_partInfos.GetAt(p)->m_name, info->m_partInfos.GetAt(p)->m_name);
+    }
 
     EXPECT_FALSE(reader->GetBlockByID(XQFX_BLOCK_GEOMETRY, 2)->ReadBlock());
     EXPECT_NE(xqfxtest::TakeMessageText(capture).find("Illegal Geometry Index specified in Geometry::State::Geometry block"), std::string::npos);
@@ -267,4 +280,41 @@ TEST(XQFxGeometryBlockTest, CrossSectionNamesAndParameters)
     ASSERT_EQ(back.m_parameterValues.GetNumItems(), 3);
     EXPECT_EQ(back.m_parameterValues[1], 2.0f);
     EXPECT_EQ(back.m_parameterValues[2], FLT_MAX);
+}
+
+TEST(XQFxGeometryBlockTest, GeometryIdsListedInTheOrderTheyFirstOccur)
+{
+    // Per state: the geometry ID the file gives (-1: none) and the element blocks of the part. Equal blocks share
+    // an ID, no blocks get an ID of their own each time, a file's ID may equal a computed one.
+    struct Case
+    {
+        int apiID;
+        std::vector<int> blocks;
+        int expected;
+    };
+    const std::vector<Case> cases = {{-1, {5}, 0},  {7, {9}, 7}, {-1, {}, 1},     {-1, {5}, 0},
+                                     {-1, {}, 2},   {7, {}, 7},  {-1, {6, 5}, 3}, {0, {1}, 0}};
+    XQFxGeometryBlock geometry(nullptr, 1);
+    XQDataFEMGeometryInfoINPArray geometryInfos;
+    geometryInfos.Add(new XQDataFEMGeometryInfo);
+    XQDataStateInfoINPArray stateInfos;
+    for (size_t s = 0; s < cases.size(); ++s)
+    {
+        auto* state = new XQFxGeometryState(static_cast<int>(s), 1);
+        if (cases[s].apiID >= 0) state->SetAPIGeometryID(0, cases[s].apiID);
+        for (int b : cases[s].blocks) state->AddGeometryPart(0, XQFxGeometryPart(b, b, XQFX_BLOCK_ELEMENTS));
+        geometry.AddState(state);
+        stateInfos.Add(new XQDataStateInfo);
+    }
+    ASSERT_TRUE(geometry.UpdateGeometryIDsBasedOnStateInfo(&geometryInfos, &stateInfos));
+    for (size_t s = 0; s < cases.size(); ++s)
+    {
+        ASSERT_EQ(stateInfos.GetAt(static_cast<int>(s))->m_femGeometryIDs.GetNumItems(), 1) << s;
+        EXPECT_EQ(stateInfos.GetAt(static_cast<int>(s))->m_femGeometryIDs[0], cases[s].expected) << s;
+    }
+    const std::vector<int> listed = {0, 7, 1, 2, 3};
+    XQIntArray const& ids = geometryInfos.GetAt(0)->m_ids;
+    ASSERT_EQ(ids.GetNumItems(), static_cast<int>(listed.size()));
+    for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(ids[static_cast<int>(i)], listed[i]) << i;
+    EXPECT_EQ(geometry.GetAPIGeometryIDFromBlockIDs({6, 5}), 3);
 }

@@ -1,9 +1,12 @@
 #include "LibUnstructGrid/Base/XQRGBImage.h"
+#include "LibUnstructXQFx/Tests/XQFxJpegTestStreams.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 #include "LibUnstructXQFx/Xqfx/XQFxImageJpeg.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,33 +26,39 @@ void jpegTestFill(XQRGBImage* image, int width, int height)
                                               static_cast<unsigned char>(40 + 150 * x / (width - 1)), 90));
 }
 
-// A JPEG of the given colour space written by libjpeg directly (greyscale: 1, CMYK: 4 components).
-std::vector<unsigned char> jpegTestForeign(J_COLOR_SPACE space, int components)
+// The stream the project's writer makes of a picture filled by jpegTestFill.
+std::vector<unsigned char> jpegTestWritten(int width, int height)
 {
-    jpeg_compress_struct cinfo;
+    XQRGBImage image;
+    jpegTestFill(&image, width, height);
+    std::vector<unsigned char> bytes;
+    EXPECT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &bytes));
+    return bytes;
+}
+
+// The pixels as libjpeg alone decodes the stream, bottom row first (as an image keeps them).
+std::vector<unsigned char> jpegTestDecodeDirect(std::vector<unsigned char> const& bytes, int* width, int* height)
+{
+    jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = 8;
-    cinfo.image_height = 8;
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(8 * components, 128);
-    while (cinfo.next_scanline < cinfo.image_height)
+    err.emit_message = [](j_common_ptr, int) {}; // a cut stream's warnings
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    *width = static_cast<int>(cinfo.output_width);
+    *height = static_cast<int>(cinfo.output_height);
+    const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
+    std::vector<unsigned char> pixels(rowBytes * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height)
     {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
+        JSAMPROW r = pixels.data() + (cinfo.output_height - 1 - cinfo.output_scanline) * rowBytes;
+        jpeg_read_scanlines(&cinfo, &r, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<unsigned char> bytes(out, out + size);
-    std::free(out);
-    return bytes;
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return pixels;
 }
 
 // A stream that takes whole buffers but drops the last byte of every shorter write (the final flush).
@@ -128,9 +137,9 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
             break;
         }
     }
-    const std::vector<Case> cases = {{"greyscale", jpegTestForeign(JCS_GRAYSCALE, 1)},
+    const std::vector<Case> cases = {{"greyscale", xqfxtest::EncodeJpeg(8, 8, 1, xqfxtest::JpegCoding::Sequential, true)},
                                      {"huge", huge},
-                                     {"CMYK", jpegTestForeign(JCS_CMYK, 4)},
+                                     {"CMYK", xqfxtest::EncodeJpeg(8, 8, 4, xqfxtest::JpegCoding::Sequential, true)},
                                      {"no JPEG", std::vector<unsigned char>(300, 'x')},
                                      {"empty", {}}};
     for (Case const& c : cases)
@@ -149,15 +158,202 @@ TEST(XQFxImageJpeg, RefusedStreamsLeaveTheImage)
 
 TEST(XQFxImageJpeg, CutStreamDecodesAtFullSize)
 {
+    // Streams cut inside their coded data (and one missing only its end-of-image marker), in one scan, in several
+    // and with arithmetic coding: each loads at its full size, the rows its data lack made up as libjpeg alone
+    // makes them.
+    using xqfxtest::JpegCoding;
+    const std::vector<unsigned char> written = jpegTestWritten(120, 90);
+    const std::vector<unsigned char> progressive = xqfxtest::EncodeJpeg(120, 90, 3, JpegCoding::Progressive, false);
+    const std::vector<unsigned char> arithmetic = xqfxtest::EncodeJpeg(120, 90, 3, JpegCoding::Arithmetic, false);
+    struct Cut
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+    };
+    auto const cut = [](std::vector<unsigned char> const& bytes, size_t keep) {
+        return std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(keep));
+    };
+    const Cut cuts[] = {{"written, two thirds", cut(written, written.size() * 2 / 3)},
+                        {"written, no end marker", cut(written, written.size() - 2)},
+                        {"progressive, half", cut(progressive, progressive.size() / 2)},
+                        {"arithmetic, two thirds", cut(arithmetic, arithmetic.size() * 2 / 3)}};
+    for (Cut const& c : cuts)
+    {
+        SCOPED_TRACE(c.what);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> expected = jpegTestDecodeDirect(c.bytes, &width, &height);
+        XQRGBImage image;
+        jpegTestFill(&image, 4, 3);
+        ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, c.bytes));
+        ASSERT_EQ(image.GetSize().width, 120);
+        ASSERT_EQ(image.GetSize().height, 90);
+        EXPECT_EQ(std::memcmp(image.GetImageDataPtr(), expected.data(), expected.size()), 0);
+    }
+
+    // The picture a cut stream states is held to what the data it keeps back: 16 MiB and 2048 bytes per coded
+    // byte (all of the stream but its headers and tables, under 1024 bytes). A picture between 16 MiB and that
+    // loads; one beyond it is refused and the image keeps its picture.
+    const std::vector<unsigned char> twoThirds = cut(written, written.size() * 2 / 3);
+    const size_t mib16 = size_t(16) << 20;
+    ASSERT_GT(size_t(4096) * 1440 * 3, mib16);
+    ASSERT_LE(size_t(4096) * 1440 * 3, mib16 + 2048 * (twoThirds.size() - 1024));
+    ASSERT_GT(size_t(4096) * 2048 * 3, mib16 + 2048 * twoThirds.size());
     XQRGBImage image;
-    jpegTestFill(&image, 120, 90);
-    std::vector<unsigned char> bytes;
-    ASSERT_TRUE(XQFxImageJpeg::saveImageToMemory(&image, &bytes));
-    bytes.resize(bytes.size() * 2 / 3);
-    XQRGBImage back;
-    ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&back, bytes));
-    EXPECT_EQ(back.GetSize().width, 120);
-    EXPECT_EQ(back.GetSize().height, 90);
+    jpegTestFill(&image, 4, 3);
+    EXPECT_FALSE(XQFxImageJpeg::loadImageFromMemory(&image, xqfxtest::JpegWithStatedSize(twoThirds, 4096, 2048)));
+    EXPECT_EQ(image.GetSize().width, 4);
+    EXPECT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, xqfxtest::JpegWithStatedSize(twoThirds, 4096, 1440)));
+    EXPECT_EQ(image.GetSize().width, 4096);
+    EXPECT_EQ(image.GetSize().height, 1440);
+
+    // A stream that cannot be read twice has no count of its coded data, so nothing bounds the rows it would
+    // leave to be made up: cut, it is refused; whole, it loads.
+    xqfx_jpgFreeImage::FreeImageIO io;
+    xqfx_jpgFreeImage::SetMemoryIO(&io);
+    io.tell_proc = [](xqfx_jpgFreeImage::fi_handle) -> long { return -1; };
+    for (size_t keep : {written.size() * 2 / 3, written.size()})
+    {
+        SCOPED_TRACE(keep);
+        jpegTestFill(&image, 4, 3);
+        xqfx_jpgFreeImage::FIMEMORY* stream = xqfx_jpgFreeImage::FreeImage_OpenMemory(const_cast<unsigned char*>(written.data()), static_cast<unsigned>(keep));
+        EXPECT_EQ(xqfx_jpgFreeImage::FreeImageLoad(&io, stream, &image), keep == written.size());
+        xqfx_jpgFreeImage::FreeImage_CloseMemory(stream);
+        EXPECT_EQ(image.GetSize().width, keep == written.size() ? 120 : 4);
+    }
+}
+
+TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
+{
+    // Small pictures in one scan (the project's writer), in several (progressive) and with arithmetic coding, as
+    // they are and padded (640 KiB of comments before the picture data and of bytes after its end, which back no
+    // picture), their frame headers stating other sizes. The coded data of a stream back a picture of 16 MiB and
+    // 2048 bytes per coded byte, and so many bytes of coefficients libjpeg keeps for a picture of several scans
+    // (128 bytes per 8 x 8 block of each component). A stated picture beyond that is refused before anything is
+    // allocated for it: the allocations stay below a megabyte beside the comments libjpeg keeps, where
+    // allocating the stated picture up front takes up to its gigabyte. One within it loads at its stated size,
+    // the rows the data lack made up, and costs its pixels, the rows staged on the way (an eighth of them, grown
+    // by doubling), libjpeg's working memory (under 16 MiB at any width) and its coefficients; one whose
+    // coefficients need more is refused at that cost without the pixels. The figure is known here within the
+    // stream's headers and tables (under 2048 bytes): the sizes stated are far from its edges. (A build without
+    // AddressSanitizer counts 0 bytes.)
+    using xqfxtest::JpegCoding;
+    struct Source
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+        bool severalScans;
+        // Colour at full resolution: three blocks per 8 x 8 pixels, else six per 16 x 16.
+        bool fullColour;
+        // The bytes of the stream before it was padded.
+        size_t picture;
+    };
+    // 640 KiB of comment segments after the start of image, and as many bytes after the end of image.
+    auto const padded = [](std::vector<unsigned char> bytes) {
+        std::vector<unsigned char> comments;
+        for (int k = 0; k < 10; ++k)
+        {
+            comments.insert(comments.end(), {0xFF, 0xFE, 0xFF, 0xFF});
+            comments.resize(comments.size() + 65533, 'c');
+        }
+        bytes.insert(bytes.begin() + 2, comments.begin(), comments.end());
+        bytes.resize(bytes.size() + (size_t(640) << 10), 0);
+        return bytes;
+    };
+    const std::vector<unsigned char> written = jpegTestWritten(16, 16);
+    const std::vector<unsigned char> progressive = xqfxtest::EncodeJpeg(16, 16, 3, JpegCoding::Progressive, false);
+    const std::vector<unsigned char> arithmetic = xqfxtest::EncodeJpeg(16, 16, 3, JpegCoding::Arithmetic, false);
+    // A noisy picture's coded data back a stated picture of 4096 x 4096; they fill its first rows only.
+    const std::vector<unsigned char> noisy = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Sequential, false);
+    const std::vector<unsigned char> noisyProgressive = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::Progressive, false);
+    const std::vector<unsigned char> noisyFullColour = xqfxtest::EncodeJpeg(256, 256, 3, JpegCoding::ProgressiveFullColour, false);
+    const Source sources[] = {{"written", written, false, false, written.size()},
+                              {"progressive", progressive, true, false, progressive.size()},
+                              {"arithmetic", arithmetic, false, false, arithmetic.size()},
+                              {"written, padded", padded(written), false, false, written.size()},
+                              {"progressive, padded", padded(progressive), true, false, progressive.size()},
+                              {"arithmetic, padded", padded(arithmetic), false, false, arithmetic.size()},
+                              {"noisy 256 x 256", noisy, false, false, noisy.size()},
+                              {"noisy 256 x 256 progressive", noisyProgressive, true, false, noisyProgressive.size()},
+                              {"noisy 256 x 256 progressive, full-resolution colour", noisyFullColour, true, true, noisyFullColour.size()}};
+    struct Size
+    {
+        unsigned width;
+        unsigned height;
+    };
+    // A square picture of about 80 % of what the full-resolution picture's stream backs: its coefficients (twice its
+    // pixels' bytes) are more than the stream backs.
+    const unsigned side = static_cast<unsigned>(std::sqrt(0.8 * 2048.0 * static_cast<double>(noisyFullColour.size()) / 3.0));
+    // 65535 is the most a frame header can state (a size of -1), 65500 the most libjpeg decodes; 65500 x 5464
+    // and 18918 x 18918 are the widest and the squarest pictures an image takes.
+    const Size sizes[] = {{0, 16},        {16, 0},        {65535, 65535}, {65535, 1},     {1, 65535},     {65500, 5464},
+                          {5464, 65500},  {18918, 18918}, {65500, 1},     {1, 65500},     {8192, 8192},   {4096, 4096},
+                          {4096, 1024},   {side, side}};
+    for (Source const& source : sources)
+    {
+        for (Size const& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message() << source.what << ", stated " << size.width << " x " << size.height);
+            const std::vector<unsigned char> bytes = xqfxtest::JpegWithStatedSize(source.bytes, size.width, size.height);
+            XQRGBImage image;
+            jpegTestFill(&image, 4, 3);
+            xqfxtest::LargestAllocation allocations;
+            const bool loaded = XQFxImageJpeg::loadImageFromMemory(&image, bytes);
+            EXPECT_EQ(image.GetSize().width, loaded ? static_cast<int>(size.width) : 4);
+
+            const size_t mib16 = size_t(16) << 20;
+            const size_t figureMost = mib16 + 2048 * source.picture;
+            const size_t figureLeast = mib16 + 2048 * (source.picture - std::min<size_t>(source.picture, 2048));
+            const size_t pixels = static_cast<size_t>(size.width) * size.height * 3;
+            const size_t mcu = source.fullColour ? 8 : 16;
+            const size_t coefficients = !source.severalScans ? 0
+                                        : 128 * (source.fullColour ? 3 : 6) * ((size.width + mcu - 1) / mcu) * ((size.height + mcu - 1) / mcu);
+            // libjpeg decodes 1 to 65500 pixels each way.
+            const bool decodable = size.width >= 1 && size.height >= 1 && size.width <= 65500 && size.height <= 65500;
+            const bool beyond = pixels > figureMost;
+            // Within the figure with room for libjpeg's other buffers (4 MiB) beside the coefficients.
+            const bool within = decodable && pixels <= figureLeast && coefficients + (size_t(4) << 20) <= figureLeast;
+            ASSERT_TRUE(!decodable || beyond || within || coefficients > figureMost);
+            EXPECT_EQ(loaded, within);
+            if (beyond)
+            {
+                EXPECT_LE(allocations.TotalBytes(), (size_t(1) << 20) + bytes.size());
+            }
+            const size_t kept = (size_t(24) << 20) + (source.severalScans ? 2048 * source.picture : 0);
+            EXPECT_LE(allocations.TotalBytes(), kept + (loaded ? pixels + pixels / 4 : 0));
+        }
+    }
+    // A stated size inside the data loads.
+    XQRGBImage image;
+    EXPECT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, xqfxtest::JpegWithStatedSize(written, 8, 8)));
+    EXPECT_EQ(image.GetSize().width, 8);
+}
+
+TEST(XQFxImageJpeg, RealPicturesLoadAsLibjpegDecodesThem)
+{
+    // The project's writer, noisy pictures in one scan, in several and with arithmetic coding, and a progressive
+    // picture of one colour: the fewest bytes per block a Huffman-coded picture can have, so the most
+    // coefficients per byte libjpeg keeps.
+    struct Picture
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+    };
+    const Picture pictures[] = {{"written", jpegTestWritten(1001, 703)},
+                                {"sequential", xqfxtest::EncodeJpeg(640, 480, 3, xqfxtest::JpegCoding::Sequential, false)},
+                                {"progressive", xqfxtest::EncodeJpeg(640, 480, 3, xqfxtest::JpegCoding::Progressive, false)},
+                                {"arithmetic", xqfxtest::EncodeJpeg(640, 480, 3, xqfxtest::JpegCoding::Arithmetic, false)},
+                                {"progressive of one colour", xqfxtest::EncodeJpeg(3000, 2000, 3, xqfxtest::JpegCoding::Progressive, true)}};
+    for (Picture const& picture : pictures)
+    {
+        SCOPED_TRACE(picture.what);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> expected = jpegTestDecodeDirect(picture.bytes, &width, &height);
+        XQRGBImage image;
+        ASSERT_TRUE(XQFxImageJpeg::loadImageFromMemory(&image, picture.bytes));
+        ASSERT_EQ(image.GetSize().width, width);
+        ASSERT_EQ(image.GetSize().height, height);
+        EXPECT_EQ(std::memcmp(image.GetImageDataPtr(), expected.data(), expected.size()), 0);
+    }
 }
 
 TEST(XQFxImageJpeg, ShortWriteFailsTheSave)

@@ -283,7 +283,14 @@ private:
     zrf::ref<zrf::XmlDocument> MainDocument(LogMode logMode);
     /// MainDocument with its root "XQF" checked (null, logged, without it).
     zrf::ref<zrf::XmlDocument> ValidMainDocument();
+    /// Drops the kept main document and withdraws it from the other accesses.
     void ForgetMainDocument();
+    /// The main document kept by another open access whose read-only archive stores the same main document
+    /// entry, byte for byte, as this one; for an encrypted entry only when the password set here opens it.
+    /// Null when there is none: the entry is then read and parsed here.
+    zrf::ref<zrf::XmlDocument> SharedMainDocument();
+    /// Offers the kept main document to other accesses opening the same container while this one keeps it.
+    void OfferMainDocument();
 
     XQString m_filename;
     XQFxZipMemFile* m_memFile = nullptr;

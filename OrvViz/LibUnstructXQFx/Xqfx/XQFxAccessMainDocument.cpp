@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <string>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -211,21 +213,131 @@ bool XQFxAccess::WriteMainDocumentFile(zrf::XmlDocument const* document)
 zrf::ref<zrf::XmlDocument> XQFxAccess::MainDocument(LogMode logMode)
 {
     if (m_mainDocument.notNull()) return m_mainDocument;
-    ZRF_LOG_DEBUG(m_logger, "Reading the main document (XQF.xml)");
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!InternalReadXmlFile(kMainDocumentName, logMode, document.p()))
+    // A container is often open in more than one access at a time (the listing of its cases and the reader of
+    // one of them): its text is parsed by the first of them only.
+    zrf::ref<zrf::XmlDocument> document = SharedMainDocument();
+    if (document.notNull())
     {
-        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error reading main document (XQF.xml) file.");
-        return nullptr;
+        ZRF_LOG_DEBUG(m_logger, "Taking the main document (XQF.xml) kept by another open of the same container");
+    }
+    else
+    {
+        ZRF_LOG_DEBUG(m_logger, "Reading the main document (XQF.xml)");
+        document = zrf::XmlDocument::create();
+        if (!InternalReadXmlFile(kMainDocumentName, logMode, document.p()))
+        {
+            if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error reading main document (XQF.xml) file.");
+            return nullptr;
+        }
     }
     // Parsed once while the archive stays open as it is: every change of the archive, a new password, a close
     // or an open drops it.
-    if (!IsClosed()) m_mainDocument = document;
+    if (!IsClosed())
+    {
+        m_mainDocument = document;
+        OfferMainDocument();
+    }
     return document;
+}
+
+namespace {
+
+// A main document kept by an open read-only access, with the entry it was parsed from as the archive stores
+// it: another access whose archive stores the same bytes for the entry gets the same text from it.
+struct MainDocOffer
+{
+    XQFxAccess const* owner = nullptr;
+    zrf::ref<zrf::XmlDocument> document;
+    XQFxZipArchive::EntryInfo entry;
+    std::vector<unsigned char> stored;
+};
+
+std::mutex& mainDocOffersMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The offers of the accesses that keep a main document now; each withdraws its own when it drops it.
+std::vector<MainDocOffer>& mainDocOffers()
+{
+    static std::vector<MainDocOffer>* offers = new std::vector<MainDocOffer>;
+    return *offers;
+}
+
+// The entry's record and its stored bytes in the archive, when it is an entry read from a read-only archive.
+bool mainDocStoredEntry(XQFxZipArchive const& archive, int64_t index, XQFxZipArchive::EntryInfo* entry,
+                        unsigned char const** data, uint64_t* numBytes)
+{
+    return index >= 0 && archive.GetEntryInfo(index, entry) && archive.GetStoredData(index, data, numBytes);
+}
+
+bool mainDocSameEntry(XQFxZipArchive::EntryInfo const& a, XQFxZipArchive::EntryInfo const& b)
+{
+    return a.size == b.size && a.compressedSize == b.compressedSize && a.compressionMethod == b.compressionMethod &&
+           a.encryptionMethod == b.encryptionMethod;
+}
+
+} // namespace
+
+zrf::ref<zrf::XmlDocument> XQFxAccess::SharedMainDocument()
+{
+    if (IsClosed() || !m_readOnly) return nullptr;
+    const int index = InternalFindFile(kMainDocumentName, LOG_SILENT);
+    XQFxZipArchive::EntryInfo entry;
+    unsigned char const* data = nullptr;
+    uint64_t numBytes = 0;
+    if (!mainDocStoredEntry(*m_zipArchive, index, &entry, &data, &numBytes)) return nullptr;
+    // This archive's own bound on its text applies as to a text read here; its refusal is reported there.
+    if (!IsTextWithinBound(kMainDocumentName, LOG_SILENT)) return nullptr;
+    zrf::ref<zrf::XmlDocument> document;
+    {
+        std::lock_guard<std::mutex> lock(mainDocOffersMutex());
+        for (MainDocOffer const& offer : mainDocOffers())
+        {
+            if (mainDocSameEntry(offer.entry, entry) && offer.stored.size() == numBytes &&
+                (numBytes == 0 || std::memcmp(offer.stored.data(), data, static_cast<size_t>(numBytes)) == 0))
+            {
+                document = offer.document;
+                break;
+            }
+        }
+    }
+    if (document.isNull() || entry.encryptionMethod == XQFxZipArchive::ENCRYPTION_NONE) return document;
+    // The same encrypted bytes give the same text only to the password that opens them: the entry's
+    // authentication code is checked with the password set here before its first piece is decrypted, and the
+    // reading stops at that piece.
+    bool opens = false;
+    m_zipArchive->ExtractStream(index, [&opens](unsigned char const*, size_t) {
+        opens = true;
+        return false;
+    });
+    return opens ? document : nullptr;
+}
+
+void XQFxAccess::OfferMainDocument()
+{
+    MainDocOffer offer;
+    unsigned char const* data = nullptr;
+    uint64_t numBytes = 0;
+    const int index = IsClosed() || !m_readOnly ? -1 : InternalFindFile(kMainDocumentName, LOG_SILENT);
+    if (m_mainDocument.isNull() || !mainDocStoredEntry(*m_zipArchive, index, &offer.entry, &data, &numBytes)) return;
+    offer.owner = this;
+    offer.document = m_mainDocument;
+    offer.stored.assign(data, data + numBytes);
+    std::lock_guard<std::mutex> lock(mainDocOffersMutex());
+    mainDocOffers().push_back(std::move(offer));
 }
 
 void XQFxAccess::ForgetMainDocument()
 {
+    if (m_mainDocument.notNull())
+    {
+        std::lock_guard<std::mutex> lock(mainDocOffersMutex());
+        std::vector<MainDocOffer>& offers = mainDocOffers();
+        offers.erase(std::remove_if(offers.begin(), offers.end(), [this](MainDocOffer const& offer) { return offer.owner == this; }),
+                     offers.end());
+    }
     m_mainDocument = nullptr;
 }
 

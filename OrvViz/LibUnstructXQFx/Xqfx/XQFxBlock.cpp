@@ -1,8 +1,12 @@
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 
 #include "LibCore/zrfLogManager.h"
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibIo/zrfXmlNestingCheck.h"
+#include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQStringUtf8.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 #include "LibUnstructXQFx/Xqfx/XQFx2DPlotDataBlock.h"
@@ -26,8 +30,13 @@
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxXmlBounds.h"
+#include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
 
+#include <tinyxml.h>
+
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -125,14 +134,19 @@ XQFxBlock::~XQFxBlock() = default;
 
 namespace {
 
-// A listing text this long or longer is parsed per slice of about kBlockSliceBytes, in whole children. Small
-// slices keep the parser's attribute work within its bound without a walk of their own (XQFxXmlBounds).
+// A listing text this long or longer is parsed per slice of whole children, each slice at most about
+// kBlockSliceBytes long and holding no more "<" than the levels the parser may nest: small slices keep the
+// parser's attribute work within its bound without a walk of their own (XQFxXmlBounds), and so few openings
+// need no walk of the nesting check either.
 constexpr size_t kBlockSlicedText = size_t(1) << 20;
 constexpr size_t kBlockSliceBytes = size_t(8) << 10;
+// What the framework's documents put after a text for the parser (see zrf::XmlDocument::setFromRawData): NULs
+// that keep its step over a UTF-8 sequence cut off at the end within the buffer.
+constexpr size_t kBlockTextPadding = 3;
 
 // Where the start tag that begins at start ends (after its ">"), quoted values skipped; npos when it does not
 // end or ends as an empty element ("/>").
-size_t blockStartTagEnd(std::string const& text, size_t start)
+size_t blockStartTagEnd(std::string_view text, size_t start)
 {
     char quote = 0;
     for (size_t i = start; i < text.size(); ++i)
@@ -148,19 +162,19 @@ size_t blockStartTagEnd(std::string const& text, size_t start)
         }
         else if (c == '>')
         {
-            return text[i - 1] == '/' ? std::string::npos : i + 1;
+            return text[i - 1] == '/' ? std::string_view::npos : i + 1;
         }
     }
-    return std::string::npos;
+    return std::string_view::npos;
 }
 
 // The places where a child of the root begins as the writers write it ("\n\t<" and the name, then a blank, ">"
 // or "/"), from "from" up to "end".
-std::vector<size_t> blockChildStarts(std::string const& text, std::string const& childName, size_t from, size_t end)
+std::vector<size_t> blockChildStarts(std::string_view text, std::string const& childName, size_t from, size_t end)
 {
     std::vector<size_t> starts;
     std::string const pattern = "\n\t<" + childName;
-    for (size_t at = text.find(pattern, from); at != std::string::npos && at < end; at = text.find(pattern, at + 1))
+    for (size_t at = text.find(pattern, from); at != std::string_view::npos && at < end; at = text.find(pattern, at + 1))
     {
         size_t const after = at + pattern.size();
         if (after < text.size() && (text[after] == ' ' || text[after] == '>' || text[after] == '/' || text[after] == '\t')) starts.push_back(at);
@@ -168,65 +182,97 @@ std::vector<size_t> blockChildStarts(std::string const& text, std::string const&
     return starts;
 }
 
+// The number of "<" in text.
+size_t blockOpenings(std::string_view text)
+{
+    size_t count = 0;
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) ++count;
+    return count;
+}
+
 } // namespace
 
-bool XQFxBlock::ReadListing(char const* childName, std::function<bool(zrf::XmlElement const* root, size_t numChildren)> const& onRoot,
-                            std::function<bool(zrf::XmlElement const* child)> const& onChild, std::function<void()> const& reset,
+bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlElement const* root, size_t numChildren)> const& onRoot,
+                            std::function<bool(TiXmlElement const* child)> const& onChild, std::function<void()> const& reset,
                             bool logInvalid)
 {
-    XQString const rootName = XQFxDatabase::GetBlockElementName(m_type);
-    zrf::String const child(childName);
     // The whole text parsed at once: short texts, texts written otherwise, and slices that did not hold only
     // listed children.
     auto whole = [&]() {
         reset();
         zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-        zrf::XmlElement* root = logInvalid ? ReadRootElement(doc.p()) : GetRootElement(doc.p());
-        if (!root) return false;
+        zrf::XmlElement* element = logInvalid ? ReadRootElement(doc.p()) : GetRootElement(doc.p());
+        if (!element) return false;
+        TiXmlElement const* root = zrf::xmlParsedElement(*element);
         size_t numChildren = 0;
-        for (zrf::XmlElement const* e = root->firstChildElement(child); e; e = e->nextSiblingElement(child)) ++numChildren;
+        for (TiXmlElement const* e = root->FirstChildElement(childName); e; e = e->NextSiblingElement(childName)) ++numChildren;
         if (!onRoot(root, numChildren)) return false;
-        for (zrf::XmlElement const* e = root->firstChildElement(child); e; e = e->nextSiblingElement(child))
+        for (TiXmlElement const* e = root->FirstChildElement(childName); e; e = e->NextSiblingElement(childName))
             if (!onChild(e)) return false;
         return true;
     };
     m_xmlNumBytes = 0;
-    std::string text;
-    if (!m_database || !m_database->ReadLongXmlText(m_xmlFilename, kBlockSlicedText, &text)) return whole();
-    std::string const rootTag = "<" + zrf::String(rootName).toUtf8String();
-    size_t const rootStart = text.find(rootTag);
-    size_t const rootEnd = rootStart == std::string::npos ? std::string::npos : blockStartTagEnd(text, rootStart);
-    std::string const rootClose = "</" + zrf::String(rootName).toUtf8String();
+    XQFxZipRawData raw;
+    size_t length = 0;
+    if (!m_database || !m_database->ReadLongXmlText(m_xmlFilename, kBlockSlicedText, &raw, &length)) return whole();
+    std::string_view const text(reinterpret_cast<char const*>(raw.DataPtr()), length);
+    std::string const rootName = zrf::String(XQFxDatabase::GetBlockElementName(m_type)).toUtf8String();
+    size_t const rootStart = text.find("<" + rootName);
+    size_t const rootEnd = rootStart == std::string_view::npos ? std::string_view::npos : blockStartTagEnd(text, rootStart);
+    std::string const rootClose = "</" + rootName;
     size_t const closeAt = text.rfind(rootClose);
-    if (rootEnd == std::string::npos || closeAt == std::string::npos || closeAt < rootEnd) return whole();
+    if (rootEnd == std::string_view::npos || closeAt == std::string_view::npos || closeAt < rootEnd) return whole();
     std::vector<size_t> const starts = blockChildStarts(text, childName, rootEnd, closeAt);
     if (starts.size() < 2) return whole();
-    m_xmlNumBytes = text.size();
-    std::string const startTag = text.substr(rootStart, rootEnd - rootStart);
+    // Each slice begins as the text does, up to the end of the root's start tag: the declaration before the root
+    // tells the parser the encoding (how "&#196;" reads, for one), as it tells it for the whole text.
+    std::string_view const head = text.substr(0, rootEnd);
+    if (head.size() > kBlockSliceBytes) return whole();
+    m_xmlNumBytes = length;
     std::string const endTag = "\n" + rootClose + ">\n";
+    int const maxDepth = zrf::XmlDocument::maxElementDepth();
+    // The openings a slice may hold besides the one of the root's end tag.
+    size_t const sliceOpenings = static_cast<size_t>(maxDepth) - 1;
+    // The framework's documents keep white space in texts: the slices are read as they would be.
+    TiXmlBase::SetCondenseWhiteSpace(false);
     reset();
-    size_t begin = 0;
+    std::string slice;
     size_t next = 0;
-    bool first = true;
-    while (begin < closeAt)
+    for (size_t begin = 0; begin < closeAt;)
     {
-        // The slice runs to the first child start at least kBlockSliceBytes on, or to the root's end tag.
-        while (next < starts.size() && starts[next] <= begin) ++next;
+        // The slice runs from begin over whole children while it stays within its bytes and openings (one child
+        // at least), or to the root's end tag.
+        bool const first = begin == 0;
+        while (next < starts.size() && starts[next] < begin) ++next;
+        size_t openings = blockOpenings(first ? text.substr(0, next < starts.size() ? starts[next] : closeAt) : head);
         size_t k = next;
-        while (k < starts.size() && starts[k] - begin < kBlockSliceBytes) ++k;
-        size_t const end = k < starts.size() ? starts[k] : closeAt;
-        std::string slice = first ? text.substr(0, end) : startTag + text.substr(begin, end - begin);
-        slice += endTag;
-        zrf::Array<unsigned char> bytes;
-        bytes.setSharedPtr(reinterpret_cast<unsigned char*>(&slice[0]), slice.size());
-        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-        if (!XQFxXmlBounds::IsWithinParseWork(slice.data(), slice.size()) || !doc->setFromRawData(bytes)) return whole();
-        zrf::XmlElement const* root = doc->getRootElement(rootName);
-        if (!root || root->getAttributeInt("ID", -1) != m_id) return whole();
-        if (first && !onRoot(root, starts.size())) return false;
-        for (zrf::XmlElement const* e = root->firstChildElement(); e; e = e->nextSiblingElement())
+        while (k < starts.size())
         {
-            if (e->name() != child)
+            size_t const childEnd = k + 1 < starts.size() ? starts[k + 1] : closeAt;
+            size_t const childOpenings = blockOpenings(text.substr(starts[k], childEnd - starts[k]));
+            if (k > next && (childEnd - begin > kBlockSliceBytes || openings + childOpenings > sliceOpenings)) break;
+            openings += childOpenings;
+            ++k;
+        }
+        size_t const end = k < starts.size() ? starts[k] : closeAt;
+        slice.clear();
+        if (!first) slice.append(head);
+        slice.append(text.substr(begin, end - begin));
+        slice.append(endTag);
+        slice.append(kBlockTextPadding, '\0');
+        // The checks the framework's documents make before they parse, on the bytes the parser reads.
+        if (!XQFxXmlBounds::IsWithinParseWork(slice.data(), slice.size()) || !zrf::XmlNestingCheck::isWithinDepth(slice.c_str(), maxDepth))
+            return whole();
+        TiXmlDocument doc;
+        // No rows and columns: a slice that does not parse is read whole, which reports where.
+        doc.SetTabSize(0);
+        doc.Parse(slice.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        TiXmlElement const* root = doc.Error() ? nullptr : doc.RootElement();
+        if (!root || root->ValueStr() != rootName || ListedInt(root, "ID", -1) != m_id) return whole();
+        if (first && !onRoot(root, starts.size())) return false;
+        for (TiXmlElement const* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
+        {
+            if (e->ValueStr() != childName)
             {
                 // Only the first slice holds the root's other children.
                 if (!first) return whole();
@@ -234,10 +280,49 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(zrf::XmlEl
             }
             if (!onChild(e)) return false;
         }
-        first = false;
         begin = end;
     }
     return true;
+}
+
+std::string const* XQFxBlock::ListedAttribute(TiXmlElement const* element, char const* name)
+{
+    for (TiXmlAttribute const* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+        if (attribute->NameTStr() == name) return &attribute->ValueStr();
+    return nullptr;
+}
+
+int XQFxBlock::ListedInt(TiXmlElement const* element, char const* name, int defaultValue, bool* found)
+{
+    return zrf::xmlIntFromUtf8(ListedAttribute(element, name), defaultValue, found);
+}
+
+float XQFxBlock::ListedFloat(TiXmlElement const* element, char const* name, float defaultValue)
+{
+    return zrf::xmlFloatFromUtf8(ListedAttribute(element, name), defaultValue);
+}
+
+bool XQFxBlock::ListedBool(TiXmlElement const* element, char const* name, bool defaultValue)
+{
+    return zrf::xmlBoolFromUtf8(ListedAttribute(element, name), defaultValue);
+}
+
+XQString XQFxBlock::ListedString(TiXmlElement const* element, char const* name, char const* defaultValue)
+{
+    if (std::string const* text = ListedAttribute(element, name)) return XQStringFromUtf8(text->data(), text->size());
+    return XQString(defaultValue ? zrf::String(defaultValue) : zrf::String());
+}
+
+void XQFxBlock::ListedIntArray(TiXmlElement const* element, XQIntArray* values)
+{
+    if (!element) return;
+    for (TiXmlElement const* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        // The element's value text is its first text node.
+        TiXmlNode const* node = child->FirstChild();
+        while (node && !node->ToText()) node = node->NextSibling();
+        values->AddGrow(static_cast<int>(std::strtol(node ? node->Value() : "", nullptr, 10)));
+    }
 }
 
 bool XQFxBlock::ReadMetaData()

@@ -9,8 +9,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
+class TiXmlElement;
 class XQFxDatabase;
+class XQIntArray;
 
 namespace zrf {
 class XmlDocument;
@@ -64,12 +67,23 @@ public:
     /// then onChild(child) each of those children in document order; reset() is called before the text is
     /// read again from its start. The root's name and "ID" are checked as GetRootElement does. A long text
     /// written as the writers write it (each child on a line of its own, one tab in) is parsed in slices of
-    /// whole children, each inside a copy of the root's start tag, so that a listing of many states costs the
-    /// memory of one slice; any other text is parsed whole. False (logged) when the text cannot be read or
-    /// a callback returns false; with logInvalid, a text without a valid root logs "Invalid XML" as
-    /// ReadRootElement does.
-    bool ReadListing(char const* childName, std::function<bool(zrf::XmlElement const* root, size_t numChildren)> const& onRoot,
-                     std::function<bool(zrf::XmlElement const* child)> const& onChild, std::function<void()> const& reset, bool logInvalid);
+    /// whole children, each after a copy of the text up to the end of the root's start tag (declaration
+    /// included), so that a listing of many states costs the memory of one slice; any other text is parsed
+    /// whole. The elements are the parser's own, read with the
+    /// Listed* readers below. False (logged) when the text cannot be read or a callback returns false; with
+    /// logInvalid, a text without a valid root logs "Invalid XML" as ReadRootElement does.
+    bool ReadListing(char const* childName, std::function<bool(TiXmlElement const* root, size_t numChildren)> const& onRoot,
+                     std::function<bool(TiXmlElement const* child)> const& onChild, std::function<void()> const& reset, bool logInvalid);
+    /// The stored UTF-8 text of a listed element's attribute, or null when it has none.
+    static std::string const* ListedAttribute(TiXmlElement const* element, char const* name);
+    /// A listed element's attribute read as zrf::XmlElement's getAttributeInt(), getAttributeFloat(),
+    /// getAttributeBool() and getAttributeString() read it (a null default string: an empty framework string).
+    static int ListedInt(TiXmlElement const* element, char const* name, int defaultValue, bool* found = nullptr);
+    static float ListedFloat(TiXmlElement const* element, char const* name, float defaultValue);
+    static bool ListedBool(TiXmlElement const* element, char const* name, bool defaultValue);
+    static XQString ListedString(TiXmlElement const* element, char const* name, char const* defaultValue = nullptr);
+    /// Appends the integer of each child element's text (strtol, 0 when none), as XQFxAccess::GetIntArray does.
+    static void ListedIntArray(TiXmlElement const* element, XQIntArray* values);
     /// Length in bytes of the XML text that the last GetRootElement read (0 before any or after a failure):
     /// what a count stated in the XML can be backed by.
     size_t GetXmlNumBytes() const { return m_xmlNumBytes; }

@@ -153,19 +153,23 @@ bool XQFxDatabase::ReadXmlFile(XQString const& name, zrf::XmlDocument* document,
     return m_access && document && m_access->ReadXmlFile(EntryPath(name), document, numBytes);
 }
 
-bool XQFxDatabase::ReadLongXmlText(XQString const& name, size_t minBytes, std::string* text)
+bool XQFxDatabase::ReadLongXmlText(XQString const& name, size_t minBytes, XQFxZipRawData* raw, size_t* length)
 {
-    text->clear();
+    raw->Clear();
+    *length = 0;
     const XQString path = EntryPath(name);
     uint64_t declared = 0;
     if (!m_access || !m_access->IsFileInArchive(path) || !m_access->GetEntrySize(path, &declared) || declared < minBytes ||
         !m_access->IsTextWithinBound(path, XQFxAccess::LOG_SILENT))
         return false;
-    XQFxZipRawData raw;
-    if (!m_access->InternalReadDataRaw(path, XQFxAccess::LOG_SILENT, &raw) || !raw.DataPtr()) return false;
-    char const* bytes = reinterpret_cast<char const*>(raw.DataPtr());
-    void const* zero = std::memchr(bytes, 0, raw.NumBytes());
-    text->assign(bytes, zero ? static_cast<size_t>(static_cast<char const*>(zero) - bytes) : raw.NumBytes());
+    if (!m_access->InternalReadDataRaw(path, XQFxAccess::LOG_SILENT, raw) || !raw->DataPtr())
+    {
+        raw->Clear();
+        return false;
+    }
+    // The text is read where it was inflated: a listing of many states is not copied once more.
+    void const* zero = std::memchr(raw->DataPtr(), 0, raw->NumBytes());
+    *length = zero ? static_cast<size_t>(static_cast<unsigned char const*>(zero) - raw->DataPtr()) : raw->NumBytes();
     return true;
 }
 

@@ -17,6 +17,7 @@ class XQFxBlock;
 class XQFxBlockDB;
 class XQFxResultBlock;
 class XQFxTransformationResultsBlock;
+class XQFxZipRawData;
 class XQResultID;
 class XQIntArray;
 class XQProgress;
@@ -65,9 +66,10 @@ public:
     bool WriteTOC();
     /// Stores a document as folder\name.
     bool WriteXmlFile(XQString const& name, zrf::XmlDocument const& document, bool overwrite);
-    /// The text of the XML entry folder\name (up to its first zero byte) when it is at least minBytes long
-    /// and within what a container's text can need; false (nothing logged, the text empty) otherwise.
-    bool ReadLongXmlText(XQString const& name, size_t minBytes, std::string* text);
+    /// The bytes of the XML entry folder\name, and in length the length of its text (up to its first zero
+    /// byte), when it is at least minBytes long and within what a container's text can need; false (nothing
+    /// logged, raw empty) otherwise.
+    bool ReadLongXmlText(XQString const& name, size_t minBytes, XQFxZipRawData* raw, size_t* length);
     /// Reads folder\name (name alone when the folder is empty); numBytes receives the length of its text.
     bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document, size_t* numBytes = nullptr);
 
@@ -117,6 +119,10 @@ public:
     /// Six floats per tensor; expected counts tensors.
     bool ReadDataTensor(XQString const& name, XQFloatArray* values, int expected);
     bool ReadData(XQString const& name, XQUbyteArray* values, int expected);
+    /// Whether the entry's declared size can hold expected items of itemBytes each (a binary entry exactly, a
+    /// text entry at least one byte per item), as the reads above check it before extracting anything; logs why
+    /// not (kind names the items: "int", "float", "vector" ...).
+    bool DataEntryHolds(XQString const& name, int expected, unsigned int itemBytes, char const* kind);
     /// itemsPerLine (text layout only) may be at most 20.
     bool WriteDataInt(XQString const& name, XQIntArray const& values, unsigned int itemsPerLine);
     bool WriteDataFloat(XQString const& name, XQFloatArray const& values);

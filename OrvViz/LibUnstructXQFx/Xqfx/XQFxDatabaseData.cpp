@@ -187,6 +187,23 @@ bool dataCheckCount(zrf::ref<zrf::Logger> const& logger, int expected, int count
 // text entry is never held whole, and its reading stops at the first line that does not parse and as soon as
 // values holds more than capacity items (what the expected count can use). Logs and returns false when the
 // entry cannot be read or cannot hold the items.
+// Compares the entry's declared size with the expected count (a binary entry must hold exactly that many items
+// of itemBytes, a text entry at least one byte per item) and gives the declared size; logs and returns false
+// when the entry cannot be found or cannot hold the items.
+bool dataEntryHolds(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQString const& name, XQString const& path, char const* kind,
+                    int expected, unsigned int itemBytes, uint64_t* declared)
+{
+    const bool text = dataIsText(name);
+    if (!access || !access->GetEntrySize(path, declared))
+    {
+        ZRF_LOG_ERROR(logger, zrf::String(text ? "Could not read ASCII %1 data" : "Could not read binary %1 data.").arg(kind));
+        return false;
+    }
+    const uint64_t held = text ? std::min<uint64_t>(*declared, static_cast<uint64_t>(std::max(expected, 0))) : *declared / itemBytes;
+    const int count = static_cast<int>(std::min<uint64_t>(held, static_cast<uint64_t>(std::numeric_limits<int>::max())));
+    return dataCheckCount(logger, expected, count, path);
+}
+
 template <class Array, class ReadBinary, class Reserve, class ParseLine>
 bool dataReadEntry(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQString const& name, XQString const& path,
                    char const* kind, int expected, unsigned int itemBytes, long long capacity, Array* values, ReadBinary readBinary,
@@ -194,14 +211,7 @@ bool dataReadEntry(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQSt
 {
     const bool text = dataIsText(name);
     uint64_t declared = 0;
-    if (!access || !access->GetEntrySize(path, &declared))
-    {
-        ZRF_LOG_ERROR(logger, zrf::String(text ? "Could not read ASCII %1 data" : "Could not read binary %1 data.").arg(kind));
-        return false;
-    }
-    const uint64_t held = text ? std::min<uint64_t>(declared, static_cast<uint64_t>(std::max(expected, 0))) : declared / itemBytes;
-    const int count = static_cast<int>(std::min<uint64_t>(held, static_cast<uint64_t>(std::numeric_limits<int>::max())));
-    if (!dataCheckCount(logger, expected, count, path)) return false;
+    if (!dataEntryHolds(access, logger, name, path, kind, expected, itemBytes, &declared)) return false;
     if (!text)
     {
         if (!readBinary(*access))
@@ -237,6 +247,12 @@ bool dataReadEntry(XQFxAccess* access, zrf::ref<zrf::Logger> const& logger, XQSt
 }
 
 } // namespace
+
+bool XQFxDatabase::DataEntryHolds(XQString const& name, int expected, unsigned int itemBytes, char const* kind)
+{
+    uint64_t declared = 0;
+    return itemBytes > 0 && dataEntryHolds(m_access, m_logger, name, EntryPath(name), kind, expected, itemBytes, &declared);
+}
 
 bool XQFxDatabase::ReadDataInt(XQString const& name, XQIntArray* values, int expected)
 {

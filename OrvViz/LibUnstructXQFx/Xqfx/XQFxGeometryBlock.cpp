@@ -1,5 +1,6 @@
 #include "LibUnstructXQFx/Xqfx/XQFxGeometryBlock.h"
 
+#include "LibIo/zrfXmlAttributeUtf8.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructGrid/Base/XQError.h"
@@ -7,17 +8,24 @@
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
+#include <tinyxml.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <numeric>
+#include <string>
+#include <utility>
 
 namespace {
 
 // Present and an integer.
-bool geometryIntAttribute(zrf::XmlElement const* element, char const* name, int* value)
+bool geometryIntAttribute(TiXmlElement const* element, char const* name, int* value)
 {
     bool found = false;
-    *value = element->getAttributeInt(name, 1, &found);
+    *value = XQFxGeometryBlock::ListedInt(element, name, 1, &found);
     return found;
 }
 
@@ -62,20 +70,29 @@ void XQFxGeometryBlock::DeleteStates()
 
 void XQFxGeometryBlock::FreeBlock()
 {
-    DeleteStates();
+    DeleteListedStates();
     m_blockIdCombinations.clear();
     m_loaded = false;
 }
 
-bool XQFxGeometryBlock::ReadPart(zrf::XmlElement const* element, XQFxGeometryPart* part)
+void XQFxGeometryBlock::DeleteListedStates()
 {
-    const XQFxBlockType type = XQFxDatabase::GetBlockType(element->name());
-    if (type != XQFX_BLOCK_ELEMENTS && type != XQFX_BLOCK_INDEXED_FACE_SET)
+    DeleteStates();
+    m_countAttribute = false;
+    m_firstStateParts.clear();
+}
+
+bool XQFxGeometryBlock::ReadPart(TiXmlElement const* element, XQFxGeometryPart* part)
+{
+    // Only these two element names name a part (the names of the block types, as GetBlockType reads them).
+    std::string const& name = element->ValueStr();
+    const XQFxBlockType type = name == "Elements" ? XQFX_BLOCK_ELEMENTS : name == "IndexedFaceSet" ? XQFX_BLOCK_INDEXED_FACE_SET : XQFX_BLOCK_INVALID;
+    if (type == XQFX_BLOCK_INVALID)
     {
         ZRF_LOG_ERROR(m_logger, "Only Elements and Indexed face sets are allowed in geometry spec");
         return false;
     }
-    *part = XQFxGeometryPart(element->getAttributeInt("PartID", -1), element->getAttributeInt("BlockID", -1), type);
+    *part = XQFxGeometryPart(ListedInt(element, "PartID", -1), ListedInt(element, "BlockID", -1), type);
     return true;
 }
 
@@ -83,9 +100,10 @@ bool XQFxGeometryBlock::ReadBlock()
 {
     if (m_loaded) return true;
     bool currentForm = false;
-    auto onRoot = [&](zrf::XmlElement const* root, size_t numStates) {
+    auto onRoot = [&](TiXmlElement const* root, size_t numStates) {
         int count = 1;
         currentForm = geometryIntAttribute(root, "GeometryCountPerState", &count);
+        m_countAttribute = currentForm;
         if (currentForm && count > 0)
         {
             // Every geometry index of every state is written as a "Geometry" element: a count that the text of
@@ -98,49 +116,61 @@ bool XQFxGeometryBlock::ReadBlock()
             }
         }
         m_geometryCountPerState = currentForm ? count : 1;
+        // One allocation for the records of every listed state.
+        m_states.SetSize(0, static_cast<int>(std::min<size_t>(numStates, INT_MAX)));
         return true;
     };
-    auto onState = [&](zrf::XmlElement const* stateElement) {
-        auto state = std::make_unique<XQFxGeometryState>(stateElement->getAttributeInt("ID", -1), m_geometryCountPerState);
+    auto onState = [&](TiXmlElement const* stateElement) {
+        auto state = std::make_unique<XQFxGeometryState>(ListedInt(stateElement, "ID", -1), m_geometryCountPerState);
         if (currentForm)
         {
-            for (zrf::XmlElement const* geometry = stateElement->firstChildElement("Geometry"); geometry;
-                 geometry = geometry->nextSiblingElement("Geometry"))
+            for (TiXmlElement const* geometry = stateElement->FirstChildElement("Geometry"); geometry;
+                 geometry = geometry->NextSiblingElement("Geometry"))
             {
-                const int index = geometry->getAttributeInt("Index", -1);
+                const int index = ListedInt(geometry, "Index", -1);
                 if (index < 0 || index >= m_geometryCountPerState)
                 {
                     ZRF_LOG_ERROR(m_logger, "Illegal Geometry Index specified in Geometry::State::Geometry block");
                     return false;
                 }
-                const int apiId = geometry->getAttributeInt("APIGeometryID", -1);
+                const int apiId = ListedInt(geometry, "APIGeometryID", -1);
                 if (apiId >= 0) state->SetAPIGeometryID(index, apiId);
                 std::vector<XQFxGeometryPart> parts;
-                for (zrf::XmlElement const* child = geometry->firstChildElement(); child; child = child->nextSiblingElement())
+                for (TiXmlElement const* child = geometry->FirstChildElement(); child; child = child->NextSiblingElement())
                 {
                     XQFxGeometryPart part;
                     if (!ReadPart(child, &part)) return false;
                     parts.push_back(part);
                 }
-                state->SetGeometryParts(index, parts);
+                state->SetGeometryParts(index, std::move(parts));
             }
         }
         else
         {
-            for (zrf::XmlElement const* child = stateElement->firstChildElement(); child; child = child->nextSiblingElement())
+            bool const first = m_states.GetSize() == 0;
+            for (TiXmlElement const* child = stateElement->FirstChildElement(); child; child = child->NextSiblingElement())
             {
-                if (child->name() == zrf::String("LumarqAPIGeometryIDs")) continue;
+                if (child->ValueStr() == "LumarqAPIGeometryIDs") continue;
                 XQFxGeometryPart part;
                 if (!ReadPart(child, &part)) return false;
+                // The parts of the first state are the older form's geometry info (GetLegacyGeometryInfo).
+                if (first)
+                {
+                    int const position = state->GetPartCount(0);
+                    m_firstStateParts.emplace_back(part.m_partID < 0 ? position : part.m_partID, ListedString(child, "PartName"));
+                }
                 state->AddGeometryPart(0, part);
             }
         }
         m_states.Add(state.release());
         return true;
     };
-    if (!ReadListing("State", onRoot, onState, [this] { DeleteStates(); }, true))
+    const bool read = ReadListing("State", onRoot, onState, [this] { DeleteListedStates(); }, true);
+    // Later additions grow the array by the usual steps.
+    m_states.SetSize(m_states.GetSize(), 0);
+    if (!read)
     {
-        DeleteStates();
+        DeleteListedStates();
         return false;
     }
     m_loaded = true;
@@ -200,11 +230,13 @@ bool XQFxGeometryBlock::HasStateWithID(int stateID) const
 
 bool XQFxGeometryBlock::HasGeometryCountPerState()
 {
+    // A loaded block read its root already.
+    if (m_loaded) return m_countAttribute;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
     zrf::XmlElement* root = ReadRootElement(doc.p());
     if (!root) return false;
     int count = 0;
-    return geometryIntAttribute(root, "GeometryCountPerState", &count);
+    return geometryIntAttribute(zrf::xmlParsedElement(*root), "GeometryCountPerState", &count);
 }
 
 int XQFxGeometryBlock::GetBlockID(int geometryID, int partID, XQFxBlockType* type) const
@@ -237,6 +269,22 @@ int XQFxGeometryBlock::GetAPIGeometryIDFromBlockIDs(std::vector<int> const& bloc
 
 bool XQFxGeometryBlock::GetLegacyGeometryInfo(XQDataFEMGeometryInfoINPArray* infos, XQError* error)
 {
+    // A block loaded in the older form kept its first state's parts: its text is not read again.
+    if (m_loaded && !m_countAttribute)
+    {
+        if (m_states.GetSize() == 0 || !infos) return true;
+        auto info = std::make_unique<XQDataFEMGeometryInfo>();
+        info->m_ids.AddGrow(infos->GetSize());
+        for (auto const& listed : m_firstStateParts)
+        {
+            auto part = std::make_unique<XQDataFEMPartInfo>();
+            part->m_id = listed.first;
+            part->m_name = listed.second;
+            info->m_partInfos.Add(part.release());
+        }
+        infos->Add(info.release());
+        return true;
+    }
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
     zrf::XmlElement* root = ReadRootElement(doc.p());
     if (!root) return false;
@@ -275,6 +323,13 @@ bool XQFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoI
         if (m_states[s]->GetGeometryCountPerState() < count) return false;
     for (int g = 0; g < count; ++g)
         if (geometryInfos->GetAt(g)) geometryInfos->GetAt(g)->m_ids.Free();
+    // A listing whose geometry changes with every state stays near linear: the combinations are looked up in
+    // order (the first of equal ones, as GetAPIGeometryIDFromBlockIDs finds it), and each geometry info's IDs
+    // are collected and listed once each, in the order they first occur, after the walk.
+    std::map<std::vector<int>, int> combinations;
+    for (size_t i = 0; i < m_blockIdCombinations.size(); ++i)
+        if (!m_blockIdCombinations[i].empty()) combinations.emplace(m_blockIdCombinations[i], static_cast<int>(i));
+    std::vector<std::vector<int>> seen(static_cast<size_t>(count));
     for (int k = 0; k < stateInfos->GetSize(); ++k)
     {
         XQDataStateInfo* stateInfo = stateInfos->GetAt(k);
@@ -286,16 +341,22 @@ bool XQFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoI
             int id = state.GetAPIGeometryID(g);
             if (id < 0)
             {
-                const std::vector<int> blockIds = state.GetBlockIDs(g);
-                id = GetAPIGeometryIDFromBlockIDs(blockIds);
-                if (id < 0)
+                std::vector<int> blockIds = state.GetBlockIDs(g);
+                // No blocks match no combination: each such geometry gets an ID of its own.
+                auto const found = blockIds.empty() ? combinations.end() : combinations.find(blockIds);
+                if (found != combinations.end())
                 {
-                    m_blockIdCombinations.push_back(blockIds);
-                    id = static_cast<int>(m_blockIdCombinations.size()) - 1;
+                    id = found->second;
+                }
+                else
+                {
+                    id = static_cast<int>(m_blockIdCombinations.size());
+                    if (!blockIds.empty()) combinations.emplace(blockIds, id);
+                    m_blockIdCombinations.push_back(std::move(blockIds));
                 }
             }
-            XQDataFEMGeometryInfo* info = geometryInfos->GetAt(g);
-            if (info && info->m_ids.Find(id) < 0) info->m_ids.AddGrow(id);
+            std::vector<int>& ids = seen[static_cast<size_t>(g)];
+            if (ids.empty() || ids.back() != id) ids.push_back(id);
             geometryIds.AddGrow(id);
             indices.AddGrow(g);
         }
@@ -306,6 +367,27 @@ bool XQFxGeometryBlock::UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoI
             stateInfo->m_femModelIDs.Free();
             stateInfo->m_femModelIDs.AddGrow(indices);
         }
+    }
+    for (int g = 0; g < count; ++g)
+    {
+        XQDataFEMGeometryInfo* info = geometryInfos->GetAt(g);
+        std::vector<int> const& ids = seen[static_cast<size_t>(g)];
+        if (!info || ids.empty()) continue;
+        // The first occurrence of each ID: the positions sorted by ID, the first position of each ID kept.
+        std::vector<size_t> order(ids.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ids[a] < ids[b]; });
+        std::vector<char> first(ids.size(), 0);
+        int distinct = 0;
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            if (i > 0 && ids[order[i]] == ids[order[i - 1]]) continue;
+            first[order[i]] = 1;
+            ++distinct;
+        }
+        info->m_ids.Alloc(distinct);
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (first[i]) info->m_ids.AddGrow(ids[i]);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxBlock.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class XQDataFEMGeometryInfoINPArray;
@@ -32,7 +33,7 @@ public:
     int GetStateID() const { return m_stateID; }
     int GetGeometryCountPerState() const { return static_cast<int>(m_groups.size()); }
     void AddGeometryPart(int geometryIndex, XQFxGeometryPart const& part) { m_groups[static_cast<size_t>(geometryIndex)].push_back(part); }
-    void SetGeometryParts(int geometryIndex, std::vector<XQFxGeometryPart> const& parts) { m_groups[static_cast<size_t>(geometryIndex)] = parts; }
+    void SetGeometryParts(int geometryIndex, std::vector<XQFxGeometryPart> parts) { m_groups[static_cast<size_t>(geometryIndex)] = std::move(parts); }
     std::vector<XQFxGeometryPart> GetGeometryParts(int geometryIndex) const { return m_groups[static_cast<size_t>(geometryIndex)]; }
     int GetPartCount(int geometryIndex) const { return static_cast<int>(m_groups[static_cast<size_t>(geometryIndex)].size()); }
     XQFxGeometryPart GetPart(int geometryIndex, int i) const { return m_groups[static_cast<size_t>(geometryIndex)][static_cast<size_t>(i)]; }
@@ -69,12 +70,14 @@ public:
     /// The only state whatever its ID, else the first state with the ID, or null.
     XQFxGeometryState* GetStateByID(int stateID) const;
     bool HasStateWithID(int stateID) const;
-    /// Whether the XML root carries an integer "GeometryCountPerState" (current form).
+    /// Whether the XML root carries an integer "GeometryCountPerState" (current form); a loaded block answers
+    /// from what it read.
     bool HasGeometryCountPerState();
     /// Block ID of the part of the geometry with that API geometry ID, or -1.
     int GetBlockID(int geometryID, int partID, XQFxBlockType* type) const;
     int GetAPIGeometryIDFromBlockIDs(std::vector<int> const& blockIDs) const;
-    /// One geometry info from the first state of an older-form block.
+    /// One geometry info from the first state of an older-form block (a block loaded in that form answers from
+    /// what it read).
     bool GetLegacyGeometryInfo(XQDataFEMGeometryInfoINPArray* infos, XQError* error);
     /// Gives every state info its geometry IDs and fills the geometry infos' ID lists.
     bool UpdateGeometryIDsBasedOnStateInfo(XQDataFEMGeometryInfoINPArray* geometryInfos, XQDataStateInfoINPArray* stateInfos);
@@ -83,10 +86,16 @@ public:
     static constexpr uint64_t kMinGeometryElementBytes = 21;
 
 private:
-    bool ReadPart(zrf::XmlElement const* element, XQFxGeometryPart* part);
+    bool ReadPart(TiXmlElement const* element, XQFxGeometryPart* part);
     void DeleteStates();
+    /// DeleteStates, and forgets what the last read found of the root and the first state.
+    void DeleteListedStates();
 
     int m_geometryCountPerState = 1;
     std::vector<std::vector<int>> m_blockIdCombinations;
+    // Of the last read: whether the root carried "GeometryCountPerState", and in the older form the ID and name
+    // of each part of the first state, as its geometry info gives them.
+    bool m_countAttribute = false;
+    std::vector<std::pair<int, XQString>> m_firstStateParts;
     XQOArray<XQFxGeometryState*, XQFxGeometryState*> m_states;
 };

@@ -4,11 +4,14 @@
 #include "LibUnstructGrid/Base/XQAssertText.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
@@ -49,19 +52,16 @@ unsigned _MemoryReadProc(void* buffer, unsigned size, unsigned count, fi_handle 
 {
     FIMEMORYHEADER* mem = static_cast<FIMEMORY*>(handle)->data;
     if (size == 0) return 0;
-    unsigned char* out = static_cast<unsigned char*>(buffer);
+    // Whole items while they fit, in one copy; a read that comes up short ends at the file length.
     unsigned done = 0;
-    for (; done < count; ++done)
+    if (mem->curpos >= 0 && mem->curpos <= mem->filelen)
     {
-        if (mem->curpos < 0 || mem->curpos > mem->filelen || static_cast<long>(size) > mem->filelen - mem->curpos)
-        {
-            if (mem->curpos < mem->filelen) mem->curpos = mem->filelen;
-            break;
-        }
-        std::memcpy(out, mem->data + mem->curpos, size);
-        mem->curpos += size;
-        out += size;
+        done = static_cast<unsigned>(std::min<unsigned long>(count, static_cast<unsigned long>(mem->filelen - mem->curpos) / size));
+        const size_t bytes = static_cast<size_t>(done) * size;
+        if (bytes > 0) std::memcpy(buffer, mem->data + mem->curpos, bytes);
+        mem->curpos += static_cast<long>(bytes);
     }
+    if (done < count && mem->curpos < mem->filelen) mem->curpos = mem->filelen;
     return done;
 }
 
@@ -126,6 +126,9 @@ struct jpegErrorManager
 {
     jpeg_error_mgr pub;
     jmp_buf jump;
+    /// Set while the stream's coded data could not be counted before decoding: its picture is bounded by no
+    /// figure, so it must hold every row itself (its premature end is a failure).
+    bool cutFails = false;
 };
 
 // Fatal errors leave libjpeg's call chain by a long jump back to the load or save routine, which
@@ -140,6 +143,19 @@ void jpegOutputMessage(j_common_ptr cinfo)
 {
     char buffer[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, buffer);
+}
+
+// Warnings are counted, as libjpeg does, and decoding goes on: a stream whose data end before the picture does
+// ("Premature end of JPEG file", or a marker met inside the coded data) still decodes at its full size, libjpeg
+// completing the rows the data do not hold. What those rows cost is bounded before decoding starts: the picture
+// is refused when it is larger than the coded data the stream holds can back (jpegDecodeRows). A stream that
+// could not be counted has no such bound, and fails at its premature end.
+void jpegEmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0) return;
+    jpegErrorManager* err = reinterpret_cast<jpegErrorManager*>(cinfo->err);
+    if (err->cutFails && (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER)) longjmp(err->jump, 1);
+    ++err->pub.num_warnings;
 }
 
 struct jpegSourceManager
@@ -163,7 +179,7 @@ boolean jpegFillInputBuffer(j_decompress_ptr cinfo)
     if (count == 0)
     {
         if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
-        // A truncated stream still decodes: an end-of-image marker ends it and libjpeg completes the picture.
+        // The stream is cut: libjpeg gets an end-of-image marker and completes the picture.
         WARNMS(cinfo, JWRN_JPEG_EOF);
         src->buffer[0] = static_cast<JOCTET>(0xFF);
         src->buffer[1] = static_cast<JOCTET>(JPEG_EOI);
@@ -309,6 +325,7 @@ void jpegSetupErrorManager(jpegErrorManager* err)
     jpeg_std_error(&err->pub);
     err->pub.error_exit = jpegErrorExit;
     err->pub.output_message = jpegOutputMessage;
+    err->pub.emit_message = jpegEmitMessage;
 }
 
 } // namespace
@@ -406,9 +423,180 @@ long FreeImage_TellMemory(FIMEMORY* stream)
     return stream ? _MemoryTellProc(stream) : -1;
 }
 
-bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
+namespace {
+
+// Working memory libjpeg may take beside what a stream backs: the row buffers of a picture of any width a JPEG
+// can state (65500 pixels) stay far below it.
+const long JPEG_WORK_BYTES = 16L << 20;
+// Bytes a byte of a stream's coded data may back, of the picture's pixels and of the coefficients libjpeg keeps
+// for a picture of several scans. Every 8 x 8 block of a Huffman-coded picture takes at least one bit of the
+// coded data (the code of its DC difference, in the first scan that codes its component; a block of one scan
+// takes two, with its end of block). A block holds 64 two-byte coefficients: 1024 bytes per byte, twice that
+// for the blocks that pad the components to whole MCUs; and with its share of the other components' blocks it
+// gives at most 1365 bytes of pixels per byte. A real picture of one colour, the fewest bits per block, comes
+// to a quarter of the figure. Arithmetic coding may leave out coded data that would be zeros, so a stream of
+// any length can state a picture of any size: such a stream is held to the same figure (only a picture nearly
+// all of one colour reaches it).
+const long JPEG_BYTES_PER_STREAM_BYTE = 2048;
+// Rows given room when the first row arrives.
+const size_t JPEG_FIRST_ROW_BYTES = size_t(1) << 20;
+// The picture gets its buffer whole once its decoded rows hold this share of it (one part in eight).
+const size_t JPEG_STAGED_SHARE = 8;
+
+// The decoded picture: its rows, top row first, in a staging buffer that grows as they arrive, until they hold
+// an eighth of the picture; then the picture's buffer, bottom row first (as the image keeps them), which the
+// staged rows move to and the remaining rows are decoded into.
+struct JpegRows
 {
-    if (!io || !handle || !image) return false;
+    JpegRows() = default;
+    JpegRows(JpegRows const&) = delete;
+    JpegRows& operator=(JpegRows const&) = delete;
+    ~JpegRows() { std::free(staging); }
+
+    unsigned char* staging = nullptr;
+    size_t stagingBytes = 0;
+    /// Rows decoded so far (in the staging buffer while the picture has no buffer).
+    unsigned decoded = 0;
+    std::unique_ptr<unsigned char[]> pixels;
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+// Counts the coded data of a stream's scans (the bytes between each start-of-scan header and the marker that
+// ends its data) as the bytes come: marker segments (tables, comments, application data) and whatever follows
+// the end-of-image marker are no picture data.
+class JpegCodedBytes
+{
+public:
+    void Take(unsigned char const* bytes, size_t count)
+    {
+        for (size_t i = 0; i < count && m_state != State::End; ++i)
+        {
+            // Coded data run to the next 0xFF.
+            if (m_state == State::Coded && bytes[i] != 0xFF)
+            {
+                void const* ff = std::memchr(bytes + i, 0xFF, count - i);
+                const size_t end = ff ? static_cast<size_t>(static_cast<unsigned char const*>(ff) - bytes) : count;
+                m_coded += end - i;
+                i = end - 1;
+                continue;
+            }
+            Step(bytes[i]);
+        }
+    }
+    uint64_t Count() const { return m_coded; }
+
+private:
+    enum class State { Marker, Code, Length1, Length2, Segment, Coded, CodedMarker, End };
+
+    void Step(unsigned char b)
+    {
+        switch (m_state)
+        {
+        case State::Marker: // between segments: 0xFF opens a marker
+            if (b == 0xFF) m_state = State::Code;
+            break;
+        case State::Code:
+            if (b == 0xFF) break; // fill byte
+            m_scan = b == 0xDA;
+            if (b == 0xD9) m_state = State::End;
+            else if (b == 0xD8 || b == 0x01 || (b >= 0xD0 && b <= 0xD7)) m_state = State::Marker;
+            else m_state = State::Length1;
+            break;
+        case State::Length1:
+            m_skip = static_cast<uint32_t>(b) << 8;
+            m_state = State::Length2;
+            break;
+        case State::Length2:
+            m_skip |= b;
+            m_skip = m_skip >= 2 ? m_skip - 2 : 0;
+            m_state = m_skip > 0 ? State::Segment : (m_scan ? State::Coded : State::Marker);
+            break;
+        case State::Segment:
+            if (--m_skip == 0) m_state = m_scan ? State::Coded : State::Marker;
+            break;
+        case State::Coded: // a scan's data: 0xFF is a stuffed byte, a restart marker or the marker that ends it
+            ++m_coded;
+            if (b == 0xFF) m_state = State::CodedMarker;
+            break;
+        case State::CodedMarker:
+            if (b == 0xFF) break;
+            if (b == 0x00 || (b >= 0xD0 && b <= 0xD7))
+            {
+                ++m_coded;
+                m_state = State::Coded;
+                break;
+            }
+            --m_coded;
+            m_state = State::Code;
+            Step(b);
+            break;
+        case State::End: break;
+        }
+    }
+
+    State m_state = State::Marker;
+    bool m_scan = false;
+    uint32_t m_skip = 0;
+    uint64_t m_coded = 0;
+};
+
+// The coded bytes of the stream from the handle's position (which it returns to); -1 when the stream cannot be
+// read again.
+long jpegCodedBytes(FreeImageIO* io, fi_handle handle)
+{
+    const long start = io->tell_proc(handle);
+    if (start < 0) return -1;
+    JpegCodedBytes counter;
+    unsigned char buffer[JPEG_STREAM_BUFFER_SIZE];
+    for (;;)
+    {
+        const unsigned count = io->read_proc(buffer, 1, JPEG_STREAM_BUFFER_SIZE, handle);
+        if (count == 0) break;
+        counter.Take(buffer, count);
+    }
+    if (io->seek_proc(handle, start, SEEK_SET) != 0) return -1;
+    return static_cast<long>(std::min<uint64_t>(counter.Count(), LONG_MAX));
+}
+
+// Gives the picture its buffer and moves the staged rows to their places; false when memory runs out.
+bool jpegPlaceStaged(JpegRows* rows, size_t rowBytes)
+{
+    rows->pixels.reset(new (std::nothrow) unsigned char[rowBytes * rows->height]);
+    if (!rows->pixels) return false;
+    for (unsigned y = 0; y < rows->decoded; ++y)
+        std::memcpy(rows->pixels.get() + static_cast<size_t>(rows->height - 1 - y) * rowBytes, rows->staging + static_cast<size_t>(y) * rowBytes, rowBytes);
+    std::free(rows->staging);
+    rows->staging = nullptr;
+    rows->stagingBytes = 0;
+    return true;
+}
+
+// Where the next decoded row goes: in the picture's buffer once the staged rows hold an eighth of it (which
+// gets it), else in the staging buffer (which grows for it); null when memory runs out.
+unsigned char* jpegNextRow(JpegRows* rows, size_t rowBytes)
+{
+    const size_t total = rowBytes * rows->height;
+    if (!rows->pixels && static_cast<uint64_t>(rows->decoded) * rowBytes * JPEG_STAGED_SHARE >= total && !jpegPlaceStaged(rows, rowBytes))
+        return nullptr;
+    if (rows->pixels) return rows->pixels.get() + static_cast<size_t>(rows->height - 1 - rows->decoded) * rowBytes;
+    const size_t used = static_cast<size_t>(rows->decoded) * rowBytes;
+    if (used + rowBytes > rows->stagingBytes)
+    {
+        const size_t most = total / JPEG_STAGED_SHARE + rowBytes;
+        const size_t next = std::min(std::max(rows->stagingBytes * 2, std::max(rowBytes, std::min(JPEG_FIRST_ROW_BYTES, most))), most);
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(rows->staging, next));
+        if (!grown) return nullptr;
+        rows->staging = grown;
+        rows->stagingBytes = next;
+    }
+    return rows->staging + used;
+}
+
+// Decodes the stream into rows. The long jumps of libjpeg's failures end here: no object with a destructor
+// lives in this frame, the rows belong to the caller's.
+bool jpegDecodeRows(FreeImageIO* io, fi_handle handle, JpegRows* rows)
+{
     jpeg_decompress_struct cinfo;
     jpegErrorManager err;
     std::memset(&cinfo, 0, sizeof(cinfo));
@@ -419,6 +607,8 @@ bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    const long codedBytes = jpegCodedBytes(io, handle);
+    err.cutFails = codedBytes < 0;
     jpeg_create_decompress(&cinfo);
     jpeg_freeimage_src(&cinfo, handle, io);
     jpeg_save_markers(&cinfo, JPEG_COM, 0xFFFF);
@@ -431,25 +621,57 @@ bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    // The picture, and what libjpeg keeps for a picture of several scans, are bounded by what the coded data of
+    // the stream's scans can back: a larger picture is refused, a larger coefficient buffer would need backing
+    // store, which libjpeg refuses (a fatal error). Within the bound a cut stream decodes whole, the rows its
+    // data lack completed by libjpeg at a cost the bound holds too.
+    if (codedBytes >= 0)
+    {
+        const long backed = JPEG_WORK_BYTES + std::min(codedBytes, (LONG_MAX - JPEG_WORK_BYTES) / JPEG_BYTES_PER_STREAM_BYTE) * JPEG_BYTES_PER_STREAM_BYTE;
+        if (static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height * 3 > static_cast<uint64_t>(backed))
+        {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        cinfo.mem->max_memory_to_use = backed;
+    }
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3 || cinfo.output_width > INT_MAX || cinfo.output_height > INT_MAX ||
-        !image->Alloc(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), true))
+        !XQRGBImage::IsValidSize(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), 3))
     {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    unsigned char* pixels = image->GetImageDataPtr();
+    rows->width = cinfo.output_width;
+    rows->height = cinfo.output_height;
     const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
-    // Rows arrive from the top of the picture; the image keeps the bottom row first.
+    // Rows get room as they arrive: a stream that fails partway has cost at most eight times the rows it decoded,
+    // never the picture its header states.
     while (cinfo.output_scanline < cinfo.output_height)
     {
-        JSAMPROW row = pixels + static_cast<size_t>(cinfo.output_height - 1 - cinfo.output_scanline) * rowBytes;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        JSAMPROW row = jpegNextRow(rows, rowBytes);
+        if (!row || jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+        {
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        ++rows->decoded;
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    image->IncreaseVersion();
     return true;
+}
+
+} // namespace
+
+bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image)
+{
+    if (!io || !handle || !image) return false;
+    JpegRows rows;
+    if (!jpegDecodeRows(io, handle, &rows)) return false;
+    // The finished picture is handed over.
+    if (!rows.pixels && !jpegPlaceStaged(&rows, static_cast<size_t>(rows.width) * 3)) return false;
+    return image->TakePixels(std::move(rows.pixels), static_cast<int>(rows.width), static_cast<int>(rows.height));
 }
 
 bool FreeImageSave(FreeImageIO* io, XQRGBImage const* image, fi_handle handle)

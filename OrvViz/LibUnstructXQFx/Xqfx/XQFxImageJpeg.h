@@ -71,12 +71,16 @@ int FreeImage_SeekMemory(FIMEMORY* stream, long offset, int origin);
 /// The position.
 long FreeImage_TellMemory(FIMEMORY* stream);
 
-/// libjpeg source manager over a fixed block of bytes (not copied); past its end it supplies an end-of-image
-/// marker after libjpeg's "Premature end of JPEG file" warning.
+/// libjpeg source manager over a fixed block of bytes (not copied); past its end it issues libjpeg's "Premature
+/// end of JPEG file" warning and supplies an end-of-image marker.
 void jpeg_memory_src(jpeg_decompress_struct* cinfo, unsigned char const* data, size_t numBytes);
 
-/// Decodes one JPEG stream into the image (bottom-up rows). False for a null handle, a picture without
-/// exactly three components (image unchanged) or a fatal libjpeg error.
+/// Decodes one JPEG stream into the image (bottom-up rows), which gets the picture only once it is complete. A
+/// stream whose data end before its picture does decodes at its full size, libjpeg completing what is missing.
+/// False, image unchanged, for a null handle, a picture without exactly three components, a picture larger than
+/// the coded data of its scans can back (16 MiB and 2048 bytes per byte of those data), one of several scans
+/// whose coefficients need more memory than that, a fatal libjpeg error, or a stream that cannot be read twice
+/// (so its coded data not counted) and whose data end before its picture does.
 bool FreeImageLoad(FreeImageIO* io, fi_handle handle, XQRGBImage* image);
 /// Encodes the 3-component image (every quantization value 1). False for a null image or handle, an
 /// image without three components, a fatal libjpeg error or a short write.

@@ -6,6 +6,8 @@
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
 
+#include <vector>
+
 namespace {
 
 struct PositionVectorTypeName
@@ -36,24 +38,39 @@ bool positionResultStore(Array* values, XQIntArray* elementIndices, int index, V
     return true;
 }
 
-// Reads the file entry named by the child element into values; logs missingText when there is none.
-template <class Array>
-bool positionResultRead(XQFxDatabase* database, zrf::ref<zrf::Logger> const& logger, zrf::XmlElement const* root, char const* key,
-                        char const* missingText, bool (XQFxDatabase::*read)(XQString const&, Array*, int), Array* values)
+// One entry a position block names: its file-info child, what a missing child logs, the bytes and kind of its
+// items, and what the child names.
+struct PositionEntry
 {
+    PositionEntry(char const* entryKey, char const* entryMissingText, unsigned int entryItemBytes, char const* entryKind)
+        : key(entryKey), missingText(entryMissingText), itemBytes(entryItemBytes), kind(entryKind)
+    {
+    }
+
+    char const* key;
+    char const* missingText;
+    unsigned int itemBytes;
+    char const* kind;
     XQString name;
     int count = -1;
-    if (!database->GetFileInfo(root, key, &name, &count))
-    {
-        ZRF_LOG_ERROR(logger, missingText);
-        return false;
-    }
-    if (!(database->*read)(name, values, count))
-    {
-        ZRF_LOG_ERROR(logger, "Error reading position data");
-        return false;
-    }
-    return true;
+};
+
+// Looks up the entry's file-info child; logs its missing text when there is none.
+bool positionEntryFind(XQFxDatabase* database, zrf::ref<zrf::Logger> const& logger, zrf::XmlElement const* root, PositionEntry* entry)
+{
+    if (database->GetFileInfo(root, entry->key, &entry->name, &entry->count)) return true;
+    ZRF_LOG_ERROR(logger, entry->missingText);
+    return false;
+}
+
+// Reads the entry into values, expecting its count of items.
+template <class Array>
+bool positionEntryRead(XQFxDatabase* database, zrf::ref<zrf::Logger> const& logger, PositionEntry const& entry,
+                       bool (XQFxDatabase::*read)(XQString const&, Array*, int), Array* values)
+{
+    if ((database->*read)(entry.name, values, entry.count)) return true;
+    ZRF_LOG_ERROR(logger, "Error reading position data");
+    return false;
 }
 
 } // namespace
@@ -119,6 +136,16 @@ bool XQFxPositionResultValuesBlock::SetVectorType(int index, XQVectorType type, 
 
 bool XQFxPositionResultValuesBlock::ReadBlock()
 {
+    return ReadValues(false);
+}
+
+bool XQFxPositionResultValuesBlock::ReadBlockMapped()
+{
+    return ReadValues(true);
+}
+
+bool XQFxPositionResultValuesBlock::ReadValues(bool mapped)
+{
     if (m_loaded) return true;
     zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
     zrf::XmlElement* root = ReadRootElement(doc.p());
@@ -130,44 +157,65 @@ bool XQFxPositionResultValuesBlock::ReadBlock()
     m_vectorColor = XQZrfConvertApi::toXQByteColor(root->getAttributeColor("VectorColor", zrf::Color3f(1.0f, 1.0f, 1.0f)));
     m_scalingFactor = root->getAttributeFloat("ScalingFactor", 1.0f);
 
-    XQString name;
-    int count = -1;
+    // Every entry is looked up, and the items they list compared, before any of them is read.
+    PositionEntry indices{"ElementIndices", "No element indices specified for position result values", 4, "int"};
+    PositionEntry positions{"Positions", "No positions specified for position result values", 12, "vector"};
+    PositionEntry values = m_dimension == 1 ? PositionEntry{"ScalarResult", "No scalar values specified for position result values", 4, "float"}
+                                            : PositionEntry{"VectorResult", "No vector values specified for position result values", 12, "vector"};
+    PositionEntry types{"VectorTypes", "No vector types specified for position result values", 4, "int"};
+    const bool hasPositions = m_database->GetFileInfo(root, positions.key, &positions.name, &positions.count);
     // The writer leaves out the element indices of a block without items.
-    XQString positionsName;
-    int numPositions = -1;
-    const bool hasPositions = m_database->GetFileInfo(root, "Positions", &positionsName, &numPositions);
-    if (m_database->GetFileInfo(root, "ElementIndices", &name, &count))
+    const bool withIndices = m_database->GetFileInfo(root, indices.key, &indices.name, &indices.count);
+    if (!withIndices && (!hasPositions || positions.count != 0))
     {
-        if (!m_database->ReadDataInt(name, &m_elementIndices, count))
-        {
-            ZRF_LOG_ERROR(m_logger, "Error reading position data");
-            return false;
-        }
-    }
-    else if (!hasPositions || numPositions != 0)
-    {
-        ZRF_LOG_ERROR(m_logger, "No element indices specified for position result values");
+        ZRF_LOG_ERROR(m_logger, indices.missingText);
         return false;
     }
     if (!hasPositions)
     {
-        ZRF_LOG_ERROR(m_logger, "No positions specified for position result values");
+        ZRF_LOG_ERROR(m_logger, positions.missingText);
         return false;
     }
-    if (!m_database->ReadDataVector(positionsName, &m_positions, numPositions))
+    if (!positionEntryFind(m_database, m_logger, root, &values) || (m_dimension != 1 && !positionEntryFind(m_database, m_logger, root, &types)))
+        return false;
+    // One item has its element index, position, value and vector type at the same place of each array: an
+    // entry that lists other than the positions' items holds nothing the others can use.
+    std::vector<PositionEntry const*> named = {&positions, &values};
+    if (withIndices) named.push_back(&indices);
+    if (m_dimension != 1) named.push_back(&types);
+    for (PositionEntry const* other : named)
     {
+        if (other->count == positions.count) continue;
+        ZRF_LOG_ERROR(m_logger, zrf::String("Position result values block (block ID %1) lists %2 positions but %3 items in \"%4\"")
+                                    .arg(m_id)
+                                    .arg(positions.count)
+                                    .arg(other->count)
+                                    .arg(other->key));
+        return false;
+    }
+    // The element block the items belong to is read and checked first.
+    if (mapped && m_database->MappedItemCapacity(m_mapToBlockID, XQFEM_RESMAPPING_ELEMENT) < 0)
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("Position result values block (block ID %1) maps to element block %2, which is missing or cannot be read")
+                                    .arg(m_id)
+                                    .arg(m_mapToBlockID));
+        return false;
+    }
+
+    // Each entry must hold its items before any of them is read.
+    for (PositionEntry const* entry : named)
+    {
+        if (m_database->DataEntryHolds(entry->name, entry->count, entry->itemBytes, entry->kind)) continue;
         ZRF_LOG_ERROR(m_logger, "Error reading position data");
         return false;
     }
-    const bool resultsRead =
-        m_dimension == 1
-            ? positionResultRead(m_database, m_logger, root, "ScalarResult", "No scalar values specified for position result values",
-                                 &XQFxDatabase::ReadDataFloat, &m_scalarResults)
-            : positionResultRead(m_database, m_logger, root, "VectorResult", "No vector values specified for position result values",
-                                 &XQFxDatabase::ReadDataVector, &m_vectorResults) &&
-                  positionResultRead(m_database, m_logger, root, "VectorTypes", "No vector types specified for position result values",
-                                     &XQFxDatabase::ReadDataInt, &m_vectorTypes);
-    if (!resultsRead) return false;
+
+    const bool read = (!withIndices || positionEntryRead(m_database, m_logger, indices, &XQFxDatabase::ReadDataInt, &m_elementIndices)) &&
+                      positionEntryRead(m_database, m_logger, positions, &XQFxDatabase::ReadDataVector, &m_positions) &&
+                      (m_dimension == 1 ? positionEntryRead(m_database, m_logger, values, &XQFxDatabase::ReadDataFloat, &m_scalarResults)
+                                        : positionEntryRead(m_database, m_logger, values, &XQFxDatabase::ReadDataVector, &m_vectorResults) &&
+                                              positionEntryRead(m_database, m_logger, types, &XQFxDatabase::ReadDataInt, &m_vectorTypes));
+    if (!read) return false;
     m_loaded = true;
     return true;
 }

@@ -15,6 +15,9 @@ public:
     ~XQFxPositionResultValuesBlock() override;
 
     bool ReadBlock() override;
+    /// ReadBlock for items laid onto the element block they map to: refused before any entry is read when
+    /// that block is missing or cannot be read (XQFxDatabase::MappedItemCapacity).
+    bool ReadBlockMapped();
     bool WriteBlock() override;
     using XQFxBlock::WriteBlock;
     void FreeBlock() override;
@@ -49,4 +52,8 @@ public:
     XQFloatArray m_scalarResults;
     XQVectorFloatArray m_vectorResults;
     XQIntArray m_vectorTypes;
+
+private:
+    /// ReadBlock; with mapped, the element block the items map to must exist and be readable.
+    bool ReadValues(bool mapped);
 };

@@ -4,6 +4,11 @@
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <climits>
+
 XQFxResultBlock::XQFxResultBlock(XQFxDatabase* database, int id) : XQFxBlock(database, id)
 {
     m_type = XQFX_BLOCK_RESULTS;
@@ -38,37 +43,42 @@ bool XQFxResultBlock::ReadMetaData()
     return m_metaDataResult;
 }
 
-bool XQFxResultBlock::DoReadMetaData(zrf::XmlElement const* root)
+bool XQFxResultBlock::DoReadMetaData(TiXmlElement const* root)
 {
     if (!root) return false;
-    m_name = root->getAttributeString("Name", zrf::String());
-    m_resultType = XQFxBlock::GetResultType(XQString(root->getAttributeString("ResultType", zrf::String())));
-    m_strainType = XQFxBlock::GetStrainType(XQString(root->getAttributeString("StrainType", zrf::String())));
-    m_resultMapping = XQFxBlock::GetMappingType(XQString(root->getAttributeString("ResultMapping", zrf::String())));
-    m_resultID = XQResultID(root->getAttributeInt("ResultID", -1), root->getAttributeInt("SectionID", -1));
-    m_defaultScaleFactor = root->getAttributeFloat("DefaultScaleFactor", 1.0f);
-    m_relativeDisplacements = root->getAttributeBool("RelativeDisplacements", false);
-    m_baseResultID = root->getAttributeInt("BaseResultID", -1);
-    m_baseResultType = XQFxBlock::GetResultType(XQString(root->getAttributeString("BaseResultType", "Unknown")));
-    m_deriveOperation = XQFxBlock::GetDeriveOperation(XQString(root->getAttributeString("DeriveOperation", "None")));
-    for (zrf::XmlElement const* attribute = root->firstChildElement("Attribute"); attribute;
-         attribute = attribute->nextSiblingElement("Attribute"))
-        AddAttribute(attribute->getAttributeString("Name", zrf::String()), attribute->getAttributeString("Value", zrf::String()));
+    m_name = ListedString(root, "Name");
+    m_resultType = XQFxBlock::GetResultType(ListedString(root, "ResultType"));
+    m_strainType = XQFxBlock::GetStrainType(ListedString(root, "StrainType"));
+    m_resultMapping = XQFxBlock::GetMappingType(ListedString(root, "ResultMapping"));
+    m_resultID = XQResultID(ListedInt(root, "ResultID", -1), ListedInt(root, "SectionID", -1));
+    m_defaultScaleFactor = ListedFloat(root, "DefaultScaleFactor", 1.0f);
+    m_relativeDisplacements = ListedBool(root, "RelativeDisplacements", false);
+    m_baseResultID = ListedInt(root, "BaseResultID", -1);
+    m_baseResultType = XQFxBlock::GetResultType(ListedString(root, "BaseResultType", "Unknown"));
+    m_deriveOperation = XQFxBlock::GetDeriveOperation(ListedString(root, "DeriveOperation", "None"));
+    for (TiXmlElement const* attribute = root->FirstChildElement("Attribute"); attribute; attribute = attribute->NextSiblingElement("Attribute"))
+        AddAttribute(ListedString(attribute, "Name"), ListedString(attribute, "Value"));
     return true;
 }
 
 bool XQFxResultBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    auto onRoot = [this](zrf::XmlElement const* root, size_t) { return DoReadMetaData(root); };
-    auto onState = [this](zrf::XmlElement const* stateElement) {
-        auto* state = new XQFxResultState(stateElement->getAttributeInt("ID", -1));
-        if (zrf::XmlElement const* values = stateElement->firstChildElement("ResultValues"))
-            XQFxAccess::GetIntArray(values, &state->m_valueBlockIDs);
+    auto onRoot = [this](TiXmlElement const* root, size_t numStates) {
+        // One allocation for the records of every listed state.
+        m_states.SetSize(0, static_cast<int>(std::min<size_t>(numStates, INT_MAX)));
+        return DoReadMetaData(root);
+    };
+    auto onState = [this](TiXmlElement const* stateElement) {
+        auto* state = new XQFxResultState(ListedInt(stateElement, "ID", -1));
+        ListedIntArray(stateElement->FirstChildElement("ResultValues"), &state->m_valueBlockIDs);
         m_states.Add(state);
         return true;
     };
-    if (!ReadListing("State", onRoot, onState, [this] { DeleteStates(); }, false)) return false;
+    const bool read = ReadListing("State", onRoot, onState, [this] { DeleteStates(); }, false);
+    // Later additions grow the array by the usual steps.
+    m_states.SetSize(m_states.GetSize(), 0);
+    if (!read) return false;
     m_loaded = true;
     return true;
 }

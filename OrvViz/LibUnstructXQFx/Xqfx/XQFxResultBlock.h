@@ -32,7 +32,7 @@ public:
     using XQFxBlock::WriteBlock;
     void FreeBlock() override;
     /// Reads the root's attributes and "Attribute" children into the metadata.
-    bool DoReadMetaData(zrf::XmlElement const* root);
+    bool DoReadMetaData(TiXmlElement const* root);
 
     XQString const& GetName() const { return m_name; }
     void SetName(XQString const& name) { m_name = name; }

@@ -4,7 +4,13 @@
 #include "LibIo/zrfXmlElement.h"
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
 #include <cfloat>
+#include <climits>
+#include <string>
+#include <string_view>
 
 XQFxStateInfo::XQFxStateInfo()
     : m_stateID(-1)
@@ -83,26 +89,46 @@ XQString XQFxStateInfoBlock::GetRefType(XQFEMReferenceType type) const
 bool XQFxStateInfoBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    auto onState = [this](zrf::XmlElement const* element) {
+    // Listings repeat a few reference types: the text of the last one read is kept with its type.
+    std::string lastRefTypeText;
+    XQFEMReferenceType lastRefType = XQFEM_REFTYPE_OTHER;
+    bool refTypeRead = false;
+    auto onRoot = [this](TiXmlElement const*, size_t numStates) {
+        // One allocation for the records of every listed state.
+        m_stateInfos.SetSize(0, static_cast<int>(std::min<size_t>(numStates, INT_MAX)));
+        return true;
+    };
+    auto onState = [&](TiXmlElement const* element) {
         auto* info = new XQFxStateInfo;
-        info->m_stateID = element->getAttributeInt("ID", -1);
-        info->m_name = element->getAttributeString("Name", zrf::String());
-        info->m_refValue = element->getAttributeFloat("RefValue", FLT_MAX);
-        info->m_refType = GetRefType(XQString(element->getAttributeString("RefType", zrf::String())));
-        info->m_parentID = element->getAttributeInt("ParentID", -1);
-        info->m_group = element->getAttributeBool("Group", false);
-        if (zrf::XmlElement const* exportInfo = element->firstChildElement("XQFxExportInfo"))
+        info->m_stateID = ListedInt(element, "ID", -1);
+        info->m_name = ListedString(element, "Name");
+        info->m_refValue = ListedFloat(element, "RefValue", FLT_MAX);
+        std::string const* refTypeText = ListedAttribute(element, "RefType");
+        std::string_view const refType = refTypeText ? std::string_view(*refTypeText) : std::string_view();
+        if (!refTypeRead || refType != lastRefTypeText)
         {
-            info->m_polygonModel = exportInfo->getAttributeBool("PolygonModel", true);
-            info->m_visiblePartsOnly = exportInfo->getAttributeBool("VisiblePartsOnly", false);
-            info->m_firstOrderNodesOnly = exportInfo->getAttributeBool("FirstOrderNodesOnly", false);
-            if (zrf::XmlElement const* ids = exportInfo->firstChildElement("VisibleSetIDs")) XQFxAccess::GetIntArray(ids, &info->m_visibleSetIDs);
-            if (zrf::XmlElement const* flags = exportInfo->firstChildElement("PartFlags")) XQFxAccess::GetIntArray(flags, &info->m_partFlags);
+            lastRefTypeText.assign(refType);
+            lastRefType = GetRefType(XQString(zrf::String::fromUtf8(lastRefTypeText)));
+            refTypeRead = true;
+        }
+        info->m_refType = lastRefType;
+        info->m_parentID = ListedInt(element, "ParentID", -1);
+        info->m_group = ListedBool(element, "Group", false);
+        if (TiXmlElement const* exportInfo = element->FirstChildElement("XQFxExportInfo"))
+        {
+            info->m_polygonModel = ListedBool(exportInfo, "PolygonModel", true);
+            info->m_visiblePartsOnly = ListedBool(exportInfo, "VisiblePartsOnly", false);
+            info->m_firstOrderNodesOnly = ListedBool(exportInfo, "FirstOrderNodesOnly", false);
+            if (TiXmlElement const* ids = exportInfo->FirstChildElement("VisibleSetIDs")) ListedIntArray(ids, &info->m_visibleSetIDs);
+            if (TiXmlElement const* flags = exportInfo->FirstChildElement("PartFlags")) ListedIntArray(flags, &info->m_partFlags);
         }
         m_stateInfos.Add(info);
         return true;
     };
-    if (!ReadListing("State", [](zrf::XmlElement const*, size_t) { return true; }, onState, [this] { DeleteStateInfos(); }, true)) return false;
+    const bool read = ReadListing("State", onRoot, onState, [this] { DeleteStateInfos(); }, true);
+    // Later additions grow the array by the usual steps.
+    m_stateInfos.SetSize(m_stateInfos.GetSize(), 0);
+    if (!read) return false;
     m_loaded = true;
     return true;
 }

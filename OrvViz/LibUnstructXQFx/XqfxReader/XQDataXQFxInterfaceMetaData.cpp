@@ -33,10 +33,12 @@
 #include "LibUnstructXQFx/Xqfx/XQFxTransformationResultsBlock.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceSupport.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -559,8 +561,8 @@ void XQDataXQFxInterface::AddResultInfoFromLegacyPrecomputedItems(XQDatabaseMeta
 
 void XQDataXQFxInterface::AssignPerStateResults(XQDatabaseMetaData* metaData)
 {
-    // (kind, result ID) -> the states that list it; state -1 stands for every state.
-    std::set<std::pair<int, int>> recorded[4];
+    // Per kind the (result ID, state ID) pairs listed, sorted for lookup; state -1 stands for every state.
+    std::vector<std::pair<int, int>> recorded[4];
     std::set<int> everyState[4];
     auto kindIndex = [](XQFEMResultType type) {
         switch (type)
@@ -586,6 +588,7 @@ void XQDataXQFxInterface::AssignPerStateResults(XQDatabaseMetaData* metaData)
             continue;
         }
         int const resultID = block->GetResultID().GetResultID();
+        recorded[kind].reserve(recorded[kind].size() + static_cast<size_t>(block->GetNumStates()));
         for (int s = 0; s < block->GetNumStates(); ++s)
         {
             int const stateID = block->GetState(s)->m_stateID;
@@ -593,8 +596,12 @@ void XQDataXQFxInterface::AssignPerStateResults(XQDatabaseMetaData* metaData)
             {
                 everyState[kind].insert(resultID);
             }
-            recorded[kind].insert(std::make_pair(resultID, stateID));
+            recorded[kind].emplace_back(resultID, stateID);
         }
+    }
+    for (std::vector<std::pair<int, int>>& pairs : recorded)
+    {
+        std::sort(pairs.begin(), pairs.end());
     }
     XQFEMResultType const kinds[4] = {XQ_RESTYPE_SCALAR, XQ_RESTYPE_VECTOR, XQ_RESTYPE_DISPLACEMENT, XQ_RESTYPE_TENSOR};
     for (int i = 0; i < metaData->m_stateInfos.GetSize(); ++i)
@@ -611,7 +618,7 @@ void XQDataXQFxInterface::AssignPerStateResults(XQDatabaseMetaData* metaData)
             for (int r = 0; r < infos->GetSize(); ++r)
             {
                 int const id = (*infos)[r]->m_id;
-                bool const present = everyState[kind].count(id) > 0 || recorded[kind].count(std::make_pair(id, state->m_id)) > 0;
+                bool const present = everyState[kind].count(id) > 0 || std::binary_search(recorded[kind].begin(), recorded[kind].end(), std::make_pair(id, state->m_id));
                 if (present && ids.Find(id) < 0)
                 {
                     ids.AddGrow(id);

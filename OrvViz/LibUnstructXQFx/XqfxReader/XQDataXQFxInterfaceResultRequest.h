@@ -22,6 +22,7 @@
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
 #include "LibUnstructXQFx/Xqfx/XQFxDatabase.h"
+#include "LibUnstructXQFx/Xqfx/XQFxPositionResultValuesBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultBlock.h"
 #include "LibUnstructXQFx/Xqfx/XQFxResultValuesBlock.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
@@ -171,6 +172,7 @@ public:
 private:
     // Values laid onto the block they map to are bounded by it; other kinds read as they are.
     static bool ReadValues(XQFxResultValuesBlock* values, XQFEMResultMappingType mapping) { return values->ReadBlockMapped(mapping); }
+    static bool ReadValues(XQFxPositionResultValuesBlock* values, XQFEMResultMappingType) { return values->ReadBlockMapped(); }
     template <class VALUES>
     static bool ReadValues(VALUES* values, XQFEMResultMappingType) { return values->ReadBlock(); }
 

@@ -516,6 +516,17 @@ int64_t XQFxZipArchive::GetNumEntries() const
     return IsOpen() ? static_cast<int64_t>(d->slots.size()) : 0;
 }
 
+bool XQFxZipArchive::GetStoredData(int64_t index, unsigned char const** data, uint64_t* numBytes) const
+{
+    Private::Slot const* slot = IsOpen() && IsReadOnly() ? d->Live(index) : nullptr;
+    if (!slot || slot->kind != Private::Slot::Kind::Original) return false;
+    XQFxZipDirectory::Entry const& e = d->directory.Entries()[slot->directoryIndex];
+    if (e.dataOffset > d->length || e.compressedSize > d->length - e.dataOffset) return false;
+    *data = d->bytes + e.dataOffset;
+    *numBytes = e.compressedSize;
+    return true;
+}
+
 bool XQFxZipArchive::GetEntryInfo(int64_t index, EntryInfo* info) const
 {
     Private::Slot const* slot = IsOpen() ? d->Live(index) : nullptr;

@@ -104,6 +104,10 @@ public:
     int64_t GetNumEntries() const;
     /// Name, sizes and methods of the entry at the index; false for a bad or removed index.
     bool GetEntryInfo(int64_t index, EntryInfo* info) const;
+    /// The entry's data as the archive stores it (compressed, encrypted), in place in the bytes read at opening:
+    /// valid until the archive is closed. False for an entry added since, a bad or removed index, or an
+    /// archive that is not read-only.
+    bool GetStoredData(int64_t index, unsigned char const** data, uint64_t* numBytes) const;
     /// Index of the entry of exactly that name (case-sensitive), or -1.
     int64_t Find(std::string const& name) const;
     /// Decompresses and decrypts the entry into a malloc'ed buffer handed to the caller (null for an empty
