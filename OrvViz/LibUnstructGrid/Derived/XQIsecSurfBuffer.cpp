@@ -10,7 +10,7 @@ namespace {
 
 // Finds between the steps of the hints for a find ahead.
 constexpr int MERGE_PREFETCH_STEP = 16;
-// The merge table's first heads and reserved entries, at most (it doubles them as it fills).
+// The merge table's first heads and reserved entries in fresh memory, at most (it doubles them as it fills).
 constexpr int MAX_FIRST_HEAD_BITS = 14;
 constexpr int MAX_FIRST_ENTRIES = 4096;
 // The largest arrays a merge table leaves to the next one of its thread.
@@ -131,18 +131,22 @@ std::unique_ptr<XQNodeVertexTable::Arrays>& XQNodeVertexTable::Spare()
 
 void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVertices)
 {
-    // Two heads per expected vertex at least, and at most about one per node.
+    // Two heads per expected vertex at least, and at most about one per node; fresh memory only for a few
+    // thousand (the heads double as the vertices come), arrays left by an earlier table for all of them.
+    Arrays& a = *m_arrays;
     int bits = 4;
-    while (bits < MAX_FIRST_HEAD_BITS && (int64_t(1) << bits) < 2 * static_cast<int64_t>(expectedVertices) &&
+    while (bits < 30 && (int64_t(1) << bits) < 2 * static_cast<int64_t>(expectedVertices) &&
            (int64_t(1) << bits) < numNodes) {
         ++bits;
+    }
+    if ((size_t(1) << bits) > a.heads.capacity()) {
+        bits = std::min(bits, MAX_FIRST_HEAD_BITS);
     }
     m_maxSlots = 16;
     while (m_maxSlots < numNodes && m_maxSlots < (1 << 30)) {
         m_maxSlots *= 2;
     }
     m_numSlots = 1 << bits;
-    Arrays& a = *m_arrays;
     a.heads.resize(static_cast<size_t>(m_numSlots));
     std::fill(a.heads.data(), a.heads.data() + m_numSlots, -1);
     a.entries.clear();
