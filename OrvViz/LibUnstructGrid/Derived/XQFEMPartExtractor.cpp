@@ -555,13 +555,14 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         }
     }
 
-    XQWorkMemory work;
+    // The outputs grow from the heap, doubling: the pages of a huge-page block are cleared whole on the first
+    // write, which costs more than the small pages a plane cut's few vertices touch.
     XQVectorArray vertices;
     XQIntArray connectivity;
     XQUbyteArray sizes;
     XQIntArray sources;
     if (!GenerateSurface(*intersector, elementFlags, mask, criterion, &vertices, &connectivity, &sizes, &sources,
-                         scalars.get(), vectors.get(), contour.get(), DEFAULT_BATCH_SIZE, &work) ||
+                         scalars.get(), vectors.get(), contour.get(), DEFAULT_BATCH_SIZE, nullptr) ||
         sizes.GetNumItems() == 0) {
         return false;
     }

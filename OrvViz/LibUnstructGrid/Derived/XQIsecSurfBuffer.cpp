@@ -10,6 +10,11 @@ namespace {
 
 // Finds between the steps of the hints for a find ahead.
 constexpr int MERGE_PREFETCH_STEP = 16;
+// The merge table's first heads and reserved entries in fresh memory, at most (it doubles them as it fills).
+constexpr int MAX_FIRST_HEAD_BITS = 14;
+constexpr int MAX_FIRST_ENTRIES = 4096;
+// The largest arrays a merge table leaves to the next one of its thread.
+constexpr size_t MAX_SPARE_BYTES = size_t(256) << 20;
 
 template <class Array>
 void raiseCapacity(Array& array, int n)
@@ -102,26 +107,54 @@ void XQIsecSurfBuffer::SetNumItemsZero()
     }
 }
 
+XQNodeVertexTable::XQNodeVertexTable()
+{
+    std::unique_ptr<Arrays>& spare = Spare();
+    m_arrays = spare ? std::move(spare) : std::make_unique<Arrays>();
+}
+
+XQNodeVertexTable::~XQNodeVertexTable()
+{
+    std::unique_ptr<Arrays>& spare = Spare();
+    const size_t bytes = m_arrays->heads.capacity() * sizeof(int) + m_arrays->entries.capacity() * sizeof(Entry) +
+                         m_arrays->positions.capacity() * sizeof(XQVector);
+    if (!spare && bytes <= MAX_SPARE_BYTES) {
+        spare = std::move(m_arrays);
+    }
+}
+
+std::unique_ptr<XQNodeVertexTable::Arrays>& XQNodeVertexTable::Spare()
+{
+    thread_local std::unique_ptr<Arrays> spare;
+    return spare;
+}
+
 void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVertices)
 {
-    // Two heads per expected vertex at least, and at most about one per node.
+    // Two heads per expected vertex at least, and at most about one per node; fresh memory only for a few
+    // thousand (the heads double as the vertices come), arrays left by an earlier table for all of them.
+    Arrays& a = *m_arrays;
     int bits = 4;
     while (bits < 30 && (int64_t(1) << bits) < 2 * static_cast<int64_t>(expectedVertices) &&
            (int64_t(1) << bits) < numNodes) {
         ++bits;
+    }
+    if ((size_t(1) << bits) > a.heads.capacity()) {
+        bits = std::min(bits, MAX_FIRST_HEAD_BITS);
     }
     m_maxSlots = 16;
     while (m_maxSlots < numNodes && m_maxSlots < (1 << 30)) {
         m_maxSlots *= 2;
     }
     m_numSlots = 1 << bits;
-    m_heads.resize(static_cast<size_t>(m_numSlots));
-    std::fill(m_heads.data(), m_heads.data() + m_numSlots, -1);
-    m_entries.clear();
-    m_positions.clear();
+    a.heads.resize(static_cast<size_t>(m_numSlots));
+    std::fill(a.heads.data(), a.heads.data() + m_numSlots, -1);
+    a.entries.clear();
+    a.positions.clear();
     m_firstVertex = 0;
-    m_entries.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
-    m_positions.reserve(static_cast<size_t>(std::max(0, reservedVertices)));
+    const size_t first = static_cast<size_t>(std::max(0, std::min(reservedVertices, MAX_FIRST_ENTRIES)));
+    a.entries.reserve(first);
+    a.positions.reserve(first);
 }
 
 int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold) const
@@ -129,12 +162,13 @@ int XQNodeVertexTable::Find(int node, XQVector const& v, double squaredThreshold
     if (m_numSlots == 0 || node < 0) {
         return -1;
     }
-    Entry const* entries = m_entries.data();
-    for (int i = m_heads[static_cast<size_t>(Slot(node))]; i >= 0; i = entries[i].next) {
+    Entry const* entries = m_arrays->entries.data();
+    XQVector const* positions = m_arrays->positions.data();
+    for (int i = m_arrays->heads[static_cast<size_t>(Slot(node))]; i >= 0; i = entries[i].next) {
         if (entries[i].node != node) {
             continue;
         }
-        XQVector const& u = m_positions[static_cast<size_t>(i)];
+        XQVector const& u = positions[i];
         const double dx = u.x - v.x;
         const double dy = u.y - v.y;
         const double dz = u.z - v.z;
@@ -150,30 +184,32 @@ void XQNodeVertexTable::Insert(int node, int vertex, XQVector const& position)
     if (m_numSlots == 0) {
         Init(0, std::numeric_limits<int>::max());
     }
-    const size_t i = m_entries.size();
+    Arrays& a = *m_arrays;
+    const size_t i = a.entries.size();
     if (i == 0) {
         m_firstVertex = vertex;
     } else if (static_cast<int64_t>(vertex) != static_cast<int64_t>(m_firstVertex) + static_cast<int64_t>(i)) {
         return;
     }
-    if (i == m_entries.capacity()) {
-        m_entries.reserve(std::max<size_t>(1024, 2 * i));
+    // The arrays double when full, so that they are copied a logarithmic number of times.
+    if (i == a.entries.capacity()) {
+        a.entries.reserve(std::max<size_t>(1024, 2 * i));
     }
-    if (i == m_positions.capacity()) {
-        m_positions.reserve(std::max<size_t>(1024, 2 * i));
+    if (i == a.positions.capacity()) {
+        a.positions.reserve(std::max<size_t>(1024, 2 * i));
     }
-    m_entries.resize(i + 1);
-    m_positions.resize(i + 1);
-    m_positions[i] = position;
+    a.entries.resize(i + 1);
+    a.positions.resize(i + 1);
+    a.positions[i] = position;
     // A vertex without a node keeps its place but is found by no node.
     if (node < 0) {
-        m_entries[i] = Entry{-1, -1};
+        a.entries[i] = Entry{-1, -1};
         return;
     }
-    int& head = m_heads[static_cast<size_t>(Slot(node))];
-    m_entries[i] = Entry{node, head};
+    int& head = a.heads[static_cast<size_t>(Slot(node))];
+    a.entries[i] = Entry{node, head};
     head = static_cast<int>(i);
-    if (m_numSlots < m_maxSlots && m_entries.size() > 2 * static_cast<size_t>(m_numSlots)) {
+    if (m_numSlots < m_maxSlots && a.entries.size() > static_cast<size_t>(m_numSlots)) {
         Grow();
     }
 }
@@ -181,16 +217,17 @@ void XQNodeVertexTable::Insert(int node, int vertex, XQVector const& position)
 void XQNodeVertexTable::Grow()
 {
     m_numSlots *= 2;
-    m_heads.resize(static_cast<size_t>(m_numSlots));
-    std::fill(m_heads.data(), m_heads.data() + m_numSlots, -1);
+    Arrays& a = *m_arrays;
+    a.heads.resize(static_cast<size_t>(m_numSlots));
+    std::fill(a.heads.data(), a.heads.data() + m_numSlots, -1);
     // Entries in insertion order: each goes to the head of its chain, so chains stay newest first.
-    Entry* entries = m_entries.data();
-    const int n = static_cast<int>(m_entries.size());
+    Entry* entries = a.entries.data();
+    const int n = static_cast<int>(a.entries.size());
     for (int i = 0; i < n; ++i) {
         if (entries[i].node < 0) {
             continue;
         }
-        int& head = m_heads[static_cast<size_t>(Slot(entries[i].node))];
+        int& head = a.heads[static_cast<size_t>(Slot(entries[i].node))];
         entries[i].next = head;
         head = i;
     }
@@ -236,8 +273,12 @@ void XQIsecSurfBuffer::ExtractPolygonsNoDups(XQNodeVertexTable* table, double sq
     XQVector const* bufferVertices = m_vertices.GetData();
     int const* bufferConnectivity = m_connectivity.GetData();
     int const* bufferNearest = m_nearestNodes.GetData();
+    // The table is read at nodes in no spatial order; each read is asked for ahead, the heads of the first
+    // finds before the loop (a batch of a plane cut often has fewer corners than the steps ahead).
+    for (int k = 0; k < std::min(numEntries, 3 * MERGE_PREFETCH_STEP); ++k) {
+        table->PrefetchHead(bufferNearest[bufferConnectivity[k]]);
+    }
     for (int k = 0; k < numEntries; ++k) {
-        // The table is read at nodes in no spatial order; each read is asked for ahead.
         if (k + 3 * MERGE_PREFETCH_STEP < numEntries) {
             table->PrefetchHead(bufferNearest[bufferConnectivity[k + 3 * MERGE_PREFETCH_STEP]]);
         }

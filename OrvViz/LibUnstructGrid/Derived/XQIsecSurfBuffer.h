@@ -7,15 +7,28 @@
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 #include "LibUnstructGrid/Derived/XQArrayRoom.h"
 
+#include <memory>
+
 
 // The output vertices of one extraction by their nearest node: for each node, the vertices placed near it,
 // newest first. Flat arrays in working memory: chain heads addressed by the low bits of the node index
-// (nodes a surface passes in turn keep their heads near each other), and one entry per vertex.
+// (nodes a surface passes in turn keep their heads near each other), and one entry per vertex. The arrays
+// start small and double as the vertices come, so that the table's memory follows the surface, not the
+// model: a plane cut through a large model lists a few thousand vertices. A table takes the arrays the last
+// table of its thread left (a plane moved through a model is cut again and again), so that a cut after the
+// first writes to pages already in place.
 class XQNodeVertexTable
 {
 public:
-    // Empty, with heads for about expectedVertices vertices (never more than about one per node) and room
-    // for the entries of reservedVertices.
+    // Empty, not ready for finds until Init.
+    XQNodeVertexTable();
+    // Leaves the arrays to the thread's next table, unless it holds some already or they are very large.
+    ~XQNodeVertexTable();
+    XQNodeVertexTable(XQNodeVertexTable const&) = delete;
+    XQNodeVertexTable& operator=(XQNodeVertexTable const&) = delete;
+
+    // Empty, with two heads per expected vertex (never more than about one per node, and a few thousand at
+    // most to start with) and room for the entries of reservedVertices, a few thousand at most.
     void Init(int expectedVertices, int numNodes, int reservedVertices = 0);
     // The newest vertex listed under node within sqrt(squaredThreshold) of v, or -1.
     int Find(int node, XQVector const& v, double squaredThreshold) const;
@@ -24,32 +37,32 @@ public:
     void PrefetchHead(int node) const
     {
         if (m_numSlots > 0 && node >= 0) {
-            XQPrefetch(m_heads.data() + Slot(node));
+            XQPrefetch(m_arrays->heads.data() + Slot(node));
         }
     }
     void PrefetchEntry(int node) const
     {
-        const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
+        const int i = m_numSlots > 0 && node >= 0 ? m_arrays->heads[static_cast<size_t>(Slot(node))] : -1;
         if (i >= 0) {
-            XQPrefetch(m_entries.data() + i);
-            XQPrefetch(m_positions.data() + i);
+            XQPrefetch(m_arrays->entries.data() + i);
+            XQPrefetch(m_arrays->positions.data() + i);
         }
     }
     // A third step: the entry after the newest (a node's vertices share a chain, newest first).
     void PrefetchNextEntry(int node) const
     {
-        const int i = m_numSlots > 0 && node >= 0 ? m_heads[static_cast<size_t>(Slot(node))] : -1;
-        const int next = i >= 0 ? m_entries[static_cast<size_t>(i)].next : -1;
+        const int i = m_numSlots > 0 && node >= 0 ? m_arrays->heads[static_cast<size_t>(Slot(node))] : -1;
+        const int next = i >= 0 ? m_arrays->entries[static_cast<size_t>(i)].next : -1;
         if (next >= 0) {
-            XQPrefetch(m_entries.data() + next);
-            XQPrefetch(m_positions.data() + next);
+            XQPrefetch(m_arrays->entries.data() + next);
+            XQPrefetch(m_arrays->positions.data() + next);
         }
     }
     // Lists vertex, at position, under node. Vertices are listed in turn, each one more than the one before
     // (the first sets where they start); a vertex out of turn is not listed.
     void Insert(int node, int vertex, XQVector const& position);
     // Number of vertices listed.
-    int GetNumVertices() const { return static_cast<int>(m_entries.size()); }
+    int GetNumVertices() const { return static_cast<int>(m_arrays->entries.size()); }
 
 private:
     // An entry links the vertices of a chain; the vertex is the entry's place counted from the first vertex,
@@ -61,13 +74,21 @@ private:
         int node;
         int next;
     };
-    // Doubles the heads and relinks every entry, keeping chains newest first.
+    // Doubles the heads (once they are fewer than the entries) and relinks every entry, keeping chains newest
+    // first.
     void Grow();
     int Slot(int node) const { return node & (m_numSlots - 1); }
 
-    XQWorkBuffer<int> m_heads;
-    XQWorkBuffer<Entry> m_entries;
-    XQWorkBuffer<XQVector> m_positions;
+    struct Arrays
+    {
+        XQWorkBuffer<int> heads;
+        XQWorkBuffer<Entry> entries;
+        XQWorkBuffer<XQVector> positions;
+    };
+    // The arrays the last table of the calling thread left, or null.
+    static std::unique_ptr<Arrays>& Spare();
+
+    std::unique_ptr<Arrays> m_arrays;
     int m_numSlots = 0;
     int m_maxSlots = 0;
     int m_firstVertex = 0;
