@@ -13,8 +13,9 @@ constexpr int MERGE_PREFETCH_STEP = 16;
 // The merge table's first heads and reserved entries in fresh memory, at most (it doubles them as it fills).
 constexpr int MAX_FIRST_HEAD_BITS = 14;
 constexpr int MAX_FIRST_ENTRIES = 4096;
-// The largest arrays a merge table leaves to the next one of its thread.
-constexpr size_t MAX_SPARE_BYTES = size_t(256) << 20;
+// The largest arrays a merge table leaves to the next one of its thread: about what the allocator keeps for
+// reuse itself, so that a thread that cut a large model once does not hold its table for good.
+constexpr size_t MAX_SPARE_BYTES = size_t(32) << 20;
 
 template <class Array>
 void raiseCapacity(Array& array, int n)
