@@ -66,6 +66,10 @@ private:
     // Classifies every per-node iso value once (0 at or below the level, 1 above, 2 undefined), so that
     // the element pass reads one byte per corner.
     void ClassifyNodes() const;
+    // ClassifyNodes when the level tolerance is still to be measured: one pass over the values measures it
+    // and classifies them against the level, and only blocks holding a value just above the level are
+    // classified again. False, nothing done, where it does not apply.
+    bool ClassifyMeasuring() const;
 
     double m_isoValue;
     XQRealArray const* m_isoScalars;

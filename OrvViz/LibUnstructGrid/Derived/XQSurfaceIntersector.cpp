@@ -75,7 +75,15 @@ struct XQSurfaceIntersector::LocalArrays
         const unsigned int size = static_cast<unsigned int>(values.GetNumItems());
         auto const* in = values.GetData();
         auto* out = local->GetData();
+        // The nodes of a range come in no order within it: the items a few nodes ahead are asked for.
+        constexpr int AHEAD = 16;
         for (int i = 0; i < count; ++i) {
+            if (i + AHEAD < count) {
+                const unsigned int ahead = static_cast<unsigned int>(nodes[i + AHEAD]);
+                if (ahead < size) {
+                    XQPrefetch(in + ahead);
+                }
+            }
             const unsigned int node = static_cast<unsigned int>(nodes[i]);
             out[i] = node < size ? in[node] : undefined;
         }
