@@ -64,10 +64,6 @@ std::unique_ptr<XQSurfaceIntersector> XQIsoSurfaceIntersector::OnNodes(int const
     return std::unique_ptr<XQSurfaceIntersector>(new XQIsoSurfaceIntersector(*this, nodes, count));
 }
 
-XQVector XQIsoSurfaceIntersector::GetNormalContribution() const { return m_normalContribution; }
-
-bool XQIsoSurfaceIntersector::ReturnsNormalContribution() const { return true; }
-
 double XQIsoSurfaceIntersector::GetLevelTolerance() const
 {
     if (m_levelTolerance >= 0.0) {
@@ -302,59 +298,8 @@ void XQIsoSurfaceIntersector::IntersectEdge(int node0, int node1, int e, int ele
                                             XQVector* position, double* mappedScalar, XQVector* mappedVector,
                                             double* contourValue, XQVector* normal, double* edgeParameter) const
 {
-    int i0;
-    int i1;
-    PickIndices(m_isoMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-    const double s0 = IsoValueAt(i0);
-    const double s1 = IsoValueAt(i1);
-    double f = s1 - s0;
-    // XQFeqZero, inline: this runs once per cut edge.
-    if (std::fabs(f) < 1e-60) {
-        f = static_cast<double>(1e-30f);
-    }
-    // An end at the level is the cut point itself: every edge cut at a node yields the node's position.
-    const double tolerance = m_levelTolerance >= 0.0 ? m_levelTolerance : GetLevelTolerance();
-    double t;
-    if (std::fabs(s0 - m_isoValue) <= tolerance) {
-        t = 0.0;
-    } else if (std::fabs(s1 - m_isoValue) <= tolerance) {
-        t = 1.0;
-    } else {
-        t = std::clamp((m_isoValue - s0) / f, 0.0, 1.0);
-    }
-    XQVector const& p0 = (*m_nodeCoordinates)[node0];
-    XQVector const& p1 = (*m_nodeCoordinates)[node1];
-    if (position) {
-        *position = t == 0.0 ? p0 : (t == 1.0 ? p1 : p0 + t * (p1 - p0));
-    }
-    if (normal) {
-        *normal = f > 0.0 ? p1 - p0 : p0 - p1;
-    }
-    if (mappedScalar) {
-        if (m_mappedScalars == m_isoScalars) {
-            *mappedScalar = m_isoValue;
-        } else {
-            PickIndices(m_mappedScalarMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-            *mappedScalar = InterpolateValue(m_mappedScalars, i0, i1, t);
-        }
-    }
-    if (contourValue) {
-        if (!m_contourValues) {
-            *contourValue = XQ_UNDEFINED_REAL;
-        } else if (m_contourValues == m_isoScalars) {
-            *contourValue = m_isoValue;
-        } else {
-            PickIndices(m_contourMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-            *contourValue = InterpolateValue(m_contourValues, i0, i1, t);
-        }
-    }
-    if (mappedVector) {
-        PickIndices(m_mappedVectorMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-        *mappedVector = InterpolateVector(m_mappedVectors, i0, i1, t);
-    }
-    if (edgeParameter) {
-        *edgeParameter = t;
-    }
+    PlaceOnEdge(node0, node1, e, elementNode0, elementNode1, position, mappedScalar, mappedVector, contourValue,
+                normal, edgeParameter);
 }
 
 bool XQIsoSurfaceIntersector::ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const

@@ -45,10 +45,6 @@ std::unique_ptr<XQSurfaceIntersector> XQPlaneIntersector::OnNodes(int const* nod
     return std::unique_ptr<XQSurfaceIntersector>(new XQPlaneIntersector(*this, nodes, count));
 }
 
-XQVector XQPlaneIntersector::GetNormalContribution() const { return m_planeNormal; }
-
-bool XQPlaneIntersector::ReturnsNormalContribution() const { return true; }
-
 void XQPlaneIntersector::ClassifyNodes() const
 {
     const int numNodes = m_nodeCoordinates->GetNumItems();
@@ -144,44 +140,6 @@ void XQPlaneIntersector::IntersectEdge(int node0, int node1, int e, int elementN
                                        XQVector* position, double* mappedScalar, XQVector* mappedVector,
                                        double* contourValue, XQVector* normal, double* edgeParameter) const
 {
-    XQVector const& p0 = (*m_nodeCoordinates)[node0];
-    XQVector const& p1 = (*m_nodeCoordinates)[node1];
-    double w = m_planeNormal.Dot(p1 - p0);
-    if (XQFeqZero(w)) {
-        w = static_cast<double>(1e-30f);
-    }
-    // An end on the plane is the cut point itself: every edge cut at a node yields the node's position.
-    const double tolerance = m_sideTolerance * m_normalLength;
-    const double d0 = m_planeNormal.Dot(p0) - m_planeConstant;
-    double t;
-    if (std::fabs(d0) <= tolerance) {
-        t = 0.0;
-    } else if (std::fabs(m_planeNormal.Dot(p1) - m_planeConstant) <= tolerance) {
-        t = 1.0;
-    } else {
-        t = std::clamp(-d0 / w, 0.0, 1.0);
-    }
-    if (position) {
-        *position = t == 0.0 ? p0 : (t == 1.0 ? p1 : p0 + t * (p1 - p0));
-    }
-    int i0;
-    int i1;
-    if (mappedScalar) {
-        PickIndices(m_mappedScalarMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-        *mappedScalar = InterpolateValue(m_mappedScalars, i0, i1, t);
-    }
-    if (contourValue) {
-        PickIndices(m_contourMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-        *contourValue = InterpolateValue(m_contourValues, i0, i1, t);
-    }
-    if (mappedVector) {
-        PickIndices(m_mappedVectorMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-        *mappedVector = InterpolateVector(m_mappedVectors, i0, i1, t);
-    }
-    if (normal) {
-        *normal = m_planeNormal;
-    }
-    if (edgeParameter) {
-        *edgeParameter = t;
-    }
+    PlaceOnEdge(node0, node1, e, elementNode0, elementNode1, position, mappedScalar, mappedVector, contourValue,
+                normal, edgeParameter);
 }
