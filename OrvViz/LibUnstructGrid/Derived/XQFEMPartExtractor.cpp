@@ -510,10 +510,7 @@ int CutPolygon(XQDataFEMElements const& elements, int minVertices, Intersector c
         }
         unsigned char a;
         unsigned char b;
-        if (edgeTable) {
-            a = edgeTable[edge].m_nodes[0];
-            b = edgeTable[edge].m_nodes[1];
-        } else if (!elements.GetElementEdge(e, static_cast<unsigned char>(edge), &a, &b)) {
+        if (!XQSurfaceIntersector::EdgeCorners(elements, e, edgeTable, edge, &a, &b)) {
             continue;
         }
         if (a >= numElementNodes || b >= numElementNodes) {

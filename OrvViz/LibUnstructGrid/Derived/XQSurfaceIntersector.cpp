@@ -221,10 +221,7 @@ int XQSurfaceIntersector::CollectCutEdges(XQDataFEMElements const& elements, int
     for (int i = 0; i < numEdges; ++i) {
         unsigned char a;
         unsigned char b;
-        if (table) {
-            a = table[i].m_nodes[0];
-            b = table[i].m_nodes[1];
-        } else if (!elements.GetElementEdge(e, static_cast<unsigned char>(i), &a, &b)) {
+        if (!EdgeCorners(elements, e, table, i, &a, &b)) {
             continue;
         }
         if (a >= numCorners || b >= numCorners || above[a] == above[b]) {
@@ -237,6 +234,12 @@ int XQSurfaceIntersector::CollectCutEdges(XQDataFEMElements const& elements, int
         }
     }
     return count;
+}
+
+bool XQSurfaceIntersector::ElementEdgeCorners(XQDataFEMElements const& elements, int e, int edge, unsigned char* a,
+                                              unsigned char* b)
+{
+    return elements.GetElementEdge(e, static_cast<unsigned char>(edge), a, b);
 }
 
 int XQSurfaceIntersector::NumCorners(XQDataFEMElements const& elements, int e)
