@@ -436,6 +436,190 @@ void AppendOrdered(Array* array, T const* items, int const* order, int m)
     array->SetNumItems(array->GetNumItems() + m);
 }
 
+// IntersectEdge of an intersector, inline where its type is known.
+inline void PlaceOnEdge(XQSurfaceIntersector const& intersector, int node0, int node1, int e, int elementNode0,
+                        int elementNode1, XQVector* position, double* mappedScalar, XQVector* mappedVector,
+                        double* contourValue, XQVector* normal, double* edgeParameter)
+{
+    intersector.IntersectEdge(node0, node1, e, elementNode0, elementNode1, position, mappedScalar, mappedVector,
+                              contourValue, normal, edgeParameter);
+}
+inline void PlaceOnEdge(XQIsoSurfaceIntersector const& intersector, int node0, int node1, int e, int elementNode0,
+                        int elementNode1, XQVector* position, double* mappedScalar, XQVector* mappedVector,
+                        double* contourValue, XQVector* normal, double* edgeParameter)
+{
+    intersector.PlaceOnEdge(node0, node1, e, elementNode0, elementNode1, position, mappedScalar, mappedVector,
+                            contourValue, normal, edgeParameter);
+}
+inline void PlaceOnEdge(XQPlaneIntersector const& intersector, int node0, int node1, int e, int elementNode0,
+                        int elementNode1, XQVector* position, double* mappedScalar, XQVector* mappedVector,
+                        double* contourValue, XQVector* normal, double* edgeParameter)
+{
+    intersector.PlaceOnEdge(node0, node1, e, elementNode0, elementNode1, position, mappedScalar, mappedVector,
+                            contourValue, normal, edgeParameter);
+}
+
+// XQFEMPartExtractor::CreatePolygon on the elements, for an intersector of type Intersector (its edge cuts
+// inline for the intersector types that are final).
+template <class Intersector>
+int CutPolygon(XQDataFEMElements const& elements, int minVertices, Intersector const& intersector, int e,
+               XQUbyteArray const* cutEdges, int cutEdgeMask, XQVectorArray* vertices, XQIntArray* nearestNodes,
+               XQIntArray* connectivity, XQRealArray* mappedScalars, XQVectorArray* mappedVectors,
+               XQRealArray* contourValues, int const* cornerNodes, int const* localNodes)
+{
+    const int c = cutEdges ? cutEdges->GetNumItems() : 0;
+    if (c < 2) {
+        return 0;
+    }
+    const XQFEMElementType type = elements.GetElementType(e);
+    const int start = elements.GetElementStart(e);
+    const bool fromCorners = cornerNodes && type != XQFEM_POLYHEDRONS && XQFEMIsValidElementType(type);
+    int const* elementNodes = fromCorners ? cornerNodes : elements.GetElementNodes(e);
+    const int numElementNodes =
+        fromCorners ? XQFEM_ELEMENT_DESCRIPTIONS[type].m_numCornerNodes : elements.GetNumElementNodes(e);
+    if (!fromCorners) {
+        localNodes = nullptr;
+    }
+    // The edge order table serves masks of up to 12 edges; polyhedra follow their cut-edge list.
+    const bool tableOrder = type != XQFEM_POLYHEDRONS && cutEdgeMask >= 0 && cutEdgeMask < XQ_HARDTAB_ROWS;
+    XQFEMElementEdge const* edgeTable = type != XQFEM_POLYHEDRONS ? XQFEMGetElementDescription(type).m_edges : nullptr;
+
+    // The polygon is built in local arrays and appended once it is complete.
+    const int capacity = std::min(c, MAX_POLYGON_VERTICES);
+    LocalArray<XQVector> pointStore(capacity);
+    LocalArray<XQVector> vectorStore(mappedVectors ? capacity : 0);
+    XQVector* points = pointStore.data;
+    XQVector* vectors = vectorStore.data;
+    int nearest[MAX_POLYGON_VERTICES];
+    double scalars[MAX_POLYGON_VERTICES];
+    double contour[MAX_POLYGON_VERTICES];
+    int nodesUsed[MAX_POLYGON_VERTICES];
+    int numNodesUsed = 0;
+    int m = 0;
+    XQVector normalSum(0.0, 0.0, 0.0);
+
+    for (int k = 0; k < c && k < MAX_POLYGON_VERTICES; ++k) {
+        int edge;
+        if (tableOrder) {
+            edge = k < XQ_HARDTAB_SLOTS ? XQLookupElementEdgeHardTab(cutEdgeMask, k) : -1;
+        } else {
+            edge = (*cutEdges)[k];
+        }
+        if (edge < 0) {
+            break;
+        }
+        unsigned char a;
+        unsigned char b;
+        if (!XQSurfaceIntersector::EdgeCorners(elements, e, edgeTable, edge, &a, &b)) {
+            continue;
+        }
+        if (a >= numElementNodes || b >= numElementNodes) {
+            continue;
+        }
+        const int node0 = elementNodes[a];
+        const int node1 = elementNodes[b];
+        XQVector position;
+        XQVector normal;
+        double s = XQ_UNDEFINED_REAL;
+        double q = XQ_UNDEFINED_REAL;
+        XQVector v = XQ_UNDEFINED_VECTOR;
+        double t = 0.0;
+        PlaceOnEdge(intersector, localNodes ? localNodes[a] : node0, localNodes ? localNodes[b] : node1, e, start + a,
+                    start + b, &position, mappedScalars ? &s : nullptr, mappedVectors ? &v : nullptr,
+                    contourValues ? &q : nullptr, &normal, &t);
+        // A cut at a node (the intersector puts cut points within its tolerance of a node on the node)
+        // yields one vertex per polygon, however many of the node's edges are cut.
+        int atNode = -1;
+        if (t <= 0.0) {
+            atNode = node0;
+        } else if (t >= 1.0) {
+            atNode = node1;
+        }
+        if (atNode >= 0) {
+            if (std::find(nodesUsed, nodesUsed + numNodesUsed, atNode) != nodesUsed + numNodesUsed) {
+                continue;
+            }
+            nodesUsed[numNodesUsed++] = atNode;
+        }
+        pointStore.Set(m, position);
+        // A vertex in the middle of its edge belongs to the lower node index, so that neighbours that run
+        // the edge in opposite directions still share it.
+        nearest[m] = t >= 0.5 ? node1 : node0;
+        if (std::fabs(t - 0.5) <= 1e-9) {
+            nearest[m] = std::min(node0, node1);
+        }
+        scalars[m] = s;
+        if (vectors) {
+            vectorStore.Set(m, v);
+        }
+        contour[m] = q;
+        normalSum += normal;
+        ++m;
+    }
+
+    int order[MAX_POLYGON_VERTICES];
+    for (int j = 0; j < m; ++j) {
+        order[j] = j;
+    }
+    if (m >= 4) {
+        XQVector frameNormal = intersector.GetNormalContribution();
+        bool haveNormal = intersector.ReturnsNormalContribution() && frameNormal.Normalize() &&
+                          XQFeq(frameNormal.Length(), 1.0, XQ_DOUBLE_TOLERANCE);
+        if (!haveNormal) {
+            // Normal from the vertices: the farthest vertex from the first against the others, farthest first.
+            XQVector const& p0 = points[0];
+            int byDistance[MAX_POLYGON_VERTICES];
+            double distances[MAX_POLYGON_VERTICES];
+            for (int i = 0; i < m; ++i) {
+                byDistance[i] = i;
+                distances[i] = XQPointL2Dist(points[i], p0);
+            }
+            // Insertion sort: stable, and cut polygons are small.
+            for (int i = 1; i < m; ++i) {
+                const int moving = byDistance[i];
+                int j = i;
+                for (; j > 0 && distances[byDistance[j - 1]] > distances[moving]; --j) {
+                    byDistance[j] = byDistance[j - 1];
+                }
+                byDistance[j] = moving;
+            }
+            const XQVector a = points[byDistance[m - 1]] - p0;
+            for (int j = m - 2; j >= 0 && !haveNormal; --j) {
+                frameNormal = (points[byDistance[j]] - p0).Cross(a);
+                haveNormal = frameNormal.Normalize() && XQFeq(frameNormal.Length(), 1.0, XQ_DOUBLE_TOLERANCE);
+            }
+        }
+        if (!haveNormal) {
+            return 0;
+        }
+        m = XQGrahamScanOrder(points, m, frameNormal, order);
+    }
+    if (m < minVertices) {
+        return 0;
+    }
+    // Vertex j of the polygon is local vertex order[j]; the corners run backwards when the normals point
+    // the other way.
+    bool backwards = false;
+    if (intersector.ReturnsNormalContribution()) {
+        XQVector polygonNormal;
+        XQComputePolygonNormal(order, m, points, &polygonNormal);
+        backwards = polygonNormal.Dot(normalSum) < 0.0;
+    }
+    AppendOrdered(vertices, points, order, m);
+    AppendOrdered(nearestNodes, nearest, order, m);
+    AppendOrdered(mappedScalars, scalars, order, m);
+    AppendOrdered(mappedVectors, vectors, order, m);
+    AppendOrdered(contourValues, contour, order, m);
+    XQEnsureRoom(connectivity, m);
+    int* corners = connectivity->GetData() + connectivity->GetNumItems();
+    const int vertexStart = vertices->GetNumItems() - m;
+    for (int j = 0; j < m; ++j) {
+        corners[j] = vertexStart + (backwards ? m - 1 - j : j);
+    }
+    connectivity->SetNumItems(connectivity->GetNumItems() + m);
+    return m;
+}
+
 } // namespace
 
 XQFEMPartExtractor::XQFEMPartExtractor(XQDataFEMPart const& part) : m_part(part) {}
@@ -841,6 +1025,11 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
     std::vector<int> gatheredNodes;
     std::vector<unsigned char> localSides;
     std::unique_ptr<XQSurfaceIntersector> gathered;
+    // The intersector that cuts the candidates, and it again by its type when that is known, so that its
+    // edge cuts are inline.
+    XQSurfaceIntersector const* cutter = &intersector;
+    XQIsoSurfaceIntersector const* isoCutter = nullptr;
+    XQPlaneIntersector const* planeCutter = nullptr;
     auto CutEdgesFromSides = [&](size_t c) {
         const int e = candidates.data()[c];
         const size_t first = c * static_cast<size_t>(fixedCorners);
@@ -898,10 +1087,13 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
         if (count < minimum) {
             return 0;
         }
-        const int m = CreatePolygon(minimum, gathered ? *gathered : intersector, e, &cutEdges, edgeMask,
-                                    buffer.GetVertices(), buffer.GetNearestNodes(), buffer.GetConnectivity(),
-                                    buffer.GetMappedScalars(), buffer.GetMappedVectors(), buffer.GetContourValues(),
-                                    gather ? nodes : nullptr, localNodes);
+        auto cut = [&](auto const& by) {
+            return CutPolygon(*elements, minimum, by, e, &cutEdges, edgeMask, buffer.GetVertices(),
+                              buffer.GetNearestNodes(), buffer.GetConnectivity(), buffer.GetMappedScalars(),
+                              buffer.GetMappedVectors(), buffer.GetContourValues(), gather ? nodes : nullptr,
+                              localNodes);
+        };
+        const int m = isoCutter ? cut(*isoCutter) : (planeCutter ? cut(*planeCutter) : cut(*cutter));
         return m < 0 ? -1 : (m >= minimum ? m : 0);
     };
     // The elements that may be cut are listed first in a tight loop where no flags select, for several
@@ -989,6 +1181,11 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
             }
         }
     }
+    if (gathered) {
+        cutter = gathered.get();
+    }
+    isoCutter = dynamic_cast<XQIsoSurfaceIntersector const*>(cutter);
+    planeCutter = dynamic_cast<XQPlaneIntersector const*>(cutter);
     const int windowEnd = static_cast<int>(std::min<int64_t>(n, int64_t(CANDIDATE_WINDOW_BATCHES) * (b + 1)));
     size_t next = 0;
     for (int start = 0; start < n;) {
@@ -1094,161 +1291,9 @@ int XQFEMPartExtractor::CreatePolygon(int minVertices, XQSurfaceIntersector cons
                                       XQVectorArray* mappedVectors, XQRealArray* contourValues,
                                       int const* cornerNodes, int const* localNodes) const
 {
-    const int c = cutEdges ? cutEdges->GetNumItems() : 0;
-    if (c < 2) {
-        return 0;
-    }
-    XQDataFEMElements const& elements = *m_part.GetElements();
-    const XQFEMElementType type = elements.GetElementType(e);
-    const int start = elements.GetElementStart(e);
-    const bool fromCorners = cornerNodes && type != XQFEM_POLYHEDRONS && XQFEMIsValidElementType(type);
-    int const* elementNodes = fromCorners ? cornerNodes : elements.GetElementNodes(e);
-    const int numElementNodes =
-        fromCorners ? XQFEM_ELEMENT_DESCRIPTIONS[type].m_numCornerNodes : elements.GetNumElementNodes(e);
-    if (!fromCorners) {
-        localNodes = nullptr;
-    }
-    // The edge order table serves masks of up to 12 edges; polyhedra follow their cut-edge list.
-    const bool tableOrder = type != XQFEM_POLYHEDRONS && cutEdgeMask >= 0 && cutEdgeMask < XQ_HARDTAB_ROWS;
-    XQFEMElementEdge const* edgeTable = type != XQFEM_POLYHEDRONS ? XQFEMGetElementDescription(type).m_edges : nullptr;
-
-    // The polygon is built in local arrays and appended once it is complete.
-    const int capacity = std::min(c, MAX_POLYGON_VERTICES);
-    LocalArray<XQVector> pointStore(capacity);
-    LocalArray<XQVector> vectorStore(mappedVectors ? capacity : 0);
-    XQVector* points = pointStore.data;
-    XQVector* vectors = vectorStore.data;
-    int nearest[MAX_POLYGON_VERTICES];
-    double scalars[MAX_POLYGON_VERTICES];
-    double contour[MAX_POLYGON_VERTICES];
-    int nodesUsed[MAX_POLYGON_VERTICES];
-    int numNodesUsed = 0;
-    int m = 0;
-    XQVector normalSum(0.0, 0.0, 0.0);
-
-    for (int k = 0; k < c && k < MAX_POLYGON_VERTICES; ++k) {
-        int edge;
-        if (tableOrder) {
-            edge = k < XQ_HARDTAB_SLOTS ? XQLookupElementEdgeHardTab(cutEdgeMask, k) : -1;
-        } else {
-            edge = (*cutEdges)[k];
-        }
-        if (edge < 0) {
-            break;
-        }
-        unsigned char a;
-        unsigned char b;
-        if (edgeTable) {
-            a = edgeTable[edge].m_nodes[0];
-            b = edgeTable[edge].m_nodes[1];
-        } else if (!elements.GetElementEdge(e, static_cast<unsigned char>(edge), &a, &b)) {
-            continue;
-        }
-        if (a >= numElementNodes || b >= numElementNodes) {
-            continue;
-        }
-        const int node0 = elementNodes[a];
-        const int node1 = elementNodes[b];
-        XQVector position;
-        XQVector normal;
-        double s = XQ_UNDEFINED_REAL;
-        double q = XQ_UNDEFINED_REAL;
-        XQVector v = XQ_UNDEFINED_VECTOR;
-        double t = 0.0;
-        intersector.IntersectEdge(localNodes ? localNodes[a] : node0, localNodes ? localNodes[b] : node1, e, start + a,
-                                  start + b, &position, mappedScalars ? &s : nullptr,
-                                  mappedVectors ? &v : nullptr, contourValues ? &q : nullptr, &normal, &t);
-        // A cut at a node (the intersector puts cut points within its tolerance of a node on the node)
-        // yields one vertex per polygon, however many of the node's edges are cut.
-        int atNode = -1;
-        if (t <= 0.0) {
-            atNode = node0;
-        } else if (t >= 1.0) {
-            atNode = node1;
-        }
-        if (atNode >= 0) {
-            if (std::find(nodesUsed, nodesUsed + numNodesUsed, atNode) != nodesUsed + numNodesUsed) {
-                continue;
-            }
-            nodesUsed[numNodesUsed++] = atNode;
-        }
-        pointStore.Set(m, position);
-        // A vertex in the middle of its edge belongs to the lower node index, so that neighbours that run
-        // the edge in opposite directions still share it.
-        nearest[m] = t >= 0.5 ? node1 : node0;
-        if (std::fabs(t - 0.5) <= 1e-9) {
-            nearest[m] = std::min(node0, node1);
-        }
-        scalars[m] = s;
-        if (vectors) {
-            vectorStore.Set(m, v);
-        }
-        contour[m] = q;
-        normalSum += normal;
-        ++m;
-    }
-
-    int order[MAX_POLYGON_VERTICES];
-    for (int j = 0; j < m; ++j) {
-        order[j] = j;
-    }
-    if (m >= 4) {
-        XQVector frameNormal = intersector.GetNormalContribution();
-        bool haveNormal = intersector.ReturnsNormalContribution() && frameNormal.Normalize() &&
-                          XQFeq(frameNormal.Length(), 1.0, XQ_DOUBLE_TOLERANCE);
-        if (!haveNormal) {
-            // Normal from the vertices: the farthest vertex from the first against the others, farthest first.
-            XQVector const& p0 = points[0];
-            int byDistance[MAX_POLYGON_VERTICES];
-            double distances[MAX_POLYGON_VERTICES];
-            for (int i = 0; i < m; ++i) {
-                byDistance[i] = i;
-                distances[i] = XQPointL2Dist(points[i], p0);
-            }
-            // Insertion sort: stable, and cut polygons are small.
-            for (int i = 1; i < m; ++i) {
-                const int moving = byDistance[i];
-                int j = i;
-                for (; j > 0 && distances[byDistance[j - 1]] > distances[moving]; --j) {
-                    byDistance[j] = byDistance[j - 1];
-                }
-                byDistance[j] = moving;
-            }
-            const XQVector a = points[byDistance[m - 1]] - p0;
-            for (int j = m - 2; j >= 0 && !haveNormal; --j) {
-                frameNormal = (points[byDistance[j]] - p0).Cross(a);
-                haveNormal = frameNormal.Normalize() && XQFeq(frameNormal.Length(), 1.0, XQ_DOUBLE_TOLERANCE);
-            }
-        }
-        if (!haveNormal) {
-            return 0;
-        }
-        m = XQGrahamScanOrder(points, m, frameNormal, order);
-    }
-    if (m < minVertices) {
-        return 0;
-    }
-    // Vertex j of the polygon is local vertex order[j]; the corners run backwards when the normals point
-    // the other way.
-    bool backwards = false;
-    if (intersector.ReturnsNormalContribution()) {
-        XQVector polygonNormal;
-        XQComputePolygonNormal(order, m, points, &polygonNormal);
-        backwards = polygonNormal.Dot(normalSum) < 0.0;
-    }
-    AppendOrdered(vertices, points, order, m);
-    AppendOrdered(nearestNodes, nearest, order, m);
-    AppendOrdered(mappedScalars, scalars, order, m);
-    AppendOrdered(mappedVectors, vectors, order, m);
-    AppendOrdered(contourValues, contour, order, m);
-    XQEnsureRoom(connectivity, m);
-    int* corners = connectivity->GetData() + connectivity->GetNumItems();
-    const int vertexStart = vertices->GetNumItems() - m;
-    for (int j = 0; j < m; ++j) {
-        corners[j] = vertexStart + (backwards ? m - 1 - j : j);
-    }
-    connectivity->SetNumItems(connectivity->GetNumItems() + m);
-    return m;
+    return CutPolygon(*m_part.GetElements(), minVertices, intersector, e, cutEdges, cutEdgeMask, vertices,
+                      nearestNodes, connectivity, mappedScalars, mappedVectors, contourValues, cornerNodes,
+                      localNodes);
 }
 
 void XQFEMPartExtractor::ComputePerElementIsoSurface(XQFeatureExtractionResult* result,

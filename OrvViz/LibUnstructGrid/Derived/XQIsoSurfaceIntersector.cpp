@@ -9,6 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 XQIsoSurfaceIntersector::XQIsoSurfaceIntersector(XQIsoSurfaceParameters const& params, XQRealArray const* isoScalars,
                                                  XQRealArray const* mappedScalars, XQFEMResultMappingType isoMapping,
@@ -59,10 +64,6 @@ std::unique_ptr<XQSurfaceIntersector> XQIsoSurfaceIntersector::OnNodes(int const
     return std::unique_ptr<XQSurfaceIntersector>(new XQIsoSurfaceIntersector(*this, nodes, count));
 }
 
-XQVector XQIsoSurfaceIntersector::GetNormalContribution() const { return m_normalContribution; }
-
-bool XQIsoSurfaceIntersector::ReturnsNormalContribution() const { return true; }
-
 double XQIsoSurfaceIntersector::GetLevelTolerance() const
 {
     if (m_levelTolerance >= 0.0) {
@@ -91,19 +92,131 @@ double XQIsoSurfaceIntersector::GetLevelTolerance() const
     return m_levelTolerance;
 }
 
+namespace {
+
+// Values classified per block in the pass that also measures the tolerance's scale.
+constexpr int CLASSIFY_BLOCK = 1024;
+
+// Sides of count values against upper (0 at or below, 1 above, 2 undefined, that is above 1e308), with
+// upper at most 1e308.
+void ClassifyValues(double const* values, int count, double upper, unsigned char* sides)
+{
+    // An undefined value lies above the level too, so the sum is its side.
+    for (int i = 0; i < count; ++i) {
+        const double v = values[i];
+        sides[i] = static_cast<unsigned char>((v > upper ? 1 : 0) + (v > 1e308 ? 1 : 0));
+    }
+}
+
+#if defined(__SSE2__)
+// ClassifyValues on 16 values.
+inline void ClassifySixteen(double const* values, __m128d upper, __m128d undefined, unsigned char* sides)
+{
+    __m128i words[4];
+    for (int w = 0; w < 4; ++w) {
+        __m128i sums[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128d v = _mm_loadu_pd(values + 4 * w + 2 * h);
+            // Each compare gives -1 per lane where it holds: the sum is minus the side.
+            sums[h] = _mm_add_epi64(_mm_castpd_si128(_mm_cmpgt_pd(v, upper)),
+                                    _mm_castpd_si128(_mm_cmpgt_pd(v, undefined)));
+        }
+        words[w] = _mm_castps_si128(
+            _mm_shuffle_ps(_mm_castsi128_ps(sums[0]), _mm_castsi128_ps(sums[1]), _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+    const __m128i bytes =
+        _mm_packs_epi16(_mm_packs_epi32(words[0], words[1]), _mm_packs_epi32(words[2], words[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sides), _mm_sub_epi8(_mm_setzero_si128(), bytes));
+}
+#endif
+
+} // namespace
+
+bool XQIsoSurfaceIntersector::ClassifyMeasuring() const
+{
+#if defined(__SSE2__)
+    const int numValues = m_isoScalars->GetNumItems();
+    double const* values = m_isoScalars->GetData();
+    const double level = m_isoValue;
+    if (!(m_levelTolerance < 0.0 && m_relativeTolerance > 0.0 && std::fabs(level) <= 1e300)) {
+        return false;
+    }
+    unsigned char* sides = m_nodeSides.data();
+    // Sides against the level itself, the largest defined magnitude, and per block the least value above
+    // the level: only a block whose least value above lies within the tolerance is classified again.
+    const __m128d upper = _mm_set1_pd(level);
+    const __m128d undefined = _mm_set1_pd(1e308);
+    const __m128d noSign = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d infinity = _mm_set1_pd(HUGE_VAL);
+    __m128d largest = _mm_set1_pd(std::fabs(level));
+    const int numBlocks = (numValues + CLASSIFY_BLOCK - 1) / CLASSIFY_BLOCK;
+    std::vector<double> leastAbove(static_cast<size_t>(numBlocks), HUGE_VAL);
+    for (int block = 0; block < numBlocks; ++block) {
+        const int first = block * CLASSIFY_BLOCK;
+        const int end = std::min(numValues, first + CLASSIFY_BLOCK);
+        __m128d least = infinity;
+        int i = first;
+        for (; i + 16 <= end; i += 16) {
+            ClassifySixteen(values + i, upper, undefined, sides + i);
+            for (int k = 0; k < 16; k += 2) {
+                const __m128d v = _mm_loadu_pd(values + i + k);
+                const __m128d a = _mm_and_pd(v, noSign);
+                // A magnitude counts when defined (NaN compares false and counts as 0).
+                largest = _mm_max_pd(largest, _mm_and_pd(a, _mm_cmple_pd(a, undefined)));
+                const __m128d above = _mm_cmpgt_pd(v, upper);
+                least = _mm_min_pd(least, _mm_or_pd(_mm_and_pd(above, v), _mm_andnot_pd(above, infinity)));
+            }
+        }
+        double lanes[2];
+        _mm_storeu_pd(lanes, least);
+        double blockLeast = std::min(lanes[0], lanes[1]);
+        for (; i < end; ++i) {
+            const double v = values[i];
+            sides[i] = static_cast<unsigned char>((v > level ? 1 : 0) + (v > 1e308 ? 1 : 0));
+            const double a = std::fabs(v);
+            if (a <= 1e308) {
+                largest = _mm_max_pd(largest, _mm_set1_pd(a));
+            }
+            if (v > level) {
+                blockLeast = std::min(blockLeast, v);
+            }
+        }
+        leastAbove[static_cast<size_t>(block)] = blockLeast;
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, largest);
+    m_levelTolerance = m_relativeTolerance * std::max(lanes[0], lanes[1]);
+    const double level2 = m_isoValue + m_levelTolerance;
+    if (level2 > 1e308) {
+        for (int i = 0; i < numValues; ++i) {
+            sides[i] = values[i] > 1e308 ? 2 : (values[i] > level2 ? 1 : 0);
+        }
+        return true;
+    }
+    for (int block = 0; block < numBlocks; ++block) {
+        if (leastAbove[static_cast<size_t>(block)] <= level2) {
+            const int first = block * CLASSIFY_BLOCK;
+            ClassifyValues(values + first, std::min(numValues, first + CLASSIFY_BLOCK) - first, level2, sides + first);
+        }
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 void XQIsoSurfaceIntersector::ClassifyNodes() const
 {
     const int numValues = m_isoScalars->GetNumItems();
     double const* values = m_isoScalars->GetData();
-    const double upper = m_isoValue + GetLevelTolerance();
     m_nodeSides.Resize(numValues);
+    if (ClassifyMeasuring()) {
+        return;
+    }
+    const double upper = m_isoValue + GetLevelTolerance();
     unsigned char* sides = m_nodeSides.data();
     if (upper <= 1e308) {
-        // An undefined value lies above the level too, so the sum is its side; the loop vectorises.
-        for (int i = 0; i < numValues; ++i) {
-            const double v = values[i];
-            sides[i] = static_cast<unsigned char>((v > upper ? 1 : 0) + (v > 1e308 ? 1 : 0));
-        }
+        ClassifyValues(values, numValues, upper, sides);
         return;
     }
     for (int i = 0; i < numValues; ++i) {
@@ -185,59 +298,8 @@ void XQIsoSurfaceIntersector::IntersectEdge(int node0, int node1, int e, int ele
                                             XQVector* position, double* mappedScalar, XQVector* mappedVector,
                                             double* contourValue, XQVector* normal, double* edgeParameter) const
 {
-    int i0;
-    int i1;
-    PickIndices(m_isoMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-    const double s0 = IsoValueAt(i0);
-    const double s1 = IsoValueAt(i1);
-    double f = s1 - s0;
-    // XQFeqZero, inline: this runs once per cut edge.
-    if (std::fabs(f) < 1e-60) {
-        f = static_cast<double>(1e-30f);
-    }
-    // An end at the level is the cut point itself: every edge cut at a node yields the node's position.
-    const double tolerance = m_levelTolerance >= 0.0 ? m_levelTolerance : GetLevelTolerance();
-    double t;
-    if (std::fabs(s0 - m_isoValue) <= tolerance) {
-        t = 0.0;
-    } else if (std::fabs(s1 - m_isoValue) <= tolerance) {
-        t = 1.0;
-    } else {
-        t = std::clamp((m_isoValue - s0) / f, 0.0, 1.0);
-    }
-    XQVector const& p0 = (*m_nodeCoordinates)[node0];
-    XQVector const& p1 = (*m_nodeCoordinates)[node1];
-    if (position) {
-        *position = t == 0.0 ? p0 : (t == 1.0 ? p1 : p0 + t * (p1 - p0));
-    }
-    if (normal) {
-        *normal = f > 0.0 ? p1 - p0 : p0 - p1;
-    }
-    if (mappedScalar) {
-        if (m_mappedScalars == m_isoScalars) {
-            *mappedScalar = m_isoValue;
-        } else {
-            PickIndices(m_mappedScalarMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-            *mappedScalar = InterpolateValue(m_mappedScalars, i0, i1, t);
-        }
-    }
-    if (contourValue) {
-        if (!m_contourValues) {
-            *contourValue = XQ_UNDEFINED_REAL;
-        } else if (m_contourValues == m_isoScalars) {
-            *contourValue = m_isoValue;
-        } else {
-            PickIndices(m_contourMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-            *contourValue = InterpolateValue(m_contourValues, i0, i1, t);
-        }
-    }
-    if (mappedVector) {
-        PickIndices(m_mappedVectorMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-        *mappedVector = InterpolateVector(m_mappedVectors, i0, i1, t);
-    }
-    if (edgeParameter) {
-        *edgeParameter = t;
-    }
+    PlaceOnEdge(node0, node1, e, elementNode0, elementNode1, position, mappedScalar, mappedVector, contourValue,
+                normal, edgeParameter);
 }
 
 bool XQIsoSurfaceIntersector::ValidateVertex(int nodeIndex, int scalarIndex, int contourIndex) const

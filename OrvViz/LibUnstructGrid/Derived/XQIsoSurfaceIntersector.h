@@ -3,6 +3,8 @@
 #include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Derived/XQSurfaceIntersector.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 class XQIsoSurfaceParameters;
@@ -11,7 +13,7 @@ class XQIsoSurfaceParameters;
 // value exceeds the level by more than the level tolerance, and at the level when it is within the
 // tolerance: a cut edge from such a corner is cut at its node exactly. An element touching an undefined
 // value is never cut. Cut polygons face towards higher values.
-class XQIsoSurfaceIntersector : public XQSurfaceIntersector
+class XQIsoSurfaceIntersector final : public XQSurfaceIntersector
 {
 public:
     // Result IDs from the parameters (the mapped scalar ID is the iso scalar ID when the mapped scalar
@@ -25,14 +27,73 @@ public:
     ~XQIsoSurfaceIntersector() override;
 
     // The zero vector.
-    XQVector GetNormalContribution() const override;
+    XQVector GetNormalContribution() const override { return m_normalContribution; }
     // True: the edge normals (towards higher values) orient the polygons.
-    bool ReturnsNormalContribution() const override;
+    bool ReturnsNormalContribution() const override { return true; }
     int EvaluateElement(XQDataFEMElements const& elements, int e, int* cutEdgeMask,
                         XQUbyteArray* cutEdges) const override;
     void IntersectEdge(int node0, int node1, int e, int elementNode0, int elementNode1, XQVector* position,
                        double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
                        double* edgeParameter) const override;
+    // IntersectEdge, inline for an element pass that knows the intersector's type.
+    void PlaceOnEdge(int node0, int node1, int e, int elementNode0, int elementNode1, XQVector* position,
+                     double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
+                     double* edgeParameter) const
+    {
+        int i0;
+        int i1;
+        PickIndices(m_isoMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+        const double s0 = IsoValueAt(i0);
+        const double s1 = IsoValueAt(i1);
+        double f = s1 - s0;
+        // XQFeqZero, inline: this runs once per cut edge.
+        if (std::fabs(f) < 1e-60) {
+            f = static_cast<double>(1e-30f);
+        }
+        // An end at the level is the cut point itself: every edge cut at a node yields the node's position.
+        const double tolerance = m_levelTolerance >= 0.0 ? m_levelTolerance : GetLevelTolerance();
+        double t;
+        if (std::fabs(s0 - m_isoValue) <= tolerance) {
+            t = 0.0;
+        } else if (std::fabs(s1 - m_isoValue) <= tolerance) {
+            t = 1.0;
+        } else {
+            t = std::clamp((m_isoValue - s0) / f, 0.0, 1.0);
+        }
+        XQVector const& p0 = (*m_nodeCoordinates)[node0];
+        XQVector const& p1 = (*m_nodeCoordinates)[node1];
+        if (position) {
+            *position = t == 0.0 ? p0 : (t == 1.0 ? p1 : p0 + t * (p1 - p0));
+        }
+        if (normal) {
+            *normal = f > 0.0 ? p1 - p0 : p0 - p1;
+        }
+        if (mappedScalar) {
+            if (m_mappedScalars == m_isoScalars) {
+                *mappedScalar = m_isoValue;
+            } else {
+                PickIndices(m_mappedScalarMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+                *mappedScalar = InterpolateValue(m_mappedScalars, i0, i1, t);
+            }
+        }
+        if (contourValue) {
+            if (!m_contourValues) {
+                *contourValue = XQ_UNDEFINED_REAL;
+            } else if (m_contourValues == m_isoScalars) {
+                *contourValue = m_isoValue;
+            } else {
+                PickIndices(m_contourMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+                *contourValue = InterpolateValue(m_contourValues, i0, i1, t);
+            }
+        }
+        if (mappedVector) {
+            PickIndices(m_mappedVectorMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+            *mappedVector = InterpolateVector(m_mappedVectors, i0, i1, t);
+        }
+        if (edgeParameter) {
+            *edgeParameter = t;
+        }
+    }
     unsigned char const* GetNodeSides(int* count) const override;
     std::unique_ptr<XQSurfaceIntersector> OnNodes(int const* nodes, int count) const override;
     // The base test, and the scalar index must lie within the iso scalar array.
@@ -66,6 +127,10 @@ private:
     // Classifies every per-node iso value once (0 at or below the level, 1 above, 2 undefined), so that
     // the element pass reads one byte per corner.
     void ClassifyNodes() const;
+    // ClassifyNodes when the level tolerance is still to be measured: one pass over the values measures it
+    // and classifies them against the level, and only blocks holding a value just above the level are
+    // classified again. False, nothing done, where it does not apply.
+    bool ClassifyMeasuring() const;
 
     double m_isoValue;
     XQRealArray const* m_isoScalars;

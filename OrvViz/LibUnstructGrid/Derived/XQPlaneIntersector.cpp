@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 XQPlaneIntersector::XQPlaneIntersector(XQCutPlaneParameters const& params, XQRealArray const* mappedScalars,
                                        XQFEMResultMappingType mappedScalarMapping, XQRealArray const* contourValues,
                                        XQFEMResultMappingType contourMapping, XQVectorArray const* mappedVectors,
@@ -41,10 +45,6 @@ std::unique_ptr<XQSurfaceIntersector> XQPlaneIntersector::OnNodes(int const* nod
     return std::unique_ptr<XQSurfaceIntersector>(new XQPlaneIntersector(*this, nodes, count));
 }
 
-XQVector XQPlaneIntersector::GetNormalContribution() const { return m_planeNormal; }
-
-bool XQPlaneIntersector::ReturnsNormalContribution() const { return true; }
-
 void XQPlaneIntersector::ClassifyNodes() const
 {
     const int numNodes = m_nodeCoordinates->GetNumItems();
@@ -53,10 +53,38 @@ void XQPlaneIntersector::ClassifyNodes() const
     const double ny = m_planeNormal.y;
     const double nz = m_planeNormal.z;
     const double tolerance = m_sideTolerance * m_normalLength;
+    const double constant = m_planeConstant;
     m_nodeSides.Resize(numNodes);
-    for (int i = 0; i < numNodes; ++i) {
+    // Locals only: a byte store may alias any member, which would be read again per node.
+    unsigned char* sides = m_nodeSides.data();
+    int i = 0;
+#if defined(__SSE2__)
+    // Two nodes at a time, each lane summing as the loop below does.
+    const __m128d vx = _mm_set1_pd(nx);
+    const __m128d vy = _mm_set1_pd(ny);
+    const __m128d vz = _mm_set1_pd(nz);
+    const __m128d vc = _mm_set1_pd(constant);
+    const __m128d vt = _mm_set1_pd(tolerance);
+    double const* c = &coordinates[0].x;
+    static_assert(sizeof(XQVector) == 3 * sizeof(double), "coordinates lie side by side");
+    for (; i + 2 <= numNodes; i += 2) {
+        double const* p = c + 3 * static_cast<size_t>(i);
+        const __m128d a = _mm_loadu_pd(p);     // x0 y0
+        const __m128d b = _mm_loadu_pd(p + 2); // z0 x1
+        const __m128d d = _mm_loadu_pd(p + 4); // y1 z1
+        const __m128d x = _mm_shuffle_pd(a, b, 2);
+        const __m128d y = _mm_shuffle_pd(a, d, 1);
+        const __m128d z = _mm_shuffle_pd(b, d, 2);
+        const __m128d xy = _mm_add_pd(_mm_mul_pd(vx, x), _mm_mul_pd(vy, y));
+        const __m128d w = _mm_sub_pd(_mm_add_pd(xy, _mm_mul_pd(vz, z)), vc);
+        const int above = _mm_movemask_pd(_mm_cmpgt_pd(w, vt));
+        sides[i] = static_cast<unsigned char>(above & 1);
+        sides[i + 1] = static_cast<unsigned char>(above >> 1);
+    }
+#endif
+    for (; i < numNodes; ++i) {
         XQVector const& p = coordinates[i];
-        m_nodeSides[static_cast<size_t>(i)] = nx * p.x + ny * p.y + nz * p.z - m_planeConstant > tolerance ? 1 : 0;
+        sides[i] = nx * p.x + ny * p.y + nz * p.z - constant > tolerance ? 1 : 0;
     }
 }
 
@@ -112,44 +140,6 @@ void XQPlaneIntersector::IntersectEdge(int node0, int node1, int e, int elementN
                                        XQVector* position, double* mappedScalar, XQVector* mappedVector,
                                        double* contourValue, XQVector* normal, double* edgeParameter) const
 {
-    XQVector const& p0 = (*m_nodeCoordinates)[node0];
-    XQVector const& p1 = (*m_nodeCoordinates)[node1];
-    double w = m_planeNormal.Dot(p1 - p0);
-    if (XQFeqZero(w)) {
-        w = static_cast<double>(1e-30f);
-    }
-    // An end on the plane is the cut point itself: every edge cut at a node yields the node's position.
-    const double tolerance = m_sideTolerance * m_normalLength;
-    const double d0 = m_planeNormal.Dot(p0) - m_planeConstant;
-    double t;
-    if (std::fabs(d0) <= tolerance) {
-        t = 0.0;
-    } else if (std::fabs(m_planeNormal.Dot(p1) - m_planeConstant) <= tolerance) {
-        t = 1.0;
-    } else {
-        t = std::clamp(-d0 / w, 0.0, 1.0);
-    }
-    if (position) {
-        *position = t == 0.0 ? p0 : (t == 1.0 ? p1 : p0 + t * (p1 - p0));
-    }
-    int i0;
-    int i1;
-    if (mappedScalar) {
-        PickIndices(m_mappedScalarMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-        *mappedScalar = InterpolateValue(m_mappedScalars, i0, i1, t);
-    }
-    if (contourValue) {
-        PickIndices(m_contourMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-        *contourValue = InterpolateValue(m_contourValues, i0, i1, t);
-    }
-    if (mappedVector) {
-        PickIndices(m_mappedVectorMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-        *mappedVector = InterpolateVector(m_mappedVectors, i0, i1, t);
-    }
-    if (normal) {
-        *normal = m_planeNormal;
-    }
-    if (edgeParameter) {
-        *edgeParameter = t;
-    }
+    PlaceOnEdge(node0, node1, e, elementNode0, elementNode1, position, mappedScalar, mappedVector, contourValue,
+                normal, edgeParameter);
 }

@@ -75,7 +75,15 @@ struct XQSurfaceIntersector::LocalArrays
         const unsigned int size = static_cast<unsigned int>(values.GetNumItems());
         auto const* in = values.GetData();
         auto* out = local->GetData();
+        // The nodes of a range come in no order within it: the items a few nodes ahead are asked for.
+        constexpr int AHEAD = 16;
         for (int i = 0; i < count; ++i) {
+            if (i + AHEAD < count) {
+                const unsigned int ahead = static_cast<unsigned int>(nodes[i + AHEAD]);
+                if (ahead < size) {
+                    XQPrefetch(in + ahead);
+                }
+            }
             const unsigned int node = static_cast<unsigned int>(nodes[i]);
             out[i] = node < size ? in[node] : undefined;
         }
@@ -213,10 +221,7 @@ int XQSurfaceIntersector::CollectCutEdges(XQDataFEMElements const& elements, int
     for (int i = 0; i < numEdges; ++i) {
         unsigned char a;
         unsigned char b;
-        if (table) {
-            a = table[i].m_nodes[0];
-            b = table[i].m_nodes[1];
-        } else if (!elements.GetElementEdge(e, static_cast<unsigned char>(i), &a, &b)) {
+        if (!EdgeCorners(elements, e, table, i, &a, &b)) {
             continue;
         }
         if (a >= numCorners || b >= numCorners || above[a] == above[b]) {
@@ -229,6 +234,12 @@ int XQSurfaceIntersector::CollectCutEdges(XQDataFEMElements const& elements, int
         }
     }
     return count;
+}
+
+bool XQSurfaceIntersector::ElementEdgeCorners(XQDataFEMElements const& elements, int e, int edge, unsigned char* a,
+                                              unsigned char* b)
+{
+    return elements.GetElementEdge(e, static_cast<unsigned char>(edge), a, b);
 }
 
 int XQSurfaceIntersector::NumCorners(XQDataFEMElements const& elements, int e)

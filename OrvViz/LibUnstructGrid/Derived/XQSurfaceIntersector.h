@@ -8,6 +8,7 @@
 #include "LibUnstructGrid/Base/XQVector.h"
 #include "LibUnstructGrid/Data/XQDataTypes.h"
 #include "LibUnstructGrid/Derived/XQArrayRoom.h"
+#include "LibUnstructGrid/Fem/XQFEMElementDescription.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -101,6 +102,18 @@ public:
     virtual unsigned char const* GetNodeSides(int* count) const;
     // Bytes of a side array for count nodes: the power of two at least count (at least 1).
     static size_t NodeSidesRoom(int count) { return XQNodeSides::Room(count); }
+    // The corner positions *a and *b of edge `edge` of element e: from the edge table of the element's type
+    // when given, else from the element itself (a polyhedron). False when the element has no such edge.
+    static bool EdgeCorners(XQDataFEMElements const& elements, int e, XQFEMElementEdge const* table, int edge,
+                            unsigned char* a, unsigned char* b)
+    {
+        if (table) {
+            *a = table[edge].m_nodes[0];
+            *b = table[edge].m_nodes[1];
+            return true;
+        }
+        return ElementEdgeCorners(elements, e, edge, a, b);
+    }
 
     // A copy for IntersectEdge on count of the nodes: its node i is node nodes[i] here (each below
     // GetNumNodes()), its per-node arrays hold those nodes' items in that order, and its other arrays, the
@@ -231,6 +244,9 @@ protected:
     double m_duplicateThreshold = 1e-10;
 
 private:
+    // EdgeCorners without a table.
+    static bool ElementEdgeCorners(XQDataFEMElements const& elements, int e, int edge, unsigned char* a,
+                                   unsigned char* b);
     // The nodes a copy gathers and the arrays it owns.
     struct LocalArrays;
 

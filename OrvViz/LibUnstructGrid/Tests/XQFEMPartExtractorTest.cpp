@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -972,6 +973,48 @@ TEST(XQFEMPartExtractorTest, OnlyValuesWithinTheLevelToleranceAreAtTheLevel)
     tolerant.IntersectEdge(last, 1, 0, 1, 0, &position, &mapped, nullptr, nullptr, nullptr, &t);
     EXPECT_EQ(1.0, t);
     EXPECT_EQ(tet->GetNodes()->GetNodeCoordinates(1), position);
+}
+
+// Sides and tolerance come from one pass over the values, by blocks: a block holding a value above the level
+// but within the tolerance is classified again. Both match a plain scan, with values within the tolerance in
+// a full block, in the last values past the blocks of 16, and just outside it, undefined values, NaN and the
+// largest magnitude below zero.
+TEST(XQFEMPartExtractorTest, NodeSidesAndLevelToleranceMatchAPlainScan)
+{
+    const double level = 0.5;
+    const int count = 3 * 1024 + 37;
+    XQRealArray values;
+    values.Alloc(count, -1, true);
+    for (int i = 0; i < count; ++i) {
+        values[i] = level + 3.0 * std::sin(0.37 * i);
+    }
+    values[100] = -40.0;              // the largest magnitude: tolerance 0.04
+    values[1500] = level + 0.02;      // within it, in a block of 16
+    values[1501] = level;             // at the level
+    values[2100] = level + 0.0400001; // just above it
+    values[count - 3] = level + 0.01; // within it, among the last values
+    values[3000] = XQ_UNDEFINED_REAL;
+    values[3001] = std::numeric_limits<double>::quiet_NaN();
+    values[3002] = -HUGE_VAL;
+    XQIsoSurfaceParameters params;
+    params.SetIsoScalarValue(level);
+    XQIsoSurfaceIntersector intersector(params, &values, &values, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES,
+                                        nullptr, XQFEM_RESMAPPING_NODES, nullptr, XQFEM_RESMAPPING_NODES, nullptr,
+                                        nullptr);
+    intersector.SetLevelTolerance(1e-3);
+    int numSides = 0;
+    unsigned char const* sides = intersector.GetNodeSides(&numSides);
+    ASSERT_EQ(count, numSides);
+    const double tolerance = 1e-3 * 40.0;
+    EXPECT_EQ(tolerance, intersector.GetLevelTolerance());
+    for (int i = 0; i < count; ++i) {
+        const double v = values[i];
+        EXPECT_EQ(v > 1e308 ? 2 : (v > level + tolerance ? 1 : 0), sides[i]) << i << " " << v;
+    }
+    EXPECT_EQ(0, sides[1500]);
+    EXPECT_EQ(0, sides[count - 3]);
+    EXPECT_EQ(1, sides[2100]);
+    EXPECT_EQ(2, sides[3000]);
 }
 
 // Blocks of one element type take the extraction's shortcuts (cut edges from the node sides, the listed
