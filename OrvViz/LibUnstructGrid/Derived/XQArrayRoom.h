@@ -90,35 +90,6 @@ inline void XQPrefetch(void const* p)
 #endif
 }
 
-// Blocks that live until the owner goes: the working arrays of one extraction.
-class XQWorkMemory
-{
-public:
-    XQWorkMemory() = default;
-    ~XQWorkMemory()
-    {
-        for (void* block : m_blocks) {
-            std::free(block);
-        }
-    }
-    XQWorkMemory(XQWorkMemory const&) = delete;
-    XQWorkMemory& operator=(XQWorkMemory const&) = delete;
-
-    // Room for count items of T, left unset.
-    template <class T>
-    T* Allocate(size_t count)
-    {
-        static_assert(std::is_trivially_copyable<T>::value, "working memory holds plain items");
-        m_blocks.reserve(m_blocks.size() + 1);
-        void* block = XQWorkMemoryDetail::AllocateBlock(count * sizeof(T));
-        m_blocks.push_back(block);
-        return static_cast<T*>(block);
-    }
-
-private:
-    std::vector<void*> m_blocks;
-};
-
 // One growable working array of plain items (unset until written) in working memory of its own.
 template <class T>
 class XQWorkBuffer
@@ -167,29 +138,22 @@ private:
 };
 
 // Empties an array and gives it room for capacity items, left unset: pages of a generous estimate that the
-// output never reaches are never touched. With working memory the room is taken from it (the array then
-// only refers to it), else the array owns it.
+// output never reaches are never touched.
 template <class Array>
-inline void XQAllocRoom(Array* array, int capacity, XQWorkMemory* work = nullptr)
+inline void XQAllocRoom(Array* array, int capacity)
 {
     if (!array) {
         return;
     }
-    capacity = std::max(1, capacity);
-    if (work) {
-        using Item = std::remove_reference_t<decltype(*array->GetData())>;
-        array->SetSharedDataPtr(work->Allocate<Item>(static_cast<size_t>(capacity)), capacity);
-    } else {
-        array->AllocForOverwrite(capacity, -1);
-    }
+    array->AllocForOverwrite(std::max(1, capacity), -1);
     array->SetNumItems(0);
 }
 
 // Makes room for extra more items of an optional array, at least doubling the capacity, so that a large
 // output is copied only a logarithmic number of times. The items kept are copied into a buffer whose other
-// slots stay unset; an array in working memory (see XQAllocRoom) grows within it.
+// slots stay unset.
 template <class Array>
-inline void XQEnsureRoom(Array* array, int extra, XQWorkMemory* work = nullptr)
+inline void XQEnsureRoom(Array* array, int extra)
 {
     if (!array) {
         return;
@@ -200,16 +164,9 @@ inline void XQEnsureRoom(Array* array, int extra, XQWorkMemory* work = nullptr)
         return;
     }
     const int capacity = std::max(needed, 2 * array->GetNumAllocated());
-    if (work && array->IsSharedData()) {
-        using Item = std::remove_reference_t<decltype(*array->GetData())>;
-        Item* grown = work->Allocate<Item>(static_cast<size_t>(capacity));
-        std::copy(array->GetData(), array->GetData() + count, grown);
-        array->SetSharedDataPtr(grown, capacity);
-    } else {
-        Array grown;
-        grown.AllocForOverwrite(capacity, array->GetStoredGrowBy());
-        std::copy(array->GetData(), array->GetData() + count, grown.GetData());
-        array->SetDataPtr(grown.StealData(), capacity);
-    }
+    Array grown;
+    grown.AllocForOverwrite(capacity, array->GetStoredGrowBy());
+    std::copy(array->GetData(), array->GetData() + count, grown.GetData());
+    array->SetDataPtr(grown.StealData(), capacity);
     array->SetNumItems(count);
 }

@@ -84,25 +84,6 @@ XQVectorArray* ToVectorArray(std::vector<XQVector> const& values)
     return a;
 }
 
-// The values themselves when they own their memory, else (when they lie in working memory) an owned copy,
-// its pages faulted in at once.
-template <class Array>
-Array* Owned(Array* values)
-{
-    if (!values->IsSharedData()) {
-        return values;
-    }
-    std::unique_ptr<Array> shared(values);
-    Array* owned = new Array;
-    const int count = values->GetNumItems();
-    if (count > 0) {
-        owned->AllocForOverwrite(count, -1);
-        XQPrefault(owned->GetData(), static_cast<size_t>(count) * sizeof(*owned->GetData()));
-        std::copy(values->GetData(), values->GetData() + count, owned->GetData());
-    }
-    return owned;
-}
-
 // The vertices in single precision, their pages faulted in at once.
 zrf::ref<zrf::Array<zrf::Vec3f>> SinglePrecision(XQVectorArray const& vertices)
 {
@@ -745,8 +726,8 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     XQIntArray connectivity;
     XQUbyteArray sizes;
     XQIntArray sources;
-    if (!GenerateSurface(*intersector, elementFlags, mask, criterion, &vertices, &connectivity, &sizes, &sources,
-                         scalars.get(), vectors.get(), contour.get(), DEFAULT_BATCH_SIZE, nullptr) ||
+    if (!FindIntersectionsAndGenSurf(*intersector, elementFlags, mask, criterion, &vertices, &connectivity, &sizes,
+                                     &sources, scalars.get(), vectors.get(), contour.get()) ||
         sizes.GetNumItems() == 0) {
         return false;
     }
@@ -867,7 +848,7 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
     result->m_lineSourceElements = ToUIntArray(lineSources);
 
     if (scalars) {
-        XQRealArray* values = Owned(scalars.release());
+        XQRealArray* values = scalars.release();
         if (!scalarsPerNode) {
             delete values;
             triangleScalars.insert(triangleScalars.end(), lineScalars.begin(), lineScalars.end());
@@ -879,7 +860,7 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         result->m_mapScalarResult->SetResultMapping(scalarMapping);
     }
     if (contour) {
-        XQRealArray* values = Owned(contour.release());
+        XQRealArray* values = contour.release();
         if (!contourPerNode) {
             delete values;
             values = ToRealArray(triangleContour);
@@ -890,7 +871,7 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         result->m_contourLinesScalarResult->SetResultMapping(contourMapping);
     }
     if (vectors) {
-        XQVectorArray* values = Owned(vectors.release());
+        XQVectorArray* values = vectors.release();
         if (!vectorsPerNode) {
             delete values;
             triangleVectors.insert(triangleVectors.end(), lineVectors.begin(), lineVectors.end());
@@ -936,17 +917,6 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
                                                      XQVectorArray* mappedVectors, XQRealArray* contourValues,
                                                      int batchSize) const
 {
-    return GenerateSurface(intersector, elementFlags, mask, criterion, vertices, connectivity, polygonSizes,
-                           sourceElements, mappedScalars, mappedVectors, contourValues, batchSize, nullptr);
-}
-
-bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector, unsigned char const* elementFlags,
-                                         unsigned char mask, unsigned char criterion, XQVectorArray* vertices,
-                                         XQIntArray* connectivity, XQUbyteArray* polygonSizes,
-                                         XQIntArray* sourceElements, XQRealArray* mappedScalars,
-                                         XQVectorArray* mappedVectors, XQRealArray* contourValues, int batchSize,
-                                         XQWorkMemory* work) const
-{
     XQDataFEMElements const* elements = m_part.GetElements();
     const int n = elements ? elements->GetNumElements() : 0;
     if (n == 0) {
@@ -958,16 +928,13 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
     const int perPolygon = std::max(10, std::min(n > 99 ? n / 10 : 10,
                                                  static_cast<int>(2.0 * std::pow(static_cast<double>(n), 2.0 / 3.0))));
     const int perVertex = 4 * perPolygon;
-    // Working memory is touched only where written, so its arrays start with room for a surface several
-    // times the estimate (a vertex is shared by about four polygons), which saves copies as they grow.
-    const int spare = work ? 4 : 1;
-    XQAllocRoom(vertices, perVertex, work);
-    XQAllocRoom(connectivity, spare * perVertex, work);
-    XQAllocRoom(mappedScalars, spare * perVertex, work);
-    XQAllocRoom(mappedVectors, spare * perVertex, work);
-    XQAllocRoom(contourValues, spare * perVertex, work);
-    XQAllocRoom(polygonSizes, spare * perPolygon, work);
-    XQAllocRoom(sourceElements, spare * perPolygon, work);
+    XQAllocRoom(vertices, perVertex);
+    XQAllocRoom(connectivity, perVertex);
+    XQAllocRoom(mappedScalars, perVertex);
+    XQAllocRoom(mappedVectors, perVertex);
+    XQAllocRoom(contourValues, perVertex);
+    XQAllocRoom(polygonSizes, perPolygon);
+    XQAllocRoom(sourceElements, perPolygon);
 
     XQBox box;
     intersector.GetNodesBoundingBox(&box);
@@ -1221,13 +1188,13 @@ bool XQFEMPartExtractor::GenerateSurface(XQSurfaceIntersector const& intersector
         }
         const int corners = buffer.GetConnectivity()->GetNumItems();
         const int polygons = buffer.GetPolygonSizes()->GetNumItems();
-        XQEnsureRoom(vertices, corners, work);
-        XQEnsureRoom(connectivity, corners, work);
-        XQEnsureRoom(mappedScalars, corners, work);
-        XQEnsureRoom(mappedVectors, corners, work);
-        XQEnsureRoom(contourValues, corners, work);
-        XQEnsureRoom(polygonSizes, polygons, work);
-        XQEnsureRoom(sourceElements, polygons, work);
+        XQEnsureRoom(vertices, corners);
+        XQEnsureRoom(connectivity, corners);
+        XQEnsureRoom(mappedScalars, corners);
+        XQEnsureRoom(mappedVectors, corners);
+        XQEnsureRoom(contourValues, corners);
+        XQEnsureRoom(polygonSizes, polygons);
+        XQEnsureRoom(sourceElements, polygons);
         buffer.ExtractPolygonsNoDups(&table, squaredThreshold, vertices, connectivity, polygonSizes, sourceElements,
                                      intersector.GetMappedScalarMapping(), mappedScalars,
                                      intersector.GetMappedVectorMapping(), mappedVectors,

@@ -18,7 +18,6 @@ class XQRealArray;
 class XQSurfaceIntersector;
 class XQUbyteArray;
 class XQVectorArray;
-class XQWorkMemory;
 
 // The derived-geometry computations on one FEM part: cutting planes, isosurfaces, isovolumes and the
 // resampling of results onto a cutting surface. XQDataFEMPart's ComputeCutPlane, ComputeIsoSurface,
@@ -149,14 +148,6 @@ private:
     // mapped scalar result: drawn with the mapped scalar's legend, every vertex takes the undefined value, as
     // for any empty value list, where values of another result would be shown under an unknown mapping.
     static void SetMappedScalarsAbsent(XQFeatureExtractionResult* result);
-
-    // FindIntersectionsAndGenSurf; with working memory, vertices, connectivity, polygon sizes and source
-    // elements are laid out in it (the arrays then only refer to it) and the merge table lies in huge pages.
-    bool GenerateSurface(XQSurfaceIntersector const& intersector, unsigned char const* elementFlags,
-                         unsigned char mask, unsigned char criterion, XQVectorArray* vertices,
-                         XQIntArray* connectivity, XQUbyteArray* polygonSizes, XQIntArray* sourceElements,
-                         XQRealArray* mappedScalars, XQVectorArray* mappedVectors, XQRealArray* contourValues,
-                         int batchSize, XQWorkMemory* work) const;
 
     // CreateIntersectionPolyOneElement; with cornerNodes (the element's corners, its table type's corner count)
     // the element's nodes are read there instead, and with localNodes too the intersector is a copy made by

@@ -494,10 +494,10 @@ TEST(XQFEMPartExtractorTest, ResultsDoNotDependOnTheBatchSize)
     }
 }
 
-// The entry points work in memory of their own, which grows as the surface outgrows the first estimate (one
-// polygon per ten elements at most); the callers' arrays of FindIntersectionsAndGenSurf are sized and grown
-// on their own. A surface through about every element gives the same vertices and values both ways.
-TEST(XQFEMPartExtractorTest, LargeSurfacesInWorkingMemoryMatchTheCallersArrays)
+// The outputs grow as the surface outgrows the first estimate (one polygon per ten elements at most): a
+// surface through about every element gives the same vertices and values from an entry point, which turns
+// the arrays into a result, as in the arrays FindIntersectionsAndGenSurf fills.
+TEST(XQFEMPartExtractorTest, LargeSurfacesOfTheEntryPointsMatchTheCallersArrays)
 {
     for (bool tets : {false, true}) {
         SCOPED_TRACE(tets ? "tetrahedra" : "hexahedra");
