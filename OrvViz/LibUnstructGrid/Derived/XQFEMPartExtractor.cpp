@@ -570,8 +570,10 @@ int CutPolygon(XQDataFEMElements const& elements, int minVertices, Intersector c
     XQEnsureRoom(connectivity, m);
     int* corners = connectivity->GetData() + connectivity->GetNumItems();
     const int vertexStart = vertices->GetNumItems() - m;
+    // The direction by arithmetic: whether a polygon runs backwards cannot be foreseen.
+    const int flip = backwards ? 1 : 0;
     for (int j = 0; j < m; ++j) {
-        corners[j] = vertexStart + (backwards ? m - 1 - j : j);
+        corners[j] = vertexStart + j + flip * (m - 1 - 2 * j);
     }
     connectivity->SetNumItems(connectivity->GetNumItems() + m);
     return m;
