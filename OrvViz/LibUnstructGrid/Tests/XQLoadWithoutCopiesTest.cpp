@@ -1,6 +1,6 @@
 // The load road hands data on instead of copying it: arrays allocated for overwriting, element blocks whose
-// connectivity moves into the FEM elements, parts that take over the node block's arrays, and the sized
-// table that merges cut points.
+// connectivity moves into the FEM elements, parts that take over the node block's arrays (whatever the order
+// of the nodes in the block), and the sized table that merges cut points.
 
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQHash.h"
@@ -15,11 +15,13 @@
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
+#include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -49,6 +51,82 @@ std::vector<int> Items(XQIntArray const* array)
 {
     return array ? std::vector<int>(array->GetData(), array->GetData() + array->GetNumItems()) : std::vector<int>();
 }
+
+// A grid of CELLS^3 unit hexahedra whose node block lists the grid's nodes in an order of its own, with
+// unused nodes among them: its grid layers from scatteredFrom on in the benchmarks' scattered order, and an
+// unused node after every unusedEvery-th node (0: none). Node user IDs count up from 1 in block order.
+struct NumberedGrid
+{
+    static constexpr int CELLS = 48;
+    static constexpr int SIDE = CELLS + 1;
+    static constexpr int NUM_GRID_NODES = SIDE * SIDE * SIDE;
+
+    std::vector<int> blockNodes; // grid node of each block entry, -1 for an unused one
+    std::vector<int> blockIndex; // block entry of each grid node
+
+    NumberedGrid(int scatteredFrom, int unusedEvery)
+    {
+        int const ordered = std::min(scatteredFrom, SIDE) * SIDE * SIDE;
+        std::vector<int> order(static_cast<size_t>(NUM_GRID_NODES));
+        std::vector<int> const scattered = XqfTestFiles::ScatteredOrder(static_cast<size_t>(NUM_GRID_NODES - ordered), 1);
+        for (int i = 0; i < NUM_GRID_NODES; ++i)
+        {
+            order[static_cast<size_t>(i)] = i < ordered ? i : ordered + scattered[static_cast<size_t>(i - ordered)];
+        }
+        blockIndex.assign(static_cast<size_t>(NUM_GRID_NODES), -1);
+        for (int i = 0; i < NUM_GRID_NODES; ++i)
+        {
+            blockIndex[static_cast<size_t>(order[static_cast<size_t>(i)])] = static_cast<int>(blockNodes.size());
+            blockNodes.push_back(order[static_cast<size_t>(i)]);
+            if (unusedEvery > 0 && i % unusedEvery == unusedEvery - 1)
+            {
+                blockNodes.push_back(-1);
+            }
+        }
+    }
+
+    static XQVector Position(int gridNode)
+    {
+        return XQVector(gridNode % SIDE, (gridNode / SIDE) % SIDE, gridNode / (SIDE * SIDE));
+    }
+
+    // Grid node of corner c of hexahedron e (x fastest).
+    static int Corner(int e, int c)
+    {
+        int const x = e % CELLS + ((c == 1 || c == 2 || c == 5 || c == 6) ? 1 : 0);
+        int const y = (e / CELLS) % CELLS + ((c == 2 || c == 3 || c == 6 || c == 7) ? 1 : 0);
+        int const z = e / (CELLS * CELLS) + (c >= 4 ? 1 : 0);
+        return x + SIDE * (y + SIDE * z);
+    }
+
+    bool Write(std::string const& path) const
+    {
+        return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [this](XQFParser& parser) {
+            int const numEntries = static_cast<int>(blockNodes.size());
+            auto* nodes = new XQFNodeBlock(&parser, 1);
+            nodes->Allocate(numEntries, true);
+            for (int p = 0; p < numEntries; ++p)
+            {
+                int const gridNode = blockNodes[static_cast<size_t>(p)];
+                nodes->AddNode(gridNode >= 0 ? Position(gridNode) : XQVector(-1, -1, -1), p + 1);
+            }
+            int const numElements = CELLS * CELLS * CELLS;
+            std::vector<int> connectivity;
+            for (int e = 0; e < numElements; ++e)
+            {
+                for (int c = 0; c < 8; ++c)
+                {
+                    connectivity.push_back(blockIndex[static_cast<size_t>(Corner(e, c))] + 1);
+                }
+            }
+            auto* elements = new XQFElementBlock(&parser, 1);
+            elements->SetNodeBlockID(1);
+            elements->SetElementNodeIDMapping(zrf::TS_TRUE);
+            bool const ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), numElements, nullptr, -1, -1);
+            return XqfTestFiles::AddModelBlocks(parser, nodes, elements) && ok;
+        });
+    }
+};
 
 } // namespace
 
@@ -153,6 +231,73 @@ TEST(XQDataXQFInterfaceTest, PartUsingEveryNodeTakesTheNodeBlockArraysOthersStil
         EXPECT_EQ(std::vector<int>({3, 2, 1, 0}), Items(&geometry->GetPart(2)->GetElements()->GetElementNodeArray()));
     }
     std::remove(path.c_str());
+}
+
+TEST(XQDataXQFInterfaceTest, PartOfNodesInAnyOrderHoldsTheGridItsFileDescribes)
+{
+    struct Case
+    {
+        char const* name;
+        int scatteredFrom;
+        int unusedEvery;
+    };
+    Case const cases[] = {{"in order", NumberedGrid::SIDE, 0},
+                          {"scattered", 0, 0},
+                          {"half scattered, unused nodes between", NumberedGrid::SIDE / 2, 7},
+                          {"scattered, unused nodes between", 0, 5}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NumberedGrid const grid(c.scatteredFrom, c.unusedEvery);
+        std::string const path = XqfTestFiles::TempPath("reader-numbered-grid");
+        ASSERT_TRUE(grid.Write(path));
+        XQDataXQFInterface reader;
+        XQError error;
+        ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
+        XQFEMGeometrySpec spec;
+        spec.m_stateID = 1;
+        spec.m_geometryID = 1;
+        zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
+        ASSERT_TRUE(reader.GetGeometry(spec, geometry.p(), nullptr, &error));
+        ASSERT_EQ(1, geometry->GetNumParts());
+        XQDataFEMPart const* part = geometry->GetPart(0);
+        XQNodes const* nodes = part->GetNodes();
+        // The part holds the nodes in use, in block order, each with its block entry and user ID.
+        ASSERT_EQ(NumberedGrid::NUM_GRID_NODES, nodes->GetNumNodes());
+        std::vector<int> const sources = Items(nodes->GetSourceIndexArray());
+        std::vector<int> const ids = Items(nodes->GetIDArray());
+        ASSERT_EQ(sources.size(), static_cast<size_t>(NumberedGrid::NUM_GRID_NODES));
+        ASSERT_EQ(ids.size(), sources.size());
+        int mismatches = 0;
+        for (size_t i = 0; i < sources.size(); ++i)
+        {
+            int const entry = sources[i];
+            bool const inUse = entry >= 0 && static_cast<size_t>(entry) < grid.blockNodes.size() &&
+                               grid.blockNodes[static_cast<size_t>(entry)] >= 0;
+            mismatches += !inUse || (i > 0 && entry <= sources[i - 1]) || ids[i] != entry + 1 ||
+                          !(nodes->GetNodeCoordinates(static_cast<int>(i)) ==
+                            NumberedGrid::Position(grid.blockNodes[static_cast<size_t>(inUse ? entry : 0)]));
+        }
+        EXPECT_EQ(0, mismatches) << "part nodes not the used block entries in order";
+        // Every corner of every hexahedron sits where the grid puts it.
+        XQDataFEMElements const* elements = part->GetElements();
+        ASSERT_NE(nullptr, elements);
+        int const numElements = NumberedGrid::CELLS * NumberedGrid::CELLS * NumberedGrid::CELLS;
+        ASSERT_EQ(numElements, elements->GetNumElements());
+        int const* connectivity = elements->GetElementNodeArray().GetData();
+        mismatches = 0;
+        for (int e = 0; e < numElements; ++e)
+        {
+            for (int k = 0; k < 8; ++k)
+            {
+                int const node = connectivity[8 * e + k];
+                mismatches += node < 0 || node >= nodes->GetNumNodes() ||
+                              !(nodes->GetNodeCoordinates(node) == NumberedGrid::Position(NumberedGrid::Corner(e, k)));
+            }
+        }
+        EXPECT_EQ(0, mismatches) << "corners away from their grid nodes";
+        std::remove(path.c_str());
+    }
 }
 
 TEST(XQHashTest, SizedTableKeepsBucketsApartAndGrows)
