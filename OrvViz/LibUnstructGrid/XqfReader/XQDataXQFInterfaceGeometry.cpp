@@ -28,7 +28,6 @@
 #include "LibUnstructGrid/XqfReader/XQFIDIndexMap.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -170,6 +169,8 @@ constexpr int NODE_REFERENCE_CHUNK = 4096;
 constexpr uint32_t BYTE_MARK_SPAN = uint32_t(1) << 15;
 constexpr int MARK_SAMPLE_STEP = 32;
 
+} // namespace
+
 // The marks of the nodes a part uses, one byte or one bit per node (see BYTE_MARK_SPAN), kept in the
 // memory of the part's source-index array: when every node is in use that array is filled over them, and no
 // further block of fresh pages is taken for the marks.
@@ -245,6 +246,9 @@ public:
         return array;
     }
 
+    // Frees the marks.
+    void Free() { m_memory.Free(); }
+
 private:
     size_t NumWords() const { return (static_cast<size_t>(m_numNodes) + 63) / 64; }
 
@@ -254,6 +258,9 @@ private:
     bool m_anyBytes = false;
     bool m_anyBits = false;
 };
+
+namespace
+{
 
 // Replaces each of the references by the node index indexOf gives and marks the node. Returns the position
 // of the first reference without a node (and the reference in badReference), or -1.
@@ -298,8 +305,8 @@ bool MarkByBytes(uint32_t const* offsets, int count)
 }
 
 // ResolveNodeReferences for node index = reference - firstID, chunk by chunk: the offsets and their range
-// check go in one pass the compiler vectorises, the marks in a second pass over the chunk while it is cached. Unsigned 32-bit offsets are exact: a reference outside [firstID, firstID +
-// numNodes) wraps to numNodes or more.
+// check go in one pass the compiler vectorises, the marks in a second pass over the chunk while it is cached.
+// Unsigned 32-bit offsets are exact: a reference outside [firstID, firstID + numNodes) wraps to numNodes or more.
 int ResolveNodeOffsets(int* references, int numReferences, int numNodes, XQFNodeMarks& marks, int* badReference,
                        int firstID)
 {
@@ -472,6 +479,7 @@ int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& reso
             newIndex[static_cast<size_t>(i)] = k++;
         }
     }
+    marks.Free();
     for (int r = 0; r < numReferences; ++r)
     {
         references[r] = newIndex[static_cast<size_t>(references[r])];
