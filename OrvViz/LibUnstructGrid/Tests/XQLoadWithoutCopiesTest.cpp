@@ -5,9 +5,14 @@
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQHash.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataValueScan.h"
 #include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
@@ -22,7 +27,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,9 +107,10 @@ struct NumberedGrid
         return x + SIDE * (y + SIDE * z);
     }
 
-    bool Write(std::string const& path) const
+    // Writes the blocks, with values (one per block entry) the per-node scalar of state 1 when given.
+    bool Write(std::string const& path, std::vector<float> const* values = nullptr) const
     {
-        return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [this](XQFParser& parser) {
+        return XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [this, values](XQFParser& parser) {
             int const numEntries = static_cast<int>(blockNodes.size());
             auto* nodes = new XQFNodeBlock(&parser, 1);
             nodes->Allocate(numEntries, true);
@@ -122,8 +131,9 @@ struct NumberedGrid
             auto* elements = new XQFElementBlock(&parser, 1);
             elements->SetNodeBlockID(1);
             elements->SetElementNodeIDMapping(zrf::TS_TRUE);
-            bool const ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), numElements, nullptr, -1, -1);
-            return XqfTestFiles::AddModelBlocks(parser, nodes, elements) && ok;
+            bool ok = elements->AddElements(XQFEM_HEXAHEDRONS, connectivity.data(), numElements, nullptr, -1, -1);
+            ok = XqfTestFiles::AddModelBlocks(parser, nodes, elements) && ok;
+            return ok && (!values || XqfTestFiles::AddNodeScalarOfState1(parser, values->data(), numEntries, 1, L"s"));
         });
     }
 };
@@ -296,6 +306,64 @@ TEST(XQDataXQFInterfaceTest, PartOfNodesInAnyOrderHoldsTheGridItsFileDescribes)
             }
         }
         EXPECT_EQ(0, mismatches) << "corners away from their grid nodes";
+        std::remove(path.c_str());
+    }
+}
+
+TEST(XQDataXQFInterfaceTest, ExtremesOfLoadedScalarsAreThoseAScanFinds)
+{
+    // Values over more than one read chunk, all defined in the float form's sense: the extremes and the first
+    // index of each (of equal values, of zeros of either sign) must be what a scan of the loaded values finds.
+    float const negativeNaN = -std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        char const* name;
+        std::function<float(int)> valueOf;
+    };
+    Case const cases[] = {
+        {"extremes recurring in every chunk", [](int i) { return 0.25f * static_cast<float>(i * 7 % 1000) - 100.0f; }},
+        {"extremes at the end", [](int i) { return static_cast<float>(i % 3000) + (i > 117000 ? 1e9f : 0.0f) - (i == 117648 ? 2e9f : 0.0f); }},
+        {"zeros of both signs", [](int i) { return i % 2 == 0 ? -0.0f : 0.0f; }},
+        {"negative NaNs among the values", [negativeNaN](int i) { return i % 3 == 0 ? negativeNaN : static_cast<float>(i % 977); }},
+        {"only negative NaNs", [negativeNaN](int) { return negativeNaN; }},
+        {"a NaN first", [negativeNaN](int i) { return i == 0 ? negativeNaN : -static_cast<float>(i % 501); }}};
+    NumberedGrid const grid(NumberedGrid::SIDE, 0);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<float> values(grid.blockNodes.size());
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            values[i] = c.valueOf(static_cast<int>(i));
+        }
+        std::string const path = XqfTestFiles::TempPath("reader-scalar-extremes");
+        ASSERT_TRUE(grid.Write(path, &values));
+        XQDataXQFInterface reader;
+        XQError error;
+        ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
+        XQFEMGeometrySpec spec;
+        spec.m_stateID = 1;
+        spec.m_geometryID = 1;
+        zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
+        ASSERT_TRUE(reader.GetGeometry(spec, geometry.p(), nullptr, &error));
+        XQFEMResultSpec resultSpec;
+        resultSpec.SetFEMGeometry(geometry.p());
+        resultSpec.m_stateID = 1;
+        resultSpec.m_resultID = 1;
+        zrf::ref<XQDataScalarResult> result(new XQDataScalarResult());
+        ASSERT_TRUE(reader.GetScalar(resultSpec, result.p(), nullptr, &error));
+        XQDataPartScalarResult const* part = result->GetPart(0);
+        ASSERT_TRUE(part);
+        ASSERT_EQ(static_cast<int>(values.size()), part->GetNumResults());
+        XQRealMinMax scanned;
+        XQDataScanMinMax(part->GetResults()->GetData(), part->GetNumResults(), &scanned);
+        XQRealMinMax const& loaded = part->GetMinMax();
+        EXPECT_EQ(scanned.GetMinIndex(), loaded.GetMinIndex());
+        EXPECT_EQ(scanned.GetMaxIndex(), loaded.GetMaxIndex());
+        EXPECT_EQ(scanned.GetMin(), loaded.GetMin());
+        EXPECT_EQ(scanned.GetMax(), loaded.GetMax());
+        EXPECT_EQ(std::signbit(scanned.GetMin()), std::signbit(loaded.GetMin()));
+        EXPECT_EQ(std::signbit(scanned.GetMax()), std::signbit(loaded.GetMax()));
         std::remove(path.c_str());
     }
 }
