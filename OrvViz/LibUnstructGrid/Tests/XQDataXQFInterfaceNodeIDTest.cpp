@@ -11,8 +11,6 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataValueScan.h"
-#include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
-#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
@@ -46,19 +44,6 @@ struct NodeIDCase
     int m_bad;
 };
 
-// Opens a file and loads the geometry of state 1; false when either fails.
-bool LoadFirstGeometry(XQDataXQFInterface& reader, std::string const& path, XQDataFEMGeometry* geometry, XQError* error)
-{
-    if (!reader.Open(XQFTestSupport::FileList(path), nullptr, error))
-    {
-        return false;
-    }
-    XQFEMGeometrySpec spec;
-    spec.m_stateID = 1;
-    spec.m_geometryID = 1;
-    return reader.GetGeometry(spec, geometry, nullptr, error);
-}
-
 class NodeIDReferenceTest : public ::testing::TestWithParam<NodeIDCase>
 {
 };
@@ -74,7 +59,7 @@ TEST_P(NodeIDReferenceTest, ReferencesResolveToTheNodeWithTheID)
     XQDataXQFInterface reader;
     XQError error;
     zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-    bool const loaded = LoadFirstGeometry(reader, path, geometry.p(), &error);
+    bool const loaded = XqfResultTestFiles::LoadGeometryOfState1(reader, path, geometry.p(), &error);
     std::remove(path.c_str());
     if (c.m_numNodes < 0)
     {
@@ -185,7 +170,7 @@ TEST_P(ChunkedReadTest, ReferencesAndValuesAcrossReadChunksLoadAsWritten)
     XqfResultTestFiles::Reader reader;
     XQError error;
     zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-    bool const loaded = LoadFirstGeometry(reader, path, geometry.p(), &error);
+    bool const loaded = XqfResultTestFiles::LoadGeometryOfState1(reader, path, geometry.p(), &error);
     if (c.m_badLast)
     {
         EXPECT_FALSE(loaded);
@@ -206,12 +191,8 @@ TEST_P(ChunkedReadTest, ReferencesAndValuesAcrossReadChunksLoadAsWritten)
         ASSERT_EQ(expected[r], corners[r]) << r;
     EXPECT_EQ(numUsed - 1, part->GetNodes()->GetNodeCoordinates(numUsed - 1).x);
 
-    XQFEMResultSpec resultSpec;
-    resultSpec.SetFEMGeometry(geometry.p());
-    resultSpec.m_stateID = 1;
-    resultSpec.m_resultID = 1;
     zrf::ref<XQDataScalarResult> result(new XQDataScalarResult());
-    ASSERT_TRUE(reader.GetScalar(resultSpec, result.p(), nullptr, &error));
+    ASSERT_TRUE(XqfResultTestFiles::LoadScalarOfState1(reader, geometry.p(), 1, result.p(), &error));
     XQDataPartScalarResult const* values = result->GetPart(0);
     ASSERT_TRUE(values);
     ASSERT_EQ(numUsed, values->GetNumResults());

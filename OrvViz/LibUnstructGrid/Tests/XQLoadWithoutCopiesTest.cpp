@@ -12,12 +12,12 @@
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataValueScan.h"
 #include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
-#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/XQFTestSupport.h"
+#include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
@@ -263,12 +263,8 @@ TEST(XQDataXQFInterfaceTest, PartOfNodesInAnyOrderHoldsTheGridItsFileDescribes)
         ASSERT_TRUE(grid.Write(path));
         XQDataXQFInterface reader;
         XQError error;
-        ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
-        XQFEMGeometrySpec spec;
-        spec.m_stateID = 1;
-        spec.m_geometryID = 1;
         zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-        ASSERT_TRUE(reader.GetGeometry(spec, geometry.p(), nullptr, &error));
+        ASSERT_TRUE(XqfResultTestFiles::LoadGeometryOfState1(reader, path, geometry.p(), &error));
         ASSERT_EQ(1, geometry->GetNumParts());
         XQDataFEMPart const* part = geometry->GetPart(0);
         XQNodes const* nodes = part->GetNodes();
@@ -340,18 +336,10 @@ TEST(XQDataXQFInterfaceTest, ExtremesOfLoadedScalarsAreThoseAScanFinds)
         ASSERT_TRUE(grid.Write(path, &values));
         XQDataXQFInterface reader;
         XQError error;
-        ASSERT_TRUE(reader.Open(XQFTestSupport::FileList(path), nullptr, &error));
-        XQFEMGeometrySpec spec;
-        spec.m_stateID = 1;
-        spec.m_geometryID = 1;
         zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-        ASSERT_TRUE(reader.GetGeometry(spec, geometry.p(), nullptr, &error));
-        XQFEMResultSpec resultSpec;
-        resultSpec.SetFEMGeometry(geometry.p());
-        resultSpec.m_stateID = 1;
-        resultSpec.m_resultID = 1;
+        ASSERT_TRUE(XqfResultTestFiles::LoadGeometryOfState1(reader, path, geometry.p(), &error));
         zrf::ref<XQDataScalarResult> result(new XQDataScalarResult());
-        ASSERT_TRUE(reader.GetScalar(resultSpec, result.p(), nullptr, &error));
+        ASSERT_TRUE(XqfResultTestFiles::LoadScalarOfState1(reader, geometry.p(), 1, result.p(), &error));
         XQDataPartScalarResult const* part = result->GetPart(0);
         ASSERT_TRUE(part);
         ASSERT_EQ(static_cast<int>(values.size()), part->GetNumResults());
