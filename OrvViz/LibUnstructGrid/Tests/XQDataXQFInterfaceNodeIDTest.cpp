@@ -1,6 +1,7 @@
 // Element references by node ID resolved while a part is built: IDs counting up by one (resolved by
 // subtraction) and IDs in any other order (resolved through the ID table), every node or a subset in use,
-// and references to IDs outside the block; and a block file of the project's writer large enough that its
+// and references to IDs outside the block; the test of IDs counting up, near the ends of the int range too;
+// and a block file of the project's writer large enough that its
 // references and values are read in several chunks each.
 
 #include "LibCore/zrfLogCaptureScope.h"
@@ -21,10 +22,13 @@
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -221,5 +225,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"IndicesBadLast", Naming::INDICES, 0, true, XqfTestFiles::BINARY, false},
                       ChunkCase{"Text", Naming::COUNTING_UP, 40, false, XqfTestFiles::TEXT, false}),
     [](::testing::TestParamInfo<ChunkCase> const& info) { return std::string(info.param.m_name); });
+
+// Whether IDs count up by one from a first ID: exact at the ends of the int range, where a run that leaves
+// it or a first ID outside it agrees with the values modulo 2^32 only; and across the scan's chunks.
+TEST(XQDataXQFInterfaceNodeIDTest, CountingUpIsExactNearTheEndsOfTheIntRange)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<int> values;
+        int64_t first;
+        bool countsUp;
+    };
+    Case const cases[] = {
+        {"none", {}, 5, true},
+        {"from five", {5, 6, 7}, 5, true},
+        {"a gap", {5, 6, 8}, 5, false},
+        {"up to the largest int", {INT_MAX - 2, INT_MAX - 1, INT_MAX}, INT_MAX - 2, true},
+        {"past the largest int", {INT_MAX - 1, INT_MAX, INT_MIN}, INT_MAX - 1, false},
+        {"from the smallest int", {INT_MIN, INT_MIN + 1}, INT_MIN, true},
+        {"first above the int range", {INT_MIN, INT_MIN + 1}, int64_t(INT_MAX) + 1, false},
+        {"first below the int range", {INT_MAX}, int64_t(INT_MIN) - 1, false},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(c.countsUp, XQFReaderSupport::CountsUpFrom(c.values.data(), static_cast<int>(c.values.size()), c.first))
+            << c.name;
+    }
+    std::vector<int> run(10000);
+    for (size_t i = 0; i < run.size(); ++i)
+    {
+        run[i] = 100 + static_cast<int>(i);
+    }
+    EXPECT_TRUE(XQFReaderSupport::CountsUpFrom(run.data(), static_cast<int>(run.size()), 100));
+    for (size_t at : {size_t(0), size_t(4095), size_t(4096), run.size() - 1})
+    {
+        std::vector<int> off = run;
+        off[at] += 1;
+        EXPECT_FALSE(XQFReaderSupport::CountsUpFrom(off.data(), static_cast<int>(off.size()), 100)) << at;
+    }
+}
 
 } // namespace
