@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -62,18 +63,44 @@ inline void XQPrefault(void const* p, size_t bytes)
 #endif
 }
 
+namespace XQWorkMemoryDetail {
+
+// Whether the system gives huge pages to memory that asks for them (read once).
+inline bool HugePagesOnAdvice()
+{
+    static const bool granted = [] {
+        std::FILE* settings = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+        if (!settings) {
+            return false;
+        }
+        char line[128] = {};
+        const bool read = std::fgets(line, sizeof(line), settings) != nullptr;
+        std::fclose(settings);
+        return read && std::strstr(line, "[never]") == nullptr;
+    }();
+    return granted;
+}
+
+} // namespace XQWorkMemoryDetail
+
 // Readies a fresh block of bytes at p that is about to be written whole (an array a reader fills): its 2 MB
-// aligned interior asks for huge pages, and all its pages are faulted in at once. A large array from the
-// heap is otherwise faulted page by page as it is written, each fault taking, clearing and accounting one
-// small page. Advice only, as XQPrefault.
+// aligned interior asks for huge pages, and the small pages before and after it are faulted in at once. A
+// large array from the heap is otherwise faulted page by page as it is written, each fault taking, clearing
+// and accounting one small page. The huge pages are left to fault as the fill reaches them: each is cleared
+// just before it is filled, so the fill finds it in the cache, where pages all cleared ahead have left it.
+// Where the system gives no huge pages, every page is faulted in at once. Advice only, as XQPrefault.
 inline void XQPrepareFresh(void* p, size_t bytes)
 {
     constexpr size_t HUGE_PAGE = XQWorkMemoryDetail::HUGE_PAGE;
 #ifdef MADV_HUGEPAGE
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(HUGE_PAGE - 1);
-    if (p && end > begin) {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t begin = (first + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const uintptr_t end = (first + bytes) & ~(HUGE_PAGE - 1);
+    if (p && end > begin && madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0 &&
+        XQWorkMemoryDetail::HugePagesOnAdvice()) {
+        XQPrefault(p, begin - first);
+        XQPrefault(reinterpret_cast<void*>(end), first + bytes - end);
+        return;
     }
 #endif
     XQPrefault(p, bytes);

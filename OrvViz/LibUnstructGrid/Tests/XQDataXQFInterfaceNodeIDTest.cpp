@@ -1,6 +1,7 @@
 // Element references by node ID resolved while a part is built: IDs counting up by one (resolved by
 // subtraction) and IDs in any other order (resolved through the ID table), every node or a subset in use,
-// and references to IDs outside the block; and a block file of the project's writer large enough that its
+// and references to IDs outside the block; the test of IDs counting up, near the ends of the int range too;
+// and a block file of the project's writer large enough that its
 // references and values are read in several chunks each.
 
 #include "LibCore/zrfLogCaptureScope.h"
@@ -11,8 +12,6 @@
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataScalarResult.h"
 #include "LibUnstructGrid/Data/XQDataValueScan.h"
-#include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
-#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
@@ -23,10 +22,13 @@
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFNodeBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
+#include "LibUnstructGrid/XqfReader/XQDataXQFInterfaceSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -46,19 +48,6 @@ struct NodeIDCase
     int m_bad;
 };
 
-// Opens a file and loads the geometry of state 1; false when either fails.
-bool LoadFirstGeometry(XQDataXQFInterface& reader, std::string const& path, XQDataFEMGeometry* geometry, XQError* error)
-{
-    if (!reader.Open(XQFTestSupport::FileList(path), nullptr, error))
-    {
-        return false;
-    }
-    XQFEMGeometrySpec spec;
-    spec.m_stateID = 1;
-    spec.m_geometryID = 1;
-    return reader.GetGeometry(spec, geometry, nullptr, error);
-}
-
 class NodeIDReferenceTest : public ::testing::TestWithParam<NodeIDCase>
 {
 };
@@ -74,7 +63,7 @@ TEST_P(NodeIDReferenceTest, ReferencesResolveToTheNodeWithTheID)
     XQDataXQFInterface reader;
     XQError error;
     zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-    bool const loaded = LoadFirstGeometry(reader, path, geometry.p(), &error);
+    bool const loaded = XqfResultTestFiles::LoadGeometryOfState1(reader, path, geometry.p(), &error);
     std::remove(path.c_str());
     if (c.m_numNodes < 0)
     {
@@ -185,7 +174,7 @@ TEST_P(ChunkedReadTest, ReferencesAndValuesAcrossReadChunksLoadAsWritten)
     XqfResultTestFiles::Reader reader;
     XQError error;
     zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-    bool const loaded = LoadFirstGeometry(reader, path, geometry.p(), &error);
+    bool const loaded = XqfResultTestFiles::LoadGeometryOfState1(reader, path, geometry.p(), &error);
     if (c.m_badLast)
     {
         EXPECT_FALSE(loaded);
@@ -206,12 +195,8 @@ TEST_P(ChunkedReadTest, ReferencesAndValuesAcrossReadChunksLoadAsWritten)
         ASSERT_EQ(expected[r], corners[r]) << r;
     EXPECT_EQ(numUsed - 1, part->GetNodes()->GetNodeCoordinates(numUsed - 1).x);
 
-    XQFEMResultSpec resultSpec;
-    resultSpec.SetFEMGeometry(geometry.p());
-    resultSpec.m_stateID = 1;
-    resultSpec.m_resultID = 1;
     zrf::ref<XQDataScalarResult> result(new XQDataScalarResult());
-    ASSERT_TRUE(reader.GetScalar(resultSpec, result.p(), nullptr, &error));
+    ASSERT_TRUE(XqfResultTestFiles::LoadScalarOfState1(reader, geometry.p(), 1, result.p(), &error));
     XQDataPartScalarResult const* values = result->GetPart(0);
     ASSERT_TRUE(values);
     ASSERT_EQ(numUsed, values->GetNumResults());
@@ -240,5 +225,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"IndicesBadLast", Naming::INDICES, 0, true, XqfTestFiles::BINARY, false},
                       ChunkCase{"Text", Naming::COUNTING_UP, 40, false, XqfTestFiles::TEXT, false}),
     [](::testing::TestParamInfo<ChunkCase> const& info) { return std::string(info.param.m_name); });
+
+// Whether IDs count up by one from a first ID: exact at the ends of the int range, where a run that leaves
+// it or a first ID outside it agrees with the values modulo 2^32 only; and across the scan's chunks.
+TEST(XQDataXQFInterfaceNodeIDTest, CountingUpIsExactNearTheEndsOfTheIntRange)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<int> values;
+        int64_t first;
+        bool countsUp;
+    };
+    Case const cases[] = {
+        {"none", {}, 5, true},
+        {"from five", {5, 6, 7}, 5, true},
+        {"a gap", {5, 6, 8}, 5, false},
+        {"up to the largest int", {INT_MAX - 2, INT_MAX - 1, INT_MAX}, INT_MAX - 2, true},
+        {"past the largest int", {INT_MAX - 1, INT_MAX, INT_MIN}, INT_MAX - 1, false},
+        {"from the smallest int", {INT_MIN, INT_MIN + 1}, INT_MIN, true},
+        {"first above the int range", {INT_MIN, INT_MIN + 1}, int64_t(INT_MAX) + 1, false},
+        {"first below the int range", {INT_MAX}, int64_t(INT_MIN) - 1, false},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(c.countsUp, XQFReaderSupport::CountsUpFrom(c.values.data(), static_cast<int>(c.values.size()), c.first))
+            << c.name;
+    }
+    std::vector<int> run(10000);
+    for (size_t i = 0; i < run.size(); ++i)
+    {
+        run[i] = 100 + static_cast<int>(i);
+    }
+    EXPECT_TRUE(XQFReaderSupport::CountsUpFrom(run.data(), static_cast<int>(run.size()), 100));
+    for (size_t at : {size_t(0), size_t(4095), size_t(4096), run.size() - 1})
+    {
+        std::vector<int> off = run;
+        off[at] += 1;
+        EXPECT_FALSE(XQFReaderSupport::CountsUpFrom(off.data(), static_cast<int>(off.size()), 100)) << at;
+    }
+}
 
 } // namespace

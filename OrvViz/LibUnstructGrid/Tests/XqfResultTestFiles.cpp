@@ -2,6 +2,9 @@
 
 #include "LibUnstructGrid/Base/XQMatrix4.h"
 #include "LibUnstructGrid/Base/XQVector.h"
+#include "LibUnstructGrid/Data/XQFEMGeometrySpec.h"
+#include "LibUnstructGrid/Data/XQFEMResultSpec.h"
+#include "LibUnstructGrid/Tests/XQFTestSupport.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqPositionResultBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqScalarBlock.h"
@@ -303,6 +306,29 @@ bool XqfResultTestFiles::AdoptResultBlocks(XQFParser& parser)
 bool XqfResultTestFiles::ParseFile(XQFParser& parser)
 {
     return parser.ParseFile() && AdoptResultBlocks(parser);
+}
+
+bool XqfResultTestFiles::LoadGeometryOfState1(XQDataXQFInterface& reader, std::string const& path,
+                                              XQDataFEMGeometry* geometry, XQError* error)
+{
+    if (!reader.Open(XQFTestSupport::FileList(path), nullptr, error))
+    {
+        return false;
+    }
+    XQFEMGeometrySpec spec;
+    spec.m_stateID = 1;
+    spec.m_geometryID = 1;
+    return reader.GetGeometry(spec, geometry, nullptr, error);
+}
+
+bool XqfResultTestFiles::LoadScalarOfState1(XQDataXQFInterface& reader, XQDataFEMGeometry* geometry, int resultID,
+                                            XQDataScalarResult* result, XQError* error)
+{
+    XQFEMResultSpec spec;
+    spec.SetFEMGeometry(geometry);
+    spec.m_stateID = 1;
+    spec.m_resultID = resultID;
+    return reader.GetScalar(spec, result, nullptr, error);
 }
 
 bool XqfResultTestFiles::Reader::Open(const XQStringArray& fileNames, XQProgress* progress, XQError* error)

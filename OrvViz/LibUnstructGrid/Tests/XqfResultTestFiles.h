@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+class XQDataFEMGeometry;
+class XQDataScalarResult;
+class XQError;
 class XQFParser;
 
 /// Block-file fixtures with results, for tests, benchmarks and fuzz corpora: the two-part model of
@@ -90,6 +93,13 @@ public:
     static bool AdoptResultBlocks(XQFParser& parser);
     /// ParseFile, then AdoptResultBlocks.
     static bool ParseFile(XQFParser& parser);
+
+    /// Opens a file with the reader and loads geometry 1 of state 1 into geometry; false when either fails.
+    static bool LoadGeometryOfState1(XQDataXQFInterface& reader, std::string const& path, XQDataFEMGeometry* geometry,
+                                     XQError* error);
+    /// Loads the scalar result resultID of state 1 over the geometry into result; false when it fails.
+    static bool LoadScalarOfState1(XQDataXQFInterface& reader, XQDataFEMGeometry* geometry, int resultID,
+                                   XQDataScalarResult* result, XQError* error);
 
     /// The block-file reader with the result-family block classes in place of unknown blocks a parser may
     /// keep for them.

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -157,12 +158,118 @@ bool XQDataXQFInterface::GetGeometry(const XQFEMGeometrySpec& spec, XQDataFEMGeo
 namespace
 {
 
-// Replaces each of the references by the node index indexOf gives and marks the node in used. Returns the
-// position of the first reference without a node (and the reference in badReference), or -1.
+// References resolved and marked at a time: a range stays in the first-level cache between its passes.
+constexpr int NODE_REFERENCE_CHUNK = 4096;
+// The marks are one byte per node where a range of references sits in a small span of nodes or refers to
+// neighbouring nodes one after another (a mesh numbered in order): the bytes it touches stay cached, and
+// references to neighbours make no chain of updates to one word. They are one bit per node where the range
+// is scattered over many nodes: the bits of a million nodes stay in the second-level cache where their
+// bytes would not, and scattered references seldom meet in one word. The span below which bytes are used
+// (their marks fit the first-level cache), and every how many references a range is sampled.
+constexpr uint32_t BYTE_MARK_SPAN = uint32_t(1) << 15;
+constexpr int MARK_SAMPLE_STEP = 32;
+
+} // namespace
+
+// The marks of the nodes a part uses, one byte or one bit per node (see BYTE_MARK_SPAN), kept in the
+// memory of the part's source-index array: when every node is in use that array is filled over them, and no
+// further block of fresh pages is taken for the marks.
+class XQFNodeMarks
+{
+public:
+    explicit XQFNodeMarks(int numNodes)
+        : m_numNodes(numNodes)
+    {
+        size_t const n = static_cast<size_t>(numNodes);
+        m_bitsOffset = (n + 7) & ~size_t(7);
+        size_t const markBytes = m_bitsOffset + NumWords() * sizeof(uint64_t);
+        int const capacity = static_cast<int>(std::max(n, (markBytes + sizeof(int) - 1) / sizeof(int)));
+        m_memory.AllocForOverwrite(capacity);
+        if (capacity > 0)
+        {
+            XQPrepareFresh(m_memory.GetData(), static_cast<size_t>(capacity) * sizeof(int));
+            std::memset(m_memory.GetData(), 0, markBytes);
+        }
+    }
+
+    // One byte per node.
+    unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(m_memory.GetData()); }
+    // One bit per node, node i in word i / 64.
+    uint64_t* Bits() { return reinterpret_cast<uint64_t*>(Bytes() + m_bitsOffset); }
+    void BytesMarked() { m_anyBytes = true; }
+    void BitsMarked() { m_anyBits = true; }
+
+    // The number of nodes marked.
+    int CountUsed()
+    {
+        if (m_anyBits && !m_anyBytes)
+        {
+            uint64_t const* bits = Bits();
+            int count = 0;
+            for (size_t w = 0; w < NumWords(); ++w)
+            {
+                count += __builtin_popcountll(bits[w]);
+            }
+            return count;
+        }
+        unsigned char const* bytes = MergedBytes();
+        int count = 0;
+        for (int i = 0; i < m_numNodes; ++i)
+        {
+            count += bytes[i];
+        }
+        return count;
+    }
+
+    // Every mark as one byte per node (1: in use).
+    unsigned char const* MergedBytes()
+    {
+        if (m_anyBits)
+        {
+            unsigned char* bytes = Bytes();
+            uint64_t const* bits = Bits();
+            for (int i = 0; i < m_numNodes; ++i)
+            {
+                bytes[i] |= static_cast<unsigned char>((bits[i >> 6] >> (i & 63)) & 1);
+            }
+            m_anyBits = false;
+            m_anyBytes = true;
+        }
+        return Bytes();
+    }
+
+    // Hands over the memory of the marks as a source-index array of numNodes items, to be overwritten.
+    XQIntArray* TakeMemory()
+    {
+        auto* array = new XQIntArray();
+        array->SetDataPtr(m_memory.StealData(), m_numNodes);
+        return array;
+    }
+
+    // Frees the marks.
+    void Free() { m_memory.Free(); }
+
+private:
+    size_t NumWords() const { return (static_cast<size_t>(m_numNodes) + 63) / 64; }
+
+    int m_numNodes = 0;
+    size_t m_bitsOffset = 0;
+    XQIntArray m_memory;
+    bool m_anyBytes = false;
+    bool m_anyBits = false;
+};
+
+namespace
+{
+
+// Replaces each of the references by the node index indexOf gives and marks the node. Returns the position
+// of the first reference without a node (and the reference in badReference), or -1.
 template <class IndexOf>
-int ResolveNodeReferences(int* references, int numReferences, int numNodes, unsigned char* used, int* badReference,
+int ResolveNodeReferences(int* references, int numReferences, int numNodes, XQFNodeMarks& marks, int* badReference,
                           IndexOf indexOf)
 {
+    unsigned char* used = marks.Bytes();
+    marks.BytesMarked();
     for (int r = 0; r < numReferences; ++r)
     {
         int const reference = references[r];
@@ -178,15 +285,35 @@ int ResolveNodeReferences(int* references, int numReferences, int numNodes, unsi
     return -1;
 }
 
+// Whether a range of count resolved references is marked one byte per node (see BYTE_MARK_SPAN), from a
+// sample of the references and their successors.
+bool MarkByBytes(uint32_t const* offsets, int count)
+{
+    uint32_t lowest = offsets[0];
+    uint32_t highest = lowest;
+    int samples = 0;
+    int neighbours = 0;
+    for (int r = 0; r + 1 < count; r += MARK_SAMPLE_STEP)
+    {
+        lowest = std::min(lowest, offsets[r]);
+        highest = std::max(highest, offsets[r]);
+        // Within 64 nodes either way; wraps to a large value otherwise.
+        neighbours += static_cast<int>(offsets[r + 1] - offsets[r] + 64 < 129);
+        ++samples;
+    }
+    return highest - lowest < BYTE_MARK_SPAN || neighbours * 8 >= samples;
+}
+
 // ResolveNodeReferences for node index = reference - firstID, chunk by chunk: the offsets and their range
 // check go in one pass the compiler vectorises, the marks in a second pass over the chunk while it is cached.
 // Unsigned 32-bit offsets are exact: a reference outside [firstID, firstID + numNodes) wraps to numNodes or more.
-int ResolveNodeOffsets(int* references, int numReferences, int numNodes, unsigned char* used, int* badReference,
+int ResolveNodeOffsets(int* references, int numReferences, int numNodes, XQFNodeMarks& marks, int* badReference,
                        int firstID)
 {
-    constexpr int NODE_REFERENCE_CHUNK = 4096;
     uint32_t const base = static_cast<uint32_t>(firstID);
     uint32_t const limit = static_cast<uint32_t>(numNodes);
+    unsigned char* used = marks.Bytes();
+    uint64_t* bits = marks.Bits();
     for (int start = 0, end = 0; start < numReferences; start = end)
     {
         // Counted up from the chunk's start without passing the last reference, even near the largest int.
@@ -210,11 +337,24 @@ int ResolveNodeOffsets(int* references, int numReferences, int numNodes, unsigne
                 }
             }
         }
-        // One byte store per reference: unrolled, the stores are not held up by the loop's own counting.
-#pragma GCC unroll 8
-        for (int r = start; r < end; ++r)
+        if (MarkByBytes(offsets + start, end - start))
         {
-            used[offsets[r]] = 1;
+            marks.BytesMarked();
+            // One byte store per reference: unrolled, the stores are not held up by the loop's own counting.
+#pragma GCC unroll 8
+            for (int r = start; r < end; ++r)
+            {
+                used[offsets[r]] = 1;
+            }
+        }
+        else
+        {
+            marks.BitsMarked();
+#pragma GCC unroll 8
+            for (int r = start; r < end; ++r)
+            {
+                bits[offsets[r] >> 6] |= uint64_t(1) << (offsets[r] & 63);
+            }
         }
     }
     return -1;
@@ -229,9 +369,10 @@ class XQFNodeReferenceResolver
 {
 public:
     XQFNodeReferenceResolver(XQFNodeBlock const& nodeBlock, bool referencesAreIDs)
+        : m_numNodes(nodeBlock.GetNodes()->GetNumItems())
+        , m_marks(m_numNodes)
     {
         XQIntArray const& ids = *nodeBlock.GetIDs();
-        m_numNodes = nodeBlock.GetNodes()->GetNumItems();
         bool const hasIDs = ids.GetNumItems() == m_numNodes && m_numNodes > 0;
         bool const lookUp = referencesAreIDs && hasIDs;
         // IDs counting up by one from the first need no table: a node's index is its ID minus the first ID.
@@ -239,10 +380,6 @@ public:
         bool const consecutive = lookUp && CountsUpFrom(ids.GetData(), m_numNodes, firstID);
         m_byTable = lookUp && !consecutive;
         m_firstID = consecutive ? static_cast<int>(firstID) : 0;
-        // The marks are taken in one go rather than a page at a time as they are cleared.
-        m_used.reserve(static_cast<size_t>(m_numNodes));
-        XQPrepareFresh(m_used.data(), m_used.capacity());
-        m_used.assign(static_cast<size_t>(m_numNodes), 0);
     }
 
     // Whether the references go through the ID table of the block (given by SetTable before Resolve).
@@ -257,9 +394,9 @@ public:
             return false;
         }
         XQFIDIndexMap const* table = m_table;
-        int const bad = m_byTable ? ResolveNodeReferences(references, count, m_numNodes, m_used.data(), &m_badReference,
+        int const bad = m_byTable ? ResolveNodeReferences(references, count, m_numNodes, m_marks, &m_badReference,
                                                           [table](int reference) { return int64_t(table->Find(reference)); })
-                                  : ResolveNodeOffsets(references, count, m_numNodes, m_used.data(), &m_badReference,
+                                  : ResolveNodeOffsets(references, count, m_numNodes, m_marks, &m_badReference,
                                                        m_firstID);
         if (bad >= 0)
         {
@@ -274,15 +411,15 @@ public:
     int64_t Resolved() const { return m_resolved; }
     int64_t BadPosition() const { return m_badPosition; }
     int BadReference() const { return m_badReference; }
-    // The marks of the nodes in use, one byte per node.
-    std::vector<unsigned char>& Used() { return m_used; }
+    // The marks of the nodes in use.
+    XQFNodeMarks& Marks() { return m_marks; }
 
 private:
     int m_numNodes = 0;
+    XQFNodeMarks m_marks;
     bool m_byTable = false;
     int m_firstID = 0;
     XQFIDIndexMap const* m_table = nullptr;
-    std::vector<unsigned char> m_used;
     int64_t m_resolved = 0;
     int64_t m_badPosition = -1;
     int m_badReference = -1;
@@ -306,15 +443,10 @@ int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& reso
     XQIntArray const& nodeIDs = *nodeBlock->GetIDs();
     int const numNodes = coordinates.GetNumItems();
     bool const hasIDs = nodeIDs.GetNumItems() == numNodes && numNodes > 0;
-    std::vector<unsigned char>& used = resolver.Used();
-    int numUsed = 0;
-    for (unsigned char const mark : used)
-    {
-        numUsed += mark;
-    }
+    XQFNodeMarks& marks = resolver.Marks();
+    int const numUsed = marks.CountUsed();
 
     auto* partCoordinates = new XQVectorArray();
-    auto* sourceIndices = new XQIntArray();
     XQIntArray* partIDs = hasIDs ? new XQIntArray() : nullptr;
     if (numUsed == numNodes && numUsed > 0)
     {
@@ -328,8 +460,7 @@ int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& reso
             partIDs->SetDataPtr(blockIDs->StealData(), numNodes);
         }
         nodeBlock->FreeBlock();
-        sourceIndices->AllocForOverwrite(numUsed);
-        XQPrepareFresh(sourceIndices->GetData(), static_cast<size_t>(numUsed) * sizeof(int));
+        XQIntArray* sourceIndices = marks.TakeMemory();
         int* source = sourceIndices->GetData();
         for (int i = 0; i < numUsed; ++i)
         {
@@ -339,19 +470,21 @@ int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& reso
         return -1;
     }
     // Number the used nodes in node-block order.
+    unsigned char const* used = marks.MergedBytes();
     std::vector<int> newIndex(static_cast<size_t>(numNodes), -1);
     for (int i = 0, k = 0; i < numNodes; ++i)
     {
-        if (used[static_cast<size_t>(i)])
+        if (used[i])
         {
             newIndex[static_cast<size_t>(i)] = k++;
         }
     }
-    std::vector<unsigned char>().swap(used);
+    marks.Free();
     for (int r = 0; r < numReferences; ++r)
     {
         references[r] = newIndex[static_cast<size_t>(references[r])];
     }
+    auto* sourceIndices = new XQIntArray();
     if (numUsed > 0)
     {
         partCoordinates->AllocForOverwrite(numUsed);

@@ -49,6 +49,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace XQFReaderSupport;
 
 namespace
@@ -740,7 +744,8 @@ namespace
 // to[i] = WidenFloat(from[i]) for count values, in passes the compiler vectorises: the plain conversion with a
 // test of the bits for values beyond the undefined limit (a float above it has larger bits as an integer; a NaN
 // passes the test too and is left as it is), and only where the test finds some the exact marking pass.
-void WidenFloats(float const* __restrict from, int count, double* __restrict to)
+// Returns whether the test found any: without them no value is undefined.
+bool WidenFloats(float const* __restrict from, int count, double* __restrict to)
 {
     constexpr float LIMIT = static_cast<float>(UNDEFINED_FLOAT_LIMIT);
     int32_t limitBits = 0;
@@ -760,6 +765,73 @@ void WidenFloats(float const* __restrict from, int count, double* __restrict to)
             to[i] = WidenFloat(to[i]);
         }
     }
+    return beyond != 0;
+}
+
+// The first of count values equal to x, or -1: two pairs compared at a time.
+int FirstEqual(double const* values, int count, double x)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    __m128d const target = _mm_set1_pd(x);
+    for (; i + 4 <= count; i += 4)
+    {
+        int const low = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(values + i), target));
+        int const high = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(values + i + 2), target));
+        if ((low | high) != 0)
+        {
+            break;
+        }
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        if (values[i] == x)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// XQDataScanMinMax for values none of which is undefined (a NaN is passed over, as there): the extremes two
+// pairs at a time, then the first index of each. The minimum and maximum instructions keep their second
+// operand where the first is a NaN, as the scan's comparisons do.
+void ScanDefinedMinMax(double const* values, int count, XQRealMinMax* range)
+{
+    constexpr double NONE = 1e300;
+    double min = NONE;
+    double max = -NONE;
+    int k = 0;
+#if defined(__SSE2__)
+    __m128d lows[2] = {_mm_set1_pd(min), _mm_set1_pd(min)};
+    __m128d highs[2] = {_mm_set1_pd(max), _mm_set1_pd(max)};
+    for (; k + 4 <= count; k += 4)
+    {
+        for (int h = 0; h < 2; ++h)
+        {
+            __m128d const v = _mm_loadu_pd(values + k + 2 * h);
+            lows[h] = _mm_min_pd(v, lows[h]);
+            highs[h] = _mm_max_pd(v, highs[h]);
+        }
+    }
+    double lanes[4];
+    _mm_storeu_pd(lanes, _mm_min_pd(lows[0], lows[1]));
+    _mm_storeu_pd(lanes + 2, _mm_max_pd(highs[0], highs[1]));
+    min = lanes[1] < lanes[0] ? lanes[1] : lanes[0];
+    max = lanes[3] > lanes[2] ? lanes[3] : lanes[2];
+#endif
+    for (; k < count; ++k)
+    {
+        min = values[k] < min ? values[k] : min;
+        max = values[k] > max ? values[k] : max;
+    }
+    // The scan keeps the first value equal to an extreme (of two zeros, the first, whatever its sign); one
+    // at the initial bound itself it does not take.
+    int const minIndex = min < NONE ? FirstEqual(values, count, min) : -1;
+    int const maxIndex = max > -NONE ? FirstEqual(values, count, max) : -1;
+    range->Set(minIndex >= 0 ? values[minIndex] : NONE, maxIndex >= 0 ? values[maxIndex] : -NONE);
+    range->SetIndices(minIndex, maxIndex);
 }
 
 } // namespace
@@ -780,9 +852,15 @@ bool XQDataXQFInterface::ReadWidenedScalars(XQFResultBlock* block, XQRealArray* 
         },
         [&](float const* chunk, int first, int count) {
             double* to = values->GetData() + first;
-            WidenFloats(chunk, count, to);
             XQRealMinMax chunkRange;
-            XQDataScanMinMax(to, count, &chunkRange);
+            if (WidenFloats(chunk, count, to))
+            {
+                XQDataScanMinMax(to, count, &chunkRange);
+            }
+            else
+            {
+                ScanDefinedMinMax(to, count, &chunkRange);
+            }
             if (chunkRange.GetMinIndex() >= 0 && chunkRange.GetMin() < min)
             {
                 min = chunkRange.GetMin();

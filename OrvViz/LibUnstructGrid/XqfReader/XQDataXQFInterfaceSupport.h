@@ -13,6 +13,7 @@
 #include "LibUnstructGrid/Xqf/XQFStepBlockBase.h"
 
 #include <cfloat>
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -48,17 +49,28 @@ inline double WidenFloat(double value)
 }
 
 /// Whether the n values count up by one from first. Chunk by chunk, without a branch per value, so that the
-/// compiler vectorises the comparison; a chunk that differs ends the scan.
+/// compiler vectorises the comparison; a chunk that differs ends the scan. Once the whole run first ..
+/// first + n - 1 is known to lie in the range of int, values and run agree exactly where they agree modulo
+/// 2^32, so the comparison goes in 32-bit lanes.
 inline bool CountsUpFrom(int const* values, int n, int64_t first)
 {
+    if (n <= 0)
+    {
+        return true;
+    }
+    if (first < INT_MIN || first > static_cast<int64_t>(INT_MAX) - (n - 1))
+    {
+        return false;
+    }
+    uint32_t const base = static_cast<uint32_t>(first);
     constexpr int CHUNK = 4096;
     for (int start = 0, end = 0; start < n; start = end)
     {
         end = n - start < CHUNK ? n : start + CHUNK;
-        int64_t differs = 0;
+        uint32_t differs = 0;
         for (int i = start; i < end; ++i)
         {
-            differs |= (static_cast<int64_t>(values[i]) - i) ^ first;
+            differs |= (static_cast<uint32_t>(values[i]) - static_cast<uint32_t>(i)) ^ base;
         }
         if (differs != 0)
         {
