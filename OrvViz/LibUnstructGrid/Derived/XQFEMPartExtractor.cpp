@@ -170,10 +170,11 @@ constexpr int CONNECT_PREFETCH_AHEAD = 2048;
 // no check. An element of corners on one side only sums to 0 or N and is left out; one with an undefined
 // corner (side 2) may pass, and the intersector finds it uncut. A bad node index reads some side: the
 // element passes or not, and either way no polygon results (the intersector never cuts an element with a
-// bad node index). With outNodes, the N nodes of each element listed go there too.
+// bad node index). With outNodes, the N nodes of each element listed go there too, and their sides to
+// outSides.
 template <int N, class SideOf>
 int ListCandidatesWith(int const* connects, int const* starts, int first, int last, SideOf const& sideOf,
-                       unsigned int indexMask, int* out, int* outNodes)
+                       unsigned int indexMask, int* out, int* outNodes, unsigned char* outSides)
 {
     constexpr int perLine = 16 / N > 0 ? 16 / N : 1;
     constexpr int ahead = CONNECT_PREFETCH_AHEAD / N;
@@ -192,6 +193,11 @@ int ListCandidatesWith(int const* connects, int const* starts, int first, int la
             // Candidates are few: a branch costs less than N stores an element.
             if (candidate) {
                 std::copy(nodes, nodes + N, outNodes + static_cast<size_t>(count) * N);
+                // Read again: the lines are at hand, and the loop keeps only the sum.
+                for (int i = 0; i < N; ++i) {
+                    outSides[static_cast<size_t>(count) * N + i] =
+                        static_cast<unsigned char>(sideOf(static_cast<unsigned int>(nodes[i]) & indexMask));
+                }
                 out[count++] = e;
             }
         } else {
@@ -208,11 +214,11 @@ template <int N>
 __attribute__((noinline))
 #endif
 int ListCandidates(int const* connects, int const* starts, int first, int last, unsigned char const* sides,
-                   unsigned int indexMask, int* out, int* outNodes)
+                   unsigned int indexMask, int* out, int* outNodes, unsigned char* outSides)
 {
     return ListCandidatesWith<N>(
         connects, starts, first, last, [sides](unsigned int node) { return static_cast<unsigned int>(sides[node]); },
-        indexMask, out, outNodes);
+        indexMask, out, outNodes, outSides);
 }
 
 // The sides 0 and 1 of nodes packed one bit per node, for ListCandidateBits: a node numbering in no spatial
@@ -246,12 +252,12 @@ template <int N>
 __attribute__((noinline))
 #endif
 int ListCandidateBits(int const* connects, int const* starts, int first, int last, uint64_t const* bits,
-                      unsigned int indexMask, int* out, int* outNodes)
+                      unsigned int indexMask, int* out, int* outNodes, unsigned char* outSides)
 {
     return ListCandidatesWith<N>(
         connects, starts, first, last,
         [bits](unsigned int node) { return static_cast<unsigned int>(bits[node >> 6] >> (node & 63)) & 1u; },
-        indexMask, out, outNodes);
+        indexMask, out, outNodes, outSides);
 }
 
 // True when elements next to each other in the numbering name nodes far apart (a mesh numbered in no
@@ -270,38 +276,18 @@ bool ScatteredNodes(int const* connects, int const* starts, int numElements, int
     return distance > static_cast<int64_t>(pairs) * (numNodes / 64);
 }
 
-// Growable room for plain items: new room is left unset, so that pages of room never written are never
-// touched (fresh pages cost a fault each).
-template <class T>
-class ItemRoom
-{
-public:
-    // Room for n items, the first keep of them kept.
-    T* Reserve(size_t n, size_t keep)
-    {
-        if (n > m_capacity) {
-            const size_t capacity = std::max(n, 2 * m_capacity);
-            std::unique_ptr<T[]> grown(new T[capacity]);
-            std::copy(m_items.get(), m_items.get() + std::min(keep, m_capacity), grown.get());
-            m_items.swap(grown);
-            m_capacity = capacity;
-        }
-        return m_items.get();
-    }
-    T* data() { return m_items.get(); }
-    T const* data() const { return m_items.get(); }
+// Places of corners that GatherCorners gives no node: a node index outside the nodes, and a node on no cut edge.
+constexpr int PLACE_OUTSIDE = -1;
+constexpr int PLACE_UNCUT = -2;
 
-private:
-    std::unique_ptr<T[]> m_items;
-    size_t m_capacity = 0;
-};
-
-// Replaces each of count corner nodes by its place among the distinct nodes, which go to nodes (-1 for a
-// node index outside 0..numNodes-1). The nodes come in runs of ascending ranges of node numbers, each range
-// small enough for its nodes' data to stay in the cache while the run is read: the corners are put in order
-// of their range by a counting sort, then the nodes of each range listed as they come. False, nothing
-// changed, for more corners than an int counts.
-bool GatherCorners(int* corners, size_t count, int numNodes, std::vector<int>* nodes)
+// Gives each of count corner nodes its place among the distinct nodes (in places), which go to nodes (their
+// number to *numNodesGathered). Only the corners with a nonzero wanted byte (all without wanted) are placed;
+// the others get PLACE_UNCUT, and a node index outside 0..numNodes-1 PLACE_OUTSIDE. The nodes come in runs of
+// ascending ranges of node numbers, each range small enough for its nodes' data to stay in the cache while the
+// run is read: the corners are put in order of their range by a counting sort, each with its node, then the
+// nodes of each range listed as they come. False, nothing set, for more corners than an int counts.
+bool GatherCorners(int const* corners, unsigned char const* wanted, int* places, size_t count, int numNodes,
+                   XQSpareRoom<int>* nodes, int* numNodesGathered)
 {
     if (count > static_cast<size_t>(INT32_MAX) || numNodes <= 0) {
         return false;
@@ -314,44 +300,73 @@ bool GatherCorners(int* corners, size_t count, int numNodes, std::vector<int>* n
     }
     const int rangeBits = std::max(0, bits - RANGE_COUNT_BITS);
     const unsigned int limit = static_cast<unsigned int>(numNodes);
-    std::vector<size_t> offsets(RANGES + 1, 0);
+    // The hardware fetches these plain streams too late: a line a few kilobytes ahead is asked for.
+    constexpr size_t AHEAD = 1024;
+    size_t offsets[RANGES + 1] = {};
     for (size_t c = 0; c < count; ++c) {
+        if (c % 16 == 0 && c + AHEAD < count) {
+            XQPrefetch(corners + c + AHEAD);
+        }
         const unsigned int node = static_cast<unsigned int>(corners[c]);
-        offsets[node < limit ? (node >> rangeBits) + 1 : 0] += 1;
+        offsets[node < limit && (!wanted || wanted[c]) ? (node >> rangeBits) + 1 : 0] += 1;
     }
     const size_t valid = count - offsets[0];
     offsets[0] = 0;
     for (unsigned int r = 1; r <= RANGES; ++r) {
         offsets[r] += offsets[r - 1];
     }
-    std::unique_ptr<uint32_t[]> sorted(new uint32_t[std::max<size_t>(1, valid)]);
-    XQPrefault(sorted.get(), valid * sizeof(uint32_t));
+    // A corner's node in the low half, its place in the high half: the runs are read in order.
+    XQSpareRoom<uint64_t> sortedRoom;
+    uint64_t* sorted = sortedRoom.Reserve(std::max<size_t>(1, valid));
+    XQPrefault(sorted, valid * sizeof(uint64_t));
     for (size_t c = 0; c < count; ++c) {
+        if (c % 16 == 0 && c + AHEAD < count) {
+            XQPrefetch(corners + c + AHEAD);
+        }
         const unsigned int node = static_cast<unsigned int>(corners[c]);
-        if (node < limit) {
-            sorted[offsets[node >> rangeBits]++] = static_cast<uint32_t>(c);
+        if (node >= limit) {
+            places[c] = PLACE_OUTSIDE;
+        } else if (wanted && !wanted[c]) {
+            places[c] = PLACE_UNCUT;
         } else {
-            corners[c] = -1;
+            sorted[offsets[node >> rangeBits]++] = (static_cast<uint64_t>(c) << 32) | node;
         }
     }
-    // Within a range, a node's place is kept under its offset in the range, stamped with the range.
+    // Within a range, a node's place is kept under its offset in the range, stamped with the range. Every
+    // corner stores without a branch: whether its node is new follows no pattern.
+    struct Stamp
+    {
+        unsigned int range;
+        int place;
+    };
     const size_t rangeSize = size_t(1) << rangeBits;
-    std::vector<unsigned int> stamps(rangeSize, RANGES);
-    std::vector<int> rangePlaces(rangeSize, -1);
-    nodes->clear();
-    nodes->reserve(valid / 4 + 1);
+    XQSpareRoom<Stamp> stampRoom;
+    Stamp* stamps = stampRoom.Reserve(rangeSize);
+    std::fill(stamps, stamps + rangeSize, Stamp{RANGES, -1});
+    int* out = nodes->Reserve(std::max<size_t>(1, valid));
+    int size = 0;
+    constexpr size_t PLACE_AHEAD = 16;
     for (size_t i = 0; i < valid; ++i) {
-        int& corner = corners[sorted[i]];
-        const unsigned int node = static_cast<unsigned int>(corner);
-        const unsigned int range = node >> rangeBits;
-        const size_t offset = node & (rangeSize - 1);
-        if (stamps[offset] != range) {
-            stamps[offset] = range;
-            rangePlaces[offset] = static_cast<int>(nodes->size());
-            nodes->push_back(static_cast<int>(node));
+        if (i % 8 == 0 && i + AHEAD < valid) {
+            XQPrefetch(sorted + i + AHEAD);
         }
-        corner = rangePlaces[offset];
+        if (i + PLACE_AHEAD < valid) {
+            const uint64_t ahead = sorted[i + PLACE_AHEAD];
+            XQPrefetch(stamps + (static_cast<unsigned int>(ahead) & (rangeSize - 1)));
+            XQPrefetch(places + (ahead >> 32));
+        }
+        const uint64_t item = sorted[i];
+        const unsigned int node = static_cast<unsigned int>(item);
+        const unsigned int range = node >> rangeBits;
+        Stamp& stamp = stamps[node & (rangeSize - 1)];
+        const bool fresh = stamp.range != range;
+        const int place = fresh ? size : stamp.place;
+        stamp = Stamp{range, place};
+        out[size] = static_cast<int>(node);
+        size += fresh ? 1 : 0;
+        places[item >> 32] = place;
     }
+    *numNodesGathered = size;
     return true;
 }
 
@@ -982,15 +997,17 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     // Nodes numbered in no spatial order are read at random, each as often as elements share it. The
     // candidates of all elements are then listed at once with their corners (cornerNodes, fixedCorners a
     // candidate), and the nodes these name gathered once, range by range of their numbers, into a copy of
-    // the intersector that holds only them (gathered, gatheredNodes naming them; the corners then give
-    // their places among them, localSides their sides).
+    // the intersector that holds only them (gathered, gatheredNodes naming them; cornerPlaces gives the
+    // corners' places among them, cornerSides their sides).
     const bool tight = !elementFlags && (fixedCorners == 4 || fixedCorners == 8);
     const bool scattered = tight && ScatteredNodes(connects, starts, n, numSides);
     const bool gather = scattered && fastEdges && intersector.GetNumNodes() >= numSides;
-    ItemRoom<int> candidates;
-    ItemRoom<int> cornerNodes;
-    std::vector<int> gatheredNodes;
-    std::vector<unsigned char> localSides;
+    XQSpareRoom<int> candidates;
+    XQSpareRoom<int> cornerNodes;
+    XQSpareRoom<int> cornerPlaces;
+    XQSpareRoom<int> gatheredNodes;
+    int numGathered = 0;
+    XQSpareRoom<unsigned char> cornerSides;
     std::unique_ptr<XQSurfaceIntersector> gathered;
     // The intersector that cuts the candidates, and it again by its type when that is known, so that its
     // edge cuts are inline.
@@ -1001,19 +1018,16 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         const int e = candidates.data()[c];
         const size_t first = c * static_cast<size_t>(fixedCorners);
         int const* nodes = gather ? cornerNodes.data() + first : connects + starts[e];
-        int const* localNodes = gathered ? nodes : nullptr;
-        int globalNodes[32];
+        int const* localNodes = gathered ? cornerPlaces.data() + first : nullptr;
         unsigned char above[32];
         if (localNodes) {
             for (int i = 0; i < fixedCorners; ++i) {
-                const int place = localNodes[i];
-                if (place < 0 || localSides[static_cast<size_t>(place)] > 1) {
+                const unsigned char side = cornerSides.data()[first + static_cast<size_t>(i)];
+                if (localNodes[i] == PLACE_OUTSIDE || side > 1) {
                     return -2;
                 }
-                above[i] = localSides[static_cast<size_t>(place)];
-                globalNodes[i] = gatheredNodes[static_cast<size_t>(place)];
+                above[i] = side;
             }
-            nodes = globalNodes;
         } else if (!sideBits.empty()) {
             // The bits the candidates were listed from, an eighth of the bytes, are still in the cache.
             for (int i = 0; i < fixedCorners; ++i) {
@@ -1072,7 +1086,7 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         }
         if (gathered) {
             XQPrefetch(starts + candidates.data()[c]);
-            int const* localNodes = cornerNodes.data() + c * static_cast<size_t>(fixedCorners);
+            int const* localNodes = cornerPlaces.data() + c * static_cast<size_t>(fixedCorners);
             for (int i = 0; i < fixedCorners; ++i) {
                 gathered->PrefetchNode(localNodes[i]);
             }
@@ -1096,24 +1110,26 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         const size_t room = static_cast<size_t>(count) + static_cast<size_t>(last - first) + 2;
         int* out = candidates.Reserve(room, static_cast<size_t>(count)) + count;
         int* outNodes = nullptr;
+        unsigned char* outSides = nullptr;
         if (gather) {
             const size_t perCandidate = static_cast<size_t>(fixedCorners);
-            outNodes = cornerNodes.Reserve(room * perCandidate, static_cast<size_t>(count) * perCandidate) +
-                       static_cast<size_t>(count) * perCandidate;
+            const size_t listed = static_cast<size_t>(count) * perCandidate;
+            outNodes = cornerNodes.Reserve(room * perCandidate, listed) + listed;
+            outSides = cornerSides.Reserve(room * perCandidate, listed) + listed;
         }
         if (tight && fixedCorners == 4 && !sideBits.empty()) {
-            return count +
-                   ListCandidateBits<4>(connects, starts, first, last, sideBits.data(), indexMask, out, outNodes);
+            return count + ListCandidateBits<4>(connects, starts, first, last, sideBits.data(), indexMask, out,
+                                                 outNodes, outSides);
         }
         if (tight && fixedCorners == 8 && !sideBits.empty()) {
-            return count +
-                   ListCandidateBits<8>(connects, starts, first, last, sideBits.data(), indexMask, out, outNodes);
+            return count + ListCandidateBits<8>(connects, starts, first, last, sideBits.data(), indexMask, out,
+                                                 outNodes, outSides);
         }
         if (tight && fixedCorners == 4) {
-            return count + ListCandidates<4>(connects, starts, first, last, sides, indexMask, out, outNodes);
+            return count + ListCandidates<4>(connects, starts, first, last, sides, indexMask, out, outNodes, outSides);
         }
         if (tight && fixedCorners == 8) {
-            return count + ListCandidates<8>(connects, starts, first, last, sides, indexMask, out, outNodes);
+            return count + ListCandidates<8>(connects, starts, first, last, sides, indexMask, out, outNodes, outSides);
         }
         for (int e = first; e <= last; ++e) {
             if (Selected(elementFlags, e, mask, criterion) && !notCut(e)) {
@@ -1131,21 +1147,40 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         }
         listedUpTo = n - 1;
         const size_t numCorners = static_cast<size_t>(numCandidates) * static_cast<size_t>(fixedCorners);
-        const bool placed = GatherCorners(cornerNodes.data(), numCorners, numSides, &gatheredNodes);
-        if (placed) {
-            gathered = intersector.OnNodes(gatheredNodes.data(), static_cast<int>(gatheredNodes.size()));
+        // Only the ends of cut edges are gathered: a corner whose neighbours along the edges all lie on its
+        // side takes no part in the cut. The ends follow from the corners above (a bit each), by a table of
+        // all their patterns; a corner of another side (undefined) leaves the element to CutElement, which
+        // reads no gathered node.
+        unsigned char endsOfCutEdges[256];
+        for (unsigned int above = 0; above < (1u << fixedCorners); ++above) {
+            unsigned int ends = 0;
+            for (int i = 0; i < description->m_numEdges; ++i) {
+                const int a = description->m_edges[i].m_nodes[0];
+                const int b = description->m_edges[i].m_nodes[1];
+                if (a < fixedCorners && b < fixedCorners && ((above >> a) & 1u) != ((above >> b) & 1u)) {
+                    ends |= (1u << a) | (1u << b);
+                }
+            }
+            endsOfCutEdges[above] = static_cast<unsigned char>(ends);
         }
-        if (gathered) {
-            localSides.resize(gatheredNodes.size());
-            for (size_t i = 0; i < gatheredNodes.size(); ++i) {
-                localSides[i] = sides[gatheredNodes[i]];
+        XQSpareRoom<unsigned char> wantedRoom;
+        unsigned char* wanted = wantedRoom.Reserve(std::max<size_t>(1, numCorners));
+        for (size_t first = 0; first < numCorners; first += static_cast<size_t>(fixedCorners)) {
+            unsigned char const* corners = cornerSides.data() + first;
+            unsigned int above = 0;
+            for (int i = 0; i < fixedCorners; ++i) {
+                above |= static_cast<unsigned int>(corners[i] & 1u) << i;
             }
-        } else if (placed) {
-            // The corners' nodes again, for the intersector itself.
-            int* corners = cornerNodes.data();
-            for (size_t c = 0; c < numCorners; ++c) {
-                corners[c] = corners[c] >= 0 ? gatheredNodes[static_cast<size_t>(corners[c])] : -1;
+            const unsigned int ends = endsOfCutEdges[above];
+            for (int i = 0; i < fixedCorners; ++i) {
+                wanted[first + static_cast<size_t>(i)] = static_cast<unsigned char>((ends >> i) & 1u);
             }
+        }
+        const bool placed =
+            GatherCorners(cornerNodes.data(), wanted, cornerPlaces.Reserve(std::max<size_t>(1, numCorners)), numCorners,
+                          numSides, &gatheredNodes, &numGathered);
+        if (placed) {
+            gathered = intersector.OnNodes(gatheredNodes.data(), numGathered);
         }
     }
     if (gathered) {
