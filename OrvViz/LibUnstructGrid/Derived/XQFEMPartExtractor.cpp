@@ -280,91 +280,72 @@ bool ScatteredNodes(int const* connects, int const* starts, int numElements, int
 constexpr int PLACE_OUTSIDE = -1;
 constexpr int PLACE_UNCUT = -2;
 
-// Gives each of count corner nodes its place among the distinct nodes (in places), which go to nodes (their
-// number to *numNodesGathered). Only the corners with a nonzero wanted byte (all without wanted) are placed;
-// the others get PLACE_UNCUT, and a node index outside 0..numNodes-1 PLACE_OUTSIDE. The nodes come in runs of
-// ascending ranges of node numbers, each range small enough for its nodes' data to stay in the cache while the
-// run is read: the corners are put in order of their range by a counting sort, each with its node, then the
-// nodes of each range listed as they come. False, nothing set, for more corners than an int counts.
+// Number of bits set in x (the processor's own count is not part of the base instruction set).
+inline int BitCount(uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
+// Gives each of count corner nodes its place among the distinct nodes (in places), which go to nodes in
+// ascending order (their number to *numNodesGathered). Only the corners with a nonzero wanted byte (all
+// without wanted) are placed; the others get PLACE_UNCUT, and a node index outside 0..numNodes-1
+// PLACE_OUTSIDE. The nodes are marked in a bit per node, which stays in the cache however they are numbered;
+// a node's place is the count of marked nodes before it. False, nothing set, for more corners than an int
+// counts.
 bool GatherCorners(int const* corners, unsigned char const* wanted, int* places, size_t count, int numNodes,
                    XQSpareRoom<int>* nodes, int* numNodesGathered)
 {
     if (count > static_cast<size_t>(INT32_MAX) || numNodes <= 0) {
         return false;
     }
-    constexpr int RANGE_COUNT_BITS = 8;
-    constexpr unsigned int RANGES = 1u << RANGE_COUNT_BITS;
-    int bits = 1;
-    while (bits < 31 && (1u << bits) < static_cast<unsigned int>(numNodes)) {
-        ++bits;
-    }
-    const int rangeBits = std::max(0, bits - RANGE_COUNT_BITS);
     const unsigned int limit = static_cast<unsigned int>(numNodes);
-    // The hardware fetches these plain streams too late: a line a few kilobytes ahead is asked for.
-    constexpr size_t AHEAD = 1024;
-    size_t offsets[RANGES + 1] = {};
-    for (size_t c = 0; c < count; ++c) {
+    const size_t numWords = (static_cast<size_t>(numNodes) + 63) / 64;
+    XQSpareRoom<uint64_t> bitRoom;
+    uint64_t* marks = bitRoom.Reserve(numWords);
+    std::fill(marks, marks + numWords, uint64_t(0));
+    // The corners were listed long ago, and the hardware fetches their plain streams too late: the lines a
+    // few kilobytes ahead are asked for.
+    auto fetchAhead = [&](size_t c) {
+        constexpr size_t AHEAD = 1024;
         if (c % 16 == 0 && c + AHEAD < count) {
             XQPrefetch(corners + c + AHEAD);
+            if (wanted && c % 64 == 0) {
+                XQPrefetch(wanted + c + AHEAD);
+            }
         }
+    };
+    for (size_t c = 0; c < count; ++c) {
+        fetchAhead(c);
         const unsigned int node = static_cast<unsigned int>(corners[c]);
-        offsets[node < limit && (!wanted || wanted[c]) ? (node >> rangeBits) + 1 : 0] += 1;
-    }
-    const size_t valid = count - offsets[0];
-    offsets[0] = 0;
-    for (unsigned int r = 1; r <= RANGES; ++r) {
-        offsets[r] += offsets[r - 1];
-    }
-    // A corner's node in the low half, its place in the high half: the runs are read in order.
-    XQSpareRoom<uint64_t> sortedRoom;
-    uint64_t* sorted = sortedRoom.Reserve(std::max<size_t>(1, valid));
-    XQPrefault(sorted, valid * sizeof(uint64_t));
-    for (size_t c = 0; c < count; ++c) {
-        if (c % 16 == 0 && c + AHEAD < count) {
-            XQPrefetch(corners + c + AHEAD);
+        if (node < limit && (!wanted || wanted[c])) {
+            marks[node >> 6] |= uint64_t(1) << (node & 63);
         }
+    }
+    // Marked nodes before each word of marks.
+    XQSpareRoom<int> rankRoom;
+    int* ranks = rankRoom.Reserve(numWords);
+    int* out = nodes->Reserve(std::max<size_t>(1, std::min(count, static_cast<size_t>(numNodes))));
+    int size = 0;
+    for (size_t w = 0; w < numWords; ++w) {
+        ranks[w] = size;
+        for (uint64_t word = marks[w]; word != 0; word &= word - 1) {
+            out[size++] = static_cast<int>(64 * w) + __builtin_ctzll(word);
+        }
+    }
+    for (size_t c = 0; c < count; ++c) {
+        fetchAhead(c);
         const unsigned int node = static_cast<unsigned int>(corners[c]);
         if (node >= limit) {
             places[c] = PLACE_OUTSIDE;
         } else if (wanted && !wanted[c]) {
             places[c] = PLACE_UNCUT;
         } else {
-            sorted[offsets[node >> rangeBits]++] = (static_cast<uint64_t>(c) << 32) | node;
+            const uint64_t before = (uint64_t(1) << (node & 63)) - 1;
+            places[c] = ranks[node >> 6] + BitCount(marks[node >> 6] & before);
         }
-    }
-    // Within a range, a node's place is kept under its offset in the range, stamped with the range. Every
-    // corner stores without a branch: whether its node is new follows no pattern.
-    struct Stamp
-    {
-        unsigned int range;
-        int place;
-    };
-    const size_t rangeSize = size_t(1) << rangeBits;
-    XQSpareRoom<Stamp> stampRoom;
-    Stamp* stamps = stampRoom.Reserve(rangeSize);
-    std::fill(stamps, stamps + rangeSize, Stamp{RANGES, -1});
-    int* out = nodes->Reserve(std::max<size_t>(1, valid));
-    int size = 0;
-    constexpr size_t PLACE_AHEAD = 16;
-    for (size_t i = 0; i < valid; ++i) {
-        if (i % 8 == 0 && i + AHEAD < valid) {
-            XQPrefetch(sorted + i + AHEAD);
-        }
-        if (i + PLACE_AHEAD < valid) {
-            const uint64_t ahead = sorted[i + PLACE_AHEAD];
-            XQPrefetch(stamps + (static_cast<unsigned int>(ahead) & (rangeSize - 1)));
-            XQPrefetch(places + (ahead >> 32));
-        }
-        const uint64_t item = sorted[i];
-        const unsigned int node = static_cast<unsigned int>(item);
-        const unsigned int range = node >> rangeBits;
-        Stamp& stamp = stamps[node & (rangeSize - 1)];
-        const bool fresh = stamp.range != range;
-        const int place = fresh ? size : stamp.place;
-        stamp = Stamp{range, place};
-        out[size] = static_cast<int>(node);
-        size += fresh ? 1 : 0;
-        places[item >> 32] = place;
     }
     *numNodesGathered = size;
     return true;
@@ -1167,6 +1148,9 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         unsigned char* wanted = wantedRoom.Reserve(std::max<size_t>(1, numCorners));
         for (size_t first = 0; first < numCorners; first += static_cast<size_t>(fixedCorners)) {
             unsigned char const* corners = cornerSides.data() + first;
+            if (first % 64 == 0) {
+                XQPrefetch(corners + 4096);
+            }
             unsigned int above = 0;
             for (int i = 0; i < fixedCorners; ++i) {
                 above |= static_cast<unsigned int>(corners[i] & 1u) << i;
