@@ -88,6 +88,22 @@ struct XQSurfaceIntersector::LocalArrays
         return &gatherings->back()->local;
     }
 
+    // The array of values at the nodes when they are per node (its items set now when fill, else by the next
+    // Fill), else values itself.
+    template <class Array, class Item>
+    Array const* Local(Gatherings<Array, Item>* gatherings, Array const* values, XQFEMResultMappingType mapping,
+                       bool fill)
+    {
+        if (!values || mapping != XQFEM_RESMAPPING_NODES) {
+            return values;
+        }
+        Array const* local = Add(gatherings, *values);
+        if (fill) {
+            Fill();
+        }
+        return local;
+    }
+
     // Sets the items of the arrays added since the last fill (undefined past the end of their values), all in
     // one pass over the nodes, so that the reads of all arrays overlap: the nodes of a range come in no order
     // within it, and the items a few nodes ahead are asked for.
@@ -175,27 +191,13 @@ XQSurfaceIntersector::XQSurfaceIntersector(XQSurfaceIntersector const& from, int
 
 XQRealArray const* XQSurfaceIntersector::Gathered(XQRealArray const* values, XQFEMResultMappingType mapping, bool fill)
 {
-    if (!m_local || !values || mapping != XQFEM_RESMAPPING_NODES) {
-        return values;
-    }
-    XQRealArray const* local = m_local->Add(&m_local->reals, *values);
-    if (fill) {
-        m_local->Fill();
-    }
-    return local;
+    return m_local ? m_local->Local(&m_local->reals, values, mapping, fill) : values;
 }
 
 XQVectorArray const* XQSurfaceIntersector::Gathered(XQVectorArray const* values, XQFEMResultMappingType mapping,
                                                     bool fill)
 {
-    if (!m_local || !values || mapping != XQFEM_RESMAPPING_NODES) {
-        return values;
-    }
-    XQVectorArray const* local = m_local->Add(&m_local->vectors, *values);
-    if (fill) {
-        m_local->Fill();
-    }
-    return local;
+    return m_local ? m_local->Local(&m_local->vectors, values, mapping, fill) : values;
 }
 
 std::unique_ptr<XQSurfaceIntersector> XQSurfaceIntersector::OnNodes(int const*, int) const { return nullptr; }
