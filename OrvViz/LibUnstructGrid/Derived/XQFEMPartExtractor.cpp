@@ -317,12 +317,15 @@ bool GatherCorners(int const* corners, unsigned char const* wanted, int* places,
             }
         }
     };
+    // Whether a corner is wanted follows no pattern: a branch on it would fail half the time. Every corner
+    // sets a bit, of its node when marked, else none.
     for (size_t c = 0; c < count; ++c) {
         fetchAhead(c);
         const unsigned int node = static_cast<unsigned int>(corners[c]);
-        if (node < limit && (!wanted || wanted[c])) {
-            marks[node >> 6] |= uint64_t(1) << (node & 63);
-        }
+        const bool valid = node < limit;
+        const unsigned int at = valid ? node : 0u;
+        const uint64_t marked = valid && (!wanted || wanted[c]) ? 1u : 0u;
+        marks[at >> 6] |= marked << (at & 63);
     }
     // Marked nodes before each word of marks.
     XQSpareRoom<int> rankRoom;
