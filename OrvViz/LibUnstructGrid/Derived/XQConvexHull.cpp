@@ -2,6 +2,7 @@
 
 #include "LibUnstructGrid/Base/XQVector.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -11,6 +12,26 @@ namespace {
 
 // Cut polygons have at most one vertex per element edge; larger inputs use the heap.
 constexpr int SMALL_COUNT = 256;
+// Points whose frame normal is found picking the farthest remaining point in turn.
+constexpr int PICKED_COUNT = 64;
+
+// orientation and distSq, inline for the scan (the exported ones may be replaced at link time, so calls to
+// them are never inlined).
+inline int Turn(Point2D const& p, Point2D const& q, Point2D const& r)
+{
+    const double d = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
+    if (d == 0.0) {
+        return 0;
+    }
+    return d > 0.0 ? 1 : 2;
+}
+
+inline double SquaredDistance(Point2D const& p, Point2D const& q)
+{
+    const double dx = p.x - q.x;
+    const double dy = p.y - q.y;
+    return dx * dx + dy * dy;
+}
 
 // Stable insertion sort of points 1 onwards by polar angle around point 0, nearer points first among
 // equal angles.
@@ -25,8 +46,8 @@ void sortByAngle(Point2D* points, size_t n)
         size_t j = i;
         while (j > 1) {
             Point2D const& p = points[j - 1];
-            const int o = orientation(pivot, p, q);
-            if (o == 2 || (o == 0 && distSq(pivot, q) >= distSq(pivot, p))) {
+            const int o = Turn(pivot, p, q);
+            if (o == 2 || (o == 0 && SquaredDistance(pivot, q) >= SquaredDistance(pivot, p))) {
                 break;
             }
             points[j] = points[j - 1];
@@ -46,13 +67,13 @@ bool projectPoints(XQVector const* points, int count, XQVector const& normal, Po
     bool found = false;
     for (int k = 1; k < count && !found; ++k) {
         u = points[k] - p0;
-        found = u.Normalize();
+        found = XQNormalizeInline(&u);
     }
     if (!found) {
         return false;
     }
     XQVector v = u.Cross(normal);
-    if (!v.Normalize()) {
+    if (!XQNormalizeInline(&v)) {
         return false;
     }
     out[0] = Point2D{0, 0.0, 0.0};
@@ -76,7 +97,7 @@ int scanHull(Point2D* points, size_t n, Point2D* stack, int* out)
             lowest = i;
         }
     }
-    swap(points[0], points[lowest]);
+    std::swap(points[0], points[lowest]);
     sortByAngle(points, n);
     if (n <= 1) {
         return 0;
@@ -85,7 +106,7 @@ int scanHull(Point2D* points, size_t n, Point2D* stack, int* out)
     // Of each run of points at one angle from the pivot only the farthest (the last) stays.
     size_t m = 1;
     for (size_t i = 1; i < n; ++i) {
-        while (i + 1 < n && orientation(points[0], points[i], points[i + 1]) == 0) {
+        while (i + 1 < n && Turn(points[0], points[i], points[i + 1]) == 0) {
             ++i;
         }
         points[m++] = points[i];
@@ -100,7 +121,7 @@ int scanHull(Point2D* points, size_t n, Point2D* stack, int* out)
     stack[top++] = points[2];
     for (size_t i = 3; i < m; ++i) {
         // Pop only while more than two points remain, so the scan never runs the stack dry.
-        while (top > 2 && orientation(stack[top - 2], stack[top - 1], points[i]) != 2) {
+        while (top > 2 && Turn(stack[top - 2], stack[top - 1], points[i]) != 2) {
             --top;
         }
         stack[top++] = points[i];
@@ -111,13 +132,80 @@ int scanHull(Point2D* points, size_t n, Point2D* stack, int* out)
     return static_cast<int>(top);
 }
 
+// The farthest of count points from the first by their squared distances, picked in turn from the farthest
+// down (equal distances: the later point first) until one crossed with the farthest gives a unit normal. The
+// distances are ordered in full where some are undefined (the order of a stable sort of them) or the points
+// are many.
+bool FrameNormalByDistance(XQVector const* points, int count, XQVector* normal)
+{
+    XQVector const& p0 = points[0];
+    std::vector<double> heapDistances;
+    double smallDistances[PICKED_COUNT];
+    double* distances = smallDistances;
+    if (count > PICKED_COUNT) {
+        heapDistances.resize(static_cast<size_t>(count));
+        distances = heapDistances.data();
+    }
+    bool ordered = count <= PICKED_COUNT;
+    for (int i = 0; i < count; ++i) {
+        distances[i] = (points[i] - p0).LengthSquared();
+        ordered = ordered && distances[i] == distances[i];
+    }
+    if (ordered) {
+        uint64_t taken = 0;
+        auto pickFarthest = [&]() {
+            int best = -1;
+            for (int i = 0; i < count; ++i) {
+                if (!((taken >> i) & 1u) && (best < 0 || distances[i] >= distances[best])) {
+                    best = i;
+                }
+            }
+            taken |= uint64_t(1) << best;
+            return best;
+        };
+        const XQVector a = points[pickFarthest()] - p0;
+        for (int k = 1; k < count; ++k) {
+            *normal = (points[pickFarthest()] - p0).Cross(a);
+            if (XQUnitNormal(normal)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Stable insertion sort of the positions by distance.
+    std::vector<int> byDistance(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        byDistance[static_cast<size_t>(i)] = i;
+        const int moving = i;
+        int j = i;
+        for (; j > 0 && distances[byDistance[static_cast<size_t>(j - 1)]] > distances[moving]; --j) {
+            byDistance[static_cast<size_t>(j)] = byDistance[static_cast<size_t>(j - 1)];
+        }
+        byDistance[static_cast<size_t>(j)] = moving;
+    }
+    const XQVector a = points[byDistance[static_cast<size_t>(count - 1)]] - p0;
+    for (int j = count - 2; j >= 0; --j) {
+        *normal = (points[byDistance[static_cast<size_t>(j)]] - p0).Cross(a);
+        if (XQUnitNormal(normal)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool XQPolygonFrameNormal(XQVector const* points, int count, XQVector* normal)
+{
+    if (!points || !normal || count < 2) {
+        return false;
+    }
+    return FrameNormalByDistance(points, count, normal);
+}
 
 double distSq(Point2D const& p, Point2D const& q)
 {
-    const double dx = p.x - q.x;
-    const double dy = p.y - q.y;
-    return dx * dx + dy * dy;
+    return SquaredDistance(p, q);
 }
 
 void swap(Point2D& a, Point2D& b)
@@ -129,20 +217,16 @@ void swap(Point2D& a, Point2D& b)
 
 int orientation(Point2D const& p, Point2D const& q, Point2D const& r)
 {
-    const double d = (q.y - p.y) * (r.x - q.x) - (q.x - p.x) * (r.y - q.y);
-    if (d == 0.0) {
-        return 0;
-    }
-    return d > 0.0 ? 1 : 2;
+    return Turn(p, q, r);
 }
 
 int compare(Point2D const& p0, Point2D const& p1, Point2D const& p2)
 {
-    const double d = (p1.y - p0.y) * (p2.x - p1.x) - (p1.x - p0.x) * (p2.y - p1.y);
-    if (d != 0.0) {
-        return d > 0.0 ? 1 : -1;
+    const int o = Turn(p0, p1, p2);
+    if (o != 0) {
+        return o == 1 ? 1 : -1;
     }
-    return distSq(p1, p2) >= distSq(p0, p2) ? -1 : 1;
+    return SquaredDistance(p1, p2) >= SquaredDistance(p0, p2) ? -1 : 1;
 }
 
 void insertionSort(std::vector<Point2D>* points)

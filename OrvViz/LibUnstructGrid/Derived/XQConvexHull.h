@@ -1,16 +1,56 @@
 #pragma once
 
+#include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQVector.h"
 
+#include <cmath>
 #include <cstdint>
 #include <stack>
 #include <vector>
 
-class XQVector;
-
 // Ordering of the vertices of a cut polygon by their convex hull: the 3D points are projected into a 2D
 // frame of the polygon's plane and a Graham scan returns the hull vertices in order. Points inside the
 // hull or on a hull edge between two others are dropped.
+
+// XQVector::Normalize by its very operations (so to the same bits), inline for the per-polygon path.
+inline bool XQNormalizeInline(XQVector* v)
+{
+    const double s = v->x * v->x + v->y * v->y + v->z * v->z;
+    if (s > 1e-60) {
+        const double f = 1.0 / std::sqrt(s);
+        v->x *= f;
+        v->y *= f;
+        v->z *= f;
+        return true;
+    }
+    *v = XQVector(0.0, 0.0, 0.0);
+    return false;
+}
+
+// Scales normal to length 1 (XQNormalizeInline); true when it could and the result has length 1 within the
+// double tolerance, as XQFeq compares the length with 1.
+inline bool XQUnitNormal(XQVector* normal)
+{
+    if (!XQNormalizeInline(normal)) {
+        return false;
+    }
+    // The ratio of the smaller to the larger of the length and 1 lies within the tolerance of 1: surely so
+    // when the squared length lies within a tenth of the tolerance of 1 (a scaled vector's does, but for
+    // rounding), so the root is taken only otherwise.
+    const double squared = normal->x * normal->x + normal->y * normal->y + normal->z * normal->z;
+    if (squared >= 1.0 - 0.1 * XQ_DOUBLE_TOLERANCE && squared <= 1.0 + 0.1 * XQ_DOUBLE_TOLERANCE) {
+        return true;
+    }
+    const double length = std::sqrt(squared);
+    const double ratio = length <= 1.0 ? length : 1.0 / length;
+    return ratio >= 1.0 - XQ_DOUBLE_TOLERANCE && ratio <= 1.0 + XQ_DOUBLE_TOLERANCE;
+}
+
+// The normal of the plane of count points (count at least 2): the farthest point from the first crossed
+// with the others, from the farthest down (equal distances: the later point first), the first that gives a
+// unit normal (XQUnitNormal). False when none does.
+bool XQPolygonFrameNormal(XQVector const* points, int count, XQVector* normal);
 
 // One projected point: its position in the input and its 2D coordinates.
 struct Point2D

@@ -543,32 +543,8 @@ int CutPolygon(XQDataFEMElements const& elements, int minVertices, Intersector c
     }
     if (m >= 4) {
         XQVector frameNormal = intersector.GetNormalContribution();
-        bool haveNormal = intersector.ReturnsNormalContribution() && frameNormal.Normalize() &&
-                          XQFeq(frameNormal.Length(), 1.0, XQ_DOUBLE_TOLERANCE);
-        if (!haveNormal) {
-            // Normal from the vertices: the farthest vertex from the first against the others, farthest first.
-            XQVector const& p0 = points[0];
-            int byDistance[MAX_POLYGON_VERTICES];
-            double distances[MAX_POLYGON_VERTICES];
-            for (int i = 0; i < m; ++i) {
-                byDistance[i] = i;
-                distances[i] = XQPointL2Dist(points[i], p0);
-            }
-            // Insertion sort: stable, and cut polygons are small.
-            for (int i = 1; i < m; ++i) {
-                const int moving = byDistance[i];
-                int j = i;
-                for (; j > 0 && distances[byDistance[j - 1]] > distances[moving]; --j) {
-                    byDistance[j] = byDistance[j - 1];
-                }
-                byDistance[j] = moving;
-            }
-            const XQVector a = points[byDistance[m - 1]] - p0;
-            for (int j = m - 2; j >= 0 && !haveNormal; --j) {
-                frameNormal = (points[byDistance[j]] - p0).Cross(a);
-                haveNormal = frameNormal.Normalize() && XQFeq(frameNormal.Length(), 1.0, XQ_DOUBLE_TOLERANCE);
-            }
-        }
+        const bool haveNormal = (intersector.ReturnsNormalContribution() && XQUnitNormal(&frameNormal)) ||
+                                XQPolygonFrameNormal(points, m, &frameNormal);
         if (!haveNormal) {
             return 0;
         }
@@ -593,8 +569,10 @@ int CutPolygon(XQDataFEMElements const& elements, int minVertices, Intersector c
     XQEnsureRoom(connectivity, m);
     int* corners = connectivity->GetData() + connectivity->GetNumItems();
     const int vertexStart = vertices->GetNumItems() - m;
+    // The direction by arithmetic: whether a polygon runs backwards cannot be foreseen.
+    const int flip = backwards ? 1 : 0;
     for (int j = 0; j < m; ++j) {
-        corners[j] = vertexStart + (backwards ? m - 1 - j : j);
+        corners[j] = vertexStart + j + flip * (m - 1 - 2 * j);
     }
     connectivity->SetNumItems(connectivity->GetNumItems() + m);
     return m;

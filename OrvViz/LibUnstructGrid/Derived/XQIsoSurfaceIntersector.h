@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 class XQIsoSurfaceParameters;
@@ -66,7 +68,9 @@ public:
             *position = t == 0.0 ? p0 : (t == 1.0 ? p1 : p0 + t * (p1 - p0));
         }
         if (normal) {
-            *normal = f > 0.0 ? p1 - p0 : p0 - p1;
+            // Which way the values rise along an edge cannot be foreseen: the two differences are both
+            // formed and one is taken by its bits, without a branch.
+            *normal = Pick(f > 0.0, p1 - p0, p0 - p1);
         }
         if (mappedScalar) {
             if (m_mappedScalars == m_isoScalars) {
@@ -119,6 +123,22 @@ public:
 private:
     // The copy OnNodes makes, with this intersector's absolute level tolerance.
     XQIsoSurfaceIntersector(XQIsoSurfaceIntersector const& from, int const* nodes, int count);
+    // a where pick holds, else b, bit for bit, chosen by masks.
+    static XQVector Pick(bool pick, XQVector const& a, XQVector const& b)
+    {
+        const uint64_t mask = uint64_t(0) - static_cast<uint64_t>(pick);
+        auto choose = [mask](double x, double y) {
+            uint64_t bitsX;
+            uint64_t bitsY;
+            std::memcpy(&bitsX, &x, sizeof(double));
+            std::memcpy(&bitsY, &y, sizeof(double));
+            const uint64_t bits = (bitsX & mask) | (bitsY & ~mask);
+            double chosen;
+            std::memcpy(&chosen, &bits, sizeof(double));
+            return chosen;
+        };
+        return XQVector(choose(a.x, b.x), choose(a.y, b.y), choose(a.z, b.z));
+    }
     // The iso value at index i, undefined outside the array.
     double IsoValueAt(int i) const
     {
