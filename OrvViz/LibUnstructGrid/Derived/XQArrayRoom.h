@@ -117,6 +117,120 @@ inline void XQPrefetch(void const* p)
 #endif
 }
 
+namespace XQWorkMemoryDetail {
+
+// Blocks of working memory a thread keeps from one extraction for its next: at most SPARE_BLOCKS of them and
+// SPARE_BYTES in all. Freed when the thread ends.
+class SparePool
+{
+public:
+    static constexpr int SPARE_BLOCKS = 16;
+    static constexpr size_t SPARE_BYTES = size_t(32) << 20;
+
+    ~SparePool()
+    {
+        for (int i = 0; i < m_count; ++i) {
+            std::free(m_blocks[i].data);
+        }
+    }
+    // The smallest block kept of at least bytes (out of the pool), else a fresh one of bytes; *size is set
+    // to the block's size.
+    void* Take(size_t bytes, size_t* size)
+    {
+        int best = -1;
+        for (int i = 0; i < m_count; ++i) {
+            if (m_blocks[i].bytes >= bytes && (best < 0 || m_blocks[i].bytes < m_blocks[best].bytes)) {
+                best = i;
+            }
+        }
+        if (best >= 0) {
+            const Block block = m_blocks[best];
+            m_blocks[best] = m_blocks[--m_count];
+            m_total -= block.bytes;
+            *size = block.bytes;
+            return block.data;
+        }
+        bytes = std::max<size_t>(bytes, 64);
+        void* p = std::malloc(bytes);
+        if (!p) {
+            throw std::bad_alloc();
+        }
+        *size = bytes;
+        return p;
+    }
+    // Keeps a block taken before while there is room, else frees it.
+    void Give(void* data, size_t bytes)
+    {
+        if (!data) {
+            return;
+        }
+        if (m_count < SPARE_BLOCKS && m_total + bytes <= SPARE_BYTES) {
+            m_blocks[m_count++] = Block{data, bytes};
+            m_total += bytes;
+            return;
+        }
+        std::free(data);
+    }
+    static SparePool& OfThread()
+    {
+        thread_local SparePool pool;
+        return pool;
+    }
+
+private:
+    struct Block
+    {
+        void* data;
+        size_t bytes;
+    };
+    Block m_blocks[SPARE_BLOCKS] = {};
+    int m_count = 0;
+    size_t m_total = 0;
+};
+
+} // namespace XQWorkMemoryDetail
+
+// Growable working room for plain items (unset until written) that the thread keeps when it is done, for the
+// next room it asks for: the pages of a fresh block each cost a fault when first written, thousands of them
+// for the working arrays of a large model, and a cut run again and again (a plane moved through a model) would
+// pay them every time.
+template <class T>
+class XQSpareRoom
+{
+    static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                  "spare room holds plain items");
+
+public:
+    XQSpareRoom() = default;
+    ~XQSpareRoom() { XQWorkMemoryDetail::SparePool::OfThread().Give(m_data, m_bytes); }
+    XQSpareRoom(XQSpareRoom const&) = delete;
+    XQSpareRoom& operator=(XQSpareRoom const&) = delete;
+
+    // Room for n items, the first keep of them kept and the others unset.
+    T* Reserve(size_t n, size_t keep = 0)
+    {
+        if (n > capacity()) {
+            const size_t wanted = std::max(n, 2 * capacity());
+            size_t bytes = 0;
+            T* grown = static_cast<T*>(XQWorkMemoryDetail::SparePool::OfThread().Take(wanted * sizeof(T), &bytes));
+            if (m_data) {
+                std::memcpy(static_cast<void*>(grown), m_data, std::min(keep, capacity()) * sizeof(T));
+                XQWorkMemoryDetail::SparePool::OfThread().Give(m_data, m_bytes);
+            }
+            m_data = grown;
+            m_bytes = bytes;
+        }
+        return m_data;
+    }
+    T* data() { return m_data; }
+    T const* data() const { return m_data; }
+    size_t capacity() const { return m_bytes / sizeof(T); }
+
+private:
+    T* m_data = nullptr;
+    size_t m_bytes = 0;
+};
+
 // One growable working array of plain items (unset until written) in working memory of its own.
 template <class T>
 class XQWorkBuffer

@@ -170,10 +170,11 @@ constexpr int CONNECT_PREFETCH_AHEAD = 2048;
 // no check. An element of corners on one side only sums to 0 or N and is left out; one with an undefined
 // corner (side 2) may pass, and the intersector finds it uncut. A bad node index reads some side: the
 // element passes or not, and either way no polygon results (the intersector never cuts an element with a
-// bad node index). With outNodes, the N nodes of each element listed go there too.
+// bad node index). With outNodes, the N nodes of each element listed go there too, and their sides to
+// outSides.
 template <int N, class SideOf>
 int ListCandidatesWith(int const* connects, int const* starts, int first, int last, SideOf const& sideOf,
-                       unsigned int indexMask, int* out, int* outNodes)
+                       unsigned int indexMask, int* out, int* outNodes, unsigned char* outSides)
 {
     constexpr int perLine = 16 / N > 0 ? 16 / N : 1;
     constexpr int ahead = CONNECT_PREFETCH_AHEAD / N;
@@ -192,6 +193,11 @@ int ListCandidatesWith(int const* connects, int const* starts, int first, int la
             // Candidates are few: a branch costs less than N stores an element.
             if (candidate) {
                 std::copy(nodes, nodes + N, outNodes + static_cast<size_t>(count) * N);
+                // Read again: the lines are at hand, and the loop keeps only the sum.
+                for (int i = 0; i < N; ++i) {
+                    outSides[static_cast<size_t>(count) * N + i] =
+                        static_cast<unsigned char>(sideOf(static_cast<unsigned int>(nodes[i]) & indexMask));
+                }
                 out[count++] = e;
             }
         } else {
@@ -208,11 +214,11 @@ template <int N>
 __attribute__((noinline))
 #endif
 int ListCandidates(int const* connects, int const* starts, int first, int last, unsigned char const* sides,
-                   unsigned int indexMask, int* out, int* outNodes)
+                   unsigned int indexMask, int* out, int* outNodes, unsigned char* outSides)
 {
     return ListCandidatesWith<N>(
         connects, starts, first, last, [sides](unsigned int node) { return static_cast<unsigned int>(sides[node]); },
-        indexMask, out, outNodes);
+        indexMask, out, outNodes, outSides);
 }
 
 // The sides 0 and 1 of nodes packed one bit per node, for ListCandidateBits: a node numbering in no spatial
@@ -246,12 +252,12 @@ template <int N>
 __attribute__((noinline))
 #endif
 int ListCandidateBits(int const* connects, int const* starts, int first, int last, uint64_t const* bits,
-                      unsigned int indexMask, int* out, int* outNodes)
+                      unsigned int indexMask, int* out, int* outNodes, unsigned char* outSides)
 {
     return ListCandidatesWith<N>(
         connects, starts, first, last,
         [bits](unsigned int node) { return static_cast<unsigned int>(bits[node >> 6] >> (node & 63)) & 1u; },
-        indexMask, out, outNodes);
+        indexMask, out, outNodes, outSides);
 }
 
 // True when elements next to each other in the numbering name nodes far apart (a mesh numbered in no
@@ -270,88 +276,81 @@ bool ScatteredNodes(int const* connects, int const* starts, int numElements, int
     return distance > static_cast<int64_t>(pairs) * (numNodes / 64);
 }
 
-// Growable room for plain items: new room is left unset, so that pages of room never written are never
-// touched (fresh pages cost a fault each).
-template <class T>
-class ItemRoom
+// Places of corners that GatherCorners gives no node: a node index outside the nodes, and a node on no cut edge.
+constexpr int PLACE_OUTSIDE = -1;
+constexpr int PLACE_UNCUT = -2;
+
+// Number of bits set in x (the processor's own count is not part of the base instruction set).
+inline int BitCount(uint64_t x)
 {
-public:
-    // Room for n items, the first keep of them kept.
-    T* Reserve(size_t n, size_t keep)
-    {
-        if (n > m_capacity) {
-            const size_t capacity = std::max(n, 2 * m_capacity);
-            std::unique_ptr<T[]> grown(new T[capacity]);
-            std::copy(m_items.get(), m_items.get() + std::min(keep, m_capacity), grown.get());
-            m_items.swap(grown);
-            m_capacity = capacity;
-        }
-        return m_items.get();
-    }
-    T* data() { return m_items.get(); }
-    T const* data() const { return m_items.get(); }
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
 
-private:
-    std::unique_ptr<T[]> m_items;
-    size_t m_capacity = 0;
-};
-
-// Replaces each of count corner nodes by its place among the distinct nodes, which go to nodes (-1 for a
-// node index outside 0..numNodes-1). The nodes come in runs of ascending ranges of node numbers, each range
-// small enough for its nodes' data to stay in the cache while the run is read: the corners are put in order
-// of their range by a counting sort, then the nodes of each range listed as they come. False, nothing
-// changed, for more corners than an int counts.
-bool GatherCorners(int* corners, size_t count, int numNodes, std::vector<int>* nodes)
+// Gives each of count corner nodes its place among the distinct nodes (in places), which go to nodes in
+// ascending order (their number to *numNodesGathered). Only the corners with a nonzero wanted byte (all
+// without wanted) are placed; the others get PLACE_UNCUT, and a node index outside 0..numNodes-1
+// PLACE_OUTSIDE. The nodes are marked in a bit per node, which stays in the cache however they are numbered;
+// a node's place is the count of marked nodes before it. False, nothing set, for more corners than an int
+// counts.
+bool GatherCorners(int const* corners, unsigned char const* wanted, int* places, size_t count, int numNodes,
+                   XQSpareRoom<int>* nodes, int* numNodesGathered)
 {
     if (count > static_cast<size_t>(INT32_MAX) || numNodes <= 0) {
         return false;
     }
-    constexpr int RANGE_COUNT_BITS = 8;
-    constexpr unsigned int RANGES = 1u << RANGE_COUNT_BITS;
-    int bits = 1;
-    while (bits < 31 && (1u << bits) < static_cast<unsigned int>(numNodes)) {
-        ++bits;
-    }
-    const int rangeBits = std::max(0, bits - RANGE_COUNT_BITS);
     const unsigned int limit = static_cast<unsigned int>(numNodes);
-    std::vector<size_t> offsets(RANGES + 1, 0);
+    const size_t numWords = (static_cast<size_t>(numNodes) + 63) / 64;
+    XQSpareRoom<uint64_t> bitRoom;
+    uint64_t* marks = bitRoom.Reserve(numWords);
+    std::fill(marks, marks + numWords, uint64_t(0));
+    // The corners were listed long ago, and the hardware fetches their plain streams too late: the lines a
+    // few kilobytes ahead are asked for.
+    auto fetchAhead = [&](size_t c) {
+        constexpr size_t AHEAD = 1024;
+        if (c % 16 == 0 && c + AHEAD < count) {
+            XQPrefetch(corners + c + AHEAD);
+            if (wanted && c % 64 == 0) {
+                XQPrefetch(wanted + c + AHEAD);
+            }
+        }
+    };
+    // Whether a corner is wanted follows no pattern: a branch on it would fail half the time. Every corner
+    // sets a bit, of its node when marked, else none.
     for (size_t c = 0; c < count; ++c) {
+        fetchAhead(c);
         const unsigned int node = static_cast<unsigned int>(corners[c]);
-        offsets[node < limit ? (node >> rangeBits) + 1 : 0] += 1;
+        const bool valid = node < limit;
+        const unsigned int at = valid ? node : 0u;
+        const uint64_t marked = valid && (!wanted || wanted[c]) ? 1u : 0u;
+        marks[at >> 6] |= marked << (at & 63);
     }
-    const size_t valid = count - offsets[0];
-    offsets[0] = 0;
-    for (unsigned int r = 1; r <= RANGES; ++r) {
-        offsets[r] += offsets[r - 1];
+    // Marked nodes before each word of marks.
+    XQSpareRoom<int> rankRoom;
+    int* ranks = rankRoom.Reserve(numWords);
+    int* out = nodes->Reserve(std::max<size_t>(1, std::min(count, static_cast<size_t>(numNodes))));
+    int size = 0;
+    for (size_t w = 0; w < numWords; ++w) {
+        ranks[w] = size;
+        for (uint64_t word = marks[w]; word != 0; word &= word - 1) {
+            out[size++] = static_cast<int>(64 * w) + __builtin_ctzll(word);
+        }
     }
-    std::unique_ptr<uint32_t[]> sorted(new uint32_t[std::max<size_t>(1, valid)]);
-    XQPrefault(sorted.get(), valid * sizeof(uint32_t));
     for (size_t c = 0; c < count; ++c) {
+        fetchAhead(c);
         const unsigned int node = static_cast<unsigned int>(corners[c]);
-        if (node < limit) {
-            sorted[offsets[node >> rangeBits]++] = static_cast<uint32_t>(c);
+        if (node >= limit) {
+            places[c] = PLACE_OUTSIDE;
+        } else if (wanted && !wanted[c]) {
+            places[c] = PLACE_UNCUT;
         } else {
-            corners[c] = -1;
+            const uint64_t before = (uint64_t(1) << (node & 63)) - 1;
+            places[c] = ranks[node >> 6] + BitCount(marks[node >> 6] & before);
         }
     }
-    // Within a range, a node's place is kept under its offset in the range, stamped with the range.
-    const size_t rangeSize = size_t(1) << rangeBits;
-    std::vector<unsigned int> stamps(rangeSize, RANGES);
-    std::vector<int> rangePlaces(rangeSize, -1);
-    nodes->clear();
-    nodes->reserve(valid / 4 + 1);
-    for (size_t i = 0; i < valid; ++i) {
-        int& corner = corners[sorted[i]];
-        const unsigned int node = static_cast<unsigned int>(corner);
-        const unsigned int range = node >> rangeBits;
-        const size_t offset = node & (rangeSize - 1);
-        if (stamps[offset] != range) {
-            stamps[offset] = range;
-            rangePlaces[offset] = static_cast<int>(nodes->size());
-            nodes->push_back(static_cast<int>(node));
-        }
-        corner = rangePlaces[offset];
-    }
+    *numNodesGathered = size;
     return true;
 }
 
@@ -960,15 +959,17 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     // Nodes numbered in no spatial order are read at random, each as often as elements share it. The
     // candidates of all elements are then listed at once with their corners (cornerNodes, fixedCorners a
     // candidate), and the nodes these name gathered once, range by range of their numbers, into a copy of
-    // the intersector that holds only them (gathered, gatheredNodes naming them; the corners then give
-    // their places among them, localSides their sides).
+    // the intersector that holds only them (gathered, gatheredNodes naming them; cornerPlaces gives the
+    // corners' places among them, cornerSides their sides).
     const bool tight = !elementFlags && (fixedCorners == 4 || fixedCorners == 8);
     const bool scattered = tight && ScatteredNodes(connects, starts, n, numSides);
     const bool gather = scattered && fastEdges && intersector.GetNumNodes() >= numSides;
-    ItemRoom<int> candidates;
-    ItemRoom<int> cornerNodes;
-    std::vector<int> gatheredNodes;
-    std::vector<unsigned char> localSides;
+    XQSpareRoom<int> candidates;
+    XQSpareRoom<int> cornerNodes;
+    XQSpareRoom<int> cornerPlaces;
+    XQSpareRoom<int> gatheredNodes;
+    int numGathered = 0;
+    XQSpareRoom<unsigned char> cornerSides;
     std::unique_ptr<XQSurfaceIntersector> gathered;
     // The intersector that cuts the candidates, and it again by its type when that is known, so that its
     // edge cuts are inline.
@@ -979,19 +980,16 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         const int e = candidates.data()[c];
         const size_t first = c * static_cast<size_t>(fixedCorners);
         int const* nodes = gather ? cornerNodes.data() + first : connects + starts[e];
-        int const* localNodes = gathered ? nodes : nullptr;
-        int globalNodes[32];
+        int const* localNodes = gathered ? cornerPlaces.data() + first : nullptr;
         unsigned char above[32];
         if (localNodes) {
             for (int i = 0; i < fixedCorners; ++i) {
-                const int place = localNodes[i];
-                if (place < 0 || localSides[static_cast<size_t>(place)] > 1) {
+                const unsigned char side = cornerSides.data()[first + static_cast<size_t>(i)];
+                if (localNodes[i] == PLACE_OUTSIDE || side > 1) {
                     return -2;
                 }
-                above[i] = localSides[static_cast<size_t>(place)];
-                globalNodes[i] = gatheredNodes[static_cast<size_t>(place)];
+                above[i] = side;
             }
-            nodes = globalNodes;
         } else if (!sideBits.empty()) {
             // The bits the candidates were listed from, an eighth of the bytes, are still in the cache.
             for (int i = 0; i < fixedCorners; ++i) {
@@ -1050,7 +1048,7 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         }
         if (gathered) {
             XQPrefetch(starts + candidates.data()[c]);
-            int const* localNodes = cornerNodes.data() + c * static_cast<size_t>(fixedCorners);
+            int const* localNodes = cornerPlaces.data() + c * static_cast<size_t>(fixedCorners);
             for (int i = 0; i < fixedCorners; ++i) {
                 gathered->PrefetchNode(localNodes[i]);
             }
@@ -1074,24 +1072,26 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         const size_t room = static_cast<size_t>(count) + static_cast<size_t>(last - first) + 2;
         int* out = candidates.Reserve(room, static_cast<size_t>(count)) + count;
         int* outNodes = nullptr;
+        unsigned char* outSides = nullptr;
         if (gather) {
             const size_t perCandidate = static_cast<size_t>(fixedCorners);
-            outNodes = cornerNodes.Reserve(room * perCandidate, static_cast<size_t>(count) * perCandidate) +
-                       static_cast<size_t>(count) * perCandidate;
+            const size_t listed = static_cast<size_t>(count) * perCandidate;
+            outNodes = cornerNodes.Reserve(room * perCandidate, listed) + listed;
+            outSides = cornerSides.Reserve(room * perCandidate, listed) + listed;
         }
         if (tight && fixedCorners == 4 && !sideBits.empty()) {
-            return count +
-                   ListCandidateBits<4>(connects, starts, first, last, sideBits.data(), indexMask, out, outNodes);
+            return count + ListCandidateBits<4>(connects, starts, first, last, sideBits.data(), indexMask, out,
+                                                 outNodes, outSides);
         }
         if (tight && fixedCorners == 8 && !sideBits.empty()) {
-            return count +
-                   ListCandidateBits<8>(connects, starts, first, last, sideBits.data(), indexMask, out, outNodes);
+            return count + ListCandidateBits<8>(connects, starts, first, last, sideBits.data(), indexMask, out,
+                                                 outNodes, outSides);
         }
         if (tight && fixedCorners == 4) {
-            return count + ListCandidates<4>(connects, starts, first, last, sides, indexMask, out, outNodes);
+            return count + ListCandidates<4>(connects, starts, first, last, sides, indexMask, out, outNodes, outSides);
         }
         if (tight && fixedCorners == 8) {
-            return count + ListCandidates<8>(connects, starts, first, last, sides, indexMask, out, outNodes);
+            return count + ListCandidates<8>(connects, starts, first, last, sides, indexMask, out, outNodes, outSides);
         }
         for (int e = first; e <= last; ++e) {
             if (Selected(elementFlags, e, mask, criterion) && !notCut(e)) {
@@ -1109,21 +1109,43 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         }
         listedUpTo = n - 1;
         const size_t numCorners = static_cast<size_t>(numCandidates) * static_cast<size_t>(fixedCorners);
-        const bool placed = GatherCorners(cornerNodes.data(), numCorners, numSides, &gatheredNodes);
-        if (placed) {
-            gathered = intersector.OnNodes(gatheredNodes.data(), static_cast<int>(gatheredNodes.size()));
+        // Only the ends of cut edges are gathered: a corner whose neighbours along the edges all lie on its
+        // side takes no part in the cut. The ends follow from the corners above (a bit each), by a table of
+        // all their patterns; a corner of another side (undefined) leaves the element to CutElement, which
+        // reads no gathered node.
+        unsigned char endsOfCutEdges[256];
+        for (unsigned int above = 0; above < (1u << fixedCorners); ++above) {
+            unsigned int ends = 0;
+            for (int i = 0; i < description->m_numEdges; ++i) {
+                const int a = description->m_edges[i].m_nodes[0];
+                const int b = description->m_edges[i].m_nodes[1];
+                if (a < fixedCorners && b < fixedCorners && ((above >> a) & 1u) != ((above >> b) & 1u)) {
+                    ends |= (1u << a) | (1u << b);
+                }
+            }
+            endsOfCutEdges[above] = static_cast<unsigned char>(ends);
         }
-        if (gathered) {
-            localSides.resize(gatheredNodes.size());
-            for (size_t i = 0; i < gatheredNodes.size(); ++i) {
-                localSides[i] = sides[gatheredNodes[i]];
+        XQSpareRoom<unsigned char> wantedRoom;
+        unsigned char* wanted = wantedRoom.Reserve(std::max<size_t>(1, numCorners));
+        for (size_t first = 0; first < numCorners; first += static_cast<size_t>(fixedCorners)) {
+            unsigned char const* corners = cornerSides.data() + first;
+            if (first % 64 == 0) {
+                XQPrefetch(corners + 4096);
             }
-        } else if (placed) {
-            // The corners' nodes again, for the intersector itself.
-            int* corners = cornerNodes.data();
-            for (size_t c = 0; c < numCorners; ++c) {
-                corners[c] = corners[c] >= 0 ? gatheredNodes[static_cast<size_t>(corners[c])] : -1;
+            unsigned int above = 0;
+            for (int i = 0; i < fixedCorners; ++i) {
+                above |= static_cast<unsigned int>(corners[i] & 1u) << i;
             }
+            const unsigned int ends = endsOfCutEdges[above];
+            for (int i = 0; i < fixedCorners; ++i) {
+                wanted[first + static_cast<size_t>(i)] = static_cast<unsigned char>((ends >> i) & 1u);
+            }
+        }
+        const bool placed =
+            GatherCorners(cornerNodes.data(), wanted, cornerPlaces.Reserve(std::max<size_t>(1, numCorners)), numCorners,
+                          numSides, &gatheredNodes, &numGathered);
+        if (placed) {
+            gathered = intersector.OnNodes(gatheredNodes.data(), numGathered);
         }
     }
     if (gathered) {

@@ -67,8 +67,17 @@ void XQPlaneIntersector::ClassifyNodes() const
     const __m128d vt = _mm_set1_pd(tolerance);
     double const* c = &coordinates[0].x;
     static_assert(sizeof(XQVector) == 3 * sizeof(double), "coordinates lie side by side");
+    // The coordinates are one stream, which the hardware alone fetches too late here: the three lines of the
+    // eight nodes a few kilobytes ahead are asked for with every eight nodes.
+    constexpr int AHEAD = 256;
     for (; i + 2 <= numNodes; i += 2) {
         double const* p = c + 3 * static_cast<size_t>(i);
+        if (i % 8 == 0 && i + AHEAD + 8 <= numNodes) {
+            double const* ahead = p + 3 * AHEAD;
+            XQPrefetch(ahead);
+            XQPrefetch(ahead + 8);
+            XQPrefetch(ahead + 16);
+        }
         const __m128d a = _mm_loadu_pd(p);     // x0 y0
         const __m128d b = _mm_loadu_pd(p + 2); // z0 x1
         const __m128d d = _mm_loadu_pd(p + 4); // y1 z1

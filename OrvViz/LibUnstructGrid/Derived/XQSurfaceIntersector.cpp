@@ -8,6 +8,8 @@
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 
 #include <algorithm>
+#include <memory>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -51,44 +53,107 @@ XQSurfaceIntersector::XQSurfaceIntersector(XQResultID const& mappedScalarID, XQR
 
 struct XQSurfaceIntersector::LocalArrays
 {
-    template <class Array>
-    using Gatherings = std::vector<std::pair<Array const*, std::unique_ptr<Array>>>;
+    // The items of one array at the nodes, in room the thread keeps for its next copy.
+    template <class Array, class Item>
+    struct Gathering
+    {
+        Array const* values = nullptr;
+        XQSpareRoom<Item> room;
+        Array local;
+        bool filled = false;
+    };
+    template <class Array, class Item>
+    using Gatherings = std::vector<std::unique_ptr<Gathering<Array, Item>>>;
 
     int const* nodes = nullptr;
     int count = 0;
-    Gatherings<XQRealArray> reals;
-    Gatherings<XQVectorArray> vectors;
+    Gatherings<XQRealArray, double> reals;
+    Gatherings<XQVectorArray, XQVector> vectors;
 
-    // The items of values at the nodes (undefined past its end), gathered once per array listed in gatherings.
+    // The array of values at the nodes, one per array listed in gatherings; its items are set by Fill.
     template <class Array, class Item>
-    Array const* Gather(Gatherings<Array>* gatherings, Array const& values, Item const& undefined)
+    Array const* Add(Gatherings<Array, Item>* gatherings, Array const& values)
     {
-        for (auto const& gathered : *gatherings) {
-            if (gathered.first == &values) {
-                return gathered.second.get();
+        for (auto const& gathering : *gatherings) {
+            if (gathering->values == &values) {
+                return &gathering->local;
             }
         }
-        std::unique_ptr<Array> local(new Array);
-        local->AllocForOverwrite(std::max(1, count), -1);
-        local->SetNumItems(count);
-        XQPrefault(local->GetData(), static_cast<size_t>(count) * sizeof(Item));
-        const unsigned int size = static_cast<unsigned int>(values.GetNumItems());
-        auto const* in = values.GetData();
-        auto* out = local->GetData();
-        // The nodes of a range come in no order within it: the items a few nodes ahead are asked for.
-        constexpr int AHEAD = 16;
-        for (int i = 0; i < count; ++i) {
-            if (i + AHEAD < count) {
-                const unsigned int ahead = static_cast<unsigned int>(nodes[i + AHEAD]);
-                if (ahead < size) {
-                    XQPrefetch(in + ahead);
+        std::unique_ptr<Gathering<Array, Item>> gathering(new Gathering<Array, Item>);
+        gathering->values = &values;
+        Item* items = gathering->room.Reserve(static_cast<size_t>(std::max(1, count)));
+        XQPrefault(items, static_cast<size_t>(count) * sizeof(Item));
+        gathering->local.SetSharedDataPtr(items, count);
+        gatherings->push_back(std::move(gathering));
+        return &gatherings->back()->local;
+    }
+
+    // The array of values at the nodes when they are per node (its items set now when fill, else by the next
+    // Fill), else values itself.
+    template <class Array, class Item>
+    Array const* Local(Gatherings<Array, Item>* gatherings, Array const* values, XQFEMResultMappingType mapping,
+                       bool fill)
+    {
+        if (!values || mapping != XQFEM_RESMAPPING_NODES) {
+            return values;
+        }
+        Array const* local = Add(gatherings, *values);
+        if (fill) {
+            Fill();
+        }
+        return local;
+    }
+
+    // Sets the items of the arrays added since the last fill (undefined past the end of their values), all in
+    // one pass over the nodes, so that the reads of all arrays overlap: the nodes of a range come in no order
+    // within it, and the items a few nodes ahead are asked for.
+    void Fill()
+    {
+        struct Copy
+        {
+            char const* in;
+            char* out;
+            size_t stride;
+            unsigned int size;
+            void const* undefined;
+        };
+        static const double undefinedReal = XQ_UNDEFINED_REAL;
+        static const XQVector undefinedVector = XQ_UNDEFINED_VECTOR;
+        Copy copies[8];
+        int numCopies = 0;
+        auto plan = [&](auto& gatherings, void const* undefined) {
+            for (auto& gathering : gatherings) {
+                if (!gathering->filled && numCopies < 8) {
+                    gathering->filled = true;
+                    copies[numCopies++] = Copy{reinterpret_cast<char const*>(gathering->values->GetData()),
+                                               reinterpret_cast<char*>(gathering->room.data()),
+                                               sizeof(*gathering->room.data()),
+                                               static_cast<unsigned int>(gathering->values->GetNumItems()), undefined};
                 }
             }
+        };
+        plan(reals, &undefinedReal);
+        plan(vectors, &undefinedVector);
+        constexpr int AHEAD = 24;
+        for (int i = 0; i < count; ++i) {
             const unsigned int node = static_cast<unsigned int>(nodes[i]);
-            out[i] = node < size ? in[node] : undefined;
+            const unsigned int ahead = i + AHEAD < count ? static_cast<unsigned int>(nodes[i + AHEAD]) : 0u;
+            for (int k = 0; k < numCopies; ++k) {
+                Copy const& copy = copies[k];
+                if (ahead < copy.size) {
+                    XQPrefetch(copy.in + ahead * copy.stride);
+                }
+                char const* item = node < copy.size ? copy.in + node * copy.stride
+                                                    : static_cast<char const*>(copy.undefined);
+                char* out = copy.out + static_cast<size_t>(i) * copy.stride;
+                // A real or a vector: fixed sizes, copied inline.
+                if (copy.stride == sizeof(double)) {
+                    std::memcpy(out, item, sizeof(double));
+                } else {
+                    std::memcpy(out, item, sizeof(XQVector));
+                }
+            }
         }
-        gatherings->emplace_back(&values, std::move(local));
-        return gatherings->back().second.get();
     }
 };
 
@@ -109,10 +174,11 @@ XQSurfaceIntersector::XQSurfaceIntersector(XQSurfaceIntersector const& from, int
 {
     m_local->nodes = nodes;
     m_local->count = std::max(0, count);
-    m_nodeCoordinates = Gathered(from.m_nodeCoordinates, XQFEM_RESMAPPING_NODES);
-    m_mappedScalars = Gathered(from.m_mappedScalars, from.m_mappedScalarMapping);
-    m_mappedVectors = Gathered(from.m_mappedVectors, from.m_mappedVectorMapping);
-    m_contourValues = Gathered(from.m_contourValues, from.m_contourMapping);
+    m_nodeCoordinates = Gathered(from.m_nodeCoordinates, XQFEM_RESMAPPING_NODES, false);
+    m_mappedScalars = Gathered(from.m_mappedScalars, from.m_mappedScalarMapping, false);
+    m_mappedVectors = Gathered(from.m_mappedVectors, from.m_mappedVectorMapping, false);
+    m_contourValues = Gathered(from.m_contourValues, from.m_contourMapping, false);
+    m_local->Fill();
     if (m_nodeCoordinates) {
         AddPrefetchArray(m_nodeCoordinates->GetData(), sizeof(XQVector), m_nodeCoordinates->GetNumItems(),
                          XQFEM_RESMAPPING_NODES);
@@ -123,18 +189,15 @@ XQSurfaceIntersector::XQSurfaceIntersector(XQSurfaceIntersector const& from, int
     }
 }
 
-XQRealArray const* XQSurfaceIntersector::Gathered(XQRealArray const* values, XQFEMResultMappingType mapping)
+XQRealArray const* XQSurfaceIntersector::Gathered(XQRealArray const* values, XQFEMResultMappingType mapping, bool fill)
 {
-    return m_local && values && mapping == XQFEM_RESMAPPING_NODES
-               ? m_local->Gather(&m_local->reals, *values, XQ_UNDEFINED_REAL)
-               : values;
+    return m_local ? m_local->Local(&m_local->reals, values, mapping, fill) : values;
 }
 
-XQVectorArray const* XQSurfaceIntersector::Gathered(XQVectorArray const* values, XQFEMResultMappingType mapping)
+XQVectorArray const* XQSurfaceIntersector::Gathered(XQVectorArray const* values, XQFEMResultMappingType mapping,
+                                                    bool fill)
 {
-    return m_local && values && mapping == XQFEM_RESMAPPING_NODES
-               ? m_local->Gather(&m_local->vectors, *values, XQ_UNDEFINED_VECTOR)
-               : values;
+    return m_local ? m_local->Local(&m_local->vectors, values, mapping, fill) : values;
 }
 
 std::unique_ptr<XQSurfaceIntersector> XQSurfaceIntersector::OnNodes(int const*, int) const { return nullptr; }

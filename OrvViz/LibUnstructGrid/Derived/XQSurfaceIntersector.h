@@ -19,8 +19,8 @@ class XQDataFEMElements;
 class XQUbyteArray;
 
 // The side bytes of the nodes an intersector classified (see XQSurfaceIntersector::GetNodeSides): room for a
-// power of two of bytes, those past the nodes 2. Plain heap memory, its pages faulted in at once: the bytes
-// are written whole at once.
+// power of two of bytes, those past the nodes 2. Room the thread keeps for its next side array (see
+// XQSpareRoom), its pages faulted in at once when fresh: the bytes are written whole at once.
 class XQNodeSides
 {
 public:
@@ -37,24 +37,21 @@ public:
     void Resize(int count)
     {
         const size_t room = Room(count);
-        if (room > m_room) {
-            m_bytes.reset(new unsigned char[room]);
-            m_room = room;
-            XQPrefault(m_bytes.get(), room);
+        if (room > m_bytes.capacity()) {
+            XQPrefault(m_bytes.Reserve(room), room);
         }
         m_size = static_cast<size_t>(std::max(0, count));
-        std::fill(m_bytes.get() + m_size, m_bytes.get() + room, static_cast<unsigned char>(2));
+        std::fill(m_bytes.data() + m_size, m_bytes.data() + room, static_cast<unsigned char>(2));
     }
     // Number of nodes classified (0 until Resize).
     size_t size() const { return m_size; }
     void clear() { m_size = 0; }
-    unsigned char* data() { return m_bytes.get(); }
-    unsigned char const* data() const { return m_bytes.get(); }
-    unsigned char& operator[](size_t i) { return m_bytes[i]; }
+    unsigned char* data() { return m_bytes.data(); }
+    unsigned char const* data() const { return m_bytes.data(); }
+    unsigned char& operator[](size_t i) { return m_bytes.data()[i]; }
 
 private:
-    std::unique_ptr<unsigned char[]> m_bytes;
-    size_t m_room = 0;
+    XQSpareRoom<unsigned char> m_bytes;
     size_t m_size = 0;
 };
 
@@ -166,9 +163,10 @@ protected:
     // The copy of from that OnNodes describes, its per-node arrays gathered into arrays it owns.
     XQSurfaceIntersector(XQSurfaceIntersector const& from, int const* nodes, int count);
     // In a copy made by OnNodes: the gathered items of values when they are per node, else values itself.
-    // One array is gathered once, so that arrays the same here are the same in the copy.
-    XQRealArray const* Gathered(XQRealArray const* values, XQFEMResultMappingType mapping);
-    XQVectorArray const* Gathered(XQVectorArray const* values, XQFEMResultMappingType mapping);
+    // One array is gathered once, so that arrays the same here are the same in the copy. Without fill, the
+    // items are set with those of the arrays gathered next, in one pass.
+    XQRealArray const* Gathered(XQRealArray const* values, XQFEMResultMappingType mapping, bool fill = true);
+    XQVectorArray const* Gathered(XQVectorArray const* values, XQFEMResultMappingType mapping, bool fill = true);
 
     // Collects the cut edges of element e from the side flags of its numCorners corners (1 above, 0 below).
     int CollectCutEdges(XQDataFEMElements const& elements, int e, unsigned char const* above, int numCorners,

@@ -319,8 +319,10 @@ std::vector<std::vector<double>> TriangleSet(XQFeatureExtractionResult const& r)
 
 TEST(XQFEMPartExtractorTest, ScatteredNumberingGivesTheSameSurfaces)
 {
-    // Blocks large enough for the element pass to take its path for nodes numbered in no spatial order.
-    zrf::ref<XQDataFEMPart> blocks[] = {MakeTetBlock(16, 16, 16, 0.25), MakeHexBlock(16, 16, 16, 0.25)};
+    // Blocks large enough for the element pass to take its path for nodes numbered in no spatial order, the
+    // last with more elements than it lists in one go.
+    zrf::ref<XQDataFEMPart> blocks[] = {MakeTetBlock(16, 16, 16, 0.25), MakeHexBlock(16, 16, 16, 0.25),
+                                        MakeHexBlock(52, 52, 52, 4.0 / 52.0)};
     for (zrf::ref<XQDataFEMPart> const& block : blocks) {
         const XQRealArray f = NodeField(*block, [](XQVector const& p) {
             return std::sin(1.3 * p.x) * std::cos(0.9 * p.y) + 0.4 * p.z;
