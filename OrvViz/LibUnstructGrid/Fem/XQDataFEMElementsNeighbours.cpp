@@ -500,12 +500,19 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
         for (uint64_t item : sorted)
             items[high[item >> (32 + DIGIT_BITS)]++] = item;
 
+        // The neighbour entries of the faces a little further on are fetched ahead: where the numbering is
+        // scattered, they lie anywhere in the block's array.
+        constexpr size_t AHEAD = 24;
+        for (size_t i = 0; i < std::min(count, AHEAD); ++i)
+            XQPrefetch(neighbours + partitions.Record(static_cast<uint32_t>(items[i])).Surface());
         for (size_t i = 0; i < count;)
         {
             const uint64_t hash = items[i] >> 32;
             size_t end = i + 1;
             while (end < count && items[end] >> 32 == hash)
                 ++end;
+            for (size_t ahead = i + AHEAD; ahead < std::min(count, end + AHEAD); ++ahead)
+                XQPrefetch(neighbours + partitions.Record(static_cast<uint32_t>(items[ahead])).Surface());
             Face const& a = partitions.Record(static_cast<uint32_t>(items[i]));
             if (end - i == 1)
                 neighbours[a.Surface()] = -1;
