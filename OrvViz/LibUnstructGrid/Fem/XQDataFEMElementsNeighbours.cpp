@@ -77,22 +77,56 @@ inline int MakeFaceKey(int* nodes, int count)
 // The pairing is the one of the definition: within one key, from the highest block-wide surface down, a face
 // still unpaired pairs with the next lower unpaired face of another element.
 
-// How keys are packed: the corner count in cornerBits bits (none where every face of the block has the same
-// count), the smallest node's place within its partition's range of 2^shift nodes, then the other distinct
-// nodes as offsets from lo in bits bits each, in keyWords words. The offset of a node other than the smallest is
-// never 0, so the empty slots of a face with fewer distinct nodes tell their number. A block of one table type
-// keeps no element in its records: its element e numbers its surfaces from e times facesPerElement.
+// How keys are packed, in 64-bit lanes: the distinct nodes after the smallest as offsets from lo, in slots of
+// slotWidth bits (at least 21, so that three fill a lane; none crosses from one lane to the next), then a head: the
+// corner count in cornerBits bits (none where every face of the block has the same count) and the smallest node's
+// place within its partition's range of 2^shift nodes. The head follows the last slot a key may use, in that lane
+// when it fits. The offset of a node other than the smallest is never 0, so the empty slots of a face with fewer
+// distinct nodes tell their number. keyWords 32-bit words hold it all. A block of one table type keeps no element
+// in its records: its element e numbers its surfaces from e times facesPerElement.
 struct KeyLayout
 {
+    static constexpr int NARROW_SLOT = 21;
+
     int lo = 0;
     int hi = 0;
-    int bits = 1;
+    int bits = 1; // of the largest offset
     int shift = 0;
     int cornerBits = 0;
+    int slotWidth = NARROW_SLOT;
+    int slotsPerLane = 64 / NARROW_SLOT;
+    int headLane = 0;
+    int headShift = 0;
     int maxNodes = 1; // distinct nodes a key holds at most
     int keyWords = 2;
     int facesPerElement = 0; // 0: the records keep the element
     size_t numPartitions = 1;
+
+    // Places the slots and the head for faces of up to maxFaceNodes nodes (fewer where they would take more
+    // than six words).
+    void PlaceFields(int maxFaceNodes)
+    {
+        slotWidth = std::max(bits, NARROW_SLOT);
+        slotsPerLane = 64 / slotWidth;
+        const int headBits = cornerBits + shift;
+        for (maxNodes = std::max(maxFaceNodes, 1);; --maxNodes)
+        {
+            const int slots = maxNodes - 1;
+            headLane = slots / slotsPerLane;
+            headShift = (slots % slotsPerLane) * slotWidth;
+            if (headShift + headBits > 64)
+            {
+                ++headLane;
+                headShift = 0;
+            }
+            const int words = 2 * headLane + (headShift + headBits <= 32 ? 1 : 2);
+            if (words <= 6 || maxNodes == 1)
+            {
+                keyWords = words <= 2 ? 2 : words <= 4 ? words : 6;
+                return;
+            }
+        }
+    }
 
     bool Fits(int const* nodes, int distinct, int corners) const
     {
@@ -101,6 +135,13 @@ struct KeyLayout
     }
     // The partition of a face with this smallest node (within [lo, hi]).
     size_t Partition(int smallest) const { return (uint32_t(smallest) - uint32_t(lo)) >> shift; }
+    // A key's head, for a face with this smallest node and corner count.
+    uint64_t Head(int smallest, int corners) const
+    {
+        const uint64_t place = (uint32_t(smallest) - uint32_t(lo)) & ((uint64_t(1) << shift) - 1);
+        return (place << cornerBits) | (cornerBits > 0 ? uint64_t(uint32_t(corners)) : 0);
+    }
+    uint64_t Offset(int node) const { return uint32_t(node) - uint32_t(lo); }
 };
 
 // The quotient by a divisor below 2^31 of numbers below 2^31, by a multiplication.
@@ -164,49 +205,40 @@ struct PackedFace
     // Packs a face's sorted distinct nodes (which must fit the layout), its surface and element.
     void Pack(int const* nodes, int distinct, int corners, int surface, int element, KeyLayout const& layout)
     {
-        // The bits go out lowest first through a 64-bit accumulator, a whole word at a time.
-        const uint32_t smallest = uint32_t(nodes[0]) - uint32_t(layout.lo);
-        uint64_t pending = (uint64_t(smallest & ((uint32_t(1) << layout.shift) - 1)) << layout.cornerBits) |
-                           (layout.cornerBits > 0 ? uint64_t(corners) : 0);
-        int pendingBits = layout.cornerBits + layout.shift;
-        int word = 0;
+        uint64_t lanes[3] = {0, 0, 0};
         for (int i = 1; i < distinct; ++i)
         {
-            if (pendingBits >= 32)
-            {
-                key[word++] = static_cast<uint32_t>(pending);
-                pending >>= 32;
-                pendingBits -= 32;
-            }
-            pending |= uint64_t(uint32_t(nodes[i]) - uint32_t(layout.lo)) << pendingBits;
-            pendingBits += layout.bits;
+            const int slot = i - 1;
+            lanes[slot / layout.slotsPerLane] |= layout.Offset(nodes[i])
+                                                  << ((slot % layout.slotsPerLane) * layout.slotWidth);
         }
-        while (word < K)
-        {
-            key[word++] = static_cast<uint32_t>(pending);
-            pending >>= 32;
-        }
+        lanes[layout.headLane] |= layout.Head(nodes[0], corners) << layout.headShift;
+        Store(lanes);
         SetTail(surface, element);
     }
 
-    // Pack() for a face of D distinct nodes in a layout of at most four words.
+    // Pack() for a face of D distinct nodes (at most four) in a key of at most four words.
     template <int D>
     void PackSmall(int const* nodes, int corners, int surface, int element, KeyLayout const& layout)
     {
-        static_assert(K <= 4, "the key fits 128 bits");
-        using Wide = unsigned __int128;
-        const uint32_t smallest = uint32_t(nodes[0]) - uint32_t(layout.lo);
-        Wide packed = (Wide(smallest & ((uint32_t(1) << layout.shift) - 1)) << layout.cornerBits) |
-                      Wide(layout.cornerBits > 0 ? uint32_t(corners) : 0);
-        int position = layout.cornerBits + layout.shift;
+        static_assert(K <= 4 && D <= 4, "the key fits two lanes and its slots the first");
+        if (layout.slotWidth != KeyLayout::NARROW_SLOT)
+            return Pack(nodes, D, corners, surface, element, layout);
+        uint64_t lanes[2] = {0, 0};
         for (int i = 1; i < D; ++i)
-        {
-            packed |= Wide(uint32_t(nodes[i]) - uint32_t(layout.lo)) << position;
-            position += layout.bits;
-        }
-        for (int w = 0; w < K; ++w)
-            key[w] = static_cast<uint32_t>(packed >> (32 * w));
+            lanes[0] |= layout.Offset(nodes[i]) << ((i - 1) * KeyLayout::NARROW_SLOT);
+        const uint64_t head = layout.Head(nodes[0], corners) << layout.headShift;
+        lanes[0] |= layout.headLane == 0 ? head : 0;
+        lanes[1] |= layout.headLane == 1 ? head : 0;
+        Store(lanes);
         SetTail(surface, element);
+    }
+
+private:
+    void Store(uint64_t const* lanes)
+    {
+        for (int w = 0; w < K; ++w)
+            key[w] = static_cast<uint32_t>(lanes[w / 2] >> (32 * (w % 2)));
     }
 };
 
@@ -718,10 +750,7 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         while ((1 << layout.cornerBits) <= maxFaceNodes)
             ++layout.cornerBits;
     }
-    const int64_t keyBits = layout.cornerBits + layout.shift + int64_t(maxFaceNodes - 1) * layout.bits;
-    layout.keyWords = keyBits <= 64 ? 2 : keyBits <= 96 ? 3 : keyBits <= 128 ? 4 : 6;
-    layout.maxNodes = static_cast<int>(
-        std::min<int64_t>(maxFaceNodes, (32 * layout.keyWords - layout.cornerBits - layout.shift) / layout.bits + 1));
+    layout.PlaceFields(maxFaceNodes);
     if (oneTableType)
         layout.facesPerElement = description(m_singleType)->m_numFaces;
 
