@@ -134,7 +134,7 @@ struct KeyLayout
                nodes[distinct - 1] <= hi;
     }
     // The partition of a face with this smallest node (within [lo, hi]).
-    size_t Partition(int smallest) const { return (uint32_t(smallest) - uint32_t(lo)) >> shift; }
+    size_t Partition(int smallest) const { return static_cast<size_t>(Offset(smallest) >> shift); }
     // A key's head, for a face with this smallest node and corner count.
     uint64_t Head(int smallest, int corners) const
     {
