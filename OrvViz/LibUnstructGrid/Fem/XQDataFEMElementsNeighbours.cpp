@@ -534,7 +534,7 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
 
         // The neighbour entries of the faces a little further on are fetched ahead: where the numbering is
         // scattered, they lie anywhere in the block's array.
-        constexpr size_t AHEAD = 24;
+        constexpr size_t AHEAD = 64;
         for (size_t i = 0; i < std::min(count, AHEAD); ++i)
             XQPrefetch(neighbours + partitions.Record(static_cast<uint32_t>(items[i])).Surface());
         for (size_t i = 0; i < count;)
