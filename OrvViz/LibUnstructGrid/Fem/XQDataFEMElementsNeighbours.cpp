@@ -18,6 +18,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -309,16 +313,21 @@ private:
 
 // The faces spread over partitions. A partition's records fill blocks of BLOCK records taken from one store in
 // turn, so that the store is written in runs and no partition needs to know its size beforehand; the store holds
-// every face with one partly filled block per partition to spare.
+// every face with one partly filled block per partition to spare. Records are gathered STAGE at a time per
+// partition in a small staging area and moved to the store whole lines at once, past the caches: where the
+// numbering is scattered, consecutive faces go to partitions all over the store.
 template <class Face>
 class FacePartitions
 {
 public:
     static constexpr uint32_t BLOCK = 256;
+    static constexpr uint32_t STAGE = 16;
     static constexpr uint32_t NONE = ~uint32_t(0);
+    static_assert(BLOCK % STAGE == 0 && STAGE * sizeof(Face) % 64 == 0, "a stage fills whole lines of a block");
 
     FacePartitions(size_t numFaces, size_t numPartitions)
-        : m_open(numPartitions, Open{nullptr, nullptr}), m_last(numPartitions, NONE)
+        : m_open(numPartitions, Open{nullptr, nullptr, 0}), m_stage(numPartitions * STAGE),
+          m_last(numPartitions, NONE)
     {
         const size_t numBlocks = (numFaces + BLOCK - 1) / BLOCK + numPartitions;
         m_previous.resize(numBlocks);
@@ -328,11 +337,18 @@ public:
     FacePartitions(FacePartitions const&) = delete;
     FacePartitions& operator=(FacePartitions const&) = delete;
 
-    // A place for partition p's next record, to be written whole.
+    // A place for partition p's next record, to be written whole. Finish() moves the last records to the store.
     Face* Add(size_t p)
     {
         Open& open = m_open[p];
-        if (open.next == open.end)
+        Face* stage = m_stage.data() + p * STAGE;
+        if (open.staged == STAGE)
+        {
+            Stream(stage, open.next);
+            open.next += STAGE;
+            open.staged = 0;
+        }
+        if (open.staged == 0 && open.next == open.end)
         {
             const uint32_t block = m_numBlocks++;
             m_previous[block] = m_last[p];
@@ -340,7 +356,21 @@ public:
             open.next = m_store + size_t(block) * BLOCK;
             open.end = open.next + BLOCK;
         }
-        return open.next++;
+        return stage + open.staged++;
+    }
+    // Moves the records still staged to the store; the records are read only after this.
+    void Finish()
+    {
+        for (size_t p = 0; p < m_open.size(); ++p)
+        {
+            Open& open = m_open[p];
+            std::copy(m_stage.data() + p * STAGE, m_stage.data() + p * STAGE + open.staged, open.next);
+            open.next += open.staged;
+            open.staged = 0;
+        }
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
     }
 
     // The blocks of partition p into blocks, the last one first.
@@ -360,10 +390,27 @@ public:
 private:
     struct Open
     {
-        Face* next;
+        Face* next; // where the staged records go
         Face* end;
+        uint32_t staged;
     };
+
+    // Copies a full stage to its place in a block.
+    static void Stream(Face const* stage, Face* to)
+    {
+#if defined(__SSE2__)
+        constexpr size_t VECTORS = STAGE * sizeof(Face) / sizeof(__m128i);
+        __m128i const* from = reinterpret_cast<__m128i const*>(stage);
+        __m128i* place = reinterpret_cast<__m128i*>(to);
+        for (size_t v = 0; v < VECTORS; ++v)
+            _mm_stream_si128(place + v, _mm_loadu_si128(from + v));
+#else
+        std::copy(stage, stage + STAGE, to);
+#endif
+    }
+
     std::vector<Open> m_open;
+    std::vector<Face> m_stage; // per partition: STAGE records
     std::vector<uint32_t> m_last; // per partition: its last block
     std::vector<uint32_t> m_previous; // per block: the partition's block before it
     Face* m_store = nullptr;
@@ -473,6 +520,7 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
         }
         face->Pack(nodes, distinct, corners, s, e, layout);
     });
+    partitions.Finish();
 
     // A partition's faces are sorted by a hash of their keys, so that the faces of one key come together, each
     // key's faces from the highest surface down (the sort keeps the order of equal hashes, and the partition is
@@ -508,6 +556,14 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
         for (size_t b = 0; b < blocks.size(); ++b)
         {
             const uint32_t first = blocks[b] * BLOCK;
+            // A partition's blocks lie anywhere in the store where the numbering is scattered: the next one is
+            // fetched while this one is read.
+            if (b + 1 < blocks.size())
+            {
+                char const* next = reinterpret_cast<char const*>(&partitions.Record(blocks[b + 1] * BLOCK));
+                for (size_t offset = BLOCK * sizeof(Face); offset > 0; offset -= 64)
+                    XQPrefetch(next + offset - 64);
+            }
             for (uint32_t i = b == 0 ? lastSize : BLOCK; i-- > 0;)
             {
                 const uint64_t hash = partitions.Record(first + i).Hash() >> (64 - HASH_BITS);
