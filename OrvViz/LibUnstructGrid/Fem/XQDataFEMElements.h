@@ -324,7 +324,8 @@ public:
     // ---- Neighbours and surface polygons ---------------------------------------------------------------
 
     // Computes which element lies across every surface of every volume element, unless already computed.
-    // Surfaces are matched by their node sets through a hash table: linear in the number of surfaces.
+    // Surfaces are matched by their node sets, sorted by a hash within groups of nearby smallest nodes: linear in
+    // the number of surfaces, however nodes and elements are numbered.
     void ComputeNeighbourInformation() const;
     // Whether the information was computed (both arrays exist or the no-neighbours flag is set).
     bool IsNeighbourInformationComputed() const { return (m_neighbours && m_surfaceStarts) || m_noNeighbours; }

@@ -9,15 +9,18 @@
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Base/XQSort.h"
-#include "LibUnstructGrid/Base/XQTypedArrayImpl.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdint>
-#include <limits>
-#include <memory>
+#include <cstdlib>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -67,45 +70,101 @@ inline int MakeFaceKey(int* nodes, int count)
 }
 
 // The matching of faces that share one node set. Every volume face becomes a record of a few 32-bit words: its
-// key (corner count, number of distinct nodes and those nodes sorted, packed as tightly as the block allows), its
-// block-wide surface index and, in mixed blocks, its element. The records are spread over partitions by a hash
-// of the key, each partition small enough to stay in cache, and each partition is matched through a hash table
-// of its own. Every pass reads the elements or the partitions in order, so the cost does not depend on how the
-// file numbers its nodes and elements. A face whose key does not fit (very many corners, or a node outside the
-// connectivity's range) is matched by sorting the few such faces.
+// key (its distinct nodes sorted, packed as tightly as the block allows), its block-wide surface index and, in
+// mixed blocks, its element. The records are spread over partitions by their smallest node, each partition a
+// range of node indices whose faces stay in cache together, and each partition is matched by sorting its faces
+// by a hash of their keys. Every pass reads the elements or the partitions in order, so the cost does not depend
+// on how the file numbers its nodes and elements; where the numbering is orderly, the neighbour entries a
+// partition writes lie close together as well. A face whose key does not fit (very many corners, or a node
+// outside the connectivity's range) is matched by sorting the few such faces.
 //
 // The pairing is the one of the definition: within one key, from the highest block-wide surface down, a face
 // still unpaired pairs with the next lower unpaired face of another element.
 
-// How keys are packed: the corner count and the number of distinct nodes in countBits bits each, then the
-// nodes as offsets from lo in bits bits each, in keyWords words. A block of one table type keeps no element in
-// its records: its element e numbers its surfaces from e times facesPerElement.
+// How keys are packed, in 64-bit lanes: the distinct nodes after the smallest as offsets from lo, in slots of
+// slotWidth bits (at least 21, so that three fill a lane; none crosses from one lane to the next), then a head: the
+// corner count in cornerBits bits (none where every face of the block has the same count) and the smallest node's
+// place within its partition's range of 2^shift nodes. The head follows the last slot a key may use, in that lane
+// when it fits. The offset of a node other than the smallest is never 0, so the empty slots of a face with fewer
+// distinct nodes tell their number. keyWords 32-bit words hold it all. A block of one table type keeps no element
+// in its records: its element e numbers its surfaces from e times facesPerElement.
 struct KeyLayout
 {
+    static constexpr int NARROW_SLOT = 21;
+
     int lo = 0;
     int hi = 0;
-    int bits = 1;
-    int countBits = 1;
+    int bits = 1; // of the largest offset
+    int shift = 0;
+    int cornerBits = 0;
+    int slotWidth = NARROW_SLOT;
+    int slotsPerLane = 64 / NARROW_SLOT;
+    int headLane = 0;
+    int headShift = 0;
+    int maxNodes = 1; // distinct nodes a key holds at most
     int keyWords = 2;
     int facesPerElement = 0; // 0: the records keep the element
+    size_t numPartitions = 1;
 
-    bool Fits(int corners, int distinct) const
+    // Places the slots and the head for faces of up to maxFaceNodes nodes (fewer where they would take more
+    // than six words).
+    void PlaceFields(int maxFaceNodes)
     {
-        return corners < (1 << countBits) && 2 * countBits + int64_t(distinct) * bits <= 32 * int64_t(keyWords);
+        slotWidth = std::max(bits, NARROW_SLOT);
+        slotsPerLane = 64 / slotWidth;
+        const int headBits = cornerBits + shift;
+        for (maxNodes = std::max(maxFaceNodes, 1);; --maxNodes)
+        {
+            const int slots = maxNodes - 1;
+            headLane = slots / slotsPerLane;
+            headShift = (slots % slotsPerLane) * slotWidth;
+            if (headShift + headBits > 64)
+            {
+                ++headLane;
+                headShift = 0;
+            }
+            const int words = 2 * headLane + (headShift + headBits <= 32 ? 1 : 2);
+            if (words <= 6 || maxNodes == 1)
+            {
+                keyWords = words <= 2 ? 2 : words <= 4 ? words : 6;
+                return;
+            }
+        }
     }
+
+    bool Fits(int const* nodes, int distinct, int corners) const
+    {
+        return distinct <= maxNodes && (cornerBits == 0 || corners < (1 << cornerBits)) && nodes[0] >= lo &&
+               nodes[distinct - 1] <= hi;
+    }
+    // The partition of a face with this smallest node (within [lo, hi]).
+    size_t Partition(int smallest) const { return static_cast<size_t>(Offset(smallest) >> shift); }
+    // A key's head, for a face with this smallest node and corner count.
+    uint64_t Head(int smallest, int corners) const
+    {
+        const uint64_t place = (uint32_t(smallest) - uint32_t(lo)) & ((uint64_t(1) << shift) - 1);
+        return (place << cornerBits) | (cornerBits > 0 ? uint64_t(uint32_t(corners)) : 0);
+    }
+    uint64_t Offset(int node) const { return uint32_t(node) - uint32_t(lo); }
 };
 
-// A hash of a face's corner count and sorted distinct nodes that spreads faces evenly over its high bits: the
-// partition of the face.
-inline uint64_t HashFace(int const* nodes, int distinct, int corners)
+// The quotient by a divisor below 2^31 of numbers below 2^31, by a multiplication.
+class Divider
 {
-    uint64_t h = uint64_t(corners) * 0x9E3779B97F4A7C15ull;
-    for (int i = 0; i < distinct; ++i)
-        h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull + uint64_t(uint32_t(nodes[i]));
-    h ^= h >> 32;
-    h *= 0x94D049BB133111EBull;
-    return h ^ (h >> 29);
-}
+public:
+    explicit Divider(uint32_t divisor)
+    {
+        while ((uint64_t(1) << m_shift) < divisor)
+            ++m_shift;
+        m_shift += 31;
+        m_factor = ((uint64_t(1) << m_shift) + divisor - 1) / divisor;
+    }
+    uint32_t operator()(uint32_t n) const { return static_cast<uint32_t>((uint64_t(n) * m_factor) >> m_shift); }
+
+private:
+    uint64_t m_factor = 1;
+    int m_shift = 0;
+};
 
 // One face's record: K key words, then the surface and, when KeepsElement, the element.
 template <int K, bool KeepsElement>
@@ -115,60 +174,75 @@ struct PackedFace
     uint32_t tail[KeepsElement ? 2 : 1];
 
     int Surface() const { return static_cast<int>(tail[0]); }
-    int Element(int facesPerElement) const
+    int Element(Divider const& perElement) const
     {
-        return KeepsElement ? static_cast<int>(tail[KeepsElement ? 1 : 0]) : Surface() / facesPerElement;
+        return static_cast<int>(KeepsElement ? tail[KeepsElement ? 1 : 0] : perElement(tail[0]));
     }
 
     bool SameKey(PackedFace const& other) const
     {
+        bool same = true;
         for (int w = 0; w < K; ++w)
-        {
-            if (key[w] != other.key[w])
-                return false;
-        }
-        return true;
+            same &= key[w] == other.key[w];
+        return same;
     }
 
-    // A hash of the packed key, for the slot in a partition's table: any function of the key keeps equal faces
-    // together.
+    // A hash of the packed key for the slot in a partition's table (its high bits) and a check value (its low
+    // bits): any function of the key keeps equal faces together.
     uint64_t Hash() const
     {
-        uint64_t h = key[0] * 0x9E3779B97F4A7C15ull;
-        for (int w = 1; w < K; ++w)
-            h = (h ^ (h >> 29)) + key[w] * 0xBF58476D1CE4E5B9ull;
-        return h ^ (h >> 32);
+        static constexpr uint64_t FACTORS[6] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                                0xD6E8FEB86659FD93ull, 0xBF58476D1CE4E5B9ull, 0x94D049BB133111EBull};
+        uint64_t h = 0;
+        for (int w = 0; w < K; ++w)
+            h += (key[w] + uint64_t(w + 1)) * FACTORS[w];
+        return h ^ (h >> 29);
     }
 
-    // Packs a face's distinct sorted nodes, its surface and element; false when the face does not fit.
-    bool Pack(int const* nodes, int distinct, int corners, int surface, int element, KeyLayout const& layout)
+    void SetTail(int surface, int element)
     {
-        if (!layout.Fits(corners, distinct) || nodes[0] < layout.lo || nodes[distinct - 1] > layout.hi)
-            return false;
-        // The bits go out lowest first through a 64-bit accumulator, a whole word at a time.
-        uint64_t pending = uint64_t(corners) | (uint64_t(distinct) << layout.countBits);
-        int pendingBits = 2 * layout.countBits;
-        int word = 0;
-        for (int i = 0; i < distinct; ++i)
-        {
-            pending |= uint64_t(int64_t(nodes[i]) - int64_t(layout.lo)) << pendingBits;
-            pendingBits += layout.bits;
-            if (pendingBits >= 32)
-            {
-                key[word++] = static_cast<uint32_t>(pending);
-                pending >>= 32;
-                pendingBits -= 32;
-            }
-        }
-        while (word < K)
-        {
-            key[word++] = static_cast<uint32_t>(pending);
-            pending >>= 32;
-        }
         tail[0] = uint32_t(surface);
         if (KeepsElement)
             tail[KeepsElement ? 1 : 0] = uint32_t(element);
-        return true;
+    }
+
+    // Packs a face's sorted distinct nodes (which must fit the layout), its surface and element.
+    void Pack(int const* nodes, int distinct, int corners, int surface, int element, KeyLayout const& layout)
+    {
+        uint64_t lanes[3] = {0, 0, 0};
+        for (int i = 1; i < distinct; ++i)
+        {
+            const int slot = i - 1;
+            lanes[slot / layout.slotsPerLane] |= layout.Offset(nodes[i])
+                                                  << ((slot % layout.slotsPerLane) * layout.slotWidth);
+        }
+        lanes[layout.headLane] |= layout.Head(nodes[0], corners) << layout.headShift;
+        Store(lanes);
+        SetTail(surface, element);
+    }
+
+    // Pack() for a face of D distinct nodes (at most four) in a key of at most four words.
+    template <int D>
+    void PackSmall(int const* nodes, int corners, int surface, int element, KeyLayout const& layout)
+    {
+        static_assert(K <= 4 && D <= 4, "the key fits two lanes and its slots the first");
+        if (layout.slotWidth != KeyLayout::NARROW_SLOT)
+            return Pack(nodes, D, corners, surface, element, layout);
+        uint64_t lanes[2] = {0, 0};
+        for (int i = 1; i < D; ++i)
+            lanes[0] |= layout.Offset(nodes[i]) << ((i - 1) * KeyLayout::NARROW_SLOT);
+        const uint64_t head = layout.Head(nodes[0], corners) << layout.headShift;
+        lanes[0] |= layout.headLane == 0 ? head : 0;
+        lanes[1] |= layout.headLane == 1 ? head : 0;
+        Store(lanes);
+        SetTail(surface, element);
+    }
+
+private:
+    void Store(uint64_t const* lanes)
+    {
+        for (int w = 0; w < K; ++w)
+            key[w] = static_cast<uint32_t>(lanes[w / 2] >> (32 * (w % 2)));
     }
 };
 
@@ -182,6 +256,7 @@ public:
         m_nodes.insert(m_nodes.end(), nodes, nodes + distinct);
     }
 
+    // Writes the neighbour of each of these faces (-1 where none).
     void Match(int* neighbours)
     {
         auto key = [&](Face const& f) { return m_nodes.begin() + static_cast<std::ptrdiff_t>(f.offset); };
@@ -199,6 +274,8 @@ public:
                 return *mismatch.first < *mismatch.second;
             return x.surface > y.surface;
         });
+        for (Face const& face : m_faces)
+            neighbours[face.surface] = -1;
         std::vector<unsigned char> paired(m_faces.size(), 0);
         for (size_t begin = 0; begin < m_faces.size();)
         {
@@ -234,155 +311,311 @@ private:
     std::vector<int> m_nodes;
 };
 
-// The faces spread over partitions, each partition a region of one flat buffer. A face is staged in a small
-// buffer of its partition first and written out with the partition's next ones, so that the large buffer is
-// written in runs of whole cache lines rather than one scattered face at a time. A partition receiving more
-// faces than its region holds keeps counting them, and the caller starts over with regions of the counted sizes.
+// The faces spread over partitions. A partition's records fill blocks of BLOCK records taken from one store in
+// turn, so that the store is written in runs and no partition needs to know its size beforehand; the store holds
+// every face with one partly filled block per partition to spare. Records are gathered STAGE at a time per
+// partition in a small staging area and moved to the store whole lines at once, past the caches: where the
+// numbering is scattered, consecutive faces go to partitions all over the store.
 template <class Face>
 class FacePartitions
 {
 public:
-    static constexpr size_t STAGED = 16;
+    static constexpr uint32_t BLOCK = 256;
+    static constexpr uint32_t STAGE = 16;
+    static constexpr uint32_t NONE = ~uint32_t(0);
+    static_assert(BLOCK % STAGE == 0 && STAGE * sizeof(Face) % 64 == 0, "a stage fills whole lines of a block");
 
-    FacePartitions(std::vector<size_t> const& capacities)
-        : m_begins(capacities.size() + 1, 0), m_sizes(capacities.size(), 0), m_numStaged(capacities.size(), 0),
-          m_staged(capacities.size() * STAGED)
+    FacePartitions(size_t numFaces, size_t numPartitions)
+        : m_open(numPartitions, Open{nullptr, nullptr, 0}), m_stage(numPartitions * STAGE),
+          m_last(numPartitions, NONE)
     {
-        for (size_t p = 0; p < capacities.size(); ++p)
-            m_begins[p + 1] = m_begins[p] + capacities[p];
-        const size_t total = m_begins.back();
-        if (total > size_t(std::numeric_limits<int>::max()))
-            m_faces.reset(new Face[total]);
-        else if (total > 0)
-            m_faces.reset(XQDetail::allocateForOverwrite<Face>(static_cast<int>(total)));
+        const size_t numBlocks = (numFaces + BLOCK - 1) / BLOCK + numPartitions;
+        m_previous.resize(numBlocks);
+        m_store = static_cast<Face*>(XQWorkMemoryDetail::AllocateBlock(numBlocks * BLOCK * sizeof(Face)));
+    }
+    ~FacePartitions() { std::free(m_store); }
+    FacePartitions(FacePartitions const&) = delete;
+    FacePartitions& operator=(FacePartitions const&) = delete;
+
+    // A place for partition p's next record, to be written whole. Finish() moves the last records to the store.
+    Face* Add(size_t p)
+    {
+        Open& open = m_open[p];
+        Face* stage = m_stage.data() + p * STAGE;
+        if (open.staged == STAGE)
+        {
+            Stream(stage, open.next);
+            open.next += STAGE;
+            open.staged = 0;
+        }
+        if (open.staged == 0 && open.next == open.end)
+        {
+            const uint32_t block = m_numBlocks++;
+            m_previous[block] = m_last[p];
+            m_last[p] = block;
+            open.next = m_store + size_t(block) * BLOCK;
+            open.end = open.next + BLOCK;
+        }
+        return stage + open.staged++;
+    }
+    // Moves the records still staged to the store; the records are read only after this.
+    void Finish()
+    {
+        for (size_t p = 0; p < m_open.size(); ++p)
+        {
+            Open& open = m_open[p];
+            std::copy(m_stage.data() + p * STAGE, m_stage.data() + p * STAGE + open.staged, open.next);
+            open.next += open.staged;
+            open.staged = 0;
+        }
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
     }
 
-    // The place of partition p's next face, kept by Commit(p).
-    Face* Next(size_t p) { return m_staged.data() + p * STAGED + m_numStaged[p]; }
-
-    void Commit(size_t p)
+    // The blocks of partition p into blocks, the last one first.
+    void Blocks(size_t p, std::vector<uint32_t>* blocks) const
     {
-        if (++m_numStaged[p] == STAGED)
-            Write(p);
+        blocks->clear();
+        for (uint32_t block = m_last[p]; block != NONE; block = m_previous[block])
+            blocks->push_back(block);
     }
-
-    // Writes out the faces still staged; false when a partition overflowed its region.
-    bool Finish()
+    // The number of records in partition p's last block (BLOCK where it has none).
+    uint32_t LastBlockSize(size_t p) const
     {
-        for (size_t p = 0; p < m_sizes.size(); ++p)
-            Write(p);
-        return !m_overflow;
+        return m_last[p] == NONE ? BLOCK : uint32_t(m_open[p].next - (m_store + size_t(m_last[p]) * BLOCK));
     }
-
-    size_t Size(size_t p) const { return m_sizes[p]; }
-    Face const* Begin(size_t p) const { return m_faces.get() + m_begins[p]; }
+    Face const& Record(uint32_t index) const { return m_store[index]; }
 
 private:
-    void Write(size_t p)
+    struct Open
     {
-        const size_t count = m_numStaged[p];
-        m_numStaged[p] = 0;
-        if (m_sizes[p] + count <= m_begins[p + 1] - m_begins[p])
-            std::copy(m_staged.data() + p * STAGED, m_staged.data() + p * STAGED + count,
-                      m_faces.get() + m_begins[p] + m_sizes[p]);
-        else
-            m_overflow = true;
-        m_sizes[p] += count;
+        Face* next; // where the staged records go
+        Face* end;
+        uint32_t staged;
+    };
+
+    // Copies a full stage to its place in a block.
+    static void Stream(Face const* stage, Face* to)
+    {
+#if defined(__SSE2__)
+        constexpr size_t VECTORS = STAGE * sizeof(Face) / sizeof(__m128i);
+        __m128i const* from = reinterpret_cast<__m128i const*>(stage);
+        __m128i* place = reinterpret_cast<__m128i*>(to);
+        for (size_t v = 0; v < VECTORS; ++v)
+            _mm_stream_si128(place + v, _mm_loadu_si128(from + v));
+#else
+        std::copy(stage, stage + STAGE, to);
+#endif
     }
 
-    std::vector<size_t> m_begins;
-    std::vector<size_t> m_sizes;
-    std::vector<size_t> m_numStaged;
-    std::vector<Face> m_staged;
-    std::unique_ptr<Face[]> m_faces;
-    bool m_overflow = false;
+    std::vector<Open> m_open;
+    std::vector<Face> m_stage; // per partition: STAGE records
+    std::vector<uint32_t> m_last; // per partition: its last block
+    std::vector<uint32_t> m_previous; // per block: the partition's block before it
+    Face* m_store = nullptr;
+    uint32_t m_numBlocks = 0;
+};
+
+// Matches a group of faces by the rule itself: faces given by their store indices from the highest surface down,
+// any number of keys among them. Each key keeps the faces still unpaired, first met first; they belong to one
+// element, since two of different elements would have paired. A face of another element pairs with the first of
+// them, any other face joins them.
+template <class Face>
+class GroupMatcher
+{
+public:
+    GroupMatcher(FacePartitions<Face> const& partitions, Divider const& perElement, int* neighbours)
+        : m_partitions(partitions), m_perElement(perElement), m_neighbours(neighbours)
+    {
+    }
+
+    // items: the faces' store indices in their low 32 bits.
+    void Match(uint64_t const* items, size_t count)
+    {
+        m_keys.clear();
+        m_next.assign(count, NONE);
+        for (size_t i = 0; i < count; ++i)
+        {
+            Face const& face = Record(items[i]);
+            Key* key = nullptr;
+            for (Key& candidate : m_keys)
+            {
+                if (Record(items[candidate.any]).SameKey(face))
+                {
+                    key = &candidate;
+                    break;
+                }
+            }
+            if (!key)
+            {
+                m_keys.push_back(Key{uint32_t(i), uint32_t(i), uint32_t(i)});
+                continue;
+            }
+            if (key->first == NONE)
+            {
+                key->first = key->last = uint32_t(i);
+                continue;
+            }
+            Face const& waiting = Record(items[key->first]);
+            const int element = face.Element(m_perElement);
+            const int waitingElement = waiting.Element(m_perElement);
+            if (waitingElement == element)
+            {
+                m_next[key->last] = uint32_t(i);
+                key->last = uint32_t(i);
+                continue;
+            }
+            m_neighbours[face.Surface()] = waitingElement;
+            m_neighbours[waiting.Surface()] = element;
+            key->first = m_next[key->first];
+        }
+        for (Key const& key : m_keys)
+        {
+            for (uint32_t i = key.first; i != NONE; i = m_next[i])
+                m_neighbours[Record(items[i]).Surface()] = -1;
+        }
+    }
+
+private:
+    static constexpr uint32_t NONE = ~uint32_t(0);
+    struct Key
+    {
+        uint32_t any;   // a face of the key
+        uint32_t first; // the first face waiting, NONE when none
+        uint32_t last;  // the last face waiting
+    };
+
+    Face const& Record(uint64_t item) const { return m_partitions.Record(static_cast<uint32_t>(item)); }
+
+    FacePartitions<Face> const& m_partitions;
+    Divider const& m_perElement;
+    int* m_neighbours;
+    std::vector<Key> m_keys;
+    std::vector<uint32_t> m_next; // per face of the group: the next face waiting with it
 };
 
 // Matches the faces with packed keys of K words. forEachFace(visit) calls visit(s, e, corners, nodes, distinct)
-// for every face to match, in increasing s, with the face's distinct nodes sorted; the same faces every call.
+// for every face to match, in increasing s, with the face's distinct nodes sorted. Writes the neighbour of every
+// face visited (-1 where none).
 template <int K, bool KeepsElement, class ForEachFace>
-void MatchFaces(KeyLayout const& layout, int numFaces, ForEachFace&& forEachFace, int* neighbours)
+void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachFace, int* neighbours)
 {
     using Face = PackedFace<K, KeepsElement>;
-    // Up to 32768 faces per partition, so that a partition, its table and the faces staged for all partitions
-    // stay in the processor's second-level cache; at most 1024 partitions.
-    int partitionBits = 0;
-    while (partitionBits < 10 && (size_t(32768) << partitionBits) < size_t(numFaces))
-        ++partitionBits;
-    const size_t numPartitions = size_t(1) << partitionBits;
-    auto partition = [&](uint64_t hash) {
-        return partitionBits == 0 ? size_t(0) : static_cast<size_t>(hash >> (64 - partitionBits));
-    };
-    // The hash spreads the faces evenly, so regions of the mean size with a margin of six standard deviations
-    // nearly always hold them: the faces are generated once. Otherwise (many copies of one face) they are
-    // generated again into regions of the sizes counted.
-    const double mean = double(numFaces) / double(numPartitions);
-    std::vector<size_t> capacities(numPartitions, numPartitions == 1 ? size_t(numFaces)
-                                                                       : size_t(mean + 6.0 * std::sqrt(mean) + 64.0));
-    std::unique_ptr<FacePartitions<Face>> partitions;
+    FacePartitions<Face> partitions(numFaces, layout.numPartitions);
     LongFaces longFaces;
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        partitions.reset();
-        partitions.reset(new FacePartitions<Face>(capacities));
-        longFaces = LongFaces();
-        forEachFace([&](int s, int e, int corners, int const* nodes, int distinct) {
-            const size_t p = partition(HashFace(nodes, distinct, corners));
-            if (!partitions->Next(p)->Pack(nodes, distinct, corners, s, e, layout))
-            {
-                longFaces.Add(s, e, corners, nodes, distinct);
-                return;
-            }
-            partitions->Commit(p);
-        });
-        if (partitions->Finish())
-            break;
-        for (size_t p = 0; p < numPartitions; ++p)
-            capacities[p] = partitions->Size(p);
-    }
-
-    // Within a partition, a chained hash table whose chains list the faces from the highest surface down.
-    std::vector<int> heads;
-    std::vector<int> next;
-    std::vector<unsigned char> paired;
-    for (size_t p = 0; p < numPartitions; ++p)
-    {
-        Face const* first = partitions->Begin(p);
-        const int count = static_cast<int>(partitions->Size(p));
-        if (count < 2)
-            continue;
-        size_t tableSize = 16;
-        while (tableSize < size_t(count))
-            tableSize *= 2;
-        heads.assign(tableSize, -1);
-        next.resize(static_cast<size_t>(count));
-        paired.assign(static_cast<size_t>(count), 0);
-        for (int i = 0; i < count; ++i)
+    forEachFace([&](int s, int e, int corners, int const* nodes, int distinct) {
+        if (!layout.Fits(nodes, distinct, corners))
         {
-            const size_t slot = static_cast<size_t>(first[i].Hash()) & (tableSize - 1);
-            next[static_cast<size_t>(i)] = heads[slot];
-            heads[slot] = i;
+            longFaces.Add(s, e, corners, nodes, distinct);
+            return;
         }
-        const int facesPerElement = layout.facesPerElement;
-        for (int i = count - 1; i >= 0; --i)
+        Face* face = partitions.Add(layout.Partition(nodes[0]));
+        if constexpr (K <= 4)
         {
-            // The neighbour entries written a little later, fetched ahead.
-            if (i >= 16)
-                __builtin_prefetch(neighbours + first[i - 16].Surface(), 1);
-            if (paired[static_cast<size_t>(i)])
-                continue;
-            Face const& a = first[i];
-            const int element = a.Element(facesPerElement);
-            for (int j = next[static_cast<size_t>(i)]; j >= 0; j = next[static_cast<size_t>(j)])
+            if (distinct == 3)
+                return face->template PackSmall<3>(nodes, corners, s, e, layout);
+            if (distinct == 4)
+                return face->template PackSmall<4>(nodes, corners, s, e, layout);
+        }
+        face->Pack(nodes, distinct, corners, s, e, layout);
+    });
+    partitions.Finish();
+
+    // A partition's faces are sorted by a hash of their keys, so that the faces of one key come together, each
+    // key's faces from the highest surface down (the sort keeps the order of equal hashes, and the partition is
+    // read from its last record back). Sorting moves 8-byte items (the hash above the record's store index) in
+    // two counting passes of HASH_BITS / 2 bits. A group of equal hashes is nearly always the two faces of one
+    // key or a single face, settled at once; any other group goes through the rule itself. Every branch of the
+    // scan follows the mesh's shape rather than its numbering, so the loads of one group overlap those of the
+    // next however the faces are numbered.
+    using Partitions = FacePartitions<Face>;
+    constexpr uint32_t BLOCK = Partitions::BLOCK;
+    constexpr int HASH_BITS = 22;
+    constexpr int DIGIT_BITS = HASH_BITS / 2;
+    constexpr size_t DIGITS = size_t(1) << DIGIT_BITS;
+    const Divider perElement(uint32_t(std::max(layout.facesPerElement, 1)));
+    std::vector<uint32_t> blocks; // the partition's blocks, the last one first
+    std::vector<uint64_t> items;
+    std::vector<uint64_t> sorted;
+    std::vector<uint32_t> low(DIGITS);
+    std::vector<uint32_t> high(DIGITS);
+    GroupMatcher<Face> group(partitions, perElement, neighbours);
+    for (size_t p = 0; p < layout.numPartitions; ++p)
+    {
+        partitions.Blocks(p, &blocks);
+        if (blocks.empty())
+            continue;
+        const uint32_t lastSize = partitions.LastBlockSize(p);
+        const size_t count = blocks.size() * BLOCK - (BLOCK - lastSize);
+        items.resize(count);
+        sorted.resize(count);
+        std::fill(low.begin(), low.end(), 0);
+        std::fill(high.begin(), high.end(), 0);
+        size_t place = 0;
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            const uint32_t first = blocks[b] * BLOCK;
+            // A partition's blocks lie anywhere in the store where the numbering is scattered: the next one is
+            // fetched while this one is read.
+            if (b + 1 < blocks.size())
             {
-                Face const& b = first[j];
-                if (paired[static_cast<size_t>(j)] || !a.SameKey(b) || b.Element(facesPerElement) == element)
-                    continue;
-                neighbours[a.Surface()] = b.Element(facesPerElement);
-                neighbours[b.Surface()] = element;
-                paired[static_cast<size_t>(i)] = paired[static_cast<size_t>(j)] = 1;
-                break;
+                char const* next = reinterpret_cast<char const*>(&partitions.Record(blocks[b + 1] * BLOCK));
+                for (size_t offset = BLOCK * sizeof(Face); offset > 0; offset -= 64)
+                    XQPrefetch(next + offset - 64);
             }
+            for (uint32_t i = b == 0 ? lastSize : BLOCK; i-- > 0;)
+            {
+                const uint64_t hash = partitions.Record(first + i).Hash() >> (64 - HASH_BITS);
+                ++low[hash & (DIGITS - 1)];
+                ++high[hash >> DIGIT_BITS];
+                items[place++] = (hash << 32) | (first + i);
+            }
+        }
+        uint32_t lowSum = 0;
+        uint32_t highSum = 0;
+        for (size_t d = 0; d < DIGITS; ++d)
+        {
+            const uint32_t lowCount = low[d];
+            low[d] = lowSum;
+            lowSum += lowCount;
+            const uint32_t highCount = high[d];
+            high[d] = highSum;
+            highSum += highCount;
+        }
+        for (uint64_t item : items)
+            sorted[low[(item >> 32) & (DIGITS - 1)]++] = item;
+        for (uint64_t item : sorted)
+            items[high[item >> (32 + DIGIT_BITS)]++] = item;
+
+        // The neighbour entries of the faces a little further on are fetched ahead: where the numbering is
+        // scattered, they lie anywhere in the block's array.
+        constexpr size_t AHEAD = 64;
+        for (size_t i = 0; i < std::min(count, AHEAD); ++i)
+            XQPrefetch(neighbours + partitions.Record(static_cast<uint32_t>(items[i])).Surface());
+        for (size_t i = 0; i < count;)
+        {
+            const uint64_t hash = items[i] >> 32;
+            size_t end = i + 1;
+            while (end < count && items[end] >> 32 == hash)
+                ++end;
+            for (size_t ahead = i + AHEAD; ahead < std::min(count, end + AHEAD); ++ahead)
+                XQPrefetch(neighbours + partitions.Record(static_cast<uint32_t>(items[ahead])).Surface());
+            Face const& a = partitions.Record(static_cast<uint32_t>(items[i]));
+            if (end - i == 1)
+                neighbours[a.Surface()] = -1;
+            else if (end - i == 2)
+            {
+                Face const& b = partitions.Record(static_cast<uint32_t>(items[i + 1]));
+                const int elementA = a.Element(perElement);
+                const int elementB = b.Element(perElement);
+                const bool pair = a.SameKey(b) && elementA != elementB;
+                neighbours[a.Surface()] = pair ? elementB : -1;
+                neighbours[b.Surface()] = pair ? elementA : -1;
+            }
+            else
+                group.Match(items.data() + i, end - i);
+            i = end;
         }
     }
     longFaces.Match(neighbours);
@@ -455,9 +688,8 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
     XQFEMElementDescription const* descriptions[XQFEM_NUM_ELEMENT_TYPES];
     for (int t = 0; t < XQFEM_NUM_ELEMENT_TYPES; ++t)
         descriptions[t] = &Desc(static_cast<XQFEMElementType>(t));
-    auto description = [&](XQFEMElementType type) {
-        return descriptions[XQFEMIsValidElementType(type) ? type : XQFEM_NULL];
-    };
+    auto validType = [](XQFEMElementType type) { return XQFEMIsValidElementType(type) ? type : XQFEM_NULL; };
+    auto description = [&](XQFEMElementType type) { return descriptions[validType(type)]; };
     auto numFaces = [&](int e, XQFEMElementType type) {
         return type == XQFEM_POLYHEDRONS ? GetNumElementSurfaces(e, type) : int(description(type)->m_numFaces);
     };
@@ -471,40 +703,112 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         return static_cast<int>(face.m_numNodes);
     };
 
-    m_neighbours = new XQIntArray;
-    m_surfaceStarts = new XQIntArray;
-    m_surfaceStarts->Alloc(n, -1, true);
-    // The largest face of a volume type in the block sizes the packed keys; polyhedron faces count as
-    // hexagons there (a larger one is matched all the same, by the slower path).
+    // Per type: its largest face (polyhedron faces count as hexagons there: a larger one is matched all the
+    // same, by the slower path) and the corner count all its faces share (0: they differ).
     int typeFaceNodes[XQFEM_NUM_ELEMENT_TYPES];
+    int typeCorners[XQFEM_NUM_ELEMENT_TYPES];
     for (int t = 0; t < XQFEM_NUM_ELEMENT_TYPES; ++t)
     {
         typeFaceNodes[t] = t == XQFEM_POLYHEDRONS ? 6 : 0;
+        typeCorners[t] = t == XQFEM_POLYHEDRONS || descriptions[t]->m_numFaces == 0 ? 0
+                                                                                    : descriptions[t]->m_faces[0].m_numNodes;
         for (int k = 0; k < descriptions[t]->m_numFaces; ++k)
-            typeFaceNodes[t] = std::max(typeFaceNodes[t], int(descriptions[t]->m_faces[k].m_numNodes));
+        {
+            const int corners = descriptions[t]->m_faces[k].m_numNodes;
+            typeFaceNodes[t] = std::max(typeFaceNodes[t], corners);
+            typeCorners[t] = corners == typeCorners[t] ? corners : 0;
+        }
     }
+
+    m_neighbours = new XQIntArray;
+    m_surfaceStarts = new XQIntArray;
+    m_surfaceStarts->Alloc(n, -1, true);
+    int* starts = m_surfaceStarts->GetData();
     int numSurfaces = 0;
     int numVolumeSurfaces = 0;
     int maxFaceNodes = 0;
-    for (int e = 0; e < n; ++e)
+    // The corner count every volume face of the block has (0: they differ), and whether every surface of the
+    // block is a face to match.
+    int blockCorners = -1;
+    bool allMatched = true;
+    const bool oneTableType = !m_types && m_singleType != XQFEM_POLYHEDRONS;
+    if (oneTableType)
     {
-        const XQFEMElementType type = GetElementType(e);
-        const int count = numFaces(e, type);
-        (*m_surfaceStarts)[e] = count > 0 ? numSurfaces : -1;
-        numSurfaces += count;
-        if (description(type)->m_volume)
+        const XQFEMElementType type = validType(m_singleType);
+        const int count = descriptions[type]->m_numFaces;
+        for (int e = 0; e < n; ++e)
+            starts[e] = count > 0 ? e * count : -1;
+        numSurfaces = numVolumeSurfaces = n * count;
+        maxFaceNodes = typeFaceNodes[type];
+        blockCorners = typeCorners[type];
+    }
+    else
+    {
+        for (int e = 0; e < n; ++e)
         {
-            numVolumeSurfaces += count;
-            maxFaceNodes = std::max(maxFaceNodes, typeFaceNodes[XQFEMIsValidElementType(type) ? type : XQFEM_NULL]);
+            const XQFEMElementType type = GetElementType(e);
+            const int count = numFaces(e, type);
+            starts[e] = count > 0 ? numSurfaces : -1;
+            numSurfaces += count;
+            if (!description(type)->m_volume || type == XQFEM_POLYHEDRONS)
+                allMatched = allMatched && count == 0;
+            if (description(type)->m_volume)
+            {
+                numVolumeSurfaces += count;
+                maxFaceNodes = std::max(maxFaceNodes, typeFaceNodes[validType(type)]);
+                if (count > 0)
+                    blockCorners = blockCorners < 0 || blockCorners == typeCorners[validType(type)]
+                                       ? typeCorners[validType(type)]
+                                       : 0;
+            }
         }
     }
     if (numSurfaces < 1)
         return;
 
+    // Every face matched gets its entry from the matching; the others have no neighbour.
     m_neighbours->Alloc(numSurfaces, -1, true);
     int* neighbours = m_neighbours->GetData();
-    int const* starts = m_surfaceStarts->GetData();
-    std::fill(neighbours, neighbours + numSurfaces, -1);
+    if (!allMatched)
+        std::fill(neighbours, neighbours + numSurfaces, -1);
+
+    // Node offsets take as many bits as the connectivity's range needs. The partitions split that range so that
+    // each holds about PARTITION_FACES faces, with at most MAX_PARTITIONS of them. The keys take as many words as
+    // the largest face of the block needs (up to six; a larger face is matched by sorting).
+    constexpr size_t PARTITION_FACES = 16384;
+    constexpr size_t MAX_PARTITIONS = 1024;
+    KeyLayout layout;
+    const int numConnects = GetNumElementNodes(-1);
+    if (numConnects > 0)
+    {
+        int const* connects = m_connects.GetData();
+        int lo = connects[0];
+        int hi = connects[0];
+        for (int i = 1; i < numConnects; ++i)
+        {
+            lo = std::min(lo, connects[i]);
+            hi = std::max(hi, connects[i]);
+        }
+        layout.lo = lo;
+        layout.hi = hi;
+    }
+    const uint64_t span = uint64_t(int64_t(layout.hi) - int64_t(layout.lo));
+    while (layout.bits < 32 && (span >> layout.bits) != 0)
+        ++layout.bits;
+    size_t partitions = 1;
+    while (partitions < MAX_PARTITIONS && partitions * PARTITION_FACES < size_t(numVolumeSurfaces))
+        partitions *= 2;
+    while ((span >> layout.shift) >= partitions)
+        ++layout.shift;
+    layout.numPartitions = static_cast<size_t>(span >> layout.shift) + 1;
+    if (blockCorners <= 0)
+    {
+        while ((1 << layout.cornerBits) <= maxFaceNodes)
+            ++layout.cornerBits;
+    }
+    layout.PlaceFields(maxFaceNodes);
+    if (oneTableType)
+        layout.facesPerElement = description(m_singleType)->m_numFaces;
 
     // Calls visit(s, e, corners, sorted distinct nodes, distinct count) for every surface of a volume element in
     // increasing s; the surfaces of other elements and faces without nodes are left out of the matching.
@@ -525,42 +829,51 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
             }
         }
     };
-    // Node offsets take as many bits as the connectivity's range needs, and keys as many words as the largest
-    // face of the block needs (up to six; a larger face is matched by sorting).
-    KeyLayout layout;
-    const int numConnects = GetNumElementNodes(-1);
-    if (numConnects > 0)
-    {
+    // The same for a block of one table type whose faces all have Corners corners.
+    auto forEachFaceOfOneType = [&](auto corners, auto&& visit) {
+        constexpr int CORNERS = decltype(corners)::value;
+        XQFEMElementDescription const& type = *description(m_singleType);
+        std::vector<std::array<unsigned char, CORNERS>> local(type.m_numFaces);
+        for (int k = 0; k < type.m_numFaces; ++k)
+            std::copy(type.m_faces[k].m_nodes, type.m_faces[k].m_nodes + CORNERS, local[size_t(k)].begin());
         int const* connects = m_connects.GetData();
-        layout.lo = layout.hi = connects[0];
-        for (int i = 1; i < numConnects; ++i)
+        int const* elementStarts = m_starts.GetData();
+        int s = 0;
+        for (int e = 0; e < n; ++e)
         {
-            layout.lo = std::min(layout.lo, connects[i]);
-            layout.hi = std::max(layout.hi, connects[i]);
+            int const* nodes = connects + elementStarts[e];
+            for (std::array<unsigned char, CORNERS> const& localFace : local)
+            {
+                int nodesOfFace[4]; // room for the four a key may be packed from
+                for (int i = 0; i < CORNERS; ++i)
+                    nodesOfFace[i] = nodes[localFace[size_t(i)]];
+                visit(s++, e, CORNERS, nodesOfFace, MakeFaceKey(nodesOfFace, CORNERS));
+            }
         }
-    }
-    while (layout.bits < 32 && (uint64_t(int64_t(layout.hi) - int64_t(layout.lo)) >> layout.bits) != 0)
-        ++layout.bits;
-    while ((1 << layout.countBits) <= maxFaceNodes)
-        ++layout.countBits;
-    if (!m_types && m_singleType != XQFEM_POLYHEDRONS)
-        layout.facesPerElement = description(m_singleType)->m_numFaces;
-    const int64_t keyBits = 2 * layout.countBits + int64_t(maxFaceNodes) * layout.bits;
-    layout.keyWords = keyBits <= 64 ? 2 : keyBits <= 96 ? 3 : keyBits <= 128 ? 4 : 6;
-    auto match = [&](auto keyWords) {
-        if (layout.facesPerElement > 0)
-            MatchFaces<decltype(keyWords)::value, false>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours);
-        else
-            MatchFaces<decltype(keyWords)::value, true>(layout, numVolumeSurfaces, forEachVolumeFace, neighbours);
     };
-    if (layout.keyWords == 2)
-        match(std::integral_constant<int, 2>());
-    else if (layout.keyWords == 3)
-        match(std::integral_constant<int, 3>());
-    else if (layout.keyWords == 4)
-        match(std::integral_constant<int, 4>());
+    auto match = [&](auto keyWords, auto&& forEachFace) {
+        constexpr int K = decltype(keyWords)::value;
+        if (layout.facesPerElement > 0)
+            MatchFaces<K, false>(layout, size_t(numVolumeSurfaces), forEachFace, neighbours);
+        else
+            MatchFaces<K, true>(layout, size_t(numVolumeSurfaces), forEachFace, neighbours);
+    };
+    auto matchFaces = [&](auto&& forEachFace) {
+        if (layout.keyWords == 2)
+            match(std::integral_constant<int, 2>(), forEachFace);
+        else if (layout.keyWords == 3)
+            match(std::integral_constant<int, 3>(), forEachFace);
+        else if (layout.keyWords == 4)
+            match(std::integral_constant<int, 4>(), forEachFace);
+        else
+            match(std::integral_constant<int, 6>(), forEachFace);
+    };
+    if (oneTableType && blockCorners == 3)
+        matchFaces([&](auto&& visit) { forEachFaceOfOneType(std::integral_constant<int, 3>(), visit); });
+    else if (oneTableType && blockCorners == 4)
+        matchFaces([&](auto&& visit) { forEachFaceOfOneType(std::integral_constant<int, 4>(), visit); });
     else
-        match(std::integral_constant<int, 6>());
+        matchFaces(forEachVolumeFace);
     ZRF_LOG_DEBUG(NeighboursLogger(), zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
 }
 

@@ -1,5 +1,6 @@
 #include "LibUnstructGrid/Fem/XQDataFEMSurfaceExtractor.h"
 
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQElementExpansionManager.h"
 #include "LibUnstructGrid/Fem/XQFEMElement.h"
@@ -56,11 +57,23 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
     std::vector<unsigned int> surfacesOut;
     std::vector<unsigned char> localOut;
 
+    // The face count of every table type, looked up once; polyhedra ask the block.
+    int typeFaces[XQFEM_NUM_ELEMENT_TYPES];
+    for (int t = 0; t < XQFEM_NUM_ELEMENT_TYPES; ++t)
+        typeFaces[t] = XQFEMGetElementDescription(static_cast<XQFEMElementType>(t)).m_numFaces;
+    XQFEMElementType const* types = m_elements.GetElementTypes();
+    const XQFEMElementType singleType = m_elements.GetSingleElementType();
+    const bool removeInner = m_removeInnerSurfaces && !noNeighbours && neighbours;
+    // Without a filter or masks, an element all of whose surfaces have a neighbour adds nothing: most elements
+    // of a volume mesh, passed over by one look at their neighbour entries.
+    const bool skipInner = removeInner && !m_flags && !useMasks;
+
     int s = 0;
     for (int e = 0; e < n; ++e)
     {
-        const XQFEMElementType type = m_elements.GetElementType(e);
-        const int numSurfaces = m_elements.GetNumElementSurfaces(e, type);
+        const XQFEMElementType type = types ? types[e] : singleType;
+        const int numSurfaces = type == XQFEM_POLYHEDRONS ? m_elements.GetNumElementSurfaces(e, type)
+                                                          : typeFaces[XQFEMIsValidElementType(type) ? type : XQFEM_NULL];
         if (numSurfaces == 0)
             continue;
         if (!Passes(e))
@@ -68,12 +81,25 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
             s += numSurfaces;
             continue;
         }
+        if (skipInner)
+        {
+            // The entries are read in order; asked for well ahead, as the array is far larger than the caches.
+            XQPrefetch(neighbours + s + 256);
+            bool inner = true;
+            for (int k = 0; k < numSurfaces; ++k)
+                inner &= neighbours[s + k] >= 0;
+            if (inner)
+            {
+                s += numSurfaces;
+                continue;
+            }
+        }
         int const* nodes = m_elements.GetElementNodes(e);
         for (int k = 0; k < numSurfaces; ++k, ++s)
         {
             if (useMasks && !elementSurfaceVisible(e, k))
                 continue;
-            if (m_removeInnerSurfaces && !noNeighbours && neighbours)
+            if (removeInner)
             {
                 const int other = neighbours[s];
                 if (other >= 0 && !(m_flags && (m_flags[other] & m_mask) != m_value))

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <string>
 #include <tuple>
@@ -701,6 +702,45 @@ TEST(XQDataFEMNeighbours, FollowARenumberingOfNodesAndElements)
         const auto expectedSurface = OuterTriangles(block, sameElement, sameNode);
         EXPECT_EQ(OuterTriangles(*renumbered, elementOrder, oldNode), expectedSurface);
         EXPECT_GT(expectedSurface.size(), 0u);
+    }
+}
+
+TEST(XQDataFEMNeighbours, LargeBlocksInOrderAndScattered)
+{
+    // Blocks of tens of thousands of faces, whose faces are matched in several parts, in their own order and
+    // with nodes and elements renumbered at random: every surface is paired with the one of the same node set
+    // facing it, and the outer surfaces are those whose node set no other surface has.
+    const std::vector<std::pair<std::string, zrf::ref<XQDataFEMElements>>> cases = {
+        {"hexahedra", FemTestModels::CreateHexahedronElements(24, 24, 24, false)},
+        {"tetrahedra", FemTestModels::CreateTetrahedronElements(14, 14, 14, false)},
+        {"mixed", HexahedraAndPentahedra(20, 20, 20, [](int c) { return c % 3 == 1; })},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        XQDataFEMElements const& block = *c.second;
+        ASSERT_GT(block.GetNumElementSurfaces(-1), 50000);
+        std::map<std::pair<int, std::set<int>>, int> faces;
+        for (int e = 0; e < block.GetNumElements(); ++e)
+        {
+            for (int s = 0; s < block.GetNumElementSurfaces(e); ++s)
+            {
+                XQIntArray nodes;
+                block.GetElementSurface(e, static_cast<unsigned char>(s), &nodes);
+                ++faces[{nodes.GetNumItems(), std::set<int>(nodes.GetData(), nodes.GetData() + nodes.GetNumItems())}];
+            }
+        }
+        const int unshared = static_cast<int>(
+            std::count_if(faces.begin(), faces.end(), [](auto const& face) { return face.second == 1; }));
+
+        const std::vector<int> elementOrder = ShuffledIndices(block.GetNumElements(), 5);
+        const std::vector<int> newNode = ShuffledIndices(HighestNode(block) + 1, 6);
+        zrf::ref<XQDataFEMElements> renumbered = Renumbered(block, elementOrder, newNode);
+        block.ComputeNeighbourInformation();
+        renumbered->ComputeNeighbourInformation();
+        EXPECT_EQ(CheckPairsAndCountOuter(block), unshared);
+        EXPECT_EQ(CheckPairsAndCountOuter(*renumbered), unshared);
+        EXPECT_LT(unshared, block.GetNumElementSurfaces(-1) / 3);
     }
 }
 
