@@ -119,11 +119,12 @@ struct XQSurfaceIntersector::LocalArrays
         };
         static const double undefinedReal = XQ_UNDEFINED_REAL;
         static const XQVector undefinedVector = XQ_UNDEFINED_VECTOR;
-        Copy copies[8];
+        constexpr int MAX_COPIES = 8;
+        Copy copies[MAX_COPIES];
         int numCopies = 0;
         auto plan = [&](auto& gatherings, void const* undefined) {
             for (auto& gathering : gatherings) {
-                if (!gathering->filled && numCopies < 8) {
+                if (!gathering->filled && numCopies < MAX_COPIES) {
                     gathering->filled = true;
                     copies[numCopies++] = Copy{reinterpret_cast<char const*>(gathering->values->GetData()),
                                                reinterpret_cast<char*>(gathering->room.data()),
@@ -153,6 +154,10 @@ struct XQSurfaceIntersector::LocalArrays
                     std::memcpy(out, item, sizeof(XQVector));
                 }
             }
+        }
+        // Arrays beyond one pass's copies get the next pass.
+        if (numCopies == MAX_COPIES) {
+            Fill();
         }
     }
 };
