@@ -31,20 +31,6 @@ double XQVector::Length() const
     return std::sqrt(x * x + y * y + z * z);
 }
 
-bool XQVector::Normalize()
-{
-    const double s = x * x + y * y + z * z;
-    if (s > 1e-60) {
-        const double f = 1.0 / std::sqrt(s);
-        x *= f;
-        y *= f;
-        z *= f;
-        return true;
-    }
-    x = y = z = 0.0;
-    return false;
-}
-
 XQVector XQVector::GetNormalized() const
 {
     XQVector v(*this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 class XQMatrix4;
 class XQVector4;
 
@@ -51,7 +53,20 @@ public:
     /// Squared length.
     double LengthSquared() const { return x * x + y * y + z * z; }
     /// Scales to length 1; a vector of squared length <= 1e-60 becomes (0, 0, 0) and false is returned.
-    bool Normalize();
+    /// Inline: cut polygons normalise several vectors each.
+    bool Normalize()
+    {
+        const double s = x * x + y * y + z * z;
+        if (s > 1e-60) {
+            const double f = 1.0 / std::sqrt(s);
+            x *= f;
+            y *= f;
+            z *= f;
+            return true;
+        }
+        x = y = z = 0.0;
+        return false;
+    }
     /// Normalised copy by the rule of Normalize().
     XQVector GetNormalized() const;
     /// Scales to the given length (negative reverses). A zero vector or a length of 0 gives (0, 0, 0);

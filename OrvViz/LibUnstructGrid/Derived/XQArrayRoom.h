@@ -106,6 +106,16 @@ inline void XQPrepareFresh(void* p, size_t bytes)
     XQPrefault(p, bytes);
 }
 
+// Number of bits set in x, for marks kept a bit per item (the processor's own count is not part of the base
+// instruction set, and the library's stand-in is a call).
+inline int XQBitCount(uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
 // Asks the cache for the line holding p, ahead of a read. A hint only: an address outside any mapping is
 // fine. Written so that a loop of nothing but these hints stays (the compiler may drop a loop without effects).
 inline void XQPrefetch(void const* p)

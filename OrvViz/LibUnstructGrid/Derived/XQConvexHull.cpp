@@ -67,13 +67,13 @@ bool projectPoints(XQVector const* points, int count, XQVector const& normal, Po
     bool found = false;
     for (int k = 1; k < count && !found; ++k) {
         u = points[k] - p0;
-        found = XQNormalizeInline(&u);
+        found = u.Normalize();
     }
     if (!found) {
         return false;
     }
     XQVector v = u.Cross(normal);
-    if (!XQNormalizeInline(&v)) {
+    if (!v.Normalize()) {
         return false;
     }
     out[0] = Point2D{0, 0.0, 0.0};

@@ -2,6 +2,7 @@
 
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQNumericFunctions.h"
 #include "LibUnstructGrid/Base/XQVector.h"
 
 #include <cmath>
@@ -13,26 +14,11 @@
 // frame of the polygon's plane and a Graham scan returns the hull vertices in order. Points inside the
 // hull or on a hull edge between two others are dropped.
 
-// XQVector::Normalize by its very operations (so to the same bits), inline for the per-polygon path.
-inline bool XQNormalizeInline(XQVector* v)
-{
-    const double s = v->x * v->x + v->y * v->y + v->z * v->z;
-    if (s > 1e-60) {
-        const double f = 1.0 / std::sqrt(s);
-        v->x *= f;
-        v->y *= f;
-        v->z *= f;
-        return true;
-    }
-    *v = XQVector(0.0, 0.0, 0.0);
-    return false;
-}
-
-// Scales normal to length 1 (XQNormalizeInline); true when it could and the result has length 1 within the
+// Scales normal to length 1 (XQVector::Normalize); true when it could and the result has length 1 within the
 // double tolerance, as XQFeq compares the length with 1.
 inline bool XQUnitNormal(XQVector* normal)
 {
-    if (!XQNormalizeInline(normal)) {
+    if (!normal->Normalize()) {
         return false;
     }
     // The ratio of the smaller to the larger of the length and 1 lies within the tolerance of 1: surely so
@@ -42,9 +28,7 @@ inline bool XQUnitNormal(XQVector* normal)
     if (squared >= 1.0 - 0.1 * XQ_DOUBLE_TOLERANCE && squared <= 1.0 + 0.1 * XQ_DOUBLE_TOLERANCE) {
         return true;
     }
-    const double length = std::sqrt(squared);
-    const double ratio = length <= 1.0 ? length : 1.0 / length;
-    return ratio >= 1.0 - XQ_DOUBLE_TOLERANCE && ratio <= 1.0 + XQ_DOUBLE_TOLERANCE;
+    return XQFeq(std::sqrt(squared), 1.0, XQ_DOUBLE_TOLERANCE);
 }
 
 // The normal of the plane of count points (count at least 2): the farthest point from the first crossed

@@ -280,15 +280,6 @@ bool ScatteredNodes(int const* connects, int const* starts, int numElements, int
 constexpr int PLACE_OUTSIDE = -1;
 constexpr int PLACE_UNCUT = -2;
 
-// Number of bits set in x (the processor's own count is not part of the base instruction set).
-inline int BitCount(uint64_t x)
-{
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-}
-
 // Gives each of count corner nodes its place among the distinct nodes (in places), which go to nodes in
 // ascending order (their number to *numNodesGathered). Only the corners with a nonzero wanted byte (all
 // without wanted) are placed; the others get PLACE_UNCUT, and a node index outside 0..numNodes-1
@@ -347,7 +338,7 @@ bool GatherCorners(int const* corners, unsigned char const* wanted, int* places,
             places[c] = PLACE_UNCUT;
         } else {
             const uint64_t before = (uint64_t(1) << (node & 63)) - 1;
-            places[c] = ranks[node >> 6] + BitCount(marks[node >> 6] & before);
+            places[c] = ranks[node >> 6] + XQBitCount(marks[node >> 6] & before);
         }
     }
     *numNodesGathered = size;

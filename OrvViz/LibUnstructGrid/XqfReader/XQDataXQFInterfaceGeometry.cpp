@@ -208,7 +208,7 @@ public:
             int count = 0;
             for (size_t w = 0; w < NumWords(); ++w)
             {
-                count += __builtin_popcountll(bits[w]);
+                count += XQBitCount(bits[w]);
             }
             return count;
         }
