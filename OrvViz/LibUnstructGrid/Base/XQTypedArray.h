@@ -71,9 +71,13 @@ public:
     void SetDataPtr(T* p, int n);
     /// Frees, then uses a foreign buffer of n items without owning it.
     void SetSharedDataPtr(T* p, int n);
-    /// Hands the buffer to the caller (release with delete[]) and leaves the array empty. A shared buffer
-    /// is never handed out: the caller gets an owned copy and the shared flag is cleared.
+    /// Hands the buffer to the caller (release with delete[]) and leaves the array empty. A shared buffer,
+    /// or one placed on huge pages, is never handed out: the caller gets an owned copy and the flags are
+    /// cleared.
     T* StealData();
+    /// Frees, then takes over the buffer of another array with its first n items (at most its capacity) and
+    /// leaves that array empty. Unlike SetDataPtr(src.StealData(), n), a large buffer is taken as it is.
+    void TakeBuffer(XQTypedArray& src, int n);
     /// Reverses the order of the items.
     void Reverse();
 
@@ -95,4 +99,7 @@ protected:
 
 private:
     void ReleaseBuffer();
+
+    /// Whether m_pData is a huge page buffer (see allocateForOverwrite), released in its own way.
+    bool m_bHugePages = false;
 };

@@ -8,9 +8,15 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The size the sanitizer's allocator was asked for (its runtime has it; not every compiler ships its header).
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
+#endif
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -96,41 +102,102 @@ inline std::unique_ptr<T[]> cloneItems(const T* src, int n)
     return copy;
 }
 
-// Buffers of at least this many bytes that are filled right away ask for transparent huge pages: filling
-// them then takes one page fault per 2 MB instead of one per 4 kB.
-inline constexpr size_t XQ_HUGE_PAGE_BUFFER_BYTES = size_t(4) << 20;
+// Buffers of at least this many bytes that are filled right away are mapped on their own, start on a huge
+// page boundary and ask for transparent huge pages: filling them then takes one page fault per 2 MB instead
+// of one per 4 kB. A buffer from the heap keeps small pages wherever it shares a huge page with other memory
+// (its first and last partial huge pages), and the heap's reuse of freed memory splits huge pages further.
+inline constexpr size_t XQ_HUGE_PAGE_BUFFER_BYTES = size_t(2) << 20;
+inline constexpr size_t XQ_HUGE_PAGE_BYTES = size_t(2) << 20;
 
-inline void adviseHugePages(void* buffer, size_t bytes)
+// The bytes mapped for a huge page buffer of the given size: whole huge pages where that adds at most an
+// eighth (its last huge page is then its own too), else whole small pages.
+inline size_t hugePageBufferBytes(size_t bytes)
 {
+    constexpr size_t smallPage = 4096;
+    const size_t whole = (bytes + XQ_HUGE_PAGE_BYTES - 1) & ~(XQ_HUGE_PAGE_BYTES - 1);
+    return whole - bytes <= bytes / 8 ? whole : (bytes + smallPage - 1) & ~(smallPage - 1);
+}
+
+// A mapping of hugePageBufferBytes(bytes) of its own that starts on a huge page boundary and asks for huge
+// pages; released by unmapAlignedPages with the same bytes.
+inline void* mapAlignedPages(size_t bytes)
+{
+    const size_t mapped = hugePageBufferBytes(bytes);
+    const size_t reserved = mapped + XQ_HUGE_PAGE_BYTES;
+    void* p = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    // Only the aligned part is kept.
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t begin = (first + XQ_HUGE_PAGE_BYTES - 1) & ~(XQ_HUGE_PAGE_BYTES - 1);
+    const uintptr_t end = begin + mapped;
+    if (begin > first) {
+        munmap(p, begin - first);
+    }
+    if (first + reserved > end) {
+        munmap(reinterpret_cast<void*>(end), first + reserved - end);
+    }
 #ifdef MADV_HUGEPAGE
-    if (bytes < XQ_HUGE_PAGE_BUFFER_BYTES) {
-        return;
-    }
-    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer) + hugePage - 1) & ~(hugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(hugePage - 1);
-    if (end > begin) {
-        // Advice only: where the kernel does not take it the buffer keeps its normal pages.
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
+    // Advice only: where the kernel does not take it the buffer keeps its normal pages.
+    madvise(reinterpret_cast<void*>(begin), mapped, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(begin);
+}
+
+inline void unmapAlignedPages(void* p, size_t bytes)
+{
+    munmap(p, hugePageBufferBytes(bytes));
+}
+
+// The buffer of a large array: mapped on its own, or in an instrumented build, which watches the heap only,
+// an aligned block from the heap (its release then checks the size it is given).
+inline void* allocateHugePageBuffer(size_t bytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return ::operator new[](hugePageBufferBytes(bytes), std::align_val_t(XQ_HUGE_PAGE_BYTES));
 #else
-    (void)buffer;
-    (void)bytes;
+    return mapAlignedPages(bytes);
 #endif
 }
 
-// A buffer of n items for a caller that overwrites them all: trivial items are not constructed. Released
-// with delete[] like any other buffer of the array.
-template <class T>
-inline T* allocateForOverwrite(int n)
+inline void releaseHugePageBuffer(void* p, size_t bytes)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    ZRF_ASSERT(__sanitizer_get_allocated_size(p) == hugePageBufferBytes(bytes));
+    ::operator delete[](p, std::align_val_t(XQ_HUGE_PAGE_BYTES));
+#else
+    unmapAlignedPages(p, bytes);
+#endif
+}
+
+// A buffer of n items for a caller that overwrites them all: trivial items are not constructed. A large
+// buffer of trivial items is a huge page buffer (*hugePages set), released by releaseItems with the flag.
+template <class T>
+inline T* allocateForOverwrite(int n, bool* hugePages)
+{
+    *hugePages = false;
     if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>) {
         const size_t bytes = sizeof(T) * static_cast<size_t>(n);
-        void* buffer = ::operator new[](bytes);
-        adviseHugePages(buffer, bytes);
+        if (bytes < XQ_HUGE_PAGE_BUFFER_BYTES) {
+            return static_cast<T*>(::operator new[](bytes));
+        }
+        void* buffer = allocateHugePageBuffer(bytes);
+        *hugePages = true;
         return static_cast<T*>(buffer);
     } else {
         return new T[n];
+    }
+}
+
+// Releases a buffer of capacity items: delete[], or its own way for a huge page buffer.
+template <class T>
+inline void releaseItems(T* p, int capacity, bool hugePages)
+{
+    if (hugePages) {
+        releaseHugePageBuffer(p, sizeof(T) * static_cast<size_t>(capacity));
+    } else {
+        delete[] p;
     }
 }
 
@@ -146,10 +213,11 @@ template <class T>
 void XQTypedArray<T>::ReleaseBuffer()
 {
     if (!m_bSharedData) {
-        delete[] m_pData;
+        XQDetail::releaseItems(m_pData, m_iNumAllocated, m_bHugePages);
     }
     m_pData = nullptr;
     m_bSharedData = false;
+    m_bHugePages = false;
 }
 
 template <class T>
@@ -182,10 +250,12 @@ void XQTypedArray<T>::MoveFrom(XQTypedArray& src)
     m_iNumItems = src.m_iNumItems;
     m_iNumAllocated = src.m_iNumAllocated;
     m_bSharedData = src.m_bSharedData;
+    m_bHugePages = src.m_bHugePages;
     src.m_pData = nullptr;
     src.m_iNumItems = 0;
     src.m_iNumAllocated = 0;
     src.m_bSharedData = false;
+    src.m_bHugePages = false;
 }
 
 template <class T>
@@ -230,7 +300,7 @@ void XQTypedArray<T>::Alloc(int n, int growBy, bool setCount)
         ReleaseBuffer();
         if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>) {
             // Default initialisation leaves such items unset anyway.
-            m_pData = n > 0 ? XQDetail::allocateForOverwrite<T>(n) : nullptr;
+            m_pData = n > 0 ? XQDetail::allocateForOverwrite<T>(n, &m_bHugePages) : nullptr;
         } else {
             m_pData = n > 0 ? new T[n] : nullptr;
         }
@@ -248,7 +318,7 @@ void XQTypedArray<T>::AllocForOverwrite(int n, int growBy)
     }
     if (n != m_iNumAllocated || m_bSharedData || (n == 0 && m_pData)) {
         ReleaseBuffer();
-        m_pData = n > 0 ? XQDetail::allocateForOverwrite<T>(n) : nullptr;
+        m_pData = n > 0 ? XQDetail::allocateForOverwrite<T>(n, &m_bHugePages) : nullptr;
     }
     m_iNumAllocated = n;
     m_iGrowBy = growBy;
@@ -503,13 +573,32 @@ void XQTypedArray<T>::SetSharedDataPtr(T* p, int n)
 }
 
 template <class T>
+void XQTypedArray<T>::TakeBuffer(XQTypedArray& src, int n)
+{
+    ZRF_ASSERT_RETURN(n >= 0 && n <= src.m_iNumAllocated);
+    if (&src == this) {
+        m_iNumItems = n;
+        return;
+    }
+    if (src.m_bSharedData) {
+        SetDataPtr(src.StealData(), n);
+        return;
+    }
+    // The capacity stays the source's: a huge page buffer is released by its size.
+    MoveFrom(src);
+    m_iNumItems = n;
+}
+
+template <class T>
 T* XQTypedArray<T>::StealData()
 {
     T* p = m_pData;
-    if (m_bSharedData && p) {
-        // The foreign buffer is not ours to give away: hand out an owned copy instead.
+    if ((m_bSharedData || m_bHugePages) && p) {
+        // A foreign buffer is not ours to give away, and a huge page buffer is not released with delete[]:
+        // hand out an owned copy instead.
         T* copy = new T[m_iNumAllocated];
         XQDetail::copyItems(copy, p, m_iNumAllocated);
+        ReleaseBuffer();
         p = copy;
     }
     m_pData = nullptr;

@@ -318,6 +318,6 @@ inline void XQEnsureRoom(Array* array, int extra)
     Array grown;
     grown.AllocForOverwrite(capacity, array->GetStoredGrowBy());
     std::copy(array->GetData(), array->GetData() + count, grown.GetData());
-    array->SetDataPtr(grown.StealData(), capacity);
+    array->TakeBuffer(grown, capacity);
     array->SetNumItems(count);
 }

@@ -3,6 +3,7 @@
 #include "LibUnstructGrid/Base/XQMatrix4Array.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
+#include "LibUnstructGrid/Base/XQTypedArrayImpl.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Base/XQValueFunctions.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
@@ -11,6 +12,8 @@
 #include "LibCore/zrfAssert.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
 
 #include <cmath>
 #include <limits>
@@ -201,6 +204,86 @@ TEST_F(XQTypedArrayTest, SharedBuffersAreNeverReleasedOrHandedOut)
     XQIntArray adopt;
     adopt.SetDataPtr(stolen, 8);
     EXPECT_EQ(adopt.GetNumItems(), 8);
+}
+
+TEST(XQTypedArrayBufferTest, LargeBuffersStartOnAHugePageAndChangeHandsWhole)
+{
+    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
+    const int n = 1 << 20;  // 4 MB of ints
+    XQIntArray big;
+    big.AllocForOverwrite(n);
+    int* data = big.GetData();
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % hugePage, 0u);
+    for (int i = 0; i < n; ++i) {
+        big[i] = i;
+    }
+
+    // Taken over as it is, with fewer items than its capacity (released later by its whole size).
+    XQIntArray taker;
+    taker.TakeBuffer(big, n / 2);
+    EXPECT_EQ(taker.GetData(), data);
+    EXPECT_EQ(taker.GetNumItems(), n / 2);
+    EXPECT_EQ(big.GetData(), nullptr);
+    EXPECT_EQ(big.GetNumAllocated(), 0);
+    taker.TakeBuffer(taker, n / 4);
+    EXPECT_EQ(taker.GetData(), data);
+    EXPECT_EQ(taker[n / 4 - 1], n / 4 - 1);
+
+    // Handed out as a copy that delete[] releases.
+    int* stolen = taker.StealData();
+    EXPECT_NE(stolen, data);
+    EXPECT_EQ(stolen[n / 4 - 1], n / 4 - 1);
+    delete[] stolen;
+    EXPECT_EQ(taker.GetNumAllocated(), 0);
+
+    // Grown past its capacity into an ordinary buffer; the huge page buffer is released its own way.
+    XQVectorArray vectors;
+    vectors.AllocForOverwrite(100000);  // 2.4 MB
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(vectors.GetData()) % hugePage, 0u);
+    vectors[99999] = XQVector(1.0, 2.0, 3.0);
+    vectors.SetAtGrow(100000, XQVector(4.0, 5.0, 6.0));
+    EXPECT_EQ(vectors[99999], XQVector(1.0, 2.0, 3.0));
+    EXPECT_EQ(vectors.GetNumItems(), 100001);
+
+    // A small buffer and a shared one change hands too; the shared one as an owned copy.
+    XQIntArray small = makeInts({1, 2, 3});
+    int* smallData = small.GetData();
+    taker.TakeBuffer(small, 2);
+    EXPECT_EQ(taker.GetData(), smallData);
+    EXPECT_EQ(items(taker), (std::vector<int>{1, 2}));
+    int foreign[] = {7, 8, 9};
+    XQIntArray shared;
+    shared.SetSharedDataPtr(foreign, 3);
+    taker.TakeBuffer(shared, 3);
+    EXPECT_NE(taker.GetData(), foreign);
+    EXPECT_FALSE(taker.IsSharedData());
+    EXPECT_EQ(items(taker), (std::vector<int>{7, 8, 9}));
+}
+
+TEST(XQTypedArrayBufferTest, AlignedPageMappingsCoverExactlyTheirSize)
+{
+    constexpr size_t hugePage = size_t(2) << 20;
+    constexpr size_t smallPage = 4096;
+    // Whole huge pages where that adds at most an eighth, else whole small pages.
+    EXPECT_EQ(XQDetail::hugePageBufferBytes(15 * hugePage + 1), 16 * hugePage);
+    EXPECT_EQ(XQDetail::hugePageBufferBytes(hugePage + 1), hugePage + smallPage);
+    EXPECT_EQ(XQDetail::hugePageBufferBytes(4 * hugePage), 4 * hugePage);
+    for (size_t bytes : {hugePage + 1, 15 * hugePage + 1}) {
+        SCOPED_TRACE(bytes);
+        const size_t mapped = XQDetail::hugePageBufferBytes(bytes);
+        auto* p = static_cast<unsigned char*>(XQDetail::mapAlignedPages(bytes));
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % hugePage, 0u);
+        p[0] = 1;
+        p[mapped - 1] = 2;
+        // What was reserved around the aligned part is given back.
+        unsigned char resident = 0;
+        EXPECT_NE(mincore(p - smallPage, smallPage, &resident), 0);
+        EXPECT_NE(mincore(p + mapped, smallPage, &resident), 0);
+        EXPECT_EQ(mincore(p + mapped - smallPage, smallPage, &resident), 0);
+        XQDetail::unmapAlignedPages(p, bytes);
+        EXPECT_NE(mincore(p, smallPage, &resident), 0);
+        EXPECT_NE(mincore(p + mapped - smallPage, smallPage, &resident), 0);
+    }
 }
 
 TEST_F(XQTypedArrayTest, CopyAssignmentAndEquality)

@@ -868,10 +868,10 @@ XQDataFEMElements* XQFElementBlock::TakeFEMElements()
     auto* elements = new XQDataFEMElements();
     elements->Allocate(count, 0, false, withIDs, false, 0, true);
     elements->SetSingleElementType(group->GetElementType());
-    elements->GetElementNodeArray().SetDataPtr(group->GetNodes().StealData(), static_cast<int>(references));
+    elements->GetElementNodeArray().TakeBuffer(group->GetNodes(), static_cast<int>(references));
     if (withIDs && elements->GetElementIDArray())
     {
-        elements->GetElementIDArray()->SetDataPtr(group->GetIDs().StealData(), count);
+        elements->GetElementIDArray()->TakeBuffer(group->GetIDs(), count);
     }
     int* starts = elements->GetElementStartArray().GetData();
     XQPrepareFresh(starts, static_cast<size_t>(count) * sizeof(int));

@@ -242,7 +242,7 @@ public:
     XQIntArray* TakeMemory()
     {
         auto* array = new XQIntArray();
-        array->SetDataPtr(m_memory.StealData(), m_numNodes);
+        array->TakeBuffer(m_memory, m_numNodes);
         return array;
     }
 
@@ -454,10 +454,10 @@ int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& reso
         // arrays. The block is freed and reads them again when another part needs them.
         XQVectorArray* blockCoordinates = nodeBlock->GetNodes();
         XQIntArray* blockIDs = nodeBlock->GetIDs();
-        partCoordinates->SetDataPtr(blockCoordinates->StealData(), numNodes);
+        partCoordinates->TakeBuffer(*blockCoordinates, numNodes);
         if (partIDs)
         {
-            partIDs->SetDataPtr(blockIDs->StealData(), numNodes);
+            partIDs->TakeBuffer(*blockIDs, numNodes);
         }
         nodeBlock->FreeBlock();
         XQIntArray* sourceIndices = marks.TakeMemory();
