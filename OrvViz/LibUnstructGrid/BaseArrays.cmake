@@ -6,6 +6,7 @@ list(APPEND LIB_SOURCES
   Base/XQMatrix4.cpp
   Base/XQRefCountClass.cpp
   Base/XQArray.cpp
+  Base/XQHugePageBuffers.cpp
   Base/XQIntArray.cpp
   Base/XQFloatArray.cpp
   Base/XQRealArray.cpp

@@ -2,16 +2,10 @@
 
 // Member definitions of XQTypedArray. Included only by the .cpp files that instantiate an item type.
 
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Base/XQTypedArray.h"
 
 #include "LibCore/zrfAssert.h"
-
-#include <sys/mman.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-// The size the sanitizer's allocator was asked for (its runtime has it; not every compiler ships its header).
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
-#endif
 
 #include <cstdint>
 #include <cstring>
@@ -102,75 +96,6 @@ inline std::unique_ptr<T[]> cloneItems(const T* src, int n)
     return copy;
 }
 
-// Buffers of at least this many bytes that are filled right away are mapped on their own, start on a huge
-// page boundary and ask for transparent huge pages: filling them then takes one page fault per 2 MB instead
-// of one per 4 kB. A buffer from the heap keeps small pages wherever it shares a huge page with other memory
-// (its first and last partial huge pages), and the heap's reuse of freed memory splits huge pages further.
-inline constexpr size_t XQ_HUGE_PAGE_BUFFER_BYTES = size_t(2) << 20;
-inline constexpr size_t XQ_HUGE_PAGE_BYTES = size_t(2) << 20;
-
-// The bytes mapped for a huge page buffer of the given size: whole huge pages where that adds at most an
-// eighth (its last huge page is then its own too), else whole small pages.
-inline size_t hugePageBufferBytes(size_t bytes)
-{
-    constexpr size_t smallPage = 4096;
-    const size_t whole = (bytes + XQ_HUGE_PAGE_BYTES - 1) & ~(XQ_HUGE_PAGE_BYTES - 1);
-    return whole - bytes <= bytes / 8 ? whole : (bytes + smallPage - 1) & ~(smallPage - 1);
-}
-
-// A mapping of hugePageBufferBytes(bytes) of its own that starts on a huge page boundary and asks for huge
-// pages; released by unmapAlignedPages with the same bytes.
-inline void* mapAlignedPages(size_t bytes)
-{
-    const size_t mapped = hugePageBufferBytes(bytes);
-    const size_t reserved = mapped + XQ_HUGE_PAGE_BYTES;
-    void* p = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    // Only the aligned part is kept.
-    const uintptr_t first = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t begin = (first + XQ_HUGE_PAGE_BYTES - 1) & ~(XQ_HUGE_PAGE_BYTES - 1);
-    const uintptr_t end = begin + mapped;
-    if (begin > first) {
-        munmap(p, begin - first);
-    }
-    if (first + reserved > end) {
-        munmap(reinterpret_cast<void*>(end), first + reserved - end);
-    }
-#ifdef MADV_HUGEPAGE
-    // Advice only: where the kernel does not take it the buffer keeps its normal pages.
-    madvise(reinterpret_cast<void*>(begin), mapped, MADV_HUGEPAGE);
-#endif
-    return reinterpret_cast<void*>(begin);
-}
-
-inline void unmapAlignedPages(void* p, size_t bytes)
-{
-    munmap(p, hugePageBufferBytes(bytes));
-}
-
-// The buffer of a large array: mapped on its own, or in an instrumented build, which watches the heap only,
-// an aligned block from the heap (its release then checks the size it is given).
-inline void* allocateHugePageBuffer(size_t bytes)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return ::operator new[](hugePageBufferBytes(bytes), std::align_val_t(XQ_HUGE_PAGE_BYTES));
-#else
-    return mapAlignedPages(bytes);
-#endif
-}
-
-inline void releaseHugePageBuffer(void* p, size_t bytes)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    ZRF_ASSERT(__sanitizer_get_allocated_size(p) == hugePageBufferBytes(bytes));
-    ::operator delete[](p, std::align_val_t(XQ_HUGE_PAGE_BYTES));
-#else
-    unmapAlignedPages(p, bytes);
-#endif
-}
-
 // A buffer of n items for a caller that overwrites them all: trivial items are not constructed. A large
 // buffer of trivial items is a huge page buffer (*hugePages set), released by releaseItems with the flag.
 template <class T>
@@ -182,7 +107,7 @@ inline T* allocateForOverwrite(int n, bool* hugePages)
         if (bytes < XQ_HUGE_PAGE_BUFFER_BYTES) {
             return static_cast<T*>(::operator new[](bytes));
         }
-        void* buffer = allocateHugePageBuffer(bytes);
+        void* buffer = takeHugePageBuffer(bytes);
         *hugePages = true;
         return static_cast<T*>(buffer);
     } else {

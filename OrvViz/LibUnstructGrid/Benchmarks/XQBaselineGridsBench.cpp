@@ -17,6 +17,7 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
@@ -37,8 +38,6 @@
 #include "LibUnstructGrid/Xqf/XQFParser.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -288,7 +287,7 @@ void TimeRuns(benchmark::State& state, std::function<Output(bool measure)> const
     std::vector<double> cpuMs;
     for (auto _ : state)
     {
-        malloc_trim(0);
+        XQReturnFreedMemory();
         const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
         run(false);

@@ -7,6 +7,7 @@
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 #include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
@@ -16,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -198,7 +198,7 @@ void BM_LoadFirstState(benchmark::State& state)
     double residentMB = 0.0;
     for (auto _ : state)
     {
-        malloc_trim(0);
+        XQReturnFreedMemory();
         double const before = StatusKB("VmRSS");
         ResetPeak();
         auto const start = std::chrono::steady_clock::now();
@@ -212,7 +212,7 @@ void BM_LoadFirstState(benchmark::State& state)
         }
         bestLoad = std::min(bestLoad, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         double const peak = StatusKB("VmHWM");
-        malloc_trim(0);
+        XQReturnFreedMemory();
         double const resident = StatusKB("VmRSS") - before;
         residentMB = resident / 1024.0;
         peakRatio = resident > 0.0 ? (peak - before) / resident : 0.0;

@@ -6,11 +6,10 @@
 // "limit_ms" and "limit_MB" the time and memory a walk of a file may cost.
 
 #include "LibCore/zrfLogManager.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -52,7 +51,7 @@ void MeasureRoad(benchmark::State& state, WALK walk)
     for (auto _ : state)
     {
         state.PauseTiming();
-        malloc_trim(0);
+        XQReturnFreedMemory();
         double const before = XQHexModelBench::StatusKB("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
         state.ResumeTiming();

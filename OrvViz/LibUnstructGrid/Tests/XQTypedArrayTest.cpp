@@ -1,9 +1,9 @@
 #include "LibUnstructGrid/Base/XQFloatArray.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4Array.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
-#include "LibUnstructGrid/Base/XQTypedArrayImpl.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Base/XQValueFunctions.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
@@ -260,6 +260,23 @@ TEST(XQTypedArrayBufferTest, LargeBuffersStartOnAHugePageAndChangeHandsWhole)
     EXPECT_EQ(items(taker), (std::vector<int>{7, 8, 9}));
 }
 
+TEST(XQTypedArrayBufferTest, ReleasedBuffersServeTheNextOfTheirSize)
+{
+    const int n = 1 << 20;
+    XQIntArray first;
+    first.AllocForOverwrite(n);
+    int* data = first.GetData();
+    first.Free();
+    // A buffer of another size is another buffer; one of the same size takes the released one.
+    XQIntArray other;
+    other.AllocForOverwrite(2 * n);
+    EXPECT_NE(other.GetData(), data);
+    XQIntArray again;
+    again.AllocForOverwrite(n);
+    EXPECT_EQ(again.GetData(), data);
+    again[n - 1] = 1;
+}
+
 TEST(XQTypedArrayBufferTest, AlignedPageMappingsCoverExactlyTheirSize)
 {
     constexpr size_t hugePage = size_t(2) << 20;
@@ -271,7 +288,7 @@ TEST(XQTypedArrayBufferTest, AlignedPageMappingsCoverExactlyTheirSize)
     for (size_t bytes : {hugePage + 1, 15 * hugePage + 1}) {
         SCOPED_TRACE(bytes);
         const size_t mapped = XQDetail::hugePageBufferBytes(bytes);
-        auto* p = static_cast<unsigned char*>(XQDetail::mapAlignedPages(bytes));
+        auto* p = static_cast<unsigned char*>(XQDetail::mapAlignedPages(mapped));
         ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % hugePage, 0u);
         p[0] = 1;
         p[mapped - 1] = 2;
@@ -280,7 +297,7 @@ TEST(XQTypedArrayBufferTest, AlignedPageMappingsCoverExactlyTheirSize)
         EXPECT_NE(mincore(p - smallPage, smallPage, &resident), 0);
         EXPECT_NE(mincore(p + mapped, smallPage, &resident), 0);
         EXPECT_EQ(mincore(p + mapped - smallPage, smallPage, &resident), 0);
-        XQDetail::unmapAlignedPages(p, bytes);
+        XQDetail::unmapAlignedPages(p, mapped);
         EXPECT_NE(mincore(p, smallPage, &resident), 0);
         EXPECT_NE(mincore(p + mapped - smallPage, smallPage, &resident), 0);
     }

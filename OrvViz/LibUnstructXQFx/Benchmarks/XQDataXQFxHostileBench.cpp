@@ -9,6 +9,7 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Benchmarks/XQReaderRoadBench.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
@@ -181,7 +182,7 @@ void BM_ContainerVariantsRoad(benchmark::State& state)
                 std::ofstream out(path, std::ios::binary);
                 out.write(reinterpret_cast<char const*>(variant.bytes.data()), static_cast<std::streamsize>(variant.bytes.size()));
             }
-            malloc_trim(0);
+            XQReturnFreedMemory();
             double const before = XQHexModelBench::StatusKB("VmRSS");
             std::ofstream("/proc/self/clear_refs") << "5";
             state.ResumeTiming();

@@ -6,6 +6,7 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
@@ -14,8 +15,6 @@
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,7 +76,7 @@ void BM_LoadContainerTenStates(benchmark::State& state)
     double bestSeconds = 1e30;
     for (auto _ : state)
     {
-        malloc_trim(0);
+        XQReturnFreedMemory();
         double const before = XQHexModelBench::StatusKB("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
         auto const start = std::chrono::steady_clock::now();
@@ -101,7 +100,7 @@ void BM_LoadContainerTenStates(benchmark::State& state)
         }
         bestSeconds = std::min(bestSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         peakMB = (XQHexModelBench::StatusKB("VmHWM") - before) / 1024.0;
-        malloc_trim(0);
+        XQReturnFreedMemory();
         residentMB = (XQHexModelBench::StatusKB("VmRSS") - before) / 1024.0;
         benchmark::DoNotOptimize(database->GetNumStates());
     }

@@ -9,6 +9,7 @@
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
@@ -18,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -122,7 +122,7 @@ void BM_ExportTenStates(benchmark::State& state)
     for (auto _ : state)
     {
         std::remove(model.container.c_str());
-        malloc_trim(0);
+        XQReturnFreedMemory();
         double const before = XQHexModelBench::StatusKB("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
         auto const start = std::chrono::steady_clock::now();

@@ -1,0 +1,187 @@
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
+
+#include "LibCore/zrfAssert.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// The size the sanitizer's allocator was asked for (its runtime has it; not every compiler ships its header).
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
+#endif
+
+namespace XQDetail {
+
+namespace {
+
+// Released buffers kept for reuse: at most KEEP_BUFFERS of them and KEEP_BYTES in all, none larger than
+// KEEP_ONE_BYTES (the heap, too, returns freed blocks that large to the system at once).
+constexpr size_t KEEP_BUFFERS = 8;
+constexpr size_t KEEP_BYTES = size_t(64) << 20;
+constexpr size_t KEEP_ONE_BYTES = size_t(32) << 20;
+
+struct KeptBuffer
+{
+    void* p;
+    size_t bytes;
+};
+
+struct KeptBuffers
+{
+    std::mutex mutex;
+    std::vector<KeptBuffer> buffers; // oldest first
+    size_t bytes = 0;
+};
+
+// Never destroyed: arrays may be released during the destruction of other statics.
+KeptBuffers& Kept()
+{
+    static KeptBuffers* kept = new KeptBuffers;
+    return *kept;
+}
+
+} // namespace
+
+void* mapAlignedPages(size_t mapped)
+{
+    const size_t reserved = mapped + XQ_HUGE_PAGE_BYTES;
+    void* p = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    // Only the aligned part is kept.
+    const uintptr_t first = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t begin = (first + XQ_HUGE_PAGE_BYTES - 1) & ~(XQ_HUGE_PAGE_BYTES - 1);
+    const uintptr_t end = begin + mapped;
+    if (begin > first) {
+        munmap(p, begin - first);
+    }
+    if (first + reserved > end) {
+        munmap(reinterpret_cast<void*>(end), first + reserved - end);
+    }
+#ifdef MADV_HUGEPAGE
+    // Advice only: where the kernel does not take it the buffer keeps its normal pages.
+    madvise(reinterpret_cast<void*>(begin), mapped, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(begin);
+}
+
+void unmapAlignedPages(void* p, size_t mapped)
+{
+    munmap(p, mapped);
+}
+
+namespace {
+
+// The memory of a huge page buffer of mapped bytes (a size hugePageBufferBytes gives).
+void* MapBuffer(size_t mapped)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return ::operator new[](mapped, std::align_val_t(XQ_HUGE_PAGE_BYTES));
+#else
+    return mapAlignedPages(mapped);
+#endif
+}
+
+void UnmapBuffer(void* p, size_t mapped)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    ZRF_ASSERT(__sanitizer_get_allocated_size(p) == mapped);
+    ::operator delete[](p, std::align_val_t(XQ_HUGE_PAGE_BYTES));
+#else
+    unmapAlignedPages(p, mapped);
+#endif
+}
+
+// Unmaps buffers no longer kept.
+void UnmapBuffers(std::vector<KeptBuffer> const& buffers)
+{
+    for (KeptBuffer const& buffer : buffers) {
+#if defined(__SANITIZE_ADDRESS__)
+        __asan_unpoison_memory_region(buffer.p, buffer.bytes);
+#endif
+        UnmapBuffer(buffer.p, buffer.bytes);
+    }
+}
+
+} // namespace
+
+void* takeHugePageBuffer(size_t bytes)
+{
+    const size_t mapped = hugePageBufferBytes(bytes);
+    {
+        KeptBuffers& kept = Kept();
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        for (size_t k = kept.buffers.size(); k-- > 0;) {
+            if (kept.buffers[k].bytes == mapped) {
+                void* p = kept.buffers[k].p;
+                kept.buffers.erase(kept.buffers.begin() + static_cast<std::ptrdiff_t>(k));
+                kept.bytes -= mapped;
+#if defined(__SANITIZE_ADDRESS__)
+                __asan_unpoison_memory_region(p, mapped);
+#endif
+                return p;
+            }
+        }
+    }
+    return MapBuffer(mapped);
+}
+
+void releaseHugePageBuffer(void* p, size_t bytes)
+{
+    if (!p) {
+        return;
+    }
+    const size_t mapped = hugePageBufferBytes(bytes);
+    if (mapped > KEEP_ONE_BYTES) {
+        UnmapBuffer(p, mapped);
+        return;
+    }
+    std::vector<KeptBuffer> dropped;
+    {
+        KeptBuffers& kept = Kept();
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        size_t drop = 0;
+        size_t keptBytes = kept.bytes;
+        while (drop < kept.buffers.size() &&
+               (kept.buffers.size() - drop >= KEEP_BUFFERS || keptBytes + mapped > KEEP_BYTES)) {
+            keptBytes -= kept.buffers[drop].bytes;
+            ++drop;
+        }
+        dropped.assign(kept.buffers.begin(), kept.buffers.begin() + static_cast<std::ptrdiff_t>(drop));
+        kept.buffers.erase(kept.buffers.begin(), kept.buffers.begin() + static_cast<std::ptrdiff_t>(drop));
+        kept.buffers.push_back(KeptBuffer{p, mapped});
+        kept.bytes = keptBytes + mapped;
+#if defined(__SANITIZE_ADDRESS__)
+        // A use of the array after its release reads poisoned memory, as it would have read freed memory.
+        __asan_poison_memory_region(p, mapped);
+#endif
+    }
+    UnmapBuffers(dropped);
+}
+
+void trimHugePageBuffers()
+{
+    std::vector<KeptBuffer> dropped;
+    {
+        KeptBuffers& kept = Kept();
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        dropped.swap(kept.buffers);
+        kept.bytes = 0;
+    }
+    UnmapBuffers(dropped);
+}
+
+} // namespace XQDetail
+
+void XQReturnFreedMemory()
+{
+    XQDetail::trimHugePageBuffers();
+    malloc_trim(0);
+}
