@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -18,7 +20,7 @@
 // 2 MB huge pages (where the kernel grants them), each faulted at once. Smaller blocks come from the heap.
 namespace XQWorkMemoryDetail {
 
-constexpr size_t HUGE_PAGE = size_t(2) << 20;
+constexpr size_t HUGE_PAGE = XQDetail::XQ_HUGE_PAGE_BYTES;
 constexpr size_t LARGE_BLOCK = size_t(256) << 10;
 
 inline void* AllocateBlock(size_t bytes)
@@ -84,11 +86,12 @@ inline bool HugePagesOnAdvice()
 } // namespace XQWorkMemoryDetail
 
 // Readies a fresh block of bytes at p that is about to be written whole (an array a reader fills): its 2 MB
-// aligned interior asks for huge pages, and the small pages before and after it are faulted in at once. A
-// large array from the heap is otherwise faulted page by page as it is written, each fault taking, clearing
-// and accounting one small page. The huge pages are left to fault as the fill reaches them: each is cleared
-// just before it is filled, so the fill finds it in the cache, where pages all cleared ahead have left it.
-// Where the system gives no huge pages, every page is faulted in at once. Advice only, as XQPrefault.
+// aligned interior asks for huge pages, and the small pages before and after it are faulted in at once, where
+// they would otherwise fault page by page as they are written, each fault taking, clearing and accounting one
+// small page. (An array of 2 MB or more has no such pages before its interior: it starts on a huge page of its
+// own.) The huge pages are left to fault as the fill reaches them: each is cleared just before it is filled,
+// so the fill finds it in the cache, where pages all cleared ahead have left it. Where the system gives no
+// huge pages, every page is faulted in at once. Advice only, as XQPrefault.
 inline void XQPrepareFresh(void* p, size_t bytes)
 {
     constexpr size_t HUGE_PAGE = XQWorkMemoryDetail::HUGE_PAGE;
