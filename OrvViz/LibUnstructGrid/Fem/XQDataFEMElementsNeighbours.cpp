@@ -313,7 +313,9 @@ private:
 
 // The faces spread over partitions. A partition's records fill blocks of BLOCK records taken from one store in
 // turn, so that the store is written in runs and no partition needs to know its size beforehand; the store holds
-// every face with one partly filled block per partition to spare. Records are gathered STAGE at a time per
+// every face with one partly filled block per partition to spare. Each block records its partition, and once the
+// faces are in, one pass over the blocks in order lists every partition's blocks: following a chain of blocks
+// would wait on a cache miss a block where the numbering is scattered. Records are gathered STAGE at a time per
 // partition in a small staging area and moved to the store whole lines at once, past the caches: where the
 // numbering is scattered, consecutive faces go to partitions all over the store.
 template <class Face>
@@ -330,7 +332,7 @@ public:
           m_last(numPartitions, NONE)
     {
         const size_t numBlocks = (numFaces + BLOCK - 1) / BLOCK + numPartitions;
-        m_previous.resize(numBlocks);
+        m_owner.resize(numBlocks);
         m_store = static_cast<Face*>(XQWorkMemoryDetail::AllocateBlock(numBlocks * BLOCK * sizeof(Face)));
     }
     ~FacePartitions() { std::free(m_store); }
@@ -351,7 +353,7 @@ public:
         if (open.staged == 0 && open.next == open.end)
         {
             const uint32_t block = m_numBlocks++;
-            m_previous[block] = m_last[p];
+            m_owner[block] = uint32_t(p);
             m_last[p] = block;
             open.next = m_store + size_t(block) * BLOCK;
             open.end = open.next + BLOCK;
@@ -371,14 +373,24 @@ public:
 #if defined(__SSE2__)
         _mm_sfence();
 #endif
+        // Each partition's blocks, the last one first: counted per partition, then placed from the last block
+        // down.
+        m_listStarts.assign(m_open.size() + 1, 0);
+        for (uint32_t block = 0; block < m_numBlocks; ++block)
+            ++m_listStarts[m_owner[block] + 1];
+        for (size_t p = 0; p < m_open.size(); ++p)
+            m_listStarts[p + 1] += m_listStarts[p];
+        std::vector<uint32_t> place(m_listStarts.begin(), m_listStarts.end() - 1);
+        m_lists.resize(m_numBlocks);
+        for (uint32_t block = m_numBlocks; block-- > 0;)
+            m_lists[place[m_owner[block]]++] = block;
     }
 
-    // The blocks of partition p into blocks, the last one first.
-    void Blocks(size_t p, std::vector<uint32_t>* blocks) const
+    // Partition p's blocks, the last one first (their number in *count). Valid after Finish().
+    uint32_t const* Blocks(size_t p, size_t* count) const
     {
-        blocks->clear();
-        for (uint32_t block = m_last[p]; block != NONE; block = m_previous[block])
-            blocks->push_back(block);
+        *count = m_listStarts[p + 1] - m_listStarts[p];
+        return m_lists.data() + m_listStarts[p];
     }
     // The number of records in partition p's last block (BLOCK where it has none).
     uint32_t LastBlockSize(size_t p) const
@@ -412,7 +424,9 @@ private:
     std::vector<Open> m_open;
     std::vector<Face> m_stage; // per partition: STAGE records
     std::vector<uint32_t> m_last; // per partition: its last block
-    std::vector<uint32_t> m_previous; // per block: the partition's block before it
+    std::vector<uint32_t> m_owner; // per block: its partition
+    std::vector<uint32_t> m_listStarts; // per partition: where its blocks begin in m_lists (and the end)
+    std::vector<uint32_t> m_lists; // the blocks of each partition in turn, the last one first
     Face* m_store = nullptr;
     uint32_t m_numBlocks = 0;
 };
@@ -535,7 +549,6 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
     constexpr int DIGIT_BITS = HASH_BITS / 2;
     constexpr size_t DIGITS = size_t(1) << DIGIT_BITS;
     const Divider perElement(uint32_t(std::max(layout.facesPerElement, 1)));
-    std::vector<uint32_t> blocks; // the partition's blocks, the last one first
     std::vector<uint64_t> items;
     std::vector<uint64_t> sorted;
     std::vector<uint32_t> low(DIGITS);
@@ -543,22 +556,23 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
     GroupMatcher<Face> group(partitions, perElement, neighbours);
     for (size_t p = 0; p < layout.numPartitions; ++p)
     {
-        partitions.Blocks(p, &blocks);
-        if (blocks.empty())
+        size_t numBlocks = 0;
+        uint32_t const* blocks = partitions.Blocks(p, &numBlocks); // the last one first
+        if (numBlocks == 0)
             continue;
         const uint32_t lastSize = partitions.LastBlockSize(p);
-        const size_t count = blocks.size() * BLOCK - (BLOCK - lastSize);
+        const size_t count = numBlocks * BLOCK - (BLOCK - lastSize);
         items.resize(count);
         sorted.resize(count);
         std::fill(low.begin(), low.end(), 0);
         std::fill(high.begin(), high.end(), 0);
         size_t place = 0;
-        for (size_t b = 0; b < blocks.size(); ++b)
+        for (size_t b = 0; b < numBlocks; ++b)
         {
             const uint32_t first = blocks[b] * BLOCK;
             // A partition's blocks lie anywhere in the store where the numbering is scattered: the next one is
             // fetched while this one is read.
-            if (b + 1 < blocks.size())
+            if (b + 1 < numBlocks)
             {
                 char const* next = reinterpret_cast<char const*>(&partitions.Record(blocks[b + 1] * BLOCK));
                 for (size_t offset = BLOCK * sizeof(Face); offset > 0; offset -= 64)
