@@ -68,32 +68,8 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
     // of a volume mesh, passed over by one look at their neighbour entries.
     const bool skipInner = removeInner && !m_flags && !useMasks;
 
-    int s = 0;
-    for (int e = 0; e < n; ++e)
-    {
-        const XQFEMElementType type = types ? types[e] : singleType;
-        const int numSurfaces = type == XQFEM_POLYHEDRONS ? m_elements.GetNumElementSurfaces(e, type)
-                                                          : typeFaces[XQFEMIsValidElementType(type) ? type : XQFEM_NULL];
-        if (numSurfaces == 0)
-            continue;
-        if (!Passes(e))
-        {
-            s += numSurfaces;
-            continue;
-        }
-        if (skipInner)
-        {
-            // The entries are read in order; asked for well ahead, as the array is far larger than the caches.
-            XQPrefetch(neighbours + s + 256);
-            bool inner = true;
-            for (int k = 0; k < numSurfaces; ++k)
-                inner &= neighbours[s + k] >= 0;
-            if (inner)
-            {
-                s += numSurfaces;
-                continue;
-            }
-        }
+    // Adds the surfaces to show of element e, of the given type and surface count, whose first surface is s.
+    auto addSurfaces = [&](int e, XQFEMElementType type, int numSurfaces, int s) {
         int const* nodes = m_elements.GetElementNodes(e);
         for (int k = 0; k < numSurfaces; ++k, ++s)
         {
@@ -114,6 +90,74 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
                 surfacesOut.insert(surfacesOut.end(), static_cast<size_t>(added), static_cast<unsigned int>(s));
             if (localSurfaces)
                 localOut.insert(localOut.end(), static_cast<size_t>(added), static_cast<unsigned char>(k));
+        }
+    };
+    auto surfaceCount = [&](int e, XQFEMElementType type) {
+        return type == XQFEM_POLYHEDRONS ? m_elements.GetNumElementSurfaces(e, type)
+                                         : typeFaces[XQFEMIsValidElementType(type) ? type : XQFEM_NULL];
+    };
+
+    if (skipInner)
+    {
+        // The elements with a surface to show are listed a chunk at a time and added in a second pass. Where the
+        // numbering is scattered they lie anywhere in the block, and their start and connectivity would each be
+        // a cache miss: the starts are asked for as they are listed, the connectivity a few elements ahead.
+        constexpr int CHUNK = 4096;
+        constexpr size_t AHEAD = 8;
+        int const* starts = m_elements.GetElementStartArray().GetData();
+        int const* connects = m_elements.GetElementNodeArray().GetData();
+        struct Listed
+        {
+            int element;
+            int firstSurface;
+            int numSurfaces;
+        };
+        std::vector<Listed> listed;
+        listed.reserve(CHUNK);
+        int s = 0;
+        for (int first = 0; first < n; first += CHUNK)
+        {
+            listed.clear();
+            const int last = n - first < CHUNK ? n : first + CHUNK;
+            for (int e = first; e < last; ++e)
+            {
+                const int numSurfaces = surfaceCount(e, types ? types[e] : singleType);
+                if (numSurfaces == 0)
+                    continue;
+                // The entries are read in order; asked for well ahead, as the array is far larger than the caches.
+                XQPrefetch(neighbours + s + 256);
+                bool inner = true;
+                for (int k = 0; k < numSurfaces; ++k)
+                    inner &= neighbours[s + k] >= 0;
+                if (!inner)
+                {
+                    XQPrefetch(starts + e);
+                    listed.push_back(Listed{e, s, numSurfaces});
+                }
+                s += numSurfaces;
+            }
+            for (size_t i = 0; i < listed.size(); ++i)
+            {
+                if (i + AHEAD < listed.size())
+                    XQPrefetch(connects + starts[listed[i + AHEAD].element]);
+                Listed const& element = listed[i];
+                addSurfaces(element.element, types ? types[element.element] : singleType, element.numSurfaces,
+                            element.firstSurface);
+            }
+        }
+    }
+    else
+    {
+        int s = 0;
+        for (int e = 0; e < n; ++e)
+        {
+            const XQFEMElementType type = types ? types[e] : singleType;
+            const int numSurfaces = surfaceCount(e, type);
+            if (numSurfaces == 0)
+                continue;
+            if (Passes(e))
+                addSurfaces(e, type, numSurfaces, s);
+            s += numSurfaces;
         }
     }
     if (sourceElements)

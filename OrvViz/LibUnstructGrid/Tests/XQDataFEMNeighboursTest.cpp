@@ -266,12 +266,19 @@ int HighestNode(XQDataFEMElements const& block)
 
 // The outer-surface triangles of a block as (element, local surface, corner nodes), the elements and nodes
 // mapped through elementOf and nodeOf, sorted.
+// The outer triangles of block as (element, local surface, three nodes), mapped through elementOf and nodeOf
+// and sorted. With throughFilter the extractor is given a filter every element passes, which takes its
+// element-by-element road rather than the one that passes over inner elements.
 std::vector<std::tuple<int, int, int, int, int>> OuterTriangles(XQDataFEMElements const& block,
                                                                 std::vector<int> const& elementOf,
-                                                                std::vector<int> const& nodeOf)
+                                                                std::vector<int> const& nodeOf,
+                                                                bool throughFilter = false)
 {
     block.ComputeNeighbourInformation();
     XQDataFEMSurfaceExtractor extractor(block);
+    std::vector<unsigned char> flags(static_cast<size_t>(block.GetNumElements()), 1);
+    if (throughFilter)
+        extractor.setElementFlagsFilter(flags.data(), 1, 1);
     zrf::ref<zrf::Array<unsigned int>> sourceElements = new zrf::Array<unsigned int>;
     zrf::ref<zrf::Array<unsigned char>> localSurfaces = new zrf::Array<unsigned char>;
     zrf::ref<zrf::Array<unsigned int>> corners = extractor.generateTriangles(sourceElements.p(), nullptr,
@@ -741,6 +748,20 @@ TEST(XQDataFEMNeighbours, LargeBlocksInOrderAndScattered)
         EXPECT_EQ(CheckPairsAndCountOuter(block), unshared);
         EXPECT_EQ(CheckPairsAndCountOuter(*renumbered), unshared);
         EXPECT_LT(unshared, block.GetNumElementSurfaces(-1) / 3);
+
+        // The outer surface, taken a chunk of elements at a time, is the block's own in either numbering and
+        // the one the element-by-element road gives.
+        std::vector<int> sameElement(static_cast<size_t>(block.GetNumElements()));
+        std::iota(sameElement.begin(), sameElement.end(), 0);
+        std::vector<int> sameNode(newNode.size());
+        std::iota(sameNode.begin(), sameNode.end(), 0);
+        std::vector<int> oldNode(newNode.size());
+        for (size_t v = 0; v < newNode.size(); ++v)
+            oldNode[static_cast<size_t>(newNode[v])] = static_cast<int>(v);
+        const auto expectedSurface = OuterTriangles(block, sameElement, sameNode, true);
+        EXPECT_GE(static_cast<int>(expectedSurface.size()), unshared);
+        EXPECT_EQ(OuterTriangles(block, sameElement, sameNode), expectedSurface);
+        EXPECT_EQ(OuterTriangles(*renumbered, elementOrder, oldNode), expectedSurface);
     }
 }
 
