@@ -324,12 +324,10 @@ class FacePartitions
 public:
     static constexpr uint32_t BLOCK = 256;
     static constexpr uint32_t STAGE = 16;
-    static constexpr uint32_t NONE = ~uint32_t(0);
     static_assert(BLOCK % STAGE == 0 && STAGE * sizeof(Face) % 64 == 0, "a stage fills whole lines of a block");
 
     FacePartitions(size_t numFaces, size_t numPartitions)
-        : m_open(numPartitions, Open{nullptr, nullptr, 0}), m_stage(numPartitions * STAGE),
-          m_last(numPartitions, NONE)
+        : m_open(numPartitions, Open{nullptr, nullptr, 0}), m_stage(numPartitions * STAGE)
     {
         const size_t numBlocks = (numFaces + BLOCK - 1) / BLOCK + numPartitions;
         m_owner.resize(numBlocks);
@@ -354,7 +352,6 @@ public:
         {
             const uint32_t block = m_numBlocks++;
             m_owner[block] = uint32_t(p);
-            m_last[p] = block;
             open.next = m_store + size_t(block) * BLOCK;
             open.end = open.next + BLOCK;
         }
@@ -392,10 +389,11 @@ public:
         *count = m_listStarts[p + 1] - m_listStarts[p];
         return m_lists.data() + m_listStarts[p];
     }
-    // The number of records in partition p's last block (BLOCK where it has none).
+    // The number of records in partition p's last block (BLOCK where it has none). Valid after Finish().
     uint32_t LastBlockSize(size_t p) const
     {
-        return m_last[p] == NONE ? BLOCK : uint32_t(m_open[p].next - (m_store + size_t(m_last[p]) * BLOCK));
+        Open const& open = m_open[p];
+        return BLOCK - uint32_t(open.end - open.next);
     }
     Face const& Record(uint32_t index) const { return m_store[index]; }
 
@@ -403,7 +401,7 @@ private:
     struct Open
     {
         Face* next; // where the staged records go
-        Face* end;
+        Face* end; // of the partition's last block (null before its first)
         uint32_t staged;
     };
 
@@ -423,7 +421,6 @@ private:
 
     std::vector<Open> m_open;
     std::vector<Face> m_stage; // per partition: STAGE records
-    std::vector<uint32_t> m_last; // per partition: its last block
     std::vector<uint32_t> m_owner; // per block: its partition
     std::vector<uint32_t> m_listStarts; // per partition: where its blocks begin in m_lists (and the end)
     std::vector<uint32_t> m_lists; // the blocks of each partition in turn, the last one first
