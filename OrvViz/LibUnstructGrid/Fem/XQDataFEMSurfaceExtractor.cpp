@@ -109,6 +109,7 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
         struct Listed
         {
             int element;
+            XQFEMElementType type;
             int firstSurface;
             int numSurfaces;
         };
@@ -121,7 +122,8 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
             const int last = n - first < CHUNK ? n : first + CHUNK;
             for (int e = first; e < last; ++e)
             {
-                const int numSurfaces = surfaceCount(e, types ? types[e] : singleType);
+                const XQFEMElementType type = types ? types[e] : singleType;
+                const int numSurfaces = surfaceCount(e, type);
                 if (numSurfaces == 0)
                     continue;
                 // The entries are read in order; asked for well ahead, as the array is far larger than the caches.
@@ -132,7 +134,7 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
                 if (!inner)
                 {
                     XQPrefetch(starts + e);
-                    listed.push_back(Listed{e, s, numSurfaces});
+                    listed.push_back(Listed{e, type, s, numSurfaces});
                 }
                 s += numSurfaces;
             }
@@ -141,8 +143,7 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
                 if (i + AHEAD < listed.size())
                     XQPrefetch(connects + starts[listed[i + AHEAD].element]);
                 Listed const& element = listed[i];
-                addSurfaces(element.element, types ? types[element.element] : singleType, element.numSurfaces,
-                            element.firstSurface);
+                addSurfaces(element.element, element.type, element.numSurfaces, element.firstSurface);
             }
         }
     }
