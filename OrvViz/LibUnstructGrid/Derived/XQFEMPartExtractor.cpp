@@ -276,6 +276,42 @@ bool ScatteredNodes(int const* connects, int const* starts, int numElements, int
     return distance > static_cast<int64_t>(pairs) * (numNodes / 64);
 }
 
+// Per pattern of corners above the surface (bit i for corner i) of an element type of at most 8 corners:
+// its cut edges (those whose ends lie on different sides) as a mask, and the corners they end at. An element
+// then finds its cut edges by one look-up, with no branch on each edge, which the sides would make fail half
+// the time.
+struct CutEdgePatterns
+{
+    static constexpr int MAX_CORNERS = 8;
+    // False, the masks unset, for types of more corners or of edges past bit 30.
+    bool usable = false;
+    int edgeMask[1 << MAX_CORNERS];
+    unsigned char ends[1 << MAX_CORNERS];
+
+    explicit CutEdgePatterns(XQFEMElementDescription const* description, int numCorners)
+    {
+        usable = description && description->m_edges && numCorners > 0 && numCorners <= MAX_CORNERS &&
+                 description->m_numEdges <= 31;
+        if (!usable) {
+            return;
+        }
+        for (unsigned int above = 0; above < (1u << numCorners); ++above) {
+            int mask = 0;
+            unsigned int corners = 0;
+            for (int i = 0; i < description->m_numEdges; ++i) {
+                const int a = description->m_edges[i].m_nodes[0];
+                const int b = description->m_edges[i].m_nodes[1];
+                if (a < numCorners && b < numCorners && ((above >> a) & 1u) != ((above >> b) & 1u)) {
+                    mask |= 1 << i;
+                    corners |= (1u << a) | (1u << b);
+                }
+            }
+            edgeMask[above] = mask;
+            ends[above] = static_cast<unsigned char>(corners);
+        }
+    }
+};
+
 // Places of corners that GatherCorners gives no node: a node index outside the nodes, and a node on no cut edge.
 constexpr int PLACE_OUTSIDE = -1;
 constexpr int PLACE_UNCUT = -2;
@@ -946,6 +982,7 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         fixedCorners > 0 && fixedCorners <= 32 ? &XQFEM_ELEMENT_DESCRIPTIONS[singleType] : nullptr;
     const bool fastEdges = description && description->m_edges && SidesDecideCuts(intersector);
     const int minimum = fastEdges ? minVertices.value[singleType] : 0;
+    const CutEdgePatterns patterns(fastEdges ? description : nullptr, fixedCorners);
     std::vector<uint64_t> sideBits;
     // Nodes numbered in no spatial order are read at random, each as often as elements share it. The
     // candidates of all elements are then listed at once with their corners (cornerNodes, fixedCorners a
@@ -954,7 +991,7 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     // corners' places among them, cornerSides their sides).
     const bool tight = !elementFlags && (fixedCorners == 4 || fixedCorners == 8);
     const bool scattered = tight && ScatteredNodes(connects, starts, n, numSides);
-    const bool gather = scattered && fastEdges && intersector.GetNumNodes() >= numSides;
+    const bool gather = scattered && patterns.usable && intersector.GetNumNodes() >= numSides;
     XQSpareRoom<int> candidates;
     XQSpareRoom<int> cornerNodes;
     XQSpareRoom<int> cornerPlaces;
@@ -1006,15 +1043,26 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         unsigned char* list = cutEdges.GetData();
         int count = 0;
         int edgeMask = 0;
-        for (int i = 0; i < numEdges; ++i) {
-            const int a = description->m_edges[i].m_nodes[0];
-            const int b = description->m_edges[i].m_nodes[1];
-            if (a >= fixedCorners || b >= fixedCorners || above[a] == above[b]) {
-                continue;
+        if (patterns.usable) {
+            unsigned int pattern = 0;
+            for (int i = 0; i < fixedCorners; ++i) {
+                pattern |= static_cast<unsigned int>(above[i]) << i;
             }
-            list[count++] = static_cast<unsigned char>(i);
-            if (i < 31) {
-                edgeMask |= 1 << i;
+            edgeMask = patterns.edgeMask[pattern];
+            for (unsigned int rest = static_cast<unsigned int>(edgeMask); rest != 0; rest &= rest - 1) {
+                list[count++] = static_cast<unsigned char>(__builtin_ctz(rest));
+            }
+        } else {
+            for (int i = 0; i < numEdges; ++i) {
+                const int a = description->m_edges[i].m_nodes[0];
+                const int b = description->m_edges[i].m_nodes[1];
+                if (a >= fixedCorners || b >= fixedCorners || above[a] == above[b]) {
+                    continue;
+                }
+                list[count++] = static_cast<unsigned char>(i);
+                if (i < 31) {
+                    edgeMask |= 1 << i;
+                }
             }
         }
         cutEdges.SetNumItems(count);
@@ -1104,18 +1152,6 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         // side takes no part in the cut. The ends follow from the corners above (a bit each), by a table of
         // all their patterns; a corner of another side (undefined) leaves the element to CutElement, which
         // reads no gathered node.
-        unsigned char endsOfCutEdges[256];
-        for (unsigned int above = 0; above < (1u << fixedCorners); ++above) {
-            unsigned int ends = 0;
-            for (int i = 0; i < description->m_numEdges; ++i) {
-                const int a = description->m_edges[i].m_nodes[0];
-                const int b = description->m_edges[i].m_nodes[1];
-                if (a < fixedCorners && b < fixedCorners && ((above >> a) & 1u) != ((above >> b) & 1u)) {
-                    ends |= (1u << a) | (1u << b);
-                }
-            }
-            endsOfCutEdges[above] = static_cast<unsigned char>(ends);
-        }
         XQSpareRoom<unsigned char> wantedRoom;
         unsigned char* wanted = wantedRoom.Reserve(std::max<size_t>(1, numCorners));
         for (size_t first = 0; first < numCorners; first += static_cast<size_t>(fixedCorners)) {
@@ -1127,7 +1163,7 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
             for (int i = 0; i < fixedCorners; ++i) {
                 above |= static_cast<unsigned int>(corners[i] & 1u) << i;
             }
-            const unsigned int ends = endsOfCutEdges[above];
+            const unsigned int ends = patterns.ends[above];
             for (int i = 0; i < fixedCorners; ++i) {
                 wanted[first + static_cast<size_t>(i)] = static_cast<unsigned char>((ends >> i) & 1u);
             }
