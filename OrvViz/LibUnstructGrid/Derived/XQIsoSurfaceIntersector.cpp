@@ -55,6 +55,7 @@ XQIsoSurfaceIntersector::XQIsoSurfaceIntersector(XQIsoSurfaceIntersector const& 
     if (from.m_contourValues == from.m_isoScalars) {
         m_contourValues = m_isoScalars;
     }
+    GatherNodeRecords(m_isoMapping == XQFEM_RESMAPPING_NODES ? m_isoScalars : nullptr);
 }
 
 XQIsoSurfaceIntersector::~XQIsoSurfaceIntersector() = default;

@@ -45,8 +45,12 @@ public:
         int i0;
         int i1;
         PickIndices(m_isoMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-        const double s0 = IsoValueAt(i0);
-        const double s1 = IsoValueAt(i1);
+        NodeRecord const* r0 = nullptr;
+        NodeRecord const* r1 = nullptr;
+        const bool records = NodeRecords(node0, node1, &r0, &r1);
+        const bool recordValues = records && m_nodeRecordValues == m_isoScalars;
+        const double s0 = recordValues ? r0->value : IsoValueAt(i0);
+        const double s1 = recordValues ? r1->value : IsoValueAt(i1);
         double f = s1 - s0;
         // XQFeqZero, inline: this runs once per cut edge.
         if (std::fabs(f) < 1e-60) {
@@ -62,8 +66,8 @@ public:
         } else {
             t = std::clamp((m_isoValue - s0) / f, 0.0, 1.0);
         }
-        XQVector const& p0 = (*m_nodeCoordinates)[node0];
-        XQVector const& p1 = (*m_nodeCoordinates)[node1];
+        XQVector const& p0 = records ? r0->position : (*m_nodeCoordinates)[node0];
+        XQVector const& p1 = records ? r1->position : (*m_nodeCoordinates)[node1];
         if (position) {
             *position = t == 0.0 ? p0 : (t == 1.0 ? p1 : p0 + t * (p1 - p0));
         }

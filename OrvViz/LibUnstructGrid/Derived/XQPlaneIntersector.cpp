@@ -36,6 +36,7 @@ XQPlaneIntersector::XQPlaneIntersector(XQPlaneIntersector const& from, int const
       m_normalLength(from.m_normalLength),
       m_sideTolerance(from.m_sideTolerance)
 {
+    GatherNodeRecords(m_mappedScalarMapping == XQFEM_RESMAPPING_NODES ? m_mappedScalars : nullptr);
 }
 
 XQPlaneIntersector::~XQPlaneIntersector() = default;

@@ -38,8 +38,11 @@ public:
                      double* mappedScalar, XQVector* mappedVector, double* contourValue, XQVector* normal,
                      double* edgeParameter) const
     {
-        XQVector const& p0 = (*m_nodeCoordinates)[node0];
-        XQVector const& p1 = (*m_nodeCoordinates)[node1];
+        NodeRecord const* r0 = nullptr;
+        NodeRecord const* r1 = nullptr;
+        const bool records = NodeRecords(node0, node1, &r0, &r1);
+        XQVector const& p0 = records ? r0->position : (*m_nodeCoordinates)[node0];
+        XQVector const& p1 = records ? r1->position : (*m_nodeCoordinates)[node1];
         double w = m_planeNormal.Dot(p1 - p0);
         // XQFeqZero, inline: this runs once per cut edge.
         if (std::fabs(w) < 1e-60) {
@@ -62,8 +65,12 @@ public:
         int i0;
         int i1;
         if (mappedScalar) {
-            PickIndices(m_mappedScalarMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
-            *mappedScalar = InterpolateValue(m_mappedScalars, i0, i1, t);
+            if (records && m_nodeRecordValues && m_nodeRecordValues == m_mappedScalars) {
+                *mappedScalar = Interpolate(r0->value, r1->value, t);
+            } else {
+                PickIndices(m_mappedScalarMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);
+                *mappedScalar = InterpolateValue(m_mappedScalars, i0, i1, t);
+            }
         }
         if (contourValue) {
             PickIndices(m_contourMapping, node0, node1, e, elementNode0, elementNode1, &i0, &i1);

@@ -69,6 +69,8 @@ struct XQSurfaceIntersector::LocalArrays
     int count = 0;
     Gatherings<XQRealArray, double> reals;
     Gatherings<XQVectorArray, XQVector> vectors;
+    // The node records, by their bytes: the records start at the first multiple of their size.
+    XQSpareRoom<unsigned char> recordRoom;
 
     // The array of values at the nodes, one per array listed in gatherings; its items are set by Fill.
     template <class Array, class Item>
@@ -206,6 +208,42 @@ XQVectorArray const* XQSurfaceIntersector::Gathered(XQVectorArray const* values,
 }
 
 std::unique_ptr<XQSurfaceIntersector> XQSurfaceIntersector::OnNodes(int const*, int) const { return nullptr; }
+
+void XQSurfaceIntersector::GatherNodeRecords(XQRealArray const* values)
+{
+    const int count = m_local ? m_local->count : 0;
+    if (!m_nodeCoordinates || count <= 0 || m_nodeCoordinates->GetNumItems() != count) {
+        return;
+    }
+    if (values && values->GetNumItems() != count) {
+        values = nullptr;
+    }
+    constexpr size_t size = sizeof(NodeRecord);
+    static_assert(size == 32, "a record is half a cache line");
+    const size_t bytes = static_cast<size_t>(count) * size;
+    unsigned char* room = m_local->recordRoom.Reserve(bytes + size);
+    XQPrefault(room, bytes + size);
+    NodeRecord* records = reinterpret_cast<NodeRecord*>(room + ((size - reinterpret_cast<uintptr_t>(room) % size) % size));
+    XQVector const* positions = m_nodeCoordinates->GetData();
+    double const* items = values ? values->GetData() : nullptr;
+    for (int i = 0; i < count; ++i) {
+        records[i].position = positions[i];
+        records[i].value = items ? items[i] : 0.0;
+    }
+    m_nodeRecords = records;
+    m_numNodeRecords = static_cast<unsigned int>(count);
+    m_nodeRecordValues = values;
+    // The records are asked for in place of the arrays they hold.
+    int kept = 0;
+    for (int i = 0; i < m_numPrefetchArrays; ++i) {
+        char const* data = m_prefetchArrays[i].data;
+        if (data != reinterpret_cast<char const*>(positions) && data != reinterpret_cast<char const*>(items)) {
+            m_prefetchArrays[kept++] = m_prefetchArrays[i];
+        }
+    }
+    m_numPrefetchArrays = kept;
+    AddPrefetchArray(records, size, count, XQFEM_RESMAPPING_NODES);
+}
 
 void XQSurfaceIntersector::AddPrefetchArray(void const* data, size_t stride, int count, XQFEMResultMappingType mapping)
 {

@@ -182,9 +182,12 @@ protected:
         if (i0 >= n || i1 >= n) {
             return XQ_UNDEFINED_REAL;
         }
-        const double a = (*values)[i0];
-        const double b = (*values)[i1];
-        // An undefined end makes the interpolated value undefined, not a large finite number.
+        return Interpolate((*values)[i0], (*values)[i1], t);
+    }
+    // (1 - t) a + t b, undefined when a or b is: an undefined end makes the interpolated value undefined, not
+    // a large finite number.
+    static double Interpolate(double a, double b, double t)
+    {
         if (a > 1e308 || b > 1e308) {
             return XQ_UNDEFINED_REAL;
         }
@@ -225,6 +228,33 @@ protected:
     }
     // Lists a per-node array for PrefetchNode (an array listed already, or one of another mapping, is not).
     void AddPrefetchArray(void const* data, size_t stride, int count, XQFEMResultMappingType mapping);
+
+    // A node's coordinates and one of its per-node values side by side: 32 bytes, half a cache line.
+    struct NodeRecord
+    {
+        XQVector position;
+        double value;
+    };
+    // In a copy made by OnNodes: puts its coordinates and values (per-node values it gathered, or none) side
+    // by side in records, which an edge cut reads in place of both arrays (one line a node rather than one or
+    // two from each, when the nodes come in no order), and which PrefetchNode asks for in their place.
+    // Nothing elsewhere, or without coordinates.
+    void GatherNodeRecords(XQRealArray const* values);
+    // The records of node0 and node1 when there are records and both nodes have one.
+    bool NodeRecords(int node0, int node1, NodeRecord const** r0, NodeRecord const** r1) const
+    {
+        if (!m_nodeRecords || static_cast<unsigned int>(node0) >= m_numNodeRecords ||
+            static_cast<unsigned int>(node1) >= m_numNodeRecords) {
+            return false;
+        }
+        *r0 = m_nodeRecords + node0;
+        *r1 = m_nodeRecords + node1;
+        return true;
+    }
+    // The records (null without them), their number, and the array whose values they hold (null for none).
+    NodeRecord const* m_nodeRecords = nullptr;
+    unsigned int m_numNodeRecords = 0;
+    XQRealArray const* m_nodeRecordValues = nullptr;
     // Corner count of element e (at most 255), read from the element-type table.
     static int NumCorners(XQDataFEMElements const& elements, int e);
 
