@@ -264,8 +264,6 @@ int HighestNode(XQDataFEMElements const& block)
     return *std::max_element(connects.GetData(), connects.GetData() + block.GetNumElementNodes(-1));
 }
 
-// The outer-surface triangles of a block as (element, local surface, corner nodes), the elements and nodes
-// mapped through elementOf and nodeOf, sorted.
 // The outer triangles of block as (element, local surface, three nodes), mapped through elementOf and nodeOf
 // and sorted. With throughFilter the extractor is given a filter every element passes, which takes its
 // element-by-element road rather than the one that passes over inner elements.
