@@ -980,9 +980,9 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     // the intersector; -2 leaves an element (a bad node index, an undefined corner) to CutElement.
     XQFEMElementDescription const* description =
         fixedCorners > 0 && fixedCorners <= 32 ? &XQFEM_ELEMENT_DESCRIPTIONS[singleType] : nullptr;
-    const bool fastEdges = description && description->m_edges && SidesDecideCuts(intersector);
+    const CutEdgePatterns patterns(description && SidesDecideCuts(intersector) ? description : nullptr, fixedCorners);
+    const bool fastEdges = patterns.usable;
     const int minimum = fastEdges ? minVertices.value[singleType] : 0;
-    const CutEdgePatterns patterns(fastEdges ? description : nullptr, fixedCorners);
     std::vector<uint64_t> sideBits;
     // Nodes numbered in no spatial order are read at random, each as often as elements share it. The
     // candidates of all elements are then listed at once with their corners (cornerNodes, fixedCorners a
@@ -991,7 +991,7 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     // corners' places among them, cornerSides their sides).
     const bool tight = !elementFlags && (fixedCorners == 4 || fixedCorners == 8);
     const bool scattered = tight && ScatteredNodes(connects, starts, n, numSides);
-    const bool gather = scattered && patterns.usable && intersector.GetNumNodes() >= numSides;
+    const bool gather = scattered && fastEdges && intersector.GetNumNodes() >= numSides;
     XQSpareRoom<int> candidates;
     XQSpareRoom<int> cornerNodes;
     XQSpareRoom<int> cornerPlaces;
@@ -1009,7 +1009,7 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
         const size_t first = c * static_cast<size_t>(fixedCorners);
         int const* nodes = gather ? cornerNodes.data() + first : connects + starts[e];
         int const* localNodes = gathered ? cornerPlaces.data() + first : nullptr;
-        unsigned char above[32];
+        unsigned char above[CutEdgePatterns::MAX_CORNERS];
         if (localNodes) {
             for (int i = 0; i < fixedCorners; ++i) {
                 const unsigned char side = cornerSides.data()[first + static_cast<size_t>(i)];
@@ -1041,29 +1041,14 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
             cutEdges.Alloc(numEdges, -1, false);
         }
         unsigned char* list = cutEdges.GetData();
+        unsigned int pattern = 0;
+        for (int i = 0; i < fixedCorners; ++i) {
+            pattern |= static_cast<unsigned int>(above[i]) << i;
+        }
+        const int edgeMask = patterns.edgeMask[pattern];
         int count = 0;
-        int edgeMask = 0;
-        if (patterns.usable) {
-            unsigned int pattern = 0;
-            for (int i = 0; i < fixedCorners; ++i) {
-                pattern |= static_cast<unsigned int>(above[i]) << i;
-            }
-            edgeMask = patterns.edgeMask[pattern];
-            for (unsigned int rest = static_cast<unsigned int>(edgeMask); rest != 0; rest &= rest - 1) {
-                list[count++] = static_cast<unsigned char>(__builtin_ctz(rest));
-            }
-        } else {
-            for (int i = 0; i < numEdges; ++i) {
-                const int a = description->m_edges[i].m_nodes[0];
-                const int b = description->m_edges[i].m_nodes[1];
-                if (a >= fixedCorners || b >= fixedCorners || above[a] == above[b]) {
-                    continue;
-                }
-                list[count++] = static_cast<unsigned char>(i);
-                if (i < 31) {
-                    edgeMask |= 1 << i;
-                }
-            }
+        for (unsigned int rest = static_cast<unsigned int>(edgeMask); rest != 0; rest &= rest - 1) {
+            list[count++] = static_cast<unsigned char>(__builtin_ctz(rest));
         }
         cutEdges.SetNumItems(count);
         if (count < minimum) {
