@@ -7,9 +7,10 @@
 # machine load. Prints for each operation and grid the median and range (min-max) of each side over all
 # rounds, the ratio of the medians, and beside it what the outputs hold (triangles, distinct points used,
 # area), so that the outputs can be compared; a permuted grid's row follows its unpermuted one and gives each
-# side's time on it over that on the unpermuted grid. The "cpu ratio" is the ratio of the median processor
-# times of a run, which a busy machine disturbs less. A benchmark executable without the permuted grids runs
-# H and T only.
+# side's time on it over that on the unpermuted grid: per round, where one process timed both grids (a
+# process runs fast or slow throughout, and the two grids share its pace), then the median and range over the
+# rounds. The "cpu ratio" is the ratio of the median processor times of a run, which a busy machine disturbs
+# less. A benchmark executable without the permuted grids runs H and T only.
 #
 # Usage: scripts/bench-extract.sh [rounds (default 3)] [release build folder (default build/release)] [n (default 100)]
 # ORV_BENCH_CPU picks the core (default: the last one); ORV_BENCH_EXE names a benchmark executable already built;
@@ -98,8 +99,9 @@ for r in range(1, rounds + 1):
             if not name[1].isdigit() or int(name[1]) >= len(grid_names):
                 continue
             g = grid_names[int(name[1])]
-            e = ours.setdefault((op, g), {"med": [], "min": [], "max": [], "cpu": []})
+            e = ours.setdefault((op, g), {"med": [], "min": [], "max": [], "cpu": [], "round": {}})
             e["med"].append(b["MedianMs"]); e["min"].append(b["MinMs"]); e["max"].append(b["MaxMs"])
+            e["round"][r] = b["MedianMs"]
             e["cpu"].append(b.get("CpuMedianMs", 0.0))
             e["out"] = (b.get("triangles", 0), b.get("points", 0), b.get("area", 0.0))
     files = [os.path.join(out, "peer-%d.json" % r)] + [os.path.join(out, "peer-load-%s-%d.json" % (g, r)) for g in grids]
@@ -119,8 +121,9 @@ for r in range(1, rounds + 1):
                 if not m:
                     continue
                 g = m.group(1)
-                e = peer.setdefault((op, g), {"med": [], "runs": [], "cpu": []})
+                e = peer.setdefault((op, g), {"med": [], "runs": [], "cpu": [], "round": {}})
                 e["med"].append(1000.0 * res["median_s"]); e["runs"].extend(1000.0 * t for t in res["runs_s"])
+                e["round"][r] = 1000.0 * res["median_s"]
                 e["cpu"].append(1000.0 * res.get("cpu_median_s", 0.0))
                 c = res.get("check")
                 if c:
@@ -129,6 +132,11 @@ for r in range(1, rounds + 1):
 def fmt(med, lo, hi):
     return "%8.1f [%7.1f-%7.1f]" % (med, lo, hi)
 
+def per_round(a, b):
+    # Median [range] over the rounds of a's time over b's in the same round.
+    q = [a["round"][r] / b["round"][r] for r in a["round"] if r in b["round"] and b["round"][r] > 0]
+    return "%4.2f [%4.2f-%4.2f]" % (statistics.median(q), min(q), max(q)) if q else "-"
+
 def outputs(o):
     return "%7d tri %7d pts %6.4f area" % o if o and o[0] else "-"
 
@@ -136,8 +144,8 @@ print("n = %s (H: %d hexahedra, T: %d tetrahedra), one thread, pinned to cpu %s,
       % (n, int(n) ** 3, 5 * int(n) ** 3, cpu, rounds))
 print("load average at the start %s, at the end %s (%s cores)" % (load_start, load_end, cores))
 if "HP" in grids:
-    print("HP, TP: H and T with nodes and elements in a scattered order; \"vs unpermuted\": ours, peer")
-print("%-42s %-6s %-25s %-25s %6s %9s %14s   %s" % ("operation", "grid", "ours median [range]", "peer median [range]",
+    print("HP, TP: H and T with nodes and elements in a scattered order; \"vs unpermuted\": ours, peer, per round (median [range])")
+print("%-42s %-6s %-25s %-25s %6s %9s %34s   %s" % ("operation", "grid", "ours median [range]", "peer median [range]",
       "ratio", "cpu ratio", "vs unpermuted", "ours output | peer output"))
 for op, _, _, label in ops:
     for g in grids:
@@ -150,8 +158,8 @@ for op, _, _, label in ops:
         versus = ""
         o0 = ours.get((op, g[0])); p0 = peer.get((op, g[0]))
         if g.endswith("P") and o0 and p0:
-            versus = "%6.2f %6.2f" % (om / statistics.median(o0["med"]), pm / statistics.median(p0["med"]))
-        print("%-42s %-6s %-25s %-25s %6.2f %9.2f %14s   %s | %s" % (label, g + n, fmt(om, min(o["min"]), max(o["max"])),
+            versus = "%s, %s" % (per_round(o, o0), per_round(p, p0))
+        print("%-42s %-6s %-25s %-25s %6.2f %9.2f %34s   %s | %s" % (label, g + n, fmt(om, min(o["min"]), max(o["max"])),
               fmt(pm, min(p["runs"]), max(p["runs"])), om / pm, oc / pc if pc > 0 else 0.0, versus,
               outputs(o.get("out")), outputs(p.get("out"))))
 EOF
