@@ -404,6 +404,11 @@ constexpr int PREFETCH_AHEAD = 16;
 // Polygon corners between the hint for a vertex and its use when the polygons become triangles.
 constexpr int CORNER_PREFETCH_AHEAD = 32;
 
+// Polygon corners the buffer gathers, batch after batch, before they are merged into the outputs: the merge
+// asks for the table entries of the finds a few dozen corners ahead, and a batch of a surface that passes
+// few of its elements holds fewer corners than that.
+constexpr int MERGE_BATCH_CORNERS = 1024;
+
 // Most vertices a cut polygon can have: one per element edge.
 constexpr int MAX_POLYGON_VERTICES = 256;
 
@@ -1167,9 +1172,9 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     planeCutter = dynamic_cast<XQPlaneIntersector const*>(cutter);
     const int windowEnd = static_cast<int>(std::min<int64_t>(n, int64_t(CANDIDATE_WINDOW_BATCHES) * (b + 1)));
     size_t next = 0;
+    buffer.SetNumItemsZero();
     for (int start = 0; start < n;) {
         const int end = std::min(start + b, n - 1);
-        buffer.SetNumItemsZero();
         if (end > listedUpTo) {
             // A window ends where a batch ends, so every candidate listed has been cut by now.
             const int first = listedUpTo + 1;
@@ -1198,7 +1203,11 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
                 buffer.GetSourceElements()->AddGrow(e);
             }
         }
+        start = end + 1;
         const int corners = buffer.GetConnectivity()->GetNumItems();
+        if (start < n && corners < MERGE_BATCH_CORNERS) {
+            continue;
+        }
         const int polygons = buffer.GetPolygonSizes()->GetNumItems();
         XQEnsureRoom(vertices, corners);
         XQEnsureRoom(connectivity, corners);
@@ -1211,7 +1220,7 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
                                      intersector.GetMappedScalarMapping(), mappedScalars,
                                      intersector.GetMappedVectorMapping(), mappedVectors,
                                      intersector.GetContourMapping(), contourValues);
-        start = end + 1;
+        buffer.SetNumItemsZero();
     }
     return true;
 }

@@ -86,9 +86,10 @@ public:
                                     unsigned char const* elementFlags, unsigned char mask,
                                     unsigned char criterion) const;
     // Cuts the selected elements batch by batch (batchSize + 1 elements per batch) and appends the merged
-    // polygons to the outputs (emptied first): vertices, per-corner vertex indices, polygon sizes (2 for a
-    // line), source elements and the value arrays given (laid out by their mapping: per vertex, per polygon
-    // or per connectivity entry). True unless a polygon could not be built.
+    // polygons to the outputs (emptied first), those of batches that cut few elements merged together:
+    // vertices, per-corner vertex indices, polygon sizes (2 for a line), source elements and the value arrays
+    // given (laid out by their mapping: per vertex, per polygon or per connectivity entry). True unless a
+    // polygon could not be built.
     bool FindIntersectionsAndGenSurf(XQSurfaceIntersector const& intersector, unsigned char const* elementFlags,
                                      unsigned char mask, unsigned char criterion, XQVectorArray* vertices,
                                      XQIntArray* connectivity, XQUbyteArray* polygonSizes, XQIntArray* sourceElements,
