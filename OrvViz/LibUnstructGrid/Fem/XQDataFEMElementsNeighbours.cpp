@@ -600,10 +600,14 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
             items[high[item >> (32 + DIGIT_BITS)]++] = item;
 
         // The neighbour entries of the faces a little further on are fetched ahead: where the numbering is
-        // scattered, they lie anywhere in the block's array.
+        // scattered, they lie anywhere in the block's array. Their records, which name them, are fetched twice
+        // as far ahead: the scattered entries' lines crowd the records out of the cache.
         constexpr size_t AHEAD = 64;
+        auto record = [&](size_t i) -> Face const& { return partitions.Record(static_cast<uint32_t>(items[i])); };
+        for (size_t i = 0; i < std::min(count, 2 * AHEAD); ++i)
+            XQPrefetch(&record(i));
         for (size_t i = 0; i < std::min(count, AHEAD); ++i)
-            XQPrefetch(neighbours + partitions.Record(static_cast<uint32_t>(items[i])).Surface());
+            XQPrefetch(neighbours + record(i).Surface());
         for (size_t i = 0; i < count;)
         {
             const uint64_t hash = items[i] >> 32;
@@ -611,13 +615,17 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
             while (end < count && items[end] >> 32 == hash)
                 ++end;
             for (size_t ahead = i + AHEAD; ahead < std::min(count, end + AHEAD); ++ahead)
-                XQPrefetch(neighbours + partitions.Record(static_cast<uint32_t>(items[ahead])).Surface());
-            Face const& a = partitions.Record(static_cast<uint32_t>(items[i]));
+            {
+                if (ahead + AHEAD < count)
+                    XQPrefetch(&record(ahead + AHEAD));
+                XQPrefetch(neighbours + record(ahead).Surface());
+            }
+            Face const& a = record(i);
             if (end - i == 1)
                 neighbours[a.Surface()] = -1;
             else if (end - i == 2)
             {
-                Face const& b = partitions.Record(static_cast<uint32_t>(items[i + 1]));
+                Face const& b = record(i + 1);
                 const int elementA = a.Element(perElement);
                 const int elementB = b.Element(perElement);
                 const bool pair = a.SameKey(b) && elementA != elementB;
