@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -383,6 +384,7 @@ public:
             m_lists[place[m_owner[block]]++] = block;
     }
 
+    size_t NumPartitions() const { return m_open.size(); }
     // Partition p's blocks, the last one first (their number in *count). Valid after Finish().
     uint32_t const* Blocks(size_t p, size_t* count) const
     {
@@ -426,6 +428,52 @@ private:
     std::vector<uint32_t> m_lists; // the blocks of each partition in turn, the last one first
     Face* m_store = nullptr;
     uint32_t m_numBlocks = 0;
+};
+
+// Neighbour entries whose writes wait until every partition is matched, gathered by the region of the neighbour
+// array they fall in and then written region by region. Where the numbering is scattered, the faces of one
+// partition belong to elements anywhere in the block, and writing each entry as it is matched waits on a line,
+// and its page's translation, anywhere in the array; a region's writes all fall in one cache-sized stretch.
+class DeferredEntries
+{
+public:
+    // A region: 2^16 entries, 256 KB.
+    static constexpr int REGION_BITS = 16;
+
+    // Room for numFaces entries whose surfaces are at most lastSurface.
+    DeferredEntries(size_t numFaces, int lastSurface) : m_entries(numFaces, (size_t(lastSurface) >> REGION_BITS) + 1) {}
+
+    void Add(int surface, int neighbour) { *m_entries.Add(size_t(surface) >> REGION_BITS) = Entry{surface, neighbour}; }
+
+    // Writes the entries gathered.
+    void WriteTo(int* neighbours)
+    {
+        m_entries.Finish();
+        for (size_t region = 0; region < m_entries.NumPartitions(); ++region)
+        {
+            size_t numBlocks = 0;
+            uint32_t const* blocks = m_entries.Blocks(region, &numBlocks);
+            for (size_t b = 0; b < numBlocks; ++b)
+            {
+                const uint32_t first = blocks[b] * Entries::BLOCK;
+                const uint32_t size = b == 0 ? m_entries.LastBlockSize(region) : Entries::BLOCK;
+                for (uint32_t i = 0; i < size; ++i)
+                {
+                    Entry const& entry = m_entries.Record(first + i);
+                    neighbours[entry.surface] = entry.neighbour;
+                }
+            }
+        }
+    }
+
+private:
+    struct Entry
+    {
+        int surface;
+        int neighbour;
+    };
+    using Entries = FacePartitions<Entry>;
+    Entries m_entries;
 };
 
 // Matches a group of faces by the rule itself: faces given by their store indices from the highest surface down,
@@ -515,7 +563,9 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
     using Face = PackedFace<K, KeepsElement>;
     FacePartitions<Face> partitions(numFaces, layout.numPartitions);
     LongFaces longFaces;
+    int lastSurface = -1;
     forEachFace([&](int s, int e, int corners, int const* nodes, int distinct) {
+        lastSurface = s;
         if (!layout.Fits(nodes, distinct, corners))
         {
             longFaces.Add(s, e, corners, nodes, distinct);
@@ -551,6 +601,11 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
     std::vector<uint32_t> low(DIGITS);
     std::vector<uint32_t> high(DIGITS);
     GroupMatcher<Face> group(partitions, perElement, neighbours);
+    // A partition whose surfaces span more than DIRECT_SPAN entries (4 MB, beyond the caches) has its entries
+    // written once every partition is matched (see DeferredEntries); the others, those of a numbering that
+    // follows the mesh, are written as they are matched, fetched ahead.
+    constexpr int DIRECT_SPAN = 1 << 20;
+    std::unique_ptr<DeferredEntries> deferred;
     for (size_t p = 0; p < layout.numPartitions; ++p)
     {
         size_t numBlocks = 0;
@@ -599,14 +654,27 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
         for (uint64_t item : sorted)
             items[high[item >> (32 + DIGIT_BITS)]++] = item;
 
-        // The neighbour entries of the faces a little further on are fetched ahead: where the numbering is
-        // scattered, they lie anywhere in the block's array. Their records, which name them, are fetched twice
-        // as far ahead: the scattered entries' lines crowd the records out of the cache.
+        // The faces came in increasing surface: the partition's first record holds its lowest, its last record
+        // its highest.
+        const int lowSurface = partitions.Record(blocks[numBlocks - 1] * BLOCK).Surface();
+        const int highSurface = partitions.Record(blocks[0] * BLOCK + lastSize - 1).Surface();
+        const bool direct = highSurface - lowSurface < DIRECT_SPAN;
+        if (!direct && !deferred)
+            deferred = std::make_unique<DeferredEntries>(numFaces, lastSurface);
+        auto write = [&](int surface, int neighbour) {
+            if (direct)
+                neighbours[surface] = neighbour;
+            else
+                deferred->Add(surface, neighbour);
+        };
+
+        // The records of the faces a little further on are fetched ahead, and where the entries are written
+        // as they are matched, those entries too, at half the distance.
         constexpr size_t AHEAD = 64;
         auto record = [&](size_t i) -> Face const& { return partitions.Record(static_cast<uint32_t>(items[i])); };
         for (size_t i = 0; i < std::min(count, 2 * AHEAD); ++i)
             XQPrefetch(&record(i));
-        for (size_t i = 0; i < std::min(count, AHEAD); ++i)
+        for (size_t i = 0; direct && i < std::min(count, AHEAD); ++i)
             XQPrefetch(neighbours + record(i).Surface());
         for (size_t i = 0; i < count;)
         {
@@ -618,25 +686,28 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
             {
                 if (ahead + AHEAD < count)
                     XQPrefetch(&record(ahead + AHEAD));
-                XQPrefetch(neighbours + record(ahead).Surface());
+                if (direct)
+                    XQPrefetch(neighbours + record(ahead).Surface());
             }
             Face const& a = record(i);
             if (end - i == 1)
-                neighbours[a.Surface()] = -1;
+                write(a.Surface(), -1);
             else if (end - i == 2)
             {
                 Face const& b = record(i + 1);
                 const int elementA = a.Element(perElement);
                 const int elementB = b.Element(perElement);
                 const bool pair = a.SameKey(b) && elementA != elementB;
-                neighbours[a.Surface()] = pair ? elementB : -1;
-                neighbours[b.Surface()] = pair ? elementA : -1;
+                write(a.Surface(), pair ? elementB : -1);
+                write(b.Surface(), pair ? elementA : -1);
             }
             else
                 group.Match(items.data() + i, end - i);
             i = end;
         }
     }
+    if (deferred)
+        deferred->WriteTo(neighbours);
     longFaces.Match(neighbours);
 }
 

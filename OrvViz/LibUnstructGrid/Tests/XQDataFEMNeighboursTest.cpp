@@ -291,6 +291,60 @@ std::vector<std::tuple<int, int, int, int, int>> OuterTriangles(XQDataFEMElement
     return triangles;
 }
 
+// Renumbers the block's elements and nodes at random and checks that the neighbours and the outer surface are
+// the block's own, mapped through the renumbering. (Every face is shared by at most two elements, so the pairing
+// does not depend on the order.)
+void ExpectNeighboursFollowARenumbering(XQDataFEMElements const& block, unsigned elementSeed, unsigned nodeSeed)
+{
+    const int numElements = block.GetNumElements();
+    const std::vector<int> elementOrder = ShuffledIndices(numElements, elementSeed);
+    const std::vector<int> newNode = ShuffledIndices(HighestNode(block) + 1, nodeSeed);
+    zrf::ref<XQDataFEMElements> renumbered = Renumbered(block, elementOrder, newNode);
+    block.ComputeNeighbourInformation();
+    renumbered->ComputeNeighbourInformation();
+
+    std::vector<int> newElement(static_cast<size_t>(numElements));
+    for (int q = 0; q < numElements; ++q)
+        newElement[static_cast<size_t>(elementOrder[static_cast<size_t>(q)])] = q;
+    int paired = 0;
+    int wrong = 0;
+    for (int q = 0; q < numElements && wrong < 10; ++q)
+    {
+        const int old = elementOrder[static_cast<size_t>(q)];
+        ASSERT_EQ(renumbered->GetNumElementSurfaces(q), block.GetNumElementSurfaces(old));
+        for (int k = 0; k < block.GetNumElementSurfaces(old); ++k)
+        {
+            int expected = -1;
+            int expectedSurface = -1;
+            block.GetNeighbour(old, k, &expected, &expectedSurface);
+            int neighbour = -2;
+            int neighbourSurface = -2;
+            renumbered->GetNeighbour(q, k, &neighbour, &neighbourSurface);
+            const int expectedNeighbour = expected < 0 ? -1 : newElement[static_cast<size_t>(expected)];
+            if (neighbour != expectedNeighbour || neighbourSurface != expectedSurface)
+            {
+                ++wrong;
+                ADD_FAILURE() << "element " << q << ", surface " << k << ": neighbour " << neighbour << " (surface "
+                              << neighbourSurface << "), expected " << expectedNeighbour << " (surface "
+                              << expectedSurface << ")";
+            }
+            paired += expected >= 0;
+        }
+    }
+    EXPECT_GT(paired, numElements);
+
+    std::vector<int> sameElement(static_cast<size_t>(numElements));
+    std::iota(sameElement.begin(), sameElement.end(), 0);
+    std::vector<int> oldNode(newNode.size());
+    for (size_t v = 0; v < newNode.size(); ++v)
+        oldNode[static_cast<size_t>(newNode[v])] = static_cast<int>(v);
+    std::vector<int> sameNode(newNode.size());
+    std::iota(sameNode.begin(), sameNode.end(), 0);
+    const auto expectedSurface = OuterTriangles(block, sameElement, sameNode);
+    EXPECT_EQ(OuterTriangles(*renumbered, elementOrder, oldNode), expectedSurface);
+    EXPECT_GT(expectedSurface.size(), 0u);
+}
+
 } // namespace
 
 TEST(XQDataFEMNeighbours, TwoHexahedraShareOneFace)
@@ -648,9 +702,7 @@ TEST(XQDataFEMNeighbours, MatchesBruteForceWhenOneNodeIsSharedByEveryElement)
 
 TEST(XQDataFEMNeighbours, FollowARenumberingOfNodesAndElements)
 {
-    // Conforming blocks of each kind, and a mixed one, in a shuffled element order over shuffled node indices:
-    // the neighbours and the outer surface are the block's own, mapped through the renumbering. (Every face is
-    // shared by at most two elements, so the pairing does not depend on the order.)
+    // Conforming blocks of each kind, and a mixed one, in a shuffled element order over shuffled node indices.
     struct Case
     {
         std::string name;
@@ -661,52 +713,14 @@ TEST(XQDataFEMNeighbours, FollowARenumberingOfNodesAndElements)
         {"tetrahedra", FemTestModels::CreateTetrahedronElements(4, 3, 3, false)},
         {"pentahedra", HexahedraAndPentahedra(4, 3, 3, [](int) { return true; })},
         {"mixed", HexahedraAndPentahedra(5, 4, 3, [](int c) { return c % 3 == 1; })},
+        // Over a million surfaces: in a scattered order, the faces matched together belong to elements all over
+        // the neighbour array, whose entries are then gathered by region and written once all are matched.
+        {"many tetrahedra", FemTestModels::CreateTetrahedronElements(44, 44, 44, false)},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        XQDataFEMElements const& block = *c.block;
-        const int numElements = block.GetNumElements();
-        const std::vector<int> elementOrder = ShuffledIndices(numElements, 2);
-        const std::vector<int> newNode = ShuffledIndices(HighestNode(block) + 1, 1);
-        zrf::ref<XQDataFEMElements> renumbered = Renumbered(block, elementOrder, newNode);
-        block.ComputeNeighbourInformation();
-        renumbered->ComputeNeighbourInformation();
-
-        std::vector<int> newElement(static_cast<size_t>(numElements));
-        for (int q = 0; q < numElements; ++q)
-            newElement[static_cast<size_t>(elementOrder[static_cast<size_t>(q)])] = q;
-        int paired = 0;
-        for (int q = 0; q < numElements; ++q)
-        {
-            const int old = elementOrder[static_cast<size_t>(q)];
-            ASSERT_EQ(renumbered->GetNumElementSurfaces(q), block.GetNumElementSurfaces(old));
-            for (int k = 0; k < block.GetNumElementSurfaces(old); ++k)
-            {
-                int expected = -1;
-                int expectedSurface = -1;
-                block.GetNeighbour(old, k, &expected, &expectedSurface);
-                int neighbour = -2;
-                int neighbourSurface = -2;
-                renumbered->GetNeighbour(q, k, &neighbour, &neighbourSurface);
-                EXPECT_EQ(neighbour, expected < 0 ? -1 : newElement[static_cast<size_t>(expected)])
-                    << "element " << q << ", surface " << k;
-                EXPECT_EQ(neighbourSurface, expectedSurface) << "element " << q << ", surface " << k;
-                paired += expected >= 0;
-            }
-        }
-        EXPECT_GT(paired, numElements);
-
-        std::vector<int> sameElement(static_cast<size_t>(numElements));
-        std::iota(sameElement.begin(), sameElement.end(), 0);
-        std::vector<int> oldNode(newNode.size());
-        for (size_t v = 0; v < newNode.size(); ++v)
-            oldNode[static_cast<size_t>(newNode[v])] = static_cast<int>(v);
-        std::vector<int> sameNode(newNode.size());
-        std::iota(sameNode.begin(), sameNode.end(), 0);
-        const auto expectedSurface = OuterTriangles(block, sameElement, sameNode);
-        EXPECT_EQ(OuterTriangles(*renumbered, elementOrder, oldNode), expectedSurface);
-        EXPECT_GT(expectedSurface.size(), 0u);
+        ExpectNeighboursFollowARenumbering(*c.block, 2, 1);
     }
 }
 
