@@ -601,10 +601,10 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
     std::vector<uint32_t> low(DIGITS);
     std::vector<uint32_t> high(DIGITS);
     GroupMatcher<Face> group(partitions, perElement, neighbours);
-    // A partition whose surfaces span more than DIRECT_SPAN entries (4 MB, beyond the caches) has its entries
-    // written once every partition is matched (see DeferredEntries); the others, those of a numbering that
-    // follows the mesh, are written as they are matched, fetched ahead.
-    constexpr int DIRECT_SPAN = 1 << 20;
+    // A partition whose surfaces span more than DIRECT_SPAN entries (16 MB) has its entries written once every
+    // partition is matched (see DeferredEntries); the others, those of a numbering that follows the mesh or of a
+    // block small enough for the entries fetched ahead to keep up, are written as they are matched.
+    constexpr int DIRECT_SPAN = 1 << 22;
     std::unique_ptr<DeferredEntries> deferred;
     for (size_t p = 0; p < layout.numPartitions; ++p)
     {

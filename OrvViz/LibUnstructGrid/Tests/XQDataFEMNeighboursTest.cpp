@@ -713,9 +713,9 @@ TEST(XQDataFEMNeighbours, FollowARenumberingOfNodesAndElements)
         {"tetrahedra", FemTestModels::CreateTetrahedronElements(4, 3, 3, false)},
         {"pentahedra", HexahedraAndPentahedra(4, 3, 3, [](int) { return true; })},
         {"mixed", HexahedraAndPentahedra(5, 4, 3, [](int c) { return c % 3 == 1; })},
-        // Over a million surfaces: in a scattered order, the faces matched together belong to elements all over
-        // the neighbour array, whose entries are then gathered by region and written once all are matched.
-        {"many tetrahedra", FemTestModels::CreateTetrahedronElements(44, 44, 44, false)},
+        // Over four million surfaces: in a scattered order, the faces matched together belong to elements all
+        // over the neighbour array, whose entries are then gathered by region and written once all are matched.
+        {"many tetrahedra", FemTestModels::CreateTetrahedronElements(62, 62, 62, false)},
     };
     for (Case const& c : cases)
     {
