@@ -291,14 +291,14 @@ std::vector<std::tuple<int, int, int, int, int>> OuterTriangles(XQDataFEMElement
     return triangles;
 }
 
-// Renumbers the block's elements and nodes at random and checks that the neighbours and the outer surface are
-// the block's own, mapped through the renumbering. (Every face is shared by at most two elements, so the pairing
-// does not depend on the order.)
-void ExpectNeighboursFollowARenumbering(XQDataFEMElements const& block, unsigned elementSeed, unsigned nodeSeed)
+// Renumbers the block's elements and nodes at random: success when the neighbours and the outer surface are the
+// block's own, mapped through the renumbering, and more surfaces than elements have a neighbour. (Every face is
+// shared by at most two elements, so the pairing does not depend on the order.)
+testing::AssertionResult NeighboursFollowARenumbering(XQDataFEMElements const& block)
 {
     const int numElements = block.GetNumElements();
-    const std::vector<int> elementOrder = ShuffledIndices(numElements, elementSeed);
-    const std::vector<int> newNode = ShuffledIndices(HighestNode(block) + 1, nodeSeed);
+    const std::vector<int> elementOrder = ShuffledIndices(numElements, 2);
+    const std::vector<int> newNode = ShuffledIndices(HighestNode(block) + 1, 1);
     zrf::ref<XQDataFEMElements> renumbered = Renumbered(block, elementOrder, newNode);
     block.ComputeNeighbourInformation();
     renumbered->ComputeNeighbourInformation();
@@ -307,11 +307,12 @@ void ExpectNeighboursFollowARenumbering(XQDataFEMElements const& block, unsigned
     for (int q = 0; q < numElements; ++q)
         newElement[static_cast<size_t>(elementOrder[static_cast<size_t>(q)])] = q;
     int paired = 0;
-    int wrong = 0;
-    for (int q = 0; q < numElements && wrong < 10; ++q)
+    for (int q = 0; q < numElements; ++q)
     {
         const int old = elementOrder[static_cast<size_t>(q)];
-        ASSERT_EQ(renumbered->GetNumElementSurfaces(q), block.GetNumElementSurfaces(old));
+        if (renumbered->GetNumElementSurfaces(q) != block.GetNumElementSurfaces(old))
+            return testing::AssertionFailure() << "element " << q << " has " << renumbered->GetNumElementSurfaces(q)
+                                               << " surfaces, expected " << block.GetNumElementSurfaces(old);
         for (int k = 0; k < block.GetNumElementSurfaces(old); ++k)
         {
             int expected = -1;
@@ -322,16 +323,14 @@ void ExpectNeighboursFollowARenumbering(XQDataFEMElements const& block, unsigned
             renumbered->GetNeighbour(q, k, &neighbour, &neighbourSurface);
             const int expectedNeighbour = expected < 0 ? -1 : newElement[static_cast<size_t>(expected)];
             if (neighbour != expectedNeighbour || neighbourSurface != expectedSurface)
-            {
-                ++wrong;
-                ADD_FAILURE() << "element " << q << ", surface " << k << ": neighbour " << neighbour << " (surface "
-                              << neighbourSurface << "), expected " << expectedNeighbour << " (surface "
-                              << expectedSurface << ")";
-            }
+                return testing::AssertionFailure() << "element " << q << ", surface " << k << ": neighbour "
+                                                   << neighbour << " (surface " << neighbourSurface << "), expected "
+                                                   << expectedNeighbour << " (surface " << expectedSurface << ")";
             paired += expected >= 0;
         }
     }
-    EXPECT_GT(paired, numElements);
+    if (paired <= numElements)
+        return testing::AssertionFailure() << paired << " paired surfaces for " << numElements << " elements";
 
     std::vector<int> sameElement(static_cast<size_t>(numElements));
     std::iota(sameElement.begin(), sameElement.end(), 0);
@@ -341,8 +340,13 @@ void ExpectNeighboursFollowARenumbering(XQDataFEMElements const& block, unsigned
     std::vector<int> sameNode(newNode.size());
     std::iota(sameNode.begin(), sameNode.end(), 0);
     const auto expectedSurface = OuterTriangles(block, sameElement, sameNode);
-    EXPECT_EQ(OuterTriangles(*renumbered, elementOrder, oldNode), expectedSurface);
-    EXPECT_GT(expectedSurface.size(), 0u);
+    if (expectedSurface.empty())
+        return testing::AssertionFailure() << "the block has no outer surface";
+    const auto surface = OuterTriangles(*renumbered, elementOrder, oldNode);
+    if (surface != expectedSurface)
+        return testing::AssertionFailure() << "outer surface of " << surface.size() << " triangles differs from the "
+                                           << expectedSurface.size() << " of the block";
+    return testing::AssertionSuccess();
 }
 
 } // namespace
@@ -720,7 +724,7 @@ TEST(XQDataFEMNeighbours, FollowARenumberingOfNodesAndElements)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ExpectNeighboursFollowARenumbering(*c.block, 2, 1);
+        EXPECT_TRUE(NeighboursFollowARenumbering(*c.block));
     }
 }
 
