@@ -440,8 +440,8 @@ public:
     // A region: 2^16 entries, 256 KB.
     static constexpr int REGION_BITS = 16;
 
-    // Room for numFaces entries whose surfaces are at most lastSurface.
-    DeferredEntries(size_t numFaces, int lastSurface) : m_entries(numFaces, (size_t(lastSurface) >> REGION_BITS) + 1) {}
+    // Room for numFaces entries of an array of numSurfaces entries.
+    DeferredEntries(size_t numFaces, size_t numSurfaces) : m_entries(numFaces, (numSurfaces >> REGION_BITS) + 1) {}
 
     void Add(int surface, int neighbour) { *m_entries.Add(size_t(surface) >> REGION_BITS) = Entry{surface, neighbour}; }
 
@@ -556,16 +556,15 @@ private:
 
 // Matches the faces with packed keys of K words. forEachFace(visit) calls visit(s, e, corners, nodes, distinct)
 // for every face to match, in increasing s, with the face's distinct nodes sorted. Writes the neighbour of every
-// face visited (-1 where none).
+// face visited (-1 where none) to neighbours, an array of numSurfaces entries.
 template <int K, bool KeepsElement, class ForEachFace>
-void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachFace, int* neighbours)
+void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachFace, int* neighbours,
+                size_t numSurfaces)
 {
     using Face = PackedFace<K, KeepsElement>;
     FacePartitions<Face> partitions(numFaces, layout.numPartitions);
     LongFaces longFaces;
-    int lastSurface = -1;
     forEachFace([&](int s, int e, int corners, int const* nodes, int distinct) {
-        lastSurface = s;
         if (!layout.Fits(nodes, distinct, corners))
         {
             longFaces.Add(s, e, corners, nodes, distinct);
@@ -660,7 +659,7 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
         const int highSurface = partitions.Record(blocks[0] * BLOCK + lastSize - 1).Surface();
         const bool direct = highSurface - lowSurface < DIRECT_SPAN;
         if (!direct && !deferred)
-            deferred = std::make_unique<DeferredEntries>(numFaces, lastSurface);
+            deferred = std::make_unique<DeferredEntries>(numFaces, numSurfaces);
         auto write = [&](int surface, int neighbour) {
             if (direct)
                 neighbours[surface] = neighbour;
@@ -944,9 +943,9 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
     auto match = [&](auto keyWords, auto&& forEachFace) {
         constexpr int K = decltype(keyWords)::value;
         if (layout.facesPerElement > 0)
-            MatchFaces<K, false>(layout, size_t(numVolumeSurfaces), forEachFace, neighbours);
+            MatchFaces<K, false>(layout, size_t(numVolumeSurfaces), forEachFace, neighbours, size_t(numSurfaces));
         else
-            MatchFaces<K, true>(layout, size_t(numVolumeSurfaces), forEachFace, neighbours);
+            MatchFaces<K, true>(layout, size_t(numVolumeSurfaces), forEachFace, neighbours, size_t(numSurfaces));
     };
     auto matchFaces = [&](auto&& forEachFace) {
         if (layout.keyWords == 2)
