@@ -291,6 +291,20 @@ private:
     size_t m_capacity = 0;
 };
 
+// Capacity for at least n items of type T: where they take LARGE_BLOCK or more, enough to fill whole huge pages
+// (one item more where the item size does not divide them), so that an array of that capacity takes a huge page
+// buffer (see XQTypedArray) and its first writes cost a fault per 2 MB rather than one per 4 KB page.
+template <class T>
+inline int XQWholeHugePages(int n)
+{
+    const size_t bytes = sizeof(T) * static_cast<size_t>(std::max(0, n));
+    if (bytes < XQWorkMemoryDetail::LARGE_BLOCK) {
+        return n;
+    }
+    const size_t whole = (bytes + XQWorkMemoryDetail::HUGE_PAGE - 1) & ~(XQWorkMemoryDetail::HUGE_PAGE - 1);
+    return static_cast<int>(std::min<size_t>((whole + sizeof(T) - 1) / sizeof(T), static_cast<size_t>(INT32_MAX)));
+}
+
 // Empties an array and gives it room for capacity items, left unset: pages of a generous estimate that the
 // output never reaches are never touched.
 template <class Array>

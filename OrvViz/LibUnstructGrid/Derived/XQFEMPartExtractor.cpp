@@ -729,8 +729,8 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         }
     }
 
-    // The outputs grow from the heap, doubling: the pages of a huge-page block are cleared whole on the first
-    // write, which costs more than the small pages a plane cut's few vertices touch.
+    // The outputs double as they grow; vertices and connectivity start on whole huge pages where their estimate
+    // takes 256 KB or more (see FindIntersectionsAndGenSurf).
     XQVectorArray vertices;
     XQIntArray connectivity;
     XQUbyteArray sizes;
@@ -937,8 +937,12 @@ bool XQFEMPartExtractor::FindIntersectionsAndGenSurf(XQSurfaceIntersector const&
     const int perPolygon = std::max(10, std::min(n > 99 ? n / 10 : 10,
                                                  static_cast<int>(2.0 * std::pow(static_cast<double>(n), 2.0 / 3.0))));
     const int perVertex = 4 * perPolygon;
-    XQAllocRoom(vertices, perVertex);
-    XQAllocRoom(connectivity, perVertex);
+    // A fresh small page costs a fault on its first write, and the vertices and connectivity of an isosurface
+    // through a million elements span hundreds of them; where their estimate takes 256 KB or more they start on
+    // whole huge pages, a fault each. A plane cut that writes a few thousand vertices then clears a huge page
+    // where it would have faulted a few dozen small ones, about the same time.
+    XQAllocRoom(vertices, XQWholeHugePages<XQVector>(perVertex));
+    XQAllocRoom(connectivity, XQWholeHugePages<int>(perVertex));
     XQAllocRoom(mappedScalars, perVertex);
     XQAllocRoom(mappedVectors, perVertex);
     XQAllocRoom(contourValues, perVertex);

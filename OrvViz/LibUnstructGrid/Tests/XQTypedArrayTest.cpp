@@ -8,6 +8,7 @@
 #include "LibUnstructGrid/Base/XQValueFunctions.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
 
 #include "LibCore/zrfAssert.h"
 
@@ -301,6 +302,30 @@ TEST(XQTypedArrayBufferTest, AlignedPageMappingsCoverExactlyTheirSize)
         EXPECT_NE(mincore(p, smallPage, &resident), 0);
         EXPECT_NE(mincore(p + mapped - smallPage, smallPage, &resident), 0);
     }
+}
+
+TEST(XQTypedArrayBufferTest, CapacitiesOfWholeHugePagesTakeHugePageBuffers)
+{
+    constexpr size_t hugePage = size_t(2) << 20;
+    // Below 256 KB a capacity stays as asked.
+    EXPECT_EQ(XQWholeHugePages<int>(1000), 1000);
+    EXPECT_EQ(XQWholeHugePages<XQVector>(10000), 10000);
+    // From there up, the items cover whole huge pages, also where their size does not divide them (24-byte
+    // vectors), and the array's buffer starts on a huge page.
+    auto startsOnHugePage = [&](auto&& array, int asked) {
+        using Item = std::remove_reference_t<decltype(array[0])>;
+        const int capacity = XQWholeHugePages<Item>(asked);
+        const size_t bytes = sizeof(Item) * static_cast<size_t>(capacity);
+        const size_t whole = (sizeof(Item) * static_cast<size_t>(asked) + hugePage - 1) / hugePage * hugePage;
+        EXPECT_GE(bytes, whole) << asked;
+        EXPECT_LT(bytes, whole + sizeof(Item)) << asked;
+        array.AllocForOverwrite(capacity);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(array.GetData()) % hugePage, 0u) << asked;
+    };
+    startsOnHugePage(XQVectorArray(), 80000);
+    startsOnHugePage(XQVectorArray(), 90000);
+    startsOnHugePage(XQIntArray(), 80000);
+    startsOnHugePage(XQRealArray(), 1 << 16);
 }
 
 TEST_F(XQTypedArrayTest, CopyAssignmentAndEquality)
