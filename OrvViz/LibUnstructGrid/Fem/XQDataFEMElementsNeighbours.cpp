@@ -398,6 +398,14 @@ public:
         return BLOCK - uint32_t(open.end - open.next);
     }
     Face const& Record(uint32_t index) const { return m_store[index]; }
+    // Asks for the lines of a block ahead of its reading: a partition's blocks lie anywhere in the store where
+    // the numbering is scattered.
+    void PrefetchBlock(uint32_t block) const
+    {
+        char const* first = reinterpret_cast<char const*>(m_store + size_t(block) * BLOCK);
+        for (size_t offset = BLOCK * sizeof(Face); offset > 0; offset -= 64)
+            XQPrefetch(first + offset - 64);
+    }
 
 private:
     struct Open
@@ -455,6 +463,8 @@ public:
             uint32_t const* blocks = m_entries.Blocks(region, &numBlocks);
             for (size_t b = 0; b < numBlocks; ++b)
             {
+                if (b + 1 < numBlocks)
+                    m_entries.PrefetchBlock(blocks[b + 1]);
                 const uint32_t first = blocks[b] * Entries::BLOCK;
                 const uint32_t size = b == 0 ? m_entries.LastBlockSize(region) : Entries::BLOCK;
                 for (uint32_t i = 0; i < size; ++i)
@@ -621,14 +631,9 @@ void MatchFaces(KeyLayout const& layout, size_t numFaces, ForEachFace&& forEachF
         for (size_t b = 0; b < numBlocks; ++b)
         {
             const uint32_t first = blocks[b] * BLOCK;
-            // A partition's blocks lie anywhere in the store where the numbering is scattered: the next one is
-            // fetched while this one is read.
+            // The next block is fetched while this one is read.
             if (b + 1 < numBlocks)
-            {
-                char const* next = reinterpret_cast<char const*>(&partitions.Record(blocks[b + 1] * BLOCK));
-                for (size_t offset = BLOCK * sizeof(Face); offset > 0; offset -= 64)
-                    XQPrefetch(next + offset - 64);
-            }
+                partitions.PrefetchBlock(blocks[b + 1]);
             for (uint32_t i = b == 0 ? lastSize : BLOCK; i-- > 0;)
             {
                 const uint64_t hash = partitions.Record(first + i).Hash() >> (64 - HASH_BITS);
