@@ -39,7 +39,10 @@ OverlayTextBox::OverlayTextBox(Font* font)
       m_backgroundColor(0.2f, 0.2f, 1.0f, 1.0f),
       m_borderColor(0.6f, 0.6f, 1.0f),
       m_borderWidth(3.0f),
-      m_contentAlignment(LEFT)
+      m_contentAlignment(LEFT),
+      m_textExtent(0, 0),
+      m_textExtentValid(false),
+      m_drawerHoldsText(false)
 {
     m_textDrawer->setHorizontalAlignment(TextDrawer::HA_LEFT);
     m_textDrawer->setVerticalAlignment(TextDrawer::VA_BOTTOM);
@@ -54,17 +57,30 @@ OverlayTextBox::~OverlayTextBox() = default;
 void OverlayTextBox::setText(const String& text)
 {
     m_text = text_drawing::shownText(text);
+    m_textExtentValid = false;
+    m_drawerHoldsText = false;
+}
+
+Vec2ui OverlayTextBox::textExtent()
+{
+    if (!m_textExtentValid)
+    {
+        m_textExtent = m_font->textExtent(m_text);
+        m_textExtentValid = true;
+    }
+    return m_textExtent;
 }
 
 void OverlayTextBox::setFont(Font* font)
 {
     m_font = font;
     m_textDrawer->setFont(font);
+    m_textExtentValid = false;
 }
 
 void OverlayTextBox::setSizeToFitText()
 {
-    const Vec2ui extent = m_font->textExtent(m_text);
+    const Vec2ui extent = textExtent();
     if (m_drawBorder || m_drawBackground)
     {
         const unsigned int m = m_textDrawer->margin();
@@ -111,13 +127,12 @@ void OverlayTextBox::renderSoftware(OpenGLContext* oglContext, const Vector2<int
 
 void OverlayTextBox::render(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size, bool software)
 {
-    const MatrixState matrixState(position, size, Mat4d::IDENTITY, Mat4d::IDENTITY);
     if (m_drawBorder || m_drawBackground) renderBackgroundAndBorder(oglContext, position, size, software);
     if (m_text.isEmpty()) return;
 
     const float m = static_cast<float>(m_textDrawer->margin());
-    const Vec2ui extent = m_font->textExtent(m_text);
-    const float y = static_cast<float>(static_cast<int>(size.y() / 2) - static_cast<int>(extent.y() / 2));
+    const Vec2ui extent = textExtent();
+    float y = static_cast<float>(static_cast<int>(size.y() / 2) - static_cast<int>(extent.y() / 2));
     float x = 0.0f;
     switch (m_contentAlignment)
     {
@@ -138,10 +153,25 @@ void OverlayTextBox::render(OpenGLContext* oglContext, const Vector2<int>& posit
         default: x = 0.0f; break;
     }
 
-    m_textDrawer->removeAllTexts();
-    m_textDrawer->addText(m_text, Vector2<float>(x, y));
+    // The text is drawn in the part of the box that the view shows: a box as large as a long text reaches far
+    // past the view, and past the largest viewport OpenGL can map.
+    Vec2i shownPosition;
+    Vec2ui shownSize;
+    if (!text_drawing::visiblePart(oglContext, position, size, &shownPosition, &shownSize)) return;
+    x += static_cast<float>(position.x() - shownPosition.x());
+    y += static_cast<float>(position.y() - shownPosition.y());
+
+    // The drawer keeps what it found of the text from one repaint to the next while the text stays where it is.
+    const Vector2<float> anchor(x, y);
+    if (!m_drawerHoldsText || anchor != m_drawerAnchor)
+    {
+        m_textDrawer->removeAllTexts();
+        m_textDrawer->addText(m_text, anchor);
+        m_drawerHoldsText = true;
+        m_drawerAnchor = anchor;
+    }
     m_textDrawer->setTextColor(m_textColor);
-    m_textDrawer->render(oglContext, matrixState, software);
+    m_textDrawer->render(oglContext, MatrixState(shownPosition, shownSize, Mat4d::IDENTITY, Mat4d::IDENTITY), software);
 }
 
 void OverlayTextBox::renderBackgroundAndBorder(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size, bool software)

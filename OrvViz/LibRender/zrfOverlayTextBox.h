@@ -60,6 +60,8 @@ public:
 private:
     void render(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size, bool software);
     void renderBackgroundAndBorder(OpenGLContext* oglContext, const Vector2<int>& position, const Vector2<unsigned int>& size, bool software);
+    // The text's extent in the font, measured once after the text or the font changes.
+    Vec2ui textExtent();
 
     Vector2<unsigned int> m_size;
     String m_text;
@@ -72,6 +74,11 @@ private:
     Color3f m_borderColor;
     float m_borderWidth;
     ContentAlignment m_contentAlignment;
+    Vec2ui m_textExtent;
+    bool m_textExtentValid;
+    // The drawer holds the text at this anchor and keeps its layout between repaints; false after the text changes.
+    bool m_drawerHoldsText;
+    Vector2<float> m_drawerAnchor;
 };
 
 } // namespace zrf

@@ -5,6 +5,7 @@
 #include "LibCore/zrfColor4f.h"
 #include "LibCore/zrfMath.h"
 #include "LibCore/zrfMatrix4.h"
+#include "LibCore/zrfVector4.h"
 #include "LibRender/zrfCamera.h"
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
@@ -27,6 +28,11 @@
 #include "LibRender/zrfViewport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <limits>
+#include <string>
+#include <utility>
 
 namespace zrf {
 
@@ -96,17 +102,65 @@ void TextDrawer::addText(const String& text, const Vector3<float>& pos)
     ZRF_ASSERT(!pos.isUndefined());
     m_texts.push_back(text_drawing::shownText(text));
     m_positions.push_back(pos);
+
+    // The lines as String::split("\n") gives them, found once here rather than on every repaint.
+    TextLayout layout;
+    const String& shown = m_texts.back();
+    const wchar_t* const chars = shown.c_str();
+    const size_t size = shown.size();
+    size_t start = 0;
+    while (start < size)
+    {
+        const wchar_t* const found = std::wmemchr(chars + start, L'\n', size - start);
+        const size_t end = found ? static_cast<size_t>(found - chars) : size;
+        if (end > start) layout.lines.emplace_back(start, end - start);
+        start = end + 1;
+    }
+    layout.lineWidths.assign(layout.lines.size(), -1.0f);
+    m_layouts.push_back(std::move(layout));
 }
 
 void TextDrawer::removeAllTexts()
 {
     m_texts.clear();
     m_positions.clear();
+    m_layouts.clear();
 }
 
 void TextDrawer::setFont(Font* font)
 {
     m_font = font;
+    for (TextLayout& layout : m_layouts)
+    {
+        layout.font = nullptr;
+        std::fill(layout.lineWidths.begin(), layout.lineWidths.end(), -1.0f);
+    }
+}
+
+const TextDrawer::TextLayout& TextDrawer::textLayout(size_t textIndex)
+{
+    TextLayout& layout = m_layouts[textIndex];
+    if (layout.font != m_font.p())
+    {
+        const Vec2ui extent = m_font->textExtent(m_texts[textIndex]);
+        layout.extent = Vector2<float>(static_cast<float>(extent.x()), static_cast<float>(extent.y()));
+        std::fill(layout.lineWidths.begin(), layout.lineWidths.end(), -1.0f);
+        layout.font = m_font.p();
+    }
+    return layout;
+}
+
+float TextDrawer::lineWidth(size_t textIndex, size_t lineIndex)
+{
+    TextLayout& layout = m_layouts[textIndex];
+    float& width = layout.lineWidths[lineIndex];
+    if (width < 0.0f)
+    {
+        const std::pair<size_t, size_t>& span = layout.lines[lineIndex];
+        const String line(std::wstring(m_texts[textIndex].c_str() + span.first, span.second));
+        width = static_cast<float>(m_font->textExtent(line).x());
+    }
+    return width;
 }
 
 void TextDrawer::setVerticalAlignment(VerticalAlignment alignment)
@@ -295,12 +349,25 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
     const float pad = boxed ? m + (m_drawBorder ? m_borderWidth : 0.0f) : 0.0f;
     const short v = calcTextVerticalAlignmentOffset(boxed ? VA_BOTTOM : m_verticalAlignment);
 
+    // What can show anything, in viewport pixels: the viewport, and within it the scissor box where one is on.
+    Vec2i visiblePosition;
+    Vec2ui visibleSize;
+    const bool anyVisible = text_drawing::visiblePart(oglContext, viewportPosition, viewportSize, &visiblePosition, &visibleSize);
+    const float visibleX0 = static_cast<float>(visiblePosition.x() - viewportPosition.x());
+    const float visibleY0 = static_cast<float>(visiblePosition.y() - viewportPosition.y());
+    const float visibleX1 = anyVisible ? visibleX0 + static_cast<float>(visibleSize.x()) : visibleX0;
+    const float visibleY1 = anyVisible ? visibleY0 + static_cast<float>(visibleSize.y()) : visibleY0;
+
+    // The extent is measured (once per text and font) only where placing the text needs it.
+    const bool needsExtent = boxed || m_offsetTextToFitInView || m_relativeOffset[0] != 0.0f || m_relativeOffset[1] != 0.0f ||
+                             m_horizontalAlignment == HA_CENTER || m_horizontalAlignment == HA_RIGHT;
+
     for (size_t textIndex = 0; textIndex < m_texts.size(); ++textIndex)
     {
         const String& text = m_texts[textIndex];
         const Vector3<float>& anchor = m_positions[textIndex];
-        const Vec2ui extentUi = m_font->textExtent(text);
-        const Vector2<float> extent(static_cast<float>(extentUi.x()), static_cast<float>(extentUi.y()));
+        const TextLayout& layout = needsExtent ? textLayout(textIndex) : m_layouts[textIndex];
+        const Vector2<float> extent = needsExtent ? layout.extent : Vector2<float>(0.0f, 0.0f);
 
         float fitX = 0.0f;
         float fitY = 0.0f;
@@ -315,6 +382,68 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
         const float ty = Math::round(fitY + m_absoluteOffset[1] + m_relativeOffset[1] * (extent.y() + 2.0f * pad));
 
         updateVertexArray(anchor, extent, tx, ty);
+
+        // Text transform about the rounded anchor.
+        const Vector3<double> c(m_vertexArray[0]);
+        Mat4d textTransform;
+        if (m_textOrientation == VERTICAL_UP)
+        {
+            textTransform = Mat4d::fromTranslation(Vector3<double>(c.x() - ty - pad + 1.0, c.y() + tx + pad, c.z())) *
+                            Mat4d::fromRotation(Vector3<double>::Z_AXIS, Math::PI_D / 2.0) * Mat4d::fromTranslation(-c);
+        }
+        else if (m_textOrientation == VERTICAL_DOWN)
+        {
+            textTransform = Mat4d::fromTranslation(Vector3<double>(c.x() + ty + pad, c.y() - tx - pad + 1.0, c.z())) *
+                            Mat4d::fromRotation(Vector3<double>::Z_AXIS, -Math::PI_D / 2.0) * Mat4d::fromTranslation(-c);
+        }
+        else
+        {
+            textTransform = Mat4d::fromTranslation(Vector3<double>(tx + pad, ty + pad, 0.0));
+        }
+        textMatrixState.setModelMatrix(textTransform);
+
+        // The visible part in the text's own pixels (before the text transform). Lines wholly outside it are not
+        // laid out, and of a line only the glyphs up to its right edge are; glyphs left of it are not drawn.
+        float textX0 = -std::numeric_limits<float>::max();
+        float textY0 = -std::numeric_limits<float>::max();
+        float textX1 = std::numeric_limits<float>::max();
+        float textY1 = std::numeric_limits<float>::max();
+        bool invertible = false;
+        const Mat4d toText = textTransform.getInverted(&invertible);
+        if (invertible)
+        {
+            textX0 = textY0 = std::numeric_limits<float>::max();
+            textX1 = textY1 = -std::numeric_limits<float>::max();
+            for (const float cornerX : {visibleX0, visibleX1})
+            {
+                for (const float cornerY : {visibleY0, visibleY1})
+                {
+                    const Vector4<double> p = toText * Vector4<double>(cornerX, cornerY, c.z(), 1.0);
+                    textX0 = std::min(textX0, static_cast<float>(p.x()));
+                    textX1 = std::max(textX1, static_cast<float>(p.x()));
+                    textY0 = std::min(textY0, static_cast<float>(p.y()));
+                    textY1 = std::max(textY1, static_cast<float>(p.y()));
+                }
+            }
+        }
+
+        // Glyphs, last line on the anchor's baseline, earlier lines higher. A line's glyphs lie within two line
+        // spacings of its baseline.
+        const size_t lineCount = layout.lines.size();
+        bool anyLineShown = lineCount > 0 && visibleX1 > visibleX0 && visibleY1 > visibleY0;
+        const float firstBaseline = m_vertexArray[0].y() + static_cast<float>(v);
+        size_t firstK = 0;
+        size_t lastK = lineCount > 0 ? lineCount - 1 : 0;
+        if (anyLineShown && lineSpacing > 0.0f && invertible)
+        {
+            const double low = std::ceil((static_cast<double>(textY0) - firstBaseline - 2.0 * lineSpacing) / lineSpacing);
+            const double high = std::floor((static_cast<double>(textY1) - firstBaseline + 2.0 * lineSpacing) / lineSpacing);
+            if (high < 0.0 || low > static_cast<double>(lastK)) anyLineShown = false;
+            if (low > 0.0 && anyLineShown) firstK = static_cast<size_t>(low);
+            if (high < static_cast<double>(lastK) && anyLineShown) lastK = static_cast<size_t>(high);
+        }
+        // A text none of whose lines shows and that has no box or marker costs no drawing state.
+        if (!anyLineShown && !boxed && !m_drawMarker) continue;
 
         // Box, border and marker in window pixels.
         if (software)
@@ -379,25 +508,6 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
             }
         }
 
-        // Text transform about the rounded anchor.
-        const Vector3<double> c(m_vertexArray[0]);
-        Mat4d textTransform;
-        if (m_textOrientation == VERTICAL_UP)
-        {
-            textTransform = Mat4d::fromTranslation(Vector3<double>(c.x() - ty - pad + 1.0, c.y() + tx + pad, c.z())) *
-                            Mat4d::fromRotation(Vector3<double>::Z_AXIS, Math::PI_D / 2.0) * Mat4d::fromTranslation(-c);
-        }
-        else if (m_textOrientation == VERTICAL_DOWN)
-        {
-            textTransform = Mat4d::fromTranslation(Vector3<double>(c.x() + ty + pad, c.y() - tx - pad + 1.0, c.z())) *
-                            Mat4d::fromRotation(Vector3<double>::Z_AXIS, -Math::PI_D / 2.0) * Mat4d::fromTranslation(-c);
-        }
-        else
-        {
-            textTransform = Mat4d::fromTranslation(Vector3<double>(tx + pad, ty + pad, 0.0));
-        }
-        textMatrixState.setModelMatrix(textTransform);
-
         if (software)
         {
             if (m_useDepthBuffer) RenderStatePolygonOffset().applyOpenGL(oglContext);
@@ -429,20 +539,18 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
             }
         }
 
-        // Glyphs, last line on the anchor's baseline, earlier lines higher. Horizontal text is drawn only as far
-        // as the viewport reaches: lines above its top and glyphs right of its edge are left out.
-        const bool horizontal = m_textOrientation == HORIZONTAL;
-        const float viewportRight = static_cast<float>(viewportSize.x()) - (tx + pad);
-        const float viewportTop = static_cast<float>(viewportSize.y()) - (ty + pad);
-        const std::vector<String> lines = text.split("\n");
-        for (size_t k = 0; k < lines.size(); ++k)
+        if (!anyLineShown) continue;
+        for (size_t k = firstK; k <= lastK; ++k)
         {
-            const String& line = lines[lines.size() - 1 - k];
+            const size_t lineIndex = lineCount - 1 - k;
+            const std::pair<size_t, size_t>& span = layout.lines[lineIndex];
+            const wchar_t* const line = text.c_str() + span.first;
             const float baseline = m_vertexArray[0].y() + static_cast<float>(k) * lineSpacing;
-            if (horizontal && baseline + static_cast<float>(v) - lineSpacing > viewportTop) break;
-            const float h = calcTextHorizontalAlignmentOffset(m_horizontalAlignment, line, extent);
+            float h = 0.0f;
+            if (m_horizontalAlignment == HA_CENTER) h = Math::floor(0.5f * extent.x() - 0.5f * lineWidth(textIndex, lineIndex));
+            else if (m_horizontalAlignment == HA_RIGHT) h = Math::floor(extent.x() - lineWidth(textIndex, lineIndex));
             float pen = m_vertexArray[0].x();
-            const size_t count = line.size();
+            const size_t count = span.second;
             for (size_t i = 0; i < count; ++i)
             {
                 const ref<Glyph> glyph = m_font->getGlyph(line[i]);
@@ -451,7 +559,12 @@ void TextDrawer::render(OpenGLContext* oglContext, const MatrixState& matrixStat
                 const float width = static_cast<float>(glyph->width());
                 const float height = static_cast<float>(glyph->height());
                 const float x0 = static_cast<float>(glyph->horizontalBearingX()) + pen + h;
-                if (horizontal && x0 > viewportRight) break;
+                if (x0 > textX1) break;
+                if (x0 + width < textX0)
+                {
+                    if (i + 1 < count) pen += static_cast<float>(m_font->advance(line[i], line[i + 1]));
+                    continue;
+                }
                 const float y0 = static_cast<float>(glyph->horizontalBearingY()) + baseline - height + static_cast<float>(v);
                 const float z = anchor.z();
                 m_vertexArray[13] = Vector3<float>(x0, y0, z);

@@ -105,11 +105,25 @@ public:
     float calcTextHorizontalAlignmentOffset(HorizontalAlignment alignment, const String& line, const Vector2<float>& textExtent) const;
 
 private:
+    // What render keeps of one text from one repaint to the next: its lines, found once, and its extent and line
+    // widths in the font they were measured with. A text from a file can be long; a repaint then lays out only the
+    // lines and glyphs that fall inside the viewport.
+    struct TextLayout
+    {
+        std::vector<std::pair<size_t, size_t>> lines; // start and length in the text, first line first, none empty
+        const Font* font = nullptr;                   // the font of the extent and the widths; null: not measured
+        Vector2<float> extent;
+        std::vector<float> lineWidths;                // negative: not measured yet
+    };
+    const TextLayout& textLayout(size_t textIndex);
+    float lineWidth(size_t textIndex, size_t lineIndex);
+
     void updateVertexArray(const Vector3<float>& anchor, const Vector2<float>& textExtent, float textOffsetX, float textOffsetY);
 
     ref<Font> m_font;
     std::vector<Vector3<float>> m_positions;
     std::vector<String> m_texts;
+    std::vector<TextLayout> m_layouts; // same length as m_texts
     bool m_drawBackground;
     bool m_drawBorder;
     bool m_drawMarker;

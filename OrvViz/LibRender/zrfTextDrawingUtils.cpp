@@ -13,6 +13,7 @@
 #include "LibRender/zrfShaderProgram.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <string>
 
@@ -24,6 +25,8 @@ namespace {
 const unsigned int kTextDrawingGlTexture2D = 0x0DE1;  // GL_TEXTURE_2D
 const unsigned int kTextDrawingGlProjection = 0x1701; // GL_PROJECTION
 const unsigned int kTextDrawingGlModelView = 0x1700;  // GL_MODELVIEW
+const unsigned int kTextDrawingGlScissorTest = 0x0C11; // GL_SCISSOR_TEST
+const unsigned int kTextDrawingGlScissorBox = 0x0C10;  // GL_SCISSOR_BOX
 
 } // namespace
 
@@ -54,6 +57,29 @@ String shownText(const wchar_t* chars, size_t size)
         lineStart = lineEnd + 1;
     }
     return String(shown);
+}
+
+bool visiblePart(OpenGLContext* oglContext, const Vec2i& position, const Vec2ui& size, Vec2i* visiblePosition, Vec2ui* visibleSize)
+{
+    ZRF_ASSERT_RETURN_VALUE(oglContext && visiblePosition && visibleSize, false);
+    int64_t x0 = position.x();
+    int64_t y0 = position.y();
+    int64_t x1 = x0 + size.x();
+    int64_t y1 = y0 + size.y();
+    OpenGLFunctions* glf = oglContext->functions();
+    if (glf && glf->glIsEnabled(kTextDrawingGlScissorTest))
+    {
+        int box[4] = {0, 0, 0, 0};
+        glf->glGetIntegerv(kTextDrawingGlScissorBox, box);
+        x0 = std::max<int64_t>(x0, box[0]);
+        y0 = std::max<int64_t>(y0, box[1]);
+        x1 = std::min<int64_t>(x1, int64_t(box[0]) + box[2]);
+        y1 = std::min<int64_t>(y1, int64_t(box[1]) + box[3]);
+    }
+    if (x1 <= x0 || y1 <= y0) return false;
+    *visiblePosition = Vec2i(static_cast<int>(x0), static_cast<int>(y0));
+    *visibleSize = Vec2ui(static_cast<unsigned int>(x1 - x0), static_cast<unsigned int>(y1 - y0));
+    return true;
 }
 
 ref<Camera> pixelExactCamera(const Vec2i& position, const Vec2ui& size)

@@ -27,6 +27,10 @@ String shownText(const String& text);
 // The same for size wide characters; only the part shown is copied.
 String shownText(const wchar_t* chars, size_t size);
 
+// The part of a rectangle in window pixels that can show anything: within the scissor box while the scissor test
+// is on (an overlay item's rectangle may reach past the view it is drawn in). False when nothing of it can.
+bool visiblePart(OpenGLContext* oglContext, const Vec2i& position, const Vec2ui& size, Vec2i* visiblePosition, Vec2ui* visibleSize);
+
 // A pixel-exact 2D camera with an identity view over the rectangle; nothing is applied.
 ref<Camera> pixelExactCamera(const Vec2i& position, const Vec2ui& size);
 

@@ -7,6 +7,8 @@
 #include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "Support/zrfGLTestFixture.h"
+#include "Support/zrfRecordingGLTestFixture.h"
+#include "zrfLegendTestFont.h"
 #include "Support/zrfImageCompare.h"
 
 #include <gtest/gtest.h>
@@ -291,4 +293,111 @@ TEST_F(TextDrawerGL, MultiLineRightAlignedLinesEndTogetherAndStackByLineSpacing)
         ASSERT_FALSE(box.isEmpty());
         EXPECT_EQ(10 + static_cast<int>(m_font->textExtent("AAA").x()) - 1, box.maxX);
     }
+}
+
+namespace {
+
+// The legend test font, counting the glyphs looked up: every glyph measured or laid out is looked up.
+class GlyphCountingFont : public LegendTestFont
+{
+public:
+    ref<Glyph> getGlyph(wchar_t character) override
+    {
+        ++m_lookups;
+        return LegendTestFont::getGlyph(character);
+    }
+    size_t m_lookups = 0;
+};
+
+std::wstring linesOf(size_t lines, size_t length)
+{
+    std::wstring text;
+    for (size_t i = 0; i < lines; ++i)
+    {
+        if (i > 0) text += L'\n';
+        text.append(length, static_cast<wchar_t>(L'a' + i % 26));
+    }
+    return text;
+}
+
+} // namespace
+
+class TextDrawerCostGL : public RecordingGLTestFixture<FixedRecordingOpenGLFunctions>
+{
+};
+
+// A text box with a long text from a file, laid out as a view's title: in its top-left corner, as large as its
+// text and reaching far past the view, which the overlay's scissor box bounds. A repaint looks up and draws only
+// the glyphs the view can show, whatever the text's length, and does not measure the text again.
+TEST_F(TextDrawerCostGL, TitleTextBoxDrawsOnlyWhatTheViewShows)
+{
+    struct Case
+    {
+        const char* name;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"a name of 64 lines", linesOf(64, 4095)},
+        {"a name of 2,049 lines", linesOf(2049, 12)},
+    };
+    ref<GlyphCountingFont> font = new GlyphCountingFont;
+    const float lineSpacing = font->lineSpacing();
+    // Glyphs advance 7 pixels; lines within two line spacings of the view count as shown.
+    const int shownLines = static_cast<int>(m_height / lineSpacing) + 5;
+    const int shownColumns = m_width / 7 + 2;
+    for (const Case& c : cases)
+    {
+        ref<OverlayTextBox> box = new OverlayTextBox(font.p());
+        box->setDrawBackground(false);
+        box->setDrawBorder(false);
+        box->setText(String(c.text));
+        box->setSizeToFitText();
+        const Vector2<unsigned int> size = box->sizeHint();
+        ASSERT_GT(size.y(), static_cast<unsigned int>(m_height));
+        const Vector2<int> position(4, m_height - 4 - static_cast<int>(size.y()));
+        for (bool software : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (software ? " software" : " shader"));
+            OpenGLFunctions* gl = context()->functions();
+            gl->glScissor(0, 0, m_width, m_height);
+            gl->glEnable(0x0C11); // GL_SCISSOR_TEST
+            clearWindow(0.0f, 0.0f, 0.0f);
+            for (int repaint = 0; repaint < 2; ++repaint)
+            {
+                m_recording->clearCalls();
+                if (m_recording->m_fixed) m_recording->m_fixed->m_calls.clear();
+                font->m_lookups = 0;
+                if (software)
+                    box->renderSoftware(context(), position, size, OverlayItem::TOP_LEFT);
+                else
+                    box->render(context(), position, size, OverlayItem::TOP_LEFT);
+                const int glyphsDrawn = software ? m_recording->ffCount("glBegin") : m_recording->callCount("glDrawArrays");
+                EXPECT_GT(glyphsDrawn, shownColumns / 2) << "repaint " << repaint;
+                EXPECT_LE(glyphsDrawn, shownLines * shownColumns) << "repaint " << repaint;
+                // A repaint measures nothing more than the glyphs it draws.
+                EXPECT_LE(font->m_lookups, static_cast<size_t>(glyphsDrawn) + 16) << "repaint " << repaint;
+            }
+            gl->glDisable(0x0C11);
+            const TestImage image = readBack();
+            // The text's first line shows at the top of the view.
+            const ImageCompare::Box ink = ImageCompare::differingBox(image, {0, 0, 0, 255}, 40);
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_GT(ink.maxY, m_height - 4 - static_cast<int>(lineSpacing) - 4);
+        }
+    }
+}
+
+// A text drawer with many lines anchored below the viewport: its lines below are neither looked up nor drawn.
+TEST_F(TextDrawerCostGL, LinesBelowTheViewportAreNotLaidOut)
+{
+    ref<GlyphCountingFont> font = new GlyphCountingFont;
+    ref<TextDrawer> drawer = new TextDrawer(font.p());
+    drawer->addText(String(linesOf(2049, 3)), Vector2<float>(10.0f, -2000.0f * font->lineSpacing()));
+    const MatrixState state(Vector2<int>(0, 0), Vector2<unsigned int>(m_width, m_height), Mat4d(), Mat4d());
+    font->m_lookups = 0;
+    drawer->render(context(), state, false);
+    const int shownLines = static_cast<int>(m_height / font->lineSpacing()) + 5;
+    EXPECT_GT(m_recording->callCount("glDrawArrays"), 0);
+    EXPECT_LE(m_recording->callCount("glDrawArrays"), 3 * shownLines);
+    EXPECT_LE(font->m_lookups, static_cast<size_t>(3 * shownLines) + 16);
 }
