@@ -147,6 +147,7 @@ void OverlayCategoryLegend::layoutInfo(OverlayCategoryLegendLayoutInfo* layout, 
     layout->titleCharHeight = legend_drawing::glyphHeightOfA(m_titleFont.p());
     layout->titleLineSpacing = 1.5f * layout->titleCharHeight;
     layout->margins = Vec2f(margin, margin);
+    layout->height = static_cast<float>(size.y());
     layout->boxWidth = 25.0f;
     layout->boxSpacing = 2.0f;
 
@@ -214,9 +215,11 @@ void OverlayCategoryLegend::setupTextDrawerCategories(TextDrawer* textDrawer, Ov
     {
         const String& text = m_categoryTexts[i];
         if (text.isEmpty()) continue;
+        // A text outside the legend is neither measured nor handed to the drawer.
+        const float y = boxBottom(*layout, i) - layout->margins.y() + 0.5f * layout->boxHeight + 0.4f * layout->categoryCharHeight;
+        if (y < -2.0f * layout->boxHeight - layout->categoryCharHeight || y > layout->height + 2.0f * layout->categoryCharHeight) continue;
         float x = layout->categoryTextX;
         if (left) x -= static_cast<float>(m_categoryFont->textExtent(text).x());
-        const float y = boxBottom(*layout, i) - layout->margins.y() + 0.5f * layout->boxHeight + 0.4f * layout->categoryCharHeight;
         textDrawer->addText(text, Vec2f(x, y));
     }
 }
@@ -232,11 +235,18 @@ void OverlayCategoryLegend::setupTextDrawerTitles(TextDrawer* textDrawer, Overla
     const bool left = useLeftLayout(layout->layoutCorner);
     const float lineCount = static_cast<float>(m_titleLines.size());
     float y = layout->legendRect.height + 3.0f + (layout->titleLineSpacing - 1.0f) * lineCount;
+    // Lines are placed top down; those above the legend are passed over and those below it end the title, neither
+    // measured nor handed to the drawer.
+    const float reach = 2.0f * std::max(layout->titleLineSpacing, layout->titleCharHeight);
     for (const String& line : m_titleLines)
     {
-        float x = layout->titleX;
-        if (left) x -= static_cast<float>(m_titleFont->textExtent(line).x());
-        textDrawer->addText(line, Vec2f(x, y));
+        if (y < -reach) break;
+        if (y <= layout->height + reach)
+        {
+            float x = layout->titleX;
+            if (left) x -= static_cast<float>(m_titleFont->textExtent(line).x());
+            textDrawer->addText(line, Vec2f(x, y));
+        }
         y -= layout->titleLineSpacing;
     }
 }

@@ -35,6 +35,7 @@ struct OverlayCategoryLegendLayoutInfo
     float titleX = 0.0f;
     float boxX = 0.0f;
     Rect legendRect; // the column of boxes
+    float height = 0.0f; // of the legend's own rectangle: texts placed wholly above or below it are not drawn
     OverlayItem::LayoutCorner layoutCorner = OverlayItem::TOP_LEFT;
 };
 

@@ -618,8 +618,11 @@ void OverlayColorLegendContinuousDomain::setupTitleTextDrawer(TextDrawer* textDr
 
     const bool left = useLeftLayout(layout->layoutCorner);
     float lineY = static_cast<float>(layout->size.y()) - layout->margins.y() - 0.5f * layout->titleCharHeight;
+    // Lines are placed top down; those below the legend end the title, neither measured nor handed to the drawer.
+    const float reach = 2.0f * std::max(layout->titleLineSpacing, layout->titleCharHeight);
     for (const String& line : m_titleLines)
     {
+        if (lineY < -reach) break;
         float lineX = layout->margins.x();
         if (left) lineX = static_cast<float>(layout->size.x()) - layout->margins.x() - static_cast<float>(m_titleFont->textExtent(line).x());
         textDrawer->addText(line, Vec2f(lineX, lineY));

@@ -50,4 +50,16 @@ private:
     std::map<wchar_t, ref<Glyph>> m_glyphs;
 };
 
+// The same font, counting the glyphs looked up: every glyph measured or laid out is looked up.
+class GlyphCountingTestFont : public LegendTestFont
+{
+public:
+    ref<Glyph> getGlyph(wchar_t character) override
+    {
+        ++m_lookups;
+        return LegendTestFont::getGlyph(character);
+    }
+    size_t m_lookups = 0;
+};
+
 } // namespace zrf

@@ -230,3 +230,35 @@ TEST_P(OverlayLegendGL, TooSmallCategoryLegendDrawsNoBoxes)
         EXPECT_EQ(drawn, legend->pick(16, 100, Vec2i(0, 0), Vec2ui(200, 200), OverlayItem::BOTTOM_LEFT));
     }
 }
+
+// A title from a file of thousands of lines: a repaint measures and draws no more of it than the lines the
+// legend shows, whichever side the texts are on.
+TEST_P(OverlayLegendGL, LongTitlesCostWhatTheLegendShows)
+{
+    std::wstring title;
+    for (int i = 0; i < 2049; ++i) title += i == 0 ? L"Stress xx" : L"\nStress xx";
+    ref<GlyphCountingTestFont> font = new GlyphCountingTestFont;
+    ref<LegendTestMapper> mapper = new LegendTestMapper(0, 100);
+    ref<OverlayColorLegendContinuousDomain> colorLegend = new OverlayColorLegendContinuousDomain(font.p());
+    colorLegend->setupFromScalarMapper(mapper.p());
+    colorLegend->setTitle(String(title));
+    colorLegend->setTickMarksPosition(OverlayColorLegendContinuousDomain::TICKMARKS_FOLLOW_LAYOUT);
+    ref<OverlayCategoryLegend> categoryLegend = new OverlayCategoryLegend(font.p(), font.p());
+    categoryLegend->addCategory("Steel", Color3f(1, 0, 0));
+    categoryLegend->setTitle(String(title));
+    categoryLegend->setTickMarksPosition(OverlayCategoryLegend::TICKMARKS_FOLLOW_LAYOUT);
+    // Lines 12 pixels apart, within two line spacings of the 200 pixels high legend, each measured and drawn,
+    // and the tick labels.
+    const size_t shownGlyphs = (200 / 12 + 5) * 9 * 2 + 250;
+    for (OverlayItem::LayoutCorner corner : {OverlayItem::BOTTOM_LEFT, OverlayItem::BOTTOM_RIGHT})
+    {
+        SCOPED_TRACE(corner == OverlayItem::BOTTOM_LEFT ? "texts right" : "texts left");
+        font->m_lookups = 0;
+        const TestImage image = draw(colorLegend.p(), Vec2ui(200, 200), corner);
+        EXPECT_LE(font->m_lookups, shownGlyphs) << "colour legend";
+        EXPECT_FALSE(legendInkBox(image, 0, 0, 199, 199, {0, 0, 0, -1}, 60).isEmpty());
+        font->m_lookups = 0;
+        draw(categoryLegend.p(), Vec2ui(200, 200), corner);
+        EXPECT_LE(font->m_lookups, shownGlyphs) << "category legend";
+    }
+}

@@ -297,18 +297,6 @@ TEST_F(TextDrawerGL, MultiLineRightAlignedLinesEndTogetherAndStackByLineSpacing)
 
 namespace {
 
-// The legend test font, counting the glyphs looked up: every glyph measured or laid out is looked up.
-class GlyphCountingFont : public LegendTestFont
-{
-public:
-    ref<Glyph> getGlyph(wchar_t character) override
-    {
-        ++m_lookups;
-        return LegendTestFont::getGlyph(character);
-    }
-    size_t m_lookups = 0;
-};
-
 std::wstring linesOf(size_t lines, size_t length)
 {
     std::wstring text;
@@ -340,7 +328,7 @@ TEST_F(TextDrawerCostGL, TitleTextBoxDrawsOnlyWhatTheViewShows)
         {"a name of 64 lines", linesOf(64, 4095)},
         {"a name of 2,049 lines", linesOf(2049, 12)},
     };
-    ref<GlyphCountingFont> font = new GlyphCountingFont;
+    ref<GlyphCountingTestFont> font = new GlyphCountingTestFont;
     const float lineSpacing = font->lineSpacing();
     // Glyphs advance 7 pixels; lines within two line spacings of the view count as shown.
     const int shownLines = static_cast<int>(m_height / lineSpacing) + 5;
@@ -390,7 +378,7 @@ TEST_F(TextDrawerCostGL, TitleTextBoxDrawsOnlyWhatTheViewShows)
 // A text drawer with many lines anchored below the viewport: its lines below are neither looked up nor drawn.
 TEST_F(TextDrawerCostGL, LinesBelowTheViewportAreNotLaidOut)
 {
-    ref<GlyphCountingFont> font = new GlyphCountingFont;
+    ref<GlyphCountingTestFont> font = new GlyphCountingTestFont;
     ref<TextDrawer> drawer = new TextDrawer(font.p());
     drawer->addText(String(linesOf(2049, 3)), Vector2<float>(10.0f, -2000.0f * font->lineSpacing()));
     const MatrixState state(Vector2<int>(0, 0), Vector2<unsigned int>(m_width, m_height), Mat4d(), Mat4d());
