@@ -2,6 +2,7 @@
 
 #include "SXApplication.h"
 #include "SXCaseTreeView.h"
+#include "SXShownText.h"
 #include "SXValueText.h"
 
 #include "cmxCase.h"
@@ -25,9 +26,11 @@
 
 namespace {
 
+// What the description shows of a text from the file, wrapped in the browser: as much as a browser filling the
+// screen could show, read no further. Built when the current case changes, never per paint.
 QString casePanelText(const orv::Str& text)
 {
-    return QString::fromStdWString(text.toStdWString());
+    return SXShownText::wrapped(text);
 }
 
 // A file-information value as text: the values are texts, numbers are written in the "C" form.
@@ -145,7 +148,7 @@ QString SXCasePanel::caseDescription(size_t caseIndex)
         caseManager && caseIndex < caseManager->numCases() ? caseManager->caseInfo(caseIndex) : nullptr;
     if (!info) return QString();
 
-    const QString name = casePanelText(info->name());
+    const QString name = SXShownText::oneRow(info->name());
     const QString title = name.isEmpty() ? QObject::tr("XQFx Case %1").arg(info->fileCaseIndex()) : name;
     QString html = QObject::tr("<table border=0 cellpadding=2 cellspacing=0 width=100%><tr bgcolor=%1><td valign=center "
                                "nowrap><font color=%2 size=%3><b>%4</b></td></tr></table>")

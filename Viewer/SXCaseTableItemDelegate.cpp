@@ -3,6 +3,7 @@
 #include "SXApplication.h"
 #include "SXPersistentSettings.h"
 #include "SXSaveAsImageDialog.h"
+#include "SXShownText.h"
 
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
@@ -10,6 +11,7 @@
 
 #include "OrvCore/Image.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
@@ -17,17 +19,8 @@
 #include <QTextDocument>
 #include <QTextOption>
 
-namespace {
-
-QString caseDelegateText(const orv::Str& text)
-{
-    return QString::fromStdWString(text.toStdWString());
-}
-
-} // namespace
-
 SXCaseTableItemDelegate::SXCaseTableItemDelegate(QObject* parent)
-    : QAbstractItemDelegate(parent), m_caseManager(nullptr), m_activeCase(nullptr)
+    : QAbstractItemDelegate(parent), m_caseManager(nullptr), m_activeCase(nullptr), m_nameLayoutCount(0)
 {
 }
 
@@ -37,6 +30,7 @@ void SXCaseTableItemDelegate::update(const cmx::CaseManager* caseManager, const 
 {
     m_caseManager = caseManager;
     m_activeCase = activeCase;
+    m_shownNames.clear();
     updateCaseImages();
 }
 
@@ -72,16 +66,52 @@ void SXCaseTableItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     else if (row < m_caseManager->numCases())
     {
         const cmx::CaseInfo* info = m_caseManager->caseInfo(row);
-        QString name = info ? caseDelegateText(info->name()).toHtmlEscaped() : QString();
-        if (info && m_activeCase && m_activeCase->info() == info) name = QStringLiteral("<b>%1</b>").arg(name);
-
-        QTextDocument document;
-        document.setDefaultTextOption(QTextOption(Qt::AlignLeft));
-        document.setHtml(QStringLiteral("<html>%1</html>").arg(name));
-        document.setTextWidth(cell.width());
-        document.drawContents(painter);
+        QTextDocument* document = shownNameDocument(row, info, cell.size(), QFont());
+        painter->setClipRect(cell, Qt::IntersectClip);
+        document->drawContents(painter);
     }
     painter->restore();
+}
+
+QTextDocument* SXCaseTableItemDelegate::shownNameDocument(size_t row, const cmx::CaseInfo* info, const QSize& cell,
+                                                          const QFont& font) const
+{
+    if (m_shownNames.size() <= row) m_shownNames.resize(row + 1);
+    ShownName& shown = m_shownNames[row];
+    const orv::Str* name = info ? &info->name() : nullptr;
+    const wchar_t* chars = name ? name->c_str() : nullptr;
+    const size_t size = name ? name->size() : 0;
+    const bool bold = info && m_activeCase && m_activeCase->info() == info;
+    if (shown.document && shown.info == info && shown.chars == chars && shown.size == size && shown.bold == bold &&
+        shown.cell == cell && shown.font == font)
+    {
+        return shown.document.get();
+    }
+
+    // A name from a file may be of any length: the document holds what the cell can show of it.
+    QFont nameFont(font);
+    nameFont.setBold(bold);
+    QString text = SXShownText::cutForWrapping(chars, size, QFontMetrics(nameFont), cell).toHtmlEscaped();
+    if (bold) text = QStringLiteral("<b>%1</b>").arg(text);
+    shown.document = std::make_shared<QTextDocument>();
+    shown.document->setDefaultFont(font);
+    shown.document->setDefaultTextOption(QTextOption(Qt::AlignLeft));
+    shown.document->setHtml(QStringLiteral("<html>%1</html>").arg(text));
+    shown.document->setTextWidth(cell.width());
+    shown.info = info;
+    shown.chars = chars;
+    shown.size = size;
+    shown.bold = bold;
+    shown.cell = cell;
+    shown.font = font;
+    ++m_nameLayoutCount;
+    return shown.document.get();
+}
+
+QString SXCaseTableItemDelegate::shownName(size_t row) const
+{
+    if (row >= m_shownNames.size() || !m_shownNames[row].document) return QString();
+    return m_shownNames[row].document->toHtml();
 }
 
 QPixmap SXCaseTableItemDelegate::pixmap(const cmx::CaseInfo* info) const

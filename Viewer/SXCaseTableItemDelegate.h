@@ -5,7 +5,12 @@
 #include <QRect>
 #include <QSize>
 
+#include <QFont>
+
+#include <memory>
 #include <vector>
+
+class QTextDocument;
 
 namespace cmx {
 class Case;
@@ -45,11 +50,32 @@ public:
     // The same for the application's current setting.
     QSize columnSize(int column) const;
 
+    // How many times a row's name has been cut to its cell and laid out; a repaint of an unchanged row adds none.
+    int nameLayoutCount() const { return m_nameLayoutCount; }
+    // The text that the row's name cell shows (HTML), as last laid out; empty before the row is painted.
+    QString shownName(size_t row) const;
+
 private:
     void updateCaseImages();
     bool useCompactCaseList() const;
 
+    // A row's name as its cell shows it: the part of the name the cell holds, laid out once for the cell's size
+    // and font and drawn as it is on every paint until one of them, the name or the active case changes.
+    struct ShownName
+    {
+        const cmx::CaseInfo* info = nullptr;
+        const wchar_t* chars = nullptr;
+        size_t size = 0;
+        bool bold = false;
+        QSize cell;
+        QFont font;
+        std::shared_ptr<QTextDocument> document;
+    };
+    QTextDocument* shownNameDocument(size_t row, const cmx::CaseInfo* info, const QSize& cell, const QFont& font) const;
+
     const cmx::CaseManager* m_caseManager;
     const cmx::Case* m_activeCase;
     std::vector<QPixmap> m_caseImages;
+    mutable std::vector<ShownName> m_shownNames;
+    mutable int m_nameLayoutCount;
 };

@@ -7,6 +7,7 @@
 #include "SXSaveAsImageDialog.h"
 #include "SXSelectionPanel.h"
 #include "SXSettingsPanel.h"
+#include "SXShownText.h"
 #include "SXStatusBar.h"
 #include "SXUI.h"
 #include "SXUIMediaHint.h"
@@ -83,7 +84,7 @@ void SXMainWindow::openFile(const QString& fileName)
     const bool filesOpen = app->caseManager()->numFiles() != 0;
     m_centralWidget->configure(filesOpen ? previousConfiguration : VIEWPORTS_NONE);
     updateViewportsSubMenu();
-    QMessageBox::critical(this, tr("File Open Error"), SXApplication::userText(errorText), QMessageBox::Ok);
+    QMessageBox::critical(this, tr("File Open Error"), SXShownText::wrapped(SXApplication::userText(errorText)), QMessageBox::Ok);
 }
 
 void SXMainWindow::addFile(const QString& fileName)
@@ -101,7 +102,7 @@ void SXMainWindow::addFile(const QString& fileName)
         showAndUpdateCasePanel();
         return;
     }
-    QMessageBox::critical(this, tr("Error Adding File"), SXApplication::userText(errorText), QMessageBox::Ok);
+    QMessageBox::critical(this, tr("Error Adding File"), SXShownText::wrapped(SXApplication::userText(errorText)), QMessageBox::Ok);
 }
 
 void SXMainWindow::slotFileOpen()
@@ -198,7 +199,7 @@ void SXMainWindow::slotOpenFileFromEvent()
 
 void SXMainWindow::slotShowFileReadWarning(const QString& warning)
 {
-    QMessageBox::warning(this, tr("File Read Warning"), SXApplication::userText(warning), QMessageBox::Ok);
+    QMessageBox::warning(this, tr("File Read Warning"), SXShownText::wrapped(SXApplication::userText(warning)), QMessageBox::Ok);
 }
 
 void SXMainWindow::dragEnterEvent(QDragEnterEvent* event)

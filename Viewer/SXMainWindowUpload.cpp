@@ -3,6 +3,7 @@
 #include "EnterUploadIDDialog.h"
 #include "SXApplication.h"
 #include "SXPersistentSettings.h"
+#include "SXShownText.h"
 #include "SXUploadSupport.h"
 #include "UploadResultDialog.h"
 
@@ -119,7 +120,7 @@ bool sxUploadActiveCase(SXMainWindow* window, cmx::View** view, cmx::Case** case
 
 void sxUploadShowError(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(parent, QObject::tr("Error Sending to Cloud"), SXApplication::userText(text), QMessageBox::Ok);
+    QMessageBox::critical(parent, QObject::tr("Error Sending to Cloud"), SXShownText::wrapped(SXApplication::userText(text)), QMessageBox::Ok);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SXModelUGPartsVector.h"
 
+#include "SXShownText.h"
 #include "OrvUnstructGrid/DataSource.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/PartInfo.h"
@@ -35,7 +36,7 @@ SXModelUGPartsVector::SXModelUGPartsVector(orv::ug::UnstructGridModel* model)
             // A repeated id keeps the row and the name of its first record.
             const auto inserted = m_rows.emplace(part, row);
             const int firstRow = inserted.first->second;
-            m_names.push_back(inserted.second ? QString::fromStdWString(info.name().toStdWString()) : m_names[firstRow]);
+            m_names.push_back(inserted.second ? SXShownText::oneRow(info.name()) : m_names[firstRow]);
             m_parts.push_back(part);
         }
     }

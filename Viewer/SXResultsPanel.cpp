@@ -4,6 +4,7 @@
 
 #include "SXApplication.h"
 #include "SXSignalBlocker.h"
+#include "SXShownText.h"
 #include "SXValueText.h"
 
 #include "cmxCase.h"
@@ -108,7 +109,7 @@ void SXResultsPanel::setup(orv::ug::UnstructGridModel* model)
         for (const orv::ug::ResultInfo& info : infos)
         {
             if (std::find(loaded.begin(), loaded.end(), info.id()) == loaded.end()) continue;
-            QStandardItem* item = new QStandardItem(orv::qt::UtilsCore::toQString(info.name()));
+            QStandardItem* item = new QStandardItem(SXShownText::oneRow(info.name()));
             item->setData(info.id(), RESULTS_PANEL_ID_ROLE);
             item->setEditable(false);
             m_resultsModel->appendRow(item);

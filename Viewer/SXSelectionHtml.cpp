@@ -1,6 +1,7 @@
 #include "SXSelectionHtml.h"
 
 #include "SXApplication.h"
+#include "SXShownText.h"
 
 #include "cmxCase.h"
 #include "cmxTools.h"
@@ -659,7 +660,7 @@ QString SXSelectionHtml::resultName(SXResultType type, int resultId) const
         const orv::ug::ResultType kind = type == RESULT_TYPE_SCALAR   ? orv::ug::SCALAR
                                          : type == RESULT_TYPE_VECTOR ? orv::ug::VECTOR
                                                                       : orv::ug::DISPLACEMENT;
-        name = orv::qt::UtilsCore::toQString(directory->findResultInfo(kind, resultId).name());
+        name = SXShownText::oneRow(directory->findResultInfo(kind, resultId).name());
     }
     // The name comes from the file: escaped, it reads literally and cannot add markup or links.
     return name.isEmpty() ? selectionHtmlText("N/A") : name.toHtmlEscaped();
@@ -668,7 +669,7 @@ QString SXSelectionHtml::resultName(SXResultType type, int resultId) const
 QString SXSelectionHtml::partNameText(const ReportContext& context) const
 {
     const orv::ug::DataSourceDirectory* directory = context.dataSource ? context.dataSource->directory() : nullptr;
-    return orv::qt::UtilsCore::toQString(SXLKTools::partName(directory, m_hitItem.geometryIndex(), context.partIndex))
+    return SXShownText::oneRow(SXLKTools::partName(directory, m_hitItem.geometryIndex(), context.partIndex))
         .toHtmlEscaped();
 }
 
@@ -730,7 +731,7 @@ QString SXSelectionHtml::objectInfoPart()
             const size_t index = context.geometry->partIndex(selected.partId());
             const QString name = index == UNDEFINED_SIZE_T
                                      ? QString()
-                                     : orv::qt::UtilsCore::toQString(SXLKTools::partName(directory, selected.geometryIndex(), index))
+                                     : SXShownText::oneRow(SXLKTools::partName(directory, selected.geometryIndex(), index))
                                            .toHtmlEscaped();
             list += QStringLiteral("<tr>\n<td bgcolor=%1>%2</td> <td bgcolor=%3>%4</td> <td bgcolor=%5>%6</td></tr>\n")
                         .arg(QLatin1String(SELECTION_HTML_CELL_ODD), name, QLatin1String(SELECTION_HTML_CELL_EVEN),
@@ -1282,11 +1283,11 @@ QString selectionHtmlCutIsoTail(Object* object, const orv::ug::DataSourceDirecto
                                                : orv::ug::ResultInfo();
     if (scalarInfo.id() != -1)
         text += SXSelectionHtml::tableItem(selectionHtmlText("Scalar"),
-                                           orv::qt::UtilsCore::toQString(scalarInfo.name()).toHtmlEscaped(), QString(), 0) +
+                                           SXShownText::oneRow(scalarInfo.name()).toHtmlEscaped(), QString(), 0) +
                 QStringLiteral("</tr><tr>");
     if (vectorInfo.id() != -1)
         text += SXSelectionHtml::tableItem(selectionHtmlText("Vector"),
-                                           orv::qt::UtilsCore::toQString(vectorInfo.name()).toHtmlEscaped(), QString(), 0) +
+                                           SXShownText::oneRow(vectorInfo.name()).toHtmlEscaped(), QString(), 0) +
                 QStringLiteral("</tr><tr>");
     Data data;
     object->data(stateId, &data);

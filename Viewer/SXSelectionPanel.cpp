@@ -3,6 +3,7 @@
 #include "SXApplication.h"
 #include "SXPersistentSettings.h"
 #include "SXSelectionHtml.h"
+#include "SXShownText.h"
 
 #include "cmxCase.h"
 
@@ -163,7 +164,7 @@ void SXSelectionPanel::slotSelectionChangedInPartList()
     for (size_t geometryIndex = 0; geometryIndex < geometryCount; ++geometryIndex)
     {
         for (const orv::ug::PartInfo& info : directory->partInfos(geometryIndex))
-            names[std::make_pair(geometryIndex, info.id())] = orv::qt::UtilsCore::toQString(info.name());
+            names[std::make_pair(geometryIndex, info.id())] = SXShownText::oneRow(info.name());
     }
 
     QString text = heading + SXSelectionHtml::listTableStart() +

@@ -4,9 +4,11 @@
 #include "SXCaseTableModel.h"
 #include "SXCaseTreeView.h"
 #include "SXPersistentSettings.h"
+#include "SXShownText.h"
 #include "SXViewerWidget.h"
 #include "SXViewerWidgetManager.h"
 #include "SXViewports.h"
+#include "ViewerTestSupport.h"
 #include "ViewportsTestSupport.h"
 
 #include "CaseFileTestFiles.h"
@@ -31,6 +33,9 @@
 #include "LibCore/zrfVariant.h"
 
 #include <QAction>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -110,6 +115,8 @@ protected:
         tree().caseItemDelegate()->paint(&painter, option, model().index(row, 1));
         return image;
     }
+
+    void expectNameCostsWhatItsCellShows(const char* file, size_t nameLength);
 
     std::unique_ptr<viewports_test::ViewportsScene> m_scene;
     std::unique_ptr<SXCasePanel> m_panel;
@@ -398,4 +405,84 @@ TEST_F(CasePanelTest, ContextMenuSuperimposesTheCurrentCase)
     tree().setCurrentIndex(model().index(0, 0));
     EXPECT_FALSE(inActiveView->isEnabled());
     EXPECT_FALSE(tree().superImposeInViewMenu()->actions().first()->isEnabled());
+}
+
+// Case names from files of any length: the row's cell and the description hold what they can show of the name,
+// cut once and drawn as laid out on later paints, while the case keeps the whole name.
+void CasePanelTest::expectNameCostsWhatItsCellShows(const char* file, size_t nameLength)
+{
+    open(viewer_test::dataFile(file));
+    ASSERT_GE(caseManager()->numCases(), 1u);
+    const size_t row = caseManager()->numCases() - 1;
+    EXPECT_EQ(nameLength, caseManager()->caseInfo(row)->name().size());
+
+    SXCaseTableItemDelegate* delegate = tree().caseItemDelegate();
+    const int layouts = delegate->nameLayoutCount();
+    const QImage first = paintName(static_cast<int>(row));
+    EXPECT_EQ(layouts + 1, delegate->nameLayoutCount());
+    EXPECT_GT(casePanelDarkPixels(first), 50);
+    // A 192 x 96 cell shows a few hundred characters at most.
+    QTextDocument shown;
+    shown.setHtml(delegate->shownName(row));
+    EXPECT_LT(shown.toPlainText().size(), 2000);
+    EXPECT_GT(shown.toPlainText().size(), 20);
+    EXPECT_EQ(first, paintName(static_cast<int>(row)));
+    EXPECT_EQ(layouts + 1, delegate->nameLayoutCount()) << "a second paint lays the name out again";
+
+    // The description's title is one row of the name.
+    EXPECT_LT(SXCasePanel::caseDescription(row).size(), 20000);
+}
+
+TEST_F(CasePanelTest, ANameOf64LinesCostsWhatItsCellShows)
+{
+    expectNameCostsWhatItsCellShows("case-name-of-64-lines.xqfx", 64 * 4095 + 63);
+}
+
+TEST_F(CasePanelTest, ANameOf16MiBCostsWhatItsCellShows)
+{
+    expectNameCostsWhatItsCellShows("main-document-16MiB-attribute.xqfx", size_t(1) << 24);
+}
+
+// What a widget is handed of a text: its first lines, each and all together cut to what the area holds, every cut
+// marked, and a text that fits unchanged.
+TEST(ShownTextTest, CutKeepsTheFirstLinesAndMarksEveryCut)
+{
+    const QString more(QChar(0x2026));
+    struct Case
+    {
+        const char* name;
+        std::wstring text;
+        int lines;
+        int lineLength;
+        int length;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"empty", L"", 2, 4, 100, QString()},
+        {"fits", L"ab\ncd", 2, 4, 100, QStringLiteral("ab\ncd")},
+        {"a trailing line break fits", L"ab\n", 2, 4, 100, QStringLiteral("ab")},
+        {"a line too long", L"abcdef\ncd", 2, 4, 100, QStringLiteral("abcd") + more + QStringLiteral("\ncd")},
+        {"too many lines", L"a\nb\nc", 2, 4, 100, QStringLiteral("a\nb") + more},
+        {"too long in all", L"abc\ndef\ngh", 3, 4, 5, QStringLiteral("abc\nde") + more},
+        {"empty lines are kept", L"a\n\nb", 3, 4, 100, QStringLiteral("a\n\nb")},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.shown, SXShownText::cut(c.text.c_str(), c.text.size(), c.lines, c.lineLength, c.length)) << c.name;
+        EXPECT_EQ(c.shown, SXShownText::cut(QString::fromStdWString(c.text), c.lines, c.lineLength, c.length)) << c.name;
+    }
+
+    // Elided to a width: every line fits it. (Of a line longer than all the area's lines hold together, the end is
+    // not looked for: the lines after it are not shown.)
+    int argc = 1;
+    char name[] = "ShownTextTest";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> application;
+    if (!QCoreApplication::instance()) application.reset(new QGuiApplication(argc, argv));
+    const QFontMetrics metrics{QFont()};
+    const QString elided = SXShownText::elided(QString(300, QLatin1Char('w')) + QStringLiteral("\nshort"), metrics, QSize(120, 400));
+    const QStringList lines = elided.split(QLatin1Char('\n'));
+    ASSERT_EQ(2, lines.size());
+    EXPECT_LE(metrics.horizontalAdvance(lines[0]), 120);
+    EXPECT_EQ(QStringLiteral("short"), lines[1]);
 }
