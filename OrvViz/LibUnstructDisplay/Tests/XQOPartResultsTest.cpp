@@ -305,13 +305,15 @@ TEST(XQOSparseArray, ChunksOnFirstWriteAndDefaultsElsewhere)
     EXPECT_EQ(sparse.Get(100000), 0);
 }
 
-// The segments of a part's contour levels are bounded: 2048 triangles each spanning the legend's whole range cross
-// 1024 levels in exactly the budget's segments, all drawn; 1025 levels ask for more, and the part gets no contour
-// lines and an error that says why.
-TEST(XQPartContour, SegmentsBeyondTheBudgetAreRefused)
+// A limit bounds the segments of one or more computations: 1024 triangles each spanning the legend's whole range
+// cross 256 levels in 1024 * 256 segments. A limit of exactly those makes them all and leaves none; one fewer
+// makes none and keeps what it asked for; a second computation after the refusal makes nothing either; and a level
+// count beyond the segments left is refused before its levels are made.
+TEST(XQPartContour, SegmentsBeyondTheLimitAreRefused)
 {
-    constexpr int triangles = 2048;
-    ASSERT_EQ(int64_t(triangles) * 1024, XQWorkBudget::CONTOUR_SEGMENTS);
+    constexpr int triangles = 1024;
+    constexpr int levels = 256;
+    constexpr int64_t segments = int64_t(triangles) * levels;
     const zrf::ref<XQColorLegend> legend = ResultsTestLegend(0, 1, 5);
     std::vector<unsigned int> indices;
     XQRealArray corners;
@@ -323,24 +325,41 @@ TEST(XQPartContour, SegmentsBeyondTheBudgetAreRefused)
     }
     const zrf::ref<zrf::Array<unsigned int>> triangleIndices = new zrf::Array<unsigned int>(indices);
     const zrf::ref<zrf::Array<zrf::Vec3f>> vertices = Vec3fArray({zrf::Vec3f(0, 0, 0), zrf::Vec3f(2, 0, 0), zrf::Vec3f(0, 2, 0)});
-    for (int levels : {1024, 1025}) {
-        SCOPED_TRACE(levels);
+    struct Row
+    {
+        int levels;
+        int64_t left;
+        bool made;
+        int64_t asked;
+    };
+    const Row rows[] = {
+        {levels, segments, true, segments},
+        {levels, segments - 1, false, segments},
+        {2000000000, segments, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.levels << " levels, " << row.left << " left");
         XQScalarSettings settings;
-        settings.GetContourLines().SetNumLevels(levels);
+        settings.GetContourLines().SetNumLevels(row.levels);
+        XQContourSegmentLimit limit;
+        limit.left = row.left;
         XQVectorArray outVertices;
         XQRealArray outLevels;
-        zrf::LogCaptureScope capture;
+        outVertices.AddGrow(XQVector(1, 1, 1));
         const bool ok = XQComputeContourVertices(settings, *legend, *triangleIndices, *vertices, corners, &outVertices,
-                                                 &outLevels);
-        const bool refused = levels > 1024;
-        EXPECT_EQ(!refused, ok);
-        EXPECT_EQ(refused ? 0 : XQWorkBudget::CONTOUR_SEGMENTS, outLevels.GetNumItems());
+                                                 &outLevels, &limit);
+        EXPECT_EQ(row.made, ok);
+        EXPECT_EQ(!row.made, limit.refused);
+        EXPECT_EQ(row.asked, limit.asked);
+        EXPECT_EQ(row.made ? segments : 0, outLevels.GetNumItems());
         EXPECT_EQ(2 * outLevels.GetNumItems(), outVertices.GetNumItems());
-        bool logged = false;
-        for (const zrf::String& line : capture.lines()) {
-            logged = logged || (line.toStdString().rfind("ERROR", 0) == 0 &&
-                                line.toStdString().find("contour levels cross the 2048 triangles") != std::string::npos);
-        }
-        EXPECT_EQ(refused, logged);
+        EXPECT_EQ(row.made ? 0 : row.left, limit.left);
+        // Once refused, a further computation under the same limit makes nothing.
+        settings.GetContourLines().SetNumLevels(1);
+        const bool again = XQComputeContourVertices(settings, *legend, *triangleIndices, *vertices, corners,
+                                                    &outVertices, &outLevels, &limit);
+        EXPECT_TRUE(limit.refused);
+        EXPECT_FALSE(again);
+        EXPECT_EQ(0, outVertices.GetNumItems());
     }
 }
