@@ -400,9 +400,9 @@ TEST(StoredCountBoundTest, HandedOverContourLevelsAreBoundedByTheModelsBudget)
     }
 }
 
-// The four parts share the model's one budget: at the most levels it allows, every part holds its lines; one level
-// more, though each part alone would still fit, is refused for all of them, and a count within the budget draws
-// again.
+// The four parts share the model's one budget: one level more than it holds on the four parts is refused for all
+// of them, though each part alone would fit, and a count within it draws again. (The account itself, at its
+// bound, is the display library's test.)
 TEST(StoredCountBoundTest, ContourSegmentsOfAllPartsShareOneBudget)
 {
     ContourCase t("contour-10-levels-4-parts.xqfx");
@@ -410,15 +410,15 @@ TEST(StoredCountBoundTest, ContourSegmentsOfAllPartsShareOneBudget)
     ASSERT_TRUE(t.update());
     ASSERT_EQ(1200, t.segments());
     const int64_t allowed = XQWorkBudget::MaxContourSegments(t.ownWork());
-    const int bound = static_cast<int>(allowed / 120);
-    ASSERT_LT(int64_t(bound + 1) * 30, allowed);
+    const int beyond = static_cast<int>(allowed / 120) + 1;
+    ASSERT_LT(int64_t(beyond) * 30, allowed);
 
     struct Row
     {
         int levels;
         int64_t segments;
     };
-    const Row rows[] = {{bound, int64_t(bound) * 120}, {bound + 1, 0}, {10, 1200}};
+    const Row rows[] = {{beyond, 0}, {10, 1200}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.levels);
