@@ -1,5 +1,6 @@
 // The handed-over files whose stored counts multiply later work ("num_mirror_passes" 20,000,000,
-// "num_mode_shape_frames" 2,000,000,000, "cutting_plane_anim_num_frames" 2,147,483,647), taken along the
+// "num_mode_shape_frames" 2,000,000,000, "cutting_plane_anim_num_frames" 2,147,483,647, "num_contour_levels"
+// 65,536 on four parts, and its control of 10 levels), taken along the
 // application's road in view 1 of an 800 x 600 offscreen test viewer: a new viewer instance opens the file up to
 // its first picture and, when the case has an animation, Play builds it, the last frame is shown and pictured,
 // and the animation stops. Counters: frames, the frames Play built; PeakMB, the peak resident size of the iteration above the
@@ -43,6 +44,8 @@ const char* const ROAD_BENCH_FILES[] = {
     "mirror-passes-2e7.xqfx",
     "mode-shape-frames-2e9.xqfx",
     "cutting-plane-animation-of-2147483647-frames.xqfx",
+    "contour-65536-levels-4-parts.xqfx",
+    "contour-10-levels-4-parts.xqfx",
 };
 
 std::string roadBenchFile(benchmark::State& state)
@@ -138,7 +141,7 @@ void StoredCountRoadFileMemcpy(benchmark::State& state)
 
 void roadBenchFiles(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->DenseRange(0, 2);
+    benchmark->DenseRange(0, 4);
     ugbench::addRangeStatistics(benchmark)->Unit(benchmark::kMillisecond);
 }
 

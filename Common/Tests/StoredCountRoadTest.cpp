@@ -48,6 +48,7 @@ TEST(StoredCountRoadTest, CountsBeyondTheModelAreRefusedWithAnErrorAndTheCaseSti
         {"mirror-passes-2e7.xqfx", "The mirror settings ask for 20000000 copies"},
         {"mode-shape-frames-2e9.xqfx", "The animation asks for 2000000000 frames"},
         {"cutting-plane-animation-of-2147483647-frames.xqfx", "The cutting-plane animation asks for 2147483647 frames"},
+        {"contour-65536-levels-4-parts.xqfx", "The contour lines ask for 65536 levels"},
     };
     for (const CountFile& file : files)
     {

@@ -63,8 +63,9 @@ void CuttingPlaneAnimationPrivate::generateAnimation()
 
     // Every frame holds the base frame's parts and a section of its own: the count is bounded by the memory
     // those frames hold on this model.
-    const int64_t frameBytes = XQWorkBudget::SectionFrameBytes(XQWorkBudget::FrameWork(*pBaseFrame));
-    const int64_t maxFrames = XQWorkBudget::MaxFrames(frameBytes);
+    const XQFrameWork work = XQWorkBudget::ModelWork(*pBaseFrame);
+    const int64_t frameBytes = XQWorkBudget::SectionFrameBytes(work);
+    const int64_t maxFrames = XQWorkBudget::MaxFrames(frameBytes, work);
     if (m_frameCount > static_cast<size_t>(maxFrames))
     {
         const zrf::String message("The cutting-plane animation asks for %1 frames of %2 bytes each; a model of this "

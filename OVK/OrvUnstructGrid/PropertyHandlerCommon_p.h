@@ -55,12 +55,6 @@ private:
     PropertyHandlerLog() = delete;
 };
 
-// Contour levels, a stored count that sizes the work of a later update: one line set per level, as many as
-// the uniform colour mapper's colours. A larger value is refused with the reader's warning and the setting
-// keeps what it had. The counts of mirror copies and of animation frames are bounded where their work is
-// done, by what a copy or a frame of the model at hand costs.
-const int PROPERTY_MAX_CONTOUR_LEVELS = 65536;
-
 // One key of a handler: the keyword as sets store it (ASCII text of the definition) and the value type a
 // value under it must have.
 struct PropertyHandlerKey

@@ -83,14 +83,14 @@ void ScalarSettingsPropertyHandler::applyToScalarSettings(ScalarSettings* settin
         settings->setAutoRangeMode(ScalarSettingsPropertyHandlerPrivate::autoRangeModeStringToEnum(autoRangeMode));
     }
 
-    // Older writers stored the level count as an int. A negative count would become the largest count, and a
-    // count beyond the levels a real case draws would size the contour computation of the next update by it.
+    // Older writers stored the level count as an int; a negative count would become the largest count. How many
+    // levels the model can hold is decided by the display model's work budget, where their segments are made.
     const Variant levels = reader.value(keys[NUM_CONTOUR_LEVELS], Variant::INT);
     if (levels.isValid())
     {
         const long long count = levels.type() == Variant::INT ? static_cast<long long>(levels.getInt())
                                                               : static_cast<long long>(levels.getUInt());
-        if (count < 0 || count > PROPERTY_MAX_CONTOUR_LEVELS) reader.refuse(keys[NUM_CONTOUR_LEVELS]);
+        if (count < 0) reader.refuse(keys[NUM_CONTOUR_LEVELS]);
         else settings->contourLines()->setLevelCount(static_cast<size_t>(count));
     }
 

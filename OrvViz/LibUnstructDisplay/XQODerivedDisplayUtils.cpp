@@ -15,6 +15,7 @@
 #include "LibUnstructDisplay/XQOCutPlane.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructDisplay/XQOZrfEffectFactory.h"
 #include "LibUnstructDisplay/XQOZrfShaderProgramFactory.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
@@ -299,7 +300,8 @@ zrf::ref<zrf::Part> MakeResultVectorPart(XQFrameSet* frameSet, XQFeatureExtracti
 }
 
 bool ComputeContourSegments(const XQFeatureExtractionResult& result, const XQScalarSettings& settings,
-                            const XQColorLegend& legend, XQVectorArray* vertices, XQRealArray* levels)
+                            const XQColorLegend& legend, XQVectorArray* vertices, XQRealArray* levels,
+                            XQContourSegmentLimit* limit)
 {
     // The lines follow the result's contour scalar, which need not be the scalar mapped as fringes.
     const XQDataPartScalarResult* contour = result.m_contourLinesScalarResult;
@@ -325,8 +327,45 @@ bool ComputeContourSegments(const XQFeatureExtractionResult& result, const XQSca
             corners[k] = contour->GetValue(k);
         }
     }
-    return XQComputeContourVertices(settings, legend, *triangles, *current, corners, vertices, levels);
+    return XQComputeContourVertices(settings, legend, *triangles, *current, corners, vertices, levels, limit);
 }
+
+namespace {
+
+// The contour segments of a derived object, within what the model's work budget leaves besides the segments
+// the parts hold; false, with the level count refused for the whole model, beyond it.
+bool ComputeBudgetedContourSegments(XQFrameSet* frameSet, const XQFeatureExtractionResult& result,
+                                    const XQScalarSettings& settings, const XQColorLegend& legend,
+                                    XQVectorArray* points, XQRealArray* levels)
+{
+    XQWorkBudget* budget = frameSet->GetWorkBudget();
+    if (!budget) {
+        return ComputeContourSegments(result, settings, legend, points, levels);
+    }
+    const int levelCount = XQContourLevelCount(settings, &legend);
+    if (budget->IsContourLevelCountRefused(levelCount)) {
+        return false;
+    }
+    // The floor of any model's budget first; the model's size only when that is not enough.
+    XQFrameWork work;
+    XQContourSegmentLimit limit;
+    limit.left = budget->ContourSegmentsLeft(nullptr, work);
+    ComputeContourSegments(result, settings, legend, points, levels, &limit);
+    if (limit.refused && frameSet->GetNumFrames() > 0 && frameSet->GetFrame(0)) {
+        work = XQWorkBudget::ModelWork(*frameSet->GetFrame(0));
+        work.segments = 0;
+        limit = XQContourSegmentLimit();
+        limit.left = budget->ContourSegmentsLeft(nullptr, work);
+        ComputeContourSegments(result, settings, legend, points, levels, &limit);
+    }
+    if (limit.refused) {
+        budget->RefuseContourLevels(levelCount, limit.asked, work, frameSet->GetLogger());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtractionResult& result,
                                     const XQResultID& contourID, zrf::UniformSet* clippingUniforms,
@@ -345,7 +384,7 @@ zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtract
                                             : factory->createNormalLines(XQRGBColor(lines.GetSingleColor()), width);
     XQVectorArray points;
     XQRealArray levels;
-    ComputeContourSegments(result, *settings, *legend, &points, &levels);
+    ComputeBudgetedContourSegments(frameSet, result, *settings, *legend, &points, &levels);
     const int count = points.GetNumItems();
     if (count <= 0 || effect.isNull()) {
         return nullptr;

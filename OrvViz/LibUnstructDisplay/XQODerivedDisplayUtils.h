@@ -11,6 +11,7 @@
 #include <map>
 
 class XQColorLegend;
+struct XQContourSegmentLimit;
 class XQFeatureExtractionResult;
 class XQFrameSet;
 class XQPickResult;
@@ -145,11 +146,14 @@ zrf::ref<zrf::Part> MakeResultVectorPart(XQFrameSet* frameSet, XQFeatureExtracti
 
 /// Contour segments (two vertices each) and their level values on the result's triangles, from its contour
 /// scalar (per vertex or per triangle corner); false without contour values or triangles.
+/// With a limit, the segments are bounded as XQComputeContourVertices bounds them.
 bool ComputeContourSegments(const XQFeatureExtractionResult& result, const XQScalarSettings& settings,
-                            const XQColorLegend& legend, XQVectorArray* vertices, XQRealArray* levels);
+                            const XQColorLegend& legend, XQVectorArray* vertices, XQRealArray* levels,
+                            XQContourSegmentLimit* limit = nullptr);
 
-/// The contour-line part of the result's contour scalar, or null (no legend, settings or segment).
-/// Its effect gets the clipping uniforms when given.
+/// The contour-line part of the result's contour scalar, or null (no legend, settings or segment). Its
+/// segments count against the frame set's work budget, with the segments the parts hold: beyond it the level
+/// count is refused for the whole model and the part is null. Its effect gets the clipping uniforms when given.
 zrf::ref<zrf::Part> MakeContourPart(XQFrameSet* frameSet, const XQFeatureExtractionResult& result,
                                     const XQResultID& contourID, zrf::UniformSet* clippingUniforms,
                                     const zrf::String& name);

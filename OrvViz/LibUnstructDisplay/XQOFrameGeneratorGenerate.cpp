@@ -354,8 +354,10 @@ bool XQFrameGenerator::AnimationFramesFit(XQDatabase* database) const
     const bool ownVertices = m_numModeShapeFrames < 1 || !m_owner->GetShaderBasedModeShapeAnimationActive();
     const XQFrame* shown = m_owner->GetNumFrames() > 0 ? m_owner->GetFrame(0) : nullptr;
     int64_t frameBytes = 0;
+    XQFrameWork work;
     if (shown && shown->GetDataStateID() == m_stateIDs[0] && shown->GetNumParts() > 0) {
-        frameBytes = XQWorkBudget::FrameBytes(XQWorkBudget::FrameWork(*shown), ownVertices);
+        work = XQWorkBudget::ModelWork(*shown);
+        frameBytes = XQWorkBudget::FrameBytes(work, ownVertices);
     } else {
         int lastIndex = -1;
         const XQDataState* state = FindDataState(database, m_stateIDs[0], &lastIndex);
@@ -370,8 +372,10 @@ bool XQFrameGenerator::AnimationFramesFit(XQDatabase* database) const
             }
         }
         frameBytes = XQWorkBudget::FrameBytes(parts, nodes);
+        work.parts = parts;
+        work.vertices = nodes;
     }
-    const int64_t maxFrames = XQWorkBudget::MaxFrames(frameBytes);
+    const int64_t maxFrames = XQWorkBudget::MaxFrames(frameBytes, work);
     if (frames <= maxFrames) {
         return true;
     }

@@ -164,6 +164,8 @@ XQFrameSet::XQFrameSet()
     m_selectionManager = new XQSelectionManager;
     m_selectionManager->SetFrameSet(this);
     m_mirrorHandler = new XQMirrorHandler;
+    m_workBudget = new XQWorkBudget;
+    m_workBudget->addRef();
     m_legendHandler = new XQColorLegendHandler;
     m_modeShapeUniform = new zrf::UniformFloat("u_modeShapeFactor", 1.0f);
     m_modeShapeScalarUniform = new zrf::UniformFloat("u_modeShapeFactorScalar", 1.0f);
@@ -200,6 +202,7 @@ XQFrameSet::~XQFrameSet()
     delete m_selectionManager;
     delete m_mirrorHandler;
     delete m_legendHandler;
+    XQRefCountClass::SafeRelease(m_workBudget);
     if (m_database) {
         m_database->RemoveClient(this);
         XQRefCountClass::SafeRelease(m_database);
@@ -1079,7 +1082,7 @@ const XQMirrorHandler* XQFrameSet::GetDrawnMirrorHandler(const XQFrame& frame) c
                           .arg(static_cast<long>(work.triangles))
                           .arg(static_cast<long>(work.elements))
                           .arg(static_cast<long>(work.renderParts))
-                          .arg(static_cast<long>(XQWorkBudget::MIRROR_COPY_UNITS / units)));
+                          .arg(static_cast<long>(XQWorkBudget::MaxMirrorCopies(work))));
     }
     return nullptr;
 }

@@ -43,6 +43,7 @@ class XQScalarSettings;
 class XQSelectionManager;
 class XQVector;
 class XQVectorSettings;
+class XQWorkBudget;
 class XQZrfEffectFactory;
 class XQZrfShaderProgramFactory;
 
@@ -235,9 +236,13 @@ public:
     const XQSelectionManager* GetSelectionManager() const { return m_selectionManager; }
     XQMirrorHandler* GetMirrorHandler() { return m_mirrorHandler; }
     const XQMirrorHandler* GetMirrorHandler() const { return m_mirrorHandler; }
+    /// The one work budget of the model, which also counts the contour segments of every frame's parts.
+    XQWorkBudget* GetWorkBudget() const { return m_workBudget; }
+    /// The logger of the display model ("orv.zrf.unstruct").
+    zrf::Logger* GetLogger() const { return m_logger.p(); }
     /// The mirror handler whose copies the frame draws, boxes, cuts and picks: null when mirroring is off, or
-    /// when its copies of this frame would cost more than XQWorkBudget allows; such a setting is refused
-    /// with an error, logged once for each setting and frame size.
+    /// when its copies of this frame would cost more than the model's work budget allows; such a setting is
+    /// refused with an error, logged once for each setting and frame size.
     const XQMirrorHandler* GetDrawnMirrorHandler(const XQFrame& frame) const;
     XQCutPlaneManager* GetCutPlaneManager() { return m_cutPlaneManager; }
     const XQCutPlaneManager* GetCutPlaneManager() const { return m_cutPlaneManager; }
@@ -357,6 +362,7 @@ private:
     XQFrameGenerator* m_generator = nullptr;
     XQSelectionManager* m_selectionManager = nullptr;
     XQMirrorHandler* m_mirrorHandler = nullptr;
+    XQWorkBudget* m_workBudget = nullptr;
     XQCutPlaneManager* m_cutPlaneManager = nullptr;
     XQCutSurfaceManager* m_cutSurfaceManager = nullptr;
     XQIsoSurfaceManager* m_isoSurfaceManager = nullptr;

@@ -7,6 +7,7 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOPartResults.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructDisplay/XQScalarSettings.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
@@ -936,13 +937,50 @@ bool XQPart::UpdateContourLines()
     const XQNodes* current = GetCurrentNodes(&displaced);
     const XQNodes* nodes = current ? current : m_pNodes;
     const XQDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    const bool ok = m_contourLines->UpdateVertices(*settings, legend, this, nodes ? nodes->GetNodePtr() : nullptr, elements);
     // A mode-shape step of a displaced part draws its lines between the undisplaced and the displaced ends, as the
     // surface they lie on.
     const bool modeShape = displaced && current && m_pNodes && m_parentFrame &&
                            m_parentFrame->GetFrameType() == XQ_FRAME_MODE_SHAPE;
-    m_contourLines->UpdateUndisplacedVertices(*settings, legend, this, modeShape ? m_pNodes->GetNodePtr() : nullptr,
-                                              elements);
+
+    // The segments of every part of every frame share the model's one budget: a level count whose segments
+    // would pass it is refused for the whole model.
+    XQWorkBudget* budget = frameSet->GetWorkBudget();
+    m_contourLines->SetWorkBudget(budget);
+    const int levelCount = XQContourLevelCount(*settings, legend);
+    if (budget && budget->IsContourLevelCountRefused(levelCount)) {
+        m_contourLines->Empty();
+        return false;
+    }
+    const auto update = [&](XQContourSegmentLimit* limit) {
+        const bool updated = m_contourLines->UpdateVertices(*settings, legend, this,
+                                                            nodes ? nodes->GetNodePtr() : nullptr, elements, limit);
+        m_contourLines->UpdateUndisplacedVertices(*settings, legend, this,
+                                                  modeShape ? m_pNodes->GetNodePtr() : nullptr, elements, limit);
+        return updated;
+    };
+    if (!budget) {
+        return update(nullptr);
+    }
+    // The floor of any model's budget first: most models never need their size measured.
+    XQFrameWork work;
+    XQContourSegmentLimit limit;
+    limit.left = budget->ContourSegmentsLeft(m_contourLines, work);
+    bool ok = update(&limit);
+    if (limit.refused && m_parentFrame) {
+        work = XQWorkBudget::ModelWork(*m_parentFrame);
+        // The lines of this part are empty now and do not count.
+        work.segments = 0;
+        if (XQWorkBudget::MaxContourSegments(work) > XQWorkBudget::MaxContourSegments(XQFrameWork())) {
+            limit = XQContourSegmentLimit();
+            limit.left = budget->ContourSegmentsLeft(m_contourLines, work);
+            ok = update(&limit);
+        }
+    }
+    if (limit.refused) {
+        m_contourLines->Empty();
+        budget->RefuseContourLevels(levelCount, limit.asked, work, frameSet->GetLogger());
+        return false;
+    }
     return ok;
 }
 

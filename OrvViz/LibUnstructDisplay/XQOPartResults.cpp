@@ -28,6 +28,7 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -64,29 +65,40 @@ struct PartResultsContourLevels
     std::vector<double> recorded;
     // Values in ascending order: a triangle then visits only the levels within its range.
     bool ascending = false;
-    // Segments one part may still produce; false once the levels asked for more.
-    int64_t segmentsLeft = XQWorkBudget::CONTOUR_SEGMENTS;
-    bool withinBudget = true;
 };
 
-bool partResultsPrepareLevels(const XQScalarSettings& settings, const XQColorLegend* legend,
-                              PartResultsContourLevels* levels)
+int partResultsLevelCount(const XQScalarSettings& settings, const XQColorLegend* legend)
 {
-    int n = settings.GetContourLines().GetNumLevels();
-    const bool fromLegend = n < 0;
-    if (fromLegend) {
-        if (!legend || legend->GetMode() != XQ_LEGEND_LEVELS || legend->GetNumLevels() < 2) {
-            return false;
-        }
-        n = legend->GetNumLevels() - 1;
+    const int n = settings.GetContourLines().GetNumLevels();
+    if (n >= 0) {
+        return legend ? n : 0;
     }
+    if (!legend || legend->GetMode() != XQ_LEGEND_LEVELS || legend->GetNumLevels() < 2) {
+        return 0;
+    }
+    return legend->GetNumLevels() - 1;
+}
+
+// False when there are no levels to draw, and, with the limit's refusal set, when there are more levels than
+// segments left: the level values are not made then.
+bool partResultsPrepareLevels(const XQScalarSettings& settings, const XQColorLegend* legend,
+                              PartResultsContourLevels* levels, XQContourSegmentLimit* limit)
+{
+    const int n = partResultsLevelCount(settings, legend);
+    const bool fromLegend = settings.GetContourLines().GetNumLevels() < 0;
     if (n < 1 || !legend) {
+        return false;
+    }
+    if (limit && (limit->refused || n > limit->left)) {
+        limit->refused = true;
         return false;
     }
     const double min = legend->GetRange().GetMin();
     const double max = legend->GetRange().GetMax();
     const double step = (max - min) / n;
     const double fraction = static_cast<double>(0.99f);
+    levels->values.reserve(static_cast<size_t>(n));
+    levels->recorded.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         if (fromLegend && i < legend->GetNumLevels()) {
             const XQRealRange& range = legend->GetLevel(i).GetRange();
@@ -103,21 +115,8 @@ bool partResultsPrepareLevels(const XQScalarSettings& settings, const XQColorLeg
 
 // The segment where the value v crosses one triangle whose values span [lo, hi].
 void partResultsContourLevel(const XQVector* p, const double* a, double v, double recorded, XQVectorArray* outVertices,
-                             XQRealArray* outLevels, PartResultsContourLevels* levels)
+                             XQRealArray* outLevels)
 {
-    if (levels->segmentsLeft <= 0) {
-        levels->withinBudget = false;
-        return;
-    }
-    --levels->segmentsLeft;
-    // Room for the segment grows by doubling: the arrays' own step of at most 1,024 items would copy them
-    // over and over, a cost that grows with the square of the segments.
-    if (outVertices->GetNumItems() + 2 > outVertices->GetNumAllocated()) {
-        outVertices->Realloc(std::max(16, 2 * outVertices->GetNumAllocated()));
-    }
-    if (outLevels->GetNumItems() + 1 > outLevels->GetNumAllocated()) {
-        outLevels->Realloc(std::max(8, 2 * outLevels->GetNumAllocated()));
-    }
     static const int edges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
     XQVector points[2];
     int found = 0;
@@ -145,57 +144,88 @@ void partResultsContourLevel(const XQVector* p, const double* a, double v, doubl
     }
 }
 
-// The segments of every level crossing one triangle; corners with an undefined value give none.
-void partResultsContourTriangle(const XQVector* p, const double* a, PartResultsContourLevels* levels,
-                                XQVectorArray* outVertices, XQRealArray* outLevels)
+// The levels one triangle visits: those within the range of its corner values, none when a corner's value is
+// undefined. visit(l) is called for each, in order; returns how many.
+template <class Visit>
+int64_t partResultsVisitLevels(const double* a, const PartResultsContourLevels& levels, Visit visit)
 {
-    if (a[0] > 1e308 || a[1] > 1e308 || a[2] > 1e308 || !levels->withinBudget) {
-        return;
+    if (a[0] > 1e308 || a[1] > 1e308 || a[2] > 1e308) {
+        return 0;
     }
     const double lo = std::min(a[0], std::min(a[1], a[2]));
     const double hi = std::max(a[0], std::max(a[1], a[2]));
-    const std::vector<double>& values = levels->values;
+    const std::vector<double>& values = levels.values;
+    int64_t visited = 0;
     size_t l = 0;
-    if (levels->ascending) {
+    if (levels.ascending) {
         l = static_cast<size_t>(std::lower_bound(values.begin(), values.end(), lo) - values.begin());
     }
     for (; l < values.size(); ++l) {
         const double v = values[l];
-        if (levels->ascending && !(v <= hi)) {
+        if (levels.ascending && !(v <= hi)) {
             break;
         }
         if (v >= lo && v <= hi) {
-            partResultsContourLevel(p, a, v, levels->recorded[l], outVertices, outLevels, levels);
+            visit(l);
+            ++visited;
         }
     }
+    return visited;
 }
 
-// A part whose levels asked for more segments than the budget gets none, and the refusal is logged.
-bool partResultsContourWithinBudget(const PartResultsContourLevels& levels, int triangles, XQVectorArray* outVertices,
-                                    XQRealArray* outLevels)
+// The most segments the levels make on one triangle (each level visited makes at most one).
+int64_t partResultsCountTriangle(const double* a, const PartResultsContourLevels& levels)
 {
-    if (levels.withinBudget) {
+    if (!levels.ascending) {
+        return partResultsVisitLevels(a, levels, [](size_t) {});
+    }
+    if (a[0] > 1e308 || a[1] > 1e308 || a[2] > 1e308) {
+        return 0;
+    }
+    // Ascending levels: the visited ones are the run within [lo, hi], found by two searches.
+    const double lo = std::min(a[0], std::min(a[1], a[2]));
+    const double hi = std::max(a[0], std::max(a[1], a[2]));
+    if (!(lo <= hi)) {
+        // A value that is not a number crosses no level.
+        return 0;
+    }
+    const std::vector<double>& values = levels.values;
+    const auto first = std::lower_bound(values.begin(), values.end(), lo);
+    const auto last = std::upper_bound(first, values.end(), hi);
+    return static_cast<int64_t>(last - first);
+}
+
+// The segments of every level crossing one triangle.
+void partResultsContourTriangle(const XQVector* p, const double* a, const PartResultsContourLevels& levels,
+                                XQVectorArray* outVertices, XQRealArray* outLevels)
+{
+    partResultsVisitLevels(a, levels, [&](size_t l) {
+        partResultsContourLevel(p, a, levels.values[l], levels.recorded[l], outVertices, outLevels);
+    });
+}
+
+// Takes counted segments from the limit: false, with the refusal set, when more were counted than were left.
+bool partResultsTakeSegments(int64_t counted, XQContourSegmentLimit* limit)
+{
+    if (!limit) {
         return true;
     }
-    outVertices->SetNumItems(0);
-    outLevels->SetNumItems(0);
-    ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.zrf.unstruct"),
-                  zrf::String("The %1 contour levels cross the %2 triangles of a part in more than %3 segments. The "
-                              "level count is refused: the part is drawn without contour lines.")
-                      .arg(static_cast<long>(levels.values.size()))
-                      .arg(triangles)
-                      .arg(static_cast<long>(XQWorkBudget::CONTOUR_SEGMENTS)));
-    return false;
+    limit->asked += counted;
+    if (limit->refused || counted > limit->left) {
+        limit->refused = true;
+        return false;
+    }
+    limit->left -= counted;
+    return true;
 }
 
-void partResultsPrepareOutputs(int triangles, XQVectorArray* outVertices, XQRealArray* outLevels)
+// Room for exactly the segments counted, so that adding them never copies the arrays.
+void partResultsPrepareOutputs(int64_t segments, XQVectorArray* outVertices, XQRealArray* outLevels)
 {
     outVertices->SetNumItems(0);
     outLevels->SetNumItems(0);
-    if (triangles > 0) {
-        outVertices->Realloc(2 * triangles);
-        outLevels->Realloc(triangles);
-    }
+    outVertices->Realloc(static_cast<int>(2 * segments));
+    outLevels->Realloc(static_cast<int>(segments));
 }
 
 void partResultsShrinkOutputs(XQVectorArray* outVertices, XQRealArray* outLevels)
@@ -458,7 +488,45 @@ XQPartContourLines::XQPartContourLines() = default;
 
 XQPartContourLines::~XQPartContourLines()
 {
+    SetWorkBudget(nullptr);
     SafeRelease(m_data);
+}
+
+int64_t XQPartContourLines::GetNumHeldSegments() const
+{
+    const int64_t ends = int64_t(m_nodeVertices.GetNumItems()) + m_elementNodeVertices.GetNumItems() +
+                         m_undisplacedNodeVertices.GetNumItems() + m_undisplacedElementNodeVertices.GetNumItems();
+    return ends / 2;
+}
+
+void XQPartContourLines::SetWorkBudget(XQWorkBudget* budget)
+{
+    if (budget == m_budget) {
+        return;
+    }
+    if (m_budget) {
+        m_budget->ChargeContourSegments(this, 0);
+    }
+    partResultsReplace(m_budget, budget);
+    if (m_budget) {
+        m_budget->ChargeContourSegments(this, GetNumHeldSegments());
+    }
+}
+
+void XQPartContourLines::Empty()
+{
+    for (XQVectorArray* vertices : {&m_nodeVertices, &m_elementNodeVertices, &m_undisplacedNodeVertices,
+                                    &m_undisplacedElementNodeVertices}) {
+        vertices->SetNumItems(0);
+        vertices->Realloc(0);
+    }
+    for (XQRealArray* levels : {&m_nodeLevels, &m_elementNodeLevels}) {
+        levels->SetNumItems(0);
+        levels->Realloc(0);
+    }
+    if (m_budget) {
+        m_budget->ChargeContourSegments(this, 0);
+    }
 }
 
 void XQPartContourLines::SetDataScalarPart(XQDataPartScalarResult* data)
@@ -482,35 +550,47 @@ XQPartContourLines* XQPartContourLines::Clone() const
     clone->m_undisplacedNodeVertices = m_undisplacedNodeVertices;
     clone->m_undisplacedElementNodeVertices = m_undisplacedElementNodeVertices;
     clone->SetDataScalarPart(m_data);
+    clone->SetWorkBudget(m_budget);
     return clone;
 }
 
 bool XQPartContourLines::UpdateVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
-                                        const XQVector* nodeCoordinates, const XQDataFEMElements* elements)
+                                        const XQVector* nodeCoordinates, const XQDataFEMElements* elements,
+                                        XQContourSegmentLimit* limit)
 {
-    return ComputeVertices(settings, legend, part, nodeCoordinates, elements, &m_nodeVertices, &m_nodeLevels,
-                           &m_elementNodeVertices, &m_elementNodeLevels);
+    const bool ok = ComputeVertices(settings, legend, part, nodeCoordinates, elements, &m_nodeVertices, &m_nodeLevels,
+                                    &m_elementNodeVertices, &m_elementNodeLevels, limit);
+    if (m_budget) {
+        m_budget->ChargeContourSegments(this, GetNumHeldSegments());
+    }
+    return ok;
 }
 
 bool XQPartContourLines::UpdateUndisplacedVertices(const XQScalarSettings& settings, const XQColorLegend* legend,
                                                    const XQPart* part, const XQVector* undisplacedNodeCoordinates,
-                                                   const XQDataFEMElements* elements)
+                                                   const XQDataFEMElements* elements, XQContourSegmentLimit* limit)
 {
+    bool ok = true;
     if (!undisplacedNodeCoordinates) {
         m_undisplacedNodeVertices.SetNumItems(0);
         m_undisplacedElementNodeVertices.SetNumItems(0);
-        return true;
+    } else {
+        // The levels are those of the displaced ends: the values, not the positions, decide the segments.
+        XQRealArray levels;
+        ok = ComputeVertices(settings, legend, part, undisplacedNodeCoordinates, elements, &m_undisplacedNodeVertices,
+                             &levels, &m_undisplacedElementNodeVertices, &levels, limit);
     }
-    // The levels are those of the displaced ends: the values, not the positions, decide the segments.
-    XQRealArray levels;
-    return ComputeVertices(settings, legend, part, undisplacedNodeCoordinates, elements, &m_undisplacedNodeVertices,
-                           &levels, &m_undisplacedElementNodeVertices, &levels);
+    if (m_budget) {
+        m_budget->ChargeContourSegments(this, GetNumHeldSegments());
+    }
+    return ok;
 }
 
 bool XQPartContourLines::ComputeVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
                                          const XQVector* nodeCoordinates, const XQDataFEMElements* elements,
                                          XQVectorArray* nodeVertices, XQRealArray* nodeLevels,
-                                         XQVectorArray* elementNodeVertices, XQRealArray* elementNodeLevels) const
+                                         XQVectorArray* elementNodeVertices, XQRealArray* elementNodeLevels,
+                                         XQContourSegmentLimit* limit) const
 {
     if (part->GetNumPolygons() < 1) {
         return true;
@@ -537,7 +617,7 @@ bool XQPartContourLines::ComputeVertices(const XQScalarSettings& settings, const
             const int node = connects[i];
             values[i] = node >= 0 && node < numNodeValues ? (*nodeValues)[node] : XQ_UNDEFINED_REAL;
         }
-        ok = XQComputeContourVertices(settings, legend, part, nodeCoordinates, values, nodeVertices, nodeLevels);
+        ok = XQComputeContourVertices(settings, legend, part, nodeCoordinates, values, nodeVertices, nodeLevels, limit);
     }
 
     const XQRealArray* elementNodeValues = m_data->GetResults(XQFEM_RESMAPPING_ELEMENT_NODES);
@@ -564,7 +644,7 @@ bool XQPartContourLines::ComputeVertices(const XQScalarSettings& settings, const
             position += corners;
         }
         const bool computed = XQComputeContourVertices(settings, legend, part, nodeCoordinates, values,
-                                                       elementNodeVertices, elementNodeLevels);
+                                                       elementNodeVertices, elementNodeLevels, limit);
         ok = computed ? ok : false;
     }
     return ok;
@@ -573,7 +653,7 @@ bool XQPartContourLines::ComputeVertices(const XQScalarSettings& settings, const
 bool XQPartContourLines::ComputeContourLinesFromFeatureExtraction(const XQFeatureExtractionResult* result,
                                                                   const XQScalarSettings& settings,
                                                                   const XQColorLegend& legend, XQVectorArray* vertices,
-                                                                  XQRealArray* levels)
+                                                                  XQRealArray* levels, XQContourSegmentLimit* limit)
 {
     const XQDataPartScalarResult* scalar = result ? result->m_mapScalarResult : nullptr;
     if (!scalar || scalar->GetNumResults() < 1) {
@@ -601,71 +681,106 @@ bool XQPartContourLines::ComputeContourLinesFromFeatureExtraction(const XQFeatur
             values[static_cast<int>(k)] = scalar->GetValue(static_cast<int>(k));
         }
     }
-    return XQComputeContourVertices(settings, legend, *triangles, *current, values, vertices, levels);
+    return XQComputeContourVertices(settings, legend, *triangles, *current, values, vertices, levels, limit);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Contour vertices
 
+int XQContourLevelCount(const XQScalarSettings& settings, const XQColorLegend* legend)
+{
+    return partResultsLevelCount(settings, legend);
+}
+
+namespace {
+
+// Counts the segments of triangles (visit(count) calls count(p, a) for each triangle), takes them from the limit
+// and, when they are within it, makes them (visit(make) calls make(p, a)).
+template <class VisitTriangles>
+bool partResultsContourVertices(const XQScalarSettings& settings, const XQColorLegend* legend,
+                                XQVectorArray* outVertices, XQRealArray* outLevels, XQContourSegmentLimit* limit,
+                                VisitTriangles visitTriangles)
+{
+    outVertices->SetNumItems(0);
+    outLevels->SetNumItems(0);
+    PartResultsContourLevels levels;
+    if (!partResultsPrepareLevels(settings, legend, &levels, limit)) {
+        partResultsShrinkOutputs(outVertices, outLevels);
+        return false;
+    }
+    int64_t segments = 0;
+    visitTriangles([&](const XQVector*, const double* a) { segments += partResultsCountTriangle(a, levels); });
+    // The arrays count their items in int.
+    if (!partResultsTakeSegments(segments, limit) || segments > INT_MAX / 2) {
+        partResultsShrinkOutputs(outVertices, outLevels);
+        return false;
+    }
+    partResultsPrepareOutputs(segments, outVertices, outLevels);
+    visitTriangles([&](const XQVector* p, const double* a) {
+        partResultsContourTriangle(p, a, levels, outVertices, outLevels);
+    });
+    partResultsShrinkOutputs(outVertices, outLevels);
+    return true;
+}
+
+} // namespace
+
 bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLegend& legend,
                               const zrf::Array<unsigned int>& triangleIndices,
                               const zrf::Array<zrf::Vector3<float>>& vertices, const XQRealArray& cornerValues,
-                              XQVectorArray* outVertices, XQRealArray* outLevels)
+                              XQVectorArray* outVertices, XQRealArray* outLevels, XQContourSegmentLimit* limit)
 {
     const int triangles = static_cast<int>(triangleIndices.size() / 3);
-    partResultsPrepareOutputs(triangles, outVertices, outLevels);
-    PartResultsContourLevels levels;
-    if (!partResultsPrepareLevels(settings, &legend, &levels)) {
-        return false;
-    }
     const int numValues = cornerValues.GetNumItems();
-    for (int t = 0; t < triangles; ++t) {
-        XQVector p[3];
-        double a[3];
-        for (int c = 0; c < 3; ++c) {
-            const zrf::Vector3<float>& v = vertices[triangleIndices[static_cast<size_t>(3 * t + c)]];
-            p[c] = XQVector(v.x(), v.y(), v.z());
-            a[c] = 3 * t + c < numValues ? cornerValues[3 * t + c] : XQ_UNDEFINED_REAL;
+    return partResultsContourVertices(settings, &legend, outVertices, outLevels, limit, [&](auto&& visit) {
+        for (int t = 0; t < triangles; ++t) {
+            XQVector p[3];
+            double a[3];
+            for (int c = 0; c < 3; ++c) {
+                const zrf::Vector3<float>& v = vertices[triangleIndices[static_cast<size_t>(3 * t + c)]];
+                p[c] = XQVector(v.x(), v.y(), v.z());
+                a[c] = 3 * t + c < numValues ? cornerValues[3 * t + c] : XQ_UNDEFINED_REAL;
+            }
+            visit(p, a);
         }
-        partResultsContourTriangle(p, a, &levels, outVertices, outLevels);
-    }
-    partResultsShrinkOutputs(outVertices, outLevels);
-    return partResultsContourWithinBudget(levels, triangles, outVertices, outLevels);
+    });
 }
 
 bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
                               const XQVector* nodeCoordinates, const XQRealArray& connectValues,
-                              XQVectorArray* outVertices, XQRealArray* outLevels)
+                              XQVectorArray* outVertices, XQRealArray* outLevels, XQContourSegmentLimit* limit)
 {
     const int polygons = part->GetNumPolygons();
     if (polygons < 1) {
+        outVertices->SetNumItems(0);
+        outLevels->SetNumItems(0);
         return true;
+    }
+    if (!nodeCoordinates) {
+        outVertices->SetNumItems(0);
+        outLevels->SetNumItems(0);
+        return false;
     }
     XQIntArray connects;
     part->GetConnectsOrigIndices(&connects);
-    partResultsPrepareOutputs(polygons, outVertices, outLevels);
-    PartResultsContourLevels levels;
-    if (!partResultsPrepareLevels(settings, legend, &levels) || !nodeCoordinates) {
-        return false;
-    }
     const int count = std::min(connects.GetNumItems(), connectValues.GetNumItems());
-    int position = 0;
-    for (int i = 0; i < polygons; ++i) {
-        const int corners = part->GetNumPolygonVertices(i);
-        for (int k = 1; k + 1 < corners && position + k + 1 < count; ++k) {
-            const int at[3] = {position, position + k, position + k + 1};
-            XQVector p[3];
-            double a[3];
-            for (int c = 0; c < 3; ++c) {
-                p[c] = nodeCoordinates[connects[at[c]]];
-                a[c] = connectValues[at[c]];
+    return partResultsContourVertices(settings, legend, outVertices, outLevels, limit, [&](auto&& visit) {
+        int position = 0;
+        for (int i = 0; i < polygons; ++i) {
+            const int corners = part->GetNumPolygonVertices(i);
+            for (int k = 1; k + 1 < corners && position + k + 1 < count; ++k) {
+                const int at[3] = {position, position + k, position + k + 1};
+                XQVector p[3];
+                double a[3];
+                for (int c = 0; c < 3; ++c) {
+                    p[c] = nodeCoordinates[connects[at[c]]];
+                    a[c] = connectValues[at[c]];
+                }
+                visit(p, a);
             }
-            partResultsContourTriangle(p, a, &levels, outVertices, outLevels);
+            position += corners;
         }
-        position += corners;
-    }
-    partResultsShrinkOutputs(outVertices, outLevels);
-    return partResultsContourWithinBudget(levels, polygons, outVertices, outLevels);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "LibCore/zrfArray.h"
 #include "LibCore/zrfVector3.h"
 
+#include <cstdint>
+
 class XQColorLegend;
 class XQDataFEMElements;
 class XQDataPartDisplacements;
@@ -22,6 +24,15 @@ class XQPart;
 class XQRealRange;
 class XQScalarSettings;
 class XQVector;
+class XQWorkBudget;
+
+/// Bounds the contour segments one or more computations make (see XQComputeContourVertices).
+struct XQContourSegmentLimit
+{
+    int64_t left = INT64_MAX; ///< segments the computations may still make
+    int64_t asked = 0;        ///< segments the levels made or asked for, over every computation
+    bool refused = false;     ///< a computation asked for more than was left; nothing was made
+};
 
 /// The fringe result of a display part: a result ID and the per-part values of the frame's state.
 class XQPartScalarResult : public XQRefCountClass
@@ -165,21 +176,35 @@ public:
     const XQVectorArray& GetUndisplacedNodeVertexArray() const { return m_undisplacedNodeVertices; }
     const XQVectorArray& GetUndisplacedElementNodeVertexArray() const { return m_undisplacedElementNodeVertices; }
 
-    /// Same ID, copies of the arrays, the same data; render-data version -1.
+    /// The segments all the arrays hold (the undisplaced ends included), as the work budget counts them.
+    int64_t GetNumHeldSegments() const;
+    /// The work budget that counts these lines' segments (held); null: none counts them.
+    void SetWorkBudget(XQWorkBudget* budget);
+    XQWorkBudget* GetWorkBudget() const { return m_budget; }
+    /// Empties every array and takes the lines off the budget's account.
+    void Empty();
+
+    /// Same ID, copies of the arrays, the same data and budget (which counts the copy too); render-data version -1.
     XQPartContourLines* Clone() const;
+    /// The segments at the given node coordinates; limit, when given, bounds the segments made (see
+    /// XQComputeContourVertices).
     bool UpdateVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
-                        const XQVector* nodeCoordinates, const XQDataFEMElements* elements);
+                        const XQVector* nodeCoordinates, const XQDataFEMElements* elements,
+                        XQContourSegmentLimit* limit = nullptr);
     /// The undisplaced segment ends at the given node coordinates; emptied when they are null.
     bool UpdateUndisplacedVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
-                                   const XQVector* undisplacedNodeCoordinates, const XQDataFEMElements* elements);
+                                   const XQVector* undisplacedNodeCoordinates, const XQDataFEMElements* elements,
+                                   XQContourSegmentLimit* limit = nullptr);
     static bool ComputeContourLinesFromFeatureExtraction(const XQFeatureExtractionResult* result,
                                                          const XQScalarSettings& settings, const XQColorLegend& legend,
-                                                         XQVectorArray* vertices, XQRealArray* levels);
+                                                         XQVectorArray* vertices, XQRealArray* levels,
+                                                         XQContourSegmentLimit* limit = nullptr);
 
 private:
     bool ComputeVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
                          const XQVector* nodeCoordinates, const XQDataFEMElements* elements, XQVectorArray* nodeVertices,
-                         XQRealArray* nodeLevels, XQVectorArray* elementNodeVertices, XQRealArray* elementNodeLevels) const;
+                         XQRealArray* nodeLevels, XQVectorArray* elementNodeVertices, XQRealArray* elementNodeLevels,
+                         XQContourSegmentLimit* limit) const;
 
     XQResultID m_id;
     XQVectorArray m_nodeVertices;
@@ -189,6 +214,7 @@ private:
     XQVectorArray m_undisplacedNodeVertices;
     XQVectorArray m_undisplacedElementNodeVertices;
     XQDataPartScalarResult* m_data = nullptr;
+    XQWorkBudget* m_budget = nullptr;
     int m_ifsVersion = -1;
 };
 
@@ -228,12 +254,19 @@ private:
     unsigned short* m_elementColors = nullptr;
 };
 
-/// Contour segments of feature-extraction triangles: corner values are given per triangle corner.
+/// The contour levels the settings draw: their own count, or with a negative count one per legend level
+/// boundary (0 when the legend gives none).
+int XQContourLevelCount(const XQScalarSettings& settings, const XQColorLegend* legend);
+
+/// Contour segments of feature-extraction triangles: corner values are given per triangle corner. With a limit,
+/// the segments are counted first; when they (or the levels alone) are more than limit->left, nothing is made,
+/// the outputs are emptied, limit->refused is set and false returned; else limit->left shrinks by them. The
+/// segments counted are added to limit->asked either way.
 bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLegend& legend,
                               const zrf::Array<unsigned int>& triangleIndices,
                               const zrf::Array<zrf::Vector3<float>>& vertices, const XQRealArray& cornerValues,
-                              XQVectorArray* outVertices, XQRealArray* outLevels);
-/// Contour segments on the triangles of a display part: values are given per connect.
+                              XQVectorArray* outVertices, XQRealArray* outLevels, XQContourSegmentLimit* limit = nullptr);
+/// Contour segments on the triangles of a display part: values are given per connect. The limit as above.
 bool XQComputeContourVertices(const XQScalarSettings& settings, const XQColorLegend* legend, const XQPart* part,
                               const XQVector* nodeCoordinates, const XQRealArray& connectValues,
-                              XQVectorArray* outVertices, XQRealArray* outLevels);
+                              XQVectorArray* outVertices, XQRealArray* outLevels, XQContourSegmentLimit* limit = nullptr);

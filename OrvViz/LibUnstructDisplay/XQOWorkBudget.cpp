@@ -1,11 +1,14 @@
 #include "LibUnstructDisplay/XQOWorkBudget.h"
 
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfString.h"
 #include "LibRender/zrfDrawable.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOFrameSetPartAttributes.h"
 #include "LibUnstructDisplay/XQOMirrorHandler.h"
 #include "LibUnstructDisplay/XQOPart.h"
+#include "LibUnstructDisplay/XQOPartResults.h"
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
 #include "LibUnstructDisplay/XQOZrfPartOptimizer.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
@@ -13,13 +16,11 @@
 #include "LibViewing/zrfPart.h"
 
 #include <algorithm>
+#include <vector>
 
-XQFrameWork XQWorkBudget::FrameWork(const XQFrame& frame)
+XQFrameWork XQWorkBudget::ModelWork(const XQFrame& frame)
 {
     XQFrameWork work;
-    // The render parts as the frame's render model takes them: each visible part's own, and the batches of the
-    // part optimiser when the frame set batches the parts.
-    zrf::ref<zrf::ModelBasicList> drawn = new zrf::ModelBasicList;
     for (int i = 0; i < frame.GetNumParts(); ++i) {
         const XQPart* part = frame.GetPart(i);
         if (!part) {
@@ -30,7 +31,22 @@ XQFrameWork XQWorkBudget::FrameWork(const XQFrame& frame)
         if (const XQVizDataVertices* vertices = part->GetVizDataVertices()) {
             work.vertices += static_cast<int64_t>(vertices->totalVertexCount());
         }
-        const XQFrameSetPartAttributes* attributes = part->GetPartAttributes();
+        if (const XQPartContourLines* lines = part->GetContourLines()) {
+            work.segments += lines->GetNumHeldSegments();
+        }
+    }
+    return work;
+}
+
+XQFrameWork XQWorkBudget::FrameWork(const XQFrame& frame)
+{
+    XQFrameWork work = ModelWork(frame);
+    // The render parts as the frame's render model takes them: each visible part's own, and the batches of the
+    // part optimiser when the frame set batches the parts.
+    zrf::ref<zrf::ModelBasicList> drawn = new zrf::ModelBasicList;
+    for (int i = 0; i < frame.GetNumParts(); ++i) {
+        const XQPart* part = frame.GetPart(i);
+        const XQFrameSetPartAttributes* attributes = part ? part->GetPartAttributes() : nullptr;
         if (attributes && attributes->GetPartAttributes().GetVisible()) {
             part->AppendVisiblePartsToModel(drawn.p());
         }
@@ -49,6 +65,20 @@ XQFrameWork XQWorkBudget::FrameWork(const XQFrame& frame)
     return work;
 }
 
+int64_t XQWorkBudget::OwnUnits(const XQFrameWork& work)
+{
+    return std::max<int64_t>(1, work.parts) * RENDER_PART_UNITS + 2 * std::max<int64_t>(0, work.vertices) +
+           std::max<int64_t>(0, work.elements) / ELEMENTS_PER_UNIT;
+}
+
+int64_t XQWorkBudget::ModelUnits(const XQFrameWork& work)
+{
+    // Own units stay far below MODEL_UNITS_MAXIMUM / MODEL_UNITS_PER_OWN_UNIT times 2^32, so the product cannot
+    // overflow before the cap.
+    const int64_t own = std::min(OwnUnits(work), MODEL_UNITS_MAXIMUM);
+    return std::min(MODEL_UNITS_MAXIMUM, std::max(MODEL_UNITS_MINIMUM, own * MODEL_UNITS_PER_OWN_UNIT));
+}
+
 int64_t XQWorkBudget::MirrorCopies(const XQMirrorHandler& handler)
 {
     if (!handler.GetMirrorDrawing()) {
@@ -65,14 +95,20 @@ int64_t XQWorkBudget::CopyUnits(const XQFrameWork& work)
            work.elements / ELEMENTS_PER_UNIT;
 }
 
+int64_t XQWorkBudget::MaxMirrorCopies(const XQFrameWork& work)
+{
+    return ModelUnits(work) / CopyUnits(work);
+}
+
 bool XQWorkBudget::MirrorCopiesFit(int64_t copies, const XQFrameWork& work)
 {
-    return copies <= MIRROR_COPY_UNITS / CopyUnits(work);
+    return copies <= MaxMirrorCopies(work);
 }
 
 int64_t XQWorkBudget::FrameBytes(const XQFrameWork& work, bool ownVertices)
 {
-    return FrameBytes(work.parts, ownVertices ? work.vertices : 0);
+    return FrameBytes(work.parts, ownVertices ? work.vertices : 0) +
+           std::max<int64_t>(0, work.segments) * SEGMENT_UNITS * BYTES_PER_UNIT;
 }
 
 int64_t XQWorkBudget::FrameBytes(int64_t parts, int64_t vertices)
@@ -86,7 +122,68 @@ int64_t XQWorkBudget::SectionFrameBytes(const XQFrameWork& work)
     return FrameBytes(work, true) + work.elements * SECTION_ELEMENT_BYTES;
 }
 
-int64_t XQWorkBudget::MaxFrames(int64_t frameBytes)
+int64_t XQWorkBudget::AnimationBytes(const XQFrameWork& work)
 {
-    return std::max<int64_t>(1, ANIMATION_BYTES / std::max<int64_t>(1, frameBytes));
+    return ModelUnits(work) * BYTES_PER_UNIT;
+}
+
+int64_t XQWorkBudget::MaxFrames(int64_t frameBytes, const XQFrameWork& work)
+{
+    return std::max<int64_t>(1, AnimationBytes(work) / std::max<int64_t>(1, frameBytes));
+}
+
+int64_t XQWorkBudget::MaxContourSegments(const XQFrameWork& work)
+{
+    return ModelUnits(work) / SEGMENT_UNITS;
+}
+
+XQWorkBudget::XQWorkBudget() = default;
+
+XQWorkBudget::~XQWorkBudget() = default;
+
+int64_t XQWorkBudget::ContourSegmentsLeft(const XQPartContourLines* lines, const XQFrameWork& work) const
+{
+    const auto charged = m_contourCharges.find(const_cast<XQPartContourLines*>(lines));
+    const int64_t own = charged != m_contourCharges.end() ? charged->second : 0;
+    return std::max<int64_t>(0, MaxContourSegments(work) - (m_contourSegments - own));
+}
+
+void XQWorkBudget::ChargeContourSegments(XQPartContourLines* lines, int64_t segments)
+{
+    const auto charged = m_contourCharges.find(lines);
+    if (charged != m_contourCharges.end()) {
+        m_contourSegments -= charged->second;
+        m_contourCharges.erase(charged);
+    }
+    if (lines && segments > 0) {
+        m_contourCharges.emplace(lines, segments);
+        m_contourSegments += segments;
+    }
+}
+
+void XQWorkBudget::RefuseContourLevels(int levels, int64_t asked, const XQFrameWork& work, zrf::Logger* logger)
+{
+    const int64_t allowed = MaxContourSegments(work);
+    if (levels != m_refusedContourLevels && logger) {
+        const zrf::String made = asked > 0 ? zrf::String("which make at least %1 segments").arg(static_cast<long>(asked))
+                                           : zrf::String("more than the segments it can hold");
+        ZRF_LOG_ERROR(logger, zrf::String("The contour lines ask for %1 levels, %2 on a model of %3 parts and %4 "
+                                          "elements; a model of this size holds at most %5 contour segments. The "
+                                          "level count is refused: the model is drawn without contour lines.")
+                                  .arg(levels)
+                                  .arg(made)
+                                  .arg(static_cast<long>(work.parts))
+                                  .arg(static_cast<long>(work.elements))
+                                  .arg(static_cast<long>(allowed)));
+    }
+    m_refusedContourLevels = levels;
+    // Emptying a line set takes it off the account, so walk a copy.
+    std::vector<XQPartContourLines*> charged;
+    charged.reserve(m_contourCharges.size());
+    for (const auto& entry : m_contourCharges) {
+        charged.push_back(entry.first);
+    }
+    for (XQPartContourLines* lines : charged) {
+        lines->Empty();
+    }
 }

@@ -7,6 +7,8 @@
 //   - cutting-plane frames: the animation of the most frames the frame's memory allows, and its last frame;
 //   - the refusal of a damaged count (2,000,000,000 frames, 20,000,000 passes), which must cost no more than the
 //     update of one frame;
+//   - the handed-over contour files: 65,536 levels on four small parts, refused by the model's budget, beside
+//     their control of 10 levels (StoredCountContourFile);
 // beside the memcpy of the frames' budget of bytes (StoredCountBudgetMemcpy). Counters: count, the count at the
 // bound; PeakMB, the peak resident size of the iteration above the resident size before it. Run from a Release
 // build, pinned, with repetitions:
@@ -17,14 +19,20 @@
 
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlaneAnimation.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/DataSourceXQFx.h"
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/MirrorSettings.h"
 #include "OrvUnstructGrid/ModeShapeAnimation.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/PropertyApplierXQFx.h"
+#include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include "OrvCore/BoundingBox.h"
+#include "OrvCore/ImageResources.h"
+#include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/PtrRef.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec3d.h"
@@ -32,6 +40,7 @@
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOWorkBudget.h"
+#include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibUnstructGrid/Xqf/XQFElementBlock.h"
 #include "LibUnstructGrid/Xqf/XQFLumarqDisplacementBlock.h"
@@ -228,7 +237,7 @@ void countBenchMirror(benchmark::State& state, int64_t passesAbove)
 {
     CountBenchModel t(state);
     if (!countBenchLoaded(state, t)) return;
-    const int64_t bound = XQWorkBudget::MIRROR_COPY_UNITS / XQWorkBudget::CopyUnits(t.work());
+    const int64_t bound = XQWorkBudget::MaxMirrorCopies(t.work());
     const int64_t passes = passesAbove < 0 ? 1 : (passesAbove == 0 ? bound : passesAbove);
     t.model->mirrorSettings().enableMirroring(true);
     t.model->mirrorSettings().setNumberOfMirrorPasses(static_cast<unsigned int>(passes));
@@ -252,7 +261,7 @@ void countBenchModeShape(benchmark::State& state, int64_t framesAbove)
 {
     CountBenchModel t(state);
     if (!countBenchLoaded(state, t)) return;
-    const int64_t bound = XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(t.work(), true));
+    const int64_t bound = XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(t.work(), true), t.work());
     const int64_t frames = framesAbove == 0 ? bound : framesAbove;
     countBenchRun(
         state, t, frames,
@@ -289,7 +298,7 @@ void countBenchCuttingPlane(benchmark::State& state, int64_t framesAbove)
         state.SkipWithError("the plane did not cut");
         return;
     }
-    const int64_t bound = XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(t.work()));
+    const int64_t bound = XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(t.work()), t.work());
     const int64_t frames = framesAbove == 0 ? bound : framesAbove;
     countBenchRun(
         state, t, frames,
@@ -305,6 +314,42 @@ void countBenchCuttingPlane(benchmark::State& state, int64_t framesAbove)
 
 void StoredCountCuttingPlaneAtBound(benchmark::State& state) { countBenchCuttingPlane(state, 0); }
 void StoredCountCuttingPlaneDamaged(benchmark::State& state) { countBenchCuttingPlane(state, 2147483647); }
+
+// The handed-over contour files (range(0): 0 the 10 levels of the control, 1 the 65,536 levels the model's budget
+// refuses): the container's case opened, its stored properties applied and the model updated in full, as the
+// case manager does; the segments the parts hold as a counter.
+void StoredCountContourFile(benchmark::State& state)
+{
+    static const char* const files[] = {"contour-10-levels-4-parts.xqfx", "contour-65536-levels-4-parts.xqfx"};
+    const std::string path = XQReaderRoad::ReaderDataFile(files[state.range(0)]);
+    ugbench::startGridComponents();
+    double peak = 0.0;
+    int64_t segments = -1;
+    for (auto _ : state)
+    {
+        const double resident = ugbench::resetPeakRss();
+        PtrRef<DataSourceXQFx> source = new DataSourceXQFx(1);
+        if (!source->open(Str(path), nullptr))
+        {
+            state.SkipWithError("the file did not open");
+            return;
+        }
+        PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
+        PtrRef<orv::ImageResources> images = new orv::ImageResources;
+        source->caseProperties(properties.get(), images.get());
+        PtrRef<UnstructGridModel> model = new UnstructGridModel;
+        model->setDataSource(source.get());
+        model->modelSpec().setStateId(source->directory()->stateInfos().front().id());
+        PropertyApplierXQFx(properties.get(), images.get()).applyToModel(model.get());
+        Error error;
+        benchmark::DoNotOptimize(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+        segments = model->internal_xqFrameSet()->GetWorkBudget()->GetContourSegments();
+        peak = std::max(peak, ugbench::peakRssMBSince(resident));
+    }
+    state.SetLabel(files[state.range(0)]);
+    state.counters["segments"] = static_cast<double>(segments);
+    state.counters["PeakMB"] = peak;
+}
 
 // Baseline: a copy of the animations' budget of bytes into a new array.
 void StoredCountBudgetMemcpy(benchmark::State& state)
@@ -330,4 +375,5 @@ BENCHMARK(StoredCountModeShapeAtBound)->Apply(countBenchSizes);
 BENCHMARK(StoredCountModeShapeDamaged)->Apply(countBenchSizes);
 BENCHMARK(StoredCountCuttingPlaneAtBound)->Apply(countBenchSizes);
 BENCHMARK(StoredCountCuttingPlaneDamaged)->Apply(countBenchSizes);
+BENCHMARK(StoredCountContourFile)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoredCountBudgetMemcpy)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 
 #include "GridModelTestSupport.h"
 #include "UgObjectTestSupport.h"
+#include "UgTestSupport.h"
 
 #include "OrvUnstructGrid/ContourLines.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
@@ -17,7 +18,6 @@
 #include "OrvUnstructGrid/ParticleTraceGroup_p.h"
 #include "OrvUnstructGrid/PropertyApplierPlot2d.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
-#include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvUnstructGrid/VectorSettings.h"
@@ -41,6 +41,7 @@
 #include "OrvCore/Variant.h"
 #include "OrvCore/Vec3d.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 
 #include <gtest/gtest.h>
@@ -482,76 +483,46 @@ TEST(PropertyApplierTest, TraceGroupSetIsAppliedBeforeItJoinsAContainersStoredTr
     EXPECT_DOUBLE_EQ(0.25, group->cometLength());
 }
 
-// The contour-level count is bounded where it is read (the counts of mirror copies and animation frames are
-// bounded by the work they size on the model, where it is done): beyond the bound (the bound plus one, and
-// the values damaged files gave) the count is refused with a warning naming its key, the setting keeps what
-// it had and the model's full update builds what the file backs; the bound itself is a count a case may hold.
-TEST(PropertyApplierTest, CountsThatSizeALaterUpdateAreRefusedBeyondTheirBound)
+// A stored contour-level count is taken as stored, however large: how many levels a model can draw is decided by
+// the model's work budget where their segments are made. A count the model cannot hold is refused there with an
+// error naming it, and the full update still builds what the file backs. Only a negative count is refused where
+// it is read, with a warning naming its key; the setting keeps what it had.
+TEST(PropertyApplierTest, ContourLevelCountsAreBoundedByTheModelNotWhereTheyAreRead)
 {
-    struct BoundedCount
-    {
-        const char* classType;
-        const char* keyword;
-        int bound;
-        // The count as the model, or the animation defaults, took it.
-        std::function<long long(UnstructGridModel&, PropertySetCollection*)> taken;
-    };
-    const auto contourLevels = [](UnstructGridModel& m, PropertySetCollection*) {
-        return static_cast<long long>(m.scalarSettings(first_picture::NODE_SCALAR)->contourLines()->levelCount());
-    };
-    const BoundedCount counts[] = {
-        {"scalar_settings", "num_contour_levels", PROPERTY_MAX_CONTOUR_LEVELS, contourLevels},
-    };
-    const int damaged[] = {20000000, 2000000000, 2147483647};
     PtrRef<Instance> instance = ugTestStartComponent();
     PtrRef<DataSourceXQF> source = gridmodeltest::openFirstPictureSource();
     ASSERT_TRUE(source.notNull());
-    // The model of one row: the sets applied to a new model over the fixture, and the count it took; the
-    // messages of both.
-    const auto applyRow = [&](const BoundedCount& count, int value, PtrRef<UnstructGridModel>* model,
-                              long long* taken) {
-        *model = new UnstructGridModel;
-        (*model)->setDataSource(source.get());
-        UgTestValues values = {{count.keyword, Variant(value)}};
-        if (std::string(count.classType) == "scalar_settings")
-            values.push_back({"context_result_id", Variant(first_picture::NODE_SCALAR)});
-        PtrRef<PropertySetCollection> collection = applierTestCollection({ugTestSet(count.classType, values)});
-        return ugTestMessages([&] {
-            PropertyApplierXQFx(collection.get(), nullptr).applyToModel(model->get());
-            *taken = count.taken(**model, collection.get());
-        });
-    };
-    for (const BoundedCount& count : counts)
+    struct Row
     {
-        PtrRef<UnstructGridModel> model;
-        long long before = 0;
-        PtrRef<PropertySetCollection> none = applierTestCollection({});
-        model = new UnstructGridModel;
+        int stored;
+        bool taken;
+        bool refusedByTheModel;
+    };
+    const Row rows[] = {{-1, false, false}, {65536, true, true}, {2147483647, true, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.stored);
+        PtrRef<UnstructGridModel> model = new UnstructGridModel;
         model->setDataSource(source.get());
-        before = count.taken(*model, none.get());
+        model->modelSpec().setStateId(1);
+        const size_t before = model->scalarSettings(first_picture::NODE_SCALAR)->contourLines()->levelCount();
+        PtrRef<PropertySetCollection> collection = applierTestCollection(
+            {ugTestSet("result_selection", {{"contour_lines_result_id", Variant(first_picture::NODE_SCALAR)}}),
+             ugTestSet("scalar_settings", {{"context_result_id", Variant(first_picture::NODE_SCALAR)},
+                                           {"num_contour_levels", Variant(row.stored)}})});
+        const std::vector<std::string> messages =
+            ugTestMessages([&] { PropertyApplierXQFx(collection.get(), nullptr).applyToModel(model.get()); });
+        const size_t taken = model->scalarSettings(first_picture::NODE_SCALAR)->contourLines()->levelCount();
+        EXPECT_EQ(row.taken ? static_cast<size_t>(row.stored) : before, taken);
+        EXPECT_EQ(!row.taken, std::find(messages.begin(), messages.end(), "Invalid value for num_contour_levels.") !=
+                                  messages.end());
 
-        std::vector<int> refused = {count.bound + 1};
-        refused.insert(refused.end(), std::begin(damaged), std::end(damaged));
-        for (int value : refused)
-        {
-            SCOPED_TRACE(std::string(count.keyword) + " " + std::to_string(value));
-            long long taken = -1;
-            const std::vector<std::string> messages = applyRow(count, value, &model, &taken);
-            const std::string warning = std::string("Invalid value for ") + count.keyword + ".";
-            EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), warning));
-            // A viewer set whose count is refused gives the count of a set without it.
-            EXPECT_EQ(std::string(count.classType) == "viewer" ? 0 : before, taken);
-
-            EXPECT_FALSE(model->mirrorSettings().isMirrorEnabled());
-            model->modelSpec().setStateId(1);
-            Error error;
-            ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
-            EXPECT_EQ(1u, model->frameCount());
-            EXPECT_TRUE(model->boundingBox().isValid());
-        }
-        SCOPED_TRACE(std::string(count.keyword) + " at its bound");
-        long long taken = -1;
-        EXPECT_TRUE(applyRow(count, count.bound, &model, &taken).empty());
-        EXPECT_EQ(count.bound, taken);
+        zrf::LogCaptureScope capture;
+        Error error;
+        ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+        EXPECT_EQ(1u, model->frameCount());
+        EXPECT_TRUE(model->boundingBox().isValid());
+        const std::string refusal = "The contour lines ask for " + std::to_string(row.stored) + " levels";
+        EXPECT_EQ(row.refusedByTheModel, ugErrorLogged(capture, refusal.c_str()));
     }
 }

@@ -10,15 +10,19 @@
 
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/CuttingPlaneAnimation.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataSourceXQF.h"
+#include "OrvUnstructGrid/DataSourceXQFx.h"
 #include "OrvUnstructGrid/Error.h"
 #include "OrvUnstructGrid/MirrorSettings.h"
 #include "OrvUnstructGrid/ModeShapeAnimation.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/PropertyApplierXQFx.h"
+#include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 
+#include "OrvCore/ImageResources.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PropertySetCollection.h"
 #include "OrvCore/Str.h"
@@ -30,6 +34,7 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOWorkBudget.h"
 #include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
+#include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 #include "LibViewing/zrfModelBasicList.h"
 
@@ -142,6 +147,7 @@ struct BoundModel
 
     XQFrameSet* frameSet() const { return model->internal_xqFrameSet(); }
     XQFrame* frame(int index) const { return frameSet()->GetFrame(index); }
+    XQFrameWork work() const { return XQWorkBudget::FrameWork(*frame(0)); }
 
     // The stored set applied as the case manager applies a case's properties.
     void apply(const char* classType, const UgTestValues& values)
@@ -189,7 +195,7 @@ TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
         const XQFrameWork work = XQWorkBudget::FrameWork(*t.frame(0));
         ASSERT_GT(work.triangles, 5000);
         ASSERT_EQ(static_cast<int64_t>(baseParts), work.renderParts);
-        const int64_t bound = XQWorkBudget::MIRROR_COPY_UNITS / XQWorkBudget::CopyUnits(work);
+        const int64_t bound = XQWorkBudget::MaxMirrorCopies(work);
 
         struct Row
         {
@@ -226,8 +232,9 @@ TEST(StoredCountBoundTest, ModeShapeFramesAreBoundedByTheMemoryOfAFrame)
     ASSERT_TRUE(t.updated);
     ASSERT_FALSE(t.frameSet()->GetShaderBasedModeShapeAnimationActive());
     const int64_t bound =
-        XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(XQWorkBudget::FrameWork(*t.frame(0)), true));
+        XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(t.work(), true), t.work());
     ASSERT_GT(bound, 30);
+    const int64_t animationBytes = XQWorkBudget::AnimationBytes(t.work());
 
     const int64_t counts[] = {bound, bound + 1, 2000000000};
     for (int64_t count : counts)
@@ -241,7 +248,7 @@ TEST(StoredCountBoundTest, ModeShapeFramesAreBoundedByTheMemoryOfAFrame)
         const int64_t bytes = PeakBytes::during([&] { ok = t.updateAndFrame(&parts); });
         EXPECT_EQ(count == bound, ok);
         EXPECT_EQ(count == bound ? static_cast<size_t>(bound) : 1u, t.model->frameCount());
-        EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES);
+        EXPECT_LT(bytes, animationBytes);
         EXPECT_EQ(count != bound, ugErrorLogged(capture, "The animation asks for"));
         t.model->modelSpec().modeShapeAnimation().setFrameCount(0);
         Error error;
@@ -256,7 +263,7 @@ TEST(StoredCountBoundTest, StatesListedAgainAreBoundedByTheMemoryOfAFrame)
     BoundModel t;
     ASSERT_TRUE(t.updated);
     const int64_t bound =
-        XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(XQWorkBudget::FrameWork(*t.frame(0)), true));
+        XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(t.work(), true), t.work());
     for (int64_t count : {int64_t(1), bound + 1})
     {
         SCOPED_TRACE(count);
@@ -282,7 +289,8 @@ TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
     Error error;
     ASSERT_TRUE(t.model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
     const int64_t bound =
-        XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(XQWorkBudget::FrameWork(*t.frame(0))));
+        XQWorkBudget::MaxFrames(XQWorkBudget::SectionFrameBytes(t.work()), t.work());
+    const int64_t animationBytes = XQWorkBudget::AnimationBytes(t.work());
 
     for (int64_t count : {bound + 1, int64_t(2147483647), bound})
     {
@@ -300,7 +308,125 @@ TEST(StoredCountBoundTest, CuttingPlaneFramesAreBoundedByTheMemoryOfAFrame)
             EXPECT_GT(parts, 0u);
         });
         EXPECT_EQ(count == bound ? static_cast<size_t>(bound) : 1u, t.model->frameCount());
-        EXPECT_LT(bytes, XQWorkBudget::ANIMATION_BYTES);
+        EXPECT_LT(bytes, animationBytes);
         EXPECT_EQ(count != bound, ugErrorLogged(capture, "The cutting-plane animation asks for"));
+    }
+}
+
+namespace {
+
+// A handed-over container's first case, its stored properties applied as the case manager applies them, then
+// updated in full.
+struct ContourCase
+{
+    explicit ContourCase(const char* name)
+    {
+        source = new DataSourceXQFx(1);
+        Error error;
+        opened = source->open(Str(XQReaderRoad::ReaderDataFile(name)), &error);
+        if (!opened) return;
+        PtrRef<PropertySetCollection> properties = new PropertySetCollection;
+        PtrRef<ImageResources> images = new ImageResources;
+        source->caseProperties(properties.get(), images.get());
+        model = new UnstructGridModel;
+        model->setDataSource(source.get());
+        const std::vector<StateInfo> states = source->directory()->stateInfos();
+        if (!states.empty()) model->modelSpec().setStateId(states.front().id());
+        PropertyApplierXQFx(properties.get(), images.get()).applyToModel(model.get());
+    }
+
+    bool update()
+    {
+        Error error;
+        return model->updateVisualization(UnstructGridModel::FULL, nullptr, &error);
+    }
+    XQFrameSet* frameSet() const { return model->internal_xqFrameSet(); }
+    int64_t segments() const { return frameSet()->GetWorkBudget()->GetContourSegments(); }
+    // The model's own work, without the contour segments its parts hold.
+    XQFrameWork ownWork() const
+    {
+        XQFrameWork work = XQWorkBudget::ModelWork(*frameSet()->GetFrame(0));
+        work.segments = 0;
+        return work;
+    }
+    void setLevels(int levels)
+    {
+        PtrRef<PropertySetCollection> collection = new PropertySetCollection;
+        collection->addPropertySet(
+            ugTestSet("scalar_settings", {{"context_result_id", Variant(1)}, {"num_contour_levels", Variant(levels)}})
+                .get());
+        PropertyApplierXQFx(collection.get(), nullptr).applyToModel(model.get());
+    }
+
+    PtrRef<Instance> instance = ugTestStartComponent();
+    PtrRef<DataSourceXQFx> source;
+    PtrRef<UnstructGridModel> model;
+    bool opened = false;
+};
+
+} // namespace
+
+// The contour files handed over: four parts of 30 triangles whose corner values span the whole range. The stored
+// 65,536 levels ask for 7,864,320 segments, less than 2^21 on each part: they are refused for the whole model with
+// an error that names the count, and the update goes on to show the four parts, holding no segment and little
+// memory. The 10 levels of the control draw 1,200 segments, without an error.
+TEST(StoredCountBoundTest, HandedOverContourLevelsAreBoundedByTheModelsBudget)
+{
+    struct Row
+    {
+        const char* file;
+        int64_t segments;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"contour-10-levels-4-parts.xqfx", 1200, false},
+        {"contour-65536-levels-4-parts.xqfx", 0, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        ContourCase t(row.file);
+        ASSERT_TRUE(t.opened);
+        zrf::LogCaptureScope capture;
+        bool ok = false;
+        const int64_t bytes = PeakBytes::during([&] { ok = t.update(); });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(1u, t.model->frameCount());
+        EXPECT_EQ(4, t.ownWork().parts);
+        EXPECT_TRUE(t.model->boundingBox().isValid());
+        EXPECT_EQ(row.segments, t.segments());
+        EXPECT_LT(bytes, int64_t(16) << 20);
+        EXPECT_EQ(row.refused, ugErrorLogged(capture, "The contour lines ask for 65536 levels"));
+    }
+}
+
+// The four parts share the model's one budget: one level more than it holds on the four parts is refused for all
+// of them, though each part alone would fit, and a count within it draws again. (The account itself, at its
+// bound, is the display library's test.)
+TEST(StoredCountBoundTest, ContourSegmentsOfAllPartsShareOneBudget)
+{
+    ContourCase t("contour-10-levels-4-parts.xqfx");
+    ASSERT_TRUE(t.opened);
+    ASSERT_TRUE(t.update());
+    ASSERT_EQ(1200, t.segments());
+    const int64_t allowed = XQWorkBudget::MaxContourSegments(t.ownWork());
+    const int beyond = static_cast<int>(allowed / 120) + 1;
+    ASSERT_LT(int64_t(beyond) * 30, allowed);
+
+    struct Row
+    {
+        int levels;
+        int64_t segments;
+    };
+    const Row rows[] = {{beyond, 0}, {10, 1200}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.levels);
+        t.setLevels(row.levels);
+        zrf::LogCaptureScope capture;
+        EXPECT_TRUE(t.update());
+        EXPECT_EQ(row.segments, t.segments());
+        const std::string refusal = "The contour lines ask for " + std::to_string(row.levels) + " levels";
+        EXPECT_EQ(row.segments == 0, ugErrorLogged(capture, refusal.c_str()));
     }
 }

@@ -1,6 +1,7 @@
 #include "LibUnstructDisplay/Tests/XQOPartTestSupport.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfLogManager.h"
 
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
@@ -305,13 +306,15 @@ TEST(XQOSparseArray, ChunksOnFirstWriteAndDefaultsElsewhere)
     EXPECT_EQ(sparse.Get(100000), 0);
 }
 
-// The segments of a part's contour levels are bounded: 2048 triangles each spanning the legend's whole range cross
-// 1024 levels in exactly the budget's segments, all drawn; 1025 levels ask for more, and the part gets no contour
-// lines and an error that says why.
-TEST(XQPartContour, SegmentsBeyondTheBudgetAreRefused)
+// A limit bounds the segments of one or more computations: 512 triangles each spanning the legend's whole range
+// cross 128 levels in 512 * 128 segments. A limit of exactly those makes them all and leaves none; one fewer
+// makes none and keeps what it asked for; a second computation after the refusal makes nothing either; and a level
+// count beyond the segments left is refused before its levels are made.
+TEST(XQPartContour, SegmentsBeyondTheLimitAreRefused)
 {
-    constexpr int triangles = 2048;
-    ASSERT_EQ(int64_t(triangles) * 1024, XQWorkBudget::CONTOUR_SEGMENTS);
+    constexpr int triangles = 512;
+    constexpr int levels = 128;
+    constexpr int64_t segments = int64_t(triangles) * levels;
     const zrf::ref<XQColorLegend> legend = ResultsTestLegend(0, 1, 5);
     std::vector<unsigned int> indices;
     XQRealArray corners;
@@ -323,24 +326,89 @@ TEST(XQPartContour, SegmentsBeyondTheBudgetAreRefused)
     }
     const zrf::ref<zrf::Array<unsigned int>> triangleIndices = new zrf::Array<unsigned int>(indices);
     const zrf::ref<zrf::Array<zrf::Vec3f>> vertices = Vec3fArray({zrf::Vec3f(0, 0, 0), zrf::Vec3f(2, 0, 0), zrf::Vec3f(0, 2, 0)});
-    for (int levels : {1024, 1025}) {
-        SCOPED_TRACE(levels);
+    struct Row
+    {
+        int levels;
+        int64_t left;
+        bool made;
+        int64_t asked;
+    };
+    const Row rows[] = {
+        {levels, segments, true, segments},
+        {levels, segments - 1, false, segments},
+        {2000000000, segments, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.levels << " levels, " << row.left << " left");
         XQScalarSettings settings;
-        settings.GetContourLines().SetNumLevels(levels);
+        settings.GetContourLines().SetNumLevels(row.levels);
+        XQContourSegmentLimit limit;
+        limit.left = row.left;
         XQVectorArray outVertices;
         XQRealArray outLevels;
-        zrf::LogCaptureScope capture;
+        outVertices.AddGrow(XQVector(1, 1, 1));
         const bool ok = XQComputeContourVertices(settings, *legend, *triangleIndices, *vertices, corners, &outVertices,
-                                                 &outLevels);
-        const bool refused = levels > 1024;
-        EXPECT_EQ(!refused, ok);
-        EXPECT_EQ(refused ? 0 : XQWorkBudget::CONTOUR_SEGMENTS, outLevels.GetNumItems());
+                                                 &outLevels, &limit);
+        EXPECT_EQ(row.made, ok);
+        EXPECT_EQ(!row.made, limit.refused);
+        EXPECT_EQ(row.asked, limit.asked);
+        EXPECT_EQ(row.made ? segments : 0, outLevels.GetNumItems());
         EXPECT_EQ(2 * outLevels.GetNumItems(), outVertices.GetNumItems());
-        bool logged = false;
-        for (const zrf::String& line : capture.lines()) {
-            logged = logged || (line.toStdString().rfind("ERROR", 0) == 0 &&
-                                line.toStdString().find("contour levels cross the 2048 triangles") != std::string::npos);
-        }
-        EXPECT_EQ(refused, logged);
+        EXPECT_EQ(row.made ? 0 : row.left, limit.left);
+        // Once refused, a further computation under the same limit makes nothing.
+        settings.GetContourLines().SetNumLevels(1);
+        const bool again = XQComputeContourVertices(settings, *legend, *triangleIndices, *vertices, corners,
+                                                    &outVertices, &outLevels, &limit);
+        EXPECT_TRUE(limit.refused);
+        EXPECT_FALSE(again);
+        EXPECT_EQ(0, outVertices.GetNumItems());
     }
+}
+
+// The frame set's budget keeps one account of the segments all line sets hold: what one set may still make is the
+// model's allowance less what the others hold, up to the allowance exactly; refusing a level count empties every
+// set on the account and says so once; a released set leaves the account.
+TEST(XQPartContour, LineSetsShareOneAccount)
+{
+    const zrf::ref<XQWorkBudget> budget = new XQWorkBudget;
+    const auto lineSet = [&](int segments) {
+        zrf::ref<XQPartContourLines> lines = new XQPartContourLines;
+        for (int i = 0; i < segments; ++i) {
+            lines->GetNodeVertexArray().AddGrow(XQVector(0, 0, 0));
+            lines->GetNodeVertexArray().AddGrow(XQVector(1, 0, 0));
+            lines->GetNodeLevelArray().AddGrow(0.5);
+        }
+        lines->SetWorkBudget(budget.p());
+        return lines;
+    };
+    zrf::ref<XQPartContourLines> a = lineSet(3);
+    zrf::ref<XQPartContourLines> b = lineSet(5);
+    EXPECT_EQ(8, budget->GetContourSegments());
+    const XQFrameWork work;
+    const int64_t allowed = XQWorkBudget::MaxContourSegments(work);
+    EXPECT_EQ(allowed - 5, budget->ContourSegmentsLeft(a.p(), work));
+    EXPECT_EQ(allowed - 8, budget->ContourSegmentsLeft(nullptr, work));
+    budget->ChargeContourSegments(a.p(), allowed - 5);
+    EXPECT_EQ(0, budget->ContourSegmentsLeft(nullptr, work));
+    budget->ChargeContourSegments(a.p(), 3);
+
+    zrf::LogCaptureScope capture;
+    for (int i = 0; i < 2; ++i) {
+        budget->RefuseContourLevels(70000, 0, work, zrf::LogManager::instance()->logger("orv.zrf.unstruct"));
+    }
+    EXPECT_EQ(0, a->GetNumNodeLines());
+    EXPECT_EQ(0, b->GetNumNodeLines());
+    EXPECT_EQ(0, budget->GetContourSegments());
+    EXPECT_TRUE(budget->IsContourLevelCountRefused(70000));
+    EXPECT_FALSE(budget->IsContourLevelCountRefused(10));
+    int errors = 0;
+    for (const zrf::String& line : capture.lines()) {
+        errors += line.toStdString().find("The contour lines ask for 70000 levels") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(1, errors);
+
+    zrf::ref<XQPartContourLines> c = lineSet(4);
+    EXPECT_EQ(4, budget->GetContourSegments());
+    c = nullptr;
+    EXPECT_EQ(0, budget->GetContourSegments());
 }
