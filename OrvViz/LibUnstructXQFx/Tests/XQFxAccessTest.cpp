@@ -1,6 +1,7 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
@@ -11,6 +12,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -545,7 +547,24 @@ TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
         SCOPED_TRACE(c.what);
         const std::string path = folder.File("evil.xqfx");
         xqfxtest::WriteFile(path, c.bytes);
+        // The refused container says why, to the caller that asks and otherwise in the log; bytes that are no
+        // zip archive are no container and say nothing.
+        const std::string reason = c.message.substr(prefix.size());
+        XQString refusal;
+        EXPECT_FALSE(XQFxAccess::IsXQFxFile(path.c_str(), &refusal));
+        EXPECT_EQ(zrf::String(refusal).toUtf8String(), reason);
+        EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
         EXPECT_FALSE(XQFxAccess::IsXQFxFile(path.c_str()));
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"The container '" + path + "' is refused: " + reason}));
+        {
+            XQDataXQFxInterface reader;
+            XQStringArray names;
+            names.AddGrow(XQString(path.c_str()));
+            XQError error;
+            EXPECT_FALSE(reader.Open(names, nullptr, &error));
+            EXPECT_EQ(error.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+            EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"The container '" + path + "' is refused: " + reason}));
+        }
         XQFxAccess access;
         EXPECT_FALSE(access.Open(path.c_str(), XQ_ZIP_READ_ONLY));
         EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({c.message}));
@@ -555,10 +574,16 @@ TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
         EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({c.message, "File still closed after opening it."}));
         EXPECT_TRUE(access.IsClosed());
     }
-    // The main document's directory alone is a container.
+    // The main document's directory alone is a container; a file that is no zip archive is none, silently.
     const std::string path = folder.File("main.xqfx");
     xqfxtest::WriteFile(path, xqfxtest::JoinZip(main));
     EXPECT_TRUE(XQFxAccess::IsXQFxFile(path.c_str()));
+    const std::string text = folder.File("text.xqfx");
+    xqfxtest::WriteFile(text, std::vector<unsigned char>(100, 'z'));
+    XQString refusal;
+    EXPECT_FALSE(XQFxAccess::IsXQFxFile(text.c_str(), &refusal));
+    EXPECT_TRUE(refusal.IsEmpty());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
 }
 
 // An entry of a compression method the zip layer does not read fails without a message and leaves the
