@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
@@ -584,6 +585,31 @@ TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
     EXPECT_FALSE(XQFxAccess::IsXQFxFile(text.c_str(), &refusal));
     EXPECT_TRUE(refusal.IsEmpty());
     EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
+}
+
+// An image entry is bounded by what the largest image needs, from its declared size before anything of it is
+// inflated, whatever its compressed data: a raw or JPEG entry claiming more fails with its reason and no large
+// allocation.
+TEST_F(XQFxAccessTest, ImageEntriesBeyondTheLargestImageAreRefused)
+{
+    const std::vector<unsigned char> data(1700, 'b');
+    const uint64_t beyond = static_cast<uint64_t>(XQRGBImage::MAX_IMAGE_BYTES) + 9;
+    std::vector<unsigned char> bytes = xqfxtest::CraftZip({{"big.raw", data, 12, 0, beyond, data.size()}, {"big.jpg", data, 8, 0, beyond, data.size()}});
+    xqfxtest::MemFileRef mem;
+    mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY));
+    for (char const* name : {"big.raw", "big.jpg"})
+    {
+        SCOPED_TRACE(name);
+        XQRGBImage image;
+        xqfxtest::LargestAllocation largest;
+        EXPECT_FALSE(access.ReadImage(XQString(name), &image));
+        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(largest.Bytes(), size_t(1) << 20);
+        EXPECT_EQ(xqfxtest::TakeMessages(capture),
+                  std::vector<std::string>({std::string("The image '") + name + "' (" + std::to_string(beyond) + " bytes) is larger than an image can be"}));
+        EXPECT_EQ(access.GetEntryReads(XQString(name)).inflations, 0);
+    }
 }
 
 // An entry of a compression method the zip layer does not read fails without a message and leaves the
