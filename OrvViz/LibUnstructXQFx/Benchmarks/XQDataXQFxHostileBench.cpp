@@ -88,7 +88,10 @@ char const* const HANDED_OVER_CONTAINERS[] = {"node-entry-deflating-to-2GiB.xqfx
                                               "container-node-block-without-nodes.xqfx",
                                               "cutting-plane-animation-of-2147483647-frames.xqfx",
                                               "mirror-passes-2e7.xqfx",
-                                              "mode-shape-frames-2e9.xqfx"};
+                                              "mode-shape-frames-2e9.xqfx",
+                                              "documents-padded-to-16MB.xqfx",
+                                              "unreferenced-8MiB-zero-entry-bzip2.xqfx",
+                                              "unreferenced-8MiB-zero-entry-deflate.xqfx"};
 constexpr int NUM_HANDED_OVER = static_cast<int>(sizeof(HANDED_OVER_CONTAINERS) / sizeof(HANDED_OVER_CONTAINERS[0]));
 
 std::vector<unsigned char> ReadWholeFile(std::string const& path)

@@ -22,6 +22,7 @@
 #include "LibUnstructXQFx/Tests/XQFxContainerVariants.h"
 #include "LibUnstructXQFx/Tests/XQFxReaderFixtures.h"
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
+#include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxInfoCase.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
@@ -221,7 +222,7 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
     // text node entry of 300 MB is read as a stream and stops at its first line that is no node (the control
     // of the right size loads); the main document with one 16 MiB attribute (the case's name) is long, not
     // damaged: both states load, and the name is read whole. A part ID below 0 fails the states and leaves
-    // no part behind.
+    // no part behind. An unreferenced entry of any compression opens with the rest.
     struct
     {
         char const* m_file;
@@ -241,6 +242,10 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
         {"geometry-info-part-id-below-zero.xqfx", 0, "The geometry part (Idx 1, ID -2) cannot be placed (DB ID 1)", L"hostile",
          size_t(1) << 20, size_t(64) << 20},
         {"main-document-16MiB-attribute.xqfx", 2, nullptr, std::wstring(size_t(16) << 20, L'N'), size_t(80) << 20, size_t(1) << 30},
+        // An entry that nothing references (8 MiB of zeros) is never inflated, whatever its method compresses
+        // it to: bzip2 takes it to a few dozen bytes.
+        {"unreferenced-8MiB-zero-entry-bzip2.xqfx", 2, nullptr, L"hostile", size_t(1) << 20, size_t(64) << 20},
+        {"unreferenced-8MiB-zero-entry-deflate.xqfx", 2, nullptr, L"hostile", size_t(1) << 20, size_t(64) << 20},
     };
     for (auto const& c : cases)
     {
@@ -308,7 +313,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("is longer than a document of a container of 14 entries can be"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("bytes that the documents of a container of 14 entries can need together"), std::string::npos) << messages;
     }
     // Real documents of every length open: a description of 4 MiB, and lists of 30,000 states in the state
     // list, the geometry and the result (texts of several megabytes, read in slices), each state listed in
@@ -335,6 +340,79 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
             EXPECT_TRUE(road.database->AddState(s, spec, false, nullptr, &error)) << s << hostileMessages(capture);
         }
         EXPECT_EQ(hostileMessages(capture), "");
+    }
+}
+
+TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
+{
+    // Each of the 18 documents is padded with 16 MB of spaces: each alone would fit what a container's free
+    // text may take, together they are 288 MB of text in 289 KB. The first document (the main one) takes
+    // almost the whole allowance, the next is refused before it is inflated, and the container is refused
+    // with its reason.
+    std::string const path = XQReaderRoad::ReaderDataFile("documents-padded-to-16MB.xqfx");
+    ASSERT_FALSE(path.empty());
+    for (char const* password : {"", "x"})
+    {
+        SCOPED_TRACE(std::string("password '") + password + "'");
+        zrf::LogCaptureScope capture("orv.zrf.unstruct");
+        xqfxtest::LargestAllocation allocations;
+        auto* reader = new XQDataXQFxInterface;
+        reader->SetPassword(XQString(password));
+        zrf::ref<XQDatabase> database(new XQDatabase(reader));
+        database->SetFilename(XQString(path.c_str()));
+        XQError error;
+        EXPECT_FALSE(database->Open(nullptr, &error));
+        EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
+        std::string const messages = hostileMessages(capture);
+        EXPECT_NE(messages.find("bytes) is longer than the"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("bytes that the documents of a container of 29 entries can need together"), std::string::npos) << messages;
+        database->Close();
+        // The main document's text and its parse, once (about 48 MB in all): not a document per request, nor
+        // all 18 of them.
+        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.TotalBytes(), size_t(64) << 20);
+    }
+}
+
+TEST(XQDataXQFxInterfaceHostile, EachEntryIsInflatedAndParsedOncePerOpen)
+{
+    // The whole road through one reader: every document of the container is inflated and parsed once
+    // however often its block is loaded; an entry that nothing references is never inflated.
+    for (char const* file : {"text-node-entry-control.xqfx", "unreferenced-8MiB-zero-entry-bzip2.xqfx"})
+    {
+        SCOPED_TRACE(file);
+        std::string const path = XQReaderRoad::ReaderDataFile(file);
+        ASSERT_FALSE(path.empty());
+        zrf::LogCaptureScope capture("orv.zrf.unstruct");
+        auto* reader = new XQDataXQFxInterface;
+        zrf::ref<XQDatabase> database(new XQDatabase(reader));
+        database->SetFilename(XQString(path.c_str()));
+        XQError error;
+        ASSERT_TRUE(database->Open(nullptr, &error)) << hostileMessages(capture);
+        XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
+        EXPECT_EQ(road.m_statesLoaded, 2);
+        XQFxAccess* access = reader->GetAccess();
+        XQStringArray names;
+        ASSERT_TRUE(access->FindFiles(XQString(), true, &names));
+        ASSERT_GE(names.GetNumItems(), 29);
+        int documents = 0;
+        for (int i = 0; i < names.GetNumItems(); ++i)
+        {
+            std::wstring const name(~names[i]);
+            SCOPED_TRACE(std::string(name.begin(), name.end()));
+            XQFxAccess::EntryReads const reads = access->GetEntryReads(names[i]);
+            // Data entries are read again for each state that needs them; documents are kept.
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, L".xml") == 0)
+            {
+                documents += reads.inflations;
+                EXPECT_LE(reads.inflations, 1);
+                EXPECT_LE(reads.parses, 1);
+            }
+            if (name == L"Database001/Padding.dat") EXPECT_EQ(reads.inflations, 0);
+        }
+        // Every document but the case's own, which no step of the road asks for.
+        EXPECT_EQ(documents, 17);
+        EXPECT_LE(access->GetTextSpent(), access->GetTextAllowance());
+        database->Close();
     }
 }
 

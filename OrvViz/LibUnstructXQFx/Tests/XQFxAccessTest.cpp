@@ -1,9 +1,11 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibIo/zrfXmlDocument.h"
 #include "LibIo/zrfXmlElement.h"
+#include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQFloatArray.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQMatrix4.h"
+#include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
 #include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Base/XQVectorFloatArray.h"
@@ -11,6 +13,7 @@
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipMemFile.h"
 #include "LibUnstructXQFx/Xqfx/XQFxZipRawData.h"
+#include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -545,7 +548,24 @@ TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
         SCOPED_TRACE(c.what);
         const std::string path = folder.File("evil.xqfx");
         xqfxtest::WriteFile(path, c.bytes);
+        // The refused container says why, to the caller that asks and otherwise in the log; bytes that are no
+        // zip archive are no container and say nothing.
+        const std::string reason = c.message.substr(prefix.size());
+        XQString refusal;
+        EXPECT_FALSE(XQFxAccess::IsXQFxFile(path.c_str(), &refusal));
+        EXPECT_EQ(zrf::String(refusal).toUtf8String(), reason);
+        EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
         EXPECT_FALSE(XQFxAccess::IsXQFxFile(path.c_str()));
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"The container '" + path + "' is refused: " + reason}));
+        {
+            XQDataXQFxInterface reader;
+            XQStringArray names;
+            names.AddGrow(XQString(path.c_str()));
+            XQError error;
+            EXPECT_FALSE(reader.Open(names, nullptr, &error));
+            EXPECT_EQ(error.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
+            EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({"The container '" + path + "' is refused: " + reason}));
+        }
         XQFxAccess access;
         EXPECT_FALSE(access.Open(path.c_str(), XQ_ZIP_READ_ONLY));
         EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({c.message}));
@@ -555,10 +575,41 @@ TEST_F(XQFxAccessTest, UnsafeEntryNameRefusedAtOpen)
         EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>({c.message, "File still closed after opening it."}));
         EXPECT_TRUE(access.IsClosed());
     }
-    // The main document's directory alone is a container.
+    // The main document's directory alone is a container; a file that is no zip archive is none, silently.
     const std::string path = folder.File("main.xqfx");
     xqfxtest::WriteFile(path, xqfxtest::JoinZip(main));
     EXPECT_TRUE(XQFxAccess::IsXQFxFile(path.c_str()));
+    const std::string text = folder.File("text.xqfx");
+    xqfxtest::WriteFile(text, std::vector<unsigned char>(100, 'z'));
+    XQString refusal;
+    EXPECT_FALSE(XQFxAccess::IsXQFxFile(text.c_str(), &refusal));
+    EXPECT_TRUE(refusal.IsEmpty());
+    EXPECT_TRUE(xqfxtest::TakeMessages(capture).empty());
+}
+
+// An image entry is bounded by what the largest image needs, from its declared size before anything of it is
+// inflated, whatever its compressed data: a raw or JPEG entry claiming more fails with its reason and no large
+// allocation.
+TEST_F(XQFxAccessTest, ImageEntriesBeyondTheLargestImageAreRefused)
+{
+    const std::vector<unsigned char> data(1700, 'b');
+    const uint64_t beyond = static_cast<uint64_t>(XQRGBImage::MAX_IMAGE_BYTES) + 9;
+    std::vector<unsigned char> bytes = xqfxtest::CraftZip({{"big.raw", data, 12, 0, beyond, data.size()}, {"big.jpg", data, 8, 0, beyond, data.size()}});
+    xqfxtest::MemFileRef mem;
+    mem.p->SetData(bytes.data(), static_cast<int>(bytes.size()));
+    XQFxAccess access;
+    ASSERT_TRUE(access.Open(mem.p, XQ_ZIP_READ_ONLY));
+    for (char const* name : {"big.raw", "big.jpg"})
+    {
+        SCOPED_TRACE(name);
+        XQRGBImage image;
+        xqfxtest::LargestAllocation largest;
+        EXPECT_FALSE(access.ReadImage(XQString(name), &image));
+        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(largest.Bytes(), size_t(1) << 20);
+        EXPECT_EQ(xqfxtest::TakeMessages(capture),
+                  std::vector<std::string>({std::string("The image '") + name + "' (" + std::to_string(beyond) + " bytes) is larger than an image can be"}));
+        EXPECT_EQ(access.GetEntryReads(XQString(name)).inflations, 0);
+    }
 }
 
 // An entry of a compression method the zip layer does not read fails without a message and leaves the

@@ -256,16 +256,10 @@ TEST(XQFxZipArchive, RefusesCraftedArchivesWithoutLargeAllocations)
     CraftedEntry absolute{"/x", small, 0, xqfxtest::Crc32(small)};
     CraftedEntry drive{"C:x", small, 0, xqfxtest::Crc32(small)};
     CraftedEntry huge{"huge", small, 0, 0, 0x80000000ull, 1024};
-    CraftedEntry ratio{"ratio", small, 8, 0, 2048000, 1024};
     CraftedEntry fine{"fine", small, 0, xqfxtest::Crc32(small)};
-    // 2,000,000,000 bytes declared in 1,700 bytes, for every compression method.
     const std::vector<unsigned char> bomb(1700, 'b');
-    CraftedEntry bzip2Bomb{"bomb", bomb, 12, 0, 2000000000, 1700};
-    CraftedEntry deflateBomb{"bomb", bomb, 8, 0, 2000000000, 1700};
-    CraftedEntry unknownBomb{"bomb", bomb, 93, 0, 2000000000, 1700};
     CraftedEntry storedLie{"stored", bomb, 0, 0, 2000000000, 1700};
     CraftedEntry storedShort{"short", bomb, 0, 0, 100, 1700};
-    const std::string bombText = "entry 'bomb' claims 2000000000 bytes from 1700 compressed bytes";
     // An entry whose data reach into the directory, and a zip64 locator without its record.
     CraftedEntry intoDirectory{"long", small, 0, 0, 1024, 1024};
     std::vector<xqfxtest::RawZipEntry> longEntry = xqfxtest::SplitZip(xqfxtest::CraftZip({intoDirectory}));
@@ -279,10 +273,6 @@ TEST(XQFxZipArchive, RefusesCraftedArchivesWithoutLargeAllocations)
         {"absolute", xqfxtest::CraftZip({absolute}), "unsafe entry name '/x'"},
         {"drive", xqfxtest::CraftZip({drive}), "unsafe entry name 'C:x'"},
         {"declared size", xqfxtest::CraftZip({huge}), "entry 'huge' declares 2147483648 bytes"},
-        {"deflate ratio", xqfxtest::CraftZip({ratio}), "entry 'ratio' claims 2048000 bytes from 1024 compressed bytes"},
-        {"bzip2 bomb", xqfxtest::CraftZip({bzip2Bomb}), bombText.c_str()},
-        {"deflate bomb", xqfxtest::CraftZip({deflateBomb}), bombText.c_str()},
-        {"unknown method bomb", xqfxtest::CraftZip({unknownBomb}), bombText.c_str()},
         {"stored lie", xqfxtest::CraftZip({storedLie}), "entry 'stored' declares 2000000000 bytes but stores 1700"},
         {"stored short", xqfxtest::CraftZip({storedShort}), "entry 'short' declares 100 bytes but stores 1700"},
         {"entry count", xqfxtest::CraftZip({fine}, 60000), "cannot hold 60000 entries"},
@@ -319,6 +309,45 @@ TEST(XQFxZipArchive, RefusesCraftedArchivesWithoutLargeAllocations)
     EXPECT_TRUE(ok) << archive.ErrorText();
     archive.Discard();
     mem->release();
+}
+
+// How far an entry's declared size exceeds its compressed data decides nothing at opening: 8 MiB of zeros
+// take a few dozen bytes in bzip2 and read back whole, whatever the method. An entry that claims 2,000,000,000
+// bytes from 1,700 bytes of data opens as well and fails only when it is read, without a large allocation: the
+// output grows with the bytes the data really produce.
+TEST(XQFxZipArchive, CompressionRatioDecidesNothing)
+{
+    const std::vector<unsigned char> zeros(8u << 20, 0);
+    const std::vector<unsigned char> bomb(1700, 'b');
+    const std::vector<CraftedEntry> entries = {
+        {"zeros-bzip2", zipTestBzip2(zeros), 12, xqfxtest::Crc32(zeros), zeros.size()},
+        {"zeros-deflate", zipTestDeflate(zeros), 8, xqfxtest::Crc32(zeros), zeros.size()},
+        {"bomb-bzip2", bomb, 12, 0, 2000000000, 1700},
+        {"bomb-deflate", bomb, 8, 0, 2000000000, 1700},
+        {"bomb-unknown", bomb, 93, 0, 2000000000, 1700},
+    };
+    ASSERT_LT(entries[0].data.size() * 100000, zeros.size());
+    ZipTestOpened opened(xqfxtest::CraftZip(entries));
+    ASSERT_TRUE(opened.opened) << opened.archive.ErrorText();
+    for (char const* name : {"zeros-bzip2", "zeros-deflate"})
+    {
+        SCOPED_TRACE(name);
+        bool ok = false;
+        EXPECT_TRUE(zipTestExtract(&opened.archive, name, &ok) == zeros);
+        EXPECT_TRUE(ok) << opened.archive.ErrorText();
+    }
+    for (char const* name : {"bomb-bzip2", "bomb-deflate", "bomb-unknown"})
+    {
+        SCOPED_TRACE(name);
+        XQFxZipArchive::EntryInfo info;
+        ASSERT_TRUE(opened.archive.GetEntryInfo(opened.archive.Find(name), &info));
+        EXPECT_EQ(info.size, 2000000000u);
+        xqfxtest::LargestAllocation largest;
+        bool ok = true;
+        EXPECT_TRUE(zipTestExtract(&opened.archive, name, &ok).empty());
+        EXPECT_FALSE(ok);
+        if (xqfxtest::LargestAllocation::Available()) { EXPECT_LT(largest.Bytes(), 1u << 20); }
+    }
 }
 
 // Extraction grows with the bytes produced and stops one byte past the declared size, for every method: a

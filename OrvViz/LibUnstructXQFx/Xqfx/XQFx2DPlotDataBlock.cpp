@@ -53,8 +53,8 @@ bool XQFx2DPlotDataBlock::SetNumVariables(int count)
 bool XQFx2DPlotDataBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root)
     {
         ZRF_LOG_ERROR(m_logger, "Invalid XML");

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -53,26 +55,40 @@ XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const*
     return XQString(before) + value + XQString(after);
 }
 
-// What a text entry of the container (an XML document, a description) can need once extracted: its free
-// text (names and descriptions, drawn or listed whole), a listing line for every entry of the container (a
-// table of contents, the cases and databases, the value blocks a result lists per state), and what text of
-// its own compressed size can hold. The writers' listings of many states compress about 30 to 40 to one;
-// text compresses far less than the zeros of a value entry do, so these bounds leave real documents room and
-// still refuse a document padded far beyond what it lists (300 MB in a few hundred kilobytes).
+// What the texts of a container (its XML documents, its descriptions) can need together: their free text
+// (names and descriptions, drawn or listed whole) and a listing line for every entry of the container (a
+// table of contents, the cases and databases, the value blocks a result lists per state). One allowance for
+// the whole container, spent as its texts are inflated, each once: a container whose documents are padded far
+// beyond what they list runs out of it at its first padded document, however many it holds.
 constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
 constexpr uint64_t kAccessBytesPerEntry = 4096;
-constexpr uint64_t kAccessTextRatio = 128;
 
-uint64_t accessTextBound(uint64_t numEntries, uint64_t compressedSize)
+std::string accessKey(XQString const& name)
 {
-    return kAccessFreeTextBytes + kAccessBytesPerEntry * numEntries + kAccessTextRatio * compressedSize;
+    return accessUtf8(accessNativeName(name));
 }
 
 } // namespace
 
+struct XQFxAccess::TextCache
+{
+    struct Text
+    {
+        std::shared_ptr<XQFxZipRawData const> raw;
+        /// The text's length up to its first zero byte.
+        size_t length = 0;
+        zrf::ref<zrf::XmlDocument> document;
+        bool parseFailed = false;
+    };
+    std::map<std::string, Text> texts;
+    uint64_t spent = 0;
+    std::map<std::string, EntryReads> reads;
+};
+
 XQFxAccess::XQFxAccess()
     : m_zipArchive(new XQFxZipArchive)
     , m_logger(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqfx"))
+    , m_texts(new TextCache)
 {
 }
 
@@ -176,6 +192,7 @@ bool XQFxAccess::OpenArchive(XQString const& path, XQFxZipMemFile* memFile, XQZi
                                                                     : XQFxZipArchive::Mode::ReadWrite;
     m_readOnly = (mode == XQ_ZIP_READ_ONLY);
     ForgetMainDocument();
+    m_texts->reads.clear();
     const bool opened = memFile ? m_zipArchive->Open(memFile, zipMode) : m_zipArchive->Open(accessUtf8(path), zipMode);
     if (!opened)
     {
@@ -369,6 +386,7 @@ bool XQFxAccess::InternalReadDataRaw(XQString const& name, LogMode logMode, XQFx
     }
     unsigned char* data = nullptr;
     size_t numBytes = 0;
+    CountInflation(name);
     if (!m_zipArchive->Extract(index, &data, &numBytes))
     {
         // An entry of a method the layer does not read fails without a message; the archive stays open.
@@ -386,19 +404,142 @@ bool XQFxAccess::ReadDataRaw(XQString const& name, XQFxZipRawData* rawData)
     return InternalReadDataRaw(name, LOG_ERRORS, rawData);
 }
 
-bool XQFxAccess::IsTextWithinBound(XQString const& name, LogMode logMode)
+void XQFxAccess::CountInflation(XQString const& name)
 {
+    ++m_texts->reads[accessKey(name)].inflations;
+}
+
+void XQFxAccess::KeepSharedDocument(XQString const& name, zrf::ref<zrf::XmlDocument> const& document)
+{
+    XQFxZipArchive::EntryInfo entry;
     const int index = InternalFindFile(name, LOG_SILENT);
-    XQFxZipArchive::EntryInfo info;
-    if (index < 0 || !m_zipArchive->GetEntryInfo(index, &info)) return true; // the read reports it
+    if (index < 0 || !m_zipArchive->GetEntryInfo(index, &entry)) return;
+    TextCache::Text& text = m_texts->texts[accessKey(name)];
+    if (text.document.isNull() && !text.raw) m_texts->spent += entry.size;
+    text.document = document;
+}
+
+void XQFxAccess::ForgetTexts()
+{
+    m_texts->texts.clear();
+    m_texts->spent = 0;
+}
+
+XQFxAccess::EntryReads XQFxAccess::GetEntryReads(XQString const& name) const
+{
+    const auto found = m_texts->reads.find(accessKey(name));
+    return found != m_texts->reads.end() ? found->second : EntryReads();
+}
+
+uint64_t XQFxAccess::GetTextAllowance() const
+{
+    if (IsClosed()) return 0;
     const uint64_t entries = static_cast<uint64_t>(std::max<int64_t>(m_zipArchive->GetNumEntries(), 0));
-    if (info.size <= accessTextBound(entries, info.compressedSize)) return true;
+    return kAccessFreeTextBytes + kAccessBytesPerEntry * entries;
+}
+
+uint64_t XQFxAccess::GetTextSpent() const
+{
+    return m_texts->spent;
+}
+
+bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, LogMode logMode)
+{
+    const uint64_t allowance = GetTextAllowance();
+    const uint64_t left = allowance > m_texts->spent ? allowance - m_texts->spent : 0;
+    if (numBytes <= left) return true;
     if (logMode == LOG_ERRORS)
-        ZRF_LOG_ERROR(m_logger, zrf::String("The text of '%1' (%2 bytes) is longer than a document of a container of %3 entries can be")
+        ZRF_LOG_ERROR(m_logger, zrf::String("The text of '%1' (%2 bytes) is longer than the %3 bytes left of the %4 bytes that the "
+                                            "documents of a container of %5 entries can need together")
                                     .arg(name)
-                                    .arg(static_cast<unsigned long>(info.size))
-                                    .arg(static_cast<unsigned long>(entries)));
+                                    .arg(static_cast<unsigned long>(numBytes))
+                                    .arg(static_cast<unsigned long>(left))
+                                    .arg(static_cast<unsigned long>(allowance))
+                                    .arg(static_cast<unsigned long>(m_zipArchive->GetNumEntries())));
     return false;
+}
+
+std::shared_ptr<XQFxZipRawData const> XQFxAccess::ReadText(XQString const& name, LogMode logMode, bool forParsing)
+{
+    const std::string key = accessKey(name);
+    auto found = m_texts->texts.find(key);
+    if (found == m_texts->texts.end() || !found->second.raw)
+    {
+        const int index = InternalFindFile(name, logMode);
+        XQFxZipArchive::EntryInfo info;
+        if (index < 0 || !m_zipArchive->GetEntryInfo(index, &info))
+        {
+            if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, accessFill(L"Unable to read raw data from '", name, L"', file not found."));
+            return nullptr;
+        }
+        // Refused from its declared size before anything of it is inflated; the extraction never produces more.
+        if (!FitsTextAllowance(name, info.size, logMode)) return nullptr;
+        auto raw = std::make_shared<XQFxZipRawData>();
+        if (!InternalReadDataRaw(name, logMode, raw.get())) return nullptr;
+        TextCache::Text& text = m_texts->texts[key];
+        void const* zero = raw->NumBytes() ? std::memchr(raw->DataPtr(), 0, raw->NumBytes()) : nullptr;
+        text.length = zero ? static_cast<size_t>(static_cast<unsigned char const*>(zero) - raw->DataPtr()) : raw->NumBytes();
+        m_texts->spent += raw->NumBytes();
+        text.raw = std::move(raw);
+        found = m_texts->texts.find(key);
+    }
+    if (forParsing) ++m_texts->reads[key].parses;
+    return found->second.raw;
+}
+
+namespace {
+
+// Parses the text into the document; false (the document cleared) when it is damaged.
+bool accessParse(XQFxZipRawData const& raw, zrf::XmlDocument* document)
+{
+    // The parser's attribute checks grow with the square of an element's attributes: text that would make
+    // them outgrow its length is damaged and refused before it is parsed. The measure reads the same bytes
+    // the parser reads.
+    zrf::Array<unsigned char> bytes;
+    bytes.setSharedPtr(raw.DataPtr(), raw.NumBytes());
+    if (!XQFxXmlBounds::IsWithinParseWork(reinterpret_cast<char const*>(raw.DataPtr()), raw.NumBytes()) || !document->setFromRawData(bytes))
+    {
+        document->clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+zrf::ref<zrf::XmlDocument> XQFxAccess::ReadXmlDocument(XQString const& name, LogMode logMode, size_t* numBytes)
+{
+    if (numBytes) *numBytes = 0;
+    const std::string key = accessKey(name);
+    auto found = m_texts->texts.find(key);
+    if (found != m_texts->texts.end() && (found->second.document.notNull() || found->second.parseFailed))
+    {
+        if (found->second.parseFailed)
+        {
+            if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
+            return nullptr;
+        }
+        if (numBytes) *numBytes = found->second.raw ? found->second.raw->NumBytes() : 0;
+        return found->second.document;
+    }
+    std::shared_ptr<XQFxZipRawData const> raw = ReadText(name, logMode, true);
+    if (!raw)
+    {
+        // A text beyond the allowance is a damaged document; a missing or unreadable entry was reported.
+        if (logMode == LOG_ERRORS && !IsClosed() && IsFileInArchive(name)) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
+        return nullptr;
+    }
+    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    TextCache::Text& text = m_texts->texts[key];
+    if (raw->NumBytes() > 0 && !accessParse(*raw, document.p()))
+    {
+        text.parseFailed = true;
+        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
+        return nullptr;
+    }
+    text.document = document;
+    if (numBytes) *numBytes = raw->NumBytes();
+    return document;
 }
 
 bool XQFxAccess::GetEntrySize(XQString const& name, uint64_t* numBytes)
@@ -422,6 +563,7 @@ bool XQFxAccess::ReadDataInto(XQString const& name, void* into, size_t numBytes)
         ZRF_LOG_ERROR(m_logger, accessFill(L"Unable to read raw data from '", name, L"', file not found."));
         return false;
     }
+    CountInflation(name);
     if (m_zipArchive->ExtractInto(index, static_cast<unsigned char*>(into), numBytes)) return true;
     // An entry of a method the layer does not read fails without a message, one of another size is refused
     // before anything is read; the archive stays open for both.
@@ -440,6 +582,7 @@ bool XQFxAccess::ReadDataStream(XQString const& name, std::function<bool(unsigne
         ZRF_LOG_ERROR(m_logger, accessFill(L"Unable to read raw data from '", name, L"', file not found."));
         return false;
     }
+    CountInflation(name);
     if (m_zipArchive->ExtractStream(index, sink)) return true;
     // Stopped by the sink, or of a method the layer does not read: the archive stays open.
     const XQFxZipArchive::Failure failure = m_zipArchive->LastFailure();
@@ -529,25 +672,16 @@ bool XQFxAccess::InternalReadXmlFile(XQString const& name, LogMode logMode, zrf:
 {
     document->clear();
     if (numBytes) *numBytes = 0;
-    // Refused before it is inflated: nothing of a document beyond what its kind can need is extracted.
-    if (!IsTextWithinBound(name, logMode))
+    std::shared_ptr<XQFxZipRawData const> raw = ReadText(name, logMode, true);
+    if (!raw)
     {
-        if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
+        if (logMode == LOG_ERRORS && !IsClosed() && IsFileInArchive(name)) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
         return false;
     }
-    XQFxZipRawData raw;
-    if (!InternalReadDataRaw(name, logMode, &raw)) return false;
-    if (raw.NumBytes() == 0) return true;
-    if (numBytes) *numBytes = raw.NumBytes();
-    // The parser's attribute checks grow with the square of an element's attributes: text that would make
-    // them outgrow its length is damaged and refused before it is parsed. The measure reads the same bytes
-    // the parser reads.
-    zrf::Array<unsigned char> bytes;
-    bytes.setSharedPtr(raw.DataPtr(), raw.NumBytes());
-    if (!XQFxXmlBounds::IsWithinParseWork(reinterpret_cast<char const*>(raw.DataPtr()), raw.NumBytes()) ||
-        !document->setFromRawData(bytes))
+    if (raw->NumBytes() == 0) return true;
+    if (numBytes) *numBytes = raw->NumBytes();
+    if (!accessParse(*raw, document))
     {
-        document->clear();
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
         return false;
     }

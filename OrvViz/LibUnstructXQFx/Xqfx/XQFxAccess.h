@@ -141,16 +141,35 @@ public:
     bool WriteDataRaw(XQString const& name, void const* data, unsigned int numBytes, bool overwrite);
     /// Adds the whole content of the memory file as an entry (default level and smartness); logs nothing.
     bool AddNewFile(XQFxZipMemFile* memFile, XQString const& name);
-    /// Reads the entry as an XML document (an empty entry gives an empty document); numBytes, when given,
-    /// receives the length of the entry's text. Text whose attributes would cost the parser more than
-    /// linear work (XQFxXmlBounds) is refused as damaged.
+    /// Reads the entry as an XML document of the caller's own (an empty entry gives an empty document), for a
+    /// caller that changes it; numBytes, when given, receives the length of the entry's text. The text is
+    /// taken as ReadText takes it. Text whose attributes would cost the parser more than linear work
+    /// (XQFxXmlBounds) is refused as damaged.
     bool InternalReadXmlFile(XQString const& name, LogMode logMode, zrf::XmlDocument* document, size_t* numBytes = nullptr);
-    /// Whether a text entry (a document, a description) is no longer than a text of a container of this
-    /// many entries can need, from its declared sizes, before anything of it is extracted; logs a refusal
-    /// with LOG_ERRORS. True for a missing entry (its read reports that).
-    bool IsTextWithinBound(XQString const& name, LogMode logMode);
     /// InternalReadXmlFile with LOG_ERRORS.
     bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document, size_t* numBytes = nullptr);
+    /// The entry's XML document, parsed once while the archive stays as it is and shared by every caller,
+    /// who must not change it (an empty entry gives an empty document). Null, logged under logMode, when its
+    /// text cannot be taken (ReadText) or does not parse; numBytes, when given, receives the length of its text.
+    zrf::ref<zrf::XmlDocument> ReadXmlDocument(XQString const& name, LogMode logMode, size_t* numBytes = nullptr);
+    /// The bytes of a text entry (a document, a description), inflated once while the archive stays as it is
+    /// and then kept. The texts of the container share one allowance (GetTextAllowance): an entry whose
+    /// declared size would take more than is left of it is refused before anything of it is inflated, and
+    /// logged under logMode. forParsing counts the hand-out as a parse of the text (GetEntryReads). Null on
+    /// failure.
+    std::shared_ptr<XQFxZipRawData const> ReadText(XQString const& name, LogMode logMode, bool forParsing);
+    /// What the texts of this container may take in all: a fixed allowance for its free text (names and
+    /// descriptions) and a listing line for every entry. 0 when closed.
+    uint64_t GetTextAllowance() const;
+    /// What the texts kept now take of the allowance.
+    uint64_t GetTextSpent() const;
+    /// How often an entry was inflated, and (a text) parsed, since the archive was opened.
+    struct EntryReads
+    {
+        int inflations = 0;
+        int parses = 0;
+    };
+    EntryReads GetEntryReads(XQString const& name) const;
     /// Adds the document's text as an entry; an existing entry is replaced only with overwrite.
     bool WriteXmlFile(XQString const& name, zrf::XmlDocument const* document, bool overwrite);
 
@@ -248,8 +267,10 @@ public:
     bool WriteProperties(XQString const& name, zrf::PropertySetCollection const& properties);
     /// Appends the property sets of an "XQFxProperties" entry.
     bool ReadProperties(XQString const& name, zrf::PropertySetCollection* properties);
-    /// Whether the path names a ".xqfx" file holding "XQF.xml" at its root; logs nothing.
-    static bool IsXQFxFile(XQString const& path);
+    /// Whether the path names a ".xqfx" file holding "XQF.xml" at its root. A ".xqfx" file that is a zip
+    /// archive refused by its checks (damaged, ambiguous) is none: the reason goes to refusal when given,
+    /// else it is logged as an error ("The container '%1' is refused: %2"). Logs nothing else.
+    static bool IsXQFxFile(XQString const& path, XQString* refusal = nullptr);
     /// Whether "XQF.xml" can be read with the current password (the archive is closed when it cannot).
     bool IsPasswordValid();
     /// Whether the archive stores "XQF.xml" encrypted; false when it is closed or has no such entry.
@@ -283,8 +304,16 @@ private:
     zrf::ref<zrf::XmlDocument> MainDocument(LogMode logMode);
     /// MainDocument with its root "XQF" checked (null, logged, without it).
     zrf::ref<zrf::XmlDocument> ValidMainDocument();
-    /// Drops the kept main document and withdraws it from the other accesses.
+    /// Drops the kept main document and withdraws it from the other accesses; drops the kept texts too.
     void ForgetMainDocument();
+    /// Whether a text of that declared size fits in what is left of the allowance; logs a refusal under logMode.
+    bool FitsTextAllowance(XQString const& name, uint64_t numBytes, LogMode logMode);
+    /// Counts an inflation of the entry.
+    void CountInflation(XQString const& name);
+    /// Keeps a document parsed by another access as the entry's, charging its text to the allowance.
+    void KeepSharedDocument(XQString const& name, zrf::ref<zrf::XmlDocument> const& document);
+    /// Drops the kept texts and documents, and what they took of the allowance.
+    void ForgetTexts();
     /// The main document kept by another open access whose read-only archive stores the same main document
     /// entry, byte for byte, as this one; for an encrypted entry only when the password set here opens it.
     /// Null when there is none: the entry is then read and parsed here.
@@ -304,4 +333,7 @@ private:
     zrf::ref<zrf::Logger> m_logger;
     /// The main document kept by MainDocument while the archive stays as it is.
     zrf::ref<zrf::XmlDocument> m_mainDocument;
+    /// The texts and documents kept while the archive stays as it is, and the reads counted since it opened.
+    struct TextCache;
+    std::unique_ptr<TextCache> m_texts;
 };

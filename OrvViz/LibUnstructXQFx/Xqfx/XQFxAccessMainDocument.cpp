@@ -1,6 +1,7 @@
 // Main document, case listing, images and property sets of XQFxAccess.
 #include "LibUnstructXQFx/Xqfx/XQFxAccess.h"
 
+#include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibIo/zrfPropertyXmlSerializer.h"
 #include "LibIo/zrfXmlAttributeUtf8.h"
@@ -219,12 +220,14 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::MainDocument(LogMode logMode)
     if (document.notNull())
     {
         ZRF_LOG_DEBUG(m_logger, "Taking the main document (XQF.xml) kept by another open of the same container");
+        // Kept as a text read here is, and charged to this archive's text allowance alike.
+        KeepSharedDocument(kMainDocumentName, document);
     }
     else
     {
         ZRF_LOG_DEBUG(m_logger, "Reading the main document (XQF.xml)");
-        document = zrf::XmlDocument::create();
-        if (!InternalReadXmlFile(kMainDocumentName, logMode, document.p()))
+        document = ReadXmlDocument(kMainDocumentName, logMode);
+        if (document.isNull())
         {
             if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error reading main document (XQF.xml) file.");
             return nullptr;
@@ -288,8 +291,9 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::SharedMainDocument()
     unsigned char const* data = nullptr;
     uint64_t numBytes = 0;
     if (!mainDocStoredEntry(*m_zipArchive, index, &entry, &data, &numBytes)) return nullptr;
-    // This archive's own bound on its text applies as to a text read here; its refusal is reported there.
-    if (!IsTextWithinBound(kMainDocumentName, LOG_SILENT)) return nullptr;
+    // The text takes its share of this archive's text allowance as a text read here does; a refusal is
+    // reported by that read.
+    if (!FitsTextAllowance(kMainDocumentName, entry.size, LOG_SILENT)) return nullptr;
     zrf::ref<zrf::XmlDocument> document;
     {
         std::lock_guard<std::mutex> lock(mainDocOffersMutex());
@@ -339,6 +343,7 @@ void XQFxAccess::ForgetMainDocument()
                      offers.end());
     }
     m_mainDocument = nullptr;
+    ForgetTexts();
 }
 
 bool XQFxAccess::ReadAndValidateMainDocumentFile(zrf::XmlDocument* document)
@@ -601,8 +606,8 @@ bool XQFxAccess::FindCaseEntry(int caseId, char const* childName, wchar_t const*
         ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"The specified case does not exist (case ID ", caseId));
         return false;
     }
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadXmlFile(info.m_xmlFile, document.p()))
+    zrf::ref<zrf::XmlDocument> document = ReadXmlDocument(info.m_xmlFile, LOG_ERRORS);
+    if (document.isNull())
     {
         ZRF_LOG_ERROR(m_logger, mainDocCaseText(L"Cannot read Case.xml (case ID ", caseId));
         return false;
@@ -654,6 +659,15 @@ bool XQFxAccess::GetCaseDescription(int caseId, XQString* text)
 
 bool XQFxAccess::ReadImage(XQString const& name, XQRGBImage* image)
 {
+    // An image entry is bounded by what the largest image needs (a raw image's pixels and its two sizes; a
+    // JPEG stream of a picture is smaller than its pixels), from its declared size before it is inflated.
+    uint64_t declared = 0;
+    if (!GetEntrySize(name, &declared)) return false;
+    if (declared > static_cast<uint64_t>(XQRGBImage::MAX_IMAGE_BYTES) + 2 * sizeof(int32_t))
+    {
+        ZRF_LOG_ERROR(m_logger, zrf::String("The image '%1' (%2 bytes) is larger than an image can be").arg(name).arg(static_cast<unsigned long>(declared)));
+        return false;
+    }
     XQFxZipRawData raw;
     if (!InternalReadDataRaw(name, LOG_ERRORS, &raw)) return false;
     if (raw.NumBytes() == 0)
@@ -731,8 +745,8 @@ bool XQFxAccess::WriteProperties(XQString const& name, zrf::PropertySetCollectio
 
 bool XQFxAccess::ReadProperties(XQString const& name, zrf::PropertySetCollection* properties)
 {
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!ReadXmlFile(name, document.p()))
+    zrf::ref<zrf::XmlDocument> document = ReadXmlDocument(name, LOG_ERRORS);
+    if (document.isNull())
     {
         ZRF_LOG_ERROR(m_logger, "Unable to read properties Xml from archive");
         return false;
@@ -753,8 +767,9 @@ bool XQFxAccess::ReadProperties(XQString const& name, zrf::PropertySetCollection
     return true;
 }
 
-bool XQFxAccess::IsXQFxFile(XQString const& path)
+bool XQFxAccess::IsXQFxFile(XQString const& path, XQString* refusal)
 {
+    if (refusal) *refusal = XQString();
     if (mainDocExtension(path).CompareNoCase(XQString(L".xqfx")) != 0) return false;
     const std::string file = zrf::String(path).toUtf8String();
     struct stat info;
@@ -762,6 +777,16 @@ bool XQFxAccess::IsXQFxFile(XQString const& path)
     XQFxZipArchive archive;
     if (!archive.Open(file, XQFxZipArchive::Mode::ReadOnly))
     {
+        // A zip archive that the layer refuses is a container that cannot be opened, and says why; bytes that
+        // are no zip archive are no container.
+        if (archive.LastFailure() == XQFxZipArchive::Failure::Refused)
+        {
+            const XQString reason(zrf::String::fromUtf8(archive.ErrorText()));
+            if (refusal) *refusal = reason;
+            else
+                ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.zrf.unstruct.xqfx"),
+                              zrf::String("The container '%1' is refused: %2").arg(path).arg(reason));
+        }
         archive.Discard();
         return false;
     }

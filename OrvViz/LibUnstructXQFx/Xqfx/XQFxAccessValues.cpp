@@ -102,13 +102,13 @@ bool XQFxAccess::ReadData(XQString const& name, XQUbyteArray* values)
 bool XQFxAccess::ReadDataString(XQString const& name, XQString* text)
 {
     *text = XQString(L"");
-    XQFxZipRawData raw;
-    if (!IsTextWithinBound(name, LOG_ERRORS) || !ReadDataRaw(name, &raw)) return false;
-    if (raw.NumBytes() == 0) return true;
+    std::shared_ptr<XQFxZipRawData const> raw = ReadText(name, LOG_ERRORS, false);
+    if (!raw) return false;
+    if (raw->NumBytes() == 0) return true;
     // Every byte counts: up to the first zero byte, or the whole entry when it has none.
-    char const* bytes = reinterpret_cast<char const*>(raw.DataPtr());
-    void const* zero = std::memchr(bytes, 0, raw.NumBytes());
-    const size_t length = zero ? static_cast<size_t>(static_cast<char const*>(zero) - bytes) : raw.NumBytes();
+    char const* bytes = reinterpret_cast<char const*>(raw->DataPtr());
+    void const* zero = std::memchr(bytes, 0, raw->NumBytes());
+    const size_t length = zero ? static_cast<size_t>(static_cast<char const*>(zero) - bytes) : raw->NumBytes();
     *text = XQString(zrf::String::fromUtf8(bytes, length));
     return true;
 }

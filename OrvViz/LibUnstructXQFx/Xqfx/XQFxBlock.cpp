@@ -200,8 +200,8 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
     // listed children.
     auto whole = [&]() {
         reset();
-        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-        zrf::XmlElement* element = logInvalid ? ReadRootElement(doc.p()) : GetRootElement(doc.p());
+        zrf::ref<zrf::XmlDocument> doc;
+        zrf::XmlElement* element = logInvalid ? ReadRootElement(&doc) : GetRootElement(&doc);
         if (!element) return false;
         TiXmlElement const* root = zrf::xmlParsedElement(*element);
         size_t numChildren = 0;
@@ -212,10 +212,10 @@ bool XQFxBlock::ReadListing(char const* childName, std::function<bool(TiXmlEleme
         return true;
     };
     m_xmlNumBytes = 0;
-    XQFxZipRawData raw;
     size_t length = 0;
-    if (!m_database || !m_database->ReadLongXmlText(m_xmlFilename, kBlockSlicedText, &raw, &length)) return whole();
-    std::string_view const text(reinterpret_cast<char const*>(raw.DataPtr()), length);
+    std::shared_ptr<XQFxZipRawData const> const raw = m_database ? m_database->ReadLongXmlText(m_xmlFilename, kBlockSlicedText, &length) : nullptr;
+    if (!raw) return whole();
+    std::string_view const text(reinterpret_cast<char const*>(raw->DataPtr()), length);
     std::string const rootName = zrf::String(XQFxDatabase::GetBlockElementName(m_type)).toUtf8String();
     size_t const rootStart = text.find("<" + rootName);
     size_t const rootEnd = rootStart == std::string_view::npos ? std::string_view::npos : blockStartTagEnd(text, rootStart);
@@ -340,12 +340,14 @@ bool XQFxBlock::WriteBlock(XQFxDatabase* database)
     return ok;
 }
 
-zrf::XmlElement* XQFxBlock::GetRootElement(zrf::XmlDocument* doc)
+zrf::XmlElement* XQFxBlock::GetRootElement(zrf::ref<zrf::XmlDocument>* doc)
 {
     m_xmlNumBytes = 0;
-    if (!doc || !m_database || !m_database->ReadXmlFile(m_xmlFilename, doc, &m_xmlNumBytes)) return nullptr;
+    if (!doc) return nullptr;
+    *doc = m_database ? m_database->ReadXmlDocument(m_xmlFilename, &m_xmlNumBytes) : nullptr;
+    if (doc->isNull()) return nullptr;
     const XQString elementName = XQFxDatabase::GetBlockElementName(m_type);
-    zrf::XmlElement* root = doc->getRootElement(elementName);
+    zrf::XmlElement* root = (*doc)->getRootElement(elementName);
     if (!root)
     {
         ZRF_LOG_ERROR(m_logger, zrf::String("Illegal root element in %1 block Xml '%2'").arg(elementName).arg(m_xmlFilename));

@@ -52,11 +52,12 @@ public:
     bool IsLoaded() const { return m_loaded; }
     bool IsMetaDataRead() const { return m_metaDataRead; }
 
-    /// Loads the XML entry into doc and returns its root element after checking its name and "ID"; null
-    /// on failure (a missing entry is reported by the database).
-    zrf::XmlElement* GetRootElement(zrf::XmlDocument* doc);
+    /// Sets doc to the block's XML document (parsed once while the archive is open and shared: not to be
+    /// changed) and returns its root element after checking its name and "ID"; null on failure (a missing
+    /// entry is reported by the database).
+    zrf::XmlElement* GetRootElement(zrf::ref<zrf::XmlDocument>* doc);
     /// GetRootElement, logging "Invalid XML" when there is none.
-    zrf::XmlElement* ReadRootElement(zrf::XmlDocument* doc)
+    zrf::XmlElement* ReadRootElement(zrf::ref<zrf::XmlDocument>* doc)
     {
         zrf::XmlElement* root = GetRootElement(doc);
         if (!root) ZRF_LOG_ERROR(m_logger, "Invalid XML");

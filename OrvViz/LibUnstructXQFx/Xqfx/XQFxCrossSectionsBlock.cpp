@@ -99,8 +99,8 @@ bool XQFxCrossSectionsBlock::SetParameters(XQFxCrossSectionData const* data, zrf
 bool XQFxCrossSectionsBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = ReadRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = ReadRootElement(&doc);
     if (!root) return false;
     for (zrf::XmlElement* element = root->firstChildElement("CrossSection"); element; element = element->nextSiblingElement("CrossSection"))
     {

@@ -153,31 +153,33 @@ bool XQFxDatabase::ReadXmlFile(XQString const& name, zrf::XmlDocument* document,
     return m_access && document && m_access->ReadXmlFile(EntryPath(name), document, numBytes);
 }
 
-bool XQFxDatabase::ReadLongXmlText(XQString const& name, size_t minBytes, XQFxZipRawData* raw, size_t* length)
+std::shared_ptr<XQFxZipRawData const> XQFxDatabase::ReadLongXmlText(XQString const& name, size_t minBytes, size_t* length)
 {
-    raw->Clear();
     *length = 0;
     const XQString path = EntryPath(name);
     uint64_t declared = 0;
-    if (!m_access || !m_access->IsFileInArchive(path) || !m_access->GetEntrySize(path, &declared) || declared < minBytes ||
-        !m_access->IsTextWithinBound(path, XQFxAccess::LOG_SILENT))
-        return false;
-    if (!m_access->InternalReadDataRaw(path, XQFxAccess::LOG_SILENT, raw) || !raw->DataPtr())
-    {
-        raw->Clear();
-        return false;
-    }
-    // The text is read where it was inflated: a listing of many states is not copied once more.
+    if (!m_access || !m_access->IsFileInArchive(path) || !m_access->GetEntrySize(path, &declared) || declared < minBytes) return nullptr;
+    // The text is read where it was inflated, once while the archive is open: a listing of many states is not
+    // copied or inflated once more.
+    std::shared_ptr<XQFxZipRawData const> raw = m_access->ReadText(path, XQFxAccess::LOG_SILENT, true);
+    if (!raw || !raw->DataPtr()) return nullptr;
     void const* zero = std::memchr(raw->DataPtr(), 0, raw->NumBytes());
     *length = zero ? static_cast<size_t>(static_cast<unsigned char const*>(zero) - raw->DataPtr()) : raw->NumBytes();
-    return true;
+    return raw;
+}
+
+zrf::ref<zrf::XmlDocument> XQFxDatabase::ReadXmlDocument(XQString const& name, size_t* numBytes)
+{
+    if (numBytes) *numBytes = 0;
+    if (!m_access) return nullptr;
+    return m_access->ReadXmlDocument(EntryPath(name), XQFxAccess::LOG_ERRORS, numBytes);
 }
 
 bool XQFxDatabase::Parse(XQString const& descriptorPath, XQProgress* progress)
 {
     XQProgress::SafeSetMessage(progress, L"Parsing XQFx file...");
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!m_access || !m_access->ReadXmlFile(descriptorPath, document.p()))
+    zrf::ref<zrf::XmlDocument> document = m_access ? m_access->ReadXmlDocument(descriptorPath, XQFxAccess::LOG_ERRORS) : nullptr;
+    if (document.isNull())
     {
         ZRF_LOG_ERROR(m_logger, "Database Xml file not found.");
         return false;
@@ -229,8 +231,8 @@ bool XQFxDatabase::RegisterBlock(XQFxBlock* block, XQString const& elementName)
 
 bool XQFxDatabase::ParseTOC(XQString const& tocPath)
 {
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!m_access->ReadXmlFile(tocPath, document.p()))
+    zrf::ref<zrf::XmlDocument> document = m_access->ReadXmlDocument(tocPath, XQFxAccess::LOG_ERRORS);
+    if (document.isNull())
     {
         ZRF_LOG_ERROR(m_logger, "Cannot find database TOC file.");
         return false;
@@ -294,8 +296,8 @@ bool XQFxDatabase::ParseArchive()
         if (XQGetFileExtension(path).AsLower().AsTrimmed() != L".xml") continue;
         const XQString fileName = XQGetFileName(path, true).AsLower().AsTrimmed();
         if (fileName == L"database.xml" || fileName == L"database-toc.xml") continue;
-        zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-        if (!m_access->ReadXmlFile(path, document.p())) return false;
+        zrf::ref<zrf::XmlDocument> document = m_access->ReadXmlDocument(path, XQFxAccess::LOG_ERRORS);
+        if (document.isNull()) return false;
         zrf::XmlElement const* root = document->getRootElement(zrf::String());
         if (!root) continue;
         const XQString elementName = root->name();

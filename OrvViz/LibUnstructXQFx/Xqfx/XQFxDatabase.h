@@ -66,12 +66,16 @@ public:
     bool WriteTOC();
     /// Stores a document as folder\name.
     bool WriteXmlFile(XQString const& name, zrf::XmlDocument const& document, bool overwrite);
-    /// The bytes of the XML entry folder\name, and in length the length of its text (up to its first zero
-    /// byte), when it is at least minBytes long and within what a container's text can need; false (nothing
-    /// logged, raw empty) otherwise.
-    bool ReadLongXmlText(XQString const& name, size_t minBytes, XQFxZipRawData* raw, size_t* length);
-    /// Reads folder\name (name alone when the folder is empty); numBytes receives the length of its text.
+    /// The bytes of the XML entry folder\name as the archive keeps them (XQFxAccess::ReadText), and in length
+    /// the length of its text (up to its first zero byte), when it is at least minBytes long and fits in the
+    /// container's text allowance; null (nothing logged) otherwise.
+    std::shared_ptr<XQFxZipRawData const> ReadLongXmlText(XQString const& name, size_t minBytes, size_t* length);
+    /// Reads folder\name (name alone when the folder is empty) into the caller's document; numBytes receives
+    /// the length of its text.
     bool ReadXmlFile(XQString const& name, zrf::XmlDocument* document, size_t* numBytes = nullptr);
+    /// The document folder\name as the archive keeps it, parsed once and shared (XQFxAccess::ReadXmlDocument):
+    /// not to be changed. Null (logged) when it cannot be read.
+    zrf::ref<zrf::XmlDocument> ReadXmlDocument(XQString const& name, size_t* numBytes = nullptr);
 
     // ---- Reading ------------------------------------------------------------------------------------
 

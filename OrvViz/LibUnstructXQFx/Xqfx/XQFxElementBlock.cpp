@@ -154,8 +154,8 @@ bool XQFxElementBlock::ReadGroup(zrf::XmlElement const* groupElement)
 bool XQFxElementBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = ReadRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = ReadRootElement(&doc);
     if (!root) return false;
     m_nodeBlockId = root->getAttributeInt("NodeBlock", -1);
     m_elementNodeIdMapping = root->getAttributeBool("MapToNodeIDs", false);
@@ -275,8 +275,8 @@ int XQFxElementBlock::GetNumElements()
 {
     if (!m_loaded && m_groups.GetSize() == 0)
     {
-        zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-        zrf::XmlElement* root = GetRootElement(doc.p());
+        zrf::ref<zrf::XmlDocument> doc;
+        zrf::XmlElement* root = GetRootElement(&doc);
         if (!root) return 0;
         m_nodeBlockId = root->getAttributeInt("NodeBlock", -1);
         m_elementNodeIdMapping = root->getAttributeBool("MapToNodeIDs", false);
@@ -311,8 +311,8 @@ int XQFxElementBlock::GetNumElementNodes() const
 int XQFxElementBlock::GetOrParseNodeBlockID()
 {
     if (m_loaded) return m_nodeBlockId;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     return root ? root->getAttributeInt("NodeBlock", -1) : -1;
 }
 

@@ -232,8 +232,8 @@ bool XQFxGeometryBlock::HasGeometryCountPerState()
 {
     // A loaded block read its root already.
     if (m_loaded) return m_countAttribute;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = ReadRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = ReadRootElement(&doc);
     if (!root) return false;
     int count = 0;
     return geometryIntAttribute(zrf::xmlParsedElement(*root), "GeometryCountPerState", &count);
@@ -285,8 +285,8 @@ bool XQFxGeometryBlock::GetLegacyGeometryInfo(XQDataFEMGeometryInfoINPArray* inf
         infos->Add(info.release());
         return true;
     }
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = ReadRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = ReadRootElement(&doc);
     if (!root) return false;
     zrf::XmlElement const* state = root->firstChildElement("State");
     if (!state || !infos) return true;

@@ -24,8 +24,8 @@ void XQFxGeometryInfoBlock::SetGeometryCountPerState(int count)
 bool XQFxGeometryInfoBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root)
     {
         ZRF_LOG_ERROR(m_logger, "Invalid XML");

@@ -19,8 +19,8 @@ XQFxIndexedFaceSetBlock::~XQFxIndexedFaceSetBlock() = default;
 bool XQFxIndexedFaceSetBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root) return false;
     m_nodeBlockId = root->getAttributeInt("NodeBlock", -1);
     m_polygonNodeIdMapping = root->getAttributeBool("MapToNodeIDs", false);
@@ -147,8 +147,8 @@ XQIFS* XQFxIndexedFaceSetBlock::GetIFS()
 int XQFxIndexedFaceSetBlock::GetOrParseNodeBlockID()
 {
     if (m_loaded) return m_nodeBlockId;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     return root ? root->getAttributeInt("NodeBlock", -1) : -1;
 }
 

@@ -20,8 +20,8 @@ XQFxNodeBlock::~XQFxNodeBlock() = default;
 bool XQFxNodeBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = ReadRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = ReadRootElement(&doc);
     if (!root) return false;
     const bool withId = root->getAttributeBool("WithID", false);
     XQString fileName;
@@ -70,8 +70,8 @@ void XQFxNodeBlock::FreeBlock()
 int XQFxNodeBlock::GetNumNodes()
 {
     if (m_loaded) return m_nodes.GetNumItems();
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     zrf::XmlElement const* file = root ? root->firstChildElement("File") : nullptr;
     return file ? file->getAttributeInt("NumItems", -1) : 0;
 }

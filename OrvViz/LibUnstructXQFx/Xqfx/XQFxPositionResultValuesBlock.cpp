@@ -147,8 +147,8 @@ bool XQFxPositionResultValuesBlock::ReadBlockMapped()
 bool XQFxPositionResultValuesBlock::ReadValues(bool mapped)
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = ReadRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = ReadRootElement(&doc);
     if (!root) return false;
     m_dimension = root->getAttributeInt("Dimension", -1);
     m_mapToBlockID = root->getAttributeInt("MapToBlockID", -1);

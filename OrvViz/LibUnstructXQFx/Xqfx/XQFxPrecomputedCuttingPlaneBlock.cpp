@@ -43,8 +43,8 @@ XQFxPrecomputedCuttingPlaneState* XQFxPrecomputedCuttingPlaneBlock::GetStateByID
 bool XQFxPrecomputedCuttingPlaneBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root) return false;
     m_caseID = root->getAttributeInt("CaseID", -1);
     m_cuttingPlaneID = root->getAttributeInt("CuttingPlaneID", -1);

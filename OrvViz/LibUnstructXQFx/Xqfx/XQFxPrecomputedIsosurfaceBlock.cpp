@@ -42,8 +42,8 @@ XQFxPrecomputedIsosurfaceState* XQFxPrecomputedIsosurfaceBlock::GetStateByID(int
 bool XQFxPrecomputedIsosurfaceBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root) return false;
     m_caseID = root->getAttributeInt("CaseID", -1);
     m_isosurfaceID = root->getAttributeInt("IsosurfaceID", -1);

@@ -42,8 +42,8 @@ XQFxPrecomputedIsovolumeState* XQFxPrecomputedIsovolumeBlock::GetStateByID(int s
 bool XQFxPrecomputedIsovolumeBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root) return false;
     m_caseID = root->getAttributeInt("CaseID", -1);
     m_isovolumeID = root->getAttributeInt("IsovolumeID", -1);

@@ -68,8 +68,8 @@ XQFxPrecomputedItemState* XQFxPrecomputedItemBlock::GetStateByID(int stateID) co
 bool XQFxPrecomputedItemBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root) return false;
     m_itemType = GetItemType(XQString(root->getAttributeString("ItemType", zrf::String())));
     m_itemID = root->getAttributeInt("ItemID", -1);

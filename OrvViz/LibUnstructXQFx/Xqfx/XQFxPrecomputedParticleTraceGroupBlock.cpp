@@ -35,8 +35,8 @@ bool XQFxPrecomputedParticleTraceGroupBlock::AddTrace(XQFxPrecomputedParticleTra
 bool XQFxPrecomputedParticleTraceGroupBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root) return false;
     m_caseID = root->getAttributeInt("CaseID", -1);
     m_groupID = root->getAttributeInt("GroupID", 0);

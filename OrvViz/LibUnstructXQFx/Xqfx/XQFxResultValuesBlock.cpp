@@ -40,8 +40,8 @@ bool XQFxResultValuesBlock::ReadBlockMapped(XQFEMResultMappingType mapping)
 bool XQFxResultValuesBlock::ReadValues(bool bounded, XQFEMResultMappingType mapping)
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = ReadRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = ReadRootElement(&doc);
     if (!root) return false;
     m_mapToBlockID = root->getAttributeInt("MapToBlockID", -1);
     m_dimension = root->getAttributeInt("NumDimensions", 1);

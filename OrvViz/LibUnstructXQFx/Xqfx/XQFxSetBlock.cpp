@@ -74,8 +74,8 @@ bool XQFxSetBlock::ReadMetaData()
     // Read once: later calls give the first outcome.
     if (m_metaDataRead) return m_metaDataResult;
     m_metaDataRead = true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root)
     {
         ZRF_LOG_ERROR(m_logger, "Invalid XML");
@@ -105,8 +105,8 @@ bool XQFxSetBlock::ReadBlock()
 {
     if (m_loaded) return true;
     if (m_shellsOnly) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root)
     {
         ZRF_LOG_ERROR(m_logger, "Invalid XML");

@@ -22,8 +22,8 @@ bool XQFxTransformationResultValuesBlock::GetMatrix(XQMatrix4** out)
 bool XQFxTransformationResultValuesBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root)
     {
         ZRF_LOG_ERROR(m_logger, "Invalid XML");

@@ -31,8 +31,8 @@ bool XQFxTransformationResultsBlock::ReadMetaData()
     // Read once: later calls give the first outcome.
     if (m_metaDataRead) return m_metaDataResult;
     m_metaDataRead = true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root)
     {
         ZRF_LOG_ERROR(m_logger, "Invalid XML");
@@ -53,8 +53,8 @@ bool XQFxTransformationResultsBlock::DoReadMetaData(zrf::XmlElement* root)
 bool XQFxTransformationResultsBlock::ReadBlock()
 {
     if (m_loaded) return true;
-    zrf::ref<zrf::XmlDocument> doc = zrf::XmlDocument::create();
-    zrf::XmlElement* root = GetRootElement(doc.p());
+    zrf::ref<zrf::XmlDocument> doc;
+    zrf::XmlElement* root = GetRootElement(&doc);
     if (!root)
     {
         ZRF_LOG_ERROR(m_logger, "Invalid XML");

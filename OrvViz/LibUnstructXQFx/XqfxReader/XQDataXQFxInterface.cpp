@@ -119,10 +119,16 @@ bool XQDataXQFxInterface::Open(const XQStringArray& fileNames, XQProgress* progr
         XQFX_READER_FAIL(error, XQError::XQ_ERR_INCONSISTENT_DATA, zrf::String("Could not parse case ID"));
         return false;
     }
-    XQStringArray pathList;
-    pathList.AddGrow(path);
-    if (!IsDatabase(pathList))
+    XQString refusal;
+    if (!XQFxAccess::IsXQFxFile(path, &refusal))
     {
+        if (!refusal.IsEmpty())
+        {
+            // A container that cannot be opened says why.
+            XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT,
+                             zrf::String("The container '%1' is refused: %2").arg(zrf::String(path)).arg(zrf::String(refusal)));
+            return false;
+        }
         XQFX_READER_FAIL(error, XQError::XQ_ERR_UNSUPPORTED,
                          zrf::String("'%1' is not a .xqfx file").arg(zrf::String(path)));
         return false;

@@ -355,10 +355,11 @@ private:
     bool OpenCase(int caseID, bool fromMemory, XQProgress* progress, XQError* error);
     // After a failed open: closes the archive, drops the database and the case, clears the open flag.
     void AbandonOpen();
-    // Finds a case, reads its document (root "Case") and gives the value of one of its attributes (empty
-    // when absent); failures are logged when logErrors is set.
+    // Finds a case, takes its document (root "Case", parsed once while the container is open and shared: not
+    // to be changed) and gives the value of one of its attributes (empty when absent); failures are logged
+    // when logErrors is set.
     bool ReadCaseDocument(int caseID, char const* attribute, bool logErrors, XQFxInfoCase* info,
-                          zrf::XmlDocument* document, XQString* value);
+                          zrf::ref<zrf::XmlDocument>* document, XQString* value);
     // Fills the root with the legacy property groups of the document entry.
     bool ReadLegacyDocument(int caseID, XQString const& entry, XQLegacyPropertyGroupAPI* root);
     // Replaces the face-set and node block IDs of a cut surface group by the face set and nodes they name.

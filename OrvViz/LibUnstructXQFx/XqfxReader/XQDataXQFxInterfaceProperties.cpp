@@ -69,7 +69,7 @@ void XQFxPropCopyProperty(XQLegacyPropertyGroupAPI* group, int fromID, int toID)
 } // namespace
 
 bool XQDataXQFxInterface::ReadCaseDocument(int caseID, char const* attribute, bool logErrors, XQFxInfoCase* info,
-                                           zrf::XmlDocument* document, XQString* value)
+                                           zrf::ref<zrf::XmlDocument>* document, XQString* value)
 {
     *value = XQString();
     if (!m_pAccess->GetCaseByID(caseID, info, nullptr, false))
@@ -88,7 +88,9 @@ bool XQDataXQFxInterface::ReadCaseDocument(int caseID, char const* attribute, bo
         }
         return false;
     }
-    if (info->m_xmlFile.IsBlank() || !m_pAccess->ReadXmlFile(info->m_xmlFile, document))
+    // Parsed once while the container is open, whichever property request comes first.
+    if (!info->m_xmlFile.IsBlank()) *document = m_pAccess->ReadXmlDocument(info->m_xmlFile, XQFxAccess::LOG_ERRORS);
+    if (info->m_xmlFile.IsBlank() || document->isNull())
     {
         if (logErrors)
         {
@@ -96,7 +98,7 @@ bool XQDataXQFxInterface::ReadCaseDocument(int caseID, char const* attribute, bo
         }
         return false;
     }
-    zrf::XmlElement const* root = document->getRootElement("Case");
+    zrf::XmlElement const* root = (*document)->getRootElement("Case");
     if (!root)
     {
         if (logErrors)
@@ -112,9 +114,9 @@ bool XQDataXQFxInterface::ReadCaseDocument(int caseID, char const* attribute, bo
 bool XQDataXQFxInterface::ReadPropertiesFromArchive(int caseID, zrf::PropertySetCollection* properties)
 {
     XQFxInfoCase info;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::ref<zrf::XmlDocument> document;
     XQString value;
-    if (!ReadCaseDocument(caseID, "XQFxProperties", true, &info, document.p(), &value))
+    if (!ReadCaseDocument(caseID, "XQFxProperties", true, &info, &document, &value))
     {
         return false;
     }
@@ -212,9 +214,9 @@ bool XQDataXQFxInterface::LoadReferencedResources(const zrf::PropertySetCollecti
 bool XQDataXQFxInterface::ReadLegacyPropertiesFromArchive(int caseID, XQLegacyPropertyGroupAPI* root)
 {
     XQFxInfoCase info;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::ref<zrf::XmlDocument> document;
     XQString value;
-    if (!ReadCaseDocument(caseID, "Properties", true, &info, document.p(), &value))
+    if (!ReadCaseDocument(caseID, "Properties", true, &info, &document, &value))
     {
         return false;
     }
@@ -227,8 +229,8 @@ bool XQDataXQFxInterface::ReadLegacyPropertiesFromArchive(int caseID, XQLegacyPr
 
 bool XQDataXQFxInterface::ReadLegacyDocument(int caseID, XQString const& entry, XQLegacyPropertyGroupAPI* root)
 {
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
-    if (!m_pAccess->ReadXmlFile(entry, document.p()))
+    zrf::ref<zrf::XmlDocument> document = m_pAccess->ReadXmlDocument(entry, XQFxAccess::LOG_ERRORS);
+    if (document.isNull())
     {
         XQFX_READER_LOG(zrf::String("Cannot read Properties.xml file for case ID %1").arg(caseID));
         return false;
@@ -240,9 +242,9 @@ bool XQDataXQFxInterface::GetLegacyCaseProperties(int caseID, XQLegacyPropertyGr
 {
     ZRF_ASSERT_RETURN_VALUE(root != nullptr, false);
     XQFxInfoCase info;
-    zrf::ref<zrf::XmlDocument> caseDocument = zrf::XmlDocument::create();
+    zrf::ref<zrf::XmlDocument> caseDocument;
     XQString value;
-    if (!ReadCaseDocument(caseID, "Properties", true, &info, caseDocument.p(), &value))
+    if (!ReadCaseDocument(caseID, "Properties", true, &info, &caseDocument, &value))
     {
         return false;
     }
@@ -452,9 +454,9 @@ bool XQDataXQFxInterface::ImportRGBImageProperty(int caseID, XQPropertyValue* pr
 bool XQDataXQFxInterface::HasProperties(int caseID)
 {
     XQFxInfoCase info;
-    zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
+    zrf::ref<zrf::XmlDocument> document;
     XQString value;
-    if (!ReadCaseDocument(caseID, "XQFxProperties", false, &info, document.p(), &value))
+    if (!ReadCaseDocument(caseID, "XQFxProperties", false, &info, &document, &value))
     {
         return false;
     }

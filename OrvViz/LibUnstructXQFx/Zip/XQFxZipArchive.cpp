@@ -318,7 +318,8 @@ bool XQFxZipArchive::OpenSnapshot(Mode mode)
     std::string text;
     if (!d->directory.Read(d->bytes, d->length, &text))
     {
-        Fail(text);
+        // A zip archive that its checks refuse, or bytes that are no zip archive at all.
+        Fail(text, d->directory.FoundEndRecord() ? Failure::Refused : Failure::Error);
         Discard();
         return false;
     }

@@ -55,8 +55,6 @@ public:
     };
     static constexpr uint64_t MAX_ENTRIES = 1048576;
     static constexpr uint64_t MAX_ENTRY_SIZE = 2147483647;
-    /// Largest ratio of declared to compressed size of an entry above 1 MiB, for every compression method.
-    static constexpr uint64_t MAX_COMPRESSION_RATIO = 1100;
     /// Bytes of a central directory record without name, extra field and comment.
     static constexpr uint64_t CENTRAL_RECORD_SIZE = 46;
 
@@ -65,7 +63,8 @@ public:
     {
         /// The archive or its data failed (damaged data, wrong password, no memory, libzip's error).
         Error,
-        /// A request refused before anything changed (bad name or size, existing name, read-only archive).
+        /// A request refused before anything changed (bad name or size, existing name, read-only archive), or
+        /// an archive that Open refuses (damaged, ambiguous, an unsafe name or size).
         Refused,
         /// An entry compressed or encrypted by a method this layer does not read.
         Unsupported

@@ -17,7 +17,6 @@ const uint64_t kZipDirLocatorSize = 20;
 const uint64_t kZipDirEnd64Size = 56;
 const uint64_t kZipDirLocalHeaderSize = 30;
 const uint64_t kZipDirMaxComment = 65535;
-const uint64_t kZipDirRatioCheckFrom = 1048576;
 
 bool zipDirSignature(unsigned char const* p, unsigned char third, unsigned char fourth)
 {
@@ -102,6 +101,7 @@ bool XQFxZipDirectory::Fail(std::string const& text, std::string* errorText)
 bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::string* errorText)
 {
     m_entries.clear();
+    m_foundEndRecord = false;
     if (length == 0) return true;
     if (length < kZipDirEndSize) return Fail("Not a zip archive", errorText);
 
@@ -119,6 +119,7 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
         if (claim.Plausible(bytes)) claims.push_back(claim);
     }
     if (!anySignature) return Fail("Not a zip archive", errorText);
+    m_foundEndRecord = true;
     if (claims.size() > 1) return Fail("ambiguous archive: " + std::to_string(claims.size()) + " end records", errorText);
     if (claims.empty()) return Fail("damaged archive: central directory outside the file", errorText);
     ZipDirEndClaim const& claim = claims.front();
@@ -192,15 +193,12 @@ bool XQFxZipDirectory::Read(unsigned char const* bytes, size_t length, std::stri
         if (e.dataOffset > cdOffset || e.compressedSize > cdOffset - e.dataOffset)
             return Fail("damaged archive: the data of entry '" + e.name + "' reach past the entries", errorText);
 
-        // Sizes: a stored entry is exactly its data; every other method is held to the same ratio (no
-        // overflow: sizes are below 2^31 here, and compressed sizes below the file's length).
+        // A stored entry is exactly its data. A compressed one may declare any size up to MAX_ENTRY_SIZE: its
+        // reader bounds it by what it needs, and the extraction never produces more than it declares.
         const uint64_t overhead = e.EncryptionOverhead();
         const uint64_t content = e.compressedSize >= overhead ? e.compressedSize - overhead : 0;
         if (e.DataMethod() == 0 && content != e.size)
             return Fail("entry '" + e.name + "' declares " + std::to_string(e.size) + " bytes but stores " + std::to_string(content), errorText);
-        if (e.DataMethod() != 0 && e.size > kZipDirRatioCheckFrom && e.size > XQFxZipArchive::MAX_COMPRESSION_RATIO * content)
-            return Fail("entry '" + e.name + "' claims " + std::to_string(e.size) + " bytes from " + std::to_string(content) + " compressed bytes",
-                        errorText);
         m_entries.push_back(std::move(e));
     }
 

@@ -15,9 +15,13 @@
 ///   each other or the central directory;
 /// - an entry count above XQFxZipArchive::MAX_ENTRIES or above what the directory's bytes can hold, a
 ///   directory or an entry outside the file;
-/// - unsafe entry names (XQFxZipArchive::UnsafeName), declared sizes above XQFxZipArchive::MAX_ENTRY_SIZE,
-///   a compressed entry (any method) above 1 MiB claiming more than XQFxZipArchive::MAX_COMPRESSION_RATIO
-///   times its compressed size, and a stored entry whose declared size is not the size of its data.
+/// - unsafe entry names (XQFxZipArchive::UnsafeName), declared sizes above XQFxZipArchive::MAX_ENTRY_SIZE
+///   and a stored entry whose declared size is not the size of its data.
+///
+/// How far a compressed entry's declared size exceeds its data decides nothing: zeros compress far beyond
+/// any fixed ratio, and an entry that nothing reads costs nothing. What bounds an entry is what its reader
+/// needs of it, checked before and while it is inflated (XQFxZipEntryReader never produces more than the
+/// declared size).
 class XQFxZipDirectory
 {
 public:
@@ -53,9 +57,12 @@ public:
     bool Read(unsigned char const* bytes, size_t length, std::string* errorText);
     void Clear() { m_entries.clear(); }
     std::vector<Entry> const& Entries() const { return m_entries; }
+    /// Whether the last Read found an end record: the bytes are a zip archive, refused or not.
+    bool FoundEndRecord() const { return m_foundEndRecord; }
 
 private:
     bool Fail(std::string const& text, std::string* errorText);
 
     std::vector<Entry> m_entries;
+    bool m_foundEndRecord = false;
 };
