@@ -22,6 +22,8 @@
 
 #include "OrvPlot2d/OverlayPlot.h"
 
+#include "OrvCore/Mat4d.h"
+
 #include "OrvVisualization/Background.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/CameraAnimation.h"
@@ -337,11 +339,16 @@ void View::fit()
     const orv::BoundingBox box = m_view->boundingBox();
     orv::Vec3d eye, viewReferencePoint, up;
     camera->toLookAt(&eye, &viewReferencePoint, &up);
-    const orv::Vec3d direction = viewReferencePoint - eye;
+    // The viewing direction from the view matrix's third row: the look-at's point one unit ahead of the eye is
+    // lost in coordinates far from the origin.
+    const orv::Mat4d view = camera->viewMatrix();
+    const orv::Vec3d direction(-view(2, 0), -view(2, 1), -view(2, 2));
+    if (!(direction.length() > 0.0)) return;
     const orv::Vec3d fittedEye = camera->computeFitViewEyePosition(box, direction, up, viewFitCoverage, viewDefaultFieldOfView);
 
     orv::vis::CameraAnimation animation(camera, fittedEye, direction, up);
-    animation.setTargetOrthoHeight(2.0 * box.radius());
+    // A box without extent (one point) keeps the orthographic height: no camera shows a height of 0.
+    if (box.radius() > 0.0 && std::isfinite(box.radius())) animation.setTargetOrthoHeight(2.0 * box.radius());
     animation.setTargetFieldOfViewYDegrees(viewDefaultFieldOfView);
     animation.setDuration(0.4);
     while (animation.updateCamera()) m_view->requestImmediateRedraw();

@@ -244,6 +244,7 @@ TEST(HostileRoadTest, FilesThatBrokeTheRoadRunEveryStep)
         {"failed-first-state-stored-state-list-play.xqfx", HostileRoadOpen::SHOWS},
         {"failed-first-state-cutting-plane-play.xqfx", HostileRoadOpen::SHOWS},
         {"geometry-info-part-id-below-zero.xqfx", HostileRoadOpen::SHOWS},
+        {"stored-camera-far-model-field-of-view-180.xqfx", HostileRoadOpen::SHOWS},
     });
 }
 

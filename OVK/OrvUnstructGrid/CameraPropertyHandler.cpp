@@ -3,8 +3,11 @@
 #include "OrvUnstructGrid/PropertyHandlerCommon_p.h"
 
 #include "OrvCore/BoundingBox.h"
+#include "OrvCore/Convert.h"
 #include "OrvVisualization/Camera.h"
 
+#include "LibRender/zrfCamera.h"
+#include "LibRender/zrfCameraLimits.h"
 #include "LibUnstructXQFx/Properties/XQFxPC_Camera.h"
 
 #include <cmath>
@@ -139,6 +142,9 @@ void CameraPropertyHandler::buildProperties(const vis::Camera& camera)
     Vec3d viewReferencePoint;
     Vec3d up;
     camera.toLookAt(&eye, &viewReferencePoint, &up);
+    // The point one unit ahead is lost in an eye's coordinates far from the origin: the one stored lies as far
+    // ahead as they need, so that the stored camera can be applied again.
+    viewReferencePoint = orv::Convert::toVec3d(zrf::CameraLimits::lookAtPointAhead(orv::Convert::toZrfVec3d(eye), camera.internal_zrfCamera()->direction()));
     setPropertyValue(EYE, Variant(eye));
     setPropertyValue(VRP, Variant(viewReferencePoint));
     setPropertyValue(VUP, Variant(up));

@@ -16,6 +16,7 @@
 #include "LibCore/zrfMatrix4.h"
 #include "LibCore/zrfPlane.h"
 #include "LibCore/zrfRay.h"
+#include "LibRender/zrfCameraLimits.h"
 
 #include <cmath>
 #include <limits>
@@ -284,6 +285,15 @@ void Camera::rubberbandZoom(int x, int y, unsigned int width, unsigned int heigh
     const double farPlane = camera->farPlane();
     const bool perspective = camera->projection() == zrf::Camera::PERSPECTIVE;
 
+    // The zoom by the rectangle's longer relative side, so that all of it stays in view; a rectangle that asks
+    // for a view no camera holds (far larger than the viewport, or a sliver of a huge one) changes nothing.
+    const bool tall = rw / rh < 1.0;
+    const double scale = tall ? rh : rw;
+    const double newFieldOfView =
+        perspective ? 2.0 * zrf::Math::toDegrees(std::atan(std::tan(zrf::Math::toRadians(0.5 * camera->fieldOfViewYDeg())) * scale)) : 0.0;
+    const double newHeight = tall ? rh * frustumHeight : rw * frustumWidth / (viewportWidth / viewportHeight);
+    if (perspective ? !zrf::CameraLimits::isUsableFieldOfView(newFieldOfView) : !(newHeight > 0.0 && std::isfinite(newHeight))) return;
+
     // Turn (perspective) or shift (orthographic) the camera so that the rectangle's centre becomes
     // the view's centre.
     zrf::Matrix4<double> viewMatrix = camera->viewMatrix();
@@ -306,19 +316,10 @@ void Camera::rubberbandZoom(int x, int y, unsigned int width, unsigned int heigh
     }
     camera->setViewMatrix(viewMatrix);
 
-    // Zoom by the rectangle's longer relative side, so that all of it stays in view.
-    const bool tall = rw / rh < 1.0;
     if (perspective)
-    {
-        const double scale = tall ? rh : rw;
-        const double halfAngle = std::atan(std::tan(zrf::Math::toRadians(0.5 * camera->fieldOfViewYDeg())) * scale);
-        camera->setProjectionAsPerspective(2.0 * zrf::Math::toDegrees(halfAngle), nearPlane, farPlane);
-    }
+        camera->setProjectionAsPerspective(newFieldOfView, nearPlane, farPlane);
     else
-    {
-        const double newHeight = tall ? rh * frustumHeight : rw * frustumWidth / (viewportWidth / viewportHeight);
         camera->setProjectionAsOrtho(newHeight, nearPlane, farPlane);
-    }
 }
 
 zrf::Camera* Camera::internal_zrfCamera()

@@ -4,6 +4,8 @@
 
 #include "OrvCore/Convert.h"
 
+#include "LibRender/zrfCameraLimits.h"
+
 #include <limits>
 
 namespace orv {
@@ -61,7 +63,7 @@ bool CameraAnimation::updateCamera()
     if (!m_pimpl->m_animation->newPosition(&position, &direction, &up, &fraction)) return false;
 
     Camera* camera = m_pimpl->m_camera.get();
-    camera->setFromLookAt(Convert::toVec3d(position), Convert::toVec3d(position + direction), Convert::toVec3d(up));
+    camera->setFromLookAt(Convert::toVec3d(position), Convert::toVec3d(zrf::CameraLimits::lookAtPointAhead(position, direction)), Convert::toVec3d(up));
 
     // A target that does not match the camera's projection is ignored.
     if (camera->projection() == Camera::ORTHO)

@@ -7,6 +7,8 @@
 #include "OrvCore/Convert.h"
 #include "OrvCore/Ray.h"
 
+#include "LibRender/zrfCameraLimits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -56,7 +58,10 @@ void CameraInputHandlerPrivate::copyCameraToNavigationCamera()
     Vec3d viewReferencePoint;
     Vec3d up;
     camera->toLookAt(&eye, &viewReferencePoint, &up);
-    navigation->setFromLookAt(Convert::toZrfVec3d(eye), Convert::toZrfVec3d(viewReferencePoint), Convert::toZrfVec3d(up));
+    // The point one unit ahead is lost in the eye's coordinates far from the origin: aimed at one farther ahead.
+    const zrf::Vector3<double> navigationEye = Convert::toZrfVec3d(eye);
+    navigation->setFromLookAt(navigationEye, zrf::CameraLimits::lookAtPointAhead(navigationEye, camera->internal_zrfCamera()->direction()),
+                              Convert::toZrfVec3d(up));
 }
 
 void CameraInputHandlerPrivate::copyNavigationCameraToCamera()
@@ -75,7 +80,8 @@ void CameraInputHandlerPrivate::copyNavigationCameraToCamera()
     zrf::Vector3<double> viewReferencePoint;
     zrf::Vector3<double> up;
     navigation->toLookAt(&eye, &viewReferencePoint, &up);
-    camera->setFromLookAt(Convert::toVec3d(eye), Convert::toVec3d(viewReferencePoint), Convert::toVec3d(up));
+    camera->setFromLookAt(Convert::toVec3d(eye), Convert::toVec3d(zrf::CameraLimits::lookAtPointAhead(eye, navigation->direction())),
+                          Convert::toVec3d(up));
 }
 
 void CameraInputHandlerPrivate::wheelTowardsPoint(CameraInputHandler* handler, CameraInputHandler::NavigationType navigationType,
@@ -116,7 +122,8 @@ void CameraInputHandlerPrivate::wheelTowardsPoint(CameraInputHandler* handler, C
     Vec3d viewReferencePoint;
     Vec3d up;
     camera->toLookAt(&eye, &viewReferencePoint, &up);
-    Vec3d viewDirection = viewReferencePoint - eye;
+    // The direction itself: the look-at's point one unit ahead is lost in coordinates far from the origin.
+    Vec3d viewDirection = Convert::toVec3d(camera->internal_zrfCamera()->direction());
     viewDirection.normalize();
 
     const Vec3d q = zoomPoint - origin;
@@ -135,7 +142,10 @@ void CameraInputHandlerPrivate::wheelTowardsPoint(CameraInputHandler* handler, C
     across *= sideDistance;
 
     const Vec3d newViewReferencePoint = eye + viewDirection * (zoomPoint - eye).length() + across;
-    camera->setFromLookAt(eye, newViewReferencePoint, up);
+    // A point the eye's coordinates cannot tell from the eye gives no direction to turn to.
+    const Vec3d turned = newViewReferencePoint - eye;
+    if (!(turned.length() > 0.0) || !std::isfinite(turned.length())) return;
+    camera->setFromLookAt(eye, Convert::toVec3d(zrf::CameraLimits::lookAtPointAhead(Convert::toZrfVec3d(eye), Convert::toZrfVec3d(turned))), up);
 }
 
 CameraInputHandler::CameraInputHandler() : m_pimpl(new CameraInputHandlerPrivate)

@@ -2,8 +2,11 @@
 
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/CameraInputHandler_p.h"
+#include "OrvVisualization/Convert.h"
 
 #include "LibCore/zrfMath.h"
+#include "LibRender/zrfCamera.h"
+#include "LibRender/zrfCameraLimits.h"
 
 #include <cmath>
 
@@ -32,26 +35,31 @@ void CameraInputHandlerZoom::setRotationPoint(const Vec3d& point)
         Vec3d viewReferencePoint;
         Vec3d up;
         cam->toLookAt(&eye, &viewReferencePoint, &up);
-        Vec3d direction = viewReferencePoint - eye;
+        // The direction itself: the look-at's point one unit ahead is lost in coordinates far from the origin.
+        Vec3d direction = Convert::toVec3d(cam->internal_zrfCamera()->direction());
         direction.normalize();
         const double oldDistance = (rotationPoint() - eye).length();
         if (oldDistance > 0.0)
         {
             // Move the eye so that the new point lies as far ahead as the old one did, and scale the
-            // frustum so that the picture keeps its scale at that depth.
+            // frustum so that the picture keeps its scale at that depth. A point so far off (a model moved
+            // far away) that no camera holds that frustum, or the eye, leaves the view as it is.
             const double newDistance = (point - eye).length();
             const Vec3d newEye = eye + direction * (newDistance - oldDistance);
-            cam->setFromLookAt(newEye, newEye + direction, up);
-
             const double height = newDistance / oldDistance * cam->frontPlaneFrustumHeight();
-            if (cam->projection() == Camera::PERSPECTIVE)
+            const bool perspective = cam->projection() == Camera::PERSPECTIVE;
+            const double fieldOfView = perspective ? zrf::Math::toDegrees(2.0 * std::atan(0.5 * height / cam->nearPlane())) : 0.0;
+            const bool eyeHeld = std::isfinite(newEye.x()) && std::isfinite(newEye.y()) && std::isfinite(newEye.z());
+            const bool frustumHeld =
+                perspective ? zrf::CameraLimits::isUsableFieldOfView(fieldOfView) : height > 0.0 && std::isfinite(height);
+            if (eyeHeld && frustumHeld)
             {
-                const double angle = 2.0 * std::atan(0.5 * height / cam->nearPlane());
-                if (angle > 0.0) cam->setProjectionAsPerspective(zrf::Math::toDegrees(angle), cam->nearPlane(), cam->farPlane());
-            }
-            else if (height > 0.0)
-            {
-                cam->setProjectionAsOrtho(height, cam->nearPlane(), cam->farPlane());
+                const zrf::Vector3<double> ahead = zrf::CameraLimits::lookAtPointAhead(Convert::toZrfVec3d(newEye), Convert::toZrfVec3d(direction));
+                cam->setFromLookAt(newEye, Convert::toVec3d(ahead), up);
+                if (perspective)
+                    cam->setProjectionAsPerspective(fieldOfView, cam->nearPlane(), cam->farPlane());
+                else
+                    cam->setProjectionAsOrtho(height, cam->nearPlane(), cam->farPlane());
             }
         }
     }

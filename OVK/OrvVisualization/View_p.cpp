@@ -38,6 +38,7 @@
 #include "LibViewing/zrfRendering.h"
 #include "LibViewing/zrfScene.h"
 #include "LibViewing/zrfSingleQuadRenderingGenerator.h"
+#include "LibRender/zrfCameraLimits.h"
 
 namespace orv {
 namespace vis {
@@ -461,7 +462,9 @@ void ViewPrivate::setupCameraAutoClip()
     }
 
     camera->setClipPlanesFromBoundingBox(box, nearDistance);
-    if (mode == 2)
+    // A fixed near distance at or beyond the far plane in force (a box the planes could not be fitted to)
+    // keeps the planes as they are.
+    if (mode == 2 && zrf::CameraLimits::isUsablePerspectivePlanes(nearDistance, camera->farPlane()))
     {
         const double farPlane = camera->farPlane();
         if (camera->projection() == zrf::Camera::PERSPECTIVE)

@@ -1,6 +1,7 @@
 # Cameras, viewports and camera animation.
 list(APPEND LIB_SOURCES
   zrfCamera.cpp
+  zrfCameraLimits.cpp
   zrfCameraAnimation.cpp
   zrfViewport.cpp
 )

@@ -1,4 +1,5 @@
 #include "LibRender/zrfCamera.h"
+#include "LibRender/zrfCameraLimits.h"
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfCodeLocation.h"
@@ -452,6 +453,9 @@ Vector3<double> Camera::computeFitViewEyePosition(const BoundingBox& boundingBox
     }
     // A viewport of width 0 gives an aspect of 0 and an infinite or undefined distance.
     if (!(dist > 0.0) || !std::isfinite(dist)) dist = 1.0;
+    // A small model far from the origin: the eye keeps the distance at which its coordinates still differ from
+    // the centre's and give the direction (the model is then shown smaller than asked).
+    dist = std::max(dist, CameraLimits::leastFitDistance(m));
     return m - dir.normalized() * dist;
 }
 
@@ -513,7 +517,10 @@ void Camera::setClipPlanesFromBoundingBox(const BoundingBox& boundingBox, double
         farDist += 0.5;
     }
     nearDist = std::max(minNearPlaneDistance, nearDist);
-    if (farDist <= nearDist) farDist = nearDist + 1.0;
+    // A box far away can give planes that one unit cannot tell apart at their distance: the far plane then lies
+    // a millionth of the distance beyond the near one.
+    if (farDist <= nearDist) farDist = CameraLimits::farPlaneBeyond(nearDist);
+    if (!CameraLimits::isUsablePerspectivePlanes(nearDist, farDist)) return;
 
     if (m_projectionType == PERSPECTIVE)
         setProjectionAsPerspective(m_fieldOfViewYDeg, nearDist, farDist);

@@ -1,6 +1,7 @@
 #include "LibViewing/zrfManipulatorTrackball.h"
 
 #include "LibCore/zrfMath.h"
+#include "LibRender/zrfCameraLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,11 +176,12 @@ bool ManipulatorTrackball::zoom(int x, int y)
     if (m_camera->projection() == Camera::PERSPECTIVE)
     {
         const double fovDeg = Math::toDegrees(2.0 * std::atan(newHeight / (2.0 * n)));
-        if (fovDeg > 0.0 && fovDeg < 180.0) m_camera->setProjectionAsPerspective(fovDeg, n, f);
+        // Zooming stops at the narrowest and widest view a camera holds.
+        if (CameraLimits::isUsableFieldOfView(fovDeg)) m_camera->setProjectionAsPerspective(fovDeg, n, f);
     }
     else if (m_camera->projection() == Camera::ORTHO)
     {
-        if (newHeight > 0.0) m_camera->setProjectionAsOrtho(newHeight, n, f);
+        if (newHeight > 0.0 && std::isfinite(newHeight)) m_camera->setProjectionAsOrtho(newHeight, n, f);
     }
 
     return finishStep(x, y);

@@ -263,3 +263,65 @@ TEST(CameraInputHandlerTest, SizeKeepingRotationPointMovesTheEyeOnceForTheSamePo
     EXPECT_EQ(viewBefore, camera->viewMatrix());
     EXPECT_EQ(Vec3d(0, 0, -5), plain->rotationPoint());
 }
+
+// A size-keeping handler given a rotation point far off (a model moved far away, as a stored camera of a view
+// after Play on coordinates up to 4e29 gives): the scaled frustum or the moved eye would leave what a camera
+// holds, so a perspective view stays as it was (an orthographic one is moved and scaled), and navigating
+// afterwards keeps a camera of finite, usable values. Nearer points still move the eye and keep the scale.
+TEST(CameraInputHandlerTest, SizeKeepingRotationPointFarOffKeepsAViewTheCameraHolds)
+{
+    struct Case
+    {
+        Vec3d point;
+        bool perspectiveKeepsSize; // an orthographic frustum is scaled whatever the distance
+    };
+    const Case cases[] = {
+        {Vec3d(0, 0, -1e6), true},
+        {Vec3d(1e15, 0.5, 0), false},
+        {Vec3d(1e17, 0.5, 0), false},
+        {Vec3d(0, 0, -1e17), false},
+        {Vec3d(1e30, -1e30, 1e30), false},
+        {Vec3d(4e29, 4e29, 4e29), false},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool ortho : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.point.x() << " " << c.point.y() << " " << c.point.z() << (ortho ? " ortho" : " perspective"));
+            PtrRef<Camera> camera = makeInputTestCamera(nullptr);
+            if (ortho) camera->setProjectionAsOrtho(4.0, 1.0, 100.0);
+            CameraInputHandler* handler = camera->inputHandler();
+            const Mat4d viewBefore = camera->viewMatrix();
+            const double heightBefore = camera->frontPlaneFrustumHeight();
+
+            EXPECT_NO_THROW(handler->setRotationPoint(c.point));
+            EXPECT_EQ(c.point, handler->rotationPoint());
+            if (c.perspectiveKeepsSize && !ortho)
+            {
+                EXPECT_GT(camera->fieldOfViewYDegrees(), 0.0);
+                EXPECT_LT(camera->fieldOfViewYDegrees(), 180.0);
+            }
+            if (!c.perspectiveKeepsSize && !ortho)
+            {
+                EXPECT_EQ(viewBefore, camera->viewMatrix());
+                EXPECT_EQ(heightBefore, camera->frontPlaneFrustumHeight());
+            }
+            // Rotating, panning and zooming about the point keep a camera of finite values looking somewhere.
+            EXPECT_NO_THROW({
+                handler->mousePressEvent(orv::vis::RIGHT_BUTTON, MouseEvent(50, 250, orv::vis::RIGHT_BUTTON, 0));
+                handler->mouseMoveEvent(MouseEvent(60, 240, orv::vis::RIGHT_BUTTON, 0));
+                handler->mouseReleaseEvent(orv::vis::RIGHT_BUTTON, MouseEvent(60, 240, orv::vis::NO_BUTTON, 0));
+                handler->mousePressEvent(orv::vis::LEFT_BUTTON, MouseEvent(50, 250, orv::vis::LEFT_BUTTON, 0));
+                handler->mouseMoveEvent(MouseEvent(70, 230, orv::vis::LEFT_BUTTON, 0));
+                handler->mouseReleaseEvent(orv::vis::LEFT_BUTTON, MouseEvent(70, 230, orv::vis::NO_BUTTON, 0));
+                for (int i = 0; i < 3; ++i) handler->wheelEvent(WheelEvent(-120, 50, 250, 0, 0), c.point);
+            });
+            Vec3d eye;
+            camera->toLookAt(&eye, nullptr, nullptr);
+            EXPECT_TRUE(std::isfinite(eye.x()) && std::isfinite(eye.y()) && std::isfinite(eye.z()));
+            const Mat4d view = camera->viewMatrix();
+            EXPECT_NEAR(1.0, Vec3d(view(2, 0), view(2, 1), view(2, 2)).length(), 1e-9);
+            EXPECT_TRUE(std::isfinite(camera->frontPlaneFrustumHeight()) && camera->frontPlaneFrustumHeight() > 0.0);
+        }
+    }
+}

@@ -242,6 +242,32 @@ TEST(Camera, HugeBoxKeepsEveryFrustumPlane)
     EXPECT_EQ(0.01, cam->nearPlane());
 }
 
+// A box so far ahead (a model moved 1e17 or more away) that its near and far distances round to one value: the far
+// plane lies beyond the near one by what the distance still tells apart, for a small and for a flat box, and a
+// model small and far from the origin is fitted from a distance whose eye differs from its centre.
+TEST(Camera, FarBoxKeepsTheFarPlaneBeyondTheNear)
+{
+    for (const double distance : {1e17, 1e20, 4e29})
+    {
+        for (const double halfExtent : {0.5, 0.0})
+        {
+            SCOPED_TRACE(testing::Message() << distance << " " << halfExtent);
+            ref<Camera> cam = new Camera;
+            cam->setViewport(0, 0, 100, 100);
+            const Vector3<double> e(halfExtent, halfExtent, halfExtent);
+            const Vector3<double> center(0, 0, -distance);
+            EXPECT_NO_THROW(cam->setClipPlanesFromBoundingBox(BoundingBox(center - e, center + e), 0.01));
+            EXPECT_TRUE(std::isfinite(cam->nearPlane()) && std::isfinite(cam->farPlane()));
+            EXPECT_GT(cam->farPlane(), cam->nearPlane());
+            EXPECT_GE(cam->farPlane(), distance);
+        }
+        const BoundingBox small(Vector3<double>(distance, distance, distance), Vector3<double>(distance, distance, distance));
+        const Vector3<double> eye =
+            Camera::computeFitViewEyePosition(small, Vector3<double>(0, 0, -1), Vector3<double>(0, 1, 0), 1.0, 40.0, 1.0);
+        EXPECT_GT(eye.z(), distance);
+    }
+}
+
 TEST(Camera, FitViewOnOrthoCameraAndDegenerateOrthoFit)
 {
     const BoundingBox unit(Vector3<double>(-1, -1, -1), Vector3<double>(1, 1, 1));

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -408,6 +409,81 @@ TEST(XQDataXQFxInterfacePrecomputed, CutSurfaceValues)
         EXPECT_FALSE(reader->GetCutSurface(params, c.state, &result, nullptr, &failure));
         EXPECT_EQ(failure.GetError(), c.code);
         EXPECT_EQ(precompLastMessage(capture), c.message);
+    }
+}
+
+TEST(XQDataXQFxInterfacePrecomputed, ValuesOfMoreItemsThanTheirPieceOrGridAreRefusedBeforeTheyAreRead)
+{
+    // Fixture P with one values block written with 300,000 items (1.2 or 3.6 MB of zeros, a few KB deflated),
+    // which its XML declares, where the piece it colours has 4 nodes, 2 polygons and 7 corners and the grid 6
+    // points: the request is refused with the block's reason before any value is read (nothing near the size of
+    // the values is allocated), and another state that does not use the block still reads.
+    constexpr int kItems = 300000;
+    using Request = bool (*)(FixtureReader&, int state, XQError*);
+    auto const plane = [](FixtureReader& reader, int state, XQError* error) {
+        PrecompTestResults results;
+        return reader->GetCutPlane(precompPlaneParams(5), state, &results.array, &results.grid, nullptr, error);
+    };
+    auto const legacyPlane = [](FixtureReader& reader, int state, XQError* error) {
+        PrecompTestResults results;
+        return reader->GetCutPlane(precompPlaneParams(10), state, &results.array, &results.grid, nullptr, error);
+    };
+    auto const isosurface = [](FixtureReader& reader, int state, XQError* error) {
+        PrecompTestResults results;
+        return reader->GetIsoSurface(precompIsoParams<XQIsoSurfaceParameters>(20), state, &results.array, nullptr, error);
+    };
+    auto const cutSurface = [](FixtureReader& reader, int state, XQError* error) {
+        XQCutSurfaceParameters params;
+        params.SetID(40);
+        zrf::ref<XQDataPartScalarResult> scalars(new XQDataPartScalarResult);
+        zrf::ref<XQDataPartVectorResult> vectors(new XQDataPartVectorResult);
+        XQCutSurfaceResult result;
+        result.m_scalarResult = scalars.p();
+        result.m_vectorResult = vectors.p();
+        return reader->GetCutSurface(params, state, &result, nullptr, error);
+    };
+    struct Case
+    {
+        int block;
+        int caseID;
+        Request request;
+        int state;
+        int goodState; // -1: none to try
+        int code;
+        char const* reason;
+    };
+    constexpr int READ = XQError::XQ_ERR_READ;
+    Case const cases[] = {
+        {100, P_CASE1, plane, 1, 2, READ, "Result values block (block ID 100) lists 300000 items, more than block 100 holds (7)"},
+        {103, P_CASE1, plane, 1, 2, READ, "Result values block (block ID 103) lists 300000 items, more than block 100 holds (7)"},
+        {110, P_CASE1, plane, 1, 2, READ, "Result values block (block ID 110) lists 300000 items, more than block 110 holds (6)"},
+        {101, P_CASE2, plane, 1, -1, READ, "Result values block (block ID 101) lists 300000 items, more than block 100 holds (7)"},
+        {102, P_CASE1, legacyPlane, 2, 1, READ, "Result values block (block ID 102) lists 300000 items, more than block 100 holds (7)"},
+        {100, P_CASE1, isosurface, 1, 2, READ, "Result values block (block ID 100) lists 300000 items, more than block 100 holds (7)"},
+        {103, P_CASE1, cutSurface, 1, 2, XQError::XQ_ERR_INVALID_FORMAT, "Result values block (block ID 103) lists 300000 items, more than block 100 holds (7)"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        PrecomputedFixtureOptions options;
+        options.inflatedValuesBlock = c.block;
+        options.inflatedItems = kItems;
+        FixtureReader reader(WritePrecomputedFixtureP(options), c.caseID);
+        ASSERT_TRUE(reader.opened());
+        zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+        XQError error;
+        size_t largest = 0;
+        {
+            xqfxtest::LargestAllocation allocations;
+            EXPECT_FALSE(c.request(reader, c.state, &error));
+            largest = allocations.Bytes();
+        }
+        EXPECT_EQ(error.GetError(), c.code);
+        std::vector<std::string> const messages = xqfxtest::TakeMessages(capture);
+        EXPECT_NE(std::find(messages.begin(), messages.end(), c.reason), messages.end());
+        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(largest, size_t(1) << 19);
+        XQError good;
+        if (c.goodState >= 0) EXPECT_TRUE(c.request(reader, c.goodState, &good));
     }
 }
 

@@ -191,10 +191,18 @@ bool precompFaces(XQFxDatabase* db, int id, int nodeBlock, std::vector<std::vect
     return block->WriteBlock();
 }
 
-bool precompValues(XQFxDatabase* db, int id, int dimension, std::vector<float> const& values)
+// The block a fixture writes inflated, and its item count (PrecomputedFixtureOptions).
+struct PrecompInflation
+{
+    int block = -1;
+    int items = 0;
+};
+
+bool precompValues(XQFxDatabase* db, int id, int dimension, std::vector<float> values, PrecompInflation const& inflation = PrecompInflation())
 {
     zrf::ref<XQFxResultValuesBlock> block(new XQFxResultValuesBlock(db, id));
     block->SetDimension(dimension);
+    if (id == inflation.block) values.resize(static_cast<size_t>(inflation.items) * static_cast<size_t>(dimension), 0.0f);
     return block->SetResults(values.data(), static_cast<int>(values.size()), nullptr) && block->WriteBlock();
 }
 
@@ -208,7 +216,7 @@ bool precompUnreadable(XQFxDatabase* db, int id)
     return db->AddFile(root, XQString(L"NoSuchEntry"), 4, XQString()) && block->WriteBlockXml(*document);
 }
 
-bool precompMeshAndValues(XQFxDatabase* db)
+bool precompMeshAndValues(XQFxDatabase* db, PrecompInflation const& inflation = PrecompInflation())
 {
     using V = XQVectorFloat;
     std::vector<V> grid;
@@ -222,11 +230,11 @@ bool precompMeshAndValues(XQFxDatabase* db)
     }
     return precompNodes(db, 100, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}) &&
            precompFaces(db, 100, 100, {{0, 1, 2, 3}, {1, 2, 3}}) && precompFaces(db, 101, 100, {{0, 1, 7}}) &&
-           precompValues(db, 100, 1, {1, 2, P_UNDEFINED_FILE_VALUE, 4}) && precompValues(db, 101, 1, {10, 20}) &&
-           precompValues(db, 102, 1, {0, 1, 2, 3, 4, 5, 6}) &&
-           precompValues(db, 103, 3, {1, 0, 0, 0, 1, 0, 0, 0, P_UNDEFINED_FILE_VALUE, 1, 1, 1}) &&
-           precompNodes(db, 110, grid) && precompValues(db, 110, 1, {1, 0, 1, 1, 0, 1}) &&
-           precompValues(db, 111, 1, gridScalars) && precompValues(db, 112, 3, gridVectors) &&
+           precompValues(db, 100, 1, {1, 2, P_UNDEFINED_FILE_VALUE, 4}, inflation) && precompValues(db, 101, 1, {10, 20}, inflation) &&
+           precompValues(db, 102, 1, {0, 1, 2, 3, 4, 5, 6}, inflation) &&
+           precompValues(db, 103, 3, {1, 0, 0, 0, 1, 0, 0, 0, P_UNDEFINED_FILE_VALUE, 1, 1, 1}, inflation) &&
+           precompNodes(db, 110, grid) && precompValues(db, 110, 1, {1, 0, 1, 1, 0, 1}, inflation) &&
+           precompValues(db, 111, 1, gridScalars, inflation) && precompValues(db, 112, 3, gridVectors, inflation) &&
            zrf::ref<XQFxNodeBlock>(new XQFxNodeBlock(db, 120))->WriteBlock() && precompFaces(db, 102, 120, {}) &&
            precompUnreadable<XQFxNodeBlock>(db, P_UNREADABLE_BLOCK) && precompUnreadable<XQFxResultValuesBlock>(db, P_UNREADABLE_BLOCK);
 }
@@ -519,7 +527,11 @@ std::vector<unsigned char> WritePrecomputedFixtureP(PrecomputedFixtureOptions co
 {
     xqfxtest::DatabaseWriter writer(precompWriterOptions(options));
     XQFxDatabase* db = writer.Writer();
-    if (!precompMeshAndValues(db) || !precompCurrentBlocks(db) || !precompLegacyItems(db) || !precompCases(writer.Access())) return {};
+    PrecompInflation inflation;
+    inflation.block = options.inflatedValuesBlock;
+    inflation.items = options.inflatedItems;
+    if (!precompMeshAndValues(db, inflation) || !precompCurrentBlocks(db) || !precompLegacyItems(db) || !precompCases(writer.Access()))
+        return {};
     return precompFinish(&writer);
 }
 

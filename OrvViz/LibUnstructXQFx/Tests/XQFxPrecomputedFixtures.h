@@ -60,6 +60,10 @@ struct PrecomputedFixtureOptions
 {
     bool ascii = false;
     bool protect = false;
+    /// A values block written with this many items in place of its own (its values followed by zeros), which
+    /// its XML then declares: far more than the piece or grid it belongs to holds. -1: none.
+    int inflatedValuesBlock = -1;
+    int inflatedItems = 0;
 };
 
 /// The fixture container's bytes; empty when writing failed.

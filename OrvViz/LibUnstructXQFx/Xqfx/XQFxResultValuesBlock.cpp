@@ -29,15 +29,20 @@ int XQFxResultValuesBlock::GetNumResultItems() const
 
 bool XQFxResultValuesBlock::ReadBlock()
 {
-    return ReadValues(false, XQFEM_RESMAPPING_NODES);
+    return ReadValues(Bound::NONE, XQFEM_RESMAPPING_NODES, -1, -1);
 }
 
 bool XQFxResultValuesBlock::ReadBlockMapped(XQFEMResultMappingType mapping)
 {
-    return ReadValues(true, mapping);
+    return ReadValues(Bound::MAPPED, mapping, -1, -1);
 }
 
-bool XQFxResultValuesBlock::ReadValues(bool bounded, XQFEMResultMappingType mapping)
+bool XQFxResultValuesBlock::ReadBlockWithin(long long capacity, int blockID)
+{
+    return ReadValues(Bound::GIVEN, XQFEM_RESMAPPING_UNKNOWN, capacity, blockID);
+}
+
+bool XQFxResultValuesBlock::ReadValues(Bound bound, XQFEMResultMappingType mapping, long long capacity, int blockID)
 {
     if (m_loaded) return true;
     zrf::ref<zrf::XmlDocument> doc;
@@ -54,15 +59,20 @@ bool XQFxResultValuesBlock::ReadValues(bool bounded, XQFEMResultMappingType mapp
         ZRF_LOG_ERROR(m_logger, zrf::String("Cannot get info from Xml (Result values block ID %1)").arg(m_id));
         return false;
     }
-    if (bounded)
+    if (bound != Bound::NONE)
     {
-        // The block the values map to is read and checked first: its items bound what may be read here.
-        const long long capacity = m_database->MappedItemCapacity(m_mapToBlockID, mapping);
+        // The block the values belong to is read and checked first: its items bound what may be read here,
+        // values, IDs and all (the entries must then hold exactly that many items, and inflate no further).
+        if (bound == Bound::MAPPED)
+        {
+            blockID = m_mapToBlockID;
+            capacity = m_database->MappedItemCapacity(m_mapToBlockID, mapping);
+        }
         if (capacity < 0)
         {
             ZRF_LOG_ERROR(m_logger, zrf::String("Result values block (block ID %1) maps to block %2, which is missing or cannot be read")
                                         .arg(m_id)
-                                        .arg(m_mapToBlockID));
+                                        .arg(blockID));
             return false;
         }
         if (numItems > capacity)
@@ -70,7 +80,7 @@ bool XQFxResultValuesBlock::ReadValues(bool bounded, XQFEMResultMappingType mapp
             ZRF_LOG_ERROR(m_logger, zrf::String("Result values block (block ID %1) lists %2 items, more than block %3 holds (%4)")
                                         .arg(m_id)
                                         .arg(numItems)
-                                        .arg(m_mapToBlockID)
+                                        .arg(blockID)
                                         .arg(static_cast<long>(capacity)));
             return false;
         }

@@ -25,6 +25,11 @@ public:
     /// read when that block is missing or cannot be read, or when the block lists more items than it can
     /// take (XQFxDatabase::MappedItemCapacity).
     bool ReadBlockMapped(XQFEMResultMappingType mapping);
+    /// ReadBlock for values whose items are those of a block the caller has read (the points, polygons or
+    /// corners of a derived object, the points of a trace): refused, as ReadBlockMapped, before any value is
+    /// read when the block lists more than capacity items, or when capacity is negative (that block is missing
+    /// or cannot be read). blockID names that block in the messages.
+    bool ReadBlockWithin(long long capacity, int blockID);
     bool WriteBlock() override;
     using XQFxBlock::WriteBlock;
     void FreeBlock() override;
@@ -57,8 +62,15 @@ public:
     void MakeRelativeScalarResults(XQFloatRange const& range);
 
 private:
-    /// ReadBlock; with bounded, the mapped block's capacity for the mapping bounds the item count first.
-    bool ReadValues(bool bounded, XQFEMResultMappingType mapping);
+    /// What bounds the item count of a read before any value is read.
+    enum class Bound
+    {
+        NONE,   // the entry's own size only
+        MAPPED, // the items of the map-to block for the mapping (XQFxDatabase::MappedItemCapacity)
+        GIVEN   // a capacity the caller gives
+    };
+    /// ReadBlock with the bound; capacity and blockID are those of GIVEN.
+    bool ReadValues(Bound bound, XQFEMResultMappingType mapping, long long capacity, int blockID);
 
     void SetIDs(int const* ids, int count);
     void SetIDArray(XQIntArray const& ids);

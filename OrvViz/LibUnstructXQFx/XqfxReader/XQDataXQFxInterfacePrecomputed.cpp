@@ -32,6 +32,7 @@
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfacePrecomputed.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -76,6 +77,32 @@ unsigned char PrecomputedFlagByte(float value)
 }
 
 } // namespace
+
+long long XQFxReaderPrecomputed::PrecomputedSurfaceItems(XQFxDatabase const* database, int nodeBlockID, int faceSetBlockID, int* blockID)
+{
+    *blockID = faceSetBlockID;
+    auto* nodeBlock = PrecomputedBlockByID<XQFxNodeBlock>(database, XQFX_BLOCK_NODES, nodeBlockID);
+    auto* faceSet = PrecomputedBlockByID<XQFxIndexedFaceSetBlock>(database, XQFX_BLOCK_INDEXED_FACE_SET, faceSetBlockID);
+    if (!nodeBlock || !faceSet)
+    {
+        *blockID = nodeBlock ? faceSetBlockID : nodeBlockID;
+        return -1;
+    }
+    PrecomputedBlockRelease releaseNodes(nodeBlock);
+    PrecomputedBlockRelease releaseFaces(faceSet);
+    if (!nodeBlock->ReadBlock() || !faceSet->ReadBlock())
+    {
+        return -1;
+    }
+    long long const nodes = nodeBlock->GetNodes().GetNumItems();
+    long long const corners = std::max<long long>(faceSet->GetConnects().GetNumItems(), faceSet->GetPolygonStart().GetNumItems());
+    if (nodes > corners)
+    {
+        *blockID = nodeBlockID;
+        return nodes;
+    }
+    return corners;
+}
 
 // ---- Parts and grids ---------------------------------------------------------------------------------------
 
@@ -195,7 +222,10 @@ bool XQDataXQFxInterface::ReadPrecomputedPart(const XQFxPrecomputedItemPart& par
             return false;
         }
         PrecomputedBlockRelease release(block);
-        if (!block->ReadBlock())
+        // The values belong to the part's nodes, polygons or corners: no more are read than the part has.
+        int boundBlockID = -1;
+        long long const capacity = PrecomputedSurfaceItems(m_pDatabase, part.m_nodeBlockID, part.m_ifsBlockID, &boundBlockID);
+        if (!block->ReadBlockWithin(capacity, boundBlockID))
         {
             XQFX_READER_FAIL(error, legacy && !plane ? XQError::XQ_ERR_INVALID_FORMAT : XQError::XQ_ERR_READ,
                              zrf::String("Error reading block (DB ID %1)").arg(dbID));
@@ -245,7 +275,9 @@ bool XQDataXQFxInterface::ReadPrecomputedPart(const XQFxPrecomputedItemPart& par
             return false;
         }
         PrecomputedBlockRelease release(block);
-        if (!block->ReadBlock())
+        int boundBlockID = -1;
+        long long const capacity = PrecomputedSurfaceItems(m_pDatabase, part.m_nodeBlockID, part.m_ifsBlockID, &boundBlockID);
+        if (!block->ReadBlockWithin(capacity, boundBlockID))
         {
             XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
             return false;
@@ -311,8 +343,10 @@ bool XQDataXQFxInterface::ReadPrecomputedGrid(int planeID, int nodeBlockID, int 
         XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
         return false;
     }
+    // The flags, grid scalars and grid vectors are one per grid point: the grid's node block bounds them.
+    long long const numNodes = nodeBlock->GetNodes().GetNumItems();
     PrecomputedBlockRelease releaseFlags(flagsBlock);
-    if (!flagsBlock->ReadBlock())
+    if (!flagsBlock->ReadBlockWithin(numNodes, nodeBlockID))
     {
         XQFX_READER_FAIL(error, legacy ? XQError::XQ_ERR_INVALID_FORMAT : XQError::XQ_ERR_READ,
                          zrf::String("Error reading block (DB ID %1)").arg(dbID));
@@ -353,7 +387,7 @@ bool XQDataXQFxInterface::ReadPrecomputedGrid(int planeID, int nodeBlockID, int 
             return false;
         }
         PrecomputedBlockRelease release(block);
-        if (!block->ReadBlock())
+        if (!block->ReadBlockWithin(numNodes, nodeBlockID))
         {
             XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
             return false;
@@ -676,7 +710,10 @@ bool XQDataXQFxInterface::GetCutSurface(const XQCutSurfaceParameters& params, in
             return false;
         }
         PrecomputedBlockRelease release(block);
-        if (!block->ReadBlock())
+        // The values belong to the surface's nodes, polygons or corners: no more are read than it has.
+        int boundBlockID = -1;
+        long long const capacity = PrecomputedSurfaceItems(m_pDatabase, part->m_nodeBlockID, part->m_ifsBlockID, &boundBlockID);
+        if (!block->ReadBlockWithin(capacity, boundBlockID))
         {
             XQFX_READER_FAIL(error, XQError::XQ_ERR_READ, zrf::String("Error reading block (DB ID %1)").arg(dbID));
             return false;
@@ -705,7 +742,9 @@ bool XQDataXQFxInterface::GetCutSurface(const XQCutSurfaceParameters& params, in
             return false;
         }
         PrecomputedBlockRelease release(block);
-        if (!block->ReadBlock())
+        int boundBlockID = -1;
+        long long const capacity = PrecomputedSurfaceItems(m_pDatabase, part->m_nodeBlockID, part->m_ifsBlockID, &boundBlockID);
+        if (!block->ReadBlockWithin(capacity, boundBlockID))
         {
             XQFX_READER_FAIL(error, XQError::XQ_ERR_INVALID_FORMAT, zrf::String("Error reading block (DB ID %1)").arg(dbID));
             return false;

@@ -185,6 +185,12 @@ private:
     bool m_wasLoaded;
 };
 
+/// The most values a precomputed part's surface can carry, from its node block and face-set block as read: one
+/// per node, per polygon or per polygon corner, whichever are most (whatever the part says of its mapping,
+/// values are taken as stored); -1 when a block is missing or cannot be read. A block that this call reads is
+/// freed again. blockID receives the block whose items count.
+long long PrecomputedSurfaceItems(XQFxDatabase const* database, int nodeBlockID, int faceSetBlockID, int* blockID);
+
 /// A stored float as a double, undefined values as the undefined double.
 inline double PrecomputedWiden(float value)
 {

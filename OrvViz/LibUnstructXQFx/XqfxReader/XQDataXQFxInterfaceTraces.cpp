@@ -51,12 +51,25 @@ BLOCK* TracesReadEach(XQFxDatabase const* database, XQFxBlockType type, Visit vi
     return nullptr;
 }
 
-// The block of a type and ID for a trace, read; a guard in release frees it again when this request loaded
-// it. Null with the error set and logged when the block is missing (missingText takes the block ID, the trace
-// ID and the DB ID) or cannot be read.
-template <class BLOCK>
+// Reads a trace's positions block.
+bool TracesRead(XQFxNodeBlock* block)
+{
+    return block->ReadBlock();
+}
+
+// Reads a values block of a trace: one value per position, so the positions bound how many are read.
+bool TracesRead(XQFxResultValuesBlock* block, XQFxNodeBlock const* positions)
+{
+    return block->ReadBlockWithin(positions->GetNodes().GetNumItems(), positions->GetID());
+}
+
+// The block of a type and ID for a trace, read (with the further arguments of TracesRead); a guard in release
+// frees it again when this request loaded it. Null with the error set and logged when the block is missing
+// (missingText takes the block ID, the trace ID and the DB ID) or cannot be read.
+template <class BLOCK, class... BOUND>
 BLOCK* TracesReadBlock(XQFxDatabase const* database, zrf::Logger* logger, XQFxBlockType type, int blockID,
-                       char const* missingText, int traceID, std::unique_ptr<ReaderScopedBlock>* release, XQError* error)
+                       char const* missingText, int traceID, std::unique_ptr<ReaderScopedBlock>* release, XQError* error,
+                       BOUND... bound)
 {
     int const dbID = database ? database->GetID() : -1;
     auto* block = ReaderBlockByID<BLOCK>(database, type, blockID);
@@ -67,7 +80,7 @@ BLOCK* TracesReadBlock(XQFxDatabase const* database, zrf::Logger* logger, XQFxBl
         return nullptr;
     }
     *release = std::make_unique<ReaderScopedBlock>(block);
-    if (!block->ReadBlock())
+    if (!TracesRead(block, bound...))
     {
         XQError::SafeSetError(error, XQError::XQ_ERR_READ);
         ZRF_LOG_ERROR(logger, zrf::String("Error reading block (DB ID %1)").arg(dbID));
@@ -132,7 +145,8 @@ bool XQDataXQFxInterface::GetParticleTrace(int groupID, int traceIndex, const XQ
     std::unique_ptr<ReaderScopedBlock> releaseTimes;
     auto* times = TracesReadBlock<XQFxResultValuesBlock>(
         m_pDatabase, GetLogger(), XQFX_BLOCK_RESULT_VALUES, trace->m_timeStampsBlockID,
-        "Could not find fringes scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)", groupID, &releaseTimes, error);
+        "Could not find fringes scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)", groupID, &releaseTimes, error,
+        positions);
     if (!times)
     {
         return false;
@@ -143,7 +157,8 @@ bool XQDataXQFxInterface::GetParticleTrace(int groupID, int traceIndex, const XQ
     {
         scalars = TracesReadBlock<XQFxResultValuesBlock>(
             m_pDatabase, GetLogger(), XQFX_BLOCK_RESULT_VALUES, trace->m_mapScalarsBlockID,
-            "Could not find map scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)", groupID, &releaseScalars, error);
+            "Could not find map scalar result values block (block ID %1) for particle trace (ID %2) (DB ID %3)", groupID, &releaseScalars, error,
+            positions);
         if (!scalars)
         {
             return false;
@@ -219,7 +234,7 @@ bool XQDataXQFxInterface::GetLegacyParticleTrace(int itemID, int stateID, XQPart
             continue;
         }
         valueBlocks[k] = TracesReadBlock<XQFxResultValuesBlock>(m_pDatabase, GetLogger(), XQFX_BLOCK_RESULT_VALUES, valueIDs[k], missing[k],
-                                                                itemID, &releases[k], error);
+                                                                itemID, &releases[k], error, positions);
         if (!valueBlocks[k])
         {
             return false;
