@@ -822,6 +822,8 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         }
     }
 
+    // Looked up before the work, so that nothing after it takes memory unless the time is logged.
+    zrf::Logger* logger = NeighboursLogger();
     // Both arrays are built aside and taken on only once whole: where memory runs out on the way (the
     // exception goes to the caller), the block stays without neighbour information rather than holding entries
     // never written behind a flag that says they are.
@@ -986,7 +988,7 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         matchFaces([&](auto&& visit) { forEachFaceOfOneType(std::integral_constant<int, 4>(), visit); });
     else
         matchFaces(forEachVolumeFace);
-    ZRF_LOG_DEBUG(NeighboursLogger(), zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
+    ZRF_LOG_DEBUG(logger, zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
     takeArrays();
 }
 

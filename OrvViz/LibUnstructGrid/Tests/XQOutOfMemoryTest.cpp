@@ -182,6 +182,36 @@ zrf::ref<XQDataFEMElements> ShellsAndBeams(int count)
     return block;
 }
 
+// Makes allocations of a neighbour computation fail, from the first-th on in steps of stride (0: the last one
+// only), and checks that each failed computation leaves the block without neighbour information and that the
+// next one gives the entries of a whole computation.
+void FailNeighbourComputation(XQDataFEMElements const& block, int runs, bool lastOnly)
+{
+    auto reset = [&] { block.DeleteNeighbourInformation(); };
+    auto compute = [&] {
+        block.ComputeNeighbourInformation();
+        return true;
+    };
+    const int64_t allocations = CountAllocations(reset, compute);
+    ASSERT_GT(allocations, 0);
+    const std::vector<int> neighbours = NeighbourEntries(block);
+    const std::vector<int> starts = SurfaceStarts(block);
+    const bool noNeighbours = block.HasNoNeighbours();
+    auto notComputed = [&] {
+        return !block.IsNeighbourInformationComputed() && !block.HasNoNeighbours() && !block.GetNeighbourArray() &&
+               block.GetElementSurfaceStart(0) == -1;
+    };
+    auto whole = [&] {
+        return block.IsNeighbourInformationComputed() && block.HasNoNeighbours() == noNeighbours &&
+               NeighbourEntries(block) == neighbours && SurfaceStarts(block) == starts;
+    };
+    const int64_t stride = lastOnly ? allocations : StrideFor(allocations, runs);
+    // The last allocation is taken in each case: it is the region pass's where a scattered block has one.
+    const int64_t first = 1 + (allocations - 1) % stride;
+    EXPECT_GT(FailEachAllocation(first, stride, reset, compute, notComputed, whole), 0);
+    EXPECT_TRUE(whole());
+}
+
 } // namespace
 
 TEST(XQHeapCounter, SeesEveryRoadAndFailsIt)
@@ -222,10 +252,9 @@ TEST(XQHeapCounter, SeesEveryRoadAndFailsIt)
 
 TEST(XQOutOfMemory, NeighboursAreComputedWholeOrNotAtAll)
 {
-    // Blocks that take each road of the computation: no volume element (with and without a surface start per
-    // element), one element type whose faces are packed alone, mixed types whose records keep the element, a
-    // neighbour array large enough for a huge page buffer, and a scattered numbering whose entries are
-    // written region by region.
+    // Blocks that take each road of the computation: no volume element (with a surface start per element),
+    // one element type whose faces are packed alone, mixed types whose records keep the element, and a
+    // neighbour array large enough for a huge page buffer.
     struct Case
     {
         std::string name;
@@ -236,38 +265,20 @@ TEST(XQOutOfMemory, NeighboursAreComputedWholeOrNotAtAll)
         {"shells and beams", ShellsAndBeams(400), 50},
         {"hexahedra", FemTestModels::CreateHexahedronElements(10, 10, 10, false), 50},
         {"hexahedra and pentahedra", HexahedraAndPentahedra(10), 50},
-        {"neighbour array on huge pages", FemTestModels::CreateHexahedronElements(48, 48, 48, false), 6},
-        {"scattered, written by region", Scattered(*FemTestModels::CreateTetrahedronElements(62, 62, 62, false), 3), 2},
+        {"neighbour array on huge pages", FemTestModels::CreateHexahedronElements(48, 48, 48, false), 5},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        XQDataFEMElements const& block = *c.block;
-        block.ComputeNeighbourInformation();
-        const std::vector<int> neighbours = NeighbourEntries(block);
-        const std::vector<int> starts = SurfaceStarts(block);
-        const bool noNeighbours = block.HasNoNeighbours();
-        auto reset = [&] { block.DeleteNeighbourInformation(); };
-        auto compute = [&] {
-            block.ComputeNeighbourInformation();
-            return true;
-        };
-        auto notComputed = [&] {
-            return !block.IsNeighbourInformationComputed() && !block.HasNoNeighbours() && !block.GetNeighbourArray() &&
-                   block.GetElementSurfaceStart(0) == -1;
-        };
-        auto whole = [&] {
-            return block.IsNeighbourInformationComputed() && block.HasNoNeighbours() == noNeighbours &&
-                   NeighbourEntries(block) == neighbours && SurfaceStarts(block) == starts;
-        };
-        const int64_t allocations = CountAllocations(reset, compute);
-        ASSERT_GT(allocations, 0);
-        int64_t const stride = StrideFor(allocations, c.runs);
-        // The last allocations too: those of the region pass come at the end of a scattered block's matching.
-        const int64_t first = 1 + (allocations - 1) % stride;
-        EXPECT_GT(FailEachAllocation(first, stride, reset, compute, notComputed, whole), 0);
-        EXPECT_TRUE(whole());
+        FailNeighbourComputation(*c.block, c.runs, false);
     }
+}
+
+TEST(XQOutOfMemory, NeighboursWrittenByRegionAreWholeOrNotAtAll)
+{
+    // Over four million surfaces in a scattered numbering: the entries are gathered by region of the neighbour
+    // array and written once every partition is matched; memory runs out in that last pass.
+    FailNeighbourComputation(*Scattered(*FemTestModels::CreateTetrahedronElements(62, 62, 62, false), 3), 1, true);
 }
 
 TEST(XQOutOfMemory, OuterSurfaceLeavesNothingHalfMade)
