@@ -439,6 +439,8 @@ TEST(XQOutOfMemory, CutAndIsosurfaceFailWithoutLeavingAResult)
         };
         const int64_t allocations = CountAllocations(prepare, [&] { compute(); });
         EXPECT_GT(FailEachAllocation(1, StrideFor(allocations, 40), prepare, compute, none, same), 0);
+        // Every one of the last allocations: the result's assembly and its node averages.
+        EXPECT_GT(FailEachAllocation(std::max<int64_t>(1, allocations - 24), 1, prepare, compute, none, same), 0);
     }
 }
 
