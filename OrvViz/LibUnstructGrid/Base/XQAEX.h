@@ -41,11 +41,15 @@ public:
     /// Removes every element.
     void RemoveAll() { SetSize(0, -1); }
 
-    /// Takes the policy's claim on e, stamps the parent and appends; returns the index.
+    /// Takes the policy's claim on e, stamps the parent and appends; returns the index. Where memory runs out,
+    /// e is left unclaimed, as it came.
     int Add(TYPE e)
     {
-        Claim(e);
-        return Base::Add(e);
+        const int index = Base::Add(e);
+        if (index >= 0) {
+            Claim(e);
+        }
+        return index;
     }
     /// Replaces element i (0..size-1); storing the element already there does nothing.
     /// With release the previous element is released first.
@@ -78,14 +82,12 @@ public:
         ZRF_ASSERT_RETURN_VALUE(i >= 0 && n >= 1, false);
         // An owning array would delete one element once per slot.
         ZRF_ASSERT_RETURN_VALUE(ELEMENT_POLICY::kSharesElements || !e || n == 1, false);
+        // Room first: where memory runs out, e is left unclaimed, as it came.
+        if (!Base::InsertAt(i, e, n)) {
+            return false;
+        }
         for (int k = 0; k < n; ++k) {
             Claim(e);
-        }
-        if (!Base::InsertAt(i, e, n)) {
-            for (int k = 0; k < n; ++k) {
-                ELEMENT_POLICY::Release(e);
-            }
-            return false;
         }
         return true;
     }

@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibUnstructGrid/Base/XQMemoryWatcher.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -51,8 +52,10 @@ KeptBuffers& Kept()
 void* mapAlignedPages(size_t mapped)
 {
     const size_t reserved = mapped + XQ_HUGE_PAGE_BYTES;
+    watchTake(mapped);
     void* p = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) {
+        watchGive(mapped);
         throw std::bad_alloc();
     }
     // Only the aligned part is kept.
@@ -75,6 +78,7 @@ void* mapAlignedPages(size_t mapped)
 void unmapAlignedPages(void* p, size_t mapped)
 {
     munmap(p, mapped);
+    watchGive(mapped);
 }
 
 namespace {

@@ -462,7 +462,7 @@ bool XQDataPartScalarResult::ComputeNodeAverage(const XQDataFEMPart* part)
     if (numNodes == 0 || numValues == 0 || m_mapping == XQFEM_RESMAPPING_NODES) {
         return true;
     }
-    auto* averages = new XQRealArray;
+    auto averages = std::make_unique<XQRealArray>();
     averages->Alloc(numNodes, -1, true);
     double* sums = averages->GetData();
     for (int n = 0; n < numNodes; ++n) {
@@ -487,7 +487,7 @@ bool XQDataPartScalarResult::ComputeNodeAverage(const XQDataFEMPart* part)
         const int c = counts[static_cast<size_t>(n)];
         sums[n] = c > 0 ? sums[n] / c : XQ_UNDEFINED_REAL;
     }
-    m_nodeAverages = averages;
+    m_nodeAverages = averages.release();
     RecomputeNodeAverageMinMax();
     return true;
 }

@@ -107,7 +107,8 @@ public:
     /// Loads one state: creates it when missing, and per requested FEM model gets or reuses the geometry,
     /// loads the requested sets and the requested results (scalar, vector, tensor, displacement,
     /// transformation, visibility, element), reading only what is missing or stale (everything with force).
-    /// Progress runs 5 ... 100. True when everything requested is loaded.
+    /// Progress runs 5 ... 100. True when everything requested is loaded. Where memory runs out, false (the
+    /// error logged, read error code) with the states as they were before the call; sets it loaded stay.
     virtual bool AddState(int stateID, const XQStateSpec& spec, bool force, XQProgress* progress, XQError* error);
     /// AddState for each ID in order (no error record); stops at the first failure with false.
     virtual bool AddStates(const XQIntArray& stateIDs, const XQStateSpec& spec, bool force, XQProgress* progress);
@@ -225,6 +226,11 @@ private:
     // Loads the requested results of one kind into the FEM model (AddState step by step).
     class StateLoader;
     friend class StateLoader;
+    // What a state load may change (the state list, each state's FEM models, their geometries and results,
+    // the stale set), taken before the load and put back where it runs out of memory.
+    class LoadSnapshot;
+    // AddState's load; throws std::bad_alloc when memory runs out.
+    bool LoadState(int stateID, const XQStateSpec& request, bool force, XQProgress* progress, XQError* error);
 
     XQStringArray m_filenames;
     XQDataInterface* m_dataInterface;

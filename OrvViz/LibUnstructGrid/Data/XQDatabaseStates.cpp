@@ -5,6 +5,7 @@
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfTimer.h"
 #include "LibUnstructGrid/Base/XQConstants.h"
+#include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQProgress.h"
 #include "LibUnstructGrid/Base/XQVectorArray.h"
 #include "LibUnstructGrid/Base/XQZrfConvertApi.h"
@@ -15,12 +16,23 @@
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Derived/XQResultCalculator.h"
 #include "LibUnstructGrid/Derived/XQResultCalculatorManager.h"
+#include "LibUnstructGrid/Data/XQDataDisplacements.h"
+#include "LibUnstructGrid/Data/XQDataElementResult.h"
+#include "LibUnstructGrid/Data/XQDataFEMModel.h"
+#include "LibUnstructGrid/Data/XQDataScalarResult.h"
+#include "LibUnstructGrid/Data/XQDataState.h"
+#include "LibUnstructGrid/Data/XQDataTensorResult.h"
+#include "LibUnstructGrid/Data/XQDataTransformations.h"
+#include "LibUnstructGrid/Data/XQDataVectorResult.h"
 #include "LibUnstructGrid/Data/XQDataVisibilityResult.h"
 #include "LibUnstructGrid/Fem/XQDataFEMGeometry.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <set>
 #include <vector>
 
 namespace {
@@ -486,7 +498,148 @@ bool XQDatabase::StateLoader::LoadElementResults(const XQResultIDArray* ids)
     return true;
 }
 
+// The FEM models of every state and what each holds, as references: a load replaces results and geometries by
+// new objects and appends states and models, so putting the references back undoes it.
+class XQDatabase::LoadSnapshot
+{
+public:
+    explicit LoadSnapshot(XQDatabase& db)
+        : m_db(db), m_numStates(db.m_states.GetSize()), m_lastStateInfoIndex(db.m_lastStateInfoIndex),
+          m_stale(db.m_staleObjects)
+    {
+        for (int i = 0; i < m_numStates; ++i) {
+            XQDataState* state = db.m_states[i];
+            m_states.emplace_back();
+            for (int m = 0; state && m < state->GetNumFEMModels(); ++m) {
+                m_states.back().push_back(Take(state->GetFEMModel(m)));
+            }
+        }
+    }
+
+    // Puts the states back as they were.
+    void Restore()
+    {
+        m_db.m_states.SetSize(m_numStates, -1);
+        for (int i = 0; i < m_numStates; ++i) {
+            XQDataState* state = m_db.m_states[i];
+            if (!state) {
+                continue;
+            }
+            std::vector<Model> const& models = m_states[static_cast<size_t>(i)];
+            state->SetNumFEMModels(static_cast<int>(models.size()));
+            for (size_t m = 0; m < models.size(); ++m) {
+                state->SetFEMModel(static_cast<int>(m), models[m].model.p());
+                Put(models[m]);
+            }
+        }
+        m_db.m_lastStateInfoIndex = m_lastStateInfoIndex;
+        m_db.m_staleObjects.swap(m_stale);
+    }
+
+private:
+    template <class T>
+    using Refs = std::vector<zrf::ref<T>>;
+    struct Model
+    {
+        zrf::ref<XQDataFEMModel> model;
+        zrf::ref<XQDataFEMGeometry> geometry;
+        Refs<XQDataScalarResult> scalars;
+        Refs<XQDataVectorResult> vectors;
+        Refs<XQDataTensorResult> tensors;
+        Refs<XQDataDisplacements> displacements;
+        Refs<XQDataTransformations> transformations;
+        Refs<XQDataVisibilityResult> visibility;
+        Refs<XQDataElementResult> elementResults;
+    };
+
+    // The slots of one list of a model, through its count and slot accessors.
+    template <class T>
+    static Refs<T> TakeList(XQDataFEMModel* model, int (XQDataFEMModel::*count)() const,
+                            T* (XQDataFEMModel::*get)(int))
+    {
+        Refs<T> refs;
+        for (int k = 0; k < (model->*count)(); ++k) {
+            refs.emplace_back((model->*get)(k));
+        }
+        return refs;
+    }
+    template <class T>
+    static void PutList(XQDataFEMModel* model, Refs<T> const& refs, bool (XQDataFEMModel::*setNum)(int),
+                        void (XQDataFEMModel::*set)(int, T*))
+    {
+        (model->*setNum)(static_cast<int>(refs.size()));
+        for (size_t k = 0; k < refs.size(); ++k) {
+            (model->*set)(static_cast<int>(k), refs[k].p());
+        }
+    }
+
+    static Model Take(XQDataFEMModel* model)
+    {
+        Model taken;
+        taken.model = model;
+        if (!model) {
+            return taken;
+        }
+        using M = XQDataFEMModel;
+        taken.geometry = model->GetGeometry();
+        taken.scalars = TakeList(model, &M::GetNumScalars, &M::GetScalar);
+        taken.vectors = TakeList(model, &M::GetNumVectors, &M::GetVector);
+        taken.tensors = TakeList(model, &M::GetNumTensors, &M::GetTensor);
+        taken.displacements = TakeList(model, &M::GetNumDisplacements, &M::GetDisplacements);
+        taken.transformations = TakeList(model, &M::GetNumTransformations, &M::GetTransformations);
+        taken.visibility = TakeList(model, &M::GetNumVisibilityResults, &M::GetVisibilityResult);
+        taken.elementResults = TakeList(model, &M::GetNumElementResults, &M::GetElementResult);
+        return taken;
+    }
+
+    static void Put(Model const& taken)
+    {
+        XQDataFEMModel* model = taken.model.p();
+        if (!model) {
+            return;
+        }
+        using M = XQDataFEMModel;
+        model->SetGeometry(taken.geometry.p());
+        PutList(model, taken.scalars, &M::SetNumScalars, &M::SetScalar);
+        PutList(model, taken.vectors, &M::SetNumVectors, &M::SetVector);
+        PutList(model, taken.tensors, &M::SetNumTensors, &M::SetTensor);
+        PutList(model, taken.displacements, &M::SetNumDisplacements, &M::SetDisplacements);
+        PutList(model, taken.transformations, &M::SetNumTransformations, &M::SetTransformations);
+        PutList(model, taken.visibility, &M::SetNumVisibilityResults, &M::SetVisibilityResult);
+        PutList(model, taken.elementResults, &M::SetNumElementResults, &M::SetElementResult);
+    }
+
+    XQDatabase& m_db;
+    int m_numStates;
+    int m_lastStateInfoIndex;
+    std::set<zrf::ref<XQRefCountClass>> m_stale;
+    std::vector<std::vector<Model>> m_states;
+};
+
 bool XQDatabase::AddState(int stateID, const XQStateSpec& request, bool force, XQProgress* progress, XQError* error)
+{
+    // A load that runs out of memory fails as a read does, and leaves the states as they were: nothing half
+    // loaded stays behind for the display to draw.
+    auto outOfMemory = [&] {
+        XQError::SafeSetError(error, XQError::XQ_ERR_READ);
+        ZRF_LOG_ERROR(m_logger, zrf::String("Out of memory loading state ID: %1").arg(stateID));
+        return false;
+    };
+    std::unique_ptr<LoadSnapshot> snapshot;
+    try {
+        snapshot = std::make_unique<LoadSnapshot>(*this);
+    } catch (std::bad_alloc const&) {
+        return outOfMemory();
+    }
+    try {
+        return LoadState(stateID, request, force, progress, error);
+    } catch (std::bad_alloc const&) {
+        snapshot->Restore();
+        return outOfMemory();
+    }
+}
+
+bool XQDatabase::LoadState(int stateID, const XQStateSpec& request, bool force, XQProgress* progress, XQError* error)
 {
     zrf::Timer timer;
     ZRF_LOG_INFO(m_logger, zrf::String("XQDatabase::AddState() called. Database ID: %1").arg(m_id));
@@ -538,9 +691,10 @@ bool XQDatabase::AddState(int stateID, const XQStateSpec& request, bool force, X
         state = m_states.GetByID(stateID);
     }
     if (!state) {
-        state = new XQDataState;
-        state->SetID(stateID);
-        m_states.Add(state);
+        const zrf::ref<XQDataState> made(new XQDataState);
+        made->SetID(stateID);
+        m_states.Add(made.p());
+        state = made.p();
         ZRF_LOG_INFO(m_logger, zrf::String("Adding a new state with id: %1").arg(stateID));
     }
     const zrf::ref<XQDataState> keepState(state);
@@ -584,9 +738,10 @@ bool XQDatabase::AddState(int stateID, const XQStateSpec& request, bool force, X
 
         XQDataFEMModel* model = state->GetFEMModelByID(femModelID);
         if (!model) {
-            model = new XQDataFEMModel;
-            model->SetID(femModelID);
-            state->AddFEMModel(model);
+            const zrf::ref<XQDataFEMModel> made(new XQDataFEMModel);
+            made->SetID(femModelID);
+            state->AddFEMModel(made.p());
+            model = made.p();
         }
 
         const int n = CountEntries(spec.m_pScalarResultIDs) + CountEntries(spec.m_pVectorResultIDs) +

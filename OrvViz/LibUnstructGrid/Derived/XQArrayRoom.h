@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibUnstructGrid/Base/XQHugePageBuffers.h"
+#include "LibUnstructGrid/Base/XQMemoryWatcher.h"
 
 #include <sys/mman.h>
 
@@ -23,26 +24,39 @@ namespace XQWorkMemoryDetail {
 constexpr size_t HUGE_PAGE = XQDetail::XQ_HUGE_PAGE_BYTES;
 constexpr size_t LARGE_BLOCK = size_t(256) << 10;
 
-inline void* AllocateBlock(size_t bytes)
+// The bytes a block of working memory of the given size takes: whole huge pages from LARGE_BLOCK on.
+inline size_t BlockBytes(size_t bytes)
 {
     bytes = std::max<size_t>(bytes, 1);
-    if (bytes < LARGE_BLOCK) {
-        void* p = std::malloc(bytes);
-        if (!p) {
-            throw std::bad_alloc();
-        }
-        return p;
-    }
-    const size_t rounded = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    void* p = std::aligned_alloc(HUGE_PAGE, rounded);
+    return bytes < LARGE_BLOCK ? bytes : (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+}
+
+// A block of working memory of at least bytes; throws std::bad_alloc when there is no memory. Given back by
+// FreeBlock with the same bytes.
+inline void* AllocateBlock(size_t bytes)
+{
+    const size_t taken = BlockBytes(bytes);
+    XQDetail::watchTake(taken);
+    void* p = taken < LARGE_BLOCK ? std::malloc(taken) : std::aligned_alloc(HUGE_PAGE, taken);
     if (!p) {
+        XQDetail::watchGive(taken);
         throw std::bad_alloc();
     }
 #ifdef MADV_HUGEPAGE
-    // Advice only: where the kernel does not take it the block keeps its normal pages.
-    madvise(p, rounded, MADV_HUGEPAGE);
+    if (taken >= LARGE_BLOCK) {
+        // Advice only: where the kernel does not take it the block keeps its normal pages.
+        madvise(p, taken, MADV_HUGEPAGE);
+    }
 #endif
     return p;
+}
+
+inline void FreeBlock(void* p, size_t bytes)
+{
+    if (p) {
+        std::free(p);
+        XQDetail::watchGive(BlockBytes(bytes));
+    }
 }
 
 } // namespace XQWorkMemoryDetail
@@ -144,6 +158,7 @@ public:
     {
         for (int i = 0; i < m_count; ++i) {
             std::free(m_blocks[i].data);
+            XQDetail::watchGive(m_blocks[i].bytes);
         }
     }
     // The smallest block kept of at least bytes (out of the pool), else a fresh one of bytes; *size is set
@@ -164,8 +179,10 @@ public:
             return block.data;
         }
         bytes = std::max<size_t>(bytes, 64);
+        XQDetail::watchTake(bytes);
         void* p = std::malloc(bytes);
         if (!p) {
+            XQDetail::watchGive(bytes);
             throw std::bad_alloc();
         }
         *size = bytes;
@@ -183,6 +200,7 @@ public:
             return;
         }
         std::free(data);
+        XQDetail::watchGive(bytes);
     }
     static SparePool& OfThread()
     {
@@ -252,7 +270,7 @@ class XQWorkBuffer
 
 public:
     XQWorkBuffer() = default;
-    ~XQWorkBuffer() { std::free(m_data); }
+    ~XQWorkBuffer() { XQWorkMemoryDetail::FreeBlock(m_data, m_capacity * sizeof(T)); }
     XQWorkBuffer(XQWorkBuffer const&) = delete;
     XQWorkBuffer& operator=(XQWorkBuffer const&) = delete;
 
@@ -272,7 +290,7 @@ public:
         if (m_size > 0) {
             std::memcpy(static_cast<void*>(grown), m_data, m_size * sizeof(T));
         }
-        std::free(m_data);
+        XQWorkMemoryDetail::FreeBlock(m_data, m_capacity * sizeof(T));
         m_data = grown;
         m_capacity = n;
     }

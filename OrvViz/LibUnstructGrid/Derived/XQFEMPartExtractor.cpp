@@ -66,22 +66,48 @@ zrf::ref<UIntArray> ToUIntArray(std::vector<unsigned int> const& values)
     return values.empty() ? zrf::ref<UIntArray>() : zrf::ref<UIntArray>(new UIntArray(values));
 }
 
-XQRealArray* ToRealArray(std::vector<double> const& values)
+std::unique_ptr<XQRealArray> ToRealArray(std::vector<double> const& values)
 {
-    XQRealArray* a = new XQRealArray;
+    auto a = std::make_unique<XQRealArray>();
     if (!values.empty()) {
         a->CopyData(values.data(), static_cast<int>(values.size()), 0);
     }
     return a;
 }
 
-XQVectorArray* ToVectorArray(std::vector<XQVector> const& values)
+std::unique_ptr<XQVectorArray> ToVectorArray(std::vector<XQVector> const& values)
 {
-    XQVectorArray* a = new XQVectorArray;
+    auto a = std::make_unique<XQVectorArray>();
     if (!values.empty()) {
         a->CopyData(values.data(), static_cast<int>(values.size()), 0);
     }
     return a;
+}
+
+// A per-part scalar result holding values under a mapping.
+std::unique_ptr<XQDataPartScalarResult> ScalarResult(std::unique_ptr<XQRealArray> values, XQFEMResultMappingType mapping)
+{
+    auto result = std::make_unique<XQDataPartScalarResult>();
+    result->SetResults(values.release());
+    result->SetResultMapping(mapping);
+    return result;
+}
+
+// A per-part vector result holding values under a mapping.
+std::unique_ptr<XQDataPartVectorResult> VectorResult(std::unique_ptr<XQVectorArray> values, XQFEMResultMappingType mapping)
+{
+    auto result = std::make_unique<XQDataPartVectorResult>();
+    result->SetVectors(values.release());
+    result->SetResultMapping(mapping);
+    return result;
+}
+
+// Replaces an owned result by a new one.
+template <class Result>
+void Replace(Result** slot, std::unique_ptr<Result> result)
+{
+    delete *slot;
+    *slot = result.release();
 }
 
 // The vertices in single precision, their pages faulted in at once.
@@ -619,9 +645,8 @@ void XQFEMPartExtractor::SetMappedScalarsAbsent(XQFeatureExtractionResult* resul
     if (!result) {
         return;
     }
-    delete result->m_mapScalarResult;
     // An empty value array with the unknown mapping.
-    result->m_mapScalarResult = new XQDataPartScalarResult;
+    Replace(&result->m_mapScalarResult, std::make_unique<XQDataPartScalarResult>());
 }
 
 XQFeatureExtractionResult* XQFEMPartExtractor::ComputeCutPlane(XQCutPlaneParameters const& params,
@@ -741,8 +766,9 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         return false;
     }
 
-    result->m_partInstanceID = XQPartInstanceID(XQPartID(m_part.GetGeometryID(), m_part.GetID()), -1, -1);
-    result->m_vertices = SinglePrecision(vertices);
+    // Everything is built aside and the result takes it on at the end, in steps that take no memory: where
+    // memory runs out on the way, the result is left as it was.
+    const zrf::ref<zrf::Array<zrf::Vec3f>> singleVertices = SinglePrecision(vertices);
 
     const int numPolygons = sizes.GetNumItems();
     const bool scalarsPerNode = scalarMapping == XQFEM_RESMAPPING_NODES;
@@ -849,47 +875,51 @@ bool XQFEMPartExtractor::ComputeIntersectionSurface(XQFeatureExtractionResult* r
         }
     }
 
+    const zrf::ref<UIntArray> lineArray = ToUIntArray(lines);
+    const zrf::ref<UIntArray> lineSourceArray = ToUIntArray(lineSources);
+    std::unique_ptr<XQDataPartScalarResult> mapScalarResult;
+    if (scalars) {
+        std::unique_ptr<XQRealArray> values = std::move(scalars);
+        if (!scalarsPerNode) {
+            triangleScalars.insert(triangleScalars.end(), lineScalars.begin(), lineScalars.end());
+            values = ToRealArray(triangleScalars);
+        }
+        mapScalarResult = ScalarResult(std::move(values), scalarMapping);
+    }
+    std::unique_ptr<XQDataPartScalarResult> contourResult;
+    if (contour) {
+        std::unique_ptr<XQRealArray> values = std::move(contour);
+        if (!contourPerNode) {
+            values = ToRealArray(triangleContour);
+        }
+        contourResult = ScalarResult(std::move(values), contourMapping);
+    }
+    std::unique_ptr<XQDataPartVectorResult> mapVectorResult;
+    if (vectors) {
+        std::unique_ptr<XQVectorArray> values = std::move(vectors);
+        if (!vectorsPerNode) {
+            triangleVectors.insert(triangleVectors.end(), lineVectors.begin(), lineVectors.end());
+            values = ToVectorArray(triangleVectors);
+        }
+        mapVectorResult = VectorResult(std::move(values), vectorMapping);
+    }
+
+    result->m_partInstanceID = XQPartInstanceID(XQPartID(m_part.GetGeometryID(), m_part.GetID()), -1, -1);
+    result->m_vertices = singleVertices;
     if (triangleSources->size() > 0) {
         result->m_triangles = triangles;
         result->m_triangleSourceElements = triangleSources;
     }
-    result->m_lines = ToUIntArray(lines);
-    result->m_lineSourceElements = ToUIntArray(lineSources);
-
-    if (scalars) {
-        XQRealArray* values = scalars.release();
-        if (!scalarsPerNode) {
-            delete values;
-            triangleScalars.insert(triangleScalars.end(), lineScalars.begin(), lineScalars.end());
-            values = ToRealArray(triangleScalars);
-        }
-        delete result->m_mapScalarResult;
-        result->m_mapScalarResult = new XQDataPartScalarResult;
-        result->m_mapScalarResult->SetResults(values);
-        result->m_mapScalarResult->SetResultMapping(scalarMapping);
+    result->m_lines = lineArray;
+    result->m_lineSourceElements = lineSourceArray;
+    if (mapScalarResult) {
+        Replace(&result->m_mapScalarResult, std::move(mapScalarResult));
     }
-    if (contour) {
-        XQRealArray* values = contour.release();
-        if (!contourPerNode) {
-            delete values;
-            values = ToRealArray(triangleContour);
-        }
-        delete result->m_contourLinesScalarResult;
-        result->m_contourLinesScalarResult = new XQDataPartScalarResult;
-        result->m_contourLinesScalarResult->SetResults(values);
-        result->m_contourLinesScalarResult->SetResultMapping(contourMapping);
+    if (contourResult) {
+        Replace(&result->m_contourLinesScalarResult, std::move(contourResult));
     }
-    if (vectors) {
-        XQVectorArray* values = vectors.release();
-        if (!vectorsPerNode) {
-            delete values;
-            triangleVectors.insert(triangleVectors.end(), lineVectors.begin(), lineVectors.end());
-            values = ToVectorArray(triangleVectors);
-        }
-        delete result->m_mapVectorResult;
-        result->m_mapVectorResult = new XQDataPartVectorResult;
-        result->m_mapVectorResult->SetVectors(values);
-        result->m_mapVectorResult->SetResultMapping(vectorMapping);
+    if (mapVectorResult) {
+        Replace(&result->m_mapVectorResult, std::move(mapVectorResult));
     }
     return true;
 }
@@ -1396,6 +1426,7 @@ void XQFEMPartExtractor::ComputePerElementIsoSurface(XQFeatureExtractionResult* 
         indices[static_cast<size_t>(i)] = i;
     }
     XQRemoveDuplicatedNodes(indices.data(), numCorners, corners.data(), numCorners);
+    // Built whole before the result takes any of it on, as in ComputeIntersectionSurface.
     zrf::ref<zrf::Array<zrf::Vec3f>> soup = new zrf::Array<zrf::Vec3f>;
     soup->resize(corners.size());
     zrf::ref<UIntArray> triangles = new UIntArray;
@@ -1404,19 +1435,22 @@ void XQFEMPartExtractor::ComputePerElementIsoSurface(XQFeatureExtractionResult* 
         (*soup)[i] = XQZrfConvertApi::toVec3f(corners[i]);
         (*triangles)[i] = static_cast<unsigned int>(indices[i]);
     }
+    const zrf::ref<UIntArray> triangleSources = ToUIntArray(sources);
+    std::unique_ptr<XQDataPartScalarResult> mapScalarResult;
+    if (!values.empty()) {
+        mapScalarResult = ScalarResult(ToRealArray(values), scalarMapping);
+    }
+    std::unique_ptr<XQDataPartVectorResult> mapVectorResult;
+    if (!vectors.empty()) {
+        mapVectorResult = VectorResult(ToVectorArray(vectors), vectorMapping);
+    }
     result->SetVertexArray(soup.p());
     result->m_triangles = triangles;
-    result->m_triangleSourceElements = ToUIntArray(sources);
-    if (!values.empty()) {
-        delete result->m_mapScalarResult;
-        result->m_mapScalarResult = new XQDataPartScalarResult;
-        result->m_mapScalarResult->SetResults(ToRealArray(values));
-        result->m_mapScalarResult->SetResultMapping(scalarMapping);
+    result->m_triangleSourceElements = triangleSources;
+    if (mapScalarResult) {
+        Replace(&result->m_mapScalarResult, std::move(mapScalarResult));
     }
-    if (!vectors.empty()) {
-        delete result->m_mapVectorResult;
-        result->m_mapVectorResult = new XQDataPartVectorResult;
-        result->m_mapVectorResult->SetVectors(ToVectorArray(vectors));
-        result->m_mapVectorResult->SetResultMapping(vectorMapping);
+    if (mapVectorResult) {
+        Replace(&result->m_mapVectorResult, std::move(mapVectorResult));
     }
 }

@@ -10,6 +10,7 @@
 #include "LibUnstructGrid/Data/XQDataPartVectorResult.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -169,12 +170,12 @@ void XQFeatureExtractionResult::ComputeNodeAverage(XQDataPartScalarResult* resul
         }
     }
 
-    XQRealArray* averages = new XQRealArray;
+    auto averages = std::make_unique<XQRealArray>();
     averages->Alloc(static_cast<int>(numVertices), -1, true);
     for (size_t i = 0; i < numVertices; ++i) {
         (*averages)[static_cast<int>(i)] = counts[i] > 0 ? sums[i] / counts[i] : XQ_UNDEFINED_REAL;
     }
-    result->SetNodeAverageResult(averages);
+    result->SetNodeAverageResult(averages.release());
 }
 
 bool XQFeatureExtractionResult::Append(XQFeatureExtractionResult const& other)

@@ -324,6 +324,7 @@ public:
     // ---- Neighbours and surface polygons ---------------------------------------------------------------
 
     // Computes which element lies across every surface of every volume element, unless already computed.
+    // Throws std::bad_alloc when memory runs out, leaving the block without neighbour information.
     // Surfaces are matched by their node sets, sorted by a hash within groups of nearby smallest nodes: linear in
     // the number of surfaces, however nodes and elements are numbered.
     void ComputeNeighbourInformation() const;
@@ -354,7 +355,7 @@ public:
     // Fills ifs with the polygons of the elements that pass the filter: every surface of volume and shell
     // elements (without the surfaces shared with another passing element when removeInnerSurfaces), and
     // the lines and points of the other elements; first-order faces with firstOrder. Computes the
-    // neighbour information. False (ifs freed) when a polygon cannot be added.
+    // neighbour information. False (ifs freed) when a polygon cannot be added or memory runs out (logged).
     bool CreateIFS(XQIFS* ifs, unsigned char const* flags, unsigned char mask, unsigned char value,
                    bool removeInnerSurfaces, bool firstOrder) const;
     // Adds the polygons of one surface (-1: the whole element) of e to ifs; false when adding fails.
@@ -417,6 +418,9 @@ private:
     int GetFaceNodes(int e, XQFEMElementType type, int surface, bool firstOrder, int* out) const;
     // Builds the surface starts of the no-neighbours case when an element has other than one surface.
     void BuildNoNeighbourSurfaceStarts() const;
+    // CreateIFS, throwing std::bad_alloc when memory runs out.
+    bool FillIFS(XQIFS* ifs, unsigned char const* flags, unsigned char mask, unsigned char value,
+                 bool removeInnerSurfaces, bool firstOrder) const;
 
     XQIntArray m_connects;
     XQIntArray m_starts;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -332,9 +333,10 @@ public:
     {
         const size_t numBlocks = (numFaces + BLOCK - 1) / BLOCK + numPartitions;
         m_owner.resize(numBlocks);
-        m_store = static_cast<Face*>(XQWorkMemoryDetail::AllocateBlock(numBlocks * BLOCK * sizeof(Face)));
+        m_storeBytes = numBlocks * BLOCK * sizeof(Face);
+        m_store = static_cast<Face*>(XQWorkMemoryDetail::AllocateBlock(m_storeBytes));
     }
-    ~FacePartitions() { std::free(m_store); }
+    ~FacePartitions() { XQWorkMemoryDetail::FreeBlock(m_store, m_storeBytes); }
     FacePartitions(FacePartitions const&) = delete;
     FacePartitions& operator=(FacePartitions const&) = delete;
 
@@ -435,6 +437,7 @@ private:
     std::vector<uint32_t> m_listStarts; // per partition: where its blocks begin in m_lists (and the end)
     std::vector<uint32_t> m_lists; // the blocks of each partition in turn, the last one first
     Face* m_store = nullptr;
+    size_t m_storeBytes = 0;
     uint32_t m_numBlocks = 0;
 };
 
@@ -743,16 +746,22 @@ void XQDataFEMElements::BuildNoNeighbourSurfaceStarts() const
             oneSurfaceEach = GetNumElementSurfaces(e, GetElementType(e)) == 1;
     }
     if (oneSurfaceEach)
+    {
+        m_noNeighbours = true;
         return;
-    // Kept so that GetElementSurfaceStart answers in constant time for mixed blocks.
-    m_surfaceStarts = new XQIntArray;
-    m_surfaceStarts->Alloc(n, -1, true);
+    }
+    // Kept so that GetElementSurfaceStart answers in constant time for mixed blocks. Built whole before the
+    // block counts as computed: a block left without it when memory runs out is not computed at all.
+    auto starts = std::make_unique<XQIntArray>();
+    starts->Alloc(n, -1, true);
     int running = 0;
     for (int e = 0; e < n; ++e)
     {
-        (*m_surfaceStarts)[e] = running;
+        (*starts)[e] = running;
         running += GetNumElementSurfaces(e, GetElementType(e));
     }
+    m_surfaceStarts = starts.release();
+    m_noNeighbours = true;
 }
 
 void XQDataFEMElements::ComputeNeighbourInformation() const
@@ -772,7 +781,6 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         hasVolume = Desc(m_singleType).m_volume != 0;
     if (!hasVolume)
     {
-        m_noNeighbours = true;
         BuildNoNeighbourSurfaceStarts();
         return;
     }
@@ -814,10 +822,19 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         }
     }
 
-    m_neighbours = new XQIntArray;
-    m_surfaceStarts = new XQIntArray;
-    m_surfaceStarts->Alloc(n, -1, true);
-    int* starts = m_surfaceStarts->GetData();
+    // Looked up before the work, so that nothing after it takes memory unless the time is logged.
+    zrf::Logger* logger = NeighboursLogger();
+    // Both arrays are built aside and taken on only once whole: where memory runs out on the way (the
+    // exception goes to the caller), the block stays without neighbour information rather than holding entries
+    // never written behind a flag that says they are.
+    auto neighbourArray = std::make_unique<XQIntArray>();
+    auto startArray = std::make_unique<XQIntArray>();
+    auto takeArrays = [&] {
+        m_neighbours = neighbourArray.release();
+        m_surfaceStarts = startArray.release();
+    };
+    startArray->Alloc(n, -1, true);
+    int* starts = startArray->GetData();
     int numSurfaces = 0;
     int numVolumeSurfaces = 0;
     int maxFaceNodes = 0;
@@ -858,11 +875,14 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         }
     }
     if (numSurfaces < 1)
+    {
+        takeArrays();
         return;
+    }
 
     // Every face matched gets its entry from the matching; the others have no neighbour.
-    m_neighbours->Alloc(numSurfaces, -1, true);
-    int* neighbours = m_neighbours->GetData();
+    neighbourArray->Alloc(numSurfaces, -1, true);
+    int* neighbours = neighbourArray->GetData();
     if (!allMatched)
         std::fill(neighbours, neighbours + numSurfaces, -1);
 
@@ -968,7 +988,8 @@ void XQDataFEMElements::ComputeNeighbourInformation() const
         matchFaces([&](auto&& visit) { forEachFaceOfOneType(std::integral_constant<int, 4>(), visit); });
     else
         matchFaces(forEachVolumeFace);
-    ZRF_LOG_DEBUG(NeighboursLogger(), zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
+    ZRF_LOG_DEBUG(logger, zrf::String("ComputeNeighbourInformation(): time used: %2").arg(timer.time()));
+    takeArrays();
 }
 
 bool XQDataFEMElements::GetNeighbour(int e, int surface, int* neighbour, int* neighbourSurface) const
@@ -1156,6 +1177,23 @@ void XQDataFEMElements::GetPolygonInfoFromElement(int e, XQFEMElementType type, 
 
 bool XQDataFEMElements::CreateIFS(XQIFS* ifs, unsigned char const* flags, unsigned char mask, unsigned char value,
                                   bool removeInnerSurfaces, bool firstOrder) const
+{
+    // Out of memory fails as a polygon that cannot be added does: the face set freed, false.
+    try
+    {
+        return FillIFS(ifs, flags, mask, value, removeInnerSurfaces, firstOrder);
+    }
+    catch (std::bad_alloc const&)
+    {
+        ifs->Free();
+        ZRF_LOG_ERROR(NeighboursLogger(), zrf::String("CreateIFS(): out of memory for the surface polygons of %1 elements")
+                                              .arg(GetNumElements()));
+        return false;
+    }
+}
+
+bool XQDataFEMElements::FillIFS(XQIFS* ifs, unsigned char const* flags, unsigned char mask, unsigned char value,
+                                bool removeInnerSurfaces, bool firstOrder) const
 {
     ComputeNeighbourInformation();
     const int n = GetNumElements();

@@ -161,13 +161,16 @@ zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateTriangles(
             s += numSurfaces;
         }
     }
+    // The given arrays are replaced only once everything else is made: where memory runs out, each is left
+    // as it was or, where replacing it is what fails, empty, and never partly written.
+    zrf::ref<zrf::Array<unsigned int>> made = MakeArray(triangles);
     if (sourceElements)
         sourceElements->assign(elementsOut);
     if (sourceSurfaces)
         sourceSurfaces->assign(surfacesOut);
     if (localSurfaces)
         localSurfaces->assign(localOut);
-    return MakeArray(triangles);
+    return made;
 }
 
 zrf::ref<zrf::Array<unsigned int>> XQDataFEMSurfaceExtractor::generateLines(

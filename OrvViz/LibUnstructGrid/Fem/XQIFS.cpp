@@ -10,6 +10,7 @@
 #include "LibUnstructGrid/Fem/XQPolygon.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -263,7 +264,7 @@ bool XQIFS::ComputeNumPolygonVertices()
         return true;
     if (!m_polygonStart)
         return false;
-    XQUbyteArray* counts = new XQUbyteArray;
+    auto counts = std::make_unique<XQUbyteArray>();
     counts->Alloc(m_numPolygons, -1, true);
     int const* starts = m_polygonStart->GetData();
     for (int i = 0; i < m_numPolygons; ++i)
@@ -272,7 +273,7 @@ bool XQIFS::ComputeNumPolygonVertices()
         (*counts)[i] = static_cast<unsigned char>(end - starts[i]);
     }
     delete m_numVertices;
-    m_numVertices = counts;
+    m_numVertices = counts.release();
     return true;
 }
 

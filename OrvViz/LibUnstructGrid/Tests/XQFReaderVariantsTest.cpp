@@ -19,9 +19,15 @@
 namespace
 {
 
-// The most a walk of a variant may hold on the heap at once: far above what these small files need (below
-// 64 KB), far below what a declared count of a million items would take.
-constexpr int64_t HEAP_BOUND = int64_t(1) << 20;
+// The most a walk of a file may hold at once, from the bytes the file has: what its data takes once loaded
+// (single-precision values widened to double, each node and element with its ID and place in the index maps,
+// the blocks read beside what is built of them) and a fixed allowance for the reader's own records. Far below
+// what a declared count of a million items would take in a small file, and above what a real block of any size
+// takes, on whatever road its arrays are allocated.
+int64_t HeapBound(size_t fileBytes)
+{
+    return (int64_t(1) << 20) + 6 * static_cast<int64_t>(fileBytes);
+}
 
 // Every block of a file read and freed again through a parser of its own, whether the reader road asks for
 // it or not.
@@ -59,12 +65,33 @@ TEST(XQFReaderVariantsTest, DeclaredNumbersAtTheirBoundsCostWhatTheFileHolds)
             XQHeapCounter::Scope heap;
             XQReaderRoad::Outcome const road = XQReaderRoad::Take(new XQDataXQFInterface(), path);
             ReadEveryBlock(path);
-            EXPECT_LE(heap.PeakBytes(), HEAP_BOUND) << variant.m_what;
+            EXPECT_LE(heap.PeakBytes(), HeapBound(variant.m_bytes.size())) << variant.m_what;
             ++variants;
             opened += road.m_opened ? 1 : 0;
         });
         EXPECT_GT(variants, 0);
         // Some variants open, so the road goes past the checks of the file's header.
         EXPECT_GT(opened, 0);
+    }
+}
+
+TEST(XQFReaderVariantsTest, RealBlocksOfEverySizeStayWithinTheBound)
+{
+    // Hexahedron models of 60,000 and 200,000 nodes: the walk holds at least their node coordinates, seen
+    // whether their arrays come from the heap or from huge page buffers, and no more than the bound allows.
+    for (int cells : {38, 58})
+    {
+        SCOPED_TRACE(cells);
+        std::string const path = XqfTestFiles::TempPath("xqf-hex-grid");
+        ASSERT_TRUE(XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [cells](XQFParser& parser) {
+            return XqfTestFiles::AddHexGridBlocks(parser, cells, cells, cells, true);
+        }));
+        size_t const fileBytes = XqfTestFiles::ReadBytes(path).size();
+        int64_t const nodes = int64_t(cells + 1) * (cells + 1) * (cells + 1);
+        XQHeapCounter::Scope heap;
+        XQReaderRoad::Outcome const road = XQReaderRoad::Take(new XQDataXQFInterface(), path);
+        EXPECT_EQ(road.m_statesLoaded, 1);
+        EXPECT_GE(heap.PeakBytes(), nodes * int64_t(sizeof(double) * 3));
+        EXPECT_LE(heap.PeakBytes(), HeapBound(fileBytes)) << fileBytes << " bytes in the file";
     }
 }

@@ -1,7 +1,11 @@
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
+#include "LibUnstructGrid/Base/XQMemoryWatcher.h"
+
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -12,17 +16,55 @@ namespace
 std::atomic<int64_t> g_liveBytes{0};
 std::atomic<int64_t> g_peakBytes{0};
 
-void* HeapTake(std::size_t size) noexcept
+// The failing allocation of the thread's FailAt: its allocations counted, and the one to fail (0: none).
+thread_local bool t_counting = false;
+thread_local int64_t t_allocations = 0;
+thread_local int64_t t_failAt = 0;
+thread_local bool t_failed = false;
+
+// Counts one allocation of the thread; false when it is the one to fail.
+bool MayAllocate() noexcept
 {
-    void* p = std::malloc(size > 0 ? size : 1);
+    if (!t_counting)
+    {
+        return true;
+    }
+    ++t_allocations;
+    if (t_failAt > 0 && t_allocations == t_failAt)
+    {
+        t_failed = true;
+        return false;
+    }
+    return true;
+}
+
+void AddLive(int64_t bytes) noexcept
+{
+    int64_t const live = g_liveBytes.fetch_add(bytes) + bytes;
+    int64_t peak = g_peakBytes.load(std::memory_order_relaxed);
+    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed))
+    {
+    }
+}
+
+void* HeapTake(std::size_t size, std::size_t alignment) noexcept
+{
+    if (!MayAllocate())
+    {
+        return nullptr;
+    }
+    void* p = nullptr;
+    if (alignment <= alignof(std::max_align_t))
+    {
+        p = std::malloc(size > 0 ? size : 1);
+    }
+    else if (posix_memalign(&p, std::max(alignment, sizeof(void*)), size > 0 ? size : 1) != 0)
+    {
+        p = nullptr;
+    }
     if (p)
     {
-        int64_t const live = g_liveBytes.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
-                             static_cast<int64_t>(malloc_usable_size(p));
-        int64_t peak = g_peakBytes.load(std::memory_order_relaxed);
-        while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed))
-        {
-        }
+        AddLive(static_cast<int64_t>(malloc_usable_size(p)));
     }
     return p;
 }
@@ -36,9 +78,9 @@ void HeapGive(void* p) noexcept
     }
 }
 
-void* HeapTakeOrThrow(std::size_t size)
+void* HeapTakeOrThrow(std::size_t size, std::size_t alignment)
 {
-    void* p = HeapTake(size);
+    void* p = HeapTake(size, alignment);
     if (!p)
     {
         throw std::bad_alloc();
@@ -46,26 +88,72 @@ void* HeapTakeOrThrow(std::size_t size)
     return p;
 }
 
+// The library's memory beside operator new, as it reports it.
+bool WatchedTake(std::size_t bytes)
+{
+    if (!MayAllocate())
+    {
+        return false;
+    }
+    AddLive(static_cast<int64_t>(bytes));
+    return true;
+}
+
+void WatchedGive(std::size_t bytes)
+{
+    g_liveBytes.fetch_sub(static_cast<int64_t>(bytes));
+}
+
+XQDetail::XQMemoryWatcher const g_watcher = {&WatchedTake, &WatchedGive};
+
+// Watches the library's other roads from the first scope on, and gives back the huge page buffers kept for
+// reuse, which were taken before and would be handed out again unseen.
+void StartWatching()
+{
+    XQDetail::setMemoryWatcher(&g_watcher);
+    XQDetail::trimHugePageBuffers();
+}
+
 } // namespace
 
 void* operator new(std::size_t size)
 {
-    return HeapTakeOrThrow(size);
+    return HeapTakeOrThrow(size, 0);
 }
 
 void* operator new[](std::size_t size)
 {
-    return HeapTakeOrThrow(size);
+    return HeapTakeOrThrow(size, 0);
 }
 
 void* operator new(std::size_t size, std::nothrow_t const&) noexcept
 {
-    return HeapTake(size);
+    return HeapTake(size, 0);
 }
 
 void* operator new[](std::size_t size, std::nothrow_t const&) noexcept
 {
-    return HeapTake(size);
+    return HeapTake(size, 0);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return HeapTakeOrThrow(size, static_cast<std::size_t>(alignment));
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return HeapTakeOrThrow(size, static_cast<std::size_t>(alignment));
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept
+{
+    return HeapTake(size, static_cast<std::size_t>(alignment));
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment, std::nothrow_t const&) noexcept
+{
+    return HeapTake(size, static_cast<std::size_t>(alignment));
 }
 
 void operator delete(void* p) noexcept
@@ -98,18 +186,74 @@ void operator delete[](void* p, std::nothrow_t const&) noexcept
     HeapGive(p);
 }
 
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    HeapGive(p);
+}
+
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    HeapGive(p);
+}
+
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    HeapGive(p);
+}
+
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    HeapGive(p);
+}
+
+void operator delete(void* p, std::align_val_t, std::nothrow_t const&) noexcept
+{
+    HeapGive(p);
+}
+
+void operator delete[](void* p, std::align_val_t, std::nothrow_t const&) noexcept
+{
+    HeapGive(p);
+}
+
 namespace XQHeapCounter
 {
 
 Scope::Scope()
-    : m_base(g_liveBytes.load())
 {
+    StartWatching();
+    m_base = g_liveBytes.load();
     g_peakBytes.store(m_base);
 }
 
 int64_t Scope::PeakBytes() const
 {
     return g_peakBytes.load() - m_base;
+}
+
+FailAt::FailAt(int64_t failAt)
+{
+    StartWatching();
+    t_allocations = 0;
+    t_failAt = failAt;
+    t_failed = false;
+    t_counting = true;
+}
+
+FailAt::~FailAt()
+{
+    t_counting = false;
+    t_failAt = 0;
+}
+
+int64_t FailAt::Allocations() const
+{
+    return t_allocations;
+}
+
+bool FailAt::Failed() const
+{
+    return t_failed;
 }
 
 } // namespace XQHeapCounter

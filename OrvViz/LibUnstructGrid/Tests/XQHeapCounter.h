@@ -1,15 +1,19 @@
 #pragma once
 
-// Heap bytes taken through the global operator new of the library's test executable, for tests that bound
-// what a reader may allocate for a file: counted on every thread, by the size the allocator gives each block.
+// The memory taken by the library's test executable, for tests that bound what a computation or a reader may
+// allocate, and that make an allocation fail on purpose. Counted are the blocks of every global operator new
+// (aligned ones included), by the size the allocator gives each, and the blocks the library takes beside it
+// (the mappings under huge page buffers and the extractions' working memory), which it reports through its
+// memory watcher. Counted on every thread.
 
 #include <cstdint>
 
 namespace XQHeapCounter
 {
 
-/// While it lives, follows the bytes live on the heap above those live when it was made, and keeps their
-/// peak. Scopes do not nest: a new one starts the peak again.
+/// While it lives, follows the bytes live above those live when it was made, and keeps their peak. The huge
+/// page buffers kept for reuse are given back first, so that every buffer taken within the scope is seen.
+/// Scopes do not nest: a new one starts the peak again.
 class Scope
 {
 public:
@@ -22,6 +26,26 @@ public:
 
 private:
     int64_t m_base;
+};
+
+/// While it lives, counts the allocations its thread makes (every operator new, and every block the library
+/// reports to its memory watcher) and makes the failAt-th of them fail, as when the system has no memory: the
+/// throwing operator new and the library's other roads throw std::bad_alloc, the non-throwing operator new
+/// returns null. failAt 0 makes none fail, for counting the allocations of a computation. The huge page
+/// buffers kept for reuse are given back first, so that each buffer taken within is an allocation that can
+/// fail. Does not nest.
+class FailAt
+{
+public:
+    explicit FailAt(int64_t failAt);
+    ~FailAt();
+    FailAt(FailAt const&) = delete;
+    FailAt& operator=(FailAt const&) = delete;
+
+    /// The allocations counted so far, the failed one included.
+    int64_t Allocations() const;
+    /// Whether the failAt-th allocation was reached (and failed).
+    bool Failed() const;
 };
 
 } // namespace XQHeapCounter

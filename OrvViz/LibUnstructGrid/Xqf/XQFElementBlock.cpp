@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <vector>
+#include <memory>
 
 namespace
 {
@@ -808,7 +809,7 @@ XQDataFEMElements* XQFElementBlock::GetFEMElements() const
     }
     bool const mixed = m_groups.GetSize() > 1;
     int const numElements = static_cast<int>(totalElements);
-    auto* elements = new XQDataFEMElements();
+    auto elements = std::make_unique<XQDataFEMElements>();
     elements->Allocate(numElements, static_cast<int>(totalReferences), mixed, withIDs, false, 0, true);
     if (!mixed)
     {
@@ -846,7 +847,7 @@ XQDataFEMElements* XQFElementBlock::GetFEMElements() const
         offset += count * nodesPer;
     }
     elements->SetNumElements(numElements);
-    return elements;
+    return elements.release();
 }
 
 XQDataFEMElements* XQFElementBlock::TakeFEMElements()
@@ -865,7 +866,7 @@ XQDataFEMElements* XQFElementBlock::TakeFEMElements()
         FreeBlock();
         return elements;
     }
-    auto* elements = new XQDataFEMElements();
+    auto elements = std::make_unique<XQDataFEMElements>();
     elements->Allocate(count, 0, false, withIDs, false, 0, true);
     elements->SetSingleElementType(group->GetElementType());
     elements->GetElementNodeArray().TakeBuffer(group->GetNodes(), static_cast<int>(references));
@@ -881,5 +882,5 @@ XQDataFEMElements* XQFElementBlock::TakeFEMElements()
     }
     elements->SetNumElements(count);
     FreeBlock();
-    return elements;
+    return elements.release();
 }

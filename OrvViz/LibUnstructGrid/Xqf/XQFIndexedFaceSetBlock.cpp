@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <vector>
+#include <memory>
 
 namespace
 {
@@ -417,15 +418,15 @@ XQIFS* XQFIndexedFaceSetBlock::GetIFS()
     {
         return nullptr;
     }
-    auto* ifs = new XQIFS();
+    // Owned here until whole: memory may run out on the way.
+    auto ifs = std::make_unique<XQIFS>();
     ifs->SetConnects(m_corners);
-    auto* starts = new XQIntArray(m_starts);
-    ifs->SetPolygonStart(starts);
+    ifs->SetPolygonStart(std::make_unique<XQIntArray>(m_starts).release());
     ifs->ComputeNumPolygonVertices();
-    auto* sources = new XQIntArray();
+    auto sources = std::make_unique<XQIntArray>();
     sources->AssignConsecutive(m_starts.GetNumItems(), 0);
-    ifs->SetSourceIndices(sources);
-    return ifs;
+    ifs->SetSourceIndices(sources.release());
+    return ifs.release();
 }
 
 bool XQFIndexedFaceSetBlock::WriteBlock()

@@ -295,6 +295,8 @@ protected:
     bool SectionStreamEndsHere();
     /// Ends the inflation of a section.
     void StopInflating();
+    /// Leaves the data section being read, wherever its reading stopped.
+    void CloseReadDataBlock();
     /// The database key of a block that the file holds under a keyword type and ID.
     void GetFileBlockKey(XQFBlockType type, int id, XQFBlockType* dbType, int* subType, int* dbId) const;
     /// Passes over the content of the block whose header record (binary) or first content line (text)

@@ -409,6 +409,13 @@ int XQFParser::GotoFilePos(fpos_t position)
     {
         return -1;
     }
+    // A data section still open for reading was left by a read that never finished (memory ran out in the
+    // middle of a block): the file moves elsewhere, so the section is closed unread, and the next block's
+    // section starts afresh.
+    if (m_binary && m_sectionState == zrf::TS_TRUE)
+    {
+        CloseReadDataBlock();
+    }
     if (!m_binary)
     {
         m_pendingLine = false;
@@ -682,6 +689,12 @@ bool XQFParser::FinishReadDataBlock()
         // The file moves on to the end of the section, as if it had been read whole.
         ok = std::fseek(m_inputFile, m_sectionSize - m_sectionPosition, SEEK_CUR) == 0;
     }
+    CloseReadDataBlock();
+    return ok;
+}
+
+void XQFParser::CloseReadDataBlock()
+{
     m_inSection = false;
     m_sectionFileBacked = false;
     m_sectionSize = 0;
@@ -689,7 +702,6 @@ bool XQFParser::FinishReadDataBlock()
     m_sectionBuffer.Free();
     m_sectionPosition = 0;
     m_sectionState = zrf::TS_UNDEFINED;
-    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -241,9 +241,9 @@ public:
     // Hands over the memory of the marks as a source-index array of numNodes items, to be overwritten.
     XQIntArray* TakeMemory()
     {
-        auto* array = new XQIntArray();
+        auto array = std::make_unique<XQIntArray>();
         array->TakeBuffer(m_memory, m_numNodes);
-        return array;
+        return array.release();
     }
 
     // Frees the marks.
@@ -446,8 +446,16 @@ int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& reso
     XQFNodeMarks& marks = resolver.Marks();
     int const numUsed = marks.CountUsed();
 
-    auto* partCoordinates = new XQVectorArray();
-    XQIntArray* partIDs = hasIDs ? new XQIntArray() : nullptr;
+    // Owned here until the nodes take them: memory may run out on the way.
+    auto partCoordinates = std::make_unique<XQVectorArray>();
+    std::unique_ptr<XQIntArray> partIDs(hasIDs ? new XQIntArray() : nullptr);
+    auto makeNodes = [&](std::unique_ptr<XQIntArray> sourceIndices) {
+        auto made = std::make_unique<XQNodes>(partCoordinates.get(), partIDs.get(), sourceIndices.get());
+        partCoordinates.release();
+        partIDs.release();
+        sourceIndices.release();
+        *nodes = made.release();
+    };
     if (numUsed == numNodes && numUsed > 0)
     {
         // Every node in use: the numbering is the node block's own, and the part takes over the block's
@@ -460,13 +468,13 @@ int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& reso
             partIDs->TakeBuffer(*blockIDs, numNodes);
         }
         nodeBlock->FreeBlock();
-        XQIntArray* sourceIndices = marks.TakeMemory();
+        std::unique_ptr<XQIntArray> sourceIndices(marks.TakeMemory());
         int* source = sourceIndices->GetData();
         for (int i = 0; i < numUsed; ++i)
         {
             source[i] = i;
         }
-        *nodes = new XQNodes(partCoordinates, partIDs, sourceIndices);
+        makeNodes(std::move(sourceIndices));
         return -1;
     }
     // Number the used nodes in node-block order.
@@ -484,7 +492,7 @@ int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& reso
     {
         references[r] = newIndex[static_cast<size_t>(references[r])];
     }
-    auto* sourceIndices = new XQIntArray();
+    auto sourceIndices = std::make_unique<XQIntArray>();
     if (numUsed > 0)
     {
         partCoordinates->AllocForOverwrite(numUsed);
@@ -512,7 +520,7 @@ int CompactResolvedNodes(XQFNodeBlock* nodeBlock, XQFNodeReferenceResolver& reso
             }
         }
     }
-    *nodes = new XQNodes(partCoordinates, partIDs, sourceIndices);
+    makeNodes(std::move(sourceIndices));
     return -1;
 }
 

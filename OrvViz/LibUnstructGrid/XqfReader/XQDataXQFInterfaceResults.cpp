@@ -554,10 +554,10 @@ XQRealArray* FreshPartValues(XQDataPartScalarResult* partResult, int count)
     {
         return nullptr;
     }
-    auto* fresh = new XQRealArray();
+    auto fresh = std::make_unique<XQRealArray>();
     fresh->AllocForOverwrite(count);
     XQPrepareFresh(fresh->GetData(), static_cast<size_t>(count) * sizeof(double));
-    return fresh;
+    return fresh.release();
 }
 
 XQVectorArray* FreshPartValues(XQDataPartVectorResult* partResult, int count)
@@ -566,10 +566,10 @@ XQVectorArray* FreshPartValues(XQDataPartVectorResult* partResult, int count)
     {
         return nullptr;
     }
-    auto* fresh = new XQVectorArray();
+    auto fresh = std::make_unique<XQVectorArray>();
     fresh->AllocForOverwrite(count);
     XQPrepareFresh(fresh->GetData(), static_cast<size_t>(count) * sizeof(XQVector));
-    return fresh;
+    return fresh.release();
 }
 
 // Hands a filled fresh array to the part result (which scans its range), or rescans the array filled in place.
@@ -631,11 +631,14 @@ void GatherIntoParts(XQDataFEMGeometry const* geometry, XQFResultBlock* block, V
         auto* partResult = result->GetPart(p);
         if (!partResult)
         {
-            partResult = new std::remove_pointer_t<decltype(partResult)>();
-            result->SetPart(p, partResult);
+            auto made = std::make_unique<std::remove_pointer_t<decltype(partResult)>>();
+            result->SetPart(p, made.get());
+            partResult = made.release();
         }
         int const count = partTarget.m_itemCount;
-        auto* fresh = FreshPartValues(partResult, count);
+        // Owned here until the part result takes it: memory may run out on the way (the ID index).
+        std::unique_ptr<std::remove_pointer_t<decltype(FreshPartValues(partResult, count))>> fresh(
+            FreshPartValues(partResult, count));
         auto* to = fresh ? fresh->GetData() : PartValues(partResult);
         auto const undefined = UndefinedPartValue(to);
         // One pass: items without a value are undefined in a fresh array and keep their value otherwise.
@@ -678,7 +681,7 @@ void GatherIntoParts(XQDataFEMGeometry const* geometry, XQFResultBlock* block, V
         {
             gather([](int i) { return i; });
         }
-        InstallPartValues(partResult, fresh);
+        InstallPartValues(partResult, fresh.release());
         partResult->SetResultMapping(XQDataXQFInterface::GetFEMMappingType(code));
     }
 }
@@ -962,11 +965,12 @@ bool XQDataXQFInterface::ApplyDisplacementResultBlock(const XQDataFEMGeometry* g
         XQDataPartDisplacements* partResult = result->GetPart(p);
         if (!partResult)
         {
-            partResult = new XQDataPartDisplacements();
-            result->SetPart(p, partResult);
+            auto made = std::make_unique<XQDataPartDisplacements>();
+            result->SetPart(p, made.get());
+            partResult = made.release();
         }
         int const numNodes = part->GetNumNodes();
-        auto* coordinates = new XQVectorArray();
+        auto coordinates = std::make_unique<XQVectorArray>();
         int const* ids = withIDs ? NodeIDs(part) : nullptr;
         int const* source = ids ? nullptr : SourceIndices(part);
         XQFIDIndexMap const* index = ids ? &valueIndex.Get() : nullptr;
@@ -994,7 +998,9 @@ bool XQDataXQFInterface::ApplyDisplacementResultBlock(const XQDataFEMGeometry* g
                 }
             }
         }
-        partResult->SetNodes(new XQNodes(coordinates, nullptr, nullptr));
+        auto displaced = std::make_unique<XQNodes>(coordinates.get(), nullptr, nullptr);
+        coordinates.release();
+        partResult->SetNodes(displaced.release());
     }
     return true;
 }
