@@ -62,6 +62,24 @@ QString sxFromStr(const orv::Str& text) { return QString::fromStdWString(text.to
 
 const SXUIMediaHint* sxActiveHint() { return SXUI::instance()->activeMediaHint(); }
 
+// Whether the text is only what the case layer says for an error code ("File open error." and the like), which
+// names no reason.
+bool sxBareFailureText(const QString& text)
+{
+    static const QStringList bareTexts = [] {
+        QStringList texts;
+        for (int code = orv::ug::Error::NO_ERROR + 1; code <= orv::ug::Error::WRONG_PASSWORD; ++code)
+        {
+            cmx::Error error;
+            error.setError(orv::Str(), static_cast<orv::ug::Error::Code>(code));
+            const QString description = sxFromStr(error.description());
+            if (!description.isEmpty()) texts << description;
+        }
+        return texts;
+    }();
+    return bareTexts.contains(text.trimmed());
+}
+
 // The resource image as RGBA bytes, bottom row first; empty for a missing resource.
 orv::PtrRef<orv::Image> sg_imageFromResource(const QString& path)
 {
@@ -470,8 +488,12 @@ bool SXApplication::add(const QString& fileName, QString* errorMessage, bool use
 QString SXApplication::failureText(const orv::Str& errorText) const
 {
     const QString caseLayerText = userText(sxFromStr(errorText));
-    if (!caseLayerText.isEmpty()) return caseLayerText;
-    return QString(sxUnknownOpenError) + firstLoggedErrorText();
+    if (caseLayerText.isEmpty()) return QString(sxUnknownOpenError) + firstLoggedErrorText();
+    if (!sxBareFailureText(caseLayerText)) return caseLayerText;
+    // The text of an error code says only that the file failed: the first error logged for it says why.
+    const QString reason = userText(sxFromStr(m_viewerInstance->lastLoggedError()));
+    if (reason.isEmpty() || reason == caseLayerText) return caseLayerText;
+    return caseLayerText + QStringLiteral("\n\n") + reason;
 }
 
 QString SXApplication::firstLoggedErrorText() const

@@ -1,3 +1,4 @@
+#include "ApplicationRoadSteps.h"
 #include "MainWindowTestSupport.h"
 #include "ViewerTestSupport.h"
 
@@ -196,6 +197,7 @@ TEST(MainWindowFilesTest, BadFilesAreReportedAndTheOpenFileStays)
     ASSERT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
     scene.showPlateFringes();
 
+    // A refusal says why: the case layer's words, then the first error logged for the file (%1: its path).
     struct Row
     {
         std::string file;
@@ -203,8 +205,10 @@ TEST(MainWindowFilesTest, BadFilesAreReportedAndTheOpenFileStays)
         QString text;
     };
     const Row rows[] = {
-        {casefiles::damagedContainer(), "damaged.xqfx", "Unsupported file type."},
-        {casefiles::refusedBlockFile(), "refused.xqf", "File open error."},
+        {casefiles::damagedContainer(), "damaged.xqfx", "Unsupported file type.\n\nCannot open \"%1\": Unsupported file type."},
+        {casefiles::refusedBlockFile(), "refused.xqf", "File open error.\n\nIllegal data section size found.\nBlock Type: *NODES. ID: 1"},
+        {approad::roadDataFile("numeric-lines-after-scalar-block.xqf").toStdString(), "numeric-lines-after-scalar-block.xqf",
+         "File open error.\n\nReadCommaSeparatedData: Internal error. To many values found.\nBlock Type: *LUMARQSCALAR. ID: 726"},
     };
     for (const Row& row : rows)
     {
@@ -212,9 +216,10 @@ TEST(MainWindowFilesTest, BadFilesAreReportedAndTheOpenFileStays)
         QString title;
         QString text;
         mainWindowRecordMessage(&title, &text);
-        window.openFile(scene.copy(row.file, row.name));
+        const QString copied = scene.copy(row.file, row.name);
+        window.openFile(copied);
         EXPECT_EQ(title, QString("File Open Error"));
-        EXPECT_EQ(text, row.text);
+        EXPECT_EQ(text.toStdString(), QString(row.text).replace("%1", copied).toStdString());
         EXPECT_EQ(window.windowTitle(), QString("plate.xqf - Orvane 3D Viewer"));
         EXPECT_EQ(window.centralViewerWidget()->currentPage(), window.viewports());
         EXPECT_EQ(mainWindowCaseRows(window), 1);

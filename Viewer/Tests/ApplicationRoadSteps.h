@@ -1,0 +1,80 @@
+#pragma once
+
+// The road of a result file through the application a user runs, shared by the road's tests and its benchmark:
+// the real main window with every panel shown, the file opened as the program opens the file named on its
+// command line, the first frame, every panel painted and its items' tool tips asked for, a pick at the centre,
+// Play, every state of the state list, the case exported as the upload exports it and reopened, the files closed
+// and the window closed. Every modal dialog that shows on the way is recorded and
+// answered; each step is timed.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace orv {
+namespace vis {
+class OpenGLContextGroup;
+}
+} // namespace orv
+
+namespace approad {
+
+// The handed-over hostile files, table by table in the order of their description.
+extern const char* const HOSTILE_FILES[];
+extern const int HOSTILE_FILE_COUNT;
+
+// The file as the tests keep it: the first test data folder of the shell, the case layer, the container reader
+// and the block reader (in the source tree) that holds it; empty when none does.
+QString roadDataFile(const QString& name);
+
+// The processor time the process has taken so far (all its threads), in seconds.
+double processSeconds();
+
+struct RoadStep
+{
+    QString name;
+    double seconds = 0.0;     // processor time
+    double wallSeconds = 0.0; // elapsed time
+};
+
+struct RoadDialog
+{
+    QString title;
+    QString text; // a message box's text; empty for another dialog
+};
+
+struct RoadOutcome
+{
+    // Whether the file's first case showed (the window took it as its current file).
+    bool opened = false;
+    // Whether the case exported as the upload exports it, and whether that export opened again.
+    bool exported = false;
+    bool exportOpened = false;
+    std::vector<RoadStep> steps;
+    // Every modal dialog that showed, in order.
+    std::vector<RoadDialog> dialogs;
+    // The exceptions that left a step, with the step's name.
+    QStringList escaped;
+
+    // The step that took the most processor time; null without steps.
+    const RoadStep* slowest() const;
+    // The first dialog of that title; null when none showed.
+    const RoadDialog* dialog(const QString& title) const;
+};
+
+// The title of the box that refuses a file, and of the box of an exception that reached the event loop.
+extern const char* const ROAD_OPEN_ERROR_TITLE;
+extern const char* const ROAD_INTERNAL_ERROR_TITLE;
+
+// Makes path the application's command-line file, which the main window opens once it is built: where it is not
+// already, through the platform's file-open request (as the running application takes a file). An empty path
+// leaves the window without a file.
+void setCommandLineFile(const QString& path);
+
+// Builds the main window for the process's context group, shows it with every panel and takes the application's
+// command-line file (see setCommandLineFile) along the road; without a file, the window alone is shown, painted
+// and closed. The application must exist.
+RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group);
+
+} // namespace approad
