@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ namespace {
 // (10^8 or 2^31 - 1 items, an entry of 2^32 - 1 bytes) allocates hundreds of megabytes and breaks it. A build
 // without AddressSanitizer counts 0 bytes and still takes every variant down the road.
 size_t walkVariants(std::vector<VariantSource> const& sources,
-                    std::vector<xqfxtest::ContainerVariant> (*variantsOf)(std::vector<unsigned char> const&), size_t leastPerSource)
+                    std::function<std::vector<xqfxtest::ContainerVariant>(std::vector<unsigned char> const&)> const& variantsOf,
+                    size_t leastPerSource)
 {
     auto const bound = [](size_t original) { return 4 * original + (size_t(16) << 20); };
     zrf::LogCaptureScope capture("orv.zrf.unstruct");
@@ -97,7 +99,7 @@ size_t walkVariants(std::vector<VariantSource> const& sources,
 TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTheirBytes)
 {
     // The first entry of each kind: each integer of its document, its children, its size once extracted.
-    EXPECT_GT(walkVariants(variantSources(), &xqfxtest::ContainerVariants, 21), 500u);
+    EXPECT_GT(walkVariants(variantSources(), [](std::vector<unsigned char> const& c) { return xqfxtest::ContainerVariants(c); }, 21), 500u);
 }
 
 TEST(XQDataXQFxInterfaceVariants, FurtherEntriesLargeDocumentsAndStoredSizesLoadOrFailWithinTheirBytes)
@@ -119,11 +121,15 @@ TEST(XQDataXQFxInterfaceVariants, FurtherEntriesLargeDocumentsAndStoredSizesLoad
     ASSERT_NE(root, std::string::npos);
     padded.insert(root + 2, "\n<!--" + std::string((size_t(1) << 20) + 1, ' ') + "-->");
     sources.push_back({"fixture A, node document over 1 MiB", xqfxtest::ContainerWithEntryText(sources[0].bytes, nodes, padded)});
-    std::vector<xqfxtest::ContainerVariant> const large = xqfxtest::FurtherContainerVariants(sources[1].bytes);
+    // The padded container differs from fixture A in that document alone: its variants are the ones walked.
+    auto const further = [&](std::vector<unsigned char> const& c) {
+        return xqfxtest::FurtherContainerVariants(c, &c == &sources[1].bytes ? nodes : std::string());
+    };
+    std::vector<xqfxtest::ContainerVariant> const large = further(sources[1].bytes);
     EXPECT_TRUE(std::any_of(large.begin(), large.end(), [&](xqfxtest::ContainerVariant const& v) {
         return v.label.compare(0, nodes.size() + 1, nodes + " ") == 0 && v.label.find('=') != std::string::npos;
     }));
-    EXPECT_GT(walkVariants(sources, &xqfxtest::FurtherContainerVariants, 1), 100u);
+    EXPECT_GT(walkVariants(sources, further, 1), 100u);
 }
 
 TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryTheyDoNotBack)

@@ -186,7 +186,7 @@ constexpr size_t kVariantLocalCompressedSize = 18;
 constexpr size_t kVariantCentralCompressedSize = 20;
 
 // The variants of a container: the first set (further false) or what it leaves out (further true).
-std::vector<ContainerVariant> variantsOf(std::vector<unsigned char> const& container, bool further)
+std::vector<ContainerVariant> variantsOf(std::vector<unsigned char> const& container, bool further, std::string const& only)
 {
     std::vector<ContainerVariant> variants;
     std::vector<RawZipEntry> const entries = SplitZip(container);
@@ -204,6 +204,7 @@ std::vector<ContainerVariant> variantsOf(std::vector<unsigned char> const& conta
         if (!archive.GetEntryInfo(static_cast<int64_t>(i), &info)) continue;
         int const ofKind = kinds[variantKind(info.name)]++;
         bool const firstOfKind = ofKind == 0;
+        if (!only.empty() && info.name != only) continue;
         std::string const entryKey = ":" + std::to_string(Crc32(entries[i].local)) + ":" + std::to_string(entries[i].local.size());
 
         // The sizes the entry declares, in its directory record and its local record alike: once extracted
@@ -264,12 +265,12 @@ std::vector<ContainerVariant> variantsOf(std::vector<unsigned char> const& conta
 
 std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const& container)
 {
-    return variantsOf(container, false);
+    return variantsOf(container, false, std::string());
 }
 
-std::vector<ContainerVariant> FurtherContainerVariants(std::vector<unsigned char> const& container)
+std::vector<ContainerVariant> FurtherContainerVariants(std::vector<unsigned char> const& container, std::string const& only)
 {
-    return variantsOf(container, true);
+    return variantsOf(container, true, only);
 }
 
 PositionResultContainer LargePositionResultContainer(int numItems)
