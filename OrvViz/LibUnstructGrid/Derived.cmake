@@ -34,6 +34,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFeatureExtractionDrawablesTest.cpp
   Tests/XQConvexHullTest.cpp
   Tests/XQFEMPartExtractorTest.cpp
+  Tests/XQExtractionDigestTest.cpp
   Tests/XQIsecSurfBufferTest.cpp
   Tests/XQParticleTraceTest.cpp
   Tests/XQParticleTraceExtruderTest.cpp

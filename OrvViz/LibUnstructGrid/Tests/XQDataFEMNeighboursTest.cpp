@@ -291,10 +291,37 @@ std::vector<std::tuple<int, int, int, int, int>> OuterTriangles(XQDataFEMElement
     return triangles;
 }
 
+// The surfaces of the block whose node set (with its corner count) no other surface has, as (element, local
+// surface), counted without the neighbour pass: the outer surface by its definition.
+std::set<std::pair<int, int>> UnsharedSurfaces(XQDataFEMElements const& block)
+{
+    std::map<std::vector<int>, std::vector<std::pair<int, int>>> faces;
+    for (int e = 0; e < block.GetNumElements(); ++e)
+    {
+        for (int s = 0; s < block.GetNumElementSurfaces(e); ++s)
+        {
+            XQIntArray nodes;
+            block.GetElementSurface(e, static_cast<unsigned char>(s), &nodes);
+            std::vector<int> key(nodes.GetData(), nodes.GetData() + nodes.GetNumItems());
+            std::sort(key.begin(), key.end());
+            faces[key].emplace_back(e, s);
+        }
+    }
+    std::set<std::pair<int, int>> unshared;
+    for (auto const& face : faces)
+    {
+        if (face.second.size() == 1)
+            unshared.insert(face.second.front());
+    }
+    return unshared;
+}
+
 // Renumbers the block's elements and nodes at random: success when the neighbours and the outer surface are the
-// block's own, mapped through the renumbering, and more surfaces than elements have a neighbour. (Every face is
-// shared by at most two elements, so the pairing does not depend on the order.)
-testing::AssertionResult NeighboursFollowARenumbering(XQDataFEMElements const& block)
+// block's own, mapped through the renumbering, more surfaces than elements have a neighbour, and the outer
+// surface is what an independent count gives: outerTriangles triangles when that is given (a block too large to
+// count its faces one by one), else whole the surfaces whose node set no other surface has and no others.
+// (Every face is shared by at most two elements, so the pairing does not depend on the order.)
+testing::AssertionResult NeighboursFollowARenumbering(XQDataFEMElements const& block, int outerTriangles = -1)
 {
     const int numElements = block.GetNumElements();
     const std::vector<int> elementOrder = ShuffledIndices(numElements, 2);
@@ -346,6 +373,30 @@ testing::AssertionResult NeighboursFollowARenumbering(XQDataFEMElements const& b
     if (surface != expectedSurface)
         return testing::AssertionFailure() << "outer surface of " << surface.size() << " triangles differs from the "
                                            << expectedSurface.size() << " of the block";
+    if (outerTriangles >= 0)
+    {
+        if (static_cast<int>(surface.size()) != outerTriangles)
+            return testing::AssertionFailure() << "outer surface of " << surface.size() << " triangles, expected "
+                                               << outerTriangles;
+        return testing::AssertionSuccess();
+    }
+    const std::set<std::pair<int, int>> unshared = UnsharedSurfaces(block);
+    std::set<std::pair<int, int>> drawn;
+    size_t corners = 0;
+    for (auto const& triangle : surface)
+        drawn.emplace(std::get<0>(triangle), std::get<1>(triangle));
+    for (auto const& face : unshared)
+    {
+        XQIntArray nodes;
+        block.GetElementSurface(face.first, static_cast<unsigned char>(face.second), &nodes);
+        corners += static_cast<size_t>(nodes.GetNumItems()) - 2;
+    }
+    if (drawn != unshared)
+        return testing::AssertionFailure() << "outer surface draws " << drawn.size() << " surfaces, "
+                                           << unshared.size() << " have a node set no other surface has";
+    if (surface.size() != corners)
+        return testing::AssertionFailure() << "outer surface of " << surface.size() << " triangles, its surfaces make "
+                                           << corners;
     return testing::AssertionSuccess();
 }
 
@@ -707,10 +758,14 @@ TEST(XQDataFEMNeighbours, MatchesBruteForceWhenOneNodeIsSharedByEveryElement)
 TEST(XQDataFEMNeighbours, FollowARenumberingOfNodesAndElements)
 {
     // Conforming blocks of each kind, and a mixed one, in a shuffled element order over shuffled node indices.
+    // The outer surface is also held against a count that does not run the code under test: a fault that does
+    // not depend on the numbering (a surface of every element left out) shows there.
     struct Case
     {
         std::string name;
         zrf::ref<XQDataFEMElements> block;
+        // The outer triangles, where the block is too large to count its faces one by one (-1: counted).
+        int outerTriangles = -1;
     };
     const std::vector<Case> cases = {
         {"hexahedra", FemTestModels::CreateHexahedronElements(5, 4, 3, false)},
@@ -719,12 +774,13 @@ TEST(XQDataFEMNeighbours, FollowARenumberingOfNodesAndElements)
         {"mixed", HexahedraAndPentahedra(5, 4, 3, [](int c) { return c % 3 == 1; })},
         // Over four million surfaces: in a scattered order, the faces matched together belong to elements all
         // over the neighbour array, whose entries are then gathered by region and written once all are matched.
-        {"many tetrahedra", FemTestModels::CreateTetrahedronElements(62, 62, 62, false)},
+        // Its outer surface: the 6 x 62 x 62 squares of the box, two triangles each.
+        {"many tetrahedra", FemTestModels::CreateTetrahedronElements(62, 62, 62, false), 12 * 62 * 62},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(NeighboursFollowARenumbering(*c.block));
+        EXPECT_TRUE(NeighboursFollowARenumbering(*c.block, c.outerTriangles));
     }
 }
 

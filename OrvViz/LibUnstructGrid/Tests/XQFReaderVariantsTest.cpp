@@ -95,3 +95,47 @@ TEST(XQFReaderVariantsTest, RealBlocksOfEverySizeStayWithinTheBound)
         EXPECT_LE(heap.PeakBytes(), HeapBound(fileBytes)) << fileBytes << " bytes in the file";
     }
 }
+
+TEST(XQFReaderVariantsTest, SectionWordsAtTheirBoundsCostWhatTheFileHolds)
+{
+    // The project's small binary fixtures with the words of their sections at each boundary value: the counts
+    // and IDs of step records and lists past the leading words of a raw section, those in the sections of a
+    // compressed file (its element data and plot blocks are in no other source), and those of a deflated
+    // section (a grid whose node and element sections pass 4 KB), which only show once it is inflated.
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (auto const& source : XqfVariants::Sources())
+    {
+        if (source.first == "result model, binary" || source.first == "element data and plots, compressed")
+        {
+            sources.push_back(source);
+        }
+    }
+    std::string const grid = XqfTestFiles::TempPath("xqf-section-variant-grid");
+    ASSERT_TRUE(XqfTestFiles::WriteHexGrid(grid, 6, XqfTestFiles::COMPRESSED));
+    sources.emplace_back("grid, compressed", XqfTestFiles::ReadBytes(grid));
+    ASSERT_EQ(sources.size(), 3u);
+
+    std::string const path = XqfTestFiles::TempPath("xqf-section-variant");
+    int inflated = 0;
+    for (auto const& source : sources)
+    {
+        SCOPED_TRACE(source.first);
+        ASSERT_FALSE(source.second.empty());
+        zrf::LogCaptureScope quiet(zrf::String(), 0);
+        int variants = 0;
+        int opened = 0;
+        XqfVariants::ForEachSectionVariant(source.second, [&](XqfVariants::Variant const& variant) {
+            ASSERT_TRUE(XqfTestFiles::WriteBytes(path, variant.m_bytes));
+            XQHeapCounter::Scope heap;
+            XQReaderRoad::Outcome const road = XQReaderRoad::Take(new XQDataXQFInterface(), path);
+            ReadEveryBlock(path);
+            EXPECT_LE(heap.PeakBytes(), HeapBound(variant.m_bytes.size())) << variant.m_what;
+            ++variants;
+            opened += road.m_opened ? 1 : 0;
+            inflated += variant.m_what.find("inflated") == 0 ? 1 : 0;
+        });
+        EXPECT_GT(variants, 0);
+        EXPECT_GT(opened, 0);
+    }
+    EXPECT_GT(inflated, 0);
+}

@@ -7,6 +7,8 @@
 // IDs, map-to IDs, steps) and on the first lines that list block IDs. With the files they are made of and a
 // walk over the blocks of a binary file; shared by the readers' tests and benchmarks.
 
+#include "LibUnstructGrid/Base/XQCompress.h"
+#include "LibUnstructGrid/Base/XQUbyteArray.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
@@ -218,6 +220,111 @@ void ForEachVariant(std::string const& bytes, TAKE take)
             variant.m_what = "number at byte " + std::to_string(number.first) + " (" +
                              bytes.substr(number.first, number.second - number.first) + ") = " + text;
             take(static_cast<Variant const&>(variant));
+        }
+    }
+}
+
+/// The variants ForEachVariant leaves out, handed one at a time to take(variant): in a binary block file every
+/// word of each raw section after its leading ones; in a compressed file every word of each section stored as
+/// it is (after its -1 word), and the leading words of each deflated section once inflated (where its step
+/// records and lists keep their counts and IDs), deflated again with the section's sizes set to match. A run
+/// of zero words counts once. Meant for small files: each section word makes five variants, and a deflated
+/// section holds over 4 KB.
+template <class TAKE>
+void ForEachSectionVariant(std::string const& bytes, TAKE take)
+{
+    if (bytes.size() < 24 || WordAt(bytes, 0) != XQF_MAGIC_1)
+    {
+        return;
+    }
+    size_t at = 16;
+    bool compressed = false;
+    if (WordAt(bytes, 12) >= 2)
+    {
+        int32_t const infoSize = WordAt(bytes, 16);
+        compressed = WordAt(bytes, 20) == 1;
+        at = 20 + static_cast<size_t>(infoSize > 0 ? infoSize : 0);
+    }
+    std::vector<BlockPlace> blocks;
+    ForEachBlock(bytes, at, [&blocks](BlockPlace const& block) {
+        blocks.push_back(block);
+        return true;
+    });
+    // The words of data from first on to take, with a run of zero words once.
+    auto words = [](std::string const& data, size_t first) {
+        std::vector<size_t> found;
+        for (size_t w = first; w + 4 <= data.size(); w += 4)
+        {
+            if (w > first && WordAt(data, w) == 0 && WordAt(data, w - 4) == 0)
+            {
+                continue;
+            }
+            found.push_back(w);
+        }
+        return found;
+    };
+    Variant variant;
+    for (BlockPlace const& block : blocks)
+    {
+        std::string const section = bytes.substr(block.m_section, block.m_dataSize);
+        int32_t const rawSize = section.size() >= 4 ? WordAt(section, 0) : -1;
+        if (!compressed || rawSize == -1)
+        {
+            // A raw section, or a compressed file's section stored as it is (after its -1 word).
+            size_t const first = compressed ? 4 : Implementation::SECTION_WORDS * 4;
+            for (size_t w : words(section, first))
+            {
+                for (int32_t value : BOUNDARY_VALUES)
+                {
+                    if (value == WordAt(section, w))
+                    {
+                        continue;
+                    }
+                    variant.m_bytes = bytes;
+                    std::memcpy(&variant.m_bytes[block.m_section + w], &value, 4);
+                    variant.m_what = "section word at byte " + std::to_string(block.m_section + w) + " = " +
+                                     std::to_string(value);
+                    take(static_cast<Variant const&>(variant));
+                }
+            }
+            continue;
+        }
+        XQUbyteArray stored;
+        stored.Alloc(static_cast<int>(section.size() - 4), -1, true);
+        std::memcpy(stored.GetData(), section.data() + 4, section.size() - 4);
+        XQUbyteArray inflated;
+        if (rawSize <= 0 || !XQDecompress(stored, &inflated, rawSize))
+        {
+            continue;
+        }
+        std::string const raw(reinterpret_cast<char const*>(inflated.GetData()), static_cast<size_t>(rawSize));
+        for (size_t w : words(raw.substr(0, Implementation::SECTION_WORDS * 4), 0))
+        {
+            for (int32_t value : BOUNDARY_VALUES)
+            {
+                if (value == WordAt(raw, w))
+                {
+                    continue;
+                }
+                std::memcpy(inflated.GetData() + w, &value, 4);
+                XQUbyteArray deflated;
+                bool const ok = XQCompress(inflated, &deflated);
+                std::memcpy(inflated.GetData() + w, raw.data() + w, 4);
+                if (!ok)
+                {
+                    continue;
+                }
+                int32_t const dataSize = static_cast<int32_t>(4 + deflated.GetNumItems());
+                variant.m_bytes.assign(bytes, 0, block.m_section);
+                std::memcpy(&variant.m_bytes[block.m_at + 12], &dataSize, 4);
+                variant.m_bytes.append(section, 0, 4);
+                variant.m_bytes.append(reinterpret_cast<char const*>(deflated.GetData()),
+                                       static_cast<size_t>(deflated.GetNumItems()));
+                variant.m_bytes.append(bytes, block.m_section + block.m_dataSize, std::string::npos);
+                variant.m_what = "inflated word " + std::to_string(w) + " of the section at byte " +
+                                 std::to_string(block.m_section) + " = " + std::to_string(value);
+                take(static_cast<Variant const&>(variant));
+            }
         }
     }
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,13 +46,18 @@ std::vector<VariantSource> variantSources()
 
 } // namespace
 
-TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTheirBytes)
+namespace {
+
+// Walks the variants that variantsOf makes of every source down the whole reader road, each within the bound
+// of its source's own road, and returns how many were walked. The bound: what the untouched container's road
+// allocates, a few times over (a document or value entry rewritten to its bounds backs no more than the
+// original), plus 16 MiB for the reader's own working sets. A figure checked after the allocation it sizes
+// (10^8 or 2^31 - 1 items, an entry of 2^32 - 1 bytes) allocates hundreds of megabytes and breaks it. A build
+// without AddressSanitizer counts 0 bytes and still takes every variant down the road.
+size_t walkVariants(std::vector<VariantSource> const& sources,
+                    std::function<std::vector<xqfxtest::ContainerVariant>(std::vector<unsigned char> const&)> const& variantsOf,
+                    size_t leastPerSource)
 {
-    // The bound a variant's road must stay within: what the untouched container's road allocates, a few times
-    // over (a document or value entry rewritten to its bounds backs no more than the original), plus 16 MiB
-    // for the reader's own working sets. A figure checked after the allocation it sizes (10^8 or 2^31 - 1
-    // items, an entry of 2^32 - 1 bytes) allocates hundreds of megabytes and breaks it. A build without
-    // AddressSanitizer counts 0 bytes and still takes every variant down the road.
     auto const bound = [](size_t original) { return 4 * original + (size_t(16) << 20); };
     zrf::LogCaptureScope capture("orv.zrf.unstruct");
     xqfxtest::TempFolder folder;
@@ -58,10 +65,10 @@ TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTh
     size_t numVariants = 0;
     // A change of an entry that an earlier container holds byte for byte was walked there already.
     std::set<std::string> walked;
-    for (VariantSource const& source : variantSources())
+    for (VariantSource const& source : sources)
     {
         SCOPED_TRACE(source.name);
-        ASSERT_FALSE(source.bytes.empty());
+        EXPECT_FALSE(source.bytes.empty());
         auto walk = [&](std::vector<unsigned char> const& bytes, size_t* largest, size_t* total) {
             xqfxtest::WriteFile(path, bytes);
             xqfxtest::LargestAllocation allocations;
@@ -72,8 +79,8 @@ TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTh
         };
         size_t originalLargest = 0, originalTotal = 0;
         walk(source.bytes, &originalLargest, &originalTotal);
-        std::vector<xqfxtest::ContainerVariant> const variants = xqfxtest::ContainerVariants(source.bytes);
-        ASSERT_GT(variants.size(), 20u);
+        std::vector<xqfxtest::ContainerVariant> const variants = variantsOf(source.bytes);
+        EXPECT_GE(variants.size(), leastPerSource);
         for (xqfxtest::ContainerVariant const& variant : variants)
         {
             if (!walked.insert(variant.key).second) continue;
@@ -84,7 +91,45 @@ TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTh
             ++numVariants;
         }
     }
-    EXPECT_GT(numVariants, 500u);
+    return numVariants;
+}
+
+} // namespace
+
+TEST(XQDataXQFxInterfaceVariants, DeclaredFiguresAtTheirBoundsLoadOrFailWithinTheirBytes)
+{
+    // The first entry of each kind: each integer of its document, its children, its size once extracted.
+    EXPECT_GT(walkVariants(variantSources(), [](std::vector<unsigned char> const& c) { return xqfxtest::ContainerVariants(c); }, 21), 500u);
+}
+
+TEST(XQDataXQFxInterfaceVariants, FurtherEntriesLargeDocumentsAndStoredSizesLoadOrFailWithinTheirBytes)
+{
+    // What the first set leaves out, on fixture A (small, and holding several entries of most kinds): the
+    // further entries of each kind (the values of later states, further blocks), the size every entry declares
+    // as stored, and, with its first node document padded past 1 MiB by a comment, the documents over 1 MiB.
+    xqfxfixture::FixtureOptions options;
+    std::vector<VariantSource> sources = {{"fixture A", xqfxfixture::WriteFixtureA(options)}};
+    std::string nodes;
+    for (std::string const& name : xqfxtest::ContainerEntryNames(sources[0].bytes))
+    {
+        if (nodes.empty() && name.find("Nodes") != std::string::npos && name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+            nodes = name;
+    }
+    ASSERT_FALSE(nodes.empty());
+    std::string padded = xqfxtest::ContainerEntryText(sources[0].bytes, nodes);
+    size_t const root = padded.find("?>");
+    ASSERT_NE(root, std::string::npos);
+    padded.insert(root + 2, "\n<!--" + std::string((size_t(1) << 20) + 1, ' ') + "-->");
+    sources.push_back({"fixture A, node document over 1 MiB", xqfxtest::ContainerWithEntryText(sources[0].bytes, nodes, padded)});
+    // The padded container differs from fixture A in that document alone: its variants are the ones walked.
+    auto const further = [&](std::vector<unsigned char> const& c) {
+        return xqfxtest::FurtherContainerVariants(c, &c == &sources[1].bytes ? nodes : std::string());
+    };
+    std::vector<xqfxtest::ContainerVariant> const large = further(sources[1].bytes);
+    EXPECT_TRUE(std::any_of(large.begin(), large.end(), [&](xqfxtest::ContainerVariant const& v) {
+        return v.label.compare(0, nodes.size() + 1, nodes + " ") == 0 && v.label.find('=') != std::string::npos;
+    }));
+    EXPECT_GT(walkVariants(sources, further, 1), 100u);
 }
 
 TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryTheyDoNotBack)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace xqfxtest {
@@ -178,7 +179,14 @@ std::vector<std::string> const& BoundaryValues()
     return values;
 }
 
-std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const& container)
+namespace {
+
+// Offsets of the compressed size in a local and a central record.
+constexpr size_t kVariantLocalCompressedSize = 18;
+constexpr size_t kVariantCentralCompressedSize = 20;
+
+// The variants of a container: the first set (further false) or what it leaves out (further true).
+std::vector<ContainerVariant> variantsOf(std::vector<unsigned char> const& container, bool further, std::string const& only)
 {
     std::vector<ContainerVariant> variants;
     std::vector<RawZipEntry> const entries = SplitZip(container);
@@ -189,26 +197,39 @@ std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const
                         archive.Open(mem, XQFxZipArchive::Mode::ReadOnly) && archive.GetNumEntries() == static_cast<int64_t>(entries.size());
     mem->release();
     if (!opened) return variants;
-    std::set<std::string> kinds;
+    std::map<std::string, int> kinds;
     for (size_t i = 0; i < entries.size(); ++i)
     {
         XQFxZipArchive::EntryInfo info;
-        if (!archive.GetEntryInfo(static_cast<int64_t>(i), &info) || !kinds.insert(variantKind(info.name)).second) continue;
+        if (!archive.GetEntryInfo(static_cast<int64_t>(i), &info)) continue;
+        int const ofKind = kinds[variantKind(info.name)]++;
+        bool const firstOfKind = ofKind == 0;
+        if (!only.empty() && info.name != only) continue;
         std::string const entryKey = ":" + std::to_string(Crc32(entries[i].local)) + ":" + std::to_string(entries[i].local.size());
 
-        // The size the entry declares once extracted, in its directory record and its local record alike.
-        for (uint32_t size : {0u, 0xffffffffu, 100000000u, 2147483647u})
-        {
-            std::vector<RawZipEntry> changed = entries;
-            RawZipEntry& e = changed[i];
-            if (e.local.size() >= 30 && variantLe32(e.local, kVariantLocalSize) == variantLe32(e.central, kVariantCentralSize))
-                variantPut32(&e.local, kVariantLocalSize, size);
-            variantPut32(&e.central, kVariantCentralSize, size);
-            std::string const label = info.name + " size " + std::to_string(static_cast<int64_t>(static_cast<int32_t>(size)));
-            variants.push_back({label, JoinZip(changed), label + entryKey});
-        }
+        // The sizes the entry declares, in its directory record and its local record alike: once extracted
+        // (the first set, for the first entry of each kind) and as stored (further, for every entry).
+        auto sizeVariants = [&](size_t localAt, size_t centralAt, char const* what) {
+            for (uint32_t size : {0u, 0xffffffffu, 100000000u, 2147483647u})
+            {
+                std::vector<RawZipEntry> changed = entries;
+                RawZipEntry& e = changed[i];
+                if (e.local.size() >= 30 && variantLe32(e.local, localAt) == variantLe32(e.central, centralAt))
+                    variantPut32(&e.local, localAt, size);
+                variantPut32(&e.central, centralAt, size);
+                std::string const label = info.name + " " + what + " " + std::to_string(static_cast<int64_t>(static_cast<int32_t>(size)));
+                variants.push_back({label, JoinZip(changed), label + entryKey});
+            }
+        };
+        if (further)
+            sizeVariants(kVariantLocalCompressedSize, kVariantCentralCompressedSize, "compressed size");
+        if (firstOfKind != further) sizeVariants(kVariantLocalSize, kVariantCentralSize, "size");
 
-        if (!variantIsXml(info.name) || info.size > kVariantLongestDocument) continue;
+        // The documents: the first of each kind up to 1 MiB in the first set; further, those over 1 MiB and the
+        // second of each kind (the later ones of a kind are read by the same code as the second).
+        if (!variantIsXml(info.name)) continue;
+        bool const small = info.size <= kVariantLongestDocument;
+        if (further ? !(ofKind == 1 || (firstOfKind && !small)) : !(firstOfKind && small)) continue;
         unsigned char* data = nullptr;
         size_t numBytes = 0;
         if (!archive.Extract(static_cast<int64_t>(i), &data, &numBytes)) continue;
@@ -238,6 +259,18 @@ std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const
         }
     }
     return variants;
+}
+
+} // namespace
+
+std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const& container)
+{
+    return variantsOf(container, false, std::string());
+}
+
+std::vector<ContainerVariant> FurtherContainerVariants(std::vector<unsigned char> const& container, std::string const& only)
+{
+    return variantsOf(container, true, only);
 }
 
 PositionResultContainer LargePositionResultContainer(int numItems)

@@ -30,6 +30,12 @@ std::vector<std::string> const& BoundaryValues();
 /// extracted is set to 0, 2^32 - 1 (-1), 10^8 and 2^31 - 1. Empty when the bytes are no container the zip
 /// layer reads.
 std::vector<ContainerVariant> ContainerVariants(std::vector<unsigned char> const& container);
+/// The variants ContainerVariants leaves out: the sizes every further entry of each kind declares once
+/// extracted, the integer attributes and children of the second XML document of each kind and of the XML
+/// documents over 1 MiB, and for every entry the size its records declare as stored (compressed) set to 0,
+/// 2^32 - 1 (-1), 10^8 and 2^31 - 1; with only given, those of the entry of that name alone. Empty when the
+/// bytes are no container the zip layer reads.
+std::vector<ContainerVariant> FurtherContainerVariants(std::vector<unsigned char> const& container, std::string const& only = std::string());
 
 /// The text of the container's entry of that name (empty when there is none or it cannot be read).
 std::string ContainerEntryText(std::vector<unsigned char> const& container, std::string const& name);
