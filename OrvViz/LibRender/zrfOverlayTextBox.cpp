@@ -155,11 +155,19 @@ void OverlayTextBox::render(OpenGLContext* oglContext, const Vector2<int>& posit
 
     // The text is drawn in the part of the box that the view shows: a box as large as a long text reaches far
     // past the view, and past the largest viewport OpenGL can map.
-    Vec2i shownPosition;
-    Vec2ui shownSize;
-    if (!text_drawing::visiblePart(oglContext, position, size, &shownPosition, &shownSize)) return;
-    x += static_cast<float>(position.x() - shownPosition.x());
-    y += static_cast<float>(position.y() - shownPosition.y());
+    // Where none of it shows, the drawer draws nothing but still leaves the state it leaves after drawing.
+    Vec2i shownPosition = position;
+    Vec2ui shownSize = size;
+    if (text_drawing::visiblePart(oglContext, position, size, &shownPosition, &shownSize))
+    {
+        x += static_cast<float>(position.x() - shownPosition.x());
+        y += static_cast<float>(position.y() - shownPosition.y());
+    }
+    else
+    {
+        shownPosition = position;
+        shownSize = size;
+    }
 
     // The drawer keeps what it found of the text from one repaint to the next while the text stays where it is.
     const Vector2<float> anchor(x, y);

@@ -389,3 +389,20 @@ TEST_F(TextDrawerCostGL, LinesBelowTheViewportAreNotLaidOut)
     EXPECT_LE(m_recording->callCount("glDrawArrays"), 3 * shownLines);
     EXPECT_LE(font->m_lookups, static_cast<size_t>(3 * shownLines) + 16);
 }
+
+// A text box wholly outside the view (the overlay's scissor box) draws nothing and leaves the state a drawn one
+// leaves: depth test on with LESS and writes on, blending off.
+TEST_F(TextDrawerGL, TextBoxOutsideTheViewLeavesTheDefaultState)
+{
+    ref<OverlayTextBox> box = new OverlayTextBox(m_font.p());
+    box->setText("Title");
+    box->setSizeToFitText();
+    OpenGLFunctions* gl = context()->functions();
+    gl->glScissor(0, 0, m_width, m_height);
+    gl->glEnable(0x0C11); // GL_SCISSOR_TEST
+    clearWindow(0.0f, 0.0f, 0.0f);
+    box->render(context(), Vector2<int>(m_width + 10, 0), box->sizeHint(), OverlayItem::TOP_LEFT);
+    gl->glDisable(0x0C11);
+    expectDefaultDepthAndBlending();
+    EXPECT_TRUE(ImageCompare::differingBox(readBack(), {0, 0, 0, 255}, 40).isEmpty());
+}
