@@ -155,8 +155,9 @@ class RoadRun
 public:
     explicit RoadRun(RoadOutcome& outcome) : m_outcome(outcome), m_dialogs(&outcome.dialogs) {}
 
-    // Runs the step, then lets the events it left run (a box it queued shows and is answered), timed together.
-    void step(const QString& name, const std::function<void()>& body)
+    // Runs the step, then, when settle is set, lets the events it left run (a box it queued shows and is
+    // answered), timed together.
+    void step(const QString& name, const std::function<void()>& body, bool settle = true)
     {
         const double started = processSeconds();
         QElapsedTimer wall;
@@ -164,7 +165,7 @@ public:
         try
         {
             body();
-            roadSettle();
+            if (settle) roadSettle();
         }
         catch (const std::exception& exception)
         {
@@ -364,7 +365,7 @@ RoadOutcome takeApplicationRoad(orv::vis::OpenGLContextGroup* group)
         window->showSettingsPanel(true);
         window->showSelectionPanel(true);
         results->show();
-    });
+    }, false); // the command-line file opens at the first events: in the next step
     if (!window) return outcome;
     SXMainWindow& shown = *window;
 

@@ -85,10 +85,6 @@ bool roadBareText(const QString& text)
     return false;
 }
 
-class HostileApplicationRoadTest : public testing::TestWithParam<const char*>
-{
-};
-
 std::string roadCaseName(const testing::TestParamInfo<const char*>& info)
 {
     std::string name = info.param;
@@ -100,6 +96,11 @@ std::string roadCaseName(const testing::TestParamInfo<const char*>& info)
 }
 
 } // namespace
+
+// The parameter is the file's name.
+class HostileApplicationRoadTest : public testing::TestWithParam<const char*>
+{
+};
 
 TEST_P(HostileApplicationRoadTest, OpensOrIsRefusedWithItsReasonAndEveryStepRuns)
 {
