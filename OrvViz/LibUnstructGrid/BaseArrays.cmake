@@ -7,6 +7,7 @@ list(APPEND LIB_SOURCES
   Base/XQRefCountClass.cpp
   Base/XQArray.cpp
   Base/XQHugePageBuffers.cpp
+  Base/XQKeptMemoryStore.cpp
   Base/XQIntArray.cpp
   Base/XQFloatArray.cpp
   Base/XQRealArray.cpp

@@ -35,6 +35,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQConvexHullTest.cpp
   Tests/XQFEMPartExtractorTest.cpp
   Tests/XQIsecSurfBufferTest.cpp
+  Tests/XQKeptMemoryTest.cpp
   Tests/XQParticleTraceTest.cpp
   Tests/XQParticleTraceExtruderTest.cpp
   Tests/XQDerivedDrawablesGLTest.cpp
