@@ -146,7 +146,7 @@ void releaseHugePageBuffer(void* p, size_t bytes)
         return;
     }
     const size_t mapped = hugePageBufferBytes(bytes);
-    if (mapped > KEEP_ONE_BYTES) {
+    if (mapped > KEEP_ONE_BYTES || !XQKeptMemoryStore::KeepingWanted()) {
         UnmapBuffer(p, mapped);
         return;
     }

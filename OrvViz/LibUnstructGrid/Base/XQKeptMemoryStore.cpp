@@ -1,6 +1,7 @@
 #include "LibUnstructGrid/Base/XQKeptMemoryStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -10,6 +11,10 @@ struct KeptMemoryStores
 {
     std::mutex mutex;
     std::vector<XQKeptMemoryStore*> stores;
+    // The owners of a model's data alive, and whether the last one has gone since one was made.
+    std::mutex ownersMutex;
+    int owners = 0;
+    std::atomic<bool> allGone{false};
 };
 
 // Never destroyed: the stores of threads end after the statics of the process.
@@ -54,4 +59,26 @@ size_t XQKeptMemoryStore::AllKeptBytes()
         bytes += store->KeptBytes();
     }
     return bytes;
+}
+
+void XQKeptMemoryStore::OwnerMade()
+{
+    KeptMemoryStores& all = Stores();
+    std::lock_guard<std::mutex> lock(all.ownersMutex);
+    ++all.owners;
+    all.allGone.store(false, std::memory_order_relaxed);
+}
+
+void XQKeptMemoryStore::OwnerGone()
+{
+    KeptMemoryStores& all = Stores();
+    std::lock_guard<std::mutex> lock(all.ownersMutex);
+    if (all.owners > 0 && --all.owners == 0) {
+        all.allGone.store(true, std::memory_order_relaxed);
+    }
+}
+
+bool XQKeptMemoryStore::KeepingWanted()
+{
+    return !Stores().allGone.load(std::memory_order_relaxed);
 }

@@ -26,6 +26,15 @@ public:
     // The bytes all stores listed keep.
     static size_t AllKeptBytes();
 
+    // The owners of a model's data (a grid model, a data source) tell of their making and going. Once the last
+    // one has gone, every store keeps nothing more until the next one is made: what the closed model's last
+    // objects release later (the view's next frame lets go of them) is freed at once. A program that makes no
+    // such owner keeps memory throughout.
+    static void OwnerMade();
+    static void OwnerGone();
+    // False from the going of the last owner to the making of the next.
+    static bool KeepingWanted();
+
 protected:
     XQKeptMemoryStore() = default;
     ~XQKeptMemoryStore() = default;

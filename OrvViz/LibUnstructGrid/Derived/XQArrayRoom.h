@@ -135,7 +135,8 @@ inline void XQPrefetch(void const* p)
 namespace XQWorkMemoryDetail {
 
 // Blocks of working memory a thread keeps from one extraction for its next: at most SPARE_BLOCKS of them and
-// SPARE_BYTES in all. Freed when the thread ends, or by XQReturnFreedMemory from any thread (a model closed).
+// SPARE_BYTES in all. Freed when the thread ends, or by XQReturnFreedMemory from any thread (a model closed);
+// none are kept while no model is open (XQKeptMemoryStore::KeepingWanted).
 class SparePool final : public XQKeptMemoryStore
 {
 public:
@@ -184,7 +185,7 @@ public:
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_count < SPARE_BLOCKS && m_total + bytes <= SPARE_BYTES) {
+            if (m_count < SPARE_BLOCKS && m_total + bytes <= SPARE_BYTES && KeepingWanted()) {
                 m_blocks[m_count++] = Block{data, bytes};
                 m_total += bytes;
                 return;

@@ -121,7 +121,7 @@ public:
     // Keeps arrays of the given bytes when none are kept and they are not too large; else they are freed.
     void Keep(std::unique_ptr<Arrays> arrays, size_t bytes)
     {
-        if (bytes > MAX_SPARE_BYTES) {
+        if (bytes > MAX_SPARE_BYTES || !KeepingWanted()) {
             return;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
