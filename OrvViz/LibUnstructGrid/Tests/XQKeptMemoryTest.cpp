@@ -170,3 +170,33 @@ TEST(XQKeptMemoryTest, ReturnEmptiesTheStoresOfEveryThread)
     // The worker's stores went with it.
     EXPECT_EQ(XQKeptMemoryBytes(), 0u);
 }
+
+// Once the last owner of a model's data has gone, what is released later is freed at once by every store; the
+// next owner's making lets them keep again. (The test leaves one owner made: keeping stays wanted, as it is in
+// a program that makes none.)
+TEST(XQKeptMemoryTest, NothingIsKeptWhileNoModelIsOpen)
+{
+    XQReturnFreedMemory();
+    auto keepAll = [] {
+        void* buffer = XQDetail::takeHugePageBuffer(2 * MB);
+        XQDetail::releaseHugePageBuffer(buffer, 2 * MB);
+        XQSpareRoom<int> room;
+        room.Reserve(1000);
+        FillTable(1000);
+    };
+    XQKeptMemoryStore::OwnerMade();
+    XQKeptMemoryStore::OwnerMade();
+    XQKeptMemoryStore::OwnerGone();
+    EXPECT_TRUE(XQKeptMemoryStore::KeepingWanted());
+    XQKeptMemoryStore::OwnerGone();
+    EXPECT_FALSE(XQKeptMemoryStore::KeepingWanted());
+    keepAll();
+    EXPECT_EQ(XQKeptMemoryBytes(), 0u);
+    XQKeptMemoryStore::OwnerMade();
+    EXPECT_TRUE(XQKeptMemoryStore::KeepingWanted());
+    keepAll();
+    EXPECT_GT(XQDetail::keptHugePageBufferBytes(), 0u);
+    EXPECT_GT(XQWorkMemoryDetail::SparePool::OfThread().KeptBytes(), 0u);
+    EXPECT_GT(XQNodeVertexTable::SpareBytesOfThread(), 0u);
+    XQReturnFreedMemory();
+}
