@@ -68,6 +68,11 @@ DataSourcePrivate::DataSourcePrivate(int dataSourceId) : m_dataSourceId(dataSour
 {
 }
 
+DataSourcePrivate::~DataSourcePrivate()
+{
+    m_freedMemoryReturn.arm();
+}
+
 void DataSourcePrivate::setGeometryCount(size_t geometryCount)
 {
     ZRF_ASSERT_RETURN(m_database.notNull());

@@ -3,6 +3,7 @@
 #include "OrvUnstructGrid/DataElementSet.h"
 #include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/DataState.h"
+#include "OrvUnstructGrid/FreedMemoryReturn_p.h"
 #include "OrvUnstructGrid/ResultInfo.h"
 #include "OrvUnstructGrid/ResultWrapperIndex.h"
 
@@ -31,6 +32,7 @@ class DataSourcePrivate
 {
 public:
     explicit DataSourcePrivate(int dataSourceId);
+    ~DataSourcePrivate();
 
     int dataSourceId() const { return m_dataSourceId; }
     size_t geometryCount() const { return m_geometryCount; }
@@ -101,6 +103,8 @@ public:
     static DataSourcePrivate* get(DataSource* source);
     static const DataSourcePrivate* get(const DataSource* source);
 
+    // The first member goes last: the memory the others leave for reuse is returned.
+    FreedMemoryReturn m_freedMemoryReturn;
     std::vector<PtrRef<DataElementSet>> m_dataElementSets;
     // The error code (Error::Code) of the last failed load of custom-result bases; 0 when it did not fail.
     int m_dependencyLoadErrorCode = 0;

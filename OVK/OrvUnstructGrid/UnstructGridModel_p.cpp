@@ -88,6 +88,7 @@ UnstructGridModelPrivate::UnstructGridModelPrivate()
 
 UnstructGridModelPrivate::~UnstructGridModelPrivate()
 {
+    m_freedMemoryReturn.arm();
     // Derived objects the caller still holds are in no model afterwards.
     releaseDerivedObjects();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvUnstructGrid/FrameSet.h"
+#include "OrvUnstructGrid/FreedMemoryReturn_p.h"
 #include "OrvUnstructGrid/MirrorSettings.h"
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
@@ -239,7 +240,8 @@ public:
     FrameSet* xqFrameSet() const { return m_xqFrameSet.p(); }
     XQZrfFrameSetModel* zrfModel() const { return m_zrfModel.p(); }
 
-    // Members, in construction order.
+    // Members, in construction order. The first goes last: the memory the others leave for reuse is returned.
+    FreedMemoryReturn m_freedMemoryReturn;
     ModelSpec m_modelSpec;
     zrf::ref<FrameSet> m_xqFrameSet;
     PtrRef<DataSource> m_dataSource;

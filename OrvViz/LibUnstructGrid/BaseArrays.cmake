@@ -8,6 +8,7 @@ list(APPEND LIB_SOURCES
   Base/XQArray.cpp
   Base/XQHugePageBuffers.cpp
   Base/XQMemoryWatcher.cpp
+  Base/XQKeptMemoryStore.cpp
   Base/XQIntArray.cpp
   Base/XQFloatArray.cpp
   Base/XQRealArray.cpp

@@ -36,6 +36,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQFEMPartExtractorTest.cpp
   Tests/XQExtractionDigestTest.cpp
   Tests/XQIsecSurfBufferTest.cpp
+  Tests/XQKeptMemoryTest.cpp
   Tests/XQParticleTraceTest.cpp
   Tests/XQParticleTraceExtruderTest.cpp
   Tests/XQDerivedDrawablesGLTest.cpp

@@ -9,5 +9,6 @@ list(APPEND LIB_SOURCES
 list(APPEND LIB_TEST_SOURCES
   Tests/XQFxZipArchiveTest.cpp
   Tests/XQFxZipTestFiles.cpp
+  ${PROJECT_SOURCE_DIR}/OrvViz/LibCore/Tests/Support/zrfAllocationHook.cpp
   Tests/XQFxZipCraft.cpp
 )

@@ -406,7 +406,7 @@ TEST_F(ViewCaptureTest, ClosestVertexAllocatesNothingPerVertex)
     zrf::Part* quad = model->addQuad(-1, -1, 1, 1, 0, orv::Color3f(1, 0, 0));
     view->addModel(model.get());
 
-    ORV_SKIP_WITHOUT_ALLOCATION_COUNT();
+    ORV_REQUIRE_ALLOCATION_COUNT();
     auto allocationsOfSearch = [&] {
         orv::Vec3d closest;
         bool found = false;

@@ -464,7 +464,7 @@ TEST_F(ViewRenderTest, UnchangedFrameAllocatesOnlyWhatTheFrameworkDrawingDoesBes
     pixels->receivedClipping.reserve(100);
     const int updates = p()->m_renderSequenceUpdateCount;
 
-    ORV_SKIP_WITHOUT_ALLOCATION_COUNT();
+    ORV_REQUIRE_ALLOCATION_COUNT();
     zrf::OpenGLContext* oglContext = viewer->internal_zrfOpenGLContext();
     const size_t sequenceAllocations = AllocationCount::during([&] { drawEffectsAndSequence(oglContext); });
     const size_t frameAllocations = AllocationCount::during([&] { view->renderViewInAttachedViewer(); });

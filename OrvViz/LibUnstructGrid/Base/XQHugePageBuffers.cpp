@@ -1,5 +1,7 @@
 #include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 
+#include "LibUnstructGrid/Base/XQKeptMemoryStore.h"
+
 #include "LibCore/zrfAssert.h"
 #include "LibUnstructGrid/Base/XQMemoryWatcher.h"
 
@@ -22,7 +24,12 @@ namespace XQDetail {
 namespace {
 
 // Released buffers kept for reuse: at most KEEP_BUFFERS of them and KEEP_BYTES in all, none larger than
-// KEEP_ONE_BYTES (the heap, too, returns freed blocks that large to the system at once).
+// KEEP_ONE_BYTES (the heap, too, returns freed blocks that large to the system at once). The store is one for
+// the whole process, whatever the number of models and threads. While a model is open, its arrays freed and
+// taken again (a state's values replaced by the next state's, neighbours found again) find their pages in place:
+// 64 MB holds the large arrays of a state of a model of about a million nodes (a vector per node is 24 MB
+// there). Closing a model gives them all back (XQReturnFreedMemory), so that they are held only while a model
+// that may want them is open.
 constexpr size_t KEEP_BUFFERS = 8;
 constexpr size_t KEEP_BYTES = size_t(64) << 20;
 constexpr size_t KEEP_ONE_BYTES = size_t(32) << 20;
@@ -143,7 +150,7 @@ void releaseHugePageBuffer(void* p, size_t bytes)
         return;
     }
     const size_t mapped = hugePageBufferBytes(bytes);
-    if (mapped > KEEP_ONE_BYTES) {
+    if (mapped > KEEP_ONE_BYTES || !XQKeptMemoryStore::KeepingWanted()) {
         UnmapBuffer(p, mapped);
         return;
     }
@@ -182,10 +189,47 @@ void trimHugePageBuffers()
     UnmapBuffers(dropped);
 }
 
+size_t keptHugePageBufferBytes()
+{
+    KeptBuffers& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    return kept.bytes;
+}
+
+size_t keptHugePageBufferCount()
+{
+    KeptBuffers& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    return kept.buffers.size();
+}
+
+size_t maxKeptHugePageBuffers()
+{
+    return KEEP_BUFFERS;
+}
+
+size_t maxKeptHugePageBufferBytes()
+{
+    return KEEP_BYTES;
+}
+
+size_t maxKeptHugePageBufferOneBytes()
+{
+    return KEEP_ONE_BYTES;
+}
+
 } // namespace XQDetail
 
+// Called when a model is closed (its owners' last release), and between the runs of a measurement; any
+// thread may call it.
 void XQReturnFreedMemory()
 {
     XQDetail::trimHugePageBuffers();
+    XQKeptMemoryStore::ReturnAllKept();
     malloc_trim(0);
+}
+
+size_t XQKeptMemoryBytes()
+{
+    return XQDetail::keptHugePageBufferBytes() + XQKeptMemoryStore::AllKeptBytes();
 }

@@ -2,6 +2,7 @@
 
 #include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Base/XQMemoryWatcher.h"
+#include "LibUnstructGrid/Base/XQKeptMemoryStore.h"
 
 #include <sys/mman.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -147,36 +149,39 @@ inline void XQPrefetch(void const* p)
 namespace XQWorkMemoryDetail {
 
 // Blocks of working memory a thread keeps from one extraction for its next: at most SPARE_BLOCKS of them and
-// SPARE_BYTES in all. Freed when the thread ends.
-class SparePool
+// SPARE_BYTES in all. Freed when the thread ends, or by XQReturnFreedMemory from any thread (a model closed);
+// none are kept while no model is open (XQKeptMemoryStore::KeepingWanted).
+class SparePool final : public XQKeptMemoryStore
 {
 public:
     static constexpr int SPARE_BLOCKS = 16;
     static constexpr size_t SPARE_BYTES = size_t(32) << 20;
 
+    SparePool() { Enlist(); }
     ~SparePool()
     {
-        for (int i = 0; i < m_count; ++i) {
-            std::free(m_blocks[i].data);
-            XQDetail::watchGive(m_blocks[i].bytes);
-        }
+        Withdraw();
+        ReturnKept();
     }
     // The smallest block kept of at least bytes (out of the pool), else a fresh one of bytes; *size is set
     // to the block's size.
     void* Take(size_t bytes, size_t* size)
     {
-        int best = -1;
-        for (int i = 0; i < m_count; ++i) {
-            if (m_blocks[i].bytes >= bytes && (best < 0 || m_blocks[i].bytes < m_blocks[best].bytes)) {
-                best = i;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            int best = -1;
+            for (int i = 0; i < m_count; ++i) {
+                if (m_blocks[i].bytes >= bytes && (best < 0 || m_blocks[i].bytes < m_blocks[best].bytes)) {
+                    best = i;
+                }
             }
-        }
-        if (best >= 0) {
-            const Block block = m_blocks[best];
-            m_blocks[best] = m_blocks[--m_count];
-            m_total -= block.bytes;
-            *size = block.bytes;
-            return block.data;
+            if (best >= 0) {
+                const Block block = m_blocks[best];
+                m_blocks[best] = m_blocks[--m_count];
+                m_total -= block.bytes;
+                *size = block.bytes;
+                return block.data;
+            }
         }
         bytes = std::max<size_t>(bytes, 64);
         XQDetail::watchTake(bytes);
@@ -194,13 +199,37 @@ public:
         if (!data) {
             return;
         }
-        if (m_count < SPARE_BLOCKS && m_total + bytes <= SPARE_BYTES) {
-            m_blocks[m_count++] = Block{data, bytes};
-            m_total += bytes;
-            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_count < SPARE_BLOCKS && m_total + bytes <= SPARE_BYTES && KeepingWanted()) {
+                m_blocks[m_count++] = Block{data, bytes};
+                m_total += bytes;
+                return;
+            }
         }
         std::free(data);
         XQDetail::watchGive(bytes);
+    }
+    void ReturnKept() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int i = 0; i < m_count; ++i) {
+            std::free(m_blocks[i].data);
+            XQDetail::watchGive(m_blocks[i].bytes);
+        }
+        m_count = 0;
+        m_total = 0;
+    }
+    size_t KeptBytes() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_total;
+    }
+    // The number of blocks kept.
+    int KeptBlocks() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count;
     }
     static SparePool& OfThread()
     {
@@ -214,6 +243,8 @@ private:
         void* data;
         size_t bytes;
     };
+    // Taken by the thread's extractions and by whichever thread returns the memory kept.
+    mutable std::mutex m_mutex;
     Block m_blocks[SPARE_BLOCKS] = {};
     int m_count = 0;
     size_t m_total = 0;

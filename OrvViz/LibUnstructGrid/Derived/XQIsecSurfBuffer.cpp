@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -13,9 +14,6 @@ constexpr int MERGE_PREFETCH_STEP = 16;
 // The merge table's first heads and reserved entries in fresh memory, at most (it doubles them as it fills).
 constexpr int MAX_FIRST_HEAD_BITS = 14;
 constexpr int MAX_FIRST_ENTRIES = 4096;
-// The largest arrays a merge table leaves to the next one of its thread: about what the allocator keeps for
-// reuse itself, so that a thread that cut a large model once does not hold its table for good.
-constexpr size_t MAX_SPARE_BYTES = size_t(32) << 20;
 
 template <class Array>
 void raiseCapacity(Array& array, int n)
@@ -108,26 +106,74 @@ void XQIsecSurfBuffer::SetNumItemsZero()
     }
 }
 
+class XQNodeVertexTable::SpareArrays final : public XQKeptMemoryStore
+{
+public:
+    SpareArrays() { Enlist(); }
+    ~SpareArrays() { Withdraw(); }
+    // The arrays kept, or null.
+    std::unique_ptr<Arrays> Take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bytes = 0;
+        return std::move(m_arrays);
+    }
+    // Keeps arrays of the given bytes when none are kept and they are not too large; else they are freed.
+    void Keep(std::unique_ptr<Arrays> arrays, size_t bytes)
+    {
+        if (bytes > MAX_SPARE_BYTES || !KeepingWanted()) {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_arrays) {
+            m_arrays = std::move(arrays);
+            m_bytes = bytes;
+        }
+    }
+    void ReturnKept() override
+    {
+        std::unique_ptr<Arrays> dropped;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dropped = std::move(m_arrays);
+        m_bytes = 0;
+    }
+    size_t KeptBytes() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bytes;
+    }
+
+private:
+    // Taken by the thread's tables and by whichever thread returns the memory kept.
+    mutable std::mutex m_mutex;
+    std::unique_ptr<Arrays> m_arrays;
+    size_t m_bytes = 0;
+};
+
 XQNodeVertexTable::XQNodeVertexTable()
 {
-    std::unique_ptr<Arrays>& spare = Spare();
-    m_arrays = spare ? std::move(spare) : std::make_unique<Arrays>();
+    m_arrays = Spare().Take();
+    if (!m_arrays) {
+        m_arrays = std::make_unique<Arrays>();
+    }
 }
 
 XQNodeVertexTable::~XQNodeVertexTable()
 {
-    std::unique_ptr<Arrays>& spare = Spare();
     const size_t bytes = m_arrays->heads.capacity() * sizeof(int) + m_arrays->entries.capacity() * sizeof(Entry) +
                          m_arrays->positions.capacity() * sizeof(XQVector);
-    if (!spare && bytes <= MAX_SPARE_BYTES) {
-        spare = std::move(m_arrays);
-    }
+    Spare().Keep(std::move(m_arrays), bytes);
 }
 
-std::unique_ptr<XQNodeVertexTable::Arrays>& XQNodeVertexTable::Spare()
+XQNodeVertexTable::SpareArrays& XQNodeVertexTable::Spare()
 {
-    thread_local std::unique_ptr<Arrays> spare;
+    thread_local SpareArrays spare;
     return spare;
+}
+
+size_t XQNodeVertexTable::SpareBytesOfThread()
+{
+    return Spare().KeptBytes();
 }
 
 void XQNodeVertexTable::Init(int expectedVertices, int numNodes, int reservedVertices)

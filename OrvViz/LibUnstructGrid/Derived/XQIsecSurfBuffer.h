@@ -16,10 +16,15 @@
 // start small and double as the vertices come, so that the table's memory follows the surface, not the
 // model: a plane cut through a large model lists a few thousand vertices. A table takes the arrays the last
 // table of its thread left (a plane moved through a model is cut again and again), so that a cut after the
-// first writes to pages already in place.
+// first writes to pages already in place. The arrays left are given back when a model is closed
+// (XQReturnFreedMemory).
 class XQNodeVertexTable
 {
 public:
+    // The largest arrays a table leaves to the next one of its thread: about what the allocator keeps for reuse
+    // itself, so that a thread that cut a large model once does not hold its table for good.
+    static constexpr size_t MAX_SPARE_BYTES = size_t(32) << 20;
+
     // Empty, not ready for finds until Init.
     XQNodeVertexTable();
     // Leaves the arrays to the thread's next table, unless it holds some already or they are very large.
@@ -85,8 +90,16 @@ private:
         XQWorkBuffer<Entry> entries;
         XQWorkBuffer<XQVector> positions;
     };
-    // The arrays the last table of the calling thread left, or null.
-    static std::unique_ptr<Arrays>& Spare();
+    // The arrays the last table of a thread left for its next one.
+    class SpareArrays;
+    // The calling thread's.
+    static SpareArrays& Spare();
+
+public:
+    // Bytes of the arrays the calling thread's last table left.
+    static size_t SpareBytesOfThread();
+
+private:
 
     std::unique_ptr<Arrays> m_arrays;
     int m_numSlots = 0;

@@ -288,11 +288,8 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
             {
                 EXPECT_NE(messages.find(c.m_message), std::string::npos) << messages;
             }
-            if (xqfxtest::LargestAllocation::Available())
-            {
-                EXPECT_LT(allocations.Bytes(), fileBytes + c.m_largestBound);
-                EXPECT_LT(allocations.TotalBytes(), c.m_totalBound);
-            }
+            EXPECT_LT(allocations.Bytes(), fileBytes + c.m_largestBound);
+            EXPECT_LT(allocations.TotalBytes(), c.m_totalBound);
         }
     }
 }
@@ -310,7 +307,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         HostileRoad road(bytes);
         EXPECT_FALSE(road.opened);
         EXPECT_EQ(road.openError.GetError(), XQError::XQ_ERR_INVALID_FORMAT);
-        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
+        EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
         EXPECT_NE(messages.find("bytes that the documents of a container of 14 entries can need together"), std::string::npos) << messages;

@@ -159,10 +159,7 @@ TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryT
     // The written block is read, and its positions are allocated whole.
     size_t const writtenLargest = load(written.bytes);
     EXPECT_TRUE(loaded);
-    if (xqfxtest::LargestAllocation::Available())
-    {
-        EXPECT_GE(writtenLargest, size_t(12) * kItems);
-    }
+    EXPECT_GE(writtenLargest, size_t(12) * kItems);
     std::vector<xqfxtest::ContainerVariant> const variants = xqfxtest::PositionResultVariants(written);
     EXPECT_EQ(variants.size(), 5u * 5u + 3u + 12u);
     for (xqfxtest::ContainerVariant const& variant : variants)

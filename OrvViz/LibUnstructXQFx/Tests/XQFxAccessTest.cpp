@@ -378,7 +378,7 @@ TEST_F(XQFxAccessTest, MemoryFile)
         ASSERT_TRUE(access.Open(attached.p, XQ_ZIP_READ_ONLY));
         EXPECT_EQ(accessTestRead(&access, "a\\b.txt"), "content");
         access.Close();
-        if (xqfxtest::LargestAllocation::Available()) { EXPECT_LT(largest.Bytes(), buffer.size()); }
+        EXPECT_LT(largest.Bytes(), buffer.size());
     }
     EXPECT_EQ(attached.p->Bytes(), buffer.data());
     ASSERT_TRUE(access.Open(attached.p, XQ_ZIP_READ_WRITE));

@@ -291,7 +291,7 @@ TEST(XQFxZipArchive, RefusesCraftedArchivesWithoutLargeAllocations)
         {
             xqfxtest::LargestAllocation largest;
             EXPECT_FALSE(archive.Open(mem, XQFxZipArchive::Mode::ReadOnly));
-            if (xqfxtest::LargestAllocation::Available()) { EXPECT_LT(largest.Bytes(), 1u << 20); }
+            EXPECT_LT(largest.Bytes(), 1u << 20);
         }
         EXPECT_NE(archive.ErrorText().find(c.message), std::string::npos) << archive.ErrorText();
         EXPECT_FALSE(archive.IsOpen());
@@ -390,7 +390,7 @@ TEST(XQFxZipArchive, LyingSizeOrCrcIsAReadError)
         EXPECT_EQ(opened.archive.LastFailure(),
                   c.entry.method == 29541 ? XQFxZipArchive::Failure::Unsupported : XQFxZipArchive::Failure::Error);
         // Nothing near the 8 MiB the streams hold (bzip2's own working memory is about 3.6 MB).
-        if (xqfxtest::LargestAllocation::Available() && c.entry.size == 1000) { EXPECT_LT(largest.Bytes(), 4u << 20); }
+        if (c.entry.size == 1000) { EXPECT_LT(largest.Bytes(), 4u << 20); }
     }
     // The honest entries read whole.
     for (CraftedEntry const& entry : {CraftedEntry{"deflate", zipTestDeflate(pattern), 8, xqfxtest::Crc32(pattern), pattern.size()},

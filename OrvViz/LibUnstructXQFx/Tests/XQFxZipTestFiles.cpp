@@ -1,6 +1,7 @@
 #include "LibUnstructXQFx/Tests/XQFxZipTestFiles.h"
 
 #include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -12,20 +13,6 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XQFX_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define XQFX_TEST_ASAN 1
-#endif
-
-#ifdef XQFX_TEST_ASAN
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                      void (*free_hook)(const volatile void*));
-#endif
-
 namespace xqfxtest {
 
 namespace {
@@ -34,7 +21,6 @@ std::atomic<int> gCraftRecording{0};
 std::atomic<size_t> gCraftLargest{0};
 std::atomic<size_t> gCraftTotal{0};
 
-#ifdef XQFX_TEST_ASAN
 void craftRecordAllocation(const volatile void*, size_t size)
 {
     if (gCraftRecording.load(std::memory_order_relaxed) == 0) return;
@@ -42,11 +28,6 @@ void craftRecordAllocation(const volatile void*, size_t size)
     size_t seen = gCraftLargest.load(std::memory_order_relaxed);
     while (size > seen && !gCraftLargest.compare_exchange_weak(seen, size)) {}
 }
-void craftRecordFree(const volatile void*) {}
-const bool gCraftHooksInstalled = __sanitizer_install_malloc_and_free_hooks(craftRecordAllocation, craftRecordFree) != 0;
-#else
-const bool gCraftHooksInstalled = false;
-#endif
 
 } // namespace
 
@@ -136,6 +117,7 @@ void WriteFile(std::string const& path, std::vector<unsigned char> const& bytes)
 
 LargestAllocation::LargestAllocation()
 {
+    if (!Available()) ADD_FAILURE() << "allocations are not counted: the allocation hook did not install";
     gCraftLargest = 0;
     gCraftTotal = 0;
     ++gCraftRecording;
@@ -158,7 +140,8 @@ size_t LargestAllocation::TotalBytes() const
 
 bool LargestAllocation::Available()
 {
-    return gCraftHooksInstalled;
+    static const bool installed = zrftest::installAllocationHook(&craftRecordAllocation);
+    return installed;
 }
 
 } // namespace xqfxtest

@@ -59,8 +59,8 @@ std::vector<std::string> TakeMessages(zrf::LogCaptureScope& capture);
 /// The captured messages as UTF-8, each followed by a line feed, clearing the capture.
 std::string TakeMessageText(zrf::LogCaptureScope& capture);
 
-/// Records the largest single heap allocation made while it lives, and the bytes of all of them (0 without
-/// AddressSanitizer).
+/// Records the largest single heap allocation made while it lives, and the bytes of all of them. A test that
+/// makes one fails when allocations cannot be counted.
 class LargestAllocation
 {
 public:
@@ -68,8 +68,7 @@ public:
     ~LargestAllocation();
     size_t Bytes() const;
     size_t TotalBytes() const;
-    /// The counts come from AddressSanitizer's hooks: ./test.sh and CI build with it, a build with
-    /// ORV_SANITIZE=0 has none.
+    /// Whether allocations are counted (zrftest::installAllocationHook, in every build).
     static bool Available();
 };
 
