@@ -7,7 +7,7 @@ PKGS=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglew-dev
   libfreetype-dev fonts-dejavu-core zlib1g-dev libbz2-dev libjpeg-dev libtinyxml-dev libzip-dev libssl-dev 7zip
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth locales
+  xvfb xauth x11-utils locales
 )
 # --bench: also the peer library that scripts/bench-render-fps.sh compares the frame rate with.
 if [ "${1:-}" = "--bench" ]; then

@@ -53,30 +53,6 @@ namespace {
 constexpr int HOSTILE_ROAD_WIDTH = 320;
 constexpr int HOSTILE_ROAD_HEIGHT = 240;
 
-// The files of the four tables of the hostile files' description, in their order.
-const char* const HOSTILE_ROAD_FILES[] = {
-    "results-section-of-400MB-for-3-nodes.xqf",
-    "numeric-lines-after-scalar-block.xqf",
-    "node-entry-deflating-to-2GiB.xqfx",
-    "main-document-16MiB-attribute.xqfx",
-    "case-naming-a-missing-displacement-result.xqfx",
-    "cutting-plane-animation-of-2147483647-frames.xqfx",
-    "mode-shape-frames-2e9.xqfx",
-    "mirror-passes-2e7.xqfx",
-    "geometry-step-negative.xqf",
-    "container-node-block-without-nodes.xqfx",
-    "two-visibility-results.xqf",
-    "state-list-with-a-negative-id.xqf",
-    "results-mapped-to-a-missing-node-block.xqf",
-    "text-node-entry-of-300MB-for-12-nodes.xqfx",
-    "text-node-entry-control.xqfx",
-    "failed-first-state-then-play.xqf",
-    "failed-first-state-stored-state-list-play.xqfx",
-    "failed-first-state-cutting-plane-play.xqfx",
-    "geometry-info-part-id-below-zero.xqfx",
-};
-constexpr int HOSTILE_ROAD_FILE_COUNT = static_cast<int>(sizeof(HOSTILE_ROAD_FILES) / sizeof(HOSTILE_ROAD_FILES[0]));
-
 // The components with quiet logs and one offscreen test viewer, made once per process.
 struct HostileRoadScene
 {
@@ -184,7 +160,7 @@ int hostileRoadTake(HostileRoadScene& scene, const std::string& path)
 void BM_HostileRoad(benchmark::State& state)
 {
     HostileRoadScene& scene = hostileRoadScene();
-    const char* name = HOSTILE_ROAD_FILES[state.range(0)];
+    const char* name = cmxtest::HOSTILE_FILES[state.range(0)];
     state.SetLabel(name);
     if (!scene.viewer)
     {
@@ -208,7 +184,7 @@ void BM_HostileRoad(benchmark::State& state)
 void BM_HostileRoadOpen(benchmark::State& state)
 {
     HostileRoadScene& scene = hostileRoadScene();
-    const char* name = HOSTILE_ROAD_FILES[state.range(0)];
+    const char* name = cmxtest::HOSTILE_FILES[state.range(0)];
     state.SetLabel(name);
     const std::string path = XQReaderRoad::ReaderDataFile(name);
     if (!scene.viewer || path.empty())
@@ -281,7 +257,7 @@ void BM_HostileRoadManyStates(benchmark::State& state)
 // The baseline: the file's bytes read from disk into memory.
 void BM_HostileRoadFileRead(benchmark::State& state)
 {
-    const char* name = HOSTILE_ROAD_FILES[state.range(0)];
+    const char* name = cmxtest::HOSTILE_FILES[state.range(0)];
     state.SetLabel(name);
     const std::string path = XQReaderRoad::ReaderDataFile(name);
     if (path.empty())
@@ -302,7 +278,7 @@ void BM_HostileRoadFileRead(benchmark::State& state)
 
 void hostileRoadFiles(benchmark::internal::Benchmark* benchmark)
 {
-    ugbench::addRangeStatistics(benchmark)->Unit(benchmark::kMillisecond)->DenseRange(0, HOSTILE_ROAD_FILE_COUNT - 1);
+    ugbench::addRangeStatistics(benchmark)->Unit(benchmark::kMillisecond)->DenseRange(0, cmxtest::HOSTILE_CASE_LAYER_FILE_COUNT - 1);
 }
 
 void hostileRoadOnce(benchmark::internal::Benchmark* benchmark)

@@ -14,6 +14,12 @@ class ViewerInstance;
 
 namespace cmxtest {
 
+// The handed-over hostile files, table by table in the order of their description.
+extern const char* const HOSTILE_FILES[];
+extern const int HOSTILE_FILE_COUNT;
+// How many of them, from the first, the case layer's road takes: the first four tables.
+constexpr int HOSTILE_CASE_LAYER_FILE_COUNT = 19;
+
 // Play for three frames and back, then every state of the case's state list, with a picture (draw) after each
 // step. As in the application, the animation control asks for its frames whether or not the animation could be
 // set up.

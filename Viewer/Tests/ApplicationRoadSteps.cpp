@@ -46,41 +46,6 @@
 
 namespace approad {
 
-const char* const HOSTILE_FILES[] = {
-    // Files that must load or fail fast.
-    "results-section-of-400MB-for-3-nodes.xqf",
-    "numeric-lines-after-scalar-block.xqf",
-    "node-entry-deflating-to-2GiB.xqfx",
-    "main-document-16MiB-attribute.xqfx",
-    // Files that broke the case layer's road.
-    "case-naming-a-missing-displacement-result.xqfx",
-    "cutting-plane-animation-of-2147483647-frames.xqfx",
-    "mode-shape-frames-2e9.xqfx",
-    "mirror-passes-2e7.xqfx",
-    "geometry-step-negative.xqf",
-    "container-node-block-without-nodes.xqfx",
-    "two-visibility-results.xqf",
-    "state-list-with-a-negative-id.xqf",
-    // Variants of the first files.
-    "results-mapped-to-a-missing-node-block.xqf",
-    "text-node-entry-of-300MB-for-12-nodes.xqfx",
-    "text-node-entry-control.xqfx",
-    // Files that still broke the case layer's road.
-    "failed-first-state-then-play.xqf",
-    "failed-first-state-stored-state-list-play.xqfx",
-    "failed-first-state-cutting-plane-play.xqfx",
-    "geometry-info-part-id-below-zero.xqfx",
-    // Files that the program itself could not take.
-    "case-name-of-64-lines.xqfx",
-    "contour-65536-levels-4-parts.xqfx",
-    "contour-10-levels-4-parts.xqfx",
-    "unreferenced-8MiB-zero-entry-bzip2.xqfx",
-    "unreferenced-8MiB-zero-entry-deflate.xqfx",
-    "documents-padded-to-16MB.xqfx",
-    "stored-camera-far-model-field-of-view-180.xqfx",
-};
-const int HOSTILE_FILE_COUNT = static_cast<int>(sizeof(HOSTILE_FILES) / sizeof(HOSTILE_FILES[0]));
-
 const char* const ROAD_OPEN_ERROR_TITLE = "File Open Error";
 const char* const ROAD_INTERNAL_ERROR_TITLE = "Error";
 

@@ -7,6 +7,8 @@
 // and the window closed. Every modal dialog that shows on the way is recorded and
 // answered; each step is timed.
 
+#include "InstanceRoadSteps.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +22,8 @@ class OpenGLContextGroup;
 
 namespace approad {
 
-// The handed-over hostile files, table by table in the order of their description.
-extern const char* const HOSTILE_FILES[];
-extern const int HOSTILE_FILE_COUNT;
+using cmxtest::HOSTILE_FILES;
+using cmxtest::HOSTILE_FILE_COUNT;
 
 // The file as the tests keep it: the first test data folder of the shell, the case layer, the container reader
 // and the block reader (in the source tree) that holds it; empty when none does.

@@ -26,10 +26,13 @@
 
 namespace {
 
-// The most processor time one step may take under the sanitizers, in seconds, beyond what the same step takes on
-// the small valid control file: the application's own work (building models, linking the software renderer's
-// programs, the sanitizers' allocator) takes about as long on a busy machine.
+// The most processor time one step may take under the sanitizers, in seconds, beyond ROAD_CONTROL_FACTOR times
+// what the same step takes on the small valid control file: the application's own work (building models, linking
+// the software renderer's programs, the sanitizers' allocator) grows with a busy machine, and the control, taken in
+// the same process, grows with it. The faults these files showed cost tens of seconds or more; the speed itself is
+// measured by the road's benchmark in a release build.
 constexpr double ROAD_STEP_LIMIT_SECONDS = 2.0;
+constexpr double ROAD_CONTROL_FACTOR = 3.0;
 const char* const ROAD_CONTROL_FILE = "text-node-entry-control.xqfx";
 
 // The control file's road in this process, taken once, when a step of another file passes the limit on its own.
@@ -141,7 +144,7 @@ TEST_P(HostileApplicationRoadTest, OpensOrIsRefusedWithItsReasonAndEveryStepRuns
         // The control's own times are the measure of the others'.
         if (step.seconds < ROAD_STEP_LIMIT_SECONDS || std::strcmp(name, ROAD_CONTROL_FILE) == 0) continue;
         const double controlSeconds = roadControlSeconds(roadControl(group.get()), step.name);
-        EXPECT_LT(step.seconds, ROAD_STEP_LIMIT_SECONDS + controlSeconds)
+        EXPECT_LT(step.seconds, ROAD_STEP_LIMIT_SECONDS + ROAD_CONTROL_FACTOR * controlSeconds)
             << step.name.toStdString() << ": " << step.wallSeconds << " s elapsed; the control's step: " << controlSeconds << " s";
     }
     if (const approad::RoadStep* slowest = outcome.slowest())

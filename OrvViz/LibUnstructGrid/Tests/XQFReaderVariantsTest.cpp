@@ -48,6 +48,18 @@ void ReadEveryBlock(std::string const& path)
     }
 }
 
+// The variant written to the path, through the whole reader road and a read of every block, its peak heap held
+// to the bound of its bytes; whether the road opened it.
+bool TakeVariant(std::string const& path, XqfVariants::Variant const& variant)
+{
+    EXPECT_TRUE(XqfTestFiles::WriteBytes(path, variant.m_bytes));
+    XQHeapCounter::Scope heap;
+    XQReaderRoad::Outcome const road = XQReaderRoad::Take(new XQDataXQFInterface(), path);
+    ReadEveryBlock(path);
+    EXPECT_LE(heap.PeakBytes(), HeapBound(variant.m_bytes.size())) << variant.m_what;
+    return road.m_opened;
+}
+
 } // namespace
 
 TEST(XQFReaderVariantsTest, DeclaredNumbersAtTheirBoundsCostWhatTheFileHolds)
@@ -61,13 +73,8 @@ TEST(XQFReaderVariantsTest, DeclaredNumbersAtTheirBoundsCostWhatTheFileHolds)
         int variants = 0;
         int opened = 0;
         XqfVariants::ForEachVariant(source.second, [&](XqfVariants::Variant const& variant) {
-            ASSERT_TRUE(XqfTestFiles::WriteBytes(path, variant.m_bytes));
-            XQHeapCounter::Scope heap;
-            XQReaderRoad::Outcome const road = XQReaderRoad::Take(new XQDataXQFInterface(), path);
-            ReadEveryBlock(path);
-            EXPECT_LE(heap.PeakBytes(), HeapBound(variant.m_bytes.size())) << variant.m_what;
             ++variants;
-            opened += road.m_opened ? 1 : 0;
+            opened += TakeVariant(path, variant) ? 1 : 0;
         });
         EXPECT_GT(variants, 0);
         // Some variants open, so the road goes past the checks of the file's header.
@@ -125,13 +132,8 @@ TEST(XQFReaderVariantsTest, SectionWordsAtTheirBoundsCostWhatTheFileHolds)
         int variants = 0;
         int opened = 0;
         XqfVariants::ForEachSectionVariant(source.second, [&](XqfVariants::Variant const& variant) {
-            ASSERT_TRUE(XqfTestFiles::WriteBytes(path, variant.m_bytes));
-            XQHeapCounter::Scope heap;
-            XQReaderRoad::Outcome const road = XQReaderRoad::Take(new XQDataXQFInterface(), path);
-            ReadEveryBlock(path);
-            EXPECT_LE(heap.PeakBytes(), HeapBound(variant.m_bytes.size())) << variant.m_what;
             ++variants;
-            opened += road.m_opened ? 1 : 0;
+            opened += TakeVariant(path, variant) ? 1 : 0;
             inflated += variant.m_what.find("inflated") == 0 ? 1 : 0;
         });
         EXPECT_GT(variants, 0);
