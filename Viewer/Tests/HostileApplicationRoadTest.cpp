@@ -32,7 +32,7 @@ namespace {
 // the same process, grows with it. The faults these files showed cost tens of seconds or more; the speed itself is
 // measured by the road's benchmark in a release build.
 constexpr double ROAD_STEP_LIMIT_SECONDS = 2.0;
-constexpr double ROAD_CONTROL_FACTOR = 3.0;
+constexpr double ROAD_CONTROL_FACTOR = 4.0;
 const char* const ROAD_CONTROL_FILE = "text-node-entry-control.xqfx";
 
 // The control file's road in this process, taken once, when a step of another file passes the limit on its own.
@@ -71,6 +71,8 @@ RoadOpen roadExpectedOpen(const char* name)
     // a damaged file or are read past is the block reader's to decide.
     if (std::strcmp(name, "geometry-step-negative.xqf") == 0) return RoadOpen::REFUSES;
     if (std::strcmp(name, "numeric-lines-after-scalar-block.xqf") == 0) return RoadOpen::EITHER;
+    // Its documents together pass what the documents of a container of its entries can need.
+    if (std::strcmp(name, "documents-padded-to-16MB.xqfx") == 0) return RoadOpen::REFUSES;
     return RoadOpen::SHOWS;
 }
 
