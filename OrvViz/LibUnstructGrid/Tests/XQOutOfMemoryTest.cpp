@@ -185,7 +185,7 @@ zrf::ref<XQDataFEMElements> ShellsAndBeams(int count)
 // Makes allocations of a neighbour computation fail, from the first-th on in steps of stride (0: the last one
 // only), and checks that each failed computation leaves the block without neighbour information and that the
 // next one gives the entries of a whole computation.
-void FailNeighbourComputation(XQDataFEMElements const& block, int runs, bool lastOnly)
+void expectNeighboursWholeOrNotComputed(XQDataFEMElements const& block, int runs, bool lastOnly)
 {
     auto reset = [&] { block.DeleteNeighbourInformation(); };
     auto compute = [&] {
@@ -270,7 +270,7 @@ TEST(XQOutOfMemory, NeighboursAreComputedWholeOrNotAtAll)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        FailNeighbourComputation(*c.block, c.runs, false);
+        expectNeighboursWholeOrNotComputed(*c.block, c.runs, false);
     }
 }
 
@@ -278,7 +278,7 @@ TEST(XQOutOfMemory, NeighboursWrittenByRegionAreWholeOrNotAtAll)
 {
     // Over four million surfaces in a scattered numbering: the entries are gathered by region of the neighbour
     // array and written once every partition is matched; memory runs out in that last pass.
-    FailNeighbourComputation(*Scattered(*FemTestModels::CreateTetrahedronElements(62, 62, 62, false), 3), 1, true);
+    expectNeighboursWholeOrNotComputed(*Scattered(*FemTestModels::CreateTetrahedronElements(62, 62, 62, false), 3), 1, true);
 }
 
 TEST(XQOutOfMemory, OuterSurfaceLeavesNothingHalfMade)
