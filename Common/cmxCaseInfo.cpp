@@ -1,6 +1,7 @@
 #include "cmxCaseInfo.h"
 
 #include <limits>
+#include <utility>
 
 namespace cmx {
 
@@ -12,9 +13,9 @@ CaseInfo::CaseInfo()
 CaseInfo::~CaseInfo() {}
 
 const orv::Str& CaseInfo::name() const { return m_name; }
-void CaseInfo::setName(const orv::Str& name) { m_name = name; }
+void CaseInfo::setName(orv::Str name) { m_name = std::move(name); }
 const orv::Str& CaseInfo::description() const { return m_description; }
-void CaseInfo::setDescription(const orv::Str& description) { m_description = description; }
+void CaseInfo::setDescription(orv::Str description) { m_description = std::move(description); }
 
 orv::Image* CaseInfo::image() const { return m_image.get(); }
 

@@ -25,9 +25,10 @@ public:
     ~CaseInfo() override;
 
     const orv::Str& name() const;
-    void setName(const orv::Str& name);
+    // The texts are taken over, not copied, from a temporary: a text from a file may be long.
+    void setName(orv::Str name);
     const orv::Str& description() const;
-    void setDescription(const orv::Str& description);
+    void setDescription(orv::Str description);
 
     // The stored snapshot, or null.
     orv::Image* image() const;

@@ -3,6 +3,8 @@
 #include "cmxCaseInfo.h"
 #include "cmxError.h"
 
+#include <utility>
+
 namespace cmx {
 
 int FileInterface::sm_nextFileId = 0;
@@ -30,11 +32,11 @@ bool FileInterface::acceptsFileType(const orv::Str& path, Error* error)
     return false;
 }
 
-orv::PtrRef<CaseInfo> FileInterface::newCaseInfo(const orv::Str& name, const orv::Str& description, size_t fileCaseIndex) const
+orv::PtrRef<CaseInfo> FileInterface::newCaseInfo(orv::Str name, orv::Str description, size_t fileCaseIndex) const
 {
     orv::PtrRef<CaseInfo> info = new CaseInfo;
-    info->setName(name);
-    info->setDescription(description);
+    info->setName(std::move(name));
+    info->setDescription(std::move(description));
     info->setFileId(static_cast<uint64_t>(id()));
     info->setFileCaseIndex(fileCaseIndex);
     return info;

@@ -65,7 +65,7 @@ protected:
     // file of this format.
     bool acceptsFileType(const orv::Str& path, Error* error);
     // New information on the case of the index in this file.
-    orv::PtrRef<CaseInfo> newCaseInfo(const orv::Str& name, const orv::Str& description, size_t fileCaseIndex) const;
+    orv::PtrRef<CaseInfo> newCaseInfo(orv::Str name, orv::Str description, size_t fileCaseIndex) const;
 
 private:
     int m_id;

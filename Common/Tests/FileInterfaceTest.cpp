@@ -21,10 +21,13 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
+#include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -252,6 +255,39 @@ TEST_F(CmxFileInterfaceTest, OpenReadsTheMainDocumentAndEachNameOnce)
         EXPECT_EQ(1, work.reads);
         EXPECT_EQ(2, work.nameDecodes);
     }
+}
+
+// The blocks of at least cmxFiLargeBytes this thread allocates while counting is on.
+thread_local bool cmxFiCounting = false;
+thread_local int cmxFiLargeBlocks = 0;
+thread_local size_t cmxFiLargeBytes = 0;
+
+void cmxFiCountLarge(const volatile void*, size_t bytes)
+{
+    if (cmxFiCounting && bytes >= cmxFiLargeBytes) ++cmxFiLargeBlocks;
+}
+
+// A case name of 16 Mi characters (its main document's one attribute) reaches the case's information whole, and
+// is decoded once on the way: the wide text is made once and handed on from layer to layer, never copied.
+TEST_F(CmxFileInterfaceTest, ALongCaseNameIsDecodedOnceAndHandedOnWhole)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&cmxFiCountLarge)) << "allocations are not counted";
+    const std::string path = XQReaderRoad::ReaderDataFile("main-document-16MiB-attribute.xqfx");
+    ASSERT_FALSE(path.empty());
+    const size_t nameLength = size_t(1) << 24;
+    orv::PtrRef<cmx::FileInterfaceXQFx> file = cmx::FileInterfaceXQFx::create();
+    cmxFiLargeBytes = nameLength * sizeof(wchar_t);
+    cmxFiLargeBlocks = 0;
+    cmxFiCounting = true;
+    const bool opened = file->open(path, "", nullptr);
+    cmxFiCounting = false;
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(1u, file->numCases());
+    const Str& name = file->caseInfo(0)->name();
+    ASSERT_EQ(nameLength, name.size());
+    EXPECT_EQ(L'N', name.c_str()[0]);
+    EXPECT_EQ(L'N', name.c_str()[nameLength - 1]);
+    EXPECT_EQ(1, cmxFiLargeBlocks);
 }
 
 // A case's data source takes the document the open keeps only from the same container as it stands: a container

@@ -7,6 +7,8 @@
 
 #include "LibCore/zrfArray.h"
 
+#include <utility>
+
 namespace orv {
 
 Vec3d Convert::toVec3d(const zrf::Vector3<double>& v)
@@ -78,6 +80,11 @@ zrf::Color4f Convert::toZrfColor4f(const Color4f& color)
 Str Convert::toStr(const zrf::String& str)
 {
     return StrPrivate::fromZrf(str);
+}
+
+Str Convert::toStr(zrf::String&& str)
+{
+    return StrPrivate::fromZrf(std::move(str));
 }
 
 zrf::String Convert::toZrfString(const Str& str)

@@ -57,6 +57,8 @@ public:
     static zrf::Color4f toZrfColor4f(const Color4f& color);
 
     static Str toStr(const zrf::String& str);
+    // Takes over a temporary's characters without copying them.
+    static Str toStr(zrf::String&& str);
     static zrf::String toZrfString(const Str& str);
 
     // UTF-8, whatever the locale, up to the first NUL; characters that are not Unicode scalar

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdint>
+#include <utility>
 
 namespace orv {
 
@@ -36,6 +37,11 @@ Str::Str(const Str& other) : m_pimpl(new StrPrivate(other.m_pimpl->m_string))
 {
 }
 
+Str::Str(Str&& other) : m_pimpl(new StrPrivate(std::move(other.m_pimpl->m_string)))
+{
+    other.m_pimpl->m_string = zrf::String();
+}
+
 Str::~Str()
 {
 }
@@ -43,6 +49,16 @@ Str::~Str()
 Str& Str::operator=(const Str& other)
 {
     m_pimpl->m_string = other.m_pimpl->m_string;
+    return *this;
+}
+
+Str& Str::operator=(Str&& other)
+{
+    if (this != &other)
+    {
+        m_pimpl->m_string = std::move(other.m_pimpl->m_string);
+        other.m_pimpl->m_string = zrf::String();
+    }
     return *this;
 }
 

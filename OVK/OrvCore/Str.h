@@ -32,8 +32,11 @@ public:
     // An exact copy, embedded NULs included.
     Str(const std::wstring& str);
     Str(const Str& other);
+    // Takes over the characters of other, which is left empty (a text from a file may be long).
+    Str(Str&& other);
     ~Str();
     Str& operator=(const Str& other);
+    Str& operator=(Str&& other);
 
     // The NUL-terminated wchar_t text at the pointer; null gives "".
     static Str fromUnspecifiedWCharPointer(const void* str);

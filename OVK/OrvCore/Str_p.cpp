@@ -30,6 +30,13 @@ Str StrPrivate::fromZrf(const zrf::String& str)
     return result;
 }
 
+Str StrPrivate::fromZrf(zrf::String&& str)
+{
+    Str result;
+    result.m_pimpl->m_string = std::move(str);
+    return result;
+}
+
 wchar_t StrPrivate::widenFillChar(char c)
 {
     return zrf::String(c)[0];

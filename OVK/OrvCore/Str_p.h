@@ -18,6 +18,7 @@ public:
     // The framework string of a public one, and back (exact, embedded NULs included).
     static const zrf::String& toZrf(const Str& str);
     static Str fromZrf(const zrf::String& str);
+    static Str fromZrf(zrf::String&& str);
     // The fill character of arg(), widened as the framework widens 8-bit text.
     static wchar_t widenFillChar(char c);
 

@@ -3,6 +3,7 @@
 #include "OrvUnstructGrid/Convert.h"
 #include "OrvUnstructGrid/XQFxMemoryFile.h"
 
+#include "OrvCore/Convert.h"
 #include "OrvCore/Image.h"
 #include "OrvCore/PropertySet.h"
 #include "OrvCore/PtrRef.h"
@@ -11,6 +12,7 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfRef.h"
+#include "LibCore/zrfString.h"
 #include "LibUnstructGrid/Base/XQRGBImage.h"
 #include "LibUnstructGrid/Base/XQString.h"
 #include "LibUnstructGrid/Base/XQStringArray.h"
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -30,9 +33,11 @@ namespace ug {
 class XQFxFileBrowserPrivate
 {
 public:
-    // Reads the case record at the index after the open and index checks; false when it cannot be read. The
-    // name, which may be long, is decoded only withName.
-    bool readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info, bool withName = false) const;
+    // Whether the browser is open and the index is that of a case; asserts when not.
+    bool checkCaseIndex(const XQFxFileBrowser* browser, size_t caseIndex) const;
+    // Reads the case record at the index after those checks; false when it cannot be read. The name, which
+    // may be long, is left out of the record.
+    bool readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info) const;
     // Asserts that initialize() succeeded; false when it did not.
     bool assertOpen() const;
     // The access layer closes the archive at a failed read (a wrong password among them); the browser stays
@@ -77,16 +82,20 @@ void XQFxFileBrowserPrivate::reopenAfterRead() const
     if (xqfxAccess.ReOpenFile() && passwordApplied) xqfxAccess.SetPassword(Convert::toXQString(appliedPassword));
 }
 
-bool XQFxFileBrowserPrivate::readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info, bool withName) const
+bool XQFxFileBrowserPrivate::checkCaseIndex(const XQFxFileBrowser* browser, size_t caseIndex) const
 {
     if (!assertOpen()) return false;
-    const size_t count = browser->caseCount();
-    if (caseIndex >= count)
+    if (caseIndex >= browser->caseCount())
     {
         zrf::Assert::handleFailedAssert(__FILE__, __LINE__, "caseIndex < caseCount()", "Case index is out of bounds");
         return false;
     }
-    return xqfxAccess.GetCase(static_cast<int>(caseIndex), info, withName);
+    return true;
+}
+
+bool XQFxFileBrowserPrivate::readCase(const XQFxFileBrowser* browser, size_t caseIndex, XQFxInfoCase* info) const
+{
+    return checkCaseIndex(browser, caseIndex) && xqfxAccess.GetCase(static_cast<int>(caseIndex), info, false);
 }
 
 std::vector<Str> XQFxFileBrowserPrivate::userTextFiles() const
@@ -169,9 +178,10 @@ size_t XQFxFileBrowser::caseCount() const
 Str XQFxFileBrowser::caseName(size_t caseIndex) const
 {
     XQFxBrowserReadScope scope(*m_pimpl);
-    XQFxInfoCase info;
-    if (!m_pimpl->readCase(this, caseIndex, &info, true)) return Str();
-    return Convert::toStr(info.m_name);
+    zrf::String name;
+    if (!m_pimpl->checkCaseIndex(this, caseIndex) || !m_pimpl->xqfxAccess.GetCaseName(static_cast<int>(caseIndex), &name)) return Str();
+    // Handed on without a copy: a name from a file may be long.
+    return orv::Convert::toStr(std::move(name));
 }
 
 Str XQFxFileBrowser::caseDescriptionHtml(size_t caseIndex) const

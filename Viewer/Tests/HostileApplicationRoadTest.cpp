@@ -34,9 +34,6 @@ namespace {
 constexpr double ROAD_STEP_LIMIT_SECONDS = 2.0;
 constexpr double ROAD_CONTROL_FACTOR = 4.0;
 const char* const ROAD_CONTROL_FILE = "text-node-entry-control.xqfx";
-// The file whose open still costs more than that under the sanitizers on a busy machine: its 16 MiB case name is
-// copied from layer to layer. Its steps' times are left to the release road's benchmark; every other check holds.
-const char* const ROAD_OVER_LIMIT_FILE = "main-document-16MiB-attribute.xqfx";
 
 // The control file's road in this process, taken once, when a step of another file passes the limit on its own.
 const approad::RoadOutcome& roadControl(orv::vis::OpenGLContextGroup* group)
@@ -147,8 +144,7 @@ TEST_P(HostileApplicationRoadTest, OpensOrIsRefusedWithItsReasonAndEveryStepRuns
     for (const approad::RoadStep& step : outcome.steps)
     {
         // The control's own times are the measure of the others'.
-        if (step.seconds < ROAD_STEP_LIMIT_SECONDS || std::strcmp(name, ROAD_CONTROL_FILE) == 0 ||
-            std::strcmp(name, ROAD_OVER_LIMIT_FILE) == 0)
+        if (step.seconds < ROAD_STEP_LIMIT_SECONDS || std::strcmp(name, ROAD_CONTROL_FILE) == 0)
         {
             continue;
         }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using orv::Str;
@@ -67,6 +68,22 @@ TEST(StrTest, ConstructionAndConversion)
     EXPECT_EQ(Str("first"), b);
     b = a;
     EXPECT_EQ(Str("second"), b);
+
+    // A move takes the characters over (the same buffer, not a copy) and leaves the source empty and usable.
+    Str long1(std::wstring(1000, L'x'));
+    const wchar_t* characters = long1.c_str();
+    Str moved(std::move(long1));
+    EXPECT_EQ(characters, moved.c_str());
+    EXPECT_TRUE(long1.isEmpty());
+    Str assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(characters, assigned.c_str());
+    EXPECT_TRUE(moved.isEmpty());
+    Str& self = assigned;
+    assigned = std::move(self);
+    EXPECT_EQ(1000u, assigned.size());
+    long1 = Str("again");
+    EXPECT_EQ(Str("again"), long1);
 }
 
 TEST(StrTest, ArgAndNumberFormatting)

@@ -239,6 +239,9 @@ public:
     /// empty too and given there as the listing stores it (UTF-8, empty when missing), for a caller that
     /// decodes it only when it is asked for.
     bool GetCase(int index, XQFxInfoCase* info, bool withName = true, std::string* nameUtf8 = nullptr);
+    /// The name of the case listed at the index, decoded from the stored UTF-8 straight into the string (no
+    /// copy on the way: a name may be long), ending at its first NUL; empty when the case has none.
+    bool GetCaseName(int index, zrf::String* name);
     /// The first database or case listed with the ID; true with m_id -1 when there is none.
     bool GetDatabaseByID(int id, XQFxInfoDatabase* info);
     /// As GetCase; without withName (for a caller that needs the case's folder and documents only) the name

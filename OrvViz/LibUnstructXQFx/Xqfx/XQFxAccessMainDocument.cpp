@@ -26,6 +26,7 @@
 #include <string>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 #include <vector>
 
@@ -432,6 +433,21 @@ bool XQFxAccess::GetCase(int index, XQFxInfoCase* info, bool withName, std::stri
     zrf::XmlElement const* element = cases ? mainDocChildAt(cases, index) : nullptr;
     if (!element) return false;
     mainDocFillCase(element, info, true, withName, nameUtf8, m_logger.p());
+    return true;
+}
+
+bool XQFxAccess::GetCaseName(int index, zrf::String* name)
+{
+    zrf::ref<zrf::XmlDocument> document = ValidMainDocument();
+    if (document.isNull()) return false;
+    zrf::XmlElement const* cases = GetCaseRoot(document.p());
+    zrf::XmlElement const* element = cases ? mainDocChildAt(cases, index) : nullptr;
+    if (!element) return false;
+    ZRF_LOG_DEBUG(m_logger.p(), zrf::String("Decoding the name of case ID %1").arg(element->getAttributeInt("ID", -1)));
+    std::string const* text = zrf::xmlAttributeUtf8(*element, "Name");
+    *name = text ? zrf::String::fromUtf8(*text) : zrf::String();
+    size_t const length = std::wcslen(name->c_str());
+    if (length < name->size()) *name = name->subString(0, length);
     return true;
 }
 
