@@ -2,9 +2,10 @@
 // window built with every panel shown, the file opened as the command line's file, and every step of the road
 // to the window's close, once per iteration. Counters: the peak resident size above the size before the road
 // (peakMB), the same above an empty main window's own peak (aboveEmptyMB), the processor time above the empty
-// window's (aboveEmptyS), the slowest step's processor time (slowestStepS) and whether the file opened. Beside
-// them, as baselines: an empty main window's own road (built, shown, painted, closed) and the file's bytes read
-// from disk. Run from a Release build under Xvfb with software OpenGL, e.g.
+// window's (aboveEmptyS), both also above the small valid control file's same road (aboveControlMB,
+// aboveControlS: what a model's road costs on its own, its frames, Play and reopen, left out), the slowest step's
+// processor time (slowestStepS) and whether the file opened. Beside them, as baselines: an empty main window's
+// own road (built, shown, painted, closed) and the file's bytes read from disk. Run from a Release build under Xvfb with software OpenGL, e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0 QT_QPA_PLATFORM=xcb
 //     build/release/Viewer/ViewerRoadBench --benchmark_repetitions=3
 // The settings and the log go to a temporary folder of the run's own.
@@ -101,6 +102,17 @@ const RoadBenchFigures& roadBenchEmptyWindow()
     return figures;
 }
 
+// The control file's figures, taken once, in the same way.
+const RoadBenchFigures& roadBenchControl()
+{
+    static const RoadBenchFigures figures = [] {
+        const QString path = approad::roadDataFile(QString::fromLatin1(approad::ROAD_CONTROL_FILE));
+        roadBenchTake(path);
+        return roadBenchTake(path);
+    }();
+    return figures;
+}
+
 void BM_EmptyMainWindowRoad(benchmark::State& state)
 {
     double peakMB = 0.0;
@@ -119,6 +131,7 @@ void BM_HostileApplicationRoad(benchmark::State& state)
         return;
     }
     const RoadBenchFigures& empty = roadBenchEmptyWindow();
+    const RoadBenchFigures& control = roadBenchControl();
     RoadBenchFigures figures;
     double peakMB = 0.0;
     double seconds = 0.0;
@@ -133,6 +146,8 @@ void BM_HostileApplicationRoad(benchmark::State& state)
     state.counters["peakMB"] = peakMB;
     state.counters["aboveEmptyMB"] = peakMB - empty.peakMB;
     state.counters["aboveEmptyS"] = seconds - empty.seconds;
+    state.counters["aboveControlMB"] = peakMB - control.peakMB;
+    state.counters["aboveControlS"] = seconds - control.seconds;
     state.counters["slowestStepS"] = slowest;
     state.counters["opened"] = figures.outcome.opened ? 1 : 0;
     if (!figures.outcome.escaped.isEmpty()) state.SkipWithError("an exception left a step of the road");

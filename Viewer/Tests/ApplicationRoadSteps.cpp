@@ -47,6 +47,7 @@
 namespace approad {
 
 const char* const ROAD_OPEN_ERROR_TITLE = "File Open Error";
+const char* const ROAD_CONTROL_FILE = "text-node-entry-control.xqfx";
 const char* const ROAD_INTERNAL_ERROR_TITLE = "Error";
 
 namespace {

@@ -66,6 +66,9 @@ struct RoadOutcome
 
 // The title of the box that refuses a file, and of the box of an exception that reached the event loop.
 extern const char* const ROAD_OPEN_ERROR_TITLE;
+
+// The small valid container whose road is the measure of the others': what any model's road costs on its own.
+extern const char* const ROAD_CONTROL_FILE;
 extern const char* const ROAD_INTERNAL_ERROR_TITLE;
 
 // Makes path the application's command-line file, which the main window opens once it is built: where it is not

@@ -33,13 +33,12 @@ namespace {
 // measured by the road's benchmark in a release build.
 constexpr double ROAD_STEP_LIMIT_SECONDS = 2.0;
 constexpr double ROAD_CONTROL_FACTOR = 4.0;
-const char* const ROAD_CONTROL_FILE = "text-node-entry-control.xqfx";
 
 // The control file's road in this process, taken once, when a step of another file passes the limit on its own.
 const approad::RoadOutcome& roadControl(orv::vis::OpenGLContextGroup* group)
 {
     static const approad::RoadOutcome control = [group] {
-        approad::setCommandLineFile(approad::roadDataFile(QString::fromLatin1(ROAD_CONTROL_FILE)));
+        approad::setCommandLineFile(approad::roadDataFile(QString::fromLatin1(approad::ROAD_CONTROL_FILE)));
         return approad::takeApplicationRoad(group);
     }();
     return control;
@@ -144,7 +143,7 @@ TEST_P(HostileApplicationRoadTest, OpensOrIsRefusedWithItsReasonAndEveryStepRuns
     for (const approad::RoadStep& step : outcome.steps)
     {
         // The control's own times are the measure of the others'.
-        if (step.seconds < ROAD_STEP_LIMIT_SECONDS || std::strcmp(name, ROAD_CONTROL_FILE) == 0)
+        if (step.seconds < ROAD_STEP_LIMIT_SECONDS || std::strcmp(name, approad::ROAD_CONTROL_FILE) == 0)
         {
             continue;
         }
