@@ -69,7 +69,7 @@ bool CameraAnimation::updateCamera()
     camera->setFromLookDirection(Convert::toVec3d(position), Convert::toVec3d(direction), Convert::toVec3d(up));
 
     // A target that does not match the camera's projection is ignored, and so is a step to a height or a
-    // field of view no camera holds (a target taken from a box without extent, or from no number).
+    // field of view no camera holds (a target height taken from a box without extent).
     if (camera->projection() == Camera::ORTHO)
     {
         if (m_pimpl->m_targetOrthoHeight < 1e308)

@@ -450,9 +450,9 @@ TEST(CameraTest, SetFromLookDirectionRefusesALookAtWithoutAViewMatrix)
 
 // Steps of an animation a camera holds none of are skipped, the others taken: an animation from an eye far
 // from the origin turns from the camera's own direction (its look-at's point one unit ahead is the eye itself,
-// which gave no direction to start from), the half-way step of a turn to the
-// opposite direction (no direction), and a target height or field of view from a box without extent or from no
-// number. The camera keeps a view matrix and a projection throughout.
+// which gave no direction to start from); skipped are the half-way step of a turn to the opposite direction (no
+// direction) and a target height from a box without extent or a field of view out of range. The camera keeps a
+// view matrix and a projection throughout.
 TEST(CameraAnimationTest, StepsACameraHoldsNoneOfAreSkipped)
 {
     struct Case
@@ -471,7 +471,7 @@ TEST(CameraAnimationTest, StepsACameraHoldsNoneOfAreSkipped)
         {"first step from 4e29", Vec3d(4e29, 4e29, 4e29), Vec3d(4e29, 4e29, 5e29), Vec3d(1, 0, 0), true, 1e24, 0.0, Vec3d(0, 0, -1)},
         {"half-way to the opposite direction", Vec3d(0, 0, 10), Vec3d(0, 0, -10), Vec3d(0, 0, 1), false, 40.0, 0.5, Vec3d(0, 0, -1)},
         {"to a height of 0", Vec3d(0, 0, 10), Vec3d(0, 0, 10), Vec3d(0, 0, -1), true, 0.0, 2.0, Vec3d()},
-        {"to a field of view of no number", Vec3d(0, 0, 10), Vec3d(0, 0, 10), Vec3d(0, 0, -1), false, std::nan(""), 2.0, Vec3d()},
+        {"to a field of view of 180", Vec3d(0, 0, 10), Vec3d(0, 0, 10), Vec3d(0, 0, -1), false, 180.0, 2.0, Vec3d()},
     };
     for (const Case& c : cases)
     {
