@@ -25,6 +25,7 @@
 #include "OrvCore/Ray.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace cmx {
@@ -203,16 +204,20 @@ void View::zoomToPosition(int x, int y, int delta)
             directionLength2 > 0.0 ? origin + direction * (((point - origin) * direction) / directionLength2) : origin;
         const double offset = (point - foot).length();
 
-        orv::Vec3d eye, viewReferencePoint, up;
-        camera->toLookAt(&eye, &viewReferencePoint, &up);
-        orv::Vec3d n = viewReferencePoint - eye;
+        orv::Vec3d eye, up;
+        camera->toLookAt(&eye, nullptr, &up);
+        // The viewing direction itself: the look-at's point one unit ahead is lost in the coordinates of a
+        // model far from the origin, and so would be a turned point told from the eye by its coordinates.
+        orv::Vec3d n = camera->direction();
         n.normalize();
         orv::Vec3d w = orv::Vec3d::cross(orv::Vec3d::cross(n, point - origin), n);
-        if (w.normalize())
+        if (w.normalize() && std::isfinite(offset))
             w *= offset;
         else
             w = orv::Vec3d(0, 0, 0);
-        camera->setFromLookAt(eye, eye + n * (point - eye).length() + w, up);
+        // A turn the coordinates give no view matrix for (a point at the eye, or out of range) leaves the
+        // camera as the zoom left it.
+        camera->setFromLookDirection(eye, n * (point - eye).length() + w, up);
     }
     requestRedraw();
 }

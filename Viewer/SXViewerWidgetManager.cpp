@@ -155,13 +155,17 @@ void SXViewerWidgetManager::synchronizeNavigation(SXViewerWidget* source)
 {
     cmx::View* sourceView = source ? source->attachedView() : nullptr;
     if (!sourceView) return;
-    orv::Vec3d eye, viewReferencePoint, up;
-    sourceView->view()->camera()->toLookAt(&eye, &viewReferencePoint, &up);
+    // The eye and the viewing direction themselves: the look-at's point one unit ahead is lost in the
+    // coordinates of a model far from the origin.
+    const orv::vis::Camera* sourceCamera = sourceView->view()->camera();
+    orv::Vec3d eye, up;
+    sourceCamera->toLookAt(&eye, nullptr, &up);
+    const orv::Vec3d direction = sourceCamera->direction();
     for (SXViewerWidget* widget : m_widgets)
     {
         cmx::View* view = widget != source ? widget->attachedView() : nullptr;
         if (!view) continue;
-        view->view()->camera()->setFromLookAt(eye, viewReferencePoint, up);
+        view->view()->camera()->setFromLookDirection(eye, direction, up);
         view->requestRedraw();
     }
 }
@@ -215,12 +219,14 @@ void SXViewerWidgetManager::moveEyeOutsideModelBoundingBox(cmx::View* view)
     const orv::BoundingBox box = view->view()->boundingBox();
     if (!box.isValid()) return;
     orv::vis::Camera* camera = view->view()->camera();
-    orv::Vec3d eye, viewReferencePoint, up;
-    camera->toLookAt(&eye, &viewReferencePoint, &up);
+    orv::Vec3d eye, up;
+    camera->toLookAt(&eye, nullptr, &up);
     const float eyeDistance = viewerManagerSinglePrecision((box.center() - eye).length());
     const float diagonal = viewerManagerSinglePrecision(box.extent().length());
     if (diagonal <= eyeDistance) return;
-    orv::Vec3d direction = viewReferencePoint - eye;
-    direction.normalize();
-    camera->setFromLookAt(eye - direction * static_cast<double>(diagonal - eyeDistance), viewReferencePoint, up);
+    // The viewing direction itself (the look-at's point one unit ahead is lost far from the origin); the
+    // moved eye keeps it. An eye the coordinates cannot place leaves the camera as it is.
+    orv::Vec3d direction = camera->direction();
+    if (!direction.normalize()) return;
+    camera->setFromLookDirection(eye - direction * static_cast<double>(diagonal - eyeDistance), direction, up);
 }

@@ -79,6 +79,21 @@ void Camera::setFromLookAt(const Vec3d& eye, const Vec3d& viewReferencePoint, co
     m_pimpl->m_camera->setFromLookAt(Convert::toZrfVec3d(eye), Convert::toZrfVec3d(viewReferencePoint), Convert::toZrfVec3d(up));
 }
 
+bool Camera::setFromLookDirection(const Vec3d& eye, const Vec3d& direction, const Vec3d& up)
+{
+    const zrf::Vector3<double> from = Convert::toZrfVec3d(eye);
+    const zrf::Vector3<double> ahead = zrf::CameraLimits::lookAtPointAhead(from, Convert::toZrfVec3d(direction));
+    const zrf::Vector3<double> upVector = Convert::toZrfVec3d(up);
+    if (!zrf::CameraLimits::isUsableLookAt(from, ahead, upVector)) return false;
+    m_pimpl->m_camera->setFromLookAt(from, ahead, upVector);
+    return true;
+}
+
+Vec3d Camera::direction() const
+{
+    return Convert::toVec3d(m_pimpl->m_camera->direction());
+}
+
 void Camera::toLookAt(Vec3d* eye, Vec3d* viewReferencePoint, Vec3d* up) const
 {
     zrf::Vector3<double> zrfEye;

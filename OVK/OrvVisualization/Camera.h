@@ -58,6 +58,15 @@ public:
     void setFromLookAt(const Vec3d& eye, const Vec3d& viewReferencePoint, const Vec3d& up);
     // Null outputs are skipped.
     void toLookAt(Vec3d* eye, Vec3d* viewReferencePoint, Vec3d* up) const;
+    // Looks from eye along direction (any length above 0) with the up vector up. The point looked at lies
+    // one unit ahead, or as far ahead as the eye's coordinates need to tell it from the eye (the look-at's
+    // point of toLookAt is lost in coordinates far from the origin). A look-at that gives no view matrix (a
+    // vector that is not finite, a direction of no length, an up vector of no length or along the direction)
+    // leaves the camera as it is and returns false.
+    bool setFromLookDirection(const Vec3d& eye, const Vec3d& direction, const Vec3d& up);
+    // The unit viewing direction, whatever the eye's coordinates (the zero vector for a view matrix that
+    // has no inverse).
+    Vec3d direction() const;
 
     // Places the eye along -direction so that the box fills coverageFactor of the view at the
     // camera's field of view, looking at its centre. The projection is kept.

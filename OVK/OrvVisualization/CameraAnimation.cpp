@@ -25,11 +25,12 @@ CameraAnimation::CameraAnimation(Camera* camera, const Vec3d& targetEye, const V
     m_pimpl->m_camera = camera;
 
     Vec3d eye;
-    Vec3d viewReferencePoint;
     Vec3d up;
-    camera->toLookAt(&eye, &viewReferencePoint, &up);
+    camera->toLookAt(&eye, nullptr, &up);
+    // The viewing direction itself: the look-at's point one unit ahead is lost in an eye's coordinates far
+    // from the origin, and the animation would start from no direction.
     m_pimpl->m_animation =
-        new zrf::CameraAnimation(Convert::toZrfVec3d(eye), Convert::toZrfVec3d(viewReferencePoint - eye), Convert::toZrfVec3d(up),
+        new zrf::CameraAnimation(Convert::toZrfVec3d(eye), Convert::toZrfVec3d(camera->direction()), Convert::toZrfVec3d(up),
                                  Convert::toZrfVec3d(targetEye), Convert::toZrfVec3d(targetDirection), Convert::toZrfVec3d(targetUp));
     m_pimpl->m_startFieldOfViewYDeg = camera->fieldOfViewYDegrees();
     m_pimpl->m_startOrthoHeight = camera->frontPlaneFrustumHeight();
@@ -63,22 +64,26 @@ bool CameraAnimation::updateCamera()
     if (!m_pimpl->m_animation->newPosition(&position, &direction, &up, &fraction)) return false;
 
     Camera* camera = m_pimpl->m_camera.get();
-    camera->setFromLookAt(Convert::toVec3d(position), Convert::toVec3d(zrf::CameraLimits::lookAtPointAhead(position, direction)), Convert::toVec3d(up));
+    // A step whose look-at gives no view matrix (a turn to the opposite direction passes through no
+    // direction; an up vector can pass along it) keeps the camera of the step before.
+    camera->setFromLookDirection(Convert::toVec3d(position), Convert::toVec3d(direction), Convert::toVec3d(up));
 
-    // A target that does not match the camera's projection is ignored.
+    // A target that does not match the camera's projection is ignored, and so is a step to a height or a
+    // field of view no camera holds (a target height taken from a box without extent).
     if (camera->projection() == Camera::ORTHO)
     {
         if (m_pimpl->m_targetOrthoHeight < 1e308)
         {
             const double height = m_pimpl->m_startOrthoHeight + (m_pimpl->m_targetOrthoHeight - m_pimpl->m_startOrthoHeight) * fraction;
-            camera->setProjectionAsOrtho(height, camera->nearPlane(), camera->farPlane());
+            if (zrf::CameraLimits::isUsableOrthoHeight(height)) camera->setProjectionAsOrtho(height, camera->nearPlane(), camera->farPlane());
         }
     }
     else if (m_pimpl->m_targetFieldOfViewYDeg < 1e308)
     {
         const double fieldOfView =
             m_pimpl->m_startFieldOfViewYDeg + (m_pimpl->m_targetFieldOfViewYDeg - m_pimpl->m_startFieldOfViewYDeg) * fraction;
-        camera->setProjectionAsPerspective(fieldOfView, camera->nearPlane(), camera->farPlane());
+        if (zrf::CameraLimits::isUsableFieldOfView(fieldOfView))
+            camera->setProjectionAsPerspective(fieldOfView, camera->nearPlane(), camera->farPlane());
     }
     return true;
 }

@@ -9,13 +9,10 @@ namespace vis {
 
 zrf::ref<zrf::Camera> Convert::toZrfCamera(const Camera& camera)
 {
-    Vec3d eye;
-    Vec3d viewReferencePoint;
-    Vec3d up;
-    camera.toLookAt(&eye, &viewReferencePoint, &up);
-
+    // The view matrix itself: a look-at through the point one unit ahead of the eye is lost in the
+    // coordinates of a model far from the origin.
     zrf::ref<zrf::Camera> zrfCamera = new zrf::Camera;
-    zrfCamera->setFromLookAt(toZrfVec3d(eye), toZrfVec3d(viewReferencePoint), toZrfVec3d(up));
+    zrfCamera->setViewMatrix(camera.internal_zrfCamera()->viewMatrix());
     zrfCamera->setViewport(0, 0, camera.viewportWidth(), camera.viewportHeight());
     if (camera.projection() == Camera::PERSPECTIVE)
     {

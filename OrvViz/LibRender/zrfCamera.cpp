@@ -495,8 +495,10 @@ void Camera::fitViewOrtho(const BoundingBox& boundingBox, double eyeDist, const 
     }
     setProjectionAsOrtho(height / coverageFactor, nearPlane(), farPlane());
 
-    const Vector3<double> eye = m - dir.normalized() * eyeDist;
-    setFromLookAt(eye, m, up);
+    // A model small and far from the origin: the eye keeps a distance its coordinates tell from the centre;
+    // a look-at that still gives no view matrix (an up vector along the direction) keeps the view.
+    const Vector3<double> eye = m - dir.normalized() * std::max(eyeDist, CameraLimits::leastFitDistance(m));
+    if (CameraLimits::isUsableLookAt(eye, m, up)) setFromLookAt(eye, m, up);
 }
 
 void Camera::setClipPlanesFromBoundingBox(const BoundingBox& boundingBox, double minNearPlaneDistance)

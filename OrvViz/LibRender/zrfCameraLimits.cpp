@@ -1,5 +1,8 @@
 #include "LibRender/zrfCameraLimits.h"
 
+#include "LibCore/zrfMatrix4.h"
+#include "LibRender/zrfCamera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +28,11 @@ double limitsLargestCoordinate(const Vector3<double>& v)
     return std::max(std::fabs(v.x()), std::max(std::fabs(v.y()), std::fabs(v.z())));
 }
 
+bool limitsIsFinite(const Vector3<double>& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
 } // namespace
 
 bool CameraLimits::isUsableFieldOfView(double fieldOfViewYDeg)
@@ -35,6 +43,28 @@ bool CameraLimits::isUsableFieldOfView(double fieldOfViewYDeg)
 bool CameraLimits::isUsablePerspectivePlanes(double nearPlane, double farPlane)
 {
     return std::isfinite(nearPlane) && std::isfinite(farPlane) && nearPlane > 0.0 && farPlane > nearPlane;
+}
+
+bool CameraLimits::isUsableOrthoHeight(double height)
+{
+    return height > 0.0 && std::isfinite(height);
+}
+
+bool CameraLimits::isUsableLookAt(const Vector3<double>& eye, const Vector3<double>& vrp, const Vector3<double>& up)
+{
+    if (!limitsIsFinite(eye) || !limitsIsFinite(vrp) || !limitsIsFinite(up)) return false;
+    // The very matrix the camera would take: its axes come out of no length where the eye and the point
+    // coincide in their coordinates or the up vector lies along the direction.
+    Matrix4<double> cameraToWorld = Camera::createLookAtMatrix(eye, vrp, up);
+    if (!cameraToWorld.invert()) return false;
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            if (!std::isfinite(cameraToWorld(row, column))) return false;
+        }
+    }
+    return true;
 }
 
 Vector3<double> CameraLimits::lookAtPointAhead(const Vector3<double>& eye, const Vector3<double>& direction)

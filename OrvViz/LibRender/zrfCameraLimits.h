@@ -14,6 +14,11 @@ public:
     static bool isUsableFieldOfView(double fieldOfViewYDeg);
     // A perspective near and far plane: finite, near above 0 and far above near.
     static bool isUsablePerspectivePlanes(double nearPlane, double farPlane);
+    // An orthographic height: finite and above 0.
+    static bool isUsableOrthoHeight(double height);
+    // A look-at a camera takes a view matrix from: finite points and up vector, a view reference point the
+    // coordinates tell from the eye and an up vector not along the direction between them.
+    static bool isUsableLookAt(const Vector3<double>& eye, const Vector3<double>& vrp, const Vector3<double>& up);
     // The point a look-at from eye along direction (any length above 0) aims at: one unit ahead, or as far ahead
     // as the eye's coordinates need to tell the two points apart (a unit is lost in coordinates of 1e17); eye +
     // direction for a direction of no length.

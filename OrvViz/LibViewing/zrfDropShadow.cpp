@@ -4,6 +4,7 @@
 #include "LibCore/zrfBoundingBox.h"
 #include "LibCore/zrfCollection.h"
 #include "LibRender/zrfCamera.h"
+#include "LibRender/zrfCameraLimits.h"
 #include "LibRender/zrfDrawableGeo.h"
 #include "LibRender/zrfFramebufferObject.h"
 #include "LibRender/zrfGeometryBuilderDrawableGeo.h"
@@ -284,7 +285,8 @@ bool DropShadow::shadowCameraLookAt(Vector3<double>* eye, Vector3<double>* vrp, 
     if (!box.isValid() || m_mainCamera.isNull()) return false;
 
     const Vector3<double> centre = box.center();
-    *eye = centre - m_mainCamera->up() * box.radius();
+    // A model far from the origin: the eye keeps a distance its coordinates tell from the centre.
+    *eye = centre - m_mainCamera->up() * std::max(box.radius(), CameraLimits::leastFitDistance(centre));
     *vrp = centre;
     *up = m_mainCamera->direction();
     return true;
@@ -327,8 +329,11 @@ void DropShadow::prepareForRedraw()
     Vector3<double> vrp;
     Vector3<double> up;
     if (!shadowCameraLookAt(&eye, &vrp, &up)) return;
-    m_shadowCamera->setFromLookAt(eye, vrp, up);
+    // A model of one point (no height to show) or a look-at the coordinates give no view matrix for keeps
+    // the shadow camera as it is.
     const double diagonal = box.extent().length();
+    if (!CameraLimits::isUsableLookAt(eye, vrp, up) || !CameraLimits::isUsableOrthoHeight(diagonal)) return;
+    m_shadowCamera->setFromLookAt(eye, vrp, up);
     m_shadowCamera->setProjectionAsOrtho(diagonal, 0.0, (box.center() - eye).length() + diagonal);
 }
 

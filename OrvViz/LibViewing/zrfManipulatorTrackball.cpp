@@ -109,8 +109,12 @@ void ManipulatorTrackball::setView(const Vector3<double>& viewDirection, const V
 {
     if (m_camera.isNull() || viewDirection.isZero()) return;
     const Vector3<double> d = viewDirection.normalized();
-    const double dist = m_camera->position().distance(m_rotationPoint);
-    m_camera->setFromLookAt(m_rotationPoint - d * dist, m_rotationPoint, up);
+    // An eye at the rotation point (or one the coordinates far from the origin cannot tell from it) keeps
+    // a distance they resolve; a look-at that still gives no view matrix leaves the camera as it is.
+    const double dist = std::max(m_camera->position().distance(m_rotationPoint), CameraLimits::leastFitDistance(m_rotationPoint));
+    const Vector3<double> eye = m_rotationPoint - d * dist;
+    if (!CameraLimits::isUsableLookAt(eye, m_rotationPoint, up)) return;
+    m_camera->setFromLookAt(eye, m_rotationPoint, up);
 }
 
 bool ManipulatorTrackball::canStep(int x, int y, bool heightOnly) const

@@ -3,10 +3,13 @@
 #include "SXViewerWidgetManager.h"
 #include "ViewerWidgetTestSupport.h"
 
+#include "FarModelTestFile.h"
 #include "PlateTestFile.h"
+#include "ViewerTestSupport.h"
 
 #include "cmxView.h"
 
+#include "OrvCore/BoundingBox.h"
 #include "OrvCore/Color3f.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/MarkupModel.h"
@@ -19,9 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <list>
 #include <memory>
+#include <string>
 
 using viewerwidget_test::ViewerWidgetScene;
 
@@ -197,4 +204,76 @@ TEST(ViewerWidgetContainer, BorderShowsTheActiveWidget)
     EXPECT_TRUE(containers[0]->activeState());
     EXPECT_EQ(containers[0]->palette(), before);
     EXPECT_EQ(containers[0]->palette().color(QPalette::WindowText), QColor(100, 100, 100));
+}
+
+// Models far from the origin or of a huge extent (the handed-over file of a small model 1e17 away, and its quad
+// placed elsewhere): moving the eye out of the model on a switch to zoom navigation, and copying the navigated
+// camera to the other widgets, keep cameras that hold and look where the source looked (a look-at through the
+// point one unit ahead of an eye far from the origin has no direction), and the model stays in the picture.
+TEST(ViewerWidgetManager, FarModelsKeepTheirViewingDirectionWhenMovedOutOrCopied)
+{
+    struct Case
+    {
+        const char* name;
+        orv::Vec3d corner;
+        double size; // 0: the handed-over file as it is
+        bool shown;  // large enough to cover the picture's centre
+    };
+    const Case cases[] = {
+        {"the handed-over file", orv::Vec3d(), 0.0, false},
+        {"a quad of 1e15", orv::Vec3d(0, 0, 0), 1e15, true},
+        {"a quad of 1e12 1e17 ahead", orv::Vec3d(0, 0, -1e17), 1e12, true},
+        {"a quad of 1e24 at 4e29", orv::Vec3d(4e29, 4e29, 4e29), 1e24, true},
+    };
+    const std::string handedOver = viewer_test::dataFile("stored-camera-far-model-field-of-view-180.xqfx");
+    // One context group per process: the files are opened one after the other into view 1.
+    ViewerWidgetScene scene(2, 160, 160);
+    ASSERT_TRUE(scene.valid());
+    ASSERT_TRUE(scene.attachAndShow());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.size > 0.0 ? cmxtest::farModelFile(handedOver, c.corner, c.size) : handedOver;
+        ASSERT_FALSE(path.empty());
+        {
+            ASSERT_TRUE(scene.open(QString::fromStdString(path)));
+            cmx::View* view = scene.view(1);
+            orv::vis::Camera* camera = view->view()->camera();
+            // A wider view than the fitted one, so that the moved eye shows background around the model.
+            camera->setProjectionAsPerspective(60.0, camera->nearPlane(), camera->farPlane());
+            scene.widget(1)->setActive();
+            const orv::BoundingBox box = view->view()->boundingBox();
+            ASSERT_TRUE(box.isValid());
+            const orv::Vec3d centre = box.center();
+            const double diagonal = box.extent().length();
+            // View 1 shows the file just opened.
+            if (c.size > 0.0) EXPECT_NEAR(centre.x(), c.corner.x() + 0.5 * c.size, 1e-6 * c.size + 1e-6 * std::fabs(c.corner.x()));
+
+            // The eye inside the model's box, looking down at its centre; the switch moves it back out.
+            ASSERT_TRUE(camera->setFromLookDirection(centre + orv::Vec3d(0, 0, 0.1 * diagonal), orv::Vec3d(0, 0, -1), orv::Vec3d(0, 1, 0)));
+            view->setUseZoomNavigation(false);
+            scene.manager().setZoomNavigation(true);
+            const orv::Vec3d direction = camera->direction();
+            EXPECT_NEAR((direction - orv::Vec3d(0, 0, -1)).length(), 0.0, 1e-9);
+            // Where the coordinates resolve a diagonal, the eye lies a diagonal above the centre.
+            const double resolution = 1e-6 * diagonal + 1e-14 * std::max(std::fabs(centre.z()), std::fabs(centre.x()));
+            const orv::Vec3d eye = managerTestEye(view);
+            EXPECT_NEAR(eye.z(), centre.z() + diagonal, resolution);
+            EXPECT_NEAR(eye.x(), centre.x(), resolution);
+            if (c.shown)
+            {
+                QPoint position;
+                const bool inView = scene.logicalPosition(1, centre, &position);
+                EXPECT_TRUE(inView);
+                if (inView) EXPECT_NE(scene.pixel(1, position), scene.pixel(1, QPoint(1, 1)));
+            }
+
+            scene.manager().setSynchronizedNavigation(true);
+            scene.manager().synchronizeNavigation(scene.widget(1));
+            orv::vis::Camera* other = scene.view(2)->view()->camera();
+            EXPECT_NEAR((other->direction() - direction).length(), 0.0, 1e-12);
+            EXPECT_NEAR((managerTestEye(scene.view(2)) - eye).length(), 0.0, 1e-12 * eye.length());
+        }
+        if (c.size > 0.0) std::remove(path.c_str());
+    }
 }

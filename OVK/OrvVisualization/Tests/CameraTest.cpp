@@ -6,6 +6,7 @@
 #include "OrvVisualization/View.h"
 
 #include "OrvCore/BoundingBox.h"
+#include "OrvCore/Convert.h"
 #include "OrvCore/Mat4d.h"
 #include "OrvCore/Plane.h"
 #include "OrvCore/PtrRef.h"
@@ -388,4 +389,124 @@ TEST(CameraAnimationTest, InterpolatesTheMatchingTargetAndIgnoresTheOther)
     Vec3d eye;
     camera->toLookAt(&eye, nullptr, nullptr);
     expectVecNear(Vec3d(0, 0, 20), eye, 1e-12);
+}
+
+// The framework copy of a camera far from the origin keeps its view (a look-at through the point one unit ahead
+// of the eye has no direction there).
+TEST(CameraTest, ToZrfCameraOfAnEyeFarFromTheOriginKeepsItsView)
+{
+    for (const Vec3d& eye : {Vec3d(0, 0, 1e17), Vec3d(4e29, -4e29, 4e29)})
+    {
+        PtrRef<Camera> camera = makeCameraWithoutView();
+        ASSERT_TRUE(camera->setFromLookDirection(eye, Vec3d(0, 0, -1), Vec3d(0, 1, 0)));
+        const zrf::ref<zrf::Camera> converted = orv::vis::Convert::toZrfCamera(*camera);
+        expectVecNear(Vec3d(0, 0, -1), orv::Convert::toVec3d(converted->direction()), 1e-12);
+        expectVecNear(eye, orv::Convert::toVec3d(converted->position()), 1e-15 * eye.length());
+    }
+}
+
+// Looking along a direction: the point looked at lies as far ahead as the eye's coordinates need, and a look-at
+// that gives no view matrix is refused, leaving the camera as it was.
+TEST(CameraTest, SetFromLookDirectionRefusesALookAtWithoutAViewMatrix)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        Vec3d eye;
+        Vec3d direction;
+        Vec3d up;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"near the origin", Vec3d(1, 2, 3), Vec3d(0, 0, -2), Vec3d(0, 1, 0), true},
+        {"an eye 1e17 away", Vec3d(0, 0, 1e17), Vec3d(0, 0, -1), Vec3d(0, 1, 0), true},
+        {"an eye at 4e29", Vec3d(4e29, 4e29, 4e29), Vec3d(1, 1, 1), Vec3d(0, 1, 0), true},
+        {"no direction", Vec3d(0, 0, 5), Vec3d(0, 0, 0), Vec3d(0, 1, 0), false},
+        {"up along the direction", Vec3d(0, 0, 5), Vec3d(0, 0, -1), Vec3d(0, 0, 3), false},
+        {"no up vector", Vec3d(0, 0, 5), Vec3d(0, 0, -1), Vec3d(0, 0, 0), false},
+        {"an eye not finite", Vec3d(inf, 0, 0), Vec3d(0, 0, -1), Vec3d(0, 1, 0), false},
+        {"a direction not finite", Vec3d(0, 0, 5), Vec3d(0, std::nan(""), -1), Vec3d(0, 1, 0), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PtrRef<Camera> camera = makeCameraWithoutView();
+        const Mat4d before = camera->viewMatrix();
+        EXPECT_EQ(c.taken, camera->setFromLookDirection(c.eye, c.direction, c.up));
+        if (!c.taken)
+        {
+            EXPECT_EQ(before, camera->viewMatrix());
+            continue;
+        }
+        Vec3d eye;
+        camera->toLookAt(&eye, nullptr, nullptr);
+        expectVecNear(c.eye, eye, 1e-15 * c.eye.length());
+        Vec3d expected = c.direction;
+        expected.normalize();
+        expectVecNear(expected, camera->direction(), 1e-12);
+    }
+}
+
+// Steps of an animation a camera holds none of are skipped, the others taken: an animation from an eye far
+// from the origin turns from the camera's own direction (its look-at's point one unit ahead is the eye itself,
+// which gave no direction to start from); skipped are the half-way step of a turn to the opposite direction (no
+// direction) and a target height from a box without extent or a field of view out of range. The camera keeps a
+// view matrix and a projection throughout.
+TEST(CameraAnimationTest, StepsACameraHoldsNoneOfAreSkipped)
+{
+    struct Case
+    {
+        const char* name;
+        Vec3d startEye;
+        Vec3d targetEye;
+        Vec3d targetDirection;
+        bool ortho;
+        double targetSize; // field of view or orthographic height
+        double elapsed;    // of a duration of 1
+        Vec3d direction;   // expected after the step; the zero vector: not checked
+    };
+    const Case cases[] = {
+        {"half-way from 1e17", Vec3d(0, 0, 1e17), Vec3d(0, 0, 1e17), Vec3d(1, 0, 0), false, 40.0, 0.5, Vec3d(1, 0, -1)},
+        {"first step from 4e29", Vec3d(4e29, 4e29, 4e29), Vec3d(4e29, 4e29, 5e29), Vec3d(1, 0, 0), true, 1e24, 0.0, Vec3d(0, 0, -1)},
+        {"half-way to the opposite direction", Vec3d(0, 0, 10), Vec3d(0, 0, -10), Vec3d(0, 0, 1), false, 40.0, 0.5, Vec3d(0, 0, -1)},
+        {"to a height of 0", Vec3d(0, 0, 10), Vec3d(0, 0, 10), Vec3d(0, 0, -1), true, 0.0, 2.0, Vec3d()},
+        {"to a field of view of 180", Vec3d(0, 0, 10), Vec3d(0, 0, 10), Vec3d(0, 0, -1), false, 180.0, 2.0, Vec3d()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PtrRef<Camera> camera = makeCameraWithoutView();
+        ASSERT_TRUE(camera->setFromLookDirection(c.startEye, Vec3d(0, 0, -1), Vec3d(0, 1, 0)));
+        if (c.ortho) camera->setProjectionAsOrtho(8.0, 1.0, 100.0);
+        double elapsed = c.elapsed;
+        orv::vis::CameraAnimation animation(camera.get(), c.targetEye, c.targetDirection, Vec3d(0, 1, 0));
+        animation.setDuration(1.0);
+        if (c.ortho)
+            animation.setTargetOrthoHeight(c.targetSize);
+        else
+            animation.setTargetFieldOfViewYDegrees(c.targetSize);
+        animation.internal_setTimeSource([&elapsed] { return elapsed; });
+
+        EXPECT_NO_THROW(EXPECT_TRUE(animation.updateCamera()));
+        EXPECT_NEAR(1.0, camera->direction().length(), 1e-9);
+        Vec3d direction = c.direction;
+        if (direction.normalize()) expectVecNear(direction, camera->direction(), 1e-9);
+        if (c.ortho)
+        {
+            EXPECT_TRUE(camera->frontPlaneFrustumHeight() > 0.0 && std::isfinite(camera->frontPlaneFrustumHeight()));
+        }
+        else
+        {
+            EXPECT_GT(camera->fieldOfViewYDegrees(), 0.0);
+            EXPECT_LT(camera->fieldOfViewYDegrees(), 180.0);
+        }
+        // The animation still ends on its target look-at.
+        elapsed = 2.0;
+        EXPECT_NO_THROW(animation.updateCamera());
+        EXPECT_NEAR(1.0, camera->direction().length(), 1e-9);
+        Vec3d eye;
+        camera->toLookAt(&eye, nullptr, nullptr);
+        expectVecNear(c.targetEye, eye, 1e-15 * c.targetEye.length());
+    }
 }

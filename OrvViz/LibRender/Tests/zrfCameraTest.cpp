@@ -265,6 +265,19 @@ TEST(Camera, FarBoxKeepsTheFarPlaneBeyondTheNear)
         const Vector3<double> eye =
             Camera::computeFitViewEyePosition(small, Vector3<double>(0, 0, -1), Vector3<double>(0, 1, 0), 1.0, 40.0, 1.0);
         EXPECT_GT(eye.z(), distance);
+
+        // An orthographic fit from an eye at the centre keeps a view matrix looking along the direction.
+        ref<Camera> ortho = new Camera;
+        ortho->setViewport(0, 0, 100, 100);
+        ortho->setProjectionAsOrtho(1.0, 0.01, 100.0);
+        ortho->setFromLookAt(Vector3<double>(distance, distance, 2.0 * distance), small.center(), Vector3<double>(0, 1, 0));
+        ortho->fitViewOrtho(small, 0.0, Vector3<double>(0, 0, -1), Vector3<double>(0, 1, 0), 1.0);
+        EXPECT_NEAR(1.0, ortho->direction().length(), 1e-9);
+        EXPECT_GT(ortho->position().z(), distance);
+        // An up vector along the direction keeps the view.
+        const Matrix4<double> before = ortho->viewMatrix();
+        ortho->fitViewOrtho(small, 1.0, Vector3<double>(0, 0, -1), Vector3<double>(0, 0, 1), 1.0);
+        EXPECT_EQ(before, ortho->viewMatrix());
     }
 }
 

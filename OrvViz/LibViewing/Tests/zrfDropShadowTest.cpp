@@ -195,6 +195,27 @@ TEST(DropShadow, EmptyModelHasNoPolygonPlaneOrCamera)
     EXPECT_EQ(nullptr, dynamic_cast<ModelBasicList*>(shadow->shadowRendering()->scene()->model(0))->part(0)->drawable());
 }
 
+// A model of one point (at the origin or far from it) gives the shadow camera no height to show and, at the
+// origin, no distance to look from: the shadow camera keeps a view matrix and a projection it holds.
+TEST(DropShadow, ModelOfOnePointKeepsTheShadowCameraHeld)
+{
+    const OpenGLCapabilities caps = shadowTestCapabilities();
+    for (const Vector3<double>& point : { Vector3<double>(0, 0, 0), Vector3<double>(1e17, 1e17, 1e17), Vector3<double>(-4e29, 0, 4e29) })
+    {
+        SCOPED_TRACE(point.x());
+        ref<ModelBasicList> model = makeShadowTestModel(caps, { { point, point } });
+        ASSERT_TRUE(model->boundingBox().isValid());
+        // The main camera from a distance the point's coordinates resolve.
+        ref<Camera> camera = makeLookAtCamera(200, 100, point + Vector3<double>(0, 0, 5.0 + 1e-6 * point.length()), point);
+        ASSERT_NEAR(1.0, camera->direction().length(), 1e-9);
+        ref<DropShadow> shadow = new DropShadow(model.p(), camera.p(), DropShadow::Options(), caps);
+        shadow->prepareForRedraw();
+        const Camera* shadowCamera = shadow->shadowCamera();
+        EXPECT_NEAR(1.0, shadowCamera->direction().length(), 1e-9);
+        EXPECT_TRUE(shadowCamera->frontPlaneFrustumHeight() > 0.0 && std::isfinite(shadowCamera->frontPlaneFrustumHeight()));
+    }
+}
+
 TEST(DropShadow, ScaledTextureSizeIsNeverZero)
 {
     const OpenGLCapabilities caps = shadowTestCapabilities();

@@ -137,6 +137,25 @@ TEST(ManipulatorTrackball, SetViewKeepsDistanceToRotationPoint)
     expectVecNear(Vector3<double>(0, 0, -1), s.camera->direction());
 }
 
+// An eye at the rotation point, or one the coordinates far from the origin cannot tell from it, is placed at a
+// distance they resolve; an up vector along the new direction leaves the camera as it is.
+TEST(ManipulatorTrackball, SetViewFromTheRotationPointKeepsAViewMatrix)
+{
+    for (const Vector3<double>& rp : { Vector3<double>(1, 2, 3), Vector3<double>(1e17, 0, 0), Vector3<double>(4e29, 4e29, -4e29) })
+    {
+        SCOPED_TRACE(rp.x());
+        Rig s = makeSetup(rp + Vector3<double>(0, 0, 10.0 + 1e-6 * rp.length()), rp);
+        s.manipulator->setRotationPoint(s.camera->position());
+        s.manipulator->setView(Vector3<double>(1, 0, 0), Vector3<double>(0, 0, 1));
+        expectVecNear(Vector3<double>(1, 0, 0), s.camera->direction());
+        EXPECT_TRUE(isFinite(s.camera->viewMatrix()));
+
+        const Matrix4<double> before = s.camera->viewMatrix();
+        s.manipulator->setView(Vector3<double>(0, 0, 1), Vector3<double>(0, 0, 1));
+        EXPECT_EQ(before, s.camera->viewMatrix());
+    }
+}
+
 TEST(ManipulatorTrackball, RollAboutLineOfSight)
 {
     // Pointer on the projected rotation point: no defined angle, nothing changes.
