@@ -9,8 +9,10 @@
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -55,13 +57,30 @@ XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const*
     return XQString(before) + value + XQString(after);
 }
 
-// What the texts of a container (its XML documents, its descriptions) can need together: their free text
-// (names and descriptions, drawn or listed whole) and a listing line for every entry of the container (a
-// table of contents, the cases and databases, the value blocks a result lists per state). One allowance for
-// the whole container, spent as its texts are inflated, each once: a container whose documents are padded far
-// beyond what they list runs out of it at its first padded document, however many it holds.
+// What the texts of a container (its XML documents, its descriptions) may take together: one allowance for the
+// whole container, spent as its texts are inflated, each once per open, so that a container whose documents are
+// padded far beyond what they list runs out of it however many it holds. A real container's texts grow with
+// what it lists (a long analysis lists hundreds of bytes per state in its state list, geometry and results), which
+// no count of the container itself vouches for: the allowance is a share of the machine's memory, small enough
+// that the texts and what is built of them fit beside the rest of the program, and never less than a floor for
+// its free text (names and descriptions, drawn or listed whole) and a listing line for every entry.
 constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
 constexpr uint64_t kAccessBytesPerEntry = 4096;
+constexpr uint64_t kAccessMemoryShare = 32;
+
+// The memory the machine has, as set for tests (0: none set).
+std::atomic<uint64_t> g_accessMachineMemory{0};
+
+uint64_t accessMachineMemory()
+{
+    if (const uint64_t set = g_accessMachineMemory.load()) return set;
+    static const uint64_t physical = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : uint64_t(0);
+    }();
+    return physical;
+}
 
 std::string accessKey(XQString const& name)
 {
@@ -75,8 +94,12 @@ struct XQFxAccess::TextCache
     struct Text
     {
         std::shared_ptr<XQFxZipRawData const> raw;
-        /// The text's length up to its first zero byte.
+        /// The text's length up to its first zero byte, and the bytes it was inflated to (kept when the text
+        /// itself is dropped once parsed).
         size_t length = 0;
+        size_t numBytes = 0;
+        /// Whether the text was charged to the allowance (once, even when it is inflated again).
+        bool charged = false;
         zrf::ref<zrf::XmlDocument> document;
         bool parseFailed = false;
     };
@@ -415,7 +438,9 @@ void XQFxAccess::KeepSharedDocument(XQString const& name, zrf::ref<zrf::XmlDocum
     const int index = InternalFindFile(name, LOG_SILENT);
     if (index < 0 || !m_zipArchive->GetEntryInfo(index, &entry)) return;
     TextCache::Text& text = m_texts->texts[accessKey(name)];
-    if (text.document.isNull() && !text.raw) m_texts->spent += entry.size;
+    if (!text.charged) m_texts->spent += entry.size;
+    text.charged = true;
+    text.numBytes = static_cast<size_t>(entry.size);
     text.document = document;
 }
 
@@ -435,12 +460,25 @@ uint64_t XQFxAccess::GetTextAllowance() const
 {
     if (IsClosed()) return 0;
     const uint64_t entries = static_cast<uint64_t>(std::max<int64_t>(m_zipArchive->GetNumEntries(), 0));
-    return kAccessFreeTextBytes + kAccessBytesPerEntry * entries;
+    return std::max(kAccessFreeTextBytes + kAccessBytesPerEntry * entries, accessMachineMemory() / kAccessMemoryShare);
+}
+
+void XQFxAccess::SetMachineMemory(uint64_t numBytes)
+{
+    g_accessMachineMemory.store(numBytes);
 }
 
 uint64_t XQFxAccess::GetTextSpent() const
 {
     return m_texts->spent;
+}
+
+uint64_t XQFxAccess::GetTextHeld() const
+{
+    uint64_t held = 0;
+    for (auto const& text : m_texts->texts)
+        if (text.second.raw) held += text.second.raw->NumBytes();
+    return held;
 }
 
 bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, LogMode logMode)
@@ -473,13 +511,17 @@ std::shared_ptr<XQFxZipRawData const> XQFxAccess::ReadText(XQString const& name,
             return nullptr;
         }
         // Refused from its declared size before anything of it is inflated; the extraction never produces more.
-        if (!FitsTextAllowance(name, info.size, logMode)) return nullptr;
+        // A text inflated again (read whole after its document dropped it) has taken its share already.
+        const bool charged = found != m_texts->texts.end() && found->second.charged;
+        if (!charged && !FitsTextAllowance(name, info.size, logMode)) return nullptr;
         auto raw = std::make_shared<XQFxZipRawData>();
         if (!InternalReadDataRaw(name, logMode, raw.get())) return nullptr;
         TextCache::Text& text = m_texts->texts[key];
         void const* zero = raw->NumBytes() ? std::memchr(raw->DataPtr(), 0, raw->NumBytes()) : nullptr;
         text.length = zero ? static_cast<size_t>(static_cast<unsigned char const*>(zero) - raw->DataPtr()) : raw->NumBytes();
-        m_texts->spent += raw->NumBytes();
+        text.numBytes = raw->NumBytes();
+        if (!text.charged) m_texts->spent += raw->NumBytes();
+        text.charged = true;
         text.raw = std::move(raw);
         found = m_texts->texts.find(key);
     }
@@ -519,7 +561,7 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::ReadXmlDocument(XQString const& name, Log
             if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
             return nullptr;
         }
-        if (numBytes) *numBytes = found->second.raw ? found->second.raw->NumBytes() : 0;
+        if (numBytes) *numBytes = found->second.numBytes;
         return found->second.document;
     }
     std::shared_ptr<XQFxZipRawData const> raw = ReadText(name, logMode, true);
@@ -531,7 +573,11 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::ReadXmlDocument(XQString const& name, Log
     }
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
     TextCache::Text& text = m_texts->texts[key];
-    if (raw->NumBytes() > 0 && !accessParse(*raw, document.p()))
+    const bool parsed = raw->NumBytes() == 0 || accessParse(*raw, document.p());
+    // The document is kept and its text dropped (a caller still reading it keeps it until it is done): the texts
+    // of a container are not all held at once, however long they are. What it took of the allowance stays taken.
+    text.raw.reset();
+    if (!parsed)
     {
         text.parseFailed = true;
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
