@@ -74,8 +74,9 @@ RoadOpen roadExpectedOpen(const char* name)
     // a damaged file or are read past is the block reader's to decide.
     if (std::strcmp(name, "geometry-step-negative.xqf") == 0) return RoadOpen::REFUSES;
     if (std::strcmp(name, "numeric-lines-after-scalar-block.xqf") == 0) return RoadOpen::EITHER;
-    // Its documents together pass what the documents of a container of its entries can need.
-    if (std::strcmp(name, "documents-padded-to-16MB.xqfx") == 0) return RoadOpen::REFUSES;
+    // Its documents together (288 MB of text) fit the share of the machine's memory that a container's texts
+    // may take on a large machine, and are refused with their reason on a small one.
+    if (std::strcmp(name, "documents-padded-to-16MB.xqfx") == 0) return RoadOpen::EITHER;
     return RoadOpen::SHOWS;
 }
 
