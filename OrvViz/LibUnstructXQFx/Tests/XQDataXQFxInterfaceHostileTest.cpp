@@ -308,7 +308,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
 {
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
     // A database descriptor padded to 64 MiB of text compresses to a few hundred kilobytes: on a machine of
-    // 1 GiB, whose share for the texts of a container is 32 MiB, it is refused before anything of it is inflated.
+    // 1 GiB, where the allowance is its floor, it is refused before anything of it is inflated.
     {
         MachineMemoryScope machine(uint64_t(1) << 30);
         std::vector<unsigned char> const bytes = WriteListingFixture(2, size_t(64) << 20);
@@ -321,7 +321,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("of the 33554432 bytes that the documents of a container of 14 entries can need together"), std::string::npos)
+        EXPECT_NE(messages.find("of the 134676480 bytes that the documents of a container of 14 entries can need together"), std::string::npos)
             << messages;
     }
     // Real documents of every length open on the machine at hand: a description of 4 MiB, and lists of 40,000
@@ -375,8 +375,8 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
             EXPECT_FALSE(database->Open(nullptr, &error));
             EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
             std::string const messages = hostileMessages(capture);
-            EXPECT_NE(messages.find("bytes) is longer than the"), std::string::npos) << messages;
-            EXPECT_NE(messages.find("of the 16896000 bytes that the documents of a container of 29 entries can need together"), std::string::npos)
+            EXPECT_NE(messages.find("bytes once parsed) is longer than the"), std::string::npos) << messages;
+            EXPECT_NE(messages.find("of the 135168000 bytes that the documents of a container of 29 entries can need together"), std::string::npos)
                 << messages;
             database->Close();
             // The main document's text and its parse, once (about 48 MB in all): not a document per request, nor
@@ -384,10 +384,11 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
             if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.TotalBytes(), size_t(64) << 20);
         }
     }
-    // On a machine of 16 GiB all of them fit its share: the container opens, each document inflated once and
-    // charged once, and each text parsed whole dropped once parsed; only the listings read in slices keep theirs.
+    // On a machine of 128 GiB all of them fit its share: the container opens, each document inflated once and
+    // charged once (its bytes, eight times them parsed whole), and each text parsed whole dropped once parsed;
+    // only the listings read in slices keep theirs.
     {
-        MachineMemoryScope machine(uint64_t(16) << 30);
+        MachineMemoryScope machine(uint64_t(128) << 30);
         zrf::LogCaptureScope capture("orv.zrf.unstruct");
         auto* reader = new XQDataXQFxInterface;
         zrf::ref<XQDatabase> database(new XQDatabase(reader));
@@ -398,7 +399,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
         XQFxAccess* access = reader->GetAccess();
         XQStringArray names;
         ASSERT_TRUE(access->FindFiles(XQString(), true, &names));
-        uint64_t inflated = 0, sliced = 0;
+        uint64_t charged = 0, inflated = 0, sliced = 0;
         int parsed = 0;
         for (int i = 0; i < names.GetNumItems(); ++i)
         {
@@ -412,11 +413,12 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
             ASSERT_TRUE(access->GetEntrySize(names[i], &numBytes));
             EXPECT_GT(numBytes, uint64_t(16000000));
             if (reads.inflations) inflated += numBytes;
+            if (reads.inflations) charged += reads.parses ? 8 * numBytes : numBytes;
             if (reads.inflations && !reads.parses) sliced += numBytes;
             parsed += reads.parses;
         }
         EXPECT_GE(parsed, 5);
-        EXPECT_EQ(access->GetTextSpent(), inflated);
+        EXPECT_EQ(access->GetTextSpent(), charged);
         EXPECT_EQ(access->GetTextHeld(), sliced);
         EXPECT_LT(sliced, inflated / 2);
         database->Close();
