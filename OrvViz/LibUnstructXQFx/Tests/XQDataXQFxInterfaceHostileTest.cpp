@@ -321,7 +321,8 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("of the 134676480 bytes that the documents of a container of 14 entries can need together"), std::string::npos)
+        EXPECT_NE(messages.find("of the 134676480 bytes that the documents of a container of 14 entries can need together"),
+                  std::string::npos)
             << messages;
     }
     // Real documents of every length open on the machine at hand: a description of 4 MiB, and lists of 40,000
@@ -376,7 +377,8 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
             EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
             std::string const messages = hostileMessages(capture);
             EXPECT_NE(messages.find("bytes once parsed) is longer than the"), std::string::npos) << messages;
-            EXPECT_NE(messages.find("of the 135168000 bytes that the documents of a container of 29 entries can need together"), std::string::npos)
+            EXPECT_NE(messages.find("of the 135168000 bytes that the documents of a container of 29 entries can need together"),
+                      std::string::npos)
                 << messages;
             database->Close();
             // The main document's text and its parse, once (about 48 MB in all): not a document per request, nor

@@ -66,7 +66,7 @@ XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const*
 // its free text (names and descriptions, drawn or listed whole) and a listing line for every entry, parsed.
 constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
 constexpr uint64_t kAccessBytesPerEntry = 4096;
-constexpr uint64_t kAccessMemoryShare = 32;
+constexpr uint64_t kAccessMemoryShare = 64;
 // A text parsed whole takes the memory of its document while it is kept (the parser's copy of every text and
 // attribute, the wide strings made of them), several times its bytes: it takes that much of the allowance. A text
 // read as it is (a listing read in slices) takes its bytes.
@@ -471,7 +471,8 @@ uint64_t XQFxAccess::GetTextAllowance() const
 {
     if (IsClosed()) return 0;
     const uint64_t entries = static_cast<uint64_t>(std::max<int64_t>(m_zipArchive->GetNumEntries(), 0));
-    return std::max(kAccessParsedTextWeight * (kAccessFreeTextBytes + kAccessBytesPerEntry * entries), accessMachineMemory() / kAccessMemoryShare);
+    const uint64_t floor = kAccessParsedTextWeight * (kAccessFreeTextBytes + kAccessBytesPerEntry * entries);
+    return std::max(floor, accessMachineMemory() / kAccessMemoryShare);
 }
 
 uint64_t XQFxAccess::ParsedTextCharge(uint64_t numBytes)

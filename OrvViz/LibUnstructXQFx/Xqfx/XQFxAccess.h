@@ -154,10 +154,10 @@ public:
     /// The text is dropped once parsed: a caller of ReadText still holding it keeps it until it lets it go.
     zrf::ref<zrf::XmlDocument> ReadXmlDocument(XQString const& name, LogMode logMode, size_t* numBytes = nullptr);
     /// The bytes of a text entry (a document, a description), inflated once while the archive stays as it is
-    /// and then kept until ReadXmlDocument parses it. The texts of the container share one allowance (GetTextAllowance): an entry whose
-    /// declared size would take more than is left of it is refused before anything of it is inflated, and
-    /// logged under logMode. forParsing counts the hand-out as a parse of the text (GetEntryReads). Null on
-    /// failure.
+    /// and then kept until ReadXmlDocument parses it. The texts of the container share one allowance
+    /// (GetTextAllowance): an entry whose declared size would take more than is left of it is refused before
+    /// anything of it is inflated, and logged under logMode. forParsing counts the hand-out as a parse of the
+    /// text (GetEntryReads). Null on failure.
     std::shared_ptr<XQFxZipRawData const> ReadText(XQString const& name, LogMode logMode, bool forParsing);
     /// What the texts of this container may take in all, each counted once per open as it is taken (a text
     /// parsed whole, ReadXmlDocument and InternalReadXmlFile, several times its bytes): a share of the machine's
