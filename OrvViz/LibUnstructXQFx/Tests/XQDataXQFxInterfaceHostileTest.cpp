@@ -308,9 +308,10 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
 {
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
     // A database descriptor padded to 64 MiB of text compresses to a few hundred kilobytes: on a machine of
-    // 1 GiB, where the allowance is its floor, it is refused before anything of it is inflated.
+    // 16 GiB, whose share for the texts of a container (256 MiB) would hold its text but not its parse, it is
+    // refused before anything of it is inflated.
     {
-        MachineMemoryScope machine(uint64_t(1) << 30);
+        MachineMemoryScope machine(uint64_t(16) << 30);
         std::vector<unsigned char> const bytes = WriteListingFixture(2, size_t(64) << 20);
         ASSERT_FALSE(bytes.empty());
         EXPECT_LT(bytes.size(), size_t(1) << 20);
@@ -321,7 +322,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("of the 134676480 bytes that the documents of a container of 14 entries can need together"),
+        EXPECT_NE(messages.find("of the 268435456 bytes that the documents of a container of 14 entries can need together"),
                   std::string::npos)
             << messages;
     }
