@@ -83,6 +83,16 @@ struct HostileRoad
     bool metaData = false;
 };
 
+// The machine's memory, of which a container's text allowance is a share, taken to be that many bytes while
+// the scope lives.
+struct MachineMemoryScope
+{
+    explicit MachineMemoryScope(uint64_t numBytes) { XQFxAccess::SetMachineMemory(numBytes); }
+    ~MachineMemoryScope() { XQFxAccess::SetMachineMemory(0); }
+    MachineMemoryScope(MachineMemoryScope const&) = delete;
+    MachineMemoryScope& operator=(MachineMemoryScope const&) = delete;
+};
+
 // Every message logged since the last call.
 std::string hostileMessages(zrf::LogCaptureScope& capture)
 {
@@ -297,9 +307,11 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
 TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
 {
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
-    // A database descriptor padded to 64 MiB of text compresses to a few hundred kilobytes: refused before
-    // anything of it is inflated.
+    // A database descriptor padded to 64 MiB of text compresses to a few hundred kilobytes: on a machine of
+    // 16 GiB, whose share for the texts of a container (256 MiB) would hold its text but not its parse, it is
+    // refused before anything of it is inflated.
     {
+        MachineMemoryScope machine(uint64_t(16) << 30);
         std::vector<unsigned char> const bytes = WriteListingFixture(2, size_t(64) << 20);
         ASSERT_FALSE(bytes.empty());
         EXPECT_LT(bytes.size(), size_t(1) << 20);
@@ -310,12 +322,14 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("bytes that the documents of a container of 14 entries can need together"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("of the 268435456 bytes that the documents of a container of 14 entries can need together"),
+                  std::string::npos)
+            << messages;
     }
-    // Real documents of every length open: a description of 4 MiB, and lists of 30,000 states in the state
-    // list, the geometry and the result (texts of several megabytes, read in slices), each state listed in
-    // order and loading.
-    for (auto const& [numStates, description] : {std::pair<int, size_t>(2, size_t(4) << 20), std::pair<int, size_t>(30000, 0)})
+    // Real documents of every length open on the machine at hand: a description of 4 MiB, and lists of 40,000
+    // states in the state list, the geometry and the result (18 MB of text in a container of 14 entries, read in
+    // slices), each state listed in order and loading.
+    for (auto const& [numStates, description] : {std::pair<int, size_t>(2, size_t(4) << 20), std::pair<int, size_t>(40000, 0)})
     {
         SCOPED_TRACE(numStates);
         HostileRoad road(WriteListingFixture(numStates, description));
@@ -343,30 +357,74 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
 TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
 {
     // Each of the 18 documents is padded with 16 MB of spaces: each alone would fit what a container's free
-    // text may take, together they are 288 MB of text in 289 KB. The first document (the main one) takes
-    // almost the whole allowance, the next is refused before it is inflated, and the container is refused
-    // with its reason.
+    // text may take, together they are 288 MB of text in 289 KB.
     std::string const path = XQReaderRoad::ReaderDataFile("documents-padded-to-16MB.xqfx");
     ASSERT_FALSE(path.empty());
-    for (char const* password : {"", "x"})
+    // On a machine of 256 MiB the allowance is its floor: the first document (the main one) takes almost all
+    // of it, the next is refused before it is inflated, and the container is refused with its reason.
     {
-        SCOPED_TRACE(std::string("password '") + password + "'");
+        MachineMemoryScope machine(uint64_t(256) << 20);
+        for (char const* password : {"", "x"})
+        {
+            SCOPED_TRACE(std::string("password '") + password + "'");
+            zrf::LogCaptureScope capture("orv.zrf.unstruct");
+            xqfxtest::LargestAllocation allocations;
+            auto* reader = new XQDataXQFxInterface;
+            reader->SetPassword(XQString(password));
+            zrf::ref<XQDatabase> database(new XQDatabase(reader));
+            database->SetFilename(XQString(path.c_str()));
+            XQError error;
+            EXPECT_FALSE(database->Open(nullptr, &error));
+            EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
+            std::string const messages = hostileMessages(capture);
+            EXPECT_NE(messages.find("bytes once parsed) is longer than the"), std::string::npos) << messages;
+            EXPECT_NE(messages.find("of the 135168000 bytes that the documents of a container of 29 entries can need together"),
+                      std::string::npos)
+                << messages;
+            database->Close();
+            // The main document's text and its parse, once (about 48 MB in all): not a document per request, nor
+            // all 18 of them.
+            if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.TotalBytes(), size_t(64) << 20);
+        }
+    }
+    // On a machine of 128 GiB all of them fit its share: the container opens, each document inflated once and
+    // charged once (its bytes, eight times them parsed whole), and each text parsed whole dropped once parsed;
+    // only the listings read in slices keep theirs.
+    {
+        MachineMemoryScope machine(uint64_t(128) << 30);
         zrf::LogCaptureScope capture("orv.zrf.unstruct");
-        xqfxtest::LargestAllocation allocations;
         auto* reader = new XQDataXQFxInterface;
-        reader->SetPassword(XQString(password));
         zrf::ref<XQDatabase> database(new XQDatabase(reader));
         database->SetFilename(XQString(path.c_str()));
         XQError error;
-        EXPECT_FALSE(database->Open(nullptr, &error));
-        EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
-        std::string const messages = hostileMessages(capture);
-        EXPECT_NE(messages.find("bytes) is longer than the"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("bytes that the documents of a container of 29 entries can need together"), std::string::npos) << messages;
+        ASSERT_TRUE(database->Open(nullptr, &error)) << hostileMessages(capture);
+        EXPECT_EQ(hostileMessages(capture), "");
+        XQFxAccess* access = reader->GetAccess();
+        XQStringArray names;
+        ASSERT_TRUE(access->FindFiles(XQString(), true, &names));
+        uint64_t charged = 0, inflated = 0, sliced = 0;
+        int parsed = 0;
+        for (int i = 0; i < names.GetNumItems(); ++i)
+        {
+            std::wstring const name(~names[i]);
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, L".xml") != 0) continue;
+            SCOPED_TRACE(std::string(name.begin(), name.end()));
+            XQFxAccess::EntryReads const reads = access->GetEntryReads(names[i]);
+            EXPECT_LE(reads.inflations, 1);
+            EXPECT_LE(reads.parses, reads.inflations);
+            uint64_t numBytes = 0;
+            ASSERT_TRUE(access->GetEntrySize(names[i], &numBytes));
+            EXPECT_GT(numBytes, uint64_t(16000000));
+            if (reads.inflations) inflated += numBytes;
+            if (reads.inflations) charged += reads.parses ? 8 * numBytes : numBytes;
+            if (reads.inflations && !reads.parses) sliced += numBytes;
+            parsed += reads.parses;
+        }
+        EXPECT_GE(parsed, 5);
+        EXPECT_EQ(access->GetTextSpent(), charged);
+        EXPECT_EQ(access->GetTextHeld(), sliced);
+        EXPECT_LT(sliced, inflated / 2);
         database->Close();
-        // The main document's text and its parse, once (about 48 MB in all): not a document per request, nor
-        // all 18 of them.
-        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.TotalBytes(), size_t(64) << 20);
     }
 }
 

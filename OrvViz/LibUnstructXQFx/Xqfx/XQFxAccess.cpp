@@ -9,8 +9,10 @@
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -55,13 +57,40 @@ XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const*
     return XQString(before) + value + XQString(after);
 }
 
-// What the texts of a container (its XML documents, its descriptions) can need together: their free text
-// (names and descriptions, drawn or listed whole) and a listing line for every entry of the container (a
-// table of contents, the cases and databases, the value blocks a result lists per state). One allowance for
-// the whole container, spent as its texts are inflated, each once: a container whose documents are padded far
-// beyond what they list runs out of it at its first padded document, however many it holds.
+// What the texts of a container (its XML documents, its descriptions) may take together: one allowance for the
+// whole container, spent as its texts are taken, each once per open, so that a container whose documents are
+// padded far beyond what they list runs out of it however many it holds. A real container's texts grow with
+// what it lists (a long analysis lists hundreds of bytes per state in its state list, geometry and results), which
+// no count of the container itself vouches for: the allowance is a share of the machine's memory, small enough
+// that the texts and what is built of them fit beside the rest of the program, and never less than a floor for
+// its free text (names and descriptions, drawn or listed whole) and a listing line for every entry, parsed.
 constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
 constexpr uint64_t kAccessBytesPerEntry = 4096;
+constexpr uint64_t kAccessMemoryShare = 64;
+// A text parsed whole takes the memory of its document while it is kept (the parser's copy of every text and
+// attribute, the wide strings made of them), several times its bytes: it takes that much of the allowance. A text
+// read as it is (a listing read in slices) takes its bytes.
+constexpr uint64_t kAccessParsedTextWeight = 8;
+
+// What a text of that many bytes takes of the allowance under the weight.
+uint64_t accessTextCharge(uint64_t numBytes, uint64_t weight)
+{
+    return numBytes > UINT64_MAX / weight ? UINT64_MAX : numBytes * weight;
+}
+
+// The memory the machine has, as set for tests (0: none set).
+std::atomic<uint64_t> g_accessMachineMemory{0};
+
+uint64_t accessMachineMemory()
+{
+    if (const uint64_t set = g_accessMachineMemory.load()) return set;
+    static const uint64_t physical = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : uint64_t(0);
+    }();
+    return physical;
+}
 
 std::string accessKey(XQString const& name)
 {
@@ -75,8 +104,12 @@ struct XQFxAccess::TextCache
     struct Text
     {
         std::shared_ptr<XQFxZipRawData const> raw;
-        /// The text's length up to its first zero byte.
+        /// The text's length up to its first zero byte, and the bytes it was inflated to (kept when the text
+        /// itself is dropped once parsed).
         size_t length = 0;
+        size_t numBytes = 0;
+        /// What the text took of the allowance (once, even when it is inflated again; more once it is parsed whole).
+        uint64_t charged = 0;
         zrf::ref<zrf::XmlDocument> document;
         bool parseFailed = false;
     };
@@ -415,7 +448,10 @@ void XQFxAccess::KeepSharedDocument(XQString const& name, zrf::ref<zrf::XmlDocum
     const int index = InternalFindFile(name, LOG_SILENT);
     if (index < 0 || !m_zipArchive->GetEntryInfo(index, &entry)) return;
     TextCache::Text& text = m_texts->texts[accessKey(name)];
-    if (text.document.isNull() && !text.raw) m_texts->spent += entry.size;
+    const uint64_t charge = ParsedTextCharge(entry.size);
+    if (charge > text.charged) m_texts->spent += charge - text.charged;
+    text.charged = std::max(text.charged, charge);
+    text.numBytes = static_cast<size_t>(entry.size);
     text.document = document;
 }
 
@@ -435,7 +471,18 @@ uint64_t XQFxAccess::GetTextAllowance() const
 {
     if (IsClosed()) return 0;
     const uint64_t entries = static_cast<uint64_t>(std::max<int64_t>(m_zipArchive->GetNumEntries(), 0));
-    return kAccessFreeTextBytes + kAccessBytesPerEntry * entries;
+    const uint64_t floor = kAccessParsedTextWeight * (kAccessFreeTextBytes + kAccessBytesPerEntry * entries);
+    return std::max(floor, accessMachineMemory() / kAccessMemoryShare);
+}
+
+uint64_t XQFxAccess::ParsedTextCharge(uint64_t numBytes)
+{
+    return accessTextCharge(numBytes, kAccessParsedTextWeight);
+}
+
+void XQFxAccess::SetMachineMemory(uint64_t numBytes)
+{
+    g_accessMachineMemory.store(numBytes);
 }
 
 uint64_t XQFxAccess::GetTextSpent() const
@@ -443,27 +490,49 @@ uint64_t XQFxAccess::GetTextSpent() const
     return m_texts->spent;
 }
 
-bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, LogMode logMode)
+uint64_t XQFxAccess::GetTextHeld() const
+{
+    uint64_t held = 0;
+    for (auto const& text : m_texts->texts)
+        if (text.second.raw) held += text.second.raw->NumBytes();
+    return held;
+}
+
+bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, uint64_t charge, LogMode logMode)
 {
     const uint64_t allowance = GetTextAllowance();
     const uint64_t left = allowance > m_texts->spent ? allowance - m_texts->spent : 0;
-    if (numBytes <= left) return true;
+    if (charge <= left) return true;
     if (logMode == LOG_ERRORS)
-        ZRF_LOG_ERROR(m_logger, zrf::String("The text of '%1' (%2 bytes) is longer than the %3 bytes left of the %4 bytes that the "
+    {
+        const zrf::String size = charge == numBytes ? zrf::String("%1 bytes").arg(static_cast<unsigned long>(numBytes))
+                                                    : zrf::String("%1 bytes, %2 bytes once parsed")
+                                                          .arg(static_cast<unsigned long>(numBytes))
+                                                          .arg(static_cast<unsigned long>(charge));
+        ZRF_LOG_ERROR(m_logger, zrf::String("The text of '%1' (%2) is longer than the %3 bytes left of the %4 bytes that the "
                                             "documents of a container of %5 entries can need together")
                                     .arg(name)
-                                    .arg(static_cast<unsigned long>(numBytes))
+                                    .arg(size)
                                     .arg(static_cast<unsigned long>(left))
                                     .arg(static_cast<unsigned long>(allowance))
                                     .arg(static_cast<unsigned long>(m_zipArchive->GetNumEntries())));
+    }
     return false;
 }
 
 std::shared_ptr<XQFxZipRawData const> XQFxAccess::ReadText(XQString const& name, LogMode logMode, bool forParsing)
 {
+    return TakeText(name, logMode, forParsing, 1);
+}
+
+std::shared_ptr<XQFxZipRawData const> XQFxAccess::TakeText(XQString const& name, LogMode logMode, bool forParsing, uint64_t weight)
+{
     const std::string key = accessKey(name);
     auto found = m_texts->texts.find(key);
-    if (found == m_texts->texts.end() || !found->second.raw)
+    const bool held = found != m_texts->texts.end() && found->second.raw;
+    const uint64_t charged = found != m_texts->texts.end() ? found->second.charged : 0;
+    uint64_t numBytes = held ? found->second.raw->NumBytes() : 0;
+    if (!held)
     {
         const int index = InternalFindFile(name, logMode);
         XQFxZipArchive::EntryInfo info;
@@ -472,19 +541,31 @@ std::shared_ptr<XQFxZipRawData const> XQFxAccess::ReadText(XQString const& name,
             if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, accessFill(L"Unable to read raw data from '", name, L"', file not found."));
             return nullptr;
         }
-        // Refused from its declared size before anything of it is inflated; the extraction never produces more.
-        if (!FitsTextAllowance(name, info.size, logMode)) return nullptr;
+        numBytes = info.size;
+    }
+    // Refused from its declared size before anything of it is inflated (the extraction never produces more), or
+    // before it is parsed whole. A text taken again (read whole after its document dropped it, parsed whole after
+    // it was read as it is) takes only what it did not take before.
+    const uint64_t charge = accessTextCharge(numBytes, weight);
+    if (charge > charged && !FitsTextAllowance(name, numBytes, charge - charged, logMode)) return nullptr;
+    if (!held)
+    {
         auto raw = std::make_shared<XQFxZipRawData>();
         if (!InternalReadDataRaw(name, logMode, raw.get())) return nullptr;
         TextCache::Text& text = m_texts->texts[key];
         void const* zero = raw->NumBytes() ? std::memchr(raw->DataPtr(), 0, raw->NumBytes()) : nullptr;
         text.length = zero ? static_cast<size_t>(static_cast<unsigned char const*>(zero) - raw->DataPtr()) : raw->NumBytes();
-        m_texts->spent += raw->NumBytes();
+        text.numBytes = raw->NumBytes();
         text.raw = std::move(raw);
-        found = m_texts->texts.find(key);
+    }
+    TextCache::Text& text = m_texts->texts[key];
+    if (charge > text.charged)
+    {
+        m_texts->spent += charge - text.charged;
+        text.charged = charge;
     }
     if (forParsing) ++m_texts->reads[key].parses;
-    return found->second.raw;
+    return text.raw;
 }
 
 namespace {
@@ -519,10 +600,10 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::ReadXmlDocument(XQString const& name, Log
             if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
             return nullptr;
         }
-        if (numBytes) *numBytes = found->second.raw ? found->second.raw->NumBytes() : 0;
+        if (numBytes) *numBytes = found->second.numBytes;
         return found->second.document;
     }
-    std::shared_ptr<XQFxZipRawData const> raw = ReadText(name, logMode, true);
+    std::shared_ptr<XQFxZipRawData const> raw = TakeText(name, logMode, true, kAccessParsedTextWeight);
     if (!raw)
     {
         // A text beyond the allowance is a damaged document; a missing or unreadable entry was reported.
@@ -531,7 +612,11 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::ReadXmlDocument(XQString const& name, Log
     }
     zrf::ref<zrf::XmlDocument> document = zrf::XmlDocument::create();
     TextCache::Text& text = m_texts->texts[key];
-    if (raw->NumBytes() > 0 && !accessParse(*raw, document.p()))
+    const bool parsed = raw->NumBytes() == 0 || accessParse(*raw, document.p());
+    // The document is kept and its text dropped (a caller still reading it keeps it until it is done): the texts
+    // of a container are not all held at once, however long they are. What it took of the allowance stays taken.
+    text.raw.reset();
+    if (!parsed)
     {
         text.parseFailed = true;
         if (logMode == LOG_ERRORS) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");
@@ -672,7 +757,7 @@ bool XQFxAccess::InternalReadXmlFile(XQString const& name, LogMode logMode, zrf:
 {
     document->clear();
     if (numBytes) *numBytes = 0;
-    std::shared_ptr<XQFxZipRawData const> raw = ReadText(name, logMode, true);
+    std::shared_ptr<XQFxZipRawData const> raw = TakeText(name, logMode, true, kAccessParsedTextWeight);
     if (!raw)
     {
         if (logMode == LOG_ERRORS && !IsClosed() && IsFileInArchive(name)) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");

@@ -151,18 +151,27 @@ public:
     /// The entry's XML document, parsed once while the archive stays as it is and shared by every caller,
     /// who must not change it (an empty entry gives an empty document). Null, logged under logMode, when its
     /// text cannot be taken (ReadText) or does not parse; numBytes, when given, receives the length of its text.
+    /// The text is dropped once parsed: a caller of ReadText still holding it keeps it until it lets it go.
     zrf::ref<zrf::XmlDocument> ReadXmlDocument(XQString const& name, LogMode logMode, size_t* numBytes = nullptr);
     /// The bytes of a text entry (a document, a description), inflated once while the archive stays as it is
-    /// and then kept. The texts of the container share one allowance (GetTextAllowance): an entry whose
-    /// declared size would take more than is left of it is refused before anything of it is inflated, and
-    /// logged under logMode. forParsing counts the hand-out as a parse of the text (GetEntryReads). Null on
-    /// failure.
+    /// and then kept until ReadXmlDocument parses it. The texts of the container share one allowance
+    /// (GetTextAllowance): an entry whose declared size would take more than is left of it is refused before
+    /// anything of it is inflated, and logged under logMode. forParsing counts the hand-out as a parse of the
+    /// text (GetEntryReads). Null on failure.
     std::shared_ptr<XQFxZipRawData const> ReadText(XQString const& name, LogMode logMode, bool forParsing);
-    /// What the texts of this container may take in all: a fixed allowance for its free text (names and
-    /// descriptions) and a listing line for every entry. 0 when closed.
+    /// What the texts of this container may take in all, each counted once per open as it is taken (a text
+    /// parsed whole, ReadXmlDocument and InternalReadXmlFile, several times its bytes): a share of the machine's
+    /// memory, and at least what its free text (names and descriptions) and a listing line for every entry take
+    /// parsed. 0 when closed.
     uint64_t GetTextAllowance() const;
-    /// What the texts kept now take of the allowance.
+    /// Takes the machine's memory, of which the text allowance is a share, to be that many bytes in every
+    /// access of the process (0: the physical memory, as by default). For tests of both sides of the allowance.
+    static void SetMachineMemory(uint64_t numBytes);
+    /// What the texts taken since the archive was opened took of the allowance; a text dropped once parsed keeps
+    /// its share.
     uint64_t GetTextSpent() const;
+    /// The bytes of the texts kept now (those read and not parsed into a kept document).
+    uint64_t GetTextHeld() const;
     /// How often an entry was inflated, and (a text) parsed, since the archive was opened.
     struct EntryReads
     {
@@ -309,8 +318,13 @@ private:
     zrf::ref<zrf::XmlDocument> ValidMainDocument();
     /// Drops the kept main document and withdraws it from the other accesses; drops the kept texts too.
     void ForgetMainDocument();
-    /// Whether a text of that declared size fits in what is left of the allowance; logs a refusal under logMode.
-    bool FitsTextAllowance(XQString const& name, uint64_t numBytes, LogMode logMode);
+    /// Whether a text of that declared size, taking charge of the allowance, fits in what is left of it; logs a
+    /// refusal under logMode.
+    bool FitsTextAllowance(XQString const& name, uint64_t numBytes, uint64_t charge, LogMode logMode);
+    /// What a text of that many bytes takes of the allowance once parsed whole.
+    static uint64_t ParsedTextCharge(uint64_t numBytes);
+    /// ReadText charging the text weight times its bytes (a text parsed whole); what it took before is kept.
+    std::shared_ptr<XQFxZipRawData const> TakeText(XQString const& name, LogMode logMode, bool forParsing, uint64_t weight);
     /// Counts an inflation of the entry.
     void CountInflation(XQString const& name);
     /// Keeps a document parsed by another access as the entry's, charging its text to the allowance.

@@ -294,7 +294,7 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::SharedMainDocument()
     if (!mainDocStoredEntry(*m_zipArchive, index, &entry, &data, &numBytes)) return nullptr;
     // The text takes its share of this archive's text allowance as a text read here does; a refusal is
     // reported by that read.
-    if (!FitsTextAllowance(kMainDocumentName, entry.size, LOG_SILENT)) return nullptr;
+    if (!FitsTextAllowance(kMainDocumentName, entry.size, ParsedTextCharge(entry.size), LOG_SILENT)) return nullptr;
     zrf::ref<zrf::XmlDocument> document;
     {
         std::lock_guard<std::mutex> lock(mainDocOffersMutex());

@@ -160,8 +160,9 @@ std::shared_ptr<XQFxZipRawData const> XQFxDatabase::ReadLongXmlText(XQString con
     uint64_t declared = 0;
     if (!m_access || !m_access->IsFileInArchive(path) || !m_access->GetEntrySize(path, &declared) || declared < minBytes) return nullptr;
     // The text is read where it was inflated, once while the archive is open: a listing of many states is not
-    // copied or inflated once more.
-    std::shared_ptr<XQFxZipRawData const> raw = m_access->ReadText(path, XQFxAccess::LOG_SILENT, true);
+    // copied or inflated once more. Reading it in slices is no parse of the whole: one that is then read whole
+    // counts that parse alone.
+    std::shared_ptr<XQFxZipRawData const> raw = m_access->ReadText(path, XQFxAccess::LOG_SILENT, false);
     if (!raw || !raw->DataPtr()) return nullptr;
     void const* zero = std::memchr(raw->DataPtr(), 0, raw->NumBytes());
     *length = zero ? static_cast<size_t>(static_cast<unsigned char const*>(zero) - raw->DataPtr()) : raw->NumBytes();
