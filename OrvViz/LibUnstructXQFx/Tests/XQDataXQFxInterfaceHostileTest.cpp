@@ -99,6 +99,17 @@ std::string hostileMessages(zrf::LogCaptureScope& capture)
     return xqfxtest::TakeMessageText(capture);
 }
 
+// A database over a new container reader of the file at the path, with the password; its reader in *reader.
+zrf::ref<XQDatabase> hostileDatabase(std::string const& path, char const* password, XQDataXQFxInterface** reader = nullptr)
+{
+    auto* made = new XQDataXQFxInterface;
+    made->SetPassword(XQString(password));
+    zrf::ref<XQDatabase> database(new XQDatabase(made));
+    database->SetFilename(XQString(path.c_str()));
+    if (reader) *reader = made;
+    return database;
+}
+
 } // namespace
 
 TEST(XQDataXQFxInterfaceHostile, GeometryCountBeyondItsTextFailsTheMetadata)
@@ -268,10 +279,8 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
             zrf::LogCaptureScope capture("orv.zrf.unstruct");
             xqfxtest::LargestAllocation allocations;
             // The first case as a plain open takes it, then every further case by its ID.
-            auto* reader = new XQDataXQFxInterface;
-            reader->SetPassword(XQString(password));
-            zrf::ref<XQDatabase> database(new XQDatabase(reader));
-            database->SetFilename(XQString(path.c_str()));
+            XQDataXQFxInterface* reader = nullptr;
+            zrf::ref<XQDatabase> database = hostileDatabase(path, password, &reader);
             XQError error;
             ASSERT_TRUE(database->Open(nullptr, &error)) << hostileMessages(capture);
             std::vector<XQReaderRoad::Outcome> roads = {XQReaderRoad::Walk(database.p())};
@@ -369,10 +378,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
             SCOPED_TRACE(std::string("password '") + password + "'");
             zrf::LogCaptureScope capture("orv.zrf.unstruct");
             xqfxtest::LargestAllocation allocations;
-            auto* reader = new XQDataXQFxInterface;
-            reader->SetPassword(XQString(password));
-            zrf::ref<XQDatabase> database(new XQDatabase(reader));
-            database->SetFilename(XQString(path.c_str()));
+            zrf::ref<XQDatabase> database = hostileDatabase(path, password);
             XQError error;
             EXPECT_FALSE(database->Open(nullptr, &error));
             EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
@@ -393,9 +399,8 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
     {
         MachineMemoryScope machine(uint64_t(128) << 30);
         zrf::LogCaptureScope capture("orv.zrf.unstruct");
-        auto* reader = new XQDataXQFxInterface;
-        zrf::ref<XQDatabase> database(new XQDatabase(reader));
-        database->SetFilename(XQString(path.c_str()));
+        XQDataXQFxInterface* reader = nullptr;
+        zrf::ref<XQDatabase> database = hostileDatabase(path, "", &reader);
         XQError error;
         ASSERT_TRUE(database->Open(nullptr, &error)) << hostileMessages(capture);
         EXPECT_EQ(hostileMessages(capture), "");
@@ -438,9 +443,8 @@ TEST(XQDataXQFxInterfaceHostile, EachEntryIsInflatedAndParsedOncePerOpen)
         std::string const path = XQReaderRoad::ReaderDataFile(file);
         ASSERT_FALSE(path.empty());
         zrf::LogCaptureScope capture("orv.zrf.unstruct");
-        auto* reader = new XQDataXQFxInterface;
-        zrf::ref<XQDatabase> database(new XQDatabase(reader));
-        database->SetFilename(XQString(path.c_str()));
+        XQDataXQFxInterface* reader = nullptr;
+        zrf::ref<XQDatabase> database = hostileDatabase(path, "", &reader);
         XQError error;
         ASSERT_TRUE(database->Open(nullptr, &error)) << hostileMessages(capture);
         XQReaderRoad::Outcome const road = XQReaderRoad::Walk(database.p());
