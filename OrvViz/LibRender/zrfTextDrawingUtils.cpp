@@ -45,13 +45,12 @@ String shownText(const wchar_t* chars, size_t size, size_t maxLines, size_t maxL
 {
     maxLines = std::max<size_t>(1, std::min(maxLines, SHOWN_LINES));
     maxLineLength = std::max<size_t>(1, std::min(maxLineLength, SHOWN_LINE_LENGTH));
-    // A line's end is looked for no further than the longest line a view shows and the mark of a cut: a line
-    // longer than that ends what is looked at, so that no more of the text is read than the lines kept could hold.
-    const size_t lineWindow = SHOWN_LINE_LENGTH + 4;
+    // No more of the text is looked at than a view could show in all: a line's end is not looked for beyond.
+    const size_t looked = std::min(size, SHOWN_LINES * SHOWN_LINE_LENGTH);
     std::wstring shown;
     size_t lineStart = 0;
     bool lineCut = false;
-    for (size_t line = 0; lineStart <= size; ++line)
+    for (size_t line = 0; lineStart <= looked; ++line)
     {
         if (line == maxLines)
         {
@@ -59,12 +58,11 @@ String shownText(const wchar_t* chars, size_t size, size_t maxLines, size_t maxL
             if (lineStart < size && !lineCut) shown += L"...";
             break;
         }
-        const size_t window = std::min(size - lineStart, lineWindow);
-        const wchar_t* const found = std::wmemchr(chars + lineStart, L'\n', window);
-        const size_t lineEnd = found ? static_cast<size_t>(found - chars) : lineStart + window;
+        const wchar_t* const found = std::wmemchr(chars + lineStart, L'\n', looked - lineStart);
+        const size_t lineEnd = found ? static_cast<size_t>(found - chars) : looked;
         if (line > 0) shown += L'\n';
         shown.append(chars + lineStart, std::min(lineEnd - lineStart, maxLineLength));
-        lineCut = lineEnd - lineStart > maxLineLength || (!found && lineEnd < size);
+        lineCut = lineEnd - lineStart > maxLineLength || (!found && looked < size);
         if (lineCut) shown += L"...";
         if (!found) break;
         lineStart = lineEnd + 1;

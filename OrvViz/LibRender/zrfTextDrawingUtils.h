@@ -25,13 +25,13 @@ constexpr size_t SHOWN_LINES = LARGEST_VIEWPORT / LEGIBLE_LINE_PIXELS;
 
 // The part of a text a view can show: each line cut at SHOWN_LINE_LENGTH characters and the text at SHOWN_LINES
 // lines, a cut marked by "...". Texts from files can be of any length; what is drawn, measured and laid out on
-// every repaint is this part only. A line's end is not looked for past what a view can show of it (and a cut's
-// mark): a longer line ends what is looked at, so that finding the part reads no more than it could hold.
+// every repaint is this part only, and no more than SHOWN_LINES * SHOWN_LINE_LENGTH characters are looked at to
+// find it (a text cut there ends with "...").
 String shownText(const String& text);
 // The same for size wide characters; only the part shown is copied.
 String shownText(const wchar_t* chars, size_t size);
-// The first maxLines lines of the text, each cut at maxLineLength characters, a cut marked by "...", looked for as
-// shownText(text) looks for its lines.
+// The first maxLines lines of the text, each cut at maxLineLength characters, a cut marked by "..." (one mark for a
+// last line cut short and lines left out), looked for as shownText(text) looks for its lines.
 String shownText(const wchar_t* chars, size_t size, size_t maxLines, size_t maxLineLength);
 
 // Lines (height) and characters per line (width) that a viewport of the size can show legibly of a text that may

@@ -85,8 +85,8 @@ TEST(TextDrawer, TextsLongerThanAViewCanShowAreCut)
         {"a line of the longest shown length", fullLine, fullLine},
         {"a longer line", longLine + L"\nnext", std::wstring(SHOWN_LINE_LENGTH, L'a') + L"...\nnext"},
         {"more lines than shown", manyLines, shownLines},
-        // Its line's end lies beyond what a view can show of a line and its mark: nothing after it is looked for.
-        {"a line longer than a view shows of it", std::wstring(SHOWN_LINE_LENGTH + 4, L'c') + L"\nnext",
+        // Its line's end would lie beyond all that a view can show: nothing after it is looked for.
+        {"a line longer than all a view shows", std::wstring(SHOWN_LINES * SHOWN_LINE_LENGTH + 1, L'c') + L"\nnext",
          std::wstring(SHOWN_LINE_LENGTH, L'c') + L"..."},
     };
     for (const Case& c : cases)
@@ -104,6 +104,8 @@ TEST(TextDrawer, TextsLongerThanAViewCanShowAreCut)
     for (size_t i = 0; i < 24; ++i) viewportLines += std::wstring(47, L'a') + (i + 1 < 24 ? L"...\n" : L"...");
     EXPECT_TRUE(text_drawing::shownText(String(longLines), Vec2ui(128, 128)) == String(viewportLines));
     EXPECT_TRUE(text_drawing::shownText(String(L"Part 1\nPart 2"), Vec2ui(128, 128)) == String(L"Part 1\nPart 2"));
+    EXPECT_TRUE(text_drawing::shownText(String(std::wstring(5000, L'b') + L"\nnext"), Vec2ui(128, 128)) ==
+                String(std::wstring(47, L'b') + L"...\nnext"));
 
     // A name of a million characters given to a text box: only the part shown is kept.
     ref<FixedAtlasFont> font = new FixedAtlasFont(FixedAtlasFont::STANDARD);
