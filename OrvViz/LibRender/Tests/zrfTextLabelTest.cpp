@@ -356,8 +356,8 @@ protected:
     ref<Camera> m_camera;
 };
 
-// A label of 2,049 lines and one of 16 MiB, starting near the view's lower-left corner and reaching far past its
-// top and right edges: every frame looks up and draws only the glyphs the view shows, on both pipelines.
+// A label of 2,049 lines and one of a line of 16 MiB, starting near the view's lower-left corner and reaching far
+// past its top or right edge: every frame looks up and draws only the glyphs the view shows, on both pipelines.
 TEST_F(TextLabelCostGL, ThreeDimensionalLabelLaysOutOnlyWhatTheViewShows)
 {
     struct Case
@@ -368,7 +368,7 @@ TEST_F(TextLabelCostGL, ThreeDimensionalLabelLaysOutOnlyWhatTheViewShows)
     };
     const Case cases[] = {
         {"a label of 2,049 lines", 2049, 12},
-        {"a label of 16 MiB", 4096, 4095},
+        {"a label of 16 MiB", 1, 16u << 20},
     };
     const Vector3<float> position(-7.0f, -7.0f, 0.0f);
     const Vector3<double> anchor = [&] {
@@ -401,9 +401,10 @@ TEST_F(TextLabelCostGL, ThreeDimensionalLabelLaysOutOnlyWhatTheViewShows)
                 else drawers[i]->render(context(), MatrixState(*m_camera));
                 const int drawn = glyphsDrawn(software);
                 EXPECT_GE(drawn, static_cast<int>(std::min<size_t>(c.lineLength, 10))) << "frame " << frame;
-                EXPECT_LE(drawn, shownLines * std::min(shownColumns, static_cast<int>(c.lineLength) + 3)) << "frame " << frame;
+                const int lines = std::min(shownLines, static_cast<int>(c.lines));
+                EXPECT_LE(drawn, lines * std::min(shownColumns, static_cast<int>(c.lineLength) + 3)) << "frame " << frame;
                 // Glyphs are looked up only on the lines the view shows, up to its right edge.
-                EXPECT_LE(m_font->m_lookups, static_cast<size_t>(shownLines * std::min(shownColumns + 1, static_cast<int>(c.lineLength) + 3) + 8))
+                EXPECT_LE(m_font->m_lookups, static_cast<size_t>(lines * std::min(shownColumns + 1, static_cast<int>(c.lineLength) + 3) + 8))
                     << "frame " << frame;
             }
             // The last line starts at the anchor; the lines above reach past the view's top, long ones past its right.
@@ -411,7 +412,7 @@ TEST_F(TextLabelCostGL, ThreeDimensionalLabelLaysOutOnlyWhatTheViewShows)
             ASSERT_FALSE(ink.isEmpty());
             EXPECT_NEAR(anchor.x(), ink.minX, 1.5);
             EXPECT_NEAR(anchor.y(), ink.minY, 1.5);
-            EXPECT_EQ(m_height - 1, ink.maxY);
+            if (c.lines * 14 > static_cast<size_t>(m_height)) EXPECT_EQ(m_height - 1, ink.maxY);
             if (c.lineLength * 7 > static_cast<size_t>(m_width)) EXPECT_EQ(m_width - 1, ink.maxX);
         }
     }
