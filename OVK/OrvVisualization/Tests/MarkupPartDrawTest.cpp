@@ -332,10 +332,10 @@ TEST(MarkupPartDraw, ALongLabelCostsAFrameWhatItsViewShows)
     ORV_REQUIRE_ALLOCATION_COUNT();
     MarkupTestViewer fixture;
     zrf::ref<zrf::Camera> camera = makeMarkupTestCamera();
-    // 1,025 lines of 4,095 characters: 16 MiB of wide characters.
+    // 513 lines of 4,095 characters: 8 MiB of wide characters.
     std::wstring text;
-    text.reserve(1025u * 4096u);
-    for (int i = 0; i < 1025; ++i) text += std::wstring(4095, L'W') + L"\n";
+    text.reserve(513u * 4096u);
+    for (int i = 0; i < 513; ++i) text += std::wstring(4095, L'W') + L"\n";
     PtrRef<MarkupPartLabels> labels = MarkupPartLabels::create(Vec3d(-2, -1, 0), orv::Str(text), MarkupPartLabels::OVERLAY);
 
     // A frame after the first takes what one of a short label takes, give or take the driver's own.
@@ -345,7 +345,7 @@ TEST(MarkupPartDraw, ALongLabelCostsAFrameWhatItsViewShows)
     drawMarkupParts(&fixture, {labels.get()}, camera.p());
     zrf::TestImage image;
     const size_t bytes = orv::vis::test::AllocationCount::bytesDuring([&] { image = drawMarkupParts(&fixture, {labels.get()}, camera.p()); });
-    EXPECT_LT(bytes, shortBytes + (16u << 20));
+    EXPECT_LT(bytes, shortBytes + (8u << 20));
     // The box's light-yellow background just above and right of the anchor.
     int x = 0;
     int y = 0;
