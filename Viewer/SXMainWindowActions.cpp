@@ -3,6 +3,7 @@
 #include "SXApplication.h"
 #include "SXCentralWidget.h"
 #include "SXSelectionPanel.h"
+#include "SXShownText.h"
 #include "SXSignalBlocker.h"
 #include "SXViewerWidget.h"
 #include "SXViewerWidgetManager.h"
@@ -250,7 +251,7 @@ void SXMainWindow::refreshAnimationActions()
         std::map<int, QString> namesById;
         for (const orv::ug::StateInfo& state : directory->stateInfos())
         {
-            namesById[state.id()] = QString::fromStdWString(state.name().toStdWString());
+            namesById[state.id()] = SXShownText::oneRow(state.name());
         }
         for (size_t j = 0; j < stateIds.size(); ++j)
         {

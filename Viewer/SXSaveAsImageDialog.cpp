@@ -2,6 +2,7 @@
 
 #include "SXApplication.h"
 #include "SXPersistentSettings.h"
+#include "SXShownText.h"
 
 #include "ui_SXSaveAsImageDialog.h"
 
@@ -12,7 +13,6 @@
 #include "OrvCore/Image.h"
 #include "OrvVisualization/Camera.h"
 #include "OrvVisualization/View.h"
-#include "PlatformIntegration/Qt/UtilsCore.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -24,6 +24,13 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// A file name holds 255 bytes; the base name leaves room for "(n).png" with any int n.
+const int SAVE_IMAGE_BASE_NAME_BYTES = 255 - 17;
+
+} // namespace
 
 SXSaveAsImageDialog::SXSaveAsImageDialog(cmx::ViewManager* viewManager, QWidget* parent)
     : QDialog(parent)
@@ -69,7 +76,8 @@ void SXSaveAsImageDialog::setDefaults(bool sizesOnly)
     QString baseName;
     if (const cmx::Case* caseObj = view->assignedCase())
     {
-        baseName = orv::qt::UtilsCore::toQString(caseObj->info()->name());
+        // The case name as a file name's base: a name from the file may hold any characters and be of any length.
+        baseName = SXShownText::fileBaseName(caseObj->info()->name(), SAVE_IMAGE_BASE_NAME_BYTES);
     }
     if (baseName.isEmpty())
     {

@@ -124,3 +124,27 @@ QString SXShownText::wrapped(const QString& text)
 {
     return cutForWrapping(text, QFontMetrics(QFont()), shownTextScreenArea());
 }
+
+QString SXShownText::fileBaseName(const wchar_t* text, size_t size, int maxBytes)
+{
+    QString name;
+    if (!text) return name;
+    size_t bytes = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        uint code = static_cast<uint>(text[i]);
+        if (code == '\n' || code == '\r') break;
+        if (code < 0x20 || code == 0x7f || code == '/' || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) code = '_';
+        const size_t width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (bytes + width > static_cast<size_t>(std::max(0, maxBytes))) break;
+        bytes += width;
+        const char32_t point = code;
+        name += QString::fromUcs4(&point, 1);
+    }
+    return name;
+}
+
+QString SXShownText::fileBaseName(const orv::Str& text, int maxBytes)
+{
+    return fileBaseName(text.c_str(), text.size(), maxBytes);
+}

@@ -51,4 +51,11 @@ public:
     static QString wrapped(const orv::Str& text);
     // The same for a text already converted, such as a message box's text naming what a file holds.
     static QString wrapped(const QString& text);
+
+    // A name proposed as the base of a file's name, such as a case name for a saved image: its first line, with
+    // '/' and control characters (which no file name may hold, or which would name a folder) replaced by '_',
+    // cut where its UTF-8 form would pass maxBytes (a file name holds 255 bytes; the caller keeps room for its
+    // suffix). No more of the text is read than the bytes allow.
+    static QString fileBaseName(const wchar_t* text, size_t size, int maxBytes);
+    static QString fileBaseName(const orv::Str& text, int maxBytes);
 };

@@ -1,6 +1,7 @@
 #include "SXViewerWidget.h"
 
 #include "SXApplication.h"
+#include "SXShownText.h"
 #include "SXCaseTableModel.h"
 #include "SXMainWindow.h"
 #include "SXViewerWidgetManager.h"
@@ -497,7 +498,7 @@ void SXViewerWidget::dropFile(QDropEvent* event, const QString& path)
     }
     else
     {
-        QMessageBox::critical(this, QObject::tr("Error Adding File"), SXApplication::userText(errorText));
+        QMessageBox::critical(this, QObject::tr("Error Adding File"), SXShownText::wrapped(SXApplication::userText(errorText)));
     }
 }
 

@@ -140,6 +140,11 @@ double Curve::yValuesMaximum() const
     return m_pimpl->m_yRange.max();
 }
 
+const Str& Curve::internal_title() const
+{
+    return m_pimpl->m_title;
+}
+
 const std::vector<double>& Curve::internal_xValues() const
 {
     return m_pimpl->m_valuesX;

@@ -52,6 +52,8 @@ public:
 
     // The stored sequences, without a copy, for drawing.
     const std::vector<double>& internal_xValues() const;
+    // The title as stored, without a copy.
+    const Str& internal_title() const;
     const std::vector<double>& internal_yValues() const;
 
 private:

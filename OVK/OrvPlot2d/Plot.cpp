@@ -32,6 +32,24 @@ namespace plt {
 
 namespace {
 
+// What a plot of the size can show of a title from a file (plot, axis and curve titles come from a case's
+// properties): its first lines and characters as a viewport of that size shows them, read no further.
+zrf::String plotShownText(const wchar_t* text, size_t size, const zrf::Vec2ui& plotSize)
+{
+    const zrf::Vec2ui capacity = zrf::text_drawing::viewportCapacity(plotSize);
+    return zrf::text_drawing::shownText(text, size, capacity.y(), capacity.x());
+}
+
+zrf::String plotShownText(const zrf::String& text, const zrf::Vec2ui& plotSize)
+{
+    return plotShownText(text.c_str(), text.size(), plotSize);
+}
+
+zrf::String plotShownText(const Str& text, const zrf::Vec2ui& plotSize)
+{
+    return plotShownText(text.c_str(), text.size(), plotSize);
+}
+
 const unsigned int kPlotGlLines = 0x0001;              // GL_LINES
 const unsigned int kPlotGlLineLoop = 0x0002;           // GL_LINE_LOOP
 const unsigned int kPlotGlLineStrip = 0x0003;          // GL_LINE_STRIP
@@ -346,7 +364,7 @@ unsigned int Plot::maxCurveTitleWidth()
 {
     unsigned int width = 0;
     if (m_font.isNull()) return width;
-    for (const Curve& curve : m_curves) width = std::max(width, m_font->textExtent(Convert::toZrfString(curve.title())).x());
+    for (const Curve& curve : m_curves) width = std::max(width, m_font->textExtent(plotShownText(curve.internal_title(), m_overlaySize)).x());
     return width;
 }
 
@@ -416,8 +434,8 @@ void Plot::updateViewportsAndDrawableItems()
             B = static_cast<int64_t>(xExt.y()) + 19;
             m_showAxisLabels = true;
 
-            const int64_t xth = m_font->textExtent(m_xAxis.title()).y();
-            const int64_t yth = m_font->textExtent(m_yAxis.title()).y();
+            const int64_t xth = m_font->textExtent(plotShownText(m_xAxis.title(), m_overlaySize)).y();
+            const int64_t yth = m_font->textExtent(plotShownText(m_yAxis.title(), m_overlaySize)).y();
             if (L + yth + 90 <= W && B + xth + 90 <= H)
             {
                 L = L + yth + 4;
@@ -425,7 +443,7 @@ void Plot::updateViewportsAndDrawableItems()
                 m_showAxisTitles = true;
                 if (m_drawTitle)
                 {
-                    const int64_t titleHeight = m_font->textExtent(m_title).y();
+                    const int64_t titleHeight = m_font->textExtent(plotShownText(m_title, m_overlaySize)).y();
                     if (B + titleHeight + 90 <= H)
                     {
                         T = titleHeight + 19;
@@ -768,9 +786,10 @@ void Plot::renderMarkerLines(zrf::OpenGLContext* oglContext, const zrf::Vector2<
 
 zrf::String Plot::axisTitleText(const PlotAxis& axis, const DoubleMinMax& valuesRange) const
 {
-    if (!m_showMinMaxOnAxes) return axis.title();
+    const zrf::String title = plotShownText(axis.title(), m_overlaySize);
+    if (!m_showMinMaxOnAxes) return title;
     return zrf::String("%1 (min: %2, max: %3)")
-        .arg(axis.title())
+        .arg(title)
         .arg(axis.transform().toUser(valuesRange.min()), 0, 'g', -1)
         .arg(axis.transform().toUser(valuesRange.max()), 0, 'g', -1);
 }
@@ -907,8 +926,9 @@ void Plot::renderPlotTitle(zrf::OpenGLContext* oglContext, const zrf::Vector2<in
     const zrf::MatrixState matrixState(*camera);
     zrf::ref<zrf::TextDrawer> drawer = new zrf::TextDrawer(m_font.p());
     drawer->setTextColor(m_axisTextColor);
-    const zrf::Vec2ui extent = m_font->textExtent(m_title);
-    drawer->addText(m_title, zrf::Vector2<float>(m_areaLeft, static_cast<float>(size.y()) - 5.0f - static_cast<float>(extent.y()) - 2.0f));
+    const zrf::String title = plotShownText(m_title, m_overlaySize);
+    const zrf::Vec2ui extent = m_font->textExtent(title);
+    drawer->addText(title, zrf::Vector2<float>(m_areaLeft, static_cast<float>(size.y()) - 5.0f - static_cast<float>(extent.y()) - 2.0f));
     drawer->render(oglContext, matrixState, software);
 }
 
@@ -1017,7 +1037,7 @@ void Plot::renderCurveLegend(zrf::OpenGLContext* oglContext, const zrf::Vector2<
     bool anyText = false;
     for (const PlotLegendEntry& entry : entries)
     {
-        const zrf::String title = Convert::toZrfString(m_curves[entry.curveIndex].title());
+        const zrf::String title = plotShownText(m_curves[entry.curveIndex].internal_title(), m_overlaySize);
         if (title.isEmpty()) continue;
         drawer->addText(title, zrf::Vector2<float>(textX + entry.offsetX, entry.y));
         anyText = true;

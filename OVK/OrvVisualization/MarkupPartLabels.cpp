@@ -14,6 +14,7 @@
 #include "LibRender/zrfOpenGLResourceManager.h"
 #include "LibRender/zrfRenderState_FF.h"
 #include "LibRender/zrfTextDrawer.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfTransform.h"
 
@@ -76,6 +77,12 @@ void MarkupPartLabelsPrivate::recomputeBoundingBox()
     for (const Vec3d& position : m_positions) m_boundingBox.add(position);
 }
 
+zrf::String MarkupPartLabelsPrivate::shownText(size_t index) const
+{
+    const Str& text = m_texts[index];
+    return zrf::text_drawing::shownText(text.c_str(), text.size());
+}
+
 int MarkupPartLabelsPrivate::verticalAlignment() const
 {
     return (m_drawBackground || m_drawBorder || m_drawMarker) ? zrf::TextDrawer::VA_BOTTOM : zrf::TextDrawer::VA_BASELINE;
@@ -111,7 +118,7 @@ void MarkupPartLabelsPrivate::updateZrfPart(zrf::OpenGLContext* context, MarkupC
         text->setAlignment(static_cast<zrf::TextDrawer::VerticalAlignment>(verticalAlignment()),
                            static_cast<zrf::TextDrawer::HorizontalAlignment>(m_horizontalTextAlignment));
     }
-    for (size_t i = 0; i < m_texts.size(); ++i) text->addText(Convert::toZrfString(m_texts[i]), MarkupPartBuild::toZrfVec3f(m_positions[i]));
+    for (size_t i = 0; i < m_texts.size(); ++i) text->addText(shownText(i), MarkupPartBuild::toZrfVec3f(m_positions[i]));
 
     m_zrfOverlayDetectVisiblePart = nullptr;
     if (m_drawMode == MarkupPartLabels::OVERLAY_DETECT_VISIBLE)
@@ -268,7 +275,7 @@ unsigned int MarkupPartLabels::width(size_t index) const
     if (!ORV_MARKUP_CHECK(index < count(), LABELS_INDEX_CONDITION, LABELS_INDEX_MESSAGE)) return 0;
     zrf::Font* zrfFont = m_pimpl->effectiveFont()->internal_zrfFont();
     if (!ORV_MARKUP_CHECK(zrfFont != nullptr, "zrfFont", nullptr)) return 0;
-    unsigned int size = zrfFont->textExtent(Convert::toZrfString(m_pimpl->m_texts[index])).x();
+    unsigned int size = zrfFont->textExtent(m_pimpl->shownText(index)).x();
     if (m_pimpl->m_drawBackground) size += 2 * zrf::ref<zrf::TextDrawer>(new zrf::TextDrawer(zrfFont))->margin();
     if (m_pimpl->m_drawBorder) size += markupLabelsBorderAllowance(m_pimpl->m_borderWidth);
     return size;
@@ -279,7 +286,7 @@ unsigned int MarkupPartLabels::height(size_t index) const
     if (!ORV_MARKUP_CHECK(index < count(), LABELS_INDEX_CONDITION, LABELS_INDEX_MESSAGE)) return 0;
     zrf::Font* zrfFont = m_pimpl->effectiveFont()->internal_zrfFont();
     if (!ORV_MARKUP_CHECK(zrfFont != nullptr, "zrfFont", nullptr)) return 0;
-    unsigned int size = zrfFont->textExtent(Convert::toZrfString(m_pimpl->m_texts[index])).y();
+    unsigned int size = zrfFont->textExtent(m_pimpl->shownText(index)).y();
     if (m_pimpl->m_drawBackground) size += 2 * zrf::ref<zrf::TextDrawer>(new zrf::TextDrawer(zrfFont))->margin();
     if (m_pimpl->m_drawBorder) size += markupLabelsBorderAllowance(m_pimpl->m_borderWidth);
     return size;

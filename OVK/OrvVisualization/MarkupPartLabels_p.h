@@ -13,6 +13,7 @@
 #include "OrvCore/Vec3d.h"
 
 #include "LibCore/zrfRef.h"
+#include "LibCore/zrfString.h"
 #include "LibViewing/zrfPart.h"
 
 #include <vector>
@@ -36,6 +37,8 @@ public:
     // The framework's vertical alignment: the bottom of the box when anything is drawn around the
     // text, otherwise the baseline.
     int verticalAlignment() const;
+    // What a view can show of label index's text, read no further; the whole text stays in m_texts.
+    zrf::String shownText(size_t index) const;
     // Builds the parts of the draw mode from the data and clears m_dirty.
     void updateZrfPart(zrf::OpenGLContext* context, MarkupClippingData* clippingData);
 

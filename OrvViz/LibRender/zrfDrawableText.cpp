@@ -39,7 +39,8 @@ DrawableText::DrawableText()
       m_checkPosVisible(true),
       m_useDepthBuffer(false),
       m_maxNumLabelsToDraw(0),
-      m_labelVisibilityQuery(nullptr)
+      m_labelVisibilityQuery(nullptr),
+      m_shownForViewport(0, 0)
 {
 }
 
@@ -68,6 +69,7 @@ void DrawableText::removeAllTexts()
 {
     m_positions.clear();
     m_texts.clear();
+    m_shownTexts.clear();
     m_directions.clear();
     m_upVectors.clear();
     m_boundingBox.reset();
@@ -179,9 +181,7 @@ void DrawableText::renderText(OpenGLContext* oglContext, ShaderProgram* shaderPr
     struct SelectedLabel
     {
         Vector3<float> position;
-        Vector3<float> direction;
-        Vector3<float> up;
-        String text;
+        size_t index;
     };
     std::vector<SelectedLabel> selected;
     const Mat4d modelViewProjection(matrixState.modelViewProjectionMatrix());
@@ -194,7 +194,7 @@ void DrawableText::renderText(OpenGLContext* oglContext, ShaderProgram* shaderPr
         if (m_checkPosVisible && !m_labelVisibilityQuery->isLabelVisible(i)) continue;
         if (isPointClipped(anchor, matrixState)) continue;
         if (DrawableTextDetectVisible::isBeyondLabelLimit(anchor, m_maxNumLabelsToDraw, eye, frustum, threshold)) continue;
-        SelectedLabel label{anchor, m_directions[i], m_upVectors[i], m_texts[i]};
+        SelectedLabel label{anchor, i};
         if (m_upVectors[i] == zero)
         {
             Vector3<double> window;
@@ -230,10 +230,13 @@ void DrawableText::renderText(OpenGLContext* oglContext, ShaderProgram* shaderPr
     drawer3d->setVerticalAlignment(m_verticalAlignment);
     drawer3d->setTextColor(m_textColor);
 
+    // Each label is handed over as far as a viewport of this size shows it.
+    const std::vector<String>& shown = shownTexts(viewportSize);
     for (const SelectedLabel& label : selected)
     {
-        if (label.up != zero) drawer3d->addText(label.text, label.position, label.direction, label.up);
-        else drawer->addText(label.text, label.position);
+        const size_t i = label.index;
+        if (m_upVectors[i] != zero) drawer3d->addText(shown[i], label.position, m_directions[i], m_upVectors[i]);
+        else drawer->addText(shown[i], label.position);
     }
 
     if (!software)
@@ -249,6 +252,17 @@ void DrawableText::renderText(OpenGLContext* oglContext, ShaderProgram* shaderPr
     }
 }
 
+const std::vector<String>& DrawableText::shownTexts(const Vec2ui& viewportSize)
+{
+    if (viewportSize != m_shownForViewport)
+    {
+        m_shownTexts.clear();
+        m_shownForViewport = viewportSize;
+    }
+    while (m_shownTexts.size() < m_texts.size()) m_shownTexts.push_back(text_drawing::shownText(m_texts[m_shownTexts.size()], viewportSize));
+    return m_shownTexts;
+}
+
 bool DrawableText::rayIntersect(const Ray& ray, const Camera& camera, Vector3<double>* intersectionPoint, const Matrix4<double>* transform)
 {
     ZRF_ASSERT_RETURN_VALUE(m_font.notNull(), false);
@@ -257,6 +271,8 @@ bool DrawableText::rayIntersect(const Ray& ray, const Camera& camera, Vector3<do
     if (!camera.project(ray.origin(), &origin)) return false;
     const Vector3<float> pickCoord(static_cast<float>(origin.x() - viewport->x()), static_cast<float>(origin.y() - viewport->y()), static_cast<float>(origin.z()));
     const Vector3<float> zero(0.0f, 0.0f, 0.0f);
+    // A label is picked where it is drawn: as far as the camera's viewport shows it.
+    const std::vector<String>& shown = shownTexts(Vec2ui(viewport->width(), viewport->height()));
 
     for (size_t i = 0; i < m_texts.size(); ++i)
     {
@@ -268,7 +284,7 @@ bool DrawableText::rayIntersect(const Ray& ray, const Camera& camera, Vector3<do
             if (!camera.project(anchor, &window)) continue;
             const Vector3<float> placed(static_cast<float>(window.x() - viewport->x()), static_cast<float>(window.y() - viewport->y()),
                                         static_cast<float>(1.0 - 2.0 * window.z()));
-            if (TextDrawer::pickText(pickCoord, m_texts[i], placed, m_font.p()))
+            if (TextDrawer::pickText(pickCoord, shown[i], placed, m_font.p()))
             {
                 if (intersectionPoint) *intersectionPoint = m_useDepthBuffer ? anchor : ray.origin();
                 return true;
@@ -286,7 +302,7 @@ bool DrawableText::rayIntersect(const Ray& ray, const Camera& camera, Vector3<do
                 direction.transformVector(transformF);
                 up.transformVector(transformF);
             }
-            if (TextDrawer3d::pickText(ray, m_texts[i], position, direction, up, m_font.p(), m_verticalAlignment, intersectionPoint)) return true;
+            if (TextDrawer3d::pickText(ray, shown[i], position, direction, up, m_font.p(), m_verticalAlignment, intersectionPoint)) return true;
         }
     }
     return false;

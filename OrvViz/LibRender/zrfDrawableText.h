@@ -81,6 +81,8 @@ public:
     bool labelAnchorVisible(OpenGLContext* oglContext, Vector3<double> windowCoord, const Vector3<float>& position, bool software) const;
 
 private:
+    // The texts as far as a viewport of the size shows them, cut when a text is added or the size changes.
+    const std::vector<String>& shownTexts(const Vec2ui& viewportSize);
     void renderText(OpenGLContext* oglContext, ShaderProgram* shaderProgram, const MatrixState& matrixState);
 
     std::vector<Vector3<float>> m_positions;
@@ -109,6 +111,8 @@ private:
     size_t m_maxNumLabelsToDraw;
     BoundingBox m_boundingBox;
     LabelVisibilityQuery* m_labelVisibilityQuery;
+    std::vector<String> m_shownTexts; // the first texts of m_texts, cut for m_shownForViewport
+    Vec2ui m_shownForViewport;
 };
 
 } // namespace zrf

@@ -2,6 +2,8 @@
 
 #include "LibCore/zrfAssert.h"
 #include "LibCore/zrfCodeLocation.h"
+#include "LibCore/zrfMatrix4.h"
+#include "LibCore/zrfVector4.h"
 #include "LibRender/zrfMatrixState.h"
 #include "LibRender/zrfOpenGLCapabilities.h"
 #include "LibRender/zrfOpenGLContext.h"
@@ -19,6 +21,9 @@
 #include "LibRender/zrfUniformInt.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <limits>
+#include <utility>
 
 namespace zrf {
 
@@ -32,46 +37,137 @@ const unsigned int kText3dGlFloat = 0x1406;         // GL_FLOAT
 const unsigned int kText3dGlUnsignedShort = 0x1403; // GL_UNSIGNED_SHORT
 const unsigned int kText3dGlTriangles = 0x0004;     // GL_TRIANGLES
 
+// The lines of a text as String::split("\n") gives them (none empty), as start and length in the text, first line
+// first; found without copying the text.
+void text3dLines(const String& text, std::vector<std::pair<size_t, size_t>>* lines)
+{
+    lines->clear();
+    const wchar_t* const chars = text.c_str();
+    const size_t size = text.size();
+    size_t start = 0;
+    while (start < size)
+    {
+        const wchar_t* const found = std::wmemchr(chars + start, L'\n', size - start);
+        const size_t end = found ? static_cast<size_t>(found - chars) : size;
+        if (end > start) lines->emplace_back(start, end - start);
+        start = end + 1;
+    }
+}
+
+// The plane of one text: unit baseline and up directions and s, the model units per font pixel.
+struct Text3dFrame
+{
+    Text3dFrame(Font* font, const Vector3<float>& direction, const Vector3<float>& up)
+        : xAxis(direction.normalized()), yAxis(up.normalized()), s(0.0f)
+    {
+        const ref<Glyph> capitalA = font->getGlyph(L'A');
+        if (capitalA.notNull() && capitalA->height() > 0) s = up.length() / static_cast<float>(capitalA->height());
+    }
+    Vector3<float> xAxis;
+    Vector3<float> yAxis;
+    float s;
+};
+
+// The corners of a glyph's quad on a line whose pen is at pen: lower-left, lower-right, upper-right, upper-left.
+void text3dGlyphQuad(const Text3dFrame& frame, const Vector3<float>& pen, float v, const Glyph& glyph, Vector3<float> corners[4])
+{
+    const float s = frame.s;
+    const float w = static_cast<float>(glyph.width());
+    const float h = static_cast<float>(glyph.height());
+    const Vector3<float> q = pen + frame.xAxis * (static_cast<float>(glyph.horizontalBearingX()) * s);
+    const float d = v * s + (static_cast<float>(glyph.horizontalBearingY()) * s - h * s);
+    corners[0] = q + frame.yAxis * d;
+    corners[1] = corners[0] + frame.xAxis * (w * s);
+    corners[2] = corners[1] + frame.yAxis * (h * s);
+    corners[3] = corners[0] + frame.yAxis * (h * s);
+}
+
 // Walks the glyph quads of one text, last line first, calling quad(glyph, c0, c1, c2, c3) with the
 // lower-left, lower-right, upper-right and upper-left corners. Characters without a glyph are skipped.
 template <typename QuadFunction>
 void forEachText3dGlyphQuad(Font* font, const String& text, const Vector3<float>& position, const Vector3<float>& direction,
                             const Vector3<float>& up, int verticalOffset, QuadFunction quad)
 {
-    const Vector3<float> xAxis = direction.normalized();
-    const Vector3<float> yAxis = up.normalized();
-    const ref<Glyph> capitalA = font->getGlyph(L'A');
-    const float s = (capitalA.notNull() && capitalA->height() > 0) ? up.length() / static_cast<float>(capitalA->height()) : 0.0f;
+    const Text3dFrame frame(font, direction, up);
     const float lineSpacing = font->lineSpacing();
     const float v = static_cast<float>(verticalOffset);
 
-    const std::vector<String> lines = text.split("\n");
+    std::vector<std::pair<size_t, size_t>> lines;
+    text3dLines(text, &lines);
+    Vector3<float> corners[4];
     for (size_t k = 0; k < lines.size(); ++k)
     {
-        const String& line = lines[lines.size() - 1 - k];
-        Vector3<float> pen = position + yAxis * (static_cast<float>(k) * lineSpacing * s);
-        const size_t count = line.size();
+        const wchar_t* const line = text.c_str() + lines[lines.size() - 1 - k].first;
+        const size_t count = lines[lines.size() - 1 - k].second;
+        Vector3<float> pen = position + frame.yAxis * (static_cast<float>(k) * lineSpacing * frame.s);
         for (size_t i = 0; i < count; ++i)
         {
             const ref<Glyph> glyph = font->getGlyph(line[i]);
             if (glyph.isNull()) continue;
-            const float w = static_cast<float>(glyph->width());
-            const float h = static_cast<float>(glyph->height());
-            const Vector3<float> q = pen + xAxis * (static_cast<float>(glyph->horizontalBearingX()) * s);
-            const float d = v * s + (static_cast<float>(glyph->horizontalBearingY()) * s - h * s);
-            const Vector3<float> c0 = q + yAxis * d;
-            const Vector3<float> c1 = c0 + xAxis * (w * s);
-            const Vector3<float> c2 = c1 + yAxis * (h * s);
-            const Vector3<float> c3 = c0 + yAxis * (h * s);
-            if (!quad(glyph.p(), c0, c1, c2, c3)) return;
-            if (i + 1 < count) pen += xAxis * (static_cast<float>(font->advance(line[i], line[i + 1])) * s);
+            text3dGlyphQuad(frame, pen, v, *glyph, corners);
+            if (!quad(glyph.p(), corners[0], corners[1], corners[2], corners[3])) return;
+            if (i + 1 < count) pen += frame.xAxis * (static_cast<float>(font->advance(line[i], line[i + 1])) * frame.s);
         }
     }
 }
 
+// Where a text's plane is in view, as six linear functions of a point's font-pixel coordinates in the plane (u
+// along the baseline, w up from the position): the clip-space half-spaces -w <= x, y, z <= w. A point is in view
+// where all six are at least 0; a quad none of whose corners is inside one of them is out of view.
+class Text3dViewClip
+{
+public:
+    Text3dViewClip(const Mat4d& modelViewProjection, const Text3dFrame& frame, const Vector3<float>& position)
+    {
+        const Vector4<double> origin = modelViewProjection * Vector4<double>(position.x(), position.y(), position.z(), 1.0);
+        const Vector3<double> alongU = Vector3<double>(frame.xAxis) * static_cast<double>(frame.s);
+        const Vector3<double> alongW = Vector3<double>(frame.yAxis) * static_cast<double>(frame.s);
+        const Vector4<double> perU = modelViewProjection * Vector4<double>(alongU.x(), alongU.y(), alongU.z(), 0.0);
+        const Vector4<double> perW = modelViewProjection * Vector4<double>(alongW.x(), alongW.y(), alongW.z(), 0.0);
+        for (int p = 0; p < 6; ++p)
+        {
+            Vector4<double> plane(0.0, 0.0, 0.0, 1.0);
+            plane[p / 2] = (p % 2 == 0) ? 1.0 : -1.0;
+            m_a[p] = plane.dot(origin);
+            m_u[p] = plane.dot(perU);
+            m_w[p] = plane.dot(perW);
+        }
+    }
+
+    // Whether the rectangle u0..u1, w0..w1 lies wholly outside one of the half-spaces.
+    bool outside(double u0, double u1, double w0, double w1) const
+    {
+        for (int p = 0; p < 6; ++p)
+        {
+            if (m_a[p] + std::max(m_u[p] * u0, m_u[p] * u1) + std::max(m_w[p] * w0, m_w[p] * w1) < 0.0) return true;
+        }
+        return false;
+    }
+
+    // The range of u outside of which no point of the band w0..w1 is in view; false when none is.
+    bool bandRange(double w0, double w1, double* uMin, double* uMax) const
+    {
+        *uMin = -std::numeric_limits<double>::infinity();
+        *uMax = std::numeric_limits<double>::infinity();
+        for (int p = 0; p < 6; ++p)
+        {
+            const double rest = m_a[p] + std::max(m_w[p] * w0, m_w[p] * w1);
+            if (m_u[p] > 0.0) *uMin = std::max(*uMin, -rest / m_u[p]);
+            else if (m_u[p] < 0.0) *uMax = std::min(*uMax, rest / -m_u[p]);
+            else if (rest < 0.0) return false;
+        }
+        return *uMin <= *uMax;
+    }
+
+private:
+    double m_a[6];
+    double m_u[6];
+    double m_w[6];
+};
+
 } // namespace
 
-TextDrawer3d::TextDrawer3d(Font* font) : m_font(font), m_textColor(Color3::GRAY), m_verticalAlignmentOffset(0)
+TextDrawer3d::TextDrawer3d(Font* font) : m_font(font), m_textColor(Color3::GRAY), m_verticalAlignmentOffset(0), m_shownForViewport(0, 0)
 {
     ZRF_ASSERT(font);
     ZRF_ASSERT(!font->isEmpty());
@@ -92,6 +188,7 @@ void TextDrawer3d::addText(const String& text, const Vector3<float>& position, c
 
 void TextDrawer3d::removeAllTexts()
 {
+    m_shown.clear();
     m_texts.clear();
     m_positions.clear();
     m_directions.clear();
@@ -183,34 +280,81 @@ void TextDrawer3d::doRender(OpenGLContext* oglContext, const MatrixState& matrix
     blending.configureTransparencyBlending();
     blending.applyOpenGL(oglContext);
 
-    for (size_t i = 0; i < m_texts.size(); ++i)
+    const auto drawQuad = [&](Glyph* glyph) {
+        glyph->setupAndBindTexture(oglContext, software, true);
+        const float* textureCoordinatesPtr = text_drawing::glyphTextureCoordinates(*glyph);
+        if (!textureCoordinatesPtr) return false;
+        if (software)
+        {
+            glff->glBegin(kText3dGlTriangles);
+            for (unsigned short corner : kText3dQuadIndices)
+            {
+                glff->glTexCoord2fv(textureCoordinatesPtr + 2 * corner);
+                glff->glVertex3fv(corners[corner].ptr());
+            }
+            glff->glEnd();
+        }
+        else
+        {
+            std::copy(textureCoordinatesPtr, textureCoordinatesPtr + 8, textureCoordinates);
+            glf->glDrawElements(kText3dGlTriangles, 6, kText3dGlUnsignedShort, kText3dQuadIndices);
+        }
+        return true;
+    };
+
+    updateShownTexts(matrixState.viewportSize());
+    const Mat4d modelViewProjection(matrixState.modelViewProjectionMatrix());
+    const float lineSpacing = m_font->lineSpacing();
+    const float v = static_cast<float>(m_verticalAlignmentOffset);
+    // A line's glyphs lie within two line spacings of its baseline.
+    const double band = lineSpacing > 0.0f ? 2.0 * static_cast<double>(lineSpacing) : std::numeric_limits<double>::infinity();
+    for (size_t textIndex = 0; textIndex < m_texts.size(); ++textIndex)
     {
-        forEachText3dGlyphQuad(m_font.p(), m_texts[i], m_positions[i], m_directions[i], m_upVectors[i], m_verticalAlignmentOffset,
-                               [&](Glyph* glyph, const Vector3<float>& c0, const Vector3<float>& c1, const Vector3<float>& c2, const Vector3<float>& c3) {
-                                   glyph->setupAndBindTexture(oglContext, software, true);
-                                   const float* textureCoordinatesPtr = text_drawing::glyphTextureCoordinates(*glyph);
-                                   if (!textureCoordinatesPtr) return false;
-                                   corners[0] = c0;
-                                   corners[1] = c1;
-                                   corners[2] = c2;
-                                   corners[3] = c3;
-                                   if (software)
-                                   {
-                                       glff->glBegin(kText3dGlTriangles);
-                                       for (unsigned short corner : kText3dQuadIndices)
-                                       {
-                                           glff->glTexCoord2fv(textureCoordinatesPtr + 2 * corner);
-                                           glff->glVertex3fv(corners[corner].ptr());
-                                       }
-                                       glff->glEnd();
-                                   }
-                                   else
-                                   {
-                                       std::copy(textureCoordinatesPtr, textureCoordinatesPtr + 8, textureCoordinates);
-                                       glf->glDrawElements(kText3dGlTriangles, 6, kText3dGlUnsignedShort, kText3dQuadIndices);
-                                   }
-                                   return true;
-                               });
+        const Text3dFrame frame(m_font.p(), m_directions[textIndex], m_upVectors[textIndex]);
+        // A text of no size shows nothing.
+        if (!(frame.s > 0.0f)) continue;
+        const Text3dViewClip clip(modelViewProjection, frame, m_positions[textIndex]);
+        const ShownText3d& shown = m_shown[textIndex];
+        const size_t lineCount = shown.lines.size();
+        // Lines wholly out of view are passed over; of a line, the glyphs before the view are measured but not drawn,
+        // and those after it are not laid out. A glyph that cannot be drawn ends its text.
+        bool drawing = true;
+        for (size_t k = 0; k < lineCount && drawing; ++k)
+        {
+            const double baseline = static_cast<double>(k) * lineSpacing + v;
+            double uMin = 0.0;
+            double uMax = 0.0;
+            if (!clip.bandRange(baseline - band, baseline + band, &uMin, &uMax)) continue;
+            const std::pair<size_t, size_t>& span = shown.lines[lineCount - 1 - k];
+            const wchar_t* const line = shown.text.c_str() + span.first;
+            const size_t count = span.second;
+            Vector3<float> pen = m_positions[textIndex] + frame.yAxis * (static_cast<float>(k) * lineSpacing * frame.s);
+            double u = 0.0;
+            for (size_t i = 0; i < count; ++i)
+            {
+                const ref<Glyph> glyph = m_font->getGlyph(line[i]);
+                if (glyph.isNull()) continue;
+                const double u0 = u + glyph->horizontalBearingX();
+                if (u0 > uMax) break;
+                const double u1 = u0 + glyph->width();
+                const double w0 = static_cast<double>(k) * lineSpacing + v + glyph->horizontalBearingY() - static_cast<double>(glyph->height());
+                if (u1 >= uMin && !clip.outside(u0, u1, w0, w0 + glyph->height()))
+                {
+                    text3dGlyphQuad(frame, pen, v, *glyph, corners);
+                    if (!drawQuad(glyph.p()))
+                    {
+                        drawing = false;
+                        break;
+                    }
+                }
+                if (i + 1 < count)
+                {
+                    const unsigned int advance = m_font->advance(line[i], line[i + 1]);
+                    pen += frame.xAxis * (static_cast<float>(advance) * frame.s);
+                    u += advance;
+                }
+            }
+        }
     }
 
     if (software)
@@ -226,6 +370,22 @@ void TextDrawer3d::doRender(OpenGLContext* oglContext, const MatrixState& matrix
     RenderStateBlending().applyOpenGL(oglContext);
     RenderStateDepth(true, RenderStateDepth::LESS, true).applyOpenGL(oglContext);
     ZRF_CHECK_OGL(oglContext);
+}
+
+void TextDrawer3d::updateShownTexts(const Vec2ui& viewportSize)
+{
+    if (viewportSize != m_shownForViewport)
+    {
+        m_shown.clear();
+        m_shownForViewport = viewportSize;
+    }
+    while (m_shown.size() < m_texts.size())
+    {
+        ShownText3d shown;
+        shown.text = text_drawing::shownText(m_texts[m_shown.size()], viewportSize);
+        text3dLines(shown.text, &shown.lines);
+        m_shown.push_back(std::move(shown));
+    }
 }
 
 bool TextDrawer3d::pickText(Ray ray, const String& text, const Vector3<float>& position, const Vector3<float>& direction, const Vector3<float>& up,

@@ -6,10 +6,12 @@
 #include "LibCore/zrfRay.h"
 #include "LibCore/zrfRef.h"
 #include "LibCore/zrfString.h"
+#include "LibCore/zrfVector2.h"
 #include "LibCore/zrfVector3.h"
 #include "LibRender/zrfFont.h"
 #include "LibRender/zrfTextDrawer.h"
 
+#include <utility>
 #include <vector>
 
 namespace zrf {
@@ -48,6 +50,16 @@ public:
                                        Font* font, TextDrawer::VerticalAlignment alignment);
 
 private:
+    // What a text shows in a viewport of the size it was cut for, and its lines (start and length in it, first
+    // line first, none empty).
+    struct ShownText3d
+    {
+        String text;
+        std::vector<std::pair<size_t, size_t>> lines;
+    };
+    // Cuts the texts not yet cut for the viewport size, all of them when the size changed.
+    void updateShownTexts(const Vec2ui& viewportSize);
+
     ref<Font> m_font;
     std::vector<Vector3<float>> m_positions;
     std::vector<Vector3<float>> m_directions;
@@ -55,6 +67,8 @@ private:
     std::vector<String> m_texts;
     Color3f m_textColor;
     short m_verticalAlignmentOffset;
+    std::vector<ShownText3d> m_shown; // the first texts of m_texts, cut for m_shownForViewport
+    Vec2ui m_shownForViewport;
 };
 
 } // namespace zrf

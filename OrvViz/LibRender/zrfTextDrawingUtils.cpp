@@ -13,6 +13,7 @@
 #include "LibRender/zrfShaderProgram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cwchar>
 #include <string>
@@ -37,26 +38,50 @@ String shownText(const String& text)
 
 String shownText(const wchar_t* chars, size_t size)
 {
+    return shownText(chars, size, SHOWN_LINES, SHOWN_LINE_LENGTH);
+}
+
+String shownText(const wchar_t* chars, size_t size, size_t maxLines, size_t maxLineLength)
+{
+    maxLines = std::max<size_t>(1, std::min(maxLines, SHOWN_LINES));
+    maxLineLength = std::max<size_t>(1, std::min(maxLineLength, SHOWN_LINE_LENGTH));
     // No more of the text is looked at than a view could show in all: a line's end is not looked for beyond.
     const size_t looked = std::min(size, SHOWN_LINES * SHOWN_LINE_LENGTH);
     std::wstring shown;
     size_t lineStart = 0;
+    bool lineCut = false;
     for (size_t line = 0; lineStart <= looked; ++line)
     {
-        if (line == SHOWN_LINES)
+        if (line == maxLines)
         {
-            shown += L"...";
+            // One mark for a last line cut short and the lines left out.
+            if (lineStart < size && !lineCut) shown += L"...";
             break;
         }
         const wchar_t* const found = std::wmemchr(chars + lineStart, L'\n', looked - lineStart);
         const size_t lineEnd = found ? static_cast<size_t>(found - chars) : looked;
         if (line > 0) shown += L'\n';
-        shown.append(chars + lineStart, std::min(lineEnd - lineStart, SHOWN_LINE_LENGTH));
-        if (lineEnd - lineStart > SHOWN_LINE_LENGTH || (!found && looked < size)) shown += L"...";
+        shown.append(chars + lineStart, std::min(lineEnd - lineStart, maxLineLength));
+        lineCut = lineEnd - lineStart > maxLineLength || (!found && looked < size);
+        if (lineCut) shown += L"...";
         if (!found) break;
         lineStart = lineEnd + 1;
     }
     return String(shown);
+}
+
+Vec2ui viewportCapacity(const Vec2ui& viewportSize)
+{
+    const double diagonal = std::ceil(std::hypot(static_cast<double>(viewportSize.x()), static_cast<double>(viewportSize.y())));
+    const size_t lines = static_cast<size_t>(diagonal) / LEGIBLE_LINE_PIXELS + 2;
+    const size_t columns = static_cast<size_t>(diagonal) / LEGIBLE_ADVANCE_PIXELS + 2;
+    return Vec2ui(static_cast<unsigned int>(std::min(columns, SHOWN_LINE_LENGTH)), static_cast<unsigned int>(std::min(lines, SHOWN_LINES)));
+}
+
+String shownText(const String& text, const Vec2ui& viewportSize)
+{
+    const Vec2ui capacity = viewportCapacity(viewportSize);
+    return shownText(text.c_str(), text.size(), capacity.y(), capacity.x());
 }
 
 bool visiblePart(OpenGLContext* oglContext, const Vec2i& position, const Vec2ui& size, Vec2i* visiblePosition, Vec2ui* visibleSize)

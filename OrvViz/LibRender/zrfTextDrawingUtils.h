@@ -14,10 +14,14 @@ class OpenGLContext;
 // Steps shared by the text drawers and the text-box and image overlays.
 namespace text_drawing {
 
-// No viewport shows more than this many characters of one line (a GL viewport is at most 16384 pixels wide and a
-// legible glyph advances at least 4), nor more than this many lines (a legible line is at least 8 pixels high).
-constexpr size_t SHOWN_LINE_LENGTH = 4096;
-constexpr size_t SHOWN_LINES = 2048;
+// A text is legible only where its lines are at least LEGIBLE_LINE_PIXELS high and its glyphs advance at least
+// LEGIBLE_ADVANCE_PIXELS; a GL viewport is at most LARGEST_VIEWPORT pixels wide or high.
+constexpr size_t LEGIBLE_LINE_PIXELS = 8;
+constexpr size_t LEGIBLE_ADVANCE_PIXELS = 4;
+constexpr size_t LARGEST_VIEWPORT = 16384;
+// No viewport shows more than this many characters of one line, nor more than this many lines.
+constexpr size_t SHOWN_LINE_LENGTH = LARGEST_VIEWPORT / LEGIBLE_ADVANCE_PIXELS;
+constexpr size_t SHOWN_LINES = LARGEST_VIEWPORT / LEGIBLE_LINE_PIXELS;
 
 // The part of a text a view can show: each line cut at SHOWN_LINE_LENGTH characters and the text at SHOWN_LINES
 // lines, a cut marked by "...". Texts from files can be of any length; what is drawn, measured and laid out on
@@ -26,6 +30,17 @@ constexpr size_t SHOWN_LINES = 2048;
 String shownText(const String& text);
 // The same for size wide characters; only the part shown is copied.
 String shownText(const wchar_t* chars, size_t size);
+// The first maxLines lines of the text, each cut at maxLineLength characters, a cut marked by "..." (one mark for a
+// last line cut short and lines left out), looked for as shownText(text) looks for its lines.
+String shownText(const wchar_t* chars, size_t size, size_t maxLines, size_t maxLineLength);
+
+// Lines (height) and characters per line (width) that a viewport of the size can show legibly of a text that may
+// run any way through it, such as a label in the scene: as many as its diagonal holds, plus one shown in part at
+// either end; never more than SHOWN_LINES and SHOWN_LINE_LENGTH.
+Vec2ui viewportCapacity(const Vec2ui& viewportSize);
+// What a viewport of the size can show of a text: its first lines and characters by viewportCapacity. A label's
+// text is cut to this once for a viewport, when the text or the viewport's size changes, not on every frame.
+String shownText(const String& text, const Vec2ui& viewportSize);
 
 // The part of a rectangle in window pixels that can show anything: within the scissor box while the scissor test
 // is on (an overlay item's rectangle may reach past the view it is drawn in). False when nothing of it can.

@@ -15,6 +15,7 @@
 #include "SXCaseTreeView.h"
 #include "SXMainWindow.h"
 #include "SXSelectionPanel.h"
+#include "SXShownText.h"
 #include "SXViewerWidget.h"
 #include "apxAnimationToolBar.h"
 #include "apxFrameAnimationControl.h"
@@ -25,7 +26,10 @@
 #include "cmxCaseManager.h"
 #include "cmxView.h"
 
+#include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvVisualization/Camera.h"
@@ -46,14 +50,18 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBrowser>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -269,6 +277,48 @@ TEST(MainWindowUseTest, PlayStepsThroughTheStatesAndPauseStopsIt)
     EXPECT_FALSE(play->isChecked());
     EXPECT_EQ(control->currentFrame(), 2);
     EXPECT_EQ(plate.shownCase()->model()->currentFrameIndex(), 2u);
+}
+
+// State names come from the file and may be of any length: the tool bar's list of states is handed each name as
+// far as one row shows it, while the case keeps the whole name.
+TEST(MainWindowUseTest, TheListOfStatesShowsEachNameAsFarAsOneRowShowsIt)
+{
+    // As long as a line of a text block file holds.
+    const int longNameLength = 8000;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long-state-name.xqf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("*XQF-1.00\n\n*NODES 1\n%WITH_ID\n1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n\n*ELEMENTS 1\n%NODES #1\n%NAME \"Plate\"\n"
+                   "%WITH_ID\n%PART_ID 1\n%QUADS\n1 1 2 3 4\n\n*LUMARQGEOMETRY 1\n%NAME \"Plate\"\n%STEP 1\n%STEPNAME \"");
+        file.write(QByteArray(longNameLength, 'S'));
+        file.write("\"\n%STEPTIME 0\n%ELEMENTS\n1\n%STEP 2\n%STEPNAME \"Second\"\n%STEPTIME 1\n%ELEMENTS\n1\n");
+    }
+    MainWindowScene scene;
+    // A box would say the file was refused or read with errors.
+    QString box;
+    const QPointer<QObject> answer = viewer_test::answerNextModalDialog([&](QDialog* shown) {
+        if (auto* message = qobject_cast<QMessageBox*>(shown)) box = message->text();
+        shown->reject();
+    });
+    scene.window().openFile(path);
+    delete answer.data();
+    cmx::Case* shown = scene.window().activeCase();
+    ASSERT_NE(shown, nullptr);
+    const orv::ug::DataSourceDirectory* directory = shown->model()->dataSource()->directory();
+    EXPECT_TRUE(box.isEmpty()) << box.toStdString();
+    ASSERT_EQ(directory->stateInfos().size(), 2u);
+    const orv::Str stored = directory->stateInfos()[0].name();
+    EXPECT_EQ(stored.size(), static_cast<size_t>(longNameLength));
+
+    QComboBox* states = scene.window().findChild<apx::AnimationToolBar*>()->frameComboBox();
+    ASSERT_EQ(states->count(), 2);
+    const QString handed = states->itemText(0);
+    EXPECT_EQ(handed, SXShownText::oneRow(stored));
+    EXPECT_LT(handed.size(), 4096);
+    EXPECT_TRUE(handed.startsWith(QStringLiteral("SSSS")));
+    EXPECT_EQ(states->itemText(1), QStringLiteral("Second"));
 }
 
 // A stored mode-shape or cutting-plane frame count beyond what the model can hold is refused when Play would

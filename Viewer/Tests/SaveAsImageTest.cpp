@@ -28,11 +28,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -175,6 +177,51 @@ TEST_F(SaveAsImageTest, AFreeFileNameIsProposedAndResetKeepsIt)
     SXSaveAsImageDialog untitled(manager());
     EXPECT_EQ(untitled.findChild<QLineEdit*>("m_fileLineEdit")->text(),
               QDir(m_folder.path()).absoluteFilePath("untitled.png"));
+}
+
+// A case name from a file may be of any length, hold several lines or characters no file name can: the name
+// proposed is its first line made a file name that fits the file system, in the chosen folder, and it saves; the
+// case keeps its whole name.
+TEST_F(SaveAsImageTest, ACaseNameOfAnyLengthIsProposedAsAFileNameThatFits)
+{
+    const struct
+    {
+        const char* what;
+        std::wstring name;
+        QString base;
+    } cases[] = {
+        {"16 MiB", std::wstring(16u << 20, L'n'), QString(238, QLatin1Char('n'))},
+        {"64 lines", [] {
+             std::wstring lines;
+             for (int i = 0; i < 64; ++i) lines += std::wstring(4095, L'a' + i % 26) + L"\n";
+             return lines;
+         }(),
+         QString(238, QLatin1Char('a'))},
+        {"a folder and a tab", L"Run 1/2\tfinal\nsecond line", QStringLiteral("Run 1_2_final")},
+        // Two bytes each in UTF-8: 119 of them fill 238 bytes.
+        {"accented", std::wstring(300, L'\u00e9'), QString(119, QChar(0x00e9))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_scene.caseOf(1)->info()->setName(orv::Str(c.name));
+        SXSaveAsImageDialog dialog(manager());
+        const QString proposed = fileEdit(dialog)->text();
+        EXPECT_EQ(proposed, QDir(m_folder.path()).absoluteFilePath(c.base + QStringLiteral(".png")));
+        EXPECT_LE(QFile::encodeName(QFileInfo(proposed).fileName()).size(), 255);
+        widthBox(dialog)->setValue(32);
+        // A box would say the file could not be saved.
+        QString box;
+        const QPointer<QObject> answer = viewer_test::answerNextModalDialog([&](QDialog* shown) {
+            if (auto* message = qobject_cast<QMessageBox*>(shown)) box = message->text();
+            shown->reject();
+        });
+        pressOk(dialog);
+        delete answer.data();
+        EXPECT_TRUE(box.isEmpty()) << box.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(proposed));
+        EXPECT_EQ(m_scene.caseOf(1)->info()->name().size(), c.name.size());
+    }
 }
 
 TEST_F(SaveAsImageTest, SavedImagesHaveTheChosenSizeTheBackgroundAndTheModel)

@@ -472,3 +472,34 @@ TEST_F(PlotWithoutFixedFunctionsTest, FixedFunctionDrawingWithoutTheCallsDrawsNo
     // Background and border, grid lines, axes, curves, legend and marker line.
     EXPECT_EQ(6, lineStepFailures);
 }
+
+// The plot, axis and curve titles come from a case's properties and may be of any length: a frame measures and
+// draws what the plot can show of them, while the plot keeps them whole.
+TEST_F(PlotDrawingTest, TitlesOfAnyLengthCostAFrameWhatThePlotShows)
+{
+    zrf::ref<zrf::GlyphCountingTestFont> font = new zrf::GlyphCountingTestFont;
+    zrf::ref<Plot> plot = new Plot(font.p());
+    m_window->addOverlayItem(plot.p());
+    plot->setDrawCurveLegend(true);
+    plot->setCurveLegendPostion(PlotCurveLegend::BELOW);
+    const std::wstring longTitle(1u << 20, L'T');
+    plot->setTitle(zrf::String(longTitle));
+    plot->xAxis().setTitle(zrf::String(longTitle));
+    plot->yAxis().setTitle(zrf::String(longTitle));
+    plot->addCurve(orv::Str(longTitle), {0.0, 1.0}, {0.0, 1.0});
+    plot->updateAxis(false);
+    m_window->render();
+    font->m_lookups = 0;
+    const zrf::TestImage image = m_window->render();
+    // Each title is cut to the 127 characters a plot of 400 x 300 pixels shows of a line, and measured and drawn a
+    // few times; the tick labels take a few hundred more.
+    EXPECT_GT(font->m_lookups, 127u);
+    EXPECT_LT(font->m_lookups, 8000u);
+    EXPECT_TRUE(plot->showAxisLabels());
+    EXPECT_TRUE(plot->showLegend());
+    EXPECT_EQ(longTitle.size(), plot->title().size());
+    EXPECT_EQ(longTitle.size(), plot->xAxis().title().size());
+    EXPECT_EQ(longTitle.size(), plot->curve(0)->title().size());
+    // The plot's background shows left of its area.
+    EXPECT_TRUE(plotDrawingColorNear(image, PLOT_X + 5, PLOT_Y + 150, PLOT_BACKGROUND, 3));
+}

@@ -1,4 +1,5 @@
 #include "MarkupTestScene.h"
+#include "Support/AllocationCount.h"
 
 #include "OrvVisualization/MarkupClippingData.h"
 #include "OrvVisualization/MarkupPartFixedSizeSphere.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <string>
 #include <vector>
 
 // Markup parts drawn through framework renderings of their own framework parts, read back from a
@@ -321,6 +323,44 @@ TEST(MarkupPartDraw, LabelSizeIsTheDrawnBox)
     labels->setTextColor(Color3f(1, 1, 1));
     const ImageCompare::Box text = inkBox(drawMarkupParts(&fixture, {labels.get()}, camera.p()));
     EXPECT_NEAR(markupBoxWidth(text), static_cast<int>(labels->width(0)), 1);
+}
+
+// A label's text from a file may be of any length: the part keeps it whole, measures and draws what a view can
+// show of it, and a frame after the first copies none of it.
+TEST(MarkupPartDraw, ALongLabelCostsAFrameWhatItsViewShows)
+{
+    ORV_REQUIRE_ALLOCATION_COUNT();
+    MarkupTestViewer fixture;
+    zrf::ref<zrf::Camera> camera = makeMarkupTestCamera();
+    // 513 lines of 4,095 characters: 8 MiB of wide characters.
+    std::wstring text;
+    text.reserve(513u * 4096u);
+    for (int i = 0; i < 513; ++i) text += std::wstring(4095, L'W') + L"\n";
+    PtrRef<MarkupPartLabels> labels = MarkupPartLabels::create(Vec3d(-2, -1, 0), orv::Str(text), MarkupPartLabels::OVERLAY);
+
+    // A frame after the first takes what one of a short label takes, give or take the driver's own.
+    PtrRef<MarkupPartLabels> shortLabel = MarkupPartLabels::create(Vec3d(-2, -1, 0), "Short", MarkupPartLabels::OVERLAY);
+    drawMarkupParts(&fixture, {shortLabel.get()}, camera.p());
+    const size_t shortBytes = orv::vis::test::AllocationCount::bytesDuring([&] { drawMarkupParts(&fixture, {shortLabel.get()}, camera.p()); });
+    drawMarkupParts(&fixture, {labels.get()}, camera.p());
+    zrf::TestImage image;
+    const size_t bytes = orv::vis::test::AllocationCount::bytesDuring([&] { image = drawMarkupParts(&fixture, {labels.get()}, camera.p()); });
+    EXPECT_LT(bytes, shortBytes + (8u << 20));
+    // The box's light-yellow background just above and right of the anchor.
+    int x = 0;
+    int y = 0;
+    markupPixelOf(*camera, Vec3d(-2, -1, 0), &x, &y);
+    const uint8_t* p = image.pixel(x + 3, y + 3);
+    EXPECT_TRUE(p[0] > 200 && p[1] > 200 && p[2] > 150);
+    EXPECT_EQ(labels->text(0).size(), text.size());
+
+    // A line of 16 Mi characters is measured as far as a view shows it: its first 4,096 characters and the mark.
+    PtrRef<MarkupPartLabels> line = MarkupPartLabels::create(Vec3d(-2, -1, 0), orv::Str(std::wstring(16u << 20, L'W')), MarkupPartLabels::OVERLAY);
+    PtrRef<MarkupPartLabels> shown =
+        MarkupPartLabels::create(Vec3d(-2, -1, 0), orv::Str(std::wstring(4096, L'W') + L"..."), MarkupPartLabels::OVERLAY);
+    EXPECT_EQ(line->width(0), shown->width(0));
+    EXPECT_EQ(line->height(0), shown->height(0));
+    EXPECT_EQ(line->text(0).size(), 16u << 20);
 }
 
 TEST(MarkupPartDraw, ClippingDataCutsTrianglesAndLabelAnchors)

@@ -94,6 +94,19 @@ TEST(TextDrawer, TextsLongerThanAViewCanShowAreCut)
         EXPECT_TRUE(text_drawing::shownText(String(c.text)) == String(c.shown)) << c.name;
     }
 
+    // What a viewport shows of a text that may run any way through it: the legible lines and characters its
+    // diagonal holds, its first lines kept, one mark where a last line is cut and lines are left out.
+    EXPECT_EQ(Vec2ui(47, 24), text_drawing::viewportCapacity(Vec2ui(128, 128)));
+    EXPECT_EQ(Vec2ui(SHOWN_LINE_LENGTH, SHOWN_LINES), text_drawing::viewportCapacity(Vec2ui(16384, 16384)));
+    std::wstring longLines;
+    for (size_t i = 0; i < 64; ++i) longLines += std::wstring(4095, L'a') + L"\n";
+    std::wstring viewportLines;
+    for (size_t i = 0; i < 24; ++i) viewportLines += std::wstring(47, L'a') + (i + 1 < 24 ? L"...\n" : L"...");
+    EXPECT_TRUE(text_drawing::shownText(String(longLines), Vec2ui(128, 128)) == String(viewportLines));
+    EXPECT_TRUE(text_drawing::shownText(String(L"Part 1\nPart 2"), Vec2ui(128, 128)) == String(L"Part 1\nPart 2"));
+    EXPECT_TRUE(text_drawing::shownText(String(std::wstring(5000, L'b') + L"\nnext"), Vec2ui(128, 128)) ==
+                String(std::wstring(47, L'b') + L"...\nnext"));
+
     // A name of a million characters given to a text box: only the part shown is kept.
     ref<FixedAtlasFont> font = new FixedAtlasFont(FixedAtlasFont::STANDARD);
     ref<OverlayTextBox> box = new OverlayTextBox(font.p());

@@ -14,14 +14,19 @@
 #include "LibRender/zrfRenderStateDepth.h"
 #include "LibRender/zrfShaderProgram.h"
 #include "LibRender/zrfTextDrawer3d.h"
+#include "LibRender/zrfTextDrawingUtils.h"
 #include "LibRender/zrfUniformFloat.h"
 #include "Support/zrfGLTestFixture.h"
 #include "Support/zrfImageCompare.h"
+#include "Support/zrfRecordingGLTestFixture.h"
+#include "zrfLegendTestFont.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace zrf;
@@ -291,4 +296,187 @@ TEST_F(TextLabelGL, ScreenLabelPickReturnsTheRayOriginOrTheAnchor)
     EXPECT_NEAR(0.0, (hit - Vector3<double>(anchor)).length(), 1e-6);
     ref<Ray> away = m_camera->rayFromWindowCoordinates(static_cast<int>(w.x()) - 4, static_cast<int>(w.y()) - 4);
     EXPECT_FALSE(labels->rayIntersect(*away, *m_camera, &hit, nullptr));
+}
+
+namespace {
+
+// Lines of the given length, each of one letter, a to z in turn.
+std::wstring labelTestLines(size_t lines, size_t length)
+{
+    std::wstring text;
+    text.reserve(lines * (length + 1));
+    for (size_t i = 0; i < lines; ++i)
+    {
+        if (i > 0) text += L'\n';
+        text.append(length, static_cast<wchar_t>(L'a' + i % 26));
+    }
+    return text;
+}
+
+// The characters of a text other than line breaks: the glyphs drawing it takes in the test font.
+size_t labelTestGlyphs(const String& text)
+{
+    const std::wstring chars = text.toStdWString();
+    return chars.size() - static_cast<size_t>(std::count(chars.begin(), chars.end(), L'\n'));
+}
+
+} // namespace
+
+// Labels in the scene with texts from a file, counted through a recording function table and a font that counts
+// the glyphs looked up. The orthographic camera shows 8 pixels a unit, so that a label whose up vector is 1 long
+// is drawn at the test font's own size: glyphs advance 7 pixels, lines 14.
+class TextLabelCostGL : public RecordingGLTestFixture<FixedRecordingOpenGLFunctions>
+{
+protected:
+    void SetUp() override
+    {
+        RecordingGLTestFixture::SetUp();
+        m_font = new GlyphCountingTestFont;
+        m_camera = new Camera;
+        m_camera->setViewport(0, 0, m_width, m_height);
+        m_camera->setProjectionAsOrtho(16.0, 0.1, 100.0);
+        m_camera->setFromLookAt(Vector3<double>(0.0, 0.0, 10.0), Vector3<double>(0.0, 0.0, 0.0), Vector3<double>(0.0, 1.0, 0.0));
+    }
+    void clearCounts()
+    {
+        m_recording->clearCalls();
+        if (m_recording->m_fixed) m_recording->m_fixed->m_calls.clear();
+        m_font->m_lookups = 0;
+    }
+    // One quad a glyph: glDrawElements on the shader pipeline, glBegin on the fixed-function one.
+    int glyphsDrawn(bool software) const { return software ? m_recording->ffCount("glBegin") : m_recording->callCount("glDrawElements"); }
+    void useFixedFunction()
+    {
+        ShaderProgram::useNoProgram(context());
+        overrideLegacyCapabilities();
+        m_camera->applyOpenGL(context());
+    }
+
+    ref<GlyphCountingTestFont> m_font;
+    ref<Camera> m_camera;
+};
+
+// A label of 2,049 lines and one of a line of 16 MiB, starting near the view's lower-left corner and reaching far
+// past its top or right edge: every frame looks up and draws only the glyphs the view shows, on both pipelines.
+TEST_F(TextLabelCostGL, ThreeDimensionalLabelLaysOutOnlyWhatTheViewShows)
+{
+    struct Case
+    {
+        const char* name;
+        size_t lines;
+        size_t lineLength;
+    };
+    const Case cases[] = {
+        {"a label of 2,049 lines", 2049, 12},
+        {"a label of 16 MiB", 1, 16u << 20},
+    };
+    const Vector3<float> position(-7.0f, -7.0f, 0.0f);
+    const Vector3<double> anchor = [&] {
+        Vector3<double> window;
+        EXPECT_TRUE(m_camera->project(Vector3<double>(position), &window));
+        return window;
+    }();
+    // Lines within two line spacings of the view count as shown.
+    const int shownLines = m_height / 14 + 5;
+    const int shownColumns = m_width / 7 + 2;
+    std::vector<ref<TextDrawer3d>> drawers;
+    for (const Case& c : cases)
+    {
+        drawers.push_back(new TextDrawer3d(m_font.p()));
+        drawers.back()->setTextColor(Color3f(1.0f, 1.0f, 1.0f));
+        drawers.back()->addText(String(labelTestLines(c.lines, c.lineLength)), position, kLabelTestX, Vector3<float>(0.0f, 1.0f, 0.0f));
+    }
+    for (bool software : {false, true})
+    {
+        if (software) useFixedFunction();
+        for (size_t i = 0; i < drawers.size(); ++i)
+        {
+            const Case& c = cases[i];
+            SCOPED_TRACE(std::string(c.name) + (software ? " software" : " shader"));
+            clearWindow(0.0f, 0.0f, 0.0f);
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                clearCounts();
+                if (software) drawers[i]->renderSoftware(context(), MatrixState(*m_camera));
+                else drawers[i]->render(context(), MatrixState(*m_camera));
+                const int drawn = glyphsDrawn(software);
+                EXPECT_GE(drawn, static_cast<int>(std::min<size_t>(c.lineLength, 10))) << "frame " << frame;
+                const int lines = std::min(shownLines, static_cast<int>(c.lines));
+                EXPECT_LE(drawn, lines * std::min(shownColumns, static_cast<int>(c.lineLength) + 3)) << "frame " << frame;
+                // Glyphs are looked up only on the lines the view shows, up to its right edge.
+                EXPECT_LE(m_font->m_lookups, static_cast<size_t>(lines * std::min(shownColumns + 1, static_cast<int>(c.lineLength) + 3) + 8))
+                    << "frame " << frame;
+            }
+            // The last line starts at the anchor; the lines above reach past the view's top, long ones past its right.
+            const ImageCompare::Box ink = ImageCompare::differingBox(readBack(), {0, 0, 0, 255}, 60);
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_NEAR(anchor.x(), ink.minX, 1.5);
+            EXPECT_NEAR(anchor.y(), ink.minY, 1.5);
+            if (c.lines * 14 > static_cast<size_t>(m_height)) EXPECT_EQ(m_height - 1, ink.maxY);
+            if (c.lineLength * 7 > static_cast<size_t>(m_width)) EXPECT_EQ(m_width - 1, ink.maxX);
+        }
+    }
+}
+
+// A label of 2,049 lines seen from so far that all of it would fit in the view: what it draws is what a viewport
+// of the size can show, cut once for the size and again when the size changes.
+TEST_F(TextLabelCostGL, LabelSeenFromAfarDrawsWhatItsViewportCanShow)
+{
+    const String text(labelTestLines(2049, 12));
+    ref<TextDrawer3d> drawer = new TextDrawer3d(m_font.p());
+    // Capitals a sixtieth of a pixel high: all 2,049 lines would take under 60 pixels.
+    drawer->addText(text, Vector3<float>(-4.0f, -4.0f, 0.0f), kLabelTestX, Vector3<float>(0.0f, 0.002f, 0.0f));
+    const Mat4d projection = m_camera->projectionMatrix();
+    const Mat4d view = m_camera->viewMatrix();
+    for (bool software : {false, true})
+    {
+        SCOPED_TRACE(software ? "software" : "shader");
+        if (software) useFixedFunction();
+        for (unsigned int side : {128u, 1024u, 128u})
+        {
+            // The same projection as a viewport of the size; the draw calls go to the window's.
+            const MatrixState state(Vector2<int>(0, 0), Vector2<unsigned int>(side, side), projection, view);
+            clearCounts();
+            if (software) drawer->renderSoftware(context(), state);
+            else drawer->render(context(), state);
+            const String shown = text_drawing::shownText(text, Vec2ui(side, side));
+            const Vec2ui capacity = text_drawing::viewportCapacity(Vec2ui(side, side));
+            EXPECT_EQ(static_cast<int>(labelTestGlyphs(shown)), glyphsDrawn(software)) << side;
+            EXPECT_LE(glyphsDrawn(software), static_cast<int>(capacity.y() * 15)) << side;
+        }
+    }
+}
+
+// A screen label with a text of 64 lines of 4,095 characters in a box: a frame measures and draws what a viewport
+// of the size can show, not the text handed over.
+TEST_F(TextLabelCostGL, ScreenLabelMeasuresWhatItsViewportCanShow)
+{
+    std::wstring text;
+    for (int i = 0; i < 64; ++i) text += std::wstring(4095, L'w') + L"\n";
+    ref<DrawableText> labels = new DrawableText;
+    labels->setFont(m_font.p());
+    labels->setCheckPosVisible(false);
+    const Vector3<float> anchor(-7.0f, -7.0f, 0.0f);
+    labels->addText(String(text), anchor);
+    ShaderProgram* program = group()->resourceManager()->getLinkedUnlitColorShaderProgram(context());
+    const Vec2ui capacity = text_drawing::viewportCapacity(Vec2ui(m_width, m_height));
+    for (bool software : {false, true})
+    {
+        SCOPED_TRACE(software ? "software" : "shader");
+        if (software) useFixedFunction();
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            clearWindow(0.0f, 0.0f, 0.0f);
+            clearCounts();
+            if (software) labels->renderSoftware(context(), MatrixState(*m_camera));
+            else labels->render(context(), program, MatrixState(*m_camera));
+            // The box is measured from the lines shown, the glyphs drawn are those in the view.
+            EXPECT_LE(m_font->m_lookups, static_cast<size_t>(2 * (capacity.x() + 3) * capacity.y() + 64)) << "frame " << frame;
+            EXPECT_GT(m_font->m_lookups, static_cast<size_t>(capacity.x() * (capacity.y() - 1))) << "frame " << frame;
+        }
+        // The box's light-yellow background just above and right of the anchor.
+        Vector3<double> window;
+        ASSERT_TRUE(m_camera->project(Vector3<double>(anchor), &window));
+        EXPECT_TRUE(ImageCompare::pixelNear(readBack(), static_cast<int>(window.x()) + 2, static_cast<int>(window.y()) + 2, {255, 255, 204, -1}, 4));
+    }
 }

@@ -23,22 +23,40 @@ public:
     template <typename Call>
     static std::size_t during(Call call)
     {
-        available();
-        s_count = 0;
-        s_counting = true;
-        call();
-        s_counting = false;
+        count(call);
         return s_count;
     }
 
-private:
-    static void onMalloc(const volatile void*, std::size_t)
+    // The bytes of all allocations this thread makes during the call.
+    template <typename Call>
+    static std::size_t bytesDuring(Call call)
     {
-        if (s_counting) ++s_count;
+        count(call);
+        return s_bytes;
+    }
+
+private:
+    template <typename Call>
+    static void count(Call call)
+    {
+        available();
+        s_count = 0;
+        s_bytes = 0;
+        s_counting = true;
+        call();
+        s_counting = false;
+    }
+
+    static void onMalloc(const volatile void*, std::size_t bytes)
+    {
+        if (!s_counting) return;
+        ++s_count;
+        s_bytes += bytes;
     }
 
     static inline thread_local bool s_counting = false;
     static inline thread_local std::size_t s_count = 0;
+    static inline thread_local std::size_t s_bytes = 0;
 };
 
 } // namespace test
