@@ -102,13 +102,21 @@ const RoadBenchFigures& roadBenchEmptyWindow()
     return figures;
 }
 
-// The control file's figures, taken once, in the same way.
+// The control file's figures, taken once: the least time and memory of a few roads, as the process's first roads
+// still warm it up (the software renderer's programs, the caches of fonts and icons) and a file's own roads come
+// later.
 const RoadBenchFigures& roadBenchControl()
 {
     static const RoadBenchFigures figures = [] {
         const QString path = approad::roadDataFile(QString::fromLatin1(approad::ROAD_CONTROL_FILE));
-        roadBenchTake(path);
-        return roadBenchTake(path);
+        RoadBenchFigures least = roadBenchTake(path);
+        for (int road = 0; road < 3; ++road)
+        {
+            const RoadBenchFigures next = roadBenchTake(path);
+            least.seconds = std::min(least.seconds, next.seconds);
+            least.peakMB = std::min(least.peakMB, next.peakMB);
+        }
+        return least;
     }();
     return figures;
 }
