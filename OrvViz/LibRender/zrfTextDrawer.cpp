@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 #include <limits>
 #include <string>
 #include <utility>
@@ -103,19 +102,9 @@ void TextDrawer::addText(const String& text, const Vector3<float>& pos)
     m_texts.push_back(text_drawing::shownText(text));
     m_positions.push_back(pos);
 
-    // The lines as String::split("\n") gives them, found once here rather than on every repaint.
+    // The lines, found once here rather than on every repaint.
     TextLayout layout;
-    const String& shown = m_texts.back();
-    const wchar_t* const chars = shown.c_str();
-    const size_t size = shown.size();
-    size_t start = 0;
-    while (start < size)
-    {
-        const wchar_t* const found = std::wmemchr(chars + start, L'\n', size - start);
-        const size_t end = found ? static_cast<size_t>(found - chars) : size;
-        if (end > start) layout.lines.emplace_back(start, end - start);
-        start = end + 1;
-    }
+    text_drawing::textLines(m_texts.back(), &layout.lines);
     layout.lineWidths.assign(layout.lines.size(), -1.0f);
     m_layouts.push_back(std::move(layout));
 }

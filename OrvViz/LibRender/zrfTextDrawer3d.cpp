@@ -21,7 +21,6 @@
 #include "LibRender/zrfUniformInt.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <limits>
 #include <utility>
 
@@ -36,23 +35,6 @@ const unsigned int kText3dGlElementBuffer = 0x8893; // GL_ELEMENT_ARRAY_BUFFER
 const unsigned int kText3dGlFloat = 0x1406;         // GL_FLOAT
 const unsigned int kText3dGlUnsignedShort = 0x1403; // GL_UNSIGNED_SHORT
 const unsigned int kText3dGlTriangles = 0x0004;     // GL_TRIANGLES
-
-// The lines of a text as String::split("\n") gives them (none empty), as start and length in the text, first line
-// first; found without copying the text.
-void text3dLines(const String& text, std::vector<std::pair<size_t, size_t>>* lines)
-{
-    lines->clear();
-    const wchar_t* const chars = text.c_str();
-    const size_t size = text.size();
-    size_t start = 0;
-    while (start < size)
-    {
-        const wchar_t* const found = std::wmemchr(chars + start, L'\n', size - start);
-        const size_t end = found ? static_cast<size_t>(found - chars) : size;
-        if (end > start) lines->emplace_back(start, end - start);
-        start = end + 1;
-    }
-}
 
 // The plane of one text: unit baseline and up directions and s, the model units per font pixel.
 struct Text3dFrame
@@ -93,7 +75,7 @@ void forEachText3dGlyphQuad(Font* font, const String& text, const Vector3<float>
     const float v = static_cast<float>(verticalOffset);
 
     std::vector<std::pair<size_t, size_t>> lines;
-    text3dLines(text, &lines);
+    text_drawing::textLines(text, &lines);
     Vector3<float> corners[4];
     for (size_t k = 0; k < lines.size(); ++k)
     {
@@ -383,7 +365,7 @@ void TextDrawer3d::updateShownTexts(const Vec2ui& viewportSize)
     {
         ShownText3d shown;
         shown.text = text_drawing::shownText(m_texts[m_shown.size()], viewportSize);
-        text3dLines(shown.text, &shown.lines);
+        text_drawing::textLines(shown.text, &shown.lines);
         m_shown.push_back(std::move(shown));
     }
 }

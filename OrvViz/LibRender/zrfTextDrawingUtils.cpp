@@ -84,6 +84,21 @@ String shownText(const String& text, const Vec2ui& viewportSize)
     return shownText(text.c_str(), text.size(), capacity.y(), capacity.x());
 }
 
+void textLines(const String& text, std::vector<std::pair<size_t, size_t>>* lines)
+{
+    lines->clear();
+    const wchar_t* const chars = text.c_str();
+    const size_t size = text.size();
+    size_t start = 0;
+    while (start < size)
+    {
+        const wchar_t* const found = std::wmemchr(chars + start, L'\n', size - start);
+        const size_t end = found ? static_cast<size_t>(found - chars) : size;
+        if (end > start) lines->emplace_back(start, end - start);
+        start = end + 1;
+    }
+}
+
 bool visiblePart(OpenGLContext* oglContext, const Vec2i& position, const Vec2ui& size, Vec2i* visiblePosition, Vec2ui* visibleSize)
 {
     ZRF_ASSERT_RETURN_VALUE(oglContext && visiblePosition && visibleSize, false);

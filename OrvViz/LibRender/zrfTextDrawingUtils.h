@@ -4,6 +4,10 @@
 #include "LibCore/zrfString.h"
 #include "LibCore/zrfVector2.h"
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 namespace zrf {
 
 class Camera;
@@ -33,6 +37,10 @@ String shownText(const wchar_t* chars, size_t size);
 // The first maxLines lines of the text, each cut at maxLineLength characters, a cut marked by "..." (one mark for a
 // last line cut short and lines left out), looked for as shownText(text) looks for its lines.
 String shownText(const wchar_t* chars, size_t size, size_t maxLines, size_t maxLineLength);
+
+// The lines of a text as String::split("\n") gives them (none empty), as start and length in the text, first line
+// first; found without copying the text.
+void textLines(const String& text, std::vector<std::pair<size_t, size_t>>* lines);
 
 // Lines (height) and characters per line (width) that a viewport of the size can show legibly of a text that may
 // run any way through it, such as a label in the scene: as many as its diagonal holds, plus one shown in part at
