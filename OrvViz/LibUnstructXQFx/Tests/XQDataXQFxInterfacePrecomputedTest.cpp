@@ -57,6 +57,19 @@ struct PrecompTestResults
     XQCutPlaneGrid* grid = nullptr;
 };
 
+// A cut surface's result with a scalar and a vector result of its own to fill.
+struct PrecompCutSurface
+{
+    PrecompCutSurface()
+    {
+        result.m_scalarResult = scalars.p();
+        result.m_vectorResult = vectors.p();
+    }
+    zrf::ref<XQDataPartScalarResult> scalars{new XQDataPartScalarResult};
+    zrf::ref<XQDataPartVectorResult> vectors{new XQDataPartVectorResult};
+    XQCutSurfaceResult result;
+};
+
 XQCutPlaneParameters precompPlaneParams(int id)
 {
     XQCutPlaneParameters params;
@@ -368,13 +381,11 @@ TEST(XQDataXQFxInterfacePrecomputed, CutSurfaceValues)
     ASSERT_TRUE(reader.opened());
     XQCutSurfaceParameters params;
     params.SetID(40);
-    zrf::ref<XQDataPartScalarResult> scalars(new XQDataPartScalarResult);
-    zrf::ref<XQDataPartVectorResult> vectors(new XQDataPartVectorResult);
-    XQCutSurfaceResult result;
-    result.m_scalarResult = scalars.p();
-    result.m_vectorResult = vectors.p();
+    PrecompCutSurface cut;
+    zrf::ref<XQDataPartScalarResult> const& scalars = cut.scalars;
+    zrf::ref<XQDataPartVectorResult> const& vectors = cut.vectors;
     XQError error;
-    ASSERT_TRUE(reader->GetCutSurface(params, 1, &result, nullptr, &error));
+    ASSERT_TRUE(reader->GetCutSurface(params, 1, &cut.result, nullptr, &error));
     EXPECT_EQ(scalars->GetResultMapping(), XQFEM_RESMAPPING_NODES);
     ASSERT_EQ(scalars->GetNumResults(), 4);
     EXPECT_EQ(scalars->GetValue(2), XQ_UNDEFINED_REAL);
@@ -382,7 +393,7 @@ TEST(XQDataXQFxInterfacePrecomputed, CutSurfaceValues)
     ASSERT_EQ(vectors->GetNumVectors(), 4);
     EXPECT_EQ(vectors->GetVector(2), XQ_UNDEFINED_VECTOR);
     // A part naming no blocks leaves the result as it is.
-    ASSERT_TRUE(reader->GetCutSurface(params, 2, &result, nullptr, &error));
+    ASSERT_TRUE(reader->GetCutSurface(params, 2, &cut.result, nullptr, &error));
     EXPECT_EQ(scalars->GetNumResults(), 4);
 
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
@@ -406,7 +417,7 @@ TEST(XQDataXQFxInterfacePrecomputed, CutSurfaceValues)
         SCOPED_TRACE(c.message);
         params.SetID(c.id);
         XQError failure;
-        EXPECT_FALSE(reader->GetCutSurface(params, c.state, &result, nullptr, &failure));
+        EXPECT_FALSE(reader->GetCutSurface(params, c.state, &cut.result, nullptr, &failure));
         EXPECT_EQ(failure.GetError(), c.code);
         EXPECT_EQ(precompLastMessage(capture), c.message);
     }
@@ -435,12 +446,8 @@ TEST(XQDataXQFxInterfacePrecomputed, ValuesOfMoreItemsThanTheirPieceOrGridAreRef
     auto const cutSurface = [](FixtureReader& reader, int state, XQError* error) {
         XQCutSurfaceParameters params;
         params.SetID(40);
-        zrf::ref<XQDataPartScalarResult> scalars(new XQDataPartScalarResult);
-        zrf::ref<XQDataPartVectorResult> vectors(new XQDataPartVectorResult);
-        XQCutSurfaceResult result;
-        result.m_scalarResult = scalars.p();
-        result.m_vectorResult = vectors.p();
-        return reader->GetCutSurface(params, state, &result, nullptr, error);
+        PrecompCutSurface cut;
+        return reader->GetCutSurface(params, state, &cut.result, nullptr, error);
     };
     struct Case
     {
