@@ -10,6 +10,7 @@
 // leak check at exit does not read the executable's symbols again.
 
 #include "Tests/Support/OpenGLErrorCheck.h"
+#include "Tests/Support/SoftwareDriverPin.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,7 @@ void prepareSymbolizer()
 
 int main(int argc, char** argv)
 {
+    orv::test::keepSoftwareDriverLoaded();
     testing::InitGoogleTest(&argc, argv);
     orv::test::OpenGLErrorCheck::install();
 
