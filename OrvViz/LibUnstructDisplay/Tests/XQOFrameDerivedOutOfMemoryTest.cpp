@@ -1,0 +1,279 @@
+// Out of memory in a frame's update of its derived objects: with the n-th allocation of the update made to fail,
+// for every n, the frame still shows the previous picture of the object, whole (or the new one, whole, when
+// only its message was lost), says so at error level, and the next update with memory back shows the new one.
+
+#include "LibUnstructDisplay/XQOFrame.h"
+
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibRender/zrfOpenGLCapabilities.h"
+#include "LibUnstructDisplay/Tests/XQODisplayRoadTestSupport.h"
+#include "LibUnstructDisplay/XQOCutPlane.h"
+#include "LibUnstructDisplay/XQOCutPlaneDisplay.h"
+#include "LibUnstructDisplay/XQOCutSurface.h"
+#include "LibUnstructDisplay/XQOCutSurfaceDisplay.h"
+#include "LibUnstructDisplay/XQOFrameGenerator.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOIsoSurface.h"
+#include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
+#include "LibUnstructDisplay/XQOIsoVolume.h"
+#include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
+#include "LibUnstructGrid/Base/XQRealArray.h"
+#include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
+#include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibUnstructGrid/Fem/XQNodes.h"
+#include "LibUnstructGrid/Tests/XQHeapCounter.h"
+#include "LibViewing/zrfModelBasicList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The plate's scalar: its value at a node is the node's x.
+const XQResultID FRAME_OOM_SCALAR(displayRoad::SCALAR, -1);
+
+// What a display shows: its render parts, the x extent they draw and, for a cut surface, the sampled values.
+struct FrameOomPicture
+{
+    size_t parts = 0;
+    double low = 0.0;
+    double high = 0.0;
+    std::vector<double> values;
+
+    bool operator==(const FrameOomPicture& other) const
+    {
+        return parts == other.parts && low == other.low && high == other.high && values == other.values;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const FrameOomPicture& picture)
+{
+    out << picture.parts << " parts over x " << picture.low << " .. " << picture.high;
+    for (double value : picture.values) {
+        out << ", " << value;
+    }
+    return out;
+}
+
+template <class Display>
+FrameOomPicture FrameOomPictureOf(Display* display)
+{
+    FrameOomPicture picture;
+    if (!display) {
+        return picture;
+    }
+    zrf::ref<zrf::ModelBasicList> model = new zrf::ModelBasicList;
+    display->AppendVisiblePartsToModel(model.p());
+    model->updateBoundingBoxesRecursive();
+    picture.parts = model->partCount();
+    if (picture.parts > 0) {
+        picture.low = model->boundingBox().min().x();
+        picture.high = model->boundingBox().max().x();
+    }
+    return picture;
+}
+
+// One kind of derived object: how to add it to the frame set, to place it at its first or second position,
+// to update the frame set's first frame, and to see the frame's display of it.
+struct FrameOomKind
+{
+    const char* name;
+    std::function<void(XQFrameSet*)> add;
+    std::function<void(XQFrameSet*, bool)> place;
+    std::function<bool(XQFrameSet*)> update;
+    std::function<FrameOomPicture(XQFrame*)> picture;
+};
+
+// A triangle of the cut surface from x = low to low + 1 across the plate's middle.
+zrf::ref<XQNodes> FrameOomTriangle(double low)
+{
+    zrf::ref<XQNodes> nodes = new XQNodes(false);
+    for (const XQVector& p : {XQVector(low, 0.5, 0.5), XQVector(low + 1.0, 0.5, 0.5), XQVector(low + 1.0, 1.5, 0.5)}) {
+        nodes->AddGrow(p, -1);
+    }
+    return nodes;
+}
+
+std::vector<FrameOomKind> FrameOomKinds()
+{
+    std::vector<FrameOomKind> kinds;
+    kinds.push_back({"cutting plane",
+                     [](XQFrameSet* frameSet) {
+                         XQCutPlaneManager* planes = frameSet->GetCutPlaneManager();
+                         const int plane = planes->Add(-1, false);
+                         planes->SetNormal(plane, XQVector(1, 0, 0));
+                     },
+                     [](XQFrameSet* frameSet, bool second) {
+                         frameSet->GetCutPlaneManager()->SetPos(0, XQVector(second ? 2.5 : 1.5, 1, 0.5));
+                     },
+                     [](XQFrameSet* frameSet) { return frameSet->UpdateCutPlanes(0, false, nullptr); },
+                     [](XQFrame* frame) { return FrameOomPictureOf(frame->GetCutPlane(0)); }});
+    kinds.push_back({"isosurface",
+                     [](XQFrameSet* frameSet) {
+                         XQIsoSurfaceManager* surfaces = frameSet->GetIsoSurfaceManager();
+                         surfaces->SetIsoScalarID(surfaces->Add(-1, false), FRAME_OOM_SCALAR);
+                     },
+                     [](XQFrameSet* frameSet, bool second) {
+                         frameSet->GetIsoSurfaceManager()->SetIsoScalarValue(0, second ? 2.5 : 1.5);
+                     },
+                     [](XQFrameSet* frameSet) { return frameSet->UpdateIsoSurfaces(0, false, nullptr); },
+                     [](XQFrame* frame) { return FrameOomPictureOf(frame->GetIsoSurface(0)); }});
+    kinds.push_back({"isovolume",
+                     [](XQFrameSet* frameSet) {
+                         XQIsoVolumeManager* volumes = frameSet->GetIsoVolumeManager();
+                         volumes->SetIsoScalarID(volumes->Add(-1, false), FRAME_OOM_SCALAR);
+                     },
+                     [](XQFrameSet* frameSet, bool second) {
+                         XQIsoVolumeManager* volumes = frameSet->GetIsoVolumeManager();
+                         volumes->SetMinIsoScalarValue(0, second ? 2.5 : 0.5);
+                         volumes->SetMaxIsoScalarValue(0, second ? 3.5 : 1.5);
+                     },
+                     [](XQFrameSet* frameSet) { return frameSet->UpdateIsoVolumes(0, false, nullptr); },
+                     [](XQFrame* frame) { return FrameOomPictureOf(frame->GetIsoVolume(0)); }});
+    kinds.push_back({"cut surface",
+                     [](XQFrameSet* frameSet) {
+                         XQCutSurfaceManager* surfaces = frameSet->GetCutSurfaceManager();
+                         XQCutSurfaceParameters* parameters = surfaces->GetParameters(surfaces->Add(-1, false));
+                         zrf::ref<XQIFS> faces = new XQIFS;
+                         const int triangle[3] = {0, 1, 2};
+                         faces->AddGrowPolygon(triangle, 3, -1);
+                         parameters->SetIFS(faces.p());
+                         parameters->SetMapScalarID(FRAME_OOM_SCALAR);
+                     },
+                     [](XQFrameSet* frameSet, bool second) {
+                         frameSet->GetCutSurfaceManager()->GetParameters(0)->SetNodes(
+                             FrameOomTriangle(second ? 2.5 : 1.5).p());
+                     },
+                     [](XQFrameSet* frameSet) { return frameSet->UpdateCutSurfaces(0, false, nullptr); },
+                     [](XQFrame* frame) {
+                         XQDisplayCutSurface* display = frame->GetCutSurface(0);
+                         FrameOomPicture picture = FrameOomPictureOf(display);
+                         const XQDataPartScalarResult* sampled =
+                             display ? display->GetFeatureExtractionResults()->m_mapScalarResult : nullptr;
+                         for (int i = 0; sampled && sampled->GetResults() && i < sampled->GetNumResults(); ++i) {
+                             picture.values.push_back(sampled->GetValue(i));
+                         }
+                         return picture;
+                     }});
+    return kinds;
+}
+
+bool FrameOomLogged(zrf::LogCaptureScope& capture, const std::string& text)
+{
+    for (const zrf::String& line : capture.lines()) {
+        std::string s = line.toStdString();
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (s.find("error: ") == 0 && s.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class FrameDerivedOutOfMemory : public ::testing::TestWithParam<int>
+{
+protected:
+    void TearDown() override
+    {
+        m_frameSet = nullptr;
+        m_database = nullptr;
+    }
+
+    // The plate of 4 x 2 x 1 hexahedra in one frame, with the object of the kind at its first position.
+    void Open(const FrameOomKind& kind)
+    {
+        displayRoad::Content content;
+        content.cellsX = 4;
+        content.cellsY = 2;
+        m_database = new XQDatabase(new displayRoad::Reader(content));
+        ASSERT_TRUE(m_database->Open(nullptr, nullptr));
+        m_frameSet = new XQFrameSet;
+        zrf::OpenGLCapabilities capabilities;
+        capabilities.configureDesktopOpenGLSupport(3, 3, true);
+        m_frameSet->ConfigureRenderingCapabilities(capabilities);
+        m_frameSet->SetDatabase(m_database.p());
+        kind.add(m_frameSet.p());
+        kind.place(m_frameSet.p(), false);
+        XQFrameGenerator* generator = m_frameSet->GetGenerator();
+        generator->SetStateID(1);
+        generator->SetFEMModelID(0);
+        generator->SetFringeResultID(FRAME_OOM_SCALAR);
+        ASSERT_TRUE(generator->GenerateDisplayModel(-1, nullptr, false, false, nullptr));
+        m_frameSet->UpdatePartAttributes();
+        ASSERT_TRUE(generator->UpdateVizModel(-1, nullptr, false));
+        ASSERT_EQ(1, m_frameSet->GetNumFrames());
+    }
+
+    XQFrame* Frame() { return m_frameSet->GetFrame(0); }
+
+    zrf::ref<XQDatabase> m_database;
+    zrf::ref<XQFrameSet> m_frameSet;
+};
+
+TEST_P(FrameDerivedOutOfMemory, FailedUpdateKeepsThePreviousPictureAndTheNextComputesTheNewOne)
+{
+    const FrameOomKind kind = FrameOomKinds()[static_cast<size_t>(GetParam())];
+    SCOPED_TRACE(kind.name);
+    ASSERT_NO_FATAL_FAILURE(Open(kind));
+    kind.update(m_frameSet.p());
+    const FrameOomPicture first = kind.picture(Frame());
+    kind.place(m_frameSet.p(), true);
+    ASSERT_TRUE(kind.update(m_frameSet.p()));
+    const FrameOomPicture second = kind.picture(Frame());
+    ASSERT_GT(first.parts, 0u);
+    ASSERT_FALSE(first == second) << first;
+
+    int failures = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        kind.place(m_frameSet.p(), false);
+        ASSERT_TRUE(kind.update(m_frameSet.p()));
+        ASSERT_EQ(first, kind.picture(Frame()));
+        kind.place(m_frameSet.p(), true);
+
+        zrf::LogCaptureScope capture;
+        bool failed = false;
+        {
+            XQHeapCounter::FailAt fail(n);
+            kind.update(m_frameSet.p());
+            failed = fail.Failed();
+        }
+        const FrameOomPicture after = kind.picture(Frame());
+        if (!failed) {
+            EXPECT_EQ(second, after);
+            break;
+        }
+        ++failures;
+        if (after == first) {
+            EXPECT_TRUE(FrameOomLogged(capture, "out of memory")) << "the failure is not reported";
+        } else {
+            EXPECT_EQ(second, after) << "neither the previous picture nor the new one";
+        }
+        // With memory back the update computes the new picture: the failed one left the old version stamped.
+        kind.update(m_frameSet.p());
+        EXPECT_EQ(second, kind.picture(Frame()));
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
+std::string FrameOomKindName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = {"CuttingPlane", "IsoSurface", "IsoVolume", "CutSurface"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FrameDerivedOutOfMemory, ::testing::Range(0, 4), FrameOomKindName);
+
+} // namespace
