@@ -17,11 +17,16 @@
 #include "LibUnstructDisplay/XQOIsoSurfaceDisplay.h"
 #include "LibUnstructDisplay/XQOIsoVolume.h"
 #include "LibUnstructDisplay/XQOIsoVolumeDisplay.h"
+#include "LibUnstructDisplay/XQOParticleTrace.h"
+#include "LibUnstructDisplay/XQOParticleTraceDisplay.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Data/XQDataPartScalarResult.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Derived/XQBasicParticle.h"
 #include "LibUnstructGrid/Derived/XQCutSurfaceParameters.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceData.h"
+#include "LibUnstructGrid/Derived/XQParticleTraceParameters.h"
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
@@ -33,6 +38,7 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,7 +185,8 @@ bool FrameOomLogged(zrf::LogCaptureScope& capture, const std::string& text)
     return false;
 }
 
-class FrameDerivedOutOfMemory : public ::testing::TestWithParam<int>
+// The plate of 4 x 2 x 1 hexahedra in one frame, with the objects add() gives it.
+class FrameOomPlate : public ::testing::Test
 {
 protected:
     void TearDown() override
@@ -188,8 +195,7 @@ protected:
         m_database = nullptr;
     }
 
-    // The plate of 4 x 2 x 1 hexahedra in one frame, with the object of the kind at its first position.
-    void Open(const FrameOomKind& kind)
+    void Open(const std::function<void(XQFrameSet*)>& add)
     {
         displayRoad::Content content;
         content.cellsX = 4;
@@ -201,8 +207,7 @@ protected:
         capabilities.configureDesktopOpenGLSupport(3, 3, true);
         m_frameSet->ConfigureRenderingCapabilities(capabilities);
         m_frameSet->SetDatabase(m_database.p());
-        kind.add(m_frameSet.p());
-        kind.place(m_frameSet.p(), false);
+        add(m_frameSet.p());
         XQFrameGenerator* generator = m_frameSet->GetGenerator();
         generator->SetStateID(1);
         generator->SetFEMModelID(0);
@@ -219,11 +224,18 @@ protected:
     zrf::ref<XQFrameSet> m_frameSet;
 };
 
+class FrameDerivedOutOfMemory : public FrameOomPlate, public ::testing::WithParamInterface<int>
+{
+};
+
 TEST_P(FrameDerivedOutOfMemory, FailedUpdateKeepsThePreviousPictureAndTheNextComputesTheNewOne)
 {
     const FrameOomKind kind = FrameOomKinds()[static_cast<size_t>(GetParam())];
     SCOPED_TRACE(kind.name);
-    ASSERT_NO_FATAL_FAILURE(Open(kind));
+    ASSERT_NO_FATAL_FAILURE(Open([&kind](XQFrameSet* frameSet) {
+        kind.add(frameSet);
+        kind.place(frameSet, false);
+    }));
     kind.update(m_frameSet.p());
     const FrameOomPicture first = kind.picture(Frame());
     kind.place(m_frameSet.p(), true);
@@ -275,5 +287,73 @@ std::string FrameOomKindName(const ::testing::TestParamInfo<int>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FrameDerivedOutOfMemory, ::testing::Range(0, 4), FrameOomKindName);
+
+// The points of a trace.
+std::vector<XQVector> FrameOomTracePoints(const XQDisplayParticleTrace* display)
+{
+    std::vector<XQVector> points;
+    const XQParticleTraceData* data = display ? display->GetData() : nullptr;
+    for (int i = 0; data && i < data->GetNumPoints(); ++i) {
+        points.push_back(data->GetPosition(i));
+    }
+    return points;
+}
+
+TEST_F(FrameOomPlate, FailedTraceKeepsThePreviousTraceAndItsParameters)
+{
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) {
+        auto* group = new XQParticleTraceGroup;
+        group->SetID(1);
+        group->SetVectorID(XQResultID(displayRoad::VECTOR, -1));
+        group->SetMaxNumPoints(40);
+        group->SetForward(true);
+        group->SetBackward(false);
+        zrf::ref<XQParticleTraceMethod> method = new XQBasicParticle;
+        group->SetMethod(method.p());
+        XQVectorArray seeds;
+        seeds.AddGrow(XQVector(0.5, 0.5, 0.5));
+        group->SetSeedPoints(seeds);
+        frameSet->GetParticleTraceManager()->AddGroup(group);
+    }));
+    ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
+    XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
+    ASSERT_NE(nullptr, display);
+    const std::vector<XQVector> first = FrameOomTracePoints(display);
+    ASSERT_GT(first.size(), 1u);
+    const int version = display->GetComputedParameters().GetVersion();
+    const std::unique_ptr<XQParticleTraceParameters> moved(
+        m_frameSet->GetParticleTraceManager()->GetGroup(0)->internal_GetParticleTraceParameters(0)->Clone(true));
+    moved->SetStartPosition(XQVector(0.5, 1.5, 0.5));
+
+    int failures = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        zrf::LogCaptureScope capture;
+        bool computed = false;
+        bool failed = false;
+        {
+            XQHeapCounter::FailAt fail(n);
+            computed = Frame()->ComputeParticleTrace(*moved, display);
+            failed = fail.Failed();
+        }
+        if (!failed) {
+            EXPECT_TRUE(computed);
+            EXPECT_EQ(moved->GetVersion(), display->GetComputedParameters().GetVersion());
+            const std::vector<XQVector> second = FrameOomTracePoints(display);
+            ASSERT_FALSE(second.empty());
+            EXPECT_DOUBLE_EQ(1.5, second.front().y);
+            break;
+        }
+        ++failures;
+        EXPECT_FALSE(computed);
+        EXPECT_EQ(version, display->GetComputedParameters().GetVersion());
+        EXPECT_TRUE(first == FrameOomTracePoints(display)) << "the previous trace is not kept";
+        EXPECT_TRUE(FrameOomLogged(capture, "out of memory"));
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
 
 } // namespace
