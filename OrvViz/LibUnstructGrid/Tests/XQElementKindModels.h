@@ -246,7 +246,8 @@ inline zrf::ref<XQDataFEMPart> Polyhedra(XQDataFEMPart const& part)
     {
         XQFEMElementType const type = elements.GetElementType(e);
         XQFEMElementDescription const& description = XQFEMGetElementDescription(type);
-        if (!description.m_volume || type == XQFEM_POLYHEDRONS || description.m_numNodes != description.m_numCornerNodes)
+        if (!description.m_volume || type == XQFEM_POLYHEDRONS ||
+            description.m_numNodes != description.m_numCornerNodes)
             return zrf::ref<XQDataFEMPart>();
         int const* nodes = elements.GetElementNodes(e);
         connectivity.emplace_back(nodes, nodes + elements.GetNumElementNodes(e));
@@ -300,8 +301,9 @@ inline TetMesh IrregularTetrahedra(int cells, double size, int bisections, uint6
         for (int i = 0; i < 4; ++i)
             for (int j = i + 1; j < 4; ++j)
             {
-                XQVector const d = mesh.m_nodes[static_cast<size_t>(picked[i])] - mesh.m_nodes[static_cast<size_t>(picked[j])];
-                double const length = d.x * d.x + d.y * d.y + d.z * d.z;
+                double const length = (mesh.m_nodes[static_cast<size_t>(picked[i])] -
+                                       mesh.m_nodes[static_cast<size_t>(picked[j])])
+                                          .LengthSquared();
                 if (length > longest)
                 {
                     longest = length;
@@ -355,7 +357,8 @@ inline zrf::ref<XQDataFEMPart> WriteAndReadBack(TetMesh const& mesh, std::string
         XQDataXQFInterface reader;
         XQError error;
         zrf::ref<XQDataFEMGeometry> geometry(new XQDataFEMGeometry());
-        if (XqfResultTestFiles::LoadGeometryOfState1(reader, path, geometry.p(), &error) && geometry->GetNumParts() == 1)
+        if (XqfResultTestFiles::LoadGeometryOfState1(reader, path, geometry.p(), &error) &&
+            geometry->GetNumParts() == 1)
             part = geometry->GetPart(0);
     }
     std::remove(path.c_str());

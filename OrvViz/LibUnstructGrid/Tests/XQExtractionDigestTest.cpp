@@ -1,15 +1,17 @@
-// The plane cut, the isosurface and the outer surface of fixtures of every element kind (first and second
-// order, polyhedra, quad and triangle shells, beams, and an irregular tetrahedral mesh read back from a block
-// file), in their own numbering and in a scattered one, pinned by a digest of their arrays in order: vertices
-// (to 1e-5), triangles, lines, source elements and surfaces, mapped values. A change of the order of a single
-// vertex or triangle, of a polygon's first corner or of a single value changes a digest. Where the outputs
-// change on purpose, the new digests are printed by the failing test.
+// The plane cut, the isosurface, the outer surface and the isovolume of fixtures of every element kind (first
+// and second order, polyhedra, quad and triangle shells, beams, and an irregular tetrahedral mesh read back from
+// a block file), in their own numbering and in a scattered one, pinned by a digest of their arrays in order:
+// vertices (to 1e-5), triangles, lines, source elements and surfaces, mapped values. A change of the order of a
+// single vertex or triangle, of a polygon's first corner or of a single value changes a digest. Where the
+// outputs change on purpose, the new digests are printed by the failing test.
 //
 // What is pinned is checked by means of its own first: the outer surface against the faces whose node set no
-// other face has; the solids over the cube [0, 4]^3 against the exact plane sections of the cube (the cut and
-// the isosurface of a linear field: their area, their vertices on the plane, the mapped values, one
-// orientation) and the cube's area with outward triangles; the second-order kinds against their first-order
-// counterparts, since a cut and an isosurface only follow the corners.
+// other face has; the solids over the cube [0, 4]^3 against the exact figures of a linear field there (the cut
+// and the isosurface are the plane sections of the cube: their area, their vertices on the plane, the mapped
+// values, one orientation; the isovolume encloses the volume of the field's slab of the cube), and those whose
+// elements meet face to face against the cube's area with outward triangles; the shells against the plane and
+// the range; the second-order kinds against their first-order counterparts, since a cut and an isosurface only
+// follow the corners.
 
 #include "LibUnstructGrid/Base/XQIntArray.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
@@ -18,6 +20,7 @@
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
+#include "LibUnstructGrid/Derived/XQIsoVolumeParameters.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 #include "LibUnstructGrid/Fem/XQDataFEMSurfaceExtractor.h"
@@ -34,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <set>
@@ -324,6 +328,7 @@ struct Outputs
     uint64_t cut = 0;
     uint64_t iso = 0;
     uint64_t surface = 0;
+    uint64_t isoVolume = 0;
 };
 
 XQVector const PLANE_POS(2.1, 1.9, 2.0);
@@ -352,12 +357,29 @@ std::unique_ptr<XQFeatureExtractionResult> Iso(XQDataFEMPart const& part, XQReal
                                *part.GetNodes(), &f, nullptr, nullptr, nullptr, XQFEM_RESMAPPING_NODES, nullptr));
 }
 
+// The isovolume of the per-node values f between min and max, mapping f. Its hull is the faces without a
+// neighbour, so the neighbours are found first, as the frames do before any extraction.
+std::unique_ptr<XQFeatureExtractionResult> RangeIsoVolume(XQDataFEMPart const& part, XQRealArray const& f,
+                                                          double min, double max)
+{
+    part.GetElements()->ComputeNeighbourInformation();
+    XQIsoVolumeParameters range;
+    range.SetIsoScalarID(XQResultID(1, -1));
+    range.SetMapScalarID(XQResultID(1, -1));
+    range.SetMinIsoScalarValue(min);
+    range.SetMaxIsoScalarValue(max);
+    return std::unique_ptr<XQFeatureExtractionResult>(
+        part.ComputeIsoVolume(range, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_NODES,
+                              *part.GetNodes(), &f, nullptr, &f, nullptr));
+}
+
 Outputs Extract(XQDataFEMPart const& part)
 {
     Outputs out;
     XQRealArray const f = XQExtractionTestModels::NodeField(part, Field);
     out.cut = ResultDigest(Cut(part, f).get());
     out.iso = ResultDigest(Iso(part, f, 0.9).get());
+    out.isoVolume = ResultDigest(RangeIsoVolume(part, f, 0.5, 1.3).get());
 
     XQDataFEMElements const& elements = *part.GetElements();
     elements.ComputeNeighbourInformation();
@@ -483,7 +505,7 @@ std::vector<Fixture> Fixtures()
 
 } // namespace
 
-TEST(XQExtractionDigest, CutIsosurfaceAndOuterSurfaceArePinnedInOrder)
+TEST(XQExtractionDigest, CutIsosurfaceOuterSurfaceAndIsovolumeArePinnedInOrder)
 {
     struct Pinned
     {
@@ -491,42 +513,43 @@ TEST(XQExtractionDigest, CutIsosurfaceAndOuterSurfaceArePinnedInOrder)
         uint64_t cut;
         uint64_t iso;
         uint64_t surface;
+        uint64_t isoVolume;
     };
     const Pinned pinned[] = {
-        {"hexahedra", 0xa7c2a8a180ecf9c4ull, 0xd66b2abca586cedfull, 0x2d21eb4f4d6c0a31ull},
-        {"tetrahedra", 0x434de4ee3b27a818ull, 0x5581da9431e3a255ull, 0xa9bad4207ed9d4d7ull},
-        {"pentahedra", 0xa4571e0d18abd0abull, 0xa597d98196b76fffull, 0x5c62e8685115e996ull},
-        {"pyramids", 0x06a4b8ade0321523ull, 0x2e44a006de59e888ull, 0xbfd81e22ab1c79bbull},
-        {"mixed", 0x7d2a3a734a41079bull, 0xd90e608cce72f403ull, 0x82977543e8dd3194ull},
-        {"shells", 0x2c2a92c50a2c9dceull, 0x8ed5541cc8793210ull, 0x4507db67459d305full},
-        {"tetrahedra10", 0x48769280a9eb23b5ull, 0x084c0fcc45176588ull, 0xb9a5e0b04b080bb3ull},
-        {"hexahedra20", 0xc7fcef9291f7e916ull, 0xdbf8a3d14ae79bdfull, 0x1bfae58e784b2865ull},
-        {"pentahedra15", 0x2d82257064d922d0ull, 0x1171a3c4153daaeeull, 0x88f7369d56b634e3ull},
-        {"pyramids13", 0x2ca5f9283b9bd4adull, 0x2233e10be6f811b2ull, 0x907f35dd4fe4b2ddull},
-        {"triangles6", 0xe7504a221639a181ull, 0x4baee5238f7334acull, 0x112e9a598d5c7815ull},
-        {"quads8", 0xb1edc756bf736560ull, 0x2eb7ee74c9af77dcull, 0xa770619507b2c247ull},
-        {"quads9", 0xb1edc756bf736560ull, 0x2eb7ee74c9af77dcull, 0x1c7d8337f83ddb57ull},
-        {"polyhedra", 0x6d9e88d2823ea737ull, 0x51d7bb11e1380467ull, 0xe7726d67cbb6adcdull},
-        {"triangle shells", 0xc477923c57139853ull, 0xcacc0dd94d27c994ull, 0x234e1cb2bb43ae6full},
-        {"beams", 0xfc1a35225397861cull, 0xfc1a35225397861cull, 0x0c8210784d8af5a5ull},
-        {"irregular tetrahedra", 0xf454e807bfbae6faull, 0xe9d4c08f2b4c62bbull, 0x48eaa6b13009cab3ull},
-        {"hexahedra scattered", 0x224cd8a5c4fe2c54ull, 0xa0907d73d1fc813aull, 0x448b7319543186a5ull},
-        {"tetrahedra scattered", 0xf91dd6d8d4e4287dull, 0x0151c4071369ef22ull, 0xc520842d39007594ull},
-        {"pentahedra scattered", 0x7d611c2e1b4653feull, 0xd714f49afe537de6ull, 0xfd923c763935f3f1ull},
-        {"pyramids scattered", 0xac722330e50f8a7cull, 0x05474d8a3cd370dcull, 0x83787531cb69611full},
-        {"mixed scattered", 0x1fe84255519db1e5ull, 0x3528fbc5794a9fd8ull, 0xa8ee9d51f03dcb82ull},
-        {"shells scattered", 0x770be7165819a894ull, 0xfcdbf856d82746c6ull, 0x6ead8817be395e05ull},
-        {"tetrahedra10 scattered", 0xabd73a7cb593ed23ull, 0x2f5b5c1963bfc316ull, 0xa80f4034012aeb4dull},
-        {"hexahedra20 scattered", 0x60e54fbb51c5c901ull, 0x6da6c0da68f23cafull, 0xcbf5bd349660a8a5ull},
-        {"pentahedra15 scattered", 0xa74c3da2b1a53ccbull, 0x9c34cd8f439898b4ull, 0xff535773619937deull},
-        {"pyramids13 scattered", 0xeac9e582ea8fdba1ull, 0x42e3ef897c993bf1ull, 0xd4087e5fe72fc727ull},
-        {"triangles6 scattered", 0xddc823b7b11b2c77ull, 0xe01f4905ae1e67bbull, 0xde9c1b23ba22a10bull},
-        {"quads8 scattered", 0xc920ff46c4c581c3ull, 0x2691c8b173db32caull, 0x20ee4f164c7e0f40ull},
-        {"quads9 scattered", 0xafd0fbb400fafd65ull, 0x80400c43004a1632ull, 0xb5184012948e06cdull},
-        {"polyhedra scattered", 0xe438dd4d7c65ae23ull, 0x66aa9679d469c51dull, 0x8f6188dfae8b8271ull},
-        {"triangle shells scattered", 0x9a2c63510dd6bd63ull, 0xb73be3e1119af6a2ull, 0xf5effcb8660325cfull},
-        {"beams scattered", 0xfc1a35225397861cull, 0xfc1a35225397861cull, 0x0c8210784d8af5a5ull},
-        {"irregular tetrahedra scattered", 0x6b512f622014198eull, 0xe74a2c46c96e6a31ull, 0x0dd74eb764d38572ull},
+        {"hexahedra", 0xa7c2a8a180ecf9c4ull, 0xd66b2abca586cedfull, 0x2d21eb4f4d6c0a31ull, 0xa199b1c1fcc0b32full},
+        {"tetrahedra", 0x434de4ee3b27a818ull, 0x5581da9431e3a255ull, 0xa9bad4207ed9d4d7ull, 0xec7ee43372323a50ull},
+        {"pentahedra", 0xa4571e0d18abd0abull, 0xa597d98196b76fffull, 0x5c62e8685115e996ull, 0x969f60fa5e543d83ull},
+        {"pyramids", 0x06a4b8ade0321523ull, 0x2e44a006de59e888ull, 0xbfd81e22ab1c79bbull, 0x9e5340ccf9f6c91dull},
+        {"mixed", 0x7d2a3a734a41079bull, 0xd90e608cce72f403ull, 0x82977543e8dd3194ull, 0x174c5e9726bed9ceull},
+        {"shells", 0x2c2a92c50a2c9dceull, 0x8ed5541cc8793210ull, 0x4507db67459d305full, 0x0255b05ab1683c8bull},
+        {"tetrahedra10", 0x48769280a9eb23b5ull, 0x084c0fcc45176588ull, 0xb9a5e0b04b080bb3ull, 0x0d418fada6b4fec5ull},
+        {"hexahedra20", 0xc7fcef9291f7e916ull, 0xdbf8a3d14ae79bdfull, 0x1bfae58e784b2865ull, 0x771c4d26f56beaccull},
+        {"pentahedra15", 0x2d82257064d922d0ull, 0x1171a3c4153daaeeull, 0x88f7369d56b634e3ull, 0xd03c1859208565cfull},
+        {"pyramids13", 0x2ca5f9283b9bd4adull, 0x2233e10be6f811b2ull, 0x907f35dd4fe4b2ddull, 0xa55b261326c69ddeull},
+        {"triangles6", 0xe7504a221639a181ull, 0x4baee5238f7334acull, 0x112e9a598d5c7815ull, 0x0de2db8328843c29ull},
+        {"quads8", 0xb1edc756bf736560ull, 0x2eb7ee74c9af77dcull, 0xa770619507b2c247ull, 0xfa3579ea00faeb2eull},
+        {"quads9", 0xb1edc756bf736560ull, 0x2eb7ee74c9af77dcull, 0x1c7d8337f83ddb57ull, 0xfa3579ea00faeb2eull},
+        {"polyhedra", 0x6d9e88d2823ea737ull, 0x51d7bb11e1380467ull, 0xe7726d67cbb6adcdull, 0x1ac6b40be1939118ull},
+        {"triangle shells", 0xc477923c57139853ull, 0xcacc0dd94d27c994ull, 0x234e1cb2bb43ae6full, 0x8582908ee21954d1ull},
+        {"beams", 0xfc1a35225397861cull, 0xfc1a35225397861cull, 0x0c8210784d8af5a5ull, 0xfc1a35225397861cull},
+        {"irregular tetrahedra", 0xf454e807bfbae6faull, 0xe9d4c08f2b4c62bbull, 0x48eaa6b13009cab3ull, 0x934469230bfdedf5ull},
+        {"hexahedra scattered", 0x224cd8a5c4fe2c54ull, 0xa0907d73d1fc813aull, 0x448b7319543186a5ull, 0x32a8a4300f133c14ull},
+        {"tetrahedra scattered", 0xf91dd6d8d4e4287dull, 0x0151c4071369ef22ull, 0xc520842d39007594ull, 0x54003df9ebb9de5dull},
+        {"pentahedra scattered", 0x7d611c2e1b4653feull, 0xd714f49afe537de6ull, 0xfd923c763935f3f1ull, 0x4df6285b190043d3ull},
+        {"pyramids scattered", 0xac722330e50f8a7cull, 0x05474d8a3cd370dcull, 0x83787531cb69611full, 0x6320fc72c44e44fbull},
+        {"mixed scattered", 0x1fe84255519db1e5ull, 0x3528fbc5794a9fd8ull, 0xa8ee9d51f03dcb82ull, 0x8b257e3ffc8863bfull},
+        {"shells scattered", 0x770be7165819a894ull, 0xfcdbf856d82746c6ull, 0x6ead8817be395e05ull, 0x14a6e747669143edull},
+        {"tetrahedra10 scattered", 0xabd73a7cb593ed23ull, 0x2f5b5c1963bfc316ull, 0xa80f4034012aeb4dull, 0x019af6f97ad64802ull},
+        {"hexahedra20 scattered", 0x60e54fbb51c5c901ull, 0x6da6c0da68f23cafull, 0xcbf5bd349660a8a5ull, 0x4541513253d3b41full},
+        {"pentahedra15 scattered", 0xa74c3da2b1a53ccbull, 0x9c34cd8f439898b4ull, 0xff535773619937deull, 0x93088f4e39c6234dull},
+        {"pyramids13 scattered", 0xeac9e582ea8fdba1ull, 0x42e3ef897c993bf1ull, 0xd4087e5fe72fc727ull, 0xc0b21768bf65e11eull},
+        {"triangles6 scattered", 0xddc823b7b11b2c77ull, 0xe01f4905ae1e67bbull, 0xde9c1b23ba22a10bull, 0xf5de4786327caf59ull},
+        {"quads8 scattered", 0xc920ff46c4c581c3ull, 0x2691c8b173db32caull, 0x20ee4f164c7e0f40ull, 0xd08e1b96d652bbffull},
+        {"quads9 scattered", 0xafd0fbb400fafd65ull, 0x80400c43004a1632ull, 0xb5184012948e06cdull, 0x99044f65b59a7334ull},
+        {"polyhedra scattered", 0xe438dd4d7c65ae23ull, 0x66aa9679d469c51dull, 0x8f6188dfae8b8271ull, 0x7eaec0600d14e362ull},
+        {"triangle shells scattered", 0x9a2c63510dd6bd63ull, 0xb73be3e1119af6a2ull, 0xf5effcb8660325cfull, 0xd004f3a0b0cd9940ull},
+        {"beams scattered", 0xfc1a35225397861cull, 0xfc1a35225397861cull, 0x0c8210784d8af5a5ull, 0xfc1a35225397861cull},
+        {"irregular tetrahedra scattered", 0x6b512f622014198eull, 0xe74a2c46c96e6a31ull, 0x0dd74eb764d38572ull, 0x531d2a5c11c25d50ull},
     };
     size_t const numPinned = sizeof(pinned) / sizeof(pinned[0]);
     std::vector<Fixture> const fixtures = Fixtures();
@@ -538,9 +561,11 @@ TEST(XQExtractionDigest, CutIsosurfaceAndOuterSurfaceArePinnedInOrder)
         SCOPED_TRACE(fixtures[i].name);
         ASSERT_TRUE(fixtures[i].part.notNull());
         Outputs const out = Extract(*fixtures[i].part);
-        char line[200];
-        std::snprintf(line, sizeof(line), "        {\"%s\", 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull},\n",
-                      fixtures[i].name.c_str(), out.cut, out.iso, out.surface);
+        char line[240];
+        std::snprintf(line, sizeof(line),
+                      "        {\"%s\", 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull, 0x%016" PRIx64
+                      "ull},\n",
+                      fixtures[i].name.c_str(), out.cut, out.iso, out.surface, out.isoVolume);
         table += line;
         if (i >= numPinned)
             continue;
@@ -548,8 +573,9 @@ TEST(XQExtractionDigest, CutIsosurfaceAndOuterSurfaceArePinnedInOrder)
         EXPECT_EQ(out.cut, pinned[i].cut) << "cut";
         EXPECT_EQ(out.iso, pinned[i].iso) << "isosurface";
         EXPECT_EQ(out.surface, pinned[i].surface) << "outer surface";
+        EXPECT_EQ(out.isoVolume, pinned[i].isoVolume) << "isovolume";
         same = same && fixtures[i].name == pinned[i].name && out.cut == pinned[i].cut && out.iso == pinned[i].iso &&
-               out.surface == pinned[i].surface;
+               out.surface == pinned[i].surface && out.isoVolume == pinned[i].isoVolume;
     }
     if (!same)
         std::printf("Digests of this build:\n%s", table.c_str());
@@ -688,6 +714,119 @@ void ExpectCubeSurface(XQDataFEMPart const& part)
     EXPECT_EQ(0, inward);
 }
 
+double const RANGE_MIN = 0.6;
+double const RANGE_MAX = 1.9;
+
+// The volume of the part of the cube where LINEAR_GRADIENT . p <= t: with the axes on which the gradient falls
+// mirrored, the corners' cubed reaches with alternating signs.
+double CubeVolumeBelow(double t)
+{
+    double g[3] = {LINEAR_GRADIENT.x, LINEAR_GRADIENT.y, LINEAR_GRADIENT.z};
+    for (double& component : g)
+        if (component < 0)
+        {
+            t -= 4.0 * component;
+            component = -component;
+        }
+    double sum = 0.0;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        double reach = t;
+        double sign = 1.0;
+        for (int i = 0; i < 3; ++i)
+            if ((corner >> i) & 1)
+            {
+                reach -= 4.0 * g[i];
+                sign = -sign;
+            }
+        if (reach > 0)
+            sum += sign * reach * reach * reach;
+    }
+    return sum / (6.0 * g[0] * g[1] * g[2]);
+}
+
+// The part of a convex polygon where h <= 0.
+std::vector<XQVector> ClipPolygon(std::vector<XQVector> const& polygon, std::function<double(XQVector const&)> const& h)
+{
+    std::vector<XQVector> kept;
+    for (size_t i = 0; i < polygon.size(); ++i)
+    {
+        XQVector const& a = polygon[i];
+        XQVector const& b = polygon[(i + 1) % polygon.size()];
+        double const ha = h(a);
+        double const hb = h(b);
+        if (ha <= 0)
+            kept.push_back(a);
+        if ((ha < 0 && hb > 0) || (ha > 0 && hb < 0))
+            kept.push_back(a + (b - a) * (ha / (ha - hb)));
+    }
+    return kept;
+}
+
+// The area of the cube's faces where the linear field lies in the range.
+double CubeFacesAreaInRange()
+{
+    double area = 0.0;
+    for (int axis = 0; axis < 3; ++axis)
+        for (double side : {0.0, 4.0})
+        {
+            std::vector<XQVector> square;
+            for (int k = 0; k < 4; ++k)
+            {
+                double p[3];
+                p[axis] = side;
+                p[(axis + 1) % 3] = (k == 1 || k == 2) ? 4.0 : 0.0;
+                p[(axis + 2) % 3] = k >= 2 ? 4.0 : 0.0;
+                square.emplace_back(p[0], p[1], p[2]);
+            }
+            std::vector<XQVector> const inside = ClipPolygon(
+                ClipPolygon(square, [](XQVector const& p) { return RANGE_MIN - Linear(p); }),
+                [](XQVector const& p) { return Linear(p) - RANGE_MAX; });
+            for (size_t i = 1; i + 1 < inside.size(); ++i)
+                area += 0.5 * (inside[i] - inside[0]).Cross(inside[i + 1] - inside[0]).Length();
+        }
+    return area;
+}
+
+// The isovolume of the linear field in a solid of the cube: every vertex in the range with its own value, the
+// enclosed volume that of the range's slab of the cube (the triangles facing out, inner faces drawn twice
+// cancelling) and, where the elements meet face to face, the area of its two sections and the faces between.
+void ExpectIsoVolume(XQFeatureExtractionResult const* r, bool conforming)
+{
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->m_vertices.notNull() && r->m_triangles.notNull() && r->m_mapScalarResult);
+    EXPECT_TRUE(r->m_lines.isNull());
+    XQRealArray const& values = *r->m_mapScalarResult->GetResults();
+    ASSERT_EQ(static_cast<int>(r->m_vertices->size()), values.GetNumItems());
+    int wrong = 0;
+    for (unsigned int i = 0; i < r->m_vertices->size(); ++i)
+    {
+        double const expected = Linear(At(*r, i));
+        wrong += expected < RANGE_MIN - 1e-5 || expected > RANGE_MAX + 1e-5 ||
+                         std::fabs(values[static_cast<int>(i)] - expected) > 1e-5
+                     ? 1
+                     : 0;
+    }
+    EXPECT_EQ(0, wrong);
+    XQVector const centre(2, 2, 2);
+    double volume = 0.0;
+    double area = 0.0;
+    for (size_t t = 0; t + 2 < r->m_triangles->size(); t += 3)
+    {
+        XQVector const a = At(*r, (*r->m_triangles)[t]) - centre;
+        XQVector const b = At(*r, (*r->m_triangles)[t + 1]) - centre;
+        XQVector const c = At(*r, (*r->m_triangles)[t + 2]) - centre;
+        volume += a * b.Cross(c) / 6.0;
+        area += 0.5 * (b - a).Cross(c - a).Length();
+    }
+    double const offset = Linear(XQVector(0, 0, 0));
+    EXPECT_NEAR(CubeVolumeBelow(RANGE_MAX - offset) - CubeVolumeBelow(RANGE_MIN - offset), volume, 1e-4);
+    if (conforming)
+        EXPECT_NEAR(CubeSectionArea(LINEAR_GRADIENT, RANGE_MIN - offset) +
+                        CubeSectionArea(LINEAR_GRADIENT, RANGE_MAX - offset) + CubeFacesAreaInRange(),
+                    area, 1e-4);
+}
+
 } // namespace
 
 TEST(XQExtractionDigest, SolidsGiveTheExactSectionsAndSurfaceOfTheCube)
@@ -709,6 +848,10 @@ TEST(XQExtractionDigest, SolidsGiveTheExactSectionsAndSurfaceOfTheCube)
             SCOPED_TRACE("isosurface");
             ExpectSection(Iso(part, f, ISO_LEVEL).get(), LINEAR_GRADIENT, ISO_LEVEL - Linear(XQVector(0, 0, 0)), true);
         }
+        {
+            SCOPED_TRACE("isovolume");
+            ExpectIsoVolume(RangeIsoVolume(part, f, RANGE_MIN, RANGE_MAX).get(), fixture.solid == Solid::CONFORMING);
+        }
         // Where elements do not meet face to face, the unmatched inner faces are drawn too.
         if (fixture.solid == Solid::CONFORMING)
             ExpectCubeSurface(part);
@@ -727,12 +870,32 @@ TEST(XQExtractionDigest, ShellsAreCutIntoLinesAndBeamsNotAtAll)
         XQDataFEMPart const& part = *fixture.part;
         XQRealArray const f = XQExtractionTestModels::NodeField(part, Linear);
         std::unique_ptr<XQFeatureExtractionResult> const results[2] = {Cut(part, f), Iso(part, f, 1.8)};
+        std::unique_ptr<XQFeatureExtractionResult> const range = RangeIsoVolume(part, f, RANGE_MIN, RANGE_MAX);
         if (fixture.name.compare(0, 5, "beams") == 0)
         {
-            // A beam crosses a plane at one point at most: no polygon of two corners.
+            // A beam crosses a plane at one point at most: no polygon of two corners; and it has no faces.
             EXPECT_FALSE(results[0]);
             EXPECT_FALSE(results[1]);
+            EXPECT_FALSE(range);
             continue;
+        }
+        {
+            // The shells clipped to the range: triangles whose vertices lie in it, with their own values.
+            SCOPED_TRACE("isovolume");
+            ASSERT_TRUE(range);
+            ASSERT_TRUE(range->m_vertices.notNull() && range->m_triangles.notNull() && range->m_mapScalarResult);
+            XQRealArray const& values = *range->m_mapScalarResult->GetResults();
+            ASSERT_EQ(static_cast<int>(range->m_vertices->size()), values.GetNumItems());
+            int wrong = 0;
+            for (unsigned int i = 0; i < range->m_vertices->size(); ++i)
+            {
+                double const expected = Linear(At(*range, i));
+                wrong += expected < RANGE_MIN - 1e-5 || expected > RANGE_MAX + 1e-5 ||
+                                 std::fabs(values[static_cast<int>(i)] - expected) > 1e-5
+                             ? 1
+                             : 0;
+            }
+            EXPECT_EQ(0, wrong);
         }
         for (int k = 0; k < 2; ++k)
         {
@@ -749,7 +912,8 @@ TEST(XQExtractionDigest, ShellsAreCutIntoLinesAndBeamsNotAtAll)
                 {
                     unsigned int const vertex = (*r->m_lines)[l + static_cast<size_t>(end)];
                     XQVector const p = At(*r, vertex);
-                    double const side = k == 0 ? (PLANE_NORMAL * p - cutOffset) / PLANE_NORMAL.Length() : Linear(p) - 1.8;
+                    double const side =
+                        k == 0 ? (PLANE_NORMAL * p - cutOffset) / PLANE_NORMAL.Length() : Linear(p) - 1.8;
                     double const value = values[static_cast<int>(vertex)];
                     wrong += std::fabs(side) > 1e-5 || std::fabs(value - (k == 0 ? Linear(p) : 1.8)) > 1e-5 ? 1 : 0;
                     segments += end;
