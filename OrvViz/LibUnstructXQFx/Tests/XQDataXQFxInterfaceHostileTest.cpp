@@ -439,7 +439,7 @@ TEST(XQDataXQFxInterfaceHostile, EachEntryIsInflatedAndParsedOncePerOpen)
 TEST(XQDataXQFxInterfaceHostile, NodeEntryIsInflatedOncePerLoad)
 {
     // A state with a nodal result needs the nodes for its geometry and for the number of values its result may
-    // hold: the node entry is inflated once for both, and once again for each further load.
+    // hold: the node entry is inflated once for both.
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
     HostileRoad road(WriteListingFixture(3));
     ASSERT_TRUE(road.metaData) << hostileMessages(capture);
@@ -462,6 +462,10 @@ TEST(XQDataXQFxInterfaceHostile, NodeEntryIsInflatedOncePerLoad)
     ASSERT_TRUE(road.database->AddState(1, spec, false, nullptr, &error)) << hostileMessages(capture);
     EXPECT_EQ(access->GetEntryReads(nodes).inflations - before, 1);
     EXPECT_EQ(hostileMessages(capture), "");
+    // Every state with every result, the geometry kept: the nodes are not read again.
+    XQReaderRoad::Outcome const walked = XQReaderRoad::Walk(road.database.p());
+    EXPECT_EQ(walked.m_statesLoaded, 3);
+    EXPECT_EQ(access->GetEntryReads(nodes).inflations - before, 1);
 }
 
 TEST(XQDataXQFxInterfaceHostile, ListingsWrittenOtherwiseAreReadWhole)
