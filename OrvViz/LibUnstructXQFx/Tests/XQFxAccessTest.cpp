@@ -740,3 +740,4 @@ TEST_F(XQFxAccessTest, DocumentsOfSmallNodesAreRefusedBeforeTheyAreBuilt)
     EXPECT_TRUE(access.ReadXmlDocument("D2.xml", XQFxAccess::LOG_SILENT).isNull());
     EXPECT_EQ(access.GetEntryReads("D2.xml").inflations, 1);
 }
+

@@ -73,9 +73,9 @@ constexpr uint64_t kAccessAllowanceFactor = 8;
 // than the parser builds. An end tag ("</") makes no node within an element; outside the root the parser keeps it
 // as a node of its own tree only. A text read as it is (a listing read in slices) takes its bytes.
 constexpr uint64_t kAccessParsedTextFactor = 5;
-constexpr uint64_t kAccessParsedMarkupBytes = 544;
+constexpr uint64_t kAccessParsedMarkupBytes = 496;
 constexpr uint64_t kAccessParsedEndTagBytes = 128;
-constexpr uint64_t kAccessParsedTextNodeBytes = 288;
+constexpr uint64_t kAccessParsedTextNodeBytes = 304;
 constexpr uint64_t kAccessParsedAttributeBytes = 352;
 
 // What a text of that many bytes takes of the allowance under the weight.
