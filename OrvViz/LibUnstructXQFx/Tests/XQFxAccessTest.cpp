@@ -741,3 +741,22 @@ TEST_F(XQFxAccessTest, DocumentsOfSmallNodesAreRefusedBeforeTheyAreBuilt)
     EXPECT_EQ(access.GetEntryReads("D2.xml").inflations, 1);
 }
 
+
+TEST_F(XQFxAccessTest, SharedMainDocumentIsChargedWhatItsParseTook)
+{
+    // A second open of the same container takes the main document parsed by the first, and its charge with it.
+    xqfxtest::MemFileRef mem;
+    XQFxAccess first;
+    std::string text = "<XQF><Databases/><Cases>";
+    for (int i = 0; i < 20000; ++i) text += "<Case ID=\"1\"/>";
+    ASSERT_TRUE(accessTestContainer(mem, &first, {{"XQF.xml", text + "</Cases></XQF>"}}));
+    XQFxAccess second;
+    ASSERT_TRUE(second.Open(mem.p, XQ_ZIP_READ_ONLY));
+    int count = -1;
+    ASSERT_TRUE(first.GetNumCases(&count));
+    ASSERT_TRUE(second.GetNumCases(&count));
+    EXPECT_EQ(second.GetEntryReads("XQF.xml").inflations, 0);
+    EXPECT_GT(first.GetTextCharge("XQF.xml"), 20000u * 400);
+    EXPECT_EQ(second.GetTextCharge("XQF.xml"), first.GetTextCharge("XQF.xml"));
+    EXPECT_EQ(second.GetTextSpent(), first.GetTextSpent());
+}
