@@ -61,8 +61,13 @@ int partQuerySourceNode(const zrf::Array<unsigned int>* sourceNodes, int vertex)
 
 void XQPart::SetFromIFS(const XQIFS& ifs, zrf::Array<unsigned int>* triangleSources)
 {
-    m_pVizDataIFS = new XQVizDataIFS;
-    XQVizDataIFS* data = m_pVizDataIFS.p();
+    const zrf::ref<XQVizDataIFS> data = CreateVizDataFromIFS(ifs, triangleSources);
+    SetVizDataIFS(data.p());
+}
+
+zrf::ref<XQVizDataIFS> XQPart::CreateVizDataFromIFS(const XQIFS& ifs, zrf::Array<unsigned int>* triangleSources)
+{
+    zrf::ref<XQVizDataIFS> data = new XQVizDataIFS;
     const bool hasSources = ifs.GetSourceIndices() != nullptr;
     if (hasSources) {
         data->trianglesSourceElementIndices = new zrf::Array<unsigned int>;
@@ -78,6 +83,7 @@ void XQPart::SetFromIFS(const XQIFS& ifs, zrf::Array<unsigned int>* triangleSour
     if (data->trianglesSourceElementIndices.notNull() && sources->size() > 0) {
         data->trianglesSourceElementIndices->assign(sources->ptr(), sources->size());
     }
+    return data;
 }
 
 // ---------------------------------------------------------------------------------------------------------
