@@ -462,3 +462,40 @@ TEST(XQPartRenderData, FaceSetIndexDataIsTakenOnlyWhole)
     }
     EXPECT_GT(failedRuns, 5);
 }
+
+TEST_F(XQPartRenderDataTest, QueriesOfPolygonsNamingNodesOrElementsThePartLacksAnswerNothing)
+{
+    // Render data built over 8 nodes; then the part's nodes become a block of 4 without a rebuild.
+    zrf::ref<XQDataFEMPart> surface = new XQDataFEMPart;
+    surface->SetID(4);
+    surface->SetNodes(StripNodes(3).p());
+    const zrf::ref<XQIFS> strip = QuadStrip(3);
+    surface->SetIFS(strip.p());
+    XQPart* part = SetPart(surface.p());
+    Update();
+    ASSERT_EQ(6u, part->GetVizDataIFS()->triangleCount());
+    const zrf::ref<XQNodes> fewer = StripNodes(1);
+    part->SetNodes(fewer.p());
+
+    const XQVector zero(0, 0, 0);
+    EXPECT_NE(zero, part->GetPolygonNormal(0)); // over nodes 0 .. 3
+    EXPECT_EQ(zero, part->GetPolygonNormal(5));
+    EXPECT_EQ(zero, part->GetPolygonCentroid(5, true));
+    int node = -7;
+    int edge = -7;
+    part->FindClosestNodeAndEdge(5, XQVector(3, 1, 0), &node, &edge);
+    EXPECT_EQ(-7, node);
+    EXPECT_EQ(-7, edge);
+
+    // Indices past the ID arrays of a part whose elements and nodes carry IDs.
+    zrf::ref<XQDataFEMPart> block = FemTestModels::CreateHexahedronBlockPart(3, 2, 1, 1);
+    XQPart* solid = SetPart(block.p());
+    EXPECT_EQ(-1, solid->GetElementID(99, true));
+    EXPECT_EQ(-1, solid->GetElementID(-1, true));
+    EXPECT_EQ(6, solid->GetElementID(5, true));
+    EXPECT_EQ(-1, solid->GetNodeID(99, true));
+    EXPECT_EQ(24, solid->GetNodeID(23, true));
+    XQVector corners[1] = {XQVector(0, 0, 0)};
+    EXPECT_FALSE(solid->ComputeShrunkenNodes(99, corners, 1, 0.5f));
+    EXPECT_TRUE(solid->ComputeShrunkenNodes(0, corners, 1, 0.5f));
+}
