@@ -425,6 +425,12 @@ TEST_F(XQPartRenderDataTest, FaceSetNamingNodesThePartLacksDrawsTheOtherPrimitiv
     EXPECT_EQ(15, part->GetElementFromPolygon(3));
     ASSERT_EQ(1u, log.messages().size());
     EXPECT_NE(zrf::String::npos, log.messages()[0].find("4 primitives"));
+
+    // Without nodes the face set names nothing that could be drawn.
+    part->SetNodes(nullptr);
+    Update();
+    EXPECT_EQ(nullptr, part->GetVizDataIFS());
+    EXPECT_EQ(nullptr, part->GetVizDataVertices());
 }
 
 TEST(XQPartRenderData, FaceSetIndexDataIsTakenOnlyWhole)
