@@ -28,7 +28,7 @@ void FrameAnimationControl::setDefault()
     m_forward = true;
     m_repeatFromStart = false;
     m_repeatFwdBwd = false;
-    m_delayInForce = false;
+    m_frameHold = 0;
     m_firstFrameDelay = 0;
     m_lastFrameDelay = 0;
 }
@@ -37,7 +37,7 @@ void FrameAnimationControl::start()
 {
     Q_EMIT animationStarted();
     m_playing = true;
-    m_delayInForce = false;
+    m_frameHold = m_timeout;
     m_timer->start(m_timeout);
 }
 
@@ -232,17 +232,11 @@ void FrameAnimationControl::slotTimerTriggered()
 
     // A delay below 1 ms (the case layer's -1 for "not given" included) is no delay: the timeout applies.
     int hold = m_timeout;
-    m_delayInForce = false;
     if (m_firstFrameDelay >= 1 && m_currentFrame == 0)
-    {
-        m_delayInForce = true;
         hold = m_firstFrameDelay;
-    }
     else if (m_lastFrameDelay >= 1 && m_currentFrame == m_frameCount - 1)
-    {
-        m_delayInForce = true;
         hold = m_lastFrameDelay;
-    }
+    m_frameHold = hold;
     Q_EMIT changeFrame(m_currentFrame);
 
     // The next tick is armed only now: armed before the frame change, it fell due inside a slow one and

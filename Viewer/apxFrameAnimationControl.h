@@ -61,6 +61,8 @@ public:
     void setLastFrameDelay(int milliseconds);
     int firstFrameDelay() const;
     int lastFrameDelay() const;
+    // Milliseconds the frame shown by the last tick stays shown: its delay, else the timeout.
+    int frameHold() const { return m_frameHold; }
 
     // Stops the timer without endAnimation() and emits clearButtons().
     void clearAnimation();
@@ -106,7 +108,7 @@ private:
     bool m_repeatFwdBwd = false;
     bool m_playing = false;
     bool m_inTick = false;
-    bool m_delayInForce = false;
+    int m_frameHold = 0;
     int m_firstFrameDelay = 0;
     int m_lastFrameDelay = 0;
 };

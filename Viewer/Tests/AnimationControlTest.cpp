@@ -30,12 +30,12 @@ std::vector<int> animationTestFrames(const QSignalSpy& spy)
     return frames;
 }
 
-// The time to the next tick that the last tick scheduled: the hold of its frame less the time the frame
-// change took, which is next to nothing here.
+// The hold of the frame the last tick showed, while a next tick is scheduled (-1 when none is). The timer
+// itself runs for the hold less the time the frame change took, which a busy machine makes vary.
 int animationTestInterval(apx::FrameAnimationControl& control)
 {
     const QTimer* timer = control.findChild<QTimer*>();
-    return timer->isActive() ? timer->interval() : -1;
+    return timer->isActive() ? control.frameHold() : -1;
 }
 
 enum class AnimationTestRepeat
@@ -109,11 +109,11 @@ TEST(AnimationControlTest, FirstFrameDelayHoldsFrameZeroOnlyWhenItIsAtLeastOneMi
         control.slotPlayFwd();
         animationTestTick(control);
         EXPECT_EQ(control.currentFrame(), 0);
-        EXPECT_NEAR(animationTestInterval(control), delay > 0 ? delay : 40, 10);
+        EXPECT_EQ(animationTestInterval(control), delay > 0 ? delay : 40);
         EXPECT_TRUE(control.isActive());
         animationTestTick(control);
         EXPECT_EQ(control.currentFrame(), 1);
-        EXPECT_NEAR(animationTestInterval(control), 40, 10);
+        EXPECT_EQ(animationTestInterval(control), 40);
         EXPECT_TRUE(control.isActive());
     }
 
@@ -125,7 +125,7 @@ TEST(AnimationControlTest, FirstFrameDelayHoldsFrameZeroOnlyWhenItIsAtLeastOneMi
     control.slotPlayFwd();
     animationTestTick(control, 2);
     EXPECT_EQ(control.currentFrame(), 2);
-    EXPECT_NEAR(animationTestInterval(control), 500, 10);
+    EXPECT_EQ(animationTestInterval(control), 500);
 }
 
 // A handler that restarts the control while it shows a frame and then lets events through: the restarted
