@@ -514,6 +514,37 @@ TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTh
     EXPECT_GT(failures, 0);
 }
 
+// The traces' drawables rebuilt on their own, as after a legend change: a failed build neither escapes nor
+// leaves a trace undrawn for the next one.
+TEST_F(FrameOomPlate, FailedTraceDrawingIsLeftForTheNextBuild)
+{
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { FrameOomAddTraceGroup(frameSet, 1); }));
+    ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
+    XQParticleTraceAttributes& attributes = m_frameSet->GetParticleTraceManager()->GetGroup(0)->GetAttributes();
+    const XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
+    int failures = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        attributes.SetCometLength(attributes.GetCometLength() + 1.0);
+        bool failed = false;
+        {
+            XQHeapCounter::FailAt fail(n);
+            m_frameSet->UpdateParticleTracesVisualRepresentation(0, false);
+            failed = fail.Failed();
+        }
+        if (failed) {
+            ++failures;
+            m_frameSet->UpdateParticleTracesVisualRepresentation(0, false);
+        }
+        EXPECT_EQ(attributes.GetVersion(), display->GetParticleTraceAttributesVersion());
+        EXPECT_TRUE(display->HasIncrementalDrawable()) << "the trace is not drawn";
+        if (!failed || ::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
 // A trace group added or removed: the frame's traces stay as they were or match the groups whole.
 TEST_F(FrameOomPlate, FailedTraceSyncLeavesTheTracesAsTheyWereOrMakesThemWhole)
 {
