@@ -208,6 +208,9 @@ public:
     /// Traces the seed through the frame's parts; true when a trace was computed and stored. Without a trace the
     /// display holds no data; out of memory (logged) leaves it as it was.
     bool ComputeParticleTrace(const XQParticleTraceParameters& parameters, XQDisplayParticleTrace* display);
+    /// A new trace of the seed through the frame's parts, no display touched; null when no part holds the seed or
+    /// a step fails. Throws std::bad_alloc when memory runs out.
+    zrf::ref<XQParticleTraceData> TraceAside(const XQParticleTraceParameters& parameters) const;
     bool ComputeParticleTraceOneDirection(const XQParticleTraceParameters& parameters, XQParticleTraceData* data,
                                           int partIndex, int elementIndex, int faceIndex, bool backward) const;
     /// Reads the traces from the block-file reader; true when none, all up to date or all read.
@@ -261,9 +264,6 @@ public:
 
 private:
     int FindOwnIndex(bool assertFound) const;
-    /// A new trace of the seed through the frame's parts; null when no part holds the seed or a step fails.
-    /// Throws std::bad_alloc when memory runs out.
-    zrf::ref<XQParticleTraceData> TraceAside(const XQParticleTraceParameters& parameters) const;
 
     int m_dataStateID = -1;
     XQFrameType m_frameType = XQ_FRAME_STATE;

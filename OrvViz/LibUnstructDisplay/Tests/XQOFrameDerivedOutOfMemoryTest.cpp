@@ -89,7 +89,8 @@ FrameOomPicture FrameOomPictureOf(Display* display)
 }
 
 // One kind of derived object: how to add it to the frame set, to place it at its first or second position,
-// to update the frame set's first frame, and to see the frame's display of it.
+// to update the frame set's first frame, to see the frame's display of it, to remove the first one and to list
+// the frame's displays of the kind slot by slot.
 struct FrameOomKind
 {
     const char* name;
@@ -97,7 +98,20 @@ struct FrameOomKind
     std::function<void(XQFrameSet*, bool)> place;
     std::function<bool(XQFrameSet*)> update;
     std::function<FrameOomPicture(XQFrame*)> picture;
+    std::function<void(XQFrameSet*)> removeFirst;
+    std::function<std::vector<const void*>(XQFrame*)> slots;
 };
+
+// The frame's displays of one kind, slot by slot.
+template <class Get>
+std::vector<const void*> FrameOomSlots(int count, Get get)
+{
+    std::vector<const void*> slots;
+    for (int i = 0; i < count; ++i) {
+        slots.push_back(get(i));
+    }
+    return slots;
+}
 
 // A triangle of the cut surface from x = low to low + 1 across the plate's middle.
 zrf::ref<XQNodes> FrameOomTriangle(double low)
@@ -122,7 +136,12 @@ std::vector<FrameOomKind> FrameOomKinds()
                          frameSet->GetCutPlaneManager()->SetPos(0, XQVector(second ? 2.5 : 1.5, 1, 0.5));
                      },
                      [](XQFrameSet* frameSet) { return frameSet->UpdateCutPlanes(0, false, nullptr); },
-                     [](XQFrame* frame) { return FrameOomPictureOf(frame->GetCutPlane(0)); }});
+                     [](XQFrame* frame) { return FrameOomPictureOf(frame->GetCutPlane(0)); },
+                     [](XQFrameSet* frameSet) { frameSet->GetCutPlaneManager()->Remove(0); },
+                     [](XQFrame* frame) {
+                         return FrameOomSlots(frame->GetNumCutPlanes(),
+                                              [frame](int i) { return frame->GetCutPlane(i); });
+                     }});
     kinds.push_back({"isosurface",
                      [](XQFrameSet* frameSet) {
                          XQIsoSurfaceManager* surfaces = frameSet->GetIsoSurfaceManager();
@@ -132,7 +151,12 @@ std::vector<FrameOomKind> FrameOomKinds()
                          frameSet->GetIsoSurfaceManager()->SetIsoScalarValue(0, second ? 2.5 : 1.5);
                      },
                      [](XQFrameSet* frameSet) { return frameSet->UpdateIsoSurfaces(0, false, nullptr); },
-                     [](XQFrame* frame) { return FrameOomPictureOf(frame->GetIsoSurface(0)); }});
+                     [](XQFrame* frame) { return FrameOomPictureOf(frame->GetIsoSurface(0)); },
+                     [](XQFrameSet* frameSet) { frameSet->GetIsoSurfaceManager()->Remove(0); },
+                     [](XQFrame* frame) {
+                         return FrameOomSlots(frame->GetNumIsoSurfaces(),
+                                              [frame](int i) { return frame->GetIsoSurface(i); });
+                     }});
     kinds.push_back({"isovolume",
                      [](XQFrameSet* frameSet) {
                          XQIsoVolumeManager* volumes = frameSet->GetIsoVolumeManager();
@@ -144,7 +168,12 @@ std::vector<FrameOomKind> FrameOomKinds()
                          volumes->SetMaxIsoScalarValue(0, second ? 3.5 : 1.5);
                      },
                      [](XQFrameSet* frameSet) { return frameSet->UpdateIsoVolumes(0, false, nullptr); },
-                     [](XQFrame* frame) { return FrameOomPictureOf(frame->GetIsoVolume(0)); }});
+                     [](XQFrame* frame) { return FrameOomPictureOf(frame->GetIsoVolume(0)); },
+                     [](XQFrameSet* frameSet) { frameSet->GetIsoVolumeManager()->Remove(0); },
+                     [](XQFrame* frame) {
+                         return FrameOomSlots(frame->GetNumIsoVolumes(),
+                                              [frame](int i) { return frame->GetIsoVolume(i); });
+                     }});
     kinds.push_back({"cut surface",
                      [](XQFrameSet* frameSet) {
                          XQCutSurfaceManager* surfaces = frameSet->GetCutSurfaceManager();
@@ -169,6 +198,11 @@ std::vector<FrameOomKind> FrameOomKinds()
                              picture.values.push_back(sampled->GetValue(i));
                          }
                          return picture;
+                     },
+                     [](XQFrameSet* frameSet) { frameSet->GetCutSurfaceManager()->Remove(0); },
+                     [](XQFrame* frame) {
+                         return FrameOomSlots(frame->GetNumCutSurfaces(),
+                                              [frame](int i) { return frame->GetCutSurface(i); });
                      }});
     return kinds;
 }
@@ -280,6 +314,61 @@ TEST_P(FrameDerivedOutOfMemory, FailedUpdateKeepsThePreviousPictureAndTheNextCom
     EXPECT_GT(failures, 0);
 }
 
+TEST_P(FrameDerivedOutOfMemory, FailedSyncLeavesTheSlotsAsTheyWereOrMakesThemWhole)
+{
+    const FrameOomKind kind = FrameOomKinds()[static_cast<size_t>(GetParam())];
+    SCOPED_TRACE(kind.name);
+    ASSERT_NO_FATAL_FAILURE(Open([&kind](XQFrameSet* frameSet) {
+        kind.add(frameSet);
+        kind.place(frameSet, false);
+    }));
+    kind.update(m_frameSet.p());
+    ASSERT_EQ(1u, kind.slots(Frame()).size());
+
+    // Each round adds a second object, then removes the first: the display of the one that stays is kept (moved,
+    // not computed again), the other is created or deleted.
+    int failures = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        bool failedAny = false;
+        for (const bool adding : {true, false}) {
+            SCOPED_TRACE(adding ? "adding" : "removing");
+            const std::vector<const void*> before = kind.slots(Frame());
+            ASSERT_EQ(1u + (adding ? 0u : 1u), before.size());
+            adding ? kind.add(m_frameSet.p()) : kind.removeFirst(m_frameSet.p());
+            const size_t wanted = adding ? 2u : 1u;
+            const void* kept = adding ? before[0] : before[1];
+            {
+                XQHeapCounter::FailAt fail(n);
+                kind.update(m_frameSet.p());
+                failedAny = fail.Failed() || failedAny;
+            }
+            const std::vector<const void*> after = kind.slots(Frame());
+            EXPECT_TRUE(std::find(after.begin(), after.end(), nullptr) == after.end()) << "an empty slot";
+            if (after.size() == before.size()) {
+                EXPECT_TRUE(before == after) << "neither the slots as they were nor the new ones";
+            } else {
+                ASSERT_EQ(wanted, after.size());
+                EXPECT_EQ(kept, after[0]) << "the display that stays was replaced";
+            }
+            // With memory back every display is there and computed; one more update has nothing to do.
+            kind.update(m_frameSet.p());
+            EXPECT_FALSE(kind.update(m_frameSet.p()));
+            const std::vector<const void*> whole = kind.slots(Frame());
+            EXPECT_EQ(wanted, whole.size());
+            EXPECT_TRUE(std::find(whole.begin(), whole.end(), nullptr) == whole.end()) << "an empty slot";
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+        }
+        if (!failedAny) {
+            break;
+        }
+        ++failures;
+    }
+    EXPECT_GT(failures, 0);
+}
+
 std::string FrameOomKindName(const ::testing::TestParamInfo<int>& info)
 {
     static const char* const names[] = {"CuttingPlane", "IsoSurface", "IsoVolume", "CutSurface"};
@@ -299,22 +388,26 @@ std::vector<XQVector> FrameOomTracePoints(const XQDisplayParticleTrace* display)
     return points;
 }
 
+// A trace group of the ID with one seed at the plate's corner cell, traced forward along the plate's vector.
+void FrameOomAddTraceGroup(XQFrameSet* frameSet, int id)
+{
+    auto* group = new XQParticleTraceGroup;
+    group->SetID(id);
+    group->SetVectorID(XQResultID(displayRoad::VECTOR, -1));
+    group->SetMaxNumPoints(40);
+    group->SetForward(true);
+    group->SetBackward(false);
+    zrf::ref<XQParticleTraceMethod> method = new XQBasicParticle;
+    group->SetMethod(method.p());
+    XQVectorArray seeds;
+    seeds.AddGrow(XQVector(0.5, 0.5, 0.5));
+    group->SetSeedPoints(seeds);
+    frameSet->GetParticleTraceManager()->AddGroup(group);
+}
+
 TEST_F(FrameOomPlate, FailedTraceKeepsThePreviousTraceAndItsParameters)
 {
-    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) {
-        auto* group = new XQParticleTraceGroup;
-        group->SetID(1);
-        group->SetVectorID(XQResultID(displayRoad::VECTOR, -1));
-        group->SetMaxNumPoints(40);
-        group->SetForward(true);
-        group->SetBackward(false);
-        zrf::ref<XQParticleTraceMethod> method = new XQBasicParticle;
-        group->SetMethod(method.p());
-        XQVectorArray seeds;
-        seeds.AddGrow(XQVector(0.5, 0.5, 0.5));
-        group->SetSeedPoints(seeds);
-        frameSet->GetParticleTraceManager()->AddGroup(group);
-    }));
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { FrameOomAddTraceGroup(frameSet, 1); }));
     ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
     XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
     ASSERT_NE(nullptr, display);
@@ -352,6 +445,157 @@ TEST_F(FrameOomPlate, FailedTraceKeepsThePreviousTraceAndItsParameters)
         if (::testing::Test::HasFailure()) {
             break;
         }
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST_F(FrameOomPlate, FailedTraceUpdateKeepsThePreviousTraceAndTheNextComputesTheNewOne)
+{
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { FrameOomAddTraceGroup(frameSet, 1); }));
+    XQParticleTraceGroup* group = m_frameSet->GetParticleTraceManager()->GetGroup(0);
+    XQParticleTraceParameters* parameters = group->internal_GetParticleTraceParameters(0);
+    // The seed moves without new seed points, so that the frame keeps its display of the trace.
+    auto place = [parameters](bool second) { parameters->SetStartPosition(XQVector(0.5, second ? 1.5 : 0.5, 0.5)); };
+    auto drawn = [group](const XQDisplayParticleTrace* display) {
+        return display->GetParticleTraceAttributesVersion() == group->GetAttributes().GetVersion() &&
+               (display->HasIncrementalDrawable() || display->HasPointSampleDrawable());
+    };
+    ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
+    const std::vector<XQVector> first = FrameOomTracePoints(Frame()->GetParticleTrace(0));
+    ASSERT_GT(first.size(), 1u);
+    ASSERT_TRUE(drawn(Frame()->GetParticleTrace(0)));
+
+    int failures = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        place(false);
+        m_frameSet->UpdateParticleTraces(0, false, nullptr);
+        ASSERT_TRUE(first == FrameOomTracePoints(Frame()->GetParticleTrace(0)));
+        const int previous = Frame()->GetParticleTrace(0)->GetComputedParameters().GetVersion();
+        place(true);
+
+        zrf::LogCaptureScope capture;
+        bool failed = false;
+        {
+            XQHeapCounter::FailAt fail(n);
+            m_frameSet->UpdateParticleTraces(0, false, nullptr);
+            failed = fail.Failed();
+        }
+        const XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
+        ASSERT_NE(nullptr, display);
+        const std::vector<XQVector> after = FrameOomTracePoints(display);
+        if (!failed) {
+            ASSERT_FALSE(after.empty());
+            EXPECT_DOUBLE_EQ(1.5, after.front().y);
+            EXPECT_TRUE(drawn(display));
+            break;
+        }
+        ++failures;
+        if (display->GetComputedParameters().GetVersion() == previous) {
+            EXPECT_TRUE(first == after) << "the previous trace is not kept";
+            EXPECT_TRUE(FrameOomLogged(capture, "out of memory")) << "the failure is not reported";
+        } else {
+            EXPECT_EQ(parameters->GetVersion(), display->GetComputedParameters().GetVersion());
+            ASSERT_FALSE(after.empty()) << "stamped without its trace";
+            EXPECT_DOUBLE_EQ(1.5, after.front().y) << "stamped without its trace";
+        }
+        // With memory back the next update computes what is missing and draws it.
+        m_frameSet->UpdateParticleTraces(0, false, nullptr);
+        display = Frame()->GetParticleTrace(0);
+        const std::vector<XQVector> second = FrameOomTracePoints(display);
+        ASSERT_FALSE(second.empty());
+        EXPECT_DOUBLE_EQ(1.5, second.front().y);
+        EXPECT_EQ(parameters->GetVersion(), display->GetComputedParameters().GetVersion());
+        EXPECT_TRUE(drawn(display)) << "the trace is not drawn";
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
+// The traces' drawables rebuilt on their own, as after a legend change: a failed build neither escapes nor
+// leaves a trace undrawn for the next one.
+TEST_F(FrameOomPlate, FailedTraceDrawingIsLeftForTheNextBuild)
+{
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { FrameOomAddTraceGroup(frameSet, 1); }));
+    ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
+    XQParticleTraceAttributes& attributes = m_frameSet->GetParticleTraceManager()->GetGroup(0)->GetAttributes();
+    const XQDisplayParticleTrace* display = Frame()->GetParticleTrace(0);
+    int failures = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        attributes.SetCometLength(attributes.GetCometLength() + 1.0);
+        bool failed = false;
+        {
+            XQHeapCounter::FailAt fail(n);
+            m_frameSet->UpdateParticleTracesVisualRepresentation(0, false);
+            failed = fail.Failed();
+        }
+        if (failed) {
+            ++failures;
+            m_frameSet->UpdateParticleTracesVisualRepresentation(0, false);
+        }
+        EXPECT_EQ(attributes.GetVersion(), display->GetParticleTraceAttributesVersion());
+        EXPECT_TRUE(display->HasIncrementalDrawable()) << "the trace is not drawn";
+        if (!failed || ::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
+// A trace group added or removed: the frame's traces stay as they were or match the groups whole.
+TEST_F(FrameOomPlate, FailedTraceSyncLeavesTheTracesAsTheyWereOrMakesThemWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Open([](XQFrameSet* frameSet) { FrameOomAddTraceGroup(frameSet, 1); }));
+    XQParticleTraceManager* manager = m_frameSet->GetParticleTraceManager();
+    ASSERT_TRUE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
+    auto slots = [this] {
+        return FrameOomSlots(Frame()->GetNumParticleTraces(), [this](int i) { return Frame()->GetParticleTrace(i); });
+    };
+    int failures = 0;
+    int nextID = 2;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        bool failedAny = false;
+        for (const bool adding : {true, false}) {
+            SCOPED_TRACE(adding ? "adding" : "removing");
+            const std::vector<const void*> before = slots();
+            ASSERT_EQ(adding ? 1u : 2u, before.size());
+            adding ? FrameOomAddTraceGroup(m_frameSet.p(), nextID++) : manager->RemoveGroup(0);
+            const size_t wanted = adding ? 2u : 1u;
+            const void* kept = adding ? before[0] : before[1];
+            {
+                XQHeapCounter::FailAt fail(n);
+                m_frameSet->UpdateParticleTraces(0, false, nullptr);
+                failedAny = fail.Failed() || failedAny;
+            }
+            const std::vector<const void*> after = slots();
+            EXPECT_TRUE(std::find(after.begin(), after.end(), nullptr) == after.end()) << "an empty slot";
+            if (after.size() == before.size()) {
+                EXPECT_TRUE(before == after) << "neither the traces as they were nor the new ones";
+            } else {
+                ASSERT_EQ(wanted, after.size());
+                EXPECT_EQ(kept, after[0]) << "the trace that stays was replaced";
+            }
+            // With memory back every trace is there and computed; one more update has nothing to do.
+            m_frameSet->UpdateParticleTraces(0, false, nullptr);
+            EXPECT_FALSE(m_frameSet->UpdateParticleTraces(0, false, nullptr));
+            const std::vector<const void*> whole = slots();
+            EXPECT_EQ(wanted, whole.size());
+            for (const void* trace : whole) {
+                ASSERT_NE(nullptr, trace);
+                EXPECT_FALSE(FrameOomTracePoints(static_cast<const XQDisplayParticleTrace*>(trace)).empty());
+            }
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+        }
+        if (!failedAny) {
+            break;
+        }
+        ++failures;
     }
     EXPECT_GT(failures, 0);
 }
