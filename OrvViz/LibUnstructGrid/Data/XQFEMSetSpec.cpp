@@ -48,7 +48,11 @@ void XQFEMSetSpec::SetFEMGeometries(const XQDataFEMGeometryPtrArray& geometries)
     for (int i = 0; i < held; ++i) {
         XQRefCountClass::SafeRelease(m_femGeometries[i]);
     }
-    m_femGeometries.RemoveAt(0, held);
+    if (count == 0) {
+        m_femGeometries.RemoveAll();
+    } else {
+        m_femGeometries.RemoveAt(0, held);
+    }
 }
 
 XQDataFEMGeometry* XQFEMSetSpec::GetFEMGeometryByID(int id) const

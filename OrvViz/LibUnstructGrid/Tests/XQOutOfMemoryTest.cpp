@@ -4,7 +4,6 @@
 // allocation counter, which these rest on, sees every road the library takes memory by.
 
 #include "LibCore/zrfLogCaptureScope.h"
-#include "LibCore/zrfLogger.h"
 #include "LibUnstructGrid/Base/XQError.h"
 #include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
@@ -629,13 +628,14 @@ std::string WriteLargeResultModel(std::string const& path)
 
 TEST(XQOutOfMemory, LargeStateLoadLeavesTheDatabaseAsItWas)
 {
-    // Every allocation of a state load on a model whose arrays take huge page buffers, with the memory back
-    // after the failure and without: a first load with a set, and a forced reload of the loaded state.
+    // Every allocation of a state load on a model whose arrays take huge page buffers, through the block-file
+    // reader.
     const std::string path = WriteLargeResultModel(XqfTestFiles::TempPath("oom-large-state"));
     ASSERT_FALSE(path.empty());
     zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFInterface()));
     database->SetFilename(XQString(path.c_str()));
     ASSERT_TRUE(database->Open(nullptr, nullptr));
+    ASSERT_EQ(database->GetMetaData()->m_vectorInfos.GetSize(), 1);
     XQResultIDArray scalars;
     scalars.AddGrow(XQResultID(1, -1));
     XQResultIDArray vectors;
@@ -646,43 +646,7 @@ TEST(XQOutOfMemory, LargeStateLoadLeavesTheDatabaseAsItWas)
     spec.m_pScalarResultIDs = &scalars;
     spec.m_pVectorResultIDs = &vectors;
     spec.m_pSetIDs = &sets;
-    // Errors are logged, so that their messages take memory too.
-    zrf::LogCaptureScope errors(zrf::String(), zrf::Logger::LEVEL_ERROR);
-    XQError error;
-    auto load = [&] { return database->AddState(1, spec, false, nullptr, &error); };
-    auto reload = [&] { return database->AddState(1, spec, true, nullptr, &error); };
-    auto unload = [&] {
-        database->GetStates().RemoveAll();
-        database->GetSetManager()->SetNumSets(0);
-    };
-    auto whole = [&] {
-        XQDataFEMModel* model = database->GetNumStates() == 1 ? database->GetFEMModel(1, 0) : nullptr;
-        return model && model->GetGeometry() && model->GetNumScalars() == 1 && model->GetNumVectors() == 1 &&
-               database->GetSetManager()->GetNumSets() == 1;
-    };
-    auto loaded = [&] {
-        if (database->GetNumStates() == 0)
-        {
-            ASSERT_TRUE(load());
-        }
-    };
-
-    // The released arrays of a load go to the huge page store.
-    XQReturnFreedMemory();
-    ASSERT_TRUE(load());
-    ASSERT_TRUE(whole());
-    unload();
-    ASSERT_GT(XQDetail::keptHugePageBufferBytes(), 0u);
-
-    for (bool onward : {false, true})
-    {
-        SCOPED_TRACE(onward ? "no memory after the failure" : "memory back after the failure");
-        EXPECT_GT(XQStateLoadFailures::FailEveryAllocation(*database, unload, load, whole, onward), 0);
-        EXPECT_GT(XQStateLoadFailures::FailEveryAllocation(*database, loaded, reload, whole, onward), 0);
-    }
-    const std::vector<zrf::String> messages = errors.messages();
-    EXPECT_NE(std::find(messages.begin(), messages.end(), zrf::String("Out of memory loading state ID: 1")),
-              messages.end());
+    XQStateLoadFailures::ExpectEveryFailedLoadLeavesTheDatabase(*database, 1, spec);
     database->Close();
     std::remove(path.c_str());
 }

@@ -1,13 +1,20 @@
 #include "LibUnstructGrid/Tests/XQStateLoadFailures.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
+#include "LibCore/zrfLogger.h"
+#include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
+#include "LibUnstructGrid/Base/XQKeptMemoryStore.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
 #include "LibUnstructGrid/Data/XQDataSetManager.h"
 #include "LibUnstructGrid/Data/XQDataState.h"
 #include "LibUnstructGrid/Data/XQDatabase.h"
+#include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -52,6 +59,34 @@ std::vector<void const*> Held(XQDatabase& database)
     return objects;
 }
 
+namespace
+{
+
+// The number of states, of each state's FEM models, of each model's results of every kind, and of sets.
+std::vector<int> Counts(XQDatabase& database)
+{
+    std::vector<int> counts = {database.GetNumStates()};
+    for (int s = 0; s < database.GetNumStates(); ++s)
+    {
+        XQDataState* state = database.GetState(s);
+        counts.push_back(state ? state->GetNumFEMModels() : -1);
+        for (int m = 0; state && m < state->GetNumFEMModels(); ++m)
+        {
+            XQDataFEMModel* model = state->GetFEMModel(m);
+            if (!model)
+                continue;
+            counts.insert(counts.end(), {model->GetGeometry() ? 1 : 0, model->GetNumScalars(), model->GetNumVectors(),
+                                         model->GetNumTensors(), model->GetNumDisplacements(),
+                                         model->GetNumTransformations(), model->GetNumVisibilityResults(),
+                                         model->GetNumElementResults()});
+        }
+    }
+    counts.push_back(database.GetSetManager()->GetNumSets());
+    return counts;
+}
+
+} // namespace
+
 int64_t FailEveryAllocation(XQDatabase& database, std::function<void()> const& prepare,
                             std::function<bool()> const& load, std::function<bool()> const& done, bool failOnward)
 {
@@ -90,6 +125,45 @@ int64_t FailEveryAllocation(XQDatabase& database, std::function<void()> const& p
         if (threw || !sound)
             return failedRuns;
     }
+}
+
+void ExpectEveryFailedLoadLeavesTheDatabase(XQDatabase& database, int stateID, XQStateSpec const& request)
+{
+    ASSERT_EQ(database.GetNumStates(), 0);
+    ASSERT_EQ(database.GetSetManager()->GetNumSets(), 0);
+    zrf::LogCaptureScope errors(zrf::String(), zrf::Logger::LEVEL_ERROR);
+    XQError error;
+    auto load = [&] { return database.AddState(stateID, request, false, nullptr, &error); };
+    auto reload = [&] { return database.AddState(stateID, request, true, nullptr, &error); };
+    auto unload = [&] {
+        database.GetStates().RemoveAll();
+        database.GetSetManager()->SetNumSets(0);
+    };
+    auto loaded = [&] {
+        if (database.GetNumStates() == 0)
+        {
+            ASSERT_TRUE(load());
+        }
+    };
+
+    // A load from cold, whose arrays go to the huge page store once the state is let go.
+    XQReturnFreedMemory();
+    ASSERT_TRUE(load());
+    const std::vector<int> counts = Counts(database);
+    ASSERT_GT(database.GetSetManager()->GetNumSets(), 0);
+    unload();
+    ASSERT_GT(XQDetail::keptHugePageBufferBytes(), 0u);
+    auto whole = [&] { return Counts(database) == counts; };
+
+    for (bool onward : {false, true})
+    {
+        SCOPED_TRACE(onward ? "no memory after the failure" : "memory back after the failure");
+        EXPECT_GT(FailEveryAllocation(database, unload, load, whole, onward), 0);
+        EXPECT_GT(FailEveryAllocation(database, loaded, reload, whole, onward), 0);
+    }
+    const std::vector<zrf::String> messages = errors.messages();
+    const zrf::String outOfMemory = zrf::String("Out of memory loading state ID: %1").arg(stateID);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), outOfMemory), messages.end());
 }
 
 } // namespace XQStateLoadFailures

@@ -10,6 +10,7 @@
 #include <vector>
 
 class XQDatabase;
+class XQStateSpec;
 
 namespace XQStateLoadFailures
 {
@@ -25,5 +26,12 @@ std::vector<void const*> Held(XQDatabase& database);
 /// must leave done() true, as must the last run. Returns the number of runs whose allocation failed.
 int64_t FailEveryAllocation(XQDatabase& database, std::function<void()> const& prepare,
                             std::function<bool()> const& load, std::function<bool()> const& done, bool failOnward);
+
+/// The whole check on an open database with no state loaded: the state's first load (the request should name
+/// sets, whose loading comes between the geometry and the results) and a forced reload of the loaded state,
+/// each failed at every allocation, with the memory back after the failure and without. The request should be
+/// large enough for huge page buffers: that its arrays take them is checked. Errors are logged while it runs,
+/// the one of running out of memory among them.
+void ExpectEveryFailedLoadLeavesTheDatabase(XQDatabase& database, int stateID, XQStateSpec const& request);
 
 } // namespace XQStateLoadFailures
