@@ -1,5 +1,6 @@
 // The grid model over a data source: a new model, setting the data source, frames and states, ranges,
-// element-set colours, view notifications and view clipping, and calls refused after their assertion.
+// element-set colours, view notifications and view clipping, calls refused after their assertion, and the
+// memory kept for reuse while a model is open.
 
 #include "OrvUnstructGrid/Convert.h"
 #include "OrvUnstructGrid/DataSource.h"
@@ -24,6 +25,10 @@
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSetSetAttributes.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
+#include "LibUnstructGrid/Base/XQKeptMemoryStore.h"
+#include "LibUnstructGrid/Derived/XQArrayRoom.h"
+#include "LibUnstructGrid/Derived/XQIsecSurfBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -243,4 +248,38 @@ TEST(GridModel, CallsRefusedAfterTheirAssertionChangeNothing)
     EXPECT_TRUE(ugLogged(capture, "(modelSpec().stateIds().size() > currentFrameIndex)"));
     model.modelSpec().setStateIds({5, 6});
     EXPECT_EQ(6, model.currentStateId());
+}
+
+TEST(GridModel, MemoryKeptForReuseIsReturnedWhenTheLastModelCloses)
+{
+    // Something in every store kept for reuse: a huge page buffer, spare working blocks, a merge table.
+    auto fillStores = [] {
+        void* buffer = XQDetail::takeHugePageBuffer(XQDetail::XQ_HUGE_PAGE_BUFFER_BYTES);
+        XQDetail::releaseHugePageBuffer(buffer, XQDetail::XQ_HUGE_PAGE_BUFFER_BYTES);
+        XQSpareRoom<int> room;
+        room.Reserve(1000);
+        XQNodeVertexTable table;
+        table.Init(1000, 1000);
+        for (int i = 0; i < 1000; ++i) table.Insert(i, i, XQVector(i, 0, 0));
+    };
+    auto storesKeep = [] {
+        return XQDetail::keptHugePageBufferBytes() > 0 && XQWorkMemoryDetail::SparePool::OfThread().KeptBytes() > 0 &&
+               XQNodeVertexTable::SpareBytesOfThread() > 0;
+    };
+
+    GridModelTestScene first;
+    GridModelTestScene second;
+    ASSERT_TRUE(first.source.notNull());
+    ASSERT_TRUE(second.source.notNull());
+    fillStores();
+    ASSERT_TRUE(storesKeep());
+
+    // The first model closes, the second stays open: its next state or cut finds the memory in place.
+    first.model = nullptr;
+    first.source = nullptr;
+    EXPECT_TRUE(storesKeep());
+
+    second.model = nullptr;
+    second.source = nullptr;
+    EXPECT_EQ(XQKeptMemoryBytes(), 0u);
 }

@@ -8,10 +8,10 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -40,10 +40,12 @@ struct KeptBuffer
     size_t bytes;
 };
 
+// Of fixed room: a release, which may come from a destructor while memory runs out, never allocates.
 struct KeptBuffers
 {
     std::mutex mutex;
-    std::vector<KeptBuffer> buffers; // oldest first
+    KeptBuffer buffers[KEEP_BUFFERS] = {}; // oldest first
+    size_t count = 0;
     size_t bytes = 0;
 };
 
@@ -111,9 +113,10 @@ void UnmapBuffer(void* p, size_t mapped)
 }
 
 // Unmaps buffers no longer kept.
-void UnmapBuffers(std::vector<KeptBuffer> const& buffers)
+void UnmapBuffers(KeptBuffer const* buffers, size_t count)
 {
-    for (KeptBuffer const& buffer : buffers) {
+    for (size_t k = 0; k < count; ++k) {
+        KeptBuffer const& buffer = buffers[k];
 #if defined(__SANITIZE_ADDRESS__)
         __asan_unpoison_memory_region(buffer.p, buffer.bytes);
 #endif
@@ -129,10 +132,11 @@ void* takeHugePageBuffer(size_t bytes)
     {
         KeptBuffers& kept = Kept();
         std::lock_guard<std::mutex> lock(kept.mutex);
-        for (size_t k = kept.buffers.size(); k-- > 0;) {
+        for (size_t k = kept.count; k-- > 0;) {
             if (kept.buffers[k].bytes == mapped) {
                 void* p = kept.buffers[k].p;
-                kept.buffers.erase(kept.buffers.begin() + static_cast<std::ptrdiff_t>(k));
+                std::copy(kept.buffers + k + 1, kept.buffers + kept.count, kept.buffers + k);
+                --kept.count;
                 kept.bytes -= mapped;
 #if defined(__SANITIZE_ADDRESS__)
                 __asan_unpoison_memory_region(p, mapped);
@@ -154,39 +158,42 @@ void releaseHugePageBuffer(void* p, size_t bytes)
         UnmapBuffer(p, mapped);
         return;
     }
-    std::vector<KeptBuffer> dropped;
+    KeptBuffer dropped[KEEP_BUFFERS];
+    size_t drop = 0;
     {
         KeptBuffers& kept = Kept();
         std::lock_guard<std::mutex> lock(kept.mutex);
-        size_t drop = 0;
         size_t keptBytes = kept.bytes;
-        while (drop < kept.buffers.size() &&
-               (kept.buffers.size() - drop >= KEEP_BUFFERS || keptBytes + mapped > KEEP_BYTES)) {
+        while (drop < kept.count && (kept.count - drop >= KEEP_BUFFERS || keptBytes + mapped > KEEP_BYTES)) {
             keptBytes -= kept.buffers[drop].bytes;
             ++drop;
         }
-        dropped.assign(kept.buffers.begin(), kept.buffers.begin() + static_cast<std::ptrdiff_t>(drop));
-        kept.buffers.erase(kept.buffers.begin(), kept.buffers.begin() + static_cast<std::ptrdiff_t>(drop));
-        kept.buffers.push_back(KeptBuffer{p, mapped});
+        std::copy(kept.buffers, kept.buffers + drop, dropped);
+        std::copy(kept.buffers + drop, kept.buffers + kept.count, kept.buffers);
+        kept.count -= drop;
+        kept.buffers[kept.count++] = KeptBuffer{p, mapped};
         kept.bytes = keptBytes + mapped;
 #if defined(__SANITIZE_ADDRESS__)
         // A use of the array after its release reads poisoned memory, as it would have read freed memory.
         __asan_poison_memory_region(p, mapped);
 #endif
     }
-    UnmapBuffers(dropped);
+    UnmapBuffers(dropped, drop);
 }
 
 void trimHugePageBuffers()
 {
-    std::vector<KeptBuffer> dropped;
+    KeptBuffer dropped[KEEP_BUFFERS];
+    size_t count = 0;
     {
         KeptBuffers& kept = Kept();
         std::lock_guard<std::mutex> lock(kept.mutex);
-        dropped.swap(kept.buffers);
+        count = kept.count;
+        std::copy(kept.buffers, kept.buffers + count, dropped);
+        kept.count = 0;
         kept.bytes = 0;
     }
-    UnmapBuffers(dropped);
+    UnmapBuffers(dropped, count);
 }
 
 size_t keptHugePageBufferBytes()
@@ -200,7 +207,7 @@ size_t keptHugePageBufferCount()
 {
     KeptBuffers& kept = Kept();
     std::lock_guard<std::mutex> lock(kept.mutex);
-    return kept.buffers.size();
+    return kept.count;
 }
 
 size_t maxKeptHugePageBuffers()

@@ -108,7 +108,7 @@ public:
     /// loads the requested sets and the requested results (scalar, vector, tensor, displacement,
     /// transformation, visibility, element), reading only what is missing or stale (everything with force).
     /// Progress runs 5 ... 100. True when everything requested is loaded. Where memory runs out, false (the
-    /// error logged, read error code) with the states as they were before the call; sets it loaded stay.
+    /// error logged, read error code) with the states and sets as they were before the call.
     virtual bool AddState(int stateID, const XQStateSpec& spec, bool force, XQProgress* progress, XQError* error);
     /// AddState for each ID in order (no error record); stops at the first failure with false.
     virtual bool AddStates(const XQIntArray& stateIDs, const XQStateSpec& spec, bool force, XQProgress* progress);

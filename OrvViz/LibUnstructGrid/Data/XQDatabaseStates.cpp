@@ -498,14 +498,18 @@ bool XQDatabase::StateLoader::LoadElementResults(const XQResultIDArray* ids)
     return true;
 }
 
-// The FEM models of every state and what each holds, as references: a load replaces results and geometries by
-// new objects and appends states and models, so putting the references back undoes it.
+// The FEM models of every state and what each holds, as references, and the number of sets: a load replaces
+// results and geometries by new objects and appends states, models and sets, so putting the references back
+// and dropping the appended slots undoes it. Everything the undoing needs is taken when the snapshot is made:
+// Restore runs where memory has run out and allocates nothing. It only sets slots and shortens lists, or
+// lengthens them again within the room they had (a load removes a result from its slot list and appends; it
+// never gives a list's room back).
 class XQDatabase::LoadSnapshot
 {
 public:
     explicit LoadSnapshot(XQDatabase& db)
-        : m_db(db), m_numStates(db.m_states.GetSize()), m_lastStateInfoIndex(db.m_lastStateInfoIndex),
-          m_stale(db.m_staleObjects)
+        : m_db(db), m_numStates(db.m_states.GetSize()), m_numSets(db.m_setManager->GetNumSets()),
+          m_lastStateInfoIndex(db.m_lastStateInfoIndex), m_stale(db.m_staleObjects)
     {
         for (int i = 0; i < m_numStates; ++i) {
             XQDataState* state = db.m_states[i];
@@ -531,6 +535,10 @@ public:
                 state->SetFEMModel(static_cast<int>(m), models[m].model.p());
                 Put(models[m]);
             }
+        }
+        // Sets the load added (AddSets only appends).
+        if (m_db.m_setManager->GetNumSets() > m_numSets) {
+            m_db.m_setManager->SetNumSets(m_numSets);
         }
         m_db.m_lastStateInfoIndex = m_lastStateInfoIndex;
         m_db.m_staleObjects.swap(m_stale);
@@ -611,6 +619,7 @@ private:
 
     XQDatabase& m_db;
     int m_numStates;
+    int m_numSets;
     int m_lastStateInfoIndex;
     std::set<zrf::ref<XQRefCountClass>> m_stale;
     std::vector<std::vector<Model>> m_states;
@@ -618,15 +627,24 @@ private:
 
 bool XQDatabase::AddState(int stateID, const XQStateSpec& request, bool force, XQProgress* progress, XQError* error)
 {
-    // A load that runs out of memory fails as a read does, and leaves the states as they were: nothing half
-    // loaded stays behind for the display to draw.
+    // A load that runs out of memory fails as a read does, and leaves the states and sets as they were:
+    // nothing half loaded stays behind for the display to draw. The message is made while memory is there; the
+    // log's records need memory too, and where there is none the load fails all the same.
+    zrf::String message;
     auto outOfMemory = [&] {
         XQError::SafeSetError(error, XQError::XQ_ERR_READ);
-        ZRF_LOG_ERROR(m_logger, zrf::String("Out of memory loading state ID: %1").arg(stateID));
+        try {
+            if (message.isEmpty()) {
+                message = zrf::String("Out of memory loading state ID: %1").arg(stateID);
+            }
+            ZRF_LOG_ERROR(m_logger, message);
+        } catch (std::bad_alloc const&) {
+        }
         return false;
     };
     std::unique_ptr<LoadSnapshot> snapshot;
     try {
+        message = zrf::String("Out of memory loading state ID: %1").arg(stateID);
         snapshot = std::make_unique<LoadSnapshot>(*this);
     } catch (std::bad_alloc const&) {
         return outOfMemory();
@@ -635,8 +653,8 @@ bool XQDatabase::AddState(int stateID, const XQStateSpec& request, bool force, X
         return LoadState(stateID, request, force, progress, error);
     } catch (std::bad_alloc const&) {
         snapshot->Restore();
-        return outOfMemory();
     }
+    return outOfMemory();
 }
 
 bool XQDatabase::LoadState(int stateID, const XQStateSpec& request, bool force, XQProgress* progress, XQError* error)

@@ -35,13 +35,23 @@ void XQFEMSetSpec::SetFEMGeometries(const XQDataFEMGeometryPtrArray& geometries)
     if (&geometries == &m_femGeometries) {
         return;
     }
-    // Reference the new geometries first: they may include ones held now.
-    for (int i = 0; i < geometries.GetSize(); ++i) {
+    // Room for the new geometries behind the held ones first: where memory runs out, the spec holds what it
+    // held and has referenced nothing more. The new ones are referenced before the held ones are released:
+    // they may include ones held now.
+    const int held = m_femGeometries.GetSize();
+    const int count = geometries.GetSize();
+    m_femGeometries.SetSize(held + count);
+    for (int i = 0; i < count; ++i) {
         XQRefCountClass::SafeAddRef(geometries[i]);
+        m_femGeometries[held + i] = geometries[i];
     }
-    ReleaseGeometries();
-    for (int i = 0; i < geometries.GetSize(); ++i) {
-        m_femGeometries.Add(geometries[i]);
+    for (int i = 0; i < held; ++i) {
+        XQRefCountClass::SafeRelease(m_femGeometries[i]);
+    }
+    if (count == 0) {
+        m_femGeometries.RemoveAll();
+    } else {
+        m_femGeometries.RemoveAt(0, held);
     }
 }
 

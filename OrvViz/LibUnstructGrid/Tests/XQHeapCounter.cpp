@@ -20,6 +20,7 @@ std::atomic<int64_t> g_peakBytes{0};
 thread_local bool t_counting = false;
 thread_local int64_t t_allocations = 0;
 thread_local int64_t t_failAt = 0;
+thread_local bool t_failOnward = false;
 thread_local bool t_failed = false;
 
 // Counts one allocation of the thread; false when it is the one to fail.
@@ -30,7 +31,7 @@ bool MayAllocate() noexcept
         return true;
     }
     ++t_allocations;
-    if (t_failAt > 0 && t_allocations == t_failAt)
+    if (t_failAt > 0 && (t_allocations == t_failAt || (t_failOnward && t_allocations > t_failAt)))
     {
         t_failed = true;
         return false;
@@ -106,12 +107,13 @@ void WatchedGive(std::size_t bytes)
 
 XQDetail::XQMemoryWatcher const g_watcher = {&WatchedTake, &WatchedGive};
 
-// Watches the library's other roads from the first scope on, and gives back the huge page buffers kept for
-// reuse, which were taken before and would be handed out again unseen.
+// Watches the library's other roads from the first scope on, and gives back all memory kept for reuse (the huge
+// page buffers, every thread's spare working blocks and merge tables), which was taken before and would be
+// handed out again unseen: a computation then takes each block it needs within the scope, whatever ran before.
 void StartWatching()
 {
     XQDetail::setMemoryWatcher(&g_watcher);
-    XQDetail::trimHugePageBuffers();
+    XQReturnFreedMemory();
 }
 
 } // namespace
@@ -231,11 +233,12 @@ int64_t Scope::PeakBytes() const
     return g_peakBytes.load() - m_base;
 }
 
-FailAt::FailAt(int64_t failAt)
+FailAt::FailAt(int64_t failAt, Then then)
 {
     StartWatching();
     t_allocations = 0;
     t_failAt = failAt;
+    t_failOnward = then == Then::FailToo;
     t_failed = false;
     t_counting = true;
 }
@@ -244,6 +247,7 @@ FailAt::~FailAt()
 {
     t_counting = false;
     t_failAt = 0;
+    t_failOnward = false;
 }
 
 int64_t FailAt::Allocations() const

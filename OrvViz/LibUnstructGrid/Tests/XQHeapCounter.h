@@ -11,8 +11,8 @@
 namespace XQHeapCounter
 {
 
-/// While it lives, follows the bytes live above those live when it was made, and keeps their peak. The huge
-/// page buffers kept for reuse are given back first, so that every buffer taken within the scope is seen.
+/// While it lives, follows the bytes live above those live when it was made, and keeps their peak. The memory
+/// kept for reuse (XQReturnFreedMemory) is given back first, so that every block taken within the scope is seen.
 /// Scopes do not nest: a new one starts the peak again.
 class Scope
 {
@@ -31,13 +31,20 @@ private:
 /// While it lives, counts the allocations its thread makes (every operator new, and every block the library
 /// reports to its memory watcher) and makes the failAt-th of them fail, as when the system has no memory: the
 /// throwing operator new and the library's other roads throw std::bad_alloc, the non-throwing operator new
-/// returns null. failAt 0 makes none fail, for counting the allocations of a computation. The huge page
-/// buffers kept for reuse are given back first, so that each buffer taken within is an allocation that can
-/// fail. Does not nest.
+/// returns null. failAt 0 makes none fail, for counting the allocations of a computation. Every store of
+/// memory kept for reuse (the huge page buffers, each thread's spare working blocks and merge tables) is
+/// emptied first (XQReturnFreedMemory), so that a computation makes the same allocations, each one that can
+/// fail, whatever ran before it. Does not nest.
 class FailAt
 {
 public:
-    explicit FailAt(int64_t failAt);
+    /// What becomes of the allocations after the failed one.
+    enum class Then
+    {
+        Succeed, ///< they are made: the memory came back at once
+        FailToo  ///< they fail as well: the system stays without memory
+    };
+    explicit FailAt(int64_t failAt, Then then = Then::Succeed);
     ~FailAt();
     FailAt(FailAt const&) = delete;
     FailAt& operator=(FailAt const&) = delete;

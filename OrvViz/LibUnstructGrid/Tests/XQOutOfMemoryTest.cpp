@@ -5,7 +5,9 @@
 
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructGrid/Base/XQError.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Base/XQIntArray.h"
+#include "LibUnstructGrid/Base/XQKeptMemoryStore.h"
 #include "LibUnstructGrid/Base/XQRealArray.h"
 #include "LibUnstructGrid/Base/XQResultIDArray.h"
 #include "LibUnstructGrid/Data/XQDataFEMModel.h"
@@ -14,11 +16,13 @@
 #include "LibUnstructGrid/Data/XQDatabase.h"
 #include "LibUnstructGrid/Data/XQDatabaseMetaData.h"
 #include "LibUnstructGrid/Data/XQDataResultInfo.h"
+#include "LibUnstructGrid/Data/XQDataSetManager.h"
 #include "LibUnstructGrid/Data/XQDataStateInfo.h"
 #include "LibUnstructGrid/Data/XQStateSpec.h"
 #include "LibUnstructGrid/Derived/XQArrayRoom.h"
 #include "LibUnstructGrid/Derived/XQCutPlaneParameters.h"
 #include "LibUnstructGrid/Derived/XQFeatureExtractionResult.h"
+#include "LibUnstructGrid/Derived/XQIsecSurfBuffer.h"
 #include "LibUnstructGrid/Derived/XQIsoSurfaceParameters.h"
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
@@ -27,13 +31,20 @@
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibUnstructGrid/Tests/FemTestModels.h"
 #include "LibUnstructGrid/Tests/XQHeapCounter.h"
+#include "LibUnstructGrid/Tests/XQStateLoadFailures.h"
 #include "LibUnstructGrid/Tests/XqfResultTestFiles.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
+#include "LibUnstructGrid/Xqf/XQFLumarqVectorBlock.h"
+#include "LibUnstructGrid/Xqf/XQFParser.h"
+#include "LibUnstructGrid/Xqf/XQFResultBlock.h"
+#include "LibUnstructGrid/Xqf/XQFResultStepInfo.h"
+#include "LibUnstructGrid/Xqf/XQFSetBlock.h"
 #include "LibUnstructGrid/XqfReader/XQDataXQFInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -248,6 +259,42 @@ TEST(XQHeapCounter, SeesEveryRoadAndFailsIt)
         EXPECT_THROW(road.take(), std::bad_alloc);
         EXPECT_TRUE(fail.Failed());
     }
+}
+
+TEST(XQHeapCounter, CountsACutAlikeAfterWarmOrColdStores)
+{
+    // A cut of 343,000 hexahedra leaves something in every store kept for reuse: huge page buffers, spare
+    // working blocks and a merge table. The counter empties them all first, so that a cut after another makes
+    // every allocation a cut from cold makes, each one a point where memory can run out.
+    constexpr int N = 70;
+    zrf::ref<XQDataFEMPart> part = FemTestModels::CreateHexahedronBlockPart(N, N, N);
+    part->GetElements()->ComputeNeighbourInformation();
+    XQNodes const& nodes = *part->GetNodes();
+    XQRealArray perNode;
+    perNode.Alloc(nodes.GetNumNodes(), -1, true);
+    for (int i = 0; i < nodes.GetNumNodes(); ++i)
+        perNode[i] = (*nodes.GetNodeArray())[i].x;
+    XQCutPlaneParameters plane;
+    plane.SetPos(XQVector(0.0, 0.0, N / 2 + 0.25));
+    plane.SetNormal(XQVector(0.1, 0.2, 1.0));
+    auto cut = [&] {
+        std::unique_ptr<XQFeatureExtractionResult> result(
+            part->ComputeCutPlane(plane, XQFEM_RESMAPPING_NODES, XQFEM_RESMAPPING_UNKNOWN, nodes, nullptr, &perNode,
+                                  nullptr, XQFEM_RESMAPPING_UNKNOWN, nullptr));
+        ASSERT_TRUE(result);
+    };
+
+    cut();
+    ASSERT_GT(XQDetail::keptHugePageBufferBytes(), 0u);
+    ASSERT_GT(XQWorkMemoryDetail::SparePool::OfThread().KeptBytes(), 0u);
+    ASSERT_GT(XQNodeVertexTable::SpareBytesOfThread(), 0u);
+    const int64_t afterWarm = CountAllocations([] {}, cut);
+
+    XQReturnFreedMemory();
+    ASSERT_EQ(XQKeptMemoryBytes(), 0u);
+    const int64_t afterCold = CountAllocations([] {}, cut);
+    EXPECT_GT(afterCold, 0);
+    EXPECT_EQ(afterWarm, afterCold);
 }
 
 TEST(XQOutOfMemory, NeighboursAreComputedWholeOrNotAtAll)
@@ -528,4 +575,78 @@ TEST(XQOutOfMemory, StateLoadLeavesTheStatesAsTheyWere)
                                  [&] { return numScalars() == loadedScalars; }),
               0);
     database->Close();
+}
+
+namespace
+{
+
+// A block file whose state needs huge page buffers: 90,000 nodes in two layers under 44,551 hexahedra (node
+// coordinates and a vector per node take 24 bytes a node), a node scalar and a node vector of state 1, and an
+// element set.
+std::string WriteLargeResultModel(std::string const& path)
+{
+    constexpr int nx = 299;
+    constexpr int ny = 149;
+    constexpr int numNodes = (nx + 1) * (ny + 1) * 2;
+    const bool written = XqfTestFiles::WriteFile(path, XqfTestFiles::BINARY, false, [](XQFParser& parser) {
+        bool ok = XqfTestFiles::AddHexGridBlocks(parser, nx, ny, 1, true, 1, L"Slab");
+        std::vector<float> scalars(numNodes);
+        for (int i = 0; i < numNodes; ++i)
+            scalars[static_cast<size_t>(i)] = static_cast<float>(i % 97);
+        ok = XqfTestFiles::AddNodeScalarOfState1(parser, scalars.data(), numNodes, 1, L"State 1") && ok;
+
+        auto* values = new XQFResultBlock(&parser, 2);
+        values->SetDimension(3);
+        values->SetMappingType(XQF_RESULT_PER_NODE);
+        values->SetMapToBlockID(1);
+        values->Allocate(numNodes, false, false);
+        for (int i = 0; i < numNodes; ++i)
+            values->AddResult(XQVector(i % 7, i % 11, 1.0), -1);
+        ok = XqfTestFiles::AddAndWrite(parser, values) && ok;
+        auto* vector = new XQFLumarqVectorBlock(&parser, 1);
+        vector->SetName(XQString(L"Velocity"));
+        auto* step = new XQFResultStepInfo;
+        step->m_stepNumber = 1;
+        step->m_stateNumber = 1;
+        step->m_name = XQString(L"State 1");
+        step->m_time = 1.0f;
+        step->m_resultBlockIDs.AddGrow(2);
+        vector->AddStep(step);
+        ok = XqfTestFiles::AddAndWrite(parser, vector) && ok;
+
+        auto* set = new XQFSetBlock(&parser, 1);
+        set->SetSetID(1);
+        set->SetName(XQString(L"Corner"));
+        const int positions[3] = {0, 1, 2};
+        ok = set->AddItems(positions, 3, 1) && ok;
+        return XqfTestFiles::AddAndWrite(parser, set) && ok;
+    });
+    return written ? path : std::string();
+}
+
+} // namespace
+
+TEST(XQOutOfMemory, LargeStateLoadLeavesTheDatabaseAsItWas)
+{
+    // Every allocation of a state load on a model whose arrays take huge page buffers, through the block-file
+    // reader.
+    const std::string path = WriteLargeResultModel(XqfTestFiles::TempPath("oom-large-state"));
+    ASSERT_FALSE(path.empty());
+    zrf::ref<XQDatabase> database(new XQDatabase(new XQDataXQFInterface()));
+    database->SetFilename(XQString(path.c_str()));
+    ASSERT_TRUE(database->Open(nullptr, nullptr));
+    ASSERT_EQ(database->GetMetaData()->m_vectorInfos.GetSize(), 1);
+    XQResultIDArray scalars;
+    scalars.AddGrow(XQResultID(1, -1));
+    XQResultIDArray vectors;
+    vectors.AddGrow(XQResultID(database->GetMetaData()->m_vectorInfos[0]->m_id, -1));
+    XQIntArray sets;
+    sets.AddGrow(1);
+    XQStateSpec spec;
+    spec.m_pScalarResultIDs = &scalars;
+    spec.m_pVectorResultIDs = &vectors;
+    spec.m_pSetIDs = &sets;
+    XQStateLoadFailures::ExpectEveryFailedLoadLeavesTheDatabase(*database, 1, spec);
+    database->Close();
+    std::remove(path.c_str());
 }
