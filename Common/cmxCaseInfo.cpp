@@ -1,5 +1,7 @@
 #include "cmxCaseInfo.h"
 
+#include "cmxShownText.h"
+
 #include <limits>
 #include <utility>
 
@@ -13,9 +15,19 @@ CaseInfo::CaseInfo()
 CaseInfo::~CaseInfo() {}
 
 const orv::Str& CaseInfo::name() const { return m_name; }
-void CaseInfo::setName(orv::Str name) { m_name = std::move(name); }
+void CaseInfo::setName(orv::Str name)
+{
+    m_name = std::move(name);
+    m_shownName = ShownText::cut(m_name);
+}
 const orv::Str& CaseInfo::description() const { return m_description; }
-void CaseInfo::setDescription(orv::Str description) { m_description = std::move(description); }
+void CaseInfo::setDescription(orv::Str description)
+{
+    m_description = std::move(description);
+    m_shownDescription = ShownText::cutWrapped(m_description);
+}
+const orv::Str& CaseInfo::shownName() const { return m_shownName; }
+const orv::Str& CaseInfo::shownDescription() const { return m_shownDescription; }
 
 orv::Image* CaseInfo::image() const { return m_image.get(); }
 
@@ -45,6 +57,6 @@ void CaseInfo::setDefaultBackgroundColor(const orv::Color3f& top, const orv::Col
 }
 
 const orv::Str& CaseInfo::customTitle() const { return m_customTitle; }
-void CaseInfo::setCustomTitle(const orv::Str& title) { m_customTitle = title; }
+void CaseInfo::setCustomTitle(const orv::Str& title) { m_customTitle = ShownText::cut(title); }
 
 } // namespace cmx

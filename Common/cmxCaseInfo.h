@@ -24,11 +24,16 @@ public:
     CaseInfo();
     ~CaseInfo() override;
 
+    // The whole texts as the file stores them.
     const orv::Str& name() const;
-    // The texts are taken over, not copied, from a temporary: a text from a file may be long.
+    // The texts are taken over, not copied, from a temporary: a text from a file may be long. Each is cut for
+    // the widgets once here (ShownText).
     void setName(orv::Str name);
     const orv::Str& description() const;
     void setDescription(orv::Str description);
+    // What views and panels are handed of the name (ShownText::cut) and the description (ShownText::cutWrapped).
+    const orv::Str& shownName() const;
+    const orv::Str& shownDescription() const;
 
     // The stored snapshot, or null.
     orv::Image* image() const;
@@ -51,12 +56,15 @@ public:
     const orv::Color3f& defaultBackgroundBottomColor() const;
     void setDefaultBackgroundColor(const orv::Color3f& top, const orv::Color3f& bottom);
 
+    // The view's title from the case's properties, as the view shows it: cut once when set (ShownText::cut).
     const orv::Str& customTitle() const;
     void setCustomTitle(const orv::Str& title);
 
 private:
     orv::Str m_name;
     orv::Str m_description;
+    orv::Str m_shownName;
+    orv::Str m_shownDescription;
     orv::PtrRef<orv::Image> m_image;
     uint64_t m_fileId;
     uint64_t m_fileCaseIndex;

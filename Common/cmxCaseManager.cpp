@@ -313,7 +313,7 @@ orv::PtrRef<Case> CaseManager::buildCase(uint64_t fileId, size_t caseIndex, View
             stateIds.clear();
             if (const orv::ug::DataSource* source = model->dataSource())
             {
-                for (const orv::ug::StateInfo& state : source->directory()->stateInfos()) stateIds.push_back(state.id());
+                stateIds = source->directory()->stateIds();
             }
         }
         // A model shows states of an id of zero or more; a file can list others (a step line of "----", a

@@ -3,6 +3,7 @@
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
 #include "cmxError.h"
+#include "cmxShownText.h"
 #include "cmxViewManager.h"
 
 #include "OrvUnstructGrid/CameraPropertyHandler.h"
@@ -86,9 +87,24 @@ std::wostream& operator<<(std::wostream& stream, ViewValue shown)
     return stream << shown.value;
 }
 
+// A result's name as the info box shows it: its first line (a name from a file may be long).
 orv::Str viewResultName(const orv::ug::ResultInfo& info)
 {
-    return info.name();
+    return ShownText::firstLine(info.name());
+}
+
+// The state info text: the frame when there are several, the state's shown name and its reference value.
+orv::Str viewStateInfoText(const orv::ug::UnstructGridModel& model, const orv::Str& shownName, double referenceValue)
+{
+    ViewTextStream text;
+    if (model.frameCount() > 1) text.stream << L"Frame " << (model.currentFrameIndex() + 1) << L"/" << model.frameCount();
+    if (!shownName.isEmpty())
+    {
+        text.stream << L"\n";
+        text.stream.write(shownName.c_str(), static_cast<std::streamsize>(shownName.size()));
+    }
+    text.stream << L"\nRef. value: " << ViewValue{referenceValue};
+    return orv::Str(text.stream.str());
 }
 
 } // namespace
@@ -242,6 +258,7 @@ void View::releaseOverlayItems()
 {
     m_title = nullptr;
     m_stateInfo = nullptr;
+    m_shownStates.clear();
     m_infoBox = nullptr;
     m_navigationCube = nullptr;
     m_view->overlay()->removeAllItems();
@@ -453,7 +470,7 @@ void View::createOverlayItemsFromModel()
         if (m_titleTextVisible)
         {
             // A reference: a name from a file may be long, and the text box takes only what it can show of it.
-            const orv::Str& title = info->customTitle().isEmpty() ? info->name() : info->customTitle();
+            const orv::Str& title = info->customTitle().isEmpty() ? info->shownName() : info->customTitle();
             m_title = createTextBox(m_viewManager->largeFont(), title);
             m_title->setTextColor(overlayColor(background, orv::vis::OverlayItem::TOP_LEFT));
             overlay->addItem(m_title.get(), orv::vis::OverlayItem::TOP_LEFT, orv::vis::OverlayItem::VERTICAL);
@@ -489,7 +506,7 @@ void View::createOverlayItemsFromModel()
         }
         if (m_titleTextVisible)
         {
-            m_stateInfo = createTextBox(m_viewManager->normalFont(), stateInfoTextForModel(model));
+            m_stateInfo = createTextBox(m_viewManager->normalFont(), currentStateInfoText(model));
             m_stateInfo->setTextColor(overlayColor(background, orv::vis::OverlayItem::BOTTOM_LEFT));
             overlay->addItem(m_stateInfo.get(), orv::vis::OverlayItem::BOTTOM_LEFT, orv::vis::OverlayItem::HORIZONTAL);
         }
@@ -535,8 +552,8 @@ void View::updateFromCase()
 void View::updateFromCurrentFrame()
 {
     const orv::ug::UnstructGridModel* model = m_assignedCase.notNull() ? m_assignedCase->model() : nullptr;
-    const orv::Str text = stateInfoTextForModel(model);
     if (!m_titleTextVisible) return;
+    const orv::Str text = currentStateInfoText(model);
     CMX_REQUIRE(m_stateInfo);
     m_stateInfo->setText(text);
     m_stateInfo->setSizeToFitText();
@@ -654,13 +671,23 @@ orv::Color3f View::overlayColor(const orv::vis::Background& background, orv::vis
 orv::Str View::stateInfoTextForModel(const orv::ug::UnstructGridModel* model)
 {
     if (!model || !model->dataSource() || !model->dataSource()->directory()) return orv::Str();
-    ViewTextStream text;
-    if (model->frameCount() > 1) text.stream << L"Frame " << (model->currentFrameIndex() + 1) << L"/" << model->frameCount();
     const orv::ug::StateInfo state = model->dataSource()->directory()->findStateInfo(model->currentStateId());
-    const std::wstring name = state.name().toStdWString();
-    if (!name.empty()) text.stream << L"\n" << name;
-    text.stream << L"\nRef. value: " << ViewValue{state.referenceValue()};
-    return orv::Str(text.stream.str());
+    return viewStateInfoText(*model, ShownText::firstLine(state.name()), state.referenceValue());
+}
+
+orv::Str View::currentStateInfoText(const orv::ug::UnstructGridModel* model)
+{
+    const orv::ug::DataSourceDirectory* directory =
+        model && model->dataSource() ? model->dataSource()->directory() : nullptr;
+    if (!directory) return orv::Str();
+    const int stateId = model->currentStateId();
+    auto shown = m_shownStates.find(stateId);
+    if (shown == m_shownStates.end())
+    {
+        const orv::ug::StateInfo state = directory->findStateInfo(stateId);
+        shown = m_shownStates.emplace(stateId, std::make_pair(ShownText::firstLine(state.name()), state.referenceValue())).first;
+    }
+    return viewStateInfoText(*model, shown->second.first, shown->second.second);
 }
 
 orv::Str View::infoBoxTextForModel(const orv::ug::UnstructGridModel* model, const std::tm& date)

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <ctime>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -135,7 +137,8 @@ public:
     static orv::Color3f overlayColor(const orv::vis::Background& background, orv::vis::OverlayItem::LayoutCorner corner);
     // The info box text of a model for a given date.
     static orv::Str infoBoxTextForModel(const orv::ug::UnstructGridModel* model, const std::tm& date);
-    // The state info text of a model's current frame.
+    // The state info text of a model's current frame: the frame, the first line of the state's name
+    // (ShownText::firstLine) and its reference value.
     static orv::Str stateInfoTextForModel(const orv::ug::UnstructGridModel* model);
 
     void setUseZoomNavigation(bool zoom);
@@ -164,6 +167,8 @@ private:
     void fitAlong(const orv::Vec3d& direction, const orv::Vec3d& up, bool redraw);
     void giveInputHandler();
     orv::PtrRef<orv::vis::OverlayTextBox> createTextBox(orv::vis::Font* font, const orv::Str& text) const;
+    // The state info text of the assigned model's current frame, its state's name and value taken from m_shownStates.
+    orv::Str currentStateInfoText(const orv::ug::UnstructGridModel* model);
     double devicePixelRatio() const;
 
     size_t m_id;
@@ -180,6 +185,9 @@ private:
     orv::PtrRef<orv::vis::OverlayNavigationCube> m_navigationCube;
     orv::PtrRef<orv::vis::OverlayImage> m_logoImage;
     std::vector<orv::PtrRef<orv::plt::OverlayPlot>> m_overlayPlots;
+    // The first lines of the assigned model's state names and their reference values by state id, each read
+    // once when first shown after the overlay items were made, rather than on every frame.
+    std::unordered_map<int, std::pair<orv::Str, double>> m_shownStates;
     orv::vis::OverlayItem::LayoutCorner m_logoCorner;
     orv::vis::OverlayItem::LayoutDirection m_logoDirection;
     bool m_infoBoxVisible;

@@ -20,8 +20,10 @@
 
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,6 +34,87 @@ QString casePanelText(const orv::Str& text)
 {
     return SXShownText::wrapped(text);
 }
+
+// Elements whose end tag the markup may leave out: the next one of the same name in the same list, table or row
+// ends it, so that a row of them lays out side by side rather than nested.
+bool casePanelEndIsOptional(const QString& name)
+{
+    static const char* const names[] = {"p", "li", "dt", "dd", "option", "tr", "td", "th", "thead", "tbody", "tfoot"};
+    return std::any_of(std::begin(names), std::end(names), [&name](const char* n) { return name == QLatin1String(n); });
+}
+
+// Elements that hold nothing and have no end tag.
+bool casePanelIsVoid(const QString& name)
+{
+    static const char* const names[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
+                                        "param", "source", "track", "wbr"};
+    return std::any_of(std::begin(names), std::end(names), [&name](const char* n) { return name == QLatin1String(n); });
+}
+
+// Elements that end the search for an open element whose end tag was left out.
+bool casePanelIsScope(const QString& name)
+{
+    static const char* const names[] = {"table", "ul", "ol", "dl", "select", "body", "html"};
+    return std::any_of(std::begin(names), std::end(names), [&name](const char* n) { return name == QLatin1String(n); });
+}
+
+bool casePanelIsNameStart(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+} // namespace
+
+bool SXCasePanel::isRichTextWithinBounds(const QString& html)
+{
+    // A scan of the tags, not a parse: every start tag counts as an element, and the open elements are followed
+    // by their names, so that a bound is passed long before the markup would be laid out.
+    int elements = 0;
+    std::vector<QString> open;
+    const int size = html.size();
+    for (int i = html.indexOf(QLatin1Char('<')); i >= 0 && i < size; i = html.indexOf(QLatin1Char('<'), i + 1))
+    {
+        int j = i + 1;
+        const bool closing = j < size && html[j] == QLatin1Char('/');
+        if (closing) ++j;
+        // "<!--", "<!DOCTYPE", "<?" and a lone '<' open no element.
+        if (j >= size || !casePanelIsNameStart(html[j])) continue;
+        const int nameStart = j;
+        while (j < size && (html[j].isLetterOrNumber() || html[j] == QLatin1Char('-'))) ++j;
+        const QString name = html.mid(nameStart, j - nameStart).toLower();
+        const int end = html.indexOf(QLatin1Char('>'), j);
+        const bool selfClosing = end > j && html[end - 1] == QLatin1Char('/');
+        if (closing)
+        {
+            const auto found = std::find(open.rbegin(), open.rend(), name);
+            if (found != open.rend()) open.erase(std::next(found).base(), open.end());
+        }
+        else
+        {
+            if (++elements > RICH_TEXT_ELEMENTS) return false;
+            if (casePanelEndIsOptional(name))
+            {
+                for (auto k = open.rbegin(); k != open.rend() && !casePanelIsScope(*k); ++k)
+                {
+                    if (*k != name) continue;
+                    open.erase(std::next(k).base(), open.end());
+                    break;
+                }
+            }
+            if (!selfClosing && !casePanelIsVoid(name))
+            {
+                open.push_back(name);
+                if (static_cast<int>(open.size()) > RICH_TEXT_DEPTH) return false;
+            }
+        }
+        if (end < 0) break;
+        i = end;
+    }
+    return true;
+}
+
+namespace {
 
 // A file-information value as text: the values are texts, numbers are written in the "C" form.
 QString casePanelValueText(const orv::Variant& value)
@@ -87,7 +170,7 @@ QString casePanelResultRows(const cmx::Case& caseObj)
         html += QStringLiteral("</td></tr>");
     }
 
-    html += casePanelRow(QObject::tr("Num states"), QString::number(directory->stateInfos().size()));
+    html += casePanelRow(QObject::tr("Num states"), QString::number(directory->stateIds().size()));
     return html;
 }
 
@@ -148,16 +231,18 @@ QString SXCasePanel::caseDescription(size_t caseIndex)
         caseManager && caseIndex < caseManager->numCases() ? caseManager->caseInfo(caseIndex) : nullptr;
     if (!info) return QString();
 
-    const QString name = SXShownText::oneRow(info->name());
+    const QString name = SXShownText::oneRow(info->shownName());
     const QString title = name.isEmpty() ? QObject::tr("XQFx Case %1").arg(info->fileCaseIndex()) : name;
     QString html = QObject::tr("<table border=0 cellpadding=2 cellspacing=0 width=100%><tr bgcolor=%1><td valign=center "
                                "nowrap><font color=%2 size=%3><b>%4</b></td></tr></table>")
                        .arg("#dee3e7", "#314dad", "5", title.toHtmlEscaped());
 
-    // The description is HTML by the container format.
-    const QString description = casePanelText(info->description());
+    // The description is HTML by the container format. Markup of more elements or deeper nesting than the
+    // panel lays out at once is shown as its text.
+    QString description = casePanelText(info->shownDescription());
     if (!description.isEmpty())
     {
+        if (!isRichTextWithinBounds(description)) description = Qt::convertFromPlainText(description, Qt::WhiteSpaceNormal);
         html += QStringLiteral("<br><table border=0 cellpadding=2 cellspacing=0 width=100%>");
         html += QStringLiteral("<tr><td><font size=4>") + description + QStringLiteral("</font></td></tr></table>");
     }

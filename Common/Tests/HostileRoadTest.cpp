@@ -9,6 +9,7 @@
 #include "InstanceTestSupport.h"
 
 #include "cmxAnimationSettings.h"
+#include "cmxShownText.h"
 #include "cmxViewerInstance.h"
 
 #include "OrvCore/BoundingBox.h"
@@ -29,7 +30,6 @@
 #include "LibCore/zrfLogger.h"
 #include "LibCore/zrfPlane.h"
 #include "LibRender/zrfCamera.h"
-#include "LibRender/zrfTextDrawingUtils.h"
 
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
@@ -277,8 +277,9 @@ TEST(HostileRoadTest, LongCaseNameIsCutInTheTitle)
     ASSERT_NE(nullptr, view->titleTextBox());
     const std::wstring title = view->titleTextBox()->text().toStdWString();
     EXPECT_GT(shown->info()->name().size(), size_t{1} << 23);
-    ASSERT_EQ(zrf::text_drawing::SHOWN_LINE_LENGTH + 3, title.size());
-    EXPECT_EQ(L"...", title.substr(title.size() - 3));
+    // The name's one line as the case layer hands it on: cut and marked.
+    ASSERT_EQ(cmx::ShownText::MAX_LINE_LENGTH + 1, title.size());
+    EXPECT_EQ(L"\u2026", title.substr(title.size() - 1));
     EXPECT_NO_THROW(hostileRoadDraw(scene));
 }
 

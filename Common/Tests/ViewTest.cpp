@@ -1,16 +1,24 @@
 #include "CaseTestModel.h"
 #include "CommonTestSupport.h"
 #include "ViewTestSupport.h"
+#include "InstanceRoadSteps.h"
 
 #include "cmxCase.h"
 #include "cmxCaseInfo.h"
+#include "cmxError.h"
+#include "cmxFileCollection.h"
+#include "cmxFileInterface.h"
 #include "cmxView.h"
 #include "cmxViewManager.h"
 
+#include "OrvUnstructGrid/DataSource.h"
+#include "OrvUnstructGrid/DataSourceDirectory.h"
 #include "OrvUnstructGrid/ModelSpec.h"
+#include "OrvUnstructGrid/StateInfo.h"
 #include "OrvUnstructGrid/PartSettings.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvExport/ExportComponent.h"
 #include "OrvPlot2d/OverlayPlot.h"
 #include "OrvVisualization/Background.h"
 #include "OrvVisualization/Camera.h"
@@ -25,9 +33,16 @@
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Constants.h"
 #include "OrvCore/Image.h"
+#include "OrvCore/ImageResources.h"
+#include "OrvCore/PropertySet.h"
+#include "OrvCore/PropertySetCollection.h"
+#include "OrvCore/Variant.h"
+
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -54,6 +69,23 @@ void expectVecNear(const orv::Vec3d& actual, const orv::Vec3d& expected, double 
 bool overlayHolds(cmx::View* view, const orv::vis::OverlayItem* item)
 {
     return item && view->view()->overlay()->itemIndex(item) != orv::UNDEFINED_SIZE_T;
+}
+
+// The bytes this thread allocates while counting is on.
+thread_local bool viewCounting = false;
+thread_local size_t viewAllocatedBytes = 0;
+
+void viewCountBytes(const volatile void*, size_t bytes)
+{
+    if (viewCounting) viewAllocatedBytes += bytes;
+}
+
+// A text of 2,048 lines of 4,095 characters by default (8 Mi characters, as a 21 KB container can hold).
+std::wstring viewLongText(wchar_t c, size_t lineLength = 4095)
+{
+    std::wstring text;
+    for (int i = 0; i < 2048; ++i) text += (i ? L"\n" : L"") + std::wstring(lineLength, c);
+    return text;
 }
 
 } // namespace
@@ -387,4 +419,108 @@ TEST(ViewTest, NewCaseThatDrawsNothingIsAssignedWithoutAnError)
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(scene.view()->view()->boundingBox().isValid());
     EXPECT_EQ(scene.view()->assignedCase(), caseObj.get());
+}
+
+// State names come from the file: the state box shows a state's first line as the case layer cut it, and a frame
+// of Play costs what it costs with a short name, the name copied on no frame.
+TEST(ViewTest, ALongStateNameCostsAFrameWhatAShortOneDoes)
+{
+    ASSERT_TRUE(zrftest::installAllocationHook(&viewCountBytes)) << "allocations are not counted";
+    cmxtest::CaseViewScene shown;
+    ASSERT_TRUE(shown.valid());
+    cmx::View* view = shown.view();
+    orv::ug::UnstructGridModel* model = shown.caseObj->model();
+    orv::ug::DataSourceDirectory* directory = model->dataSource()->directory();
+    ASSERT_EQ(2u, model->frameCount());
+
+    size_t shortBytes = 0;
+    bool first = true;
+    for (const std::wstring& name : {std::wstring(L"Step"), viewLongText(L's')})
+    {
+        SCOPED_TRACE(name.size());
+        for (int id : {1, 2}) directory->setStateInfo(orv::ug::StateInfo(id, orv::Str(name), id));
+        view->updateFromCase();
+        ASSERT_NE(view->stateInfoTextBox(), nullptr);
+        const std::wstring text = view->stateInfoTextBox()->text().toStdWString();
+        EXPECT_EQ(0u, text.find(L"Frame 1/2\n" + name.substr(0, 1024)));
+        EXPECT_LT(text.size(), 1100u);
+        // Each state's name is read when it is first shown; later frames of Play read it no more.
+        for (size_t frame : {1, 0})
+        {
+            model->setCurrentFrameIndex(frame);
+            view->updateFromCurrentFrame();
+        }
+        size_t bytes = 0;
+        for (size_t frame : {1, 0, 1, 0})
+        {
+            model->setCurrentFrameIndex(frame);
+            viewAllocatedBytes = 0;
+            viewCounting = true;
+            view->updateFromCurrentFrame();
+            viewCounting = false;
+            bytes += viewAllocatedBytes;
+        }
+        if (first) shortBytes = bytes;
+        first = false;
+        // A first line of 1,024 characters copied a few times a frame, far below one copy of the name (32 MiB).
+        EXPECT_LT(bytes, shortBytes + 4 * 64 * 1024);
+    }
+}
+
+// A view title from the case's properties is handed to the title box as the case layer cut it.
+TEST(ViewTest, ALongViewTitleIsHandedOnAsTheCaseLayerCutIt)
+{
+    cmxtest::CaseViewScene shown;
+    ASSERT_TRUE(shown.valid());
+    cmx::View* view = shown.view();
+    const std::wstring title = viewLongText(L't');
+    shown.caseObj->info()->setCustomTitle(orv::Str(title));
+    view->updateFromCase();
+    ASSERT_NE(view->titleTextBox(), nullptr);
+    const std::wstring text = view->titleTextBox()->text().toStdWString();
+    EXPECT_EQ(shown.caseObj->info()->customTitle().toStdWString(), text);
+    EXPECT_LT(text.size(), 256u * 1026u);
+    EXPECT_EQ(0u, text.find(title.substr(0, 1024) + L"\u2026\n"));
+}
+
+// The case layer cuts what it hands on and keeps the texts where the file keeps them: an export of the shown case
+// writes its state names and its legend title back whole.
+TEST(ViewTest, AnExportWritesLongStateNamesAndLegendTitleBackWhole)
+{
+    cmxtest::CaseViewScene shown;
+    ASSERT_TRUE(shown.valid());
+    cmx::View* view = shown.view();
+    orv::ug::UnstructGridModel* model = shown.caseObj->model();
+    // Lines of 600 characters: five times what the case layer hands on, and a modest container.
+    const std::wstring name = viewLongText(L's', 600);
+    const std::wstring title = viewLongText(L'l', 600);
+    for (int id : {1, 2}) model->dataSource()->directory()->setStateInfo(orv::ug::StateInfo(id, orv::Str(name), id));
+    model->scalarSettings(cmxtest::CASE_NODE_SCALAR)->setCustomLegendTitle(orv::Str(title));
+    view->updateFromCase();
+    view->updateFromCurrentFrame();
+    EXPECT_LT(view->stateInfoTextBox()->text().size(), 1100u);
+
+    const std::string path = ::testing::TempDir() + "view-long-texts.xqfx";
+    ASSERT_TRUE(orv::exp::ExportComponent::initialize(cmxtest::componentsInstance()));
+    ASSERT_TRUE(cmxtest::instanceExportAsUpload(view, shown.caseObj.get(), path));
+    cmx::Error error;
+    uint64_t fileId = 0;
+    orv::PtrRef<cmx::FileInterface> file = cmx::FileCollection::openFile(orv::Str(path), orv::Str(), &error, &fileId);
+    ASSERT_TRUE(file.notNull());
+    ASSERT_EQ(1u, file->numCases());
+    orv::PtrRef<orv::ug::UnstructGridModel> reopened = file->caseModel(0);
+    ASSERT_TRUE(reopened.notNull() && reopened->dataSource());
+    const std::vector<orv::ug::StateInfo> states = reopened->dataSource()->directory()->stateInfos();
+    ASSERT_EQ(2u, states.size());
+    for (const orv::ug::StateInfo& state : states) EXPECT_TRUE(state.name().toStdWString() == name) << state.name().size();
+
+    orv::PtrRef<orv::PropertySetCollection> properties = new orv::PropertySetCollection;
+    orv::PtrRef<orv::ImageResources> images = new orv::ImageResources;
+    file->casePropertiesXQFx(0, properties.get(), images.get());
+    const orv::PropertySet* legend = properties->propertySetOfType("overlay_color_legend", 0);
+    ASSERT_NE(legend, nullptr);
+    const orv::Variant stored = legend->value("custom_legend_title");
+    ASSERT_EQ(orv::Variant::STRING, stored.type());
+    EXPECT_TRUE(stored.getString().toStdWString() == title) << stored.getString().size();
+    std::remove(path.c_str());
 }

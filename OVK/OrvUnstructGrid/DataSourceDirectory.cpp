@@ -257,9 +257,32 @@ std::vector<StateInfo> DataSourceDirectory::ungroupedStateInfos() const
     return directoryStateInfos(*metaData, true);
 }
 
+std::vector<int> DataSourceDirectory::stateIds() const
+{
+    ORV_UG_DIRECTORY_METADATA(std::vector<int>());
+    std::vector<int> ids;
+    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const XQDataStateInfo* xqStateInfo = states[i];
+        ZRF_ASSERT(xqStateInfo);
+        if (xqStateInfo && !xqStateInfo->m_isStateGroup) ids.push_back(xqStateInfo->m_id);
+    }
+    return ids;
+}
+
 StateInfo DataSourceDirectory::findStateInfo(int stateId) const
 {
-    return findDirectoryInfoById(stateInfos(), stateId);
+    ORV_UG_DIRECTORY_METADATA(StateInfo());
+    // The record is looked up in place: a state's name may be long, and only the one found is copied.
+    const XQDataStateInfoINPArray& states = metaData->m_stateInfos;
+    for (int i = 0; i < states.GetSize(); ++i)
+    {
+        const XQDataStateInfo* xqStateInfo = states[i];
+        if (xqStateInfo && !xqStateInfo->m_isStateGroup && xqStateInfo->m_id == stateId)
+            return StateInfo(xqStateInfo->m_id, Convert::toStr(xqStateInfo->m_name), xqStateInfo->m_referenceValue);
+    }
+    return StateInfo();
 }
 
 void DataSourceDirectory::setStateInfo(const StateInfo& info)

@@ -39,8 +39,12 @@ public:
     void setPartInfo(size_t globalGeometryIndex, const PartInfo& info);
     void removeAllPartInfos(size_t globalGeometryIndex);
 
+    // Each call copies every state's name; callers after ids or a count take stateIds().
     std::vector<StateInfo> stateInfos() const;
     std::vector<StateInfo> ungroupedStateInfos() const;
+    // The ids of stateInfos(), in the same order, without their names.
+    std::vector<int> stateIds() const;
+    // Copies the one state's name only; a default StateInfo for an unknown id.
     StateInfo findStateInfo(int stateId) const;
     // The reference value is stored in single precision.
     void setStateInfo(const StateInfo& info);

@@ -196,7 +196,7 @@ bool DataSourceReader::reload(bool forceReset, Error* error)
     {
         // The directory's state ids gathered once: the loaded states are checked at what they cost.
         std::unordered_set<int> listed;
-        for (const StateInfo& info : directory->stateInfos()) listed.insert(info.id());
+        for (int id : directory->stateIds()) listed.insert(id);
         for (size_t i = source->stateCount(); i-- > 0;)
         {
             const DataState* state = source->state(i);

@@ -32,7 +32,7 @@ namespace {
 std::unordered_set<int> modelSpecDirectoryStateIds(const DataSourceDirectory& directory)
 {
     std::unordered_set<int> ids;
-    for (const StateInfo& info : directory.stateInfos()) ids.insert(info.id());
+    for (int id : directory.stateIds()) ids.insert(id);
     return ids;
 }
 

@@ -119,10 +119,12 @@ void OverlayPrivate::updateZrfOverlayItems()
         if (overrideSize != m_overrideSizes.end()) rendering->setOverlayItemOverrideSize(zrfItem, overrideSize->second);
     }
 
+    // The models' items, asked for once for the rebuild and its layout.
+    const std::vector<OverlayItem*> items = modelItems();
     if (!m_disableModelItems)
     {
         ZRF_ASSERT(m_models);
-        for (OverlayItem* item : modelItems())
+        for (OverlayItem* item : items)
         {
             zrf::OverlayItem* zrfItem = item ? item->internal_zrfOverlayItem() : nullptr;
             if (!zrfItem) continue;
@@ -131,14 +133,19 @@ void OverlayPrivate::updateZrfOverlayItems()
         }
     }
 
-    if (m_automaticLayoutOfModelItems) resizeColorLegends();
+    if (m_automaticLayoutOfModelItems) resizeColorLegends(items);
 
     if (m_debugTextBox.notNull()) rendering->addOverlayItem(m_debugTextBox.p(), zrf::OverlayItem::TOP_RIGHT, zrf::OverlayItem::VERTICAL);
 }
 
 void OverlayPrivate::resizeColorLegends()
 {
-    const size_t count = itemCount();
+    resizeColorLegends(modelItems());
+}
+
+void OverlayPrivate::resizeColorLegends(const std::vector<OverlayItem*>& items)
+{
+    const size_t count = m_items.size() + items.size();
     if (count == 0) return;
 
     // Own items in the left corners take their height off the viewport: all of a vertical stack,
@@ -178,7 +185,7 @@ void OverlayPrivate::resizeColorLegends()
         share = static_cast<unsigned int>(std::min<size_t>(m_maximumHeightAutomaticLayout, fairShare));
     }
 
-    for (OverlayItem* item : modelItems())
+    for (OverlayItem* item : items)
     {
         zrf::OverlayItem* zrfItem = item ? item->internal_zrfOverlayItem() : nullptr;
         if (!zrfItem) continue;

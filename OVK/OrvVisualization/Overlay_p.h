@@ -47,6 +47,8 @@ public:
     void updateZrfOverlayItems();
     // The automatic height layout of the model items in the current viewport.
     void resizeColorLegends();
+    // The same for the model items as modelItems() gives them: a model makes its items afresh on each call.
+    void resizeColorLegends(const std::vector<OverlayItem*>& items);
     // The rectangle the layout gives the item's framework item; zero when it is not laid out.
     void itemPosAndSize(OverlayItem* item, zrf::Vector2<int>* position, zrf::Vector2<unsigned int>* size);
     // Fills the debug text box (nothing without one) and makes it 325 pixels wide.
@@ -59,7 +61,8 @@ public:
     size_t ownItemCount() const;
     // The item at the index (see Overlay); null when the index is out of range.
     OverlayItem* itemAt(size_t index) const;
-    // The model items in index order (empty when disabled or before init()).
+    // The model items in index order (empty when disabled or before init()). Each model configures its items
+    // for the call, so a caller asks once per step and keeps the list.
     std::vector<OverlayItem*> modelItems() const;
 
     zrf::ref<zrf::Rendering> m_rendering;

@@ -30,6 +30,7 @@
 #include "LibRender/zrfViewport.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace zrf {
@@ -302,6 +303,7 @@ void OverlayColorLegendContinuousDomain::setNumericScaling(double constantTerm, 
 void OverlayColorLegendContinuousDomain::setTitleFont(Font* font)
 {
     ZRF_ASSERT_RETURN(font);
+    if (font != m_titleFont.p()) m_titleLineWidths.assign(m_titleLines.size(), UINT_MAX);
     m_titleFont = font;
 }
 
@@ -323,7 +325,24 @@ Font* OverlayColorLegendContinuousDomain::tickMarksFont() const
 
 void OverlayColorLegendContinuousDomain::setTitle(const String& title)
 {
-    m_titleLines = legend_drawing::splitTitle(title);
+    setTitle(title.c_str(), title.size());
+}
+
+void OverlayColorLegendContinuousDomain::setTitle(const wchar_t* chars, size_t size)
+{
+    std::vector<String> lines;
+    if (chars && size > 0) lines = text_drawing::shownText(chars, size, TITLE_LINES, TITLE_LINE_LENGTH).split(String("\n"));
+    // The legend is configured again on every update of its model, mostly with the title it has.
+    if (lines == m_titleLines) return;
+    m_titleLines = std::move(lines);
+    m_titleLineWidths.assign(m_titleLines.size(), UINT_MAX);
+}
+
+unsigned int OverlayColorLegendContinuousDomain::titleLineWidth(size_t index)
+{
+    ZRF_ASSERT_RETURN_VALUE(index < m_titleLines.size() && m_titleLineWidths.size() == m_titleLines.size(), 0);
+    if (m_titleLineWidths[index] == UINT_MAX) m_titleLineWidths[index] = m_titleFont->textExtent(m_titleLines[index]).x();
+    return m_titleLineWidths[index];
 }
 
 String OverlayColorLegendContinuousDomain::title() const
@@ -409,7 +428,7 @@ String OverlayColorLegendContinuousDomain::tickMarkLabelText(double value) const
 void OverlayColorLegendContinuousDomain::setWidthToFitText()
 {
     unsigned int titleWidth = 0;
-    for (const String& line : m_titleLines) titleWidth = std::max(titleWidth, m_titleFont->textExtent(line).x());
+    for (size_t i = 0; i < m_titleLines.size(); ++i) titleWidth = std::max(titleWidth, titleLineWidth(i));
     for (const String& label : m_customMarkerLabels) titleWidth = std::max(titleWidth, m_tickMarksFont->textExtent(label).x() + 40u);
 
     const unsigned int first = m_tickMarksFont->textExtent(String::number(-12345678.123456789, m_numericFormat, m_numericPrecision)).x();
@@ -620,12 +639,12 @@ void OverlayColorLegendContinuousDomain::setupTitleTextDrawer(TextDrawer* textDr
     float lineY = static_cast<float>(layout->size.y()) - layout->margins.y() - 0.5f * layout->titleCharHeight;
     // Lines are placed top down; those below the legend end the title, neither measured nor handed to the drawer.
     const float reach = 2.0f * std::max(layout->titleLineSpacing, layout->titleCharHeight);
-    for (const String& line : m_titleLines)
+    for (size_t i = 0; i < m_titleLines.size(); ++i)
     {
         if (lineY < -reach) break;
         float lineX = layout->margins.x();
-        if (left) lineX = static_cast<float>(layout->size.x()) - layout->margins.x() - static_cast<float>(m_titleFont->textExtent(line).x());
-        textDrawer->addText(line, Vec2f(lineX, lineY));
+        if (left) lineX = static_cast<float>(layout->size.x()) - layout->margins.x() - static_cast<float>(titleLineWidth(i));
+        textDrawer->addText(m_titleLines[i], Vec2f(lineX, lineY));
         lineY -= layout->titleLineSpacing;
     }
 }

@@ -160,8 +160,13 @@ public:
     void setTickMarksFont(Font* font);
     Font* tickMarksFont() const;
 
-    // Split at "\n" into title lines (empty parts dropped); an empty title removes all lines.
+    // Split at "\n" into title lines (empty parts dropped); an empty title removes all lines. A legend keeps
+    // the first TITLE_LINES lines of TITLE_LINE_LENGTH characters, a cut marked, and reads no more of the
+    // title than those; the same title again changes nothing, so the lines are measured once per title and font.
     void setTitle(const String& title);
+    void setTitle(const wchar_t* chars, size_t size);
+    static constexpr size_t TITLE_LINES = 256;
+    static constexpr size_t TITLE_LINE_LENGTH = 1024;
     // The lines joined by "\n".
     String title() const;
 
@@ -204,6 +209,8 @@ protected:
 
 private:
     bool useLeftLayout(LayoutCorner corner) const;
+    // The width of a title line in the title font, measured once for the title and font when first asked for.
+    unsigned int titleLineWidth(size_t index);
     // Sorts the candidates, converts them back to mapper values and sets them as ticks.
     void setScaledTickValues(std::vector<double> scaledValues, const ScalarMapperContinuousDomain* scalarMapper);
     // Nice-number ticks of the shown range, stepped over the exponents when logarithmic.
@@ -230,6 +237,7 @@ private:
     Color3f m_lineColor;
     int m_lineWidth;
     std::vector<String> m_titleLines;
+    std::vector<unsigned int> m_titleLineWidths; // of m_titleLines in m_titleFont; UINT_MAX: not measured yet
     ref<Font> m_titleFont;
     ref<Font> m_tickMarksFont;
     char m_numericFormat;

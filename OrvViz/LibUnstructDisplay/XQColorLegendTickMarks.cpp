@@ -45,7 +45,8 @@ void XQColorLegend::configureOverlayColorLegend(zrf::OverlayColorLegendContinuou
     }
     item->setupFromScalarMapper(this);
     item->setResultId(m_typeID.GetResultID());
-    item->setTitle(zrf::String(m_description));
+    // The legend reads what it keeps of the description in place: a result name or title may be long.
+    item->setTitle(~m_description, static_cast<size_t>(std::max(0, m_description.Length())));
 
     item->setTextColor(XQZrfConvertApi::toColor3f(m_textColor));
     item->setLineColor(XQZrfConvertApi::toColor3f(m_linesColor));

@@ -443,6 +443,66 @@ TEST_F(CasePanelTest, ANameOf16MiBCostsWhatItsCellShows)
     expectNameCostsWhatItsCellShows("main-document-16MiB-attribute.xqfx", size_t(1) << 24);
 }
 
+// A description's markup is laid out as rich text while its elements and their nesting stay small; elements whose
+// end tag may be left out follow one another rather than nest.
+TEST(CasePanelRichTextTest, MarkupIsLaidOutOnlyWithinItsBounds)
+{
+    const auto repeated = [](const QString& part, int times) {
+        QString text;
+        for (int i = 0; i < times; ++i) text += part;
+        return text;
+    };
+    const struct
+    {
+        const char* name;
+        QString html;
+        bool laidOut;
+    } rows[] = {
+        {"a paragraph with a link", QString::fromLatin1(CASE_PANEL_LINK_DESCRIPTION), true},
+        {"a comparison, no tag", QStringLiteral("a < b and c > d"), true},
+        {"16 nested", repeated("<div>", 16) + repeated("</div>", 16), true},
+        {"17 nested", repeated("<div>", 17) + repeated("</div>", 17), false},
+        {"1,000 nested tables", repeated("<table><tr><td>", 1000) + "x" + repeated("</td></tr></table>", 1000), false},
+        {"1,000 elements side by side", repeated("<b>x</b>", 1000), true},
+        {"1,001 elements", repeated("<b>x</b>", 1001), false},
+        {"rows and cells without end tags", "<table>" + repeated("<tr><td>a<td>b", 100) + "</table>", true},
+        {"paragraphs without end tags", repeated("<p>text", 100), true},
+        {"line breaks", repeated("a<br>", 300) + repeated("<img src=x/>", 10), true},
+    };
+    for (const auto& row : rows) EXPECT_EQ(row.laidOut, SXCasePanel::isRichTextWithinBounds(row.html)) << row.name;
+}
+
+// A case whose description nests 1,000 tables: choosing it in the list shows the description as its text at once.
+TEST_F(CasePanelTest, DescriptionOfAThousandNestedTablesShowsAsText)
+{
+    QString nested;
+    for (int i = 0; i < 1000; ++i) nested += QStringLiteral("<table><tr><td>");
+    nested += QStringLiteral("deepest");
+    for (int i = 0; i < 1000; ++i) nested += QStringLiteral("</td></tr></table>");
+    first_picture::ContainerCase first;
+    first.name = "First";
+    first_picture::ContainerCase deep;
+    deep.name = "Deep";
+    deep.descriptionHtml = nested.toStdString();
+    const std::string path = casefiles::container({first, deep}, "");
+    ASSERT_FALSE(path.empty());
+    open(path);
+    ASSERT_EQ(2u, caseManager()->numCases());
+    ASSERT_TRUE(SXCasePanel::caseDescription(1).contains(QStringLiteral("&lt;table&gt;&lt;tr&gt;&lt;td&gt;")));
+
+    m_panel->resize(400, 700);
+    m_panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel.get()));
+    const QRect row = tree().visualRect(model().index(1, 1));
+    QTest::mouseClick(tree().viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_EQ(1, tree().currentIndex().row());
+    QTextBrowser* browser = m_panel->descriptionBrowser();
+    const QString text = browser->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("<table><tr><td><table>"))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("deepest")));
+    EXPECT_TRUE(text.contains(QStringLiteral("General information")));
+}
+
 // What a widget is handed of a text: its first lines, each and all together cut to what the area holds, every cut
 // marked, and a text that fits unchanged.
 TEST(ShownTextTest, CutKeepsTheFirstLinesAndMarksEveryCut)

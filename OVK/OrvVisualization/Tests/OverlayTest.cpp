@@ -72,6 +72,7 @@ public:
     zrf::Model* internal_zrfModel() override { return m_zrfModel.p(); }
     std::vector<orv::vis::OverlayItem*> internal_overlayItems() override
     {
+        ++asked;
         std::vector<orv::vis::OverlayItem*> items;
         for (const orv::PtrRef<OverlayTestItem>& legend : legends) items.push_back(legend.get());
         return items;
@@ -81,6 +82,8 @@ public:
     void internal_applyCameraTransformationToClippingPlanes(const zrf::Camera&) override {}
 
     std::vector<orv::PtrRef<OverlayTestItem>> legends;
+    // How often the overlay asked for the items: a grid model configures its legends on each call.
+    int asked = 0;
 
 private:
     zrf::ref<zrf::ModelBasicList> m_zrfModel = new zrf::ModelBasicList;
@@ -270,6 +273,23 @@ TEST_F(OverlayTest, AutomaticLayoutSharesTheHeightLeftByTheOwnItems)
     overlay->internal_private()->resizeColorLegends();
     EXPECT_EQ(1, laidOut(small->legends[0].get())[3]);
     EXPECT_EQ(300, laidOut(tall->legends[0].get())[3]);
+}
+
+// A model configures its items each time it is asked for them (a grid model its colour legends, titles and all), so
+// a rebuild asks each model once, its automatic layout included, and a layout of its own once.
+TEST_F(OverlayTest, ARebuildAsksEachModelForItsItemsOnce)
+{
+    orv::PtrRef<OverlayTestLegendModel> first = addLegendModel({40, 50});
+    orv::PtrRef<OverlayTestLegendModel> second = addLegendModel({60});
+    overlay->setAutomaticLayoutOfModelItems(true);
+    rebuild();
+    EXPECT_EQ(1, first->asked);
+    EXPECT_EQ(1, second->asked);
+    EXPECT_EQ((600 - 20) / 3, laidOut(second->legends[0].get())[3]);
+
+    overlay->internal_private()->resizeColorLegends();
+    EXPECT_EQ(2, first->asked);
+    EXPECT_EQ(2, second->asked);
 }
 
 TEST_F(OverlayTest, LeftCornerRowCountsItsFirstItemAndStackCountsAll)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace zrf;
@@ -261,4 +262,56 @@ TEST_P(OverlayLegendGL, LongTitlesCostWhatTheLegendShows)
         draw(categoryLegend.p(), Vec2ui(200, 200), corner);
         EXPECT_LE(font->m_lookups, shownGlyphs) << "category legend";
     }
+}
+
+// A title from a file of 2,048 lines of 4,095 characters: the legend keeps its first lines, measures them once
+// for a title and a font, an update that sets the same title again measures nothing, and a repaint with the texts
+// left of the bar costs what it costs with a title of as many short lines.
+TEST_P(OverlayLegendGL, ALongTitleIsMeasuredOncePerTitleAndFont)
+{
+    std::wstring longTitle;
+    std::wstring shortTitle;
+    for (int i = 0; i < 2048; ++i)
+    {
+        longTitle += (i ? L"\n" : L"") + std::wstring(4095, L'x');
+        shortTitle += (i ? L"\n" : L"") + std::wstring(1, L'x');
+    }
+    ref<LegendTestMapper> mapper = new LegendTestMapper(0, 100);
+    struct Cost
+    {
+        size_t set = 0;
+        size_t again = 0;
+        size_t paint = 0;
+    };
+    Cost costs[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i == 0 ? "short lines" : "long lines");
+        ref<GlyphCountingTestFont> font = new GlyphCountingTestFont;
+        ref<OverlayColorLegendContinuousDomain> legend = new OverlayColorLegendContinuousDomain(font.p());
+        legend->setupFromScalarMapper(mapper.p());
+        const String title(i == 0 ? shortTitle : longTitle);
+        font->m_lookups = 0;
+        legend->setTitle(title);
+        legend->setWidthToFitText();
+        costs[i].set = font->m_lookups;
+        font->m_lookups = 0;
+        legend->setTitle(title);
+        legend->setWidthToFitText();
+        costs[i].again = font->m_lookups;
+        font->m_lookups = 0;
+        const TestImage image = draw(legend.p(), Vec2ui(200, 200), OverlayItem::BOTTOM_RIGHT);
+        costs[i].paint = font->m_lookups;
+        EXPECT_FALSE(legendInkBox(image, 0, 0, 199, 199, {0, 0, 0, -1}, 60).isEmpty());
+    }
+    // The lines kept, each measured once, and the long numbers' widths.
+    const size_t keptLines = OverlayColorLegendContinuousDomain::TITLE_LINES;
+    const size_t keptLength = OverlayColorLegendContinuousDomain::TITLE_LINE_LENGTH;
+    EXPECT_LE(costs[1].set, keptLines * (keptLength + 3) + 2 * keptLength);
+    EXPECT_GT(costs[1].set, keptLines * keptLength);
+    EXPECT_EQ(costs[0].again, costs[1].again);
+    EXPECT_LT(costs[1].again, 100u);
+    // The lines within the legend's reach (about 21 of 12 pixels) are laid out by the text drawer, as far as the
+    // drawer reads a kept line; none is measured again.
+    EXPECT_LE(costs[1].paint, costs[0].paint + 21 * keptLength) << costs[0].paint;
 }
