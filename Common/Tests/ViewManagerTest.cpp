@@ -41,14 +41,20 @@ TEST(ViewManagerTest, FirstViewBecomesActiveAndAReplacedActiveIdStaysActive)
     ManagerHolder holder;
     cmx::ViewManager* manager = holder.manager.get();
     EXPECT_EQ(manager->activeView(), nullptr);
-    cmx::View* first = manager->createView(1);
+    // Held here, so that the replaced view lives on beside its replacement: a new view cannot take its place
+    // in memory.
+    const orv::PtrRef<cmx::View> first = manager->createView(1);
     cmx::View* second = manager->createView(2);
-    EXPECT_EQ(manager->activeView(), first);
+    EXPECT_EQ(manager->activeView(), first.get());
     EXPECT_EQ(manager->viewbyId(2), second);
-    EXPECT_EQ(manager->firstAvailableView(), first);
+    EXPECT_EQ(manager->firstAvailableView(), first.get());
 
+    // A view made again under the same id is a fresh one with the manager's settings, and stays active.
+    first->setUseZoomNavigation(!first->useZoomNavigation());
     cmx::View* replaced = manager->createView(1);
-    EXPECT_NE(replaced, first);
+    EXPECT_NE(replaced, first.get());
+    EXPECT_EQ(manager->viewbyId(1), replaced);
+    EXPECT_NE(replaced->useZoomNavigation(), first->useZoomNavigation());
     EXPECT_EQ(manager->activeView(), replaced);
     EXPECT_EQ(replaced->id(), 1u);
     manager->setActiveView(second);

@@ -187,8 +187,12 @@ Plot::Plot(zrf::Font* font)
       m_legendRows(0),
       m_legendColumns(1),
       m_drawCurveLegend(false),
+      m_overlayPosition(0, 0),
+      m_overlaySize(0, 0),
       m_overlayScaleX(0.0f),
       m_overlayScaleY(0.0f),
+      m_areaPosition(0, 0),
+      m_areaSize(0, 0),
       m_dataMinX(0.0f),
       m_dataMaxX(0.0f),
       m_dataMinY(0.0f),
@@ -364,8 +368,13 @@ unsigned int Plot::maxCurveTitleWidth()
 {
     unsigned int width = 0;
     if (m_font.isNull()) return width;
-    for (const Curve& curve : m_curves) width = std::max(width, m_font->textExtent(plotShownText(curve.internal_title(), m_overlaySize)).x());
+    for (const Curve& curve : m_curves) width = std::max(width, m_font->textExtent(plotShownText(curve.internal_title(), textViewportSize())).x());
     return width;
+}
+
+zrf::Vector2<unsigned int> Plot::textViewportSize() const
+{
+    return m_overlaySize.x() != 0 || m_overlaySize.y() != 0 ? m_overlaySize : m_size;
 }
 
 zrf::Vector2<unsigned int> Plot::findMaxCurveLegendExtentRight()
@@ -434,8 +443,8 @@ void Plot::updateViewportsAndDrawableItems()
             B = static_cast<int64_t>(xExt.y()) + 19;
             m_showAxisLabels = true;
 
-            const int64_t xth = m_font->textExtent(plotShownText(m_xAxis.title(), m_overlaySize)).y();
-            const int64_t yth = m_font->textExtent(plotShownText(m_yAxis.title(), m_overlaySize)).y();
+            const int64_t xth = m_font->textExtent(plotShownText(m_xAxis.title(), textViewportSize())).y();
+            const int64_t yth = m_font->textExtent(plotShownText(m_yAxis.title(), textViewportSize())).y();
             if (L + yth + 90 <= W && B + xth + 90 <= H)
             {
                 L = L + yth + 4;
@@ -443,7 +452,7 @@ void Plot::updateViewportsAndDrawableItems()
                 m_showAxisTitles = true;
                 if (m_drawTitle)
                 {
-                    const int64_t titleHeight = m_font->textExtent(plotShownText(m_title, m_overlaySize)).y();
+                    const int64_t titleHeight = m_font->textExtent(plotShownText(m_title, textViewportSize())).y();
                     if (B + titleHeight + 90 <= H)
                     {
                         T = titleHeight + 19;
@@ -786,7 +795,7 @@ void Plot::renderMarkerLines(zrf::OpenGLContext* oglContext, const zrf::Vector2<
 
 zrf::String Plot::axisTitleText(const PlotAxis& axis, const DoubleMinMax& valuesRange) const
 {
-    const zrf::String title = plotShownText(axis.title(), m_overlaySize);
+    const zrf::String title = plotShownText(axis.title(), textViewportSize());
     if (!m_showMinMaxOnAxes) return title;
     return zrf::String("%1 (min: %2, max: %3)")
         .arg(title)
@@ -926,7 +935,7 @@ void Plot::renderPlotTitle(zrf::OpenGLContext* oglContext, const zrf::Vector2<in
     const zrf::MatrixState matrixState(*camera);
     zrf::ref<zrf::TextDrawer> drawer = new zrf::TextDrawer(m_font.p());
     drawer->setTextColor(m_axisTextColor);
-    const zrf::String title = plotShownText(m_title, m_overlaySize);
+    const zrf::String title = plotShownText(m_title, textViewportSize());
     const zrf::Vec2ui extent = m_font->textExtent(title);
     drawer->addText(title, zrf::Vector2<float>(m_areaLeft, static_cast<float>(size.y()) - 5.0f - static_cast<float>(extent.y()) - 2.0f));
     drawer->render(oglContext, matrixState, software);
@@ -1037,7 +1046,7 @@ void Plot::renderCurveLegend(zrf::OpenGLContext* oglContext, const zrf::Vector2<
     bool anyText = false;
     for (const PlotLegendEntry& entry : entries)
     {
-        const zrf::String title = plotShownText(m_curves[entry.curveIndex].internal_title(), m_overlaySize);
+        const zrf::String title = plotShownText(m_curves[entry.curveIndex].internal_title(), textViewportSize());
         if (title.isEmpty()) continue;
         drawer->addText(title, zrf::Vector2<float>(textX + entry.offsetX, entry.y));
         anyText = true;

@@ -173,6 +173,9 @@ private:
     std::vector<bool> drawnLabelMask(const PlotAxis& axis, const PlotAxis& otherAxis, bool xLabels) const;
     unsigned int textHeightOfDummy();
     unsigned int maxCurveTitleWidth();
+    // The size the plot's texts are shown for: the overlay rectangle once the plot has been given one, else the
+    // size it asks for (a plot measured before its first layout).
+    zrf::Vector2<unsigned int> textViewportSize() const;
 
     zrf::Vector2<unsigned int> m_size;
     zrf::ref<zrf::Font> m_font;

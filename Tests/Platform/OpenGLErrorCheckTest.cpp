@@ -100,6 +100,10 @@ class DeliberateOpenGLError : public ErrorCheckContext
 public:
     explicit DeliberateOpenGLError(int kind) : m_kind(kind) {}
 
+    // The context kept past its test goes with the suite, while the toolkit it belongs to is still there: at
+    // the process's exit, after the toolkit's own statics, it could no longer be released.
+    static void TearDownTestSuite() { s_keptPastTheTest = nullptr; }
+
     void TestBody() override
     {
         if (m_kind == 0)
@@ -141,7 +145,7 @@ const bool kDeliberateErrorsRegistered = [] {
     for (int kind = 0; kind < 4; ++kind)
     {
         testing::RegisterTest("DeliberateOpenGLError", names[kind], nullptr, nullptr, __FILE__, __LINE__,
-                              [kind]() -> ErrorCheckContext* { return new DeliberateOpenGLError(kind); });
+                              [kind]() -> DeliberateOpenGLError* { return new DeliberateOpenGLError(kind); });
     }
     return true;
 }();

@@ -41,6 +41,7 @@
 
 #include "OrvCore/BoundingBox.h"
 
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibCore/zrfPropertySet.h"
 #include "LibCore/zrfPropertySetCollection.h"
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
@@ -78,20 +79,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define USE_TEST_COUNTS_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define USE_TEST_COUNTS_HEAP 1
-#endif
-#endif
-#ifdef USE_TEST_COUNTS_HEAP
-// The address sanitizer's allocator interface.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
-                                                         void (*freeHook)(const volatile void*));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
-#endif
 
 using mainwindow_test::MainWindowScene;
 
@@ -172,19 +159,17 @@ std::string useTestContainer(const std::string& caseName, const std::vector<zrf:
     return casefiles::container({written}, std::string());
 }
 
-// The heap bytes taken by every allocation (malloc and new alike) while a watch lives, and the most of them
-// live at once. Counted only under the address sanitizer, whose allocator calls back on each allocation; a
-// watch whose live bytes pass twice its bound ends the process at once, so that a list of a figure's size fails
-// the test instead of filling the memory.
+// The bytes taken by every allocation (malloc and new alike, and every mapping of memory) while a watch lives,
+// and the most of them live at once, counted through the test program's hook on the bytes held, which every
+// build has. A watch whose live bytes pass twice its bound ends the process at once, so that a list of a
+// figure's size fails the test instead of filling the memory.
 class UseTestHeapWatch
 {
 public:
     explicit UseTestHeapWatch(int64_t boundBytes)
     {
-#ifdef USE_TEST_COUNTS_HEAP
-        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&taken, &given) != 0;
+        static const bool installed = zrftest::installHeldBytesHook(&changed);
         s_counting = installed;
-#endif
         s_live = 0;
         s_peak = 0;
         s_stopAt = boundBytes * 2;
@@ -194,15 +179,15 @@ public:
     UseTestHeapWatch(const UseTestHeapWatch&) = delete;
     UseTestHeapWatch& operator=(const UseTestHeapWatch&) = delete;
 
-    // False without the sanitizer: nothing is counted.
+    // Whether the hook installed: the bytes are counted.
     static bool counts() { return s_counting; }
     int64_t peakBytes() const { return s_peak; }
 
 private:
-    static void taken(const volatile void*, size_t size)
+    static void changed(std::ptrdiff_t change)
     {
         if (!s_armed) return;
-        const int64_t live = s_live.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
+        const int64_t live = s_live.fetch_add(static_cast<int64_t>(change)) + static_cast<int64_t>(change);
         int64_t peak = s_peak.load();
         while (live > peak && !s_peak.compare_exchange_weak(peak, live))
         {
@@ -213,14 +198,6 @@ private:
             (void)!write(2, text, sizeof(text) - 1);
             std::abort();
         }
-    }
-    static void given(const volatile void* p)
-    {
-#ifdef USE_TEST_COUNTS_HEAP
-        if (s_armed && p) s_live.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(p)));
-#else
-        (void)p;
-#endif
     }
 
     static std::atomic<bool> s_armed;
@@ -415,7 +392,8 @@ TEST(MainWindowUseTest, ParticleTraceStepsCostNothingBeforePlay)
             scene.window().openFile(copied);
             peak = heap.peakBytes();
         }
-        if (UseTestHeapWatch::counts()) EXPECT_LE(peak, openBound);
+        EXPECT_TRUE(UseTestHeapWatch::counts()) << "the bytes held are not counted: the hook did not install";
+        EXPECT_LE(peak, openBound);
         std::cout << "open of " << row.name.toStdString() << ": heap peak " << peak << " bytes" << std::endl;
 
         cmx::Case* shown = scene.window().activeCase();

@@ -2,7 +2,7 @@
 // frames), taken as a case's stored properties give them and bounded by the work they size on the model at hand:
 // at the bound the update and one frame run within the memory the bound allows; one more is refused with an
 // error, and the model goes on showing what it showed. The model is a block of hexahedra of a real analysis's
-// size; the bytes held are counted through the sanitizer runtime's malloc and free hooks.
+// size; the bytes held are counted through the test program's hooks on the memory it takes and gives back.
 
 #include "GridModelTestSupport.h"
 #include "UgObjectTestSupport.h"
@@ -29,10 +29,12 @@
 #include "OrvCore/Variant.h"
 #include "OrvCore/Vec3d.h"
 
+#include "LibCore/Tests/Support/zrfAllocationHook.h"
 #include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/XQOFrame.h"
 #include "LibUnstructDisplay/XQOFrameSet.h"
 #include "LibUnstructDisplay/XQOWorkBudget.h"
+#include "LibUnstructGrid/Base/XQHugePageBuffers.h"
 #include "LibUnstructGrid/Benchmarks/XQHexModelBenchSupport.h"
 #include "LibUnstructGrid/Tests/XQReaderRoad.h"
 #include "LibUnstructGrid/Tests/XqfTestFiles.h"
@@ -46,11 +48,6 @@
 #include <string>
 #include <vector>
 
-// Present in the sanitizer runtimes: calls the hooks on every allocation and release, and tells a block's size.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
-                                                        void (*freeHook)(const volatile void*)) __attribute__((weak));
-extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* pointer) __attribute__((weak));
-
 using namespace orv;
 using namespace orv::ug;
 
@@ -61,20 +58,15 @@ constexpr int BOUND_SCALAR = 1;
 constexpr int BOUND_DISPLACEMENT = 2;
 
 // The most bytes a call holds at once beyond what was held before it (allocations less releases, on this
-// thread). test.sh, and so CI, builds with the sanitizers, whose runtime has the hooks; a build without them
-// (ORV_SANITIZE=0) still runs every step and check, and counts 0 bytes.
+// thread), counted through the test program's hook on the bytes held, which every build has: a call measured
+// where it is not installed fails the test.
 class PeakBytes
 {
 public:
     static int64_t during(const std::function<void()>& call)
     {
-        if (__sanitizer_install_malloc_and_free_hooks == nullptr || __sanitizer_get_allocated_size == nullptr)
-        {
-            call();
-            return 0;
-        }
-        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree) != 0;
-        (void)installed;
+        static const bool installed = zrftest::installHeldBytesHook(&onChange);
+        if (!installed) ADD_FAILURE() << "the bytes held are not counted: the hook did not install";
         s_held = 0;
         s_peak = 0;
         s_counting = true;
@@ -84,15 +76,11 @@ public:
     }
 
 private:
-    static void onMalloc(const volatile void*, std::size_t size)
+    static void onChange(std::ptrdiff_t change)
     {
         if (!s_counting) return;
-        s_held += static_cast<int64_t>(size);
+        s_held += static_cast<int64_t>(change);
         if (s_held > s_peak) s_peak = s_held;
-    }
-    static void onFree(const volatile void* pointer)
-    {
-        if (s_counting && pointer) s_held -= static_cast<int64_t>(__sanitizer_get_allocated_size(pointer));
     }
 
     static inline thread_local bool s_counting = false;
@@ -178,6 +166,23 @@ struct BoundModel
 
 
 } // namespace
+
+// The bytes the bounds below are measured in include the large arrays' huge page buffers, which a build without
+// the sanitizers maps outside the heap: a buffer of 8 MiB taken and given back counts its bytes (and at most the
+// huge page its mapping is aligned in) as a heap block would.
+TEST(StoredCountBoundTest, BytesHeldCountTheHugePageBuffers)
+{
+    constexpr size_t bytes = size_t(8) << 20;
+    XQReturnFreedMemory();
+    const int64_t peak = PeakBytes::during([] {
+        void* buffer = XQDetail::takeHugePageBuffer(bytes);
+        static_cast<char*>(buffer)[bytes - 1] = 1;
+        XQDetail::releaseHugePageBuffer(buffer, bytes);
+    });
+    XQReturnFreedMemory();
+    EXPECT_GE(peak, static_cast<int64_t>(bytes));
+    EXPECT_LE(peak, static_cast<int64_t>(bytes + XQDetail::XQ_HUGE_PAGE_BYTES + (size_t(64) << 10)));
+}
 
 // "num_mirror_passes" at the most copies the block's frame allows draws every copy, holding no more than the
 // bytes of those copies; one pass more, and the pass count of a damaged file, are refused with an error and draw
