@@ -377,7 +377,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
         database->Close();
         // The main document's text and its parse, once (about 48 MB in all): not a document per request, nor
         // all 18 of them.
-        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.TotalBytes(), size_t(64) << 20);
+        EXPECT_LT(allocations.TotalBytes(), size_t(64) << 20);
     }
 }
 

@@ -488,7 +488,7 @@ TEST(XQDataXQFxInterfacePrecomputed, ValuesOfMoreItemsThanTheirPieceOrGridAreRef
         EXPECT_EQ(error.GetError(), c.code);
         std::vector<std::string> const messages = xqfxtest::TakeMessages(capture);
         EXPECT_NE(std::find(messages.begin(), messages.end(), c.reason), messages.end());
-        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(largest, size_t(1) << 19);
+        EXPECT_LT(largest, size_t(1) << 19);
         XQError good;
         if (c.goodState >= 0) EXPECT_TRUE(c.request(reader, c.goodState, &good));
     }

@@ -52,8 +52,7 @@ namespace {
 // of its source's own road, and returns how many were walked. The bound: what the untouched container's road
 // allocates, a few times over (a document or value entry rewritten to its bounds backs no more than the
 // original), plus 16 MiB for the reader's own working sets. A figure checked after the allocation it sizes
-// (10^8 or 2^31 - 1 items, an entry of 2^32 - 1 bytes) allocates hundreds of megabytes and breaks it. A build
-// without AddressSanitizer counts 0 bytes and still takes every variant down the road.
+// (10^8 or 2^31 - 1 items, an entry of 2^32 - 1 bytes) allocates hundreds of megabytes and breaks it.
 size_t walkVariants(std::vector<VariantSource> const& sources,
                     std::function<std::vector<xqfxtest::ContainerVariant>(std::vector<unsigned char> const&)> const& variantsOf,
                     size_t leastPerSource)
@@ -138,8 +137,7 @@ TEST(XQDataXQFxInterfaceVariants, PositionResultFiguresAtTheirBoundsReadNoEntryT
     // element block 1, then each figure of that block's document and each size its entries declare set to a
     // boundary value. A figure the block's entries or the block it maps to do not back is refused before any
     // entry is read: the largest allocation of loading the state stays below half the smallest entry (the
-    // element indices), where reading the entries before the refusal allocates the positions whole. (A build
-    // without AddressSanitizer counts 0 bytes and still loads every variant.)
+    // element indices), where reading the entries before the refusal allocates the positions whole.
     constexpr int kItems = 500000;
     constexpr size_t kIndexBytes = size_t(4) * kItems;
     xqfxtest::PositionResultContainer const written = xqfxtest::LargePositionResultContainer(kItems);

@@ -605,7 +605,7 @@ TEST_F(XQFxAccessTest, ImageEntriesBeyondTheLargestImageAreRefused)
         XQRGBImage image;
         xqfxtest::LargestAllocation largest;
         EXPECT_FALSE(access.ReadImage(XQString(name), &image));
-        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(largest.Bytes(), size_t(1) << 20);
+        EXPECT_LT(largest.Bytes(), size_t(1) << 20);
         EXPECT_EQ(xqfxtest::TakeMessages(capture),
                   std::vector<std::string>({std::string("The image '") + name + "' (" + std::to_string(beyond) + " bytes) is larger than an image can be"}));
         EXPECT_EQ(access.GetEntryReads(XQString(name)).inflations, 0);

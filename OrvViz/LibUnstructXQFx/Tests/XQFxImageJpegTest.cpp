@@ -251,8 +251,7 @@ TEST(XQFxImageJpeg, DeclaredSizesCostWhatTheStreamBacks)
     // the rows the data lack made up, and costs its pixels, the rows staged on the way (an eighth of them, grown
     // by doubling), libjpeg's working memory (under 16 MiB at any width) and its coefficients; one whose
     // coefficients need more is refused at that cost without the pixels. The figure is known here within the
-    // stream's headers and tables (under 2048 bytes): the sizes stated are far from its edges. (A build without
-    // AddressSanitizer counts 0 bytes.)
+    // stream's headers and tables (under 2048 bytes): the sizes stated are far from its edges.
     using xqfxtest::JpegCoding;
     struct Source
     {

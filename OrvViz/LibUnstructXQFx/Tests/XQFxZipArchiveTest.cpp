@@ -346,7 +346,7 @@ TEST(XQFxZipArchive, CompressionRatioDecidesNothing)
         bool ok = true;
         EXPECT_TRUE(zipTestExtract(&opened.archive, name, &ok).empty());
         EXPECT_FALSE(ok);
-        if (xqfxtest::LargestAllocation::Available()) { EXPECT_LT(largest.Bytes(), 1u << 20); }
+        EXPECT_LT(largest.Bytes(), 1u << 20);
     }
 }
 
