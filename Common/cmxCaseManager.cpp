@@ -411,9 +411,12 @@ void CaseManager::setupViewFromCase(Case* caseObj, View* view)
         if (orv::ug::DataSource* source = plotModel->dataSource())
         {
             orv::ug::PropertyApplierPlot2d plotApplier(properties.get(), dynamic_cast<orv::ug::DataSourceXQFx*>(source));
-            for (size_t i = 0; i < plotApplier.plotCount(); ++i)
+            // Plots beyond the model's work account are refused (logged) and none is shown; those shown share
+            // one font.
+            const size_t plotCount = plotApplier.plotsFit(plotModel.get()) ? plotApplier.plotCount() : 0;
+            orv::PtrRef<orv::vis::Font> font = plotCount > 0 ? orv::vis::Font::createNormalFont() : nullptr;
+            for (size_t i = 0; i < plotCount; ++i)
             {
-                orv::PtrRef<orv::vis::Font> font = orv::vis::Font::createNormalFont();
                 orv::PtrRef<orv::plt::OverlayPlot> plot = plotApplier.createOverlayPlot(i, font.get());
                 view->addOverlayPlot(plot.get());
             }

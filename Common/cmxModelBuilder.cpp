@@ -58,11 +58,20 @@ bool ModelBuilder::buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View
 {
     CMX_REQUIRE(model, false);
     if (stateIds.empty() || !modelBuilderStateIdsUsable(stateIds, this)) return false;
+    const std::vector<int> shownStateIds = model->modelSpec().stateIds();
     model->modelSpec().setStateIds(stateIds);
     if (stateIds.size() == 1) return model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, this);
 
     std::vector<int> loaded;
-    if (buildEachFrame(model, view, stateIds, progress, &loaded)) return true;
+    bool started = false;
+    if (buildEachFrame(model, view, stateIds, progress, &loaded, &started)) return true;
+    if (!started)
+    {
+        // A list of more frames than the model can hold is refused (the model logs the count) before any frame
+        // is made: the model goes on showing the states it showed.
+        model->modelSpec().setStateIds(shownStateIds);
+        return false;
+    }
     // A state that does not load (a damaged file) is left out: the frames show the states that loaded.
     if (loaded.empty()) return false;
     Error::logError(orv::Str("%1 of the %2 states of the animation could not be loaded and are left out")
@@ -72,14 +81,16 @@ bool ModelBuilder::buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View
     model->modelSpec().setStateIds(loaded);
     if (loaded.size() == 1) return model->updateVisualization(orv::ug::UnstructGridModel::FULL, progress, this);
     std::vector<int> loadedAgain;
-    return buildEachFrame(model, view, loaded, progress, &loadedAgain);
+    return buildEachFrame(model, view, loaded, progress, &loadedAgain, &started);
 }
 
 bool ModelBuilder::buildEachFrame(orv::ug::UnstructGridModel* model, orv::vis::View* view, const std::vector<int>& stateIds,
-                                  orv::ug::Progress* progress, std::vector<int>* loaded)
+                                  orv::ug::Progress* progress, std::vector<int>* loaded, bool* started)
 {
-    const size_t frameCount = model->startUpdateVisualizationPerFrame(nullptr);
+    const size_t frameCount = model->startUpdateVisualizationPerFrame(this);
+    *started = frameCount > 0;
     bool all = frameCount == stateIds.size();
+    int shownPercent = -1;
     for (size_t i = 0; i < frameCount; ++i)
     {
         if (model->updateVisualizationForFrame(i, nullptr))
@@ -90,9 +101,13 @@ bool ModelBuilder::buildEachFrame(orv::ug::UnstructGridModel* model, orv::vis::V
         {
             all = false;
         }
+        // Integer arithmetic: (i + 1) * 100 / count is the integer part of the fraction done. The view is
+        // redrawn and the progress told only when that part grows: at most a hundred times, whatever the count.
+        const int percent = static_cast<int>((i + 1) * 100 / frameCount);
+        if (percent == shownPercent) continue;
+        shownPercent = percent;
         if (view) view->requestImmediateRedraw();
-        // Integer arithmetic: (i + 1) * 100 / count is the integer part of the fraction done.
-        if (progress) progress->update(static_cast<int>((i + 1) * 100 / frameCount));
+        if (progress) progress->update(percent);
     }
     return all;
 }

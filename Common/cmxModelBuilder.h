@@ -38,18 +38,20 @@ public:
     bool buildSingleState(orv::ug::UnstructGridModel* model, int stateId, orv::ug::Progress* progress);
 
     // Makes the model show the states. One state: a full update with the progress. More: the frames are
-    // built one by one; after each the view (may be null) is asked for an immediate redraw and the progress
-    // gets the per cent done. A state whose frame fails to build (it does not load) is left out, logged, and
-    // the frames are built again from the states that loaded. False for an empty list (nothing changed), a
-    // null model (refused) or when no state loads.
+    // built one by one; whenever the per cent done grows the view (may be null) is asked for an immediate
+    // redraw and the progress gets it. A state whose frame fails to build (it does not load) is left out,
+    // logged, and the frames are built again from the states that loaded. False for an empty list (nothing
+    // changed), a null model (refused), when no state loads, or when the list asks for more frames than the
+    // model can hold (refused with an error that names the count; the model keeps the states it showed).
     bool buildFrames(orv::ug::UnstructGridModel* model, orv::vis::View* view, const std::vector<int>& stateIds,
                      orv::ug::Progress* progress);
 
 private:
     // One pass of the per-frame road over the model's states; the states whose frames built go to loaded.
-    // True when every frame built.
+    // True when every frame built; started: false when the road was refused before any frame (a count of frames
+    // the model cannot hold).
     bool buildEachFrame(orv::ug::UnstructGridModel* model, orv::vis::View* view, const std::vector<int>& stateIds,
-                        orv::ug::Progress* progress, std::vector<int>* loaded);
+                        orv::ug::Progress* progress, std::vector<int>* loaded, bool* started);
 };
 
 } // namespace cmx

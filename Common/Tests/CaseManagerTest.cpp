@@ -10,6 +10,7 @@
 #include "cmxAnimationSettings.h"
 #include "cmxCaseManager.h"
 
+#include "OrvCore/BoundingBox.h"
 #include "OrvCore/Color3f.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec3d.h"
@@ -17,6 +18,7 @@
 #include "OrvUnstructGrid/ModelSettings.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
+#include "OrvUnstructGrid/Tests/UgTestSupport.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
 #include "OrvCore/Plane.h"
 #include "OrvVisualization/Camera.h"
@@ -26,6 +28,7 @@
 #include "OrvVisualization/OverlayImage.h"
 #include "OrvVisualization/View.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +173,31 @@ TEST(CaseManagerTest, ContainerCaseCarriesItsStoredViewAndAnimationSettings)
     scene.instance().stopAnimation(shown, nullptr);
     EXPECT_EQ(1u, shown->model()->frameCount());
     EXPECT_EQ(nullptr, scene.instance().animationCase());
+}
+
+// Overlay plots draw from the model's work account: a case of ten thousand plots, far more than the block's
+// account holds, shows none and names the count it asked for; the block itself is shown.
+TEST(CaseManagerTest, OverlayPlotsBeyondTheModelsAccountAreRefused)
+{
+    cmxtest::InstanceContainerContent content;
+    for (int i = 0; i < 10000; ++i)
+        content.sets.push_back(instanceTestSet("overlay_plot", {{"context_overlay_plot_id", Variant(i)}}));
+    content.sets.push_back(instanceTestSet("overlay_plot_curve", {{"context_overlay_plot_id", Variant(0)},
+                                                                  {"plot_data_index", Variant(0u)},
+                                                                  {"plot_data_variable_index_x", Variant(0u)},
+                                                                  {"plot_data_variable_index_y", Variant(1u)}}));
+    content.plotData = true;
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    zrf::LogCaptureScope capture;
+    cmx::Case* shown = caseManagerOpen(scene, "cmx-many-plots", content);
+    ASSERT_NE(nullptr, shown);
+    cmx::View* view = scene.view(1);
+    EXPECT_FALSE(view->hasOverlayPlots());
+    EXPECT_TRUE(ugErrorLogged(capture, "The overlay plots ask for 10000 plots and 1 curves"));
+    view->updateFromCase();
+    EXPECT_TRUE(scene.render(1).notNull());
+    EXPECT_TRUE(view->view()->boundingBox().isValid());
 }
 
 // A case of one state with a particle-trace group is animated in trace time, without state ids, in the stored

@@ -6,15 +6,20 @@
 #include "PlateTestFile.h"
 
 #include "cmxAnimationSettings.h"
+#include "cmxView.h"
 #include "cmxViewerInstance.h"
 
+#include "OrvCore/BoundingBox.h"
 #include "OrvCore/Str.h"
 #include "OrvCore/Vec3d.h"
 #include "OrvUnstructGrid/CuttingPlane.h"
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/Progress.h"
+#include "OrvUnstructGrid/Tests/UgTestSupport.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvVisualization/View.h"
 
+#include "LibCore/zrfLogCaptureScope.h"
 #include "LibUnstructDisplay/Tests/Support/XQOFirstPictureFixture.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +197,56 @@ TEST(ViewerInstanceTest, StateAnimationBuildsFramesAndStopReturnsToTheDefaultSta
 
     EXPECT_TRUE(instance.setState(shown, 2, nullptr));
     EXPECT_EQ(std::vector<int>{3}, model->modelSpec().stateIds());
+}
+
+// A stored state list of a million entries asks for more frames than the plate's account holds: it is refused
+// before any frame is made, with an error that names the count, and the plate goes on showing its state. A list
+// within the account builds a frame per entry, and the progress (with the redraw) is told only when the per cent
+// done grows.
+TEST(ViewerInstanceTest, StateListFramesDrawFromTheModelsAccount)
+{
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    cmx::ViewerInstance& instance = scene.instance();
+    cmx::Case* shown =
+        viewerInstanceOpenFile(scene, platefile::plateFile(), platefile::NODE_SCALAR, platefile::DISPLACEMENT, nullptr);
+    ASSERT_NE(nullptr, shown);
+    orv::ug::UnstructGridModel* model = shown->model();
+    const std::vector<int> shownStates = model->modelSpec().stateIds();
+    const orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+
+    struct StateList
+    {
+        size_t entries;
+        bool fits;
+    };
+    for (const StateList& list : {StateList{1000000, false}, StateList{150, true}})
+    {
+        SCOPED_TRACE(list.entries);
+        std::vector<int> stateIds(list.entries);
+        for (size_t i = 0; i < list.entries; ++i) stateIds[i] = static_cast<int>(i % 3) + 1;
+        settings->setAnimationStateIds(stateIds);
+        zrf::LogCaptureScope capture;
+        ViewerInstanceRecordedProgress progress;
+        EXPECT_EQ(list.fits, instance.startAnimation(shown, &progress));
+        EXPECT_EQ(!list.fits, ugErrorLogged(capture, "The animation asks for 1000000 frames"));
+        if (list.fits)
+        {
+            EXPECT_EQ(list.entries, model->frameCount());
+            ASSERT_FALSE(progress.percents.empty());
+            EXPECT_LE(progress.percents.size(), 101u);
+            EXPECT_EQ(100, progress.percents.back());
+            instance.stopAnimation(shown, nullptr);
+            continue;
+        }
+        EXPECT_TRUE(progress.percents.empty());
+        EXPECT_EQ(1u, model->frameCount());
+        EXPECT_EQ(shownStates, model->modelSpec().stateIds());
+        EXPECT_TRUE(model->updateVisualization(orv::ug::UnstructGridModel::FULL, nullptr, nullptr));
+        scene.view(1)->updateFromCase();
+        EXPECT_TRUE(scene.view(1)->view()->boundingBox().isValid());
+        EXPECT_TRUE(scene.render(1).notNull());
+    }
 }
 
 // A mode-shape animation builds its frames and goes back to one frame when stopped.

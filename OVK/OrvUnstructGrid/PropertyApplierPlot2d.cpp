@@ -4,6 +4,7 @@
 #include "OrvUnstructGrid/OverlayPlotCurvePropertyHandler_p.h"
 #include "OrvUnstructGrid/OverlayPlotPropertyHandler_p.h"
 #include "OrvUnstructGrid/PropertyApplierLog_p.h"
+#include "OrvUnstructGrid/UnstructGridModel.h"
 
 #include "OrvPlot2d/AxisSettings.h"
 #include "OrvPlot2d/Curve.h"
@@ -13,8 +14,14 @@
 
 #include "LibCore/zrfLogManager.h"
 #include "LibCore/zrfLogger.h"
+#include "LibUnstructDisplay/XQOFrame.h"
+#include "LibUnstructDisplay/XQOFrameSet.h"
+#include "LibUnstructDisplay/XQOWorkBudget.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
 #include <vector>
 
 // Code location of the applier's errors.
@@ -81,9 +88,60 @@ public:
         return m_dataSource->plotDataVariableValues(dataIndex, variableIndex);
     }
 
+    // A curve set with its place among all curve sets of the collection.
+    struct CurveSet
+    {
+        size_t position;
+        const PropertySet* set;
+    };
+
+    // Gathers the plot sets, and the curve sets by the plot id they name, in one walk over the collection; again
+    // only when the collection's count has changed. A stored case may hold thousands of plots: looking each plot
+    // and each curve up by its index among the sets of its type would walk the collection every time.
+    void index() const
+    {
+        const PropertySetCollection* collection = m_propertySetCollection.get();
+        const size_t count = collection ? collection->count() : 0;
+        if (count == m_indexedCount) return;
+        m_plotSets.clear();
+        m_curvesByPlot.clear();
+        m_curveSetCount = 0;
+        m_namedCurveCount = 0;
+        const Str plotType = OverlayPlotPropertyHandlerPrivate::propertySetClassType();
+        const Str curveType = OverlayPlotCurvePropertyHandlerPrivate::propertySetClassType();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const PropertySet* set = collection->propertySet(i);
+            if (!set) continue;
+            const Str type = set->classType();
+            if (type == plotType)
+            {
+                m_plotSets.push_back(set);
+            }
+            else if (type == curveType)
+            {
+                PropertyHandlerReader reader(set);
+                int plotId = 0;
+                if (reader.readInt(curveKey(CurveKeys::CONTEXT_OVERLAY_PLOT_ID), &plotId))
+                {
+                    m_curvesByPlot[plotId].push_back(CurveSet{m_curveSetCount, set});
+                    ++m_namedCurveCount;
+                }
+                ++m_curveSetCount;
+            }
+        }
+        m_indexedCount = count;
+    }
+
     PtrRef<PropertySetCollection> m_propertySetCollection;
     PtrRef<DataSourceXQFx> m_dataSource;
     zrf::ref<zrf::Logger> m_logger;
+
+    mutable size_t m_indexedCount = std::numeric_limits<size_t>::max();
+    mutable std::vector<const PropertySet*> m_plotSets;
+    mutable std::unordered_map<int, std::vector<CurveSet>> m_curvesByPlot;
+    mutable size_t m_curveSetCount = 0;
+    mutable size_t m_namedCurveCount = 0;
 };
 
 void PropertyApplierPlot2dPrivate::applyPlotKeys(PropertyHandlerReader& reader, plt::OverlayPlot* plot)
@@ -170,8 +228,37 @@ PropertyApplierPlot2d::~PropertyApplierPlot2d()
 
 size_t PropertyApplierPlot2d::plotCount() const
 {
-    if (m_pimpl->m_propertySetCollection.isNull()) return 0;
-    return m_pimpl->m_propertySetCollection->countOfType(OverlayPlotPropertyHandlerPrivate::propertySetClassType());
+    m_pimpl->index();
+    return m_pimpl->m_plotSets.size();
+}
+
+size_t PropertyApplierPlot2d::curveCount() const
+{
+    m_pimpl->index();
+    return m_pimpl->m_namedCurveCount;
+}
+
+bool PropertyApplierPlot2d::plotsFit(UnstructGridModel* model) const
+{
+    const int64_t plots = static_cast<int64_t>(plotCount());
+    const int64_t curves = static_cast<int64_t>(curveCount());
+    if (plots == 0) return true;
+    XQFrameSet* frameSet = model ? model->internal_xqFrameSet() : nullptr;
+    const XQFrame* frame = frameSet && frameSet->GetNumFrames() > 0 ? frameSet->GetFrame(0) : nullptr;
+    const XQFrameWork work = frame ? XQWorkBudget::FrameWork(*frame) : XQFrameWork();
+    // What the model's budget leaves besides drawing the model once; a plot and a curve each draw as a render
+    // part does.
+    const int64_t left = std::max<int64_t>(0, XQWorkBudget::ModelUnits(work) - XQWorkBudget::CopyUnits(work));
+    const int64_t most = left / XQWorkBudget::RENDER_PART_UNITS;
+    if (plots + curves <= most) return true;
+    m_pimpl->error(ORV_UG_PLOT_APPLIER_LOCATION, [&] {
+        return zrf::String("The overlay plots ask for %1 plots and %2 curves; a model of this size draws at most %3 "
+                           "plots and curves together. The plots are not shown.")
+            .arg(static_cast<long>(plots))
+            .arg(static_cast<long>(curves))
+            .arg(static_cast<long>(most));
+    });
+    return false;
 }
 
 PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotIndex, vis::Font* font)
@@ -180,11 +267,7 @@ PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotInd
     const PropertyApplierPlot2dPrivate& d = *m_pimpl;
     PtrRef<plt::OverlayPlot> plot = new plt::OverlayPlot(font);
 
-    const PropertySet* plotSet =
-        plotIndex < plotCount()
-            ? d.m_propertySetCollection->propertySetOfType(OverlayPlotPropertyHandlerPrivate::propertySetClassType(),
-                                                           plotIndex)
-            : nullptr;
+    const PropertySet* plotSet = plotIndex < plotCount() ? d.m_plotSets[plotIndex] : nullptr;
     if (!plotSet)
     {
         d.error(location, [&] {
@@ -204,13 +287,17 @@ PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotInd
     PropertyApplierPlot2dPrivate::applyPlotKeys(plotReader, plot.get());
     const PlotApplierAxisRanges axisRanges(plotReader);
 
-    const Str curveType = OverlayPlotCurvePropertyHandlerPrivate::propertySetClassType();
-    const size_t curveCount = d.m_propertySetCollection->countOfType(curveType);
-    for (size_t j = 0; j < curveCount; ++j)
+    // The curve sets that name this plot, in collection order; the axis rule below follows every curve set the
+    // loop gets through, of this plot or not, so it runs unless the loop stops at the very first curve set.
+    const auto curves = d.m_curvesByPlot.find(plotId);
+    const std::vector<PropertyApplierPlot2dPrivate::CurveSet> noCurves;
+    const std::vector<PropertyApplierPlot2dPrivate::CurveSet>& plotCurves =
+        curves == d.m_curvesByPlot.end() ? noCurves : curves->second;
+    bool axisRule = d.m_curveSetCount > 0;
+    for (const PropertyApplierPlot2dPrivate::CurveSet& curveSet : plotCurves)
     {
-        PropertyHandlerReader curveReader(d.m_propertySetCollection->propertySetOfType(curveType, j));
-        int curvePlotId = 0;
-        if (curveReader.readInt(curveKey(CurveKeys::CONTEXT_OVERLAY_PLOT_ID), &curvePlotId) && curvePlotId == plotId)
+        const size_t j = curveSet.position;
+        PropertyHandlerReader curveReader(curveSet.set);
         {
             Str title("Curve");
             curveReader.readString(curveKey(CurveKeys::TITLE), &title);
@@ -218,6 +305,7 @@ PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotInd
             if (!curveReader.readUInt(curveKey(CurveKeys::XQFX_PLOT_DATA_INDEX), &dataIndex))
             {
                 d.error(location, [] { return zrf::String("XQFX_PLOT_DATA_INDEX not found in curve properties"); });
+                axisRule = j > 0;
                 break;
             }
             const bool hasXIndex = curveReader.readUInt(curveKey(CurveKeys::XQFX_PLOT_VARIABLE_INDEX_X), &xIndex);
@@ -226,6 +314,7 @@ PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotInd
             {
                 d.error(location,
                         [] { return zrf::String("XQFX_PLOT_VARIABLE_INDEX_X/Y not found in curve properties"); });
+                axisRule = j > 0;
                 break;
             }
             std::vector<double> xValues = d.variableValues(dataIndex, xIndex);
@@ -246,9 +335,9 @@ PtrRef<plt::OverlayPlot> PropertyApplierPlot2d::createOverlayPlot(size_t plotInd
             Color3f color;
             if (curve && curveReader.readColor(curveKey(CurveKeys::COLOR), &color)) curve->setColor(color);
         }
-        // The rule follows every curve set the loop gets through, whether it is of this plot or not.
-        axisRanges.applyTo(plot.get());
     }
+    // The rule gives the same result each time it runs: once stands for every curve set it follows.
+    if (axisRule) axisRanges.applyTo(plot.get());
     return plot;
 }
 

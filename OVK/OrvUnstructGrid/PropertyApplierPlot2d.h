@@ -19,6 +19,7 @@ namespace ug {
 
 class DataSourceXQFx;
 class PropertyApplierPlot2dPrivate;
+class UnstructGridModel;
 
 // Builds the 2D plots a container case describes: one plot per "overlay_plot" set, with the curves of the
 // "overlay_plot_curve" sets that name its id, their values read from the container's plot data.
@@ -31,8 +32,15 @@ public:
     PropertyApplierPlot2d(const PropertyApplierPlot2d&) = delete;
     PropertyApplierPlot2d& operator=(const PropertyApplierPlot2d&) = delete;
 
-    // The number of "overlay_plot" sets.
+    // The number of "overlay_plot" sets. The sets are sorted by type in one walk, again only when the
+    // collection's count changes.
     size_t plotCount() const;
+    // The number of "overlay_plot_curve" sets that name a plot.
+    size_t curveCount() const;
+    // Whether the plots and their curves fit the work account of the model's frames: each draws as a render part
+    // does, against what the model's budget leaves besides drawing the model once (a model without a frame is
+    // sized as the smallest). False, with an error that names the counts, when they do not.
+    bool plotsFit(UnstructGridModel* model) const;
     // A new plot drawn with font, from the plotIndex-th "overlay_plot" set; never null. It is empty when the
     // set is missing or has no id, and holds the curves read so far when a curve set lacks its data indexes.
     PtrRef<plt::OverlayPlot> createOverlayPlot(size_t plotIndex, vis::Font* font);

@@ -682,6 +682,12 @@ size_t UnstructGridModelPrivate::startUpdateVisualizationPerFrame(Error* error)
     if (!gridUpdateComponentInitialized(m_logger.p(), error)) return 0;
     if (!gridUpdateSpecificationMatchesDirectory(m_modelSpec, m_logger.p(), error)) return 0;
     if (!gridUpdateConfigureGenerator(*this, false, error)) return 0;
+    // The frames are made one by one: a count the model cannot hold is refused before the first, not at each.
+    if (!m_xqFrameSet->GetGenerator()->AnimationFramesFit(m_xqFrameSet->GetDatabase()))
+    {
+        Error::safeSetErrorCode(error, Error::INCONSISTENT_DATA);
+        return 0;
+    }
     makeSureAllXQDataFEMGeometriesHasID();
     gridUpdateCreateDisplacementSettings(*this);
 

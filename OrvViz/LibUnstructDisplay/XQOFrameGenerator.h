@@ -192,9 +192,8 @@ public:
     bool ParallelGenerateDisplayModel(int frameIndex, XQProgress* progress, bool rebuildFrames, bool reload);
     bool PopulateDataModel(XQProgress* progress, int stateID, bool reload, XQError* error);
     bool SetupDisplayModelStructures(XQProgress* progress, int stateID, bool rebuildFrames, XQError* error);
-    /// False, with an error, when the frames of the animation hold more memory than XQWorkBudget allows on this
-    /// model and more frames than the distinct states it shows (whose data the file holds): mode-shape steps,
-    /// frames between states and states listed more than once.
+    /// False, with an error that names the count, when the frames of the animation (one per listed state, mode-
+    /// shape step or frame between states) hold more memory than XQWorkBudget allows on this model.
     bool AnimationFramesFit(XQDatabase* database) const;
     bool UpdateVizModel(int frameIndex, XQProgress* progress, bool freeMemory);
     /// Attaches the state's results this generator names to the part; false without a database.

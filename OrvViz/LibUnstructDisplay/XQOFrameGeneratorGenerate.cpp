@@ -339,16 +339,8 @@ bool XQFrameGenerator::AnimationFramesFit(XQDatabase* database) const
     if (frames <= 1 || m_stateIDs.GetNumItems() < 1 || m_owner->GetNumFrames() == frames) {
         return true;
     }
-    // A frame of each distinct state is backed by that state's data in the file; the frames beyond them (mode-
-    // shape steps, frames between states, states listed again) are what the stored counts add.
-    std::vector<int> distinct(m_stateIDs.GetData(), m_stateIDs.GetData() + m_stateIDs.GetNumItems());
-    std::sort(distinct.begin(), distinct.end());
-    const int backed = m_numModeShapeFrames > 0
-                           ? 1
-                           : static_cast<int>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
-    if (frames <= backed) {
-        return true;
-    }
+    // Every frame is held at once, a frame of a state listed once as much as a mode-shape step or a state listed
+    // again: all of them draw from the one account.
     // A frame's bytes: measured on the frame shown now when it shows the first state, else from the parts and
     // nodes of that state. Mode-shape frames drawn by the shader share the first frame's vertices.
     const bool ownVertices = m_numModeShapeFrames < 1 || !m_owner->GetShaderBasedModeShapeAnimationActive();

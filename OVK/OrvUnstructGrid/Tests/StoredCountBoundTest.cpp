@@ -262,7 +262,7 @@ TEST(StoredCountBoundTest, ModeShapeFramesAreBoundedByTheMemoryOfAFrame)
 }
 
 // A stored state list that names the state again and again asks for frames the file does not back: beyond the
-// frames the memory allows it is refused with an error; a list of each state once is never refused.
+// frames the memory allows it is refused with an error; a list of the one state once is not.
 TEST(StoredCountBoundTest, StatesListedAgainAreBoundedByTheMemoryOfAFrame)
 {
     BoundModel t;
@@ -280,6 +280,48 @@ TEST(StoredCountBoundTest, StatesListedAgainAreBoundedByTheMemoryOfAFrame)
         EXPECT_EQ(1u, t.model->frameCount());
         EXPECT_EQ(count != 1, ugErrorLogged(capture, "The animation asks for"));
     }
+}
+
+// A file of more states than the frames of its small block may hold: a list of each state once asks for a frame
+// of each, all held at once, and is refused beyond the account with an error that names the count; the block
+// goes on showing its state.
+TEST(StoredCountBoundTest, StatesListedOnceDrawFromTheSameAccount)
+{
+    constexpr int MANY_STATES = 4000;
+    struct File
+    {
+        std::string path = XqfTestFiles::TempPath("ug-stored-count-states");
+        bool written = XQHexModelBench::WriteModel(path, 2, 2, 2, MANY_STATES, BOUND_SCALAR, BOUND_DISPLACEMENT,
+                                                   [](int s, int i, float* scalar, float* displacement) {
+                                                       *scalar = static_cast<float>(s + i);
+                                                       displacement[0] = 0.0f;
+                                                       displacement[1] = 0.0f;
+                                                       displacement[2] = 0.0f;
+                                                   });
+        ~File() { std::remove(path.c_str()); }
+    } file;
+    ASSERT_TRUE(file.written);
+    PtrRef<Instance> instance = ugTestStartComponent();
+    PtrRef<DataSourceXQF> source = new DataSourceXQF(1);
+    ASSERT_TRUE(source->open(Str(file.path), nullptr));
+    PtrRef<UnstructGridModel> model = new UnstructGridModel;
+    model->setDataSource(source.get());
+    model->modelSpec().setStateId(1);
+    Error error;
+    ASSERT_TRUE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+    const XQFrameWork work = XQWorkBudget::FrameWork(*model->internal_xqFrameSet()->GetFrame(0));
+    const int64_t count = XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(work, true), work) + 1;
+    ASSERT_LE(count, MANY_STATES);
+
+    std::vector<int> stateIds(static_cast<size_t>(count));
+    for (size_t i = 0; i < stateIds.size(); ++i) stateIds[i] = static_cast<int>(i) + 1;
+    model->modelSpec().setStateIds(stateIds);
+    zrf::LogCaptureScope capture;
+    EXPECT_FALSE(model->updateVisualization(UnstructGridModel::FULL, nullptr, &error));
+    EXPECT_EQ(1u, model->frameCount());
+    const std::string refusal = "The animation asks for " + std::to_string(count) + " frames";
+    EXPECT_TRUE(ugErrorLogged(capture, refusal.c_str()));
+    EXPECT_TRUE(model->boundingBox().isValid());
 }
 
 // "cutting_plane_anim_num_frames" at the most frames the block's frame allows builds them all, holding no more
