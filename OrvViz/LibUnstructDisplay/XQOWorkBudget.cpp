@@ -16,6 +16,7 @@
 #include "LibViewing/zrfPart.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 XQFrameWork XQWorkBudget::ModelWork(const XQFrame& frame)
@@ -73,10 +74,11 @@ int64_t XQWorkBudget::OwnUnits(const XQFrameWork& work)
 
 int64_t XQWorkBudget::ModelUnits(const XQFrameWork& work)
 {
-    // Own units stay far below MODEL_UNITS_MAXIMUM / MODEL_UNITS_PER_OWN_UNIT times 2^32, so the product cannot
-    // overflow before the cap.
-    const int64_t own = std::min(OwnUnits(work), MODEL_UNITS_MAXIMUM);
-    return std::min(MODEL_UNITS_MAXIMUM, std::max(MODEL_UNITS_MINIMUM, own * MODEL_UNITS_PER_OWN_UNIT));
+    // The counts a frame holds stay far below this; held to it, the product and the bytes of AnimationBytes()
+    // cannot overflow.
+    constexpr int64_t ownMost = std::numeric_limits<int64_t>::max() / MODEL_UNITS_PER_OWN_UNIT / BYTES_PER_UNIT;
+    const int64_t own = std::min(OwnUnits(work), ownMost);
+    return std::max(MODEL_UNITS_MINIMUM, own * MODEL_UNITS_PER_OWN_UNIT);
 }
 
 int64_t XQWorkBudget::MirrorCopies(const XQMirrorHandler& handler)

@@ -26,8 +26,8 @@ struct XQFrameWork
 
 /// The one work budget of the model on screen. Every stored count that multiplies work (mirror copies,
 /// animation frames, contour levels) is bounded by what it makes the model at hand cost, against one budget
-/// sized by that model: MODEL_UNITS_PER_OWN_UNIT times the model's own units, at least MODEL_UNITS_MINIMUM and at
-/// most MODEL_UNITS_MAXIMUM. A unit is a triangle drawn, ELEMENTS_PER_UNIT elements walked, or BYTES_PER_UNIT bytes
+/// sized by that model: MODEL_UNITS_PER_OWN_UNIT times the model's own units, at least MODEL_UNITS_MINIMUM. No
+/// ceiling: a model of millions of elements may make as many frames or copies of itself as a small one. A unit is a triangle drawn, ELEMENTS_PER_UNIT elements walked, or BYTES_PER_UNIT bytes
 /// held. The budget lies far beyond what a real analysis shows (a full turn of sectors, an animation of a few
 /// hundred frames, contour levels no finer than the values of the mesh), so only a damaged or hostile count
 /// meets it; such a count is refused by its user with an error that names it.
@@ -37,11 +37,9 @@ struct XQFrameWork
 class XQWorkBudget : public XQRefCountClass
 {
 public:
-    /// The budget of a model of that many own units: times the model, at least a small model's floor, at most
-    /// what any model may cost (a full turn of 36 sectors of 800,000 triangles in 100 render parts; 1 GiB held).
+    /// The budget of a model of that many own units: times the model, at least a small model's floor.
     static constexpr int64_t MODEL_UNITS_PER_OWN_UNIT = 256;
     static constexpr int64_t MODEL_UNITS_MINIMUM = int64_t(1) << 22;
-    static constexpr int64_t MODEL_UNITS_MAXIMUM = int64_t(1) << 25;
     /// Bytes held that cost one unit.
     static constexpr int64_t BYTES_PER_UNIT = 32;
     /// Elements that cost one unit: walking an element in a pick or a section costs far less than drawing.
@@ -52,8 +50,6 @@ public:
     /// A contour segment: its two double ends and level (56 bytes), its render vertices, indices and texture
     /// coordinates (48 bytes), and drawing it.
     static constexpr int64_t SEGMENT_UNITS = 4;
-    /// Bytes the frames of one animation may hold at the most (MODEL_UNITS_MAXIMUM held).
-    static constexpr int64_t ANIMATION_BYTES = MODEL_UNITS_MAXIMUM * BYTES_PER_UNIT;
     /// Bytes a frame holds at the least (frame, part records, render parts and their boxes).
     static constexpr int64_t FRAME_BYTES_MINIMUM = int64_t(64) << 10;
     /// Bytes each display part adds to a frame (its record, render parts, effects and boxes).

@@ -351,12 +351,14 @@ void StoredCountContourFile(benchmark::State& state)
     state.counters["PeakMB"] = peak;
 }
 
-// Baseline: a copy of the animations' budget of bytes into a new array.
+// Baseline: a copy of 1 GiB into a new array, the bytes the frames of an animation of a model of 131,072 own
+// units (about 65,000 vertices) may hold.
 void StoredCountBudgetMemcpy(benchmark::State& state)
 {
-    const std::vector<char> bytes(static_cast<size_t>(XQWorkBudget::ANIMATION_BYTES), 1);
+    constexpr int64_t kBytes = int64_t(1) << 30;
+    const std::vector<char> bytes(static_cast<size_t>(kBytes), 1);
     for (auto _ : state) ugbench::copyIntoNewArray(bytes.data(), bytes.size());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * XQWorkBudget::ANIMATION_BYTES);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
 }
 
 void countBenchSizes(benchmark::internal::Benchmark* benchmark)

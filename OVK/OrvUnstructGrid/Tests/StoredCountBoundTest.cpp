@@ -188,6 +188,36 @@ TEST(StoredCountBoundTest, BytesHeldCountTheHugePageBuffers)
 // bytes of those copies; one pass more, and the pass count of a damaged file, are refused with an error and draw
 // the block alone, holding no copy. The same with the parts drawn one by one and batched by the part optimiser,
 // whose batches the copies count.
+// The account grows with the model at hand, without a ceiling: a model of millions of elements may make as many
+// frames, copies and contour segments of itself as one of a few thousand, and counts far beyond any model
+// neither overflow nor shrink it.
+TEST(StoredCountBoundTest, TheAccountIsAMultipleOfTheModelWithoutACeiling)
+{
+    const auto modelOf = [](int64_t vertices) {
+        XQFrameWork work;
+        work.parts = 10;
+        work.renderParts = 10;
+        work.vertices = vertices;
+        work.elements = vertices;
+        work.triangles = 2 * vertices;
+        return work;
+    };
+    const XQFrameWork small = modelOf(100000);
+    const int64_t smallFrames = XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(small, true), small);
+    const int64_t smallCopies = XQWorkBudget::MaxMirrorCopies(small);
+    ASSERT_GE(smallFrames, 100);
+    for (const int64_t vertices : {int64_t(1) << 20, int64_t(10000000), int64_t(1) << 34}) {
+        const XQFrameWork large = modelOf(vertices);
+        EXPECT_GE(XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(large, true), large), smallFrames * 9 / 10)
+            << vertices;
+        EXPECT_GE(XQWorkBudget::MaxMirrorCopies(large), smallCopies * 9 / 10) << vertices;
+        EXPECT_GE(XQWorkBudget::MaxContourSegments(large), vertices) << vertices;
+    }
+    const XQFrameWork beyond = modelOf(int64_t(1) << 50);
+    EXPECT_GT(XQWorkBudget::AnimationBytes(beyond), XQWorkBudget::AnimationBytes(modelOf(int64_t(1) << 34)));
+    EXPECT_GE(XQWorkBudget::MaxFrames(XQWorkBudget::FrameBytes(beyond, true), beyond), 1);
+}
+
 TEST(StoredCountBoundTest, MirrorPassesAreBoundedByWhatACopyOfTheModelCosts)
 {
     for (bool batched : {false, true})
