@@ -392,7 +392,8 @@ void XQFrame::AppendParticleTracePartsToModel(double time, zrf::ModelBasicList* 
 
 // A display is computed aside: a new one is filled, its picture and the parameters it shows together, and it
 // takes the place of the old one only when whole. Out of memory leaves the old one as it was, with the version
-// it was computed from, so that the next update computes it again.
+// it was computed from, so that the next update computes it again. The new display takes its parameters before
+// its render parts, which are made from them.
 
 namespace XQFrameDerivedDetail {
 
@@ -652,10 +653,10 @@ bool XQFrame::ComputeCutPlane(const XQCutPlaneParameters& parameters, int index,
                 XQFrameDerivedDetail::AddPieces(target, &pieces);
                 target->SetGrid(grid.release());
                 m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+                target->SetComputedParameters(parameters);
                 if (attributes) {
                     target->UpdateZrfParts(m_parent, *attributes, frameIndex);
                 }
-                target->SetComputedParameters(parameters);
                 return;
             }
         }
@@ -688,10 +689,10 @@ bool XQFrame::ComputeCutPlane(const XQCutPlaneParameters& parameters, int index,
                 target->ComputeGrid(copy, box);
             }
         }
+        target->SetComputedParameters(parameters);
         if (attributes && m_parent) {
             target->UpdateZrfParts(m_parent, *attributes, frameIndex);
         }
-        target->SetComputedParameters(parameters);
     };
     auto done = [&] {
         if (read) {
@@ -802,10 +803,10 @@ bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int in
                 XQFrameDerivedDetail::Pieces pieces = results.Take();
                 XQFrameDerivedDetail::AddPieces(target, &pieces);
                 m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+                target->SetComputedParameters(parameters);
                 if (attributes) {
                     target->UpdateZrfParts(m_parent, *attributes);
                 }
-                target->SetComputedParameters(parameters);
                 return;
             }
         }
@@ -817,10 +818,10 @@ bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int in
             triangles += XQFrameDerivedDetail::Count(piece->m_triangles.p(), 3);
         }
         XQFrameDerivedDetail::AddPieces(target, &pieces);
+        target->SetComputedParameters(parameters);
         if (attributes && m_parent) {
             target->UpdateZrfParts(m_parent, *attributes);
         }
-        target->SetComputedParameters(parameters);
     };
     auto done = [&] {
         if (read) {
@@ -858,10 +859,10 @@ bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int inde
                 XQFrameDerivedDetail::Pieces pieces = results.Take();
                 XQFrameDerivedDetail::AddPieces(target, &pieces);
                 m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+                target->SetComputedParameters(parameters);
                 if (attributes) {
                     target->UpdateZrfParts(m_parent, *attributes);
                 }
-                target->SetComputedParameters(parameters);
                 return;
             }
         }
@@ -870,10 +871,10 @@ bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int inde
         XQFrameDerivedDetail::Pieces pieces =
             XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoVolume(copy); });
         XQFrameDerivedDetail::AddPieces(target, &pieces);
+        target->SetComputedParameters(parameters);
         if (attributes && m_parent) {
             target->UpdateZrfParts(m_parent, *attributes);
         }
-        target->SetComputedParameters(parameters);
     };
     auto done = [&] {
         if (read) {
@@ -936,10 +937,10 @@ bool XQFrame::ComputeCutSurface(const XQCutSurfaceParameters& parameters, int in
                 part->ComputeCutSurface(parameters, result);
             }
         }
+        target->SetComputedParameters(parameters);
         if (attributes && m_parent) {
             target->UpdateZrfParts(m_parent, *attributes);
         }
-        target->SetComputedParameters(parameters);
     };
     auto done = [&] {
         if (read) {
