@@ -195,6 +195,10 @@ public:
     /// False, with an error that names the count, when the frames of the animation (one per listed state, mode-
     /// shape step or frame between states) hold more memory than XQWorkBudget allows on this model.
     bool AnimationFramesFit(XQDatabase* database) const;
+    /// Builds the render data and render parts of frame frameIndex (-1: every frame). Out of memory, each part
+    /// keeps what it drew or draws its new picture whole and the failure is logged at error level; a part that
+    /// ran out keeps its picture while the others are updated, an update that ran out itself returns false.
+    /// Nothing is thrown.
     bool UpdateVizModel(int frameIndex, XQProgress* progress, bool freeMemory);
     /// Attaches the state's results this generator names to the part; false without a database.
     bool UpdatePartResults(XQPart* part, XQDataState* state, bool force);
@@ -240,6 +244,8 @@ public:
     bool m_reusePartsAcrossFrames = true; ///< a part may take its render data from an earlier frame
 
 private:
+    /// The body of UpdateVizModel, which may throw std::bad_alloc.
+    bool BuildVizModel(int frameIndex, XQProgress* progress, bool freeMemory);
     bool IsScalarFilteringEnabledFor(const XQResultID& id) const;
 
     XQIntArray m_stateIDs;
@@ -277,6 +283,9 @@ struct XQUpdateFrameVizPartsFunctor
     double normalEdgeThreshold = 0.0;       ///< radians
     double outlineCreaseAngle = 0.0;        ///< radians
     double maxOutlineCreaseAngle = 0.0;     ///< radians; the largest double means no limit
+    /// When given, as long as the frame's parts: set to 1 for each part that kept its previous render data
+    /// because memory ran out.
+    std::vector<unsigned char>* keptParts = nullptr;
 
     /// Updates the parts begin .. end-1.
     void operator()(int begin, int end) const;

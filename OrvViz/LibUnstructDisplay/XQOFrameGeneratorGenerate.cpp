@@ -32,6 +32,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace xqo_generator_generate {
@@ -710,6 +711,19 @@ bool XQFrameGenerator::CreateInterpolatedFrames(XQProgress* progress)
 bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool freeMemory)
 {
     ZRF_LOG_INFO(m_logger, "XQFrameGenerator::UpdateVizModel() called");
+    // Every part's render data and render parts are made aside and taken whole, so a failure part-way leaves
+    // each part drawing either its previous picture or its new one; the next update builds what is missing.
+    try {
+        return BuildVizModel(frameIndex, progress, freeMemory);
+    } catch (std::bad_alloc const&) {
+        ZRF_LOG_ERROR(m_logger, "XQFrameGenerator::UpdateVizModel(): out of memory; the frames keep their previous "
+                                "pictures where the new ones could not be made");
+        return false;
+    }
+}
+
+bool XQFrameGenerator::BuildVizModel(int frameIndex, XQProgress* progress, bool freeMemory)
+{
     zrf::Timer timer;
     XQIntRange range = XQProgress::SafeStartSubRange(progress, 0, 85);
     XQProgress::SafeSetMessage(progress, L"Updating OrvViz model...");
@@ -733,7 +747,7 @@ bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool
     }
     std::vector<std::unique_ptr<zrf::AtomicCounter>> counterStore;
     for (int c = 0; c < 10; ++c) {
-        counterStore.emplace_back(new zrf::AtomicCounter(0));
+        counterStore.push_back(std::make_unique<zrf::AtomicCounter>(0));
     }
     zrf::AtomicCounter* counters[10];
     for (int c = 0; c < 10; ++c) {
@@ -745,6 +759,8 @@ bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool
     const int last = frameIndex < 0 ? frameCount - 1 : std::min(frameIndex, frameCount - 1);
     const double maxOutline = m_owner->GetAttributes().GetMaximumOutlineCreaseAngleDegrees();
     const double degToRad = 3.14159265358979323846 / 180.0;
+    // Per frame, the parts that kept their previous render data: they keep the render parts drawing it too.
+    std::vector<std::vector<unsigned char>> keptParts(static_cast<size_t>(std::max(0, last - first + 1)));
     for (int i = first; i <= last; ++i) {
         if (XQProgress::SafeCheckAbort(progress)) {
             XQProgress::SafeSetMessage(progress, L"Aborted by user..");
@@ -773,6 +789,9 @@ bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool
         functor.normalEdgeThreshold = m_owner->GetAttributes().GetNormalEdgeThresholdDegrees() * degToRad;
         functor.outlineCreaseAngle = m_owner->GetAttributes().GetOutlineCreaseAngleDegrees() * degToRad;
         functor.maxOutlineCreaseAngle = maxOutline > 1e308 ? std::numeric_limits<double>::max() : maxOutline * degToRad;
+        std::vector<unsigned char>& kept = keptParts[static_cast<size_t>(i - first)];
+        kept.assign(static_cast<size_t>(std::max(0, frame->GetNumParts())), 0);
+        functor.keptParts = &kept;
         functor(0, frame->GetNumParts());
     }
     XQProgress::SafeEndSubRange(progress, range);
@@ -818,6 +837,11 @@ bool XQFrameGenerator::UpdateVizModel(int frameIndex, XQProgress* progress, bool
             XQPart* part = frame->GetPart(p);
             XQFrameSetPartAttributes* attributes = part ? part->GetPartAttributes() : nullptr;
             if (!attributes || !attributes->GetPartAttributes().GetVisible()) {
+                continue;
+            }
+            // An optimised frame starts its joined parts afresh, so there every part hands its parts over again.
+            const std::vector<unsigned char>& kept = keptParts[static_cast<size_t>(kk - first)];
+            if (!optimize && static_cast<size_t>(p) < kept.size() && kept[static_cast<size_t>(p)] != 0) {
                 continue;
             }
             const XQPart* reference = needReference && kk > 0 ? FindEqualPart(part->GetID(), kk) : nullptr;

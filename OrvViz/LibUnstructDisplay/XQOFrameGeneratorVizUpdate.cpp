@@ -518,6 +518,9 @@ void XQUpdateFrameVizPartsFunctor::UpdatePart(int index) const
     try {
         BuildPart(part, attributes);
     } catch (std::bad_alloc const&) {
+        if (keptParts && static_cast<size_t>(index) < keptParts->size()) {
+            (*keptParts)[static_cast<size_t>(index)] = 1;
+        }
         try {
             ZRF_LOG_ERROR(generator->GetLogger(),
                           zrf::String("Part %1: out of memory building its render data; the previous render data is kept.")

@@ -290,7 +290,8 @@ public:
 
     // ---- Render parts ----
     /// Rebuilds the main bundle from the render data and attributes; false, with an empty bundle, without index
-    /// data, vertex data or attributes. vectorCount is the frame's total of visible vectors.
+    /// data, vertex data or attributes. vectorCount is the frame's total of visible vectors. Out of memory, the
+    /// bundles keep the render parts they had, the failure is logged at error level and false returned.
     bool UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, const XQPart* reference, int vectorCount);
     void QuickUpdate(XQQuickUpdateTask task, int vectorCount);
     /// The transform shared by all render parts of the part, or null.
@@ -341,6 +342,8 @@ public:
                                                                          const zrf::Array<zrf::Vec3f>* origVertexArray,
                                                                          const zrf::Array<unsigned int>* sourceVertexIndices,
                                                                          zrf::Array<unsigned int>* compactIndices) const;
+    /// The body of UpdateZrfParts: builds into the bundles, which it finds empty.
+    bool BuildZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, const XQPart* reference, int vectorCount);
     bool UpdateZrfPartsForUndeformedModel(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, const XQPart* reference);
     bool UpdateZrfEffectsOnGeometryUndeformedModel(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes);
 

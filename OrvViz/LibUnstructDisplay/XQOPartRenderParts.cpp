@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace partrender {
@@ -572,7 +573,27 @@ void XQPart::UpdateSourceInfoInZrfParts()
 bool XQPart::UpdateZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, const XQPart* reference,
                             int vectorCount)
 {
-    m_vizParts.removeAllParts();
+    // Built aside: the render parts drawn so far stay whole until the new ones are, and come back when memory
+    // runs out half-way.
+    XQVizPartBundle previous;
+    XQVizPartBundle previousUndeformed;
+    previous.swap(m_vizParts);
+    previousUndeformed.swap(m_undeformedVizParts);
+    try {
+        return BuildZrfParts(frameSet, attributes, reference, vectorCount);
+    } catch (std::bad_alloc const&) {
+        m_vizParts.swap(previous);
+        m_undeformedVizParts.swap(previousUndeformed);
+        ZRF_LOG_ERROR(partrender::Logger(),
+                      zrf::String("XQPart::UpdateZrfParts(): out of memory; part %1 keeps its previous render parts")
+                          .arg(m_id.GetPartID()));
+        return false;
+    }
+}
+
+bool XQPart::BuildZrfParts(XQFrameSet* frameSet, XQFrameSetPartAttributes* attributes, const XQPart* reference,
+                           int vectorCount)
+{
     if (m_pVizDataIFS.isNull() || m_pVizDataVertices.isNull() || !attributes || !frameSet) return false;
 
     const XQVizDataIFS* ifs = m_pVizDataIFS.p();

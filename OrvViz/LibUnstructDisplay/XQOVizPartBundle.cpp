@@ -1,6 +1,9 @@
 #include "LibUnstructDisplay/XQOVizPartBundle.h"
 
 #include "LibCore/zrfAssert.h"
+#include "LibCore/zrfLogManager.h"
+#include "LibCore/zrfLogger.h"
+#include "LibCore/zrfString.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 #include "LibViewing/zrfEffect.h"
 #include "LibViewing/zrfModelBasicList.h"
@@ -71,10 +74,25 @@ zrf::ref<zrf::Array<zrf::Vector3<float>>> vizBundleVertexNormals(const zrf::Arra
     return normals;
 }
 
+// The positions of the source nodes of count vertices; null, logged, when the vertex-to-node map does not cover
+// every vertex or names a node past the nodes given.
 zrf::ref<zrf::Array<zrf::Vector3<float>>> vizBundleNodePositions(const XQNodes& nodes,
                                                                   const zrf::Array<unsigned int>* sourceNodes,
-                                                                  size_t count)
+                                                                  size_t count, const char* kind)
 {
+    const size_t nodeCount = static_cast<size_t>(std::max(0, nodes.GetNumNodes()));
+    bool backed = sourceNodes && sourceNodes->size() >= count;
+    for (size_t i = 0; backed && i < count; ++i) {
+        backed = (*sourceNodes)[i] < nodeCount;
+    }
+    if (!backed) {
+        ZRF_LOG_ERROR(zrf::LogManager::instance()->logger("orv.zrf.unstruct"),
+                      zrf::String("XQVizDataVertices::updateUndisplacedVertexData(): the %1 vertices name nodes past the %2 "
+                                  "nodes given; they get no undisplaced positions")
+                          .arg(kind)
+                          .arg(static_cast<int>(nodeCount)));
+        return nullptr;
+    }
     zrf::ref<zrf::Array<zrf::Vector3<float>>> positions = new zrf::Array<zrf::Vector3<float>>;
     positions->resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -208,21 +226,24 @@ void XQVizDataVertices::computeTriangleNormals(const zrf::Array<unsigned int>* t
 
 void XQVizDataVertices::computeUndisplacedTriangleNormals(const zrf::Array<unsigned int>* triangleIndices)
 {
-    undisplacedTrianglesNormalArray = vizBundleVertexNormals(undisplacedTrianglesVertexArray.p(), triangleIndices);
+    undisplacedTrianglesNormalArray = undisplacedTrianglesVertexArray.notNull()
+                                          ? vizBundleVertexNormals(undisplacedTrianglesVertexArray.p(), triangleIndices)
+                                          : nullptr;
 }
 
 void XQVizDataVertices::updateUndisplacedVertexData(const XQNodes& nodes, const XQVizDataIFS& ifs)
 {
     if (m_trianglesVertexArray.notNull()) {
-        undisplacedTrianglesVertexArray =
-            vizBundleNodePositions(nodes, ifs.trianglesSourceNodeIndices.p(), m_trianglesVertexArray->size());
+        undisplacedTrianglesVertexArray = vizBundleNodePositions(nodes, ifs.trianglesSourceNodeIndices.p(),
+                                                                 m_trianglesVertexArray->size(), "triangle");
     }
     if (linesVertexArray.notNull()) {
-        undisplacedLinesVertexArray = vizBundleNodePositions(nodes, ifs.linesSourceNodeIndices.p(), linesVertexArray->size());
+        undisplacedLinesVertexArray =
+            vizBundleNodePositions(nodes, ifs.linesSourceNodeIndices.p(), linesVertexArray->size(), "line");
     }
     if (pointsVertexArray.notNull()) {
         undisplacedPointsVertexArray =
-            vizBundleNodePositions(nodes, ifs.pointsSourceNodeIndices.p(), pointsVertexArray->size());
+            vizBundleNodePositions(nodes, ifs.pointsSourceNodeIndices.p(), pointsVertexArray->size(), "point");
     }
 }
 
@@ -247,6 +268,12 @@ void XQVizPartBundle::removeAllParts()
 {
     m_parts.clear();
     m_partTypes.clear();
+}
+
+void XQVizPartBundle::swap(XQVizPartBundle& other) noexcept
+{
+    m_parts.swap(other.m_parts);
+    m_partTypes.swap(other.m_partTypes);
 }
 
 size_t XQVizPartBundle::partCount() const

@@ -113,7 +113,8 @@ public:
     /// One normal per triangle vertex: the mean of the unit normals of the triangles that use it.
     void computeTriangleNormals(const zrf::Array<unsigned int>* triangleIndices);
     void computeUndisplacedTriangleNormals(const zrf::Array<unsigned int>* triangleIndices);
-    /// Undisplaced twins of the vertex arrays from the source nodes of every vertex.
+    /// Undisplaced twins of the vertex arrays from the source nodes of every vertex. A kind whose vertex-to-node
+    /// map does not cover its vertices or names a node past the nodes given gets none (null), logged at error level.
     void updateUndisplacedVertexData(const XQNodes& nodes, const XQVizDataIFS& ifs);
 
     zrf::ref<zrf::Array<zrf::Vector3<float>>> trianglesNormalArray;
@@ -151,6 +152,8 @@ public:
 
     void addPart(zrf::Part* part, PartType type);
     void removeAllParts();
+    /// Exchanges the parts of the two bundles; takes no memory.
+    void swap(XQVizPartBundle& other) noexcept;
     size_t partCount() const;
     zrf::Part* part(size_t index);
     const zrf::Part* part(size_t index) const;

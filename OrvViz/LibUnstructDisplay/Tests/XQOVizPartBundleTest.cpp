@@ -3,6 +3,7 @@
 #include "LibUnstructDisplay/Tests/XQOPartTestSupport.h"
 
 #include "LibUnstructGrid/Fem/XQIFS.h"
+#include "LibCore/zrfLogCaptureScope.h"
 #include "LibViewing/zrfModelBasicList.h"
 #include "LibViewing/zrfPart.h"
 
@@ -93,6 +94,59 @@ TEST(XQVizDataVertices, UndisplacedVerticesFromSourceNodes)
     EXPECT_EQ((*v.undisplacedTrianglesVertexArray)[0], zrf::Vec3f(4, 5, 6));
     EXPECT_EQ((*v.undisplacedPointsVertexArray)[0], zrf::Vec3f(1, 2, 3));
     EXPECT_TRUE(v.undisplacedLinesVertexArray.isNull());
+}
+
+TEST(XQVizDataVertices, UndisplacedVerticesOnlyWhereTheMapNamesNodesGiven)
+{
+    // Three nodes; each kind of primitive once with a map that does not back its vertices.
+    struct Case
+    {
+        const char* what;
+        zrf::ref<zrf::Array<unsigned int>> triangles;
+        zrf::ref<zrf::Array<unsigned int>> lines;
+        zrf::ref<zrf::Array<unsigned int>> points;
+        bool trianglesKept;
+        bool linesKept;
+        bool pointsKept;
+    };
+    const Case cases[] = {
+        {"triangle node past the nodes", UIntArray({2, 3, 0}), UIntArray({0, 1}), UIntArray({1}), false, true, true},
+        {"line map missing", UIntArray({2, 1, 0}), nullptr, UIntArray({1}), true, false, true},
+        {"point map shorter than the points", UIntArray({2, 1, 0}), UIntArray({0, 1}), UIntArray({}), true, true, false},
+        {"all backed", UIntArray({2, 1, 0}), UIntArray({0, 1}), UIntArray({1}), true, true, true},
+    };
+    zrf::ref<XQNodes> nodes = partTestSupport::MakeNodes({XQVector(0, 0, 0), XQVector(1, 2, 3), XQVector(4, 5, 6)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XQVizDataIFS ifs;
+        ifs.trianglesSourceNodeIndices = c.triangles;
+        ifs.linesSourceNodeIndices = c.lines;
+        ifs.pointsSourceNodeIndices = c.points;
+        XQVizDataVertices v;
+        v.setTrianglesVertexArray(Vec3fArray({zrf::Vec3f(9, 9, 9), zrf::Vec3f(9, 9, 9), zrf::Vec3f(9, 9, 9)}).p());
+        v.linesVertexArray = Vec3fArray({zrf::Vec3f(8, 8, 8), zrf::Vec3f(8, 8, 8)});
+        v.pointsVertexArray = Vec3fArray({zrf::Vec3f(7, 7, 7)});
+        zrf::LogCaptureScope capture(zrf::String(), 1);
+        v.updateUndisplacedVertexData(*nodes, ifs);
+        v.computeUndisplacedTriangleNormals(nullptr);
+        EXPECT_EQ(c.trianglesKept, v.undisplacedTrianglesVertexArray.notNull());
+        EXPECT_EQ(c.trianglesKept, v.undisplacedTrianglesNormalArray.notNull());
+        EXPECT_EQ(c.linesKept, v.undisplacedLinesVertexArray.notNull());
+        EXPECT_EQ(c.pointsKept, v.undisplacedPointsVertexArray.notNull());
+        if (c.trianglesKept) {
+            EXPECT_EQ(zrf::Vec3f(4, 5, 6), (*v.undisplacedTrianglesVertexArray)[0]);
+        }
+        if (c.linesKept) {
+            EXPECT_EQ(zrf::Vec3f(1, 2, 3), (*v.undisplacedLinesVertexArray)[1]);
+        }
+        const bool allKept = c.trianglesKept && c.linesKept && c.pointsKept;
+        bool logged = false;
+        for (const zrf::String& line : capture.lines()) {
+            logged = logged || (line.toStdString().find("ERROR: ") == 0 &&
+                                line.toStdString().find("past the 3 nodes") != std::string::npos);
+        }
+        EXPECT_EQ(!allKept, logged);
+    }
 }
 
 TEST(XQVizPartBundle, TypedPartsEffectsPrioritiesAndRemoval)
