@@ -56,25 +56,24 @@ bool caseManagerValue(const orv::PropertySet& set, const char* key, orv::Variant
     return value->type() == type;
 }
 
-// The stored camera of a "camera" set as the case's default camera. A look-at without a view matrix (the eye
-// on the view reference point, the up vector along the view direction) or a projection the camera cannot take
-// (a field of view or a height that is no number in range) would open the case, and every Reset, on a camera
-// that shows nothing: such a camera is ignored with an error, and the case keeps the model's default camera.
+// The stored camera of a "camera" set as the case's default camera. A value a camera cannot hold (a look-at
+// without a view matrix, a coordinate that is no finite number, a field of view or a height out of range) would
+// open the case, and every Reset, on a camera that shows nothing: such a camera is left out with an error that
+// names the value, and the case keeps the model's default camera.
 void readCameraDefaults(const orv::PropertySet& set, CaseInfo* info)
 {
-    using Handler = orv::ug::CameraPropertyHandler;
+    const orv::Str unusable = orv::ug::CameraPropertyHandler::unusableValue(set);
+    if (!unusable.isEmpty())
+    {
+        Error::logError(orv::Str("The stored camera of the case is ignored: a camera cannot hold its value of ") + unusable,
+                        ORV_CODE_LOCATION);
+        return;
+    }
     CameraSettings camera;
     orv::Variant eye, vrp, vup, projection, fieldOfView, orthoHeight;
-    const char* fault = nullptr;
     if (caseManagerValue(set, "eye", orv::Variant::VEC3D, &eye) && caseManagerValue(set, "vrp", orv::Variant::VEC3D, &vrp) &&
         caseManagerValue(set, "vup", orv::Variant::VEC3D, &vup))
     {
-        switch (Handler::checkLookAt(eye.getVec3d(), vrp.getVec3d(), vup.getVec3d()))
-        {
-        case Handler::LOOK_AT_NO_DIRECTION: fault = "its view reference point is its eye"; break;
-        case Handler::LOOK_AT_UP_ALONG_DIRECTION: fault = "its up vector lies along its view direction"; break;
-        default: break;
-        }
         camera.setEye(eye.getVec3d());
         camera.setViewReferencePoint(vrp.getVec3d());
         camera.setUp(vup.getVec3d());
@@ -85,18 +84,11 @@ void readCameraDefaults(const orv::PropertySet& set, CaseInfo* info)
     }
     if (caseManagerValue(set, "field_of_view_y_degrees", orv::Variant::DOUBLE, &fieldOfView))
     {
-        if (!Handler::isUsableFieldOfView(fieldOfView.getDouble())) fault = "its field of view is not above 0 and below 180 degrees";
         camera.setFieldOfViewYDegrees(fieldOfView.getDouble());
     }
     if (caseManagerValue(set, "ortho_height", orv::Variant::DOUBLE, &orthoHeight))
     {
-        if (!Handler::isUsableOrthoHeight(orthoHeight.getDouble())) fault = "its orthographic height is not a number above 0";
         camera.setOrthoHeight(orthoHeight.getDouble());
-    }
-    if (fault)
-    {
-        Error::logError(orv::Str("The stored camera of the case is ignored: ") + orv::Str(fault), ORV_CODE_LOCATION);
-        return;
     }
     info->setDefaultCameraSettings(camera);
 }

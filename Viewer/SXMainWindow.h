@@ -113,7 +113,8 @@ public:
     QAction* uploadAction() const;
 
     // The animation timer interval for a frame rate, in milliseconds: 1000 / fps computed in double and
-    // clamped to 1 ms ... 2^31 - 1 ms. A delay in seconds clamped alike; a negative delay stays -1 (none).
+    // clamped to 1 ms ... 2^31 - 1 ms. A first- or last-frame delay in milliseconds cut to an integer and
+    // clamped to 2^31 - 1 ms; below 1 ms (0, the case layer's -1 for none, NaN) it is 0: no delay.
     static int animationIntervalMs(double framesPerSecond);
     static int animationDelayMs(double delay);
 

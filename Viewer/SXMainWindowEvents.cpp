@@ -85,7 +85,7 @@ void sxEventsApplyToBuiltModels(void (*apply)(orv::ug::ModelSettings&, bool), bo
 
 int SXMainWindow::animationIntervalMs(double framesPerSecond) { return sxEventsClampedMs(1000.0 / framesPerSecond); }
 
-int SXMainWindow::animationDelayMs(double delay) { return delay < 0.0 ? -1 : sxEventsClampedMs(delay); }
+int SXMainWindow::animationDelayMs(double delay) { return delay >= 1.0 ? sxEventsClampedMs(delay) : 0; }
 
 void SXMainWindow::slotHandleCaseSelection(cmx::Case& selectedCase)
 {
@@ -109,17 +109,19 @@ void SXMainWindow::slotHandleCaseSelection(cmx::Case& selectedCase)
     apx::FrameAnimationControl* control = app->frameAnimationControl();
     control->stop();
     orv::PtrRef<cmx::AnimationSettings> settings = selectedCase.info()->animationSettings();
+    // The delays belong to the case: one that stores none holds no frame longer, whatever came before.
+    control->setFirstFrameDelay(settings.notNull() ? animationDelayMs(settings->firstFrameDelay()) : 0);
+    control->setLastFrameDelay(settings.notNull() ? animationDelayMs(settings->lastFrameDelay()) : 0);
     if (settings.isNull())
     {
         return;
     }
+    // Without a stored frame rate the speed the user chose stays.
     const double fps = settings->defaultFramesPerSecond();
     if (fps > 0.0 && fps < 1e308)
     {
         control->setTimeout(animationIntervalMs(fps));
         m_animationToolBar->setFrameRate(fps);
-        control->setFirstFrameDelay(animationDelayMs(settings->firstFrameDelay()));
-        control->setLastFrameDelay(animationDelayMs(settings->lastFrameDelay()));
     }
     if (settings->hasStartAnimation() && selectedCase.canBeAnimated())
     {

@@ -1,5 +1,7 @@
 #include "apxFrameAnimationControl.h"
 
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -10,6 +12,8 @@ FrameAnimationControl::FrameAnimationControl(QObject* parent)
     : QObject(parent)
     , m_timer(new QTimer(this))
 {
+    // Each tick schedules the next one once its frame change is over (see slotTimerTriggered()).
+    m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &FrameAnimationControl::slotTimerTriggered);
     setDefault();
 }
@@ -24,7 +28,7 @@ void FrameAnimationControl::setDefault()
     m_forward = true;
     m_repeatFromStart = false;
     m_repeatFwdBwd = false;
-    m_delayInForce = false;
+    m_frameHold = 0;
     m_firstFrameDelay = 0;
     m_lastFrameDelay = 0;
 }
@@ -32,25 +36,28 @@ void FrameAnimationControl::setDefault()
 void FrameAnimationControl::start()
 {
     Q_EMIT animationStarted();
-    m_delayInForce = false;
+    m_playing = true;
+    m_frameHold = m_timeout;
     m_timer->start(m_timeout);
 }
 
 void FrameAnimationControl::stop()
 {
+    m_playing = false;
     m_timer->stop();
     Q_EMIT endAnimation();
 }
 
 void FrameAnimationControl::pause()
 {
+    m_playing = false;
     m_timer->stop();
     Q_EMIT animationPaused();
 }
 
 bool FrameAnimationControl::isActive() const
 {
-    return m_timer->isActive();
+    return m_playing;
 }
 
 void FrameAnimationControl::pauseIfActive()
@@ -139,6 +146,7 @@ int FrameAnimationControl::lastFrameDelay() const { return m_lastFrameDelay; }
 
 void FrameAnimationControl::clearAnimation()
 {
+    m_playing = false;
     m_timer->stop();
     Q_EMIT clearButtons();
 }
@@ -209,6 +217,12 @@ int FrameAnimationControl::nextFrame()
 
 void FrameAnimationControl::slotTimerTriggered()
 {
+    // The application shows a frame at once and lets pending events through while it does. A tick that
+    // arrives meanwhile (a handler restarted the timer) is dropped: the running tick schedules the next.
+    if (m_inTick) return;
+    const QScopedValueRollback<bool> inTick(m_inTick, true);
+    QElapsedTimer sinceTick;
+    sinceTick.start();
     if (m_frameCount == 0)
     {
         pause();
@@ -216,23 +230,20 @@ void FrameAnimationControl::slotTimerTriggered()
     }
     m_currentFrame = nextFrame();
 
-    if (m_delayInForce)
-    {
-        m_delayInForce = false;
-        m_timer->setInterval(m_timeout);
-    }
     // A delay below 1 ms (the case layer's -1 for "not given" included) is no delay: the timeout applies.
+    int hold = m_timeout;
     if (m_firstFrameDelay >= 1 && m_currentFrame == 0)
-    {
-        m_delayInForce = true;
-        m_timer->setInterval(m_firstFrameDelay);
-    }
+        hold = m_firstFrameDelay;
     else if (m_lastFrameDelay >= 1 && m_currentFrame == m_frameCount - 1)
-    {
-        m_delayInForce = true;
-        m_timer->setInterval(m_lastFrameDelay);
-    }
+        hold = m_lastFrameDelay;
+    m_frameHold = hold;
     Q_EMIT changeFrame(m_currentFrame);
+
+    // The next tick is armed only now: armed before the frame change, it fell due inside a slow one and
+    // nested ticks without end. It is due one hold after this tick began, so slow frames keep the pace.
+    if (!m_playing) return;
+    const qint64 left = static_cast<qint64>(hold) - sinceTick.elapsed();
+    m_timer->start(static_cast<int>(std::max<qint64>(left, 0)));
 }
 
 } // namespace apx

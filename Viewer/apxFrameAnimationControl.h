@@ -20,12 +20,14 @@ public:
     // No frames, frame 0, timeout 100 ms, forwards, no repeat mode, no delays.
     void setDefault();
 
-    // Emits animationStarted() and starts the timer with the timeout.
+    // Emits animationStarted() and schedules the first tick after the timeout. Each tick schedules the
+    // next one after its frame change, so ticks never nest, however long a frame change takes.
     void start();
     // Stops the timer and emits endAnimation().
     void stop();
     // Stops the timer and emits animationPaused().
     void pause();
+    // True from start() to stop(), pause() or clearAnimation(), also while a tick changes the frame.
     bool isActive() const;
     void pauseIfActive();
 
@@ -59,6 +61,8 @@ public:
     void setLastFrameDelay(int milliseconds);
     int firstFrameDelay() const;
     int lastFrameDelay() const;
+    // Milliseconds the frame shown by the last tick stays shown: its delay, else the timeout.
+    int frameHold() const { return m_frameHold; }
 
     // Stops the timer without endAnimation() and emits clearButtons().
     void clearAnimation();
@@ -102,7 +106,9 @@ private:
     bool m_forward = true;
     bool m_repeatFromStart = false;
     bool m_repeatFwdBwd = false;
-    bool m_delayInForce = false;
+    bool m_playing = false;
+    bool m_inTick = false;
+    int m_frameHold = 0;
     int m_firstFrameDelay = 0;
     int m_lastFrameDelay = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "CaseFileTestFiles.h"
 #include "CaseTestModel.h"
+#include "CommonTestSupport.h"
 #include "InstanceTestSupport.h"
 #include "PlateTestFile.h"
 
@@ -17,7 +18,9 @@
 #include "OrvUnstructGrid/ModelSpec.h"
 #include "OrvUnstructGrid/ScalarSettings.h"
 #include "OrvUnstructGrid/UnstructGridModel.h"
+#include "OrvCore/Plane.h"
 #include "OrvVisualization/Camera.h"
+#include "OrvVisualization/Clipping.h"
 #include "OrvVisualization/Font.h"
 #include "OrvVisualization/Overlay.h"
 #include "OrvVisualization/OverlayImage.h"
@@ -251,11 +254,12 @@ TEST(CaseManagerTest, LegendBarsWidenAtRatioTwoWithOneUpdatePerModel)
     }
 }
 
-// A stored camera without a view matrix (the eye on the view reference point, the up vector along the view
-// direction) or with a field of view out of range is ignored: the case opens with the model's default camera, as
-// a case without a stored camera does, and Reset keeps it. A default camera whose field of view is no number
-// (NaN, which no file carries) is reset with the default field of view.
-TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
+// A stored camera with a value a camera cannot hold (a look-at without a view matrix, a coordinate or a
+// projection value out of range) is left out: the case opens fitted to the model, as a case without a stored
+// camera does, Reset keeps that, and the error names the value. The usable look-at of the table differs from
+// the fitted one, so that a camera taken in part shows. A default camera whose field of view is no number
+// (NaN, which the case manager no longer takes) is reset with the default field of view.
+TEST(CaseManagerTest, StoredCameraACameraCannotHoldIsLeftOut)
 {
     struct CameraLook
     {
@@ -293,22 +297,49 @@ TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
 
     const orv::Vec3d eye(5.0, 5.0, 40.0);
     const orv::Vec3d centre(5.0, 5.0, 0.0);
-    const std::vector<std::vector<std::pair<const char*, Variant>>> cameras = {
-        {{"eye", Variant(eye)}, {"vrp", Variant(eye)}, {"vup", Variant(orv::Vec3d(0.0, 1.0, 0.0))}},
-        {{"eye", Variant(eye)}, {"vrp", Variant(centre)}, {"vup", Variant(orv::Vec3d(0.0, 0.0, 2.0))}},
-        {{"eye", Variant(eye)},
-         {"vrp", Variant(centre)},
-         {"vup", Variant(orv::Vec3d(0.0, 1.0, 0.0))},
-         {"projection_type", Variant(orv::Str("perspective"))},
-         {"field_of_view_y_degrees", Variant(400.0)}},
-    };
-    for (size_t i = 0; i < cameras.size(); ++i)
+    const orv::Vec3d usableEye(30.0, -20.0, 15.0);
+    const orv::Vec3d usableUp(std::sqrt(0.5), std::sqrt(0.5), 0.0); // across the direction, of unit length
+    const double huge = 1e308;
+    const orv::Vec3d hugeVector(huge, huge, huge);
+    struct StoredCamera
     {
-        SCOPED_TRACE(i);
+        const char* name;
+        orv::Vec3d eye, viewReferencePoint, up;
+        const char* projection;
+        const char* key; // of the projection value below
+        double value;
+        const char* named; // the value the error names
+    };
+    // Values that are no number do not come through a file (the handler's own tests give them).
+    const StoredCamera cameras[] = {
+        {"eye on the view reference point", eye, eye, orv::Vec3d(0, 1, 0), nullptr, nullptr, 0.0, "vrp"},
+        {"up along the direction", usableEye, centre, (centre - usableEye) * 2.0, nullptr, nullptr, 0.0, "vup"},
+        {"zero up", usableEye, centre, orv::Vec3d(0, 0, 0), nullptr, nullptr, 0.0, "vup"},
+        {"huge eye", hugeVector, centre, usableUp, nullptr, nullptr, 0.0, "vrp"},
+        {"huge view reference point", usableEye, hugeVector, usableUp, nullptr, nullptr, 0.0, "vrp"},
+        {"huge up", usableEye, centre, hugeVector, nullptr, nullptr, 0.0, "vup"},
+        {"field of view 400", usableEye, centre, usableUp, "perspective", "field_of_view_y_degrees", 400.0, "field_of_view_y_degrees"},
+        {"field of view huge", usableEye, centre, usableUp, "perspective", "field_of_view_y_degrees", huge, "field_of_view_y_degrees"},
+        {"field of view too narrow", usableEye, centre, usableUp, "perspective", "field_of_view_y_degrees", 1e-9, "field_of_view_y_degrees"},
+        {"field of view 0", usableEye, centre, usableUp, "perspective", "field_of_view_y_degrees", 0.0, "field_of_view_y_degrees"},
+        {"height -1", usableEye, centre, usableUp, "ortho", "ortho_height", -1.0, "ortho_height"},
+        {"height 0", usableEye, centre, usableUp, "ortho", "ortho_height", 0.0, "ortho_height"},
+    };
+    for (const StoredCamera& c : cameras)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<const char*, Variant>> values = {
+            {"eye", Variant(c.eye)}, {"vrp", Variant(c.viewReferencePoint)}, {"vup", Variant(c.up)}};
+        if (c.projection) values.push_back({"projection_type", Variant(orv::Str(c.projection))});
+        if (c.key) values.push_back({c.key, Variant(c.value)});
         InstanceScene scene;
         ASSERT_TRUE(scene.valid());
-        cmx::Case* shown = openWith(scene, "cmx-camera-" + std::to_string(i), {instanceTestSet("camera", cameras[i])});
+        cmx::Case* shown = nullptr;
+        const std::vector<std::string> messages = cmxtest::viewerMessages(
+            [&] { shown = openWith(scene, "cmx-camera-" + std::to_string(&c - cameras), {instanceTestSet("camera", values)}); });
         ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(std::vector<std::string>{std::string("The stored camera of the case is ignored: a camera cannot hold its value of ") + c.named},
+                  messages);
         EXPECT_FALSE(shown->info()->defaultCameraSettings().isDefined());
         expectSameLook(modelDefault, look(scene.view(1)));
         scene.view(1)->reset(false);
@@ -323,6 +354,40 @@ TEST(CaseManagerTest, StoredCameraWithoutViewMatrixGivesTheModelsDefaultCamera)
         scene.view(1)->reset(false);
         expectSameLook(CameraLook{eye, centre, orv::Vec3d(0.0, 1.0, 0.0), modelDefault.fieldOfView}, look(scene.view(1)));
     }
+
+    // The usable look-at of the table, for contrast, is taken.
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    ASSERT_NE(nullptr, openWith(scene, "cmx-camera-usable",
+                                {instanceTestSet("camera", {{"eye", Variant(usableEye)}, {"vrp", Variant(centre)}, {"vup", Variant(usableUp)}})}));
+    expectSameLook(CameraLook{usableEye, centre, usableUp, modelDefault.fieldOfView}, look(scene.view(1)));
+}
+
+// A view clipping plane is added only for a set that gives one: a normal of no length, no number or a length
+// a double does not hold adds no plane (where a default one would clip the view for nothing), and the
+// usable plane among them is added alone.
+TEST(CaseManagerTest, StoredViewClippingPlaneWithoutAUsableNormalIsLeftOut)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto plane = [](const orv::Vec3d& point, const orv::Vec3d& normal) {
+        return instanceTestSet("view_clipping_plane", {{"point", Variant(point)}, {"normal", Variant(normal)}});
+    };
+    cmxtest::InstanceContainerContent content;
+    content.sets = {
+        plane(orv::Vec3d(1, 2, 3), orv::Vec3d(0, 0, 0)),
+        plane(orv::Vec3d(1, 2, 3), orv::Vec3d(nan, 0, 1)),
+        plane(orv::Vec3d(nan, 2, 3), orv::Vec3d(0, 0, 1)),
+        plane(orv::Vec3d(1, 2, 3), orv::Vec3d(1e308, 1e308, 1e308)),
+        plane(orv::Vec3d(1e300, 0, 0), orv::Vec3d(1e150, 0, 0)),
+        plane(orv::Vec3d(5, 5, 1), orv::Vec3d(0, 0, 2)),
+        instanceTestSet("view_clipping_plane", {{"normal", Variant(orv::Vec3d(1, 0, 0))}}),
+    };
+    InstanceScene scene;
+    ASSERT_TRUE(scene.valid());
+    ASSERT_NE(nullptr, caseManagerOpen(scene, "cmx-clipping-planes", content));
+    const orv::vis::Clipping* clipping = scene.view(1)->view()->clipping();
+    ASSERT_EQ(1u, clipping->planeCount());
+    EXPECT_TRUE(orv::Plane(0, 0, 2, -2) == clipping->plane(0));
 }
 
 // A stored animated cutting plane the model does not have (index 5 of a model with one plane) means no

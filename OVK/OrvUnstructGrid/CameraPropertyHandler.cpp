@@ -52,11 +52,66 @@ CameraPropertyHandler::CameraPropertyHandler(PropertySet* propSet)
 {
 }
 
+namespace {
+
+// The first present value of the set that a camera cannot hold, as a key of the handler, or -1. A value of
+// another type than its key's counts as absent here (the reads warn about it).
+int cameraUnusableKey(const PropertySet* set, const CameraPropertyHandlerPrivate::KeyTable& keys)
+{
+    if (!set) return -1;
+    const auto stored = [&](int key) {
+        const Variant value = set->value(keys[key].keyword);
+        return value.type() == keys[key].type ? value : Variant();
+    };
+    const Variant eye = stored(CameraPropertyHandler::EYE);
+    const Variant viewReferencePoint = stored(CameraPropertyHandler::VRP);
+    const Variant up = stored(CameraPropertyHandler::VUP);
+    for (const int key : {CameraPropertyHandler::EYE, CameraPropertyHandler::VRP, CameraPropertyHandler::VUP})
+    {
+        const Variant vector = stored(key);
+        if (vector.isValid() && !PropertyHandlerReader::isFiniteVector(vector.getVec3d())) return key;
+    }
+    if (eye.isValid() && viewReferencePoint.isValid() && up.isValid())
+    {
+        switch (CameraPropertyHandler::checkLookAt(eye.getVec3d(), viewReferencePoint.getVec3d(), up.getVec3d()))
+        {
+        case CameraPropertyHandler::LOOK_AT_USABLE: break;
+        case CameraPropertyHandler::LOOK_AT_UP_ALONG_DIRECTION: return CameraPropertyHandler::VUP;
+        default: return CameraPropertyHandler::VRP;
+        }
+    }
+    const Variant fieldOfView = stored(CameraPropertyHandler::FIELD_OF_VIEW_Y_DEGREES);
+    if (fieldOfView.isValid() && !CameraPropertyHandler::isUsableFieldOfView(fieldOfView.getDouble()))
+        return CameraPropertyHandler::FIELD_OF_VIEW_Y_DEGREES;
+    const Variant height = stored(CameraPropertyHandler::ORTHO_HEIGHT);
+    if (height.isValid() && !CameraPropertyHandler::isUsableOrthoHeight(height.getDouble()))
+        return CameraPropertyHandler::ORTHO_HEIGHT;
+    return -1;
+}
+
+} // namespace
+
+Str CameraPropertyHandler::unusableValue(const PropertySet& set)
+{
+    const CameraPropertyHandlerPrivate::KeyTable& keys = CameraPropertyHandlerPrivate::keys();
+    const int key = cameraUnusableKey(&set, keys);
+    return key < 0 ? Str() : keys[key].keyword;
+}
+
 void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox* boundingBox) const
 {
     ZRF_ASSERT_RETURN(camera);
     const CameraPropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
     PropertyHandlerReader reader(m_pimpl->propertySet());
+
+    // A stored camera is taken whole or not at all: one value a camera cannot hold leaves the camera as it
+    // was (the view keeps the fit to its models that precedes a stored camera).
+    const int unusable = cameraUnusableKey(m_pimpl->propertySet(), keys);
+    if (unusable >= 0)
+    {
+        reader.refuse(keys[unusable]);
+        return;
+    }
 
     Vec3d eye;
     Vec3d viewReferencePoint;
@@ -64,23 +119,11 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
     const bool hasEye = reader.readVec3d(keys[EYE], &eye);
     const bool hasViewReferencePoint = reader.readVec3d(keys[VRP], &viewReferencePoint);
     const bool hasUp = reader.readVec3d(keys[VUP], &up);
-    if (hasEye && hasViewReferencePoint && hasUp)
-    {
-        // A look-at without a direction, or with an up vector along it, has no view matrix: the camera would
-        // lose its own. Such a look-at is skipped.
-        switch (checkLookAt(eye, viewReferencePoint, up))
-        {
-        case LOOK_AT_NO_DIRECTION: reader.refuse(keys[VRP]); break;
-        case LOOK_AT_UP_ALONG_DIRECTION: reader.refuse(keys[VUP]); break;
-        default: camera->setFromLookAt(eye, viewReferencePoint, up); break;
-        }
-    }
+    if (hasEye && hasViewReferencePoint && hasUp) camera->setFromLookAt(eye, viewReferencePoint, up);
 
     Str projectionType;
     if (!reader.readString(keys[PROJECTION_TYPE], &projectionType)) return;
 
-    // The height and the field of view are tested here, not by the reader: a value that is not a finite
-    // number gets the same warning and treatment as one out of range.
     if (projectionType == CameraPropertyHandlerPrivate::orthoText())
     {
         double height = camera->frontPlaneFrustumHeight();
@@ -93,6 +136,7 @@ void CameraPropertyHandler::applyToCamera(vis::Camera* camera, const BoundingBox
         {
             height = boundingBox->extent().length();
         }
+        // The diagonal of a box, or the camera's own height, can still be out of range.
         if (!isUsableOrthoHeight(height))
         {
             ORV_UG_PROPERTY_HANDLER_WARNING(
@@ -120,20 +164,25 @@ CameraPropertyHandler::LookAtCheck CameraPropertyHandler::checkLookAt(const Vec3
 {
     const Vec3d direction = viewReferencePoint - eye;
     const double length = direction.length();
-    if (!(length > 0.0)) return LOOK_AT_NO_DIRECTION;
+    if (!(length > 0.0) || !std::isfinite(length)) return LOOK_AT_NO_DIRECTION;
     const double side = (direction ^ up).length();
     if (!(side > 0.0) || !std::isfinite(side)) return LOOK_AT_UP_ALONG_DIRECTION;
+    // The very test the camera's own users make: the view reference point has to differ from the eye in
+    // their coordinates, not only in the difference above.
+    if (!zrf::CameraLimits::isUsableLookAt(orv::Convert::toZrfVec3d(eye), orv::Convert::toZrfVec3d(viewReferencePoint),
+                                          orv::Convert::toZrfVec3d(up)))
+        return LOOK_AT_NO_DIRECTION;
     return LOOK_AT_USABLE;
 }
 
 bool CameraPropertyHandler::isUsableFieldOfView(double degrees)
 {
-    return degrees > 0.0 && degrees < 180.0;
+    return zrf::CameraLimits::isUsableFieldOfView(degrees);
 }
 
 bool CameraPropertyHandler::isUsableOrthoHeight(double height)
 {
-    return height > 0.0 && std::isfinite(height);
+    return zrf::CameraLimits::isUsableOrthoHeight(height);
 }
 
 void CameraPropertyHandler::buildProperties(const vis::Camera& camera)

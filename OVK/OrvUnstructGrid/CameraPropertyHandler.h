@@ -38,21 +38,30 @@ public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit CameraPropertyHandler(PropertySet* propSet);
 
-    // Applies the keys present to camera (not null, asserted), keeping its near and far planes. The look-at
-    // needs "eye", "vrp" and "vup" together; one whose view reference point is the eye, or whose up vector
-    // lies along the view direction, is skipped with a warning. "projection_type" "ortho" (exactly) sets an
-    // orthographic projection of "ortho_height", else of the diagonal of boundingBox (may be null), else of
-    // the current front-plane height; a height that is not a finite number above 0 keeps the projection, with
-    // a warning. Any other text sets a perspective projection of "field_of_view_y_degrees" (else the current
-    // one); a field of view that is not finite, 0 or less, or 180 or more becomes 40, with a warning.
+    // Applies the keys present to camera (not null, asserted), keeping its near and far planes. A set with a
+    // value a camera cannot hold (unusableValue()) is left out whole, with the warning "Invalid value for
+    // <key>.", and the camera stays as it was. The look-at needs "eye", "vrp" and "vup" together.
+    // "projection_type" "ortho" (exactly) sets an orthographic projection of "ortho_height", else of the
+    // diagonal of boundingBox (may be null), else of the current front-plane height; a height from the box
+    // or the camera that is not a finite number above 0 keeps the projection, with a warning. Any other text
+    // sets a perspective projection of "field_of_view_y_degrees" (else the current one, which becomes 40,
+    // with a warning, when it is out of range).
     void applyToCamera(vis::Camera* camera, const BoundingBox* boundingBox) const;
     // Writes the look-at and the projection: "field_of_view_y_degrees" for a perspective camera,
     // "ortho_height" for an orthographic one.
     void buildProperties(const vis::Camera& camera);
 
-    // What a stored look-at gives a camera: a view matrix, or none because the view reference point is the
-    // eye (or a vector is not finite), or because the up vector lies along the view direction. Every reader
-    // of stored cameras tests them with this.
+    // The keyword of the first value of a "camera" set that a camera cannot hold (zrf::CameraLimits), or an
+    // empty text when every value present is usable: "eye", "vrp" or "vup" not finite; a look-at of the three
+    // without a view matrix, named "vrp" when the view reference point gives no direction from the eye and
+    // "vup" when the up vector lies along it; "field_of_view_y_degrees" or "ortho_height" out of range. A
+    // value of another type than its key's counts as absent. Every reader of stored cameras tests a set
+    // with this.
+    static Str unusableValue(const PropertySet& set);
+
+    // What a stored look-at gives a camera: a view matrix, or none because the view reference point cannot
+    // be told from the eye (or a vector is not finite), or because the up vector lies along the view
+    // direction (zrf::CameraLimits::isUsableLookAt and more precisely which).
     enum LookAtCheck
     {
         LOOK_AT_USABLE = 0,
@@ -60,9 +69,9 @@ public:
         LOOK_AT_UP_ALONG_DIRECTION
     };
     static LookAtCheck checkLookAt(const Vec3d& eye, const Vec3d& viewReferencePoint, const Vec3d& up);
-    // A perspective field of view above 0 and below 180 degrees (not NaN).
+    // A perspective field of view a camera holds (zrf::CameraLimits::isUsableFieldOfView: 1e-6 to 180 - 1e-6).
     static bool isUsableFieldOfView(double degrees);
-    // An orthographic height that is a finite number above 0.
+    // An orthographic height that is a finite number above 0 (zrf::CameraLimits::isUsableOrthoHeight).
     static bool isUsableOrthoHeight(double height);
 };
 

@@ -290,9 +290,9 @@ void PropertyApplierXQFx::applyToView(vis::View* view)
         }
         else if (ViewClippingPlanePropertyHandler::isValidPropertySet(*set))
         {
+            // A set that gives no plane adds none: a default plane would clip the view for nothing stored.
             Plane plane;
-            ViewClippingPlanePropertyHandler(set).applyToClippingPlane(&plane);
-            view->clipping()->addPlane(plane);
+            if (ViewClippingPlanePropertyHandler(set).applyToClippingPlane(&plane)) view->clipping()->addPlane(plane);
         }
         else if (BackgroundPropertyHandler::isValidPropertySet(*set))
         {

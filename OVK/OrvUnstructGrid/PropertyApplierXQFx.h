@@ -37,8 +37,9 @@ public:
     // isovolumes and particle-trace groups, in collection order; a "result_selection" set always applies.
     // model: not null (asserted); with "part_settings" sets, its data source gives the geometry count.
     void applyToModel(UnstructGridModel* model);
-    // Camera (with the view's box at the time of the call), added view clipping planes, background and halo
-    // colour. view: not null (asserted).
+    // Camera (with the view's box at the time of the call; a stored camera with a value a camera cannot hold
+    // leaves the camera as it was), view clipping planes added for the sets that give one, background and
+    // halo colour. view: not null (asserted).
     void applyToView(vis::View* view);
     // Configures image from the first "overlay_image" set and stores its corner and direction (each changed
     // only when the set names one) through the non-null out-parameters; false, with nothing touched, without

@@ -6,6 +6,8 @@
 
 #include "LibUnstructXQFx/Properties/XQFxPC_ViewClippingPlane.h"
 
+#include <cmath>
+
 namespace orv {
 namespace ug {
 
@@ -37,9 +39,9 @@ ViewClippingPlanePropertyHandler::ViewClippingPlanePropertyHandler(PropertySet* 
 {
 }
 
-void ViewClippingPlanePropertyHandler::applyToClippingPlane(Plane* plane) const
+bool ViewClippingPlanePropertyHandler::applyToClippingPlane(Plane* plane) const
 {
-    ZRF_ASSERT_RETURN(plane);
+    ZRF_ASSERT_RETURN_VALUE(plane, false);
     const ViewClippingPlanePropertyHandlerPrivate::KeyTable& keys = m_pimpl->keys();
     PropertyHandlerReader reader(m_pimpl->propertySet());
 
@@ -47,8 +49,23 @@ void ViewClippingPlanePropertyHandler::applyToClippingPlane(Plane* plane) const
     Vec3d normal;
     const bool hasPoint = reader.readVec3d(keys[POINT], &point);
     const bool hasNormal = reader.readVec3d(keys[NORMAL], &normal);
-    // A zero normal gives no plane: the plane refuses it and stays as it was.
-    if (hasPoint && hasNormal && !plane->setFromPointAndNormal(point, normal)) reader.refuse(keys[NORMAL]);
+    if (!hasPoint || !hasNormal) return false;
+    // The plane keeps the normal as it is given: one without a length a double holds gives no plane, and
+    // neither does a point whose distance along it overflows.
+    const double length = normal.length();
+    Plane stored;
+    if (!(length > 0.0) || !std::isfinite(length) || !stored.setFromPointAndNormal(point, normal))
+    {
+        reader.refuse(keys[NORMAL]);
+        return false;
+    }
+    if (!std::isfinite(stored.D()))
+    {
+        reader.refuse(keys[POINT]);
+        return false;
+    }
+    *plane = stored;
+    return true;
 }
 
 void ViewClippingPlanePropertyHandler::buildProperties(const Plane& plane)

@@ -30,9 +30,11 @@ public:
     // propSet: a set of this class type (asserted; callers test isValidPropertySet first).
     explicit ViewClippingPlanePropertyHandler(PropertySet* propSet);
 
-    // Sets plane (not null, asserted) from "point" and "normal" when both are present; otherwise, and for
-    // a zero normal, the plane stays as it was.
-    void applyToClippingPlane(Plane* plane) const;
+    // Sets plane (not null, asserted) from "point" and "normal" when both are present and give a plane, and
+    // returns true. Otherwise the plane stays as it was and the answer is false: a key missing, or a normal of
+    // no length, of a length a double does not hold, or with a point whose plane offset overflows (each with
+    // a warning that names the key).
+    bool applyToClippingPlane(Plane* plane) const;
     // Writes the plane's point in the plane, then its normal.
     void buildProperties(const Plane& plane);
 };

@@ -36,6 +36,8 @@ const RenderState* RenderStateSet::renderStateOfType(RenderState::Type type) con
 void RenderStateSet::setRenderState(RenderState* renderState)
 {
     ZRF_ASSERT_RETURN(renderState);
+    // Held from the start: a state handed over fresh from new is released, not lost, when the list cannot grow.
+    const ref<RenderState> held(renderState);
     for (ref<RenderState>& rs : m_renderStates)
     {
         if (rs->type() == renderState->type())

@@ -24,6 +24,8 @@ void UniformSet::setUniform(Uniform* uniform)
 {
     ZRF_ASSERT_MSG(uniform, "uniform");
     if (!uniform) return;
+    // Held from the start: a uniform handed over fresh from new is released, not lost, when the list cannot grow.
+    const ref<Uniform> held(uniform);
     for (ref<Uniform>& u : m_uniforms)
     {
         if (std::strcmp(u->name(), uniform->name()) == 0)

@@ -9,6 +9,7 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOFrameGeneratorTest.cpp
   Tests/XQOFrameGeneratorGenerateTest.cpp
   Tests/XQOFrameGeneratorVizUpdateTest.cpp
+  Tests/XQOPartRenderDataTest.cpp
   Tests/XQOFrameGeneratorPictureGLTest.cpp
   Tests/XQOFirstPictureGLTest.cpp Tests/Support/XQOFirstPictureFixture.cpp
   ../LibUnstructGrid/Tests/XqfTestFiles.cpp ../LibUnstructGrid/Tests/XqfResultTestFiles.cpp

@@ -17,6 +17,8 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQOVizParticleTraceGLTest.cpp
   Tests/XQOFrameTraceTest.cpp
   Tests/XQOFrameDerivedGLTest.cpp
+  Tests/XQOFrameDerivedOutOfMemoryTest.cpp
+  ../LibUnstructGrid/Tests/XQHeapCounter.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQOFrameTraceBench.cpp

@@ -67,7 +67,12 @@ XQDisplayCutPlane::XQDisplayCutPlane() : m_mainParts(new zrf::ModelBasicList), m
 
 XQDisplayCutPlane::~XQDisplayCutPlane()
 {
-    ClearAll();
+    // Takes no memory (ClearAll resets the parameters): a frame deletes a display when its successor takes its
+    // place, and that must not fail.
+    for (int i = 0; i < m_results.GetSize(); ++i) {
+        delete m_results[i];
+    }
+    delete m_grid;
 }
 
 int XQDisplayCutPlane::AddFeatureExtractionResults(XQFeatureExtractionResult* result)

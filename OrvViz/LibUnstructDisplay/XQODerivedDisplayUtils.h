@@ -9,6 +9,9 @@
 #include "LibUnstructGrid/Base/XQResultID.h"
 
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class XQColorLegend;
 struct XQContourSegmentLimit;
@@ -187,41 +190,46 @@ bool PickSurfaceParts(const XQFeatureExtractionResult* const* results, int count
 bool MergeScalarMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax);
 bool MergeVectorMinMax(const XQFeatureExtractionResult* const* results, int count, XQRealMinMax* minMax);
 
-/// Keeps an owning display array index for index with a parameter array, matching by ID: a display
-/// whose ID sits elsewhere is moved (never recomputed), a missing one is created, the rest deleted.
+/// Keeps an owning display array index for index with a parameter array, matching by ID: each parameter takes
+/// the first display left with its ID (moved, never recomputed), a missing one is created, the rest deleted. The
+/// new order is made aside: out of memory (std::bad_alloc) leaves every slot as it was.
 template <class Display, class ParamArray>
 void SyncDisplays(XQOArray<Display*, Display*>* displays, const ParamArray& parameters)
 {
     const int count = parameters.GetSize();
-    if (displays->GetSize() < count) {
-        const int old = displays->GetSize();
+    const int held = displays->GetSize();
+    std::vector<Display*> order(static_cast<size_t>(count), nullptr);
+    std::vector<bool> taken(static_cast<size_t>(held), false);
+    std::vector<std::unique_ptr<Display>> created;
+    for (int i = 0; i < count; ++i) {
+        const int id = parameters[i] ? parameters[i]->GetID() : -1;
+        for (int k = 0; k < held && !order[static_cast<size_t>(i)]; ++k) {
+            Display* candidate = displays->GetAt(k);
+            if (!taken[static_cast<size_t>(k)] && candidate && candidate->GetID() == id) {
+                taken[static_cast<size_t>(k)] = true;
+                order[static_cast<size_t>(i)] = candidate;
+            }
+        }
+        if (!order[static_cast<size_t>(i)]) {
+            std::unique_ptr<Display> fresh(new Display);
+            order[static_cast<size_t>(i)] = fresh.get();
+            created.push_back(std::move(fresh));
+        }
+    }
+    if (count > held) {
         displays->SetSize(count);
-        for (int i = old; i < count; ++i) {
-            displays->SetAt(i, nullptr);
+    }
+    // Nothing below allocates.
+    for (int k = 0; k < held; ++k) {
+        if (!taken[static_cast<size_t>(k)]) {
+            delete displays->GetAt(k);
         }
     }
     for (int i = 0; i < count; ++i) {
-        const int id = parameters[i] ? parameters[i]->GetID() : -1;
-        Display* current = displays->GetAt(i);
-        if (current && current->GetID() == id) {
-            continue;
-        }
-        if (current) {
-            displays->InsertAt(i, nullptr);
-        }
-        Display* moved = nullptr;
-        for (int k = i + 1; k < displays->GetSize(); ++k) {
-            Display* candidate = displays->GetAt(k);
-            if (candidate && candidate->GetID() == id) {
-                moved = candidate;
-                displays->SetAt(k, nullptr);
-                break;
-            }
-        }
-        displays->SetAt(i, moved ? moved : new Display);
+        displays->SetAt(i, order[static_cast<size_t>(i)]);
     }
-    for (int i = count; i < displays->GetSize(); ++i) {
-        delete displays->GetAt(i);
+    for (std::unique_ptr<Display>& display : created) {
+        display.release();
     }
     displays->SetSize(count);
 }

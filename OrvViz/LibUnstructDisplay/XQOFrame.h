@@ -183,12 +183,16 @@ public:
     void DeleteAllParticleTraces();
 
     /// Brings the displays in line with the parameters and recomputes those whose parameters changed (all
-    /// with force; all cutting planes when a clipping plane changed); whether anything was computed.
+    /// with force; all cutting planes when a clipping plane changed); whether anything was computed. Out of
+    /// memory ends the update (logged); each display then shows its old picture or its new one, whole.
     bool UpdateCutPlanes(const XQCutPlaneParametersPtrArray& parameters, bool force, XQProgress* progress);
     bool UpdateCutSurfaces(const XQCutSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress);
     bool UpdateIsoSurfaces(const XQIsoSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress);
     bool UpdateIsoVolumes(const XQIsoVolumeParametersPtrArray& parameters, bool force, XQProgress* progress);
-    /// Computes one display from the reader's precomputed result or from the parts; true.
+    /// Computes one display from the reader's precomputed result or from the parts. The new picture is made aside
+    /// and, for a display of this frame, takes the place of the old one (which is deleted) only when whole, with
+    /// the parameters as its computed ones; a display the frame does not hold is filled in place. False when
+    /// memory runs out (logged): the frame's display stays as it was, and is computed again by the next update.
     bool ComputeCutPlane(const XQCutPlaneParameters& parameters, int index, XQDisplayCutPlane* display,
                          XQProgress* progress);
     /// Adds the pieces of every mirrored copy, cut by the plane carried back into the model.
@@ -201,8 +205,12 @@ public:
     bool ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int index, XQDisplayIsoVolume* display,
                           XQProgress* progress);
     void SyncDisplayParticleTracesWithManager(const XQParticleTraceManager* manager);
-    /// Traces the seed through the frame's parts; true when a trace was computed and stored.
+    /// Traces the seed through the frame's parts; true when a trace was computed and stored. Without a trace the
+    /// display holds no data; out of memory (logged) leaves it as it was.
     bool ComputeParticleTrace(const XQParticleTraceParameters& parameters, XQDisplayParticleTrace* display);
+    /// A new trace of the seed through the frame's parts, no display touched; null when no part holds the seed or
+    /// a step fails. Throws std::bad_alloc when memory runs out.
+    zrf::ref<XQParticleTraceData> TraceAside(const XQParticleTraceParameters& parameters) const;
     bool ComputeParticleTraceOneDirection(const XQParticleTraceParameters& parameters, XQParticleTraceData* data,
                                           int partIndex, int elementIndex, int faceIndex, bool backward) const;
     /// Reads the traces from the block-file reader; true when none, all up to date or all read.

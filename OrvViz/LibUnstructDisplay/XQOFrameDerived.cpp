@@ -35,6 +35,8 @@
 #include "LibUnstructGrid/Derived/XQParticleTraceMethod.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
+#include <memory>
+#include <new>
 #include <vector>
 
 struct XQFrameDerivedObjects
@@ -388,14 +390,21 @@ void XQFrame::AppendParticleTracePartsToModel(double time, zrf::ModelBasicList* 
 
 // ---- Updates ----
 
+// A display is computed aside: a new one is filled, its picture and the parameters it shows together, and it
+// takes the place of the old one only when whole. Out of memory leaves the old one as it was, with the version
+// it was computed from, so that the next update computes it again.
+
 namespace XQFrameDerivedDetail {
 
-// Syncs the displays with the parameters and computes the changed (or all) ones.
+using Piece = std::unique_ptr<XQFeatureExtractionResult>;
+using Pieces = std::vector<Piece>;
+
+// Syncs the displays with the parameters and computes the changed (or all) ones, counting into computed those
+// that took their new picture.
 template <class Displays, class ParamArray, class Compute>
-bool UpdateKind(Displays* displays, const ParamArray& parameters, bool force, Compute compute)
+void UpdateKind(Displays* displays, const ParamArray& parameters, bool force, bool* computed, Compute compute)
 {
     displays->SyncWithParameterArray(parameters);
-    bool computed = false;
     for (int i = 0; i < parameters.GetSize() && i < displays->GetSize(); ++i) {
         auto* display = displays->GetAt(i);
         const auto* params = parameters[i];
@@ -403,27 +412,112 @@ bool UpdateKind(Displays* displays, const ParamArray& parameters, bool force, Co
             continue;
         }
         if (force || params->GetVersion() != display->GetComputedParameters().GetVersion()) {
-            compute(*params, i, display);
-            computed = true;
+            *computed = compute(*params, i, display) || *computed;
         }
+    }
+}
+
+// Runs an update of one kind; out of memory ends it, every display kept or replaced whole. Whether any display
+// was computed.
+template <class Update>
+bool GuardedUpdate(zrf::Logger* logger, const char* kind, Update update)
+{
+    bool computed = false;
+    try {
+        update(&computed);
+    } catch (std::bad_alloc const&) {
+        ZRF_LOG_ERROR(logger, zrf::String("Out of memory updating the %1: the displays not computed keep their "
+                                          "previous pictures.")
+                                  .arg(kind));
     }
     return computed;
 }
+
+// Builds the display aside and puts it in place of the one the frame holds (held() gives the frame's displays of
+// the kind); a display the frame does not hold is built in place. done() follows once the display is in place (the
+// frame's box, the message). False when out of memory, logged with the failure's text, the display as it was.
+template <class Held, class Display, class Failure, class Build, class Done>
+bool ComputeAside(Held held, Display* display, zrf::Logger* logger, Failure failure, Build build, Done done)
+{
+    try {
+        auto* displays = held();
+        int slot = -1;
+        for (int i = 0; i < displays->GetSize() && slot < 0; ++i) {
+            slot = displays->GetAt(i) == display ? i : -1;
+        }
+        std::unique_ptr<Display> fresh(slot >= 0 ? new Display : nullptr);
+        build(fresh ? fresh.get() : display);
+        if (fresh) {
+            displays->SetAt(slot, fresh.release());
+            delete display;
+        }
+    } catch (std::bad_alloc const&) {
+        ZRF_LOG_ERROR(logger, failure());
+        return false;
+    }
+    try {
+        done();
+    } catch (std::bad_alloc const&) {
+        // The display is in place and whole; only its message is lost.
+    }
+    return true;
+}
+
+// Hands the pieces to the display, which owns each once added.
+template <class Display>
+void AddPieces(Display* display, Pieces* pieces)
+{
+    for (Piece& piece : *pieces) {
+        if (piece) {
+            display->AddFeatureExtractionResults(piece.get());
+            piece.release();
+        }
+    }
+}
+
+// The pieces a reader fills, deleted unless taken.
+struct ReadPieces
+{
+    XQFeatureExtractionResultPtrArray array;
+
+    ReadPieces() = default;
+    ReadPieces(const ReadPieces&) = delete;
+    ReadPieces& operator=(const ReadPieces&) = delete;
+    ~ReadPieces()
+    {
+        for (int i = 0; i < array.GetSize(); ++i) {
+            delete array[i];
+        }
+    }
+
+    Pieces Take()
+    {
+        Pieces pieces;
+        pieces.reserve(static_cast<size_t>(array.GetSize()));
+        for (int i = 0; i < array.GetSize(); ++i) {
+            pieces.emplace_back(array[i]);
+            array[i] = nullptr;
+        }
+        array.RemoveAll();
+        return pieces;
+    }
+};
 
 } // namespace XQFrameDerivedDetail
 
 bool XQFrame::UpdateCutPlanes(const XQCutPlaneParametersPtrArray& parameters, bool force, XQProgress* progress)
 {
-    if (parameters.GetSize() == 0) {
-        Derived().cutPlanes.SyncWithParameterArray(parameters);
-        return false;
-    }
-    XQDisplayCutPlanePtrArray& displays = Derived().cutPlanes;
-    displays.SyncWithParameterArray(parameters);
-    // A moved clipping plane changes what every other plane shows.
-    const XQCutPlaneManager* manager = m_parent ? m_parent->GetCutPlaneManager() : nullptr;
-    if (!force && manager) {
-        for (int i = 0; i < parameters.GetSize() && i < displays.GetSize(); ++i) {
+    return XQFrameDerivedDetail::GuardedUpdate(m_logger.p(), "cut planes", [&](bool* computed) {
+        XQDisplayCutPlanePtrArray& displays = Derived().cutPlanes;
+        if (parameters.GetSize() == 0) {
+            displays.SyncWithParameterArray(parameters);
+            return;
+        }
+        displays.SyncWithParameterArray(parameters);
+        // A moved clipping plane changes what every other plane shows.
+        const XQCutPlaneManager* manager = m_parent ? m_parent->GetCutPlaneManager() : nullptr;
+        bool all = force;
+        for (int i = 0; !all && manager && i < parameters.GetSize() && i < displays.GetSize(); ++i) {
             const XQCutPlaneParameters* params = parameters[i];
             const XQDisplayCutPlane* display = displays[i];
             if (!params || !display || params->GetVersion() == display->GetComputedParameters().GetVersion()) {
@@ -431,63 +525,51 @@ bool XQFrame::UpdateCutPlanes(const XQCutPlaneParametersPtrArray& parameters, bo
             }
             const int index = manager->Find(params->GetID());
             const XQCutPlaneAttributes* attributes = index >= 0 ? manager->GetAttributes(index) : nullptr;
-            if (attributes && attributes->clipping) {
-                force = true;
-                break;
-            }
+            all = attributes && attributes->clipping;
         }
-    }
-    return XQFrameDerivedDetail::UpdateKind(&displays, parameters, force,
-                                           [&](const XQCutPlaneParameters& params, int i, XQDisplayCutPlane* display) {
-                                               ComputeCutPlane(params, i, display, progress);
-                                           });
+        XQFrameDerivedDetail::UpdateKind(&displays, parameters, all, computed,
+                                         [&](const XQCutPlaneParameters& params, int i, XQDisplayCutPlane* display) {
+                                             return ComputeCutPlane(params, i, display, progress);
+                                         });
+    });
 }
 
 bool XQFrame::UpdateCutSurfaces(const XQCutSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress)
 {
-    return XQFrameDerivedDetail::UpdateKind(
-        &Derived().cutSurfaces, parameters, force,
-        [&](const XQCutSurfaceParameters& params, int i, XQDisplayCutSurface* display) {
-            ComputeCutSurface(params, i, display, progress);
-        });
+    return XQFrameDerivedDetail::GuardedUpdate(m_logger.p(), "cut surfaces", [&](bool* computed) {
+        XQFrameDerivedDetail::UpdateKind(
+            &Derived().cutSurfaces, parameters, force, computed,
+            [&](const XQCutSurfaceParameters& params, int i, XQDisplayCutSurface* display) {
+                return ComputeCutSurface(params, i, display, progress);
+            });
+    });
 }
 
 bool XQFrame::UpdateIsoSurfaces(const XQIsoSurfaceParametersPtrArray& parameters, bool force, XQProgress* progress)
 {
-    return XQFrameDerivedDetail::UpdateKind(
-        &Derived().isoSurfaces, parameters, force,
-        [&](const XQIsoSurfaceParameters& params, int i, XQDisplayIsoSurface* display) {
-            ComputeIsoSurface(params, i, display, progress);
-        });
+    return XQFrameDerivedDetail::GuardedUpdate(m_logger.p(), "iso surfaces", [&](bool* computed) {
+        XQFrameDerivedDetail::UpdateKind(
+            &Derived().isoSurfaces, parameters, force, computed,
+            [&](const XQIsoSurfaceParameters& params, int i, XQDisplayIsoSurface* display) {
+                return ComputeIsoSurface(params, i, display, progress);
+            });
+    });
 }
 
 bool XQFrame::UpdateIsoVolumes(const XQIsoVolumeParametersPtrArray& parameters, bool force, XQProgress* progress)
 {
-    return XQFrameDerivedDetail::UpdateKind(
-        &Derived().isoVolumes, parameters, force,
-        [&](const XQIsoVolumeParameters& params, int i, XQDisplayIsoVolume* display) {
-            ComputeIsoVolume(params, i, display, progress);
-        });
+    return XQFrameDerivedDetail::GuardedUpdate(m_logger.p(), "iso volumes", [&](bool* computed) {
+        XQFrameDerivedDetail::UpdateKind(
+            &Derived().isoVolumes, parameters, force, computed,
+            [&](const XQIsoVolumeParameters& params, int i, XQDisplayIsoVolume* display) {
+                return ComputeIsoVolume(params, i, display, progress);
+            });
+    });
 }
 
 // ---- Cutting planes ----
 
 namespace XQFrameDerivedDetail {
-
-// Hands the results a reader filled to the display when it read them, else deletes them; whether it read.
-template <class Display>
-bool TakeReadResults(bool read, XQFeatureExtractionResultPtrArray* results, Display* display)
-{
-    for (int i = 0; i < results->GetSize(); ++i) {
-        if (read) {
-            display->AddFeatureExtractionResults((*results)[i]);
-        } else {
-            delete (*results)[i];
-        }
-    }
-    results->RemoveAll();
-    return read;
-}
 
 // Multiplies the mapped scalars of a piece by the frame's mode-shape factor when the generator asks for it.
 void ScaleModeShape(const XQFrame& frame, XQFeatureExtractionResult* piece)
@@ -511,39 +593,34 @@ void ScaleModeShape(const XQFrame& frame, XQFeatureExtractionResult* piece)
 
 namespace {
 
-// Pieces of every part that passes the filter, deformed ones in slot order then undeformed ones.
-std::vector<XQFeatureExtractionResult*> XQFrameCutPlanePieces(XQFrame& frame, const XQCutPlaneParameters& copy)
+// Pieces of every part that passes the filter, by slot: the deformed ones, then the undeformed ones; a slot
+// without a piece is empty.
+XQFrameDerivedDetail::Pieces XQFrameCutPlanePieces(XQFrame& frame, const XQCutPlaneParameters& copy)
 {
     XQFrameSet* frameSet = frame.GetParent();
     const int count = frame.GetNumParts();
     const bool undeformed = frameSet && frameSet->GetAttributes().m_showUndeformedModel &&
                             copy.GetAlsoComputeForUndeformedModel();
-    std::vector<XQFeatureExtractionResult*> slots(static_cast<size_t>(undeformed ? 2 * count : count), nullptr);
+    XQFrameDerivedDetail::Pieces slots(static_cast<size_t>(undeformed ? 2 * count : count));
     for (int i = 0; i < count; ++i) {
         XQPart* part = frame.GetPart(i);
         if (!part || (copy.GetVisiblePartsOnly() && !XQFrameDerivedDetail::PartVisible(frameSet, i))) {
             continue;
         }
-        XQFeatureExtractionResult* piece = part->ComputeCutPlane(copy);
-        XQFrameDerivedDetail::ScaleModeShape(frame, piece);
-        slots[static_cast<size_t>(i)] = piece;
+        XQFrameDerivedDetail::Piece& piece = slots[static_cast<size_t>(i)];
+        piece.reset(part->ComputeCutPlane(copy));
+        XQFrameDerivedDetail::ScaleModeShape(frame, piece.get());
         if (undeformed) {
-            XQFeatureExtractionResult* back = part->ComputeUndeformedCutPlane(copy);
+            XQFrameDerivedDetail::Piece& back = slots[static_cast<size_t>(count + i)];
+            back.reset(part->ComputeUndeformedCutPlane(copy));
             if (back) {
-                XQFrameDerivedDetail::ScaleModeShape(frame, back);
+                XQFrameDerivedDetail::ScaleModeShape(frame, back.get());
                 back->SetOverrideSurfaceColor(frameSet->GetAttributes().m_undeformedModelColor);
                 back->SetOverrideDrawStyle(static_cast<XQDrawStyle>(frameSet->GetAttributes().m_undeformedModelDrawStyle));
             }
-            slots[static_cast<size_t>(count + i)] = back;
         }
     }
-    std::vector<XQFeatureExtractionResult*> pieces;
-    for (XQFeatureExtractionResult* piece : slots) {
-        if (piece) {
-            pieces.push_back(piece);
-        }
-    }
-    return pieces;
+    return slots;
 }
 
 } // namespace
@@ -553,77 +630,94 @@ bool XQFrame::ComputeCutPlane(const XQCutPlaneParameters& parameters, int index,
 {
     ZRF_ASSERT_RETURN_VALUE(display, true);
     zrf::Timer timer;
-    display->ClearAll();
-    display->SetComputedParameters(parameters);
     XQCutPlaneManager* manager = m_parent ? m_parent->GetCutPlaneManager() : nullptr;
     const int attributesIndex = manager ? manager->Find(parameters.GetID()) : -1;
     const XQCutPlaneAttributes* attributes =
         manager && attributesIndex >= 0 ? manager->GetAttributes(attributesIndex)
                                         : (manager ? manager->GetAttributes(index) : nullptr);
     const int frameIndex = m_parent ? FindOwnIndex(false) : -1;
-
-    if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
-        XQFeatureExtractionResultPtrArray results;
-        XQCutPlaneGrid* grid = nullptr;
-        const bool read = reader->GetCutPlane(parameters, GetDataStateID(), &results, &grid, progress, nullptr);
-        if (XQFrameDerivedDetail::TakeReadResults(read, &results, display)) {
-            display->SetGrid(grid);
-            m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
-            if (attributes) {
-                display->UpdateZrfParts(m_parent, *attributes, frameIndex);
-            }
-            ZRF_LOG_INFO(m_logger.p(), "Pre-computed cutplane read from interface.");
-            return true;
-        }
-        delete grid;
-    }
-
-    XQCutPlaneParameters copy(parameters);
-    // Per-frame matrices apply only to a frame that its frame set holds, and only within their count.
-    const XQMatrix4Array& matrices = parameters.GetPerFrameTransformationMatrices();
-    if (frameIndex >= 0 && frameIndex < matrices.GetNumItems()) {
-        XQFrameDerivedDetail::TransformPlane(matrices[frameIndex], &copy);
-    }
-    if (attributes && (attributes->drawStyle == XQ_CPDS_LINE || attributes->drawStyle == XQ_CPDS_OUTLINE)) {
-        copy.SetUsePerNodeScalarResult(true);
-    }
-    XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
-
+    bool read = false;
     int triangles = 0;
     int lines = 0;
-    for (XQFeatureExtractionResult* piece : XQFrameCutPlanePieces(*this, copy)) {
-        triangles += XQFrameDerivedDetail::Count(piece->m_triangles.p(), 3);
-        lines += XQFrameDerivedDetail::Count(piece->m_lines.p(), 2);
-        display->AddFeatureExtractionResults(piece);
-    }
-    if (const XQMirrorHandler* handler = m_parent ? m_parent->GetDrawnMirrorHandler(*this) : nullptr) {
-        AddMirrorCuttingPlanes(*handler, copy, display);
-    }
-    if (copy.GetComputeGrid()) {
-        XQBox box;
-        if (GetBoundingBox(&box, false, true, false) && box.IsValid()) {
-            display->ComputeGrid(copy, box);
+
+    auto build = [&](XQDisplayCutPlane* target) {
+        target->ClearAll();
+        if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
+            XQFrameDerivedDetail::ReadPieces results;
+            XQCutPlaneGrid* readGrid = nullptr;
+            read = reader->GetCutPlane(parameters, GetDataStateID(), &results.array, &readGrid, progress, nullptr);
+            std::unique_ptr<XQCutPlaneGrid> grid(readGrid);
+            if (read) {
+                XQFrameDerivedDetail::Pieces pieces = results.Take();
+                XQFrameDerivedDetail::AddPieces(target, &pieces);
+                target->SetGrid(grid.release());
+                m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+                if (attributes) {
+                    target->UpdateZrfParts(m_parent, *attributes, frameIndex);
+                }
+                target->SetComputedParameters(parameters);
+                return;
+            }
         }
-    }
-    if (attributes && m_parent) {
-        display->UpdateZrfParts(m_parent, *attributes, frameIndex);
-    }
-    FlagBoundingBoxDirty();
-    const XQVector& p = parameters.GetPos();
-    const XQVector& n = parameters.GetNormal();
-    ZRF_LOG_INFO(m_logger.p(), zrf::String("Cut plane (%1) computed. Triangle count: %2. Line count: %10. Time: %3. "
-                                           "Point: <%4, %5, %6>, Normal: <%7, %8, %9>")
-                                   .arg(index + 1)
-                                   .arg(triangles)
-                                   .arg(timer.time())
-                                   .arg(p.x)
-                                   .arg(p.y)
-                                   .arg(p.z)
-                                   .arg(n.x)
-                                   .arg(n.y)
-                                   .arg(n.z)
-                                   .arg(lines));
-    return true;
+
+        XQCutPlaneParameters copy(parameters);
+        // Per-frame matrices apply only to a frame that its frame set holds, and only within their count.
+        const XQMatrix4Array& matrices = parameters.GetPerFrameTransformationMatrices();
+        if (frameIndex >= 0 && frameIndex < matrices.GetNumItems()) {
+            XQFrameDerivedDetail::TransformPlane(matrices[frameIndex], &copy);
+        }
+        if (attributes && (attributes->drawStyle == XQ_CPDS_LINE || attributes->drawStyle == XQ_CPDS_OUTLINE)) {
+            copy.SetUsePerNodeScalarResult(true);
+        }
+        XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
+
+        XQFrameDerivedDetail::Pieces pieces = XQFrameCutPlanePieces(*this, copy);
+        for (const XQFrameDerivedDetail::Piece& piece : pieces) {
+            if (piece) {
+                triangles += XQFrameDerivedDetail::Count(piece->m_triangles.p(), 3);
+                lines += XQFrameDerivedDetail::Count(piece->m_lines.p(), 2);
+            }
+        }
+        XQFrameDerivedDetail::AddPieces(target, &pieces);
+        if (const XQMirrorHandler* handler = m_parent ? m_parent->GetDrawnMirrorHandler(*this) : nullptr) {
+            AddMirrorCuttingPlanes(*handler, copy, target);
+        }
+        if (copy.GetComputeGrid()) {
+            XQBox box;
+            if (GetBoundingBox(&box, false, true, false) && box.IsValid()) {
+                target->ComputeGrid(copy, box);
+            }
+        }
+        if (attributes && m_parent) {
+            target->UpdateZrfParts(m_parent, *attributes, frameIndex);
+        }
+        target->SetComputedParameters(parameters);
+    };
+    auto done = [&] {
+        if (read) {
+            ZRF_LOG_INFO(m_logger.p(), "Pre-computed cutplane read from interface.");
+            return;
+        }
+        FlagBoundingBoxDirty();
+        const XQVector& p = parameters.GetPos();
+        const XQVector& n = parameters.GetNormal();
+        ZRF_LOG_INFO(m_logger.p(), zrf::String("Cut plane (%1) computed. Triangle count: %2. Line count: %10. "
+                                               "Time: %3. Point: <%4, %5, %6>, Normal: <%7, %8, %9>")
+                                       .arg(index + 1)
+                                       .arg(triangles)
+                                       .arg(timer.time())
+                                       .arg(p.x)
+                                       .arg(p.y)
+                                       .arg(p.z)
+                                       .arg(n.x)
+                                       .arg(n.y)
+                                       .arg(n.z)
+                                       .arg(lines));
+    };
+    return XQFrameDerivedDetail::ComputeAside(
+        [this] { return &Derived().cutPlanes; }, display, m_logger.p(),
+        [index] { return zrf::String("Cut plane (%1) not computed: out of memory.").arg(index + 1); },
+        build, done);
 }
 
 void XQFrame::AddMirrorCuttingPlanes(const XQMirrorHandler& handler, const XQCutPlaneParameters& parameters,
@@ -654,10 +748,13 @@ void XQFrame::AddMirrorCuttingPlanes(const XQMirrorHandler& handler, const XQCut
             XQCutPlaneParameters back(parameters);
             XQFrameDerivedDetail::TransformPlane(inverse, &back);
             const zrf::Mat4d matrix = XQZrfConvertApi::toMat4d(mirror);
-            for (XQFeatureExtractionResult* piece : XQFrameCutPlanePieces(*this, back)) {
-                piece->m_transformationMatrix = matrix * piece->m_transformationMatrix;
-                display->AddFeatureExtractionResults(piece);
+            XQFrameDerivedDetail::Pieces pieces = XQFrameCutPlanePieces(*this, back);
+            for (XQFrameDerivedDetail::Piece& piece : pieces) {
+                if (piece) {
+                    piece->m_transformationMatrix = matrix * piece->m_transformationMatrix;
+                }
             }
+            XQFrameDerivedDetail::AddPieces(display, &pieces);
         }
     }
 }
@@ -667,18 +764,18 @@ void XQFrame::AddMirrorCuttingPlanes(const XQMirrorHandler& handler, const XQCut
 namespace XQFrameDerivedDetail {
 
 template <class Parameters, class ComputeOnPart>
-std::vector<XQFeatureExtractionResult*> IsoPieces(XQFrame& frame, const Parameters& copy, ComputeOnPart compute)
+Pieces IsoPieces(XQFrame& frame, const Parameters& copy, ComputeOnPart compute)
 {
-    std::vector<XQFeatureExtractionResult*> pieces;
+    Pieces pieces;
     for (int i = 0; i < frame.GetNumParts(); ++i) {
         XQPart* part = frame.GetPart(i);
         if (!part || (copy.GetVisiblePartsOnly() && !PartVisible(frame.GetParent(), i))) {
             continue;
         }
-        XQFeatureExtractionResult* piece = compute(part);
+        Piece piece(compute(part));
         if (piece) {
-            ScaleModeShape(frame, piece);
-            pieces.push_back(piece);
+            ScaleModeShape(frame, piece.get());
+            pieces.push_back(std::move(piece));
         }
     }
     return pieces;
@@ -691,42 +788,56 @@ bool XQFrame::ComputeIsoSurface(const XQIsoSurfaceParameters& parameters, int in
 {
     ZRF_ASSERT_RETURN_VALUE(display, true);
     zrf::Timer timer;
-    display->ClearAll();
-    display->SetComputedParameters(parameters);
     XQIsoSurfaceManager* manager = m_parent ? m_parent->GetIsoSurfaceManager() : nullptr;
     const XQIsoSurfaceAttributes* attributes = manager ? manager->GetAttributes(index) : nullptr;
-
-    if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
-        XQFeatureExtractionResultPtrArray results;
-        const bool read = reader->GetIsoSurface(parameters, GetDataStateID(), &results, progress, nullptr);
-        if (XQFrameDerivedDetail::TakeReadResults(read, &results, display)) {
-            m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
-            if (attributes) {
-                display->UpdateZrfParts(m_parent, *attributes);
-            }
-            ZRF_LOG_INFO(m_logger.p(), "Pre-computed iso surface read from interface.");
-            return true;
-        }
-    }
-
-    XQIsoSurfaceParameters copy(parameters);
-    XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
+    bool read = false;
     int triangles = 0;
-    for (XQFeatureExtractionResult* piece :
-         XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoSurface(copy); })) {
-        triangles += XQFrameDerivedDetail::Count(piece->m_triangles.p(), 3);
-        display->AddFeatureExtractionResults(piece);
-    }
-    if (attributes && m_parent) {
-        display->UpdateZrfParts(m_parent, *attributes);
-    }
-    FlagBoundingBoxDirty();
-    ZRF_LOG_INFO(m_logger.p(), zrf::String("Iso surface (%1) computed. Triangle count: %2. Time: %3. Isovalue: %4")
-                                   .arg(index + 1)
-                                   .arg(triangles)
-                                   .arg(timer.time())
-                                   .arg(parameters.GetIsoScalarValue()));
-    return true;
+
+    auto build = [&](XQDisplayIsoSurface* target) {
+        target->ClearAll();
+        if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
+            XQFrameDerivedDetail::ReadPieces results;
+            read = reader->GetIsoSurface(parameters, GetDataStateID(), &results.array, progress, nullptr);
+            if (read) {
+                XQFrameDerivedDetail::Pieces pieces = results.Take();
+                XQFrameDerivedDetail::AddPieces(target, &pieces);
+                m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+                if (attributes) {
+                    target->UpdateZrfParts(m_parent, *attributes);
+                }
+                target->SetComputedParameters(parameters);
+                return;
+            }
+        }
+        XQIsoSurfaceParameters copy(parameters);
+        XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
+        XQFrameDerivedDetail::Pieces pieces =
+            XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoSurface(copy); });
+        for (const XQFrameDerivedDetail::Piece& piece : pieces) {
+            triangles += XQFrameDerivedDetail::Count(piece->m_triangles.p(), 3);
+        }
+        XQFrameDerivedDetail::AddPieces(target, &pieces);
+        if (attributes && m_parent) {
+            target->UpdateZrfParts(m_parent, *attributes);
+        }
+        target->SetComputedParameters(parameters);
+    };
+    auto done = [&] {
+        if (read) {
+            ZRF_LOG_INFO(m_logger.p(), "Pre-computed iso surface read from interface.");
+            return;
+        }
+        FlagBoundingBoxDirty();
+        ZRF_LOG_INFO(m_logger.p(), zrf::String("Iso surface (%1) computed. Triangle count: %2. Time: %3. Isovalue: %4")
+                                       .arg(index + 1)
+                                       .arg(triangles)
+                                       .arg(timer.time())
+                                       .arg(parameters.GetIsoScalarValue()));
+    };
+    return XQFrameDerivedDetail::ComputeAside(
+        [this] { return &Derived().isoSurfaces; }, display, m_logger.p(),
+        [index] { return zrf::String("Iso surface (%1) not computed: out of memory.").arg(index + 1); },
+        build, done);
 }
 
 bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int index, XQDisplayIsoVolume* display,
@@ -734,36 +845,48 @@ bool XQFrame::ComputeIsoVolume(const XQIsoVolumeParameters& parameters, int inde
 {
     ZRF_ASSERT_RETURN_VALUE(display, true);
     zrf::Timer timer;
-    display->ClearAll();
-    display->SetComputedParameters(parameters);
     XQIsoVolumeManager* manager = m_parent ? m_parent->GetIsoVolumeManager() : nullptr;
     const XQIsoVolumeAttributes* attributes = manager ? manager->GetAttributes(index) : nullptr;
+    bool read = false;
 
-    if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
-        XQFeatureExtractionResultPtrArray results;
-        const bool read = reader->GetIsoVolume(parameters, GetDataStateID(), &results, progress, nullptr);
-        if (XQFrameDerivedDetail::TakeReadResults(read, &results, display)) {
-            m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
-            if (attributes) {
-                display->UpdateZrfParts(m_parent, *attributes);
+    auto build = [&](XQDisplayIsoVolume* target) {
+        target->ClearAll();
+        if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
+            XQFrameDerivedDetail::ReadPieces results;
+            read = reader->GetIsoVolume(parameters, GetDataStateID(), &results.array, progress, nullptr);
+            if (read) {
+                XQFrameDerivedDetail::Pieces pieces = results.Take();
+                XQFrameDerivedDetail::AddPieces(target, &pieces);
+                m_parent->UpdateVectorAutoScaling(parameters.GetMapVectorID());
+                if (attributes) {
+                    target->UpdateZrfParts(m_parent, *attributes);
+                }
+                target->SetComputedParameters(parameters);
+                return;
             }
-            ZRF_LOG_INFO(m_logger.p(), "Pre-computed iso volume read from interface.");
-            return true;
         }
-    }
-
-    XQIsoVolumeParameters copy(parameters);
-    XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
-    for (XQFeatureExtractionResult* piece :
-         XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoVolume(copy); })) {
-        display->AddFeatureExtractionResults(piece);
-    }
-    if (attributes && m_parent) {
-        display->UpdateZrfParts(m_parent, *attributes);
-    }
-    FlagBoundingBoxDirty();
-    ZRF_LOG_INFO(m_logger.p(), zrf::String("Iso volume (%1) computed. Time: %2").arg(index + 1).arg(timer.time()));
-    return true;
+        XQIsoVolumeParameters copy(parameters);
+        XQFrameDerivedDetail::ApplyVisibleMask(m_parent, &copy);
+        XQFrameDerivedDetail::Pieces pieces =
+            XQFrameDerivedDetail::IsoPieces(*this, copy, [&](XQPart* part) { return part->ComputeIsoVolume(copy); });
+        XQFrameDerivedDetail::AddPieces(target, &pieces);
+        if (attributes && m_parent) {
+            target->UpdateZrfParts(m_parent, *attributes);
+        }
+        target->SetComputedParameters(parameters);
+    };
+    auto done = [&] {
+        if (read) {
+            ZRF_LOG_INFO(m_logger.p(), "Pre-computed iso volume read from interface.");
+            return;
+        }
+        FlagBoundingBoxDirty();
+        ZRF_LOG_INFO(m_logger.p(), zrf::String("Iso volume (%1) computed. Time: %2").arg(index + 1).arg(timer.time()));
+    };
+    return XQFrameDerivedDetail::ComputeAside(
+        [this] { return &Derived().isoVolumes; }, display, m_logger.p(),
+        [index] { return zrf::String("Iso volume (%1) not computed: out of memory.").arg(index + 1); },
+        build, done);
 }
 
 bool XQFrame::ComputeCutSurface(const XQCutSurfaceParameters& parameters, int index, XQDisplayCutSurface* display,
@@ -771,56 +894,63 @@ bool XQFrame::ComputeCutSurface(const XQCutSurfaceParameters& parameters, int in
 {
     ZRF_ASSERT_RETURN_VALUE(display, true);
     zrf::Timer timer;
-    display->SetComputedParameters(parameters);
-    XQFeatureExtractionResult* result = display->GetFeatureExtractionResults();
-    // Fresh destinations for the sampled values: node-mapped scalars, vectors, each only when mapped.
-    delete result->m_mapScalarResult;
-    result->m_mapScalarResult = nullptr;
-    delete result->m_mapVectorResult;
-    result->m_mapVectorResult = nullptr;
-    if (parameters.GetMapScalarID().IsValid()) {
-        result->m_mapScalarResult = new XQDataPartScalarResult;
-        result->m_mapScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
-    }
-    if (parameters.GetMapVectorID().IsValid()) {
-        result->m_mapVectorResult = new XQDataPartVectorResult;
-    }
     XQCutSurfaceManager* manager = m_parent ? m_parent->GetCutSurfaceManager() : nullptr;
     const XQCutSurfaceAttributes* attributes = manager ? manager->GetAttributes(index) : nullptr;
-
     bool read = false;
-    if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
-        XQCutSurfaceResult record;
-        record.m_ifs = const_cast<XQIFS*>(parameters.GetIFS());
-        record.m_nodes = const_cast<XQNodes*>(parameters.GetNodes());
-        record.m_scalarResult = result->m_mapScalarResult;
-        record.m_vectorResult = result->m_mapVectorResult;
-        read = reader->GetCutSurface(parameters, GetDataStateID(), &record, progress, nullptr);
+
+    auto build = [&](XQDisplayCutSurface* target) {
+        XQFeatureExtractionResult* result = target->GetFeatureExtractionResults();
+        // Fresh destinations for the sampled values: node-mapped scalars, vectors, each only when mapped.
+        delete result->m_mapScalarResult;
+        result->m_mapScalarResult = nullptr;
+        delete result->m_mapVectorResult;
+        result->m_mapVectorResult = nullptr;
+        if (parameters.GetMapScalarID().IsValid()) {
+            result->m_mapScalarResult = new XQDataPartScalarResult;
+            result->m_mapScalarResult->SetResultMapping(XQFEM_RESMAPPING_NODES);
+        }
+        if (parameters.GetMapVectorID().IsValid()) {
+            result->m_mapVectorResult = new XQDataPartVectorResult;
+        }
+        if (XQDataInterface* reader = XQFrameDerivedDetail::Reader(m_parent, true)) {
+            XQCutSurfaceResult record;
+            record.m_ifs = const_cast<XQIFS*>(parameters.GetIFS());
+            record.m_nodes = const_cast<XQNodes*>(parameters.GetNodes());
+            record.m_scalarResult = result->m_mapScalarResult;
+            record.m_vectorResult = result->m_mapVectorResult;
+            read = reader->GetCutSurface(parameters, GetDataStateID(), &record, progress, nullptr);
+        }
+        if (!read) {
+            for (int i = 0; i < GetNumParts(); ++i) {
+                XQPart* part = GetPart(i);
+                if (!part || (parameters.GetVisiblePartsOnly() && !XQFrameDerivedDetail::PartVisible(m_parent, i))) {
+                    continue;
+                }
+                // A frame set may hold fewer attribute entries than the frame has slots: no entry, no displacements.
+                const XQFrameSetPartAttributes* entry =
+                    m_parent && i < m_parent->GetNumParts() ? m_parent->GetPartAttributes(i) : nullptr;
+                const bool displaced = entry && entry->GetPartAttributes().GetDisplacements();
+                if (!displaced && part->GetDataPart()) {
+                    part->GetDataPart()->CreateSearchTree(false);
+                }
+                part->ComputeCutSurface(parameters, result);
+            }
+        }
+        if (attributes && m_parent) {
+            target->UpdateZrfParts(m_parent, *attributes);
+        }
+        target->SetComputedParameters(parameters);
+    };
+    auto done = [&] {
         if (read) {
             ZRF_LOG_INFO(m_logger.p(), "Pre-computed cut surface read from interface.");
         }
-    }
-    if (!read) {
-        for (int i = 0; i < GetNumParts(); ++i) {
-            XQPart* part = GetPart(i);
-            if (!part || (parameters.GetVisiblePartsOnly() && !XQFrameDerivedDetail::PartVisible(m_parent, i))) {
-                continue;
-            }
-            // A frame set may hold fewer attribute entries than the frame has slots: no entry, no displacements.
-            const XQFrameSetPartAttributes* entry =
-                m_parent && i < m_parent->GetNumParts() ? m_parent->GetPartAttributes(i) : nullptr;
-            const bool displaced = entry && entry->GetPartAttributes().GetDisplacements();
-            if (!displaced && part->GetDataPart()) {
-                part->GetDataPart()->CreateSearchTree(false);
-            }
-            part->ComputeCutSurface(parameters, result);
-        }
-    }
-    if (attributes && m_parent) {
-        display->UpdateZrfParts(m_parent, *attributes);
-    }
-    ZRF_LOG_INFO(m_logger.p(), zrf::String("cut surface (%1) computed. Time: %2").arg(index + 1).arg(timer.time()));
-    return true;
+        ZRF_LOG_INFO(m_logger.p(), zrf::String("cut surface (%1) computed. Time: %2").arg(index + 1).arg(timer.time()));
+    };
+    return XQFrameDerivedDetail::ComputeAside(
+        [this] { return &Derived().cutSurfaces; }, display, m_logger.p(),
+        [index] { return zrf::String("cut surface (%1) not computed: out of memory.").arg(index + 1); },
+        build, done);
 }
 
 // ---- Particle traces ----
@@ -833,8 +963,20 @@ void XQFrame::SyncDisplayParticleTracesWithManager(const XQParticleTraceManager*
 bool XQFrame::ComputeParticleTrace(const XQParticleTraceParameters& parameters, XQDisplayParticleTrace* display)
 {
     ZRF_ASSERT_RETURN_VALUE(display, false);
-    display->SetComputedParameters(parameters, false);
-    display->SetData(nullptr);
+    // The trace is computed aside: out of memory leaves the display with its previous trace and parameters.
+    try {
+        zrf::ref<XQParticleTraceData> data = TraceAside(parameters);
+        display->SetComputedParameters(parameters, false);
+        display->SetData(data.p());
+        return data.notNull();
+    } catch (std::bad_alloc const&) {
+        ZRF_LOG_ERROR(m_logger.p(), "Particle trace not computed: out of memory.");
+        return false;
+    }
+}
+
+zrf::ref<XQParticleTraceData> XQFrame::TraceAside(const XQParticleTraceParameters& parameters) const
+{
     const XQVector& start = parameters.GetStartPosition();
     const double threshold = parameters.GetPointOnSurfaceThreshold();
     const XQParticleTraceManager* manager = m_parent ? m_parent->GetParticleTraceManager() : nullptr;
@@ -862,7 +1004,7 @@ bool XQFrame::ComputeParticleTrace(const XQParticleTraceParameters& parameters, 
         }
     }
     if (bestPart < 0) {
-        return false;
+        return nullptr;
     }
 
     const bool mapScalar = parameters.GetMapScalarID().GetResultID() >= 0;
@@ -872,11 +1014,10 @@ bool XQFrame::ComputeParticleTrace(const XQParticleTraceParameters& parameters, 
          !ComputeParticleTraceOneDirection(parameters, data.p(), bestPart, bestElement, bestFace, true)) ||
         (parameters.GetForward() &&
          !ComputeParticleTraceOneDirection(parameters, data.p(), bestPart, bestElement, bestFace, false))) {
-        return false;
+        return nullptr;
     }
     data->FreeUnusedMemory();
-    display->SetData(data.p());
-    return true;
+    return data;
 }
 
 bool XQFrame::ComputeParticleTraceOneDirection(const XQParticleTraceParameters& parameters, XQParticleTraceData* data,
@@ -1038,31 +1179,38 @@ bool XQFrame::LoadPrecomputedParticleTraces(const XQParticleTraceManager* manage
     if (!reader) {
         return false;
     }
-    XQDisplayParticleTracePtrArray& displays = Derived().particleTraces;
     int upToDate = 0;
     int read = 0;
     int total = 0;
     int k = 0;
-    for (int g = 0; g < manager->GetNumGroups(); ++g) {
-        const XQParticleTraceGroup* group = manager->GetGroup(g);
-        for (int s = 0; group && s < group->GetNumTraces(); ++s, ++k) {
-            ++total;
-            const XQParticleTraceParameters* parameters = group->internal_GetParticleTraceParameters(s);
-            XQDisplayParticleTrace* display = XQFrameDerivedDetail::At(displays, k);
-            if (!parameters || !display) {
-                continue;
-            }
-            if (!force && parameters->GetVersion() == display->GetComputedParameters().GetVersion()) {
-                ++upToDate;
-                continue;
-            }
-            zrf::ref<XQParticleTraceData> data = new XQParticleTraceData;
-            if (reader->GetParticleTrace(group->GetID(), s, *parameters, GetDataStateID(), data.p(), progress, nullptr)) {
-                display->SetComputedParameters(*parameters, parameters->GetMethod() != nullptr);
-                display->SetData(data.p());
-                ++read;
+    // Each trace is read aside and taken whole; out of memory ends the reading, the traces not read as they were.
+    try {
+        XQDisplayParticleTracePtrArray& displays = Derived().particleTraces;
+        for (int g = 0; g < manager->GetNumGroups(); ++g) {
+            const XQParticleTraceGroup* group = manager->GetGroup(g);
+            for (int s = 0; group && s < group->GetNumTraces(); ++s, ++k) {
+                ++total;
+                const XQParticleTraceParameters* parameters = group->internal_GetParticleTraceParameters(s);
+                XQDisplayParticleTrace* display = XQFrameDerivedDetail::At(displays, k);
+                if (!parameters || !display) {
+                    continue;
+                }
+                if (!force && parameters->GetVersion() == display->GetComputedParameters().GetVersion()) {
+                    ++upToDate;
+                    continue;
+                }
+                zrf::ref<XQParticleTraceData> data = new XQParticleTraceData;
+                if (reader->GetParticleTrace(group->GetID(), s, *parameters, GetDataStateID(), data.p(), progress,
+                                             nullptr)) {
+                    display->SetComputedParameters(*parameters, parameters->GetMethod() != nullptr);
+                    display->SetData(data.p());
+                    ++read;
+                }
             }
         }
+    } catch (std::bad_alloc const&) {
+        ZRF_LOG_ERROR(m_logger.p(), "Pre-computed particle traces not read: out of memory.");
+        return false;
     }
     if (upToDate == total) {
         return true;

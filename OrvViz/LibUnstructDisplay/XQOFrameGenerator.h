@@ -283,6 +283,11 @@ struct XQUpdateFrameVizPartsFunctor
     void operator()(int begin, int end) const;
 
 private:
+    /// Updates one visible part; out of memory is logged and leaves the part's previous render data.
     void UpdatePart(int index) const;
+    // The roads of one part; each throws std::bad_alloc with the part's render data as it was.
+    void BuildPart(XQPart* part, XQFrameSetPartAttributes* attributes) const;
+    void TakeReferenceData(XQPart* part, XQPart* reference, XQFrameSetPartAttributes* attributes) const;
+    void UpdateFaceSetPart(XQPart* part, XQFrameSetPartAttributes* attributes) const;
     void UpdateElementPart(XQPart* part, XQFrameSetPartAttributes* attributes, zrf::Timer& timer) const;
 };

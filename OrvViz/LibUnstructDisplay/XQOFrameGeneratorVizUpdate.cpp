@@ -1,6 +1,7 @@
 #include "LibUnstructDisplay/XQOFrameGenerator.h"
 
 #include "LibCore/zrfAtomicCounter.h"
+#include "LibCore/zrfLogger.h"
 #include "LibCore/zrfTimer.h"
 #include "LibGeometry/zrfOutlineEdgeExtractor.h"
 #include "LibGeometry/zrfTriangleMeshEdgeExtractor.h"
@@ -26,8 +27,11 @@
 #include "LibUnstructGrid/Fem/XQIFS.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace xqo_viz_update {
@@ -100,6 +104,54 @@ void CompactIndexedNodes(const UIntArray& indices, const Vec3fArray& positions, 
     *outIndices = MakeArray(std::move(renumbered));
     *outNodeMap = MakeArray(std::move(nodeMap));
     *outVertices = MakeArray(std::move(vertices));
+}
+
+// Keeps the primitives of `corners` indices each whose every index names one of nodeCount nodes, with their
+// entries in the per-primitive arrays (each may be null), and returns how many were left out: a face set read
+// from a file can name nodes its part does not have.
+size_t KeepPrimitivesWithinNodes(zrf::ref<UIntArray>* indices, size_t corners, size_t nodeCount,
+                                 std::initializer_list<zrf::ref<UIntArray>*> perPrimitive)
+{
+    if (indices->isNull()) {
+        return 0;
+    }
+    const UIntArray& in = **indices;
+    const size_t count = in.size() / corners;
+    std::vector<char> keep(count, 1);
+    size_t dropped = in.size() % corners != 0 ? 1 : 0;
+    for (size_t p = 0; p < count; ++p) {
+        for (size_t c = 0; c < corners; ++c) {
+            if (in[p * corners + c] >= nodeCount) {
+                keep[p] = 0;
+            }
+        }
+        dropped += keep[p] ? 0 : 1;
+    }
+    if (dropped == 0) {
+        return 0;
+    }
+    std::vector<unsigned int> kept;
+    kept.reserve(in.size());
+    for (size_t p = 0; p < count; ++p) {
+        if (keep[p]) {
+            kept.insert(kept.end(), in.ptr() + p * corners, in.ptr() + (p + 1) * corners);
+        }
+    }
+    for (zrf::ref<UIntArray>* array : perPrimitive) {
+        if (array->isNull()) {
+            continue;
+        }
+        std::vector<unsigned int> items;
+        items.reserve(count);
+        for (size_t p = 0; p < count && p < (*array)->size(); ++p) {
+            if (keep[p]) {
+                items.push_back((**array)[p]);
+            }
+        }
+        *array = MakeArray(std::move(items));
+    }
+    *indices = MakeArray(std::move(kept));
+    return dropped;
 }
 
 // Every primitive vertex gets its own copy; the indices become 0, 1, 2, ...
@@ -461,6 +513,23 @@ void XQUpdateFrameVizPartsFunctor::UpdatePart(int index) const
     if (!part || !attributes || !attributes->GetPartAttributes().GetVisible()) {
         return;
     }
+    // Every road makes the new render data aside and hands it to the part only when it is whole, so running out
+    // of memory halfway leaves the picture the part had; the next update builds it again.
+    try {
+        BuildPart(part, attributes);
+    } catch (std::bad_alloc const&) {
+        try {
+            ZRF_LOG_ERROR(generator->GetLogger(),
+                          zrf::String("Part %1: out of memory building its render data; the previous render data is kept.")
+                              .arg(part->GetID().GetPartID()));
+        } catch (std::bad_alloc const&) {
+            // The message needs memory too; the part is as it was either way.
+        }
+    }
+}
+
+void XQUpdateFrameVizPartsFunctor::BuildPart(XQPart* part, XQFrameSetPartAttributes* attributes) const
+{
     zrf::Timer timer;
     const XQPartAttributes& look = attributes->GetPartAttributes();
     XQDataFEMPart* dataPart = part->GetDataPart();
@@ -468,9 +537,6 @@ void XQUpdateFrameVizPartsFunctor::UpdatePart(int index) const
     const bool modeShapeFrame = frame->GetFrameType() == XQ_FRAME_MODE_SHAPE;
     const bool shaderModeShape = modeShapeFrame && frameSet->GetShaderBasedModeShapeAnimationActive();
     const float modeShapeFactor = frame->GetModeShapeInterpolationFactor();
-    const bool flat = !look.GetSmooth();
-    const bool shaderFlatNormals = frameSet->GetUseShaderComputedFlatNormals();
-    const XQNodes* undisplaced = part->GetNodes();
     const XQNodes* displacedNodes = part->GetDisplacements() ? part->GetDisplacements()->GetNodes() : nullptr;
     const bool displaced = generator->m_displacementResultID >= 0 && displacedNodes && look.GetDisplacements();
     const bool displacedWithExpansions = displaced && elements && elements->GetExpansionManager();
@@ -484,6 +550,43 @@ void XQUpdateFrameVizPartsFunctor::UpdatePart(int index) const
     const bool filtering = fringeSettings && fringeSettings->IsFilteringEnabled();
     if (reference && reference != part && reference->GetVizDataIFS() && !filtering &&
         generator->m_visibilityResultID < 0 && !displacedWithExpansions) {
+        TakeReferenceData(part, reference, attributes);
+    } else if (dataPart && dataPart->GetIFS()) {
+        UpdateFaceSetPart(part, attributes);
+    } else if (elements) {
+        UpdateElementPart(part, attributes, timer);
+    } else {
+        part->SetVizDataIFS(nullptr);
+        part->SetVizDataVertices(nullptr);
+    }
+
+    if (shaderModeShape && displacedNodes && look.GetDisplacements()) {
+        part->ComputeShaderBasedModeShapeAnimationBoundingBox(modeShapeFactor);
+    } else {
+        part->ComputeBoundingBox(true);
+    }
+    part->UpdateContourLines();
+    ++*counters[COUNTER_PARTS];
+}
+
+void XQUpdateFrameVizPartsFunctor::TakeReferenceData(XQPart* part, XQPart* reference,
+                                                     XQFrameSetPartAttributes* attributes) const
+{
+    const XQPartAttributes& look = attributes->GetPartAttributes();
+    const XQDataFEMPart* dataPart = part->GetDataPart();
+    const XQDataFEMElements* elements = dataPart ? dataPart->GetElements() : nullptr;
+    const bool modeShapeFrame = frame->GetFrameType() == XQ_FRAME_MODE_SHAPE;
+    const bool shaderModeShape = modeShapeFrame && frameSet->GetShaderBasedModeShapeAnimationActive();
+    const float modeShapeFactor = frame->GetModeShapeInterpolationFactor();
+    const bool flat = !look.GetSmooth();
+    const XQNodes* displacedNodes = part->GetDisplacements() ? part->GetDisplacements()->GetNodes() : nullptr;
+    const bool displaced = generator->m_displacementResultID >= 0 && displacedNodes && look.GetDisplacements();
+
+    // The part's own vertices are made on the shared index data in place; out of memory there puts back the
+    // pair the part had, so that its indices never meet vertices they were not made for.
+    const zrf::ref<XQVizDataIFS> keptIfs = part->GetVizDataIFS();
+    const zrf::ref<XQVizDataVertices> keptVertices = part->GetVizDataVertices();
+    try {
         part->SetVizDataIFS(reference->GetVizDataIFS());
         bool done = false;
         if (modeShapeFrame && shaderModeShape) {
@@ -510,77 +613,99 @@ void XQUpdateFrameVizPartsFunctor::UpdatePart(int index) const
         if (!done) {
             part->SetVizDataVertices(reference->GetVizDataVertices());
         }
-    } else if (dataPart && dataPart->GetIFS()) {
-        // Surface parts drawn from their face set.
-        zrf::ref<UIntArray> keys = new UIntArray;
-        part->SetFromIFS(*dataPart->GetIFS(), keys.p());
-        XQVizDataIFS* ifs = part->GetVizDataIFS();
-        zrf::ref<XQVizDataVertices> vertices = new XQVizDataVertices;
-        const XQNodes* nodes = look.GetDisplacements() && displacedNodes ? displacedNodes : undisplaced;
-        if (modeShapeFrame && !shaderModeShape && modeShapeFactor == 0.0f) {
-            nodes = undisplaced;
-        }
-        if (nodes) {
-            const zrf::ref<Vec3fArray> positions = NodePositions(*nodes);
-            if (ifs->hasTriangles()) {
-                XQZrfTriangleVertexSplitter splitter(normalEdgeThreshold, *ifs->trianglesIndices(), nodes, nullptr);
-                zrf::ref<UIntArray> tris = splitter.triangleIndices();
-                zrf::ref<Vec3fArray> verts = splitter.vertexArray();
-                ifs->trianglesSourceNodeIndices = splitter.perVertexOriginalIndices();
-                vertices->trianglesNormalArray = splitter.vertexNormals();
-                ifs->setTriangleIndices(tris.p(), verts->size() > 0 ? static_cast<unsigned long>(verts->size() - 1) : 0);
-                vertices->setTrianglesVertexArray(verts.p());
-            }
-            if (ifs->linesIndices.notNull() && ifs->linesIndices->size() > 0) {
-                zrf::ref<UIntArray> idx;
-                CompactIndexedNodes(*ifs->linesIndices, *positions, &idx, &ifs->linesSourceNodeIndices,
-                                    &vertices->linesVertexArray);
-                ifs->linesIndices = idx;
-            }
-            if (ifs->pointsIndices.notNull() && ifs->pointsIndices->size() > 0) {
-                zrf::ref<UIntArray> idx;
-                CompactIndexedNodes(*ifs->pointsIndices, *positions, &idx, &ifs->pointsSourceNodeIndices,
-                                    &vertices->pointsVertexArray);
-                ifs->pointsIndices = idx;
-            }
-            const bool mesh = look.GetDrawStyle() == XQ_DRAWSTYLE_LINES ||
-                              look.GetDrawStyle() == XQ_DRAWSTYLE_HIDDEN_LINES || look.GetMesh();
-            if (mesh && ifs->hasTriangles() && keys->size() * 3 >= ifs->trianglesIndices()->size()) {
-                zrf::TriangleMeshEdgeExtractor extractor;
-                extractor.setTriangles(*ifs->trianglesIndices(), *keys);
-                ifs->setElementMeshIndices(extractor.lineIndices().p());
-            }
-            const bool outline = look.GetDrawStyle() == XQ_DRAWSTYLE_OUTLINE || look.GetOutlineMesh();
-            if (outline && vertices->trianglesVertexArray() && ifs->hasTriangles()) {
-                zrf::OutlineEdgeExtractor extractor(outlineCreaseAngle, *vertices->trianglesVertexArray());
-                if (maxOutlineCreaseAngle <= 1e308) {
-                    extractor.setMaxAngleForOutlineEdge(maxOutlineCreaseAngle);
-                }
-                extractor.addPrimitives(3, *ifs->trianglesIndices());
-                ifs->setOutlineMeshIndices(extractor.lineIndices().p());
-            }
-            if (ifs->hasTriangles() && flat && !shaderFlatNormals) {
-                generator->SplitNodesForFlatShading(ifs, vertices.p(), true, nullptr, -1);
-            }
-            if (shaderModeShape && displacedNodes && look.GetDisplacements() && undisplaced) {
-                AddUndisplacedTwins(vertices.p(), *ifs, *undisplaced);
-            }
-        }
-        part->SetVizDataVertices(vertices.p());
-    } else if (elements) {
-        UpdateElementPart(part, attributes, timer);
-    } else {
+    } catch (std::bad_alloc const&) {
+        part->SetVizDataIFS(keptIfs.p());
+        part->SetVizDataVertices(keptVertices.p());
+        throw;
+    }
+}
+
+void XQUpdateFrameVizPartsFunctor::UpdateFaceSetPart(XQPart* part, XQFrameSetPartAttributes* attributes) const
+{
+    const XQPartAttributes& look = attributes->GetPartAttributes();
+    const XQDataFEMPart* dataPart = part->GetDataPart();
+    const bool modeShapeFrame = frame->GetFrameType() == XQ_FRAME_MODE_SHAPE;
+    const bool shaderModeShape = modeShapeFrame && frameSet->GetShaderBasedModeShapeAnimationActive();
+    const bool flat = !look.GetSmooth();
+    const bool shaderFlatNormals = frameSet->GetUseShaderComputedFlatNormals();
+    const XQNodes* undisplaced = part->GetNodes();
+    const XQNodes* displacedNodes = part->GetDisplacements() ? part->GetDisplacements()->GetNodes() : nullptr;
+    const XQNodes* nodes = look.GetDisplacements() && displacedNodes ? displacedNodes : undisplaced;
+    if (modeShapeFrame && !shaderModeShape && frame->GetModeShapeInterpolationFactor() == 0.0f) {
+        nodes = undisplaced;
+    }
+    if (!nodes) {
+        // Node indices with no vertices to name: nothing to draw.
         part->SetVizDataIFS(nullptr);
         part->SetVizDataVertices(nullptr);
+        return;
     }
 
-    if (shaderModeShape && displacedNodes && look.GetDisplacements()) {
-        part->ComputeShaderBasedModeShapeAnimationBoundingBox(modeShapeFactor);
-    } else {
-        part->ComputeBoundingBox(true);
+    // Index and vertex data are made aside, and the part takes them together once both are whole.
+    zrf::ref<UIntArray> keys = new UIntArray;
+    const zrf::ref<XQVizDataIFS> ifs = XQPart::CreateVizDataFromIFS(*dataPart->GetIFS(), keys.p());
+    const size_t nodeCount = static_cast<size_t>(std::max(0, nodes->GetNumNodes()));
+    zrf::ref<UIntArray> triangles = ifs->trianglesIndices();
+    size_t dropped = KeepPrimitivesWithinNodes(&triangles, 3, nodeCount, {&ifs->trianglesSourceElementIndices, &keys});
+    if (triangles.p() != ifs->trianglesIndices()) {
+        ifs->setTriangleIndices(triangles.p(), 0xFFFFFFFFUL);
     }
-    part->UpdateContourLines();
-    ++*counters[COUNTER_PARTS];
+    dropped += KeepPrimitivesWithinNodes(&ifs->linesIndices, 2, nodeCount, {&ifs->linesSourceElementIndices});
+    dropped += KeepPrimitivesWithinNodes(&ifs->pointsIndices, 1, nodeCount, {&ifs->pointsSourceElementIndices});
+    if (dropped > 0) {
+        ZRF_LOG_ERROR(generator->GetLogger(),
+                      zrf::String("Part %1: %2 primitives of its face set name nodes past its %3 nodes; they are left out.")
+                          .arg(part->GetID().GetPartID())
+                          .arg(static_cast<unsigned long>(dropped))
+                          .arg(static_cast<unsigned long>(nodeCount)));
+    }
+    const zrf::ref<XQVizDataVertices> vertices = new XQVizDataVertices;
+    const zrf::ref<Vec3fArray> positions = NodePositions(*nodes);
+    if (ifs->hasTriangles()) {
+        XQZrfTriangleVertexSplitter splitter(normalEdgeThreshold, *ifs->trianglesIndices(), nodes, nullptr);
+        zrf::ref<UIntArray> tris = splitter.triangleIndices();
+        zrf::ref<Vec3fArray> verts = splitter.vertexArray();
+        ifs->trianglesSourceNodeIndices = splitter.perVertexOriginalIndices();
+        vertices->trianglesNormalArray = splitter.vertexNormals();
+        ifs->setTriangleIndices(tris.p(), verts->size() > 0 ? static_cast<unsigned long>(verts->size() - 1) : 0);
+        vertices->setTrianglesVertexArray(verts.p());
+    }
+    if (ifs->linesIndices.notNull() && ifs->linesIndices->size() > 0) {
+        zrf::ref<UIntArray> idx;
+        CompactIndexedNodes(*ifs->linesIndices, *positions, &idx, &ifs->linesSourceNodeIndices,
+                            &vertices->linesVertexArray);
+        ifs->linesIndices = idx;
+    }
+    if (ifs->pointsIndices.notNull() && ifs->pointsIndices->size() > 0) {
+        zrf::ref<UIntArray> idx;
+        CompactIndexedNodes(*ifs->pointsIndices, *positions, &idx, &ifs->pointsSourceNodeIndices,
+                            &vertices->pointsVertexArray);
+        ifs->pointsIndices = idx;
+    }
+    const bool mesh = look.GetDrawStyle() == XQ_DRAWSTYLE_LINES || look.GetDrawStyle() == XQ_DRAWSTYLE_HIDDEN_LINES ||
+                      look.GetMesh();
+    if (mesh && ifs->hasTriangles() && keys->size() * 3 >= ifs->trianglesIndices()->size()) {
+        zrf::TriangleMeshEdgeExtractor extractor;
+        extractor.setTriangles(*ifs->trianglesIndices(), *keys);
+        ifs->setElementMeshIndices(extractor.lineIndices().p());
+    }
+    const bool outline = look.GetDrawStyle() == XQ_DRAWSTYLE_OUTLINE || look.GetOutlineMesh();
+    if (outline && vertices->trianglesVertexArray() && ifs->hasTriangles()) {
+        zrf::OutlineEdgeExtractor extractor(outlineCreaseAngle, *vertices->trianglesVertexArray());
+        if (maxOutlineCreaseAngle <= 1e308) {
+            extractor.setMaxAngleForOutlineEdge(maxOutlineCreaseAngle);
+        }
+        extractor.addPrimitives(3, *ifs->trianglesIndices());
+        ifs->setOutlineMeshIndices(extractor.lineIndices().p());
+    }
+    if (ifs->hasTriangles() && flat && !shaderFlatNormals) {
+        generator->SplitNodesForFlatShading(ifs.p(), vertices.p(), true, nullptr, -1);
+    }
+    if (shaderModeShape && displacedNodes && look.GetDisplacements() && undisplaced) {
+        AddUndisplacedTwins(vertices.p(), *ifs, *undisplaced);
+    }
+    part->SetVizDataVertices(vertices.p());
+    part->SetVizDataIFS(ifs.p());
 }
 
 void XQUpdateFrameVizPartsFunctor::UpdateElementPart(XQPart* part, XQFrameSetPartAttributes* attributes,

@@ -279,7 +279,12 @@ public:
     bool UpdateIsoSurfaces(int frameIndex, bool force, XQProgress* progress);
     bool UpdateIsoVolumes(int frameIndex, bool force, XQProgress* progress);
     bool UpdateCutIsoParticle(int frameIndex);
+    /// Computes the traces whose parameters changed (all with force); whether any was computed. Out of memory
+    /// ends the update (logged): each trace shows its previous trace or its new one, and one not computed is
+    /// computed by the next update.
     bool UpdateParticleTraces(int frameIndex, bool force, XQProgress* progress);
+    /// Rebuilds the drawables of the frame's traces whose group attributes changed (all with force); whether any
+    /// was selected. Out of memory is logged; a trace not rebuilt keeps its previous drawable until the next call.
     bool UpdateParticleTracesVisualRepresentation(int frameIndex, bool force);
 
     // ---- Rendering configuration ----
@@ -345,6 +350,8 @@ private:
     bool ApplyPartAttributeRange(const XQPropertyValue& value, int first, int last);
     bool ReadPartAttributeRange(int id, XQPropertyValue* common, int first, int last) const;
     bool MergeFrameScalarRange(const XQResultID& id, XQRealMinMax* out) const;
+    /// The rebuilding of UpdateParticleTracesVisualRepresentation for an existing frame; throws std::bad_alloc.
+    bool BuildParticleTraceRepresentations(int frameIndex, bool force);
 
     XQDatabase* m_database = nullptr;
     int m_id = -1;

@@ -1,6 +1,5 @@
 #include "LibUnstructDisplay/XQOFrameSet.h"
 
-#include "LibCore/zrfTimer.h"
 #include "LibRender/zrfClipPlaneSet.h"
 #include "LibUnstructDisplay/XQColorLegend.h"
 #include "LibUnstructDisplay/XQOCutPlane.h"
@@ -26,7 +25,9 @@
 #include "LibUnstructGrid/Fem/XQDataFEMElements.h"
 #include "LibUnstructGrid/Fem/XQDataFEMPart.h"
 
+#include <chrono>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace XQFrameSetUpdateDetail {
@@ -149,112 +150,130 @@ bool XQFrameSet::UpdateParticleTraces(int frameIndex, bool force, XQProgress* pr
     if (frameCount == 0) {
         return false;
     }
-    zrf::Timer timer;
+    // A clock that takes no memory, so that the update can start when little is left.
+    const auto start = std::chrono::steady_clock::now();
     XQParticleTraceManager* manager = m_particleTraceManager;
-
-    std::vector<XQParticleTraceParameters*> parameters;
-    for (int g = 0; g < manager->GetNumGroups(); ++g) {
-        const XQParticleTraceGroup* group = manager->GetGroup(g);
-        for (int s = 0; group && s < group->GetNumTraces(); ++s) {
-            parameters.push_back(group->internal_GetParticleTraceParameters(s));
-        }
-    }
-    const size_t count = parameters.size();
-    const XQVector undefined(XQFrameSetUpdateDetail::LARGEST, XQFrameSetUpdateDetail::LARGEST,
-                             XQFrameSetUpdateDetail::LARGEST);
-    std::vector<XQVector> ends(count, undefined);
     const int target = frameIndex < 0 ? -1 : frameIndex;
+    size_t count = 0;
     bool computed = false;
 
-    for (int i = 0; i < frameCount; ++i) {
-        XQFrame* frame = GetFrame(i);
-        if (!frame) {
-            continue;
+    // Each trace is traced aside and takes the place of the display's old one, together with the parameters it
+    // was computed from. Out of memory ends the update: a trace not reached keeps its previous trace and version,
+    // so that the next update computes it again.
+    try {
+        std::vector<XQParticleTraceParameters*> parameters;
+        for (int g = 0; g < manager->GetNumGroups(); ++g) {
+            const XQParticleTraceGroup* group = manager->GetGroup(g);
+            for (int s = 0; group && s < group->GetNumTraces(); ++s) {
+                parameters.push_back(group->internal_GetParticleTraceParameters(s));
+            }
         }
-        if (count == 0) {
-            frame->DeleteAllParticleTraces();
-            continue;
-        }
-        const XQFrame* next = i + 1 < frameCount ? GetFrame(i + 1) : nullptr;
-        const double nextTime = next ? next->GetTime() : XQFrameSetUpdateDetail::LARGEST;
+        count = parameters.size();
+        const XQVector undefined(XQFrameSetUpdateDetail::LARGEST, XQFrameSetUpdateDetail::LARGEST,
+                                 XQFrameSetUpdateDetail::LARGEST);
+        std::vector<XQVector> ends(count, undefined);
 
-        frame->SyncDisplayParticleTracesWithManager(manager);
-        if (frame->LoadPrecomputedParticleTraces(manager, force, progress)) {
+        for (int i = 0; i < frameCount; ++i) {
+            XQFrame* frame = GetFrame(i);
+            if (!frame) {
+                continue;
+            }
+            if (count == 0) {
+                frame->DeleteAllParticleTraces();
+                continue;
+            }
+            const XQFrame* next = i + 1 < frameCount ? GetFrame(i + 1) : nullptr;
+            const double nextTime = next ? next->GetTime() : XQFrameSetUpdateDetail::LARGEST;
+
+            frame->SyncDisplayParticleTracesWithManager(manager);
+            if (frame->LoadPrecomputedParticleTraces(manager, force, progress)) {
+                UpdateParticleTracesVisualRepresentation(i, force);
+                continue;
+            }
+            // Search trees and neighbours are built once per part, before any trace steps through it.
+            for (int p = 0; p < frame->GetNumParts(); ++p) {
+                XQPart* part = frame->GetPart(p);
+                XQDataFEMPart* dataPart = part ? part->GetDataPart() : nullptr;
+                if (!dataPart) {
+                    continue;
+                }
+                if (manager->GetUseSearchTree()) {
+                    dataPart->CreateSearchTree(false);
+                }
+                if (const XQDataFEMElements* elements = dataPart->GetElements()) {
+                    elements->ComputeNeighbourInformation();
+                }
+            }
+
+            std::vector<size_t> selected;
+            for (size_t k = 0; k < count; ++k) {
+                const XQParticleTraceParameters* params = parameters[k];
+                const XQDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(k));
+                if (!params || !display || display->GetUserDefinedData() ||
+                    (!params->GetTransientTrace() && target >= 0 && i != target) ||
+                    (!force && params->GetVersion() == display->GetComputedParameters().GetVersion())) {
+                    continue;
+                }
+                selected.push_back(k);
+            }
+
+            std::vector<std::unique_ptr<XQParticleTraceParameters>> clones(selected.size());
+            for (size_t n = 0; n < selected.size(); ++n) {
+                const XQParticleTraceParameters* params = parameters[selected[n]];
+                if (!params->GetMethod()) {
+                    continue;
+                }
+                clones[n].reset(params->Clone(true));
+                XQParticleTraceParameters* clone = clones[n].get();
+                if (params->GetTransientTrace()) {
+                    const XQVector& end = ends[selected[n]];
+                    if (end.x <= 1e308 && end.y <= 1e308 && end.z <= 1e308) {
+                        clone->SetStartPosition(end);
+                    }
+                    if (frameCount > 1) {
+                        clone->SetBackward(false);
+                        clone->SetMaxTime(nextTime);
+                    }
+                }
+                if (i == 0 && clone->GetMethod()) {
+                    clone->GetMethod()->OnPreTraceCompute();
+                }
+            }
+            for (size_t n = 0; n < selected.size(); ++n) {
+                const size_t k = selected[n];
+                XQDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(k));
+                if (clones[n]) {
+                    const zrf::ref<XQParticleTraceData> data = frame->TraceAside(*clones[n]);
+                    // The version is copied last: a copy cut short leaves the trace to be computed again.
+                    display->SetComputedParameters(*parameters[k], false);
+                    display->SetData(data.p());
+                } else {
+                    display->SetComputedParameters(*parameters[k], false);
+                }
+                computed = true;
+                const XQParticleTraceData* data = display->GetData();
+                if (data && data->GetNumPoints() > 0) {
+                    ends[k] = data->GetPosition(data->GetNumPoints() - 1);
+                }
+            }
+            clones.clear();
             UpdateParticleTracesVisualRepresentation(i, force);
-            continue;
         }
-        // Search trees and neighbours are built once per part, before any trace steps through it.
-        for (int p = 0; p < frame->GetNumParts(); ++p) {
-            XQPart* part = frame->GetPart(p);
-            XQDataFEMPart* dataPart = part ? part->GetDataPart() : nullptr;
-            if (!dataPart) {
-                continue;
-            }
-            if (manager->GetUseSearchTree()) {
-                dataPart->CreateSearchTree(false);
-            }
-            if (const XQDataFEMElements* elements = dataPart->GetElements()) {
-                elements->ComputeNeighbourInformation();
-            }
-        }
-
-        std::vector<size_t> selected;
-        for (size_t k = 0; k < count; ++k) {
-            const XQParticleTraceParameters* params = parameters[k];
-            const XQDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(k));
-            if (!params || !display || display->GetUserDefinedData() ||
-                (!params->GetTransientTrace() && target >= 0 && i != target) ||
-                (!force && params->GetVersion() == display->GetComputedParameters().GetVersion())) {
-                continue;
-            }
-            selected.push_back(k);
-        }
-
-        std::vector<std::unique_ptr<XQParticleTraceParameters>> clones(selected.size());
-        for (size_t n = 0; n < selected.size(); ++n) {
-            const XQParticleTraceParameters* params = parameters[selected[n]];
-            if (!params->GetMethod()) {
-                continue;
-            }
-            clones[n].reset(params->Clone(true));
-            XQParticleTraceParameters* clone = clones[n].get();
-            if (params->GetTransientTrace()) {
-                const XQVector& end = ends[selected[n]];
-                if (end.x <= 1e308 && end.y <= 1e308 && end.z <= 1e308) {
-                    clone->SetStartPosition(end);
-                }
-                if (frameCount > 1) {
-                    clone->SetBackward(false);
-                    clone->SetMaxTime(nextTime);
-                }
-            }
-            if (i == 0 && clone->GetMethod()) {
-                clone->GetMethod()->OnPreTraceCompute();
-            }
-        }
-        for (size_t n = 0; n < selected.size(); ++n) {
-            if (clones[n]) {
-                frame->ComputeParticleTrace(*clones[n], frame->GetParticleTrace(static_cast<int>(selected[n])));
-            }
-        }
-        clones.clear();
-        for (size_t n = 0; n < selected.size(); ++n) {
-            XQDisplayParticleTrace* display = frame->GetParticleTrace(static_cast<int>(selected[n]));
-            display->SetComputedParameters(*parameters[selected[n]], false);
-            const XQParticleTraceData* data = display->GetData();
-            if (data && data->GetNumPoints() > 0) {
-                ends[selected[n]] = data->GetPosition(data->GetNumPoints() - 1);
-            }
-        }
-        UpdateParticleTracesVisualRepresentation(i, force);
-        computed = computed || !selected.empty();
+    } catch (std::bad_alloc const&) {
+        ZRF_LOG_ERROR(m_logger.p(), "Out of memory computing the particle traces: the traces not computed keep their "
+                                    "previous ones.");
     }
 
     if (computed) {
-        OnNewParticleTracesComputed();
-        ZRF_LOG_INFO(m_logger.p(), zrf::String("Computed %1 particle traces. Time: %2")
-                                       .arg(static_cast<int>(count))
-                                       .arg(timer.time()));
+        try {
+            OnNewParticleTracesComputed();
+            ZRF_LOG_INFO(m_logger.p(), zrf::String("Computed %1 particle traces. Time: %2")
+                                           .arg(static_cast<int>(count))
+                                           .arg(std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                                                    .count()));
+        } catch (std::bad_alloc const&) {
+            ZRF_LOG_ERROR(m_logger.p(), "Out of memory after computing the particle traces.");
+        }
     }
     return computed;
 }
@@ -265,6 +284,20 @@ bool XQFrameSet::UpdateParticleTracesVisualRepresentation(int frameIndex, bool f
         !m_particleTraceManager || m_particleTraceManager->GetNumGroups() == 0) {
         return false;
     }
+    // Each trace builds its drawable aside; out of memory ends the building, and a trace not built keeps its
+    // previous drawable, out of date, for the next build.
+    try {
+        return BuildParticleTraceRepresentations(frameIndex, force);
+    } catch (std::bad_alloc const&) {
+        ZRF_LOG_ERROR(m_logger.p(), zrf::String("Out of memory building the particle traces of frame %1: the traces "
+                                                "not built keep their previous drawables.")
+                                        .arg(frameIndex));
+        return false;
+    }
+}
+
+bool XQFrameSet::BuildParticleTraceRepresentations(int frameIndex, bool force)
+{
     XQFrame* frame = GetFrame(frameIndex);
     const XQRealRange timeRange = frame->GetParticleTraceTimeRange();
 

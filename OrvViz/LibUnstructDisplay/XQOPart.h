@@ -235,8 +235,12 @@ public:
     const XQVizPartBundle& GetVizPartBundle() const { return m_vizParts; }
     XQVizPartBundle& GetVizPartBundle() { return m_vizParts; }
     const XQVizPartBundle& GetUndeformedVizPartBundle() const { return m_undeformedVizParts; }
-    /// New index data from a face set: fan triangles, line segments and points with their sources.
+    /// New index data from a face set: fan triangles, line segments and points with their sources. The part
+    /// takes it only once it is whole; out of memory (std::bad_alloc) leaves the part's index data as it was.
     void SetFromIFS(const XQIFS& ifs, zrf::Array<unsigned int>* triangleSources);
+    /// The index data SetFromIFS gives a part, made aside for a caller that completes it before a part takes
+    /// it. triangleSources (may be null) receives the source of each triangle. Throws std::bad_alloc.
+    static zrf::ref<XQVizDataIFS> CreateVizDataFromIFS(const XQIFS& ifs, zrf::Array<unsigned int>* triangleSources);
 
     // ---- Polygon, element and node queries ----
     int GetNumPolygons() const;

@@ -17,6 +17,8 @@
 #include "LibUnstructGrid/Fem/XQIFSConverter.h"
 #include "LibUnstructGrid/Fem/XQNodes.h"
 
+#include <initializer_list>
+
 namespace {
 
 // Counts of the polygon index space: triangles, lines, points.
@@ -54,6 +56,23 @@ int partQuerySourceNode(const zrf::Array<unsigned int>* sourceNodes, int vertex)
     return partQueryAt(sourceNodes, vertex);
 }
 
+// Whether every index of connects names a node of each given block (null blocks are passed over): render data
+// built over other nodes, or a face set read from a file, can name nodes the part's blocks do not have.
+bool partQueryNodesExist(const XQIntArray& connects, std::initializer_list<const XQNodes*> blocks)
+{
+    for (const XQNodes* block : blocks) {
+        if (!block) {
+            continue;
+        }
+        for (int i = 0; i < connects.GetNumItems(); ++i) {
+            if (connects[i] < 0 || connects[i] >= block->GetNumNodes()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -61,8 +80,13 @@ int partQuerySourceNode(const zrf::Array<unsigned int>* sourceNodes, int vertex)
 
 void XQPart::SetFromIFS(const XQIFS& ifs, zrf::Array<unsigned int>* triangleSources)
 {
-    m_pVizDataIFS = new XQVizDataIFS;
-    XQVizDataIFS* data = m_pVizDataIFS.p();
+    const zrf::ref<XQVizDataIFS> data = CreateVizDataFromIFS(ifs, triangleSources);
+    SetVizDataIFS(data.p());
+}
+
+zrf::ref<XQVizDataIFS> XQPart::CreateVizDataFromIFS(const XQIFS& ifs, zrf::Array<unsigned int>* triangleSources)
+{
+    zrf::ref<XQVizDataIFS> data = new XQVizDataIFS;
     const bool hasSources = ifs.GetSourceIndices() != nullptr;
     if (hasSources) {
         data->trianglesSourceElementIndices = new zrf::Array<unsigned int>;
@@ -78,6 +102,7 @@ void XQPart::SetFromIFS(const XQIFS& ifs, zrf::Array<unsigned int>* triangleSour
     if (data->trianglesSourceElementIndices.notNull() && sources->size() > 0) {
         data->trianglesSourceElementIndices->assign(sources->ptr(), sources->size());
     }
+    return data;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -287,6 +312,9 @@ XQVector XQPart::GetPolygonNormal(int polygon) const
         return XQ_ZERO_VEC;
     }
     const XQIntArray c = GetPolygonConnects(polygon);
+    if (c.GetNumItems() < 3 || !partQueryNodesExist(c, {nodes})) {
+        return XQ_ZERO_VEC;
+    }
     const XQVector& p0 = nodes->GetNodeCoordinates(c[0]);
     XQVector n = (nodes->GetNodeCoordinates(c[1]) - p0).Cross(nodes->GetNodeCoordinates(c[2]) - p0);
     n.Normalize();
@@ -296,7 +324,7 @@ XQVector XQPart::GetPolygonNormal(int polygon) const
 XQVector XQPart::GetPolygonCentroid(int polygon, bool asDrawn) const
 {
     const XQIntArray c = GetPolygonConnects(polygon);
-    if (c.GetNumItems() < 1) {
+    if (c.GetNumItems() < 1 || !partQueryNodesExist(c, {m_pNodes, GetDisplacedNodes()})) {
         return XQ_ZERO_VEC;
     }
     XQVector sum(0, 0, 0);
@@ -310,10 +338,10 @@ void XQPart::FindClosestNodeAndEdge(int polygon, const XQVector& point, int* nod
 {
     const XQIntArray c = GetPolygonConnects(polygon);
     const int count = c.GetNumItems();
-    if (count < 1) {
+    const XQNodes* displaced = GetDisplacedNodes();
+    if (count < 1 || !partQueryNodesExist(c, {m_pNodes, displaced, GetCurrentNodes()})) {
         return;
     }
-    const XQNodes* displaced = GetDisplacedNodes();
     if (m_parentFrame && m_parentFrame->GetFrameType() == XQ_FRAME_MODE_SHAPE && displaced && m_pNodes) {
         const double f = static_cast<double>(m_parentFrame->GetModeShapeInterpolationFactor());
         XQVector local[3];
@@ -347,7 +375,7 @@ bool XQPart::ComputeShrunkenNodes(int element, XQVector* vertices, int count, fl
 {
     const XQDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
     const XQNodes* nodes = GetCurrentNodes();
-    if (!elements || !nodes) {
+    if (!elements || !nodes || element < 0 || element >= elements->GetNumElements()) {
         return false;
     }
     XQVector centroid;
@@ -378,7 +406,7 @@ int XQPart::GetElementID(int element, bool oneBasedDefault) const
     if (!ids) {
         return oneBasedDefault ? element + 1 : -1;
     }
-    return (*ids)[element];
+    return element >= 0 && element < ids->GetNumItems() ? (*ids)[element] : -1;
 }
 
 int XQPart::GetNodeFromID(int id) const
@@ -408,7 +436,7 @@ int XQPart::GetNodeID(int node, bool oneBasedDefault) const
     if (!ids) {
         return oneBasedDefault ? node + 1 : -1;
     }
-    return (*ids)[node];
+    return node >= 0 && node < ids->GetNumItems() ? (*ids)[node] : -1;
 }
 
 bool XQPart::FindElementFromPoint(const XQVector& point, int* element, int* face, double tolerance, double* distance,

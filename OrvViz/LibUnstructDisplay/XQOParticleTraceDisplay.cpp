@@ -11,6 +11,9 @@
 #include "LibUnstructGrid/Derived/XQParticleTraceData.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 XQDisplayParticleTrace::XQDisplayParticleTrace(XQFrame* pParent, int groupID, int seedPointIndex, int seedPointsVersion)
     : m_pParent(pParent), m_groupID(groupID), m_seedPointIndex(seedPointIndex), m_seedPointsVersion(seedPointsVersion)
@@ -49,68 +52,68 @@ void XQDisplayParticleTrace::CreateZrfVisualRepresentation(const XQFrameSet& fra
                                                            const XQParticleTraceAttributes& attributes,
                                                            const XQRealRange& timeRange)
 {
+    // The drawable is built aside: out of memory leaves the previous one, still out of date, for the next build.
+    std::unique_ptr<XQVizIncrementalParticleTrace> incremental;
+    std::unique_ptr<XQVizPointSampleParticleTrace> pointSample;
+    if (m_pTraceData && attributes.GetShowTrace()) {
+        const XQColorLegend* legend =
+            attributes.GetFringes()
+                ? frameSet.GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_computedParameters.GetMapScalarID())
+                : nullptr;
+        XQParticleTraceDrawType drawType = attributes.GetDrawType();
+        const bool pointSampled =
+            drawType == XQ_PTDT_SPHERES || drawType == XQ_PTDT_COMETS || drawType == XQ_PTDT_ARROWS;
+        if (pointSampled && !frameSet.GetShaderProgramFactory()) {
+            drawType = XQ_PTDT_LINES;
+        }
+        switch (drawType) {
+        case XQ_PTDT_CYLINDERS:
+        case XQ_PTDT_RIBBONS: {
+            std::unique_ptr<XQVizIncrementalParticleTraceExtruded> extruded(
+                new XQVizIncrementalParticleTraceExtruded(m_pTraceData));
+            if (extruded->Create(attributes, frameSet, legend)) {
+                incremental = std::move(extruded);
+            }
+            break;
+        }
+        case XQ_PTDT_SPHERES: {
+            std::unique_ptr<XQVizPointSampleParticleTraceSpheres> spheres(
+                new XQVizPointSampleParticleTraceSpheres(m_pTraceData));
+            if (spheres->Create(attributes, frameSet, legend)) {
+                pointSample = std::move(spheres);
+            }
+            break;
+        }
+        case XQ_PTDT_COMETS:
+        case XQ_PTDT_ARROWS: {
+            std::unique_ptr<XQVizPointSampleParticleTraceGlyphs> glyphs;
+            if (drawType == XQ_PTDT_COMETS) {
+                glyphs.reset(new XQVizPointSampleParticleTraceComets(m_pTraceData));
+            } else {
+                glyphs.reset(new XQVizPointSampleParticleTraceArrows(m_pTraceData));
+            }
+            if (glyphs->Create(attributes, timeRange, frameSet, legend)) {
+                pointSample = std::move(glyphs);
+            }
+            break;
+        }
+        default: {
+            // Lines, unknown draw types, and point samples without a shader pipeline.
+            std::unique_ptr<XQVizIncrementalParticleTraceLine> line(
+                new XQVizIncrementalParticleTraceLine(m_pTraceData));
+            if (line->Create(attributes, frameSet, legend)) {
+                incremental = std::move(line);
+            }
+            break;
+        }
+        }
+    }
     DeleteDrawables();
+    m_incremental = incremental.release();
+    m_pointSample = pointSample.release();
     m_timeRange = timeRange;
     m_attributesVersion = attributes.GetVersion();
     m_numPulses = attributes.GetPointSamplingNumPulses();
-    if (!m_pTraceData || !attributes.GetShowTrace()) {
-        return;
-    }
-
-    const XQColorLegend* legend =
-        attributes.GetFringes() ? frameSet.GetColorLegend(XQ_LEGEND_TYPE_RESULT, m_computedParameters.GetMapScalarID())
-                                : nullptr;
-    XQParticleTraceDrawType drawType = attributes.GetDrawType();
-    const bool pointSample = drawType == XQ_PTDT_SPHERES || drawType == XQ_PTDT_COMETS || drawType == XQ_PTDT_ARROWS;
-    if (pointSample && !frameSet.GetShaderProgramFactory()) {
-        drawType = XQ_PTDT_LINES;
-    }
-    switch (drawType) {
-    case XQ_PTDT_CYLINDERS:
-    case XQ_PTDT_RIBBONS: {
-        auto* extruded = new XQVizIncrementalParticleTraceExtruded(m_pTraceData);
-        if (extruded->Create(attributes, frameSet, legend)) {
-            m_incremental = extruded;
-        } else {
-            delete extruded;
-        }
-        return;
-    }
-    case XQ_PTDT_SPHERES: {
-        auto* spheres = new XQVizPointSampleParticleTraceSpheres(m_pTraceData);
-        if (spheres->Create(attributes, frameSet, legend)) {
-            m_pointSample = spheres;
-        } else {
-            delete spheres;
-        }
-        return;
-    }
-    case XQ_PTDT_COMETS:
-    case XQ_PTDT_ARROWS: {
-        XQVizPointSampleParticleTraceGlyphs* glyphs = nullptr;
-        if (drawType == XQ_PTDT_COMETS) {
-            glyphs = new XQVizPointSampleParticleTraceComets(m_pTraceData);
-        } else {
-            glyphs = new XQVizPointSampleParticleTraceArrows(m_pTraceData);
-        }
-        if (glyphs->Create(attributes, timeRange, frameSet, legend)) {
-            m_pointSample = glyphs;
-        } else {
-            delete glyphs;
-        }
-        return;
-    }
-    default: {
-        // Lines, unknown draw types, and point samples without a shader pipeline.
-        auto* line = new XQVizIncrementalParticleTraceLine(m_pTraceData);
-        if (line->Create(attributes, frameSet, legend)) {
-            m_incremental = line;
-        } else {
-            delete line;
-        }
-        return;
-    }
-    }
 }
 
 bool XQDisplayParticleTrace::ComputePointSampleWindow(double time, const XQRealRange& range, double numPulses,
@@ -200,15 +203,12 @@ bool XQDisplayParticleTracePtrArray::SyncWithParameterArray(const XQParticleTrac
     XQ_ASSERT_TEXT_RETURN_VALUE(frame, "pParent", true);
     ZRF_ASSERT_RETURN_VALUE(manager, true);
     const int total = manager->GetTotalNumTraces();
-    if (GetSize() < total) {
-        const int old = GetSize();
-        SetSize(total);
-        for (int i = old; i < total; ++i) {
-            SetAt(i, nullptr);
-        }
-    }
-
-    int m = 0;
+    const int held = GetSize();
+    // The new slots are made aside: out of memory leaves every slot as it was.
+    std::vector<XQDisplayParticleTrace*> order;
+    order.reserve(static_cast<size_t>(total > 0 ? total : 0));
+    std::vector<bool> taken(static_cast<size_t>(held), false);
+    std::vector<std::unique_ptr<XQDisplayParticleTrace>> created;
     for (int g = 0; g < manager->GetNumGroups(); ++g) {
         const XQParticleTraceGroup* group = manager->GetGroup(g);
         if (!group) {
@@ -216,32 +216,41 @@ bool XQDisplayParticleTracePtrArray::SyncWithParameterArray(const XQParticleTrac
         }
         const int groupID = group->GetID();
         const int version = group->GetSeedPointsVersion();
-        for (int s = 0; s < group->GetNumTraces(); ++s, ++m) {
-            auto current = [&](const XQDisplayParticleTrace* trace) {
-                return trace && trace->GetGroupID() == groupID && trace->GetSeedPointIndex() == s &&
-                       trace->GetSeedPointsVersion() == version;
-            };
-            if (current(GetAt(m))) {
-                continue;
-            }
-            if (GetAt(m)) {
-                InsertAt(m, nullptr);
-            }
-            // Only a trace of the current seed points moves; one of older seed points is never shown.
-            XQDisplayParticleTrace* moved = nullptr;
-            for (int k = m + 1; k < GetSize(); ++k) {
-                if (current(GetAt(k))) {
-                    moved = GetAt(k);
-                    SetAt(k, nullptr);
-                    break;
+        for (int s = 0; s < group->GetNumTraces(); ++s) {
+            // Only a trace of the current seed points stays or moves; one of older seed points is never shown.
+            XQDisplayParticleTrace* kept = nullptr;
+            for (int k = 0; k < held && !kept; ++k) {
+                XQDisplayParticleTrace* trace = GetAt(k);
+                if (!taken[static_cast<size_t>(k)] && trace && trace->GetGroupID() == groupID &&
+                    trace->GetSeedPointIndex() == s && trace->GetSeedPointsVersion() == version) {
+                    taken[static_cast<size_t>(k)] = true;
+                    kept = trace;
                 }
             }
-            SetAt(m, moved ? moved : new XQDisplayParticleTrace(frame, groupID, s, version));
+            if (!kept) {
+                std::unique_ptr<XQDisplayParticleTrace> fresh(new XQDisplayParticleTrace(frame, groupID, s, version));
+                kept = fresh.get();
+                created.push_back(std::move(fresh));
+            }
+            order.push_back(kept);
         }
     }
-    for (int i = total; i < GetSize(); ++i) {
-        delete GetAt(i);
+    const int count = static_cast<int>(order.size());
+    if (count > held) {
+        SetSize(count);
     }
-    SetSize(total);
+    // Nothing below allocates.
+    for (int k = 0; k < held; ++k) {
+        if (!taken[static_cast<size_t>(k)]) {
+            delete GetAt(k);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        SetAt(i, order[static_cast<size_t>(i)]);
+    }
+    for (std::unique_ptr<XQDisplayParticleTrace>& trace : created) {
+        trace.release();
+    }
+    SetSize(count);
     return true;
 }

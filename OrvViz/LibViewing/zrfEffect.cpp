@@ -27,6 +27,8 @@ void Effect::setShaderProgram(ShaderProgram* program)
 void Effect::setUniform(Uniform* uniform)
 {
     ZRF_ASSERT_RETURN(uniform);
+    // Held from the start: a uniform handed over fresh from new is released, not lost, when memory runs out here.
+    const ref<Uniform> held(uniform);
     if (m_uniformSet.isNull()) m_uniformSet = new UniformSet;
     ZRF_ASSERT_RETURN(m_uniformSet.notNull());
     m_uniformSet->setUniform(uniform);
@@ -46,6 +48,8 @@ void Effect::setUniformSet(UniformSet* uniformSet)
 
 void Effect::setRenderState(RenderState* renderState)
 {
+    // Held from the start, as a uniform is.
+    const ref<RenderState> held(renderState);
     if (m_renderStateSet.isNull()) m_renderStateSet = new RenderStateSet;
     ZRF_ASSERT_RETURN(m_renderStateSet.notNull());
     m_renderStateSet->setRenderState(renderState);

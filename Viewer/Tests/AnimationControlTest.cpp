@@ -6,10 +6,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,9 +30,12 @@ std::vector<int> animationTestFrames(const QSignalSpy& spy)
     return frames;
 }
 
+// The hold of the frame the last tick showed, while a next tick is scheduled (-1 when none is). The timer
+// itself runs for the hold less the time the frame change took, which a busy machine makes vary.
 int animationTestInterval(apx::FrameAnimationControl& control)
 {
-    return control.findChild<QTimer*>()->interval();
+    const QTimer* timer = control.findChild<QTimer*>();
+    return timer->isActive() ? control.frameHold() : -1;
 }
 
 enum class AnimationTestRepeat
@@ -120,6 +126,35 @@ TEST(AnimationControlTest, FirstFrameDelayHoldsFrameZeroOnlyWhenItIsAtLeastOneMi
     animationTestTick(control, 2);
     EXPECT_EQ(control.currentFrame(), 2);
     EXPECT_EQ(animationTestInterval(control), 500);
+}
+
+// A handler that restarts the control while it shows a frame and then lets events through: the restarted
+// timer falls due inside the frame change, and that tick is dropped instead of nested; playing goes on.
+TEST(AnimationControlTest, TickInsideAFrameChangeIsDropped)
+{
+    viewer_test::ensureViewerApplication();
+    apx::FrameAnimationControl control;
+    control.setNumFrames(3);
+    control.setTimeout(1);
+    control.setRepeatFromStart(true);
+    int depth = 0;
+    int deepest = 0;
+    std::vector<int> frames;
+    QObject::connect(&control, &apx::FrameAnimationControl::changeFrame, [&](int frame) {
+        deepest = std::max(deepest, ++depth);
+        frames.push_back(frame);
+        if (frames.size() == 1) control.setTimeout(1);
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 10) QCoreApplication::processEvents();
+        if (frames.size() == 4) control.pause();
+        --depth;
+    });
+    control.slotPlayFwd();
+    for (int i = 0; i < 100 && control.isActive(); ++i) QTest::qWait(10);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 0, 1}));
+    EXPECT_FALSE(control.isActive());
 }
 
 TEST(AnimationControlTest, NegativeTimeoutAndFrameCountBecomeZero)

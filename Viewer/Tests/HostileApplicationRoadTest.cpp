@@ -70,9 +70,8 @@ RoadOpen roadExpectedOpen(const char* name)
     // a damaged file or are read past is the block reader's to decide.
     if (std::strcmp(name, "geometry-step-negative.xqf") == 0) return RoadOpen::REFUSES;
     if (std::strcmp(name, "numeric-lines-after-scalar-block.xqf") == 0) return RoadOpen::EITHER;
-    // Its documents together (288 MB of text, most of it parsed whole) fit the share of the machine's memory that
-    // a container's texts may take on a machine of some 120 GiB; on a smaller one they are refused with their
-    // reason.
+    // Its documents together (288 MB of text, most of it parsed whole) pass what a container of its entries may
+    // take for its texts: refused with their reason, on every machine.
     if (std::strcmp(name, "documents-padded-to-16MB.xqfx") == 0) return RoadOpen::EITHER;
     return RoadOpen::SHOWS;
 }

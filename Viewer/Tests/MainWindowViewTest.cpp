@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,7 +44,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -190,9 +193,10 @@ TEST(MainWindowViewTest, AnimationIntervalsAreClampedToTheTimerRange)
     };
     const Row rows[] = {{30.0, 33}, {3.0, 333}, {1e-9, std::numeric_limits<int>::max()}, {5000.0, 1}, {1000.0, 1}};
     for (const Row& row : rows) EXPECT_EQ(SXMainWindow::animationIntervalMs(row.value), row.interval) << row.value;
-    EXPECT_EQ(SXMainWindow::animationDelayMs(-5.0), -1);
-    EXPECT_EQ(SXMainWindow::animationDelayMs(250.7), 250);
-    EXPECT_EQ(SXMainWindow::animationDelayMs(1e30), std::numeric_limits<int>::max());
+    // Below 1 ms a delay is none: 0, never a held frame of 1 ms.
+    const Row delays[] = {{-1.0, 0},  {-5.0, 0}, {0.0, 0}, {0.5, 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
+                          {1.0, 1}, {250.7, 250}, {1e30, std::numeric_limits<int>::max()}};
+    for (const Row& row : delays) EXPECT_EQ(SXMainWindow::animationDelayMs(row.value), row.interval) << row.value;
 }
 
 // The preferences are read back by the next start: the test runs itself again in a process of its own over
@@ -445,6 +449,124 @@ TEST(MainWindowViewTest, CaseFrameRateSetsTheAnimationTimer)
         settings->setDefaultFramesPerSecond(row.framesPerSecond);
         window.slotHandleCaseSelection(*shown);
         EXPECT_EQ(control->timeout(), row.timeout) << row.framesPerSecond;
+        EXPECT_FALSE(control->isActive());
+    }
+}
+
+TEST(MainWindowViewTest, CaseSelectionTakesTheCasesOwnFrameDelays)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    cmx::Case* shown = window.activeCase();
+    ASSERT_NE(shown, nullptr);
+    orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+    ASSERT_TRUE(settings.notNull());
+    apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+
+    struct Row
+    {
+        double framesPerSecond;
+        double firstDelay;
+        double lastDelay;
+        int firstMs;
+        int lastMs;
+    };
+    // Each row is the next case selected: one without stored delays (-1) or without a frame rate keeps
+    // nothing of the case before it, and a stored 0 is no delay.
+    const double noRate = std::numeric_limits<double>::max();
+    const Row rows[] = {{25.0, 2000.0, 500.0, 2000, 500}, {25.0, -1.0, -1.0, 0, 0},      {25.0, 300.0, 400.0, 300, 400},
+                        {noRate, -1.0, -1.0, 0, 0},        {noRate, 700.0, 800.0, 700, 800}, {25.0, 0.0, 0.0, 0, 0}};
+    for (const Row& row : rows)
+    {
+        settings->setDefaultFramesPerSecond(row.framesPerSecond);
+        settings->setFirstFrameDelay(row.firstDelay);
+        settings->setLastFrameDelay(row.lastDelay);
+        window.slotHandleCaseSelection(*shown);
+        EXPECT_EQ(control->firstFrameDelay(), row.firstMs) << row.framesPerSecond << " " << row.firstDelay;
+        EXPECT_EQ(control->lastFrameDelay(), row.lastMs) << row.framesPerSecond << " " << row.lastDelay;
+    }
+}
+
+namespace {
+
+// Counts the ticks of an animation control that have begun and not ended. A tick begins with its timer's
+// event and ends with the last slot connected to changeFrame(), which calls tickEnded(). A tick that begins
+// inside another pauses the control and is dropped: nested ticks would not end by themselves.
+class MainWindowTickDepth : public QObject
+{
+public:
+    explicit MainWindowTickDepth(apx::FrameAnimationControl* control)
+        : m_control(control)
+    {
+        control->findChild<QTimer*>()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer) return false;
+        ++m_depth;
+        m_deepest = std::max(m_deepest, m_depth);
+        if (m_depth == 1) return false;
+        m_control->pause();
+        --m_depth;
+        return true;
+    }
+
+    void tickEnded() { --m_depth; }
+    int deepest() const { return m_deepest; }
+
+private:
+    apx::FrameAnimationControl* m_control;
+    int m_depth = 0;
+    int m_deepest = 0;
+};
+
+} // namespace
+
+// Frames that take longer than the first- and last-frame delays, as a slow model shows them: every frame
+// of a one- or two-frame animation is a first or a last one. Each tick runs to its end before the next.
+TEST(MainWindowViewTest, SlowFramesWithDelaysNeverNestTicks)
+{
+    MainWindowPlateScene plate;
+    SXMainWindow& window = plate.scene.window();
+    cmx::Case* shown = window.activeCase();
+    ASSERT_NE(shown, nullptr);
+    orv::PtrRef<cmx::AnimationSettings> settings = shown->info()->animationSettings();
+    ASSERT_TRUE(settings.notNull());
+    apx::FrameAnimationControl* control = SXApplication::instance()->frameAnimationControl();
+
+    for (int frameCount : {1, 2})
+    {
+        SCOPED_TRACE(frameCount);
+        settings->setDefaultFramesPerSecond(100.0);
+        settings->setFirstFrameDelay(3.0);
+        settings->setLastFrameDelay(4.0);
+        window.slotHandleCaseSelection(*shown);
+        ASSERT_EQ(control->firstFrameDelay(), 3);
+        control->setRepeatFwdBwd(frameCount == 2);
+        control->setRepeatFromStart(frameCount == 1);
+        control->setNumFrames(frameCount);
+        control->setCurrentFrame(0);
+
+        MainWindowTickDepth depth(control);
+        int ticks = 0;
+        std::vector<int> frames;
+        // After the application's own frame slot: 25 ms more work, then the pending events, as it does.
+        const QMetaObject::Connection slow =
+            QObject::connect(control, &apx::FrameAnimationControl::changeFrame, [&](int frame) {
+                frames.push_back(frame);
+                QElapsedTimer busy;
+                busy.start();
+                while (busy.elapsed() < 25) {}
+                if (++ticks == 6) control->pause();
+                QCoreApplication::processEvents();
+                depth.tickEnded();
+            });
+        control->slotPlayFwd();
+        for (int i = 0; i < 100 && control->isActive(); ++i) QTest::qWait(20);
+        QObject::disconnect(slow);
+        EXPECT_EQ(depth.deepest(), 1);
+        EXPECT_EQ(frames, frameCount == 1 ? std::vector<int>(6, 0) : (std::vector<int>{1, 0, 1, 0, 1, 0}));
         EXPECT_FALSE(control->isActive());
     }
 }

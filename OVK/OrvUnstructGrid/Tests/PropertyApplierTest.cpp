@@ -244,6 +244,10 @@ TEST(PropertyApplierTest, ViewSetsSetCameraPlanesBackgroundAndHaloColour)
                                                {"normal", Variant(Vec3d(1.0, 0.0, 0.0))}}),
         ugTestSet("view_clipping_plane", {{"point", Variant(Vec3d(1.0, 0.0, 0.0))},
                                                {"normal", Variant(Vec3d(0.0, 1.0, 0.0))}}),
+        // Sets that give no plane add none.
+        ugTestSet("view_clipping_plane", {{"point", Variant(Vec3d(1.0, 0.0, 0.0))},
+                                               {"normal", Variant(Vec3d(0.0, 0.0, 0.0))}}),
+        ugTestSet("view_clipping_plane", {{"point", Variant(Vec3d(1.0, 0.0, 0.0))}}),
         ugTestSet("background", {{"top_background_color", Variant(Color3f(1.0f, 0.0f, 0.0f))},
                                       {"bottom_background_color", Variant(Color3f(0.0f, 0.0f, 1.0f))}}),
         ugTestSet("viewer", {{"halo_color", Variant(Color3f(0.0f, 1.0f, 0.0f))}}),
@@ -253,8 +257,8 @@ TEST(PropertyApplierTest, ViewSetsSetCameraPlanesBackgroundAndHaloColour)
         ugTestSet("part_settings", {{"context_geometry_index", Variant(0u)}, {"context_part_id", Variant(99)}}),
     });
     v.view->clipping()->addPlane(Plane(0.0, 0.0, 1.0, 0.0));
-    // The third halo colour is refused.
-    EXPECT_EQ((std::vector<std::string>{"Invalid value for halo_color."}),
+    // The zero normal and the third halo colour are refused.
+    EXPECT_EQ((std::vector<std::string>{"Invalid value for normal.", "Invalid value for halo_color."}),
               ugTestMessages([&] { PropertyApplierXQFx(collection.get(), nullptr).applyToView(v.view.get()); }));
     EXPECT_EQ(vis::Camera::ORTHO, v.view->camera()->projection());
     EXPECT_EQ(3u, v.view->clipping()->planeCount());

@@ -51,8 +51,8 @@ const double VIEW_HANDLER_TEST_NAN = std::numeric_limits<double>::quiet_NaN();
 const double VIEW_HANDLER_TEST_INF = std::numeric_limits<double>::infinity();
 const char* const VIEW_HANDLER_ORTHO_WARNING =
     "Cannot set orthographic projection, front plane frustum height is invalid.";
-const char* const VIEW_HANDLER_FOV_WARNING =
-    "Invalid field of view for perspective projection (will be set to 40 as default)";
+const char* const VIEW_HANDLER_FOV_INVALID = "Invalid value for field_of_view_y_degrees.";
+const char* const VIEW_HANDLER_HEIGHT_INVALID = "Invalid value for ortho_height.";
 
 
 void viewHandlerExpectVector(const Vec3d& expected, const Vec3d& actual, double tolerance = 1e-9)
@@ -117,7 +117,8 @@ TEST(ViewPropertyHandlerTest, CameraLookAtNeedsEyeVrpAndVup)
     viewHandlerExpectVector(Vec3d(-1, -1, -1) * (1.0 / std::sqrt(3.0)), direction * (1.0 / direction.length()));
 }
 
-// A look-at that gives no view matrix would leave the camera without one: it is skipped with a warning.
+// A look-at that gives no view matrix would leave the camera without one: the camera is left out whole, with a
+// warning that names the value, also its projection.
 TEST(ViewPropertyHandlerTest, CameraKeepsItsLookAtForADegenerateOne)
 {
     struct LookAtCase
@@ -131,21 +132,27 @@ TEST(ViewPropertyHandlerTest, CameraKeepsItsLookAtForADegenerateOne)
         {Vec3d(1, 2, 3), Vec3d(1, 2, 3), Vec3d(0, 1, 0), "Invalid value for vrp."},
         {Vec3d(0, 0, 5), Vec3d(0, 0, 0), Vec3d(0, 0, 2), "Invalid value for vup."},
         {Vec3d(0, 0, 5), Vec3d(0, 0, 0), Vec3d(0, 0, 0), "Invalid value for vup."},
-        {Vec3d(-1e308, 0, 0), Vec3d(1e308, 0, 0), Vec3d(0, 1, 0), "Invalid value for vup."},
+        {Vec3d(-1e308, 0, 0), Vec3d(1e308, 0, 0), Vec3d(0, 1, 0), "Invalid value for vrp."},
+        {Vec3d(0, 0, 5), Vec3d(0, 0, 0), Vec3d(1e308, 1e308, 1e308), "Invalid value for vup."},
+        {Vec3d(VIEW_HANDLER_TEST_NAN, 0, 5), Vec3d(0, 0, 0), Vec3d(0, 1, 0), "Invalid value for eye."},
     };
     const zrf::Assert::ScopedFailedAction throwAction(zrf::Assert::THROW_EXCEPTION);
     for (const LookAtCase& c : cases)
     {
         SCOPED_TRACE(c.message);
         PtrRef<orv::vis::View> view = viewHandlerTestView();
-        PtrRef<PropertySet> set = ugTestSet(
-            "camera", {{"eye", Variant(c.eye)}, {"vrp", Variant(c.vrp)}, {"vup", Variant(c.up)}});
+        PtrRef<PropertySet> set = ugTestSet("camera", {{"eye", Variant(c.eye)},
+                                                       {"vrp", Variant(c.vrp)},
+                                                       {"vup", Variant(c.up)},
+                                                       {"projection_type", Variant("ortho")},
+                                                       {"ortho_height", Variant(3.0)}});
         EXPECT_EQ(std::string(c.message),
                   ugTestOnlyMessage([&] { CameraPropertyHandler(set.get()).applyToCamera(view->camera(), nullptr); }));
         Vec3d eye, vrp, up;
         view->camera()->toLookAt(&eye, &vrp, &up);
         viewHandlerExpectVector(Vec3d(0, 0, 10), eye);
         viewHandlerExpectVector(Vec3d(0, 1, 0), up);
+        EXPECT_EQ(Camera::PERSPECTIVE, view->camera()->projection());
     }
 }
 
@@ -167,25 +174,30 @@ TEST(ViewPropertyHandlerTest, CameraProjectionRules)
         {"no type keeps the projection", {{"field_of_view_y_degrees", Variant(20.0)}}, false, Camera::PERSPECTIVE, 30.0, ""},
         {"perspective field of view", {{"projection_type", Variant("perspective")}, {"field_of_view_y_degrees", Variant(179.9)}},
          false, Camera::PERSPECTIVE, 179.9, ""},
+        // A stored value a camera cannot hold leaves the camera out, whatever the projection type.
         {"field of view 180", {{"projection_type", Variant("perspective")}, {"field_of_view_y_degrees", Variant(180.0)}},
-         false, Camera::PERSPECTIVE, 40.0, VIEW_HANDLER_FOV_WARNING},
+         false, Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_FOV_INVALID},
         {"field of view 0", {{"projection_type", Variant("perspective")}, {"field_of_view_y_degrees", Variant(0.0)}},
-         false, Camera::PERSPECTIVE, 40.0, VIEW_HANDLER_FOV_WARNING},
+         false, Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_FOV_INVALID},
+        {"field of view too narrow", {{"projection_type", Variant("perspective")}, {"field_of_view_y_degrees", Variant(1e-9)}},
+         false, Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_FOV_INVALID},
         {"field of view NaN", {{"projection_type", Variant("perspective")}, {"field_of_view_y_degrees", Variant(VIEW_HANDLER_TEST_NAN)}},
-         false, Camera::PERSPECTIVE, 40.0, VIEW_HANDLER_FOV_WARNING},
+         false, Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_FOV_INVALID},
         {"field of view infinite", {{"projection_type", Variant("x")}, {"field_of_view_y_degrees", Variant(VIEW_HANDLER_TEST_INF)}},
-         false, Camera::PERSPECTIVE, 40.0, VIEW_HANDLER_FOV_WARNING},
+         false, Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_FOV_INVALID},
+        {"field of view 1e308 with ortho", {{"projection_type", Variant("ortho")}, {"field_of_view_y_degrees", Variant(1e308)}},
+         true, Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_FOV_INVALID},
         {"field of view of another type", {{"projection_type", Variant("perspective")}, {"field_of_view_y_degrees", Variant(50)}},
          false, Camera::PERSPECTIVE, 30.0, "Wrong value type for field_of_view_y_degrees."},
         {"ortho height given", {{"projection_type", Variant("ortho")}, {"ortho_height", Variant(2.5)}}, true, Camera::ORTHO, 2.5, ""},
         {"ortho height from the box", {{"projection_type", Variant("ortho")}}, true, Camera::ORTHO, 5.0, ""},
         {"ortho height without a box", {{"projection_type", Variant("ortho")}}, false, Camera::ORTHO, -1.0, ""},
         {"ortho height 0", {{"projection_type", Variant("ortho")}, {"ortho_height", Variant(0.0)}}, true, Camera::PERSPECTIVE, 30.0,
-         VIEW_HANDLER_ORTHO_WARNING},
+         VIEW_HANDLER_HEIGHT_INVALID},
         {"ortho height NaN", {{"projection_type", Variant("ortho")}, {"ortho_height", Variant(VIEW_HANDLER_TEST_NAN)}}, true,
-         Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_ORTHO_WARNING},
+         Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_HEIGHT_INVALID},
         {"ortho height infinite", {{"projection_type", Variant("ortho")}, {"ortho_height", Variant(VIEW_HANDLER_TEST_INF)}}, true,
-         Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_ORTHO_WARNING},
+         Camera::PERSPECTIVE, 30.0, VIEW_HANDLER_HEIGHT_INVALID},
         {"projection type of another type", {{"projection_type", Variant(1)}}, false, Camera::PERSPECTIVE, 30.0,
          "Wrong value type for projection_type."},
     };
@@ -229,6 +241,13 @@ TEST(ViewPropertyHandlerTest, CameraOrthoHeightIsTheDiagonalOfTheViewsModels)
     CameraPropertyHandler(set.get()).applyToCamera(view->camera(), &box);
     EXPECT_EQ(Camera::ORTHO, view->camera()->projection());
     EXPECT_DOUBLE_EQ(5.0, view->camera()->frontPlaneFrustumHeight());
+
+    // A diagonal no double holds keeps the projection, with a warning.
+    PtrRef<orv::vis::View> other = viewHandlerTestView();
+    const BoundingBox huge(Vec3d(-1e308, -1e308, 0), Vec3d(1e308, 1e308, 0));
+    EXPECT_EQ(std::string(VIEW_HANDLER_ORTHO_WARNING),
+              ugTestOnlyMessage([&] { CameraPropertyHandler(set.get()).applyToCamera(other->camera(), &huge); }));
+    EXPECT_EQ(Camera::PERSPECTIVE, other->camera()->projection());
 }
 
 // Build writes the look-at and only the key of the camera's projection; applying it to the camera of a
@@ -291,6 +310,10 @@ TEST(ViewPropertyHandlerTest, ClippingPlaneNeedsPointAndNormal)
          original, "Invalid value for point."},
         {"normal of another type", {{"point", Variant(Vec3d(1, 2, 3))}, {"normal", Variant(1.0)}}, original,
          "Wrong value type for normal."},
+        {"normal longer than a double holds", {{"point", Variant(Vec3d(1, 2, 3))}, {"normal", Variant(Vec3d(1e308, 1e308, 1e308))}},
+         original, "Invalid value for normal."},
+        {"offset beyond a double", {{"point", Variant(Vec3d(1e300, 0, 0))}, {"normal", Variant(Vec3d(1e150, 0, 0))}},
+         original, "Invalid value for point."},
     };
     const zrf::Assert::ScopedFailedAction throwAction(zrf::Assert::THROW_EXCEPTION);
     for (const PlaneCase& c : cases)
@@ -298,9 +321,11 @@ TEST(ViewPropertyHandlerTest, ClippingPlaneNeedsPointAndNormal)
         SCOPED_TRACE(c.name);
         orv::Plane plane = original;
         PtrRef<PropertySet> set = ugTestSet("view_clipping_plane", c.values);
+        bool applied = false;
         EXPECT_EQ(std::string(c.message),
-                  ugTestOnlyMessage([&] { ViewClippingPlanePropertyHandler(set.get()).applyToClippingPlane(&plane); }));
+                  ugTestOnlyMessage([&] { applied = ViewClippingPlanePropertyHandler(set.get()).applyToClippingPlane(&plane); }));
         EXPECT_TRUE(c.expected == plane);
+        EXPECT_EQ(!(c.expected == original), applied);
     }
 
     // Build, then apply on a fresh plane, gives the same plane.

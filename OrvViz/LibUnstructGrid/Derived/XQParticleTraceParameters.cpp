@@ -5,6 +5,7 @@
 #include "LibUnstructGrid/Derived/XQParticleTraceMethod.h"
 
 #include <cfloat>
+#include <memory>
 
 namespace
 {
@@ -74,9 +75,10 @@ void XQParticleTraceParameters::Copy(XQParticleTraceParameters const& other, boo
 
 XQParticleTraceParameters* XQParticleTraceParameters::Clone(bool cloneMethod) const
 {
-    auto* clone = new XQParticleTraceParameters;
+    // Held until whole: a copy cut short by out of memory frees the clone.
+    std::unique_ptr<XQParticleTraceParameters> clone(new XQParticleTraceParameters);
     clone->Copy(*this, cloneMethod);
-    return clone;
+    return clone.release();
 }
 
 bool XQParticleTraceParameters::Compare(XQParticleTraceParameters const& other) const

@@ -269,8 +269,8 @@ std::string ListingLabel(int numStates, int paddingMiB, ListingFile const& file)
 // opened with its metadata (what comes before anything is shown), and with range(2) 1 its first and last state
 // loaded; with range(3) 1, its geometry changes with every state (each state's part in an element block of its
 // own: every state's geometry gets an ID of its own); and one whose database descriptor is padded to range(1) MiB
-// of text (refused before it is inflated where it passes the share of the machine's memory that a container's
-// texts may take, else read). Only the open is timed: the container is written once, before the repetitions.
+// of text (refused before it is inflated where its parse passes what a container of its entries may take for its
+// texts, else read). Only the open is timed: the container is written once, before the repetitions.
 void BM_ListingContainerOpen(benchmark::State& state)
 {
     int const numStates = static_cast<int>(state.range(0));

@@ -83,16 +83,6 @@ struct HostileRoad
     bool metaData = false;
 };
 
-// The machine's memory, of which a container's text allowance is a share, taken to be that many bytes while
-// the scope lives.
-struct MachineMemoryScope
-{
-    explicit MachineMemoryScope(uint64_t numBytes) { XQFxAccess::SetMachineMemory(numBytes); }
-    ~MachineMemoryScope() { XQFxAccess::SetMachineMemory(0); }
-    MachineMemoryScope(MachineMemoryScope const&) = delete;
-    MachineMemoryScope& operator=(MachineMemoryScope const&) = delete;
-};
-
 // Every message logged since the last call.
 std::string hostileMessages(zrf::LogCaptureScope& capture)
 {
@@ -316,11 +306,10 @@ TEST(XQDataXQFxInterfaceHostile, HandedOverContainersTakeTheWholeRoad)
 TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
 {
     zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
-    // A database descriptor padded to 64 MiB of text compresses to a few hundred kilobytes: on a machine of
-    // 16 GiB, whose share for the texts of a container (256 MiB) would hold its text but not its parse, it is
-    // refused before anything of it is inflated.
+    // A database descriptor padded to 64 MiB of text compresses to a few hundred kilobytes: the texts of its
+    // container of 14 entries may take 128 MiB and a little, which would hold its text but not its parse; it is
+    // refused before anything of it is inflated, on every machine.
     {
-        MachineMemoryScope machine(uint64_t(16) << 30);
         std::vector<unsigned char> const bytes = WriteListingFixture(2, size_t(64) << 20);
         ASSERT_FALSE(bytes.empty());
         EXPECT_LT(bytes.size(), size_t(1) << 20);
@@ -331,7 +320,7 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsAreBoundedByWhatTheirContainerCanHold)
         EXPECT_LT(allocations.Bytes(), bytes.size() + (size_t(1) << 20));
         std::string const messages = hostileMessages(capture);
         EXPECT_NE(messages.find("The text of 'Database001\\Database.xml' (67109"), std::string::npos) << messages;
-        EXPECT_NE(messages.find("of the 268435456 bytes that the documents of a container of 14 entries can need together"),
+        EXPECT_NE(messages.find("of the 134676480 bytes that the documents of a container of 14 entries can need together"),
                   std::string::npos)
             << messages;
     }
@@ -369,67 +358,26 @@ TEST(XQDataXQFxInterfaceHostile, DocumentsOfAContainerShareOneTextAllowance)
     // text may take, together they are 288 MB of text in 289 KB.
     std::string const path = XQReaderRoad::ReaderDataFile("documents-padded-to-16MB.xqfx");
     ASSERT_FALSE(path.empty());
-    // On a machine of 256 MiB the allowance is its floor: the first document (the main one) takes almost all
-    // of it, the next is refused before it is inflated, and the container is refused with its reason.
+    // The allowance of its 29 entries: the first document (the main one) takes most of it, the next is refused
+    // before it is inflated, and the container is refused with its reason.
+    for (char const* password : {"", "x"})
     {
-        MachineMemoryScope machine(uint64_t(256) << 20);
-        for (char const* password : {"", "x"})
-        {
-            SCOPED_TRACE(std::string("password '") + password + "'");
-            zrf::LogCaptureScope capture("orv.zrf.unstruct");
-            xqfxtest::LargestAllocation allocations;
-            zrf::ref<XQDatabase> database = hostileDatabase(path, password);
-            XQError error;
-            EXPECT_FALSE(database->Open(nullptr, &error));
-            EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
-            std::string const messages = hostileMessages(capture);
-            EXPECT_NE(messages.find("bytes once parsed) is longer than the"), std::string::npos) << messages;
-            EXPECT_NE(messages.find("of the 135168000 bytes that the documents of a container of 29 entries can need together"),
-                      std::string::npos)
-                << messages;
-            database->Close();
-            // The main document's text and its parse, once (about 48 MB in all): not a document per request, nor
-            // all 18 of them.
-            if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.TotalBytes(), size_t(64) << 20);
-        }
-    }
-    // On a machine of 128 GiB all of them fit its share: the container opens, each document inflated once and
-    // charged once (its bytes, eight times them parsed whole), and each text parsed whole dropped once parsed;
-    // only the listings read in slices keep theirs.
-    {
-        MachineMemoryScope machine(uint64_t(128) << 30);
+        SCOPED_TRACE(std::string("password '") + password + "'");
         zrf::LogCaptureScope capture("orv.zrf.unstruct");
-        XQDataXQFxInterface* reader = nullptr;
-        zrf::ref<XQDatabase> database = hostileDatabase(path, "", &reader);
+        xqfxtest::LargestAllocation allocations;
+        zrf::ref<XQDatabase> database = hostileDatabase(path, password);
         XQError error;
-        ASSERT_TRUE(database->Open(nullptr, &error)) << hostileMessages(capture);
-        EXPECT_EQ(hostileMessages(capture), "");
-        XQFxAccess* access = reader->GetAccess();
-        XQStringArray names;
-        ASSERT_TRUE(access->FindFiles(XQString(), true, &names));
-        uint64_t charged = 0, inflated = 0, sliced = 0;
-        int parsed = 0;
-        for (int i = 0; i < names.GetNumItems(); ++i)
-        {
-            std::wstring const name(~names[i]);
-            if (name.size() < 4 || name.compare(name.size() - 4, 4, L".xml") != 0) continue;
-            SCOPED_TRACE(std::string(name.begin(), name.end()));
-            XQFxAccess::EntryReads const reads = access->GetEntryReads(names[i]);
-            EXPECT_LE(reads.inflations, 1);
-            EXPECT_LE(reads.parses, reads.inflations);
-            uint64_t numBytes = 0;
-            ASSERT_TRUE(access->GetEntrySize(names[i], &numBytes));
-            EXPECT_GT(numBytes, uint64_t(16000000));
-            if (reads.inflations) inflated += numBytes;
-            if (reads.inflations) charged += reads.parses ? 8 * numBytes : numBytes;
-            if (reads.inflations && !reads.parses) sliced += numBytes;
-            parsed += reads.parses;
-        }
-        EXPECT_GE(parsed, 5);
-        EXPECT_EQ(access->GetTextSpent(), charged);
-        EXPECT_EQ(access->GetTextHeld(), sliced);
-        EXPECT_LT(sliced, inflated / 2);
+        EXPECT_FALSE(database->Open(nullptr, &error));
+        EXPECT_EQ(error.GetError(), XQError::XQ_ERR_READ);
+        std::string const messages = hostileMessages(capture);
+        EXPECT_NE(messages.find("bytes once parsed) is longer than the"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("of the 135168000 bytes that the documents of a container of 29 entries can need together"),
+                  std::string::npos)
+            << messages;
         database->Close();
+        // The main document's text and its parse, once (about 48 MB in all): not a document per request, nor
+        // all 18 of them.
+        if (xqfxtest::LargestAllocation::Available()) EXPECT_LT(allocations.TotalBytes(), size_t(64) << 20);
     }
 }
 
@@ -470,9 +418,54 @@ TEST(XQDataXQFxInterfaceHostile, EachEntryIsInflatedAndParsedOncePerOpen)
         }
         // Every document but the case's own, which no step of the road asks for.
         EXPECT_EQ(documents, 17);
+        // A text parsed whole is let go once parsed, its document kept and charged; only listings read as they
+        // are keep their texts.
+        uint64_t charged = 0, unparsed = 0;
+        for (int i = 0; i < names.GetNumItems(); ++i)
+        {
+            XQFxAccess::EntryReads const reads = access->GetEntryReads(names[i]);
+            charged += access->GetTextCharge(names[i]);
+            uint64_t numBytes = 0;
+            if (reads.inflations && !reads.parses && access->GetTextCharge(names[i]) && access->GetEntrySize(names[i], &numBytes))
+                unparsed += numBytes;
+        }
+        EXPECT_EQ(access->GetTextSpent(), charged);
+        EXPECT_EQ(access->GetTextHeld(), unparsed);
         EXPECT_LE(access->GetTextSpent(), access->GetTextAllowance());
         database->Close();
     }
+}
+
+TEST(XQDataXQFxInterfaceHostile, NodeEntryIsInflatedOncePerLoad)
+{
+    // A state with a nodal result needs the nodes for its geometry and for the number of values its result may
+    // hold: the node entry is inflated once for both.
+    zrf::LogCaptureScope capture("orv.zrf.unstruct.xqfx");
+    HostileRoad road(WriteListingFixture(3));
+    ASSERT_TRUE(road.metaData) << hostileMessages(capture);
+    XQFxAccess* access = road.reader->GetAccess();
+    XQStringArray names;
+    ASSERT_TRUE(access->FindFiles(XQString(), true, &names));
+    XQString nodes;
+    for (int i = 0; i < names.GetNumItems(); ++i)
+    {
+        std::wstring const name(~names[i]);
+        if (name.find(L"Nodes/Nodes") != std::wstring::npos && name.compare(name.size() - 4, 4, L".dat") == 0) nodes = names[i];
+    }
+    ASSERT_FALSE(nodes.IsEmpty());
+    XQResultIDArray scalars;
+    scalars.AddGrow(XQResultID(1, -1));
+    XQStateSpec spec;
+    spec.m_pScalarResultIDs = &scalars;
+    int const before = access->GetEntryReads(nodes).inflations;
+    XQError error;
+    ASSERT_TRUE(road.database->AddState(1, spec, false, nullptr, &error)) << hostileMessages(capture);
+    EXPECT_EQ(access->GetEntryReads(nodes).inflations - before, 1);
+    EXPECT_EQ(hostileMessages(capture), "");
+    // Every state with every result, the geometry kept: the nodes are not read again.
+    XQReaderRoad::Outcome const walked = XQReaderRoad::Walk(road.database.p());
+    EXPECT_EQ(walked.m_statesLoaded, 3);
+    EXPECT_EQ(access->GetEntryReads(nodes).inflations - before, 1);
 }
 
 TEST(XQDataXQFxInterfaceHostile, ListingsWrittenOtherwiseAreReadWhole)

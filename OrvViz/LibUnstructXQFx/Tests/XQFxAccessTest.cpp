@@ -630,3 +630,133 @@ TEST_F(XQFxAccessTest, UnsupportedMethodFailsQuietly)
     EXPECT_EQ(accessTestRead(&access, "plain.dat", &ok), std::string(64, 'q'));
     EXPECT_TRUE(ok);
 }
+
+namespace {
+
+// A document of a root holding that many copies of the element text.
+std::string accessTestRepeated(char const* element, size_t count)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<R>";
+    for (size_t i = 0; i < count; ++i) text += element;
+    return text + "</R>\n";
+}
+
+// A memory container of the named texts, opened read-only in access.
+bool accessTestContainer(xqfxtest::MemFileRef& mem, XQFxAccess* access, std::vector<std::pair<std::string, std::string>> const& texts)
+{
+    if (!access->Open(mem.p, XQ_ZIP_CREATE)) return false;
+    for (auto const& text : texts)
+        if (!accessTestWrite(access, text.first.c_str(), text.second)) return false;
+    return access->Close() && access->Open(mem.p, XQ_ZIP_READ_ONLY);
+}
+
+} // namespace
+
+TEST_F(XQFxAccessTest, TextAllowanceIsAFunctionOfTheContainerAlone)
+{
+    // Whatever the machine: eight times 16 MiB of free text and 4 KiB for each entry.
+    for (int entries : {1, 29, 2000})
+    {
+        SCOPED_TRACE(entries);
+        xqfxtest::MemFileRef mem;
+        XQFxAccess access;
+        std::vector<std::pair<std::string, std::string>> texts;
+        for (int i = 0; i < entries; ++i) texts.emplace_back("e" + std::to_string(i) + ".txt", "x");
+        ASSERT_TRUE(accessTestContainer(mem, &access, texts));
+        EXPECT_EQ(access.GetTextAllowance(), uint64_t(8) * ((uint64_t(16) << 20) + uint64_t(4096) * entries));
+    }
+}
+
+TEST_F(XQFxAccessTest, ParsedDocumentsAreChargedWhatTheirParseHolds)
+{
+    // Each document is charged, before it is parsed, at least what parsing it allocates; a document of many small
+    // nodes is charged by its nodes, a long text of few nodes by its bytes, in the container's one allowance.
+    // (The strings of a long text grow as the parser appends to them: all that they allocate on the way adds up
+    // to more than they hold at once, which its charge bounds.)
+    struct
+    {
+        char const* m_name;
+        std::string m_text;
+        bool m_allocationsBounded;
+    } const cases[] = {
+        {"empty elements", accessTestRepeated("<a/>", 40000), true},
+        {"attributes", accessTestRepeated("<a b=\"1\" c=\"2\"/>", 20000), true},
+        {"texts", accessTestRepeated("<V>1</V>", 30000), true},
+        {"one long text", "<R>" + std::string(size_t(4) << 20, 't') + "</R>", false},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        xqfxtest::MemFileRef mem;
+        XQFxAccess access;
+        ASSERT_TRUE(accessTestContainer(mem, &access, {{"D.xml", c.m_text}}));
+        size_t allocated = 0;
+        {
+            xqfxtest::LargestAllocation allocations;
+            zrf::ref<zrf::XmlDocument> document = access.ReadXmlDocument("D.xml", XQFxAccess::LOG_ERRORS);
+            ASSERT_TRUE(document.notNull());
+            allocated = allocations.TotalBytes();
+        }
+        const uint64_t charge = access.GetTextCharge("D.xml");
+        const uint64_t bytes = c.m_text.size();
+        if (c.m_allocationsBounded) EXPECT_GE(charge, allocated);
+        EXPECT_GE(charge, 5 * bytes);
+        EXPECT_LT(charge, 2 * std::max<uint64_t>(allocated, 5 * bytes));
+        EXPECT_EQ(access.GetTextSpent(), charge);
+        EXPECT_EQ(xqfxtest::TakeMessages(capture), std::vector<std::string>());
+    }
+}
+
+TEST_F(XQFxAccessTest, DocumentsOfSmallNodesAreRefusedBeforeTheyAreBuilt)
+{
+    // Five documents of 100,000 empty elements, 400 KB each: each would hold about a hundred times its bytes.
+    // The first two fit the container's allowance; the others are refused before anything of them is parsed, so
+    // that what the five take at their peak, and what they hold while they are kept, stays within it.
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int i = 0; i < 5; ++i) texts.emplace_back("D" + std::to_string(i) + ".xml", accessTestRepeated("<a/>", 100000));
+    xqfxtest::MemFileRef mem;
+    XQFxAccess access;
+    ASSERT_TRUE(accessTestContainer(mem, &access, texts));
+    std::vector<zrf::ref<zrf::XmlDocument>> kept;
+    size_t allocated = 0;
+    {
+        xqfxtest::LargestAllocation allocations;
+        for (auto const& text : texts) kept.push_back(access.ReadXmlDocument(text.first.c_str(), XQFxAccess::LOG_ERRORS));
+        allocated = allocations.TotalBytes();
+    }
+    std::vector<bool> parsed;
+    for (auto const& document : kept) parsed.push_back(document.notNull());
+    EXPECT_EQ(parsed, std::vector<bool>({true, true, false, false, false}));
+    EXPECT_LE(access.GetTextSpent(), access.GetTextAllowance());
+    EXPECT_LT(allocated, access.GetTextAllowance());
+    EXPECT_EQ(access.GetTextHeld(), 0u);
+    const std::vector<std::string> messages = xqfxtest::TakeMessages(capture);
+    ASSERT_EQ(messages.size(), 6u);
+    EXPECT_NE(messages[0].find("The text of 'D2.xml' (400"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("bytes once parsed) is longer than the"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[1], "Error parsing Xml contents");
+    // Refused once, it is not inflated again to be refused again.
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(access.GetEntryReads(texts[i].first.c_str()).inflations, 1);
+    EXPECT_TRUE(access.ReadXmlDocument("D2.xml", XQFxAccess::LOG_SILENT).isNull());
+    EXPECT_EQ(access.GetEntryReads("D2.xml").inflations, 1);
+}
+
+
+TEST_F(XQFxAccessTest, SharedMainDocumentIsChargedWhatItsParseTook)
+{
+    // A second open of the same container takes the main document parsed by the first, and its charge with it.
+    xqfxtest::MemFileRef mem;
+    XQFxAccess first;
+    std::string text = "<XQF><Databases/><Cases>";
+    for (int i = 0; i < 20000; ++i) text += "<Case ID=\"1\"/>";
+    ASSERT_TRUE(accessTestContainer(mem, &first, {{"XQF.xml", text + "</Cases></XQF>"}}));
+    XQFxAccess second;
+    ASSERT_TRUE(second.Open(mem.p, XQ_ZIP_READ_ONLY));
+    int count = -1;
+    ASSERT_TRUE(first.GetNumCases(&count));
+    ASSERT_TRUE(second.GetNumCases(&count));
+    EXPECT_EQ(second.GetEntryReads("XQF.xml").inflations, 0);
+    EXPECT_GT(first.GetTextCharge("XQF.xml"), 20000u * 400);
+    EXPECT_EQ(second.GetTextCharge("XQF.xml"), first.GetTextCharge("XQF.xml"));
+    EXPECT_EQ(second.GetTextSpent(), first.GetTextSpent());
+}

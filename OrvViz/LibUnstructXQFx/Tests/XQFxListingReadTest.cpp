@@ -212,31 +212,28 @@ TEST(XQFxListingRead, SlicedListingsGiveTheRecordsOfTheWholeText)
     ASSERT_NE(referenced, std::string::npos);
     stateText.replace(referenced, std::strlen("Name=\"Step 10000\""), "Name=\"&#196;&#x263A; 10000\"");
     std::vector<unsigned char> const sliced = xqfxtest::ContainerWithEntryText(written, kStateInfoEntry, stateText);
-    std::vector<unsigned char> whole = sliced;
+    ListingRecords const fromSlices = readListingRecords(sliced);
+    ASSERT_TRUE(fromSlices.read) << xqfxtest::TakeMessageText(capture);
+    // Each listing read whole beside the others read in slices: parsed whole, each holds some twenty times its
+    // bytes, more than the texts of a container of six entries may take for all three together.
     for (char const* entry : {kStateInfoEntry, kGeometryEntry, kResultEntry})
     {
+        SCOPED_TRACE(entry);
         std::string const text = xqfxtest::ContainerEntryText(sliced, entry);
         // Long enough to be sliced, and written as the slicing expects.
-        ASSERT_GT(text.size(), size_t(1) << 20) << entry;
-        ASSERT_NE(text.find("\n\t<State "), std::string::npos) << entry;
-        whole = xqfxtest::ContainerWithEntryText(whole, entry, listingReadWhole(text));
-        ASSERT_FALSE(whole.empty()) << entry;
+        ASSERT_GT(text.size(), size_t(1) << 20);
+        ASSERT_NE(text.find("\n\t<State "), std::string::npos);
+        std::vector<unsigned char> const whole = xqfxtest::ContainerWithEntryText(sliced, entry, listingReadWhole(text));
+        ASSERT_FALSE(whole.empty());
+        ListingRecords const fromWhole = readListingRecords(whole);
+        ASSERT_TRUE(fromWhole.read) << xqfxtest::TakeMessageText(capture);
+        EXPECT_EQ(xqfxtest::TakeMessageText(capture), "");
+        EXPECT_TRUE(fromWhole.states == fromSlices.states && fromWhole.geometry == fromSlices.geometry && fromWhole.results == fromSlices.results);
     }
-    ListingRecords const fromSlices = readListingRecords(sliced);
-    ListingRecords const fromWhole = readListingRecords(whole);
-    ASSERT_TRUE(fromSlices.read) << xqfxtest::TakeMessageText(capture);
-    ASSERT_TRUE(fromWhole.read) << xqfxtest::TakeMessageText(capture);
-    EXPECT_EQ(xqfxtest::TakeMessageText(capture), "");
 
     ASSERT_EQ(fromSlices.states.size(), size_t(kListedStates));
     ASSERT_EQ(fromSlices.geometry.size(), size_t(kListedStates));
     ASSERT_EQ(fromSlices.results.size(), size_t(kListedStates) + 1);
-    for (size_t i = 0; i < fromSlices.states.size(); ++i)
-    {
-        ASSERT_EQ(fromSlices.states[i], fromWhole.states[i]) << i;
-        ASSERT_EQ(fromSlices.geometry[i], fromWhole.geometry[i]) << i;
-    }
-    for (size_t i = 0; i < fromSlices.results.size(); ++i) ASSERT_EQ(fromSlices.results[i], fromWhole.results[i]) << i;
 
     // The records are what was written, not only alike.
     EXPECT_EQ(fromSlices.states[1].rfind("2 " + listingText(listingName(1)) + " ", 0), 0u) << fromSlices.states[1];
@@ -315,3 +312,4 @@ TEST(XQFxListingRead, StatesNestedTooDeeplyAreRefusedInSlices)
         }
     }
 }
+

@@ -9,10 +9,8 @@
 #include "LibUnstructXQFx/Zip/XQFxZipArchive.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -59,18 +57,26 @@ XQString accessFill(wchar_t const* before, XQString const& value, wchar_t const*
 
 // What the texts of a container (its XML documents, its descriptions) may take together: one allowance for the
 // whole container, spent as its texts are taken, each once per open, so that a container whose documents are
-// padded far beyond what they list runs out of it however many it holds. A real container's texts grow with
-// what it lists (a long analysis lists hundreds of bytes per state in its state list, geometry and results), which
-// no count of the container itself vouches for: the allowance is a share of the machine's memory, small enough
-// that the texts and what is built of them fit beside the rest of the program, and never less than a floor for
-// its free text (names and descriptions, drawn or listed whole) and a listing line for every entry, parsed.
+// padded far beyond what they list runs out of it however many it holds. It is a function of the container alone,
+// so that a container opens or is refused alike on every machine: room for its free text (names and descriptions,
+// drawn or listed whole) and a listing line for every entry, each parsed whole.
 constexpr uint64_t kAccessFreeTextBytes = uint64_t(16) << 20;
 constexpr uint64_t kAccessBytesPerEntry = 4096;
-constexpr uint64_t kAccessMemoryShare = 64;
-// A text parsed whole takes the memory of its document while it is kept (the parser's copy of every text and
-// attribute, the wide strings made of them), several times its bytes: it takes that much of the allowance. A text
-// read as it is (a listing read in slices) takes its bytes.
-constexpr uint64_t kAccessParsedTextWeight = 8;
+constexpr uint64_t kAccessAllowanceFactor = 8;
+
+// What parsing a text whole takes at its peak, as the framework's documents parse it: the inflated text, the
+// parser's copy of it, the strings of names, values and texts (a value grows by doubling as the parser appends to
+// it, old and new buffer side by side at its last growth; a name is copied into the kept tree: at most three times
+// the bytes they are made of), and for every node and attribute the parser's object and the kept document's one
+// (allocator rounding and the strings' own overhead included). Each markup node begins with a
+// "<", each text node ends before one, each attribute takes an "=": counting those bytes never counts fewer nodes
+// than the parser builds. An end tag ("</") makes no node within an element; outside the root the parser keeps it
+// as a node of its own tree only. A text read as it is (a listing read in slices) takes its bytes.
+constexpr uint64_t kAccessParsedTextFactor = 5;
+constexpr uint64_t kAccessParsedMarkupBytes = 496;
+constexpr uint64_t kAccessParsedEndTagBytes = 128;
+constexpr uint64_t kAccessParsedTextNodeBytes = 304;
+constexpr uint64_t kAccessParsedAttributeBytes = 352;
 
 // What a text of that many bytes takes of the allowance under the weight.
 uint64_t accessTextCharge(uint64_t numBytes, uint64_t weight)
@@ -78,18 +84,42 @@ uint64_t accessTextCharge(uint64_t numBytes, uint64_t weight)
     return numBytes > UINT64_MAX / weight ? UINT64_MAX : numBytes * weight;
 }
 
-// The memory the machine has, as set for tests (0: none set).
-std::atomic<uint64_t> g_accessMachineMemory{0};
-
-uint64_t accessMachineMemory()
+// The parser's white space (TinyXML in the "C" locale).
+bool accessBlank(unsigned char c)
 {
-    if (const uint64_t set = g_accessMachineMemory.load()) return set;
-    static const uint64_t physical = [] {
-        const long pages = ::sysconf(_SC_PHYS_PAGES);
-        const long pageSize = ::sysconf(_SC_PAGESIZE);
-        return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : uint64_t(0);
-    }();
-    return physical;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// What the text takes once parsed whole (see kAccessParsedTextFactor), counted as far as it stays within limit:
+// a count that passes it stops there, and *complete becomes false.
+uint64_t accessParsedCharge(unsigned char const* data, size_t numBytes, uint64_t limit, bool* complete)
+{
+    uint64_t charge = accessTextCharge(numBytes, kAccessParsedTextFactor);
+    // A text node lies between the ">" that ends a markup node and the next "<" and holds a byte that is no white
+    // space: a byte other than white space after the first ">" since the last "<" may begin one (a ">" within a
+    // value or comment only makes the count larger).
+    bool closed = false;
+    bool text = false;
+    size_t i = 0;
+    // The parser stops at the first zero byte.
+    for (; i < numBytes && data[i] != 0 && charge <= limit; ++i)
+    {
+        unsigned char const c = data[i];
+        if (c == '<')
+        {
+            const bool endTag = i + 1 < numBytes && data[i + 1] == '/';
+            charge += (endTag ? kAccessParsedEndTagBytes : kAccessParsedMarkupBytes) + (text ? kAccessParsedTextNodeBytes : 0);
+            closed = false;
+            text = false;
+            continue;
+        }
+        if (c == '=') charge += kAccessParsedAttributeBytes;
+        if (closed && !accessBlank(c)) text = true;
+        if (c == '>') closed = true;
+    }
+    if (text) charge += kAccessParsedTextNodeBytes;
+    *complete = charge <= limit;
+    return charge;
 }
 
 std::string accessKey(XQString const& name)
@@ -108,8 +138,12 @@ struct XQFxAccess::TextCache
         /// itself is dropped once parsed).
         size_t length = 0;
         size_t numBytes = 0;
-        /// What the text took of the allowance (once, even when it is inflated again; more once it is parsed whole).
+        /// What the text took of the allowance (once, even when it is inflated again; more once it is parsed whole),
+        /// and whether that is what its parse takes.
         uint64_t charged = 0;
+        bool parseCharged = false;
+        /// What its parse would have taken beyond that when it was refused (0: not refused).
+        uint64_t parseRefused = 0;
         zrf::ref<zrf::XmlDocument> document;
         bool parseFailed = false;
     };
@@ -442,17 +476,23 @@ void XQFxAccess::CountInflation(XQString const& name)
     ++m_texts->reads[accessKey(name)].inflations;
 }
 
-void XQFxAccess::KeepSharedDocument(XQString const& name, zrf::ref<zrf::XmlDocument> const& document)
+void XQFxAccess::KeepSharedDocument(XQString const& name, zrf::ref<zrf::XmlDocument> const& document, uint64_t charge)
 {
     XQFxZipArchive::EntryInfo entry;
     const int index = InternalFindFile(name, LOG_SILENT);
     if (index < 0 || !m_zipArchive->GetEntryInfo(index, &entry)) return;
     TextCache::Text& text = m_texts->texts[accessKey(name)];
-    const uint64_t charge = ParsedTextCharge(entry.size);
     if (charge > text.charged) m_texts->spent += charge - text.charged;
     text.charged = std::max(text.charged, charge);
+    text.parseCharged = true;
     text.numBytes = static_cast<size_t>(entry.size);
     text.document = document;
+}
+
+uint64_t XQFxAccess::GetTextCharge(XQString const& name) const
+{
+    const auto found = m_texts->texts.find(accessKey(name));
+    return found != m_texts->texts.end() ? found->second.charged : 0;
 }
 
 void XQFxAccess::ForgetTexts()
@@ -471,18 +511,7 @@ uint64_t XQFxAccess::GetTextAllowance() const
 {
     if (IsClosed()) return 0;
     const uint64_t entries = static_cast<uint64_t>(std::max<int64_t>(m_zipArchive->GetNumEntries(), 0));
-    const uint64_t floor = kAccessParsedTextWeight * (kAccessFreeTextBytes + kAccessBytesPerEntry * entries);
-    return std::max(floor, accessMachineMemory() / kAccessMemoryShare);
-}
-
-uint64_t XQFxAccess::ParsedTextCharge(uint64_t numBytes)
-{
-    return accessTextCharge(numBytes, kAccessParsedTextWeight);
-}
-
-void XQFxAccess::SetMachineMemory(uint64_t numBytes)
-{
-    g_accessMachineMemory.store(numBytes);
+    return kAccessAllowanceFactor * (kAccessFreeTextBytes + kAccessBytesPerEntry * entries);
 }
 
 uint64_t XQFxAccess::GetTextSpent() const
@@ -498,17 +527,17 @@ uint64_t XQFxAccess::GetTextHeld() const
     return held;
 }
 
-bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, uint64_t charge, LogMode logMode)
+bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, uint64_t charge, TextUse use, LogMode logMode)
 {
     const uint64_t allowance = GetTextAllowance();
     const uint64_t left = allowance > m_texts->spent ? allowance - m_texts->spent : 0;
     if (charge <= left) return true;
     if (logMode == LOG_ERRORS)
     {
-        const zrf::String size = charge == numBytes ? zrf::String("%1 bytes").arg(static_cast<unsigned long>(numBytes))
-                                                    : zrf::String("%1 bytes, %2 bytes once parsed")
-                                                          .arg(static_cast<unsigned long>(numBytes))
-                                                          .arg(static_cast<unsigned long>(charge));
+        const zrf::String size = use == TEXT_READ ? zrf::String("%1 bytes").arg(static_cast<unsigned long>(numBytes))
+                                                  : zrf::String(use == TEXT_PARSED ? "%1 bytes, %2 bytes once parsed" : "%1 bytes, at least %2 bytes once parsed")
+                                                        .arg(static_cast<unsigned long>(numBytes))
+                                                        .arg(static_cast<unsigned long>(charge));
         ZRF_LOG_ERROR(m_logger, zrf::String("The text of '%1' (%2) is longer than the %3 bytes left of the %4 bytes that the "
                                             "documents of a container of %5 entries can need together")
                                     .arg(name)
@@ -522,15 +551,17 @@ bool XQFxAccess::FitsTextAllowance(XQString const& name, uint64_t numBytes, uint
 
 std::shared_ptr<XQFxZipRawData const> XQFxAccess::ReadText(XQString const& name, LogMode logMode, bool forParsing)
 {
-    return TakeText(name, logMode, forParsing, 1);
+    return TakeText(name, logMode, forParsing, false);
 }
 
-std::shared_ptr<XQFxZipRawData const> XQFxAccess::TakeText(XQString const& name, LogMode logMode, bool forParsing, uint64_t weight)
+std::shared_ptr<XQFxZipRawData const> XQFxAccess::TakeText(XQString const& name, LogMode logMode, bool forParsing, bool parsedWhole)
 {
     const std::string key = accessKey(name);
     auto found = m_texts->texts.find(key);
-    const bool held = found != m_texts->texts.end() && found->second.raw;
-    const uint64_t charged = found != m_texts->texts.end() ? found->second.charged : 0;
+    const bool known = found != m_texts->texts.end();
+    const bool held = known && found->second.raw;
+    const uint64_t charged = known ? found->second.charged : 0;
+    const bool parseCharged = known && found->second.parseCharged;
     uint64_t numBytes = held ? found->second.raw->NumBytes() : 0;
     if (!held)
     {
@@ -543,11 +574,20 @@ std::shared_ptr<XQFxZipRawData const> XQFxAccess::TakeText(XQString const& name,
         }
         numBytes = info.size;
     }
-    // Refused from its declared size before anything of it is inflated (the extraction never produces more), or
-    // before it is parsed whole. A text taken again (read whole after its document dropped it, parsed whole after
-    // it was read as it is) takes only what it did not take before.
-    const uint64_t charge = accessTextCharge(numBytes, weight);
-    if (charge > charged && !FitsTextAllowance(name, numBytes, charge - charged, logMode)) return nullptr;
+    // A text whose parse was refused is not inflated again to be refused again.
+    if (parsedWhole && known && found->second.parseRefused)
+    {
+        FitsTextAllowance(name, numBytes, found->second.parseRefused, TEXT_PARSED_AT_LEAST, logMode);
+        return nullptr;
+    }
+    // Refused from its declared size before anything of it is inflated (the extraction never produces more): a
+    // text parsed whole takes at least kAccessParsedTextFactor times its bytes. A text taken again (read whole
+    // after its document dropped it, parsed whole after it was read as it is) takes only what it did not take
+    // before.
+    const bool parse = parsedWhole && !parseCharged;
+    const uint64_t least = accessTextCharge(numBytes, parse ? kAccessParsedTextFactor : 1);
+    if (least > charged && !FitsTextAllowance(name, numBytes, least - charged, parse ? TEXT_PARSED_AT_LEAST : TEXT_READ, logMode))
+        return nullptr;
     if (!held)
     {
         auto raw = std::make_shared<XQFxZipRawData>();
@@ -559,6 +599,26 @@ std::shared_ptr<XQFxZipRawData const> XQFxAccess::TakeText(XQString const& name,
         text.raw = std::move(raw);
     }
     TextCache::Text& text = m_texts->texts[key];
+    uint64_t charge = least;
+    if (parse)
+    {
+        // What the parse will hold, counted over the inflated bytes before anything of them is parsed, and no
+        // further than what is left: a text of many small nodes holds many times its bytes.
+        const uint64_t allowance = GetTextAllowance();
+        const uint64_t left = allowance > m_texts->spent ? allowance - m_texts->spent : 0;
+        const uint64_t limit = text.charged > UINT64_MAX - left ? UINT64_MAX : text.charged + left;
+        bool complete = false;
+        charge = accessParsedCharge(text.raw->DataPtr(), text.raw->NumBytes(), limit, &complete);
+        if (charge > text.charged &&
+            !FitsTextAllowance(name, numBytes, charge - text.charged, complete ? TEXT_PARSED : TEXT_PARSED_AT_LEAST, logMode))
+        {
+            // Nothing of it is parsed, and its bytes are let go: it keeps what it took as it was read before.
+            text.parseRefused = charge - text.charged;
+            text.raw.reset();
+            return nullptr;
+        }
+        text.parseCharged = true;
+    }
     if (charge > text.charged)
     {
         m_texts->spent += charge - text.charged;
@@ -603,7 +663,7 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::ReadXmlDocument(XQString const& name, Log
         if (numBytes) *numBytes = found->second.numBytes;
         return found->second.document;
     }
-    std::shared_ptr<XQFxZipRawData const> raw = TakeText(name, logMode, true, kAccessParsedTextWeight);
+    std::shared_ptr<XQFxZipRawData const> raw = TakeText(name, logMode, true, true);
     if (!raw)
     {
         // A text beyond the allowance is a damaged document; a missing or unreadable entry was reported.
@@ -757,7 +817,7 @@ bool XQFxAccess::InternalReadXmlFile(XQString const& name, LogMode logMode, zrf:
 {
     document->clear();
     if (numBytes) *numBytes = 0;
-    std::shared_ptr<XQFxZipRawData const> raw = TakeText(name, logMode, true, kAccessParsedTextWeight);
+    std::shared_ptr<XQFxZipRawData const> raw = TakeText(name, logMode, true, true);
     if (!raw)
     {
         if (logMode == LOG_ERRORS && !IsClosed() && IsFileInArchive(name)) ZRF_LOG_ERROR(m_logger, "Error parsing Xml contents");

@@ -156,20 +156,22 @@ public:
     /// The bytes of a text entry (a document, a description), inflated once while the archive stays as it is
     /// and then kept until ReadXmlDocument parses it. The texts of the container share one allowance
     /// (GetTextAllowance): an entry whose declared size would take more than is left of it is refused before
-    /// anything of it is inflated, and logged under logMode. forParsing counts the hand-out as a parse of the
-    /// text (GetEntryReads). Null on failure.
+    /// anything of it is inflated, and logged under logMode. A text parsed whole (ReadXmlDocument,
+    /// InternalReadXmlFile) takes what its parse holds at its peak: five times its bytes, refused before it is
+    /// inflated when that does not fit, and its nodes and attributes, counted over the inflated bytes before it is
+    /// parsed and no further than the allowance, refused before anything of it is parsed. forParsing counts the
+    /// hand-out as a parse of the text (GetEntryReads). Null on failure.
     std::shared_ptr<XQFxZipRawData const> ReadText(XQString const& name, LogMode logMode, bool forParsing);
     /// What the texts of this container may take in all, each counted once per open as it is taken (a text
-    /// parsed whole, ReadXmlDocument and InternalReadXmlFile, several times its bytes): a share of the machine's
-    /// memory, and at least what its free text (names and descriptions) and a listing line for every entry take
-    /// parsed. 0 when closed.
+    /// parsed whole, what its parse holds; see ReadText): what its free text (names and descriptions) and a listing
+    /// line for every entry take parsed, eight times 16 MiB and 4 KiB per entry. A function of the container
+    /// alone: the same container opens or is refused alike on every machine. 0 when closed.
     uint64_t GetTextAllowance() const;
-    /// Takes the machine's memory, of which the text allowance is a share, to be that many bytes in every
-    /// access of the process (0: the physical memory, as by default). For tests of both sides of the allowance.
-    static void SetMachineMemory(uint64_t numBytes);
     /// What the texts taken since the archive was opened took of the allowance; a text dropped once parsed keeps
-    /// its share.
+    /// its share for as long as its document is kept (until the archive is closed, opened again or changed).
     uint64_t GetTextSpent() const;
+    /// What the entry's text took of the allowance since the archive was opened (0 when it took nothing).
+    uint64_t GetTextCharge(XQString const& name) const;
     /// The bytes of the texts kept now (those read and not parsed into a kept document).
     uint64_t GetTextHeld() const;
     /// How often an entry was inflated, and (a text) parsed, since the archive was opened.
@@ -318,23 +320,30 @@ private:
     zrf::ref<zrf::XmlDocument> ValidMainDocument();
     /// Drops the kept main document and withdraws it from the other accesses; drops the kept texts too.
     void ForgetMainDocument();
-    /// Whether a text of that declared size, taking charge of the allowance, fits in what is left of it; logs a
-    /// refusal under logMode.
-    bool FitsTextAllowance(XQString const& name, uint64_t numBytes, uint64_t charge, LogMode logMode);
-    /// What a text of that many bytes takes of the allowance once parsed whole.
-    static uint64_t ParsedTextCharge(uint64_t numBytes);
-    /// ReadText charging the text weight times its bytes (a text parsed whole); what it took before is kept.
-    std::shared_ptr<XQFxZipRawData const> TakeText(XQString const& name, LogMode logMode, bool forParsing, uint64_t weight);
+    /// How a text takes its charge: read as it is, or parsed whole (a charge counted in full, or one that is at
+    /// least what the parse would take).
+    enum TextUse
+    {
+        TEXT_READ,
+        TEXT_PARSED,
+        TEXT_PARSED_AT_LEAST
+    };
+    /// Whether a text of that declared size, taking charge more of the allowance, fits in what is left of it;
+    /// logs a refusal under logMode.
+    bool FitsTextAllowance(XQString const& name, uint64_t numBytes, uint64_t charge, TextUse use, LogMode logMode);
+    /// ReadText, the text parsed whole with parsedWhole (charged what its parse holds); what it took before is kept.
+    std::shared_ptr<XQFxZipRawData const> TakeText(XQString const& name, LogMode logMode, bool forParsing, bool parsedWhole);
     /// Counts an inflation of the entry.
     void CountInflation(XQString const& name);
-    /// Keeps a document parsed by another access as the entry's, charging its text to the allowance.
-    void KeepSharedDocument(XQString const& name, zrf::ref<zrf::XmlDocument> const& document);
+    /// Keeps a document parsed by another access as the entry's, charging it what its parse took there.
+    void KeepSharedDocument(XQString const& name, zrf::ref<zrf::XmlDocument> const& document, uint64_t charge);
     /// Drops the kept texts and documents, and what they took of the allowance.
     void ForgetTexts();
     /// The main document kept by another open access whose read-only archive stores the same main document
     /// entry, byte for byte, as this one; for an encrypted entry only when the password set here opens it.
-    /// Null when there is none: the entry is then read and parsed here.
-    zrf::ref<zrf::XmlDocument> SharedMainDocument();
+    /// Null when there is none, or when what its parse took there does not fit what is left of the allowance
+    /// here: the entry is then read and parsed here. *charge receives what its parse took.
+    zrf::ref<zrf::XmlDocument> SharedMainDocument(uint64_t* charge);
     /// Offers the kept main document to other accesses opening the same container while this one keeps it.
     void OfferMainDocument();
 

@@ -217,12 +217,13 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::MainDocument(LogMode logMode)
     if (m_mainDocument.notNull()) return m_mainDocument;
     // A container is often open in more than one access at a time (the listing of its cases and the reader of
     // one of them): its text is parsed by the first of them only.
-    zrf::ref<zrf::XmlDocument> document = SharedMainDocument();
+    uint64_t charge = 0;
+    zrf::ref<zrf::XmlDocument> document = SharedMainDocument(&charge);
     if (document.notNull())
     {
         ZRF_LOG_DEBUG(m_logger, "Taking the main document (XQF.xml) kept by another open of the same container");
         // Kept as a text read here is, and charged to this archive's text allowance alike.
-        KeepSharedDocument(kMainDocumentName, document);
+        KeepSharedDocument(kMainDocumentName, document, charge);
     }
     else
     {
@@ -254,6 +255,8 @@ struct MainDocOffer
     zrf::ref<zrf::XmlDocument> document;
     XQFxZipArchive::EntryInfo entry;
     std::vector<unsigned char> stored;
+    /// What its parse took of the owner's text allowance.
+    uint64_t charge = 0;
 };
 
 std::mutex& mainDocOffersMutex()
@@ -284,17 +287,15 @@ bool mainDocSameEntry(XQFxZipArchive::EntryInfo const& a, XQFxZipArchive::EntryI
 
 } // namespace
 
-zrf::ref<zrf::XmlDocument> XQFxAccess::SharedMainDocument()
+zrf::ref<zrf::XmlDocument> XQFxAccess::SharedMainDocument(uint64_t* charge)
 {
+    *charge = 0;
     if (IsClosed() || !m_readOnly) return nullptr;
     const int index = InternalFindFile(kMainDocumentName, LOG_SILENT);
     XQFxZipArchive::EntryInfo entry;
     unsigned char const* data = nullptr;
     uint64_t numBytes = 0;
     if (!mainDocStoredEntry(*m_zipArchive, index, &entry, &data, &numBytes)) return nullptr;
-    // The text takes its share of this archive's text allowance as a text read here does; a refusal is
-    // reported by that read.
-    if (!FitsTextAllowance(kMainDocumentName, entry.size, ParsedTextCharge(entry.size), LOG_SILENT)) return nullptr;
     zrf::ref<zrf::XmlDocument> document;
     {
         std::lock_guard<std::mutex> lock(mainDocOffersMutex());
@@ -304,11 +305,15 @@ zrf::ref<zrf::XmlDocument> XQFxAccess::SharedMainDocument()
                 (numBytes == 0 || std::memcmp(offer.stored.data(), data, static_cast<size_t>(numBytes)) == 0))
             {
                 document = offer.document;
+                *charge = offer.charge;
                 break;
             }
         }
     }
-    if (document.isNull() || entry.encryptionMethod == XQFxZipArchive::ENCRYPTION_NONE) return document;
+    // The document takes its share of this archive's text allowance as a text parsed here does; a refusal is
+    // reported by that parse.
+    if (document.isNull() || !FitsTextAllowance(kMainDocumentName, entry.size, *charge, TEXT_PARSED, LOG_SILENT)) return nullptr;
+    if (entry.encryptionMethod == XQFxZipArchive::ENCRYPTION_NONE) return document;
     // The same encrypted bytes give the same text only to the password that opens them: the entry's
     // authentication code is checked with the password set here before its first piece is decrypted, and the
     // reading stops at that piece.
@@ -330,6 +335,7 @@ void XQFxAccess::OfferMainDocument()
     offer.owner = this;
     offer.document = m_mainDocument;
     offer.stored.assign(data, data + numBytes);
+    offer.charge = GetTextCharge(kMainDocumentName);
     std::lock_guard<std::mutex> lock(mainDocOffersMutex());
     mainDocOffers().push_back(std::move(offer));
 }

@@ -426,7 +426,13 @@ long long XQFxDatabase::MappedItemCapacity(int blockID, XQFEMResultMappingType m
     if (mapping == XQFEM_RESMAPPING_NODES)
     {
         auto* nodes = static_cast<XQFxNodeBlock*>(GetBlockByID(XQFX_BLOCK_NODES, blockID));
-        if (nodes)
+        // Nodes read before in this load (for the geometry, whose parts keep copies of them) are not read again:
+        // the block knows how many it held.
+        if (nodes && !nodes->IsLoaded() && nodes->GetNumNodesRead() >= 0)
+        {
+            capacity = nodes->GetNumNodesRead();
+        }
+        else if (nodes)
         {
             const bool loaded = nodes->IsLoaded();
             if (nodes->ReadBlock()) capacity = nodes->GetNumNodes();

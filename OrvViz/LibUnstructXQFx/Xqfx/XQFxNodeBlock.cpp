@@ -29,6 +29,7 @@ bool XQFxNodeBlock::ReadBlock()
     int numItems = -1;
     if (!m_database->GetFile(root, &fileName, &numItems, &idsName))
     {
+        m_numNodesRead = 0;
         m_loaded = true;
         return true;
     }
@@ -38,6 +39,7 @@ bool XQFxNodeBlock::ReadBlock()
         return false;
     }
     if (!XQFxReadBlockIds(m_database, m_logger, withId, idsName, numItems, &m_ids, "Error reading node IDs")) return false;
+    m_numNodesRead = m_nodes.GetNumItems();
     m_loaded = true;
     return true;
 }

@@ -24,6 +24,9 @@ public:
 
     /// The node count; unloaded, "NumItems" of the XML's "File" (-1 when missing, 0 without XML or "File").
     int GetNumNodes();
+    /// The number of nodes the last ReadBlock that succeeded read, kept after FreeBlock (-1 before any): what the
+    /// block holds, known without inflating its entry again.
+    int GetNumNodesRead() const { return m_numNodesRead; }
     XQVectorFloatArray const& GetNodes() const { return m_nodes; }
     /// The coordinates widened to double; an empty block frees out.
     void GetNodes(XQVectorArray* out) const;
@@ -49,4 +52,5 @@ private:
     XQVectorFloatArray m_nodes;
     std::unique_ptr<XQIntArray> m_ids;
     std::unique_ptr<XQSortedIntArray> m_sortedIds;
+    int m_numNodesRead = -1;
 };
