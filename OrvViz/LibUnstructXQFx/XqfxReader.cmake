@@ -30,7 +30,10 @@ list(APPEND LIB_TEST_SOURCES
   Tests/XQDataXQFxInterfaceHostileTest.cpp
   Tests/XQFxContainerVariants.cpp
   Tests/XQDataXQFxInterfaceVariantsTest.cpp
+  Tests/XQDataXQFxInterfaceOutOfMemoryTest.cpp
   ../LibUnstructGrid/Tests/XQReaderRoad.cpp
+  ../LibUnstructGrid/Tests/XQHeapCounter.cpp
+  ../LibUnstructGrid/Tests/XQStateLoadFailures.cpp
 )
 list(APPEND LIB_BENCH_SOURCES
   Benchmarks/XQDataXQFxInterfaceBench.cpp

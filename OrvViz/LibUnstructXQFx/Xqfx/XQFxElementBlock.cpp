@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 wchar_t const* const XQFxElementBlock::sm_szElementIndices = L"ElementIndices";
@@ -147,7 +148,9 @@ bool XQFxElementBlock::ReadGroup(zrf::XmlElement const* groupElement)
         ZRF_LOG_ERROR(m_logger, "Internal XQF Error!");
         return false;
     }
-    m_groups.Add(group.release());
+    // Handed over only once the list holds it: growing the list may fail.
+    m_groups.Add(group.get());
+    group.release();
     return true;
 }
 
@@ -178,7 +181,8 @@ bool XQFxElementBlock::ReadBlock()
             ZRF_LOG_ERROR(m_logger, "Error reading element data");
             return false;
         }
-        m_properties.Add(values.release());
+        m_properties.Add(values.get());
+        values.release();
     }
     m_loaded = true;
     return true;
@@ -413,13 +417,13 @@ XQDataFEMElements* XQFxElementBlock::GetFEMElements()
         }
     }
     const int numConnects = GetNumElementNodes();
-    auto* elements = new XQDataFEMElements();
+    auto elements = std::make_unique<XQDataFEMElements>();
     elements->Allocate(numElements, numConnects, numGroups > 1, m_withId, false, 0, true);
     if (numGroups == 1) elements->SetSingleElementType(m_groups[0]->m_elementType);
     if (numGroups == 0 || numElements == 0)
     {
         elements->SetNumElements(numElements);
-        return elements;
+        return elements.release();
     }
     // Starts follow the block-wide element order when the groups carry element indices.
     const bool computedStarts = numGroups > 1 && m_groups[0]->m_elementIndices.GetNumItems() > 0;
@@ -456,5 +460,5 @@ XQDataFEMElements* XQFxElementBlock::GetFEMElements()
         offset += group.m_connects.GetNumItems();
     }
     elements->SetNumElements(numElements);
-    return elements;
+    return elements.release();
 }

@@ -162,7 +162,8 @@ bool XQFxGeometryBlock::ReadBlock()
                 state->AddGeometryPart(0, part);
             }
         }
-        m_states.Add(state.release());
+        m_states.Add(state.get());
+        state.release();
         return true;
     };
     const bool read = ReadListing("State", onRoot, onState, [this] { DeleteListedStates(); }, true);
@@ -280,9 +281,11 @@ bool XQFxGeometryBlock::GetLegacyGeometryInfo(XQDataFEMGeometryInfoINPArray* inf
             auto part = std::make_unique<XQDataFEMPartInfo>();
             part->m_id = listed.first;
             part->m_name = listed.second;
-            info->m_partInfos.Add(part.release());
+            info->m_partInfos.Add(part.get());
+            part.release();
         }
-        infos->Add(info.release());
+        infos->Add(info.get());
+        info.release();
         return true;
     }
     zrf::ref<zrf::XmlDocument> doc;
@@ -307,9 +310,11 @@ bool XQFxGeometryBlock::GetLegacyGeometryInfo(XQDataFEMGeometryInfoINPArray* inf
         part->m_id = child->getAttributeInt("PartID", position);
         if (part->m_id < 0) part->m_id = position;
         part->m_name = child->getAttributeString("PartName", zrf::String());
-        info->m_partInfos.Add(part.release());
+        info->m_partInfos.Add(part.get());
+        part.release();
     }
-    infos->Add(info.release());
+    infos->Add(info.get());
+    info.release();
     return true;
 }
 

@@ -87,12 +87,13 @@ private:
 template <class NodeOf>
 XQNodes* XqfxGeoMakeNodes(XQFxNodeBlock const* nodeBlock, int numPartNodes, NodeOf nodeOf)
 {
-    auto* coordinates = new XQVectorArray();
-    auto* sourceIndices = new XQIntArray();
+    // The arrays stay ours until the nodes hold them: any allocation on the way may fail.
+    auto coordinates = std::make_unique<XQVectorArray>();
+    auto sourceIndices = std::make_unique<XQIntArray>();
     XQIntArray const* blockIDs = nodeBlock->GetIDs();
     int const numNodes = nodeBlock->GetNodes().GetNumItems();
     bool const withIDs = blockIDs && blockIDs->GetNumItems() == numNodes;
-    XQIntArray* ids = withIDs ? new XQIntArray() : nullptr;
+    std::unique_ptr<XQIntArray> ids(withIDs ? new XQIntArray() : nullptr);
     if (numPartNodes > 0)
     {
         coordinates->AllocForOverwrite(numPartNodes);
@@ -117,7 +118,11 @@ XQNodes* XqfxGeoMakeNodes(XQFxNodeBlock const* nodeBlock, int numPartNodes, Node
             }
         }
     }
-    return new XQNodes(coordinates, ids, sourceIndices);
+    auto* nodes = new XQNodes(coordinates.get(), ids.get(), sourceIndices.get());
+    coordinates.release();
+    ids.release();
+    sourceIndices.release();
+    return nodes;
 }
 
 // Resolves and checks every reference, rewriting it in place to its node-block index and marking the node
@@ -623,9 +628,9 @@ XQDataFEMPart* XQDataXQFxInterface::CreateFEMPart(XQFxIndexedFaceSetBlock* block
                               references[bad], dbID);
         return nullptr;
     }
-    XQNodes* nodes = XqfxGeoCompactInBlockOrder(nodeBlock, references, count, marks);
+    XqfxGeoPending<XQNodes> nodes(XqfxGeoCompactInBlockOrder(nodeBlock, references, count, marks));
     part->SetIFS(faceSet.release());
-    part->SetNodes(nodes);
+    part->SetNodes(nodes.release());
     return part.release();
 }
 

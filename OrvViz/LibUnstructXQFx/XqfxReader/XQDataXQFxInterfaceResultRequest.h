@@ -28,6 +28,7 @@
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterface.h"
 #include "LibUnstructXQFx/XqfxReader/XQDataXQFxInterfaceValues.h"
 
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -245,39 +246,39 @@ inline void XqfxClearPartValues(XQDataTensorResult* result)
 
 /// A new array of count undefined values for a part object whose array has another length, or null when
 /// its own array (filled earlier in the same request) is filled on.
-inline XQRealArray* XqfxFreshPartValues(XQDataPartScalarResult* part, int count)
+inline std::unique_ptr<XQRealArray> XqfxFreshPartValues(XQDataPartScalarResult* part, int count)
 {
     if (part->GetNumResults() == count)
     {
         return nullptr;
     }
-    auto* fresh = new XQRealArray();
+    auto fresh = std::make_unique<XQRealArray>();
     fresh->AllocForOverwrite(count);
     fresh->SetAllItems(XQ_UNDEFINED_REAL);
     return fresh;
 }
 
-inline XQVectorArray* XqfxFreshPartValues(XQDataPartVectorResult* part, int count)
+inline std::unique_ptr<XQVectorArray> XqfxFreshPartValues(XQDataPartVectorResult* part, int count)
 {
     if (part->GetVectors() && part->GetNumVectors() == count)
     {
         return nullptr;
     }
-    auto* fresh = new XQVectorArray();
+    auto fresh = std::make_unique<XQVectorArray>();
     fresh->AllocForOverwrite(count);
     fresh->SetAllItems(XQ_UNDEFINED_VECTOR);
     return fresh;
 }
 
 /// Hands a filled fresh array to the part object (which scans its range), or rescans the array filled in place.
-inline void XqfxInstallPartValues(XQDataPartScalarResult* part, XQRealArray* fresh)
+inline void XqfxInstallPartValues(XQDataPartScalarResult* part, std::unique_ptr<XQRealArray> fresh)
 {
-    fresh ? part->SetResults(fresh) : part->RecomputeMinMax();
+    fresh ? part->SetResults(fresh.release()) : part->RecomputeMinMax();
 }
 
-inline void XqfxInstallPartValues(XQDataPartVectorResult* part, XQVectorArray* fresh)
+inline void XqfxInstallPartValues(XQDataPartVectorResult* part, std::unique_ptr<XQVectorArray> fresh)
 {
-    fresh ? part->SetVectors(fresh) : part->RecomputeMinMax();
+    fresh ? part->SetVectors(fresh.release()) : part->RecomputeMinMax();
 }
 
 /// Sizes the result for the request, clears the values its parts held and applies each values block of the
@@ -336,10 +337,10 @@ void XqfxPlaceOnParts(XQDataFEMGeometry const* geometry, XQFxResultValuesBlock* 
         }
         PART* partResult = XqfxPartResultObject<PART>(result, p);
         int const count = XQFxReaderValues::PartItemCount(part, mapping);
-        auto* fresh = XqfxFreshPartValues(partResult, count);
+        auto fresh = XqfxFreshPartValues(partResult, count);
         auto* to = fresh ? fresh->GetData() : XqfxPartValueData(partResult);
         XQFxReaderValues::ForEachPartItem(part, mapping, count, numValues, index, itemSetter(part, to));
-        XqfxInstallPartValues(partResult, fresh);
+        XqfxInstallPartValues(partResult, std::move(fresh));
         partResult->SetResultMapping(mapping);
     }
 }
